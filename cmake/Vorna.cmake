@@ -1,0 +1,58 @@
+# Shared build settings and the helpers every folder uses.
+
+add_library(vorna_options INTERFACE)
+target_include_directories(vorna_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_compile_options(vorna_options INTERFACE
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>)
+if(VORNA_SANITIZE)
+  target_compile_options(vorna_options INTERFACE
+      -fsanitize=address,undefined -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer -O1 -g)
+  target_link_options(vorna_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Every Qt target links the same Qt modules so that they can share one
+# precompiled header.
+add_library(vorna_qt INTERFACE)
+target_link_libraries(vorna_qt INTERFACE
+    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Core5Compat)
+
+add_library(vorna_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(vorna_pch PUBLIC vorna_options vorna_qt)
+target_precompile_headers(vorna_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/vorna_pch.h)
+
+# vorna_library(<name> [QT] SOURCES ... [DEPS ...])
+# A static library of one folder. QT turns on moc, uic and rcc and the shared
+# precompiled header.
+function(vorna_library name)
+  cmake_parse_arguments(A "QT" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC vorna_options ${A_DEPS})
+  if(A_QT)
+    target_link_libraries(${name} PUBLIC vorna_qt)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
+        AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
+    target_precompile_headers(${name} REUSE_FROM vorna_pch)
+  endif()
+endfunction()
+
+# vorna_test(<name> [QT] SOURCES ... [DEPS ...])
+# One test program, run by ctest as one test. QT programs get the test main
+# with an offscreen QApplication; the others a plain GoogleTest main.
+function(vorna_test name)
+  cmake_parse_arguments(A "QT" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE vorna_options vorna_test_support ${A_DEPS})
+  set(env "TZ=UTC" "VORNA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(A_QT)
+    target_link_libraries(${name} PRIVATE vorna_qt Qt6::Test vorna_qtest_main)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    target_precompile_headers(${name} REUSE_FROM vorna_pch)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  else()
+    target_link_libraries(${name} PRIVATE vorna_gtest_main)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}"
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()

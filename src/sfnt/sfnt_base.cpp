@@ -1,0 +1,142 @@
+#include "sfnt/sfnt_base.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+void* zebmalloc(int32_t size)
+{
+    size_t n = size > 0 ? static_cast<size_t>(size) : 1;
+    void* p = std::calloc(1, n);
+    if (!p)
+        std::fprintf(stderr, "<zebmalloc> malloc failed for %d bytes\n", static_cast<int>(size));
+    return p;
+}
+
+void* SfntCalloc(size_t size)
+{
+    return std::calloc(1, size ? size : 1);
+}
+
+void SfntPutUShort(uint16_t value, uint8_t* dest)
+{
+    dest[0] = static_cast<uint8_t>(value >> 8);
+    dest[1] = static_cast<uint8_t>(value);
+}
+
+void SfntPutULong(uint32_t value, uint8_t* dest)
+{
+    dest[0] = static_cast<uint8_t>(value >> 24);
+    dest[1] = static_cast<uint8_t>(value >> 16);
+    dest[2] = static_cast<uint8_t>(value >> 8);
+    dest[3] = static_cast<uint8_t>(value);
+}
+
+uint16_t SfntGetUShort(const uint8_t* src)
+{
+    return static_cast<uint16_t>((src[0] << 8) | src[1]);
+}
+
+uint32_t SfntGetULong(const uint8_t* src)
+{
+    return (uint32_t(src[0]) << 24) | (uint32_t(src[1]) << 16) | (uint32_t(src[2]) << 8) | src[3];
+}
+
+char* SfntTagToString(uint32_t tag, char* buffer)
+{
+    for (int i = 0; i < 4; ++i)
+        buffer[i] = static_cast<char>(tag >> (24 - 8 * i));
+    buffer[4] = '\0';
+    return buffer;
+}
+
+char* SfntShortToString(uint16_t code, char* buffer)
+{
+    buffer[0] = static_cast<char>(code >> 8);
+    buffer[1] = static_cast<char>(code);
+    buffer[2] = '\0';
+    return buffer;
+}
+
+// Copies at most n characters over a buffer of blanks, read big-endian.
+static uint32_t blankPadded(const char* text, int n)
+{
+    uint8_t buf[4] = {' ', ' ', ' ', ' '};
+    for (int i = 0; i < n && text && text[i]; ++i)
+        buf[i] = static_cast<uint8_t>(text[i]);
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v = (v << 8) | buf[i];
+    return v;
+}
+
+uint32_t SfntStringToTag(const char* text) { return blankPadded(text, 4); }
+
+int16_t SfntStringToShort(const char* text) { return static_cast<int16_t>(blankPadded(text, 2)); }
+
+uint32_t SfntTagToLower(uint32_t tag)
+{
+    uint32_t out = 0;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        uint8_t c = static_cast<uint8_t>(tag >> shift);
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<uint8_t>(c - 'A' + 'a');
+        out |= uint32_t(c) << shift;
+    }
+    return out;
+}
+
+int SfntCompareTags(uint32_t first, uint32_t second)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        int a = static_cast<uint8_t>(first >> shift), b = static_cast<uint8_t>(second >> shift);
+        if (a != b)
+            return a - b;
+    }
+    return 0;
+}
+
+bool SfntIsPrintableByte(uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
+
+bool SfntIsPrintableShort(uint16_t code)
+{
+    return SfntIsPrintableByte(static_cast<uint8_t>(code >> 8)) && SfntIsPrintableByte(static_cast<uint8_t>(code));
+}
+
+bool SfntIsPrintableTag(uint32_t tag)
+{
+    return SfntIsPrintableShort(static_cast<uint16_t>(tag >> 16)) && SfntIsPrintableShort(static_cast<uint16_t>(tag));
+}
+
+double SfntF2Dot14ToDouble(int16_t value) { return value / 16384.0; }
+
+double SfntFixedToDouble(int32_t value) { return value / 65536.0; }
+
+int16_t SfntDoubleToF2Dot14(double x)
+{
+    const double hi = 0x7FFF / 16384.0;
+    if (x > hi)
+        x = hi;
+    if (x < -2.0)
+        x = -2.0;
+    return static_cast<int16_t>(x * 16384.0);
+}
+
+int32_t SfntDoubleToFixed(double x)
+{
+    const double hi = 0x7FFFFFFF / 65536.0;
+    if (x > hi)
+        x = hi;
+    if (x < -32768.0)
+        x = -32768.0;
+    return static_cast<int32_t>(x * 65536.0);
+}
+
+uint32_t SfntCalcTableChecksum(const uint8_t* bytes, uint32_t length)
+{
+    uint32_t sum = 0;
+    uint64_t end = SfntPad4(length);
+    for (uint64_t i = 0; i < end; i += 4)
+        sum += SfntGetULong(bytes + i);
+    return sum;
+}

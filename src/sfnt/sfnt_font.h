@@ -1,0 +1,50 @@
+// The font record: one sfnt font in memory with every table in a block of its
+// own, and the reader and writer of sfnt files.
+#pragma once
+
+#include "sfnt/sfnt_base.h"
+
+#include <cstdio>
+
+struct SfntTableEntry {
+    uint8_t* data;      // table block, zero padded to SfntPad4(length)
+    uint32_t tag;
+    uint32_t checkSum;
+    uint32_t offset;    // file offset as read
+    uint32_t length;    // unpadded
+};
+
+struct SfntDirectory {
+    SfntTableEntry* entries;  // numTables entries, null when none
+    uint32_t version;
+    uint16_t numTables;
+    uint16_t searchRange;
+    uint16_t entrySelector;
+    uint16_t rangeShift;
+};
+
+struct SfntCache {
+    uint32_t modified;           // low 32 bits of head.modified
+    uint16_t numberLongMetrics;  // hhea bytes 34-35
+    uint16_t numGlyphs;          // maxp bytes 4-5
+};
+
+struct SfntFont {
+    char* path;
+    FILE* stream;                // open only while reading or writing
+    SfntDirectory* directory;
+    SfntCache* cache;            // null when reading stopped before it was made
+};
+
+SfntResult SfntRead(SfntFont** font, const char* path);
+SfntResult SfntWrite(SfntFont* font, const char* path);
+void SfntFree(SfntFont** font);
+
+// 1 with *entry at the table; 0 with *entry at the insertion place.
+int SfntFindTable(const SfntFont* font, uint32_t tag, SfntTableEntry** entry);
+SfntResult SfntAddTable(SfntFont* font, const SfntTableEntry* entry);
+void SfntRemoveTable(SfntFont* font, uint32_t tag);
+int SfntDetachTable(SfntFont* font, uint32_t tag);
+
+int SfntReadBytes(FILE* stream, void* buffer, size_t count);
+int SfntWriteBytes(FILE* stream, const void* data, size_t count);
