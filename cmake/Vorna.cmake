@@ -26,6 +26,12 @@ target_precompile_headers(vorna_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/vorna_pc
 # precompiled header.
 function(vorna_library name)
   cmake_parse_arguments(A "QT" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    # A folder whose sources are not written yet.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE vorna_options ${A_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${A_SOURCES})
   target_link_libraries(${name} PUBLIC vorna_options ${A_DEPS})
   if(A_QT)
