@@ -1,0 +1,36 @@
+// The character layout table: the columns of a character layout file (.cha)
+// held in memory, and the lookups through its key columns.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct ChaColumn {
+    int32_t keyId;      // decides the kind of the values (see chaColumnKind)
+    char* keyName;      // owned
+    void* values;       // owned array of lNoOfEntries values of the column's kind
+};
+
+struct ChaTable {
+    char* pchName;      // file name, owned
+    FILE* file;         // open stream or null
+    int16_t sNoOfKeys;  // number of columns
+    int32_t lNoOfEntries; // number of rows
+    ChaColumn* pChaColomn; // owned array of sNoOfKeys columns
+};
+
+// Clears every field (pointers null, counts 0) without releasing anything.
+void ChaInit(ChaTable* table);
+
+// Key id of the first column named keyName; 0 for "INDEX"; -1 when none.
+int32_t ChaKeyColumn(ChaTable table, const char* keyName);
+
+// Looks rows up by a key column and collects the values of the result
+// column; see the implementation for the value kinds. 0, or 1 when the
+// result array is full or an id is -1.
+int ChaLookup(ChaTable table, int32_t keyId, int32_t resultId, const void* key,
+              int16_t* count, void* results, int capacity);
+
+// The process-wide table that the dumper consults; start-up clears it and
+// nothing fills it.
+extern ChaTable ttdumpChaTable;
