@@ -1,0 +1,137 @@
+// Helpers of the dumper tests: an in-memory font record built from table
+// blocks, a private dump directory, and reading the dump back.
+#pragma once
+
+#include "dumper/dump_frame.h"
+#include "sfnt/sfnt_font.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorna::test {
+
+// A font record over table blocks held by the fixture, sorted by tag as the
+// directory is. Each block is padded to 4 bytes like the reader's blocks.
+class MemFont {
+public:
+    explicit MemFont(std::string path = "/fonts/test.ttf", uint32_t version = 0x00010000)
+        : path_(std::move(path))
+    {
+        dir_.version = version;
+        font_.path = path_.data();
+        font_.directory = &dir_;
+    }
+    MemFont(const MemFont&) = delete;
+
+    MemFont& add(const char* tag, const std::vector<uint8_t>& bytes)
+    {
+        uint32_t t = SfntStringToTag(tag);
+        tables_.push_back({t, bytes});
+        std::sort(tables_.begin(), tables_.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        rebuild();
+        return *this;
+    }
+
+    SfntFont* font() { return &font_; }
+    SfntDirectory& directory() { return dir_; }
+
+private:
+    void rebuild()
+    {
+        blocks_.clear();
+        entries_.clear();
+        uint32_t offset = 12 + 16 * static_cast<uint32_t>(tables_.size());
+        for (auto& [tag, bytes] : tables_) {
+            std::vector<uint8_t> block(bytes);
+            block.resize((bytes.size() + 3) & ~size_t(3), 0);
+            blocks_.push_back(std::move(block));
+            SfntTableEntry e{};
+            e.tag = tag;
+            e.length = static_cast<uint32_t>(bytes.size());
+            e.offset = offset;
+            e.checkSum = SfntCalcTableChecksum(blocks_.back().data(), e.length);
+            offset += static_cast<uint32_t>(blocks_.back().size());
+            entries_.push_back(e);
+        }
+        for (size_t i = 0; i < entries_.size(); ++i)
+            entries_[i].data = blocks_[i].empty() ? nullptr : blocks_[i].data();
+        dir_.entries = entries_.empty() ? nullptr : entries_.data();
+        dir_.numTables = static_cast<uint16_t>(entries_.size());
+    }
+
+    std::string path_;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables_;
+    std::vector<std::vector<uint8_t>> blocks_;
+    std::vector<SfntTableEntry> entries_;
+    SfntDirectory dir_{};
+    SfntFont font_{};
+};
+
+// A private directory removed with the fixture.
+class DumpDir {
+public:
+    DumpDir()
+    {
+        std::string templ = (std::filesystem::temp_directory_path() / "vorna-dump-XXXXXX").string();
+        char* made = mkdtemp(templ.data());
+        dir_ = made ? made : "";
+    }
+    ~DumpDir()
+    {
+        std::error_code ec;
+        if (!dir_.empty())
+            std::filesystem::remove_all(dir_, ec);
+    }
+    std::string path(const std::string& name = "dump.txt") const { return dir_ + "/" + name; }
+
+private:
+    std::string dir_;
+};
+
+inline std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Lines of a text, without their "\n".
+inline std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    for (char c : text) {
+        if (c == '\n') {
+            lines.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (!current.empty())
+        lines.push_back(current);
+    return lines;
+}
+
+// The banner, title, banner, blank, offset, length and blank lines of a
+// table listing.
+inline std::string frameText(const std::string& title, uint32_t offset, uint32_t length)
+{
+    size_t indent = title.find_first_not_of(' ');
+    std::string stars = std::string(indent, ' ') + std::string(title.size() - indent, '*');
+    char buf[128];
+    std::string s = stars + "\n" + title + "\n" + stars + "\n\n";
+    std::snprintf(buf, sizeof buf, "   Offset: %8d\n   Length: %8d\n\n", static_cast<int>(offset),
+                  static_cast<int>(length));
+    return s + buf;
+}
+
+} // namespace vorna::test
