@@ -1,0 +1,57 @@
+// Root node of the tree of one opened file: path, kind, changed flag. Every
+// change notification of the tree ends here and is announced through the
+// signals that windows, editors, handles and mediators watch.
+#pragma once
+
+#include "datatree/QZEBffNode.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QZEBffFile : public QZEBffNode
+{
+    Q_OBJECT
+
+public:
+    QZEBffFile(const QString& path, int access);
+    ~QZEBffFile() override;
+
+    int fileKind() override;
+    int access() override;
+    void notifyFormatChanged(const char* path) override;
+    QZEBffSelection* lastChange() override;
+    QZEBffSelection* auxSelection1() override;
+    QZEBffSelection* auxSelection2() override;
+
+    // Deletes the tree (rebuilt on the next access); status 1; returns 1.
+    virtual int reload();
+    // Save As: checks the target, takes the path and stores the data there.
+    // Returns status (2 when refused or when the store failed, in which case
+    // the old path is kept).
+    virtual int setFilePath(const QString& path);
+    // Takes the path (absolute) and its local 8-bit form; nothing else.
+    virtual void assignPath(const QString& path);
+
+    void setChanged();
+    void clearChanged();
+    bool isChanged() const { return changedFlag; }
+
+    // Sets *selection to path with the range first..last (no range when
+    // either is -1), creating it when missing.
+    static void recordChange(QZEBffSelection** selection, const char* path, unsigned first, unsigned last);
+
+signals:
+    void formatChanged(const char* path);
+    void formatChanged();
+    void changedFlagChanged();
+    void filePathChanged();
+
+public:
+    QString filePath;
+    QByteArray localPath;
+    int kind = 0;
+    bool changedFlag = false;
+    QZEBffSelection* lastChangeSel = nullptr;
+    QZEBffSelection* auxSel1 = nullptr;
+    QZEBffSelection* auxSel2 = nullptr;
+};
