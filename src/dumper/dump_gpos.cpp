@@ -1,0 +1,334 @@
+// The 'GPOS' listings and the single and pair adjustment subtables.
+#include "dumper/dump_gpos.h"
+
+#include "dumper/dump_glyphnames.h"
+#include "dumper/dump_otl.h"
+#include "sfnt/sfnt_gdef.h"
+
+namespace {
+
+void writeGposHeader(FILE* fp, const SfntTableEntry* entry, const SfntLayout* layout)
+{
+    otlLine(fp, 4, "**************************************");
+    otlLine(fp, 4, "*  'GPOS' - Glyph Positioning Table  *");
+    otlLine(fp, 4, "**************************************");
+    otlBlank(fp);
+    otlLine(fp, 4, "Offset: %8d", static_cast<int>(entry->offset));
+    otlLine(fp, 4, "Length: %8d", static_cast<int>(entry->length));
+    otlBlank(fp);
+    otlLine(fp, 4, "version:       %6.2f", dumpFixed(static_cast<int32_t>(layout->Version)));
+    otlLine(fp, 4, "Offset to ScriptList table: %d", layout->ScriptListOffset);
+    otlLine(fp, 4, "Offset to FeatureList table: %d", layout->FeatureListOffset);
+    otlLine(fp, 4, "Offset to LookupList table: %d", layout->LookupListOffset);
+    otlBlank(fp);
+}
+
+// Finds and reads 'GPOS'; 0 with the record, else the result to return.
+DumpResult readGpos(SfntFont* font, SfntTableEntry** entry, SfntLayout** layout)
+{
+    if (!font || !SfntFindTable(font, SFNT_TAG('G', 'P', 'O', 'S'), entry))
+        return DUMP_NO_GPOS;
+    SfntResult status = SfntExtIntGpos((*entry)->data, (*entry)->length, layout);
+    if (status != 0)
+        SfntFreeGpos(layout);
+    return status;
+}
+
+} // namespace
+
+DumpResult dumpGPOSTable(SfntFont* font, const char* dumpPath)
+{
+    SfntTableEntry* entry = nullptr;
+    SfntLayout* layout = nullptr;
+    if (DumpResult status = readGpos(font, &entry, &layout))
+        return status;
+    DumpFile file;
+    if (!file.open(dumpPath)) {
+        SfntFreeGpos(&layout);
+        return DUMP_ERR_OPEN;
+    }
+    FILE* fp = file.stream();
+    writeGposHeader(fp, entry, layout);
+    dumpScriptList(&layout->ScriptList, fp);
+    dumpGPOSFeaturesAndLookups(&layout->FeatureList, &layout->LookupList, fp);
+    SfntFreeGpos(&layout);
+    otlBlank(fp);
+    return file.close();
+}
+
+// ---- dumpGPOSGDEFVORGTables --------------------------------------------
+
+namespace {
+
+const char* glyphClassName(uint16_t glyphClass)
+{
+    switch (glyphClass) {
+    case 1: return " (Simple glyph)";
+    case 2: return " (Ligature glyph)";
+    case 3: return " (Mark glyph)";
+    case 4: return " (Component glyph)";
+    default: return " (Unknown class)";
+    }
+}
+
+DumpResult dumpShortGdef(FILE* fp, const SfntTableEntry* entry)
+{
+    GdefTable* gdef = nullptr;
+    SfntResult status = fillGdefTable(entry->data, entry->length, &gdef);
+    if (status != 0) {
+        freeGdefTable(&gdef);
+        return status;
+    }
+    otlLine(fp, 4, "**************************************");
+    otlLine(fp, 4, "*  'GDEF' - Glyph Definition Table   *");
+    otlLine(fp, 4, "**************************************");
+    otlBlank(fp);
+    otlLine(fp, 4, "Offset: %8d", static_cast<int>(entry->offset));
+    otlLine(fp, 4, "Length: %8d", static_cast<int>(entry->length));
+    otlBlank(fp);
+    otlLine(fp, 4, "Version %x ", gdef->Version);
+    otlLine(fp, 4, "Offset to class definition table %d ", gdef->GlyphClassDefOffset);
+    otlLine(fp, 4, "Offset to list of glyphs with attachment %d ", gdef->AttachListOffset);
+    otlLine(fp, 4, "Offset to list of positioning points for ligature carets %d ", gdef->LigCaretListOffset);
+    otlBlank(fp);
+    otlLine(fp, 4, "Offset to class definition table for mark attachments %d ", gdef->MarkAttachClassDefOffset);
+    otlBlank(fp);
+    otlLine(fp, 4, "*********** ClassDefinition Table ********************");
+    otlBlank(fp);
+    if (gdef->GlyphClassDefOffset == 0) {
+        otlLine(fp, 4, "Offset is 0, No GlyphClassDefinition Table present");
+    } else {
+        otlLine(fp, 4, "Format of the class definition table %d ", gdef->GlyphClassDefFormat);
+        if (gdef->GlyphClassDefFormat == 2 && gdef->GlyphClassDef) {
+            const ClassDefFormat2Table& c = gdef->GlyphClassDef->Format2;
+            otlLine(fp, 4, "ClassRangeCount %d ", c.ClassRangeCount);
+            otlBlank(fp);
+            for (uint32_t i = 0; c.ClassRangeRecords && i < c.ClassRangeCount; ++i) {
+                const ClassRangeRecord& r = c.ClassRangeRecords[i];
+                otlLine(fp, 8, "ClassRange %d Start %d End %d Class %d %s", static_cast<int>(i), r.Start, r.End,
+                        r.Class, glyphClassName(r.Class));
+            }
+        } else {
+            otlLine(fp, 0, "Not Yet Implemeted, format  %d ", gdef->GlyphClassDefFormat);
+        }
+    }
+    otlBlank(fp);
+    otlLine(fp, 4, "*********** AttachList ********************");
+    otlBlank(fp);
+    if (gdef->AttachListOffset == 0)
+        otlLine(fp, 4, "Offset is 0, No AttachList present");
+    else
+        otlLine(fp, 4, "Not Yet implemented: AttachList ");
+    otlBlank(fp, 2);
+    otlLine(fp, 4, "*********** LigatureCaretList ********************");
+    if (gdef->LigCaretListOffset == 0 || !gdef->LigCaretList) {
+        otlLine(fp, 0, "Offset is 0, No LigCaretList present");
+    } else {
+        otlLine(fp, 4, "LigGlyphCount is %d", gdef->LigCaretList->LigGlyphCount);
+        if (gdef->LigCaretList->LigGlyphCount != 0)
+            dumpCoverageTable8(gdef->LigCaretList->Coverage, fp);
+    }
+    freeGdefTable(&gdef);
+    return 0;
+}
+
+// 'VORG' as the combined listing prints it. Read here over the bounded
+// cursor: majorVersion, minorVersion, defaultVertOriginY, the count and the
+// entries that fit in the table.
+void dumpShortVorg(FILE* fp, const SfntTableEntry* entry)
+{
+    SfntCursor c(entry->data, entry->length);
+    uint16_t major = c.u16();
+    uint16_t minor = c.u16();
+    int16_t defaultY = c.s16();
+    uint16_t count = c.u16();
+    otlLine(fp, 4, "VORG Header");
+    otlLine(fp, 4, "-----------");
+    otlLine(fp, 4, "majorVersion %d", major);
+    otlLine(fp, 4, "minorVersion %d", minor);
+    otlLine(fp, 4, "defaultVertOriginY %d", defaultY);
+    otlLine(fp, 4, "numVertOriginYMetrics %d", count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint16_t glyph = c.u16();
+        int16_t y = c.s16();
+        if (!c.ok())
+            break;
+        otlLine(fp, 8, "#%d GlyphIndex %05d VertOriginY %05d", static_cast<int>(i), glyph, y);
+    }
+}
+
+} // namespace
+
+DumpResult dumpGPOSGDEFVORGTables(SfntFont* font, const char* dumpPath)
+{
+    SfntTableEntry* entry = nullptr;
+    SfntLayout* layout = nullptr;
+    if (DumpResult status = readGpos(font, &entry, &layout))
+        return status;
+    DumpFile file;
+    if (!file.open(dumpPath)) {
+        SfntFreeGpos(&layout);
+        return DUMP_ERR_OPEN;
+    }
+    FILE* fp = file.stream();
+    writeGposHeader(fp, entry, layout);
+    dumpScriptList(&layout->ScriptList, fp);
+    dumpFeatureList(&layout->FeatureList, fp);
+    dumpGPOSLookupList(&layout->LookupList, fp);
+    SfntFreeGpos(&layout);
+    otlBlank(fp);
+
+    otlLine(fp, 4, "Trying to dump the GDEF Table...");
+    SfntTableEntry* gdef = nullptr;
+    if (SfntFindTable(font, SFNT_TAG('G', 'D', 'E', 'F'), &gdef)) {
+        if (DumpResult status = dumpShortGdef(fp, gdef)) {
+            file.close();
+            return status;
+        }
+    } else {
+        otlLine(fp, 4, "NO GDEF TABLE PRESENT");
+    }
+    otlLine(fp, 4, "Trying to dump the VORG Table...");
+    SfntTableEntry* vorg = nullptr;
+    if (SfntFindTable(font, SFNT_TAG('V', 'O', 'R', 'G'), &vorg))
+        dumpShortVorg(fp, vorg);
+    else
+        otlLine(fp, 4, "No VORG Table present");
+    return file.close();
+}
+
+// ---- value records -----------------------------------------------------
+
+namespace {
+
+struct ValueField {
+    uint16_t bit;
+    const char* word;    // dumpValueRecord
+    const char* label;   // single adjustment listings
+};
+
+const ValueField kValueFields[8] = {
+    {0x0001, "Xplacement", "XPLACEMENT: %d"}, {0x0002, "Yplacement", "YPLACEMENT: %d"},
+    {0x0004, "Xadvance", "XADVANCE:   %d"},   {0x0008, "Yadvance", "YADVANCE:   %d"},
+    {0x0010, "Xpladevice", "XPLADEVICE: %d"}, {0x0020, "Ypladevice", "YPLADEVICE: %d"},
+    {0x0040, "Xadvdev", "XADVDEV:    %d"},    {0x0080, "Yadvdev", "YADVDEV:    %d"},
+};
+
+// The value lines of the single adjustment listings at the given lead.
+void dumpSingleValues(FILE* fp, int lead, uint16_t valueFormat, const int16_t* values)
+{
+    if (!values)
+        return;
+    int next = 0;
+    for (const ValueField& field : kValueFields)
+        if (valueFormat & field.bit)
+            otlLine(fp, lead, field.label, values[next++]);
+}
+
+// The value array a cell holds, or null.
+const int16_t* cellValues(const ValueCell* cell)
+{
+    return cell ? *cell : nullptr;
+}
+
+} // namespace
+
+void dumpValueRecord(FILE* fp, const char* prefix, uint16_t valueFormat, const int16_t* values)
+{
+    if (!values)
+        return;
+    int next = 0;
+    for (const ValueField& field : kValueFields)
+        if (valueFormat & field.bit)
+            otlLine(fp, 0, "%s %s %d", prefix, field.word, values[next++]);
+}
+
+// ---- single adjustment -------------------------------------------------
+
+int16_t dumpSinglePosSubtable(const SubTableStruct* sub, FILE* fp)
+{
+    otlLine(fp, 4, "Dump of the SingleAdjPosSubTab Format %d", sub->SubstFormat);
+    otlLine(fp, 4, "----------------------------------------");
+    const auto& t = otlRecord<SinglePosSubtable>(sub->Data);
+    OtlCoverageGlyphs covered(t.Coverage);
+    int64_t n = covered.count();
+    int64_t listed = n < OTL_MAX_COVERED ? n : OTL_MAX_COVERED;
+    if (sub->SubstFormat == 1) {
+        otlLine(fp, 1, "%s", "");
+        otlLine(fp, 8, "For the following %lld GlyphID(s):", static_cast<long long>(n));
+        otlPiece(fp, 5, "%s", "");
+        for (int64_t k = 0; k < listed; ++k) {
+            int32_t g = covered.glyph(k);
+            otlPiece(fp, 0, " %5d <%s>", g, dumpGlyphName(g));
+            otlEndLine(fp);
+            otlPiece(fp, 5, "%s", "");
+        }
+        otlPiece(fp, 0, " ");
+        otlEndLine(fp);
+        otlLine(fp, 1, "%s", "");
+        otlLine(fp, 8, "the following Positioning must be done:");
+        otlLine(fp, 1, "%s", "");
+        dumpSingleValues(fp, 8, t.ValueFormat, t.Values ? t.Values[0] : nullptr);
+        otlLine(fp, 1, "%s", "");
+    } else if (sub->SubstFormat == 2) {
+        for (int64_t k = 0; k < listed; ++k) {
+            int32_t g = covered.glyph(k);
+            otlLine(fp, 12, "Positioning for GlyphID %d <%s>", g, dumpGlyphName(g));
+            // Glyphs past ValueCount have no value record.
+            if (t.Values && k < t.ValueCount)
+                dumpSingleValues(fp, 12, t.ValueFormat, t.Values[k]);
+            otlLine(fp, 1, "%s", "");
+        }
+    } else {
+        otlLine(fp, 0, "Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !");
+        otlLine(fp, 0, "unknown format identifier for single positioning subtable ! %d", sub->SubstFormat);
+    }
+    return 0;
+}
+
+// ---- pair adjustment ---------------------------------------------------
+
+int16_t dumpPairPosSubtable(const SubTableStruct* sub, FILE* fp)
+{
+    if (sub->SubstFormat == 1) {
+        const auto& t = otlRecord<PairPosFormat1Subtable>(sub->Data);
+        otlLine(fp, 8, "Dump of the PairPositionFormat1Subtable");
+        otlLine(fp, 8, "---------------------------------------");
+        otlLine(fp, 8, "pPPF1ST->ValueFormat1 %d", t.ValueFormat1);
+        otlLine(fp, 8, "pPPF1ST->ValueFormat2 %d", t.ValueFormat2);
+        otlLine(fp, 8, "pPPF1ST->PairSetCount %d", t.PairSetCount);
+        OtlCoverageGlyphs covered(t.Coverage);
+        long long pair = 0;
+        for (uint32_t s = 0; t.PairSets && s < t.PairSetCount; ++s) {
+            const PairSetTable& set = t.PairSets[s];
+            int32_t left = covered.glyph(s);
+            for (uint32_t r = 0; set.PairValueRecords && r < set.PairValueCount; ++r) {
+                const PairValueRecord& rec = set.PairValueRecords[r];
+                ++pair;
+                otlLine(fp, 12, "Pair # %lld: Left char. %d <%s> / Right char. %d <%s>", pair, left,
+                        dumpGlyphName(left), rec.SecondGlyph, dumpGlyphName(rec.SecondGlyph));
+                dumpValueRecord(fp, "                Position left char: ", t.ValueFormat1, cellValues(rec.Value1));
+                dumpValueRecord(fp, "                Position right char: ", t.ValueFormat2,
+                                cellValues(rec.Value2));
+            }
+        }
+    } else if (sub->SubstFormat == 2) {
+        const auto& t = otlRecord<PairPosFormat2Subtable>(sub->Data);
+        otlLine(fp, 8, "Short Listing of the PAIR_POS_FORMAT_2_SUBTABLE");
+        otlLine(fp, 8, "(Coverage table lists all possible LEFT glyphs)");
+        otlLine(fp, 8, "-----------------------------------------------");
+        dumpCoverageTable8(t.Coverage, fp);
+        otlLine(fp, 9, "ValueFormat1: %d", t.ValueFormat1);
+        otlLine(fp, 9, "ValueFormat2: %d", t.ValueFormat2);
+        otlLine(fp, 9, "ClassDef1:    %d", t.ClassDef1Offset);
+        otlLine(fp, 9, "ClassDef2:    %d", t.ClassDef2Offset);
+        otlLine(fp, 9, "Class1Count:    %d", t.Class1Count);
+        otlLine(fp, 9, "Class2Count:    %d", t.Class2Count);
+        otlLine(fp, 8, "NOTE: The above listing of the PAIR_POS_FORMAT_2_SUBTABLE in not yet complete !");
+        dumpClassDefinitionTable(t.ClassDef1Format, t.ClassDef1, fp);
+        dumpClassDefinitionTable(t.ClassDef2Format, t.ClassDef2, fp);
+    } else {
+        otlLine(fp, 0, "Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !");
+    }
+    return 0;
+}

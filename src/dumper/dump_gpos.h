@@ -1,0 +1,31 @@
+// The 'GPOS' listings and their subtable listings.
+#pragma once
+
+#include "dumper/dump_frame.h"
+#include "sfnt/sfnt_layout.h"
+
+#include <cstdio>
+
+// 0, 48 without 'GPOS', the reader's code, 10 or 40.
+DumpResult dumpGPOSTable(SfntFont* font, const char* dumpPath);
+// 'GPOS' with its feature list and whole lookup list, then 'GDEF' and 'VORG'.
+DumpResult dumpGPOSGDEFVORGTables(SfntFont* font, const char* dumpPath);
+
+int16_t dumpSinglePosSubtable(const SubTableStruct* sub, FILE* fp);
+int16_t dumpPairPosSubtable(const SubTableStruct* sub, FILE* fp);
+// One line per field the ValueFormat selects: prefix, a blank, the field word
+// and the value. values is the record's value array (one entry per selected
+// field); null writes nothing.
+void dumpValueRecord(FILE* fp, const char* prefix, uint16_t valueFormat, const int16_t* values);
+
+int16_t dumpCursivePosSubtable(const SubTableStruct* sub, FILE* fp);
+int16_t dumpMarkBasePosSubtable(const SubTableStruct* sub, FILE* fp);
+int16_t dumpMarkLigPosSubtable(const SubTableStruct* sub, FILE* fp);
+
+int16_t dumpContextPosSubtable(const SubTableStruct* sub, FILE* fp);
+int16_t dumpPosClassSetTable(const PosClassSetTable* set, FILE* fp, int indent);
+int16_t dumpPosClassRuleTable(const PosClassRuleTable* rule, FILE* fp, int indent);
+int16_t dumpChainContextPosSubtable(const SubTableStruct* sub, FILE* fp);
+int16_t dumpChainPosClassSetTable(const ChainPosClassSetTable* set, FILE* fp, int indent);
+int16_t dumpChainPosClassRuleTable(const ChainPosClassRuleTable* rule, FILE* fp, int indent);
+int16_t dumpExtensionPosSubtable(const SubTableStruct* sub, FILE* fp);

@@ -1,0 +1,228 @@
+// 'GPOS' context, chaining context and extension subtable listings.
+#include "dumper/dump_gpos.h"
+
+#include "dumper/dump_otl.h"
+
+int16_t dumpContextPosSubtable(const SubTableStruct* sub, FILE* fp)
+{
+    otlBlank(fp);
+    otlLine(fp, 8, "Contextual Positioning Subtable");
+    otlLine(fp, 8, "-------------------------------");
+    if (sub->SubstFormat == 1) {
+        otlLine(fp, 12, "Sorry, Contextual Positioning Subtable Format 1 not implemented yet.");
+        return 0;
+    }
+    if (sub->SubstFormat != 2)
+        return 0;
+    const auto& t = otlRecord<ContextPosFormat2Subtable>(sub->Data);
+    otlLine(fp, 12, "Contextual Positioning Subtable Format 2");
+    otlLine(fp, 12, "PosFormat:            %d", t.SubstFormat);
+    otlLine(fp, 12, "CoverageOff (offset): %d", t.CoverageOffset);
+    otlLine(fp, 12, "ClassDef (offset):    %d", t.ClassDefOffset);
+    otlLine(fp, 12, "ClassDefTabFormat:    %d", t.ClassDefFormat);
+    otlLine(fp, 12, "PosClassSetCnt:       %d", t.PosClassSetCnt);
+    otlBlank(fp);
+    dumpCoverageTable(t.Coverage, fp, 16);
+    otlBlank(fp);
+    dumpClassDefinitionTableIndent(t.ClassDefFormat, t.ClassDef, fp, 16);
+    for (uint32_t k = 0; k < t.PosClassSetCnt; ++k)
+        otlLine(fp, 16, "PosClassSet[%d] (offset) : %d", static_cast<int>(k), otlAt(t.PosClassSetOffsets, k));
+    for (uint32_t k = 0; k < t.PosClassSetCnt; ++k) {
+        if (otlAt(t.PosClassSetOffsets, k) != 0 && t.pPosClassSetTable) {
+            otlLine(fp, 16, "Dump of PosClassSetTable[%d] follows:", static_cast<int>(k));
+            dumpPosClassSetTable(&t.pPosClassSetTable[k], fp, 20);
+        } else {
+            otlLine(fp, 16, "No PosClassRules for PosClassSetTable[%d].", static_cast<int>(k));
+        }
+    }
+    return 0;
+}
+
+int16_t dumpPosClassSetTable(const PosClassSetTable* set, FILE* fp, int indent)
+{
+    const PosClassSetTable& s = otlRecord<PosClassSetTable>(set);
+    otlLine(fp, indent, "Dump of the PosClassSetTable");
+    otlLine(fp, indent, "----------------------------");
+    otlLine(fp, indent, "PosClassRuleCnt %d ", s.PosClassRuleCnt);
+    for (uint32_t r = 0; s.PosClassRules && r < s.PosClassRuleCnt; ++r) {
+        otlLine(fp, indent + 4, "PosClassRule[%d] (offset) : %d", static_cast<int>(r),
+                otlAt(s.PosClassRuleOffsets, r));
+        dumpPosClassRuleTable(&s.PosClassRules[r], fp, indent + 8);
+    }
+    otlLine(fp, indent, "(End of the PosClassSetTable)");
+    return 0;
+}
+
+int16_t dumpPosClassRuleTable(const PosClassRuleTable* rule, FILE* fp, int indent)
+{
+    const PosClassRuleTable& r = otlRecord<PosClassRuleTable>(rule);
+    otlLine(fp, indent, "Dump of the PosClassRuleTab");
+    otlLine(fp, indent, "---------------------------");
+    otlLine(fp, indent, "GlyphCount (Class has 1 member less!) %d ", r.GlyphCount);
+    otlLine(fp, indent, "PosCount %d ", r.PosCount);
+    for (uint32_t c = 0; r.Class && c + 1 < r.GlyphCount; ++c)
+        otlLine(fp, indent + 4, "Glyph[%d]: %d", static_cast<int>(c), r.Class[c]);
+    for (uint32_t p = 0; r.PosLookupRecords && p < r.PosCount; ++p)
+        otlLine(fp, indent + 4, "SequenceIndex %d  LookupListIndex %d ", r.PosLookupRecords[p].SequenceIndex,
+                r.PosLookupRecords[p].LookupListIndex);
+    otlLine(fp, indent, "(End of the PosClassSetTable)");
+    return 0;
+}
+
+int16_t dumpChainContextPosSubtable(const SubTableStruct* sub, FILE* fp)
+{
+    otlBlank(fp);
+    otlLine(fp, 8, "Chaining Contextual Positioning Subtable");
+    otlLine(fp, 8, "----------------------------------------");
+    if (sub->SubstFormat == 1) {
+        otlLine(fp, 12, "Sorry, Chaining Contextual Positioning Subtable Format 1 not implemented yet.");
+        return 0;
+    }
+    if (sub->SubstFormat == 3) {
+        const auto& t = otlRecord<ChainContextPosFormat3Subtable>(sub->Data);
+        otlDumpChainFormat3(fp, t.BacktrackGlyphCount, t.BacktrackCoverages, t.InputGlyphCount, t.InputCoverages,
+                            t.LookaheadGlyphCount, t.LookaheadCoverages, "PosCount %d",
+                            "PosLookupRecord # %d SequenceIndex %d LookupListIndex %d", t.PosCount,
+                            t.PosLookupRecords);
+        return 0;
+    }
+    if (sub->SubstFormat != 2)
+        return 0;
+    const auto& t = otlRecord<ChainContextPosFormat2Subtable>(sub->Data);
+    otlLine(fp, 12, "Chaining Contextual Positioning Subtable Format 2");
+    otlLine(fp, 12, "PosFormat:                        %d", t.SubstFormat);
+    otlLine(fp, 12, "CoverageOff (offset):             %d", t.CoverageOffset);
+    otlLine(fp, 12, "BacktrackClassDefOff (offset):    %d", t.BacktrackClassDefOffset);
+    otlLine(fp, 12, "FormatOfBacktrackClassDef:        %d", t.BacktrackClassDefFormat);
+    otlLine(fp, 12, "InputClassDefOff:                 %d", t.InputClassDefOffset);
+    otlLine(fp, 12, "FormatOfInputClassDef:            %d", t.InputClassDefFormat);
+    otlLine(fp, 12, "LookaheadClassDefOff:             %d", t.LookaheadClassDefOffset);
+    otlLine(fp, 12, "FormatOfLookaheadClassDef:        %d", t.LookaheadClassDefFormat);
+    otlLine(fp, 12, "ChainPosClassSetCnt:              %d", t.ChainPosClassSetCnt);
+    otlBlank(fp);
+    dumpCoverageTable(t.Coverage, fp, 12);
+    otlBlank(fp);
+    otlLine(fp, 12, "Dump of BacktrackClassDef follows:");
+    dumpClassDefinitionTableIndent(t.BacktrackClassDefFormat, t.BacktrackClassDef, fp, 12);
+    otlBlank(fp);
+    otlLine(fp, 12, "Dump of InputClassDef follows:");
+    dumpClassDefinitionTableIndent(t.InputClassDefFormat, t.InputClassDef, fp, 12);
+    otlBlank(fp);
+    otlLine(fp, 12, "Dump of LookaheadClassDef follows:");
+    dumpClassDefinitionTableIndent(t.LookaheadClassDefFormat, t.LookaheadClassDef, fp, 12);
+    otlBlank(fp);
+    for (uint32_t k = 0; k < t.ChainPosClassSetCnt; ++k)
+        otlLine(fp, 16, "ChainPosClassSet[%d] (offset) : %d", static_cast<int>(k),
+                otlAt(t.ChainPosClassSetOffsets, k));
+    for (uint32_t k = 0; k < t.ChainPosClassSetCnt; ++k) {
+        const ChainPosClassSetTable* set = t.pChainPosClassSetTable ? &t.pChainPosClassSetTable[k] : nullptr;
+        if (set && set->ChainPosClassRuleCnt != 0) {
+            otlLine(fp, 16, "Dump of ChainPosClassSetTable[%d] follows:", static_cast<int>(k));
+            dumpChainPosClassSetTable(set, fp, 20);
+        } else {
+            otlLine(fp, 16, "No ChainPosClassSetTable for ChainPosClassSetTable[%d].", static_cast<int>(k));
+        }
+    }
+    return 0;
+}
+
+int16_t dumpChainPosClassSetTable(const ChainPosClassSetTable* set, FILE* fp, int indent)
+{
+    const ChainPosClassSetTable& s = otlRecord<ChainPosClassSetTable>(set);
+    otlLine(fp, indent, "Dump of the ChainPosClassSetTable");
+    otlLine(fp, indent, "---------------------------------");
+    otlLine(fp, indent, "ChainPosClassRuleCnt %d ", s.ChainPosClassRuleCnt);
+    for (uint32_t r = 0; s.ChainPosClassRules && r < s.ChainPosClassRuleCnt; ++r) {
+        otlLine(fp, indent + 4, "ChainPosClassRuleOff[%d] (offset) : %d", static_cast<int>(r),
+                otlAt(s.ChainPosClassRuleOffsets, r));
+        dumpChainPosClassRuleTable(&s.ChainPosClassRules[r], fp, indent + 8);
+    }
+    otlLine(fp, indent, "(End of the PosClassSetTable)");
+    return 0;
+}
+
+int16_t dumpChainPosClassRuleTable(const ChainPosClassRuleTable* rule, FILE* fp, int indent)
+{
+    const ChainPosClassRuleTable& r = otlRecord<ChainPosClassRuleTable>(rule);
+    otlLine(fp, indent, "Dump of the ChainPosClassRuleSubTable");
+    otlLine(fp, indent, "-------------------------------------");
+    otlLine(fp, indent, "BacktrackGlyphCount:  %d ", r.BacktrackGlyphCount);
+    otlLine(fp, indent, "InputGlyphCount:      %d ", r.InputGlyphCount);
+    otlLine(fp, indent, "LookaheadGlyphCount:  %d ", r.LookaheadGlyphCount);
+    otlLine(fp, indent, "PosCount:             %d ", r.PosCount);
+    otlBlank(fp);
+    otlLine(fp, indent + 4, "Array of backtracking classes follows");
+    for (uint32_t c = 0; r.Backtrack && c < r.BacktrackGlyphCount; ++c)
+        otlLine(fp, indent + 4, "Backtrack[%d]: %d ", static_cast<int>(c), r.Backtrack[c]);
+    otlBlank(fp);
+    otlLine(fp, indent + 4, "Array of input classes follows (one less than InputGlyphCount !");
+    for (uint32_t c = 0; r.Input && c + 1 < r.InputGlyphCount; ++c)
+        otlLine(fp, indent + 4, "Input[%d]:     %d ", static_cast<int>(c), r.Input[c]);
+    otlBlank(fp);
+    otlLine(fp, indent + 4, "Array of lookahead classes follows");
+    for (uint32_t c = 0; r.LookAhead && c < r.LookaheadGlyphCount; ++c)
+        otlLine(fp, indent + 4, "Lookahead[%d]: %d ", static_cast<int>(c), r.LookAhead[c]);
+    otlBlank(fp);
+    for (uint32_t p = 0; r.PosLookupRecords && p < r.PosCount; ++p)
+        otlLine(fp, indent + 4, "PosLookupRecord[%d]: SequenceIndex %d LookupListIndex %d", static_cast<int>(p),
+                r.PosLookupRecords[p].SequenceIndex, r.PosLookupRecords[p].LookupListIndex);
+    return 0;
+}
+
+int16_t dumpExtensionPosSubtable(const SubTableStruct* sub, FILE* fp)
+{
+    otlLine(fp, 1, "%s", "");
+    otlLine(fp, 1, "%s", "");
+    otlLine(fp, 8, "List of the GPOS Extension SubTable");
+    otlLine(fp, 8, "-----------------------------------");
+    otlLine(fp, 8, "Format of this Extension subtable %d", sub->SubstFormat);
+    if (sub->SubstFormat != 1) {
+        otlLine(fp, 8, "UNKNOWN FORMAT, pSubTableStruct->SubstFormat == 1 expected.");
+        return 0;
+    }
+    const auto& t = otlRecord<ExtensionFormat1Subtable>(sub->Data);
+    otlLine(fp, 8, "ExtensionLookupType %d\n", t.ExtensionLookupType);
+    otlLine(fp, 8, "ExtensionOffset %d\n", static_cast<int>(t.ExtensionOffset));
+    // The inner subtable is never an extension itself (type 9 is listed as
+    // unknown), so this cannot recurse.
+    static const SubTableStruct noInner{};
+    const SubTableStruct* inner = t.Inner ? t.Inner : &noInner;
+    switch (t.ExtensionLookupType) {
+    case GPOS_LOOKUP_TYPE_SINGLE_ADJUSTMENT:
+        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_SINGLE_ADJUSTMENT)\n");
+        dumpSinglePosSubtable(inner, fp);
+        break;
+    case GPOS_LOOKUP_TYPE_PAIR_ADJUSTMENT:
+        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_PAIR_ADJUSTMENT)\n");
+        dumpPairPosSubtable(inner, fp);
+        break;
+    case GPOS_LOOKUP_TYPE_CURSIVE_ATTACHMENT:
+        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_CURSIVE_ATTACHMENT)\n");
+        dumpCursivePosSubtable(inner, fp);
+        break;
+    case GPOS_LOOKUP_TYPE_MARK_TO_BASE_ATTACHMENT:
+        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_MARK_TO_BASE_ATTACHMENT)\n");
+        dumpMarkBasePosSubtable(inner, fp);
+        break;
+    case GPOS_LOOKUP_TYPE_MARK_TO_LIGATURE_ATTACHMENT:
+        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_MARK_TO_LIGATURE_ATTACHMENT)\n");
+        dumpMarkLigPosSubtable(inner, fp);
+        break;
+    case GPOS_LOOKUP_TYPE_MARK_TO_MARK_ATTACHMENT:
+        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_MARK_TO_MARK_ATTACHMENT)\n");
+        dumpMarkBasePosSubtable(inner, fp);
+        break;
+    case GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING:
+        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING)\n");
+        dumpContextPosSubtable(inner, fp);
+        break;
+    case GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING:
+        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING)\n");
+        dumpChainContextPosSubtable(inner, fp);
+        break;
+    default:
+        otlLine(fp, 8, "(UNKNOWN ExtensionLookupType, not yet implemented)");
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,212 @@
+// The 'GSUB' listing: header, script list, lookup list; and the single,
+// multiple, alternate, ligature and extension subtable listings.
+#include "dumper/dump_gsub.h"
+
+#include "dumper/dump_glyphnames.h"
+#include "dumper/dump_otl.h"
+
+DumpResult dumpGSUBTable(SfntFont* font, const char* dumpPath)
+{
+    SfntTableEntry* entry = nullptr;
+    if (!font || !SfntFindTable(font, SFNT_TAG('G', 'S', 'U', 'B'), &entry))
+        return DUMP_NO_GSUB;
+    SfntLayout* layout = nullptr;
+    SfntResult status = SfntExtIntGsub(entry->data, entry->length, &layout);
+    if (status != 0) {
+        SfntFreeGsub(&layout);
+        return status;
+    }
+    DumpFile file;
+    if (!file.open(dumpPath)) {
+        SfntFreeGsub(&layout);
+        return DUMP_ERR_OPEN;
+    }
+    FILE* fp = file.stream();
+    otlLine(fp, 4, "***************************************");
+    otlLine(fp, 4, "*  'GSUB' - Glyph Substitution Table  *");
+    otlLine(fp, 4, "***************************************");
+    otlBlank(fp);
+    otlLine(fp, 4, "Offset: %8d", static_cast<int>(entry->offset));
+    otlLine(fp, 4, "Length: %8d", static_cast<int>(entry->length));
+    otlBlank(fp);
+    otlLine(fp, 4, "version:       %6.2f", dumpFixed(static_cast<int32_t>(layout->Version)));
+    otlLine(fp, 4, "Offset to ScriptList table: %d", layout->ScriptListOffset);
+    otlLine(fp, 4, "Offset to FeatureList table: %d", layout->FeatureListOffset);
+    otlLine(fp, 4, "Offset to LookupList table: %d", layout->LookupListOffset);
+    otlBlank(fp, 3);
+    otlLine(fp, 0, "========================================================");
+    otlBlank(fp);
+    dumpScriptList(&layout->ScriptList, fp);
+    otlBlank(fp, 2);
+    otlLine(fp, 0, "========================================================");
+    otlBlank(fp);
+    dumpGSUBLookupList(&layout->LookupList, fp);
+    SfntFreeGsub(&layout);
+    otlBlank(fp);
+    return file.close();
+}
+
+int16_t dumpSingleSubstSubtable(const SubTableStruct* sub, FILE* fp)
+{
+    otlLine(fp, 0, " ");
+    otlLine(fp, 16, "List of the SingleSubstitutionTable");
+    otlLine(fp, 16, "-----------------------------------");
+    if (sub->SubstFormat == 1) {
+        const auto& t = otlRecord<SingleSubstFormat1Subtable>(sub->Data);
+        otlLine(fp, 16, "Add to original GlyphID to get substitute GlyphID %d", static_cast<int16_t>(t.DeltaGlyphID));
+    } else if (sub->SubstFormat == 2) {
+        const auto& t = otlRecord<SingleSubstFormat2Subtable>(sub->Data);
+        otlLine(fp, 16, "Number of GlyphIDs in the Substitute array: %d", t.GlyphCount);
+        otlBlank(fp);
+        OtlCoverageGlyphs covered(otlPtr(t.Coverage));
+        for (uint32_t i = 0; t.Substitute && i < t.GlyphCount; ++i) {
+            int32_t g = covered.glyph(i);
+            uint16_t s = t.Substitute[i];
+            otlLine(fp, 16, "# %d: sub GID %d <%s> by GID %d <%s>", static_cast<int>(i), g, dumpGlyphName(g), s,
+                    dumpGlyphName(s));
+        }
+        otlBlank(fp);
+    } else {
+        otlLine(fp, 0, "unknown format identifier for single subst subtable !\n");
+    }
+    return 0;
+}
+
+int16_t dumpMultipleSubstSubtable(const SubTableStruct* sub, FILE* fp)
+{
+    otlLine(fp, 0, " ");
+    otlLine(fp, 16, "List of the MultipleSubstitutionTable");
+    otlLine(fp, 16, "--------------------__---------------");
+    otlLine(fp, 16, "Format of this SingleSubstitutionTable: %d", sub->SubstFormat);
+    if (sub->SubstFormat != 1) {
+        otlLine(fp, 0, "unknown format identifier for multiple substitution subtable !\n");
+        return 0;
+    }
+    const auto& t = otlRecord<MultipleSubstFormat1Subtable>(sub->Data);
+    otlLine(fp, 16, "Offset to Coverage table: %d", t.CoverageOffset);
+    otlLine(fp, 16, "SequenceCount %d", t.SequenceCount);
+    dumpCoverageTable8(otlPtr(t.Coverage), fp);
+    otlLine(fp, 1, "Dump of the Sequence Tables follows.");
+    for (uint32_t i = 0; t.Sequences && i < t.SequenceCount; ++i) {
+        otlLine(fp, 4, "Sequence[%d] = %d\n", static_cast<int>(i), otlAt(t.SequenceOffsets, i));
+        dumpSequenceTable(&t.Sequences[i], fp);
+    }
+    return 0;
+}
+
+int16_t dumpSequenceTable(const SequenceTable* sequence, FILE* fp)
+{
+    const SequenceTable& s = otlRecord<SequenceTable>(sequence);
+    otlLine(fp, 16, "List of the Sequence Table ");
+    otlLine(fp, 16, "---------------------------");
+    otlLine(fp, 16, "GlyphCount %d", s.GlyphCount);
+    for (uint32_t j = 0; s.Substitute && j < s.GlyphCount; ++j)
+        otlLine(fp, 4, "Substitute %d\n", s.Substitute[j]);
+    return 0;
+}
+
+int16_t dumpAlternateSubstSubtable(const SubTableStruct* sub, FILE* fp)
+{
+    otlLine(fp, 0, " ");
+    otlLine(fp, 0, " ");
+    otlLine(fp, 8, "List of the AlternateSubstitutionTable");
+    otlLine(fp, 8, "--------------------------------------");
+    otlLine(fp, 0, " ");
+    if (sub->SubstFormat != 1) {
+        otlLine(fp, 0, "Error: pSubTableStruct->SubstFormat == 1 expected !");
+        return 1;
+    }
+    const auto& t = otlRecord<AlternateSubstFormat1Subtable>(sub->Data);
+    OtlCoverageGlyphs covered(otlPtr(t.Coverage));
+    if (covered.count() != t.AlternateSetCount)
+        otlLine(fp, 0, "Number of coverage values %lld does not match number of AlternateSets %d ! ",
+                static_cast<long long>(covered.count()), t.AlternateSetCount);
+    for (uint32_t i = 0; t.AlternateSets && i < t.AlternateSetCount; ++i) {
+        const AlternateSetTable& set = t.AlternateSets[i];
+        int32_t g = covered.glyph(i);
+        otlLine(fp, 12, "Substitute GlyphID %d <%s> by one of these %d IDs:", g, dumpGlyphName(g), set.GlyphCount);
+        for (uint32_t j = 0; set.Alternate && j < set.GlyphCount; ++j)
+            otlLine(fp, 16, "%8d <%s>", set.Alternate[j], dumpGlyphName(set.Alternate[j]));
+    }
+    otlLine(fp, 0, " ");
+    otlLine(fp, 0, " ");
+    return 0;
+}
+
+int16_t dumpLigatureSubstSubtable(const SubTableStruct* sub, FILE* fp)
+{
+    otlLine(fp, 0, " ");
+    otlLine(fp, 0, " ");
+    otlLine(fp, 16, "List of the LigatureSubstitutionTable");
+    otlLine(fp, 16, "-------------------------------------");
+    if (sub->SubstFormat != 1) {
+        otlLine(fp, 0, "Error: pSubTableStruct->SubstFormat == 1 expected !");
+        return 1;
+    }
+    const auto& t = otlRecord<LigatureSubstFormat1Subtable>(sub->Data);
+    OtlCoverageGlyphs covered(otlPtr(t.Coverage));
+    for (uint32_t i = 0; t.LigatureSets && i < t.LigSetCount; ++i) {
+        const LigatureSetTable& set = t.LigatureSets[i];
+        int32_t g = covered.glyph(i);
+        for (uint32_t j = 0; set.Ligatures && j < set.LigatureCount; ++j) {
+            const LigatureTable& lig = set.Ligatures[j];
+            otlLine(fp, 16, "Substitute ligature with GlyphID %d <%s> by these %d IDs:", lig.LigGlyph,
+                    dumpGlyphName(lig.LigGlyph), lig.CompCount);
+            otlLine(fp, 19, "%d <%s>", g, dumpGlyphName(g));
+            for (uint32_t k = 0; lig.Component && k + 1 < lig.CompCount; ++k)
+                otlLine(fp, 19, "%d <%s> ", lig.Component[k], dumpGlyphName(lig.Component[k]));
+        }
+    }
+    otlLine(fp, 0, " ");
+    otlLine(fp, 0, " ");
+    return 0;
+}
+
+int16_t dumpExtensionSubstSubtable(const SubTableStruct* sub, FILE* fp)
+{
+    otlLine(fp, 0, " ");
+    otlLine(fp, 0, " ");
+    otlLine(fp, 8, "List of the Extension Substitution");
+    otlLine(fp, 8, "----------------------------------");
+    otlLine(fp, 8, "Format of this Extension subtable %d", sub->SubstFormat);
+    if (sub->SubstFormat != 1) {
+        otlLine(fp, 8, "UNKNOWN FORMAT");
+        return 0;
+    }
+    const auto& t = otlRecord<ExtensionFormat1Subtable>(sub->Data);
+    otlLine(fp, 8, "ExtensionLookupType %d\n", t.ExtensionLookupType);
+    otlLine(fp, 8, "ExtensionOffset %d\n", static_cast<int>(t.ExtensionOffset));
+    // The inner subtable is never an extension itself, so this cannot recurse.
+    static const SubTableStruct noInner{};
+    const SubTableStruct* inner = t.Inner ? t.Inner : &noInner;
+    switch (t.ExtensionLookupType) {
+    case GSUB_LOOKUP_TYPE_SINGLE:
+        otlLine(fp, 8, "(This extension points to a Single Substitution Subtable)\n");
+        dumpSingleSubstSubtable(inner, fp);
+        break;
+    case GSUB_LOOKUP_TYPE_MULTIPLE:
+        otlLine(fp, 8, "(This extension points to a GSUB_LOOKUP_TYPE_MULTIPLE Subtable)\n");
+        dumpMultipleSubstSubtable(inner, fp);
+        break;
+    case GSUB_LOOKUP_TYPE_ALTERNATE:
+        otlLine(fp, 8, "(This extension points to an Alternate Substitution Subtable)\n");
+        dumpAlternateSubstSubtable(inner, fp);
+        break;
+    case GSUB_LOOKUP_TYPE_LIGATURE:
+        otlLine(fp, 8, "(This extension points to a Ligature Substitution Subtable)\n");
+        dumpLigatureSubstSubtable(inner, fp);
+        break;
+    case GSUB_LOOKUP_TYPE_CONTEXT:
+        otlLine(fp, 8, "(This extension points to a GSUB_LOOKUP_TYPE_CONTEXT Subtable)\n");
+        dumpContextSubstSubtable(inner, fp);
+        break;
+    case GSUB_LOOKUP_TYPE_CHAINING_CONTEXT:
+        otlLine(fp, 8, "(This extension points to a GSUB_LOOKUP_TYPE_CHAINING_CONTEXT Subtable)\n");
+        dumpChainContextSubstSubtable(inner, fp);
+        break;
+    default:
+        otlLine(fp, 0, "        (UNKNOWN ExtensionLookupType, not yet implemented)");
+        break;
+    }
+    return 0;
+}
