@@ -1,0 +1,593 @@
+// Reader of the 'GPOS' table. The header, script and feature lists and the
+// lookup reading are shared with the 'GSUB' reader (sfnt_gsub.cpp).
+#include "sfnt/sfnt_layout.h"
+#include "sfnt/sfnt_layout_internal.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace sfntlayout;
+
+// The context and chained context format 2 records of both tables share one
+// reader, free routine and writer; their layouts must stay the same.
+#define SAME_FIELD(A, a, B, b) static_assert(offsetof(A, a) == offsetof(B, b), #a " of " #A " and " #B " differ")
+static_assert(sizeof(ContextSubstFormat2Subtable) == sizeof(ContextPosFormat2Subtable));
+SAME_FIELD(ContextSubstFormat2Subtable, ClassDef, ContextPosFormat2Subtable, ClassDef);
+SAME_FIELD(ContextSubstFormat2Subtable, SubClassSetCnt, ContextPosFormat2Subtable, PosClassSetCnt);
+SAME_FIELD(ContextSubstFormat2Subtable, pSubClassSetTable, ContextPosFormat2Subtable, pPosClassSetTable);
+static_assert(sizeof(SubClassSetTable) == sizeof(PosClassSetTable));
+SAME_FIELD(SubClassSetTable, SubClassRules, PosClassSetTable, PosClassRules);
+static_assert(sizeof(SubClassRuleTable) == sizeof(PosClassRuleTable));
+SAME_FIELD(SubClassRuleTable, SubstCount, PosClassRuleTable, PosCount);
+SAME_FIELD(SubClassRuleTable, SubstLookupRecords, PosClassRuleTable, PosLookupRecords);
+static_assert(sizeof(ChainContextSubstFormat2Subtable) == sizeof(ChainContextPosFormat2Subtable));
+SAME_FIELD(ChainContextSubstFormat2Subtable, LookaheadClassDef, ChainContextPosFormat2Subtable, LookaheadClassDef);
+SAME_FIELD(ChainContextSubstFormat2Subtable, ChainSubClassSetCnt, ChainContextPosFormat2Subtable, ChainPosClassSetCnt);
+SAME_FIELD(ChainContextSubstFormat2Subtable, pChainSubClassSetTable, ChainContextPosFormat2Subtable,
+           pChainPosClassSetTable);
+static_assert(sizeof(ChainSubClassSetTable) == sizeof(ChainPosClassSetTable));
+SAME_FIELD(ChainSubClassSetTable, ChainSubClassRules, ChainPosClassSetTable, ChainPosClassRules);
+static_assert(sizeof(ChainSubClassRuleTable) == sizeof(ChainPosClassRuleTable));
+SAME_FIELD(ChainSubClassRuleTable, LookAhead, ChainPosClassRuleTable, LookAhead);
+SAME_FIELD(ChainSubClassRuleTable, SubstLookupRecords, ChainPosClassRuleTable, PosLookupRecords);
+#undef SAME_FIELD
+
+namespace {
+
+template <class T>
+T* newRecord(SubTableStruct* sub)
+{
+    T* rec = allocOne<T>();
+    sub->Data = rec;
+    return rec;
+}
+
+CoverageTable* readOwnedCoverage(SfntCursor subtable, uint16_t offset)
+{
+    auto* cov = allocOne<CoverageTable>();
+    if (cov)
+        ExtIntCoverageTable(subtable.at(offset), cov);
+    return cov;
+}
+
+int coveredGlyphs(const CoverageTable* coverage)
+{
+    int n = 0;
+    GetNumberOfCoverageValues(coverage, &n);
+    return n;
+}
+
+// A value array of the format's size; an empty format gives an empty (but
+// present) array.
+int16_t* newValueArray(uint16_t valueFormat)
+{
+    int n = SfntValueFormatSize(valueFormat);
+    if (!budgetTake(n + 1))
+        return nullptr;
+    return static_cast<int16_t*>(zebmalloc(n * 2));
+}
+
+void readAnchorAt(SfntCursor base, uint16_t offset, AnchorTable* anchor)
+{
+    if (offset)
+        get_anchor_table_values_new(base.at(offset), anchor);
+}
+
+SfntResult readMarkArray(SfntCursor c, MarkArrayTable* mat, int expected, const char* mismatch)
+{
+    SfntCursor base = c;
+    uint16_t count = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (count != expected)
+        std::printf(mismatch, count, expected);
+    count = fitCount(c, count, 4);
+    if (count == 0)
+        return SFNT_OK;
+    mat->MarkRecords = allocArray<MarkRecord>(count);
+    if (!mat->MarkRecords)
+        return SFNT_ERR_MEMORY;
+    mat->MarkCount = count;
+    for (uint16_t i = 0; i < count; ++i) {
+        mat->MarkRecords[i].Class = c.u16();
+        mat->MarkRecords[i].MarkAnchorOffset = c.u16();
+    }
+    for (uint16_t i = 0; i < count; ++i)
+        get_anchor_table_values_new(base.at(mat->MarkRecords[i].MarkAnchorOffset), &mat->MarkRecords[i].MarkAnchor);
+    return SFNT_OK;
+}
+
+SubtableReader gposReaderFor(uint16_t type)
+{
+    switch (type) {
+    case 1: return fillSinglePosSubTab;
+    case 2: return fillPairPosSubTab;
+    case 3: return fillCursivePosSubTab;
+    case 4:
+    case 6: return fillMarkToBaseSubTab;
+    case 5: return fillMarkToLigatureSubTab;
+    case 7: return fillContextualPositioningSubtable;
+    case 8: return fillChainedContextualPositioningSubtable;
+    case 9: return fillPosTableExtension;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+SfntResult SfntExtIntGpos(const uint8_t* bytes, uint32_t length, SfntLayout** layout)
+{
+    return readLayoutTable(bytes, length, layout, fillLookupListGpos);
+}
+
+SfntResult fillLookupListGpos(SfntCursor c, LookupListTable* list)
+{
+    return readLookupList(c, list, fillLookupTableGpos);
+}
+
+SfntResult fillLookupTableGpos(SfntCursor c, LookupTable* lookup)
+{
+    return readLookup(c, lookup, gposReaderFor, "<fillLookupTableGpos> unknown Lookup Type: %d !\n");
+}
+
+void ExtIntValueRecord(SfntCursor& c, uint16_t valueFormat, ValueCell* cell)
+{
+    int16_t* values = newValueArray(valueFormat);
+    *cell = values;
+    int k = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!(valueFormat & (1u << i)))
+            continue;
+        int16_t v = c.s16();
+        if (values)
+            values[k++] = v;
+    }
+}
+
+SfntResult get_anchor_table_values_new(SfntCursor c, AnchorTable* anchor)
+{
+    SfntCursor base = c;
+    anchor->AnchorFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    switch (anchor->AnchorFormat) {
+    case 1:
+        anchor->XCoordinate = c.s16();
+        anchor->YCoordinate = c.s16();
+        return SFNT_OK;
+    case 2:
+        anchor->XCoordinate = c.s16();
+        anchor->YCoordinate = c.s16();
+        anchor->AnchorPoint = c.u16();
+        return SFNT_OK;
+    case 3:
+        anchor->XCoordinate = c.s16();
+        anchor->YCoordinate = c.s16();
+        anchor->XDeviceOffset = c.u16();
+        anchor->YDeviceOffset = c.u16();
+        anchor->XDevice = allocOne<DeviceTable>();
+        anchor->YDevice = allocOne<DeviceTable>();
+        if (!anchor->XDevice || !anchor->YDevice)
+            return SFNT_ERR_MEMORY;
+        if (anchor->XDeviceOffset)
+            fillDeviceTable(base.at(anchor->XDeviceOffset), anchor->XDevice);
+        if (anchor->YDeviceOffset)
+            fillDeviceTable(base.at(anchor->YDeviceOffset), anchor->YDevice);
+        return SFNT_OK;
+    default:
+        std::printf("get_anchor_table_values_new: AnchorFormat !=1/2 NOT YET IMPLEMENTED, found %d\n",
+                    anchor->AnchorFormat);
+        return SFNT_ERR_UNSUPPORTED;
+    }
+}
+
+void fillEntryExitRecord(SfntCursor& record, SfntCursor subtable, EntryExitRecord* entry)
+{
+    entry->EntryAnchorOffset = record.u16();
+    entry->ExitAnchorOffset = record.u16();
+    readAnchorAt(subtable, entry->EntryAnchorOffset, &entry->EntryAnchor);
+    readAnchorAt(subtable, entry->ExitAnchorOffset, &entry->ExitAnchor);
+}
+
+SfntResult fillSinglePosSubTab(SfntCursor c, SubTableStruct* sub)
+{
+    SfntCursor base = c;
+    sub->SubstFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat != 1 && sub->SubstFormat != 2) {
+        std::printf("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
+        std::printf("unknown format identifier for single positioning subtable ! %d\n", sub->SubstFormat);
+        return SFNT_OK;
+    }
+    auto* s = newRecord<SinglePosSubtable>(sub);
+    if (!s)
+        return SFNT_ERR_MEMORY;
+    s->CoverageOffset = c.u16();
+    s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
+    if (!s->Coverage)
+        return SFNT_ERR_MEMORY;
+    s->ValueFormat = c.u16();
+    if (sub->SubstFormat == 1) {
+        s->Values = allocArray<ValueCell>(1);
+        if (!s->Values)
+            return SFNT_ERR_MEMORY;
+        ExtIntValueRecord(c, s->ValueFormat, &s->Values[0]);
+        return SFNT_OK;
+    }
+    uint16_t valueCount = c.u16();
+    if (valueCount == 0)
+        return SFNT_OK;
+    s->Values = allocArray<ValueCell>(valueCount);
+    if (!s->Values)
+        return SFNT_ERR_MEMORY;
+    s->ValueCount = valueCount;
+    int records = coveredGlyphs(s->Coverage);
+    if (records > valueCount)
+        records = valueCount;
+    int size = SfntValueFormatSize(s->ValueFormat) * 2;
+    if (size > 0 && static_cast<uint64_t>(records) * size > c.remaining())
+        records = static_cast<int>(c.remaining() / size);
+    for (int i = 0; i < records; ++i)
+        ExtIntValueRecord(c, s->ValueFormat, &s->Values[i]);
+    return SFNT_OK;
+}
+
+SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
+{
+    SfntCursor base = c;
+    sub->SubstFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat == 1) {
+        auto* s = newRecord<PairPosFormat1Subtable>(sub);
+        if (!s)
+            return SFNT_ERR_MEMORY;
+        s->CoverageOffset = c.u16();
+        s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
+        if (!s->Coverage)
+            return SFNT_ERR_MEMORY;
+        if (coveredGlyphs(s->Coverage) == 0)
+            return SFNT_OK;
+        s->ValueFormat1 = c.u16();
+        s->ValueFormat2 = c.u16();
+        s->PairSetCount = c.u16();
+        readU16Array(c, s->PairSetCount, s->PairSetOffsets);
+        if (s->PairSetCount == 0)
+            return SFNT_OK;
+        s->PairSets = allocArray<PairSetTable>(s->PairSetCount);
+        if (!s->PairSets) {
+            s->PairSetCount = 0;
+            freeAndNull(s->PairSetOffsets);
+            return SFNT_ERR_MEMORY;
+        }
+        uint32_t recordSize = 2 + 2 * (SfntValueFormatSize(s->ValueFormat1) + SfntValueFormatSize(s->ValueFormat2));
+        for (uint16_t i = 0; i < s->PairSetCount; ++i) {
+            SfntCursor set = base.at(s->PairSetOffsets[i]);
+            PairSetTable& ps = s->PairSets[i];
+            uint16_t n = fitCount(set, set.u16(), recordSize);
+            if (n == 0)
+                continue;
+            ps.PairValueRecords = allocArray<PairValueRecord>(n);
+            if (!ps.PairValueRecords)
+                return SFNT_ERR_MEMORY;
+            ps.PairValueCount = n;
+            for (uint16_t j = 0; j < n; ++j) {
+                PairValueRecord& r = ps.PairValueRecords[j];
+                r.SecondGlyph = set.u16();
+                r.Value1 = allocArray<ValueCell>(1);
+                r.Value2 = allocArray<ValueCell>(1);
+                if (!r.Value1 || !r.Value2)
+                    return SFNT_ERR_MEMORY;
+                ExtIntValueRecord(set, s->ValueFormat1, r.Value1);
+                ExtIntValueRecord(set, s->ValueFormat2, r.Value2);
+            }
+        }
+        return SFNT_OK;
+    }
+    if (sub->SubstFormat == 2) {
+        auto* s = newRecord<PairPosFormat2Subtable>(sub);
+        if (!s)
+            return SFNT_ERR_MEMORY;
+        s->SubstFormat = 2;
+        s->CoverageOffset = c.u16();
+        s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
+        if (!s->Coverage)
+            return SFNT_ERR_MEMORY;
+        if (coveredGlyphs(s->Coverage) == 0)
+            return SFNT_OK;
+        s->ValueFormat1 = c.u16();
+        s->ValueFormat2 = c.u16();
+        s->ClassDef1Offset = c.u16();
+        s->ClassDef2Offset = c.u16();
+        uint16_t class1Count = c.u16();
+        uint16_t class2Count = c.u16();
+        if (!c.ok())
+            return SFNT_ERR_BAD_DATA;
+        uint64_t rowSize = uint64_t(class2Count) * 2
+                         * (SfntValueFormatSize(s->ValueFormat1) + SfntValueFormatSize(s->ValueFormat2));
+        if (rowSize > 0 && class1Count * rowSize > c.remaining())
+            class1Count = static_cast<uint16_t>(c.remaining() / rowSize);
+        if (class1Count && class2Count) {
+            s->Class1Records = allocArray<Class2Record*>(class1Count);
+            if (!s->Class1Records)
+                return SFNT_ERR_MEMORY;
+            s->Class1Count = class1Count;
+            s->Class2Count = class2Count;
+            for (uint16_t i = 0; i < class1Count; ++i) {
+                Class2Record* row = allocArray<Class2Record>(class2Count);
+                s->Class1Records[i] = row;
+                if (!row) {
+                    s->Class1Count = i; // the rows read so far
+                    break;
+                }
+                for (uint16_t j = 0; j < class2Count; ++j) {
+                    if (s->ValueFormat1)
+                        ExtIntValueRecord(c, s->ValueFormat1, &row[j].Value1);
+                    if (s->ValueFormat2)
+                        ExtIntValueRecord(c, s->ValueFormat2, &row[j].Value2);
+                }
+            }
+        } else {
+            s->Class1Count = class1Count;
+            s->Class2Count = class2Count;
+            if (class1Count) {
+                // Rows without records still exist, so that every row can be indexed.
+                s->Class1Records = allocArray<Class2Record*>(class1Count);
+                if (!s->Class1Records)
+                    s->Class1Count = 0;
+            }
+        }
+        ExtIntClassDefTab(base.at(s->ClassDef1Offset), &s->ClassDef1);
+        s->ClassDef1Format = s->ClassDef1 ? s->ClassDef1->ClassFormat : 0;
+        ExtIntClassDefTab(base.at(s->ClassDef2Offset), &s->ClassDef2);
+        s->ClassDef2Format = s->ClassDef2 ? s->ClassDef2->ClassFormat : 0;
+        return SFNT_OK;
+    }
+    std::printf("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
+    std::printf("unknown format identifier for pair positioning subtable ! %d\n", sub->SubstFormat);
+    return SFNT_OK;
+}
+
+SfntResult fillCursivePosSubTab(SfntCursor c, SubTableStruct* sub)
+{
+    SfntCursor base = c;
+    sub->SubstFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat != 1)
+        return SFNT_ERR_BAD_DATA;
+    auto* s = newRecord<CursivePosFormat1Subtable>(sub);
+    if (!s)
+        return SFNT_ERR_MEMORY;
+    s->SubstFormat = 1;
+    s->CoverageOffset = c.u16();
+    ExtIntCoverageTable(base.at(s->CoverageOffset), &s->Coverage);
+    uint16_t n = fitCount(c, c.u16(), 4);
+    if (n == 0)
+        return SFNT_OK;
+    s->EntryExitRecords = allocArray<EntryExitRecord>(n);
+    if (!s->EntryExitRecords)
+        return SFNT_ERR_MEMORY;
+    s->EntryExitCount = n;
+    for (uint16_t i = 0; i < n; ++i)
+        fillEntryExitRecord(c, base, &s->EntryExitRecords[i]);
+    return SFNT_OK;
+}
+
+SfntResult fillMarkToBaseSubTab(SfntCursor c, SubTableStruct* sub)
+{
+    SfntCursor base = c;
+    sub->SubstFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat != 1) {
+        std::printf("Error: <fillMarkToBaseSubTab> GPOS pSubTableStruct->SubstFormat == 1 expected !\n");
+        std::printf("unknown format identifier ! %d\n", sub->SubstFormat);
+        return SFNT_OK;
+    }
+    auto* s = newRecord<MarkBasePosFormat1Subtable>(sub);
+    if (!s)
+        return SFNT_ERR_MEMORY;
+    s->MarkCoverageOffset = c.u16();
+    s->BaseCoverageOffset = c.u16();
+    s->ClassCount = c.u16();
+    s->MarkArrayOffset = c.u16();
+    s->BaseArrayOffset = c.u16();
+    s->MarkCoverage = readOwnedCoverage(base, s->MarkCoverageOffset);
+    s->BaseCoverage = readOwnedCoverage(base, s->BaseCoverageOffset);
+    if (!s->MarkCoverage || !s->BaseCoverage)
+        return SFNT_ERR_MEMORY;
+
+    SfntCursor baseArray = base.at(s->BaseArrayOffset);
+    SfntCursor ba = baseArray;
+    uint16_t baseCount = ba.u16();
+    if (ba.ok()) {
+        int expected = coveredGlyphs(s->BaseCoverage);
+        if (baseCount != expected)
+            std::printf("Unexpected: pMBPF1S->BAT.BaseCount != num_vals_BaseCoverage %d %d\n", baseCount, expected);
+        if (s->ClassCount)
+            baseCount = fitCount(ba, baseCount, 2u * s->ClassCount);
+        if (baseCount) {
+            s->BAT.BaseRecords = allocArray<BaseAnchorRecord*>(baseCount);
+            if (!s->BAT.BaseRecords)
+                return SFNT_ERR_MEMORY;
+            s->BAT.BaseCount = baseCount;
+            for (uint16_t i = 0; i < baseCount; ++i) {
+                if (s->ClassCount == 0)
+                    continue;
+                BaseAnchorRecord* row = allocArray<BaseAnchorRecord>(s->ClassCount);
+                s->BAT.BaseRecords[i] = row;
+                if (!row) {
+                    s->BAT.BaseCount = i;
+                    return SFNT_ERR_MEMORY;
+                }
+                for (uint16_t k = 0; k < s->ClassCount; ++k)
+                    row[k].BaseAnchorOffset = ba.u16();
+                for (uint16_t k = 0; k < s->ClassCount; ++k)
+                    readAnchorAt(baseArray, row[k].BaseAnchorOffset, &row[k].BaseAnchor);
+            }
+        }
+    }
+    return readMarkArray(base.at(s->MarkArrayOffset), &s->MAT, coveredGlyphs(s->MarkCoverage),
+                         "Unexpected: pMBPF1S->MAT.MarkCount != num_vals_MarkCoverage %d %d\n");
+}
+
+SfntResult fillMarkToLigatureSubTab(SfntCursor c, SubTableStruct* sub)
+{
+    SfntCursor base = c;
+    sub->SubstFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat != 1) {
+        std::printf("Error: <fillMarkToLigatureSubTab> GPOS pSubTableStruct->SubstFormat == 1 expected !\n");
+        std::printf("unknown format identifier ! %d\n", sub->SubstFormat);
+        return SFNT_OK;
+    }
+    auto* s = newRecord<MarkLigPosFormat1Subtable>(sub);
+    if (!s)
+        return SFNT_ERR_MEMORY;
+    s->MarkCoverageOffset = c.u16();
+    s->LigatureCoverageOffset = c.u16();
+    s->ClassCount = c.u16();
+    s->MarkArrayOffset = c.u16();
+    s->LigatureArrayOffset = c.u16();
+    s->MarkCoverage = readOwnedCoverage(base, s->MarkCoverageOffset);
+    s->LigatureCoverage = readOwnedCoverage(base, s->LigatureCoverageOffset);
+    if (!s->MarkCoverage || !s->LigatureCoverage)
+        return SFNT_ERR_MEMORY;
+
+    SfntCursor ligArray = base.at(s->LigatureArrayOffset);
+    SfntCursor la = ligArray;
+    uint16_t ligCount = la.u16();
+    if (la.ok()) {
+        int expected = coveredGlyphs(s->LigatureCoverage);
+        if (ligCount != expected)
+            std::printf("Unexpected: pMLPF1S->LArrT.LigCount != num_vals_LigCoverage %d %d\n", ligCount, expected);
+        readU16Array(la, ligCount, s->LArrT.LigatureAttachOffsets);
+        if (ligCount) {
+            s->LArrT.LigatureAttaches = allocArray<LigatureAttachTable>(ligCount);
+            if (!s->LArrT.LigatureAttaches) {
+                freeAndNull(s->LArrT.LigatureAttachOffsets);
+                return SFNT_ERR_MEMORY;
+            }
+            s->LArrT.LigCount = ligCount;
+            for (uint16_t i = 0; i < ligCount; ++i) {
+                SfntCursor attach = ligArray.at(s->LArrT.LigatureAttachOffsets[i]);
+                SfntCursor at = attach;
+                LigatureAttachTable& lat = s->LArrT.LigatureAttaches[i];
+                uint16_t comps = at.u16();
+                if (!at.ok() || comps == 0)
+                    continue;
+                if (s->ClassCount)
+                    comps = fitCount(at, comps, 2u * s->ClassCount);
+                lat.ComponentRecords = allocArray<ComponentRecord>(comps);
+                if (!lat.ComponentRecords)
+                    return SFNT_ERR_MEMORY;
+                lat.ComponentCount = comps;
+                for (uint16_t j = 0; j < comps && s->ClassCount; ++j) {
+                    ComponentRecord& cr = lat.ComponentRecords[j];
+                    cr.LigatureAnchorOffsets = allocArray<uint16_t>(s->ClassCount);
+                    cr.LigatureAnchors = allocArray<AnchorTable>(s->ClassCount);
+                    if (!cr.LigatureAnchorOffsets || !cr.LigatureAnchors)
+                        return SFNT_ERR_MEMORY;
+                    for (uint16_t k = 0; k < s->ClassCount; ++k)
+                        cr.LigatureAnchorOffsets[k] = at.u16();
+                    for (uint16_t k = 0; k < s->ClassCount; ++k)
+                        readAnchorAt(attach, cr.LigatureAnchorOffsets[k], &cr.LigatureAnchors[k]);
+                }
+            }
+        }
+    }
+    return readMarkArray(base.at(s->MarkArrayOffset), &s->MAT, coveredGlyphs(s->MarkCoverage),
+                         "Unexpected: pMLPF1S->MAT.MarkCount != num_vals_MarkCoverage %d %d\n");
+}
+
+SfntResult fillPosClassSet(SfntCursor c, PosClassSetTable* set)
+{
+    return fillSubClassSet(c, reinterpret_cast<SubClassSetTable*>(set));
+}
+
+SfntResult fillPosClassRule(SfntCursor c, PosClassRuleTable* rule)
+{
+    return fillSubClassRule(c, reinterpret_cast<SubClassRuleTable*>(rule));
+}
+
+SfntResult fillChainPosClassSet(SfntCursor c, ChainPosClassSetTable* set)
+{
+    return fillChainSubClassSet(c, reinterpret_cast<ChainSubClassSetTable*>(set));
+}
+
+SfntResult fillChainPosClassRule(SfntCursor c, ChainPosClassRuleTable* rule)
+{
+    return fillChainSubClassRule(c, reinterpret_cast<ChainSubClassRuleTable*>(rule));
+}
+
+SfntResult fillContextualPositioningSubtable(SfntCursor c, SubTableStruct* sub)
+{
+    sub->SubstFormat = c.at(0).u16();
+    if (!c.has(2))
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat != 2) {
+        std::printf("<fillContextualPositioningSubtable> Unsupported SubstFormat %d, 2 was expected.\n",
+                    sub->SubstFormat);
+        return SFNT_ERR_UNSUPPORTED;
+    }
+    auto* s = newRecord<ContextPosFormat2Subtable>(sub);
+    return s ? readContext2(c, reinterpret_cast<ContextSubstFormat2Subtable*>(s)) : SfntResult(SFNT_ERR_MEMORY);
+}
+
+SfntResult fillChainedContextualPositioningSubtable(SfntCursor c, SubTableStruct* sub)
+{
+    SfntCursor base = c;
+    sub->SubstFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat == 2) {
+        auto* s = newRecord<ChainContextPosFormat2Subtable>(sub);
+        return s ? readChainContext2(base, reinterpret_cast<ChainContextSubstFormat2Subtable*>(s))
+                 : SfntResult(SFNT_ERR_MEMORY);
+    }
+    if (sub->SubstFormat == 3) {
+        auto* s = newRecord<ChainContextPosFormat3Subtable>(sub);
+        if (!s)
+            return SFNT_ERR_MEMORY;
+        s->SubstFormat = 3;
+        readCoverageSequence(c, base, s->BacktrackGlyphCount, s->BacktrackCoverageOffsets, s->BacktrackCoverages);
+        readCoverageSequence(c, base, s->InputGlyphCount, s->InputCoverageOffsets, s->InputCoverages);
+        readCoverageSequence(c, base, s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverages);
+        s->PosCount = c.u16();
+        return readLookupRecords(c, s->PosCount, s->PosLookupRecords);
+    }
+    std::printf("<fillChainedContextualPositioningSubtable> unexpected SubstFormat %d, 2 expected.\n",
+                sub->SubstFormat);
+    return SFNT_ERR_UNSUPPORTED;
+}
+
+SfntResult fillPosTableExtension(SfntCursor c, SubTableStruct* sub)
+{
+    SfntCursor base = c;
+    sub->SubstFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat != 1) {
+        std::printf("tteigpos: unexpected format %d", sub->SubstFormat);
+        return SFNT_OK;
+    }
+    auto* s = newRecord<ExtensionFormat1Subtable>(sub);
+    if (!s)
+        return SFNT_ERR_MEMORY;
+    s->ExtensionLookupType = c.u16();
+    s->ExtensionOffset = c.u32();
+    // Inner types stop at 8: an extension never wraps another one.
+    if (s->ExtensionLookupType < 1 || s->ExtensionLookupType > 8) {
+        std::printf("<fillPosTableExtension> unknown Lookup Type: %d !\n", s->ExtensionLookupType);
+        return SFNT_OK;
+    }
+    s->Inner = allocOne<SubTableStruct>();
+    if (!s->Inner)
+        return SFNT_ERR_MEMORY;
+    gposReaderFor(s->ExtensionLookupType)(base.at(s->ExtensionOffset), s->Inner);
+    return SFNT_OK;
+}

@@ -1,0 +1,649 @@
+// Reader of the 'GSUB' table, and the header, script list, feature list and
+// lookup reading shared with the 'GPOS' reader.
+#include "sfnt/sfnt_layout.h"
+#include "sfnt/sfnt_layout_internal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace sfntlayout;
+
+// ---------------------------------------------------------------------------
+// Header and lists
+
+SfntResult readLayoutTable(const uint8_t* bytes, uint32_t length, SfntLayout** layout,
+                           SfntResult (*readLookupListFn)(SfntCursor, LookupListTable*))
+{
+    if (!layout)
+        return SFNT_ERR_BAD_DATA;
+    *layout = nullptr;
+    auto* l = static_cast<SfntLayout*>(zebmalloc(sizeof(SfntLayout)));
+    if (!l)
+        return SFNT_ERR_MEMORY;
+    *layout = l;
+    ReadBudget budget(length);
+    SfntCursor c(bytes, bytes ? length : 0);
+    l->Version = c.u32();
+    l->ScriptListOffset = c.u16();
+    l->FeatureListOffset = c.u16();
+    l->LookupListOffset = c.u16();
+    if (!c.ok())
+        return SFNT_OK; // nothing more to read; the record stays empty
+    if (l->ScriptListOffset)
+        fillScriptList(c.at(l->ScriptListOffset), &l->ScriptList);
+    if (l->FeatureListOffset)
+        fillFeatureList(c.at(l->FeatureListOffset), &l->FeatureList);
+    if (l->LookupListOffset)
+        readLookupListFn(c.at(l->LookupListOffset), &l->LookupList);
+    return SFNT_OK;
+}
+
+SfntResult fillScriptList(SfntCursor c, ScriptListTable* list)
+{
+    uint16_t n = fitCount(c, c.u16(), 6);
+    if (n == 0)
+        return SFNT_OK;
+    list->ScriptRecords = allocArray<ScriptRecord>(n);
+    if (!list->ScriptRecords)
+        return SFNT_ERR_MEMORY;
+    list->ScriptCount = n;
+    for (uint16_t i = 0; i < n; ++i) {
+        list->ScriptRecords[i].ScriptTag = c.u32();
+        list->ScriptRecords[i].ScriptOffset = c.u16();
+    }
+    SfntCursor base = c.at(0);
+    for (uint16_t i = 0; i < n; ++i) {
+        SfntResult r = fillScriptTable(base.at(list->ScriptRecords[i].ScriptOffset), &list->ScriptRecords[i].Script);
+        if (r == SFNT_ERR_MEMORY)
+            return r;
+    }
+    return SFNT_OK;
+}
+
+SfntResult fillScriptTable(SfntCursor c, ScriptTable* script)
+{
+    SfntCursor base = c;
+    script->DefaultLangSysOffset = c.u16();
+    uint16_t n = c.u16();
+    if (!c.ok()) {
+        script->DefaultLangSysOffset = 0;
+        return SFNT_ERR_BAD_DATA;
+    }
+    n = fitCount(c, n, 6);
+    if (n) {
+        script->LangSysRecords = allocArray<LangSysRecord>(n);
+        if (!script->LangSysRecords)
+            return SFNT_ERR_MEMORY;
+        script->LangSysCount = n;
+        for (uint16_t i = 0; i < n; ++i) {
+            script->LangSysRecords[i].LangSysTag = c.u32();
+            script->LangSysRecords[i].LangSysOffset = c.u16();
+        }
+        for (uint16_t i = 0; i < n; ++i)
+            fillLangSysTable(base.at(script->LangSysRecords[i].LangSysOffset), &script->LangSysRecords[i].LangSys);
+    }
+    if (script->DefaultLangSysOffset)
+        fillLangSysTable(base.at(script->DefaultLangSysOffset), &script->DefaultLangSys);
+    return SFNT_OK;
+}
+
+SfntResult fillLangSysTable(SfntCursor c, LangSysTable* langSys)
+{
+    langSys->LookupOrder = c.u16();
+    langSys->ReqFeatureIndex = c.u16();
+    langSys->FeatureCount = c.u16();
+    if (!c.ok()) {
+        langSys->FeatureCount = 0;
+        return SFNT_ERR_BAD_DATA;
+    }
+    return readU16Array(c, langSys->FeatureCount, langSys->FeatureIndex);
+}
+
+SfntResult fillFeatureList(SfntCursor c, FeatureListTable* list)
+{
+    uint16_t n = fitCount(c, c.u16(), 6);
+    if (n == 0)
+        return SFNT_OK;
+    list->FeatureRecords = allocArray<FeatureRecord>(n);
+    if (!list->FeatureRecords)
+        return SFNT_ERR_MEMORY;
+    list->FeatureCount = n;
+    for (uint16_t i = 0; i < n; ++i) {
+        list->FeatureRecords[i].FeatureTag = c.u32();
+        list->FeatureRecords[i].FeatureOffset = c.u16();
+    }
+    SfntCursor base = c.at(0);
+    for (uint16_t i = 0; i < n; ++i)
+        fillFeatureTable(base.at(list->FeatureRecords[i].FeatureOffset), &list->FeatureRecords[i].Feature);
+    return SFNT_OK;
+}
+
+SfntResult fillFeatureTable(SfntCursor c, FeatureTable* feature)
+{
+    feature->FeatureParams = c.u16();
+    feature->LookupCount = c.u16();
+    if (!c.ok()) {
+        feature->FeatureParams = 0;
+        feature->LookupCount = 0;
+        return SFNT_ERR_BAD_DATA;
+    }
+    return readU16Array(c, feature->LookupCount, feature->LookupListIndex);
+}
+
+SfntResult readLookupList(SfntCursor c, LookupListTable* list, SfntResult (*readLookupFn)(SfntCursor, LookupTable*))
+{
+    SfntCursor base = c;
+    list->LookupCount = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    SfntResult r = readU16Array(c, list->LookupCount, list->LookupOffsets);
+    if (r != SFNT_OK || list->LookupCount == 0)
+        return r;
+    list->Lookups = allocArray<LookupTable>(list->LookupCount);
+    if (!list->Lookups) {
+        list->LookupCount = 0;
+        freeAndNull(list->LookupOffsets);
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint16_t i = 0; i < list->LookupCount; ++i)
+        readLookupFn(base.at(list->LookupOffsets[i]), &list->Lookups[i]);
+    return SFNT_OK;
+}
+
+SfntResult readLookup(SfntCursor c, LookupTable* lookup, SubtableReader (*readerFor)(uint16_t type),
+                      const char* unknownMessage)
+{
+    SfntCursor base = c;
+    lookup->LookupType = c.u16();
+    lookup->LookupFlag = c.u16();
+    uint16_t n = c.u16();
+    if (!c.ok()) {
+        lookup->LookupType = lookup->LookupFlag = 0;
+        return SFNT_ERR_BAD_DATA;
+    }
+    n = fitCount(c, n, 2);
+    if (n) {
+        lookup->SubTables = allocArray<SubTableStruct>(n);
+        if (!lookup->SubTables)
+            return SFNT_ERR_MEMORY;
+        lookup->SubTableCount = n;
+        for (uint16_t i = 0; i < n; ++i)
+            lookup->SubTables[i].SubTableOffset = c.u16();
+    }
+    if (lookup->LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET)
+        lookup->MarkFilteringSet = c.u16();
+    SubtableReader reader = readerFor(lookup->LookupType);
+    for (uint16_t i = 0; i < n; ++i) {
+        SubTableStruct* st = &lookup->SubTables[i];
+        if (!reader) {
+            std::printf(unknownMessage, lookup->LookupType);
+            continue;
+        }
+        reader(base.at(st->SubTableOffset), st);
+    }
+    return SFNT_OK;
+}
+
+SfntResult readLookupRecords(SfntCursor& c, uint16_t& count, SubstLookupRecord*& records)
+{
+    records = nullptr;
+    count = fitCount(c, count, 4);
+    if (count == 0)
+        return SFNT_OK;
+    records = allocArray<SubstLookupRecord>(count);
+    if (!records) {
+        count = 0;
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        records[i].SequenceIndex = c.u16();
+        records[i].LookupListIndex = c.u16();
+    }
+    return SFNT_OK;
+}
+
+SfntResult readCoverageSequence(SfntCursor& c, SfntCursor subtable, uint16_t& count, uint16_t*& offsets,
+                                CoverageTable*& coverages)
+{
+    count = c.u16();
+    SfntResult r = readU16Array(c, count, offsets);
+    if (r != SFNT_OK || count == 0)
+        return r;
+    coverages = allocArray<CoverageTable>(count);
+    if (!coverages) {
+        count = 0;
+        freeAndNull(offsets);
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint16_t i = 0; i < count; ++i)
+        ExtIntCoverageTable(subtable.at(offsets[i]), &coverages[i]);
+    return SFNT_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Subtables
+
+namespace {
+
+// Creates the format record in the entry; null when it cannot be allocated.
+template <class T>
+T* newRecord(SubTableStruct* sub)
+{
+    T* rec = allocOne<T>();
+    sub->Data = rec;
+    return rec;
+}
+
+// An owned coverage read at the offset from the subtable; null on no memory.
+CoverageTable* readOwnedCoverage(SfntCursor subtable, uint16_t offset)
+{
+    auto* cov = allocOne<CoverageTable>();
+    if (cov)
+        ExtIntCoverageTable(subtable.at(offset), cov);
+    return cov;
+}
+
+// Reads a class definition at the offset; format copy 0 when none was read.
+void readClassDef(SfntCursor subtable, uint16_t offset, uint16_t& format, ClassDefTable*& classDef)
+{
+    classDef = nullptr;
+    format = 0;
+    ExtIntClassDefTab(subtable.at(offset), &classDef);
+    if (classDef)
+        format = classDef->ClassFormat;
+}
+
+SubtableReader gsubReaderFor(uint16_t type)
+{
+    switch (type) {
+    case 1: return fillSubTableSingle;
+    case 2: return fillSubTableMultiple;
+    case 3: return fillSubTableAlternate;
+    case 4: return fillSubTableLigature;
+    case 5: return fillSubTableContext;
+    case 6: return fillSubTableChainContext;
+    case 7: return fillSubTableExtension;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+SfntResult SfntExtIntGsub(const uint8_t* bytes, uint32_t length, SfntLayout** layout)
+{
+    return readLayoutTable(bytes, length, layout, fillLookupList);
+}
+
+SfntResult fillLookupList(SfntCursor c, LookupListTable* list)
+{
+    return readLookupList(c, list, fillLookupTable);
+}
+
+SfntResult fillLookupTable(SfntCursor c, LookupTable* lookup)
+{
+    return readLookup(c, lookup, gsubReaderFor, "<fillLookupTable> GSUB unknown Lookup Type: %d !\n");
+}
+
+SfntResult fillSubTableSingle(SfntCursor c, SubTableStruct* sub)
+{
+    SfntCursor base = c;
+    sub->SubstFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat == 1) {
+        auto* s = newRecord<SingleSubstFormat1Subtable>(sub);
+        if (!s)
+            return SFNT_ERR_MEMORY;
+        s->CoverageOffset = c.u16();
+        s->DeltaGlyphID = c.s16();
+        return ExtIntCoverageTable(base.at(s->CoverageOffset), &s->Coverage);
+    }
+    if (sub->SubstFormat == 2) {
+        auto* s = newRecord<SingleSubstFormat2Subtable>(sub);
+        if (!s)
+            return SFNT_ERR_MEMORY;
+        s->CoverageOffset = c.u16();
+        s->GlyphCount = c.u16();
+        readU16Array(c, s->GlyphCount, s->Substitute);
+        return ExtIntCoverageTable(base.at(s->CoverageOffset), &s->Coverage);
+    }
+    std::printf("unknown format identifier for single subst subtable !\n");
+    return SFNT_OK;
+}
+
+SfntResult fillSequenceTable(SfntCursor c, SequenceTable* sequence)
+{
+    sequence->GlyphCount = c.u16();
+    return readU16Array(c, sequence->GlyphCount, sequence->Substitute);
+}
+
+SfntResult fillSubTableMultiple(SfntCursor c, SubTableStruct* sub)
+{
+    SfntCursor base = c;
+    sub->SubstFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat != 1) {
+        std::printf("unknown format identifier for multiple subst subtable ! %d\n", sub->SubstFormat);
+        return SFNT_OK;
+    }
+    auto* s = newRecord<MultipleSubstFormat1Subtable>(sub);
+    if (!s)
+        return SFNT_ERR_MEMORY;
+    s->SubstFormat = 1;
+    s->CoverageOffset = c.u16();
+    s->SequenceCount = c.u16();
+    readU16Array(c, s->SequenceCount, s->SequenceOffsets);
+    if (s->SequenceCount) {
+        s->Sequences = allocArray<SequenceTable>(s->SequenceCount);
+        if (!s->Sequences) {
+            s->SequenceCount = 0;
+            freeAndNull(s->SequenceOffsets);
+            return SFNT_ERR_MEMORY;
+        }
+        for (uint16_t i = 0; i < s->SequenceCount; ++i)
+            fillSequenceTable(base.at(s->SequenceOffsets[i]), &s->Sequences[i]);
+    }
+    return ExtIntCoverageTable(base.at(s->CoverageOffset), &s->Coverage);
+}
+
+SfntResult fillSubTableAlternate(SfntCursor c, SubTableStruct* sub)
+{
+    SfntCursor base = c;
+    sub->SubstFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat != 1) {
+        std::printf("<fillSubTableAlternate> Error: pSubTableStruct->SubstFormat == 1 expected, found: %d !\n",
+                    sub->SubstFormat);
+        return SFNT_OK;
+    }
+    auto* s = newRecord<AlternateSubstFormat1Subtable>(sub);
+    if (!s)
+        return SFNT_ERR_MEMORY;
+    s->CoverageOffset = c.u16();
+    s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
+    if (!s->Coverage)
+        return SFNT_ERR_MEMORY;
+    s->AlternateSetCount = c.u16();
+    int covered = 0;
+    GetNumberOfCoverageValues(s->Coverage, &covered);
+    if (covered != s->AlternateSetCount)
+        std::printf("Number of coverage values %d does not                             match number of AlternateSets %d ! \n",
+                    covered, s->AlternateSetCount);
+    readU16Array(c, s->AlternateSetCount, s->AlternateSetOffsets);
+    if (s->AlternateSetCount) {
+        s->AlternateSets = allocArray<AlternateSetTable>(s->AlternateSetCount);
+        if (!s->AlternateSets) {
+            s->AlternateSetCount = 0;
+            freeAndNull(s->AlternateSetOffsets);
+            return SFNT_ERR_MEMORY;
+        }
+        for (uint16_t i = 0; i < s->AlternateSetCount; ++i) {
+            SfntCursor set = base.at(s->AlternateSetOffsets[i]);
+            AlternateSetTable& a = s->AlternateSets[i];
+            a.GlyphCount = set.u16();
+            readU16Array(set, a.GlyphCount, a.Alternate);
+        }
+    }
+    return SFNT_OK;
+}
+
+SfntResult fillSubTableLigature(SfntCursor c, SubTableStruct* sub)
+{
+    SfntCursor base = c;
+    sub->SubstFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat != 1) {
+        std::printf("Error: pSubTableStruct->SubstFormat == 1 expected !\n");
+        std::printf("unknown format identifier for ligature subst subtable ! %d\n", sub->SubstFormat);
+        return 1;
+    }
+    auto* s = newRecord<LigatureSubstFormat1Subtable>(sub);
+    if (!s)
+        return SFNT_ERR_MEMORY;
+    s->CoverageOffset = c.u16();
+    s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
+    if (!s->Coverage)
+        return SFNT_ERR_MEMORY;
+    s->LigSetCount = c.u16();
+    readU16Array(c, s->LigSetCount, s->LigatureSetOffsets);
+    if (s->LigSetCount == 0)
+        return SFNT_OK;
+    s->LigatureSets = allocArray<LigatureSetTable>(s->LigSetCount);
+    if (!s->LigatureSets) {
+        s->LigSetCount = 0;
+        freeAndNull(s->LigatureSetOffsets);
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint16_t i = 0; i < s->LigSetCount; ++i) {
+        SfntCursor setBase = base.at(s->LigatureSetOffsets[i]);
+        SfntCursor sc = setBase;
+        LigatureSetTable& set = s->LigatureSets[i];
+        set.LigatureCount = sc.u16();
+        readU16Array(sc, set.LigatureCount, set.LigatureOffsets);
+        if (set.LigatureCount == 0)
+            continue;
+        set.Ligatures = allocArray<LigatureTable>(set.LigatureCount);
+        if (!set.Ligatures) {
+            set.LigatureCount = 0;
+            freeAndNull(set.LigatureOffsets);
+            return SFNT_ERR_MEMORY;
+        }
+        for (uint16_t j = 0; j < set.LigatureCount; ++j) {
+            SfntCursor lc = setBase.at(set.LigatureOffsets[j]);
+            LigatureTable& lig = set.Ligatures[j];
+            lig.LigGlyph = lc.u16();
+            uint16_t comp = lc.u16();
+            if (!lc.ok() || comp == 0)
+                continue;
+            // Room for CompCount entries: the later components, then 0.
+            uint16_t later = fitCount(lc, comp - 1u, 2);
+            lig.Component = allocArray<uint16_t>(later + 1u);
+            if (!lig.Component)
+                return SFNT_ERR_MEMORY;
+            lig.CompCount = static_cast<uint16_t>(later + 1u);
+            for (uint16_t k = 0; k < later; ++k)
+                lig.Component[k] = lc.u16();
+        }
+    }
+    return SFNT_OK;
+}
+
+SfntResult readContext2(SfntCursor c, ContextSubstFormat2Subtable* s)
+{
+    SfntCursor base = c;
+    s->SubstFormat = c.u16();
+    s->CoverageOffset = c.u16();
+    s->ClassDefOffset = c.u16();
+    s->SubClassSetCnt = c.u16();
+    readU16Array(c, s->SubClassSetCnt, s->SubClassSetOffsets);
+    s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
+    if (!s->Coverage)
+        return SFNT_ERR_MEMORY;
+    readClassDef(base, s->ClassDefOffset, s->ClassDefFormat, s->ClassDef);
+    if (s->SubClassSetCnt == 0)
+        return SFNT_OK;
+    s->pSubClassSetTable = allocArray<SubClassSetTable>(s->SubClassSetCnt);
+    if (!s->pSubClassSetTable) {
+        s->SubClassSetCnt = 0;
+        freeAndNull(s->SubClassSetOffsets);
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint16_t i = 0; i < s->SubClassSetCnt; ++i)
+        if (s->SubClassSetOffsets[i])
+            fillSubClassSet(base.at(s->SubClassSetOffsets[i]), &s->pSubClassSetTable[i]);
+    return SFNT_OK;
+}
+
+SfntResult fillSubClassSet(SfntCursor c, SubClassSetTable* set)
+{
+    SfntCursor base = c;
+    set->SubClassRuleCnt = c.u16();
+    SfntResult r = readU16Array(c, set->SubClassRuleCnt, set->SubClassRuleOffsets);
+    if (r != SFNT_OK || set->SubClassRuleCnt == 0)
+        return r;
+    set->SubClassRules = allocArray<SubClassRuleTable>(set->SubClassRuleCnt);
+    if (!set->SubClassRules) {
+        set->SubClassRuleCnt = 0;
+        freeAndNull(set->SubClassRuleOffsets);
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint16_t i = 0; i < set->SubClassRuleCnt; ++i)
+        fillSubClassRule(base.at(set->SubClassRuleOffsets[i]), &set->SubClassRules[i]);
+    return SFNT_OK;
+}
+
+SfntResult fillSubClassRule(SfntCursor c, SubClassRuleTable* rule)
+{
+    uint16_t glyphCount = c.u16();
+    rule->SubstCount = c.u16();
+    if (!c.ok() || glyphCount == 0) {
+        rule->SubstCount = 0;
+        return c.ok() ? SFNT_OK : SFNT_ERR_BAD_DATA;
+    }
+    uint16_t classes = static_cast<uint16_t>(glyphCount - 1);
+    readU16Array(c, classes, rule->Class);
+    rule->GlyphCount = static_cast<uint16_t>(classes + 1);
+    return readLookupRecords(c, rule->SubstCount, rule->SubstLookupRecords);
+}
+
+SfntResult fillChainSubClassSet(SfntCursor c, ChainSubClassSetTable* set)
+{
+    SfntCursor base = c;
+    set->ChainSubClassRuleCnt = c.u16();
+    SfntResult r = readU16Array(c, set->ChainSubClassRuleCnt, set->ChainSubClassRuleOffsets);
+    if (r != SFNT_OK || set->ChainSubClassRuleCnt == 0)
+        return r;
+    set->ChainSubClassRules = allocArray<ChainSubClassRuleTable>(set->ChainSubClassRuleCnt);
+    if (!set->ChainSubClassRules) {
+        set->ChainSubClassRuleCnt = 0;
+        freeAndNull(set->ChainSubClassRuleOffsets);
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint16_t i = 0; i < set->ChainSubClassRuleCnt; ++i)
+        fillChainSubClassRule(base.at(set->ChainSubClassRuleOffsets[i]), &set->ChainSubClassRules[i]);
+    return SFNT_OK;
+}
+
+SfntResult fillChainSubClassRule(SfntCursor c, ChainSubClassRuleTable* rule)
+{
+    rule->BacktrackGlyphCount = c.u16();
+    readU16Array(c, rule->BacktrackGlyphCount, rule->Backtrack);
+    uint16_t inputCount = c.u16();
+    if (inputCount > 0) {
+        uint16_t classes = static_cast<uint16_t>(inputCount - 1);
+        readU16Array(c, classes, rule->Input);
+        rule->InputGlyphCount = static_cast<uint16_t>(classes + 1);
+    }
+    rule->LookaheadGlyphCount = c.u16();
+    readU16Array(c, rule->LookaheadGlyphCount, rule->LookAhead);
+    rule->SubstCount = c.u16();
+    return readLookupRecords(c, rule->SubstCount, rule->SubstLookupRecords);
+}
+
+SfntResult readChainContext2(SfntCursor c, ChainContextSubstFormat2Subtable* s)
+{
+    SfntCursor base = c;
+    s->SubstFormat = c.u16();
+    s->CoverageOffset = c.u16();
+    s->BacktrackClassDefOffset = c.u16();
+    s->InputClassDefOffset = c.u16();
+    s->LookaheadClassDefOffset = c.u16();
+    s->ChainSubClassSetCnt = c.u16();
+    readU16Array(c, s->ChainSubClassSetCnt, s->ChainSubClassSetOffsets);
+    if (s->ChainSubClassSetCnt) {
+        s->pChainSubClassSetTable = allocArray<ChainSubClassSetTable>(s->ChainSubClassSetCnt);
+        if (!s->pChainSubClassSetTable) {
+            s->ChainSubClassSetCnt = 0;
+            freeAndNull(s->ChainSubClassSetOffsets);
+            return SFNT_ERR_MEMORY;
+        }
+        for (uint16_t i = 0; i < s->ChainSubClassSetCnt; ++i)
+            if (s->ChainSubClassSetOffsets[i])
+                fillChainSubClassSet(base.at(s->ChainSubClassSetOffsets[i]), &s->pChainSubClassSetTable[i]);
+    }
+    s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
+    if (!s->Coverage)
+        return SFNT_ERR_MEMORY;
+    if (s->BacktrackClassDefOffset)
+        readClassDef(base, s->BacktrackClassDefOffset, s->BacktrackClassDefFormat, s->BacktrackClassDef);
+    if (s->InputClassDefOffset)
+        readClassDef(base, s->InputClassDefOffset, s->InputClassDefFormat, s->InputClassDef);
+    if (s->LookaheadClassDefOffset)
+        readClassDef(base, s->LookaheadClassDefOffset, s->LookaheadClassDefFormat, s->LookaheadClassDef);
+    return SFNT_OK;
+}
+
+SfntResult fillSubTableContext(SfntCursor c, SubTableStruct* sub)
+{
+    sub->SubstFormat = c.at(0).u16();
+    if (!c.has(2))
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat == 2) {
+        auto* s = newRecord<ContextSubstFormat2Subtable>(sub);
+        return s ? readContext2(c, s) : SfntResult(SFNT_ERR_MEMORY);
+    }
+    if (sub->SubstFormat == 3)
+        return newRecord<ContextSubstFormat3Subtable>(sub) ? SfntResult(SFNT_OK) : SfntResult(SFNT_ERR_MEMORY);
+    if (sub->SubstFormat == 1)
+        std::printf("Error: CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n");
+    else
+        std::printf("Error: unknown CONTEXT_SUBSTITUTION Format %d\n", sub->SubstFormat);
+    return 1;
+}
+
+SfntResult fillSubTableChainContext(SfntCursor c, SubTableStruct* sub)
+{
+    SfntCursor base = c;
+    sub->SubstFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat == 2) {
+        auto* s = newRecord<ChainContextSubstFormat2Subtable>(sub);
+        return s ? readChainContext2(base, s) : SfntResult(SFNT_ERR_MEMORY);
+    }
+    if (sub->SubstFormat == 3) {
+        auto* s = newRecord<ChainContextSubstFormat3Subtable>(sub);
+        if (!s)
+            return SFNT_ERR_MEMORY;
+        readCoverageSequence(c, base, s->BacktrackGlyphCount, s->BacktrackCoverageOffsets, s->BacktrackCoverages);
+        readCoverageSequence(c, base, s->InputGlyphCount, s->InputCoverageOffsets, s->InputCoverages);
+        readCoverageSequence(c, base, s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverages);
+        s->SubstCount = c.u16();
+        return readLookupRecords(c, s->SubstCount, s->SubstLookupRecords);
+    }
+    if (sub->SubstFormat == 1)
+        std::printf("Error: CHAINING_CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n");
+    else
+        std::printf("Error: unknown CHAINING_CONTEXT_SUBSTITUTION Format %d\n", sub->SubstFormat);
+    return 1;
+}
+
+SfntResult fillSubTableExtension(SfntCursor c, SubTableStruct* sub)
+{
+    SfntCursor base = c;
+    sub->SubstFormat = c.u16();
+    if (!c.ok())
+        return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat != 1) {
+        std::printf("tteigsub <fillSubTableExtension>: unexpected format %d\n", sub->SubstFormat);
+        return SFNT_OK;
+    }
+    auto* s = newRecord<ExtensionFormat1Subtable>(sub);
+    if (!s)
+        return SFNT_ERR_MEMORY;
+    s->ExtensionLookupType = c.u16();
+    s->ExtensionOffset = c.u32();
+    // An extension never wraps another extension, so this recursion ends here.
+    if (s->ExtensionLookupType < 1 || s->ExtensionLookupType > 6) {
+        std::printf("<fillSubTableExtension> GSUB unknown Extension Lookup Type: %d !\n", s->ExtensionLookupType);
+        return SFNT_OK;
+    }
+    s->Inner = allocOne<SubTableStruct>();
+    if (!s->Inner)
+        return SFNT_ERR_MEMORY;
+    SfntResult r = gsubReaderFor(s->ExtensionLookupType)(base.at(s->ExtensionOffset), s->Inner);
+    return r == SFNT_ERR_MEMORY ? r : SfntResult(SFNT_OK);
+}

@@ -1,0 +1,89 @@
+// Shared pieces of the layout readers and writers: zero-filled allocation with
+// a budget, so that a hostile table whose offsets point many times at one
+// large structure cannot make a reading allocate without bound.
+#pragma once
+
+#include "sfnt/sfnt_layout.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace sfntlayout {
+
+// A reading sets the budget from its table length; elements allocated while
+// it runs are counted against it. Outside a reading nothing is counted.
+class ReadBudget {
+public:
+    explicit ReadBudget(uint64_t tableLength);
+    ~ReadBudget();
+    ReadBudget(const ReadBudget&) = delete;
+    ReadBudget& operator=(const ReadBudget&) = delete;
+};
+
+bool budgetTake(uint64_t elements);
+
+// Zero-filled array of count elements; null for count 0, when the budget is
+// spent or memory runs out.
+template <class T>
+T* allocArray(uint64_t count)
+{
+    if (count == 0 || !budgetTake(count))
+        return nullptr;
+    uint64_t bytes = count * sizeof(T);
+    if (bytes > 0x7FFFFFFF)
+        return nullptr;
+    return static_cast<T*>(zebmalloc(static_cast<int32_t>(bytes)));
+}
+
+template <class T>
+T* allocOne()
+{
+    return allocArray<T>(1);
+}
+
+template <class T>
+void freeAndNull(T*& p)
+{
+    std::free(p);
+    p = nullptr;
+}
+
+// Count of records of recordSize bytes that fit at the cursor's position.
+inline uint16_t fitCount(const SfntCursor& c, uint32_t count, uint32_t recordSize)
+{
+    uint64_t fit = c.remaining() / recordSize;
+    return static_cast<uint16_t>(count < fit ? count : fit);
+}
+
+// Reads count u16 words at the cursor into a fresh array; the count is cut to
+// what the table holds. Returns 7002 when it cannot allocate (count then 0).
+SfntResult readU16Array(SfntCursor& c, uint16_t& count, uint16_t*& array);
+
+void freeCoverageOwned(CoverageTable*& coverage);
+void freeClassDefOwned(ClassDefTable*& classDef, uint16_t& format);
+
+} // namespace sfntlayout
+
+// Context and chained context format 2 records have one layout in 'GSUB' and
+// 'GPOS' (checked in sfnt_gpos.cpp); one reader, free routine and writer
+// serve both.
+void SfntFreeContext2(ContextSubstFormat2Subtable* subtable);
+void SfntFreeChainContext2(ChainContextSubstFormat2Subtable* subtable);
+SfntResult readContext2(SfntCursor c, ContextSubstFormat2Subtable* s);
+SfntResult readChainContext2(SfntCursor c, ChainContextSubstFormat2Subtable* s);
+
+// One coverage sequence of a chained context format 3 subtable: count,
+// offsets from the subtable and the coverages.
+SfntResult readCoverageSequence(SfntCursor& c, SfntCursor subtable, uint16_t& count, uint16_t*& offsets,
+                                CoverageTable*& coverages);
+SfntResult readLookupRecords(SfntCursor& c, uint16_t& count, SubstLookupRecord*& records);
+
+// Reads a lookup's header and subtable entries, then each subtable with the
+// given reader (null for an unknown type, then 'unknown' is printed once per
+// entry with the type).
+typedef SfntResult (*SubtableReader)(SfntCursor, SubTableStruct*);
+SfntResult readLookup(SfntCursor c, LookupTable* lookup, SubtableReader (*readerFor)(uint16_t type),
+                      const char* unknownMessage);
+SfntResult readLookupList(SfntCursor c, LookupListTable* list, SfntResult (*readLookupFn)(SfntCursor, LookupTable*));
+SfntResult readLayoutTable(const uint8_t* bytes, uint32_t length, SfntLayout** layout,
+                           SfntResult (*readLookupListFn)(SfntCursor, LookupListTable*));
