@@ -48,3 +48,14 @@ int SfntDetachTable(SfntFont* font, uint32_t tag);
 
 int SfntReadBytes(FILE* stream, void* buffer, size_t count);
 int SfntWriteBytes(FILE* stream, const void* data, size_t count);
+
+// Shared with the collection reader and writer.
+void SfntComputeSearchValues(uint16_t numTables, uint16_t* searchRange, uint16_t* entrySelector,
+                             uint16_t* rangeShift);
+// Reads the offset table and table records at the stream's position into a
+// new directory (blocks not read); records outside the file are refused.
+SfntResult SfntReadDirectory(SfntFont* font, FILE* stream, int64_t fileSize, uint64_t directoryOffset);
+// Allocates the cache and fills it from 'head', 'hhea' and 'maxp'.
+SfntResult SfntFillCache(SfntFont* font);
+// Frees the record; the table blocks only when freeBlocks is set.
+void SfntFreeRecord(SfntFont** font, bool freeBlocks);

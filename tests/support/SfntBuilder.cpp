@@ -188,7 +188,7 @@ std::vector<uint8_t> SfntBuilder::minimalHhea(uint16_t numberOfHMetrics)
 {
     Bytes b;
     b.u32(0x00010000).s16(800).s16(-200).s16(0).u16(500);
-    b.zeros(22);
+    b.zeros(20);
     b.s16(0).u16(numberOfHMetrics);
     return b.data();
 }
@@ -215,7 +215,7 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& data)
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return false;
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
     return std::fclose(f) == 0 && ok;
 }
 

@@ -1,0 +1,27 @@
+// File access shared by the sfnt and collection readers and writers.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Size of an open file in bytes; -1 when it cannot be told.
+int64_t SfntFileSize(FILE* stream);
+
+// Seek to a 64-bit offset; 0 on success.
+int SfntSeek(FILE* stream, uint64_t offset);
+
+// A file written beside its target and renamed over it only after the whole
+// write succeeded, so that a failed save leaves the old file as it was.
+struct SfntAtomicFile {
+    FILE* stream = nullptr;
+    char* tempPath = nullptr;
+    char* targetPath = nullptr;
+};
+
+// Creates the temporary file; false when it cannot be created.
+bool SfntAtomicOpen(SfntAtomicFile* file, const char* targetPath);
+// Flushes, closes and renames over the target; false (and the temporary file
+// removed) on any failure.
+bool SfntAtomicCommit(SfntAtomicFile* file);
+// Closes and removes the temporary file.
+void SfntAtomicAbort(SfntAtomicFile* file);

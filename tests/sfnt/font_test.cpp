@@ -1,0 +1,445 @@
+#include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_ttc.h"
+#include "support/SfntBuilder.h"
+#include "support/TestFonts.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace vorna::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string tmpl = (fs::temp_directory_path() / "vorna-sfnt-XXXXXX").string();
+        path_ = mkdtemp(tmpl.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string file(const std::string& name) const { return (fs::path(path_) / name).string(); }
+    size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(path_), {})); }
+
+private:
+    std::string path_;
+};
+
+std::string write(const TempDir& dir, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::string p = dir.file(name);
+    EXPECT_TRUE(writeFile(p, bytes));
+    return p;
+}
+
+uint32_t tag(const char* t) { return SfntStringToTag(t); }
+
+std::vector<uint8_t> tableBytes(const SfntFont* f, uint32_t t)
+{
+    SfntTableEntry* e = nullptr;
+    if (!SfntFindTable(f, t, &e))
+        return {};
+    return std::vector<uint8_t>(e->data, e->data + e->length);
+}
+
+} // namespace
+
+TEST(SfntFile, RealFontsWriteBackWithIdenticalTables)
+{
+    TempDir dir;
+    for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "NotoSans-Regular.ttf"}) {
+        std::string path = fontPath(name);
+        ASSERT_FALSE(path.empty()) << name << " is not installed";
+        SfntFont* font = nullptr;
+        ASSERT_EQ(SfntRead(&font, path.c_str()), 0) << name;
+        std::string out = dir.file(std::string("copy-") + name);
+        ASSERT_EQ(SfntWrite(font, out.c_str()), 0);
+
+        SfntFont* again = nullptr;
+        ASSERT_EQ(SfntRead(&again, out.c_str()), 0);
+        ASSERT_EQ(again->directory->numTables, font->directory->numTables);
+        std::vector<uint8_t> original = readFile(path);
+        for (uint16_t i = 0; i < font->directory->numTables; ++i) {
+            const SfntTableEntry& e = font->directory->entries[i];
+            SfntTableEntry* o = nullptr;
+            ASSERT_TRUE(SfntFindTable(again, e.tag, &o));
+            std::vector<uint8_t> before(original.begin() + e.offset, original.begin() + e.offset + e.length);
+            std::vector<uint8_t> after(o->data, o->data + o->length);
+            if (e.tag == tag("head")) {  // only the checksum adjustment may differ
+                std::memset(before.data() + 8, 0, 4);
+                std::memset(after.data() + 8, 0, 4);
+            }
+            EXPECT_EQ(before, after) << name << " table " << i;
+            if (e.tag != tag("head")) {  // summed before its adjustment was set
+                EXPECT_EQ(o->checkSum, SfntCalcTableChecksum(o->data, o->length));
+            }
+        }
+        // The whole-file checksum comes out at the magic value.
+        std::vector<uint8_t> written = readFile(out);
+        EXPECT_EQ(checksum(written), 0xB1B0AFBAu);
+
+        std::string out2 = dir.file(std::string("copy2-") + name);
+        ASSERT_EQ(SfntWrite(again, out2.c_str()), 0);
+        EXPECT_EQ(readFile(out2), written);
+        SfntFree(&again);
+        SfntFree(&font);
+        EXPECT_EQ(font, nullptr);
+    }
+}
+
+TEST(SfntFile, UnsortedDirectoryReportsMissingHead)
+{
+    TempDir dir;
+    SfntBuilder b;
+    b.add("maxp", SfntBuilder::minimalMaxp(3)).add("head", SfntBuilder::minimalHead()).add("hhea",
+                                                                                          SfntBuilder::minimalHhea());
+    SfntFont* font = nullptr;
+    EXPECT_EQ(SfntRead(&font, write(dir, "unsorted.ttf", b.build()).c_str()), SFNT_ERR_NO_HEAD);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->directory->numTables, 3);
+    EXPECT_EQ(font->directory->entries[0].tag, tag("maxp"));
+    SfntFree(&font);
+}
+
+TEST(SfntFile, PaddingSearchValuesAndCache)
+{
+    TempDir dir;
+    SfntBuilder b = SfntBuilder::minimalFont(7);
+    b.add("odd ", {1, 2, 3, 4, 5});
+    SfntFont* font = nullptr;
+    ASSERT_EQ(SfntRead(&font, write(dir, "odd.ttf", b.build()).c_str()), 0);
+    EXPECT_EQ(font->cache->numGlyphs, 7);
+    EXPECT_EQ(font->cache->numberLongMetrics, 1);
+    SfntTableEntry* e = nullptr;
+    ASSERT_TRUE(SfntFindTable(font, tag("odd "), &e));
+    EXPECT_EQ(e->length, 5u);
+    EXPECT_EQ(e->data[5] | e->data[6] | e->data[7], 0);
+
+    font->cache->numGlyphs = 9;
+    font->cache->modified = 0x12345678;
+    std::string out = dir.file("out.ttf");
+    ASSERT_EQ(SfntWrite(font, out.c_str()), 0);
+    EXPECT_EQ(font->directory->searchRange, 64);
+    EXPECT_EQ(font->directory->entrySelector, 2);
+    EXPECT_EQ(font->directory->rangeShift, 0);
+    std::vector<uint8_t> bytes = readFile(out);
+    EXPECT_EQ(bytes.size() % 4, 0u);
+
+    SfntFont* again = nullptr;
+    ASSERT_EQ(SfntRead(&again, out.c_str()), 0);
+    EXPECT_EQ(again->cache->numGlyphs, 9);
+    EXPECT_EQ(again->cache->modified, 0x12345678u);
+    SfntFree(&again);
+    SfntFree(&font);
+
+    struct { uint16_t n, range, selector, shift; } cases[] = {{1, 16, 0, 0}, {16, 256, 4, 0}, {20, 256, 4, 64}};
+    for (auto& c : cases) {
+        uint16_t r, s, sh;
+        SfntComputeSearchValues(c.n, &r, &s, &sh);
+        EXPECT_EQ(r, c.range);
+        EXPECT_EQ(s, c.selector);
+        EXPECT_EQ(sh, c.shift);
+    }
+}
+
+TEST(SfntFile, TableListOperationsKeepTagOrder)
+{
+    TempDir dir;
+    SfntBuilder b = SfntBuilder::minimalFont();
+    b.add("vmtx", {0, 1}).add("avar", {0, 0, 0, 0});
+    SfntFont* font = nullptr;
+    ASSERT_EQ(SfntRead(&font, write(dir, "f.ttf", b.build()).c_str()), 0);
+    auto add = [&](const char* t) {
+        SfntTableEntry e{static_cast<uint8_t*>(SfntCalloc(4)), tag(t), 0, 0, 2};
+        SfntResult rc = SfntAddTable(font, &e);
+        if (rc)
+            std::free(e.data);
+        return rc;
+    };
+    EXPECT_EQ(add("zzzz"), 0);
+    EXPECT_EQ(add("VORG"), 0);
+    EXPECT_EQ(add("head"), SFNT_ERR_TABLE_EXISTS);
+    SfntDirectory* d = font->directory;
+    ASSERT_EQ(d->numTables, 7);
+    EXPECT_EQ(d->entries[0].tag, tag("VORG"));
+    EXPECT_EQ(d->entries[1].tag, tag("avar"));
+    EXPECT_EQ(d->entries[6].tag, tag("zzzz"));
+
+    SfntRemoveTable(font, tag("nope"));
+    EXPECT_EQ(d->numTables, 7);
+    SfntTableEntry* e = nullptr;
+    ASSERT_TRUE(SfntFindTable(font, tag("vmtx"), &e));
+    uint8_t* block = e->data;
+    EXPECT_EQ(SfntDetachTable(font, tag("vmtx")), 6);
+    std::free(block);
+    for (const char* t : {"VORG", "avar", "head", "hhea", "maxp"})
+        SfntRemoveTable(font, tag(t));
+    SfntRemoveTable(font, tag("zzzz"));
+    EXPECT_EQ(d->numTables, 0);
+    EXPECT_EQ(d->entries, nullptr);
+    EXPECT_EQ(add("head"), 0);
+    EXPECT_EQ(d->numTables, 1);
+    SfntFree(&font);
+}
+
+TEST(SfntFile, FailedWriteLeavesTargetUntouched)
+{
+    TempDir dir;
+    SfntBuilder b;
+    b.add("head", SfntBuilder::minimalHead()).add("maxp", SfntBuilder::minimalMaxp()).sortTags(true);
+    SfntFont* font = nullptr;
+    ASSERT_EQ(SfntRead(&font, write(dir, "nohhea.ttf", b.build()).c_str()), SFNT_ERR_NO_HHEA);
+    std::string target = write(dir, "target.ttf", {9, 9, 9});
+    EXPECT_EQ(SfntWrite(font, target.c_str()), SFNT_ERR_BAD_DATA);
+    EXPECT_EQ(readFile(target), std::vector<uint8_t>({9, 9, 9}));
+    EXPECT_EQ(SfntWrite(font, dir.file("missing.ttf").c_str()), SFNT_ERR_BAD_DATA);
+    EXPECT_FALSE(fs::exists(dir.file("missing.ttf")));
+    SfntFree(&font);
+
+    // An unwritable place gives 7005 and leaves no temporary file behind.
+    SfntFont* ok = nullptr;
+    ASSERT_EQ(SfntRead(&ok, write(dir, "ok.ttf", SfntBuilder::minimalFont().build()).c_str()), 0);
+    size_t before = dir.entries();
+    EXPECT_EQ(SfntWrite(ok, dir.file("no/such/dir.ttf").c_str()), SFNT_ERR_WRITE);
+    EXPECT_EQ(dir.entries(), before);
+    SfntFree(&ok);
+}
+
+TEST(SfntFile, HostileDirectoriesAreRefused)
+{
+    TempDir dir;
+    std::vector<uint8_t> good = SfntBuilder::minimalFont().build();
+
+    struct Case { const char* what; std::vector<uint8_t> bytes; SfntResult rc; };
+    std::vector<Case> cases;
+    cases.push_back({"empty file", {}, SFNT_ERR_READ});
+    cases.push_back({"short header", {0, 1, 0, 0, 0}, SFNT_ERR_READ});
+    {
+        Bytes b;  // 65535 tables announced, none present
+        b.u32(0x10000).u16(0xFFFF).u16(0).u16(0).u16(0);
+        cases.push_back({"records outside the file", b.data(), SFNT_ERR_READ});
+    }
+    {
+        std::vector<uint8_t> bad = good;
+        SfntPutULong(0xFFFFFFF0u, bad.data() + 12 + 8);  // first table's offset
+        cases.push_back({"table offset outside", bad, SFNT_ERR_READ});
+    }
+    {
+        std::vector<uint8_t> bad = good;
+        SfntPutULong(0xFFFFFFFFu, bad.data() + 12 + 12);  // first table's length
+        cases.push_back({"table length outside", bad, SFNT_ERR_READ});
+    }
+    for (const Case& c : cases) {
+        SfntFont* font = reinterpret_cast<SfntFont*>(0x1);
+        EXPECT_EQ(SfntRead(&font, write(dir, "hostile.ttf", c.bytes).c_str()), c.rc) << c.what;
+        EXPECT_EQ(font, nullptr) << c.what;
+    }
+    SfntFont* font = nullptr;
+    EXPECT_EQ(SfntRead(&font, dir.file("absent.ttf").c_str()), SFNT_ERR_OPEN);
+    EXPECT_EQ(font, nullptr);
+}
+
+// ---- collections ----
+
+namespace {
+
+SfntBuilder fontWith(uint16_t glyphs, const std::vector<uint8_t>& cmap)
+{
+    SfntBuilder b = SfntBuilder::minimalFont(glyphs);
+    b.add("cmap", cmap).add("glyf", {1, 2, 3, 4, 5, 6});
+    return b;
+}
+
+} // namespace
+
+TEST(TTCFile, SharingUnsharingAndWriting)
+{
+    TempDir dir;
+    std::vector<uint8_t> file = buildCollection({fontWith(3, {7, 7, 7, 7}), fontWith(4, {7, 7, 7, 7})});
+    TTCFile* ttc = nullptr;
+    ASSERT_EQ(TTCRead(&ttc, write(dir, "c.ttc", file).c_str()), 0);
+    TTCDirectory* h = ttc->header;
+    ASSERT_EQ(h->numFonts, 2u);
+    SfntTableEntry *a = nullptr, *b = nullptr;
+    ASSERT_TRUE(SfntFindTable(h->fonts[0], tag("glyf"), &a));
+    ASSERT_TRUE(SfntFindTable(h->fonts[1], tag("glyf"), &b));
+    EXPECT_EQ(a->data, b->data);  // same offset: one block
+
+    ASSERT_EQ(TTCUnShare(ttc), 0);
+    EXPECT_NE(a->data, b->data);
+    EXPECT_EQ(tableBytes(h->fonts[0], tag("glyf")), tableBytes(h->fonts[1], tag("glyf")));
+    EXPECT_EQ(b->data[6] | b->data[7], 0);  // copies are padded like every block
+
+    ASSERT_EQ(TTCShare(ttc), 0);
+    ASSERT_TRUE(SfntFindTable(h->fonts[1], tag("cmap"), &b));
+    ASSERT_TRUE(SfntFindTable(h->fonts[0], tag("cmap"), &a));
+    EXPECT_EQ(a->data, b->data);
+    std::string out = dir.file("out.ttc");
+    ASSERT_EQ(TTCWrite(ttc, out.c_str()), 0);
+    EXPECT_EQ(a->offset, b->offset);
+    // Font 1's offset table follows font 0's records directly.
+    EXPECT_EQ(h->offsets[0], 12u + 8);
+    EXPECT_EQ(h->offsets[1], 12u + 8 + 12 + 16 * 5);
+    // Tables: font 0's five, then only font 1's 'maxp' (the rest are shared;
+    // 'head' differs only in the adjustment written for each font in turn).
+    std::vector<uint8_t> bytes = readFile(out);
+    uint32_t tables = 0;
+    for (uint16_t i = 0; i < 5; ++i)
+        tables += static_cast<uint32_t>(SfntPad4(h->fonts[0]->directory->entries[i].length));
+    EXPECT_EQ(bytes.size(), h->offsets[1] + 12 + 16 * 5 + tables + SfntPad4(6));
+
+    TTCFile* again = nullptr;
+    ASSERT_EQ(TTCRead(&again, out.c_str()), 0);
+    EXPECT_EQ(again->header->fonts[1]->cache->numGlyphs, 4);
+    EXPECT_EQ(tableBytes(again->header->fonts[1], tag("glyf")), tableBytes(h->fonts[1], tag("glyf")));
+    TTCFreeTables(again);
+    TTCFree(&again);
+    TTCFreeTables(ttc);
+    TTCFree(&ttc);
+    EXPECT_EQ(ttc, nullptr);
+}
+
+TEST(TTCFile, HeaderRefusals)
+{
+    TempDir dir;
+    std::vector<SfntBuilder> eleven(11, SfntBuilder::minimalFont());
+    TTCFile* ttc = nullptr;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TTCRead(&ttc, write(dir, "11.ttc", buildCollection(eleven)).c_str()), SFNT_ERR_BAD_DATA);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Too many Directory Tables (>MAXTTFS)\n");
+    EXPECT_EQ(ttc, nullptr);
+
+    std::vector<SfntBuilder> ten(10, SfntBuilder::minimalFont());
+    ASSERT_EQ(TTCRead(&ttc, write(dir, "10.ttc", buildCollection(ten)).c_str()), 0);
+    EXPECT_EQ(ttc->header->numFonts, 10u);
+    TTCFreeTables(ttc);
+    TTCFree(&ttc);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TTCRead(&ttc, write(dir, "plain.ttc", SfntBuilder::minimalFont().build()).c_str()),
+              SFNT_ERR_BAD_DATA);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "bad file - ttcf tag not found \n");
+
+    Bytes empty;
+    empty.tag("ttcf").u32(0x10000).u32(0);
+    ASSERT_EQ(TTCRead(&ttc, write(dir, "empty.ttc", empty).c_str()), 0);
+    EXPECT_EQ(ttc->header->numFonts, 0u);
+    TTCFreeTables(ttc);
+    TTCFree(&ttc);
+
+    Bytes outside;
+    outside.tag("ttcf").u32(0x10000).u32(1).u32(0x7FFFFFF0);
+    EXPECT_EQ(TTCRead(&ttc, write(dir, "outside.ttc", outside).c_str()), SFNT_ERR_READ);
+    EXPECT_EQ(ttc, nullptr);
+}
+
+TEST(TTCFile, MissingPaddingOfLastTable)
+{
+    TempDir dir;
+    SfntBuilder b = SfntBuilder::minimalFont();
+    b.add("zzzz", {1, 2, 3, 4, 5});
+    std::vector<uint8_t> single = b.build();
+    single.resize(single.size() - 3);  // drop the last table's padding
+    SfntFont* font = nullptr;
+    ASSERT_EQ(SfntRead(&font, write(dir, "s.ttf", single).c_str()), 0);
+    SfntFree(&font);
+
+    std::vector<uint8_t> ttcBytes = buildCollection({b});
+    ttcBytes.resize(ttcBytes.size() - 3);
+    TTCFile* ttc = nullptr;
+    EXPECT_EQ(TTCRead(&ttc, write(dir, "s.ttc", ttcBytes).c_str()), SFNT_ERR_READ);
+    EXPECT_EQ(ttc, nullptr);
+}
+
+TEST(TTCFile, VersionTwoHeaderStaysValid)
+{
+    TempDir dir;
+    std::vector<uint8_t> v1 = buildCollection({fontWith(3, {1, 2, 3, 4}), fontWith(5, {1, 2, 3, 4})});
+    // Turn it into a version 2 header with an (empty) signature: 12 more
+    // header bytes, so every font and table offset moves by 12.
+    Bytes v2;
+    v2.tag("ttcf").u32(0x20000).u32(2);
+    uint32_t off0 = SfntGetULong(&v1[12]), off1 = SfntGetULong(&v1[16]);
+    v2.u32(off0 + 12).u32(off1 + 12).u32(0).u32(0).u32(0);
+    std::vector<uint8_t> rest(v1.begin() + 20, v1.end());
+    for (uint32_t f : {off0 - 20, off1 - 20}) {
+        uint16_t n = SfntGetUShort(&rest[f + 4]);
+        for (uint16_t i = 0; i < n; ++i)
+            SfntPutULong(SfntGetULong(&rest[f + 12 + 16 * i + 8]) + 12, &rest[f + 12 + 16 * i + 8]);
+    }
+    v2.raw(rest);
+    TTCFile* ttc = nullptr;
+    ASSERT_EQ(TTCRead(&ttc, write(dir, "v2.ttc", v2).c_str()), 0);
+    std::string out = dir.file("v2-out.ttc");
+    ASSERT_EQ(TTCWrite(ttc, out.c_str()), 0);
+    std::vector<uint8_t> bytes = readFile(out);
+    EXPECT_EQ(SfntGetULong(&bytes[4]), 0x20000u);
+    EXPECT_EQ(SfntGetULong(&bytes[12]), 12u + 8 + 12);  // after the signature fields
+    TTCFile* again = nullptr;
+    ASSERT_EQ(TTCRead(&again, out.c_str()), 0);
+    EXPECT_EQ(again->header->fonts[1]->cache->numGlyphs, 5);
+    TTCFreeTables(again);
+    TTCFree(&again);
+    TTCFreeTables(ttc);
+    TTCFree(&ttc);
+}
+
+TEST(TTCFile, FontWithoutHeadCannotBeWritten)
+{
+    TempDir dir;
+    TTCFile* ttc = nullptr;
+    ASSERT_EQ(TTCRead(&ttc, write(dir, "c.ttc", buildCollection({fontWith(1, {1}), fontWith(2, {2})})).c_str()), 0);
+    ASSERT_EQ(TTCUnShare(ttc), 0);
+    SfntRemoveTable(ttc->header->fonts[1], tag("head"));
+    std::string target = write(dir, "keep.ttc", {4, 5, 6});
+    EXPECT_EQ(TTCWrite(ttc, target.c_str()), SFNT_ERR_BAD_DATA);
+    EXPECT_EQ(readFile(target), std::vector<uint8_t>({4, 5, 6}));
+    TTCFreeTables(ttc);
+    TTCFree(&ttc);
+}
+
+TEST(TTCFile, NotoCJKCollectionRoundTrip)
+{
+    std::string path = fontPath("NotoSansCJK-Regular.ttc");
+    ASSERT_FALSE(path.empty()) << "fonts-noto-cjk is not installed";
+    TempDir dir;
+    TTCFile* ttc = nullptr;
+    ASSERT_EQ(TTCRead(&ttc, path.c_str()), 0);
+    TTCDirectory* h = ttc->header;
+    ASSERT_EQ(h->numFonts, 10u);
+    SfntTableEntry *a = nullptr, *b = nullptr;
+    ASSERT_TRUE(SfntFindTable(h->fonts[0], tag("CFF "), &a));
+    ASSERT_TRUE(SfntFindTable(h->fonts[9], tag("CFF "), &b));
+    EXPECT_EQ(a->data, b->data);
+    EXPECT_GT(a->length, 10u * 1000 * 1000);
+
+    std::string out = dir.file("cjk.ttc");
+    ASSERT_EQ(TTCShare(ttc), 0);
+    ASSERT_EQ(TTCWrite(ttc, out.c_str()), 0);
+    TTCFile* again = nullptr;
+    ASSERT_EQ(TTCRead(&again, out.c_str()), 0);
+    for (uint32_t f = 0; f < 10; ++f) {
+        SfntFont* x = h->fonts[f];
+        SfntFont* y = again->header->fonts[f];
+        ASSERT_EQ(x->directory->numTables, y->directory->numTables);
+        for (uint16_t i = 0; i < x->directory->numTables; ++i) {
+            uint32_t t = x->directory->entries[i].tag;
+            std::vector<uint8_t> p = tableBytes(x, t), q = tableBytes(y, t);
+            if (t == tag("head")) {
+                std::memset(p.data() + 8, 0, 4);
+                std::memset(q.data() + 8, 0, 4);
+            }
+            EXPECT_EQ(p, q) << "font " << f << " table " << i;
+        }
+    }
+    // Written no larger than the original: shared tables are stored once.
+    EXPECT_LE(fs::file_size(out), fs::file_size(path));
+    TTCFreeTables(again);
+    TTCFree(&again);
+    TTCFreeTables(ttc);
+    TTCFree(&ttc);
+}
