@@ -11,6 +11,10 @@ if(VORNA_SANITIZE)
   target_link_options(vorna_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(VORNA_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(vorna_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # Every Qt target links the same Qt modules so that they can share one
 # precompiled header.
 add_library(vorna_qt INTERFACE)

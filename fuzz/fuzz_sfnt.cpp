@@ -1,0 +1,77 @@
+// Feeds arbitrary bytes to the sfnt and collection readers and, for every
+// font that reads, to the table decoders and listings over its tables.
+#include "fuzz/fuzz_targets.h"
+
+#include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_ttc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// One private scratch folder per process for the input and written files,
+// removed when the process ends.
+char scratchDir[64] = "/tmp/vorna-fuzz-XXXXXX";
+
+void removeScratch()
+{
+    std::string dir = scratchDir;
+    unlink((dir + "/input").c_str());
+    unlink((dir + "/output").c_str());
+    rmdir(scratchDir);
+}
+
+std::string scratch()
+{
+    static bool made = [] {
+        if (!mkdtemp(scratchDir))
+            std::abort();
+        std::atexit(removeScratch);
+        return true;
+    }();
+    (void)made;
+    return scratchDir;
+}
+
+bool writeInput(const uint8_t* data, size_t size, const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string input = scratch() + "/input";
+    const std::string output = scratch() + "/output";
+    if (!writeInput(data, size, input))
+        return 0;
+
+    SfntFont* font = nullptr;
+    SfntResult rc = SfntRead(&font, input.c_str());
+    if (font) {
+        fuzzFont(font, output.c_str());
+        if (!SfntFailed(rc))
+            SfntWrite(font, output.c_str());
+        SfntFree(&font);
+    }
+
+    TTCFile* ttc = nullptr;
+    if (TTCRead(&ttc, input.c_str()) == 0) {
+        TTCUnShare(ttc);
+        for (uint32_t i = 0; i < ttc->header->numFonts; ++i)
+            fuzzFont(ttc->header->fonts[i], output.c_str());
+        TTCShare(ttc);
+        TTCWrite(ttc, output.c_str());
+        TTCFreeTables(ttc);
+        TTCFree(&ttc);
+    }
+    return 0;
+}
