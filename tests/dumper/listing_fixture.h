@@ -4,6 +4,8 @@
 
 #include "dumper/dump_frame.h"
 #include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_ttc.h"
+#include "support/TestFonts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -132,6 +134,61 @@ inline std::string frameText(const std::string& title, uint32_t offset, uint32_t
     std::snprintf(buf, sizeof buf, "   Offset: %8d\n   Length: %8d\n\n", static_cast<int>(offset),
                   static_cast<int>(length));
     return s + buf;
+}
+
+// The real fonts of the test set as font records: DejaVu Sans, Liberation
+// Sans, Noto Sans and the first font of the Noto CJK collection.
+class RealFonts {
+public:
+    RealFonts()
+    {
+        for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "NotoSans-Regular.ttf"}) {
+            SfntFont* font = nullptr;
+            const std::string path = fontPath(name);
+            if (!path.empty() && SfntRead(&font, path.c_str()) == 0 && font)
+                fonts_.emplace_back(name, font);
+            else
+                missing_.push_back(name);
+        }
+        const std::string cjk = fontPath("NotoSansCJK-Regular.ttc");
+        if (!cjk.empty() && TTCRead(&ttc_, cjk.c_str()) == 0 && ttc_ && ttc_->header->numFonts > 0)
+            fonts_.emplace_back("NotoSansCJK-Regular.ttc#0", ttc_->header->fonts[0]);
+        else
+            missing_.push_back("NotoSansCJK-Regular.ttc");
+    }
+    ~RealFonts()
+    {
+        for (auto& [name, font] : fonts_) {
+            if (!ttc_ || font != ttc_->header->fonts[0])
+                SfntFree(&font);
+        }
+        if (ttc_) {
+            TTCFreeTables(ttc_);
+            TTCFree(&ttc_);
+        }
+    }
+    const std::vector<std::pair<std::string, SfntFont*>>& fonts() const { return fonts_; }
+    const std::vector<std::string>& missing() const { return missing_; }
+
+private:
+    std::vector<std::pair<std::string, SfntFont*>> fonts_;
+    std::vector<std::string> missing_;
+    TTCFile* ttc_ = nullptr;
+};
+
+// Every line of a listing printable text without tabs or control bytes
+// (tabs are allowed where a listing writes them).
+inline bool wellFormed(const std::string& text, bool tabs = false)
+{
+    if (text.empty() || text.back() != '\n')
+        return false;
+    for (unsigned char c : text) {
+        if (c == '\n' || (tabs && c == '\t'))
+            continue;
+        if (c < 0x20 || c >= 0x7F)
+            return false;
+    }
+    return true;
 }
 
 } // namespace vorna::test
