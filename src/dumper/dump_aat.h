@@ -1,0 +1,109 @@
+// Building blocks of the extended layout tables ('mort', 'just', 'lcar',
+// 'opbd', 'prop', 'feat'): the lookup table, the finite-state table and the
+// feature type/setting names, with their decoders and printers.
+//
+// Decoders read through SfntCursor and refuse (7006) any count or offset that
+// reaches past the table; printers write into the listing's open dump file
+// and never flush.
+#pragma once
+
+#include "dumper/dump_frame.h"
+#include "sfnt/sfnt_cursor.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One unit of a binary-searched lookup table, as decoded. Formats 2 and 4:
+// lastGlyph, firstGlyph, value (format 4: the segment's offset word, `extra`
+// the further word of an 8-byte unit). Format 6: glyph in `lastGlyph`, value.
+// `hasValue` is false for a unit size without a value form.
+struct LookupUnit {
+    uint16_t lastGlyph = 0;
+    uint16_t firstGlyph = 0;
+    uint32_t value = 0;
+    uint16_t extra = 0;
+    bool hasValue = false;
+};
+
+// A decoded lookup table: header words (format 0: the values; formats 2, 4,
+// 6: unitSize, nUnits, searchRange, entrySelector, rangeShift; format 8:
+// firstGlyph, glyphCount and the values) and the units of formats 2, 4, 6.
+struct LookupTable {
+    uint16_t format = 0;
+    std::vector<uint16_t> header;
+    std::vector<LookupUnit> units;
+    uint16_t unitSize = 0;
+    uint16_t unitCount = 0;
+
+    uint16_t word(size_t i) const { return i < header.size() ? header[i] : 0; }
+};
+
+// Decodes the lookup table at the cursor, which stands just after the
+// format word, and moves the cursor past it. 0 or 7006.
+DumpResult ExtIntLookupTable(SfntCursor& cursor, uint16_t format, uint16_t count, LookupTable* table);
+
+// Value of entry i (format 0: header word i; format 6 with unit size 4 or 6:
+// the unit's value). Any other case leaves *value unchanged. Always 0.
+DumpResult lookupTableValue(uint16_t i, const LookupTable& table, uint32_t* value);
+
+// A finite-state table: header, class subtable, state array and entries.
+struct StateEntry {
+    uint16_t newState = 0;
+    uint16_t flags = 0;
+};
+
+struct StateTable {
+    uint16_t stateSize = 0;
+    uint16_t classTable = 0;
+    uint16_t stateArray = 0;
+    uint16_t entryTable = 0;
+    bool hasClasses = false;
+    uint16_t firstGlyph = 0;
+    uint16_t nGlyphs = 0;
+    std::vector<uint8_t> classes;
+    std::vector<uint8_t> states;        // numStates rows of stateSize bytes
+    std::vector<StateEntry> entries;
+};
+
+// Number of state rows and of entries, as the decoder and printer count them.
+uint16_t stateTableNumStates(const StateTable& table, uint16_t endOffset);
+uint16_t stateTableLength(const StateTable& table, uint16_t endOffset);
+
+// Decodes the state table whose first byte is the cursor's position; the
+// cursor does not move. endOffset ends the entry subtable. 0 or 7006 (a
+// state array with a zero state size included).
+DumpResult ExtIntStateTable(const SfntCursor& cursor, StateTable* table, uint32_t tag, uint16_t endOffset);
+
+// Lookup table printer: writes into the open file `stream`, or opens the
+// dump path itself when stream is null (then 10 or 40 can result).
+DumpResult dumpLookupTable(DumpFile* stream, const char* dumpPath, const LookupTable& table, uint16_t count);
+
+// The lines that dumpLookupTable and the 'mort' printer share: the title,
+// the format 0 values, the binary search header, the unsupported-format line
+// (the 'mort' printer lists format 8 in its place) and the format 2 and 4
+// segments. The format 6 entries and the closing lines are the caller's.
+void dumpLookupCommon(DumpFile& out, const LookupTable& table, uint16_t count, bool mort);
+// Value column of a format 6 unit, repeating `previous` for a unit size
+// without a value form.
+int32_t lookupUnitValue(const LookupTable& table, size_t i, int32_t previous);
+// Opens the dump path when the printer was given no stream.
+class LookupStream {
+public:
+    LookupStream(DumpFile* stream, const char* dumpPath);
+    bool ok() const { return out_ != nullptr; }
+    DumpFile& out() { return *out_; }
+    DumpResult finish();
+private:
+    DumpFile own_;
+    DumpFile* out_ = nullptr;
+};
+
+DumpResult dumpStateTable(DumpFile& out, const char* dumpPath, const StateTable& table, uint32_t tag,
+                          uint16_t endOffset);
+
+void dumpFeatureTypeSetting(DumpFile& out, uint16_t type, uint16_t setting);
+
+// The common frame of the extended-table listings: writes the 40-star banner
+// with the title and the offset and length lines.
+void dumpAatBanner(DumpFile& out, const char* title, const SfntTableEntry* entry);

@@ -1,0 +1,119 @@
+#include "dumper/dump_lcar.h"
+
+#include <new>
+
+namespace {
+
+const uint32_t kLcarTag = 0x6C636172;
+
+DumpResult decodeLcar(const SfntCursor& table, LcarTable& t)
+{
+    SfntCursor c = table;
+    t.version = c.s32();
+    t.format = c.u16();
+    t.lookupFormat = c.u16();
+    if (!c.ok())
+        return DUMP_ERR_BAD_DATA;
+    if (DumpResult r = ExtIntLookupTable(c, t.lookupFormat, 0, &t.lookup))
+        return r;
+    // Only a single-table lookup gives every glyph the offset of its record.
+    if (t.lookupFormat != 6)
+        return DUMP_OK;
+    t.carets.resize(t.lookup.unitCount);
+    for (uint16_t i = 0; i < t.carets.size(); ++i) {
+        uint32_t offset = 0;
+        lookupTableValue(i, t.lookup, &offset);
+        SfntCursor e = table.at(offset);
+        LcarEntry& entry = t.carets[i];
+        entry.count = e.u16();
+        if (!e.has(uint64_t(entry.count) * 2))
+            return DUMP_ERR_BAD_DATA;
+        entry.partials.resize(entry.count);
+        for (auto& p : entry.partials)
+            p = e.s16();
+    }
+    return DUMP_OK;
+}
+
+} // namespace
+
+const char* caretFormatName(uint16_t format)
+{
+    switch (format) {
+    case 0: return "The values are distances";
+    case 1: return "The values are control points";
+    default: return "unknown";
+    }
+}
+
+DumpResult ExtIntLcarTable(const uint8_t* bytes, uint32_t length, LcarTable** table)
+{
+    *table = new (std::nothrow) LcarTable;
+    if (!*table)
+        return DUMP_ERR_MEMORY;
+    try {
+        return decodeLcar(SfntCursor(bytes, length), **table);
+    } catch (const std::bad_alloc&) {
+        return DUMP_ERR_MEMORY;
+    }
+}
+
+void freeLcarTable(LcarTable** table)
+{
+    if (!table)
+        return;
+    delete *table;
+    *table = nullptr;
+}
+
+DumpResult dumpLcarTable(SfntFont* font, const char* dumpPath)
+{
+    const SfntTableEntry* entry = dumpFindTable(font, kLcarTag);
+    if (!entry)
+        return DUMP_NO_LCAR;
+    LcarTable* lcar = nullptr;
+    if (DumpResult r = ExtIntLcarTable(entry->data, entry->length, &lcar)) {
+        freeLcarTable(&lcar);
+        return r;
+    }
+    DumpFile out;
+    out.setFlush(false);
+    if (!out.open(dumpPath)) {
+        freeLcarTable(&lcar);
+        return DUMP_ERR_OPEN;
+    }
+    out.banner("   **** 'lcar' - ligature caret table *****");
+    out.offsetLength(entry);
+    out.line("   Ligature caret table header");
+    out.line("   ---------------------------");
+    out.blank();
+    out.linef("   Version:             %6.4f", dumpFixed(lcar->version));
+    out.linef("   Format:              %6d (%s)", lcar->format, caretFormatName(lcar->format));
+    out.blank();
+    dumpLookupTable(&out, dumpPath, lcar->lookup, 0);
+    out.line("   Entries");
+    out.line("   -------");
+    out.blank();
+    out.line("   Record:    Offset:    Count:    Partial:");
+    out.line("   ----------------------------------------");
+    out.blank();
+    // Where each record would lie if the records followed the lookup table.
+    const uint16_t nUnits = lcar->lookup.word(1);
+    uint16_t offset = static_cast<uint16_t>((nUnits + 1) * lcar->lookup.word(0) + 18);
+    for (uint32_t r = 0; r < nUnits && r < lcar->carets.size(); ++r) {
+        const LcarEntry& e = lcar->carets[r];
+        const int first = e.partials.empty() ? 0 : e.partials[0];
+        if (lcar->lookupFormat == 6)
+            out.linef("     %4d      %4d        %3d      %5d", static_cast<int>(r), offset, 1, first);
+        else
+            out.linef("     %4d                 %3d      %5d", static_cast<int>(r), 1, first);
+        offset = static_cast<uint16_t>(offset + 4);
+        for (size_t j = 1; j < e.partials.size(); ++j) {
+            out.linef("                           %3d      %5d", static_cast<int>(j + 1), e.partials[j]);
+            offset = static_cast<uint16_t>(offset + 2);
+        }
+    }
+    out.blank();
+    freeLcarTable(&lcar);
+    return out.close();
+}

@@ -1,0 +1,147 @@
+#include "dumper/dump_prop.h"
+
+#include <new>
+
+namespace {
+
+const uint32_t kPropTag = 0x70726F70;
+
+const char* lookupName(uint16_t format)
+{
+    static const char* const names[12] = {
+        "Simple array format", "Unknown", "Segment single format", "Unknown", "Segment array format",
+        "Unknown", "Single Table format", "Unknown", "Trimmed array format", "Indic-style rearrangement",
+        "Contextual glyph substitution", "Ligature substitution",
+    };
+    return format < 12 ? names[format] : "unknown";
+}
+
+const char* directionName(uint32_t direction)
+{
+    static const char* const names[12] = {
+        "Strong (left-to-right)", "Strong (right-to-left, non-Arabic)", "Arabic letters (right-to-left)",
+        "European number", "European number separator", "European number terminator", "Arabic number",
+        "Common number separator", "Block separator", "Segement separator", "Whitespace", "Other neutrals",
+    };
+    return direction < 12 ? names[direction] : "Reserved";
+}
+
+void dumpProperties(DumpFile& out, uint32_t value)
+{
+    if (value & 0x8000)
+        out.line("   - This glyph is a floater !\n     (that is a Floating accent, vowel mark, and son on");
+    if (value & 0x4000)
+        out.line("   - This glyph can hang off the left edge of a horizontal line\n"
+                 "     or the top edge of a vertical line !");
+    if (value & 0x2000)
+        out.line("   - This glyph can hang off the right edge of a horizontal line\n"
+                 "     or the bottom edge of a vertical line !");
+    if (value & 0x1000)
+        out.line("   - This Glyph is a left-to-right bracketing glyph and its\n"
+                 "     complementary glyph is a right-to-left bracket !");
+    out.linef("%s %d", "   - Offset to the complementary bracketing glyph: ", static_cast<int>(value & 0x0F00));
+    if (value & 0x00F0)
+        out.line("   - Reserved for future properties !");
+    out.linef("%s %s", "   - Glyph directionaly class:                     ", directionName(value & 0x000F));
+}
+
+} // namespace
+
+DumpResult ExtIntPropTable(const uint8_t* bytes, uint32_t length, PropTable** table)
+{
+    *table = new (std::nothrow) PropTable;
+    if (!*table)
+        return DUMP_ERR_MEMORY;
+    PropTable& t = **table;
+    SfntCursor c(bytes, length);
+    t.version = c.s32();
+    t.format = c.u16();
+    t.defaultProperties = c.u16();
+    t.lookupFormat = c.u16();
+    if (!c.ok())
+        return DUMP_ERR_BAD_DATA;
+    if (t.format == 0)
+        return DUMP_OK;
+    try {
+        return ExtIntLookupTable(c, t.lookupFormat, 0, &t.lookup);
+    } catch (const std::bad_alloc&) {
+        return DUMP_ERR_MEMORY;
+    }
+}
+
+void freePropTable(PropTable** table)
+{
+    if (!table)
+        return;
+    delete *table;
+    *table = nullptr;
+}
+
+DumpResult dumpPropTable(SfntFont* font, const char* dumpPath)
+{
+    const SfntTableEntry* entry = dumpFindTable(font, kPropTag);
+    if (!entry)
+        return DUMP_NO_PROP;
+    PropTable* prop = nullptr;
+    if (DumpResult r = ExtIntPropTable(entry->data, entry->length, &prop)) {
+        freePropTable(&prop);
+        return r;
+    }
+    DumpFile out;
+    out.setFlush(false);
+    if (!out.open(dumpPath)) {
+        freePropTable(&prop);
+        return DUMP_ERR_OPEN;
+    }
+    out.banner("   *** 'prop' - glyph properties table ****");
+    out.offsetLength(entry);
+    out.line("   Glyph properties table header");
+    out.line("   -----------------------------");
+    out.blank();
+    out.linef("   Version:             %6.4f", dumpFixed(prop->version));
+    out.linef("   Format:              %6d", prop->format);
+    out.linef("   Default Properties:  %6d", prop->defaultProperties);
+    out.blank();
+    dumpProperties(out, prop->defaultProperties);
+    out.blank(2);
+
+    if (prop->format != 0) {
+        const LookupTable& lookup = prop->lookup;
+        out.linef("   LookupTable Format %d: (%s)", prop->lookupFormat, lookupName(prop->lookupFormat));
+        out.line("   ---------------------------------------------");
+        out.blank();
+        const uint16_t f = prop->lookupFormat;
+        if (f == 2 || f == 4 || f == 6) {
+            out.line("   Binary Search Header:");
+            out.line("   ---------------------");
+            out.blank();
+            out.linef("   UnitSize:       %6d", lookup.word(0));
+            out.linef("   NUnits:         %6d", lookup.word(1));
+            out.linef("   SearchRange:    %6d", lookup.word(2));
+            out.linef("   EntrySelector:  %6d", lookup.word(3));
+            out.linef("   RangeShift:     %6d", lookup.word(4));
+            out.blank();
+        }
+        if (f == 2) {
+            const uint16_t unitSize = lookup.word(0);
+            // A unit size without a value form repeats the value before it.
+            uint32_t value = prop->defaultProperties;
+            for (uint32_t j = 0; j < lookup.word(1) && j < lookup.units.size(); ++j) {
+                const LookupUnit& u = lookup.units[j];
+                if (unitSize == 6 || unitSize == 8)
+                    value = u.value;
+                out.linef("   %3d. Entry", static_cast<int>(j + 1));
+                out.line("   ----------");
+                out.linef("   LastGlyph:  %6d", u.lastGlyph);
+                out.linef("   FirstGlyph: %6d", u.firstGlyph);
+                out.linef("   Value(hex): %6x", value);
+                out.blank();
+                dumpProperties(out, value);
+                out.blank(2);
+            }
+        }
+    }
+    out.blank(2);
+    freePropTable(&prop);
+    return out.close();
+}

@@ -1,0 +1,110 @@
+// Fixtures of the extended-table listing tests: a font record held in memory
+// (tables given as bytes) and a private dump file read back as text.
+#pragma once
+
+#include "dumper/dump_frame.h"
+#include "support/SfntBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vorna::test {
+
+// A font record over tables in memory; each table is its own exact-size block
+// so that the sanitizer catches any read past a table.
+class MemFont {
+public:
+    MemFont& add(const char* tag, const std::vector<uint8_t>& bytes)
+    {
+        blocks_.push_back(std::make_unique<std::vector<uint8_t>>(bytes));
+        SfntTableEntry e{};
+        e.data = blocks_.back()->empty() ? nullptr : blocks_.back()->data();
+        e.tag = (uint32_t(uint8_t(tag[0])) << 24) | (uint32_t(uint8_t(tag[1])) << 16)
+              | (uint32_t(uint8_t(tag[2])) << 8) | uint8_t(tag[3]);
+        e.offset = 256;
+        e.length = static_cast<uint32_t>(bytes.size());
+        entries_.push_back(e);
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const SfntTableEntry& a, const SfntTableEntry& b) { return a.tag < b.tag; });
+        return *this;
+    }
+    SfntFont* font()
+    {
+        dir_ = SfntDirectory{};
+        dir_.entries = entries_.empty() ? nullptr : entries_.data();
+        dir_.numTables = static_cast<uint16_t>(entries_.size());
+        dir_.version = 0x00010000;
+        font_ = SfntFont{};
+        font_.path = path_;
+        font_.directory = &dir_;
+        return &font_;
+    }
+
+private:
+    std::vector<std::unique_ptr<std::vector<uint8_t>>> blocks_;
+    std::vector<SfntTableEntry> entries_;
+    SfntDirectory dir_{};
+    SfntFont font_{};
+    char path_[16] = "/fonts/mem.ttf";
+};
+
+// A dump file of its own in the test's temporary directory.
+class DumpPath {
+public:
+    DumpPath()
+    {
+        static int serial = 0;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = ::testing::TempDir() + "dumpc_" + (info ? info->name() : "x") + "_" + std::to_string(++serial)
+              + ".txt";
+        std::remove(path_.c_str());
+    }
+    ~DumpPath() { std::remove(path_.c_str()); }
+    const char* c_str() const { return path_.c_str(); }
+    std::string text() const
+    {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    bool exists() const
+    {
+        std::ifstream in(path_);
+        return in.good();
+    }
+
+private:
+    std::string path_;
+};
+
+// Joins lines with "\n" after each, for expected listings.
+inline std::string lines(std::initializer_list<const char*> list)
+{
+    std::string s;
+    for (const char* l : list) {
+        s += l;
+        s += '\n';
+    }
+    return s;
+}
+
+// The banner and offset/length lines of a 40-star listing.
+inline std::string banner(const char* title, uint32_t offset, uint32_t length)
+{
+    const std::string stars = "   " + std::string(37, '*');
+    char buf[64];
+    std::string s = stars + "***\n" + title + "\n" + stars + "***\n\n";
+    std::snprintf(buf, sizeof buf, "   Offset: %8d\n   Length: %8d\n\n", static_cast<int>(offset),
+                  static_cast<int>(length));
+    return s + buf;
+}
+
+} // namespace vorna::test
