@@ -1,0 +1,915 @@
+// Flattened layout lists: each builder counts its rows, allocates them
+// zero-filled at once and fills them by walking the record; nested rows are
+// allocated as they are filled. Every failure frees what was built.
+#include "sfnt/sfnt_layoutlists.h"
+#include "sfnt/sfnt_layout_internal.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace sfntlayout;
+
+namespace {
+
+int coverageCount(const CoverageTable* coverage)
+{
+    if (!coverage || (coverage->CoverageFormat != 1 && coverage->CoverageFormat != 2))
+        return 0;
+    int n = 0;
+    GetNumberOfCoverageValues(coverage, &n);
+    return n;
+}
+
+uint16_t coverageGlyph(const CoverageTable* coverage, int index)
+{
+    int glyph = -1;
+    if (coverage)
+        GetSingleCoverageValue(coverage, index, &glyph);
+    return static_cast<uint16_t>(glyph);
+}
+
+// Visits (glyph, class) of a class definition for classes in [lo, hi], in
+// definition order; glyphs end at 65535.
+template <class F>
+void walkClassDef(const ClassDefTable* classDef, uint16_t format, uint32_t lo, uint32_t hi, F visit)
+{
+    if (!classDef)
+        return;
+    if (classDef->ClassFormat != format)
+        format = classDef->ClassFormat; // the record's own layout is what can be read
+    if (format == 1) {
+        const ClassDefFormat1Table& f = classDef->Format1;
+        for (uint32_t i = 0; f.ClassValueArray && i < f.GlyphCount; ++i) {
+            uint32_t glyph = uint32_t(f.StartGlyph) + i;
+            if (glyph > 0xFFFF)
+                break;
+            uint16_t cls = f.ClassValueArray[i];
+            if (cls >= lo && cls <= hi)
+                visit(static_cast<uint16_t>(glyph), cls);
+        }
+    } else if (format == 2) {
+        const ClassDefFormat2Table& f = classDef->Format2;
+        for (uint32_t r = 0; f.ClassRangeRecords && r < f.ClassRangeCount; ++r) {
+            const ClassRangeRecord& range = f.ClassRangeRecords[r];
+            if (range.Class < lo || range.Class > hi)
+                continue;
+            for (uint32_t g = range.Start; g <= range.End; ++g)
+                visit(static_cast<uint16_t>(g), range.Class);
+        }
+    }
+}
+
+SfntResult copyU16(const uint16_t* src, uint32_t n, uint16_t*& dst)
+{
+    dst = nullptr;
+    if (n == 0)
+        return SFNT_OK;
+    dst = allocArray<uint16_t>(n);
+    if (!dst)
+        return SFNT_ERR_MEMORY;
+    if (src)
+        std::memcpy(dst, src, n * sizeof(uint16_t));
+    return SFNT_OK;
+}
+
+SfntResult copyLookupRecords(const SubstLookupRecord* src, uint16_t n, uint16_t& count, SubstLookupRecord*& dst)
+{
+    count = 0;
+    dst = nullptr;
+    if (n == 0)
+        return SFNT_OK;
+    dst = allocArray<SubstLookupRecord>(n);
+    if (!dst)
+        return SFNT_ERR_MEMORY;
+    if (src)
+        std::memcpy(dst, src, n * sizeof(SubstLookupRecord));
+    count = n;
+    return SFNT_OK;
+}
+
+void freeAnchorValue(GPOSAnchorValue& a)
+{
+    DeviceDeltaListFree(&a.XDevice);
+    DeviceDeltaListFree(&a.YDevice);
+}
+
+SfntResult anchorValue(const AnchorTable& anchor, GPOSAnchorValue& out)
+{
+    out.AnchorFormat = anchor.AnchorFormat;
+    out.XCoordinate = anchor.XCoordinate;
+    out.YCoordinate = anchor.YCoordinate;
+    out.AnchorPoint = anchor.AnchorFormat == 2 ? static_cast<int16_t>(anchor.AnchorPoint) : int16_t(-1);
+    if (anchor.AnchorFormat != 3)
+        return SFNT_OK;
+    SfntResult r = DeviceDeltaListAlloc(anchor.XDevice, &out.XDevice);
+    if (r == SFNT_OK)
+        r = DeviceDeltaListAlloc(anchor.YDevice, &out.YDevice);
+    if (r != SFNT_OK)
+        freeAnchorValue(out);
+    return r;
+}
+
+void freeAnchorRows(uint32_t count, GPOSAnchorRow*& rows)
+{
+    for (uint32_t i = 0; rows && i < count; ++i)
+        freeAnchorValue(rows[i].Anchor);
+    freeAndNull(rows);
+}
+
+// The allocating form's header, stored through the pointer first.
+template <class L>
+L* newList(L** list)
+{
+    *list = static_cast<L*>(zebmalloc(sizeof(L)));
+    return *list;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Fill form
+
+SfntResult CoverageIndexListAlloc(const CoverageTable* coverage, CoverageIndexList* list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    list->Count = 0;
+    list->Glyphs = nullptr;
+    int n = coverageCount(coverage);
+    if (n == 0)
+        return SFNT_OK;
+    if (n > 0xFFFF)
+        n = 0xFFFF;
+    list->Glyphs = allocArray<uint16_t>(n);
+    if (!list->Glyphs)
+        return SFNT_ERR_MEMORY;
+    int k = 0;
+    if (coverage->CoverageFormat == 1) {
+        auto* f1 = static_cast<const CoverageFormat1Table*>(coverage->Data);
+        std::memcpy(list->Glyphs, f1->GlyphArray, n * sizeof(uint16_t));
+        k = n;
+    } else {
+        auto* f2 = static_cast<const CoverageFormat2Table*>(coverage->Data);
+        for (uint16_t r = 0; r < f2->RangeCount && k < n; ++r)
+            for (uint32_t g = f2->RangeRecords[r].Start; g <= f2->RangeRecords[r].End && k < n; ++g)
+                list->Glyphs[k++] = static_cast<uint16_t>(g);
+    }
+    list->Count = static_cast<uint16_t>(k);
+    return SFNT_OK;
+}
+
+void CoverageIndexListFree(CoverageIndexList* list)
+{
+    if (!list)
+        return;
+    freeAndNull(list->Glyphs);
+    list->Count = 0;
+}
+
+SfntResult GlyphClassDefinitionLayoutIndexListListAlloc(const ClassDefTable* classDef, uint16_t format,
+                                                        uint32_t glyphCount,
+                                                        GlyphClassDefinitionLayoutIndexListList* list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    list->Count = 0;
+    list->Rows = nullptr;
+    uint32_t highest = 0;
+    walkClassDef(classDef, format, 1, 0xFFFF, [&](uint16_t, uint16_t cls) { if (cls > highest) highest = cls; });
+    uint32_t rows = highest + 1;
+    if (rows > 0xFFFF)
+        rows = 0xFFFF;
+    list->Rows = allocArray<CoverageIndexList>(rows);
+    if (!list->Rows)
+        return SFNT_ERR_MEMORY;
+    list->Count = static_cast<uint16_t>(rows);
+    // Count, allocate, fill each class row.
+    walkClassDef(classDef, format, 1, rows - 1, [&](uint16_t, uint16_t cls) {
+        if (list->Rows[cls].Count < 0xFFFF)
+            ++list->Rows[cls].Count;
+    });
+    for (uint32_t c = 1; c < rows; ++c) {
+        uint16_t n = list->Rows[c].Count;
+        list->Rows[c].Count = 0;
+        if (n && !(list->Rows[c].Glyphs = allocArray<uint16_t>(n))) {
+            GlyphClassDefinitionLayoutIndexListListFree(list);
+            return SFNT_ERR_MEMORY;
+        }
+    }
+    uint8_t* marked = glyphCount ? static_cast<uint8_t*>(std::calloc(glyphCount, 1)) : nullptr;
+    if (glyphCount && !marked) {
+        GlyphClassDefinitionLayoutIndexListListFree(list);
+        return SFNT_ERR_MEMORY;
+    }
+    walkClassDef(classDef, format, 1, rows - 1, [&](uint16_t glyph, uint16_t cls) {
+        CoverageIndexList& row = list->Rows[cls];
+        if (row.Glyphs && row.Count < 0xFFFF)
+            row.Glyphs[row.Count++] = glyph;
+        if (glyph < glyphCount)
+            marked[glyph] = 1;
+    });
+    uint32_t free0 = 0;
+    for (uint32_t g = 0; g < glyphCount; ++g)
+        free0 += marked[g] ? 0 : 1;
+    if (free0 > 0xFFFF)
+        free0 = 0xFFFF;
+    if (free0) {
+        CoverageIndexList& row0 = list->Rows[0];
+        row0.Glyphs = allocArray<uint16_t>(free0);
+        if (!row0.Glyphs) {
+            std::free(marked);
+            GlyphClassDefinitionLayoutIndexListListFree(list);
+            return SFNT_ERR_MEMORY;
+        }
+        for (uint32_t g = 0; g < glyphCount && row0.Count < free0; ++g)
+            if (!marked[g])
+                row0.Glyphs[row0.Count++] = static_cast<uint16_t>(g);
+    }
+    std::free(marked);
+    return SFNT_OK;
+}
+
+void GlyphClassDefinitionLayoutIndexListListFree(GlyphClassDefinitionLayoutIndexListList* list)
+{
+    if (!list)
+        return;
+    for (uint32_t i = 0; list->Rows && i < list->Count; ++i)
+        CoverageIndexListFree(&list->Rows[i]);
+    freeAndNull(list->Rows);
+    list->Count = 0;
+}
+
+SfntResult ClassDefPairListAlloc(const ClassDefTable* classDef, uint16_t format, ClassPairList* list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    list->Count = 0;
+    list->Rows = nullptr;
+    uint32_t n = 0;
+    walkClassDef(classDef, format, 1, 0xFFFF, [&](uint16_t, uint16_t) { ++n; });
+    if (n == 0)
+        return SFNT_OK;
+    list->Rows = allocArray<ClassPair>(n);
+    if (!list->Rows)
+        return SFNT_ERR_MEMORY;
+    walkClassDef(classDef, format, 1, 0xFFFF, [&](uint16_t glyph, uint16_t cls) {
+        if (list->Count < n)
+            list->Rows[list->Count++] = ClassPair{glyph, cls};
+    });
+    return SFNT_OK;
+}
+
+void ClassDefPairListFree(ClassPairList* list)
+{
+    if (!list)
+        return;
+    freeAndNull(list->Rows);
+    list->Count = 0;
+}
+
+SfntResult DeviceDeltaListAlloc(const DeviceTable* device, DeviceDeltaList* list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    list->Count = 0;
+    list->Rows = nullptr;
+    if (!device || !device->DeltaValue || device->EndSize < device->StartSize)
+        return SFNT_OK;
+    uint32_t n = uint32_t(device->EndSize) - device->StartSize + 1;
+    int bits;
+    switch (device->DeltaFormat) {
+    case 1: bits = 2; break;
+    case 2: bits = 4; break;
+    case 3: bits = 8; break;
+    default: return SFNT_ERR_BAD_DATA;
+    }
+    if (n > 0xFFFF)
+        n = 0xFFFF;
+    list->Rows = allocArray<DeviceDelta>(n);
+    if (!list->Rows)
+        return SFNT_ERR_MEMORY;
+    int perWord = 16 / bits;
+    for (uint32_t i = 0; i < n; ++i) {
+        uint16_t word = device->DeltaValue[i / perWord];
+        int shift = 16 - bits * (1 + int(i % perWord));
+        int v = (word >> shift) & ((1 << bits) - 1);
+        if (v & (1 << (bits - 1)))
+            v -= 1 << bits;
+        list->Rows[i].PpemSize = static_cast<uint16_t>(device->StartSize + i);
+        list->Rows[i].Delta = static_cast<int8_t>(v);
+    }
+    list->Count = static_cast<uint16_t>(n);
+    return SFNT_OK;
+}
+
+void DeviceDeltaListFree(DeviceDeltaList* list)
+{
+    if (!list)
+        return;
+    freeAndNull(list->Rows);
+    list->Count = 0;
+}
+
+// Context rules: one row per rule of every present class set. GSUB and GPOS
+// records of this kind share their layout (sfnt_gpos.cpp).
+SfntResult GSUBLut5Fmt2ContextRuleListAlloc(const ContextSubstFormat2Subtable* s, Fmt2ContextRuleList* list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    list->Count = 0;
+    list->Rows = nullptr;
+    if (!s || !s->pSubClassSetTable)
+        return SFNT_OK;
+    uint32_t n = 0;
+    for (uint16_t i = 0; i < s->SubClassSetCnt; ++i)
+        n += s->pSubClassSetTable[i].SubClassRuleCnt;
+    if (n == 0)
+        return SFNT_OK;
+    list->Rows = allocArray<Fmt2ContextRule>(n);
+    if (!list->Rows)
+        return SFNT_ERR_MEMORY;
+    for (uint16_t i = 0; i < s->SubClassSetCnt; ++i) {
+        const SubClassSetTable& set = s->pSubClassSetTable[i];
+        for (uint16_t j = 0; j < set.SubClassRuleCnt; ++j) {
+            const SubClassRuleTable& r = set.SubClassRules[j];
+            Fmt2ContextRule& row = list->Rows[list->Count++];
+            if (r.GlyphCount) {
+                if (copyU16(nullptr, r.GlyphCount, row.Classes) != SFNT_OK) {
+                    Fmt2ContextRuleListFree(list);
+                    return SFNT_ERR_MEMORY;
+                }
+                row.ClassCount = r.GlyphCount;
+                row.Classes[0] = i;
+                if (r.Class)
+                    std::memcpy(row.Classes + 1, r.Class, (r.GlyphCount - 1u) * sizeof(uint16_t));
+            }
+            if (copyLookupRecords(r.SubstLookupRecords, r.SubstCount, row.LookupRecordCount, row.LookupRecords)) {
+                Fmt2ContextRuleListFree(list);
+                return SFNT_ERR_MEMORY;
+            }
+        }
+    }
+    return SFNT_OK;
+}
+
+SfntResult GPOSLut7Fmt2ContextRuleListAlloc(const ContextPosFormat2Subtable* s, Fmt2ContextRuleList* list)
+{
+    return GSUBLut5Fmt2ContextRuleListAlloc(reinterpret_cast<const ContextSubstFormat2Subtable*>(s), list);
+}
+
+void Fmt2ContextRuleListFree(Fmt2ContextRuleList* list)
+{
+    if (!list)
+        return;
+    for (uint32_t i = 0; list->Rows && i < list->Count; ++i) {
+        std::free(list->Rows[i].Classes);
+        std::free(list->Rows[i].LookupRecords);
+    }
+    freeAndNull(list->Rows);
+    list->Count = 0;
+}
+
+SfntResult GSUBLut6Fmt2ChainContextRuleListAlloc(const ChainContextSubstFormat2Subtable* s,
+                                                 Fmt2ChainContextRuleList* list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    list->Count = 0;
+    list->Rows = nullptr;
+    if (!s || !s->pChainSubClassSetTable)
+        return SFNT_OK;
+    uint32_t n = 0;
+    for (uint16_t i = 0; i < s->ChainSubClassSetCnt; ++i)
+        n += s->pChainSubClassSetTable[i].ChainSubClassRuleCnt;
+    if (n == 0)
+        return SFNT_OK;
+    list->Rows = allocArray<Fmt2ChainContextRule>(n);
+    if (!list->Rows)
+        return SFNT_ERR_MEMORY;
+    for (uint16_t i = 0; i < s->ChainSubClassSetCnt; ++i) {
+        const ChainSubClassSetTable& set = s->pChainSubClassSetTable[i];
+        for (uint16_t j = 0; j < set.ChainSubClassRuleCnt; ++j) {
+            const ChainSubClassRuleTable& r = set.ChainSubClassRules[j];
+            Fmt2ChainContextRule& row = list->Rows[list->Count++];
+            bool ok = copyU16(r.Backtrack, r.BacktrackGlyphCount, row.Backtrack) == SFNT_OK
+                   && copyU16(r.LookAhead, r.LookaheadGlyphCount, row.Lookahead) == SFNT_OK
+                   && copyU16(nullptr, r.InputGlyphCount, row.Input) == SFNT_OK
+                   && copyLookupRecords(r.SubstLookupRecords, r.SubstCount, row.LookupRecordCount,
+                                        row.LookupRecords) == SFNT_OK;
+            if (!ok) {
+                Fmt2ChainContextRuleListFree(list);
+                return SFNT_ERR_MEMORY;
+            }
+            row.BacktrackCount = r.BacktrackGlyphCount;
+            row.LookaheadCount = r.LookaheadGlyphCount;
+            if (r.InputGlyphCount) {
+                row.InputCount = r.InputGlyphCount;
+                row.Input[0] = i;
+                if (r.Input)
+                    std::memcpy(row.Input + 1, r.Input, (r.InputGlyphCount - 1u) * sizeof(uint16_t));
+            }
+        }
+    }
+    return SFNT_OK;
+}
+
+SfntResult GPOSLut8Fmt2ChainContextRuleListAlloc(const ChainContextPosFormat2Subtable* s,
+                                                 Fmt2ChainContextRuleList* list)
+{
+    return GSUBLut6Fmt2ChainContextRuleListAlloc(reinterpret_cast<const ChainContextSubstFormat2Subtable*>(s), list);
+}
+
+void Fmt2ChainContextRuleListFree(Fmt2ChainContextRuleList* list)
+{
+    if (!list)
+        return;
+    for (uint32_t i = 0; list->Rows && i < list->Count; ++i) {
+        std::free(list->Rows[i].Backtrack);
+        std::free(list->Rows[i].Input);
+        std::free(list->Rows[i].Lookahead);
+        std::free(list->Rows[i].LookupRecords);
+    }
+    freeAndNull(list->Rows);
+    list->Count = 0;
+}
+
+namespace {
+SfntResult coverageLists(uint16_t count, const CoverageTable* coverages, GlyphClassDefinitionLayoutIndexListList& out)
+{
+    if (count == 0 || !coverages)
+        return SFNT_OK;
+    out.Rows = allocArray<CoverageIndexList>(count);
+    if (!out.Rows)
+        return SFNT_ERR_MEMORY;
+    out.Count = count;
+    for (uint16_t i = 0; i < count; ++i)
+        if (CoverageIndexListAlloc(&coverages[i], &out.Rows[i]) != SFNT_OK)
+            return SFNT_ERR_MEMORY;
+    return SFNT_OK;
+}
+
+template <class S>
+SfntResult fmt3Alloc(const S* s, uint16_t lookupCount, const SubstLookupRecord* records, Fmt3ChainContext* list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    std::memset(list, 0, sizeof(*list));
+    if (!s)
+        return SFNT_OK;
+    SfntResult r = coverageLists(s->BacktrackGlyphCount, s->BacktrackCoverages, list->Backtrack);
+    if (r == SFNT_OK)
+        r = coverageLists(s->InputGlyphCount, s->InputCoverages, list->Input);
+    if (r == SFNT_OK)
+        r = coverageLists(s->LookaheadGlyphCount, s->LookaheadCoverages, list->Lookahead);
+    if (r == SFNT_OK)
+        r = copyLookupRecords(records, lookupCount, list->LookupRecordCount, list->LookupRecords);
+    if (r != SFNT_OK)
+        Fmt3ChainContextFree(list);
+    return r;
+}
+} // namespace
+
+SfntResult GSUBLut6Fmt3ChainContextAlloc(const ChainContextSubstFormat3Subtable* s, Fmt3ChainContext* list)
+{
+    return fmt3Alloc(s, s ? s->SubstCount : 0, s ? s->SubstLookupRecords : nullptr, list);
+}
+
+SfntResult GPOSLut8Fmt3ChainContextAlloc(const ChainContextPosFormat3Subtable* s, Fmt3ChainContext* list)
+{
+    return fmt3Alloc(s, s ? s->PosCount : 0, s ? s->PosLookupRecords : nullptr, list);
+}
+
+void Fmt3ChainContextFree(Fmt3ChainContext* list)
+{
+    if (!list)
+        return;
+    GlyphClassDefinitionLayoutIndexListListFree(&list->Backtrack);
+    GlyphClassDefinitionLayoutIndexListListFree(&list->Input);
+    GlyphClassDefinitionLayoutIndexListListFree(&list->Lookahead);
+    freeAndNull(list->LookupRecords);
+    list->LookupRecordCount = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Allocating form
+
+SfntResult GPOSLut1GIDValueListAlloc(const SubTableStruct* sub, GPOSLut1GIDValueList** list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    GPOSLut1GIDValueList* l = newList(list);
+    if (!l)
+        return SFNT_ERR_MEMORY;
+    auto* s = sub ? static_cast<const SinglePosSubtable*>(sub->Data) : nullptr;
+    if (!s)
+        return SFNT_OK;
+    l->ValueFormat = s->ValueFormat;
+    l->PosFormat = sub->SubstFormat;
+    uint32_t n = sub->SubstFormat == 1 ? coverageCount(s->Coverage) : s->ValueCount;
+    if (n == 0)
+        return SFNT_OK;
+    l->Rows = allocArray<GPOSLut1GIDValue>(n);
+    if (!l->Rows) {
+        GPOSLut1GIDValueListFree(list);
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        l->Rows[i].Glyph = coverageGlyph(s->Coverage, static_cast<int>(i));
+        const ValueCell* cell = s->Values ? &s->Values[sub->SubstFormat == 1 ? 0 : i] : nullptr;
+        SfntUnpackValueRecord(&l->Rows[i].Value, s->ValueFormat, cell);
+    }
+    l->Count = n;
+    return SFNT_OK;
+}
+
+void GPOSLut1GIDValueListFree(GPOSLut1GIDValueList** list)
+{
+    if (!list || !*list)
+        return;
+    std::free((*list)->Rows);
+    freeAndNull(*list);
+}
+
+SfntResult GPOSLut2PairListAlloc(const void* subtable, int format, GPOSLut2PairList** list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    GPOSLut2PairList* l = newList(list);
+    if (!l)
+        return SFNT_ERR_MEMORY;
+    if (!subtable)
+        return SFNT_OK;
+    if (format == 1) {
+        auto* s = static_cast<const PairPosFormat1Subtable*>(subtable);
+        l->ValueFormat1 = s->ValueFormat1;
+        l->ValueFormat2 = s->ValueFormat2;
+        uint32_t n = 0;
+        for (uint16_t i = 0; s->PairSets && i < s->PairSetCount; ++i)
+            n += s->PairSets[i].PairValueCount;
+        if (n == 0)
+            return SFNT_OK;
+        l->Rows = allocArray<GPOSLut2Pair>(n);
+        if (!l->Rows) {
+            GPOSLut2PairListFree(list);
+            return SFNT_ERR_MEMORY;
+        }
+        for (uint16_t i = 0; i < s->PairSetCount; ++i) {
+            uint16_t first = coverageGlyph(s->Coverage, i);
+            const PairSetTable& set = s->PairSets[i];
+            for (uint16_t j = 0; j < set.PairValueCount; ++j) {
+                GPOSLut2Pair& row = l->Rows[l->Count++];
+                row.First = first;
+                row.Second = set.PairValueRecords[j].SecondGlyph;
+                SfntUnpackValueRecord(&row.Value1, s->ValueFormat1, set.PairValueRecords[j].Value1);
+                SfntUnpackValueRecord(&row.Value2, s->ValueFormat2, set.PairValueRecords[j].Value2);
+            }
+        }
+        return SFNT_OK;
+    }
+    if (format == 2) {
+        auto* s = static_cast<const PairPosFormat2Subtable*>(subtable);
+        l->ValueFormat1 = s->ValueFormat1;
+        l->ValueFormat2 = s->ValueFormat2;
+        uint32_t n = uint32_t(s->Class1Count) * s->Class2Count;
+        if (n == 0)
+            return SFNT_OK;
+        l->Rows = allocArray<GPOSLut2Pair>(n);
+        if (!l->Rows) {
+            GPOSLut2PairListFree(list);
+            return SFNT_ERR_MEMORY;
+        }
+        for (uint16_t i = 0; i < s->Class1Count; ++i) {
+            const Class2Record* row = s->Class1Records ? s->Class1Records[i] : nullptr;
+            for (uint16_t j = 0; j < s->Class2Count; ++j) {
+                GPOSLut2Pair& out = l->Rows[l->Count++];
+                out.First = i;
+                out.Second = j;
+                if (row) {
+                    SfntUnpackValueRecord(&out.Value1, s->ValueFormat1, &row[j].Value1);
+                    SfntUnpackValueRecord(&out.Value2, s->ValueFormat2, &row[j].Value2);
+                }
+            }
+        }
+    }
+    return SFNT_OK;
+}
+
+void GPOSLut2PairListFree(GPOSLut2PairList** list)
+{
+    if (!list || !*list)
+        return;
+    std::free((*list)->Rows);
+    freeAndNull(*list);
+}
+
+SfntResult GPOSLut3ListAlloc(const CursivePosFormat1Subtable* s, GPOSLut3List** list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    GPOSLut3List* l = newList(list);
+    if (!l)
+        return SFNT_ERR_MEMORY;
+    if (!s || s->EntryExitCount == 0)
+        return SFNT_OK;
+    l->Rows = allocArray<GPOSLut3Row>(s->EntryExitCount);
+    if (!l->Rows) {
+        GPOSLut3ListFree(list);
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint16_t i = 0; i < s->EntryExitCount; ++i) {
+        GPOSLut3Row& row = l->Rows[l->Count++];
+        row.Glyph = coverageGlyph(&s->Coverage, i);
+        SfntResult r = anchorValue(s->EntryExitRecords[i].EntryAnchor, row.Entry);
+        if (r == SFNT_OK)
+            r = anchorValue(s->EntryExitRecords[i].ExitAnchor, row.Exit);
+        if (r != SFNT_OK) {
+            GPOSLut3ListFree(list);
+            return r;
+        }
+    }
+    return SFNT_OK;
+}
+
+void GPOSLut3ListFree(GPOSLut3List** list)
+{
+    if (!list || !*list)
+        return;
+    for (uint32_t i = 0; (*list)->Rows && i < (*list)->Count; ++i) {
+        freeAnchorValue((*list)->Rows[i].Entry);
+        freeAnchorValue((*list)->Rows[i].Exit);
+    }
+    std::free((*list)->Rows);
+    freeAndNull(*list);
+}
+
+SfntResult GPOSMarkArrayListAlloc(const CoverageTable* markCoverage, const MarkArrayTable* mat,
+                                  GPOSMarkArrayList** list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    GPOSMarkArrayList* l = newList(list);
+    if (!l)
+        return SFNT_ERR_MEMORY;
+    if (!mat || mat->MarkCount == 0)
+        return SFNT_OK;
+    l->Rows = allocArray<GPOSMarkArrayRow>(mat->MarkCount);
+    if (!l->Rows) {
+        GPOSMarkArrayListFree(list);
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint16_t i = 0; i < mat->MarkCount; ++i) {
+        GPOSMarkArrayRow& row = l->Rows[l->Count++];
+        row.Glyph = coverageGlyph(markCoverage, i);
+        row.Class = mat->MarkRecords[i].Class;
+        SfntResult r = anchorValue(mat->MarkRecords[i].MarkAnchor, row.Anchor);
+        if (r != SFNT_OK) {
+            GPOSMarkArrayListFree(list);
+            return r;
+        }
+    }
+    return SFNT_OK;
+}
+
+void GPOSMarkArrayListFree(GPOSMarkArrayList** list)
+{
+    if (!list || !*list)
+        return;
+    for (uint32_t i = 0; (*list)->Rows && i < (*list)->Count; ++i)
+        freeAnchorValue((*list)->Rows[i].Anchor);
+    std::free((*list)->Rows);
+    freeAndNull(*list);
+}
+
+SfntResult GPOSBaseArrayListAlloc(const CoverageTable* baseCoverage, uint16_t classCount,
+                                  const BaseArrayTable* bat, GPOSBaseArrayList** list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    GPOSBaseArrayList* l = newList(list);
+    if (!l)
+        return SFNT_ERR_MEMORY;
+    if (!bat || bat->BaseCount == 0)
+        return SFNT_OK;
+    l->Rows = allocArray<GPOSBaseArrayRow>(bat->BaseCount);
+    if (!l->Rows) {
+        GPOSBaseArrayListFree(list);
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint16_t i = 0; i < bat->BaseCount; ++i) {
+        GPOSBaseArrayRow& row = l->Rows[l->Count++];
+        row.Glyph = coverageGlyph(baseCoverage, i);
+        const BaseAnchorRecord* rec = bat->BaseRecords[i];
+        if (!rec || classCount == 0)
+            continue;
+        row.Anchors = allocArray<GPOSAnchorRow>(classCount);
+        if (!row.Anchors) {
+            GPOSBaseArrayListFree(list);
+            return SFNT_ERR_MEMORY;
+        }
+        row.AnchorCount = classCount;
+        for (uint16_t k = 0; k < classCount; ++k) {
+            row.Anchors[k].Class = k;
+            SfntResult r = anchorValue(rec[k].BaseAnchor, row.Anchors[k].Anchor);
+            if (r != SFNT_OK) {
+                GPOSBaseArrayListFree(list);
+                return r;
+            }
+        }
+    }
+    return SFNT_OK;
+}
+
+void GPOSBaseArrayListFree(GPOSBaseArrayList** list)
+{
+    if (!list || !*list)
+        return;
+    for (uint32_t i = 0; (*list)->Rows && i < (*list)->Count; ++i)
+        freeAnchorRows((*list)->Rows[i].AnchorCount, (*list)->Rows[i].Anchors);
+    std::free((*list)->Rows);
+    freeAndNull(*list);
+}
+
+SfntResult GPOSLigArrayListAlloc(const CoverageTable* ligatureCoverage, uint16_t classCount,
+                                 const LigatureArrayTable* la, GPOSLigArrayList** list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    GPOSLigArrayList* l = newList(list);
+    if (!l)
+        return SFNT_ERR_MEMORY;
+    if (!la || la->LigCount == 0)
+        return SFNT_OK;
+    l->Rows = allocArray<GPOSLigArrayRow>(la->LigCount);
+    if (!l->Rows) {
+        GPOSLigArrayListFree(list);
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint16_t i = 0; i < la->LigCount; ++i) {
+        GPOSLigArrayRow& row = l->Rows[l->Count++];
+        row.Glyph = coverageGlyph(ligatureCoverage, i);
+        const LigatureAttachTable& lat = la->LigatureAttaches[i];
+        if (lat.ComponentCount == 0)
+            continue;
+        row.Components = allocArray<GPOSLigComponent>(lat.ComponentCount);
+        if (!row.Components) {
+            GPOSLigArrayListFree(list);
+            return SFNT_ERR_MEMORY;
+        }
+        row.ComponentCount = lat.ComponentCount;
+        for (uint16_t j = 0; j < lat.ComponentCount; ++j) {
+            const ComponentRecord& cr = lat.ComponentRecords[j];
+            GPOSLigComponent& comp = row.Components[j];
+            uint32_t present = 0;
+            for (uint16_t k = 0; cr.LigatureAnchorOffsets && k < classCount; ++k)
+                present += cr.LigatureAnchorOffsets[k] ? 1 : 0;
+            if (present == 0)
+                continue;
+            comp.Anchors = allocArray<GPOSAnchorRow>(present);
+            if (!comp.Anchors) {
+                GPOSLigArrayListFree(list);
+                return SFNT_ERR_MEMORY;
+            }
+            for (uint16_t k = 0; k < classCount; ++k) {
+                if (!cr.LigatureAnchorOffsets[k])
+                    continue;
+                GPOSAnchorRow& a = comp.Anchors[comp.AnchorCount++];
+                a.Class = k;
+                SfntResult r = anchorValue(cr.LigatureAnchors[k], a.Anchor);
+                if (r != SFNT_OK) {
+                    GPOSLigArrayListFree(list);
+                    return r;
+                }
+            }
+        }
+    }
+    return SFNT_OK;
+}
+
+void GPOSLigArrayListFree(GPOSLigArrayList** list)
+{
+    if (!list || !*list)
+        return;
+    for (uint32_t i = 0; (*list)->Rows && i < (*list)->Count; ++i) {
+        GPOSLigArrayRow& row = (*list)->Rows[i];
+        for (uint32_t j = 0; row.Components && j < row.ComponentCount; ++j)
+            freeAnchorRows(row.Components[j].AnchorCount, row.Components[j].Anchors);
+        std::free(row.Components);
+    }
+    std::free((*list)->Rows);
+    freeAndNull(*list);
+}
+
+SfntResult GSUBLut1GIDSUBListAlloc(const SubTableStruct* sub, GSUBLut1GIDSUBList** list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    GSUBLut1GIDSUBList* l = newList(list);
+    if (!l)
+        return SFNT_ERR_MEMORY;
+    if (!sub || !sub->Data)
+        return SFNT_OK;
+    if (sub->SubstFormat == 1) {
+        auto* s = static_cast<const SingleSubstFormat1Subtable*>(sub->Data);
+        uint32_t n = coverageCount(&s->Coverage);
+        if (n == 0)
+            return SFNT_OK;
+        if (!(l->Rows = allocArray<GSUBLut1GIDSUB>(n))) {
+            GSUBLut1GIDSUBListFree(list);
+            return SFNT_ERR_MEMORY;
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            uint16_t g = coverageGlyph(&s->Coverage, static_cast<int>(i));
+            l->Rows[i] = GSUBLut1GIDSUB{g, static_cast<uint16_t>(g + s->DeltaGlyphID)};
+        }
+        l->Count = n;
+    } else if (sub->SubstFormat == 2) {
+        auto* s = static_cast<const SingleSubstFormat2Subtable*>(sub->Data);
+        if (s->GlyphCount == 0)
+            return SFNT_OK;
+        if (!(l->Rows = allocArray<GSUBLut1GIDSUB>(s->GlyphCount))) {
+            GSUBLut1GIDSUBListFree(list);
+            return SFNT_ERR_MEMORY;
+        }
+        for (uint16_t i = 0; i < s->GlyphCount; ++i)
+            l->Rows[i] = GSUBLut1GIDSUB{coverageGlyph(&s->Coverage, i), s->Substitute[i]};
+        l->Count = s->GlyphCount;
+    }
+    return SFNT_OK;
+}
+
+void GSUBLut1GIDSUBListFree(GSUBLut1GIDSUBList** list)
+{
+    if (!list || !*list)
+        return;
+    std::free((*list)->Rows);
+    freeAndNull(*list);
+}
+
+SfntResult GSUBLut4LigatureListAlloc(const LigatureSubstFormat1Subtable* s, GSUBLut4LigatureList** list)
+{
+    if (!list)
+        return SFNT_ERR_BAD_DATA;
+    GSUBLut4LigatureList* l = newList(list);
+    if (!l)
+        return SFNT_ERR_MEMORY;
+    if (!s || !s->LigatureSets)
+        return SFNT_OK;
+    uint32_t n = 0;
+    for (uint16_t i = 0; i < s->LigSetCount; ++i)
+        n += s->LigatureSets[i].LigatureCount;
+    if (n == 0)
+        return SFNT_OK;
+    if (!(l->Rows = allocArray<GSUBLut4Ligature>(n))) {
+        GSUBLut4LigatureListFree(list);
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint16_t i = 0; i < s->LigSetCount; ++i) {
+        uint16_t first = coverageGlyph(s->Coverage, i);
+        const LigatureSetTable& set = s->LigatureSets[i];
+        for (uint16_t j = 0; j < set.LigatureCount; ++j) {
+            const LigatureTable& lig = set.Ligatures[j];
+            GSUBLut4Ligature& row = l->Rows[l->Count++];
+            row.LigGlyph = lig.LigGlyph;
+            // A ligature without components (CompCount 0) keeps none: it can
+            // never match.
+            if (lig.CompCount == 0)
+                continue;
+            if (!(row.Components = allocArray<uint16_t>(lig.CompCount))) {
+                GSUBLut4LigatureListFree(list);
+                return SFNT_ERR_MEMORY;
+            }
+            row.ComponentCount = lig.CompCount;
+            row.Components[0] = first;
+            for (uint16_t k = 1; k < lig.CompCount; ++k)
+                row.Components[k] = lig.Component ? lig.Component[k - 1] : 0;
+        }
+    }
+    return SFNT_OK;
+}
+
+void GSUBLut4LigatureListFree(GSUBLut4LigatureList** list)
+{
+    if (!list || !*list)
+        return;
+    for (uint32_t i = 0; (*list)->Rows && i < (*list)->Count; ++i)
+        std::free((*list)->Rows[i].Components);
+    std::free((*list)->Rows);
+    freeAndNull(*list);
+}
+
+int GlyphIndexListFind(const CoverageIndexList* list, uint16_t glyph)
+{
+    if (!list || !list->Glyphs)
+        return -1;
+    int lo = 0, hi = static_cast<int>(list->Count) - 1;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        if (list->Glyphs[mid] == glyph)
+            return mid;
+        if (list->Glyphs[mid] < glyph)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return -1;
+}
