@@ -1,0 +1,235 @@
+#include "dumper/dump_head.h"
+
+#include "sfnt/sfnt_cursor.h"
+#include "sfnt/sfnt_head.h"
+#include "sfnt/sfnt_metrics.h"
+
+#include <ctime>
+
+namespace {
+
+const uint32_t kHead = SFNT_TAG('h', 'e', 'a', 'd');
+const uint32_t kHhea = SFNT_TAG('h', 'h', 'e', 'a');
+const uint32_t kHmtx = SFNT_TAG('h', 'm', 't', 'x');
+const uint32_t kMaxp = SFNT_TAG('m', 'a', 'x', 'p');
+const uint32_t kLoca = SFNT_TAG('l', 'o', 'c', 'a');
+
+} // namespace
+
+const char* dumpHeadDateText(uint32_t secondsSince1904)
+{
+    // Seconds from 1904-01-01 to 1970-01-01, taken in 32-bit arithmetic as a
+    // signed count of seconds since 1970.
+    const int32_t unixSeconds = static_cast<int32_t>(secondsSince1904 - 2082844800u);
+    const time_t t = unixSeconds;
+    const char* text = std::ctime(&t);
+    return text ? text : "(date out of range)\n";
+}
+
+DumpResult dumpHeadTable(SfntFont* font, const char* dumpPath)
+{
+    const SfntTableEntry* entry = dumpFindTable(font, kHead);
+    if (!entry)
+        return DUMP_NO_HEAD;
+    DumpFile out;
+    if (!out.open(dumpPath))
+        return DUMP_ERR_OPEN;
+    SfntHead* head = nullptr;
+    const DumpResult rc = SfntExtIntHead(entry->data, entry->length, &head);
+    if (rc != DUMP_OK) {
+        SfntFreeHead(&head);
+        return rc;
+    }
+    out.banner("   ********* 'head' - font header *********");
+    out.offsetLength(entry);
+    out.linef("   Version:               %6.4f", dumpFixed(head->version));
+    out.linef("   FontRevision:          %6.4f", dumpFixed(head->fontRevision));
+    out.linef("   CheckSumAdjustment:  %08lX", static_cast<unsigned long>(head->checkSumAdjustment));
+    out.linef("   MagicNumber:         %08lX", static_cast<unsigned long>(head->magicNumber));
+    out.linef("   Flags:                   %04X", unsigned(head->flags));
+    out.linef("   UnitsPerEm:             %5d", int(head->unitsPerEm));
+    // The ctime text ends with its own line end.
+    out.linef("   Created:             %08lx", static_cast<unsigned long>(head->created));
+    out.piecef("        %s", dumpHeadDateText(head->created));
+    out.linef("   Modified:            %08lx", static_cast<unsigned long>(head->modified));
+    out.piecef("        %s", dumpHeadDateText(head->modified));
+    out.linef("   XMin:                  %6d", int(head->xMin));
+    out.linef("   XMax:                  %6d", int(head->xMax));
+    out.linef("   YMin:                  %6d", int(head->yMin));
+    out.linef("   YMax:                  %6d", int(head->yMax));
+    out.linef("   MacStyle:           %9d", int(head->macStyle));
+    out.linef("   LowestRecPPEM:      %9d", int(head->lowestRecPPEM));
+    out.linef("   FontDirectionHint:  %9d", int(head->fontDirectionHint));
+    out.linef("   IndexToLocFormat:   %9d", int(head->indexToLocFormat));
+    out.linef("   GlyphDataFormat:    %9d", int(head->glyphDataFormat));
+    out.blank(2);
+    SfntFreeHead(&head);
+    return out.close();
+}
+
+DumpResult dumpHheaTable(SfntFont* font, const char* dumpPath)
+{
+    const SfntTableEntry* entry = dumpFindTable(font, kHhea);
+    if (!entry)
+        return DUMP_NO_HHEA;
+    DumpFile out;
+    if (!out.open(dumpPath))
+        return DUMP_ERR_OPEN;
+    SfntHhea* hhea = nullptr;
+    // The decoder's own code is passed on, so that a short table is not
+    // reported as a file that cannot be opened.
+    const DumpResult rc = SfntExtIntHhea(entry->data, entry->length, &hhea);
+    if (rc != DUMP_OK) {
+        SfntFreeHhea(&hhea);
+        return rc;
+    }
+    out.banner("   ****** 'hhea' - horizontal header ******");
+    out.offsetLength(entry);
+    out.linef("   Version:                 %6.4f", dumpFixed(hhea->version));
+    out.linef("   Ascender:                %6d", int(hhea->ascender));
+    out.linef("   Descender:               %6d", int(hhea->descender));
+    out.linef("   LineGap:                 %6d", int(hhea->lineGap));
+    out.linef("   AdvanceWidthMax:         %6d", int(hhea->advanceWidthMax));
+    out.linef("   MinLeftSideBearing:      %6d", int(hhea->minLeftSideBearing));
+    out.linef("   MinRightSideBearing:     %6d", int(hhea->minRightSideBearing));
+    out.linef("   XMaxExtend:              %6d", int(hhea->xMaxExtent));
+    out.linef("   CaretSlopeRise:          %6d", int(hhea->caretSlopeRise));
+    out.linef("   CaretSlopeRun:           %6d", int(hhea->caretSlopeRun));
+    out.linef("   MaxInterCharExpansion:   %6d", int(hhea->maxInterCharExpansion));
+    out.linef("   MaxInterCharCompression: %6d", int(hhea->maxInterCharCompression));
+    out.linef("   SpaceCharMax:            %6d", int(hhea->spaceCharMax));
+    out.linef("   SpaceCharMin:            %6d", int(hhea->spaceCharMin));
+    out.linef("   SlopRatio:               %6d", int(static_cast<uint16_t>(hhea->slopRatio)));
+    out.linef("   MetricDataFormat:        %6d", int(hhea->metricDataFormat));
+    out.linef("   NumberLongMetrics:       %6d", int(hhea->numberLongMetrics));
+    out.blank(2);
+    SfntFreeHhea(&hhea);
+    return out.close();
+}
+
+DumpResult dumpHmtxTable(SfntFont* font, const char* dumpPath)
+{
+    const SfntTableEntry* hmtxEntry = dumpFindTable(font, kHmtx);
+    if (!hmtxEntry)
+        return DUMP_NO_HMTX;
+    const SfntTableEntry* hheaEntry = dumpFindTable(font, kHhea);
+    if (!hheaEntry)
+        return DUMP_NO_HHEA;
+    SfntHhea* hhea = nullptr;
+    DumpResult rc = SfntExtIntHhea(hheaEntry->data, hheaEntry->length, &hhea);
+    const uint16_t numberOfHMetrics = hhea ? hhea->numberLongMetrics : 0;
+    SfntFreeHhea(&hhea);
+    if (rc != DUMP_OK)
+        return rc;
+    const SfntTableEntry* maxpEntry = dumpFindTable(font, kMaxp);
+    if (!maxpEntry)
+        return DUMP_NO_MAXP;
+    SfntMaxp* maxp = nullptr;
+    rc = SfntExtIntMaxp(maxpEntry->data, &maxp, maxpEntry->length);
+    const uint16_t numGlyphs = maxp ? maxp->numGlyphs : 0;
+    SfntFreeMaxp(&maxp);
+    if (rc != DUMP_OK)
+        return rc;
+    SfntHmtxMetric* metrics = nullptr;
+    rc = SfntExtIntHmtx(hmtxEntry->data, hmtxEntry->length, numGlyphs, numberOfHMetrics, &metrics);
+    if (rc != DUMP_OK) {
+        SfntFreeHmtx(&metrics);
+        return rc;
+    }
+    DumpFile out;
+    if (!out.open(dumpPath)) {
+        SfntFreeHmtx(&metrics);
+        return DUMP_ERR_OPEN;
+    }
+    out.banner("   ***** 'hmtx' - horizontal metrics ******");
+    out.offsetLength(hmtxEntry);
+    out.line("   index  advanceWidth  leftSideBearing");
+    out.line("   ------------------------------------");
+    out.blank();
+    for (uint32_t i = 0; i < numGlyphs; ++i) {
+        if (i < numberOfHMetrics)
+            out.linef("   %6d  %6d    %6d", int(i), int(metrics[i].advanceWidth), int(metrics[i].lsb));
+        else
+            out.linef("   %6d     \"   %6d", int(i), int(metrics[i].lsb));  // ditto mark for the width
+    }
+    out.blank();
+    SfntFreeHmtx(&metrics);
+    return out.close();
+}
+
+DumpResult dumpMaxpTable(SfntFont* font, const char* dumpPath)
+{
+    const SfntTableEntry* entry = dumpFindTable(font, kMaxp);
+    if (!entry)
+        return DUMP_NO_MAXP;
+    SfntMaxp* maxp = nullptr;
+    const DumpResult rc = SfntExtIntMaxp(entry->data, &maxp, entry->length);
+    if (rc != DUMP_OK) {
+        SfntFreeMaxp(&maxp);
+        return rc;
+    }
+    DumpFile out;
+    if (!out.open(dumpPath)) {
+        SfntFreeMaxp(&maxp);
+        return DUMP_ERR_OPEN;
+    }
+    out.banner("   ******* 'maxp' - maximum profile *******");
+    out.offsetLength(entry);
+    out.linef("   Version:               %6.4f", dumpFixed(maxp->version));
+    out.linef("   NumGlyphs:             %6d", int(maxp->numGlyphs));
+    out.linef("   MaxPoints:             %6d", int(maxp->maxPoints));
+    out.linef("   MaxContours:           %6d", int(maxp->maxContours));
+    out.linef("   MaxCompositePoints:    %6d", int(maxp->maxCompositePoints));
+    out.linef("   MaxCompositeContours:  %6d", int(maxp->maxCompositeContours));
+    out.linef("   MaxZones:              %6d", int(maxp->maxZones));
+    out.linef("   MaxTwilightPoints:     %6d", int(maxp->maxTwilightPoints));
+    out.linef("   MaxStorage:            %6d", int(maxp->maxStorage));
+    out.linef("   MaxFunctionDefs:       %6d", int(maxp->maxFunctionDefs));
+    out.linef("   MaxInstructionDefs:    %6d", int(maxp->maxInstructionDefs));
+    out.linef("   MaxStackElements:      %6d", int(maxp->maxStackElements));
+    out.linef("   MaxSizeOfInstructions: %6d", int(maxp->maxSizeOfInstructions));
+    out.linef("   MaxComponentElements:  %6d", int(maxp->maxComponentElements));
+    out.linef("   MaxComponentDepth:     %6d", int(maxp->maxComponentDepth));
+    out.blank();
+    SfntFreeMaxp(&maxp);
+    out.blank();
+    return out.close();
+}
+
+DumpResult dumpLocaTable(SfntFont* font, const char* dumpPath)
+{
+    const SfntTableEntry* headEntry = dumpFindTable(font, kHead);
+    if (!headEntry)
+        return DUMP_NO_HEAD;
+    SfntHead* head = nullptr;
+    const DumpResult rc = SfntExtIntHead(headEntry->data, headEntry->length, &head);
+    const int16_t indexToLocFormat = head ? head->indexToLocFormat : 0;
+    SfntFreeHead(&head);
+    if (rc != DUMP_OK)
+        return rc;
+    const SfntTableEntry* entry = dumpFindTable(font, kLoca);
+    if (!entry)
+        return DUMP_NO_LOCA;
+    DumpFile out;
+    if (!out.open(dumpPath))
+        return DUMP_ERR_OPEN;
+    out.banner("   ****** 'loca' - Index to Location ******");
+    out.offsetLength(entry);
+
+    const uint32_t entrySize = indexToLocFormat == 1 ? 4 : 2;
+    // Counted in 32 bits, so that a long 'loca' of 65536 entries is listed
+    // whole rather than as 0 locations.
+    const uint32_t n = entry->length / entrySize;
+    out.linef("   %d locations:", static_cast<int>(n));
+    out.line("   -------------");
+    out.blank();
+    SfntCursor loca(entry->data, entry->length);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t offset = entrySize == 4 ? loca.u32() : uint32_t(loca.u16()) * 2;
+        out.piecef("   %5d->%6ld", static_cast<int>(i), static_cast<long>(offset));
+        if (i % 5 == 4)
+            out.endLine();
+    }
+    out.blank(3);
+    return out.close();
+}
