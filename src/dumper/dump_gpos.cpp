@@ -3,11 +3,8 @@
 
 #include "dumper/dump_glyphnames.h"
 #include "dumper/dump_otl.h"
-#include "sfnt/sfnt_gdef.h"
 
-namespace {
-
-void writeGposHeader(FILE* fp, const SfntTableEntry* entry, const SfntLayout* layout)
+void otlWriteGposHeader(FILE* fp, const SfntTableEntry* entry, const SfntLayout* layout)
 {
     otlLine(fp, 4, "**************************************");
     otlLine(fp, 4, "*  'GPOS' - Glyph Positioning Table  *");
@@ -23,8 +20,7 @@ void writeGposHeader(FILE* fp, const SfntTableEntry* entry, const SfntLayout* la
     otlBlank(fp);
 }
 
-// Finds and reads 'GPOS'; 0 with the record, else the result to return.
-DumpResult readGpos(SfntFont* font, SfntTableEntry** entry, SfntLayout** layout)
+DumpResult otlReadGpos(SfntFont* font, SfntTableEntry** entry, SfntLayout** layout)
 {
     if (!font || !SfntFindTable(font, SFNT_TAG('G', 'P', 'O', 'S'), entry))
         return DUMP_NO_GPOS;
@@ -34,13 +30,11 @@ DumpResult readGpos(SfntFont* font, SfntTableEntry** entry, SfntLayout** layout)
     return status;
 }
 
-} // namespace
-
 DumpResult dumpGPOSTable(SfntFont* font, const char* dumpPath)
 {
     SfntTableEntry* entry = nullptr;
     SfntLayout* layout = nullptr;
-    if (DumpResult status = readGpos(font, &entry, &layout))
+    if (DumpResult status = otlReadGpos(font, &entry, &layout))
         return status;
     DumpFile file;
     if (!file.open(dumpPath)) {
@@ -48,152 +42,11 @@ DumpResult dumpGPOSTable(SfntFont* font, const char* dumpPath)
         return DUMP_ERR_OPEN;
     }
     FILE* fp = file.stream();
-    writeGposHeader(fp, entry, layout);
+    otlWriteGposHeader(fp, entry, layout);
     dumpScriptList(&layout->ScriptList, fp);
     dumpGPOSFeaturesAndLookups(&layout->FeatureList, &layout->LookupList, fp);
     SfntFreeGpos(&layout);
     otlBlank(fp);
-    return file.close();
-}
-
-// ---- dumpGPOSGDEFVORGTables --------------------------------------------
-
-namespace {
-
-const char* glyphClassName(uint16_t glyphClass)
-{
-    switch (glyphClass) {
-    case 1: return " (Simple glyph)";
-    case 2: return " (Ligature glyph)";
-    case 3: return " (Mark glyph)";
-    case 4: return " (Component glyph)";
-    default: return " (Unknown class)";
-    }
-}
-
-DumpResult dumpShortGdef(FILE* fp, const SfntTableEntry* entry)
-{
-    GdefTable* gdef = nullptr;
-    SfntResult status = fillGdefTable(entry->data, entry->length, &gdef);
-    if (status != 0) {
-        freeGdefTable(&gdef);
-        return status;
-    }
-    otlLine(fp, 4, "**************************************");
-    otlLine(fp, 4, "*  'GDEF' - Glyph Definition Table   *");
-    otlLine(fp, 4, "**************************************");
-    otlBlank(fp);
-    otlLine(fp, 4, "Offset: %8d", static_cast<int>(entry->offset));
-    otlLine(fp, 4, "Length: %8d", static_cast<int>(entry->length));
-    otlBlank(fp);
-    otlLine(fp, 4, "Version %x ", gdef->Version);
-    otlLine(fp, 4, "Offset to class definition table %d ", gdef->GlyphClassDefOffset);
-    otlLine(fp, 4, "Offset to list of glyphs with attachment %d ", gdef->AttachListOffset);
-    otlLine(fp, 4, "Offset to list of positioning points for ligature carets %d ", gdef->LigCaretListOffset);
-    otlBlank(fp);
-    otlLine(fp, 4, "Offset to class definition table for mark attachments %d ", gdef->MarkAttachClassDefOffset);
-    otlBlank(fp);
-    otlLine(fp, 4, "*********** ClassDefinition Table ********************");
-    otlBlank(fp);
-    if (gdef->GlyphClassDefOffset == 0) {
-        otlLine(fp, 4, "Offset is 0, No GlyphClassDefinition Table present");
-    } else {
-        otlLine(fp, 4, "Format of the class definition table %d ", gdef->GlyphClassDefFormat);
-        if (gdef->GlyphClassDefFormat == 2 && gdef->GlyphClassDef) {
-            const ClassDefFormat2Table& c = gdef->GlyphClassDef->Format2;
-            otlLine(fp, 4, "ClassRangeCount %d ", c.ClassRangeCount);
-            otlBlank(fp);
-            for (uint32_t i = 0; c.ClassRangeRecords && i < c.ClassRangeCount; ++i) {
-                const ClassRangeRecord& r = c.ClassRangeRecords[i];
-                otlLine(fp, 8, "ClassRange %d Start %d End %d Class %d %s", static_cast<int>(i), r.Start, r.End,
-                        r.Class, glyphClassName(r.Class));
-            }
-        } else {
-            otlLine(fp, 0, "Not Yet Implemeted, format  %d ", gdef->GlyphClassDefFormat);
-        }
-    }
-    otlBlank(fp);
-    otlLine(fp, 4, "*********** AttachList ********************");
-    otlBlank(fp);
-    if (gdef->AttachListOffset == 0)
-        otlLine(fp, 4, "Offset is 0, No AttachList present");
-    else
-        otlLine(fp, 4, "Not Yet implemented: AttachList ");
-    otlBlank(fp, 2);
-    otlLine(fp, 4, "*********** LigatureCaretList ********************");
-    if (gdef->LigCaretListOffset == 0 || !gdef->LigCaretList) {
-        otlLine(fp, 0, "Offset is 0, No LigCaretList present");
-    } else {
-        otlLine(fp, 4, "LigGlyphCount is %d", gdef->LigCaretList->LigGlyphCount);
-        if (gdef->LigCaretList->LigGlyphCount != 0)
-            dumpCoverageTable8(gdef->LigCaretList->Coverage, fp);
-    }
-    freeGdefTable(&gdef);
-    return 0;
-}
-
-// 'VORG' as the combined listing prints it. Read here over the bounded
-// cursor: majorVersion, minorVersion, defaultVertOriginY, the count and the
-// entries that fit in the table.
-void dumpShortVorg(FILE* fp, const SfntTableEntry* entry)
-{
-    SfntCursor c(entry->data, entry->length);
-    uint16_t major = c.u16();
-    uint16_t minor = c.u16();
-    int16_t defaultY = c.s16();
-    uint16_t count = c.u16();
-    otlLine(fp, 4, "VORG Header");
-    otlLine(fp, 4, "-----------");
-    otlLine(fp, 4, "majorVersion %d", major);
-    otlLine(fp, 4, "minorVersion %d", minor);
-    otlLine(fp, 4, "defaultVertOriginY %d", defaultY);
-    otlLine(fp, 4, "numVertOriginYMetrics %d", count);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint16_t glyph = c.u16();
-        int16_t y = c.s16();
-        if (!c.ok())
-            break;
-        otlLine(fp, 8, "#%d GlyphIndex %05d VertOriginY %05d", static_cast<int>(i), glyph, y);
-    }
-}
-
-} // namespace
-
-DumpResult dumpGPOSGDEFVORGTables(SfntFont* font, const char* dumpPath)
-{
-    SfntTableEntry* entry = nullptr;
-    SfntLayout* layout = nullptr;
-    if (DumpResult status = readGpos(font, &entry, &layout))
-        return status;
-    DumpFile file;
-    if (!file.open(dumpPath)) {
-        SfntFreeGpos(&layout);
-        return DUMP_ERR_OPEN;
-    }
-    FILE* fp = file.stream();
-    writeGposHeader(fp, entry, layout);
-    dumpScriptList(&layout->ScriptList, fp);
-    dumpFeatureList(&layout->FeatureList, fp);
-    dumpGPOSLookupList(&layout->LookupList, fp);
-    SfntFreeGpos(&layout);
-    otlBlank(fp);
-
-    otlLine(fp, 4, "Trying to dump the GDEF Table...");
-    SfntTableEntry* gdef = nullptr;
-    if (SfntFindTable(font, SFNT_TAG('G', 'D', 'E', 'F'), &gdef)) {
-        if (DumpResult status = dumpShortGdef(fp, gdef)) {
-            file.close();
-            return status;
-        }
-    } else {
-        otlLine(fp, 4, "NO GDEF TABLE PRESENT");
-    }
-    otlLine(fp, 4, "Trying to dump the VORG Table...");
-    SfntTableEntry* vorg = nullptr;
-    if (SfntFindTable(font, SFNT_TAG('V', 'O', 'R', 'G'), &vorg))
-        dumpShortVorg(fp, vorg);
-    else
-        otlLine(fp, 4, "No VORG Table present");
     return file.close();
 }
 

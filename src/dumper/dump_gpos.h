@@ -11,6 +11,11 @@ DumpResult dumpGPOSTable(SfntFont* font, const char* dumpPath);
 // 'GPOS' with its feature list and whole lookup list, then 'GDEF' and 'VORG'.
 DumpResult dumpGPOSGDEFVORGTables(SfntFont* font, const char* dumpPath);
 
+// Shared by the two 'GPOS' table routines: finds and reads the table (0, or
+// the result to return) and writes its header.
+DumpResult otlReadGpos(SfntFont* font, SfntTableEntry** entry, SfntLayout** layout);
+void otlWriteGposHeader(FILE* fp, const SfntTableEntry* entry, const SfntLayout* layout);
+
 int16_t dumpSinglePosSubtable(const SubTableStruct* sub, FILE* fp);
 int16_t dumpPairPosSubtable(const SubTableStruct* sub, FILE* fp);
 // One line per field the ValueFormat selects: prefix, a blank, the field word

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,5 +142,124 @@ public:
 private:
     std::map<int, std::string> names_;
 };
+
+// A table built from pieces that point at each other with 16-bit (or 32-bit)
+// offsets. Pieces are laid out depth first from the root, each once, and
+// every offset is resolved from the start of the piece that holds it (or of
+// the base piece named).
+class Piece : public std::enable_shared_from_this<Piece> {
+public:
+    using Ptr = std::shared_ptr<Piece>;
+    static Ptr make() { return std::make_shared<Piece>(); }
+
+    Piece& u16(uint32_t v) { bytes_.push_back(uint8_t(v >> 8)); bytes_.push_back(uint8_t(v)); return *this; }
+    Piece& s16(int32_t v) { return u16(static_cast<uint16_t>(v)); }
+    Piece& u32(uint32_t v) { u16(v >> 16); return u16(v & 0xFFFF); }
+    Piece& tag(const char* t) { for (int i = 0; i < 4; ++i) bytes_.push_back(uint8_t(t[i])); return *this; }
+    Piece& u16s(std::initializer_list<uint32_t> values) { for (uint32_t v : values) u16(v); return *this; }
+    // A 16-bit offset to target (0 when target is null), from base or this.
+    Piece& off(const Ptr& target, const Ptr& base = nullptr) { return ref(target, base, false); }
+    Piece& off32(const Ptr& target, const Ptr& base = nullptr) { return ref(target, base, true); }
+
+    std::vector<uint8_t> build()
+    {
+        std::vector<uint8_t> out;
+        std::map<const Piece*, size_t> at;
+        place(out, at);
+        patch(out, at);
+        return out;
+    }
+
+private:
+    struct Ref {
+        size_t at;
+        Ptr target;
+        std::weak_ptr<Piece> base;
+        bool wide;
+    };
+    Piece& ref(const Ptr& target, const Ptr& base, bool wide)
+    {
+        refs_.push_back({bytes_.size(), target, base, wide});
+        return wide ? u32(0) : u16(0);
+    }
+    void place(std::vector<uint8_t>& out, std::map<const Piece*, size_t>& at)
+    {
+        if (at.count(this))
+            return;
+        at[this] = out.size();
+        out.insert(out.end(), bytes_.begin(), bytes_.end());
+        for (auto& r : refs_)
+            if (r.target)
+                r.target->place(out, at);
+    }
+    void patch(std::vector<uint8_t>& out, std::map<const Piece*, size_t>& at)
+    {
+        for (auto& r : refs_) {
+            if (!r.target)
+                continue;
+            auto base = r.base.lock();
+            size_t from = at[base ? base.get() : this];
+            size_t value = at[r.target.get()] - from;
+            size_t pos = at[this] + r.at;
+            if (r.wide) {
+                out[pos] = uint8_t(value >> 24);
+                out[pos + 1] = uint8_t(value >> 16);
+                out[pos + 2] = uint8_t(value >> 8);
+                out[pos + 3] = uint8_t(value);
+            } else {
+                out[pos] = uint8_t(value >> 8);
+                out[pos + 1] = uint8_t(value);
+            }
+            r.target->patch(out, at);
+        }
+    }
+
+    std::vector<uint8_t> bytes_;
+    std::vector<Ref> refs_;
+};
+using PieceP = Piece::Ptr;
+inline PieceP piece() { return Piece::make(); }
+
+inline PieceP coverageFormat1(std::initializer_list<uint32_t> glyphs)
+{
+    auto p = piece();
+    p->u16(1).u16(static_cast<uint32_t>(glyphs.size())).u16s(glyphs);
+    return p;
+}
+
+// A layout table header ('GSUB' or 'GPOS') with its three lists.
+inline std::vector<uint8_t> layoutTable(const PieceP& scripts, const PieceP& features, const PieceP& lookups)
+{
+    auto header = piece();
+    header->u32(0x00010000).off(scripts).off(features).off(lookups);
+    return header->build();
+}
+
+// A lookup list of lookups, each (type, flag, subtables).
+struct LookupSpec {
+    uint16_t type;
+    uint16_t flag;
+    std::vector<PieceP> subtables;
+};
+inline PieceP lookupList(const std::vector<LookupSpec>& lookups)
+{
+    auto list = piece();
+    list->u16(static_cast<uint32_t>(lookups.size()));
+    for (const auto& spec : lookups) {
+        auto lookup = piece();
+        lookup->u16(spec.type).u16(spec.flag).u16(static_cast<uint32_t>(spec.subtables.size()));
+        for (const auto& sub : spec.subtables)
+            lookup->off(sub);
+        list->off(lookup);
+    }
+    return list;
+}
+
+inline PieceP emptyList()
+{
+    auto p = piece();
+    p->u16(0);
+    return p;
+}
 
 } // namespace layouttest
