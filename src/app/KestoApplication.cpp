@@ -1,0 +1,290 @@
+#include "app/KestoApplication.h"
+#include "app/QZEBDialogs.h"
+#include "app/QZEBSettings.h"
+#include "app/featureFileTools.h"
+#include "app/postMessage.h"
+#include "browser/KESTOPreferencesDialog.h"
+#include "browser/KestoMainWindow.h"
+#include "browser/QZEBffEditor.h"
+#include "datatree/QZEBffXNode.h"
+#include "dictionary/QZEBffOTFNodeDict.h"
+#include "fontfile/QZEBffOTF.h"
+#include "fontfile/QZEBffOTFMainNode.h"
+#include "viewers/OTFFontDisplay.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cstdio>
+
+namespace {
+QString fontFilterList()
+{
+    return KestoApplication::tr("All fonts (*.otf *.ttf *.ttc);;OpenType fonts (*.otf);;"
+                                "TrueType fonts (*.ttf);;TrueType font collections (*.ttc);;"
+                                "All files (*)");
+}
+
+QString allFontsFilter()
+{
+    return KestoApplication::tr("All fonts (*.otf *.ttf *.ttc)");
+}
+
+QString chaFilter()
+{
+    return KestoApplication::tr("Zebwerk character layout file (*.cha)");
+}
+
+QString feaFilter()
+{
+    return KestoApplication::tr("Adobe FDK feature file (*.fea)");
+}
+} // namespace
+
+// What tells the import command from the export command.
+struct KestoApplication::TransferCommand {
+    const char* filterKey;
+    bool save;
+    QString caption;
+    QString cancelNote;
+    QString chaNote;
+    QString chaError;
+    QString feaNote;
+    QString feaError;
+    bool (QZEBffNode::*nodeOperation)(const QString&, const char*);
+    QString (*featureTool)(QZEBffXNode&, int, const QString&);
+};
+
+KestoApplication::KestoApplication(int& argc, char** argv)
+    : QZEBffBrowserApplication(argc, argv)
+{
+    setProgramKey(QStringLiteral("kesto"));
+    setApplicationName(QStringLiteral("TVL Vorna"));
+    setOrganizationName(QStringLiteral("Zebwerk"));
+    setVersion(QStringLiteral("1.000"));
+    setVersionSuffix(QString());
+    setTitleNote(QString());
+    attachLogFile(stdout);
+    createMessenger(nullptr);
+    loadInternalTranslation();
+    QZEBff::nodeDictionary = new QZEBffOTFNodeDict(this);
+
+    auto* window = new KestoMainWindow;
+    setMainWindow(window);
+    window->setObjectName(QStringLiteral("KestoMainWindow"));
+    window->show();
+
+    // The GUI library has taken its own options out of the arguments.
+    const QStringList args = arguments();
+    for (int i = 1; i < args.size(); ++i)
+        if (mainWindow())
+            mainWindow()->openPath(args.at(i));
+}
+
+KestoApplication::~KestoApplication()
+{
+    // The dictionary is a child of the application and goes with it.
+    QZEBff::nodeDictionary = nullptr;
+}
+
+bool KestoApplication::isSupportedFile(const QString& path)
+{
+    const int kind = QZEBff::fileKind(path);
+    if (kind != 9 && kind != 10)
+        return false;
+    return QZEBff::checkFile(path, kind, 1);
+}
+
+QStringList KestoApplication::getOpenFileNames()
+{
+    const QString start =
+        QZEBSettings::value(QStringLiteral("/directory/font"), QDir::current().absolutePath())
+            .toString();
+    QString selected = allFontsFilter();
+    const QStringList names = QZEBDialogs::getOpenFileNames(
+        activeWindow(), tr("Select one or more files to open"), start, fontFilterList(),
+        &selected);
+    if (!names.isEmpty())
+        QZEBSettings::setValue(QStringLiteral("/directory/font"),
+                               QFileInfo(names.first()).absolutePath());
+    return names;
+}
+
+QString KestoApplication::getSaveFileName(QZEBffFile* file)
+{
+    QString selected = allFontsFilter();
+    return QZEBDialogs::getSaveFileName(activeWindow(), tr("Enter file name to save under"),
+                                        file ? file->filePath : QString(), fontFilterList(),
+                                        &selected);
+}
+
+QZEBffFile* KestoApplication::createFileNode(const QString& path)
+{
+    const int kind = QZEBff::fileKind(path);
+    if (kind != 9 && kind != 10) {
+        QZEBff::reportFileKind(path, kind);
+        return nullptr;
+    }
+    auto* node = new QZEBffOTF(path, 0);
+    if (!node->loaded)
+        node->load();
+    if (node->childCount() == 0) {
+        delete node;
+        return nullptr;
+    }
+    return node;
+}
+
+void KestoApplication::importFile(QZEBffFile* file, const QZEBffSelection& selection)
+{
+    const TransferCommand command{
+        "/filter/import",
+        false,
+        tr("Select file to import"),
+        tr("[NOTE] Import file canceled by user."),
+        tr("[NOTE] Import Zebwerk character layout file \"%1\"."),
+        tr("[ERROR] Failed to import Zebwerk character layout file \"%1\" to selection \"%2\"."),
+        tr("[NOTE] Import Adobe FDK feature file \"%1\"."),
+        tr("[ERROR] Hatch Features, %1."),
+        &QZEBffNode::importFrom,
+        &ImportFeatureFile,
+    };
+    transferFile(command, file, selection);
+}
+
+void KestoApplication::exportFile(QZEBffFile* file, const QZEBffSelection& selection)
+{
+    const TransferCommand command{
+        "/filter/export",
+        true,
+        tr("Select file to export"),
+        tr("[NOTE] Exort file canceled by user."),
+        tr("[NOTE] Export Zebwerk character layout file \"%1\"."),
+        tr("[ERROR] Failed to export Zebwerk character layout file \"%1\" from selection \"%2\"."),
+        tr("[NOTE] Export Adobe FDK feature file \"%1\"."),
+        tr("[ERROR] Export Features failure : %1."),
+        &QZEBffNode::exportTo,
+        &ExportFeatureFile,
+    };
+    transferFile(command, file, selection);
+}
+
+void KestoApplication::transferFile(const TransferCommand& command, QZEBffFile* file,
+                                    const QZEBffSelection& selection)
+{
+    const QString filterKey = QString::fromLatin1(command.filterKey);
+    const QString lastFilter = QZEBSettings::value(filterKey, chaFilter()).toString();
+    QString start = QDir::current().absolutePath();
+    if (lastFilter == chaFilter())
+        start = QZEBSettings::value(QStringLiteral("/directory/cha"), start).toString();
+    else if (lastFilter == feaFilter())
+        start = QZEBSettings::value(QStringLiteral("/directory/fea"), start).toString();
+
+    const QString filters = chaFilter() + QStringLiteral(";;") + feaFilter();
+    QString selected = lastFilter;
+    const QString fileName =
+        command.save
+            ? QZEBDialogs::getSaveFileName(activeWindow(), command.caption, start, filters, &selected)
+            : QZEBDialogs::getOpenFileName(activeWindow(), command.caption, start, filters, &selected);
+    if (fileName.isEmpty()) {
+        postMessage(command.cancelNote, true);
+        return;
+    }
+
+    const char* selectionPath = selection.nodepath() ? selection.nodepath() : "";
+    QZEBffNode* target = file ? file->findNode(selectionPath) : nullptr;
+    const QString directory = QFileInfo(fileName).absolutePath();
+
+    // The chosen filter, not the file's suffix, decides the kind of file.
+    if (selected == chaFilter()) {
+        postMessage(command.chaNote.arg(fileName), true);
+        QZEBSettings::setValue(filterKey, chaFilter());
+        QZEBSettings::setValue(QStringLiteral("/directory/cha"), directory);
+        if (!target || !(target->*command.nodeOperation)(fileName, "cha"))
+            postMessage(command.chaError.arg(fileName, QString::fromLatin1(selectionPath)), true);
+        return;
+    }
+
+    postMessage(command.feaNote.arg(fileName), true);
+    QZEBSettings::setValue(filterKey, feaFilter());
+    QZEBSettings::setValue(QStringLiteral("/directory/fea"), directory);
+    QZEBffXNode mainNode(QZEBffOTF::mainNodeOf(target, 0));
+    const int fontIndex = target ? QZEBffOTF::fontIndexOf(target) : 0;
+    const QString error = command.featureTool(mainNode, fontIndex, fileName);
+    if (!error.isEmpty())
+        postMessage(command.feaError.arg(error), true);
+}
+
+bool KestoApplication::isDisplayWidget(QWidget* widget)
+{
+    return qobject_cast<OTFFontDisplay*>(widget) != nullptr;
+}
+
+bool KestoApplication::isDisplayEditor(QZEBffEditor* editor)
+{
+    return editor && qobject_cast<OTFFontDisplay*>(editor->widget());
+}
+
+QByteArray KestoApplication::displayNodePath(QZEBffEditor*)
+{
+    return QByteArray("/");
+}
+
+QWidget* KestoApplication::createDisplay(QZEBffEditor* editor)
+{
+    if (!editor)
+        return nullptr;
+    auto* display = new OTFFontDisplay(editor->parentWidget(), {});
+    editor->placeWidget(editor->parentWidget(), display);
+    connect(display, &OTFFontDisplay::focusChanged, editor, &QZEBffEditor::updateFocus);
+    if (auto* window = qobject_cast<KestoMainWindow*>(mainWindow()))
+        connect(display, &OTFFontDisplay::takeNode, window, &KestoMainWindow::makeGlyphViewWindow);
+    connect(display, &OTFFontDisplay::selectNode, display,
+            [display](QZEBffFile*, const char*) { display->setFocus(); });
+    return display;
+}
+
+int KestoApplication::fontIndexOfPath(const QByteArray& nodePath)
+{
+    static const QRegularExpression pattern(QStringLiteral("^/TTC/OTF([0-9]+)"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(nodePath));
+    if (!match.hasMatch() || match.captured(1).isEmpty())
+        return 0;
+    return match.captured(1).toInt() - 1;
+}
+
+void KestoApplication::updateDisplay(QZEBffEditor* editor)
+{
+    if (!editor)
+        return;
+    QZEBffOTF* font = QZEBffOTF::fontFileOf(editor->file());
+    auto* display = qobject_cast<OTFFontDisplay*>(editor->widget());
+    if (!font || !display)
+        return;
+    display->setOTF(font, uint(fontIndexOfPath(editor->nodePath())));
+}
+
+bool KestoApplication::printDisplay(QZEBffEditor* editor)
+{
+    auto* display = editor ? qobject_cast<OTFFontDisplay*>(editor->widget()) : nullptr;
+    if (!display)
+        return false;
+    display->print();
+    return true;
+}
+
+QZEBffSelection KestoApplication::displaySelection(QZEBffEditor* editor)
+{
+    auto* display = editor ? qobject_cast<OTFFontDisplay*>(editor->widget()) : nullptr;
+    if (!display)
+        return QZEBffSelection();
+    const QByteArray path =
+        QZEBffOTF::mainNodePathOf(editor->file(), int(display->fontIndex()));
+    return QZEBffSelection(path.constData());
+}
+
+void KestoApplication::doPreferencesDialog()
+{
+    KESTOPreferencesDialog dialog(nullptr, {});
+    QZEBDialogs::execDialog(&dialog);
+}

@@ -1,0 +1,40 @@
+// This program's application: identity, log output, messenger, translation,
+// node dictionary and main window, and the browser hooks for font files.
+#pragma once
+
+#include "browser/QZEBffBrowserApplication.h"
+
+class KestoApplication : public QZEBffBrowserApplication
+{
+    Q_OBJECT
+
+public:
+    KestoApplication(int& argc, char** argv);
+    ~KestoApplication() override;
+
+    bool isSupportedFile(const QString& path) override;
+    bool isDisplayWidget(QWidget* widget) override;
+    QStringList getOpenFileNames() override;
+    QString getSaveFileName(QZEBffFile* file) override;
+    QZEBffFile* createFileNode(const QString& path) override;
+    void importFile(QZEBffFile* file, const QZEBffSelection& selection) override;
+    void exportFile(QZEBffFile* file, const QZEBffSelection& selection) override;
+    bool isDisplayEditor(QZEBffEditor* editor) override;
+    QByteArray displayNodePath(QZEBffEditor* editor) override;
+    QWidget* createDisplay(QZEBffEditor* editor) override;
+    void updateDisplay(QZEBffEditor* editor) override;
+    bool printDisplay(QZEBffEditor* editor) override;
+    QZEBffSelection displaySelection(QZEBffEditor* editor) override;
+
+    // Font index that a node path names: n - 1 for a path beginning with
+    // "/TTC/OTFn", else 0.
+    static int fontIndexOfPath(const QByteArray& nodePath);
+
+public slots:
+    void doPreferencesDialog() override;
+
+private:
+    struct TransferCommand;
+    void transferFile(const TransferCommand& command, QZEBffFile* file,
+                      const QZEBffSelection& selection);
+};

@@ -1,0 +1,3 @@
+#include "app/freetypeLibrary.h"
+
+FT_Library freetypeLibrary = nullptr;

@@ -1,0 +1,41 @@
+// Program entry: FreeType, the application, the splash screen, the event loop
+// and the closing node statistics.
+#include "app/KestoApplication.h"
+#include "app/freetypeLibrary.h"
+#include "app/nodeStatistics.h"
+#include "browser/QZEBffBrowserMainWindow.h"
+#include "fonttools/cha_table.h"
+
+#include <QPixmap>
+#include <QSplashScreen>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    ChaInit(&ttdumpChaTable);
+    if (FT_Init_FreeType(&freetypeLibrary) != 0) {
+        fputs("[ERROR] Unable to load the FreeType library.\n", stdout);
+        return 1;
+    }
+
+    auto* app = new KestoApplication(argc, argv);
+    auto* pixmap = new QPixmap(QStringLiteral(":/Tabvelo.png"));
+    // The splash stays until the user clicks it (it hides itself then).
+    auto* splash = new QSplashScreen(*pixmap);
+    splash->show();
+    splash->raise();
+
+    const int result = QApplication::exec();
+
+    // Faces of fonts still open must not outlive the library: close them first.
+    if (QZEBffBrowserMainWindow* window = app->mainWindow())
+        window->closeAllFiles();
+    FT_Done_FreeType(freetypeLibrary);
+    freetypeLibrary = nullptr;
+    writeNodeStatistics(stderr);
+
+    delete splash;
+    delete pixmap;
+    delete app;
+    return result;
+}

@@ -1,0 +1,8 @@
+#include "dictionary/QZEBffOTFNodeDict.h"
+
+QZEBffOTFNodeDict::QZEBffOTFNodeDict(QObject* parent)
+    : QZEBffNodeDictionary(parent)
+{
+}
+
+QZEBffOTFNodeDict::~QZEBffOTFNodeDict() = default;
