@@ -87,6 +87,13 @@ public:
     virtual void doGrow(const QZEBffSelection& selection);
     virtual void doFixup(int fixupLevel);
 
+    // Text for the XML dump: "&", "<", ">" and quotes escaped, control
+    // characters that XML cannot hold replaced, so every dump is well-formed.
+    static QString xmlEscaped(const QString& text);
+    // Indentation of the node in the XML dump: one blank per "/" of its path,
+    // none for the file node.
+    QString xmlIndent();
+
 signals:
     void nodePathChanged();
 

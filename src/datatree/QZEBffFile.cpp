@@ -1,0 +1,137 @@
+#include "datatree/QZEBffFile.h"
+
+#include "app/postMessage.h"
+#include "datatree/QZEBffSelection.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+QZEBffFile::QZEBffFile(const QString& newPath, int access) : QZEBffNode(nullptr, nullptr, access)
+{
+    file = this;
+    filePath = newPath.isEmpty() ? QString() : QFileInfo(newPath).absoluteFilePath();
+    localPath = QFile::encodeName(filePath);
+}
+
+QZEBffFile::~QZEBffFile()
+{
+    // The tree goes first, while the file node is still whole: nodes being
+    // deleted may still ask their file node for its selections or kind.
+    unloadChildren();
+    delete lastChangeSel;
+    delete auxSel1;
+    delete auxSel2;
+    lastChangeSel = auxSel1 = auxSel2 = nullptr;
+}
+
+int QZEBffFile::fileKind()
+{
+    return kind;
+}
+
+int QZEBffFile::access()
+{
+    if (const int own = QZEBffNode::access())
+        return own;
+    if (fileAccess(filePath, 2))
+        return 2;
+    return fileAccess(filePath, 1) ? 1 : 0;
+}
+
+void QZEBffFile::notifyFormatChanged(const char* changedPath)
+{
+    // Observers run inside the emission and may rebuild the node that owns
+    // the path text: keep a copy.
+    const QByteArray where(changedPath ? changedPath : "");
+    changed = true;
+    std::printf("*** format has been changed at \"%s\"%s\n", where.constData(),
+                signalsBlocked() ? ", signals blocked." : ".");
+    std::fflush(stdout);
+    recordChange(&lastChangeSel, where.constData(), unsigned(-1), unsigned(-1));
+    emit formatChanged(where.constData());
+    emit formatChanged();
+    setChanged();
+}
+
+QZEBffSelection* QZEBffFile::lastChange()
+{
+    return lastChangeSel;
+}
+
+QZEBffSelection* QZEBffFile::auxSelection1()
+{
+    return auxSel1;
+}
+
+QZEBffSelection* QZEBffFile::auxSelection2()
+{
+    return auxSel2;
+}
+
+int QZEBffFile::reload()
+{
+    unload();
+    status = 1;
+    return 1;
+}
+
+int QZEBffFile::setFilePath(const QString& newPath)
+{
+    if (!fileAccess(newPath, 2)) {
+        postMessage(tr("[ERROR] File \"%1\" access denied.").arg(newPath), true);
+        status = 2;
+        return 2;
+    }
+    const QString previous = filePath;
+    assignPath(newPath);
+    if (!filePath.isEmpty()) {
+        // An existing file at the target is not removed beforehand: the store
+        // writes a complete new file and only then replaces the old one, so a
+        // failed save leaves it as it was.
+        if (loaded) {
+            const int before = status;
+            store();
+            if (status == 2 && before != 2) {
+                // The data stays bound to the file it came from.
+                assignPath(previous);
+                return status;
+            }
+        }
+        emit filePathChanged();
+    }
+    return status;
+}
+
+void QZEBffFile::assignPath(const QString& newPath)
+{
+    filePath = newPath.isEmpty() ? QString() : QFileInfo(newPath).absoluteFilePath();
+    localPath = QFile::encodeName(filePath);
+}
+
+void QZEBffFile::setChanged()
+{
+    if (changedFlag)
+        return;
+    changedFlag = true;
+    emit changedFlagChanged();
+}
+
+void QZEBffFile::clearChanged()
+{
+    if (!changedFlag)
+        return;
+    changedFlag = false;
+    emit changedFlagChanged();
+}
+
+void QZEBffFile::recordChange(QZEBffSelection** selection, const char* changePath, unsigned first, unsigned last)
+{
+    if (!selection)
+        return;
+    if (*selection)
+        (*selection)->set(changePath, first, last);
+    else
+        *selection = new QZEBffSelection(changePath, first, last);
+}
