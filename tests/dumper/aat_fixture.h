@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -96,6 +97,11 @@ inline std::string lines(std::initializer_list<const char*> list)
     return s;
 }
 
+inline bool endsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 // The banner and offset/length lines of a 40-star listing.
 inline std::string banner(const char* title, uint32_t offset, uint32_t length)
 {
@@ -105,6 +111,52 @@ inline std::string banner(const char* title, uint32_t offset, uint32_t length)
     std::snprintf(buf, sizeof buf, "   Offset: %8d\n   Length: %8d\n\n", static_cast<int>(offset),
                   static_cast<int>(length));
     return s + buf;
+}
+
+} // namespace vorna::test
+
+namespace vorna::test {
+
+struct NameRecordSpec {
+    uint16_t platform, encoding, language, nameId;
+    std::vector<uint8_t> bytes;
+};
+
+// A format 0 'name' table holding the records in the order given.
+inline std::vector<uint8_t> nameTable(const std::vector<NameRecordSpec>& records)
+{
+    Bytes b;
+    b.u16(0).u16(static_cast<uint16_t>(records.size())).u16(static_cast<uint16_t>(6 + 12 * records.size()));
+    uint16_t offset = 0;
+    for (const auto& r : records) {
+        b.u16(r.platform).u16(r.encoding).u16(r.language).u16(r.nameId);
+        b.u16(static_cast<uint16_t>(r.bytes.size())).u16(offset);
+        offset = static_cast<uint16_t>(offset + r.bytes.size());
+    }
+    for (const auto& r : records)
+        b.raw(r.bytes);
+    return b;
+}
+
+inline std::vector<uint8_t> macText(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
+
+inline std::vector<uint8_t> utf16Text(const char16_t* s)
+{
+    Bytes b;
+    for (; *s; ++s)
+        b.u16(*s);
+    return b;
+}
+
+// A 'cmap' with one (3,1) format 4 subtable mapping U+0041 to glyph 3.
+inline std::vector<uint8_t> cmapAToGlyph3()
+{
+    Bytes b;
+    b.u16(0).u16(1).u16(3).u16(1).u32(12);
+    b.u16(4).u16(32).u16(0).u16(4).u16(4).u16(1).u16(0);
+    b.u16(0x41).u16(0xFFFF).u16(0).u16(0x41).u16(0xFFFF);
+    b.s16(3 - 0x41).s16(1).u16(0).u16(0);
+    return b;
 }
 
 } // namespace vorna::test
