@@ -262,4 +262,16 @@ inline PieceP emptyList()
     return p;
 }
 
+// The listing of the only lookup of a 'GSUB' lookup list: what follows the
+// lookup's offset line and two blank lines, without the closing blank line of
+// the table listing.
+inline std::string onlyGsubLookup(const std::string& text)
+{
+    size_t at = text.find("Offset to Lookup Table # 0: ");
+    if (at == std::string::npos)
+        return "<no lookup>";
+    at = text.find('\n', at) + 3;
+    return text.substr(at, text.size() - 1 - at);
+}
+
 } // namespace layouttest
