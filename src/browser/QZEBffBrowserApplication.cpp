@@ -12,6 +12,8 @@ QZEBffBrowserApplication::QZEBffBrowserApplication(int& argc, char** argv)
 
 QZEBffBrowserApplication::~QZEBffBrowserApplication()
 {
+    // The base clears the clipboard after this part is gone.
+    disconnect(clipboard(), nullptr, this, nullptr);
     delete m_mainWindow;
     m_mainWindow = nullptr;
 }

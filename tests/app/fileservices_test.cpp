@@ -1,0 +1,271 @@
+// The application's file services, import and export commands and viewer
+// hooks, with the dialogs answered by the test.
+#include "app/KestoApplication.h"
+#include "app/QZEBSettings.h"
+#include "browser/QZEBffBrowserMainWindow.h"
+#include "browser/QZEBffEditor.h"
+#include "datatree/QZEBffFile.h"
+#include "support/DialogAnswers.h"
+#include "support/MessageCapture.h"
+#include "support/TestApplication.h"
+#include "support/TestFonts.h"
+#include "viewers/OTFFontDisplay.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+VORNA_TEST_APPLICATION(KestoApplication)
+
+using vorna::test::DialogAnswers;
+using vorna::test::MessageCapture;
+
+namespace {
+
+KestoApplication* app()
+{
+    return qobject_cast<KestoApplication*>(QCoreApplication::instance());
+}
+
+const QString chaFilter = QStringLiteral("Zebwerk character layout file (*.cha)");
+const QString feaFilter = QStringLiteral("Adobe FDK feature file (*.fea)");
+
+QString touch(const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("not a font");
+    return path;
+}
+
+void clearTransferSettings()
+{
+    for (const char* key : {"/filter/import", "/filter/export", "/directory/cha", "/directory/fea",
+                            "/directory/font"})
+        QZEBSettings::settings().remove(QString::fromLatin1(key));
+}
+
+} // namespace
+
+TEST(FileNodeFactory, RefusesWhatItCannotOpenWithTheReason)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("folder.otf");
+    const QString missing = dir.filePath("missing.ttf");
+    const QString folder = dir.filePath("folder.otf");
+    const QString text = touch(dir, "notes.txt");
+    struct Case {
+        QString path;
+        QString message;
+    } cases[] = {
+        {QString(), "[ERROR] File not specified."},
+        {missing, QString("[ERROR] File \"%1\" does not exist.").arg(missing)},
+        {folder, QString("[ERROR] File \"%1\" is not a regular file.").arg(folder)},
+        {text, QString("[ERROR] Format of file \"%1\" not supported.").arg(text)},
+    };
+    for (const Case& c : cases) {
+        MessageCapture capture;
+        EXPECT_EQ(app()->createFileNode(c.path), nullptr) << c.path.toStdString();
+        EXPECT_EQ(capture.lines(), QStringList{c.message});
+    }
+}
+
+TEST(FileNodeFactory, FileWithoutReadableFontGivesNoNode)
+{
+    // A font file whose fonts cannot be read: the reader reports it and the
+    // node is discarded without a further message.
+    QTemporaryDir dir;
+    const QString broken = touch(dir, "broken.ttf");
+    const int before = liveNodes;
+    MessageCapture capture;
+    EXPECT_EQ(app()->createFileNode(broken), nullptr);
+    EXPECT_EQ(liveNodes, before);
+    ASSERT_EQ(capture.lines().size(), 1);
+    EXPECT_TRUE(capture.lines().first().startsWith("[ERROR] "));
+}
+
+TEST(FileNodeFactory, SupportedFilesAreFontFilesThatCanBeRead)
+{
+    QTemporaryDir dir;
+    MessageCapture capture;
+    const std::string font = vorna::test::fontPath("DejaVuSans.ttf");
+    ASSERT_FALSE(font.empty());
+    EXPECT_TRUE(app()->isSupportedFile(QString::fromStdString(font)));
+    EXPECT_TRUE(app()->isSupportedFile(touch(dir, "Upper.TTC")));
+    EXPECT_FALSE(app()->isSupportedFile(touch(dir, "notes.txt")));
+    EXPECT_FALSE(app()->isSupportedFile(dir.filePath("missing.txt")));
+    // A missing font file is not a font file: refused silently.
+    EXPECT_FALSE(app()->isSupportedFile(dir.filePath("missing.otf")));
+    EXPECT_TRUE(capture.lines().isEmpty());
+}
+
+TEST(FileDialogs, OpenDialogRemembersTheDirectoryOfTheFirstFile)
+{
+    clearTransferSettings();
+    DialogAnswers answers;
+    answers.answerFiles({"/a/one.ttf", "/b/two.otf", "/c/three.ttc"});
+    const QStringList names = app()->getOpenFileNames();
+    EXPECT_EQ(names, (QStringList{"/a/one.ttf", "/b/two.otf", "/c/three.ttc"}));
+    ASSERT_EQ(answers.fileRequests.size(), 1);
+    const QZEBFileDialogRequest& request = answers.fileRequests.first();
+    EXPECT_EQ(request.kind, QZEBFileDialogRequest::OpenFiles);
+    EXPECT_EQ(request.caption, "Select one or more files to open");
+    EXPECT_EQ(request.directory, QDir::current().absolutePath());
+    EXPECT_EQ(request.filter, "All fonts (*.otf *.ttf *.ttc);;OpenType fonts (*.otf);;"
+                              "TrueType fonts (*.ttf);;TrueType font collections (*.ttc);;"
+                              "All files (*)");
+    EXPECT_EQ(request.selectedFilter, "All fonts (*.otf *.ttf *.ttc)");
+    EXPECT_EQ(QZEBSettings::value("/directory/font").toString(), "/a");
+
+    // The next dialog starts there; a cancelled one changes nothing.
+    EXPECT_TRUE(app()->getOpenFileNames().isEmpty());
+    EXPECT_EQ(answers.fileRequests.last().directory, "/a");
+    EXPECT_EQ(QZEBSettings::value("/directory/font").toString(), "/a");
+}
+
+TEST(FileDialogs, SaveDialogProposesTheFilePath)
+{
+    DialogAnswers answers;
+    answers.answerFile("/x/saved.otf");
+    QZEBffFile file(QStringLiteral("/x/font.otf"), 3);
+    EXPECT_EQ(app()->getSaveFileName(&file), "/x/saved.otf");
+    EXPECT_EQ(app()->getSaveFileName(nullptr), "");
+    ASSERT_EQ(answers.fileRequests.size(), 2);
+    EXPECT_EQ(answers.fileRequests[0].kind, QZEBFileDialogRequest::SaveFile);
+    EXPECT_EQ(answers.fileRequests[0].caption, "Enter file name to save under");
+    EXPECT_EQ(answers.fileRequests[0].directory, "/x/font.otf");
+    EXPECT_EQ(answers.fileRequests[1].directory, "");
+}
+
+TEST(ImportExport, CancelPostsOnlyTheNoteAndKeepsTheSettings)
+{
+    clearTransferSettings();
+    DialogAnswers answers;
+    MessageCapture capture;
+    app()->importFile(nullptr, QZEBffSelection("/OTF"));
+    app()->exportFile(nullptr, QZEBffSelection("/OTF"));
+    EXPECT_EQ(capture.lines(), (QStringList{"[NOTE] Import file canceled by user.",
+                                            "[NOTE] Exort file canceled by user."}));
+    EXPECT_FALSE(QZEBSettings::contains("/filter/import"));
+    EXPECT_FALSE(QZEBSettings::contains("/directory/cha"));
+    ASSERT_EQ(answers.fileRequests.size(), 2);
+    EXPECT_EQ(answers.fileRequests[0].kind, QZEBFileDialogRequest::OpenFile);
+    EXPECT_EQ(answers.fileRequests[0].caption, "Select file to import");
+    EXPECT_EQ(answers.fileRequests[0].filter, chaFilter + ";;" + feaFilter);
+    EXPECT_EQ(answers.fileRequests[0].selectedFilter, chaFilter);
+    EXPECT_EQ(answers.fileRequests[1].kind, QZEBFileDialogRequest::SaveFile);
+    EXPECT_EQ(answers.fileRequests[1].caption, "Select file to export");
+}
+
+TEST(ImportExport, TheChosenFilterDecidesNotTheSuffix)
+{
+    clearTransferSettings();
+    DialogAnswers answers;
+    MessageCapture capture;
+    QZEBffFile file(QStringLiteral("/x/font.otf"), 3);
+    answers.answerFile("/data/cha/layout.fea", chaFilter);
+    app()->importFile(&file, QZEBffSelection("/OTF/head"));
+    EXPECT_EQ(capture.lines(),
+              (QStringList{"[NOTE] Import Zebwerk character layout file \"/data/cha/layout.fea\".",
+                           "[ERROR] Failed to import Zebwerk character layout file "
+                           "\"/data/cha/layout.fea\" to selection \"/OTF/head\"."}));
+    EXPECT_EQ(QZEBSettings::value("/filter/import").toString(), chaFilter);
+    EXPECT_EQ(QZEBSettings::value("/directory/cha").toString(), "/data/cha");
+    EXPECT_FALSE(QZEBSettings::contains("/directory/fea"));
+
+    // Exporting from a node that cannot write a layout file names both.
+    capture.clear();
+    answers.answerFile("/out/font.cha", chaFilter);
+    app()->exportFile(&file, QZEBffSelection("/"));
+    EXPECT_EQ(capture.lines(),
+              (QStringList{"[NOTE] Export Zebwerk character layout file \"/out/font.cha\".",
+                           "[ERROR] Failed to export Zebwerk character layout file "
+                           "\"/out/font.cha\" from selection \"/\"."}));
+    EXPECT_EQ(QZEBSettings::value("/directory/cha").toString(), "/out");
+}
+
+TEST(ImportExport, FeatureFilesAndTheSharedDirectories)
+{
+    clearTransferSettings();
+    DialogAnswers answers;
+    MessageCapture capture;
+    answers.answerFile("/data/fea/kern.fea", feaFilter);
+    app()->importFile(nullptr, QZEBffSelection("/OTF"));
+    // Without a target the tool gets a handle on no node and says so.
+    EXPECT_EQ(capture.lines(),
+              (QStringList{"[NOTE] Import Adobe FDK feature file \"/data/fea/kern.fea\".",
+                           "[ERROR] Hatch Features, missing OTF main node."}));
+    EXPECT_EQ(QZEBSettings::value("/filter/import").toString(), feaFilter);
+    EXPECT_EQ(QZEBSettings::value("/directory/fea").toString(), "/data/fea");
+
+    // The next import starts in the feature directory with the feature filter.
+    app()->importFile(nullptr, QZEBffSelection("/OTF"));
+    EXPECT_EQ(answers.fileRequests.last().directory, "/data/fea");
+    EXPECT_EQ(answers.fileRequests.last().selectedFilter, feaFilter);
+
+    // Export keeps its own filter but shares the directories.
+    app()->exportFile(nullptr, QZEBffSelection("/OTF"));
+    EXPECT_EQ(answers.fileRequests.last().selectedFilter, chaFilter);
+    EXPECT_EQ(answers.fileRequests.last().directory, QDir::current().absolutePath());
+    QZEBSettings::setValue("/directory/cha", "/shared/cha");
+    app()->exportFile(nullptr, QZEBffSelection("/OTF"));
+    EXPECT_EQ(answers.fileRequests.last().directory, "/shared/cha");
+
+    capture.clear();
+    answers.answerFile("/out/x.fea", feaFilter);
+    app()->exportFile(nullptr, QZEBffSelection("/OTF"));
+    EXPECT_EQ(capture.lines().value(1), "[ERROR] Export Features failure : missing OTF main node.");
+}
+
+TEST(ViewerHooks, FontIndexFromTheNodePath)
+{
+    struct Case {
+        const char* path;
+        int index;
+    } cases[] = {
+        {"/TTC/OTF12/head", 11}, {"/TTC/OTF3", 2}, {"/TTC/OTF1/OS2", 0}, {"/TTC", 0},
+        {"/TTC/TTCHeader", 0},   {"/OTF/head", 0}, {"/", 0},           {"", 0},
+        {"/x/TTC/OTF4", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KestoApplication::fontIndexOfPath(c.path), c.index) << c.path;
+}
+
+TEST(ViewerHooks, ViewerMadeForAnEditorAndNothingElse)
+{
+    EXPECT_EQ(app()->createDisplay(nullptr), nullptr);
+    EXPECT_FALSE(app()->printDisplay(nullptr));
+    EXPECT_FALSE(app()->isDisplayEditor(nullptr));
+    EXPECT_EQ(app()->displayNodePath(nullptr), "/");
+
+    QWidget pane;
+    QZEBffEditor treeEditor(nullptr, "/");
+    QLabel tree(&pane);
+    treeEditor.placeWidget(&pane, &tree);
+    EXPECT_FALSE(app()->isDisplayEditor(&treeEditor));
+    EXPECT_FALSE(app()->isDisplayWidget(&tree));
+    EXPECT_FALSE(app()->printDisplay(&treeEditor));
+    EXPECT_TRUE(app()->displaySelection(&treeEditor).nodePathBytes().isEmpty());
+
+    QZEBffEditor editor(nullptr, "/TTC/OTF2/head");
+    editor.setParentWidget(&pane);
+    QWidget* widget = app()->createDisplay(&editor);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->parentWidget(), &pane);
+    EXPECT_EQ(editor.widget(), widget);
+    EXPECT_TRUE(app()->isDisplayWidget(widget));
+    EXPECT_TRUE(app()->isDisplayEditor(&editor));
+    EXPECT_TRUE(app()->printDisplay(&editor));
+
+    // The viewer's focus reaches the editor.
+    auto* display = qobject_cast<OTFFontDisplay*>(widget);
+    emit display->focusChanged(true);
+    EXPECT_TRUE(editor.hasFocus());
+    // Without a font file behind the editor the viewer stands for no font.
+    app()->updateDisplay(&editor);
+    EXPECT_EQ(display->otf(), nullptr);
+    EXPECT_TRUE(app()->displaySelection(&editor).nodePathBytes().isEmpty());
+}
