@@ -77,9 +77,9 @@ const char* lookupFormatName(uint16_t format, bool withTrimmed)
 bool isBinarySearched(uint16_t format) { return format == 2 || format == 4 || format == 6; }
 
 // Decodes one unit of unitSize bytes; fields beyond the unit stay 0.
-LookupUnit decodeUnit(SfntCursor unit, uint16_t format, uint16_t unitSize)
+AatLookupUnit decodeUnit(SfntCursor unit, uint16_t format, uint16_t unitSize)
 {
-    LookupUnit u;
+    AatLookupUnit u;
     if (format == 6) {
         u.lastGlyph = unitSize >= 2 ? unit.u16() : 0;
         switch (unitSize) {
@@ -103,7 +103,7 @@ LookupUnit decodeUnit(SfntCursor unit, uint16_t format, uint16_t unitSize)
 
 } // namespace
 
-DumpResult ExtIntLookupTable(SfntCursor& cursor, uint16_t format, uint16_t count, LookupTable* table)
+DumpResult ExtIntLookupTable(SfntCursor& cursor, uint16_t format, uint16_t count, AatLookupTable* table)
 {
     table->format = format;
     table->header.clear();
@@ -159,7 +159,7 @@ DumpResult ExtIntLookupTable(SfntCursor& cursor, uint16_t format, uint16_t count
     return DUMP_OK;
 }
 
-DumpResult lookupTableValue(uint16_t i, const LookupTable& table, uint32_t* value)
+DumpResult lookupTableValue(uint16_t i, const AatLookupTable& table, uint32_t* value)
 {
     if (table.format == 0) {
         if (i < table.header.size())
@@ -256,7 +256,7 @@ DumpResult LookupStream::finish()
     return DUMP_OK;
 }
 
-void dumpLookupCommon(DumpFile& out, const LookupTable& table, uint16_t count, bool mort)
+void dumpLookupCommon(DumpFile& out, const AatLookupTable& table, uint16_t count, bool mort)
 {
     const uint16_t format = table.format;
     out.linef("   Lookup Table Format %d ('%s')", format, lookupFormatName(format, mort));
@@ -288,7 +288,7 @@ void dumpLookupCommon(DumpFile& out, const LookupTable& table, uint16_t count, b
         out.blank();
     } else {
         out.blank();
-        out.linef("   LookupTable Format %d not supported !", format);
+        out.linef("   AatLookupTable Format %d not supported !", format);
         out.blank();
     }
 
@@ -299,7 +299,7 @@ void dumpLookupCommon(DumpFile& out, const LookupTable& table, uint16_t count, b
         const uint16_t nUnits = table.word(1);
         int32_t value = 0;
         for (uint32_t i = 0; i < nUnits && i < table.units.size(); ++i) {
-            const LookupUnit& u = table.units[i];
+            const AatLookupUnit& u = table.units[i];
             if (u.hasValue)
                 value = static_cast<int32_t>(u.value);
             out.linef("   %6d         %6d       %6d", u.lastGlyph, u.firstGlyph, static_cast<int>(value));
@@ -307,13 +307,13 @@ void dumpLookupCommon(DumpFile& out, const LookupTable& table, uint16_t count, b
     }
 }
 
-int32_t lookupUnitValue(const LookupTable& table, size_t i, int32_t previous)
+int32_t lookupUnitValue(const AatLookupTable& table, size_t i, int32_t previous)
 {
-    const LookupUnit& u = table.units[i];
+    const AatLookupUnit& u = table.units[i];
     return u.hasValue ? static_cast<int32_t>(u.value) : previous;
 }
 
-DumpResult dumpLookupTable(DumpFile* stream, const char* dumpPath, const LookupTable& table, uint16_t count)
+DumpResult dumpLookupTable(DumpFile* stream, const char* dumpPath, const AatLookupTable& table, uint16_t count)
 {
     LookupStream ls(stream, dumpPath);
     if (!ls.ok())

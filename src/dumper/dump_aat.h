@@ -18,7 +18,7 @@
 // lastGlyph, firstGlyph, value (format 4: the segment's offset word, `extra`
 // the further word of an 8-byte unit). Format 6: glyph in `lastGlyph`, value.
 // `hasValue` is false for a unit size without a value form.
-struct LookupUnit {
+struct AatLookupUnit {
     uint16_t lastGlyph = 0;
     uint16_t firstGlyph = 0;
     uint32_t value = 0;
@@ -29,10 +29,10 @@ struct LookupUnit {
 // A decoded lookup table: header words (format 0: the values; formats 2, 4,
 // 6: unitSize, nUnits, searchRange, entrySelector, rangeShift; format 8:
 // firstGlyph, glyphCount and the values) and the units of formats 2, 4, 6.
-struct LookupTable {
+struct AatLookupTable {
     uint16_t format = 0;
     std::vector<uint16_t> header;
-    std::vector<LookupUnit> units;
+    std::vector<AatLookupUnit> units;
     uint16_t unitSize = 0;
     uint16_t unitCount = 0;
 
@@ -41,11 +41,11 @@ struct LookupTable {
 
 // Decodes the lookup table at the cursor, which stands just after the
 // format word, and moves the cursor past it. 0 or 7006.
-DumpResult ExtIntLookupTable(SfntCursor& cursor, uint16_t format, uint16_t count, LookupTable* table);
+DumpResult ExtIntLookupTable(SfntCursor& cursor, uint16_t format, uint16_t count, AatLookupTable* table);
 
 // Value of entry i (format 0: header word i; format 6 with unit size 4 or 6:
 // the unit's value). Any other case leaves *value unchanged. Always 0.
-DumpResult lookupTableValue(uint16_t i, const LookupTable& table, uint32_t* value);
+DumpResult lookupTableValue(uint16_t i, const AatLookupTable& table, uint32_t* value);
 
 // A finite-state table: header, class subtable, state array and entries.
 struct StateEntry {
@@ -77,16 +77,16 @@ DumpResult ExtIntStateTable(const SfntCursor& cursor, StateTable* table, uint32_
 
 // Lookup table printer: writes into the open file `stream`, or opens the
 // dump path itself when stream is null (then 10 or 40 can result).
-DumpResult dumpLookupTable(DumpFile* stream, const char* dumpPath, const LookupTable& table, uint16_t count);
+DumpResult dumpLookupTable(DumpFile* stream, const char* dumpPath, const AatLookupTable& table, uint16_t count);
 
 // The lines that dumpLookupTable and the 'mort' printer share: the title,
 // the format 0 values, the binary search header, the unsupported-format line
 // (the 'mort' printer lists format 8 in its place) and the format 2 and 4
 // segments. The format 6 entries and the closing lines are the caller's.
-void dumpLookupCommon(DumpFile& out, const LookupTable& table, uint16_t count, bool mort);
+void dumpLookupCommon(DumpFile& out, const AatLookupTable& table, uint16_t count, bool mort);
 // Value column of a format 6 unit, repeating `previous` for a unit size
 // without a value form.
-int32_t lookupUnitValue(const LookupTable& table, size_t i, int32_t previous);
+int32_t lookupUnitValue(const AatLookupTable& table, size_t i, int32_t previous);
 // Opens the dump path when the printer was given no stream.
 class LookupStream {
 public:

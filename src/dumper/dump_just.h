@@ -29,7 +29,7 @@ struct JustAction {
 
 struct JustPostcompensation {
     uint16_t lookupFormat = 0;
-    LookupTable lookup;
+    AatLookupTable lookup;
     uint32_t actionCount = 0;
     std::vector<JustAction> actions;
 };
@@ -39,7 +39,7 @@ struct JustCategory {
     uint16_t wdcTableOffset = 0;
     uint16_t pcTableOffset = 0;
     uint16_t lookupFormat = 0;
-    LookupTable classLookup;
+    AatLookupTable classLookup;
     std::vector<JustWidthDeltaCluster> clusters;
     std::unique_ptr<JustPostcompensation> postcompensation;
 };

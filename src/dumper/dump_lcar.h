@@ -14,7 +14,7 @@ struct LcarTable {
     int32_t version = 0;
     uint16_t format = 0;
     uint16_t lookupFormat = 0;
-    LookupTable lookup;
+    AatLookupTable lookup;
     std::vector<LcarEntry> carets;   // one per unit of a format 6 lookup
 };
 

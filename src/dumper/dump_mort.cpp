@@ -120,7 +120,7 @@ void freeMortTable(MortTable** table)
     *table = nullptr;
 }
 
-DumpResult dumpMortLookupTable(SfntFont* font, DumpFile* stream, const char* dumpPath, const LookupTable& table,
+DumpResult dumpMortLookupTable(SfntFont* font, DumpFile* stream, const char* dumpPath, const AatLookupTable& table,
                                uint16_t count)
 {
     LookupStream ls(stream, dumpPath);

@@ -18,7 +18,7 @@ struct MortSubtable {
     uint32_t subFeatureFlags = 0;
     uint16_t format = 0;               // coverage & 7
     uint16_t lookupFormat = 0;         // format 4
-    LookupTable lookup;                // format 4
+    AatLookupTable lookup;                // format 4
     bool hasStateTable = false;        // format 1
     StateTable stateTable;             // format 1
     uint16_t substitutionOffset = 0;   // format 1
@@ -46,7 +46,7 @@ void freeMortTable(MortTable** table);
 
 // Lookup printer of the non-contextual subtables: dumpLookupTable with the
 // trimmed-array format and the glyphs' character numbers in format 6.
-DumpResult dumpMortLookupTable(SfntFont* font, DumpFile* stream, const char* dumpPath, const LookupTable& table,
+DumpResult dumpMortLookupTable(SfntFont* font, DumpFile* stream, const char* dumpPath, const AatLookupTable& table,
                                uint16_t count);
 
 // 0, 25, 10, 40 or a decoder code.

@@ -16,7 +16,7 @@ struct OpbdTable {
     int32_t version = 0;
     uint16_t format = 0;
     uint16_t lookupFormat = 0;
-    LookupTable lookup;
+    AatLookupTable lookup;
     std::vector<OpbdEntry> bounds;   // one per unit of a format 6 lookup
 };
 

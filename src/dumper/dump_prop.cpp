@@ -106,8 +106,8 @@ DumpResult dumpPropTable(SfntFont* font, const char* dumpPath)
     out.blank(2);
 
     if (prop->format != 0) {
-        const LookupTable& lookup = prop->lookup;
-        out.linef("   LookupTable Format %d: (%s)", prop->lookupFormat, lookupName(prop->lookupFormat));
+        const AatLookupTable& lookup = prop->lookup;
+        out.linef("   AatLookupTable Format %d: (%s)", prop->lookupFormat, lookupName(prop->lookupFormat));
         out.line("   ---------------------------------------------");
         out.blank();
         const uint16_t f = prop->lookupFormat;
@@ -127,7 +127,7 @@ DumpResult dumpPropTable(SfntFont* font, const char* dumpPath)
             // A unit size without a value form repeats the value before it.
             uint32_t value = prop->defaultProperties;
             for (uint32_t j = 0; j < lookup.word(1) && j < lookup.units.size(); ++j) {
-                const LookupUnit& u = lookup.units[j];
+                const AatLookupUnit& u = lookup.units[j];
                 if (unitSize == 6 || unitSize == 8)
                     value = u.value;
                 out.linef("   %3d. Entry", static_cast<int>(j + 1));

@@ -8,7 +8,7 @@ struct PropTable {
     uint16_t format = 0;            // 0: no lookup table
     uint16_t defaultProperties = 0;
     uint16_t lookupFormat = 0;
-    LookupTable lookup;
+    AatLookupTable lookup;
 };
 
 // 0, 7002 or 7006 (a count reaching past the table).

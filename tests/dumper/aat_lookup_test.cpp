@@ -7,10 +7,10 @@ using namespace vorna::test;
 
 namespace {
 
-std::string printLookup(const std::vector<uint8_t>& bytes, uint16_t format, LookupTable* table = nullptr)
+std::string printLookup(const std::vector<uint8_t>& bytes, uint16_t format, AatLookupTable* table = nullptr)
 {
-    LookupTable local;
-    LookupTable& t = table ? *table : local;
+    AatLookupTable local;
+    AatLookupTable& t = table ? *table : local;
     SfntCursor c(bytes.data(), bytes.size());
     EXPECT_EQ(0, ExtIntLookupTable(c, format, 0, &t));
     DumpPath path;
@@ -50,7 +50,7 @@ TEST(AatLookupTable, SegmentArrayDecodesTerminatorButListsNUnits)
     for (int i = 0; i < 4; ++i)
         b.u16(i * 10 + 5).u16(i * 10).u16(100 + i);
     b.u16(0xBEEF);
-    LookupTable t;
+    AatLookupTable t;
     SfntCursor c(b.data().data(), b.size());
     ASSERT_EQ(0, ExtIntLookupTable(c, 4, 0, &t));
     EXPECT_EQ(4u, t.units.size());
@@ -97,7 +97,7 @@ TEST(AatLookupTable, OtherFormatsListHeadOnly)
     Bytes trimmed;
     trimmed.u16(5).u16(2).u16(1).u16(2);
     EXPECT_EQ(lines({"   Lookup Table Format 8 ('unknown')", "   ------------------------------------------------", "",
-                     "", "   LookupTable Format 8 not supported !", "", "", ""}),
+                     "", "   AatLookupTable Format 8 not supported !", "", "", ""}),
               printLookup(trimmed, 8));
     EXPECT_NE(std::string::npos, printLookup(Bytes().u16(0), 3).find("Format 3 ('Unknown')"));
 }
@@ -106,7 +106,7 @@ TEST(AatLookupTable, ValueOfEntry)
 {
     Bytes b;
     b.u16(4).u16(2).u16(0).u16(0).u16(0).u16(3).u16(90).u16(4).u16(91);
-    LookupTable t;
+    AatLookupTable t;
     SfntCursor c(b.data().data(), b.size());
     ASSERT_EQ(0, ExtIntLookupTable(c, 6, 0, &t));
     uint32_t v = 77;
@@ -125,20 +125,20 @@ TEST(AatLookupTable, CountsPastTheTableAreRefused)
         Bytes().u16(65535).u16(65535).u16(0).u16(0).u16(0),                   // 4 GB of units
     };
     for (const auto& bytes : hostile) {
-        LookupTable t;
+        AatLookupTable t;
         SfntCursor c(bytes.data(), bytes.size());
         EXPECT_EQ(DUMP_ERR_BAD_DATA, ExtIntLookupTable(c, 2, 0, &t));
     }
     Bytes trimmed;
     trimmed.u16(0).u16(500).u16(1);
-    LookupTable t;
+    AatLookupTable t;
     SfntCursor c(trimmed.data().data(), trimmed.size());
     EXPECT_EQ(DUMP_ERR_BAD_DATA, ExtIntLookupTable(c, 8, 0, &t));
 }
 
 TEST(AatLookupTable, PrinterOpenFailure)
 {
-    LookupTable t;
+    AatLookupTable t;
     EXPECT_EQ(DUMP_ERR_OPEN, dumpLookupTable(nullptr, "/nonexistent-dir/x/dump.txt", t, 0));
 }
 
