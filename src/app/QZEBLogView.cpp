@@ -80,7 +80,9 @@ int QZEBLogView::usableWidth() const
 
 int QZEBLogView::visibleLines() const
 {
-    return qMax(0, usableHeight() / lineSpacing());
+    // A view too small for one line (a window not laid out yet) still counts
+    // one, so that the range and the line texts stay sensible.
+    return qMax(1, usableHeight() / lineSpacing());
 }
 
 int QZEBLogView::firstVisibleLine() const
