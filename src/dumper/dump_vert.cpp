@@ -1,0 +1,149 @@
+#include "dumper/dump_vert.h"
+
+#include "sfnt/sfnt_head.h"
+#include "sfnt/sfnt_metrics.h"
+
+DumpResult dumpVORGTable(SfntFont* font, const char* dumpPath)
+{
+    DumpFile out;
+    if (!out.open(dumpPath))
+        return DUMP_ERR_OPEN;
+    const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('V', 'O', 'R', 'G'));
+    if (!entry) {
+        out.line("    No VORG Table present");
+        return out.close();
+    }
+    SfntVorg* vorg = nullptr;
+    const DumpResult rc = SfntExtIntVorg(entry->data, entry->length, &vorg);
+    if (rc != DUMP_OK) {
+        SfntFreeVorg(&vorg);
+        return rc;
+    }
+    out.line("    VORG Header");
+    out.line("    -----------");
+    out.linef("    majorVersion %d", int(vorg->majorVersion));
+    out.linef("    minorVersion %d", int(vorg->minorVersion));
+    out.linef("    defaultVertOriginY %d", int(vorg->defaultVerticalOrigin));
+    out.linef("    numVertOriginYMetrics %d", int(vorg->numVertOriginYMetrics));
+    for (uint32_t i = 0; vorg->entries && i < vorg->numVertOriginYMetrics; ++i)
+        out.linef("        #%d GlyphIndex %05d VertOriginY %05d", static_cast<int>(i),
+                  int(vorg->entries[i].glyphIndex), int(vorg->entries[i].vertOriginY));
+    SfntFreeVorg(&vorg);
+    return out.close();
+}
+
+DumpResult dumpVheaTable(SfntFont* font, const char* dumpPath)
+{
+    const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('v', 'h', 'e', 'a'));
+    if (!entry)
+        return DUMP_NO_VHEA;
+    DumpFile out;
+    if (!out.open(dumpPath))
+        return DUMP_ERR_OPEN;
+    out.setFlush(false);
+    SfntVhea* vhea = nullptr;
+    // The decoder's own code is passed on rather than "can't open".
+    const DumpResult rc = SfntExtIntVhea(entry->data, entry->length, &vhea);
+    if (rc != DUMP_OK) {
+        SfntFreeVhea(&vhea);
+        return rc;
+    }
+    out.banner("   **** 'vhea' - vertical header table ****");
+    out.offsetLength(entry);
+    out.line("   Vertical header table Version");
+    out.line("   -----------------------------");
+    out.blank();
+    out.linef("   Version:                 %6.4f", dumpFixed(vhea->version));
+    out.blank();
+    out.line("   Vertical font data");
+    out.line("   ------------------");
+    out.blank();
+    out.linef("   Ascender:                %6d", int(vhea->ascender));
+    out.linef("   Descender:               %6d", int(vhea->descender));
+    out.linef("   LineGap:                 %6d", int(vhea->lineGap));
+    out.linef("   AdvanceHeightMax:        %6d", int(static_cast<int16_t>(vhea->advanceHeightMax)));
+    out.linef("   MinTopSideBearing:       %6d", int(vhea->minTopSideBearing));
+    out.linef("   MinBottomSideBearing:    %6d", int(vhea->minBottomSideBearing));
+    out.linef("   YMaxExtend:              %6d", int(vhea->yMaxExtent));
+    out.linef("   CaretSlopeRise:          %6d", int(vhea->caretSlopeRise));
+    out.linef("   CaretSlopeRun:           %6d", int(vhea->caretSlopeRun));
+    out.linef("   CaretOffset:             %6d", int(vhea->caretOffset));
+    out.linef("   Reserved0:               %6d", int(vhea->reserved0));
+    out.linef("   Reserved1:               %6d", int(vhea->reserved1));
+    out.linef("   Reserved2:               %6d", int(vhea->reserved2));
+    out.linef("   Reserved3:               %6d", int(vhea->reserved3));
+    out.linef("   MetricDataFormat:        %6d", int(vhea->metricDataFormat));
+    out.linef("   NumberOfLongVerMetrics:  %6d", int(vhea->numberOfLongVerMetrics));
+    out.blank(2);
+    SfntFreeVhea(&vhea);
+    return out.close();
+}
+
+DumpResult dumpVmtxTable(SfntFont* font, const char* dumpPath)
+{
+    const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('v', 'm', 't', 'x'));
+    if (!entry)
+        return DUMP_NO_VMTX;
+    const SfntTableEntry* vheaEntry = dumpFindTable(font, SFNT_TAG('v', 'h', 'e', 'a'));
+    if (!vheaEntry)
+        return DUMP_NO_VHEA;
+    SfntVhea* vhea = nullptr;
+    DumpResult rc = SfntExtIntVhea(vheaEntry->data, vheaEntry->length, &vhea);
+    const uint16_t n = vhea ? vhea->numberOfLongVerMetrics : 0;
+    SfntFreeVhea(&vhea);
+    if (rc != DUMP_OK)
+        return rc;
+    const SfntTableEntry* maxpEntry = dumpFindTable(font, SFNT_TAG('m', 'a', 'x', 'p'));
+    if (!maxpEntry)
+        return DUMP_NO_MAXP;
+    SfntMaxp* maxp = nullptr;
+    rc = SfntExtIntMaxp(maxpEntry->data, &maxp, maxpEntry->length);
+    const uint16_t numGlyphs = maxp ? maxp->numGlyphs : 0;
+    SfntFreeMaxp(&maxp);
+    if (rc != DUMP_OK)
+        return rc;
+    // More long metrics than glyphs would make the count of the remaining
+    // bearings negative: such a table is refused.
+    if (n > numGlyphs)
+        return DUMP_ERR_BAD_DATA;
+    SfntVmtx* vmtx = nullptr;
+    rc = SfntExtIntVmtx(entry->data, entry->length, &vmtx, numGlyphs, n);
+    if (rc != DUMP_OK) {
+        SfntFreeVmtx(&vmtx);
+        return rc;
+    }
+    DumpFile out;
+    if (!out.open(dumpPath)) {
+        SfntFreeVmtx(&vmtx);
+        return DUMP_ERR_OPEN;
+    }
+    out.setFlush(false);
+    out.banner("   *** 'vmtx' - vertical metrics table ****");
+    out.offsetLength(entry);
+    out.linef("   NumberOfLongVerMetrics: %6d", int(n));
+    out.blank();
+    out.line("   vMetrics array");
+    out.line("   --------------");
+    out.blank();
+    if (n != 0) {
+        out.line("   Glyph:    AdvanceHeight:   TopSideBearing:");
+        out.line("   ------------------------------------------");
+        for (uint32_t i = 0; i < n; ++i)
+            out.linef("   %6d      %6d          %6d", static_cast<int>(i), int(vmtx->advanceHeight[i]),
+                      int(vmtx->topSideBearing[i]));
+    }
+    out.blank();
+    const uint16_t m = static_cast<uint16_t>(numGlyphs - n);
+    out.line("   Top-side bearings array");
+    out.line("   -----------------------");
+    out.blank();
+    if (m != 0) {
+        out.line("   Entry:    top side bearing:");
+        out.line("   ---------------------------");
+        for (uint32_t i = 0; i < m; ++i)
+            out.linef("   %6d      %6d", static_cast<int>(i), int(vmtx->trailingTopSideBearing[i]));
+    }
+    out.blank();
+    SfntFreeVmtx(&vmtx);
+    return out.close();
+}
