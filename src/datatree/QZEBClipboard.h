@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 
+#include <cstddef>
+
 class QZEBClipboard : public QObject {
     Q_OBJECT
 public:
@@ -21,8 +23,10 @@ public:
     // entry is replaced or the clipboard cleared. Both out-arguments may be null.
     void data(const char** bytes, unsigned* length, unsigned index);
     void data(char** bytes, unsigned* length, unsigned index);
+    void data(std::nullptr_t, unsigned* length, unsigned index) { data(static_cast<char**>(nullptr), length, index); }
     void lastData(const char** bytes, unsigned* length);
     void lastData(char** bytes, unsigned* length);
+    void lastData(std::nullptr_t, unsigned* length) { lastData(static_cast<char**>(nullptr), length); }
 
     const char* format(unsigned index) const;
     const char* lastFormat() const;
