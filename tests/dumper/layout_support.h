@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -60,18 +61,35 @@ private:
     char path_[16] = "mem.otf";
 };
 
-// A fresh dump path in a private folder of the test.
-inline std::string dumpPath(const std::string& name)
-{
-    static std::string folder;
-    if (folder.empty()) {
+// A private folder for the dump files of one test program, removed with
+// what it holds when the program ends.
+class DumpFolder {
+public:
+    DumpFolder()
+    {
         std::string pattern = testing::TempDir() + "layoutXXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        char* made = mkdtemp(buffer.data());
-        folder = made ? made : testing::TempDir();
+        if (char* made = mkdtemp(buffer.data()))
+            path_ = made;
     }
-    std::string path = folder + "/" + name;
+    ~DumpFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A fresh dump path in the private folder.
+inline std::string dumpPath(const std::string& name)
+{
+    static DumpFolder folder;
+    std::string path = folder.path() + "/" + name;
     std::remove(path.c_str());
     return path;
 }
