@@ -457,9 +457,3 @@ void dumpFeatureTypeSetting(DumpFile& out, uint16_t type, uint16_t setting)
     out.linef("   FeatureType:    %8d ('%s')", type, typeName);
     out.linef("   FeatureSetting: %8d ('%s')", setting, settingName);
 }
-
-void dumpAatBanner(DumpFile& out, const char* title, const SfntTableEntry* entry)
-{
-    out.banner(title);
-    out.offsetLength(entry);
-}

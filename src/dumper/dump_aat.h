@@ -11,6 +11,7 @@
 #include "sfnt/sfnt_cursor.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,58 @@ DumpResult dumpStateTable(DumpFile& out, const char* dumpPath, const StateTable&
 
 void dumpFeatureTypeSetting(DumpFile& out, uint16_t type, uint16_t setting);
 
-// The common frame of the extended-table listings: writes the 40-star banner
-// with the title and the offset and length lines.
-void dumpAatBanner(DumpFile& out, const char* title, const SfntTableEntry* entry);
+// The decoders' common frame: the record is allocated first and stored in
+// the out pointer (7002 when that fails), then `decode` fills it from a
+// cursor over the table; running out of memory on the way gives 7002 with
+// the partial record left for the free routine.
+template <class Table>
+DumpResult dumpDecodeRecord(const uint8_t* bytes, uint32_t length, Table** table,
+                            DumpResult (*decode)(const SfntCursor&, Table&))
+{
+    *table = new (std::nothrow) Table;
+    if (!*table)
+        return DUMP_ERR_MEMORY;
+    try {
+        return decode(SfntCursor(bytes, length), **table);
+    } catch (const std::bad_alloc&) {
+        return DUMP_ERR_MEMORY;
+    }
+}
+
+// Frees a decoded record and clears the pointer; null is left alone.
+template <class Table>
+void dumpFreeRecord(Table** table)
+{
+    if (!table)
+        return;
+    delete *table;
+    *table = nullptr;
+}
+
+// The course every extended-table listing follows: find the table (missing:
+// its code, the file untouched), decode it (a failure frees the partial
+// record and passes its code on), open the dump file without flushing (10),
+// let `list` write the lines, free the record and close the file (40).
+template <class Table, class List>
+DumpResult dumpDecodedTable(SfntFont* font, const char* dumpPath, uint32_t tag, DumpResult missing,
+                            DumpResult (*decode)(const uint8_t*, uint32_t, Table**), void (*release)(Table**),
+                            List list)
+{
+    const SfntTableEntry* entry = dumpFindTable(font, tag);
+    if (!entry)
+        return missing;
+    Table* table = nullptr;
+    if (DumpResult r = decode(entry->data, entry->length, &table)) {
+        release(&table);
+        return r;
+    }
+    DumpFile out;
+    out.setFlush(false);
+    if (!out.open(dumpPath)) {
+        release(&table);
+        return DUMP_ERR_OPEN;
+    }
+    list(out, *entry, *table);
+    release(&table);
+    return out.close();
+}

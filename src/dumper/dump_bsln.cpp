@@ -1,8 +1,7 @@
 #include "dumper/dump_bsln.h"
 
-#include "sfnt/sfnt_cursor.h"
+#include "dumper/dump_aat.h"
 
-#include <new>
 
 namespace {
 
@@ -29,15 +28,47 @@ const char* baselineName(uint32_t index)
     }
 }
 
-} // namespace
-
-DumpResult ExtIntBslnTable(const uint8_t* bytes, uint32_t length, BslnTable** table)
+void listBsln(DumpFile& out, const SfntTableEntry& entry, const BslnTable& bsln)
 {
-    *table = new (std::nothrow) BslnTable;
-    if (!*table)
-        return DUMP_ERR_MEMORY;
-    BslnTable& t = **table;
-    SfntCursor c(bytes, length);
+    out.banner("   ******** 'bsln' - basline table ********");
+    out.offsetLength(&entry);
+    out.line("   Baseline table header");
+    out.line("   ---------------------");
+    out.blank();
+    out.linef("   Version:        %6.2f", dumpFixed(bsln.version));
+    if (bsln.format <= 3)
+        out.linef("   Format:         %6d ('%s')", bsln.format, kFormatNames[bsln.format]);
+    else
+        out.linef("   Format:         %6d ('unknown')", bsln.format);
+    out.blank();
+    out.line("   Default Baseline");
+    out.line("   ----------------");
+    out.blank();
+    out.linef("   %6d  (%s)", bsln.defaultBaseline, baselineName(bsln.defaultBaseline));
+    out.blank(2);
+    out.line("   Distance-based data");
+    out.line("   -------------------");
+    out.blank();
+    if (bsln.format == 0) {
+        out.line("   Delta array (Format0Parts)");
+        out.line("   --------------------------");
+        out.blank();
+        out.line("   Deltas[i]:    Value:    Basline description:");
+        out.line("   --------------------------------------------");
+        out.blank();
+        for (uint32_t i = 0; i < 32; ++i)
+            out.linef("   %4d          %5d      %s", static_cast<int>(i), bsln.deltas[i], baselineName(i));
+        out.blank();
+    } else {
+        out.blank();
+        out.linef("   Basline Table Format %d not implemeted yet !", bsln.format);
+        out.blank();
+    }
+}
+
+DumpResult decodeBsln(const SfntCursor& table, BslnTable& t)
+{
+    SfntCursor c = table;
     t.version = c.s32();
     t.format = c.u16();
     t.defaultBaseline = c.u16();
@@ -48,64 +79,22 @@ DumpResult ExtIntBslnTable(const uint8_t* bytes, uint32_t length, BslnTable** ta
     return c.ok() ? DUMP_OK : DUMP_ERR_BAD_DATA;
 }
 
+} // namespace
+
+DumpResult ExtIntBslnTable(const uint8_t* bytes, uint32_t length, BslnTable** table)
+{
+    return dumpDecodeRecord(bytes, length, table, decodeBsln);
+}
+
 void freeBslnTable(BslnTable** table)
 {
-    if (!table)
-        return;
-    delete *table;
-    *table = nullptr;
+    dumpFreeRecord(table);
 }
 
 DumpResult dumpBslnTable(SfntFont* font, const char* dumpPath)
 {
-    const SfntTableEntry* entry = dumpFindTable(font, kBslnTag);
-    if (!entry)
-        return DUMP_NO_BSLN;
-    BslnTable* bsln = nullptr;
-    if (DumpResult r = ExtIntBslnTable(entry->data, entry->length, &bsln)) {
-        freeBslnTable(&bsln);
-        return r;
-    }
-    DumpFile out;
-    out.setFlush(false);
-    if (!out.open(dumpPath)) {
-        freeBslnTable(&bsln);
-        return DUMP_ERR_OPEN;
-    }
-    out.banner("   ******** 'bsln' - basline table ********");
-    out.offsetLength(entry);
-    out.line("   Baseline table header");
-    out.line("   ---------------------");
-    out.blank();
-    out.linef("   Version:        %6.2f", dumpFixed(bsln->version));
-    if (bsln->format <= 3)
-        out.linef("   Format:         %6d ('%s')", bsln->format, kFormatNames[bsln->format]);
-    else
-        out.linef("   Format:         %6d ('unknown')", bsln->format);
-    out.blank();
-    out.line("   Default Baseline");
-    out.line("   ----------------");
-    out.blank();
-    out.linef("   %6d  (%s)", bsln->defaultBaseline, baselineName(bsln->defaultBaseline));
-    out.blank(2);
-    out.line("   Distance-based data");
-    out.line("   -------------------");
-    out.blank();
-    if (bsln->format == 0) {
-        out.line("   Delta array (Format0Parts)");
-        out.line("   --------------------------");
-        out.blank();
-        out.line("   Deltas[i]:    Value:    Basline description:");
-        out.line("   --------------------------------------------");
-        out.blank();
-        for (uint32_t i = 0; i < 32; ++i)
-            out.linef("   %4d          %5d      %s", static_cast<int>(i), bsln->deltas[i], baselineName(i));
-        out.blank();
-    } else {
-        out.blank();
-        out.linef("   Basline Table Format %d not implemeted yet !", bsln->format);
-        out.blank();
-    }
-    freeBslnTable(&bsln);
-    return out.close();
+    return dumpDecodedTable(font, dumpPath, kBslnTag, DUMP_NO_BSLN, ExtIntBslnTable, freeBslnTable,
+                            [&](DumpFile& out, const SfntTableEntry& entry, const BslnTable& table) {
+                                listBsln(out, entry, table);
+                            });
 }

@@ -3,14 +3,14 @@
 #include "dumper/dump_aat.h"
 #include "dumper/dump_featname.h"
 
-#include <new>
 
 namespace {
 
 const uint32_t kFeatTag = 0x66656174;
 
-DumpResult decodeFeat(const SfntCursor& table, uint32_t length, FeatTable& t)
+DumpResult decodeFeat(const SfntCursor& table, FeatTable& t)
 {
+    const uint64_t length = table.size();
     SfntCursor c = table;
     t.version = c.s32();
     t.featureNameCount = c.u16();
@@ -74,59 +74,23 @@ std::string featNameText(SfntFont* font, int16_t nameIndex)
     return text;
 }
 
-} // namespace
-
-DumpResult ExtIntFeatTable(const uint8_t* bytes, uint32_t length, FeatTable** table)
+void listFeat(DumpFile& out, const SfntTableEntry& entry, const FeatTable& feat, SfntFont* font)
 {
-    *table = new (std::nothrow) FeatTable;
-    if (!*table)
-        return DUMP_ERR_MEMORY;
-    try {
-        return decodeFeat(SfntCursor(bytes, length), length, **table);
-    } catch (const std::bad_alloc&) {
-        return DUMP_ERR_MEMORY;
-    }
-}
-
-void freeFeatTable(FeatTable** table)
-{
-    if (!table)
-        return;
-    delete *table;
-    *table = nullptr;
-}
-
-DumpResult dumpFeatTable(SfntFont* font, const char* dumpPath)
-{
-    const SfntTableEntry* entry = dumpFindTable(font, kFeatTag);
-    if (!entry)
-        return DUMP_NO_FEAT;
-    FeatTable* feat = nullptr;
-    if (DumpResult r = ExtIntFeatTable(entry->data, entry->length, &feat)) {
-        freeFeatTable(&feat);
-        return r;
-    }
-    DumpFile out;
-    out.setFlush(false);
-    if (!out.open(dumpPath)) {
-        freeFeatTable(&feat);
-        return DUMP_ERR_OPEN;
-    }
     out.banner("   ****** 'feat' - feature name table *****");
-    out.offsetLength(entry);
+    out.offsetLength(&entry);
     out.line("   Feature name table header");
     out.line("   -------------------------");
     out.blank();
-    out.linef("   Version:            %6.2f", dumpFixed(feat->version));
-    out.linef("   FeatureNameCount:   %6d", feat->featureNameCount);
-    out.linef("   FeatureSetCount:    %6d", feat->featureSetCount);
-    out.linef("   FeatureSetOffset:   %6d", static_cast<int>(feat->featureSetOffset));
+    out.linef("   Version:            %6.2f", dumpFixed(feat.version));
+    out.linef("   FeatureNameCount:   %6d", feat.featureNameCount);
+    out.linef("   FeatureSetCount:    %6d", feat.featureSetCount);
+    out.linef("   FeatureSetOffset:   %6d", static_cast<int>(feat.featureSetOffset));
     out.blank(2);
     out.line("   Feature name array and Setting name array");
     out.line("   -----------------------------------------");
     out.blank();
-    for (size_t i = 0; i < feat->names.size(); ++i) {
-        const FeatName& n = feat->names[i];
+    for (size_t i = 0; i < feat.names.size(); ++i) {
+        const FeatName& n = feat.names[i];
         out.linef("   %3d. Feature:", static_cast<int>(i + 1));
         out.line("   -------------");
         out.blank();
@@ -148,8 +112,8 @@ DumpResult dumpFeatTable(SfntFont* font, const char* dumpPath)
     out.line("   Feature set records");
     out.line("   -------------------");
     out.blank();
-    for (size_t i = 0; i < feat->sets.size(); ++i) {
-        const FeatSetRecord& set = feat->sets[i];
+    for (size_t i = 0; i < feat.sets.size(); ++i) {
+        const FeatSetRecord& set = feat.sets[i];
         out.linef("   %3d. Record:", static_cast<int>(i + 1));
         out.line("   ------------");
         out.blank();
@@ -163,6 +127,24 @@ DumpResult dumpFeatTable(SfntFont* font, const char* dumpPath)
         out.blank();
     }
     out.blank();
-    freeFeatTable(&feat);
-    return out.close();
+}
+
+} // namespace
+
+DumpResult ExtIntFeatTable(const uint8_t* bytes, uint32_t length, FeatTable** table)
+{
+    return dumpDecodeRecord(bytes, length, table, decodeFeat);
+}
+
+void freeFeatTable(FeatTable** table)
+{
+    dumpFreeRecord(table);
+}
+
+DumpResult dumpFeatTable(SfntFont* font, const char* dumpPath)
+{
+    return dumpDecodedTable(font, dumpPath, kFeatTag, DUMP_NO_FEAT, ExtIntFeatTable, freeFeatTable,
+                            [&](DumpFile& out, const SfntTableEntry& entry, const FeatTable& table) {
+                                listFeat(out, entry, table, font);
+                            });
 }

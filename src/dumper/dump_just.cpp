@@ -1,7 +1,6 @@
 #include "dumper/dump_just.h"
 
 #include <cstdio>
-#include <new>
 
 namespace {
 
@@ -198,66 +197,48 @@ void dumpCategory(DumpFile& out, const char* dumpPath, const JustCategory& cat, 
     }
 }
 
-} // namespace
-
-DumpResult ExtIntJustTable(const uint8_t* bytes, uint32_t length, JustTable** table)
+void listJust(DumpFile& out, const SfntTableEntry& /*entry*/, const JustTable& just, const char* dumpPath)
 {
-    *table = new (std::nothrow) JustTable;
-    if (!*table)
-        return DUMP_ERR_MEMORY;
-    try {
-        return decodeJust(SfntCursor(bytes, length), **table);
-    } catch (const std::bad_alloc&) {
-        return DUMP_ERR_MEMORY;
-    }
-}
-
-void freeJustTable(JustTable** table)
-{
-    if (!table)
-        return;
-    delete *table;
-    *table = nullptr;
-}
-
-DumpResult dumpJustTable(SfntFont* font, const char* dumpPath)
-{
-    const SfntTableEntry* entry = dumpFindTable(font, kJustTag);
-    if (!entry)
-        return DUMP_NO_JUST;
-    JustTable* just = nullptr;
-    if (DumpResult r = ExtIntJustTable(entry->data, entry->length, &just)) {
-        freeJustTable(&just);
-        return r;
-    }
-    DumpFile out;
-    out.setFlush(false);
-    if (!out.open(dumpPath)) {
-        freeJustTable(&just);
-        return DUMP_ERR_OPEN;
-    }
     out.banner("   ***** 'just' - justification table *****");
     out.line("   Justification Table Header");
     out.line("   --------------------------");
     out.blank();
-    out.linef("   Version:      %6.2f", dumpFixed(just->version));
-    out.linef("   Format:       %6d", just->format);
-    out.linef("   horizOffset:  %6d", just->horizOffset);
-    out.linef("   vertOffset:   %6d", just->vertOffset);
+    out.linef("   Version:      %6.2f", dumpFixed(just.version));
+    out.linef("   Format:       %6d", just.format);
+    out.linef("   horizOffset:  %6d", just.horizOffset);
+    out.linef("   vertOffset:   %6d", just.vertOffset);
     out.blank();
-    if (just->horizontal) {
+    if (just.horizontal) {
         out.line("   Horizontal Justification Header");
         out.line("   -------------------------------");
         out.blank();
-        dumpCategory(out, dumpPath, *just->horizontal, true);
+        dumpCategory(out, dumpPath, *just.horizontal, true);
     }
-    if (just->vertical) {
+    if (just.vertical) {
         out.line("   Vertical Justification Header");
         out.line("   -----------------------------");
         out.blank();
-        dumpCategory(out, dumpPath, *just->vertical, false);
+        dumpCategory(out, dumpPath, *just.vertical, false);
     }
-    freeJustTable(&just);
     out.blank();
-    return out.close();
+}
+
+} // namespace
+
+DumpResult ExtIntJustTable(const uint8_t* bytes, uint32_t length, JustTable** table)
+{
+    return dumpDecodeRecord(bytes, length, table, decodeJust);
+}
+
+void freeJustTable(JustTable** table)
+{
+    dumpFreeRecord(table);
+}
+
+DumpResult dumpJustTable(SfntFont* font, const char* dumpPath)
+{
+    return dumpDecodedTable(font, dumpPath, kJustTag, DUMP_NO_JUST, ExtIntJustTable, freeJustTable,
+                            [&](DumpFile& out, const SfntTableEntry& entry, const JustTable& table) {
+                                listJust(out, entry, table, dumpPath);
+                            });
 }

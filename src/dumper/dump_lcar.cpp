@@ -1,6 +1,5 @@
 #include "dumper/dump_lcar.h"
 
-#include <new>
 
 namespace {
 
@@ -35,6 +34,42 @@ DumpResult decodeLcar(const SfntCursor& table, LcarTable& t)
     return DUMP_OK;
 }
 
+void listLcar(DumpFile& out, const SfntTableEntry& entry, const LcarTable& lcar, const char* dumpPath)
+{
+    out.banner("   **** 'lcar' - ligature caret table *****");
+    out.offsetLength(&entry);
+    out.line("   Ligature caret table header");
+    out.line("   ---------------------------");
+    out.blank();
+    out.linef("   Version:             %6.4f", dumpFixed(lcar.version));
+    out.linef("   Format:              %6d (%s)", lcar.format, caretFormatName(lcar.format));
+    out.blank();
+    dumpLookupTable(&out, dumpPath, lcar.lookup, 0);
+    out.line("   Entries");
+    out.line("   -------");
+    out.blank();
+    out.line("   Record:    Offset:    Count:    Partial:");
+    out.line("   ----------------------------------------");
+    out.blank();
+    // Where each record would lie if the records followed the lookup table.
+    const uint16_t nUnits = lcar.lookup.word(1);
+    uint16_t offset = static_cast<uint16_t>((nUnits + 1) * lcar.lookup.word(0) + 18);
+    for (uint32_t r = 0; r < nUnits && r < lcar.carets.size(); ++r) {
+        const LcarEntry& e = lcar.carets[r];
+        const int first = e.partials.empty() ? 0 : e.partials[0];
+        if (lcar.lookupFormat == 6)
+            out.linef("     %4d      %4d        %3d      %5d", static_cast<int>(r), offset, 1, first);
+        else
+            out.linef("     %4d                 %3d      %5d", static_cast<int>(r), 1, first);
+        offset = static_cast<uint16_t>(offset + 4);
+        for (size_t j = 1; j < e.partials.size(); ++j) {
+            out.linef("                           %3d      %5d", static_cast<int>(j + 1), e.partials[j]);
+            offset = static_cast<uint16_t>(offset + 2);
+        }
+    }
+    out.blank();
+}
+
 } // namespace
 
 const char* caretFormatName(uint16_t format)
@@ -48,72 +83,18 @@ const char* caretFormatName(uint16_t format)
 
 DumpResult ExtIntLcarTable(const uint8_t* bytes, uint32_t length, LcarTable** table)
 {
-    *table = new (std::nothrow) LcarTable;
-    if (!*table)
-        return DUMP_ERR_MEMORY;
-    try {
-        return decodeLcar(SfntCursor(bytes, length), **table);
-    } catch (const std::bad_alloc&) {
-        return DUMP_ERR_MEMORY;
-    }
+    return dumpDecodeRecord(bytes, length, table, decodeLcar);
 }
 
 void freeLcarTable(LcarTable** table)
 {
-    if (!table)
-        return;
-    delete *table;
-    *table = nullptr;
+    dumpFreeRecord(table);
 }
 
 DumpResult dumpLcarTable(SfntFont* font, const char* dumpPath)
 {
-    const SfntTableEntry* entry = dumpFindTable(font, kLcarTag);
-    if (!entry)
-        return DUMP_NO_LCAR;
-    LcarTable* lcar = nullptr;
-    if (DumpResult r = ExtIntLcarTable(entry->data, entry->length, &lcar)) {
-        freeLcarTable(&lcar);
-        return r;
-    }
-    DumpFile out;
-    out.setFlush(false);
-    if (!out.open(dumpPath)) {
-        freeLcarTable(&lcar);
-        return DUMP_ERR_OPEN;
-    }
-    out.banner("   **** 'lcar' - ligature caret table *****");
-    out.offsetLength(entry);
-    out.line("   Ligature caret table header");
-    out.line("   ---------------------------");
-    out.blank();
-    out.linef("   Version:             %6.4f", dumpFixed(lcar->version));
-    out.linef("   Format:              %6d (%s)", lcar->format, caretFormatName(lcar->format));
-    out.blank();
-    dumpLookupTable(&out, dumpPath, lcar->lookup, 0);
-    out.line("   Entries");
-    out.line("   -------");
-    out.blank();
-    out.line("   Record:    Offset:    Count:    Partial:");
-    out.line("   ----------------------------------------");
-    out.blank();
-    // Where each record would lie if the records followed the lookup table.
-    const uint16_t nUnits = lcar->lookup.word(1);
-    uint16_t offset = static_cast<uint16_t>((nUnits + 1) * lcar->lookup.word(0) + 18);
-    for (uint32_t r = 0; r < nUnits && r < lcar->carets.size(); ++r) {
-        const LcarEntry& e = lcar->carets[r];
-        const int first = e.partials.empty() ? 0 : e.partials[0];
-        if (lcar->lookupFormat == 6)
-            out.linef("     %4d      %4d        %3d      %5d", static_cast<int>(r), offset, 1, first);
-        else
-            out.linef("     %4d                 %3d      %5d", static_cast<int>(r), 1, first);
-        offset = static_cast<uint16_t>(offset + 4);
-        for (size_t j = 1; j < e.partials.size(); ++j) {
-            out.linef("                           %3d      %5d", static_cast<int>(j + 1), e.partials[j]);
-            offset = static_cast<uint16_t>(offset + 2);
-        }
-    }
-    out.blank();
-    freeLcarTable(&lcar);
-    return out.close();
+    return dumpDecodedTable(font, dumpPath, kLcarTag, DUMP_NO_LCAR, ExtIntLcarTable, freeLcarTable,
+                            [&](DumpFile& out, const SfntTableEntry& entry, const LcarTable& table) {
+                                listLcar(out, entry, table, dumpPath);
+                            });
 }

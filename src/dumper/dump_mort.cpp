@@ -2,7 +2,6 @@
 
 #include "dumper/dump_glyphnumbers.h"
 
-#include <new>
 
 namespace {
 
@@ -98,87 +97,20 @@ DumpResult decodeMort(const SfntCursor& table, MortTable& mort)
     return c.ok() ? DUMP_OK : DUMP_ERR_BAD_DATA;
 }
 
-} // namespace
-
-DumpResult ExtIntMortTable(const uint8_t* bytes, uint32_t length, MortTable** table)
+void listMort(DumpFile& out, const SfntTableEntry& entry, const MortTable& mort, SfntFont* font,
+              const char* dumpPath)
 {
-    *table = new (std::nothrow) MortTable;
-    if (!*table)
-        return DUMP_ERR_MEMORY;
-    try {
-        return decodeMort(SfntCursor(bytes, length), **table);
-    } catch (const std::bad_alloc&) {
-        return DUMP_ERR_MEMORY;
-    }
-}
-
-void freeMortTable(MortTable** table)
-{
-    if (!table)
-        return;
-    delete *table;
-    *table = nullptr;
-}
-
-DumpResult dumpMortLookupTable(SfntFont* font, DumpFile* stream, const char* dumpPath, const AatLookupTable& table,
-                               uint16_t count)
-{
-    LookupStream ls(stream, dumpPath);
-    if (!ls.ok())
-        return DUMP_ERR_OPEN;
-    DumpFile& out = ls.out();
-    dumpLookupCommon(out, table, count, true);
-    if (table.format == 6) {
-        out.line("   Entry:   Glyph:   UNICode:     ZEBNumber:    ZEBVNumber: Value:");
-        out.line("   ------------------------------------------------------------------");
-        out.blank();
-        const uint16_t nUnits = table.word(1);
-        int32_t value = 0;
-        for (uint32_t i = 0; i < nUnits && i < table.units.size(); ++i) {
-            uint16_t glyph = table.units[i].lastGlyph;
-            int32_t zeb = 0;
-            int16_t qd = 0;
-            uint16_t sjis = 0;
-            int32_t uni = 0;
-            int32_t zebv = 0;
-            // A number the font cannot give stays 0; the result is not needed.
-            glyphCharacterNumbers(font, &glyph, &zeb, &qd, &sjis, &uni, &zebv);
-            value = lookupUnitValue(table, i, value);
-            out.linef("   %6d   %6d       %4x         %6d    %6d    %6d", static_cast<int>(i), table.units[i].lastGlyph,
-                      static_cast<unsigned>(uni), static_cast<int>(zeb), static_cast<int>(zebv),
-                      static_cast<int>(value));
-        }
-    }
-    out.blank(2);
-    return ls.finish();
-}
-
-DumpResult dumpMortTable(SfntFont* font, const char* dumpPath)
-{
-    const SfntTableEntry* entry = dumpFindTable(font, kMortTag);
-    if (!entry)
-        return DUMP_NO_MORT;
-    MortTable* mort = nullptr;
-    if (DumpResult r = ExtIntMortTable(entry->data, entry->length, &mort)) {
-        freeMortTable(&mort);
-        return r;
-    }
-    DumpFile out;
-    out.setFlush(false);
-    if (!out.open(dumpPath)) {
-        freeMortTable(&mort);
-        return DUMP_ERR_OPEN;
-    }
-    dumpAatBanner(out, "   *** 'mort' - glyph metamorphosis     ***", entry);
+    out.banner("   *** 'mort' - glyph metamorphosis     ***");
+    out.offsetLength(&entry);
     out.line("   Glyph metamorphosis header");
     out.line("   --------------------------");
     out.blank();
-    out.linef("   Version:          %6.4f", dumpFixed(mort->version));
-    out.linef("   NChains:     %6d", static_cast<int>(mort->nChains));
+    out.linef("   Version:          %6.4f", dumpFixed(mort.version));
+    out.linef("   NChains:     %6d", static_cast<int>(mort.nChains));
     out.blank();
 
-    for (size_t i = 0; i < mort->chains.size(); ++i) {
-        const MortChain& chain = mort->chains[i];
+    for (size_t i = 0; i < mort.chains.size(); ++i) {
+        const MortChain& chain = mort.chains[i];
         out.linef("   %3d. Chain", static_cast<int>(i + 1));
         out.line("   ----------------------------------------");
         out.blank();
@@ -239,7 +171,58 @@ DumpResult dumpMortTable(SfntFont* font, const char* dumpPath)
             }
         }
     }
-    freeMortTable(&mort);
     out.blank(2);
-    return out.close();
+}
+
+} // namespace
+
+DumpResult ExtIntMortTable(const uint8_t* bytes, uint32_t length, MortTable** table)
+{
+    return dumpDecodeRecord(bytes, length, table, decodeMort);
+}
+
+void freeMortTable(MortTable** table)
+{
+    dumpFreeRecord(table);
+}
+
+DumpResult dumpMortLookupTable(SfntFont* font, DumpFile* stream, const char* dumpPath, const AatLookupTable& table,
+                               uint16_t count)
+{
+    LookupStream ls(stream, dumpPath);
+    if (!ls.ok())
+        return DUMP_ERR_OPEN;
+    DumpFile& out = ls.out();
+    dumpLookupCommon(out, table, count, true);
+    if (table.format == 6) {
+        out.line("   Entry:   Glyph:   UNICode:     ZEBNumber:    ZEBVNumber: Value:");
+        out.line("   ------------------------------------------------------------------");
+        out.blank();
+        const uint16_t nUnits = table.word(1);
+        int32_t value = 0;
+        for (uint32_t i = 0; i < nUnits && i < table.units.size(); ++i) {
+            uint16_t glyph = table.units[i].lastGlyph;
+            int32_t zeb = 0;
+            int16_t qd = 0;
+            uint16_t sjis = 0;
+            int32_t uni = 0;
+            int32_t zebv = 0;
+            // A number the font cannot give stays 0; the result is not needed.
+            glyphCharacterNumbers(font, &glyph, &zeb, &qd, &sjis, &uni, &zebv);
+            value = lookupUnitValue(table, i, value);
+            out.linef("   %6d   %6d       %4x         %6d    %6d    %6d", static_cast<int>(i), table.units[i].lastGlyph,
+                      static_cast<unsigned>(uni), static_cast<int>(zeb), static_cast<int>(zebv),
+                      static_cast<int>(value));
+        }
+    }
+    out.blank(2);
+    return ls.finish();
+}
+
+DumpResult dumpMortTable(SfntFont* font, const char* dumpPath)
+{
+    return dumpDecodedTable(font, dumpPath, kMortTag, DUMP_NO_MORT, ExtIntMortTable, freeMortTable,
+                            [&](DumpFile& out, const SfntTableEntry& entry, const MortTable& table) {
+                                listMort(out, entry, table, font, dumpPath);
+                            });
 }

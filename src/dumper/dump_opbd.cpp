@@ -2,7 +2,6 @@
 
 #include "dumper/dump_lcar.h"
 
-#include <new>
 
 namespace {
 
@@ -37,59 +36,23 @@ DumpResult decodeOpbd(const SfntCursor& table, OpbdTable& t)
     return DUMP_OK;
 }
 
-} // namespace
-
-DumpResult ExtIntOpbdTable(const uint8_t* bytes, uint32_t length, OpbdTable** table)
+void listOpbd(DumpFile& out, const SfntTableEntry& entry, const OpbdTable& opbd, const char* dumpPath)
 {
-    *table = new (std::nothrow) OpbdTable;
-    if (!*table)
-        return DUMP_ERR_MEMORY;
-    try {
-        return decodeOpbd(SfntCursor(bytes, length), **table);
-    } catch (const std::bad_alloc&) {
-        return DUMP_ERR_MEMORY;
-    }
-}
-
-void freeOpbdTable(OpbdTable** table)
-{
-    if (!table)
-        return;
-    delete *table;
-    *table = nullptr;
-}
-
-DumpResult dumpOpbdTable(SfntFont* font, const char* dumpPath)
-{
-    const SfntTableEntry* entry = dumpFindTable(font, kOpbdTag);
-    if (!entry)
-        return DUMP_NO_OPBD;
-    OpbdTable* opbd = nullptr;
-    if (DumpResult r = ExtIntOpbdTable(entry->data, entry->length, &opbd)) {
-        freeOpbdTable(&opbd);
-        return r;
-    }
-    DumpFile out;
-    out.setFlush(false);
-    if (!out.open(dumpPath)) {
-        freeOpbdTable(&opbd);
-        return DUMP_ERR_OPEN;
-    }
     out.banner("   **** 'opbd' - optical bounds table *****");
-    out.offsetLength(entry);
+    out.offsetLength(&entry);
     out.line("   Optical bounds table header");
     out.line("   ---------------------------");
     out.blank();
-    out.linef("   Version:             %6.4f", dumpFixed(opbd->version));
-    out.linef("   Format:              %6d (%s)", opbd->format, caretFormatName(opbd->format));
+    out.linef("   Version:             %6.4f", dumpFixed(opbd.version));
+    out.linef("   Format:              %6d (%s)", opbd.format, caretFormatName(opbd.format));
     out.blank();
-    dumpLookupTable(&out, dumpPath, opbd->lookup, 0);
+    dumpLookupTable(&out, dumpPath, opbd.lookup, 0);
     out.line("   Entries");
     out.line("   -------");
     out.blank();
-    const uint16_t nUnits = opbd->lookup.word(1);
-    for (uint32_t r = 0; r < nUnits && r < opbd->bounds.size(); ++r) {
-        const OpbdEntry& b = opbd->bounds[r];
+    const uint16_t nUnits = opbd.lookup.word(1);
+    for (uint32_t r = 0; r < nUnits && r < opbd.bounds.size(); ++r) {
+        const OpbdEntry& b = opbd.bounds[r];
         out.linef("   %3d. Entry", static_cast<int>(r + 1));
         out.line("   -----------");
         out.blank();
@@ -100,6 +63,24 @@ DumpResult dumpOpbdTable(SfntFont* font, const char* dumpPath)
         out.blank(2);
     }
     out.blank();
-    freeOpbdTable(&opbd);
-    return out.close();
+}
+
+} // namespace
+
+DumpResult ExtIntOpbdTable(const uint8_t* bytes, uint32_t length, OpbdTable** table)
+{
+    return dumpDecodeRecord(bytes, length, table, decodeOpbd);
+}
+
+void freeOpbdTable(OpbdTable** table)
+{
+    dumpFreeRecord(table);
+}
+
+DumpResult dumpOpbdTable(SfntFont* font, const char* dumpPath)
+{
+    return dumpDecodedTable(font, dumpPath, kOpbdTag, DUMP_NO_OPBD, ExtIntOpbdTable, freeOpbdTable,
+                            [&](DumpFile& out, const SfntTableEntry& entry, const OpbdTable& table) {
+                                listOpbd(out, entry, table, dumpPath);
+                            });
 }

@@ -1,6 +1,5 @@
 #include "dumper/dump_prop.h"
 
-#include <new>
 
 namespace {
 
@@ -45,72 +44,26 @@ void dumpProperties(DumpFile& out, uint32_t value)
     out.linef("%s %s", "   - Glyph directionaly class:                     ", directionName(value & 0x000F));
 }
 
-} // namespace
-
-DumpResult ExtIntPropTable(const uint8_t* bytes, uint32_t length, PropTable** table)
+void listProp(DumpFile& out, const SfntTableEntry& entry, const PropTable& prop)
 {
-    *table = new (std::nothrow) PropTable;
-    if (!*table)
-        return DUMP_ERR_MEMORY;
-    PropTable& t = **table;
-    SfntCursor c(bytes, length);
-    t.version = c.s32();
-    t.format = c.u16();
-    t.defaultProperties = c.u16();
-    t.lookupFormat = c.u16();
-    if (!c.ok())
-        return DUMP_ERR_BAD_DATA;
-    if (t.format == 0)
-        return DUMP_OK;
-    try {
-        return ExtIntLookupTable(c, t.lookupFormat, 0, &t.lookup);
-    } catch (const std::bad_alloc&) {
-        return DUMP_ERR_MEMORY;
-    }
-}
-
-void freePropTable(PropTable** table)
-{
-    if (!table)
-        return;
-    delete *table;
-    *table = nullptr;
-}
-
-DumpResult dumpPropTable(SfntFont* font, const char* dumpPath)
-{
-    const SfntTableEntry* entry = dumpFindTable(font, kPropTag);
-    if (!entry)
-        return DUMP_NO_PROP;
-    PropTable* prop = nullptr;
-    if (DumpResult r = ExtIntPropTable(entry->data, entry->length, &prop)) {
-        freePropTable(&prop);
-        return r;
-    }
-    DumpFile out;
-    out.setFlush(false);
-    if (!out.open(dumpPath)) {
-        freePropTable(&prop);
-        return DUMP_ERR_OPEN;
-    }
     out.banner("   *** 'prop' - glyph properties table ****");
-    out.offsetLength(entry);
+    out.offsetLength(&entry);
     out.line("   Glyph properties table header");
     out.line("   -----------------------------");
     out.blank();
-    out.linef("   Version:             %6.4f", dumpFixed(prop->version));
-    out.linef("   Format:              %6d", prop->format);
-    out.linef("   Default Properties:  %6d", prop->defaultProperties);
+    out.linef("   Version:             %6.4f", dumpFixed(prop.version));
+    out.linef("   Format:              %6d", prop.format);
+    out.linef("   Default Properties:  %6d", prop.defaultProperties);
     out.blank();
-    dumpProperties(out, prop->defaultProperties);
+    dumpProperties(out, prop.defaultProperties);
     out.blank(2);
 
-    if (prop->format != 0) {
-        const AatLookupTable& lookup = prop->lookup;
-        out.linef("   AatLookupTable Format %d: (%s)", prop->lookupFormat, lookupName(prop->lookupFormat));
+    if (prop.format != 0) {
+        const AatLookupTable& lookup = prop.lookup;
+        out.linef("   AatLookupTable Format %d: (%s)", prop.lookupFormat, lookupName(prop.lookupFormat));
         out.line("   ---------------------------------------------");
         out.blank();
-        const uint16_t f = prop->lookupFormat;
+        const uint16_t f = prop.lookupFormat;
         if (f == 2 || f == 4 || f == 6) {
             out.line("   Binary Search Header:");
             out.line("   ---------------------");
@@ -125,7 +78,7 @@ DumpResult dumpPropTable(SfntFont* font, const char* dumpPath)
         if (f == 2) {
             const uint16_t unitSize = lookup.word(0);
             // A unit size without a value form repeats the value before it.
-            uint32_t value = prop->defaultProperties;
+            uint32_t value = prop.defaultProperties;
             for (uint32_t j = 0; j < lookup.word(1) && j < lookup.units.size(); ++j) {
                 const AatLookupUnit& u = lookup.units[j];
                 if (unitSize == 6 || unitSize == 8)
@@ -142,6 +95,38 @@ DumpResult dumpPropTable(SfntFont* font, const char* dumpPath)
         }
     }
     out.blank(2);
-    freePropTable(&prop);
-    return out.close();
+}
+
+DumpResult decodeProp(const SfntCursor& table, PropTable& t)
+{
+    SfntCursor c = table;
+    t.version = c.s32();
+    t.format = c.u16();
+    t.defaultProperties = c.u16();
+    t.lookupFormat = c.u16();
+    if (!c.ok())
+        return DUMP_ERR_BAD_DATA;
+    if (t.format == 0)
+        return DUMP_OK;
+    return ExtIntLookupTable(c, t.lookupFormat, 0, &t.lookup);
+}
+
+} // namespace
+
+DumpResult ExtIntPropTable(const uint8_t* bytes, uint32_t length, PropTable** table)
+{
+    return dumpDecodeRecord(bytes, length, table, decodeProp);
+}
+
+void freePropTable(PropTable** table)
+{
+    dumpFreeRecord(table);
+}
+
+DumpResult dumpPropTable(SfntFont* font, const char* dumpPath)
+{
+    return dumpDecodedTable(font, dumpPath, kPropTag, DUMP_NO_PROP, ExtIntPropTable, freePropTable,
+                            [&](DumpFile& out, const SfntTableEntry& entry, const PropTable& table) {
+                                listProp(out, entry, table);
+                            });
 }

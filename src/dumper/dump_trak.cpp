@@ -1,9 +1,8 @@
 #include "dumper/dump_trak.h"
 
 #include "dumper/dump_featname.h"
-#include "sfnt/sfnt_cursor.h"
+#include "dumper/dump_aat.h"
 
-#include <new>
 
 namespace {
 
@@ -93,66 +92,48 @@ void dumpTrackData(DumpFile& out, SfntFont* font, const TrakData& d)
     }
 }
 
+void listTrak(DumpFile& out, const SfntTableEntry& entry, const TrakTable& trak, SfntFont* font)
+{
+    out.banner("   ***** 'trak' - track kerning table *****");
+    out.offsetLength(&entry);
+    out.line("   Track kerning table header");
+    out.line("   --------------------------");
+    out.blank();
+    out.linef("   Version:          %6.4f", dumpFixed(trak.version));
+    out.linef("   Format:       %6d", trak.format);
+    out.linef("   HorizOffset:  %6d", trak.horizOffset);
+    out.linef("   VertOffset:   %6d", trak.vertOffset);
+    out.linef("   Reserved:     %6d", trak.reserved);
+    out.blank();
+    if (trak.horizontal) {
+        out.line("   TrackData table for horizontal text");
+        out.line("   -----------------------------------");
+        dumpTrackData(out, font, *trak.horizontal);
+    }
+    if (trak.vertical) {
+        out.line("   TrackData table for vertical text");
+        out.line("   ---------------------------------");
+        dumpTrackData(out, font, *trak.vertical);
+    }
+    out.blank();
+}
+
 } // namespace
 
 DumpResult ExtIntTrakTable(const uint8_t* bytes, uint32_t length, TrakTable** table)
 {
-    *table = new (std::nothrow) TrakTable;
-    if (!*table)
-        return DUMP_ERR_MEMORY;
-    try {
-        return decodeTrak(SfntCursor(bytes, length), **table);
-    } catch (const std::bad_alloc&) {
-        return DUMP_ERR_MEMORY;
-    }
+    return dumpDecodeRecord(bytes, length, table, decodeTrak);
 }
 
 void freeTrakTable(TrakTable** table)
 {
-    if (!table)
-        return;
-    delete *table;
-    *table = nullptr;
+    dumpFreeRecord(table);
 }
 
 DumpResult dumpTrakTable(SfntFont* font, const char* dumpPath)
 {
-    const SfntTableEntry* entry = dumpFindTable(font, kTrakTag);
-    if (!entry)
-        return DUMP_NO_TRAK;
-    TrakTable* trak = nullptr;
-    if (DumpResult r = ExtIntTrakTable(entry->data, entry->length, &trak)) {
-        freeTrakTable(&trak);
-        return r;
-    }
-    DumpFile out;
-    out.setFlush(false);
-    if (!out.open(dumpPath)) {
-        freeTrakTable(&trak);
-        return DUMP_ERR_OPEN;
-    }
-    out.banner("   ***** 'trak' - track kerning table *****");
-    out.offsetLength(entry);
-    out.line("   Track kerning table header");
-    out.line("   --------------------------");
-    out.blank();
-    out.linef("   Version:          %6.4f", dumpFixed(trak->version));
-    out.linef("   Format:       %6d", trak->format);
-    out.linef("   HorizOffset:  %6d", trak->horizOffset);
-    out.linef("   VertOffset:   %6d", trak->vertOffset);
-    out.linef("   Reserved:     %6d", trak->reserved);
-    out.blank();
-    if (trak->horizontal) {
-        out.line("   TrackData table for horizontal text");
-        out.line("   -----------------------------------");
-        dumpTrackData(out, font, *trak->horizontal);
-    }
-    if (trak->vertical) {
-        out.line("   TrackData table for vertical text");
-        out.line("   ---------------------------------");
-        dumpTrackData(out, font, *trak->vertical);
-    }
-    out.blank();
-    freeTrakTable(&trak);
-    return out.close();
+    return dumpDecodedTable(font, dumpPath, kTrakTag, DUMP_NO_TRAK, ExtIntTrakTable, freeTrakTable,
+                            [&](DumpFile& out, const SfntTableEntry& entry, const TrakTable& table) {
+                                listTrak(out, entry, table, font);
+                            });
 }

@@ -1,9 +1,7 @@
 #include "dumper/dump_var.h"
 
+#include "dumper/dump_aat.h"
 #include "dumper/dump_featname.h"
-#include "sfnt/sfnt_cursor.h"
-
-#include <new>
 
 namespace {
 
@@ -138,60 +136,10 @@ DumpResult decodeCvar(const SfntCursor& table, CvarTable& t)
     return c.ok() ? DUMP_OK : DUMP_ERR_BAD_DATA;
 }
 
-template <class Table>
-DumpResult decodeInto(const uint8_t* bytes, uint32_t length, Table** table,
-                      DumpResult (*decode)(const SfntCursor&, Table&))
+void listFvar(DumpFile& out, const SfntTableEntry& entry, const FvarTable& t, SfntFont* font)
 {
-    *table = new (std::nothrow) Table;
-    if (!*table)
-        return DUMP_ERR_MEMORY;
-    try {
-        return decode(SfntCursor(bytes, length), **table);
-    } catch (const std::bad_alloc&) {
-        return DUMP_ERR_MEMORY;
-    }
-}
-
-template <class Table>
-void freeRecord(Table** table)
-{
-    if (!table)
-        return;
-    delete *table;
-    *table = nullptr;
-}
-
-// The common course of the three listings: find, decode, open, list, free,
-// close. `list` writes the lines after the banner.
-template <class Table, class List>
-DumpResult dumpVariationTable(SfntFont* font, const char* dumpPath, uint32_t tag, DumpResult missing,
-                              const char* title, DumpResult (*decode)(const uint8_t*, uint32_t, Table**),
-                              void (*release)(Table**), List list)
-{
-    const SfntTableEntry* entry = dumpFindTable(font, tag);
-    if (!entry)
-        return missing;
-    Table* table = nullptr;
-    if (DumpResult r = decode(entry->data, entry->length, &table)) {
-        release(&table);
-        return r;
-    }
-    DumpFile out;
-    out.setFlush(false);
-    if (!out.open(dumpPath)) {
-        release(&table);
-        return DUMP_ERR_OPEN;
-    }
-    out.banner(title);
-    out.offsetLength(entry);
-    list(out, *table);
-    release(&table);
-    out.blank();
-    return out.close();
-}
-
-void listFvar(DumpFile& out, SfntFont* font, const FvarTable& t)
-{
+    out.banner("   **** 'fvar' - font variations table ****");
+    out.offsetLength(&entry);
     out.line("   Font variations table header");
     out.line("   ----------------------------");
     out.blank();
@@ -270,8 +218,10 @@ void listFvar(DumpFile& out, SfntFont* font, const FvarTable& t)
     }
 }
 
-void listGvar(DumpFile& out, const GvarTable& t)
+void listGvar(DumpFile& out, const SfntTableEntry& entry, const GvarTable& t)
 {
+    out.banner("   *** 'gvar' - glyph variations table ****");
+    out.offsetLength(&entry);
     out.line("   Glyph variations table header");
     out.line("   -----------------------------");
     out.blank();
@@ -300,8 +250,10 @@ void listGvar(DumpFile& out, const GvarTable& t)
     }
 }
 
-void listCvar(DumpFile& out, const CvarTable& t)
+void listCvar(DumpFile& out, const SfntTableEntry& entry, const CvarTable& t)
 {
+    out.banner("   **** 'cvar' - CVT variations table *****");
+    out.offsetLength(&entry);
     out.line(" CVT variations table header");
     out.line(" ---------------------------");
     out.blank();
@@ -326,38 +278,46 @@ void listCvar(DumpFile& out, const CvarTable& t)
 
 DumpResult ExtIntFvarTable(const uint8_t* bytes, uint32_t length, FvarTable** table)
 {
-    return decodeInto(bytes, length, table, decodeFvar);
+    return dumpDecodeRecord(bytes, length, table, decodeFvar);
 }
 
 DumpResult ExtIntGvarTable(const uint8_t* bytes, uint32_t length, GvarTable** table)
 {
-    return decodeInto(bytes, length, table, decodeGvar);
+    return dumpDecodeRecord(bytes, length, table, decodeGvar);
 }
 
 DumpResult ExtIntCvarTable(const uint8_t* bytes, uint32_t length, CvarTable** table)
 {
-    return decodeInto(bytes, length, table, decodeCvar);
+    return dumpDecodeRecord(bytes, length, table, decodeCvar);
 }
 
-void freeFvarTable(FvarTable** table) { freeRecord(table); }
-void freeGvarTable(GvarTable** table) { freeRecord(table); }
-void freeCvarTable(CvarTable** table) { freeRecord(table); }
+void freeFvarTable(FvarTable** table) { dumpFreeRecord(table); }
+void freeGvarTable(GvarTable** table) { dumpFreeRecord(table); }
+void freeCvarTable(CvarTable** table) { dumpFreeRecord(table); }
 
 DumpResult dumpFvarTable(SfntFont* font, const char* dumpPath)
 {
-    return dumpVariationTable(font, dumpPath, kFvarTag, DUMP_NO_FVAR, "   **** 'fvar' - font variations table ****",
-                              ExtIntFvarTable, freeFvarTable,
-                              [font](DumpFile& out, const FvarTable& t) { listFvar(out, font, t); });
+    return dumpDecodedTable(font, dumpPath, kFvarTag, DUMP_NO_FVAR, ExtIntFvarTable, freeFvarTable,
+                            [font](DumpFile& out, const SfntTableEntry& entry, const FvarTable& table) {
+                                listFvar(out, entry, table, font);
+                                out.blank();
+                            });
 }
 
 DumpResult dumpGvarTable(SfntFont* font, const char* dumpPath)
 {
-    return dumpVariationTable(font, dumpPath, kGvarTag, DUMP_NO_GVAR, "   *** 'gvar' - glyph variations table ****",
-                              ExtIntGvarTable, freeGvarTable, listGvar);
+    return dumpDecodedTable(font, dumpPath, kGvarTag, DUMP_NO_GVAR, ExtIntGvarTable, freeGvarTable,
+                            [](DumpFile& out, const SfntTableEntry& entry, const GvarTable& table) {
+                                listGvar(out, entry, table);
+                                out.blank();
+                            });
 }
 
 DumpResult dumpCvarTable(SfntFont* font, const char* dumpPath)
 {
-    return dumpVariationTable(font, dumpPath, kCvarTag, DUMP_NO_CVAR, "   **** 'cvar' - CVT variations table *****",
-                              ExtIntCvarTable, freeCvarTable, listCvar);
+    return dumpDecodedTable(font, dumpPath, kCvarTag, DUMP_NO_CVAR, ExtIntCvarTable, freeCvarTable,
+                            [](DumpFile& out, const SfntTableEntry& entry, const CvarTable& table) {
+                                listCvar(out, entry, table);
+                                out.blank();
+                            });
 }
