@@ -91,4 +91,52 @@ inline std::vector<FontTables> layoutFonts(const std::vector<std::string>& files
     return out;
 }
 
+struct TestLookup {
+    uint16_t type;
+    uint16_t flag;
+    std::vector<vorna::test::Bytes> subtables;
+};
+
+// A GSUB or GPOS table: one script 'latn' without a default language system
+// and one language system 'TRK ' using feature 0, one feature using every
+// lookup, then the lookups with their subtables in order.
+inline std::vector<uint8_t> layoutTable(const std::vector<TestLookup>& lookups)
+{
+    vorna::test::Bytes t;
+    t.u32(0x00010000).u16(10).u16(0).u16(0);
+    t.u16(1).tag("latn").u16(8);                        // script list at 10
+    t.u16(0).u16(1).tag("TRK ").u16(10);                // script at 18
+    t.u16(0).u16(0xFFFF).u16(1).u16(0);                 // language system at 28
+    t.putU16(6, static_cast<uint32_t>(t.size()));
+    t.u16(1).tag("test").u16(8);                        // feature list
+    t.u16(0).u16(static_cast<uint32_t>(lookups.size()));
+    for (size_t i = 0; i < lookups.size(); ++i)
+        t.u16(static_cast<uint32_t>(i));
+    size_t list = t.size();
+    t.putU16(8, static_cast<uint32_t>(list));
+    t.u16(static_cast<uint32_t>(lookups.size()));
+    t.zeros(2 * lookups.size());
+    for (size_t i = 0; i < lookups.size(); ++i) {
+        size_t lookup = t.size();
+        t.putU16(list + 2 + 2 * i, static_cast<uint32_t>(lookup - list));
+        const TestLookup& lk = lookups[i];
+        t.u16(lk.type).u16(lk.flag).u16(static_cast<uint32_t>(lk.subtables.size()));
+        size_t offsets = t.size();
+        t.zeros(2 * lk.subtables.size());
+        for (size_t j = 0; j < lk.subtables.size(); ++j) {
+            t.putU16(offsets + 2 * j, static_cast<uint32_t>(t.size() - lookup));
+            t.raw(lk.subtables[j].data());
+        }
+    }
+    return t.data();
+}
+
+// An extension subtable wrapping the given subtable right behind it.
+inline vorna::test::Bytes extension(uint16_t type, const vorna::test::Bytes& inner)
+{
+    vorna::test::Bytes b;
+    b.u16(1).u16(type).u32(8).raw(inner.data());
+    return b;
+}
+
 } // namespace layouttest
