@@ -74,11 +74,10 @@ KestoApplication::KestoApplication(int& argc, char** argv)
     window->setObjectName(QStringLiteral("KestoMainWindow"));
     window->show();
 
-    // The GUI library has taken its own options out of the arguments.
-    const QStringList args = arguments();
-    for (int i = 1; i < args.size(); ++i)
+    // The GUI library has taken its own options out of argc and argv.
+    for (int i = 1; i < argc; ++i)
         if (mainWindow())
-            mainWindow()->openPath(args.at(i));
+            mainWindow()->openPath(QString::fromLocal8Bit(argv[i]));
 }
 
 KestoApplication::~KestoApplication()
