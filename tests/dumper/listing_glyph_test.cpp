@@ -1,0 +1,243 @@
+#include "dumper/dump_glyph.h"
+#include "dumper/dump_program.h"
+#include "dumper/dump_shortchar.h"
+#include "listing_fixture.h"
+#include "support/SfntBuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorna::test;
+
+namespace {
+
+// Glyph 0 empty; 1 a triangle of one contour (on, off, on); 2 two contours
+// of two points from one repeated flag; 3 a composite of glyph 1 twice,
+// moved by (10, 0) and (200, 50), the second scaled.
+std::vector<std::vector<uint8_t>> glyphs()
+{
+    Bytes g1;
+    g1.s16(1).s16(0).s16(0).s16(100).s16(100).u16(2).u16(0);
+    g1.u8(0x31).u8(0x32).u8(0x35).u8(100).u8(100);
+    Bytes g2;
+    g2.s16(2).s16(5).s16(0).s16(20).s16(0).u16(1).u16(3).u16(0);
+    g2.u8(0x3B).u8(3).u8(5).u8(5).u8(5).u8(5);
+    Bytes g3;
+    g3.s16(-1).s16(10).s16(0).s16(300).s16(150);
+    g3.u16(0x0023).u16(1).s16(10).s16(0);
+    g3.u16(0x000B).u16(1).s16(200).s16(50).u16(0x4000);
+    return {{}, g1.data(), g2.data(), g3.data()};
+}
+
+// A font of those glyphs; long or short 'loca'.
+void addGlyphFont(MemFont& font, bool longLoca)
+{
+    Bytes glyf, loca;
+    uint32_t offset = 0;
+    for (auto& g : glyphs()) {
+        longLoca ? loca.u32(offset) : loca.u16(offset / 2);
+        glyf.raw(g);
+        glyf.pad4();
+        offset = static_cast<uint32_t>(glyf.size());
+    }
+    longLoca ? loca.u32(offset) : loca.u16(offset / 2);
+    Bytes hmtx;
+    hmtx.u16(500).s16(50).u16(40000).s16(0).u16(600).s16(5).u16(500).s16(10);
+    font.add("head", SfntBuilder::minimalHead(1000, longLoca ? 1 : 0))
+        .add("hhea", SfntBuilder::minimalHhea(4))
+        .add("maxp", SfntBuilder::minimalMaxp(4))
+        .add("hmtx", hmtx.data())
+        .add("loca", loca.data())
+        .add("glyf", glyf.data());
+}
+
+std::string pointLine(int n, const char* label, double x, double y)
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "   %4d          %s    %8.2f    %8.2f\n", n, label, x, y);
+    return buf;
+}
+
+const std::string kCoordinatesHead = "\n   -------------------------------\n"
+                                     "   Absolute Character Coordinates:\n"
+                                     "   -------------------------------\n\n"
+                                     "   Index:      Label:                X:           Y:\n"
+                                     "   -----------------------------------------------------\n\n";
+
+std::string glyphDump(MemFont& font, uint16_t glyph, DumpResult expected = DUMP_OK)
+{
+    DumpDir dir;
+    const std::string path = dir.path();
+    EXPECT_EQ(dumpGlyph(font.font(), path.c_str(), glyph), expected);
+    return readText(path);
+}
+
+} // namespace
+
+TEST(GlyphDecoder, PointsFlagsAndClosingEntries)
+{
+    auto g = glyphs();
+    uint8_t flags[16];
+    int16_t codes[16];
+    float x[16], y[16];
+    ASSERT_EQ(ExtIntGlyphPoints(SfntCursor(g[2].data(), g[2].size()), flags, 16, codes, x, y, 16), 5);
+    const int16_t expectCodes[] = {12, 13, 13, 12, 13, 13};
+    const float expectX[] = {5, 10, 5, 15, 20, 15};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(codes[i], expectCodes[i]) << i;
+        EXPECT_EQ(x[i], expectX[i]) << i;
+        EXPECT_EQ(y[i], 0.0f);
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(flags[i], 0x3B);
+
+    // Composite and contour-free glyphs give 0; too little room and cut data -1.
+    EXPECT_EQ(ExtIntGlyphPoints(SfntCursor(g[3].data(), g[3].size()), flags, 16, codes, x, y, 16), 0);
+    EXPECT_EQ(ExtIntGlyphPoints(SfntCursor(g[2].data(), g[2].size()), flags, 16, codes, x, y, 5), -1);
+    EXPECT_EQ(ExtIntGlyphPoints(SfntCursor(g[2].data(), g[2].size() - 2), flags, 16, codes, x, y, 16), -1);
+
+    // A short x byte with bit 4 clear is negative.
+    Bytes neg;
+    neg.s16(1).zeros(8).u16(0).u16(0).u8(0x23).u8(5);
+    ASSERT_EQ(ExtIntGlyphPoints(SfntCursor(neg.data().data(), neg.size()), flags, 16, codes, x, y, 16), 1);
+    EXPECT_EQ(x[0], -5.0f);
+    EXPECT_EQ(codes[0], 12);
+    EXPECT_EQ(codes[1], 13);
+}
+
+TEST(GlyphDecoder, BitsAndAlignment)
+{
+    EXPECT_EQ(btest(0x10, 4), 1);
+    EXPECT_EQ(btest(0x10, 3), 0);
+    EXPECT_EQ(btest(0x8000, 15), 1);
+    EXPECT_EQ(btest(0x10, 16), 0);
+    const struct { uint32_t in, out; } cases[] = {{0, 0}, {5, 8}, {8, 8}, {0xFFFFFFFCu, 0xFFFFFFFCu}};
+    for (const auto& c : cases) {
+        uint32_t v = c.in;
+        alignToFour(&v);
+        EXPECT_EQ(v, c.out);
+    }
+}
+
+TEST(GlyphListing, SimpleEmptyAndTwoContours)
+{
+    MemFont font;
+    addGlyphFont(font, false);
+    const std::string banner = "   ****************************************\n";
+    EXPECT_EQ(glyphDump(font, 0), banner + "   ******* glyph [     0] is empty ********\n" + banner + "\n\n");
+
+    EXPECT_EQ(glyphDump(font, 1),
+              "\n" + banner + "   ************ glyph [     1] ************\n" + banner + "\n" +
+                  "   EndPtsOfContours[     0]:       2\n\n"
+                  "   InstructionLength [bytes]:      0\n\n"
+                  "   Instructions:\n   -------------\n\n   \n\n" +
+                  kCoordinatesHead + "     1. Contour:\n   -------------\n" +
+                  "      0          START_POINT          0.00        0.00\n" +
+                  pointLine(1, "CURVE_POINT  ", 100, 0) + pointLine(2, "CORNER_POINT ", 100, 100) + "\n\n\n");
+
+    const std::string two = glyphDump(font, 2);
+    EXPECT_NE(two.find(kCoordinatesHead + "     1. Contour:\n   -------------\n" +
+                       pointLine(0, "START_POINT  ", 5, 0) + pointLine(1, "CORNER_POINT ", 10, 0) +
+                       "\n     2. Contour:\n   -------------\n" + pointLine(2, "START_POINT  ", 15, 0) +
+                       pointLine(3, "CORNER_POINT ", 20, 0) + "\n\n\n"),
+              std::string::npos)
+        << two;
+}
+
+TEST(GlyphListing, CompositeMovesComponents)
+{
+    MemFont font;
+    addGlyphFont(font, true);
+    const std::string text = glyphDump(font, 3);
+    const std::string expected =
+        "   Composite character\n   -------------------\n\n"
+        "   Flags[hex]:               23\n   Index:                     1\n"
+        "   Argument 1:               10\n   Argument 2:                0\n\n"
+        "   Arguments are values !\n\n"
+        "   Flags[hex]:                b\n   Index:                     1\n"
+        "   Argument 1:              200\n   Argument 2:               50\n\n"
+        "   Arguments are values !\n\n"
+        "   Scale this part !\n\n" +
+        kCoordinatesHead + "     1. Contour:\n   -------------\n" + pointLine(0, "START_POINT  ", 10, 0) +
+        pointLine(1, "CURVE_POINT  ", 110, 0) + pointLine(2, "CORNER_POINT ", 110, 100) +
+        "\n     2. Contour:\n   -------------\n" + pointLine(3, "START_POINT  ", 200, 50) +
+        pointLine(4, "CURVE_POINT  ", 300, 50) + pointLine(5, "CORNER_POINT ", 300, 150) + "\n\n\n";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+TEST(GlyphListing, FailuresAndAllGlyphs)
+{
+    MemFont font;
+    addGlyphFont(font, false);
+    // A glyph index past 'loca' is refused, not read.
+    EXPECT_EQ(glyphDump(font, 4, DUMP_ERR_BAD_DATA), "");
+    MemFont none;
+    EXPECT_EQ(glyphDump(none, 0, DUMP_NO_HEAD), "");
+    none.add("head", SfntBuilder::minimalHead());
+    EXPECT_EQ(glyphDump(none, 0, DUMP_NO_LOCA), "");
+    none.add("loca", {0, 0, 0, 0});
+    EXPECT_EQ(glyphDump(none, 0, DUMP_NO_GLYF), "");
+
+    DumpDir dir;
+    const std::string path = dir.path();
+    ASSERT_EQ(dumpAllGlyphs(font.font(), path.c_str()), DUMP_OK);
+    const std::string text = readText(path);
+    EXPECT_EQ(text.find("   ****************************************\n"
+                        "   ********* List of all Glyphs ***********\n"
+                        "   ****************************************\n\n"
+                        "   ****************************************\n"
+                        "   ******* glyph [     0] is empty ********\n"),
+              0u);
+    EXPECT_NE(text.find("glyph [     3]"), std::string::npos);
+}
+
+TEST(ShortCharacterListing, Lines)
+{
+    Bytes cmap;
+    Bytes f4;
+    f4.u16(4).u16(32).u16(0).u16(4).u16(2).u16(0).u16(0);
+    f4.u16(0x42).u16(0xFFFF).u16(0).u16(0x41).u16(0xFFFF).s16(-0x41 + 1).s16(1).u16(0).u16(0);
+    cmap.u16(0).u16(1).u16(3).u16(1).u32(12).raw(f4.data());
+    for (bool longLoca : {false, true}) {
+        MemFont font;
+        addGlyphFont(font, longLoca);
+        font.add("cmap", cmap.data());
+        DumpDir dir;
+        const std::string path = dir.path();
+        ASSERT_EQ(dumpShortCharacterListing(font.font(), path.c_str()), DUMP_OK);
+        EXPECT_EQ(readText(path),
+                  "   ****************************************\n"
+                  "   ******** Short character listing *******\n"
+                  "   ****************************************\n\n"
+                  "   index Unicode   contours  #digs  totw   lsb   rsb   xmin   xmax   ymin   ymax\n"
+                  "   -----------------------------------------------------------------------------\n\n"
+                  "      0        0         0      0    500    50   450      0      0      0      0\n"
+                  "      1       65         1      3  40000     0 -25636      0    100      0    100\n"
+                  "      2       66         2      4    600     5   580      5     20      0      0\n"
+                  "      3        0        -1      1    500    10   200     10    300      0    150\n")
+            << longLoca;
+    }
+    MemFont noCmap;
+    addGlyphFont(noCmap, false);
+    DumpDir dir;
+    const std::string path = dir.path();
+    ASSERT_EQ(dumpShortCharacterListing(noCmap.font(), path.c_str()), DUMP_OK);
+    EXPECT_NE(readText(path).find("      2        0         2      4"), std::string::npos);
+}
+
+TEST(ShortCharacterListing, RealFonts)
+{
+    RealFonts real;
+    DumpDir dir;
+    const std::string path = dir.path();
+    int listed = 0;
+    for (auto& [name, font] : real.fonts()) {
+        if (!dumpFindTable(font, SFNT_TAG('g', 'l', 'y', 'f')))
+            continue;
+        ASSERT_EQ(dumpListingHeader(font, path.c_str()), DUMP_OK);
+        EXPECT_EQ(dumpShortCharacterListing(font, path.c_str()), DUMP_OK) << name;
+        for (uint16_t g : {0, 1, 36, 100})
+            EXPECT_EQ(dumpGlyph(font, path.c_str(), g), DUMP_OK) << name << " " << g;
+        EXPECT_TRUE(wellFormed(readText(path), true)) << name;
+        ++listed;
+    }
+    EXPECT_EQ(listed, 3);
+}
