@@ -3,6 +3,7 @@
 #include "dumper/dump_basetab.h"
 #include "dumper/dump_bsln.h"
 #include "dumper/dump_cmap.h"
+#include "dumper/dump_ebdt.h"
 #include "dumper/dump_fdsc.h"
 #include "dumper/dump_feat.h"
 #include "dumper/dump_gdef.h"
@@ -11,15 +12,18 @@
 #include "dumper/dump_hdmx.h"
 #include "dumper/dump_head.h"
 #include "dumper/dump_just.h"
+#include "dumper/dump_kern.h"
 #include "dumper/dump_lcar.h"
 #include "dumper/dump_mort.h"
 #include "dumper/dump_name.h"
 #include "dumper/dump_opbd.h"
 #include "dumper/dump_os2.h"
+#include "dumper/dump_program.h"
 #include "dumper/dump_prop.h"
 #include "dumper/dump_trak.h"
 #include "dumper/dump_var.h"
 #include "dumper/dump_vdmx.h"
+#include "dumper/dump_vert.h"
 #include "sfnt/sfnt_cursor.h"
 
 namespace {
@@ -32,17 +36,22 @@ constexpr uint32_t tag(const char (&t)[5])
 
 const DumpListing kListings[] = {
     {tag("BASE"), dumpBASETable, nullptr, false},
+    {tag("EBDT"), nullptr, dumpEBDTTable, false},
+    {tag("EBLC"), dumpEBLCTable, nullptr, false},
     {tag("GDEF"), dumpGDEFTable, nullptr, true},
     {tag("GPOS"), dumpGPOSTable, nullptr, true},
     {tag("GSUB"), dumpGSUBTable, nullptr, true},
     {tag("LTSH"), dumpLTSHTable, nullptr, false},
     {tag("OS/2"), dumpOS2Table, nullptr, false},
     {tag("VDMX"), dumpVDMXTable, nullptr, false},
+    {tag("VORG"), dumpVORGTable, nullptr, false},
     {tag("bsln"), dumpBslnTable, nullptr, false},
     {tag("cmap"), dumpCmapTable, nullptr, false},
     {tag("cvar"), dumpCvarTable, nullptr, false},
+    {tag("cvt "), dumpCvtTable, nullptr, false},
     {tag("fdsc"), dumpFdscTable, nullptr, false},
     {tag("feat"), dumpFeatTable, nullptr, false},
+    {tag("fpgm"), dumpFpgmTable, nullptr, false},
     {tag("fvar"), dumpFvarTable, nullptr, false},
     {tag("gasp"), dumpGaspTable, nullptr, false},
     {tag("gvar"), dumpGvarTable, nullptr, false},
@@ -51,6 +60,7 @@ const DumpListing kListings[] = {
     {tag("hhea"), dumpHheaTable, nullptr, false},
     {tag("hmtx"), dumpHmtxTable, nullptr, false},
     {tag("just"), dumpJustTable, nullptr, false},
+    {tag("kern"), dumpKernTable, nullptr, false},
     {tag("lcar"), dumpLcarTable, nullptr, false},
     {tag("loca"), dumpLocaTable, nullptr, false},
     {tag("maxp"), dumpMaxpTable, nullptr, false},
@@ -58,8 +68,11 @@ const DumpListing kListings[] = {
     {tag("name"), dumpNameTable, nullptr, false},
     {tag("opbd"), dumpOpbdTable, nullptr, false},
     {tag("post"), dumpPostTable, nullptr, false},
+    {tag("prep"), dumpPrepTable, nullptr, false},
     {tag("prop"), dumpPropTable, nullptr, false},
     {tag("trak"), dumpTrakTable, nullptr, false},
+    {tag("vhea"), dumpVheaTable, nullptr, false},
+    {tag("vmtx"), dumpVmtxTable, nullptr, false},
 };
 
 // The font's glyph count from 'maxp'; 0 without one.

@@ -46,13 +46,9 @@ TEST(BatchListings, ExtendedTablesOfAFontWithoutAnyReportEachTable)
     EXPECT_EQ(0, dumpExtendedTables(font.font(), path.c_str()));
     const std::string out = captured();
 
-    // vhea and vmtx report their table-missing codes once their listings are
-    // in the tag table.
-    const int vhea = dumpListingForTag(tagOf("vhea")) ? 36 : 1;
-    const int vmtx = dumpListingForTag(tagOf("vmtx")) ? 35 : 1;
     const std::pair<const char*, int> expected[] = {
         {"bsln", 27}, {"cvar", 31}, {"fdsc", 28}, {"feat", 29}, {"fvar", 33}, {"gvar", 32}, {"just", 41},
-        {"lcar", 39}, {"opbd", 38}, {"prop", 34}, {"trak", 37}, {"vhea", vhea}, {"vmtx", vmtx},
+        {"lcar", 39}, {"opbd", 38}, {"prop", 34}, {"trak", 37}, {"vhea", 36}, {"vmtx", 35},
     };
     std::string lines;
     for (const auto& [tag, code] : expected)
@@ -135,10 +131,11 @@ TEST(BatchListings, OptionalTablesOfRealFonts)
         EXPECT_EQ(0, dumpOptionalTables(file.font, path.c_str()));
         const std::string out = captured();
         // A table the font has lists cleanly; a missing one is reported.
-        for (const char* tag : {"hdmx", "LTSH", "VDMX", "mort"}) {
+        for (const char* tag : {"cvt ", "fpgm", "hdmx", "kern", "LTSH", "prep", "VDMX", "mort", "vhea", "vmtx"}) {
             const SfntTableEntry* e = dumpFindTable(file.font, tagOf(tag));
             if (e) {
-                EXPECT_EQ(std::string::npos, out.find("'" + std::string(tag) + "'")) << name << " " << tag;
+                EXPECT_EQ(std::string::npos, out.find("'" + std::string(tag, 4 - (tag[3] == ' ')) + "'"))
+                    << name << " " << tag;
             }
         }
         EXPECT_NE(std::string::npos, out.find("'mort' table (25)")) << name;
