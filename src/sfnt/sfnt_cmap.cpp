@@ -1,0 +1,674 @@
+#include "sfnt/sfnt_cmap.h"
+
+#include "sfnt/sfnt_cursor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+uint32_t SfntCmapSubtableHeaderSize(uint16_t format)
+{
+    switch (format) {
+    case 0: case 2: case 4: case 6: case 14: return 6;
+    case 8: case 10: case 12: return 12;
+    default: return 2;
+    }
+}
+
+uint32_t SfntCmapSubtableMinLength(uint16_t format)
+{
+    switch (format) {
+    case 0: return 262;
+    case 2: return 526;
+    case 4: return 16;
+    case 6: return 10;
+    case 8: return 8208;
+    case 10: return 20;
+    case 12: return 16;
+    case 14: return 10;
+    default: return 2;
+    }
+}
+
+// The raw form's release. The dumper's SfntCmapFreeRaw does the same; the
+// codec library does not link the dumper, so it keeps its own.
+void SfntCmapReleaseRaw(SfntCmapRaw** raw)
+{
+    if (!raw || !*raw)
+        return;
+    SfntCmapRaw* r = *raw;
+    for (uint32_t i = 0; r->entries && i < r->numTables; ++i) {
+        SfntCmapRawEntry& e = r->entries[i];
+        for (uint32_t k = 0; e.selectorRecords && k < e.numSelectorRecords; ++k) {
+            std::free(e.selectorRecords[k].ranges);
+            std::free(e.selectorRecords[k].mappings);
+        }
+        std::free(e.selectorRecords);
+        std::free(e.body);
+    }
+    std::free(r->entries);
+    std::free(r);
+    *raw = nullptr;
+}
+
+namespace {
+
+bool has16BitHeader(uint16_t format) { return format == 0 || format == 2 || format == 4 || format == 6; }
+bool isKnownFormat(uint16_t f) { return f <= 14 && f % 2 == 0; }
+
+// Native words of a 16-bit body, read with a bound.
+struct Words16 {
+    const uint16_t* data;
+    uint64_t count;
+    bool ok = true;
+    uint16_t operator[](uint64_t i)
+    {
+        if (i >= count) {
+            ok = false;
+            return 0;
+        }
+        return data[i];
+    }
+};
+
+Words16 words16(const SfntCmapRawSubtable* sub)
+{
+    return {static_cast<const uint16_t*>(sub->body), sub->body ? sub->bodySize / 2 : 0};
+}
+
+} // namespace
+
+SfntResult SfntCmapSplit(const uint8_t* bytes, SfntCmapRaw** raw, uint32_t length)
+{
+    if (!raw)
+        return SFNT_ERR_BAD_DATA;
+    *raw = nullptr;
+    bool knownLength = length != SFNT_CMAP_UNKNOWN_LENGTH;
+    if (!bytes)
+        return SFNT_ERR_BAD_DATA;
+    SfntCursor table(bytes, length);
+    auto* out = static_cast<SfntCmapRaw*>(SfntCalloc(sizeof(SfntCmapRaw)));
+    if (!out)
+        return SFNT_ERR_MEMORY;
+    out->version = table.u16();
+    uint16_t numTables = table.u16();
+    if (!table.ok() || !table.has(8 * uint64_t(numTables))) {
+        SfntCmapReleaseRaw(&out);
+        return SFNT_ERR_BAD_DATA;
+    }
+    out->entries = static_cast<SfntCmapRawEntry*>(SfntCalloc(sizeof(SfntCmapRawEntry) * (numTables ? numTables : 1)));
+    if (!out->entries) {
+        SfntCmapReleaseRaw(&out);
+        return SFNT_ERR_MEMORY;
+    }
+    out->numTables = numTables;
+    std::vector<uint32_t> offsets(numTables);
+    for (uint32_t i = 0; i < numTables; ++i) {
+        out->entries[i].platformID = table.u16();
+        out->entries[i].encodingID = table.u16();
+        offsets[i] = table.u32();
+    }
+    for (uint32_t i = 0; i < numTables; ++i) {
+        SfntCmapRawEntry& e = out->entries[i];
+        uint32_t offset = offsets[i];
+        // Available: up to the next greater offset or the table end.
+        uint32_t available = offset < length ? length - offset : 0;
+        for (uint32_t other : offsets)
+            if (other > offset && other < length && other - offset < available)
+                available = other - offset;
+        SfntResult r = SFNT_OK;
+        SfntCursor c = table.at(offset, available);
+        if (available < 2 || !c.ok()) {
+            r = SFNT_ERR_BAD_DATA;
+        } else {
+            e.format = c.u16();
+            uint32_t header = SfntCmapSubtableHeaderSize(e.format);
+            uint32_t total = 0;
+            if (available < SfntCmapSubtableMinLength(e.format)) {
+                r = SFNT_ERR_BAD_DATA;
+            } else if (has16BitHeader(e.format)) {
+                e.length = c.u16();
+                e.language = c.u16();
+                e.length32 = e.length;
+                e.language32 = e.language;
+                total = e.length;
+            } else if (e.format == 8 || e.format == 10 || e.format == 12) {
+                c.u16();
+                e.length32 = c.u32();
+                e.language32 = c.u32();
+                total = e.length32;
+            } else if (e.format == 14) {
+                e.length32 = c.u32();
+                total = e.length32;
+            } else if (knownLength) {
+                e.length32 = available;
+                total = available;
+            } else {
+                r = SFNT_ERR_UNSUPPORTED;
+            }
+            if (r == SFNT_OK && (total > available || total < header))
+                r = SFNT_ERR_BAD_DATA;
+            if (r == SFNT_OK) {
+                uint32_t size = total - header;
+                const uint8_t* src = c.at(header, size).peek(size);
+                e.body = SfntCalloc(size ? size : 1);
+                if (!e.body) {
+                    r = SFNT_ERR_MEMORY;
+                } else if (src) {
+                    e.bodySize = size;
+                    if (e.format == 2 || e.format == 4 || e.format == 6) {
+                        auto* w = static_cast<uint16_t*>(e.body);
+                        for (uint32_t k = 0; k < size / 2; ++k)
+                            w[k] = SfntGetUShort(src + 2 * k);
+                    } else if (e.format == 12) {
+                        auto* w = static_cast<uint32_t*>(e.body);
+                        for (uint32_t k = 0; k < size / 4; ++k)
+                            w[k] = SfntGetULong(src + 4 * k);
+                        e.numGroups = size >= 4 ? w[0] : 0;
+                    } else {
+                        std::memcpy(e.body, src, size);
+                    }
+                }
+            }
+        }
+        if (r != SFNT_OK) {
+            SfntCmapReleaseRaw(&out);
+            return r;
+        }
+    }
+    *raw = out;
+    return SFNT_OK;
+}
+
+SfntResult SfntCmapDecodeFormat0(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+{
+    if (!sub->body || sub->bodySize < 256)
+        return SFNT_ERR_BAD_DATA;
+    auto* glyphs = static_cast<const uint8_t*>(sub->body);
+    for (uint32_t code = 0; code < 256 && callback; ++code)
+        if (SfntResult r = callback(context, code, 0, glyphs[code]))
+            return r;
+    return SFNT_OK;
+}
+
+SfntResult SfntCmapDecodeFormat2(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+{
+    Words16 w = words16(sub);
+    if (w.count < 256)
+        return SFNT_ERR_BAD_DATA;
+    for (uint32_t high = 0; high < 256; ++high) {
+        uint32_t key = w[high];
+        uint64_t header = 256 + uint64_t(key / 8) * 4;  // word index of the subheader
+        uint16_t firstCode = w[header], entryCount = w[header + 1];
+        uint16_t idDelta = w[header + 2], idRangeOffset = w[header + 3];
+        uint64_t entries = header + 3 + idRangeOffset / 2;
+        if (!w.ok)
+            return SFNT_ERR_BAD_DATA;
+        auto report = [&](uint32_t code, uint64_t entry) -> SfntResult {
+            uint16_t e = w[entry];
+            if (!w.ok)
+                return SFNT_ERR_BAD_DATA;
+            if (e == 0 || !callback)
+                return SFNT_OK;
+            return callback(context, code, 0, uint16_t(e + idDelta));
+        };
+        if (key >= 2) {
+            for (uint32_t k = 0; k < entryCount; ++k) {
+                uint32_t low = uint32_t(firstCode) + k;
+                if (low > 255)
+                    break;
+                if (SfntResult r = report(high * 256 + low, entries + k))
+                    return r;
+            }
+        } else if (high >= firstCode && high < uint32_t(firstCode) + entryCount) {
+            if (SfntResult r = report(high, entries + (high - firstCode)))
+                return r;
+        }
+    }
+    return SFNT_OK;
+}
+
+SfntResult SfntCmapDecodeFormat4(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+{
+    Words16 w = words16(sub);
+    uint32_t segCount = w[0] / 2;
+    if (!w.ok || w.count < 5 + 4 * uint64_t(segCount))
+        return SFNT_ERR_BAD_DATA;
+    const uint64_t endAt = 4, startAt = 5 + segCount, deltaAt = 5 + 2 * uint64_t(segCount);
+    const uint64_t rangeAt = 5 + 3 * uint64_t(segCount);
+    for (uint32_t s = 0; s < segCount; ++s) {
+        uint32_t start = w[startAt + s], end = w[endAt + s];
+        uint16_t delta = w[deltaAt + s], rangeOffset = w[rangeAt + s];
+        if (start == 0xFFFF)
+            continue;
+        // Code 0xFFFF is never mapped; a segment that ends there keeps the
+        // codes below it.
+        if (end == 0xFFFF)
+            end = 0xFFFE;
+        for (uint32_t code = start; code <= end; ++code) {
+            uint16_t glyph;
+            if (rangeOffset == 0) {
+                glyph = uint16_t(code + delta);
+            } else {
+                uint16_t e = w[rangeAt + s + rangeOffset / 2 + (code - start)];
+                if (!w.ok)
+                    return SFNT_ERR_BAD_DATA;
+                glyph = e == 0 ? 0 : uint16_t(e + delta);
+            }
+            if (callback)
+                if (SfntResult r = callback(context, code, 0, glyph))
+                    return r;
+        }
+    }
+    return SFNT_OK;
+}
+
+SfntResult SfntCmapDecodeFormat6(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+{
+    Words16 w = words16(sub);
+    uint32_t first = w[0], count = w[1];
+    if (!w.ok || w.count < 2 + uint64_t(count))
+        return SFNT_ERR_BAD_DATA;
+    uint32_t from = first, to = first + count;  // exclusive
+    if (first + count <= 256) {
+        from = 0;
+        to = 256;
+    }
+    for (uint32_t code = from; code < to && callback; ++code) {
+        uint16_t glyph = code >= first && code < first + count ? w[2 + code - first] : 0;
+        if (SfntResult r = callback(context, code, 0, glyph))
+            return r;
+    }
+    return SFNT_OK;
+}
+
+SfntResult SfntCmapDecodeFormat12(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+{
+    auto* w = static_cast<const uint32_t*>(sub->body);
+    uint64_t count = sub->body ? sub->bodySize / 4 : 0;
+    if (count < 1)
+        return SFNT_ERR_BAD_DATA;
+    uint32_t groups = w[0];
+    if (sub->length32 < 16 + 12 * uint64_t(groups) || count < 1 + 3 * uint64_t(groups))
+        return SFNT_ERR_BAD_DATA;
+    bool leftOut = false;
+    for (uint32_t g = 0; g < groups; ++g) {
+        uint32_t start = w[1 + 3 * g], end = w[2 + 3 * g], glyph = w[3 + 3 * g];
+        if (end < start)
+            return SFNT_ERR_BAD_DATA;
+        for (uint64_t code = start; code <= end; ++code) {
+            uint64_t id = uint64_t(glyph) + (code - start);
+            if (id > 0xFFFE) {
+                leftOut = true;
+                // Later codes of the group only go higher.
+                break;
+            }
+            if (callback)
+                if (SfntResult r = callback(context, uint32_t(code), 0, uint16_t(id)))
+                    return r;
+        }
+    }
+    return leftOut ? SfntResult(SFNT_WARN_CMAP_GID) : SfntResult(SFNT_OK);
+}
+
+SfntResult SfntCmapDecodeFormat14(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+{
+    if (sub->length32 < 10 || !sub->body)
+        return SFNT_ERR_BAD_DATA;
+    // Offsets count from the subtable start, 6 bytes before the body.
+    SfntCursor body(static_cast<const uint8_t*>(sub->body), sub->bodySize);
+    uint32_t records = body.u32();
+    if (!body.ok() || !body.has(11 * uint64_t(records)))
+        return SFNT_ERR_BAD_DATA;
+    for (uint32_t i = 0; i < records; ++i) {
+        uint32_t selector = body.u24();
+        uint32_t defaultOffset = body.u32();
+        uint32_t nonDefaultOffset = body.u32();
+        if (defaultOffset) {
+            SfntCursor d = body.at(uint64_t(defaultOffset) - 6);
+            if (defaultOffset < 6)
+                d.fail();
+            uint32_t ranges = d.u32();
+            if (!d.ok() || !d.has(4 * uint64_t(ranges)))
+                return SFNT_ERR_BAD_DATA;
+            for (uint32_t k = 0; k < ranges; ++k) {
+                uint32_t start = d.u24();
+                uint32_t extra = d.u8();
+                for (uint32_t code = start; code <= start + extra && callback; ++code)
+                    callback(context, code, selector, 0xFFFF);
+            }
+        }
+        if (nonDefaultOffset) {
+            SfntCursor n = body.at(uint64_t(nonDefaultOffset) - 6);
+            if (nonDefaultOffset < 6)
+                n.fail();
+            uint32_t mappings = n.u32();
+            if (!n.ok() || !n.has(5 * uint64_t(mappings)))
+                return SFNT_ERR_BAD_DATA;
+            for (uint32_t k = 0; k < mappings; ++k) {
+                uint32_t code = n.u24();
+                uint16_t glyph = n.u16();
+                if (callback)
+                    callback(context, code, selector, glyph);
+            }
+        }
+    }
+    return SFNT_OK;
+}
+
+SfntResult SfntCmapDecodeSubtable(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+{
+    if (!sub)
+        return SFNT_ERR_BAD_DATA;
+    switch (sub->format) {
+    case 0: return SfntCmapDecodeFormat0(sub, context, callback);
+    case 2: return SfntCmapDecodeFormat2(sub, context, callback);
+    case 4: return SfntCmapDecodeFormat4(sub, context, callback);
+    case 6: return SfntCmapDecodeFormat6(sub, context, callback);
+    case 12: return SfntCmapDecodeFormat12(sub, context, callback);
+    case 14: return SfntCmapDecodeFormat14(sub, context, callback);
+    default: return SFNT_ERR_UNSUPPORTED;
+    }
+}
+
+namespace {
+
+SfntResult countItem(void* context, uint32_t, uint32_t, uint16_t)
+{
+    ++*static_cast<uint64_t*>(context);
+    return SFNT_OK;
+}
+
+SfntResult appendItem(void* context, uint32_t code, uint32_t selector, uint16_t glyph)
+{
+    auto* m = static_cast<SfntCmapMapping*>(context);
+    if (m->count < m->capacity)
+        m->items[m->count++] = {code, selector, glyph};
+    return SFNT_OK;
+}
+
+} // namespace
+
+SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMapping* mapping)
+{
+    if (!mapping)
+        return SFNT_ERR_BAD_DATA;
+    *mapping = SfntCmapMapping{};
+    uint64_t count = 0;
+    SfntResult r = SfntCmapDecodeSubtable(sub, &count, countItem);
+    if (SfntFailed(r))
+        return r;
+    if (count > UINT32_MAX / sizeof(SfntCmapMapItem))
+        return SFNT_ERR_BAD_DATA;
+    mapping->items = static_cast<SfntCmapMapItem*>(SfntCalloc(sizeof(SfntCmapMapItem) * (count ? count : 1)));
+    if (!mapping->items)
+        return SFNT_ERR_MEMORY;
+    mapping->capacity = uint32_t(count);
+    r = SfntCmapDecodeSubtable(sub, mapping, appendItem);
+    if (SfntFailed(r))
+        SfntCmapClearMapping(mapping);
+    return r;
+}
+
+void SfntCmapClearMapping(SfntCmapMapping* mapping)
+{
+    if (!mapping)
+        return;
+    std::free(mapping->items);
+    *mapping = SfntCmapMapping{};
+}
+
+void SfntClearCmap(SfntCmap* cmap)
+{
+    if (!cmap)
+        return;
+    for (uint32_t i = 0; cmap->subtables && i < cmap->numTables; ++i) {
+        SfntCmapClearMapping(&cmap->subtables[i].mapping);
+        std::free(cmap->subtables[i].raw);
+    }
+    std::free(cmap->subtables);
+    cmap->subtables = nullptr;
+    cmap->numTables = 0;
+}
+
+void SfntFreeCmap(SfntCmap** cmap)
+{
+    if (!cmap || !*cmap)
+        return;
+    SfntClearCmap(*cmap);
+    std::free(*cmap);
+    *cmap = nullptr;
+}
+
+bool SfntIsUnicodeEncoding(uint16_t platformID, uint16_t encodingID)
+{
+    return (platformID == 0 && encodingID <= 4) || (platformID == 3 && (encodingID == 1 || encodingID == 10));
+}
+
+int32_t SfntCmapFindUvsBaseSubtable(const SfntCmap* cmap, int32_t index)
+{
+    if (!cmap || index < 0 || index >= int32_t(cmap->numTables) || cmap->subtables[index].format != 14)
+        return -1;
+    int32_t best = -1;
+    for (int32_t i = 0; i < int32_t(cmap->numTables); ++i) {
+        const SfntCmapSubtable& s = cmap->subtables[i];
+        if ((s.format != 4 && s.format != 12) || !SfntIsUnicodeEncoding(s.platformID, s.encodingID))
+            continue;
+        if (best < 0) {
+            best = i;
+            continue;
+        }
+        const SfntCmapSubtable& b = cmap->subtables[best];
+        if (s.format != b.format) {
+            if (s.format == 12)
+                best = i;
+        } else if (s.platformID != b.platformID) {
+            if (s.platformID < b.platformID)
+                best = i;
+        } else if (s.encodingID > b.encodingID) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+namespace {
+
+bool itemLess(const SfntCmapMapItem& a, const SfntCmapMapItem& b)
+{
+    if (a.code != b.code)
+        return a.code < b.code;
+    if (a.selector != b.selector)
+        return a.selector < b.selector;
+    return a.glyph < b.glyph;
+}
+
+} // namespace
+
+void SfntCmapPairUvsSubtables(SfntCmap* cmap)
+{
+    if (!cmap)
+        return;
+    for (int32_t i = 0; i < int32_t(cmap->numTables); ++i) {
+        SfntCmapSubtable& s = cmap->subtables[i];
+        if (s.format != 14)
+            continue;
+        std::sort(s.mapping.items, s.mapping.items + s.mapping.count, itemLess);
+        int32_t baseIndex = SfntCmapFindUvsBaseSubtable(cmap, i);
+        if (baseIndex < 0)
+            continue;
+        const SfntCmapMapping& base = cmap->subtables[baseIndex].mapping;
+        // One merge walk in code order; the base list is never rewound.
+        uint32_t b = 0;
+        for (uint32_t k = 0; k < s.mapping.count; ++k) {
+            SfntCmapMapItem& item = s.mapping.items[k];
+            if (item.glyph != 0xFFFF)
+                continue;
+            while (b < base.count && base.items[b].code < item.code)
+                ++b;
+            item.glyph = b < base.count && base.items[b].code == item.code ? base.items[b].glyph : 0;
+        }
+    }
+}
+
+SfntResult SfntExtIntCmap(const uint8_t* bytes, SfntCmap** cmap, uint32_t length)
+{
+    if (!cmap)
+        return SFNT_ERR_BAD_DATA;
+    *cmap = nullptr;
+    SfntCmapRaw* raw = nullptr;
+    SfntResult r = SfntCmapSplit(bytes, &raw, length);
+    if (r != SFNT_OK)
+        return r;
+    auto* out = static_cast<SfntCmap*>(SfntCalloc(sizeof(SfntCmap)));
+    if (out)
+        out->subtables = static_cast<SfntCmapSubtable*>(
+            SfntCalloc(sizeof(SfntCmapSubtable) * (raw->numTables ? raw->numTables : 1)));
+    if (!out || !out->subtables) {
+        std::free(out);
+        SfntCmapReleaseRaw(&raw);
+        return SFNT_ERR_MEMORY;
+    }
+    out->version = int16_t(raw->version);
+    out->glyphLimit = 0xFFFFFFFF;
+    bool leftOut = false;
+    for (uint32_t i = 0; i < raw->numTables; ++i) {
+        SfntCmapRawEntry& e = raw->entries[i];
+        SfntCmapSubtable& s = out->subtables[i];
+        out->numTables = uint16_t(i + 1);
+        s.platformID = e.platformID;
+        s.encodingID = e.encodingID;
+        s.format = e.format;
+        s.length = e.length32;
+        s.language = e.language32;
+        r = SfntCmapSubtableToMapping(&e, &s.mapping);
+        if (r == SFNT_ERR_UNSUPPORTED) {
+            s.raw = static_cast<uint8_t*>(e.body);
+            s.rawLength = e.bodySize;
+            e.body = nullptr;
+            r = SFNT_OK;
+        } else if (r == SFNT_WARN_CMAP_GID) {
+            leftOut = true;
+            r = SFNT_OK;
+        }
+        if (r != SFNT_OK) {
+            SfntFreeCmap(&out);
+            SfntCmapReleaseRaw(&raw);
+            return r;
+        }
+    }
+    out->numTables = raw->numTables;
+    SfntCmapPairUvsSubtables(out);
+    SfntCmapReleaseRaw(&raw);
+    *cmap = out;
+    return leftOut ? SfntResult(SFNT_WARN_CMAP_GID) : SfntResult(SFNT_OK);
+}
+
+int SfntCmapCompareSubtable(const void* a, const void* b)
+{
+    auto* x = static_cast<const SfntCmapSubtable*>(a);
+    auto* y = static_cast<const SfntCmapSubtable*>(b);
+    if (x->platformID != y->platformID)
+        return x->platformID < y->platformID ? -1 : 1;
+    if (x->encodingID != y->encodingID)
+        return x->encodingID < y->encodingID ? -1 : 1;
+    if (x->language != y->language)
+        return x->language < y->language ? -1 : 1;
+    return 0;
+}
+
+namespace {
+
+template <class Match>
+int32_t findFirst(uint32_t count, const SfntCmapMapItem* items, Match match)
+{
+    for (uint32_t i = 0; items && i < count && i <= uint32_t(INT32_MAX); ++i)
+        if (match(items[i]))
+            return int32_t(i);
+    return -1;
+}
+
+} // namespace
+
+int32_t SfntCmapFindGlyph(uint16_t glyph, uint32_t count, const SfntCmapMapItem* items, int32_t start)
+{
+    if (start < 0 || uint32_t(start) >= count || !items)
+        return -1;
+    for (uint32_t i = uint32_t(start); i < count; ++i)
+        if (items[i].glyph == glyph)
+            return int32_t(i);
+    return -1;
+}
+
+int32_t SfntCmapFindCode(uint32_t code, uint32_t count, const SfntCmapMapItem* items)
+{
+    return findFirst(count, items, [&](const SfntCmapMapItem& m) { return m.code == code; });
+}
+
+int32_t SfntCmapFindSelector(uint32_t selector, uint32_t count, const SfntCmapMapItem* items)
+{
+    return findFirst(count, items, [&](const SfntCmapMapItem& m) { return m.selector == selector; });
+}
+
+int32_t SfntCmapFindCodeSelector(uint32_t code, uint32_t selector, uint32_t count, const SfntCmapMapItem* items)
+{
+    return findFirst(count, items,
+                     [&](const SfntCmapMapItem& m) { return m.code == code && m.selector == selector; });
+}
+
+int32_t SfntCmapFindCodeGlyph(uint32_t code, uint16_t glyph, uint32_t count, const SfntCmapMapItem* items)
+{
+    return findFirst(count, items, [&](const SfntCmapMapItem& m) { return m.code == code && m.glyph == glyph; });
+}
+
+int32_t SfntCmapFindSelectorGlyph(uint32_t selector, uint16_t glyph, uint32_t count, const SfntCmapMapItem* items)
+{
+    return findFirst(count, items,
+                     [&](const SfntCmapMapItem& m) { return m.selector == selector && m.glyph == glyph; });
+}
+
+int32_t SfntCmapFindCodeSelectorGlyph(uint32_t code, uint32_t selector, uint16_t glyph, uint32_t count,
+                                      const SfntCmapMapItem* items)
+{
+    return findFirst(count, items, [&](const SfntCmapMapItem& m) {
+        return m.code == code && m.selector == selector && m.glyph == glyph;
+    });
+}
+
+int32_t SfntCmapPreferredBmpSubtable(const SfntCmap* cmap)
+{
+    if (!cmap || cmap->numTables == 0)
+        return -1;
+    int32_t choice = 0;
+    auto best = [](const SfntCmapSubtable& s) { return s.format == 4 && s.platformID == 3 && s.encodingID == 1; };
+    for (int32_t i = 1; i < int32_t(cmap->numTables) && !best(cmap->subtables[choice]); ++i) {
+        const SfntCmapSubtable& c = cmap->subtables[choice];
+        const SfntCmapSubtable& s = cmap->subtables[i];
+        if (s.format != 4)
+            continue;
+        if (c.format != 4 || (c.platformID != 3 && s.platformID == 3)
+            || (c.platformID == 3 && s.platformID == 3 && c.encodingID != 1 && s.encodingID == 1))
+            choice = i;
+    }
+    return choice;
+}
+
+int32_t SfntCmapFindUcs4Subtable(const SfntCmap* cmap)
+{
+    for (int32_t i = 0; cmap && i < int32_t(cmap->numTables); ++i) {
+        const SfntCmapSubtable& s = cmap->subtables[i];
+        if (s.platformID == 3 && s.encodingID == 10 && s.format == 12)
+            return i;
+    }
+    return -1;
+}
+
+uint16_t SfntCmapGlyphForCode(const SfntCmap* cmap, int32_t index, uint32_t code)
+{
+    if (!cmap || index < 0 || index >= int32_t(cmap->numTables))
+        return 0;
+    const SfntCmapMapping& m = cmap->subtables[index].mapping;
+    int32_t at = SfntCmapFindCode(code, m.count, m.items);
+    return at < 0 ? 0 : m.items[at].glyph;
+}

@@ -1,0 +1,105 @@
+// The 'cmap' table as one record per table with one decoded mapping list per
+// encoding record; the raw split form shared with the text dumper; decoders,
+// builders and lookups.
+//
+// Raw bodies made by SfntCmapSplit and the builders (the subtable after its
+// header): formats 2, 4 and 6 native 16-bit words; format 12 native 32-bit
+// words, nGroups first; formats 0, 8, 10, 14 and unknown ones the bytes of the
+// file. (The dumper's own reader keeps format 12 groups without nGroups and
+// format 14 as selector records; its raw tables are not decoded here.)
+#pragma once
+
+#include "sfnt/sfnt_base.h"
+#include "dumper/dump_cmap.h"
+
+struct SfntCmapMapItem {
+    uint32_t code;
+    uint32_t selector;   // 0 but in format 14
+    uint16_t glyph;      // 0xFFFF in format 14: the base subtable's glyph
+};
+
+struct SfntCmapMapping {
+    uint32_t count;
+    uint32_t capacity;
+    SfntCmapMapItem* items;
+};
+
+struct SfntCmapSubtable {
+    uint16_t platformID;
+    uint16_t encodingID;
+    uint16_t format;
+    uint32_t language;
+    uint32_t length;      // as read, header included
+    uint32_t rawLength;   // bytes in raw
+    uint8_t* raw;         // body of a format without decoder, else null
+    SfntCmapMapping mapping;
+};
+
+struct SfntCmap {
+    int16_t version;
+    uint16_t numTables;
+    uint32_t glyphLimit;  // glyph ids accepted when building; 0xFFFFFFFF none
+    SfntCmapSubtable* subtables;
+};
+
+// The raw split form is the dumper's record: header fields per format, the
+// body in the form above.
+typedef SfntCmapRawEntry SfntCmapRawSubtable;
+
+typedef SfntResult (*SfntCmapCallback)(void* context, uint32_t code, uint32_t selector, uint16_t glyph);
+
+constexpr uint32_t SFNT_CMAP_UNKNOWN_LENGTH = 0xFFFFFFFF;
+
+// Decoding.
+SfntResult SfntExtIntCmap(const uint8_t* bytes, SfntCmap** cmap, uint32_t length);
+void SfntClearCmap(SfntCmap* cmap);
+void SfntFreeCmap(SfntCmap** cmap);
+void SfntCmapClearMapping(SfntCmapMapping* mapping);
+SfntResult SfntCmapSplit(const uint8_t* bytes, SfntCmapRaw** raw, uint32_t length);
+// Releases a raw table of SfntCmapSplit (the same as the dumper's
+// SfntCmapFreeRaw, which lives in the dumper library).
+void SfntCmapReleaseRaw(SfntCmapRaw** raw);
+uint32_t SfntCmapSubtableHeaderSize(uint16_t format);
+uint32_t SfntCmapSubtableMinLength(uint16_t format);
+SfntResult SfntCmapDecodeSubtable(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);
+SfntResult SfntCmapDecodeFormat0(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);
+SfntResult SfntCmapDecodeFormat2(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);
+SfntResult SfntCmapDecodeFormat4(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);
+SfntResult SfntCmapDecodeFormat6(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);
+SfntResult SfntCmapDecodeFormat12(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);
+SfntResult SfntCmapDecodeFormat14(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);
+SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMapping* mapping);
+void SfntCmapPairUvsSubtables(SfntCmap* cmap);
+int SfntCmapCompareSubtable(const void* a, const void* b);
+
+// Lookups: index of the first match, or -1.
+int32_t SfntCmapFindGlyph(uint16_t glyph, uint32_t count, const SfntCmapMapItem* items, int32_t start);
+int32_t SfntCmapFindCode(uint32_t code, uint32_t count, const SfntCmapMapItem* items);
+int32_t SfntCmapFindSelector(uint32_t selector, uint32_t count, const SfntCmapMapItem* items);
+int32_t SfntCmapFindCodeSelector(uint32_t code, uint32_t selector, uint32_t count, const SfntCmapMapItem* items);
+int32_t SfntCmapFindCodeGlyph(uint32_t code, uint16_t glyph, uint32_t count, const SfntCmapMapItem* items);
+int32_t SfntCmapFindSelectorGlyph(uint32_t selector, uint16_t glyph, uint32_t count, const SfntCmapMapItem* items);
+int32_t SfntCmapFindCodeSelectorGlyph(uint32_t code, uint32_t selector, uint16_t glyph, uint32_t count,
+                                      const SfntCmapMapItem* items);
+int32_t SfntCmapPreferredBmpSubtable(const SfntCmap* cmap);
+int32_t SfntCmapFindUcs4Subtable(const SfntCmap* cmap);
+int32_t SfntCmapFindUvsBaseSubtable(const SfntCmap* cmap, int32_t index);
+uint16_t SfntCmapGlyphForCode(const SfntCmap* cmap, int32_t index, uint32_t code);
+bool SfntIsUnicodeEncoding(uint16_t platformID, uint16_t encodingID);
+
+// Building.
+SfntResult SfntIntExtCmap(const SfntCmap* cmap, uint8_t** block, uint32_t* length);
+SfntResult SfntCmapGetSubtableBytes(const SfntCmap* cmap, int32_t index, void** body, uint32_t* bodyLength);
+SfntResult SfntCmapSubtblLength(const SfntCmap* cmap, int32_t index, uint32_t* length);
+SfntResult SfntCmapNormalizeMapping(SfntCmapMapItem* items, SfntCmapMapping* mapping, uint32_t glyphLimit,
+                                    uint16_t format);
+SfntResult SfntCmapBuildSubtable(const SfntCmapMapItem* items, uint32_t count, uint16_t format, void** body,
+                                 uint32_t* bodyLength);
+SfntResult SfntCmapBuildFormat0(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength);
+SfntResult SfntCmapBuildFormat2(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength);
+SfntResult SfntCmapBuildFormat4(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength);
+SfntResult SfntCmapBuildFormat6(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength);
+SfntResult SfntCmapBuildFormat12(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength);
+SfntResult SfntCmapBuildFormat14(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength);
+void SfntCmapSetSubtableLength(SfntCmapRawSubtable* sub, uint32_t bodyLength, uint32_t language);
+SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* length);

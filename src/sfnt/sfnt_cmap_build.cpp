@@ -1,0 +1,602 @@
+// Building 'cmap' subtables from mapping lists, and the table from them.
+#include "sfnt/sfnt_cmap.h"
+
+#include "sfnt/sfnt_offsetbuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool itemLess(const SfntCmapMapItem& a, const SfntCmapMapItem& b)
+{
+    if (a.code != b.code)
+        return a.code < b.code;
+    if (a.selector != b.selector)
+        return a.selector < b.selector;
+    return a.glyph < b.glyph;
+}
+
+// Selector, then real glyphs before default ones, then code, then glyph.
+bool uvsLess(const SfntCmapMapItem& a, const SfntCmapMapItem& b)
+{
+    if (a.selector != b.selector)
+        return a.selector < b.selector;
+    bool da = a.glyph == 0xFFFF, db = b.glyph == 0xFFFF;
+    if (da != db)
+        return !da;
+    if (a.code != b.code)
+        return a.code < b.code;
+    return a.glyph < b.glyph;
+}
+
+// A body of native 16-bit words.
+SfntResult takeWords(const std::vector<uint16_t>& words, void** body, uint32_t* bodyLength)
+{
+    uint64_t size = 2 * uint64_t(words.size());
+    auto* out = static_cast<uint16_t*>(SfntCalloc(static_cast<size_t>(size ? size : 2)));
+    if (!out)
+        return SFNT_ERR_MEMORY;
+    if (size)
+        std::memcpy(out, words.data(), static_cast<size_t>(size));
+    *body = out;
+    *bodyLength = uint32_t(size);
+    return SFNT_OK;
+}
+
+// Subtables with a 16-bit length field: the body and its 6-byte header.
+bool fits16(uint64_t bodyLength) { return bodyLength + 6 <= 0xFFFF; }
+
+void clearOut(void** body, uint32_t* bodyLength)
+{
+    if (body)
+        *body = nullptr;
+    if (bodyLength)
+        *bodyLength = 0;
+}
+
+} // namespace
+
+SfntResult SfntCmapNormalizeMapping(SfntCmapMapItem* items, SfntCmapMapping* mapping, uint32_t glyphLimit,
+                                    uint16_t format)
+{
+    if (!mapping)
+        return SFNT_OK;
+    if (!items)
+        items = mapping->items;
+    uint32_t count = items ? mapping->count : 0;
+    if (format == 0 && glyphLimit > 256)
+        glyphLimit = 256;
+    uint32_t mask = format == 0 ? 0xFF : (format == 2 || format == 4 || format == 6) ? 0xFFFF
+                  : format == 14 ? 0xFFFFFF : 0xFFFFFFFF;
+    for (uint32_t i = 0; i < count; ++i) {
+        items[i].code &= mask;
+        if (format == 14)
+            items[i].selector &= 0xFFFFFF;
+    }
+    std::sort(items, items + count, itemLess);
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const SfntCmapMapItem& item = items[i];
+        if (format == 14) {
+            if (item.glyph >= glyphLimit && item.glyph != 0xFFFF)
+                continue;
+            if (kept && items[kept - 1].code == item.code && items[kept - 1].selector == item.selector)
+                continue;
+        } else {
+            if (item.glyph == 0 || item.glyph >= glyphLimit)
+                continue;
+            if (kept && items[kept - 1].code == item.code)
+                continue;
+        }
+        items[kept++] = item;
+    }
+    mapping->count = kept;
+    return SFNT_OK;
+}
+
+SfntResult SfntCmapBuildFormat0(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
+{
+    auto* out = static_cast<uint8_t*>(SfntCalloc(256));
+    if (!out)
+        return SFNT_ERR_MEMORY;
+    for (uint32_t i = 0; i < count; ++i)
+        if (items[i].code < 256 && items[i].glyph < 256)
+            out[items[i].code] = uint8_t(items[i].glyph);
+    *body = out;
+    *bodyLength = 256;
+    return SFNT_OK;
+}
+
+SfntResult SfntCmapBuildFormat4(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
+{
+    struct Segment { uint32_t start, end, first; };  // first: index of its first item
+    std::vector<Segment> segments;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (segments.empty() || items[i].code > segments.back().end + 1)
+            segments.push_back({items[i].code, items[i].code, i});
+        else
+            segments.back().end = items[i].code;
+    }
+    bool terminate = count == 0 || items[count - 1].code < 0xFFFF;
+    uint64_t segCount = segments.size() + (terminate ? 1 : 0);
+    std::vector<uint16_t> ends, starts, deltas, ranges, glyphIds;
+    for (size_t s = 0; s < segments.size(); ++s) {
+        const Segment& seg = segments[s];
+        uint32_t n = seg.end - seg.start + 1;
+        uint16_t delta = uint16_t(items[seg.first].glyph - items[seg.first].code);
+        bool constant = true;
+        for (uint32_t k = 1; k < n && constant; ++k)
+            constant = uint16_t(items[seg.first + k].glyph - items[seg.first + k].code) == delta;
+        ends.push_back(uint16_t(seg.end));
+        starts.push_back(uint16_t(seg.start));
+        if (constant) {
+            deltas.push_back(delta);
+            ranges.push_back(0);
+        } else {
+            uint64_t offset = 2 * (segCount - s + glyphIds.size());
+            if (offset > 0xFFFF)
+                return SFNT_ERR_BAD_DATA;
+            deltas.push_back(0);
+            ranges.push_back(uint16_t(offset));
+            for (uint32_t k = 0; k < n; ++k)
+                glyphIds.push_back(items[seg.first + k].glyph);
+        }
+    }
+    if (terminate) {
+        ends.push_back(0xFFFF);
+        starts.push_back(0xFFFF);
+        deltas.push_back(1);
+        ranges.push_back(0);
+    }
+    uint64_t length = 8 * segCount + 10 + 2 * uint64_t(glyphIds.size());
+    if (!fits16(length))
+        return SFNT_ERR_BAD_DATA;
+    uint32_t searchRange = 2;
+    uint32_t entrySelector = 0;
+    while (searchRange <= segCount) {
+        searchRange *= 2;
+        ++entrySelector;
+    }
+    std::vector<uint16_t> words = {uint16_t(2 * segCount), uint16_t(searchRange), uint16_t(entrySelector),
+                                   uint16_t(2 * segCount - searchRange)};
+    words.insert(words.end(), ends.begin(), ends.end());
+    words.push_back(0);
+    words.insert(words.end(), starts.begin(), starts.end());
+    words.insert(words.end(), deltas.begin(), deltas.end());
+    words.insert(words.end(), ranges.begin(), ranges.end());
+    words.insert(words.end(), glyphIds.begin(), glyphIds.end());
+    return takeWords(words, body, bodyLength);
+}
+
+SfntResult SfntCmapBuildFormat6(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
+{
+    uint32_t first = count ? items[0].code : 0;
+    uint64_t entries = count ? uint64_t(items[count - 1].code) - first + 1 : 0;
+    // entryCount and the subtable length have 16 bits.
+    if (entries > 0xFFFF || !fits16(4 + 2 * entries))
+        return SFNT_ERR_BAD_DATA;
+    std::vector<uint16_t> words(2 + entries, 0);
+    words[0] = uint16_t(first);
+    words[1] = uint16_t(entries);
+    for (uint32_t i = 0; i < count; ++i)
+        words[2 + items[i].code - first] = items[i].glyph;
+    return takeWords(words, body, bodyLength);
+}
+
+SfntResult SfntCmapBuildFormat12(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
+{
+    std::vector<uint32_t> words(1, 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        size_t n = words.size();
+        if (n > 1 && uint64_t(words[n - 2]) + 1 == items[i].code
+            && uint64_t(words[n - 1]) + (words[n - 2] - words[n - 3]) + 1 == items[i].glyph) {
+            words[n - 2] = items[i].code;
+            continue;
+        }
+        words.push_back(items[i].code);
+        words.push_back(items[i].code);
+        words.push_back(items[i].glyph);
+    }
+    words[0] = uint32_t((words.size() - 1) / 3);
+    uint64_t size = 4 * uint64_t(words.size());
+    if (size + 12 > UINT32_MAX)
+        return SFNT_ERR_BAD_DATA;
+    auto* out = static_cast<uint32_t*>(SfntCalloc(static_cast<size_t>(size)));
+    if (!out)
+        return SFNT_ERR_MEMORY;
+    std::memcpy(out, words.data(), static_cast<size_t>(size));
+    *body = out;
+    *bodyLength = uint32_t(size);
+    return SFNT_OK;
+}
+
+// One subheader per high byte, each with its own run of entries; subheader 0
+// serves the one-byte codes.
+SfntResult SfntCmapBuildFormat2(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
+{
+    struct Range { uint32_t high, firstLow, lastLow; uint32_t first, last; };  // item indexes
+    std::vector<Range> ranges;
+    Range single{0, 0, 0, 0, 0};
+    bool hasSingle = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t code = items[i].code;
+        if (code < 256) {
+            if (!hasSingle)
+                single = {0, code, code, i, i};
+            single.lastLow = code;
+            single.last = i;
+            hasSingle = true;
+            continue;
+        }
+        uint32_t high = code >> 8, low = code & 0xFF;
+        if (ranges.empty() || ranges.back().high != high)
+            ranges.push_back({high, low, low, i, i});
+        ranges.back().lastLow = low;
+        ranges.back().last = i;
+    }
+    // A lead byte cannot be a one-byte code as well.
+    uint64_t subheaders = 1 + ranges.size();
+    std::vector<uint16_t> keys(256, 0), headers, entries;
+    auto addSubheader = [&](uint32_t firstLow, uint32_t n, uint64_t subheaderIndex) {
+        uint64_t rangeWord = 256 + 4 * subheaderIndex + 3;
+        uint64_t entryWord = 256 + 4 * subheaders + entries.size();
+        headers.push_back(uint16_t(firstLow));
+        headers.push_back(uint16_t(n));
+        headers.push_back(0);
+        headers.push_back(uint16_t(2 * (entryWord - rangeWord)));
+        return 2 * (entryWord - rangeWord) <= 0xFFFF;
+    };
+    bool ok = true;
+    if (hasSingle) {
+        uint32_t n = single.lastLow - single.firstLow + 1;
+        ok = addSubheader(single.firstLow, n, 0);
+        size_t base = entries.size();
+        entries.resize(base + n, 0);
+        for (uint32_t i = single.first; i <= single.last; ++i)
+            entries[base + items[i].code - single.firstLow] = items[i].glyph;
+    } else {
+        ok = addSubheader(0, 0, 0);
+    }
+    for (size_t r = 0; r < ranges.size() && ok; ++r) {
+        const Range& range = ranges[r];
+        if (range.high < 256 && range.high <= single.lastLow && range.high >= single.firstLow && hasSingle) {
+            // The one-byte code equal to this lead byte is dropped.
+            size_t at = range.high - single.firstLow;
+            entries[at] = 0;
+        }
+        keys[range.high] = uint16_t(8 * (r + 1));
+        uint32_t n = range.lastLow - range.firstLow + 1;
+        ok = addSubheader(range.firstLow, n, r + 1);
+        size_t base = entries.size();
+        entries.resize(base + n, 0);
+        for (uint32_t i = range.first; i <= range.last; ++i)
+            entries[base + (items[i].code & 0xFF) - range.firstLow] = items[i].glyph;
+    }
+    std::vector<uint16_t> words = keys;
+    words.insert(words.end(), headers.begin(), headers.end());
+    words.insert(words.end(), entries.begin(), entries.end());
+    if (!ok || !fits16(2 * uint64_t(words.size())))
+        return SFNT_ERR_BAD_DATA;
+    return takeWords(words, body, bodyLength);
+}
+
+SfntResult SfntCmapBuildFormat14(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
+{
+    SfntOffsetBuffer* buffer = SfntOffsetBufferNew();
+    if (!buffer)
+        return SFNT_ERR_MEMORY;
+    struct Selector { uint32_t value; int32_t defaultSlot, mappingSlot; };
+    std::vector<Selector> selectors;
+    uint32_t i = 0;
+    while (i < count) {
+        uint32_t selector = items[i].selector;
+        int32_t index = int32_t(selectors.size());
+        Selector sel{selector, 2 + 2 * index, 3 + 2 * index};
+        uint32_t j = i;
+        uint32_t mappings = 0;
+        for (; j < count && items[j].selector == selector; ++j)
+            if (items[j].glyph != 0xFFFF)
+                ++mappings;
+        // Default ranges: runs of consecutive codes of at most 256 codes.
+        std::vector<std::pair<uint32_t, uint32_t>> runs;
+        for (uint32_t k = i; k < j; ++k) {
+            if (items[k].glyph != 0xFFFF)
+                continue;
+            if (!runs.empty() && items[k].code == runs.back().first + runs.back().second + 1
+                && runs.back().second < 255)
+                ++runs.back().second;
+            else
+                runs.push_back({items[k].code, 0});
+        }
+        if (!runs.empty()) {
+            SfntOffsetBufferPutULong(buffer, sel.defaultSlot, uint32_t(runs.size()));
+            // startUnicodeValue (24 bits) and additionalCount.
+            for (auto& run : runs)
+                SfntOffsetBufferPutULong(buffer, sel.defaultSlot, (run.first << 8) | run.second);
+        } else {
+            SfntOffsetBufferReserve(buffer, sel.defaultSlot, 0);
+        }
+        if (mappings) {
+            SfntOffsetBufferPutULong(buffer, sel.mappingSlot, mappings);
+            for (uint32_t k = i; k < j; ++k) {
+                if (items[k].glyph == 0xFFFF)
+                    continue;
+                // unicodeValue (24 bits) and glyphID: 5 bytes, the last one
+                // filled in after the join.
+                SfntOffsetBufferPutULong(buffer, sel.mappingSlot, (items[k].code << 8) | (items[k].glyph >> 8));
+                SfntOffsetBufferReserve(buffer, sel.mappingSlot, 1);
+            }
+        } else {
+            SfntOffsetBufferReserve(buffer, sel.mappingSlot, 0);
+        }
+        selectors.push_back(sel);
+        i = j;
+    }
+    SfntOffsetBufferPutULong(buffer, 0, uint32_t(selectors.size()));
+    SfntOffsetBufferReserve(buffer, 1, 11 * uint32_t(selectors.size()));
+    SfntResult r = SfntOffsetBufferStatus(buffer);
+    if (r == SFNT_OK)
+        r = SfntOffsetBufferJoin(buffer);
+    uint8_t* data = SfntOffsetBufferData(buffer, -1);
+    if (r == SFNT_OK) {
+        // Offsets count from the subtable start: 6 bytes of header precede the body.
+        uint32_t at = SfntOffsetBufferSlotStart(buffer, 1);
+        for (const Selector& sel : selectors) {
+            uint8_t* rec = data + at;
+            rec[0] = uint8_t(sel.value >> 16);
+            rec[1] = uint8_t(sel.value >> 8);
+            rec[2] = uint8_t(sel.value);
+            uint32_t d = SfntOffsetBufferSlotLength(buffer, sel.defaultSlot);
+            uint32_t m = SfntOffsetBufferSlotLength(buffer, sel.mappingSlot);
+            SfntPutULong(d ? SfntOffsetBufferSlotStart(buffer, sel.defaultSlot) + 6 : 0, rec + 3);
+            SfntPutULong(m ? SfntOffsetBufferSlotStart(buffer, sel.mappingSlot) + 6 : 0, rec + 7);
+            at += 11;
+        }
+        // The low glyph bytes went into reserved places: fill them now.
+        for (const Selector& sel : selectors) {
+            uint32_t m = SfntOffsetBufferSlotLength(buffer, sel.mappingSlot);
+            if (!m)
+                continue;
+            uint8_t* p = data + SfntOffsetBufferSlotStart(buffer, sel.mappingSlot) + 4;
+            for (uint32_t k = 0; k < count; ++k) {
+                if (items[k].selector != sel.value || items[k].glyph == 0xFFFF)
+                    continue;
+                p[4] = uint8_t(items[k].glyph);
+                p += 5;
+            }
+        }
+    }
+    uint8_t* out = nullptr;
+    uint32_t length = 0;
+    SfntOffsetBufferTake(buffer, -1, &out, &length);
+    SfntOffsetBufferFree(&buffer);
+    if (r != SFNT_OK) {
+        std::free(out);
+        return r;
+    }
+    *body = out;
+    *bodyLength = length;
+    return SFNT_OK;
+}
+
+SfntResult SfntCmapBuildSubtable(const SfntCmapMapItem* items, uint32_t count, uint16_t format, void** body,
+                                 uint32_t* bodyLength)
+{
+    clearOut(body, bodyLength);
+    if (!body || !bodyLength || (count && !items))
+        return SFNT_ERR_BAD_DATA;
+    switch (format) {
+    case 0: return SfntCmapBuildFormat0(items, count, body, bodyLength);
+    case 2: return SfntCmapBuildFormat2(items, count, body, bodyLength);
+    case 4: return SfntCmapBuildFormat4(items, count, body, bodyLength);
+    case 6: return SfntCmapBuildFormat6(items, count, body, bodyLength);
+    case 12: return SfntCmapBuildFormat12(items, count, body, bodyLength);
+    case 14: return SfntCmapBuildFormat14(items, count, body, bodyLength);
+    default: return SFNT_ERR_UNSUPPORTED;
+    }
+}
+
+namespace {
+
+bool copyMapping(const SfntCmapMapping& from, SfntCmapMapping& to)
+{
+    to.count = from.count;
+    to.capacity = from.count;
+    to.items = static_cast<SfntCmapMapItem*>(SfntCalloc(sizeof(SfntCmapMapItem) * (from.count ? from.count : 1)));
+    if (!to.items)
+        return false;
+    if (from.count)
+        std::memcpy(to.items, from.items, sizeof(SfntCmapMapItem) * from.count);
+    return true;
+}
+
+} // namespace
+
+SfntResult SfntCmapGetSubtableBytes(const SfntCmap* cmap, int32_t index, void** body, uint32_t* bodyLength)
+{
+    void* built = nullptr;
+    uint32_t builtLength = 0;
+    clearOut(body, bodyLength);
+    if (!cmap || !cmap->subtables || index < 0 || index >= int32_t(cmap->numTables))
+        return SFNT_ERR_BAD_DATA;
+    const SfntCmapSubtable& sub = cmap->subtables[index];
+    SfntCmapMapping list{};
+    if (!copyMapping(sub.mapping, list))
+        return SFNT_ERR_MEMORY;
+    SfntCmapNormalizeMapping(list.items, &list, cmap->glyphLimit, sub.format);
+    if (sub.format == 14) {
+        int32_t baseIndex = SfntCmapFindUvsBaseSubtable(cmap, index);
+        if (baseIndex >= 0) {
+            SfntCmapMapping base{};
+            if (!copyMapping(cmap->subtables[baseIndex].mapping, base)) {
+                SfntCmapClearMapping(&list);
+                return SFNT_ERR_MEMORY;
+            }
+            SfntCmapNormalizeMapping(base.items, &base, cmap->glyphLimit, cmap->subtables[baseIndex].format);
+            uint32_t b = 0;
+            for (uint32_t k = 0; k < list.count; ++k) {
+                while (b < base.count && base.items[b].code < list.items[k].code)
+                    ++b;
+                if (b < base.count && base.items[b].code == list.items[k].code
+                    && base.items[b].glyph == list.items[k].glyph)
+                    list.items[k].glyph = 0xFFFF;
+            }
+            SfntCmapClearMapping(&base);
+        }
+        std::sort(list.items, list.items + list.count, uvsLess);
+    }
+    SfntResult r = SfntCmapBuildSubtable(list.items, list.count, sub.format, &built, &builtLength);
+    SfntCmapClearMapping(&list);
+    if (r == SFNT_ERR_UNSUPPORTED) {
+        // A format without builder is written from the bytes it kept.
+        uint32_t header = SfntCmapSubtableHeaderSize(sub.format);
+        if (sub.length < SfntCmapSubtableMinLength(sub.format) || sub.length < header)
+            return SFNT_ERR_BAD_DATA;
+        builtLength = sub.length - header;
+        built = SfntCalloc(builtLength ? builtLength : 1);
+        if (!built)
+            return SFNT_ERR_MEMORY;
+        if (sub.raw)
+            std::memcpy(built, sub.raw, std::min(builtLength, sub.rawLength));
+        r = SFNT_OK;
+    }
+    if (r != SFNT_OK)
+        return r;
+    if (body)
+        *body = built;
+    else
+        std::free(built);
+    if (bodyLength)
+        *bodyLength = builtLength;
+    return SFNT_OK;
+}
+
+SfntResult SfntCmapSubtblLength(const SfntCmap* cmap, int32_t index, uint32_t* length)
+{
+    if (!length)
+        return SFNT_ERR_BAD_DATA;
+    *length = 0;
+    uint32_t bodyLength = 0;
+    SfntResult r = SfntCmapGetSubtableBytes(cmap, index, nullptr, &bodyLength);
+    if (r == SFNT_OK)
+        *length = bodyLength + SfntCmapSubtableHeaderSize(cmap->subtables[index].format);
+    return r;
+}
+
+void SfntCmapSetSubtableLength(SfntCmapRawSubtable* sub, uint32_t bodyLength, uint32_t language)
+{
+    sub->length32 = bodyLength + SfntCmapSubtableHeaderSize(sub->format);
+    sub->language32 = language;
+    if (sub->format == 0 || sub->format == 2 || sub->format == 4 || sub->format == 6) {
+        sub->length = uint16_t(sub->length32);
+        sub->language = uint16_t(language);
+    } else {
+        sub->length = 0;
+        sub->language = 0;
+    }
+}
+
+SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* length)
+{
+    if (block)
+        *block = nullptr;
+    if (length)
+        *length = 0;
+    if (!raw || !block || !length || (raw->numTables && !raw->entries))
+        return SFNT_ERR_BAD_DATA;
+    uint64_t total = 4 + 8 * uint64_t(raw->numTables);
+    for (uint32_t i = 0; i < raw->numTables; ++i) {
+        const SfntCmapRawEntry& e = raw->entries[i];
+        uint32_t header = SfntCmapSubtableHeaderSize(e.format);
+        // A 16-bit length field must hold the subtable.
+        if (e.length32 < header || e.bodySize < e.length32 - header
+            || ((e.format == 0 || e.format == 2 || e.format == 4 || e.format == 6) && e.length32 > 0xFFFF))
+            return SFNT_ERR_BAD_DATA;
+        total += e.length32;
+    }
+    if (total > UINT32_MAX - 4)
+        return SFNT_ERR_BAD_DATA;
+    auto* out = static_cast<uint8_t*>(SfntCalloc(static_cast<size_t>(SfntPad4(total))));
+    if (!out)
+        return SFNT_ERR_MEMORY;
+    SfntPutUShort(0, out);
+    SfntPutUShort(raw->numTables, out + 2);
+    uint64_t offset = 4 + 8 * uint64_t(raw->numTables);
+    for (uint32_t i = 0; i < raw->numTables; ++i) {
+        const SfntCmapRawEntry& e = raw->entries[i];
+        uint8_t* rec = out + 4 + 8 * i;
+        SfntPutUShort(e.platformID, rec);
+        SfntPutUShort(e.encodingID, rec + 2);
+        SfntPutULong(uint32_t(offset), rec + 4);
+        uint8_t* p = out + offset;
+        SfntPutUShort(e.format, p);
+        if (e.format == 0 || e.format == 2 || e.format == 4 || e.format == 6) {
+            SfntPutUShort(uint16_t(e.length32), p + 2);
+            SfntPutUShort(uint16_t(e.language32), p + 4);
+        } else if (e.format == 8 || e.format == 10 || e.format == 12) {
+            SfntPutULong(e.length32, p + 4);
+            SfntPutULong(e.language32, p + 8);
+        } else if (e.format == 14) {
+            SfntPutULong(e.length32, p + 2);
+        }
+        uint32_t header = SfntCmapSubtableHeaderSize(e.format);
+        uint32_t size = e.length32 - header;
+        uint8_t* dest = p + header;
+        if (e.format == 2 || e.format == 4 || e.format == 6) {
+            auto* w = static_cast<const uint16_t*>(e.body);
+            for (uint32_t k = 0; k < size / 2; ++k)
+                SfntPutUShort(w[k], dest + 2 * k);
+        } else if (e.format == 12) {
+            auto* w = static_cast<const uint32_t*>(e.body);
+            for (uint32_t k = 0; k < size / 4; ++k)
+                SfntPutULong(w[k], dest + 4 * k);
+        } else if (size) {
+            std::memcpy(dest, e.body, size);
+        }
+        offset += e.length32;
+    }
+    *block = out;
+    *length = uint32_t(total);
+    return SFNT_OK;
+}
+
+SfntResult SfntIntExtCmap(const SfntCmap* cmap, uint8_t** block, uint32_t* length)
+{
+    if (block)
+        *block = nullptr;
+    if (length)
+        *length = 0;
+    if (!cmap || (cmap->numTables && !cmap->subtables))
+        return SFNT_ERR_BAD_DATA;
+    auto* raw = static_cast<SfntCmapRaw*>(SfntCalloc(sizeof(SfntCmapRaw)));
+    if (raw)
+        raw->entries = static_cast<SfntCmapRawEntry*>(
+            SfntCalloc(sizeof(SfntCmapRawEntry) * (cmap->numTables ? cmap->numTables : 1)));
+    if (!raw || !raw->entries) {
+        std::free(raw);
+        return SFNT_ERR_MEMORY;
+    }
+    raw->version = uint16_t(cmap->version);
+    raw->numTables = cmap->numTables;
+    for (uint32_t i = 0; i < cmap->numTables; ++i) {
+        const SfntCmapSubtable& s = cmap->subtables[i];
+        SfntCmapRawEntry& e = raw->entries[i];
+        e.platformID = s.platformID;
+        e.encodingID = s.encodingID;
+        e.format = s.format;
+        uint32_t bodyLength = 0;
+        SfntResult r = SfntCmapGetSubtableBytes(cmap, int32_t(i), &e.body, &bodyLength);
+        if (r != SFNT_OK) {
+            SfntCmapReleaseRaw(&raw);
+            return r;
+        }
+        e.bodySize = bodyLength;
+        SfntCmapSetSubtableLength(&e, bodyLength, s.language);
+    }
+    SfntResult r = SfntCmapJoin(raw, block, length);
+    SfntCmapReleaseRaw(&raw);
+    return r;
+}

@@ -1,0 +1,388 @@
+#include "sfnt/sfnt_cmap.h"
+#include "sfnt/sfnt_cursor.h"
+
+#include "sfnt/table_fixture.h"
+#include "support/SfntBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+using namespace vorna::test;
+
+namespace {
+
+struct Sub {
+    uint16_t platform, encoding;
+    std::vector<uint8_t> bytes;  // whole subtable
+};
+
+std::vector<uint8_t> cmapTable(const std::vector<Sub>& subs)
+{
+    Bytes t;
+    t.u16(0).u16(uint32_t(subs.size()));
+    uint32_t offset = 4 + 8 * uint32_t(subs.size());
+    for (const Sub& s : subs) {
+        t.u16(s.platform).u16(s.encoding).u32(offset);
+        offset += uint32_t(s.bytes.size());
+    }
+    for (const Sub& s : subs)
+        t.raw(s.bytes);
+    return t.data();
+}
+
+std::vector<uint8_t> format4(const std::vector<std::array<uint16_t, 4>>& segments,  // start, end, delta, range
+                             const std::vector<uint16_t>& glyphIds = {})
+{
+    uint32_t seg = uint32_t(segments.size());
+    Bytes b;
+    b.u16(4).u16(16 + 8 * seg + 2 * uint32_t(glyphIds.size())).u16(0).u16(2 * seg).u16(2).u16(0).u16(0);
+    for (auto& s : segments) b.u16(s[1]);
+    b.u16(0);
+    for (auto& s : segments) b.u16(s[0]);
+    for (auto& s : segments) b.u16(s[2]);
+    for (auto& s : segments) b.u16(s[3]);
+    for (uint16_t g : glyphIds) b.u16(g);
+    return b.data();
+}
+
+std::vector<uint8_t> format12(const std::vector<std::array<uint32_t, 3>>& groups)
+{
+    Bytes b;
+    b.u16(12).u16(0).u32(16 + 12 * uint32_t(groups.size())).u32(0).u32(uint32_t(groups.size()));
+    for (auto& g : groups) b.u32(g[0]).u32(g[1]).u32(g[2]);
+    return b.data();
+}
+
+struct CmapRecord {
+    SfntCmap* cmap = nullptr;
+    ~CmapRecord() { SfntFreeCmap(&cmap); }
+};
+
+std::vector<SfntCmapMapItem> itemsOf(const SfntCmapSubtable& s)
+{
+    return std::vector<SfntCmapMapItem>(s.mapping.items, s.mapping.items + s.mapping.count);
+}
+
+bool sameItems(std::vector<SfntCmapMapItem> a, std::vector<SfntCmapMapItem> b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].code != b[i].code || a[i].selector != b[i].selector || a[i].glyph != b[i].glyph)
+            return false;
+    return true;
+}
+
+// The record's list of a subtable as the builder would write it.
+std::vector<SfntCmapMapItem> normalized(const SfntCmapSubtable& s, uint32_t limit)
+{
+    auto items = itemsOf(s);
+    SfntCmapMapping m{uint32_t(items.size()), uint32_t(items.size()), items.data()};
+    SfntCmapNormalizeMapping(items.data(), &m, limit, s.format);
+    items.resize(m.count);
+    return items;
+}
+
+TEST(CmapDecode, Format4SegmentEndingAtFFFFKeepsItsCodes)
+{
+    // 0xFFF0-0xFFFF in one segment; a separate terminator-like segment too.
+    auto table = cmapTable({{3, 1, format4({{0x41, 0x42, 100, 0}, {0xFFF0, 0xFFFF, 10, 0}})}});
+    CmapRecord r;
+    ASSERT_EQ(SfntExtIntCmap(table.data(), &r.cmap, uint32_t(table.size())), SFNT_OK);
+    const SfntCmapSubtable& s = r.cmap->subtables[0];
+    ASSERT_EQ(s.mapping.count, 2u + 15u);
+    EXPECT_EQ(SfntCmapGlyphForCode(r.cmap, 0, 0xFFFE), uint16_t(0xFFFE + 10));
+    EXPECT_EQ(SfntCmapFindCode(0xFFFF, s.mapping.count, s.mapping.items), -1);
+    EXPECT_EQ(SfntCmapGlyphForCode(r.cmap, 0, 0x41), 0xA5);
+    EXPECT_EQ(SfntCmapGlyphForCode(r.cmap, 5, 0x41), 0);
+}
+
+TEST(CmapDecode, Format4GlyphArrayAndItsBounds)
+{
+    // Segment 0 reads glyphIdArray: idRangeOffset = 2 * (segCount - 0) = 4.
+    auto table = cmapTable({{3, 1, format4({{0x41, 0x43, 0, 4}, {0xFFFF, 0xFFFF, 1, 0}}, {5, 0, 6})}});
+    CmapRecord r;
+    ASSERT_EQ(SfntExtIntCmap(table.data(), &r.cmap, uint32_t(table.size())), SFNT_OK);
+    auto items = itemsOf(r.cmap->subtables[0]);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].glyph, 0);  // zero entries stay in the list
+    EXPECT_EQ(items[2].glyph, 6);
+
+    SfntFreeCmap(&r.cmap);
+    auto outside = cmapTable({{3, 1, format4({{0x41, 0x45, 0, 4}, {0xFFFF, 0xFFFF, 1, 0}}, {5, 0, 6})}});
+    EXPECT_EQ(SfntExtIntCmap(outside.data(), &r.cmap, uint32_t(outside.size())), SFNT_ERR_BAD_DATA);
+    EXPECT_EQ(r.cmap, nullptr);
+}
+
+TEST(CmapDecode, Format12LeavesOutLargeGlyphIds)
+{
+    auto table = cmapTable({{3, 10, format12({{0x10000, 0x1000A, 65530}, {0xFFFFFFFE, 0xFFFFFFFF, 7}})}});
+    CmapRecord r;
+    ASSERT_EQ(SfntExtIntCmap(table.data(), &r.cmap, uint32_t(table.size())), SFNT_WARN_CMAP_GID);
+    ASSERT_NE(r.cmap, nullptr);
+    auto items = itemsOf(r.cmap->subtables[0]);
+    ASSERT_EQ(items.size(), 5u + 2u);
+    EXPECT_EQ(items[4].glyph, 65534);
+    EXPECT_EQ(items[6].code, 0xFFFFFFFFu);
+    EXPECT_EQ(SfntCmapFindUcs4Subtable(r.cmap), 0);
+
+    SfntFreeCmap(&r.cmap);
+    auto reversed = cmapTable({{3, 10, format12({{5, 4, 1}})}});
+    EXPECT_EQ(SfntExtIntCmap(reversed.data(), &r.cmap, uint32_t(reversed.size())), SFNT_ERR_BAD_DATA);
+}
+
+TEST(CmapDecode, SplitRefusalsAndRawSubtables)
+{
+    CmapRecord r;
+    // Declared length past the table end.
+    auto longer = cmapTable({{3, 1, format4({{0xFFFF, 0xFFFF, 1, 0}})}});
+    longer[4 + 8 + 3] = 0x40;
+    EXPECT_EQ(SfntExtIntCmap(longer.data(), &r.cmap, uint32_t(longer.size())), SFNT_ERR_BAD_DATA);
+    // Offset past the end, and more records than bytes.
+    auto offset = cmapTable({{3, 1, format4({{0xFFFF, 0xFFFF, 1, 0}})}});
+    offset[4 + 6] = 0x10;
+    EXPECT_EQ(SfntExtIntCmap(offset.data(), &r.cmap, uint32_t(offset.size())), SFNT_ERR_BAD_DATA);
+    const uint8_t records[] = {0, 0, 0, 9, 0, 3, 0, 1};
+    EXPECT_EQ(SfntExtIntCmap(records, &r.cmap, sizeof(records)), SFNT_ERR_BAD_DATA);
+    EXPECT_EQ(r.cmap, nullptr);
+
+    // A format-13 subtable is kept as raw bytes when the length is known.
+    Bytes f13;
+    f13.u16(13).u16(0).u32(16 + 12).u32(0).u32(1).u32(0x20).u32(0x7E).u32(3);
+    auto table = cmapTable({{3, 1, format4({{0xFFFF, 0xFFFF, 1, 0}})}, {3, 10, f13.data()}});
+    ASSERT_EQ(SfntExtIntCmap(table.data(), &r.cmap, uint32_t(table.size())), SFNT_OK);
+    const SfntCmapSubtable& raw = r.cmap->subtables[1];
+    EXPECT_EQ(raw.format, 13);
+    EXPECT_EQ(raw.rawLength, 26u);
+    EXPECT_EQ(raw.mapping.count, 0u);
+    Block out;
+    ASSERT_EQ(SfntIntExtCmap(r.cmap, &out.data, &out.length), SFNT_OK);
+    EXPECT_EQ(out.bytes(), table);
+    SfntFreeCmap(&r.cmap);
+    EXPECT_EQ(SfntExtIntCmap(table.data(), &r.cmap, SFNT_CMAP_UNKNOWN_LENGTH), SFNT_ERR_UNSUPPORTED);
+}
+
+TEST(CmapDecode, SharedOffsetsAndFormat6)
+{
+    Bytes f6;
+    f6.u16(6).u16(10 + 20).u16(0).u16(32).u16(10);
+    for (uint16_t g = 1; g <= 10; ++g)
+        f6.u16(g);
+    Bytes f6high;
+    f6high.u16(6).u16(10 + 20).u16(0).u16(300).u16(10);
+    for (uint16_t g = 1; g <= 10; ++g)
+        f6high.u16(g);
+    auto table = cmapTable({{1, 0, f6.data()}, {3, 1, f6high.data()}});
+    // Point the second record at the first subtable as well.
+    auto shared = table;
+    std::memcpy(shared.data() + 4 + 8 + 4, shared.data() + 4 + 4, 4);
+    CmapRecord r;
+    ASSERT_EQ(SfntExtIntCmap(table.data(), &r.cmap, uint32_t(table.size())), SFNT_OK);
+    EXPECT_EQ(r.cmap->subtables[0].mapping.count, 256u);
+    EXPECT_EQ(r.cmap->subtables[1].mapping.count, 10u);
+    SfntFreeCmap(&r.cmap);
+    ASSERT_EQ(SfntExtIntCmap(shared.data(), &r.cmap, uint32_t(shared.size())), SFNT_OK);
+    EXPECT_TRUE(sameItems(itemsOf(r.cmap->subtables[0]), itemsOf(r.cmap->subtables[1])));
+}
+
+// A record with one subtable of the given format over the items.
+struct BuiltSubtable {
+    SfntCmap cmap{};
+    SfntCmapSubtable sub{};
+    std::vector<SfntCmapMapItem> items;
+    std::vector<uint8_t> body;
+    SfntResult status;
+    BuiltSubtable(uint16_t format, std::vector<SfntCmapMapItem> list, uint32_t limit = 0xFFFFFFFF) : items(list)
+    {
+        sub.platformID = 3;
+        sub.encodingID = format == 12 ? 10 : 1;
+        sub.format = format;
+        sub.mapping = {uint32_t(items.size()), uint32_t(items.size()), items.data()};
+        cmap.numTables = 1;
+        cmap.glyphLimit = limit;
+        cmap.subtables = &sub;
+        void* data = nullptr;
+        uint32_t length = 0;
+        status = SfntCmapGetSubtableBytes(&cmap, 0, &data, &length);
+        body.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + length);
+        std::free(data);
+    }
+    std::vector<uint16_t> words() const
+    {
+        std::vector<uint16_t> w(body.size() / 2);
+        std::memcpy(w.data(), body.data(), w.size() * 2);
+        return w;
+    }
+};
+
+std::vector<SfntCmapMapItem> run(uint32_t code, std::vector<uint16_t> glyphs, uint32_t selector = 0)
+{
+    std::vector<SfntCmapMapItem> items;
+    for (uint16_t g : glyphs)
+        items.push_back({code++, selector, g});
+    return items;
+}
+
+TEST(CmapBuild, Format4)
+{
+    std::vector<uint16_t> az;
+    for (uint16_t g = 36; g <= 61; ++g)
+        az.push_back(g);
+    BuiltSubtable constant(4, run(0x41, az));
+    ASSERT_EQ(constant.status, SFNT_OK);
+    EXPECT_EQ(constant.words(), (std::vector<uint16_t>{4, 4, 1, 0, 0x5A, 0xFFFF, 0, 0x41, 0xFFFF, 0xFFE3, 1, 0, 0}));
+    EXPECT_EQ(constant.body.size(), 26u);
+
+    BuiltSubtable varying(4, run(0x41, {5, 9, 6}));
+    EXPECT_EQ(varying.words(),
+              (std::vector<uint16_t>{4, 4, 1, 0, 0x43, 0xFFFF, 0, 0x41, 0xFFFF, 0, 1, 4, 0, 5, 9, 6}));
+
+    BuiltSubtable empty(4, {});
+    EXPECT_EQ(empty.words(), (std::vector<uint16_t>{2, 2, 0, 0, 0xFFFF, 0, 0xFFFF, 1, 0}));
+
+    // Glyph 0 and glyphs at or above the limit are not written.
+    BuiltSubtable limited(4, {{0x30, 0, 0}, {0x31, 0, 7}, {0xFFFF, 0, 3}}, 5);
+    // Only 0xFFFF -> 3 is left: it ends the table, no terminating segment.
+    EXPECT_EQ(limited.words(), (std::vector<uint16_t>{2, 2, 0, 0, 0xFFFF, 0, 0xFFFF, 4, 0}));
+}
+
+TEST(CmapBuild, Formats0And12And6)
+{
+    BuiltSubtable f0(0, {{0x141, 1, 9}, {0x41, 0, 12}, {0x42, 0, 300}});
+    ASSERT_EQ(f0.body.size(), 256u);
+    EXPECT_EQ(f0.body[0x41], 12);  // lower selector wins
+    EXPECT_EQ(f0.body[0x42], 0);   // above 255
+
+    BuiltSubtable f12(12, run(0x10000, {10, 11, 13}));
+    ASSERT_EQ(f12.body.size(), 4u + 24u);
+    std::vector<uint32_t> w(7);
+    std::memcpy(w.data(), f12.body.data(), 28);
+    EXPECT_EQ(w, (std::vector<uint32_t>{2, 0x10000, 0x10001, 10, 0x10002, 0x10002, 13}));
+
+    BuiltSubtable f6(6, {{0x20, 0, 3}, {0x23, 0, 4}});
+    EXPECT_EQ(f6.words(), (std::vector<uint16_t>{0x20, 4, 3, 0, 0, 4}));
+    BuiltSubtable wide(6, {{0, 0, 3}, {0xFFFF, 0, 4}});
+    EXPECT_EQ(wide.status, SFNT_ERR_BAD_DATA);  // entryCount would need 65536
+}
+
+TEST(CmapBuild, Format14DefaultRangesAndBase)
+{
+    std::vector<uint16_t> defaults(300, 0xFFFF);
+    BuiltSubtable f14(14, run(0x4E00, defaults, 0xFE00));
+    ASSERT_EQ(f14.status, SFNT_OK);
+    SfntCursor c(f14.body.data(), f14.body.size());
+    EXPECT_EQ(c.u32(), 1u);
+    EXPECT_EQ(c.u24(), 0xFE00u);
+    uint32_t defaultOffset = c.u32();
+    EXPECT_EQ(c.u32(), 0u);
+    SfntCursor d = c.at(defaultOffset - 6);
+    EXPECT_EQ(d.u32(), 2u);
+    EXPECT_EQ(d.u24(), 0x4E00u);
+    EXPECT_EQ(d.u8(), 255);
+    EXPECT_EQ(d.u24(), 0x4F00u);
+    EXPECT_EQ(d.u8(), 43);
+
+    // With a base subtable: equal glyphs become default, others and glyph 0 mappings.
+    std::vector<SfntCmapMapItem> baseItems = run(0x41, {5, 6});
+    std::vector<SfntCmapMapItem> uvsItems = {{0x41, 0xFE00, 5}, {0x42, 0xFE00, 9}, {0x43, 0xFE00, 0}};
+    SfntCmapSubtable subs[2] = {};
+    subs[0].platformID = 3;
+    subs[0].encodingID = 1;
+    subs[0].format = 4;
+    subs[0].mapping = {2, 2, baseItems.data()};
+    subs[1].platformID = 0;
+    subs[1].encodingID = 5;
+    subs[1].format = 14;
+    subs[1].mapping = {3, 3, uvsItems.data()};
+    SfntCmap cmap{0, 2, 0xFFFFFFFF, subs};
+    Block table;
+    ASSERT_EQ(SfntIntExtCmap(&cmap, &table.data, &table.length), SFNT_OK);
+    CmapRecord r;
+    ASSERT_EQ(SfntExtIntCmap(table.data, &r.cmap, table.length), SFNT_OK);
+    auto decoded = itemsOf(r.cmap->subtables[1]);
+    EXPECT_TRUE(sameItems(decoded, uvsItems));  // paired back with the base glyph
+    // Written form: one default range, two mappings.
+    void* body = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(SfntCmapGetSubtableBytes(&cmap, 1, &body, &length), SFNT_OK);
+    SfntCursor b(static_cast<uint8_t*>(body), length);
+    b.skip(7);
+    uint32_t dOff = b.u32(), nOff = b.u32();
+    EXPECT_EQ(b.at(dOff - 6).u32(), 1u);
+    EXPECT_EQ(b.at(nOff - 6).u32(), 2u);
+    std::free(body);
+}
+
+TEST(CmapBuild, Format2RoundTrip)
+{
+    std::vector<SfntCmapMapItem> items = {{0x20, 0, 1}, {0x21, 0, 2}, {0x8140, 0, 3}, {0x8142, 0, 4},
+                                          {0x8240, 0, 5}, {0x8241, 0, 6}};
+    BuiltSubtable only1(2, {{0x41, 0, 7}});
+    auto w1 = only1.words();
+    ASSERT_GE(w1.size(), 256u + 4u);
+    EXPECT_TRUE(std::all_of(w1.begin(), w1.begin() + 256, [](uint16_t k) { return k == 0; }));
+
+    SfntCmapSubtable sub{};
+    sub.platformID = 3;
+    sub.encodingID = 4;
+    sub.format = 2;
+    sub.mapping = {uint32_t(items.size()), uint32_t(items.size()), items.data()};
+    SfntCmap cmap{0, 1, 0xFFFFFFFF, &sub};
+    Block table;
+    ASSERT_EQ(SfntIntExtCmap(&cmap, &table.data, &table.length), SFNT_OK);
+    CmapRecord r;
+    ASSERT_EQ(SfntExtIntCmap(table.data, &r.cmap, table.length), SFNT_OK);
+    EXPECT_TRUE(sameItems(itemsOf(r.cmap->subtables[0]), items));
+}
+
+TEST(CmapLookups, PreferredAndBaseSubtables)
+{
+    SfntCmapSubtable subs[4] = {};
+    subs[0] = {1, 0, 6, 0, 0, 0, nullptr, {}};
+    subs[1] = {0, 3, 4, 0, 0, 0, nullptr, {}};
+    subs[2] = {3, 1, 4, 0, 0, 0, nullptr, {}};
+    subs[3] = {0, 5, 14, 0, 0, 0, nullptr, {}};
+    SfntCmap cmap{0, 4, 0xFFFFFFFF, subs};
+    EXPECT_EQ(SfntCmapPreferredBmpSubtable(&cmap), 2);
+    EXPECT_EQ(SfntCmapFindUvsBaseSubtable(&cmap, 3), 1);  // lower platform wins
+    subs[2].format = 12;
+    EXPECT_EQ(SfntCmapFindUvsBaseSubtable(&cmap, 3), 2);  // format 12 beats 4
+    EXPECT_EQ(SfntCmapPreferredBmpSubtable(&cmap), 1);
+    EXPECT_EQ(SfntCmapFindUvsBaseSubtable(&cmap, 0), -1);
+    SfntCmap none{0, 0, 0, nullptr};
+    EXPECT_EQ(SfntCmapPreferredBmpSubtable(&none), -1);
+}
+
+TEST(CmapRealFonts, DecodeEncodeDecodeKeepsTheMappings)
+{
+    for (const TestFont& f : testFonts()) {
+        SCOPED_TRACE(f.name);
+        TableBytes t = findTable(f.font, "cmap");
+        ASSERT_TRUE(t);
+        uint16_t numGlyphs = SfntGetUShort(findTable(f.font, "maxp").data + 4);
+        CmapRecord first;
+        SfntResult r = SfntExtIntCmap(t.data, &first.cmap, t.length);
+        ASSERT_TRUE(r == SFNT_OK || r == SFNT_WARN_CMAP_GID) << r;
+        int32_t bmp = SfntCmapPreferredBmpSubtable(first.cmap);
+        ASSERT_GE(bmp, 0);
+        EXPECT_NE(SfntCmapGlyphForCode(first.cmap, bmp, 'A'), 0);
+        first.cmap->glyphLimit = numGlyphs;
+        Block out;
+        ASSERT_EQ(SfntIntExtCmap(first.cmap, &out.data, &out.length), SFNT_OK);
+        CmapRecord second;
+        ASSERT_EQ(SfntExtIntCmap(out.data, &second.cmap, out.length), SFNT_OK);
+        ASSERT_EQ(second.cmap->numTables, first.cmap->numTables);
+        for (uint32_t i = 0; i < first.cmap->numTables; ++i) {
+            const SfntCmapSubtable& a = first.cmap->subtables[i];
+            const SfntCmapSubtable& b = second.cmap->subtables[i];
+            EXPECT_EQ(a.format, b.format);
+            EXPECT_TRUE(sameItems(normalized(a, numGlyphs), normalized(b, numGlyphs))) << "subtable " << i;
+        }
+    }
+}
+
+} // namespace
