@@ -1,0 +1,379 @@
+// File node: change notification, access, Save As, reload; and the static
+// file, dictionary, record-field and date services.
+#include "node_fixtures.h"
+
+#include "datatree/QZEBffSelection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+bool runningAsRoot()
+{
+    return geteuid() == 0;
+}
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+}
+
+QByteArray readText(const QString& path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
+}
+
+// Stores its text to the file path as a complete new file; a failing store
+// sets the node status as the font file object does.
+class SavingFile : public TestFile
+{
+public:
+    using TestFile::TestFile;
+    void store() override
+    {
+        TestFile::store();
+        QSaveFile out(filePath);
+        if (failStore || !out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
+            status = 2;
+    }
+    QByteArray content = "new";
+    bool failStore = false;
+};
+
+} // namespace
+
+TEST(FileNode, ChangeNotification)
+{
+    TestFile file;
+    ASSERT_NE(file.findNode("/OTF/head/version"), nullptr);
+    QList<QByteArray> paths;
+    QObject::connect(&file, qOverload<const char*>(&QZEBffFile::formatChanged),
+                     [&](const char* p) { paths.append(p); });
+    QSignalSpy plain(&file, qOverload<>(&QZEBffFile::formatChanged));
+    QSignalSpy flag(&file, &QZEBffFile::changedFlagChanged);
+
+    StreamCapture out(stdout);
+    QZEBff::setIntegerAt(&file, "/OTF/head/version", 2);
+    QZEBff::setIntegerAt(&file, "/OTF/List#3/b", 7);
+    const std::string trace = out.text();
+
+    EXPECT_EQ(trace, "*** format has been changed at \"/OTF/head/version\".\n"
+                     "*** format has been changed at \"/OTF/List#3/b\".\n");
+    EXPECT_EQ(paths, (QList<QByteArray>{"/OTF/head/version", "/OTF/List#3/b"}));
+    EXPECT_EQ(plain.count(), 2);
+    EXPECT_EQ(flag.count(), 1);  // only when the flag turns on
+    EXPECT_TRUE(file.changedFlag);
+    ASSERT_NE(file.lastChange(), nullptr);
+    EXPECT_STREQ(file.lastChange()->nodepath(), "/OTF/List#3/b");
+    EXPECT_FALSE(file.lastChange()->hasRange());
+    EXPECT_EQ(file.head->lastChange(), file.lastChange());
+    EXPECT_TRUE(file.head->changed);
+    EXPECT_TRUE(file.otf->changed);
+    EXPECT_TRUE(file.list->changed);
+
+    file.clearChanged();
+    EXPECT_EQ(flag.count(), 2);
+    file.clearChanged();  // already clean: no signal
+    EXPECT_EQ(flag.count(), 2);
+}
+
+TEST(FileNode, BlockedSignalsStillRecord)
+{
+    TestFile file;
+    QSignalSpy spy(&file, qOverload<const char*>(&QZEBffFile::formatChanged));
+    file.blockSignals(true);
+    StreamCapture out(stdout);
+    file.notifyFormatChanged("/OTF/x");
+    EXPECT_EQ(out.text(), "*** format has been changed at \"/OTF/x\", signals blocked.\n");
+    file.blockSignals(false);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(file.changedFlag);
+    EXPECT_STREQ(file.lastChange()->nodepath(), "/OTF/x");
+}
+
+TEST(FileNode, RecordChange)
+{
+    QZEBffSelection* selection = nullptr;
+    QZEBffFile::recordChange(&selection, "/a", 5, 2);
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->first(), 2u);
+    EXPECT_EQ(selection->last(), 5u);
+    QZEBffFile::recordChange(&selection, nullptr, unsigned(-1), 3);
+    EXPECT_STREQ(selection->nodepath(), "");
+    EXPECT_FALSE(selection->hasRange());
+    delete selection;
+}
+
+TEST(FileNode, AccessFromTheFileSystem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("font.otf");
+    writeText(path, "x");
+    EXPECT_EQ(TestFile(path, 0).access(), 2);
+    EXPECT_EQ(TestFile(path, 3).access(), 3);
+    EXPECT_EQ(TestFile(path, 1).access(), 1);
+    EXPECT_EQ(TestFile(dir.filePath("missing.otf"), 0).access(), 2);  // its directory is writable
+
+    TestFile relative("some/where.ttf", 0);
+    EXPECT_TRUE(QFileInfo(relative.filePath).isAbsolute());
+    EXPECT_EQ(relative.localPath, QFile::encodeName(relative.filePath));
+
+    if (runningAsRoot())
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    QFile::setPermissions(path, QFile::ReadOwner);
+    EXPECT_EQ(TestFile(path, 0).access(), 1);
+    EXPECT_EQ(TestFile(path, 3).access(), 3);
+}
+
+TEST(FileNode, SaveAsReplacesTheTargetOnlyWhenComplete)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("a.otf");
+    const QString target = dir.filePath("b.otf");
+    writeText(source, "old source");
+    writeText(target, "old target");
+
+    SavingFile file(source, 3);
+    file.findNode("/OTF/head");
+    QZEBff::setIntegerAt(&file, "/OTF/head/version", 5);
+    QSignalSpy pathSpy(&file, &QZEBffFile::filePathChanged);
+
+    // A failed store keeps the old target, the old path and the edits.
+    file.failStore = true;
+    EXPECT_EQ(file.setFilePath(target), 2);
+    EXPECT_EQ(readText(target), "old target");
+    EXPECT_EQ(file.filePath, QFileInfo(source).absoluteFilePath());
+    EXPECT_EQ(pathSpy.count(), 0);
+    EXPECT_TRUE(file.changedFlag);
+    EXPECT_EQ(QZEBff::integerAt(&file, "/OTF/head/version"), 5);
+
+    file.failStore = false;
+    file.status = 1;
+    EXPECT_EQ(file.setFilePath(target), 1);
+    EXPECT_EQ(readText(target), "new");
+    EXPECT_EQ(file.filePath, QFileInfo(target).absoluteFilePath());
+    EXPECT_EQ(pathSpy.count(), 1);
+    EXPECT_EQ(readText(source), "old source");
+}
+
+TEST(FileNode, SaveAsRefusesUnwritableTargets)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("a.otf");
+    writeText(source, "x");
+    SavingFile file(source, 3);
+    MessageLog log;
+    EXPECT_EQ(file.setFilePath(QString()), 2);
+    EXPECT_EQ(file.setFilePath("/nonexistent-dir/x.otf"), 2);
+    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(file.filePath, QFileInfo(source).absoluteFilePath());
+    EXPECT_EQ(log.lines, (QStringList{"[ERROR] File \"\" access denied.",
+                                      "[ERROR] File \"/nonexistent-dir/x.otf\" access denied."}));
+
+    file.assignPath(dir.filePath("c.otf"));
+    EXPECT_EQ(file.filePath, dir.filePath("c.otf"));
+}
+
+TEST(FileNode, ReloadRebuildsTheTree)
+{
+    TestFile file;
+    QZEBffNode* version = file.findNode("/OTF/head/version");
+    ASSERT_NE(version, nullptr);
+    const int live = liveNodes;
+    file.status = 2;
+    EXPECT_EQ(file.reload(), 1);
+    EXPECT_EQ(file.status, 1);
+    EXPECT_FALSE(file.loaded);
+    EXPECT_LT(liveNodes, live);
+    EXPECT_TRUE(file.otf.isNull());
+    ASSERT_NE(file.findNode("/OTF/head/version"), nullptr);
+    EXPECT_EQ(liveNodes, live);
+}
+
+TEST(StaticServices, FileKinds)
+{
+    QTemporaryDir dir;
+    writeText(dir.filePath("Font.OTF"), "x");
+    writeText(dir.filePath("b.ttf"), "x");
+    writeText(dir.filePath("c.TTC"), "x");
+    writeText(dir.filePath("notes.txt"), "x");
+    writeText(dir.filePath("noext"), "x");
+    writeText(dir.filePath("d.xw"), "x");
+    QDir(dir.path()).mkdir("x.otf");
+    QFile::link(dir.filePath("b.ttf"), dir.filePath("link.txt"));
+    QFile::link(dir.filePath("gone.ttf"), dir.filePath("dangling.ttf"));
+
+    struct Case {
+        QString path;
+        int kind;
+    } cases[] = {
+        {"", 0},
+        {dir.filePath("missing.otf"), 1},
+        {dir.filePath("x.otf"), 2},
+        {dir.filePath("notes.txt"), 3},
+        {dir.filePath("noext"), 3},
+        {dir.filePath("d.xw"), 8},
+        {dir.filePath("Font.OTF"), 9},
+        {dir.filePath("b.ttf"), 9},
+        {dir.filePath("c.TTC"), 10},
+        {dir.filePath("link.txt"), 9},  // the link's target decides
+        {dir.filePath("dangling.ttf"), 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QZEBff::fileKind(c.path), c.kind) << c.path.toStdString();
+    EXPECT_TRUE(QZEBff::isFileKind(dir.filePath("b.ttf"), 9));
+
+    EXPECT_FALSE(QZEBff::fileAccess("", 0));
+    EXPECT_TRUE(QZEBff::fileAccess("/anything", 0));
+    EXPECT_TRUE(QZEBff::fileAccess(dir.filePath("new.otf"), 2));
+    EXPECT_TRUE(QZEBff::fileAccess(dir.filePath("b.ttf"), 1));
+    EXPECT_FALSE(QZEBff::fileAccess(dir.filePath("missing.otf"), 1));
+    EXPECT_FALSE(QZEBff::fileAccess("/nonexistent-dir/x.otf", 2));
+
+    MessageLog log;
+    EXPECT_FALSE(QZEBff::checkFile(dir.filePath("missing.otf"), 9, 1));
+    EXPECT_FALSE(QZEBff::checkFile(dir.filePath("notes.txt"), 9, 1));
+    EXPECT_FALSE(QZEBff::checkFile(dir.filePath("x.otf"), 9, 1));
+    EXPECT_FALSE(QZEBff::checkFile("", 9, 1));
+    EXPECT_TRUE(QZEBff::checkFile(dir.filePath("b.ttf"), 9, 1));
+    EXPECT_EQ(log.lines, (QStringList{"[ERROR] File \"" + dir.filePath("missing.otf") + "\" does not exist.",
+                                      "[ERROR] Format of file \"" + dir.filePath("notes.txt") + "\" not supported.",
+                                      "[ERROR] File \"" + dir.filePath("x.otf") + "\" is not a regular file.",
+                                      "[ERROR] File not specified."}));
+    if (!runningAsRoot()) {
+        log.lines.clear();
+        QFile::setPermissions(dir.filePath("b.ttf"), QFileDevice::Permissions());
+        EXPECT_FALSE(QZEBff::checkFile(dir.filePath("b.ttf"), 9, 1));
+        EXPECT_EQ(log.lines, QStringList{"[ERROR] File \"" + dir.filePath("b.ttf") + "\" access denied."});
+    }
+}
+
+TEST(StaticServices, DictionaryFallbacksAndTitle)
+{
+    ASSERT_EQ(QZEBff::nodeDictionary, nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Sample.otf");
+    writeText(path, "x");
+    TestFile file(path, 1);
+    QZEBffNode* b = file.findNode("/OTF/List#3/b");
+    ASSERT_NE(b, nullptr);
+
+    EXPECT_EQ(QZEBff::nodeCaption(b), "/OTF/List#3/b");
+    EXPECT_EQ(QZEBff::nodeCaption(nullptr), "void");
+    EXPECT_EQ(QZEBff::nodeTypeName(b), "QZEBffValue");
+    EXPECT_EQ(QZEBff::nodeTypeName(nullptr), "void");
+    EXPECT_EQ(QZEBff::pathDescription("/OTF"), "node dictionary is empty");
+    EXPECT_EQ(QZEBff::nodeDescription(b), "node dictionary is empty");
+    EXPECT_EQ(QZEBff::nodeInformation(b), "node dictionary is empty");
+
+    const QString app = QCoreApplication::applicationName();
+    EXPECT_EQ(QZEBff::fileTitle(file.list),
+              app + " - Sample.otf(read only)/OTF/List - node dictionary is empty");
+    EXPECT_EQ(QZEBff::fileTitle(nullptr), app + " - node dictionary is empty");
+    TestFile writable(path, 3);
+    EXPECT_EQ(QZEBff::fileTitle(&writable), app + " - Sample.otf/ - node dictionary is empty");
+
+    EXPECT_TRUE(QZEBff::isValueNode(b));
+    EXPECT_TRUE(QZEBff::isIntegerNode(b));
+    EXPECT_FALSE(QZEBff::isRealNode(b));
+    EXPECT_TRUE(QZEBff::isListNode(file.list));
+    EXPECT_TRUE(QZEBff::isFileNode(&file));
+    EXPECT_FALSE(QZEBff::isValueNode(nullptr));
+    EXPECT_FALSE(QZEBff::isFileNode(file.otf));
+}
+
+TEST(StaticServices, MoveValueIntoRecordFields)
+{
+    KeepFile root(QString(), 3);
+    KeepNode n(&root, "n", 0);
+    n.prepareUpdate();
+    QZEBffValue* ushort = n.updateIntValue("u", 10, 0xBEEF, true, 0);
+    QZEBffValue* byte = n.updateIntValue("c", 5, 200, false, 0);
+    QZEBffValue* uint24 = n.updateIntValue("t", 12, 0x123456, false, 0);
+    QZEBffValue* ulong = n.updateIntValue("l", 17, int(0xDEADBEEF), true, 0);
+    QZEBffValue* single = n.updateRealValue("f", 18, 1.5, 0);
+    QZEBffValue* dbl = n.updateRealValue("d", 19, -2.25, 0);
+    QZEBffValue* chars = n.updateBytesValue("s", 6, "abcdef", 0);
+    QZEBffValue* text = n.updateTextValue("x", "Hello", 0);
+    n.finishUpdate();
+
+    uint16_t u16 = 0;
+    EXPECT_TRUE(QZEBff::moveValue(&u16, ushort, 2));
+    EXPECT_EQ(u16, 0xBEEF);
+    uint8_t u8 = 0;
+    EXPECT_TRUE(QZEBff::moveValue(&u8, byte, 1));
+    EXPECT_EQ(u8, 200);
+    uint32_t u32 = 0;
+    EXPECT_TRUE(QZEBff::moveValue(&u32, uint24, 4));  // UINT24 lives in 4 bytes
+    EXPECT_EQ(u32, 0x123456u);
+    EXPECT_TRUE(QZEBff::moveValue(&u32, ulong, 4));
+    EXPECT_EQ(u32, 0xDEADBEEFu);
+    float f = 0;
+    EXPECT_TRUE(QZEBff::moveValue(&f, single, 4));
+    EXPECT_EQ(f, 1.5f);
+    double d = 0;
+    EXPECT_TRUE(QZEBff::moveValue(&d, dbl, 8));
+    EXPECT_EQ(d, -2.25);
+    chars->setBytes("ab", 2);  // a stored text shorter than its field
+    char field[6];
+    std::memset(field, 'z', sizeof field);
+    EXPECT_TRUE(QZEBff::moveValue(field, chars, 6));
+    EXPECT_EQ(QByteArray(field, 6), QByteArray("ab\0\0\0\0", 6));  // short text, zero filled
+    char five[5];
+    EXPECT_TRUE(QZEBff::moveValue(five, text, 5));
+    EXPECT_EQ(QByteArray(five, 5), "Hello");
+    EXPECT_TRUE(QZEBff::moveValue(five, nullptr, 3));  // no node: nothing to do
+
+    MessageLog log;
+    u32 = 7;
+    EXPECT_FALSE(QZEBff::moveValue(&u32, ushort, 4));
+    EXPECT_EQ(u32, 7u);
+    EXPECT_EQ(log.lines, QStringList{"[ERROR] QZEBff::moveValue(/n/u) : size mismatch (source=2,target=4)."});
+
+    char* string = static_cast<char*>(std::malloc(3));
+    std::strcpy(string, "ab");
+    EXPECT_TRUE(QZEBff::moveValue(&string, text));
+    EXPECT_STREQ(string, "Hello");
+    EXPECT_TRUE(QZEBff::moveValue(&string, nullptr));
+    EXPECT_STREQ(string, "Hello");
+    std::free(string);
+}
+
+TEST(StaticServices, SizesTypesAndDates)
+{
+    const int sizes[] = {-1, -1, -1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 4, 4, 4, 4, 4, -1, -1, -1};
+    for (int type = 0; type <= 20; ++type)
+        EXPECT_EQ(QZEBff::typeSize(type), sizes[type]) << type;
+    EXPECT_EQ(QZEBff::integerType(1, true), 3);
+    EXPECT_EQ(QZEBff::integerType(1, false), 5);
+    EXPECT_EQ(QZEBff::integerType(2, true), 6);
+    EXPECT_EQ(QZEBff::integerType(2, false), 10);
+    EXPECT_EQ(QZEBff::integerType(3, true), 0);
+    EXPECT_EQ(QZEBff::integerType(3, false), 12);
+    EXPECT_EQ(QZEBff::integerType(4, true), 13);
+    EXPECT_EQ(QZEBff::integerType(4, false), 17);
+    EXPECT_EQ(QZEBff::integerType(8, false), 0);
+    EXPECT_TRUE(QZEBff::lowFlagsSet(0x18));
+    EXPECT_FALSE(QZEBff::lowFlagsSet(0x30));
+
+    EXPECT_EQ(QZEBff::longDateTimeToTime(0), 0u);
+    EXPECT_EQ(QZEBff::longDateTimeToTime(2082844799u), 0u);
+    EXPECT_EQ(QZEBff::longDateTimeToTime(2082844800u + 86400u), 86400u);
+    EXPECT_EQ(QZEBff::timeToLongDateTime(0), 2082844800u);
+    EXPECT_EQ(QZEBff::timeToLongDateTime(2212122494u), 4294967294u);
+    EXPECT_EQ(QZEBff::timeToLongDateTime(2212122495u), 4294967295u);
+    EXPECT_EQ(QZEBff::timeToLongDateTime(4000000000u), 4294967295u);
+}
