@@ -105,6 +105,25 @@ DumpResult dumpStateTable(DumpFile& out, const char* dumpPath, const StateTable&
 
 void dumpFeatureTypeSetting(DumpFile& out, uint16_t type, uint16_t setting);
 
+// Bounds what a decoder reads through shared offsets: records that all point
+// at one block would otherwise decode that block again and again, far beyond
+// the table's size. A sound table reads each byte about once; the budget
+// allows sixteen times the table length.
+class DecodeBudget {
+public:
+    explicit DecodeBudget(uint64_t tableLength) : left_(16 * tableLength + 4096) {}
+    bool take(uint64_t bytes)
+    {
+        if (bytes > left_)
+            return false;
+        left_ -= bytes;
+        return true;
+    }
+
+private:
+    uint64_t left_;
+};
+
 // The decoders' common frame: the record is allocated first and stored in
 // the out pointer (7002 when that fails), then `decode` fills it from a
 // cursor over the table; running out of memory on the way gives 7002 with

@@ -26,9 +26,10 @@ DumpResult decodeFeat(const SfntCursor& table, FeatTable& t)
         n.featureFlags = c.u16();
         n.nameIndex = c.s16();
     }
+    DecodeBudget budget(length);
     for (FeatName& n : t.names) {
         SfntCursor s = table.at(n.settingTable);
-        if (n.nSettings && !s.has(uint64_t(n.nSettings) * 4))
+        if (n.nSettings && (!s.has(uint64_t(n.nSettings) * 4) || !budget.take(uint64_t(n.nSettings) * 4)))
             return DUMP_ERR_BAD_DATA;
         n.settings.resize(n.nSettings);
         for (FeatSetting& setting : n.settings) {
@@ -54,7 +55,7 @@ DumpResult decodeFeat(const SfntCursor& table, FeatTable& t)
     }
     for (FeatSetRecord& set : t.sets) {
         SfntCursor p = table.at(set.offset);
-        if (set.pairCount && !p.has(uint64_t(set.pairCount) * 4))
+        if (set.pairCount && (!p.has(uint64_t(set.pairCount) * 4) || !budget.take(uint64_t(set.pairCount) * 4)))
             return DUMP_ERR_BAD_DATA;
         set.pairs.resize(size_t(set.pairCount) * 2);
         for (auto& w : set.pairs)

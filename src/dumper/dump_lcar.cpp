@@ -18,6 +18,7 @@ DumpResult decodeLcar(const SfntCursor& table, LcarTable& t)
     // Only a single-table lookup gives every glyph the offset of its record.
     if (t.lookupFormat != 6)
         return DUMP_OK;
+    DecodeBudget budget(table.size());
     t.carets.resize(t.lookup.unitCount);
     for (uint16_t i = 0; i < t.carets.size(); ++i) {
         uint32_t offset = 0;
@@ -25,7 +26,7 @@ DumpResult decodeLcar(const SfntCursor& table, LcarTable& t)
         SfntCursor e = table.at(offset);
         LcarEntry& entry = t.carets[i];
         entry.count = e.u16();
-        if (!e.has(uint64_t(entry.count) * 2))
+        if (!e.has(uint64_t(entry.count) * 2) || !budget.take(2 + uint64_t(entry.count) * 2))
             return DUMP_ERR_BAD_DATA;
         entry.partials.resize(entry.count);
         for (auto& p : entry.partials)

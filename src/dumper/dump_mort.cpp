@@ -50,6 +50,15 @@ DumpResult decodeSubtable(const SfntCursor& table, uint64_t start, MortSubtable&
     return DUMP_OK;
 }
 
+// Bytes a subtable's state table or lookup took from the table; they may lie
+// outside the subtable, and several subtables may share them.
+uint64_t decodedSize(const MortSubtable& sub)
+{
+    const StateTable& st = sub.stateTable;
+    return st.classes.size() + st.states.size() + st.entries.size() * 4 + sub.lookup.header.size() * 2
+         + uint64_t(sub.lookup.units.size()) * sub.lookup.unitSize;
+}
+
 DumpResult decodeMort(const SfntCursor& table, MortTable& mort)
 {
     SfntCursor c = table;
@@ -61,6 +70,7 @@ DumpResult decodeMort(const SfntCursor& table, MortTable& mort)
     if (mort.nChains > c.remaining() / 12)
         return DUMP_ERR_BAD_DATA;
     mort.chains.resize(mort.nChains);
+    DecodeBudget budget(table.size());
     for (MortChain& chain : mort.chains) {
         const uint64_t chainStart = c.pos();
         chain.defaultFlags = c.u32();
@@ -88,6 +98,8 @@ DumpResult decodeMort(const SfntCursor& table, MortTable& mort)
         for (MortSubtable& sub : chain.subtables) {
             if (DumpResult r = decodeSubtable(table, pos, sub))
                 return r;
+            if (!budget.take(decodedSize(sub)))
+                return DUMP_ERR_BAD_DATA;
             if (sub.length < 8 || pos + sub.length > chainEnd)
                 return DUMP_ERR_BAD_DATA;
             pos += sub.length;

@@ -8,7 +8,7 @@ namespace {
 
 const uint32_t kTrakTag = 0x7472616B;
 
-DumpResult decodeTrackData(const SfntCursor& table, uint16_t offset, TrakData& d)
+DumpResult decodeTrackData(const SfntCursor& table, uint16_t offset, TrakData& d, DecodeBudget& budget)
 {
     SfntCursor c = table.at(offset);
     d.nTracks = c.u16();
@@ -26,7 +26,7 @@ DumpResult decodeTrackData(const SfntCursor& table, uint16_t offset, TrakData& d
         return DUMP_OK;
     for (TrakTrack& t : d.tracks) {
         SfntCursor v = table.at(t.offset);
-        if (!v.has(uint64_t(d.nSizes) * 2))
+        if (!v.has(uint64_t(d.nSizes) * 2) || !budget.take(uint64_t(d.nSizes) * 2))
             return DUMP_ERR_BAD_DATA;
         t.values.resize(d.nSizes);
         for (auto& value : t.values)
@@ -51,14 +51,15 @@ DumpResult decodeTrak(const SfntCursor& table, TrakTable& t)
     t.reserved = c.u16();
     if (!c.ok())
         return DUMP_ERR_BAD_DATA;
+    DecodeBudget budget(table.size());
     if (t.horizOffset) {
         t.horizontal = std::make_unique<TrakData>();
-        if (DumpResult r = decodeTrackData(table, t.horizOffset, *t.horizontal))
+        if (DumpResult r = decodeTrackData(table, t.horizOffset, *t.horizontal, budget))
             return r;
     }
     if (t.vertOffset) {
         t.vertical = std::make_unique<TrakData>();
-        if (DumpResult r = decodeTrackData(table, t.vertOffset, *t.vertical))
+        if (DumpResult r = decodeTrackData(table, t.vertOffset, *t.vertical, budget))
             return r;
     }
     return DUMP_OK;

@@ -176,6 +176,26 @@ TEST(MortListing, MissingAndHostileTablesLeaveTheFileAlone)
     }
 }
 
+TEST(MortListing, SubtablesSharingOneBlockAreBounded)
+{
+    // 2000 contextual subtables whose class tables all lie in one block of
+    // 30000 bytes at the end of the table.
+    const int n = 2000;
+    const uint32_t block = 8 + 24 + 18 * n;
+    std::vector<std::vector<uint8_t>> subtables;
+    for (int k = 0; k < n; ++k) {
+        const uint32_t body = 8 + 24 + 18 * k + 8;
+        const uint16_t classTable = static_cast<uint16_t>(block - body);
+        subtables.push_back(subtable(0x0001, 0, Bytes().u16(4).u16(classTable).u16(0).u16(0).u16(classTable)));
+    }
+    Bytes table;
+    table.raw(mortTable(subtables)).u16(0).u16(30000).zeros(30000);
+    MemFont font;
+    font.add("mort", table);
+    DumpPath path;
+    EXPECT_EQ(DUMP_ERR_BAD_DATA, dumpMortTable(font.font(), path.c_str()));
+}
+
 TEST(MortListing, OpenFailure)
 {
     MemFont font;

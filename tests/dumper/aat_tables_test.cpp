@@ -100,6 +100,38 @@ TEST(ExtendedListings, HostileTablesAreRefusedBeforeTheFileIsOpened)
     }
 }
 
+// Records that all point at one block may not decode it again and again:
+// a small table would otherwise fill gigabytes.
+TEST(ExtendedListings, SharedBlocksAreNotDecodedWithoutBound)
+{
+    Bytes trak;
+    trak.u32(0x00010000).u16(0).u16(12).u16(0).u16(0).u16(1000).u16(1000).u32(10020);
+    for (int i = 0; i < 1000; ++i)
+        trak.u32(0).u16(0).u16(8020);
+    trak.zeros(2000).zeros(4000);
+
+    Bytes lcar;
+    lcar.u32(0x00010000).u16(0).u16(6).u16(4).u16(2000).u16(0).u16(0).u16(0);
+    for (int i = 0; i < 2000; ++i)
+        lcar.u16(i).u16(8018);
+    lcar.u16(3000).zeros(6000);
+
+    Bytes feat;
+    feat.u32(0x00010000).u16(1000).u16(0).u32(0);
+    for (int i = 0; i < 1000; ++i)
+        feat.u16(0).u16(4000).u32(12012).u16(0).u16(0);
+    feat.zeros(16000);
+
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {{"trak", trak}, {"lcar", lcar}, {"feat", feat}};
+    const Listing listings[] = {dumpTrakTable, dumpLcarTable, dumpFeatTable};
+    for (size_t i = 0; i < 3; ++i) {
+        MemFont font;
+        font.add(cases[i].first, cases[i].second);
+        DumpPath path;
+        EXPECT_EQ(DUMP_ERR_BAD_DATA, listings[i](font.font(), path.c_str())) << cases[i].first;
+    }
+}
+
 TEST(BslnListing, DistanceBasedDeltas)
 {
     uint16_t deltas[32];
