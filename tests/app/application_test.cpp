@@ -145,6 +145,22 @@ TEST(Application, MessengerShowsTheOpenNoteFirst)
     EXPECT_TRUE(closeNote.match(lines.at(1)).hasMatch()) << lines.at(1).toStdString();
 }
 
+TEST(Application, ShowMessengerBringsUpTheAttachedOne)
+{
+    QZEBMessenger* messenger = app()->messenger();
+    messenger->showMinimized();
+    app()->showMessenger();
+    EXPECT_TRUE(messenger->isVisible());
+    EXPECT_FALSE(messenger->windowState() & Qt::WindowMinimized);
+    messenger->hide();
+
+    // Without an attached messenger nothing happens.
+    app()->detachMessenger(messenger);
+    app()->showMessenger();
+    EXPECT_FALSE(messenger->isVisible());
+    app()->attachMessenger(messenger);
+}
+
 TEST(Application, PreferencesDialogRunsModallyAndGoes)
 {
     vorna::test::DialogAnswers answers;
