@@ -440,8 +440,10 @@ SfntResult SfntBaseAxisTagList(const SfntBaseAxis* axis, SfntBaseTagList* tags)
     }
     std::sort(all, all + k, [](uint32_t a, uint32_t b) { return SfntCompareTags(a, b) < 0; });
     uint32_t unique = static_cast<uint32_t>(std::unique(all, all + k) - all);
-    if (unique > 0xFFFF)
-        unique = 0xFFFF;
+    if (unique > 0xFFFF) {
+        std::free(all); // more tags than a BaseTagList can count
+        return SFNT_ERR_BAD_DATA;
+    }
     tags->Tags = all;
     tags->Count = static_cast<uint16_t>(unique);
     return SFNT_OK;

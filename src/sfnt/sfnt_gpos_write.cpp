@@ -276,13 +276,13 @@ static uint64_t IntExtGposLookupTypePairAdjustment(Out& o, uint64_t pos, SubTabl
         o.u16(pos + 6, s->ValueFormat2);
         o.u16(pos + 8, s->PairSetCount);
         pos += 10 + 2 * uint64_t(s->PairSetCount);
-        for (uint16_t i = 0; i < s->PairSetCount && !o.failed(); ++i) {
+        for (uint16_t i = 0; s->PairSets && i < s->PairSetCount && !o.failed(); ++i) {
             if (!o.offset(start, start + 10 + 2 * i, pos))
                 return pos;
             const PairSetTable& set = s->PairSets[i];
             o.u16(pos, set.PairValueCount);
             pos += 2;
-            for (uint16_t j = 0; j < set.PairValueCount; ++j) {
+            for (uint16_t j = 0; set.PairValueRecords && j < set.PairValueCount; ++j) {
                 const PairValueRecord& r = set.PairValueRecords[j];
                 o.u16(pos, r.SecondGlyph);
                 pos = writeValue(o, pos + 2, s->ValueFormat1, r.Value1 ? *r.Value1 : nullptr);
@@ -343,7 +343,7 @@ static uint64_t ExtIntGposCursivePosFormat1Subtable(Out& o, uint64_t pos, SubTab
     o.u16(pos, 1);
     o.u16(pos + 4, s->EntryExitCount);
     pos += 6 + 4 * uint64_t(s->EntryExitCount);
-    for (uint16_t i = 0; i < s->EntryExitCount && !o.failed(); ++i) {
+    for (uint16_t i = 0; s->EntryExitRecords && i < s->EntryExitCount && !o.failed(); ++i) {
         EntryExitRecord& r = s->EntryExitRecords[i];
         uint64_t rec = start + 6 + 4 * uint64_t(i);
         if (r.EntryAnchorOffset) {
@@ -367,7 +367,7 @@ static uint64_t writeMarkArray(Out& o, uint64_t pos, MarkArrayTable* mat)
     uint64_t start = pos;
     o.u16(pos, mat->MarkCount);
     pos += 2 + 4 * uint64_t(mat->MarkCount);
-    for (uint16_t i = 0; i < mat->MarkCount && !o.failed(); ++i) {
+    for (uint16_t i = 0; mat->MarkRecords && i < mat->MarkCount && !o.failed(); ++i) {
         MarkRecord& r = mat->MarkRecords[i];
         o.u16(start + 2 + 4 * i, r.Class);
         if (!o.offset(start, start + 4 + 4 * i, pos))
@@ -398,7 +398,7 @@ static uint64_t IntExtGposLookupTypeMarkToBase(Out& o, uint64_t pos, SubTableStr
     uint64_t ba = pos;
     o.u16(pos, s->BAT.BaseCount);
     pos += 2 + 2 * uint64_t(s->BAT.BaseCount) * s->ClassCount;
-    for (uint16_t i = 0; i < s->BAT.BaseCount && !o.failed(); ++i) {
+    for (uint16_t i = 0; s->BAT.BaseRecords && i < s->BAT.BaseCount && !o.failed(); ++i) {
         BaseAnchorRecord* row = s->BAT.BaseRecords[i];
         for (uint16_t k = 0; row && k < s->ClassCount && !o.failed(); ++k) {
             if (!row[k].BaseAnchorOffset)
@@ -439,7 +439,7 @@ static uint64_t IntExtGposLookupTypeMarkToLigature(Out& o, uint64_t pos, SubTabl
         o.fail(SFNT_ERR_MEMORY);
         return pos;
     }
-    for (uint16_t i = 0; i < la.LigCount && !o.failed(); ++i) {
+    for (uint16_t i = 0; la.LigatureAttaches && i < la.LigCount && !o.failed(); ++i) {
         if (!o.offset(arr, arr + 2 + 2 * i, pos))
             break;
         attachStart[i] = pos;
@@ -447,9 +447,9 @@ static uint64_t IntExtGposLookupTypeMarkToLigature(Out& o, uint64_t pos, SubTabl
         o.u16(pos, lat.ComponentCount);
         pos += 2 + 2 * uint64_t(lat.ComponentCount) * s->ClassCount;
     }
-    for (uint16_t i = 0; i < la.LigCount && !o.failed(); ++i) {
+    for (uint16_t i = 0; la.LigatureAttaches && i < la.LigCount && !o.failed(); ++i) {
         const LigatureAttachTable& lat = la.LigatureAttaches[i];
-        for (uint16_t j = 0; j < lat.ComponentCount && !o.failed(); ++j) {
+        for (uint16_t j = 0; lat.ComponentRecords && j < lat.ComponentCount && !o.failed(); ++j) {
             ComponentRecord& cr = lat.ComponentRecords[j];
             for (uint16_t k = 0; cr.LigatureAnchorOffsets && k < s->ClassCount && !o.failed(); ++k) {
                 if (!cr.LigatureAnchorOffsets[k])
@@ -479,7 +479,7 @@ static uint64_t IntExtGposLookupTypeContextFormat2(Out& o, uint64_t pos, SubTabl
         return pos;
     pos = writeRequiredClassDef(o, pos, s->ClassDefFormat, s->ClassDef);
     for (uint16_t i = 0; i < s->PosClassSetCnt && !o.failed(); ++i) {
-        if (!s->PosClassSetOffsets || !s->PosClassSetOffsets[i])
+        if (!s->PosClassSetOffsets || !s->PosClassSetOffsets[i] || !s->pPosClassSetTable)
             continue;
         if (!o.offset(start, start + 8 + 2 * i, pos, &s->PosClassSetOffsets[i]))
             return pos;
@@ -487,7 +487,7 @@ static uint64_t IntExtGposLookupTypeContextFormat2(Out& o, uint64_t pos, SubTabl
         uint64_t setStart = pos;
         o.u16(pos, set.PosClassRuleCnt);
         pos += 2 + 2 * uint64_t(set.PosClassRuleCnt);
-        for (uint16_t j = 0; j < set.PosClassRuleCnt && !o.failed(); ++j) {
+        for (uint16_t j = 0; set.PosClassRules && set.PosClassRuleOffsets && j < set.PosClassRuleCnt && !o.failed(); ++j) {
             if (!o.offset(setStart, setStart + 2 + 2 * j, pos, &set.PosClassRuleOffsets[j]))
                 return pos;
             const PosClassRuleTable& r = set.PosClassRules[j];
@@ -542,7 +542,7 @@ static uint64_t IntExtGposLookupTypeChainedContextFormat2(Out& o, uint64_t pos, 
         pos = IntExtClassDefTab(o, pos, d.format, d.classDef);
     }
     for (uint16_t i = 0; i < s->ChainPosClassSetCnt && !o.failed(); ++i) {
-        if (!s->ChainPosClassSetOffsets || !s->ChainPosClassSetOffsets[i])
+        if (!s->ChainPosClassSetOffsets || !s->ChainPosClassSetOffsets[i] || !s->pChainPosClassSetTable)
             continue;
         if (!o.offset(start, start + 12 + 2 * i, pos, &s->ChainPosClassSetOffsets[i]))
             return pos;
@@ -550,7 +550,7 @@ static uint64_t IntExtGposLookupTypeChainedContextFormat2(Out& o, uint64_t pos, 
         uint64_t setStart = pos;
         o.u16(pos, set.ChainPosClassRuleCnt);
         pos += 2 + 2 * uint64_t(set.ChainPosClassRuleCnt);
-        for (uint16_t j = 0; j < set.ChainPosClassRuleCnt && !o.failed(); ++j) {
+        for (uint16_t j = 0; set.ChainPosClassRules && set.ChainPosClassRuleOffsets && j < set.ChainPosClassRuleCnt && !o.failed(); ++j) {
             if (!o.offset(setStart, setStart + 2 + 2 * j, pos, &set.ChainPosClassRuleOffsets[j]))
                 return pos;
             pos = writeChainClassRule(o, pos, set.ChainPosClassRules[j]);
@@ -686,7 +686,7 @@ uint64_t writeScriptList(Out& o, uint64_t pos, ScriptListTable& sl)
     uint64_t start = pos;
     o.u16(pos, sl.ScriptCount);
     pos += 2 + 6 * uint64_t(sl.ScriptCount);
-    for (uint16_t i = 0; i < sl.ScriptCount && !o.failed(); ++i) {
+    for (uint16_t i = 0; sl.ScriptRecords && i < sl.ScriptCount && !o.failed(); ++i) {
         ScriptRecord& sr = sl.ScriptRecords[i];
         o.u32(start + 2 + 6 * i, sr.ScriptTag);
         if (!o.offset(start, start + 6 + 6 * i, pos, &sr.ScriptOffset))
@@ -695,7 +695,7 @@ uint64_t writeScriptList(Out& o, uint64_t pos, ScriptListTable& sl)
         uint64_t sstart = pos;
         o.u16(pos + 2, s.LangSysCount);
         pos += 4 + 6 * uint64_t(s.LangSysCount);
-        for (uint16_t j = 0; j < s.LangSysCount && !o.failed(); ++j) {
+        for (uint16_t j = 0; s.LangSysRecords && j < s.LangSysCount && !o.failed(); ++j) {
             LangSysRecord& lr = s.LangSysRecords[j];
             o.u32(sstart + 4 + 6 * j, lr.LangSysTag);
             if (!o.offset(sstart, sstart + 8 + 6 * j, pos, &lr.LangSysOffset))
@@ -717,7 +717,7 @@ uint64_t writeFeatureList(Out& o, uint64_t pos, FeatureListTable& fl)
     o.u16(pos, fl.FeatureCount);
     pos += 2 + 6 * uint64_t(fl.FeatureCount);
     uint32_t droppedParams = 0;
-    for (uint16_t i = 0; i < fl.FeatureCount && !o.failed(); ++i) {
+    for (uint16_t i = 0; fl.FeatureRecords && i < fl.FeatureCount && !o.failed(); ++i) {
         FeatureRecord& fr = fl.FeatureRecords[i];
         o.u32(start + 2 + 6 * i, fr.FeatureTag);
         if (!o.offset(start, start + 6 + 6 * i, pos, &fr.FeatureOffset))
@@ -770,6 +770,15 @@ SfntResult SfntIntExtGposExtended(int mode, SfntLayout* layout, uint8_t** buffer
         o.u16(pos, ll.LookupCount);
         pos += 2 + 2 * uint64_t(ll.LookupCount);
     }
+
+    // A count without its array cannot be written.
+    bool arraysMissing = (ll.LookupCount && !ll.Lookups)
+                      || (layout->ScriptList.ScriptCount && !layout->ScriptList.ScriptRecords)
+                      || (layout->FeatureList.FeatureCount && !layout->FeatureList.FeatureRecords);
+    for (uint16_t i = 0; !arraysMissing && i < ll.LookupCount; ++i)
+        arraysMissing = ll.Lookups[i].SubTableCount && !ll.Lookups[i].SubTables;
+    if (arraysMissing)
+        o.fail(SFNT_ERR_BAD_DATA);
 
     // Room for all lookup tables (with their extension subtables in mode 1).
     uint64_t lookupsSize = 0;
