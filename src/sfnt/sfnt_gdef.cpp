@@ -163,8 +163,8 @@ void freeGdefTable(GdefTable** gdef)
     if (!gdef || !*gdef)
         return;
     GdefTable* g = *gdef;
-    freeClassDefOwned(g->GlyphClassDef, g->GlyphClassDefFormat);
-    freeClassDefOwned(g->MarkAttachClassDef, g->MarkAttachClassDefFormat);
+    freeClassDefOwned(g->GlyphClassDef);
+    freeClassDefOwned(g->MarkAttachClassDef);
     AttachListTable& a = g->AttachList;
     freeCoverageOwned(a.Coverage);
     for (uint16_t i = 0; a.AttachPoints && i < a.GlyphCount; ++i)

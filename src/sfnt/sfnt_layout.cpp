@@ -67,15 +67,14 @@ void freeCoverageOwned(CoverageTable*& coverage)
     freeAndNull(coverage);
 }
 
-void freeClassDefOwned(ClassDefTable*& classDef, uint16_t& format)
+void freeClassDefOwned(ClassDefTable*& classDef)
 {
     if (!classDef)
         return;
-    // The record's own format decides its layout: the copy may have been
-    // edited apart from it.
+    // The record's own format decides its layout, not the user's copy of
+    // it, which may have been edited apart from the record.
     freeClassDefTable(classDef, classDef->ClassFormat);
     freeAndNull(classDef);
-    (void)format;
 }
 
 } // namespace sfntlayout
@@ -473,7 +472,7 @@ void freeValueCell(ValueCell* cell)
 void SfntFreeContext2(ContextSubstFormat2Subtable* s)
 {
     freeCoverageOwned(s->Coverage);
-    freeClassDefOwned(s->ClassDef, s->ClassDefFormat);
+    freeClassDefOwned(s->ClassDef);
     for (uint16_t i = 0; s->pSubClassSetTable && i < s->SubClassSetCnt; ++i) {
         SubClassSetTable& set = s->pSubClassSetTable[i];
         for (uint16_t j = 0; set.SubClassRules && j < set.SubClassRuleCnt; ++j) {
@@ -491,9 +490,9 @@ void SfntFreeContext2(ContextSubstFormat2Subtable* s)
 void SfntFreeChainContext2(ChainContextSubstFormat2Subtable* s)
 {
     freeCoverageOwned(s->Coverage);
-    freeClassDefOwned(s->BacktrackClassDef, s->BacktrackClassDefFormat);
-    freeClassDefOwned(s->InputClassDef, s->InputClassDefFormat);
-    freeClassDefOwned(s->LookaheadClassDef, s->LookaheadClassDefFormat);
+    freeClassDefOwned(s->BacktrackClassDef);
+    freeClassDefOwned(s->InputClassDef);
+    freeClassDefOwned(s->LookaheadClassDef);
     for (uint16_t i = 0; s->pChainSubClassSetTable && i < s->ChainSubClassSetCnt; ++i) {
         ChainSubClassSetTable& set = s->pChainSubClassSetTable[i];
         for (uint16_t j = 0; set.ChainSubClassRules && j < set.ChainSubClassRuleCnt; ++j) {
@@ -642,8 +641,8 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
                 std::free(row);
             }
             std::free(s->Class1Records);
-            freeClassDefOwned(s->ClassDef1, s->ClassDef1Format);
-            freeClassDefOwned(s->ClassDef2, s->ClassDef2Format);
+            freeClassDefOwned(s->ClassDef1);
+            freeClassDefOwned(s->ClassDef2);
         } else {
             std::printf("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
             return SFNT_ERR_UNSUPPORTED;

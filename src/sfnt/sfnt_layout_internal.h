@@ -60,7 +60,7 @@ inline uint16_t fitCount(const SfntCursor& c, uint32_t count, uint32_t recordSiz
 SfntResult readU16Array(SfntCursor& c, uint16_t& count, uint16_t*& array);
 
 void freeCoverageOwned(CoverageTable*& coverage);
-void freeClassDefOwned(ClassDefTable*& classDef, uint16_t& format);
+void freeClassDefOwned(ClassDefTable*& classDef);
 
 } // namespace sfntlayout
 
