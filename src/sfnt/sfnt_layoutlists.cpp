@@ -20,13 +20,33 @@ int coverageCount(const CoverageTable* coverage)
     return n;
 }
 
-uint16_t coverageGlyph(const CoverageTable* coverage, int index)
-{
-    int glyph = -1;
-    if (coverage)
-        GetSingleCoverageValue(coverage, index, &glyph);
-    return static_cast<uint16_t>(glyph);
-}
+// The glyphs of a coverage by index, expanded once: a builder asks for every
+// index in turn, and a walk over the ranges for each would be quadratic.
+class CoverageGlyphs {
+public:
+    explicit CoverageGlyphs(const CoverageTable* coverage) : coverage_(coverage)
+    {
+        if (coverageCount(coverage) > 0)
+            CoverageIndexListAlloc(coverage, &list_);
+    }
+    ~CoverageGlyphs() { CoverageIndexListFree(&list_); }
+    CoverageGlyphs(const CoverageGlyphs&) = delete;
+    CoverageGlyphs& operator=(const CoverageGlyphs&) = delete;
+
+    uint16_t at(uint32_t index) const
+    {
+        if (index < list_.Count)
+            return list_.Glyphs[index];
+        int glyph = -1; // reports the bad index as the coverage routines do
+        if (coverage_)
+            GetSingleCoverageValue(coverage_, static_cast<int>(index), &glyph);
+        return static_cast<uint16_t>(glyph);
+    }
+
+private:
+    const CoverageTable* coverage_;
+    CoverageIndexList list_{};
+};
 
 // Visits (glyph, class) of a class definition for classes in [lo, hi], in
 // definition order; glyphs end at 65535.
@@ -513,8 +533,9 @@ SfntResult GPOSLut1GIDValueListAlloc(const SubTableStruct* sub, GPOSLut1GIDValue
         GPOSLut1GIDValueListFree(list);
         return SFNT_ERR_MEMORY;
     }
+    CoverageGlyphs glyphs(s->Coverage);
     for (uint32_t i = 0; i < n; ++i) {
-        l->Rows[i].Glyph = coverageGlyph(s->Coverage, static_cast<int>(i));
+        l->Rows[i].Glyph = glyphs.at(i);
         const ValueCell* cell = s->Values ? &s->Values[sub->SubstFormat == 1 ? 0 : i] : nullptr;
         SfntUnpackValueRecord(&l->Rows[i].Value, s->ValueFormat, cell);
     }
@@ -553,8 +574,9 @@ SfntResult GPOSLut2PairListAlloc(const void* subtable, int format, GPOSLut2PairL
             GPOSLut2PairListFree(list);
             return SFNT_ERR_MEMORY;
         }
+        CoverageGlyphs glyphs(s->Coverage);
         for (uint16_t i = 0; i < s->PairSetCount; ++i) {
-            uint16_t first = coverageGlyph(s->Coverage, i);
+            uint16_t first = glyphs.at(i);
             const PairSetTable& set = s->PairSets[i];
             for (uint16_t j = 0; j < set.PairValueCount; ++j) {
                 GPOSLut2Pair& row = l->Rows[l->Count++];
@@ -616,9 +638,10 @@ SfntResult GPOSLut3ListAlloc(const CursivePosFormat1Subtable* s, GPOSLut3List** 
         GPOSLut3ListFree(list);
         return SFNT_ERR_MEMORY;
     }
+    CoverageGlyphs glyphs(&s->Coverage);
     for (uint16_t i = 0; i < s->EntryExitCount; ++i) {
         GPOSLut3Row& row = l->Rows[l->Count++];
-        row.Glyph = coverageGlyph(&s->Coverage, i);
+        row.Glyph = glyphs.at(i);
         SfntResult r = anchorValue(s->EntryExitRecords[i].EntryAnchor, row.Entry);
         if (r == SFNT_OK)
             r = anchorValue(s->EntryExitRecords[i].ExitAnchor, row.Exit);
@@ -657,9 +680,10 @@ SfntResult GPOSMarkArrayListAlloc(const CoverageTable* markCoverage, const MarkA
         GPOSMarkArrayListFree(list);
         return SFNT_ERR_MEMORY;
     }
+    CoverageGlyphs glyphs(markCoverage);
     for (uint16_t i = 0; i < mat->MarkCount; ++i) {
         GPOSMarkArrayRow& row = l->Rows[l->Count++];
-        row.Glyph = coverageGlyph(markCoverage, i);
+        row.Glyph = glyphs.at(i);
         row.Class = mat->MarkRecords[i].Class;
         SfntResult r = anchorValue(mat->MarkRecords[i].MarkAnchor, row.Anchor);
         if (r != SFNT_OK) {
@@ -695,9 +719,10 @@ SfntResult GPOSBaseArrayListAlloc(const CoverageTable* baseCoverage, uint16_t cl
         GPOSBaseArrayListFree(list);
         return SFNT_ERR_MEMORY;
     }
+    CoverageGlyphs glyphs(baseCoverage);
     for (uint16_t i = 0; i < bat->BaseCount; ++i) {
         GPOSBaseArrayRow& row = l->Rows[l->Count++];
-        row.Glyph = coverageGlyph(baseCoverage, i);
+        row.Glyph = glyphs.at(i);
         const BaseAnchorRecord* rec = bat->BaseRecords[i];
         if (!rec || classCount == 0)
             continue;
@@ -744,9 +769,10 @@ SfntResult GPOSLigArrayListAlloc(const CoverageTable* ligatureCoverage, uint16_t
         GPOSLigArrayListFree(list);
         return SFNT_ERR_MEMORY;
     }
+    CoverageGlyphs glyphs(ligatureCoverage);
     for (uint16_t i = 0; i < la->LigCount; ++i) {
         GPOSLigArrayRow& row = l->Rows[l->Count++];
-        row.Glyph = coverageGlyph(ligatureCoverage, i);
+        row.Glyph = glyphs.at(i);
         const LigatureAttachTable& lat = la->LigatureAttaches[i];
         if (lat.ComponentCount == 0)
             continue;
@@ -817,8 +843,9 @@ SfntResult GSUBLut1GIDSUBListAlloc(const SubTableStruct* sub, GSUBLut1GIDSUBList
             GSUBLut1GIDSUBListFree(list);
             return SFNT_ERR_MEMORY;
         }
+        CoverageGlyphs glyphs(&s->Coverage);
         for (uint32_t i = 0; i < n; ++i) {
-            uint16_t g = coverageGlyph(&s->Coverage, static_cast<int>(i));
+            uint16_t g = glyphs.at(i);
             l->Rows[i] = GSUBLut1GIDSUB{g, static_cast<uint16_t>(g + s->DeltaGlyphID)};
         }
         l->Count = n;
@@ -830,8 +857,9 @@ SfntResult GSUBLut1GIDSUBListAlloc(const SubTableStruct* sub, GSUBLut1GIDSUBList
             GSUBLut1GIDSUBListFree(list);
             return SFNT_ERR_MEMORY;
         }
+        CoverageGlyphs glyphs(&s->Coverage);
         for (uint16_t i = 0; i < s->GlyphCount; ++i)
-            l->Rows[i] = GSUBLut1GIDSUB{coverageGlyph(&s->Coverage, i), s->Substitute[i]};
+            l->Rows[i] = GSUBLut1GIDSUB{glyphs.at(i), s->Substitute[i]};
         l->Count = s->GlyphCount;
     }
     return SFNT_OK;
@@ -863,8 +891,9 @@ SfntResult GSUBLut4LigatureListAlloc(const LigatureSubstFormat1Subtable* s, GSUB
         GSUBLut4LigatureListFree(list);
         return SFNT_ERR_MEMORY;
     }
+    CoverageGlyphs glyphs(s->Coverage);
     for (uint16_t i = 0; i < s->LigSetCount; ++i) {
-        uint16_t first = coverageGlyph(s->Coverage, i);
+        uint16_t first = glyphs.at(i);
         const LigatureSetTable& set = s->LigatureSets[i];
         for (uint16_t j = 0; j < set.LigatureCount; ++j) {
             const LigatureTable& lig = set.Ligatures[j];
