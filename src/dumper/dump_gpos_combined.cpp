@@ -4,6 +4,7 @@
 
 #include "dumper/dump_otl.h"
 #include "sfnt/sfnt_gdef.h"
+#include "sfnt/sfnt_metrics.h"
 
 namespace {
 
@@ -79,29 +80,26 @@ DumpResult dumpShortGdef(FILE* fp, const SfntTableEntry* entry)
     return 0;
 }
 
-// 'VORG' as the combined listing prints it. Read here over the bounded
-// cursor: majorVersion, minorVersion, defaultVertOriginY, the count and the
-// entries that fit in the table.
-void dumpShortVorg(FILE* fp, const SfntTableEntry* entry)
+// 'VORG' as the combined listing prints it; 0 or the reader's code.
+DumpResult dumpShortVorg(FILE* fp, const SfntTableEntry* entry)
 {
-    SfntCursor c(entry->data, entry->length);
-    uint16_t major = c.u16();
-    uint16_t minor = c.u16();
-    int16_t defaultY = c.s16();
-    uint16_t count = c.u16();
+    SfntVorg* vorg = nullptr;
+    SfntResult status = SfntExtIntVorg(entry->data, entry->length, &vorg);
+    if (status != 0) {
+        SfntFreeVorg(&vorg);
+        return status;
+    }
     otlLine(fp, 4, "VORG Header");
     otlLine(fp, 4, "-----------");
-    otlLine(fp, 4, "majorVersion %d", major);
-    otlLine(fp, 4, "minorVersion %d", minor);
-    otlLine(fp, 4, "defaultVertOriginY %d", defaultY);
-    otlLine(fp, 4, "numVertOriginYMetrics %d", count);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint16_t glyph = c.u16();
-        int16_t y = c.s16();
-        if (!c.ok())
-            break;
-        otlLine(fp, 8, "#%d GlyphIndex %05d VertOriginY %05d", static_cast<int>(i), glyph, y);
-    }
+    otlLine(fp, 4, "majorVersion %d", vorg->majorVersion);
+    otlLine(fp, 4, "minorVersion %d", vorg->minorVersion);
+    otlLine(fp, 4, "defaultVertOriginY %d", vorg->defaultVerticalOrigin);
+    otlLine(fp, 4, "numVertOriginYMetrics %d", vorg->numVertOriginYMetrics);
+    for (uint32_t i = 0; vorg->entries && i < vorg->numVertOriginYMetrics; ++i)
+        otlLine(fp, 8, "#%d GlyphIndex %05d VertOriginY %05d", static_cast<int>(i), vorg->entries[i].glyphIndex,
+                vorg->entries[i].vertOriginY);
+    SfntFreeVorg(&vorg);
+    return 0;
 }
 
 } // namespace
@@ -137,9 +135,12 @@ DumpResult dumpGPOSGDEFVORGTables(SfntFont* font, const char* dumpPath)
     }
     otlLine(fp, 4, "Trying to dump the VORG Table...");
     SfntTableEntry* vorg = nullptr;
-    if (SfntFindTable(font, SFNT_TAG('V', 'O', 'R', 'G'), &vorg))
-        dumpShortVorg(fp, vorg);
-    else
+    if (SfntFindTable(font, SFNT_TAG('V', 'O', 'R', 'G'), &vorg)) {
+        if (DumpResult status = dumpShortVorg(fp, vorg)) {
+            file.close();
+            return status;
+        }
+    } else
         otlLine(fp, 4, "No VORG Table present");
     return file.close();
 }

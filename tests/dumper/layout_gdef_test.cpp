@@ -324,4 +324,16 @@ TEST(LayoutGdefListing, CombinedGposGdefVorgListing)
             expected.push_back(line);
         EXPECT_EQ(std::vector<std::string>(at, got.end()), expected);
     }
+
+    // A 'VORG' cut short fails its reader: the listing so far stays and the
+    // reader's code is the result.
+    MemFont cut;
+    cut.add("GPOS", gpos);
+    std::vector<uint8_t> vorgBytes = vorg->build();
+    vorgBytes.resize(10);
+    cut.add("VORG", vorgBytes);
+    std::string cutPath = dumpPath("cut.txt");
+    EXPECT_EQ(dumpGPOSGDEFVORGTables(cut.font(), cutPath.c_str()), 7006);
+    std::vector<std::string> partial = splitLines(readText(cutPath));
+    EXPECT_EQ(partial.back(), "    Trying to dump the VORG Table...");
 }
