@@ -31,8 +31,12 @@ QSplitter* splitterWith(int panes, QWidget* parent)
 }
 } // namespace
 
-TEST_F(Settings, StoreUsesTheProgramsNames)
+TEST_F(Settings, StoreUsesTheProgramsNamesInAPrivateFolder)
 {
+    const QString home = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+    ASSERT_FALSE(home.isEmpty());
+    EXPECT_TRUE(QZEBSettings::settings().fileName().startsWith(home + "/"))
+        << QZEBSettings::settings().fileName().toStdString();
     EXPECT_EQ(QZEBSettings::settings().organizationName(), "Zebwerk");
     EXPECT_EQ(QZEBSettings::settings().applicationName(), "TVL Vorna");
 }
