@@ -28,8 +28,20 @@ QZEBffXNode::QZEBffXNode(QZEBffNode* node) : QObject(nullptr)
 
 QZEBffXNode::QZEBffXNode(QZEBffNode* owner, const char* path) : QObject(nullptr)
 {
+    QByteArray p(path ? path : "");
+    // Announced changes carry absolute paths and only the file node announces
+    // them: a path relative to some node inside the tree is made absolute and
+    // the handle is rooted at that node's file node.
+    if (owner && !p.isEmpty() && !p.startsWith('/')) {
+        QByteArray base = owner->nodePath();
+        if (!base.endsWith('/'))
+            base += '/';
+        p = base + p;
+    }
+    if (owner && owner->fileNode())
+        owner = owner->fileNode();
     owner_ = owner;
-    path_ = path ? strippedPath(QByteArray(path)) : QByteArray("");
+    path_ = strippedPath(p);
     connectOwner();
 }
 

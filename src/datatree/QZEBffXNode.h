@@ -23,6 +23,8 @@ class QZEBffXNode : public QObject
 public:
     QZEBffXNode();
     explicit QZEBffXNode(QZEBffNode* node);
+    // The path is resolved from owner's file node; a relative path is taken
+    // relative to owner.
     QZEBffXNode(QZEBffNode* owner, const char* path);
     QZEBffXNode(const QZEBffXNode& other);
     QZEBffXNode& operator=(const QZEBffXNode& other);

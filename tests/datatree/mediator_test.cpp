@@ -215,6 +215,14 @@ TEST_F(MediatorTest, FactoryNeedsItsArguments)
     auto* m = owner.findChild<QZEBffValueMediator*>();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->xnode().path(), "/Tab/count");
+
+    // A path relative to a node inside the tree follows that tree's changes.
+    QLineEdit relative;
+    makeValueMediator(&owner, table, "other", &relative);
+    EXPECT_EQ(relative.text(), "1");
+    EXPECT_EQ(owner.findChildren<QZEBffValueMediator*>().last()->xnode().owner(), file.get());
+    table->valueChild("other")->changeInteger(3);
+    EXPECT_EQ(relative.text(), "3");
 }
 
 } // namespace
