@@ -698,7 +698,9 @@ void QZEBffNode::dumpXml(QTextStream& stream, unsigned maxElements, const char* 
 
 void QZEBffNode::dumpText(const char* fileName)
 {
-    QFile out(QString::fromLocal8Bit(fileName ? fileName : ""));
+    if (!fileName || !*fileName)
+        return;
+    QFile out(QString::fromLocal8Bit(fileName));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     out.write(tr("[NOTE] Don't know how to dump node \"%1\".").arg(QString::fromLatin1(nodePath())).toLocal8Bit());
