@@ -310,3 +310,39 @@ TEST(LayoutGsubListing, LigatureComponentsAndEmptyLookups)
     auto tail = text.substr(text.rfind("Offset to Lookup Table # 1: "));
     EXPECT_EQ(std::count(tail.begin(), tail.end(), '\n'), 4); // the line, two blanks, the closing blank
 }
+
+TEST(LayoutGsubListing, ListingsWithoutCallerAndShortTags)
+{
+    GlyphNames names;
+    auto feature = piece();
+    feature->u16s({0, 2, 0, 5});
+    auto features = piece();
+    features->u16(1).u32(0x61006263).off(feature); // "a", NUL, "bc"
+    auto single = piece();
+    single->u16(1).off(coverageFormat1({5})).s16(1);
+    std::vector<uint8_t> table = layoutTable(emptyList(), features, lookupList({{1, 0, {single, single}}}));
+    SfntLayout* layout = nullptr;
+    ASSERT_EQ(SfntExtIntGsub(table.data(), static_cast<uint32_t>(table.size()), &layout), 0);
+
+    char tag[5];
+    EXPECT_EQ(featureRecordTag(&layout->FeatureList, 0, tag), 0);
+    EXPECT_STREQ(tag, "a"); // a NUL inside the tag ends its text
+
+    std::string text = capture([&](FILE* fp) { dumpGSUBFeaturesAndLookups(&layout->FeatureList, &layout->LookupList, fp); });
+    EXPECT_EQ(text.substr(0, text.find("                List of the SingleSubstitutionTable")),
+              lines({"", "", "    List of the GSUB Features and Lookups", "    -------------------------------------", "",
+                     "    Number of FeatureRecords in this table: 1", "", "        List of FeatureRecord # 0",
+                     "        ------------------------------", "        FeatureTag: a", "",
+                     "            Number of LookupList indices for this feature: 2",
+                     "            LookupList index # 0: 0", "", "", " "}));
+    // The second index names no lookup.
+    EXPECT_TRUE(contains(text, lines({"            LookupList index # 1: 5",
+                                      "            (LookupList index 5 names no lookup of the LookupList)"})));
+
+    EXPECT_EQ(capture([&](FILE* fp) { dumpLookupListOffsets(&layout->LookupList, fp); }),
+              lines({"", "", "    List of the LookupListTable", "    ----------------------------", "",
+                     "    Number of Lookups in this table: 1", "", "        Offset to Lookup Table # 0: 4", "", "",
+                     "                List of the LookupTable # 0", "                Offset to SubTable # 0: 10",
+                     "                Offset to SubTable # 1: 10"}));
+    SfntFreeGsub(&layout);
+}
