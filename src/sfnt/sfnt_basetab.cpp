@@ -43,9 +43,9 @@ void fillBaseCoordFormatx(SfntCursor c, uint16_t offset, BaseCoordTable* coord)
             fillDeviceTable(base.at(coord->DeviceTableOffset), &coord->Device);
         break;
     default:
+        // Keeps the format but no values: writing it back is refused.
         std::printf("fillBaseCoordFormatx: UNKNOWN FORMAT for BaseCoordFormat %d\n", coord->BaseCoordFormat);
-        coord->BaseCoordFormat = 0; // keeps no values
-        break;
+        return;
     }
     if (!c.ok())
         coord->BaseCoordFormat = 0;
