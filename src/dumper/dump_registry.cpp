@@ -20,6 +20,7 @@
 #include "dumper/dump_os2.h"
 #include "dumper/dump_program.h"
 #include "dumper/dump_prop.h"
+#include "dumper/dump_shortchar.h"
 #include "dumper/dump_trak.h"
 #include "dumper/dump_var.h"
 #include "dumper/dump_vdmx.h"
@@ -54,6 +55,7 @@ const DumpListing kListings[] = {
     {tag("fpgm"), dumpFpgmTable, nullptr, false},
     {tag("fvar"), dumpFvarTable, nullptr, false},
     {tag("gasp"), dumpGaspTable, nullptr, false},
+    {tag("glyf"), dumpShortCharacterListing, nullptr, false},
     {tag("gvar"), dumpGvarTable, nullptr, false},
     {tag("hdmx"), dumpHdmxTable, nullptr, false},
     {tag("head"), dumpHeadTable, nullptr, false},

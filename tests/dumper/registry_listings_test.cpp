@@ -38,8 +38,10 @@ TEST(ListingRegistry, EveryTagOnceWithOneRoutine)
         const bool layout = l.tag == tagOf("GDEF") || l.tag == tagOf("GPOS") || l.tag == tagOf("GSUB");
         EXPECT_EQ(layout, l.glyphNames);
     }
-    for (const char* t : {"head", "name", "mort", "just", "bsln", "fdsc", "feat", "lcar", "opbd", "prop", "trak",
-                          "fvar", "gvar", "cvar", "GSUB", "GPOS", "GDEF", "cmap"})
+    for (const char* t : {"head", "hhea", "hmtx", "maxp", "loca", "hdmx", "LTSH", "name", "OS/2", "post", "cmap",
+                          "kern", "VDMX", "gasp", "cvt ", "fpgm", "prep", "glyf", "EBLC", "EBDT", "BASE", "GDEF",
+                          "VORG", "vhea", "vmtx", "GSUB", "GPOS", "mort", "just", "bsln", "fdsc", "feat", "lcar",
+                          "opbd", "prop", "trak", "fvar", "gvar", "cvar"})
         EXPECT_NE(nullptr, dumpListingForTag(tagOf(t))) << t;
     EXPECT_EQ(nullptr, dumpListingForTag(tagOf("zzzz")));
 
