@@ -27,21 +27,6 @@ PieceP gdefHeader(uint32_t version, const PieceP& glyphClasses, const PieceP& at
     return header;
 }
 
-std::string coverageLines(int glyph, int indent)
-{
-    std::string pad(indent, ' ');
-    return lines({pad + "dumpCoverageTable: List of the Coverage Table",
-                  pad + "--------------------------------------------", pad + "Format of this Coverage Table: 1",
-                  pad + "    Number of Glyphs in the Glyph array: 1",
-                  pad + "        Glyph ID # 0: " + std::to_string(glyph) + " <GID" + std::to_string(glyph) + ">",
-                  pad + "(End of dump of the Coverage Table)", ""});
-}
-
-bool contains(const std::string& text, const std::string& block)
-{
-    return text.find(block) != std::string::npos;
-}
-
 } // namespace
 
 TEST(LayoutGdefListing, WholeListing)

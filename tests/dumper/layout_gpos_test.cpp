@@ -37,26 +37,11 @@ std::string listLookup(const LookupSpec& lookup)
     return text.substr(at, text.size() - 1 - at);
 }
 
-std::string coverageLines(int glyph, int indent = 8)
-{
-    std::string pad(indent, ' ');
-    return lines({pad + "dumpCoverageTable: List of the Coverage Table",
-                  pad + "--------------------------------------------", pad + "Format of this Coverage Table: 1",
-                  pad + "    Number of Glyphs in the Glyph array: 1",
-                  pad + "        Glyph ID # 0: " + std::to_string(glyph) + " <GID" + std::to_string(glyph) + ">",
-                  pad + "(End of dump of the Coverage Table)", ""});
-}
-
 PieceP anchor1(int x, int y)
 {
     auto p = piece();
     p->u16(1).s16(x).s16(y);
     return p;
-}
-
-bool contains(const std::string& text, const std::string& block)
-{
-    return text.find(block) != std::string::npos;
 }
 
 } // namespace
@@ -230,7 +215,7 @@ TEST(LayoutGposListing, SingleAndPairAdjustment)
               lines({"        Offset to SubTable # 0: 8", "        Short Listing of the PAIR_POS_FORMAT_2_SUBTABLE",
                      "        (Coverage table lists all possible LEFT glyphs)",
                      "        -----------------------------------------------"}) +
-                  coverageLines(5) +
+                  coverageLines(5, 8) +
                   lines({"         ValueFormat1: 4", "         ValueFormat2: 0", "         ClassDef1:    26",
                          "         ClassDef2:    34", "         Class1Count:    2", "         Class2Count:    1",
                          "        NOTE: The above listing of the PAIR_POS_FORMAT_2_SUBTABLE in not yet complete !",
@@ -285,7 +270,7 @@ TEST(LayoutGposListing, CursiveAndMarkAttachment)
                "        ------------------------------------------", "        Offset to MarkCoverage table 12",
                "        Offset to BaseCoverage table 18", "        ClassCount 2", "        Offset to MarkArray table 24",
                "        Offset to BaseArray table 36", "", "        CoverageTable for Base Characters follows:"}) +
-        coverageLines(5) + lines({"", "        CoverageTable for Mark Characters follows:"}) + coverageLines(20) +
+        coverageLines(5, 8) + lines({"", "        CoverageTable for Mark Characters follows:"}) + coverageLines(20, 8) +
         lines({"", "", "", "        BaseArray table", "        ---------------", "        BaseCount 1", "",
                "        #    0 GID    5 Class 0 X/Yanc   300/  400  Class 1 X/Yanc     1/    2  "
                "AnchorTableFmt3: Offset to XDeviceTable 10 ",

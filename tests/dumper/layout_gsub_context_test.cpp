@@ -19,16 +19,6 @@ std::string listSubtable(uint16_t lookupType, const PieceP& subtable)
     return onlyGsubLookup(readText(path));
 }
 
-std::string coverageLines(int indent, int glyph)
-{
-    std::string pad(indent, ' ');
-    return lines({pad + "dumpCoverageTable: List of the Coverage Table",
-                  pad + "--------------------------------------------", pad + "Format of this Coverage Table: 1",
-                  pad + "    Number of Glyphs in the Glyph array: 1",
-                  pad + "        Glyph ID # 0: " + std::to_string(glyph) + " <GID" + std::to_string(glyph) + ">",
-                  pad + "(End of dump of the Coverage Table)", ""});
-}
-
 } // namespace
 
 TEST(LayoutGsubContext, ClassBasedContextWithAnEmptyClassSet)
@@ -52,7 +42,7 @@ TEST(LayoutGsubContext, ClassBasedContextWithAnEmptyClassSet)
                                          "            ClassDefTabFormat:    2",
                                          "            SubClassSetCnt:       2",
                                          ""}) +
-                           coverageLines(16, 5) + "\n" +
+                           coverageLines(5, 16) + "\n" +
                            lines({"                Dump of the ClassDefinition Table",
                                   "                ---------------------------------",
                                   "                    ClassRangeCount 1 ",
@@ -127,7 +117,7 @@ TEST(LayoutGsubContext, ChainingClassBased)
                "            LookaheadClassDefOff: 0 ",
                "            ChainSubClassSetCnt:  2 ",
                ""}) +
-        coverageLines(16, 5) + "\n" +
+        coverageLines(5, 16) + "\n" +
         lines({"            Offsets to  ChainSubClassSet follow:",
                "                Offset:  [0] 32 ",
                "                Offset:  [1] 0 ",
@@ -183,7 +173,7 @@ TEST(LayoutGsubContext, ChainingCoverageBased)
                                   "        InputGlyphCount: 1",
                                   "        so now 1 Input CoverageTable(s) follow:",
                                   ""}) +
-                           coverageLines(8, 5) +
+                           coverageLines(5, 8) +
                            lines({"", "", "        LookaheadGlyphCount 0",
                                   "        so now 0 Lookahead CoverageTable(s) follow: ", "",
                                   "        SubstCount 1", "",

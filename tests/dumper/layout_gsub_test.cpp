@@ -37,11 +37,6 @@ std::string lengthLine(size_t length)
     return line;
 }
 
-bool contains(const std::string& text, const std::string& block)
-{
-    return text.find(block) != std::string::npos;
-}
-
 } // namespace
 
 TEST(LayoutGsubListing, WholeListingOfASmallTable)

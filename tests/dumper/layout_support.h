@@ -280,6 +280,24 @@ inline PieceP emptyList()
     return p;
 }
 
+// The listing of a format-1 coverage of one glyph at an indent, with its
+// closing blank line.
+inline std::string coverageLines(int glyph, int indent)
+{
+    std::string pad(indent, ' ');
+    std::string g = std::to_string(glyph);
+    return lines({pad + "dumpCoverageTable: List of the Coverage Table",
+                  pad + "--------------------------------------------", pad + "Format of this Coverage Table: 1",
+                  pad + "    Number of Glyphs in the Glyph array: 1",
+                  pad + "        Glyph ID # 0: " + g + " <GID" + g + ">", pad + "(End of dump of the Coverage Table)",
+                  ""});
+}
+
+inline bool contains(const std::string& text, const std::string& block)
+{
+    return text.find(block) != std::string::npos;
+}
+
 // The listing of the only lookup of a 'GSUB' lookup list: what follows the
 // lookup's offset line and two blank lines, without the closing blank line of
 // the table listing.
