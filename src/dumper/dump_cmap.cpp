@@ -157,11 +157,14 @@ DumpResult decodeFormat16(SfntCursor sub, SfntCmapRawEntry& e)
     const bool known = e.format == 0 || e.format == 2 || e.format == 4 || e.format == 6;
     if (!known)
         return DUMP_OK;  // listed as not supported; its bytes are not needed
-    if (e.length < 6 || e.length > sub.size())
+    // A stated length past the end of the table is cut to the bytes there
+    // (some fonts overstate it); the counts inside must still fit.
+    const uint32_t length = e.length <= sub.size() ? e.length : static_cast<uint32_t>(sub.size());
+    if (length < 6)
         return DUMP_ERR_BAD_DATA;
-    if (e.format == 0 && e.length < 6 + 256)
+    if (e.format == 0 && length < 6 + 256)
         return DUMP_ERR_BAD_DATA;
-    const uint32_t size = e.format == 0 ? 256u : uint32_t(e.length - 6) & ~1u;
+    const uint32_t size = e.format == 0 ? 256u : uint32_t(length - 6) & ~1u;
     uint8_t* body = static_cast<uint8_t*>(zebmalloc(static_cast<int32_t>(size)));
     if (!body)
         return DUMP_ERR_MEMORY;

@@ -187,7 +187,7 @@ TEST(CmapDecoder, RefusesDataOutsideTheTable)
     auto f4 = format4({{0x41, 0x43, 1, {}}, {0xFFFF, 0xFFFF, 1, {}}});
     auto table = cmapTable({{3, 1, f4}});
     const std::vector<std::vector<uint8_t>> bad = {
-        std::vector<uint8_t>(table.begin(), table.end() - 4),     // subtable cut short
+        std::vector<uint8_t>(table.begin(), table.end() - 8),     // segments cut short
         std::vector<uint8_t>(table.begin(), table.begin() + 10),  // encoding record cut
         {0, 0, 0, 1, 0, 3, 0, 1, 0, 0, 0x10, 0},                  // offset beyond the end
         {0, 0, 0xFF, 0xFF, 0, 3, 0, 1},                           // numTables beyond the end
@@ -289,6 +289,35 @@ TEST(CmapListing, Format0RowsAndFormat14)
                         "        List of VarSelectorRecord #0 :  \n        VarSelector:     fe0f\n"
                         "        defaultUVSOffset:     0\n        nondefaultUVSOffset:     0\n\n\n\n"),
               std::string::npos);
+}
+
+TEST(CmapListing, Format2SubHeaders)
+{
+    Bytes b;
+    std::vector<uint16_t> keys(256, 0);
+    keys[0x81] = 8;
+    b.u16(2).u16(6 + 512 + 16 + 10).u16(0);
+    for (auto k : keys) b.u16(k);
+    b.u16(0x20).u16(2).s16(-3).u16(10);
+    b.u16(0x40).u16(3).s16(1).u16(6);
+    b.u16(5).u16(6).u16(10).u16(11).u16(12);
+    MemFont font;
+    font.add("cmap", cmapTable({{3, 2, b.data()}}));
+    DumpDir dir;
+    const std::string path = dir.path();
+    ASSERT_EQ(dumpCmapTable(font.font(), path.c_str()), DUMP_OK);
+    const std::string text = readText(path);
+    EXPECT_NE(text.find("   120:      0      0      0      0      0      0      0      0      0      8\n"
+                        "   130:      0"),
+              std::string::npos);
+    EXPECT_NE(text.find("   250:      0      0      0      0      0      0\n\n"
+                        "   subHeaders:\n   -----------\n\n"
+                        "     0. first:    32, count:     2, idDelta:    -3, i dRangeOffset:    10\n"
+                        "     1. first:    64, count:     3, idDelta:     1, i dRangeOffset:     6\n\n"
+                        "   GlyphIndexArray:\n   ----------------\n\n"
+                        "     0:      5      6     10     11     12\n\n\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(CmapListing, RealFonts)
