@@ -288,7 +288,7 @@ void dumpLookupCommon(DumpFile& out, const AatLookupTable& table, uint16_t count
         out.blank();
     } else {
         out.blank();
-        out.linef("   AatLookupTable Format %d not supported !", format);
+        out.linef("   LookupTable Format %d not supported !", format);
         out.blank();
     }
 

@@ -135,7 +135,7 @@ void dumpCategory(DumpFile& out, const char* dumpPath, const JustCategory& cat, 
     out.linef("   JustClassTableOffset:  %6d", cat.justClassTableOffset);
     out.linef("   WdcTableOffset:        %6d", cat.wdcTableOffset);
     out.linef("   PcTableOffset:         %6d", cat.pcTableOffset);
-    out.linef("   AatLookupTable Format:    %6d", cat.lookupFormat);
+    out.linef("   LookupTable Format:    %6d", cat.lookupFormat);
     out.blank();
     dumpLookupTable(&out, dumpPath, cat.classLookup, 0);
     out.line("   Width Delta Clusters Subtable");

@@ -60,7 +60,7 @@ void listProp(DumpFile& out, const SfntTableEntry& entry, const PropTable& prop)
 
     if (prop.format != 0) {
         const AatLookupTable& lookup = prop.lookup;
-        out.linef("   AatLookupTable Format %d: (%s)", prop.lookupFormat, lookupName(prop.lookupFormat));
+        out.linef("   LookupTable Format %d: (%s)", prop.lookupFormat, lookupName(prop.lookupFormat));
         out.line("   ---------------------------------------------");
         out.blank();
         const uint16_t f = prop.lookupFormat;

@@ -45,7 +45,7 @@ TEST(JustListing, WholeListing)
         "   Version:        1.00", "   Format:            0", "   horizOffset:      10", "   vertOffset:        0", "",
         "   Horizontal Justification Header", "   -------------------------------", "",
         "   JustClassTableOffset:       0", "   WdcTableOffset:            32", "   PcTableOffset:             60",
-        "   AatLookupTable Format:         6", "",
+        "   LookupTable Format:         6", "",
         "   Lookup Table Format 6 ('Single Table format')", "   ------------------------------------------------", "",
         "   Binary Search Header", "   --------------------", "", "   UnitSize:            4", "   NUnits:              1",
         "   SearchRange:         0", "   EntrySelector:       0", "   RangeShift:          0", "",

@@ -97,7 +97,7 @@ TEST(AatLookupTable, OtherFormatsListHeadOnly)
     Bytes trimmed;
     trimmed.u16(5).u16(2).u16(1).u16(2);
     EXPECT_EQ(lines({"   Lookup Table Format 8 ('unknown')", "   ------------------------------------------------", "",
-                     "", "   AatLookupTable Format 8 not supported !", "", "", ""}),
+                     "", "   LookupTable Format 8 not supported !", "", "", ""}),
               printLookup(trimmed, 8));
     EXPECT_NE(std::string::npos, printLookup(Bytes().u16(0), 3).find("Format 3 ('Unknown')"));
 }

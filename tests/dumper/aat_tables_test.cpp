@@ -348,7 +348,7 @@ TEST(PropListing, DefaultAndSegmentProperties)
                  "   Version:             1.0000", "   Format:                   1", "   Default Properties:      48", "",
                  "   - Offset to the complementary bracketing glyph:  0", "   - Reserved for future properties !",
                  "   - Glyph directionaly class:                      Strong (left-to-right)", "", "",
-                 "   AatLookupTable Format 2: (Segment single format)", "   ---------------------------------------------", "",
+                 "   LookupTable Format 2: (Segment single format)", "   ---------------------------------------------", "",
                  "   Binary Search Header:", "   ---------------------", "", "   UnitSize:            6",
                  "   NUnits:              1", "   SearchRange:         6", "   EntrySelector:       0",
                  "   RangeShift:          0", "", "     1. Entry", "   ----------", "   LastGlyph:      20",
@@ -374,7 +374,7 @@ TEST(PropListing, FormatZeroAndOtherLookups)
     single.add("prop", Bytes().u32(0x00010000).u16(1).u16(0x7000).u16(6).u16(4).u16(1).u16(0).u16(0).u16(0)
                            .u16(3).u16(0x000F));
     const std::string text = dumpOf(dumpPropTable, single);
-    EXPECT_NE(std::string::npos, text.find("   AatLookupTable Format 6: (Single Table format)\n"));
+    EXPECT_NE(std::string::npos, text.find("   LookupTable Format 6: (Single Table format)\n"));
     EXPECT_NE(std::string::npos, text.find("   - This glyph can hang off the left edge of a horizontal line\n"
                                            "     or the top edge of a vertical line !\n"
                                            "   - This glyph can hang off the right edge of a horizontal line\n"
