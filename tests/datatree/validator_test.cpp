@@ -176,8 +176,9 @@ TEST_F(ValidatorTest, ReadsTextsBackAndJudgesThem)
         bool ok = !c.ok;
         const int value = v.textToInteger(text, &ok);
         EXPECT_EQ(ok, c.ok) << "type " << c.type << " text " << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value) << "type " << c.type << " text " << c.text;
+        }
     }
 }
 
