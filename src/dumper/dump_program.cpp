@@ -2,10 +2,7 @@
 
 #include "sfnt/sfnt_cvtgasp.h"
 
-#if __has_include("dumper/dump_instructions.h")
 #include "dumper/dump_instructions.h"
-#define VORNA_HAVE_DISASSEMBLER 1
-#endif
 
 #include <vector>
 
@@ -51,7 +48,6 @@ void dumpInstructionItems(DumpFile& out, const uint8_t* code, uint32_t length, b
     ItemWriter items(out);
     if (!code)
         return;
-#ifdef VORNA_HAVE_DISASSEMBLER
     std::vector<int32_t> values(kValueLimit);
     int32_t count = 0;
     const uint8_t* pos = code;
@@ -65,16 +61,6 @@ void dumpInstructionItems(DumpFile& out, const uint8_t* code, uint32_t length, b
         for (int32_t i = count - 1; i >= before; --i)
             items.value(values[i]);
     }
-#else
-    // Until the disassembler is in the tree: each byte as an item.
-    char text[16];
-    for (uint32_t i = 0; i < length; ++i) {
-        std::snprintf(text, sizeof text, "0x%02X", code[i]);
-        items.text(text);
-    }
-    (void)keepCount;
-    (void)kValueLimit;
-#endif
 }
 
 DumpResult dumpCvtTable(SfntFont* font, const char* dumpPath)

@@ -163,6 +163,39 @@ TEST(GlyphListing, CompositeMovesComponents)
     EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 
+TEST(GlyphListing, InstructionValuesRunOnThroughTheBlock)
+{
+    // Nine NPUSHB of 255 bytes: 2295 values, of which the first 2048 are
+    // listed; the texts all are.
+    Bytes g;
+    g.s16(1).s16(0).s16(0).s16(0).s16(0).u16(0).u16(9 * 257);
+    for (int i = 0; i < 9; ++i) {
+        g.u8(0x40).u8(255);
+        for (int k = 0; k < 255; ++k) g.u8(7);
+    }
+    g.u8(0x37);
+    g.pad4();
+    Bytes loca;
+    loca.u16(0).u16(static_cast<uint32_t>(g.size() / 2));
+    MemFont font;
+    font.add("head", SfntBuilder::minimalHead()).add("loca", loca.data()).add("glyf", g.data());
+    const std::string text = glyphDump(font, 0);
+    const size_t from = text.find("   -------------\n\n") + 18;
+    const size_t to = text.find("\n\n", from);
+    int texts = 0, values = 0;
+    for (const auto& line : splitLines(text.substr(from, to - from))) {
+        ASSERT_EQ((line.size() - 3) % 14, 0u) << line;
+        for (size_t at = 3; at < line.size(); at += 14) {
+            const std::string item = line.substr(at, 14);
+            item.find("NPUSHB[255]") != std::string::npos ? ++texts : ++values;
+            if (item.find("NPUSHB") == std::string::npos) EXPECT_EQ(item, "             7");
+        }
+    }
+    EXPECT_EQ(texts, 9);
+    EXPECT_EQ(values, 2048);
+    EXPECT_NE(text.find("   InstructionLength [bytes]:   2313\n"), std::string::npos);
+}
+
 TEST(GlyphListing, FailuresAndAllGlyphs)
 {
     MemFont font;

@@ -57,6 +57,43 @@ TEST(ProgramListing, EmptyProgramsAndMissingTables)
     EXPECT_EQ(run(dumpPrepTable, none, DUMP_NO_PREP), "");
 }
 
+TEST(ProgramListing, InstructionItems)
+{
+    MemFont font;
+    font.add("prep", {0xB0, 0x05, 0x2C, 0x00});
+    EXPECT_EQ(run(dumpPrepTable, font, DUMP_OK),
+              frameText("   ********** 'prep' - CVT program ********", 28, 4) + "   " + "    PUSHB[000]" +
+                  "             5" + "        FDEF[]" + "      SVTCA[0]" + "\n\n\n");
+
+    // NPUSHB of 8 bytes: the text, then the values last first, five items
+    // a line; PUSHW of 0x0100 is 256.
+    Bytes code;
+    code.u8(0x40).u8(8);
+    for (int i = 1; i <= 8; ++i) code.u8(i);
+    code.u8(0xB8).u8(0x01).u8(0x00);
+    MemFont push;
+    push.add("fpgm", code.data());
+    auto items = [](std::initializer_list<const char*> texts) {
+        std::string s;
+        char buf[32];
+        for (const char* t : texts) {
+            std::snprintf(buf, sizeof buf, "%14s", t);
+            s += buf;
+        }
+        return s;
+    };
+    EXPECT_EQ(run(dumpFpgmTable, push, DUMP_OK),
+              frameText("   ********* 'fpgm' - font program ********", 28, 13) + "   " +
+                  items({"NPUSHB[8]", "8", "7", "6", "5"}) + "\n   " + items({"4", "3", "2", "1", "PUSHW[000]"}) +
+                  "\n   " + items({"256"}) + "\n\n\n");
+
+    // A push cut off by the end of the table lists what is there.
+    MemFont cut;
+    cut.add("fpgm", {0x40, 200, 1, 2});
+    const std::string text = run(dumpFpgmTable, cut, DUMP_OK);
+    EXPECT_NE(text.find("   " + items({"NPUSHB[200]", "2", "1"}) + "\n\n\n"), std::string::npos) << text;
+}
+
 TEST(ProgramListing, RealFonts)
 {
     RealFonts real;
