@@ -12,6 +12,7 @@
 #include "support/DialogAnswers.h"
 #include "support/MessageCapture.h"
 #include "support/TestApplication.h"
+#include "support/TestFonts.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -168,12 +169,27 @@ TEST(Application, PreferencesDialogRunsModallyAndGoes)
     EXPECT_EQ(answers.modalDialogs.size(), 1);
 }
 
-TEST(Application, FileOpenEventForUnsupportedFileIsNotConsumed)
+TEST(Application, FileOpenEventsOpenSupportedFilesOnly)
 {
     vorna::test::MessageCapture capture;
-    QFileOpenEvent event(QStringLiteral("/no/such/notes.txt"));
-    app()->event(&event);
+    QFileOpenEvent unsupported(QStringLiteral("/no/such/notes.txt"));
+    app()->event(&unsupported);
     EXPECT_TRUE(capture.lines().isEmpty());
+
+    // A font file goes to the main window and through the file services.
+    const QString font = QString::fromStdString(vorna::test::fontPath("DejaVuSans.ttf"));
+    ASSERT_FALSE(font.isEmpty());
+    QFileOpenEvent supported(font);
+    EXPECT_TRUE(app()->event(&supported));
+    ASSERT_EQ(capture.lines().size(), 1);
+    EXPECT_TRUE(capture.lines().first().startsWith("[ERROR] "));
+    EXPECT_TRUE(capture.lines().first().contains(font));
+
+    // The same through the slot that the meta-object offers.
+    capture.clear();
+    const QByteArray local = QFile::encodeName(font);
+    QMetaObject::invokeMethod(app(), "fileOpenPath", Q_ARG(const char*, local.constData()));
+    EXPECT_EQ(capture.lines().size(), 1);
 }
 
 TEST_F(SinkTest, LevelTwoReachesEverySink)
