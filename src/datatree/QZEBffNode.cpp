@@ -9,6 +9,7 @@
 #include "datatree/zebnode.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTextStream>
 
 #include <climits>
@@ -405,9 +406,13 @@ void QZEBffNode::paste(QZEBClipboard* clipboard, const QZEBffSelection& selectio
     }
     if (!canPaste(clipboard, selection))
         return;
-    if (selection.hasRange() && canRemove(clipboard, selection))
+    if (selection.hasRange() && canRemove(clipboard, selection)) {
+        // Removing the range may, in a subclass, take this node away.
+        QPointer<QZEBffNode> self(this);
         remove(selection, 0, false);
-    else if (loaded)
+        if (!self)
+            return;
+    } else if (loaded)
         store();
     doPaste(clipboard, selection);
     doFixup(fixupLevel);

@@ -44,6 +44,9 @@ void zebnode::setChild(const QByteArray& childName, zebnode* child)
         // first, whose node can no longer be reached and is deleted with it.
         zebnode* old = it.value();
         it.value() = child;
+        order.removeAll(old);
+        names.removeAll(childName);
+        kept.remove(childName);
         if (old) {
             old->parent = nullptr;
             old->deleteSubtree();

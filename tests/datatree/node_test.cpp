@@ -2,8 +2,10 @@
 #include "node_fixtures.h"
 
 #include "datatree/QZEBClipboard.h"
+#include "datatree/QZEBffMediator.h"
 #include "datatree/QZEBffSelection.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -201,6 +203,23 @@ TEST(BatchedUpdate, ChildrenOutsideAnUpdate)
     EXPECT_EQ(parent.childCount(), 2);
 }
 
+TEST(BatchedUpdate, DuplicateNameReplacesTheOldChild)
+{
+    KeepFile root(QString(), 3);
+    KeepNode parent(&root, "p", 0);
+    const int live = liveNodes;
+    parent.prepareUpdate();
+    auto* first = new KeepNode(&parent, "x", 0);
+    new KeepNode(first, "inner", 0);
+    parent.updateIntValue("y", 10, 1, false, 0);
+    // A value of the same name takes the place of the structure.
+    QZEBffValue* x = parent.updateIntValue("x", 10, 2, false, 0);
+    parent.finishUpdate();
+    EXPECT_EQ(liveNodes, live + 2);
+    EXPECT_EQ(namesOf(parent.childNames(2)), (QList<QByteArray>{"y", "x"}));
+    EXPECT_EQ(parent.valueChild("x"), x);
+}
+
 TEST(BatchedUpdate, MisuseIsReportedAndHarmless)
 {
     KeepFile root(QString(), 3);
@@ -354,4 +373,34 @@ TEST(EditDispatch, DefaultOperationsReport)
                                       "[ERROR] Don't know how to paste \"/else\" to node \"/a/b\"."}));
     EXPECT_FALSE(b->importFrom("x", "fea"));
     EXPECT_FALSE(b->exportTo("x", "fea"));
+}
+
+namespace {
+
+class StubMediator : public QZEBffMediator
+{
+public:
+    using QZEBffMediator::QZEBffMediator;
+    void watchFormat(const char*) override {}
+    void changeFormat() override {}
+};
+
+} // namespace
+
+TEST(NodeBase, DeleteMediatorsAtAnyDepth)
+{
+    QObject window;
+    auto* panel = new QObject(&window);
+    QPointer<QObject> direct = new StubMediator(&window);
+    QPointer<QObject> deep = new StubMediator(panel);
+    QPointer<QObject> nested = new StubMediator(deep.data());
+    auto* nestedPlain = new QObject(deep.data());
+    QPointer<QObject> plainBelowMediator = nestedPlain;
+    QZEBff::deleteMediators(&window);
+    EXPECT_TRUE(direct.isNull());
+    EXPECT_TRUE(deep.isNull());
+    EXPECT_TRUE(nested.isNull());
+    EXPECT_TRUE(plainBelowMediator.isNull());  // went with its mediator parent
+    EXPECT_EQ(window.children(), QObjectList{panel});
+    QZEBff::deleteMediators(nullptr);
 }
