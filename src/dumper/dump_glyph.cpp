@@ -4,6 +4,7 @@
 #include "sfnt/sfnt_head.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 int btest(int value, int bit)
@@ -176,8 +177,8 @@ int32_t placeComponent(const GlyphSource& src, uint16_t index, Points& p, int32_
 // Body of one glyph's listing; N is the index of the last entry.
 void dumpGlyphData(const GlyphSource& src, SfntCursor glyph, DumpFile& out)
 {
-    Points* pts = new Points();
-    Points& p = *pts;
+    const auto points = std::make_unique<Points>();
+    Points& p = *points;
     int32_t last = 0;
     const int16_t contours = glyph.s16();
     glyph.skip(8);
@@ -303,7 +304,6 @@ void dumpGlyphData(const GlyphSource& src, SfntCursor glyph, DumpFile& out)
         out.linef("   %4d          %s    %8.2f    %8.2f", i - k, pointLabel(p.codes[i]), double(p.x[i]), double(p.y[i]));
         ++i;
     }
-    delete pts;
 }
 
 } // namespace

@@ -119,3 +119,21 @@ TEST(DumpFrame, TableDirectory)
     ASSERT_EQ(dumpTableDirectory(otto.font(), path.c_str()), DUMP_OK);
     EXPECT_NE(readText(path).find("   version:       20308.33\n"), std::string::npos);
 }
+
+TEST(DumpFrame, RealFontDirectories)
+{
+    RealFonts real;
+    EXPECT_TRUE(real.missing().empty());
+    DumpDir dir;
+    const std::string path = dir.path();
+    for (auto& [name, font] : real.fonts()) {
+        ASSERT_EQ(dumpListingHeader(font, path.c_str()), DUMP_OK);
+        ASSERT_EQ(dumpTableDirectory(font, path.c_str()), DUMP_OK);
+        const auto lines = splitLines(readText(path));
+        // Header (10 lines), banner (4), five counts and a blank, two heads,
+        // one line per table, two blank lines.
+        EXPECT_EQ(lines.size(), 10u + 4u + 6u + 2u + font->directory->numTables + 2u) << name;
+        for (size_t i = 22; i < 22 + font->directory->numTables; ++i)
+            EXPECT_EQ(lines[i].size(), 3u + 4u + 4u + 8u + 4u + 8u + 4u + 10u) << name << " " << lines[i];
+    }
+}
