@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cstdio>
 
@@ -134,4 +135,25 @@ void QZEBffFile::recordChange(QZEBffSelection** selection, const char* changePat
         (*selection)->set(changePath, first, last);
     else
         *selection = new QZEBffSelection(changePath, first, last);
+}
+
+bool QZEBffFile::writeThroughTemporary(const QString& target, const std::function<bool(const QString&)>& write)
+{
+    if (target.isEmpty() || !write)
+        return false;
+    const QFileInfo info(target);
+    QTemporaryFile temp(info.absoluteFilePath() + QLatin1String(".XXXXXX"));
+    if (!temp.open())
+        return false;
+    const QString tempPath = temp.fileName();
+    temp.close();
+    if (!write(tempPath))
+        return false;  // the temporary file goes with `temp`
+    if (info.exists())
+        QFile::setPermissions(tempPath, QFile::permissions(target));
+    // rename(2) replaces the target in one step.
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
 }

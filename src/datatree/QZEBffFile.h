@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QZEBffFile : public QZEBffNode
 {
     Q_OBJECT
@@ -39,6 +41,13 @@ public:
     // Sets *selection to path with the range first..last (no range when
     // either is -1), creating it when missing.
     static void recordChange(QZEBffSelection** selection, const char* path, unsigned first, unsigned last);
+
+    // Writes a file so that an existing target survives any failure: write
+    // is called with the path of a fresh temporary file beside the target
+    // and returns whether it wrote the whole file; only then does that file
+    // replace the target (keeping the target's permissions). Returns whether
+    // the target now holds the new contents.
+    static bool writeThroughTemporary(const QString& target, const std::function<bool(const QString&)>& write);
 
 signals:
     void formatChanged(const char* path);

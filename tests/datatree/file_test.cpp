@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -45,8 +44,11 @@ public:
     void store() override
     {
         TestFile::store();
-        QSaveFile out(filePath);
-        if (failStore || !out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
+        const bool written = writeThroughTemporary(filePath, [this](const QString& path) {
+            QFile out(path);
+            return !failStore && out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
+        });
+        if (!written)
             status = 2;
     }
     QByteArray content = "new";
@@ -167,6 +169,41 @@ TEST(FileNode, SaveAsReplacesTheTargetOnlyWhenComplete)
     EXPECT_EQ(file.filePath, QFileInfo(target).absoluteFilePath());
     EXPECT_EQ(pathSpy.count(), 1);
     EXPECT_EQ(readText(source), "old source");
+}
+
+TEST(FileNode, WriteThroughTemporary)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("font.ttf");
+    writeText(target, "old");
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+
+    QString seen;
+    EXPECT_FALSE(QZEBffFile::writeThroughTemporary(target, [&](const QString& path) {
+        seen = path;
+        writeText(path, "half");
+        return false;
+    }));
+    EXPECT_EQ(readText(target), "old");
+    EXPECT_NE(seen, target);
+    EXPECT_EQ(QFileInfo(seen).absolutePath(), QFileInfo(target).absolutePath());
+    EXPECT_FALSE(QFile::exists(seen));  // no leftovers
+
+    EXPECT_TRUE(QZEBffFile::writeThroughTemporary(target, [&](const QString& path) {
+        writeText(path, "new");
+        return true;
+    }));
+    EXPECT_EQ(readText(target), "new");
+    EXPECT_EQ(QFile::permissions(target) & (QFile::ReadOther | QFile::WriteOther), QFile::ReadOther);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"font.ttf"});
+
+    const QString fresh = dir.filePath("fresh.otf");
+    EXPECT_TRUE(QZEBffFile::writeThroughTemporary(fresh, [&](const QString& path) {
+        writeText(path, "x");
+        return true;
+    }));
+    EXPECT_EQ(readText(fresh), "x");
+    EXPECT_FALSE(QZEBffFile::writeThroughTemporary("/nonexistent-dir/x.otf", [](const QString&) { return true; }));
 }
 
 TEST(FileNode, SaveAsRefusesUnwritableTargets)
