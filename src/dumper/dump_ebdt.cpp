@@ -290,7 +290,7 @@ DumpResult dumpEBLCTable(SfntFont* font, const char* dumpPath)
     if (rc != DUMP_OK || !out.open(dumpPath)) {
         freeEblcTable(&eblc);
         SfntFreeEbdt(&ebdt);
-        return rc != DUMP_OK ? rc : DUMP_ERR_OPEN;
+        return rc != DUMP_OK ? rc : DumpResult(DUMP_ERR_OPEN);
     }
     out.line(kBanner44);
     out.line("   **'EBLC' - embedded Bitmap Location Table **");
@@ -355,7 +355,7 @@ DumpResult dumpEBDTGlyph(SfntFont* font, const char* dumpPath, uint16_t glyph)
     if (rc != DUMP_OK || !out.open(dumpPath)) {
         freeEblcTable(&eblc);
         SfntFreeEbdt(&ebdt);
-        return rc != DUMP_OK ? rc : DUMP_ERR_OPEN;
+        return rc != DUMP_OK ? rc : DumpResult(DUMP_ERR_OPEN);
     }
     out.line(kBanner44);
     out.line("   **'EBDT' - embedded Bitmap Data Table     **");
