@@ -171,3 +171,27 @@ TEST(HostileTables, CorruptedBytes)
         }
     }
 }
+
+TEST(HostileTables, UnopenableDumpFileFreesEverything)
+{
+    // Every listing whose tables decode stops with 10 when the dump file
+    // cannot be opened; the leak checker sees that nothing decoded is kept.
+    RealFonts real;
+    DumpDir dir;
+    const std::string path = dir.path("no/such/folder/dump.txt");
+    const auto all = sources(real);
+    ASSERT_EQ(all.size(), 2u);
+    const std::vector<std::pair<int, Listing>> cases = {
+        {0, dumpCmapTable}, {0, dumpHeadTable}, {0, dumpHheaTable}, {0, dumpHmtxTable}, {0, dumpMaxpTable},
+        {0, dumpLocaTable}, {0, dumpNameTable}, {0, dumpNameTableText}, {0, dumpOS2Table}, {0, dumpPostTable},
+        {0, dumpKernTable}, {0, dumpGaspTable}, {0, dumpCvtTable}, {0, dumpFpgmTable}, {0, dumpPrepTable},
+        {0, dumpShortCharacterListing}, {0, glyphs}, {0, bitmaps}, {1, dumpVheaTable}, {1, dumpVmtxTable},
+        {1, dumpVORGTable},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        MemFont font;
+        for (const auto& [tag, table] : all[cases[i].first])
+            font.add(tag.c_str(), table);
+        EXPECT_EQ(cases[i].second(font.font(), path.c_str()), DUMP_ERR_OPEN) << i;
+    }
+}
