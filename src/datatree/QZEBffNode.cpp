@@ -342,9 +342,8 @@ QZEBffNode* QZEBffNode::dispatchTarget(const QZEBffSelection& selection, bool pa
         return this;
     if (dispatchDepth >= maxDispatchDepth)
         return nullptr;
-    QZEBffNode* found = findNode(target, 3);
     // A relative path that leads back here names this node.
-    return found;
+    return findNode(target, 3);
 }
 
 void QZEBffNode::notifyIf(int fixupLevel, bool notify)
@@ -572,14 +571,9 @@ void QZEBffNode::finishUpdate()
     loaded = true;
 }
 
-QZEBffValue* QZEBffNode::existingValue(const char* childName) const
-{
-    return valueChild(childName);
-}
-
 QZEBffValue* QZEBffNode::updateTextValue(const char* childName, const QString& text, int access)
 {
-    if (QZEBffValue* value = existingValue(childName)) {
+    if (QZEBffValue* value = valueChild(childName)) {
         value->setText(text);
         updateChild(value);
         return value;
@@ -589,7 +583,7 @@ QZEBffValue* QZEBffNode::updateTextValue(const char* childName, const QString& t
 
 QZEBffValue* QZEBffNode::updateBytesValue(const char* childName, unsigned length, const void* bytes, int access)
 {
-    if (QZEBffValue* value = existingValue(childName)) {
+    if (QZEBffValue* value = valueChild(childName)) {
         value->setType(2);
         value->setBytes(bytes, int(length));
         value->setHex(false);
@@ -602,7 +596,7 @@ QZEBffValue* QZEBffNode::updateBytesValue(const char* childName, unsigned length
 
 QZEBffValue* QZEBffNode::updateIntValue(const char* childName, int type, int number, bool hex, int access)
 {
-    if (QZEBffValue* value = existingValue(childName)) {
+    if (QZEBffValue* value = valueChild(childName)) {
         value->setType(type);
         value->setInteger(number);
         value->setHex(hex);
@@ -615,7 +609,7 @@ QZEBffValue* QZEBffNode::updateIntValue(const char* childName, int type, int num
 
 QZEBffValue* QZEBffNode::updateRealValue(const char* childName, int type, double number, int access)
 {
-    if (QZEBffValue* value = existingValue(childName)) {
+    if (QZEBffValue* value = valueChild(childName)) {
         value->setType(type);
         value->setReal(number);
         value->setHex(false);

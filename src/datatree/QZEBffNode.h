@@ -113,11 +113,11 @@ public:
 protected:
     // Base unload, also run by the destructor (never an override).
     void unloadChildren();
-    // Whether the selection names this node (a trailing index ignored, or
-    // every index for paste); resolves it otherwise. Null: nothing to do.
+    // The node an edit request is for: this node when the selection's path
+    // names it (a trailing index ignored, or every index for paste), else the
+    // node the path resolves to; null when there is none.
     QZEBffNode* dispatchTarget(const QZEBffSelection& selection, bool pattern);
+    // Announces a change at this node's path when notify is set and the
+    // fixup level is above 0.
     void notifyIf(int fixupLevel, bool notify);
-    // Shared start of the update*Value operations: the existing value child
-    // of that name, or null.
-    QZEBffValue* existingValue(const char* name) const;
 };
