@@ -31,6 +31,24 @@ bool hasName(const SfntPostNames* list, int32_t index)
 
 bool sameString(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
+// Appends an owned name, growing the array geometrically; false (the name
+// not taken) when memory runs out.
+bool appendName(SfntPostNames* list, char* name)
+{
+    if (list->customCount == list->customCapacity || !list->customNames) {
+        uint64_t capacity = list->customCapacity ? uint64_t(list->customCapacity) * 2 : 64;
+        if (capacity < list->customCount + 1u)
+            capacity = list->customCount + 1u;
+        auto* names = static_cast<char**>(std::realloc(list->customNames, sizeof(char*) * capacity));
+        if (!names)
+            return false;
+        list->customNames = names;
+        list->customCapacity = uint32_t(capacity);
+    }
+    list->customNames[list->customCount++] = name;
+    return true;
+}
+
 } // namespace
 
 uint32_t SfntPostVersion(const SfntPost* post) { return post ? post->version : 0; }
@@ -59,15 +77,10 @@ SfntResult SfntPostAddCustomName(SfntPostNames* list, const char* name)
     if (!name)
         name = "";
     char* copy = copyName(name, std::strlen(name));
-    if (!copy)
-        return SFNT_ERR_MEMORY;
-    auto* names = static_cast<char**>(std::realloc(list->customNames, sizeof(char*) * (list->customCount + 1)));
-    if (!names) {
+    if (!copy || !appendName(list, copy)) {
         std::free(copy);
         return SFNT_ERR_MEMORY;
     }
-    names[list->customCount++] = copy;
-    list->customNames = names;
     return SFNT_OK;
 }
 
@@ -99,15 +112,11 @@ SfntResult SfntExtIntPostNames(SfntPostNames* list, const uint8_t* bytes, uint32
         if (list->customCount >= SFNT_POST_MAX_CUSTOM_NAMES)
             break;
         char* copy = copyName(reinterpret_cast<const char*>(text), n);
-        auto* names = copy ? static_cast<char**>(std::realloc(list->customNames, sizeof(char*) * (list->customCount + 1)))
-                           : nullptr;
-        if (!names) {
+        if (!copy || !appendName(list, copy)) {
             std::free(copy);
             SfntPostFreeNames(list);
             return SFNT_ERR_MEMORY;
         }
-        names[list->customCount++] = copy;
-        list->customNames = names;
     }
     return SFNT_OK;
 }

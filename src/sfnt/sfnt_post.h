@@ -10,6 +10,7 @@ struct SfntPostNames {
     uint16_t* glyphNameIndex;   // numGlyphs entries
     uint32_t customCount;
     char** customNames;         // custom name i has name index 258 + i
+    uint32_t customCapacity;    // entries allocated in customNames
 };
 
 struct SfntPost {
