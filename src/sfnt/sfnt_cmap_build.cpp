@@ -213,72 +213,168 @@ SfntResult SfntCmapBuildFormat12(const SfntCmapMapItem* items, uint32_t count, v
     return SFNT_OK;
 }
 
-// One subheader per high byte, each with its own run of entries; subheader 0
-// serves the one-byte codes.
+namespace {
+
+// One high byte's mappings: first code and glyph and the steps to each
+// following mapping. Two-byte range lists are laid into one shared pool of
+// entries wherever their step pattern already occurs there.
+struct RangeList {
+    int64_t position = 0;          // index of its first entry
+    uint32_t firstCode = 0, lastCode = 0;
+    uint16_t firstGlyph = 0;
+    std::vector<int64_t> codes;    // mapping codes (pool: renumbered)
+    std::vector<int64_t> glyphs;   // glyph values (pool: shifted, all >= 1)
+    uint32_t span() const { return lastCode - firstCode + 1; }
+    int64_t steps() const { return int64_t(codes.size()) - 1; }
+};
+
+// True when the list's steps that overlap the pool's equal them, with list
+// mapping 0 at pool mapping k.
+bool fitsAt(const RangeList& pool, const RangeList& list, int64_t k)
+{
+    for (int64_t j = 0; j < list.steps(); ++j) {
+        int64_t p = k + j;
+        if (p < 0 || p >= pool.steps())
+            continue;
+        if (list.codes[j + 1] - list.codes[j] != pool.codes[p + 1] - pool.codes[p]
+            || uint16_t(list.glyphs[j + 1] - list.glyphs[j]) != uint16_t(pool.glyphs[p + 1] - pool.glyphs[p]))
+            return false;
+    }
+    return true;
+}
+
+void mergeIntoPool(RangeList& pool, int64_t& poolPosition, RangeList& list)
+{
+    if (pool.codes.empty()) {
+        pool.codes = list.codes;
+        pool.glyphs = list.glyphs;
+        list.position = poolPosition;
+    } else {
+        int64_t poolSteps = pool.steps(), listSteps = list.steps();
+        int64_t k0 = (poolSteps - listSteps) / 2;
+        int64_t sign = listSteps > poolSteps ? -1 : 1;
+        int64_t k = k0;
+        for (int64_t i = 1;; ++i) {
+            if (k >= -listSteps && k <= poolSteps && fitsAt(pool, list, k))
+                break;
+            // k0, k0 + 1, k0 - 1, ... (mirrored when the list is longer)
+            k = k0 + sign * ((i % 2) ? (i + 1) / 2 : -(i / 2));
+            if (i > 2 * (poolSteps + listSteps) + 4) {
+                k = poolSteps;  // only the shared end mapping overlaps
+                break;
+            }
+        }
+        // Steps as (code, glyph) differences over the merged run of mappings.
+        int64_t first = std::min<int64_t>(0, k), last = std::max<int64_t>(poolSteps, k + listSteps);
+        std::vector<int64_t> codes, glyphs;
+        for (int64_t m = first; m <= last; ++m) {
+            bool inPool = m >= 0 && m <= poolSteps;
+            int64_t j = m - k;
+            if (codes.empty()) {
+                codes.push_back(1);
+                glyphs.push_back(0);
+                continue;
+            }
+            int64_t dc, dg;
+            if (inPool && m - 1 >= 0) {
+                dc = pool.codes[m] - pool.codes[m - 1];
+                dg = pool.glyphs[m] - pool.glyphs[m - 1];
+            } else {
+                dc = list.codes[j] - list.codes[j - 1];
+                dg = list.glyphs[j] - list.glyphs[j - 1];
+            }
+            codes.push_back(codes.back() + dc);
+            glyphs.push_back(glyphs.back() + dg);
+        }
+        int64_t front = k < 0 ? list.codes[-k] - list.codes[0] : 0;
+        poolPosition -= front;
+        list.position = poolPosition + (codes[k - first] - codes[0]);
+        pool.codes = codes;
+        pool.glyphs = glyphs;
+    }
+    int64_t lowest = *std::min_element(pool.glyphs.begin(), pool.glyphs.end());
+    for (int64_t& g : pool.glyphs)
+        g = g - lowest + 1;
+}
+
+} // namespace
+
 SfntResult SfntCmapBuildFormat2(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
 {
-    struct Range { uint32_t high, firstLow, lastLow; uint32_t first, last; };  // item indexes
-    std::vector<Range> ranges;
-    Range single{0, 0, 0, 0, 0};
-    bool hasSingle = false;
+    std::vector<RangeList> lists;
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t code = items[i].code;
-        if (code < 256) {
-            if (!hasSingle)
-                single = {0, code, code, i, i};
-            single.lastLow = code;
-            single.last = i;
-            hasSingle = true;
-            continue;
+        uint32_t code = items[i].code & 0xFFFF;
+        if (lists.empty() || (lists.back().firstCode >> 8) != (code >> 8)) {
+            RangeList list;
+            list.firstCode = code;
+            list.firstGlyph = items[i].glyph;
+            lists.push_back(list);
         }
-        uint32_t high = code >> 8, low = code & 0xFF;
-        if (ranges.empty() || ranges.back().high != high)
-            ranges.push_back({high, low, low, i, i});
-        ranges.back().lastLow = low;
-        ranges.back().last = i;
+        RangeList& list = lists.back();
+        list.lastCode = code;
+        list.codes.push_back(code);
+        list.glyphs.push_back(items[i].glyph);
     }
-    // A lead byte cannot be a one-byte code as well.
-    uint64_t subheaders = 1 + ranges.size();
-    std::vector<uint16_t> keys(256, 0), headers, entries;
-    auto addSubheader = [&](uint32_t firstLow, uint32_t n, uint64_t subheaderIndex) {
-        uint64_t rangeWord = 256 + 4 * subheaderIndex + 3;
-        uint64_t entryWord = 256 + 4 * subheaders + entries.size();
-        headers.push_back(uint16_t(firstLow));
-        headers.push_back(uint16_t(n));
-        headers.push_back(0);
-        headers.push_back(uint16_t(2 * (entryWord - rangeWord)));
-        return 2 * (entryWord - rangeWord) <= 0xFFFF;
-    };
-    bool ok = true;
-    if (hasSingle) {
-        uint32_t n = single.lastLow - single.firstLow + 1;
-        ok = addSubheader(single.firstLow, n, 0);
-        size_t base = entries.size();
-        entries.resize(base + n, 0);
-        for (uint32_t i = single.first; i <= single.last; ++i)
-            entries[base + items[i].code - single.firstLow] = items[i].glyph;
-    } else {
-        ok = addSubheader(0, 0, 0);
-    }
-    for (size_t r = 0; r < ranges.size() && ok; ++r) {
-        const Range& range = ranges[r];
-        if (range.high < 256 && range.high <= single.lastLow && range.high >= single.firstLow && hasSingle) {
-            // The one-byte code equal to this lead byte is dropped.
-            size_t at = range.high - single.firstLow;
-            entries[at] = 0;
+    std::vector<size_t> bySpan(lists.size());
+    for (size_t i = 0; i < bySpan.size(); ++i)
+        bySpan[i] = i;
+    std::stable_sort(bySpan.begin(), bySpan.end(),
+                     [&](size_t a, size_t b) { return lists[a].span() > lists[b].span(); });
+    RangeList pool;
+    int64_t poolPosition = 0;
+    for (size_t i : bySpan)
+        if (lists[i].firstCode >= 256)
+            mergeIntoPool(pool, poolPosition, lists[i]);
+    int64_t poolSpan = pool.codes.empty() ? 0 : pool.codes.back() - pool.codes.front() + 1;
+    // The pool starts at entry 256; the one-byte list sits at its codes.
+    for (RangeList& list : lists)
+        list.position = list.firstCode >= 256 ? list.position - poolPosition + 256 : list.firstCode;
+    uint64_t entryCount = 256 + uint64_t(poolSpan);
+    if (entryCount > 0xFFFF)
+        return SFNT_ERR_BAD_DATA;
+    std::vector<uint16_t> entries(entryCount, 0);
+    bool single = !lists.empty() && lists.front().firstCode < 256;
+    if (single)
+        for (size_t m = 0; m < lists.front().codes.size(); ++m)
+            entries[lists.front().codes[m]] = uint16_t(lists.front().glyphs[m]);
+    for (size_t m = 0; m < pool.codes.size(); ++m)
+        entries[255 + pool.codes[m]] = uint16_t(pool.glyphs[m]);
+
+    struct Subheader { uint16_t firstCode, entryCount, idDelta; int64_t position; };
+    std::vector<Subheader> subheaders;
+    std::vector<uint16_t> keys(256, 0);
+    if (!single)
+        subheaders.push_back({0, 0, 0, 0});
+    for (const RangeList& list : lists) {
+        Subheader sub{uint16_t(list.firstCode & 0xFF), uint16_t(list.span()),
+                      uint16_t(list.firstGlyph - entries[size_t(list.position)]), list.position};
+        size_t index = subheaders.size();
+        for (size_t s = single ? 0 : 1; s < subheaders.size(); ++s) {
+            const Subheader& other = subheaders[s];
+            if (other.firstCode == sub.firstCode && other.entryCount == sub.entryCount
+                && other.idDelta == sub.idDelta && other.position == sub.position) {
+                index = s;
+                break;
+            }
         }
-        keys[range.high] = uint16_t(8 * (r + 1));
-        uint32_t n = range.lastLow - range.firstLow + 1;
-        ok = addSubheader(range.firstLow, n, r + 1);
-        size_t base = entries.size();
-        entries.resize(base + n, 0);
-        for (uint32_t i = range.first; i <= range.last; ++i)
-            entries[base + (items[i].code & 0xFF) - range.firstLow] = items[i].glyph;
+        if (index == subheaders.size())
+            subheaders.push_back(sub);
+        keys[list.firstCode >> 8] = uint16_t(8 * index);
     }
     std::vector<uint16_t> words = keys;
-    words.insert(words.end(), headers.begin(), headers.end());
+    uint64_t entriesWord = 256 + 4 * uint64_t(subheaders.size());
+    for (size_t s = 0; s < subheaders.size(); ++s) {
+        uint64_t rangeWord = 256 + 4 * uint64_t(s) + 3;
+        uint64_t offset = 2 * (entriesWord + uint64_t(subheaders[s].position) - rangeWord);
+        if (offset > 0xFFFF)
+            return SFNT_ERR_BAD_DATA;
+        words.push_back(subheaders[s].firstCode);
+        words.push_back(subheaders[s].entryCount);
+        words.push_back(subheaders[s].idDelta);
+        words.push_back(uint16_t(offset));
+    }
     words.insert(words.end(), entries.begin(), entries.end());
-    if (!ok || !fits16(2 * uint64_t(words.size())))
+    if (!fits16(2 * uint64_t(words.size())))
         return SFNT_ERR_BAD_DATA;
     return takeWords(words, body, bodyLength);
 }

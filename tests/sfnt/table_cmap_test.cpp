@@ -320,11 +320,27 @@ TEST(CmapBuild, Format14DefaultRangesAndBase)
 TEST(CmapBuild, Format2RoundTrip)
 {
     std::vector<SfntCmapMapItem> items = {{0x20, 0, 1}, {0x21, 0, 2}, {0x8140, 0, 3}, {0x8142, 0, 4},
-                                          {0x8240, 0, 5}, {0x8241, 0, 6}};
+                                          {0x8240, 0, 5}, {0x8241, 0, 6}, {0x8243, 0, 7}, {0x8340, 0, 9},
+                                          {0x8341, 0, 10}, {0x9000, 0, 40}, {0x90FF, 0, 2}};
     BuiltSubtable only1(2, {{0x41, 0, 7}});
     auto w1 = only1.words();
-    ASSERT_GE(w1.size(), 256u + 4u);
+    ASSERT_EQ(w1.size(), 256u + 4u + 256u);
+    EXPECT_EQ(w1[256 + 4 + 0x41], 7);
     EXPECT_TRUE(std::all_of(w1.begin(), w1.begin() + 256, [](uint16_t k) { return k == 0; }));
+
+    // Equal step patterns under two lead bytes share their entries.
+    BuiltSubtable shared(2, {{0x8140, 0, 3}, {0x8142, 0, 4}, {0x8240, 0, 5}, {0x8242, 0, 6}});
+    auto ws = shared.words();
+    ASSERT_EQ(ws.size(), 256u + 4u * 3u + 256u + 3u);
+    EXPECT_EQ(ws[0x81], 8);
+    EXPECT_EQ(ws[0x82], 16);
+    EXPECT_EQ(ws[256 + 4 + 1], 3);  // entryCount: the span 0x40-0x42
+    // Equal glyphs too: one subheader for both lead bytes.
+    BuiltSubtable same(2, {{0x8140, 0, 3}, {0x8142, 0, 4}, {0x8240, 0, 3}, {0x8242, 0, 4}});
+    auto wsame = same.words();
+    EXPECT_EQ(wsame[0x81], 8);
+    EXPECT_EQ(wsame[0x82], 8);
+    EXPECT_EQ(wsame.size(), 256u + 4u * 2u + 256u + 3u);
 
     SfntCmapSubtable sub{};
     sub.platformID = 3;
@@ -337,6 +353,35 @@ TEST(CmapBuild, Format2RoundTrip)
     CmapRecord r;
     ASSERT_EQ(SfntExtIntCmap(table.data, &r.cmap, table.length), SFNT_OK);
     EXPECT_TRUE(sameItems(itemsOf(r.cmap->subtables[0]), items));
+}
+
+TEST(CmapBuild, Format2ManyLeadBytesRoundTrip)
+{
+    // Lead bytes with repeated and shifted patterns, gaps and one-byte codes.
+    std::vector<SfntCmapMapItem> items;
+    uint32_t seed = 12345;
+    auto next = [&] { seed = seed * 1103515245 + 12345; return (seed >> 16) & 0x7FFF; };
+    for (uint32_t c = 0x20; c < 0x80; c += 1 + next() % 3)
+        items.push_back({c, 0, uint16_t(1 + next() % 500)});
+    for (uint32_t high = 0x81; high < 0xA0; ++high) {
+        uint32_t pattern = high % 4;
+        uint16_t base = uint16_t(100 + (high % 3) * 1000 + next() % 7);
+        for (uint32_t low = 0x40 + pattern; low < 0xFC; low += 1 + ((low + pattern) % 3))
+            items.push_back({high * 256 + low, 0, uint16_t(base + low)});
+    }
+    SfntCmapSubtable sub{};
+    sub.platformID = 3;
+    sub.encodingID = 3;
+    sub.format = 2;
+    sub.mapping = {uint32_t(items.size()), uint32_t(items.size()), items.data()};
+    SfntCmap cmap{0, 1, 0xFFFFFFFF, &sub};
+    Block table;
+    ASSERT_EQ(SfntIntExtCmap(&cmap, &table.data, &table.length), SFNT_OK);
+    CmapRecord r;
+    ASSERT_EQ(SfntExtIntCmap(table.data, &r.cmap, table.length), SFNT_OK);
+    EXPECT_TRUE(sameItems(itemsOf(r.cmap->subtables[0]), items));
+    // Shared entries make the table smaller than one run per lead byte.
+    EXPECT_LT(table.length, 4u + 8u + 6u + 512u + 8u * 32u + 2u * (256u + 31u * 188u));
 }
 
 TEST(CmapLookups, PreferredAndBaseSubtables)
