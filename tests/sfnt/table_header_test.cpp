@@ -29,7 +29,9 @@ std::vector<uint8_t> roundTrip(const std::vector<uint8_t>& table, Decode decode,
 
 TEST(HeaderTables, RealFontsRoundTrip)
 {
-    ASSERT_FALSE(testFonts().empty());
+    // The four single fonts and every font of the CJK collection.
+    ASSERT_GE(testFonts().size(), 5u);
+    EXPECT_NE(testFonts().back().name.find(".ttc#"), std::string::npos);
     for (const TestFont& f : testFonts()) {
         SCOPED_TRACE(f.name);
         SfntResult r;
