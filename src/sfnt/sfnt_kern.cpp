@@ -134,7 +134,7 @@ SfntResult SfntExtIntKern(const uint8_t* bytes, uint32_t length, SfntKern** kern
     if (out->version == 0) {
         nTables = table.u16();
     } else if (out->version == 1) {
-        out->version2 = table.u16();
+        out->versionLow = table.u16();
         nTables = table.u32();
     } else {
         SfntFreeKern(kern);
@@ -210,7 +210,7 @@ SfntResult SfntIntExtKern(const SfntKern* kern, uint8_t** block, uint32_t* lengt
         SfntPutUShort(uint16_t(kern->nTables), p + 2);
         p += 4;
     } else {
-        SfntPutUShort(kern->version2, p + 2);
+        SfntPutUShort(kern->versionLow, p + 2);
         SfntPutULong(kern->nTables, p + 4);
         p += 8;
     }

@@ -34,7 +34,7 @@ struct SfntKernSubtable {
 
 struct SfntKern {
     uint16_t version;     // 0 or 1
-    uint16_t version2;    // bytes 2-3 of a version-1 table
+    uint16_t versionLow;  // bytes 2-3 of a version-1 table
     uint32_t nTables;
     SfntKernSubtable* subtables;
 };
@@ -57,4 +57,6 @@ void SfntFreeKern(SfntKern** kern);
 int SfntCompareKernPair(const void* a, const void* b);
 uint32_t SfntKernSubtableDataLength(const SfntKernSubtable* subtable, uint16_t tableVersion);
 int SfntCompareKernSubtableV0(const void* a, const void* b);
+// The version-0 order under the name the kern table node sorts with.
+inline int SfntCompareKernSubtable(const void* a, const void* b) { return SfntCompareKernSubtableV0(a, b); }
 int SfntCompareKernSubtableV1(const void* a, const void* b);
