@@ -69,6 +69,9 @@ QZEBffNode::QZEBffNode(QZEBffNode* parentNode, const char* nodeName, int access)
 QZEBffNode::~QZEBffNode()
 {
     if (record && record->updating()) {
+        // The lines the unload and the record's destruction report; the
+        // children are deleted all the same instead of being left behind.
+        record->error(" : update not finished.\n");
         record->error(" : update not finished.\n");
         record->error(" : destructor called within update.\n");
         record->deleteSubtree();

@@ -268,7 +268,9 @@ TEST(BatchedUpdate, DeletingNodesWhileAnUpdateRuns)
     const int live = liveNodes;
     delete parent;
     EXPECT_EQ(liveNodes, live - 3);  // p, stays and more
-    EXPECT_NE(err.text().find("destructor called within update."), std::string::npos);
+    EXPECT_EQ(err.text(), "[zebnode error] p : update not finished.\n"
+                          "[zebnode error] p : update not finished.\n"
+                          "[zebnode error] p : destructor called within update.\n");
 }
 
 TEST(BatchedUpdate, UnloadAndInvalidateChildren)
