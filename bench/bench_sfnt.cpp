@@ -75,10 +75,11 @@ bool roundTrip(bool unshare, CodecWalkStats* stats)
         return false;
     bool ok = !unshare || TTCUnShare(ttc) == 0;
     *stats = {};
+    // A shared block is one table of the collection: it is walked once, and
+    // not replaced, which would change it for one font only.
+    std::unordered_set<const uint8_t*> seen;
     for (uint32_t i = 0; ok && i < ttc->header->numFonts; ++i) {
-        // A shared collection is walked without replacing blocks: a shared
-        // block must not be replaced in one font only.
-        CodecWalkStats s = codecWalkFont(ttc->header->fonts[i], unshare);
+        CodecWalkStats s = codecWalkFont(ttc->header->fonts[i], unshare, unshare ? nullptr : &seen);
         stats->decoded += s.decoded;
         stats->encoded += s.encoded;
         stats->failed += s.failed;

@@ -5,6 +5,8 @@
 
 #include "sfnt/sfnt_font.h"
 
+#include <unordered_set>
+
 struct CodecWalkStats {
     int decoded = 0;   // tables decoded without failure
     int encoded = 0;   // tables encoded again
@@ -12,5 +14,6 @@ struct CodecWalkStats {
 };
 
 // When `replace` is set, every re-encoded table replaces its block in the
-// font record (as the font file object does on save).
-CodecWalkStats codecWalkFont(SfntFont* font, bool replace);
+// font record (as the font file object does on save). With `seen`, a block
+// already walked (shared by an earlier font of a collection) is skipped.
+CodecWalkStats codecWalkFont(SfntFont* font, bool replace, std::unordered_set<const uint8_t*>* seen = nullptr);

@@ -134,9 +134,13 @@ int32_t SfntDoubleToFixed(double x)
 
 uint32_t SfntCalcTableChecksum(const uint8_t* bytes, uint32_t length)
 {
+    // Whole words read at once and swapped: tables run to many megabytes.
     uint32_t sum = 0;
     uint64_t end = SfntPad4(length);
-    for (uint64_t i = 0; i < end; i += 4)
-        sum += SfntGetULong(bytes + i);
+    for (uint64_t i = 0; i < end; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, bytes + i, 4);
+        sum += __builtin_bswap32(word);
+    }
     return sum;
 }

@@ -46,6 +46,13 @@ SfntResult takeWords(const std::vector<uint16_t>& words, void** body, uint32_t* 
     return SFNT_OK;
 }
 
+template <class Less>
+void sortItems(SfntCmapMapItem* items, uint32_t count, Less less)
+{
+    if (!std::is_sorted(items, items + count, less))
+        std::sort(items, items + count, less);
+}
+
 // Subtables with a 16-bit length field: the body and its 6-byte header.
 bool fits16(uint64_t bodyLength) { return bodyLength + 6 <= 0xFFFF; }
 
@@ -76,7 +83,8 @@ SfntResult SfntCmapNormalizeMapping(SfntCmapMapItem* items, SfntCmapMapping* map
         if (format == 14)
             items[i].selector &= 0xFFFFFF;
     }
-    std::sort(items, items + count, itemLess);
+    // Mappings decoded from a table come sorted: sort only what is not.
+    sortItems(items, count, [](const SfntCmapMapItem& a, const SfntCmapMapItem& b) { return itemLess(a, b); });
     uint32_t kept = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const SfntCmapMapItem& item = items[i];
@@ -542,7 +550,8 @@ SfntResult SfntCmapGetSubtableBytes(const SfntCmap* cmap, int32_t index, void** 
             }
             SfntCmapClearMapping(&base);
         }
-        std::sort(list.items, list.items + list.count, uvsLess);
+        sortItems(list.items, list.count,
+                  [](const SfntCmapMapItem& a, const SfntCmapMapItem& b) { return uvsLess(a, b); });
     }
     SfntResult r = SfntCmapBuildSubtable(list.items, list.count, sub.format, &built, &builtLength);
     SfntCmapClearMapping(&list);

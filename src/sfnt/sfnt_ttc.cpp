@@ -25,6 +25,18 @@ bool blockOfEarlierFont(const TTCDirectory* h, uint32_t index, const uint8_t* bl
     return false;
 }
 
+// The entry of an earlier font with the same tag and block.
+const SfntTableEntry* sharedEntry(const TTCDirectory* h, uint32_t index, const SfntTableEntry* entry)
+{
+    for (uint32_t f = 0; f < index; ++f)
+        for (uint16_t i = 0; i < tableCount(h->fonts[f]); ++i) {
+            const SfntTableEntry* o = &h->fonts[f]->directory->entries[i];
+            if (o->tag == entry->tag && o->data == entry->data)
+                return o;
+        }
+    return nullptr;
+}
+
 // Frees a font record that could not be read, with the blocks it read itself.
 void freeUnreadableFont(TTCDirectory* h, uint32_t index, SfntFont** font)
 {
@@ -200,16 +212,11 @@ SfntResult TTCShare(TTCFile* ttc)
 
 bool TTCFindSharedOffset(TTCFile* ttc, uint32_t index, const SfntTableEntry* entry, uint32_t* offset)
 {
-    const TTCDirectory* h = ttc->header;
-    for (uint32_t f = 0; f < index; ++f)
-        for (uint16_t i = 0; i < tableCount(h->fonts[f]); ++i) {
-            const SfntTableEntry* o = &h->fonts[f]->directory->entries[i];
-            if (o->tag == entry->tag && o->data == entry->data) {
-                *offset = o->offset;
-                return false;
-            }
-        }
-    return true;
+    const SfntTableEntry* o = sharedEntry(ttc->header, index, entry);
+    if (!o)
+        return true;
+    *offset = o->offset;
+    return false;
 }
 
 SfntResult TTCWriteHeader(TTCFile* ttc, FILE* stream)
@@ -264,12 +271,18 @@ SfntResult TTCWriteHeader(TTCFile* ttc, FILE* stream)
         for (uint16_t i = 0; i < dir->numTables; ++i) {
             SfntTableEntry* e = &dir->entries[i];
             uint8_t* r = p + 12 + 16 * i;
-            e->checkSum = e->data ? SfntCalcTableChecksum(e->data, e->length) : 0;
             uint32_t offset = running;
-            if (TTCFindSharedOffset(ttc, f, e, &offset)) {
-                offset = running;
+            const SfntTableEntry* earlier = sharedEntry(h, f, e);
+            if (earlier) {
+                offset = earlier->offset;
+            } else {
                 running += static_cast<uint32_t>(SfntPad4(e->length));
             }
+            // A shared block is summed once; 'head' differs per font.
+            if (earlier && e != head)
+                e->checkSum = earlier->checkSum;
+            else
+                e->checkSum = e->data ? SfntCalcTableChecksum(e->data, e->length) : 0;
             e->offset = offset;
             SfntPutULong(e->tag, r);
             SfntPutULong(e->checkSum, r + 4);
