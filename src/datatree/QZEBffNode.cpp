@@ -125,15 +125,26 @@ void QZEBffNode::buildNodePath()
 void QZEBffNode::invalidatePath()
 {
     pathValid = false;
-    for (QZEBffNode* child : childNames(2))
+    // Every existing child, loaded or not: children kept for reuse would
+    // otherwise answer with a path that names another element.
+    for (QZEBffNode* child : childNames(4))
         child->invalidatePath();
     emit nodePathChanged();
+}
+
+// A list's path carries its element only while it is loaded: dropping the
+// loaded flag of a list with an element changes its path.
+static bool showsElement(QZEBffNode* node)
+{
+    auto* list = qobject_cast<QZEBffList*>(node);
+    return list && list->isElementLoaded();
 }
 
 void QZEBffNode::invalidateChildren()
 {
     if (!loaded)
         return;
+    const bool pathChanges = showsElement(this);
     if (record) {
         for (zebnode* child : record->listed()) {
             if (child->node) {
@@ -143,6 +154,8 @@ void QZEBffNode::invalidateChildren()
         }
     }
     loaded = false;
+    if (pathChanges)
+        invalidatePath();
 }
 
 QZEBffNode* QZEBffNode::findNode(const char* nodePathText, int mode)
@@ -514,6 +527,7 @@ void QZEBffNode::unload()
 
 void QZEBffNode::unloadChildren()
 {
+    const bool pathChanges = showsElement(this);
     if (record) {
         if (record->updating()) {
             record->error(" : update not finished.\n");
@@ -524,6 +538,8 @@ void QZEBffNode::unloadChildren()
         record->clearChildren();
     }
     loaded = false;
+    if (pathChanges)
+        invalidatePath();
 }
 
 void QZEBffNode::createFixedChildren() {}

@@ -1,7 +1,9 @@
 // Node paths: text operations, building, resolution and value access by path.
 #include "node_fixtures.h"
 
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -268,4 +270,134 @@ TEST(ValueAccess, ReadAndWriteByPath)
     EXPECT_EQ(file.list->elementTextAt(50, "a"), "");
     EXPECT_EQ(file.list->rows[1].a, 77);  // stored when the element was left
     EXPECT_EQ(file.list->elementTextAt(2, "zz"), "");
+}
+
+namespace {
+
+// A list whose elements hold a value and a nested list of their own.
+class NestedList : public TestList
+{
+public:
+    NestedList(QZEBffNode* parent, const char* name, unsigned n) : TestList(parent, name, {})
+    {
+        for (unsigned i = 0; i < n; ++i)
+            rows.push_back({int(i), int(i % 4)});
+        elementNameList = {"a", "Sub"};
+        setCount(n);
+    }
+
+    bool loadElement(unsigned index) override
+    {
+        prepareUpdate();
+        updateIntValue("a", 10, rows[index].a, false, 0);
+        std::vector<Row> inner;
+        for (int j = 0; j <= rows[index].b; ++j)
+            inner.push_back({int(index * 10 + j), j});
+        if (!sub) {
+            sub = new TestList(this, "Sub", inner);
+        } else {
+            updateChild(sub);
+            sub->rows = inner;
+            sub->setCount(unsigned(inner.size()));
+            sub->invalidateChildren();
+        }
+        finishUpdate();
+        return true;
+    }
+    void storeElement() override {}
+
+    QPointer<TestList> sub;
+};
+
+// The path of a node computed from the tree as it is now, without caches.
+QByteArray freshPath(QZEBffNode* node)
+{
+    QZEBffNode* up = node->parentNode();
+    if (!up)
+        return "/";
+    QByteArray result = freshPath(up);
+    if (result != "/")
+        result += '/';
+    result += node->name();
+    auto* list = qobject_cast<QZEBffList*>(node);
+    if (list && list->isElementLoaded())
+        result += '#' + QByteArray::number(list->current());
+    return result;
+}
+
+class NestedFile : public KeepFile
+{
+public:
+    NestedFile() : KeepFile(QString(), 3) {}
+    void load() override
+    {
+        prepareUpdate();
+        if (!otf) {
+            otf = new KeepNode(this, "OTF", 0);
+            new TestStruct(otf, "head", {{"version", 1}});
+            new NestedList(otf, "Nested", 6);
+        } else {
+            updateChild(otf);
+        }
+        finishUpdate();
+    }
+    QPointer<KeepNode> otf;
+};
+
+} // namespace
+
+TEST(FindNode, PathsRoundTripThroughRandomEdits)
+{
+    NestedFile file;
+    const char* paths[] = {
+        "/OTF/head/version", "/OTF/Nested#2/a",      "/OTF/Nested#3/Sub#1/b", "/OTF/Nested#5/Sub#3/a",
+        "/OTF/Nested#1/Sub",  "/OTF/Nested",          "/OTF/Nested#0/Sub#0",   "/OTF/Nested#4/Sub#9/a",
+        "/OTF/Nested/Sub",    "/OTF/Nested#2/Sub/..", "/OTF/head/../Nested#3", "/OTF/nothing",
+    };
+    MessageLog log;
+    QList<QPointer<QZEBffNode>> seen;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const char* path = paths[next(std::size(paths))];
+        QZEBffNode* node = file.findNode(path);
+        if (node) {
+            seen.append(node);
+            // Whatever state the lists are in, a node's own path finds it.
+            const QByteArray own = node->nodePath();
+            ASSERT_EQ(file.findNode(own.constData()), node) << own.constData() << " from " << path;
+        }
+        // Cached paths follow every change of a list's element.
+        for (const QPointer<QZEBffNode>& earlier : seen)
+            if (earlier)
+                ASSERT_EQ(earlier->nodePath(), freshPath(earlier)) << "step " << step;
+        if (seen.size() > 50)
+            seen.removeFirst();
+        switch (next(8)) {
+        case 0: file.reload(); break;
+        case 1:
+            if (node)
+                node->unload();
+            break;
+        case 2:
+            if (node)
+                node->invalidateChildren();
+            break;
+        case 3: QZEBff::setIntegerAt(&file, path, int(next(100))); break;
+        case 4: {
+            QString text;
+            QTextStream stream(&text);
+            file.dumpXml(stream, 8, nullptr, nullptr);
+            break;
+        }
+        case 5:
+            if (auto* list = qobject_cast<QZEBffList*>(node))
+                list->selectElement(next(8));
+            break;
+        default: break;
+        }
+    }
 }
