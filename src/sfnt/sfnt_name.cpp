@@ -29,6 +29,8 @@ namespace {
 // byte stays as it is.
 void copyString(uint8_t* dest, const uint8_t* src, uint16_t length, bool unicode, bool toTable)
 {
+    if (length == 0)
+        return;  // an empty string may come without any bytes
     if (!unicode) {
         std::memcpy(dest, src, length);
         return;
