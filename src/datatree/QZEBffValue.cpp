@@ -310,5 +310,5 @@ void QZEBffValue::dumpXml(QTextStream& stream, unsigned, const char*, const char
     const QString indent(static_cast<qsizetype>(p.count('/')), QLatin1Char(' '));
     const QString tag = QString::fromLatin1(name());
     // Font text may hold markup characters: escape them so the dump stays XML.
-    stream << indent << '<' << tag << '>' << text().toHtmlEscaped() << "</" << tag << ">\n";
+    stream << indent << '<' << tag << '>' << xmlEscaped(text()) << "</" << tag << ">\n";
 }

@@ -263,6 +263,13 @@ TEST_F(ValueTest, XmlDumpEscapesMarkup)
     record->valueChild("name")->dumpXml(stream, 8, nullptr, nullptr);
     stream.flush();
     EXPECT_EQ(out, "  <name>a &lt;b&gt; &amp; &quot;c&quot;</name>\n");
+
+    // Control characters from a font's strings cannot stand in XML 1.0.
+    new QZEBffValue(record, QStringLiteral("x\x01y"), "ctl", 0);
+    out.clear();
+    record->valueChild("ctl")->dumpXml(stream, 8, nullptr, nullptr);
+    stream.flush();
+    EXPECT_EQ(out, QStringLiteral("  <ctl>x\uFFFDy</ctl>\n"));
 }
 
 } // namespace
