@@ -114,15 +114,8 @@ SfntResult SfntRead(SfntFont** fontOut, const char* path)
     if (!font)
         return SFNT_ERR_MEMORY;
     *fontOut = font;
-    SfntResult rc = SFNT_OK;
-    font->path = strdup(path ? path : "");
-    if (!font->path)
-        rc = SFNT_ERR_MEMORY;
-    if (!rc && !(font->stream = std::fopen(path, "rb")))
-        rc = SFNT_ERR_OPEN;
-    int64_t fileSize = rc ? -1 : SfntFileSize(font->stream);
-    if (!rc && fileSize < 0)
-        rc = SFNT_ERR_OPEN;  // not a regular file
+    int64_t fileSize = -1;
+    SfntResult rc = SfntOpenForReading(path, &font->path, &font->stream, &fileSize);
     if (!rc)
         rc = SfntReadDirectory(font, font->stream, fileSize, 0);
     for (uint16_t i = 0; !rc && i < font->directory->numTables; ++i) {

@@ -14,6 +14,18 @@ int64_t SfntFileSize(FILE* stream)
     return static_cast<int64_t>(st.st_size);
 }
 
+int16_t SfntOpenForReading(const char* path, char** pathCopy, FILE** stream, int64_t* fileSize)
+{
+    *fileSize = -1;
+    *pathCopy = strdup(path ? path : "");
+    if (!*pathCopy)
+        return 7002;
+    if (!path || !(*stream = std::fopen(path, "rb")))
+        return 7003;
+    *fileSize = SfntFileSize(*stream);
+    return *fileSize < 0 ? 7003 : 0;  // not a regular file
+}
+
 int SfntSeek(FILE* stream, uint64_t offset)
 {
     if (offset > static_cast<uint64_t>(INT64_MAX))

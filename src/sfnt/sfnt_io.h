@@ -7,6 +7,11 @@
 // Size of an open file in bytes; -1 when it cannot be told.
 int64_t SfntFileSize(FILE* stream);
 
+// Copies the path and opens the file for reading: 0, 7002 (no memory for the
+// copy) or 7003 (cannot be opened, or not a regular file). The copy is made
+// first and belongs to the caller even when opening fails.
+int16_t SfntOpenForReading(const char* path, char** pathCopy, FILE** stream, int64_t* fileSize);
+
 // Seek to a 64-bit offset; 0 on success.
 int SfntSeek(FILE* stream, uint64_t offset);
 

@@ -64,15 +64,8 @@ SfntResult TTCRead(TTCFile** out, const char* path)
     if (!ttc)
         return SFNT_ERR_MEMORY;
     *out = ttc;
-    SfntResult rc = SFNT_OK;
-    ttc->path = strdup(path ? path : "");
-    if (!ttc->path)
-        rc = SFNT_ERR_MEMORY;
-    if (!rc && !(ttc->stream = std::fopen(path, "rb")))
-        rc = SFNT_ERR_OPEN;
-    int64_t fileSize = rc ? -1 : SfntFileSize(ttc->stream);
-    if (!rc && fileSize < 0)
-        rc = SFNT_ERR_OPEN;
+    int64_t fileSize = -1;
+    SfntResult rc = SfntOpenForReading(path, &ttc->path, &ttc->stream, &fileSize);
     if (!rc && !(ttc->header = static_cast<TTCDirectory*>(SfntCalloc(sizeof(TTCDirectory)))))
         rc = SFNT_ERR_MEMORY;
     TTCDirectory* h = ttc->header;
