@@ -35,22 +35,6 @@ SAME_FIELD(ChainSubClassRuleTable, SubstLookupRecords, ChainPosClassRuleTable, P
 
 namespace {
 
-template <class T>
-T* newRecord(SubTableStruct* sub)
-{
-    T* rec = allocOne<T>();
-    sub->Data = rec;
-    return rec;
-}
-
-CoverageTable* readOwnedCoverage(SfntCursor subtable, uint16_t offset)
-{
-    auto* cov = allocOne<CoverageTable>();
-    if (cov)
-        ExtIntCoverageTable(subtable.at(offset), cov);
-    return cov;
-}
-
 int coveredGlyphs(const CoverageTable* coverage)
 {
     int n = 0;
@@ -567,27 +551,7 @@ SfntResult fillChainedContextualPositioningSubtable(SfntCursor c, SubTableStruct
 
 SfntResult fillPosTableExtension(SfntCursor c, SubTableStruct* sub)
 {
-    SfntCursor base = c;
-    sub->SubstFormat = c.u16();
-    if (!c.ok())
-        return SFNT_ERR_BAD_DATA;
-    if (sub->SubstFormat != 1) {
-        std::printf("tteigpos: unexpected format %d", sub->SubstFormat);
-        return SFNT_OK;
-    }
-    auto* s = newRecord<ExtensionFormat1Subtable>(sub);
-    if (!s)
-        return SFNT_ERR_MEMORY;
-    s->ExtensionLookupType = c.u16();
-    s->ExtensionOffset = c.u32();
-    // Inner types stop at 8: an extension never wraps another one.
-    if (s->ExtensionLookupType < 1 || s->ExtensionLookupType > 8) {
-        std::printf("<fillPosTableExtension> unknown Lookup Type: %d !\n", s->ExtensionLookupType);
-        return SFNT_OK;
-    }
-    s->Inner = allocOne<SubTableStruct>();
-    if (!s->Inner)
-        return SFNT_ERR_MEMORY;
-    gposReaderFor(s->ExtensionLookupType)(base.at(s->ExtensionOffset), s->Inner);
-    return SFNT_OK;
+    static const ExtensionKind gpos{gposReaderFor, 8, "tteigpos: unexpected format %d",
+                                    "<fillPosTableExtension> unknown Lookup Type: %d !\n", false};
+    return readExtension(c, sub, gpos);
 }

@@ -137,17 +137,9 @@ SfntResult readLookupList(SfntCursor c, LookupListTable* list, SfntResult (*read
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
     SfntResult r = readU16Array(c, list->LookupCount, list->LookupOffsets);
-    if (r != SFNT_OK || list->LookupCount == 0)
+    if (r != SFNT_OK)
         return r;
-    list->Lookups = allocArray<LookupTable>(list->LookupCount);
-    if (!list->Lookups) {
-        list->LookupCount = 0;
-        freeAndNull(list->LookupOffsets);
-        return SFNT_ERR_MEMORY;
-    }
-    for (uint16_t i = 0; i < list->LookupCount; ++i)
-        readLookupFn(base.at(list->LookupOffsets[i]), &list->Lookups[i]);
-    return SFNT_OK;
+    return readAtOffsets(base, list->LookupCount, list->LookupOffsets, list->Lookups, readLookupFn);
 }
 
 SfntResult readLookup(SfntCursor c, LookupTable* lookup, SubtableReader (*readerFor)(uint16_t type),
@@ -205,43 +197,13 @@ SfntResult readLookupRecords(SfntCursor& c, uint16_t& count, SubstLookupRecord*&
 SfntResult readCoverageSequence(SfntCursor& c, SfntCursor subtable, uint16_t& count, uint16_t*& offsets,
                                 CoverageTable*& coverages)
 {
-    count = c.u16();
-    SfntResult r = readU16Array(c, count, offsets);
-    if (r != SFNT_OK || count == 0)
-        return r;
-    coverages = allocArray<CoverageTable>(count);
-    if (!coverages) {
-        count = 0;
-        freeAndNull(offsets);
-        return SFNT_ERR_MEMORY;
-    }
-    for (uint16_t i = 0; i < count; ++i)
-        ExtIntCoverageTable(subtable.at(offsets[i]), &coverages[i]);
-    return SFNT_OK;
+    return readOffsetList(c, subtable, count, offsets, coverages, ExtIntCoverageTable);
 }
 
 // ---------------------------------------------------------------------------
 // Subtables
 
 namespace {
-
-// Creates the format record in the entry; null when it cannot be allocated.
-template <class T>
-T* newRecord(SubTableStruct* sub)
-{
-    T* rec = allocOne<T>();
-    sub->Data = rec;
-    return rec;
-}
-
-// An owned coverage read at the offset from the subtable; null on no memory.
-CoverageTable* readOwnedCoverage(SfntCursor subtable, uint16_t offset)
-{
-    auto* cov = allocOne<CoverageTable>();
-    if (cov)
-        ExtIntCoverageTable(subtable.at(offset), cov);
-    return cov;
-}
 
 // Reads a class definition at the offset; format copy 0 when none was read.
 void readClassDef(SfntCursor subtable, uint16_t offset, uint16_t& format, ClassDefTable*& classDef)
@@ -334,16 +296,9 @@ SfntResult fillSubTableMultiple(SfntCursor c, SubTableStruct* sub)
     s->CoverageOffset = c.u16();
     s->SequenceCount = c.u16();
     readU16Array(c, s->SequenceCount, s->SequenceOffsets);
-    if (s->SequenceCount) {
-        s->Sequences = allocArray<SequenceTable>(s->SequenceCount);
-        if (!s->Sequences) {
-            s->SequenceCount = 0;
-            freeAndNull(s->SequenceOffsets);
-            return SFNT_ERR_MEMORY;
-        }
-        for (uint16_t i = 0; i < s->SequenceCount; ++i)
-            fillSequenceTable(base.at(s->SequenceOffsets[i]), &s->Sequences[i]);
-    }
+    SfntResult r = readAtOffsets(base, s->SequenceCount, s->SequenceOffsets, s->Sequences, fillSequenceTable);
+    if (r != SFNT_OK)
+        return r;
     return ExtIntCoverageTable(base.at(s->CoverageOffset), &s->Coverage);
 }
 
@@ -372,21 +327,11 @@ SfntResult fillSubTableAlternate(SfntCursor c, SubTableStruct* sub)
         std::printf("Number of coverage values %d does not                             match number of AlternateSets %d ! \n",
                     covered, s->AlternateSetCount);
     readU16Array(c, s->AlternateSetCount, s->AlternateSetOffsets);
-    if (s->AlternateSetCount) {
-        s->AlternateSets = allocArray<AlternateSetTable>(s->AlternateSetCount);
-        if (!s->AlternateSets) {
-            s->AlternateSetCount = 0;
-            freeAndNull(s->AlternateSetOffsets);
-            return SFNT_ERR_MEMORY;
-        }
-        for (uint16_t i = 0; i < s->AlternateSetCount; ++i) {
-            SfntCursor set = base.at(s->AlternateSetOffsets[i]);
-            AlternateSetTable& a = s->AlternateSets[i];
-            a.GlyphCount = set.u16();
-            readU16Array(set, a.GlyphCount, a.Alternate);
-        }
-    }
-    return SFNT_OK;
+    return readAtOffsets(base, s->AlternateSetCount, s->AlternateSetOffsets, s->AlternateSets,
+                         [](SfntCursor set, AlternateSetTable* a) {
+                             a->GlyphCount = set.u16();
+                             readU16Array(set, a->GlyphCount, a->Alternate);
+                         });
 }
 
 SfntResult fillSubTableLigature(SfntCursor c, SubTableStruct* sub)
@@ -463,36 +408,14 @@ SfntResult readContext2(SfntCursor c, ContextSubstFormat2Subtable* s)
     if (!s->Coverage)
         return SFNT_ERR_MEMORY;
     readClassDef(base, s->ClassDefOffset, s->ClassDefFormat, s->ClassDef);
-    if (s->SubClassSetCnt == 0)
-        return SFNT_OK;
-    s->pSubClassSetTable = allocArray<SubClassSetTable>(s->SubClassSetCnt);
-    if (!s->pSubClassSetTable) {
-        s->SubClassSetCnt = 0;
-        freeAndNull(s->SubClassSetOffsets);
-        return SFNT_ERR_MEMORY;
-    }
-    for (uint16_t i = 0; i < s->SubClassSetCnt; ++i)
-        if (s->SubClassSetOffsets[i])
-            fillSubClassSet(base.at(s->SubClassSetOffsets[i]), &s->pSubClassSetTable[i]);
-    return SFNT_OK;
+    return readAtOffsets(base, s->SubClassSetCnt, s->SubClassSetOffsets, s->pSubClassSetTable, fillSubClassSet,
+                         true);
 }
 
 SfntResult fillSubClassSet(SfntCursor c, SubClassSetTable* set)
 {
-    SfntCursor base = c;
-    set->SubClassRuleCnt = c.u16();
-    SfntResult r = readU16Array(c, set->SubClassRuleCnt, set->SubClassRuleOffsets);
-    if (r != SFNT_OK || set->SubClassRuleCnt == 0)
-        return r;
-    set->SubClassRules = allocArray<SubClassRuleTable>(set->SubClassRuleCnt);
-    if (!set->SubClassRules) {
-        set->SubClassRuleCnt = 0;
-        freeAndNull(set->SubClassRuleOffsets);
-        return SFNT_ERR_MEMORY;
-    }
-    for (uint16_t i = 0; i < set->SubClassRuleCnt; ++i)
-        fillSubClassRule(base.at(set->SubClassRuleOffsets[i]), &set->SubClassRules[i]);
-    return SFNT_OK;
+    return readOffsetList(c, c, set->SubClassRuleCnt, set->SubClassRuleOffsets, set->SubClassRules,
+                          fillSubClassRule);
 }
 
 SfntResult fillSubClassRule(SfntCursor c, SubClassRuleTable* rule)
@@ -511,20 +434,8 @@ SfntResult fillSubClassRule(SfntCursor c, SubClassRuleTable* rule)
 
 SfntResult fillChainSubClassSet(SfntCursor c, ChainSubClassSetTable* set)
 {
-    SfntCursor base = c;
-    set->ChainSubClassRuleCnt = c.u16();
-    SfntResult r = readU16Array(c, set->ChainSubClassRuleCnt, set->ChainSubClassRuleOffsets);
-    if (r != SFNT_OK || set->ChainSubClassRuleCnt == 0)
-        return r;
-    set->ChainSubClassRules = allocArray<ChainSubClassRuleTable>(set->ChainSubClassRuleCnt);
-    if (!set->ChainSubClassRules) {
-        set->ChainSubClassRuleCnt = 0;
-        freeAndNull(set->ChainSubClassRuleOffsets);
-        return SFNT_ERR_MEMORY;
-    }
-    for (uint16_t i = 0; i < set->ChainSubClassRuleCnt; ++i)
-        fillChainSubClassRule(base.at(set->ChainSubClassRuleOffsets[i]), &set->ChainSubClassRules[i]);
-    return SFNT_OK;
+    return readOffsetList(c, c, set->ChainSubClassRuleCnt, set->ChainSubClassRuleOffsets, set->ChainSubClassRules,
+                          fillChainSubClassRule);
 }
 
 SfntResult fillChainSubClassRule(SfntCursor c, ChainSubClassRuleTable* rule)
@@ -553,17 +464,10 @@ SfntResult readChainContext2(SfntCursor c, ChainContextSubstFormat2Subtable* s)
     s->LookaheadClassDefOffset = c.u16();
     s->ChainSubClassSetCnt = c.u16();
     readU16Array(c, s->ChainSubClassSetCnt, s->ChainSubClassSetOffsets);
-    if (s->ChainSubClassSetCnt) {
-        s->pChainSubClassSetTable = allocArray<ChainSubClassSetTable>(s->ChainSubClassSetCnt);
-        if (!s->pChainSubClassSetTable) {
-            s->ChainSubClassSetCnt = 0;
-            freeAndNull(s->ChainSubClassSetOffsets);
-            return SFNT_ERR_MEMORY;
-        }
-        for (uint16_t i = 0; i < s->ChainSubClassSetCnt; ++i)
-            if (s->ChainSubClassSetOffsets[i])
-                fillChainSubClassSet(base.at(s->ChainSubClassSetOffsets[i]), &s->pChainSubClassSetTable[i]);
-    }
+    SfntResult r = readAtOffsets(base, s->ChainSubClassSetCnt, s->ChainSubClassSetOffsets, s->pChainSubClassSetTable,
+                                 fillChainSubClassSet, true);
+    if (r != SFNT_OK)
+        return r;
     s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
     if (!s->Coverage)
         return SFNT_ERR_MEMORY;
@@ -621,14 +525,14 @@ SfntResult fillSubTableChainContext(SfntCursor c, SubTableStruct* sub)
     return 1;
 }
 
-SfntResult fillSubTableExtension(SfntCursor c, SubTableStruct* sub)
+SfntResult readExtension(SfntCursor c, SubTableStruct* sub, const ExtensionKind& kind)
 {
     SfntCursor base = c;
     sub->SubstFormat = c.u16();
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat != 1) {
-        std::printf("tteigsub <fillSubTableExtension>: unexpected format %d\n", sub->SubstFormat);
+        std::printf(kind.formatMessage, sub->SubstFormat);
         return SFNT_OK;
     }
     auto* s = newRecord<ExtensionFormat1Subtable>(sub);
@@ -637,13 +541,20 @@ SfntResult fillSubTableExtension(SfntCursor c, SubTableStruct* sub)
     s->ExtensionLookupType = c.u16();
     s->ExtensionOffset = c.u32();
     // An extension never wraps another extension, so this recursion ends here.
-    if (s->ExtensionLookupType < 1 || s->ExtensionLookupType > 6) {
-        std::printf("<fillSubTableExtension> GSUB unknown Extension Lookup Type: %d !\n", s->ExtensionLookupType);
+    if (s->ExtensionLookupType < 1 || s->ExtensionLookupType > kind.lastType) {
+        std::printf(kind.typeMessage, s->ExtensionLookupType);
         return SFNT_OK;
     }
     s->Inner = allocOne<SubTableStruct>();
     if (!s->Inner)
         return SFNT_ERR_MEMORY;
-    SfntResult r = gsubReaderFor(s->ExtensionLookupType)(base.at(s->ExtensionOffset), s->Inner);
-    return r == SFNT_ERR_MEMORY ? r : SfntResult(SFNT_OK);
+    SfntResult r = kind.readerFor(s->ExtensionLookupType)(base.at(s->ExtensionOffset), s->Inner);
+    return kind.passInnerMemoryFailure && r == SFNT_ERR_MEMORY ? r : SfntResult(SFNT_OK);
+}
+
+SfntResult fillSubTableExtension(SfntCursor c, SubTableStruct* sub)
+{
+    static const ExtensionKind gsub{gsubReaderFor, 6, "tteigsub <fillSubTableExtension>: unexpected format %d\n",
+                                    "<fillSubTableExtension> GSUB unknown Extension Lookup Type: %d !\n", true};
+    return readExtension(c, sub, gsub);
 }

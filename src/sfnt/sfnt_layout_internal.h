@@ -62,6 +62,56 @@ SfntResult readU16Array(SfntCursor& c, uint16_t& count, uint16_t*& array);
 void freeCoverageOwned(CoverageTable*& coverage);
 void freeClassDefOwned(ClassDefTable*& classDef);
 
+// Creates a subtable entry's format record; null when it cannot be allocated.
+template <class T>
+T* newRecord(SubTableStruct* sub)
+{
+    T* rec = allocOne<T>();
+    sub->Data = rec;
+    return rec;
+}
+
+// An owned coverage read at the offset from the subtable; null on no memory.
+inline CoverageTable* readOwnedCoverage(SfntCursor subtable, uint16_t offset)
+{
+    auto* cov = allocOne<CoverageTable>();
+    if (cov)
+        ExtIntCoverageTable(subtable.at(offset), cov);
+    return cov;
+}
+
+// Allocates one item per offset (taken from base) and reads each with read;
+// their own results are not kept. With skipNull a 0 offset leaves its item
+// empty. On no memory the count drops to 0 and the offsets are freed.
+template <class T, class Read>
+SfntResult readAtOffsets(SfntCursor base, uint16_t& count, uint16_t*& offsets, T*& items, Read read,
+                         bool skipNull = false)
+{
+    if (count == 0)
+        return SFNT_OK;
+    items = allocArray<T>(count);
+    if (!items) {
+        count = 0;
+        freeAndNull(offsets);
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint16_t i = 0; i < count; ++i)
+        if (!skipNull || offsets[i])
+            read(base.at(offsets[i]), &items[i]);
+    return SFNT_OK;
+}
+
+// A count, that many offsets from base, then the items they point at.
+template <class T, class Read>
+SfntResult readOffsetList(SfntCursor& c, SfntCursor base, uint16_t& count, uint16_t*& offsets, T*& items, Read read)
+{
+    count = c.u16();
+    SfntResult r = readU16Array(c, count, offsets);
+    if (r != SFNT_OK)
+        return r;
+    return readAtOffsets(base, count, offsets, items, read);
+}
+
 } // namespace sfntlayout
 
 // Context and chained context format 2 records have one layout in 'GSUB' and
@@ -84,6 +134,19 @@ SfntResult readLookupRecords(SfntCursor& c, uint16_t& count, SubstLookupRecord*&
 typedef SfntResult (*SubtableReader)(SfntCursor, SubTableStruct*);
 SfntResult readLookup(SfntCursor c, LookupTable* lookup, SubtableReader (*readerFor)(uint16_t type),
                       const char* unknownMessage);
+
+// What tells the two tables' extension subtables apart: the reader of the
+// wrapped types, the last wrapped type (an extension never wraps another),
+// the messages (printf formats taking the number) and whether the wrapped
+// subtable's memory failure is passed on.
+struct ExtensionKind {
+    SubtableReader (*readerFor)(uint16_t type);
+    uint16_t lastType;
+    const char* formatMessage;
+    const char* typeMessage;
+    bool passInnerMemoryFailure;
+};
+SfntResult readExtension(SfntCursor c, SubTableStruct* sub, const ExtensionKind& kind);
 SfntResult readLookupList(SfntCursor c, LookupListTable* list, SfntResult (*readLookupFn)(SfntCursor, LookupTable*));
 SfntResult readLayoutTable(const uint8_t* bytes, uint32_t length, SfntLayout** layout,
                            SfntResult (*readLookupListFn)(SfntCursor, LookupListTable*));
