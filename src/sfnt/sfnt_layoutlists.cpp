@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 using namespace sfntlayout;
 
@@ -142,6 +143,37 @@ L* newList(L** list)
 {
     *list = static_cast<L*>(zebmalloc(sizeof(L)));
     return *list;
+}
+
+// Allocates the allocating form's n zero-filled rows; when memory runs out the
+// whole list is freed with freeFn and false returned.
+template <class L>
+bool allocRows(L** list, uint32_t n, void (*freeFn)(L**))
+{
+    (*list)->Rows = allocArray<std::remove_pointer_t<decltype((*list)->Rows)>>(n);
+    if ((*list)->Rows)
+        return true;
+    freeFn(list);
+    return false;
+}
+
+// Frees the allocating form: each row it counts through freeRow, then the
+// rows and the header.
+template <class L, class FreeRow>
+void freeList(L** list, FreeRow freeRow)
+{
+    if (!list || !*list)
+        return;
+    for (uint32_t i = 0; (*list)->Rows && i < (*list)->Count; ++i)
+        freeRow((*list)->Rows[i]);
+    std::free((*list)->Rows);
+    freeAndNull(*list);
+}
+
+template <class L>
+void freeList(L** list)
+{
+    freeList(list, [](auto&) {});
 }
 
 } // namespace
@@ -528,11 +560,8 @@ SfntResult GPOSLut1GIDValueListAlloc(const SubTableStruct* sub, GPOSLut1GIDValue
     uint32_t n = sub->SubstFormat == 1 ? coverageCount(s->Coverage) : s->ValueCount;
     if (n == 0)
         return SFNT_OK;
-    l->Rows = allocArray<GPOSLut1GIDValue>(n);
-    if (!l->Rows) {
-        GPOSLut1GIDValueListFree(list);
+    if (!allocRows(list, n, GPOSLut1GIDValueListFree))
         return SFNT_ERR_MEMORY;
-    }
     CoverageGlyphs glyphs(s->Coverage);
     for (uint32_t i = 0; i < n; ++i) {
         l->Rows[i].Glyph = glyphs.at(i);
@@ -545,10 +574,7 @@ SfntResult GPOSLut1GIDValueListAlloc(const SubTableStruct* sub, GPOSLut1GIDValue
 
 void GPOSLut1GIDValueListFree(GPOSLut1GIDValueList** list)
 {
-    if (!list || !*list)
-        return;
-    std::free((*list)->Rows);
-    freeAndNull(*list);
+    freeList(list);
 }
 
 SfntResult GPOSLut2PairListAlloc(const void* subtable, int format, GPOSLut2PairList** list)
@@ -569,11 +595,8 @@ SfntResult GPOSLut2PairListAlloc(const void* subtable, int format, GPOSLut2PairL
             n += s->PairSets[i].PairValueCount;
         if (n == 0)
             return SFNT_OK;
-        l->Rows = allocArray<GPOSLut2Pair>(n);
-        if (!l->Rows) {
-            GPOSLut2PairListFree(list);
+        if (!allocRows(list, n, GPOSLut2PairListFree))
             return SFNT_ERR_MEMORY;
-        }
         CoverageGlyphs glyphs(s->Coverage);
         for (uint16_t i = 0; i < s->PairSetCount; ++i) {
             uint16_t first = glyphs.at(i);
@@ -595,11 +618,8 @@ SfntResult GPOSLut2PairListAlloc(const void* subtable, int format, GPOSLut2PairL
         uint32_t n = uint32_t(s->Class1Count) * s->Class2Count;
         if (n == 0)
             return SFNT_OK;
-        l->Rows = allocArray<GPOSLut2Pair>(n);
-        if (!l->Rows) {
-            GPOSLut2PairListFree(list);
+        if (!allocRows(list, n, GPOSLut2PairListFree))
             return SFNT_ERR_MEMORY;
-        }
         for (uint16_t i = 0; i < s->Class1Count; ++i) {
             const Class2Record* row = s->Class1Records ? s->Class1Records[i] : nullptr;
             for (uint16_t j = 0; j < s->Class2Count; ++j) {
@@ -618,10 +638,7 @@ SfntResult GPOSLut2PairListAlloc(const void* subtable, int format, GPOSLut2PairL
 
 void GPOSLut2PairListFree(GPOSLut2PairList** list)
 {
-    if (!list || !*list)
-        return;
-    std::free((*list)->Rows);
-    freeAndNull(*list);
+    freeList(list);
 }
 
 SfntResult GPOSLut3ListAlloc(const CursivePosFormat1Subtable* s, GPOSLut3List** list)
@@ -633,11 +650,8 @@ SfntResult GPOSLut3ListAlloc(const CursivePosFormat1Subtable* s, GPOSLut3List** 
         return SFNT_ERR_MEMORY;
     if (!s || s->EntryExitCount == 0)
         return SFNT_OK;
-    l->Rows = allocArray<GPOSLut3Row>(s->EntryExitCount);
-    if (!l->Rows) {
-        GPOSLut3ListFree(list);
+    if (!allocRows(list, s->EntryExitCount, GPOSLut3ListFree))
         return SFNT_ERR_MEMORY;
-    }
     CoverageGlyphs glyphs(&s->Coverage);
     for (uint16_t i = 0; i < s->EntryExitCount; ++i) {
         GPOSLut3Row& row = l->Rows[l->Count++];
@@ -655,14 +669,10 @@ SfntResult GPOSLut3ListAlloc(const CursivePosFormat1Subtable* s, GPOSLut3List** 
 
 void GPOSLut3ListFree(GPOSLut3List** list)
 {
-    if (!list || !*list)
-        return;
-    for (uint32_t i = 0; (*list)->Rows && i < (*list)->Count; ++i) {
-        freeAnchorValue((*list)->Rows[i].Entry);
-        freeAnchorValue((*list)->Rows[i].Exit);
-    }
-    std::free((*list)->Rows);
-    freeAndNull(*list);
+    freeList(list, [](GPOSLut3Row& row) {
+        freeAnchorValue(row.Entry);
+        freeAnchorValue(row.Exit);
+    });
 }
 
 SfntResult GPOSMarkArrayListAlloc(const CoverageTable* markCoverage, const MarkArrayTable* mat,
@@ -675,11 +685,8 @@ SfntResult GPOSMarkArrayListAlloc(const CoverageTable* markCoverage, const MarkA
         return SFNT_ERR_MEMORY;
     if (!mat || mat->MarkCount == 0)
         return SFNT_OK;
-    l->Rows = allocArray<GPOSMarkArrayRow>(mat->MarkCount);
-    if (!l->Rows) {
-        GPOSMarkArrayListFree(list);
+    if (!allocRows(list, mat->MarkCount, GPOSMarkArrayListFree))
         return SFNT_ERR_MEMORY;
-    }
     CoverageGlyphs glyphs(markCoverage);
     for (uint16_t i = 0; i < mat->MarkCount; ++i) {
         GPOSMarkArrayRow& row = l->Rows[l->Count++];
@@ -696,12 +703,7 @@ SfntResult GPOSMarkArrayListAlloc(const CoverageTable* markCoverage, const MarkA
 
 void GPOSMarkArrayListFree(GPOSMarkArrayList** list)
 {
-    if (!list || !*list)
-        return;
-    for (uint32_t i = 0; (*list)->Rows && i < (*list)->Count; ++i)
-        freeAnchorValue((*list)->Rows[i].Anchor);
-    std::free((*list)->Rows);
-    freeAndNull(*list);
+    freeList(list, [](GPOSMarkArrayRow& row) { freeAnchorValue(row.Anchor); });
 }
 
 SfntResult GPOSBaseArrayListAlloc(const CoverageTable* baseCoverage, uint16_t classCount,
@@ -714,11 +716,8 @@ SfntResult GPOSBaseArrayListAlloc(const CoverageTable* baseCoverage, uint16_t cl
         return SFNT_ERR_MEMORY;
     if (!bat || bat->BaseCount == 0)
         return SFNT_OK;
-    l->Rows = allocArray<GPOSBaseArrayRow>(bat->BaseCount);
-    if (!l->Rows) {
-        GPOSBaseArrayListFree(list);
+    if (!allocRows(list, bat->BaseCount, GPOSBaseArrayListFree))
         return SFNT_ERR_MEMORY;
-    }
     CoverageGlyphs glyphs(baseCoverage);
     for (uint16_t i = 0; i < bat->BaseCount; ++i) {
         GPOSBaseArrayRow& row = l->Rows[l->Count++];
@@ -746,12 +745,7 @@ SfntResult GPOSBaseArrayListAlloc(const CoverageTable* baseCoverage, uint16_t cl
 
 void GPOSBaseArrayListFree(GPOSBaseArrayList** list)
 {
-    if (!list || !*list)
-        return;
-    for (uint32_t i = 0; (*list)->Rows && i < (*list)->Count; ++i)
-        freeAnchorRows((*list)->Rows[i].AnchorCount, (*list)->Rows[i].Anchors);
-    std::free((*list)->Rows);
-    freeAndNull(*list);
+    freeList(list, [](GPOSBaseArrayRow& row) { freeAnchorRows(row.AnchorCount, row.Anchors); });
 }
 
 SfntResult GPOSLigArrayListAlloc(const CoverageTable* ligatureCoverage, uint16_t classCount,
@@ -764,11 +758,8 @@ SfntResult GPOSLigArrayListAlloc(const CoverageTable* ligatureCoverage, uint16_t
         return SFNT_ERR_MEMORY;
     if (!la || la->LigCount == 0)
         return SFNT_OK;
-    l->Rows = allocArray<GPOSLigArrayRow>(la->LigCount);
-    if (!l->Rows) {
-        GPOSLigArrayListFree(list);
+    if (!allocRows(list, la->LigCount, GPOSLigArrayListFree))
         return SFNT_ERR_MEMORY;
-    }
     CoverageGlyphs glyphs(ligatureCoverage);
     for (uint16_t i = 0; i < la->LigCount; ++i) {
         GPOSLigArrayRow& row = l->Rows[l->Count++];
@@ -813,16 +804,11 @@ SfntResult GPOSLigArrayListAlloc(const CoverageTable* ligatureCoverage, uint16_t
 
 void GPOSLigArrayListFree(GPOSLigArrayList** list)
 {
-    if (!list || !*list)
-        return;
-    for (uint32_t i = 0; (*list)->Rows && i < (*list)->Count; ++i) {
-        GPOSLigArrayRow& row = (*list)->Rows[i];
+    freeList(list, [](GPOSLigArrayRow& row) {
         for (uint32_t j = 0; row.Components && j < row.ComponentCount; ++j)
             freeAnchorRows(row.Components[j].AnchorCount, row.Components[j].Anchors);
         std::free(row.Components);
-    }
-    std::free((*list)->Rows);
-    freeAndNull(*list);
+    });
 }
 
 SfntResult GSUBLut1GIDSUBListAlloc(const SubTableStruct* sub, GSUBLut1GIDSUBList** list)
@@ -839,10 +825,8 @@ SfntResult GSUBLut1GIDSUBListAlloc(const SubTableStruct* sub, GSUBLut1GIDSUBList
         uint32_t n = coverageCount(&s->Coverage);
         if (n == 0)
             return SFNT_OK;
-        if (!(l->Rows = allocArray<GSUBLut1GIDSUB>(n))) {
-            GSUBLut1GIDSUBListFree(list);
+        if (!allocRows(list, n, GSUBLut1GIDSUBListFree))
             return SFNT_ERR_MEMORY;
-        }
         CoverageGlyphs glyphs(&s->Coverage);
         for (uint32_t i = 0; i < n; ++i) {
             uint16_t g = glyphs.at(i);
@@ -853,10 +837,8 @@ SfntResult GSUBLut1GIDSUBListAlloc(const SubTableStruct* sub, GSUBLut1GIDSUBList
         auto* s = static_cast<const SingleSubstFormat2Subtable*>(sub->Data);
         if (s->GlyphCount == 0)
             return SFNT_OK;
-        if (!(l->Rows = allocArray<GSUBLut1GIDSUB>(s->GlyphCount))) {
-            GSUBLut1GIDSUBListFree(list);
+        if (!allocRows(list, s->GlyphCount, GSUBLut1GIDSUBListFree))
             return SFNT_ERR_MEMORY;
-        }
         CoverageGlyphs glyphs(&s->Coverage);
         for (uint16_t i = 0; i < s->GlyphCount; ++i)
             l->Rows[i] = GSUBLut1GIDSUB{glyphs.at(i), s->Substitute[i]};
@@ -867,10 +849,7 @@ SfntResult GSUBLut1GIDSUBListAlloc(const SubTableStruct* sub, GSUBLut1GIDSUBList
 
 void GSUBLut1GIDSUBListFree(GSUBLut1GIDSUBList** list)
 {
-    if (!list || !*list)
-        return;
-    std::free((*list)->Rows);
-    freeAndNull(*list);
+    freeList(list);
 }
 
 SfntResult GSUBLut4LigatureListAlloc(const LigatureSubstFormat1Subtable* s, GSUBLut4LigatureList** list)
@@ -887,10 +866,8 @@ SfntResult GSUBLut4LigatureListAlloc(const LigatureSubstFormat1Subtable* s, GSUB
         n += s->LigatureSets[i].LigatureCount;
     if (n == 0)
         return SFNT_OK;
-    if (!(l->Rows = allocArray<GSUBLut4Ligature>(n))) {
-        GSUBLut4LigatureListFree(list);
+    if (!allocRows(list, n, GSUBLut4LigatureListFree))
         return SFNT_ERR_MEMORY;
-    }
     CoverageGlyphs glyphs(s->Coverage);
     for (uint16_t i = 0; i < s->LigSetCount; ++i) {
         uint16_t first = glyphs.at(i);
@@ -918,12 +895,7 @@ SfntResult GSUBLut4LigatureListAlloc(const LigatureSubstFormat1Subtable* s, GSUB
 
 void GSUBLut4LigatureListFree(GSUBLut4LigatureList** list)
 {
-    if (!list || !*list)
-        return;
-    for (uint32_t i = 0; (*list)->Rows && i < (*list)->Count; ++i)
-        std::free((*list)->Rows[i].Components);
-    std::free((*list)->Rows);
-    freeAndNull(*list);
+    freeList(list, [](GSUBLut4Ligature& row) { std::free(row.Components); });
 }
 
 int GlyphIndexListFind(const CoverageIndexList* list, uint16_t glyph)
