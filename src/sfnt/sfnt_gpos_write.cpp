@@ -377,23 +377,35 @@ static uint64_t writeMarkArray(Out& o, uint64_t pos, MarkArrayTable* mat)
     return pos;
 }
 
-static uint64_t IntExtGposLookupTypeMarkToBase(Out& o, uint64_t pos, SubTableStruct* sub)
+// The part both mark attachment formats share: the header, the mark and
+// second coverages and the mark array, then the offset to the second array
+// (base or ligature), which the caller writes at pos. False when the writing
+// stopped.
+template <class S>
+static bool writeMarkAttachHead(Out& o, uint64_t& pos, uint16_t format, S* s, uint16_t S::*secondCoverageOffset,
+                                CoverageTable* S::*secondCoverage, uint16_t S::*secondArrayOffset)
 {
-    auto* s = static_cast<MarkBasePosFormat1Subtable*>(sub->Data);
     uint64_t start = pos;
-    o.u16(pos, sub->SubstFormat);
+    o.u16(pos, format);
     o.u16(pos + 6, s->ClassCount);
     pos += 12;
     if (!o.offset(start, start + 2, pos, &s->MarkCoverageOffset))
-        return pos;
+        return false;
     pos = IntExtCoverageTable(o, pos, s->MarkCoverage);
-    if (o.failed() || !o.offset(start, start + 4, pos, &s->BaseCoverageOffset))
-        return pos;
-    pos = IntExtCoverageTable(o, pos, s->BaseCoverage);
+    if (o.failed() || !o.offset(start, start + 4, pos, &(s->*secondCoverageOffset)))
+        return false;
+    pos = IntExtCoverageTable(o, pos, s->*secondCoverage);
     if (o.failed() || !o.offset(start, start + 8, pos, &s->MarkArrayOffset))
-        return pos;
+        return false;
     pos = writeMarkArray(o, pos, &s->MAT);
-    if (o.failed() || !o.offset(start, start + 10, pos, &s->BaseArrayOffset))
+    return !o.failed() && o.offset(start, start + 10, pos, &(s->*secondArrayOffset));
+}
+
+static uint64_t IntExtGposLookupTypeMarkToBase(Out& o, uint64_t pos, SubTableStruct* sub)
+{
+    auto* s = static_cast<MarkBasePosFormat1Subtable*>(sub->Data);
+    if (!writeMarkAttachHead(o, pos, sub->SubstFormat, s, &MarkBasePosFormat1Subtable::BaseCoverageOffset,
+                             &MarkBasePosFormat1Subtable::BaseCoverage, &MarkBasePosFormat1Subtable::BaseArrayOffset))
         return pos;
     uint64_t ba = pos;
     o.u16(pos, s->BAT.BaseCount);
@@ -414,20 +426,9 @@ static uint64_t IntExtGposLookupTypeMarkToBase(Out& o, uint64_t pos, SubTableStr
 static uint64_t IntExtGposLookupTypeMarkToLigature(Out& o, uint64_t pos, SubTableStruct* sub)
 {
     auto* s = static_cast<MarkLigPosFormat1Subtable*>(sub->Data);
-    uint64_t start = pos;
-    o.u16(pos, sub->SubstFormat);
-    o.u16(pos + 6, s->ClassCount);
-    pos += 12;
-    if (!o.offset(start, start + 2, pos, &s->MarkCoverageOffset))
-        return pos;
-    pos = IntExtCoverageTable(o, pos, s->MarkCoverage);
-    if (o.failed() || !o.offset(start, start + 4, pos, &s->LigatureCoverageOffset))
-        return pos;
-    pos = IntExtCoverageTable(o, pos, s->LigatureCoverage);
-    if (o.failed() || !o.offset(start, start + 8, pos, &s->MarkArrayOffset))
-        return pos;
-    pos = writeMarkArray(o, pos, &s->MAT);
-    if (o.failed() || !o.offset(start, start + 10, pos, &s->LigatureArrayOffset))
+    if (!writeMarkAttachHead(o, pos, sub->SubstFormat, s, &MarkLigPosFormat1Subtable::LigatureCoverageOffset,
+                             &MarkLigPosFormat1Subtable::LigatureCoverage,
+                             &MarkLigPosFormat1Subtable::LigatureArrayOffset))
         return pos;
     LigatureArrayTable& la = s->LArrT;
     uint64_t arr = pos;
