@@ -465,6 +465,39 @@ void freeValueCell(ValueCell* cell)
         freeAndNull(*cell);
 }
 
+void freeMarkArray(MarkArrayTable& mat)
+{
+    for (uint16_t i = 0; mat.MarkRecords && i < mat.MarkCount; ++i)
+        SfntFreeAnchorTable(&mat.MarkRecords[i].MarkAnchor);
+    std::free(mat.MarkRecords);
+}
+
+// A context or chained context subtable of either table. Format 2 has one
+// record layout in both and its free routine frees the record too (true is
+// returned, the entry then cleared); chained format 3 differs only in the
+// name of its lookup records.
+template <class Chain3, class Record>
+bool freeContextSubtable(SubTableStruct* sub, bool chained, Record* Chain3::*lookupRecords)
+{
+    void* d = sub->Data;
+    if (sub->SubstFormat == 2) {
+        if (chained)
+            SfntFreeChainContext2(static_cast<ChainContextSubstFormat2Subtable*>(d));
+        else
+            SfntFreeContext2(static_cast<ContextSubstFormat2Subtable*>(d));
+        sub->Data = nullptr;
+        return true;
+    }
+    if (chained && sub->SubstFormat == 3) {
+        auto* s = static_cast<Chain3*>(d);
+        freeCoverageArray(s->BacktrackGlyphCount, s->BacktrackCoverageOffsets, s->BacktrackCoverages);
+        freeCoverageArray(s->InputGlyphCount, s->InputCoverageOffsets, s->InputCoverages);
+        freeCoverageArray(s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverages);
+        std::free(s->*lookupRecords);
+    }
+    return false;
+}
+
 } // namespace
 
 // Shared by the GSUB and GPOS records of the same layout (checked in
@@ -557,26 +590,11 @@ SfntResult freeSubTableGsub(SubTableStruct* sub, uint16_t lookupType)
         std::free(s->LigatureSetOffsets);
         break;
     }
-    case GSUB_LOOKUP_CONTEXT:
-        if (sub->SubstFormat == 2) {
-            SfntFreeContext2(static_cast<ContextSubstFormat2Subtable*>(d));
-            sub->Data = nullptr;
-            return 0;
-        }
-        break; // format 3: an empty placeholder
+    case GSUB_LOOKUP_CONTEXT: // format 3: an empty placeholder
     case GSUB_LOOKUP_CHAINING_CONTEXT:
-        if (sub->SubstFormat == 2) {
-            SfntFreeChainContext2(static_cast<ChainContextSubstFormat2Subtable*>(d));
-            sub->Data = nullptr;
+        if (freeContextSubtable(sub, lookupType == GSUB_LOOKUP_CHAINING_CONTEXT,
+                                &ChainContextSubstFormat3Subtable::SubstLookupRecords))
             return 0;
-        }
-        if (sub->SubstFormat == 3) {
-            auto* s = static_cast<ChainContextSubstFormat3Subtable*>(d);
-            freeCoverageArray(s->BacktrackGlyphCount, s->BacktrackCoverageOffsets, s->BacktrackCoverages);
-            freeCoverageArray(s->InputGlyphCount, s->InputCoverageOffsets, s->InputCoverages);
-            freeCoverageArray(s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverages);
-            std::free(s->SubstLookupRecords);
-        }
         break;
     case GSUB_LOOKUP_EXTENSION: {
         auto* s = static_cast<ExtensionFormat1Subtable*>(d);
@@ -663,9 +681,7 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
         auto* s = static_cast<MarkBasePosFormat1Subtable*>(d);
         freeCoverageOwned(s->MarkCoverage);
         freeCoverageOwned(s->BaseCoverage);
-        for (uint16_t i = 0; s->MAT.MarkRecords && i < s->MAT.MarkCount; ++i)
-            SfntFreeAnchorTable(&s->MAT.MarkRecords[i].MarkAnchor);
-        std::free(s->MAT.MarkRecords);
+        freeMarkArray(s->MAT);
         for (uint16_t i = 0; s->BAT.BaseRecords && i < s->BAT.BaseCount; ++i) {
             BaseAnchorRecord* row = s->BAT.BaseRecords[i];
             for (uint16_t j = 0; row && j < s->ClassCount; ++j)
@@ -679,9 +695,7 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
         auto* s = static_cast<MarkLigPosFormat1Subtable*>(d);
         freeCoverageOwned(s->MarkCoverage);
         freeCoverageOwned(s->LigatureCoverage);
-        for (uint16_t i = 0; s->MAT.MarkRecords && i < s->MAT.MarkCount; ++i)
-            SfntFreeAnchorTable(&s->MAT.MarkRecords[i].MarkAnchor);
-        std::free(s->MAT.MarkRecords);
+        freeMarkArray(s->MAT);
         for (uint16_t i = 0; s->LArrT.LigatureAttaches && i < s->LArrT.LigCount; ++i) {
             LigatureAttachTable& la = s->LArrT.LigatureAttaches[i];
             for (uint16_t j = 0; la.ComponentRecords && j < la.ComponentCount; ++j) {
@@ -698,25 +712,10 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
         break;
     }
     case GPOS_LOOKUP_CONTEXT:
-        if (sub->SubstFormat == 2) {
-            SfntFreeContext2(reinterpret_cast<ContextSubstFormat2Subtable*>(d));
-            sub->Data = nullptr;
-            return 0;
-        }
-        break;
     case GPOS_LOOKUP_CHAINED_CONTEXT:
-        if (sub->SubstFormat == 2) {
-            SfntFreeChainContext2(reinterpret_cast<ChainContextSubstFormat2Subtable*>(d));
-            sub->Data = nullptr;
+        if (freeContextSubtable(sub, lookupType == GPOS_LOOKUP_CHAINED_CONTEXT,
+                                &ChainContextPosFormat3Subtable::PosLookupRecords))
             return 0;
-        }
-        if (sub->SubstFormat == 3) {
-            auto* s = static_cast<ChainContextPosFormat3Subtable*>(d);
-            freeCoverageArray(s->BacktrackGlyphCount, s->BacktrackCoverageOffsets, s->BacktrackCoverages);
-            freeCoverageArray(s->InputGlyphCount, s->InputCoverageOffsets, s->InputCoverages);
-            freeCoverageArray(s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverages);
-            std::free(s->PosLookupRecords);
-        }
         break;
     case GPOS_LOOKUP_EXTENSION: {
         auto* s = static_cast<ExtensionFormat1Subtable*>(d);
