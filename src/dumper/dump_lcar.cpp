@@ -7,48 +7,22 @@ const uint32_t kLcarTag = 0x6C636172;
 
 DumpResult decodeLcar(const SfntCursor& table, LcarTable& t)
 {
-    SfntCursor c = table;
-    t.version = c.s32();
-    t.format = c.u16();
-    t.lookupFormat = c.u16();
-    if (!c.ok())
-        return DUMP_ERR_BAD_DATA;
-    if (DumpResult r = ExtIntLookupTable(c, t.lookupFormat, 0, &t.lookup))
-        return r;
-    // Only a single-table lookup gives every glyph the offset of its record.
-    if (t.lookupFormat != 6)
-        return DUMP_OK;
     DecodeBudget budget(table.size());
-    t.carets.resize(t.lookup.unitCount);
-    for (uint16_t i = 0; i < t.carets.size(); ++i) {
-        uint32_t offset = 0;
-        lookupTableValue(i, t.lookup, &offset);
-        SfntCursor e = table.at(offset);
-        LcarEntry& entry = t.carets[i];
+    return decodeGlyphRecordTable(table, t, t.carets, [&](SfntCursor e, LcarEntry& entry) {
         entry.count = e.u16();
         if (!e.has(uint64_t(entry.count) * 2) || !budget.take(2 + uint64_t(entry.count) * 2))
-            return DUMP_ERR_BAD_DATA;
+            return false;
         entry.partials.resize(entry.count);
         for (auto& p : entry.partials)
             p = e.s16();
-    }
-    return DUMP_OK;
+        return true;
+    });
 }
 
 void listLcar(DumpFile& out, const SfntTableEntry& entry, const LcarTable& lcar, const char* dumpPath)
 {
-    out.banner("   **** 'lcar' - ligature caret table *****");
-    out.offsetLength(&entry);
-    out.line("   Ligature caret table header");
-    out.line("   ---------------------------");
-    out.blank();
-    out.linef("   Version:             %6.4f", dumpFixed(lcar.version));
-    out.linef("   Format:              %6d (%s)", lcar.format, caretFormatName(lcar.format));
-    out.blank();
-    dumpLookupTable(&out, dumpPath, lcar.lookup, 0);
-    out.line("   Entries");
-    out.line("   -------");
-    out.blank();
+    listGlyphRecordHead(out, entry, "   **** 'lcar' - ligature caret table *****", "   Ligature caret table header",
+                        lcar.version, lcar.format, lcar.lookup, dumpPath);
     out.line("   Record:    Offset:    Count:    Partial:");
     out.line("   ----------------------------------------");
     out.blank();
@@ -80,6 +54,23 @@ const char* caretFormatName(uint16_t format)
     case 1: return "The values are control points";
     default: return "unknown";
     }
+}
+
+void listGlyphRecordHead(DumpFile& out, const SfntTableEntry& entry, const char* banner, const char* title,
+                         int32_t version, uint16_t format, const AatLookupTable& lookup, const char* dumpPath)
+{
+    out.banner(banner);
+    out.offsetLength(&entry);
+    out.line(title);
+    out.line("   ---------------------------");
+    out.blank();
+    out.linef("   Version:             %6.4f", dumpFixed(version));
+    out.linef("   Format:              %6d (%s)", format, caretFormatName(format));
+    out.blank();
+    dumpLookupTable(&out, dumpPath, lookup, 0);
+    out.line("   Entries");
+    out.line("   -------");
+    out.blank();
 }
 
 DumpResult ExtIntLcarTable(const uint8_t* bytes, uint32_t length, LcarTable** table)

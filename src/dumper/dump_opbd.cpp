@@ -9,47 +9,19 @@ const uint32_t kOpbdTag = 0x6F706264;
 
 DumpResult decodeOpbd(const SfntCursor& table, OpbdTable& t)
 {
-    SfntCursor c = table;
-    t.version = c.s32();
-    t.format = c.u16();
-    t.lookupFormat = c.u16();
-    if (!c.ok())
-        return DUMP_ERR_BAD_DATA;
-    if (DumpResult r = ExtIntLookupTable(c, t.lookupFormat, 0, &t.lookup))
-        return r;
-    // Only a single-table lookup gives every glyph the offset of its bounds.
-    if (t.lookupFormat != 6)
-        return DUMP_OK;
-    t.bounds.resize(t.lookup.unitCount);
-    for (uint16_t i = 0; i < t.bounds.size(); ++i) {
-        uint32_t offset = 0;
-        lookupTableValue(i, t.lookup, &offset);
-        SfntCursor e = table.at(offset);
-        OpbdEntry& b = t.bounds[i];
+    return decodeGlyphRecordTable(table, t, t.bounds, [](SfntCursor e, OpbdEntry& b) {
         b.left = e.s16();
         b.top = e.s16();
         b.right = e.s16();
         b.bottom = e.s16();
-        if (!e.ok())
-            return DUMP_ERR_BAD_DATA;
-    }
-    return DUMP_OK;
+        return e.ok();
+    });
 }
 
 void listOpbd(DumpFile& out, const SfntTableEntry& entry, const OpbdTable& opbd, const char* dumpPath)
 {
-    out.banner("   **** 'opbd' - optical bounds table *****");
-    out.offsetLength(&entry);
-    out.line("   Optical bounds table header");
-    out.line("   ---------------------------");
-    out.blank();
-    out.linef("   Version:             %6.4f", dumpFixed(opbd.version));
-    out.linef("   Format:              %6d (%s)", opbd.format, caretFormatName(opbd.format));
-    out.blank();
-    dumpLookupTable(&out, dumpPath, opbd.lookup, 0);
-    out.line("   Entries");
-    out.line("   -------");
-    out.blank();
+    listGlyphRecordHead(out, entry, "   **** 'opbd' - optical bounds table *****", "   Optical bounds table header",
+                        opbd.version, opbd.format, opbd.lookup, dumpPath);
     const uint16_t nUnits = opbd.lookup.word(1);
     for (uint32_t r = 0; r < nUnits && r < opbd.bounds.size(); ++r) {
         const OpbdEntry& b = opbd.bounds[r];
