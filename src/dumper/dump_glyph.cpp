@@ -1,5 +1,6 @@
 #include "dumper/dump_glyph.h"
 
+#include "dumper/dump_head.h"
 #include "dumper/dump_program.h"
 #include "sfnt/sfnt_head.h"
 
@@ -314,13 +315,8 @@ DumpResult dumpGlyph(SfntFont* font, const char* dumpPath, uint16_t glyph)
     if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
     out.setFlush(false);
-    const SfntTableEntry* headEntry = dumpFindTable(font, SFNT_TAG('h', 'e', 'a', 'd'));
-    if (!headEntry)
-        return DUMP_NO_HEAD;
-    SfntHead* head = nullptr;
-    const DumpResult rc = SfntExtIntHead(headEntry->data, headEntry->length, &head);
-    const int16_t indexToLocFormat = head ? head->indexToLocFormat : 0;
-    SfntFreeHead(&head);
+    int16_t indexToLocFormat = 0;
+    const DumpResult rc = dumpIndexToLocFormat(font, &indexToLocFormat);
     if (rc != DUMP_OK)
         return rc;
     GlyphSource src{dumpFindTable(font, SFNT_TAG('l', 'o', 'c', 'a')), nullptr, indexToLocFormat};
@@ -355,13 +351,8 @@ DumpResult dumpAllGlyphs(SfntFont* font, const char* dumpPath)
     if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
     out.setFlush(false);
-    const SfntTableEntry* maxpEntry = dumpFindTable(font, SFNT_TAG('m', 'a', 'x', 'p'));
-    if (!maxpEntry)
-        return DUMP_NO_MAXP;
-    SfntMaxp* maxp = nullptr;
-    const DumpResult rc = SfntExtIntMaxp(maxpEntry->data, &maxp, maxpEntry->length);
-    const uint16_t numGlyphs = maxp ? maxp->numGlyphs : 0;
-    SfntFreeMaxp(&maxp);
+    uint16_t numGlyphs = 0;
+    const DumpResult rc = dumpNumGlyphs(font, &numGlyphs);
     if (rc != DUMP_OK)
         return rc;
     out.line(kBanner);

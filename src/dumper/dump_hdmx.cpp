@@ -1,5 +1,6 @@
 #include "dumper/dump_hdmx.h"
 
+#include "dumper/dump_head.h"
 #include "sfnt/sfnt_cursor.h"
 #include "sfnt/sfnt_head.h"
 
@@ -84,13 +85,8 @@ void freeLtshTable(LtshTable** ltsh)
 
 DumpResult dumpHdmxTable(SfntFont* font, const char* dumpPath)
 {
-    const SfntTableEntry* maxpEntry = dumpFindTable(font, SFNT_TAG('m', 'a', 'x', 'p'));
-    if (!maxpEntry)
-        return DUMP_NO_MAXP;
-    SfntMaxp* maxp = nullptr;
-    DumpResult rc = SfntExtIntMaxp(maxpEntry->data, &maxp, maxpEntry->length);
-    const uint16_t numGlyphs = maxp ? maxp->numGlyphs : 0;
-    SfntFreeMaxp(&maxp);
+    uint16_t numGlyphs = 0;
+    DumpResult rc = dumpNumGlyphs(font, &numGlyphs);
     if (rc != DUMP_OK)
         return rc;
     const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('h', 'd', 'm', 'x'));

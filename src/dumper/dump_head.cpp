@@ -14,7 +14,52 @@ const uint32_t kHmtx = SFNT_TAG('h', 'm', 't', 'x');
 const uint32_t kMaxp = SFNT_TAG('m', 'a', 'x', 'p');
 const uint32_t kLoca = SFNT_TAG('l', 'o', 'c', 'a');
 
+// Decodes the table of the given tag with decode(data, length, &record),
+// takes one field through field(record) and frees the record.
+template <typename Record, typename Field, typename Decode, typename Free, typename Take>
+DumpResult readHeaderField(SfntFont* font, uint32_t tag, DumpResult missing, Field* value, Decode decode, Free release,
+                           Take take)
+{
+    const SfntTableEntry* entry = dumpFindTable(font, tag);
+    if (!entry)
+        return missing;
+    Record* record = nullptr;
+    const DumpResult rc = decode(entry->data, entry->length, &record);
+    if (rc == DUMP_OK && record)
+        *value = take(*record);
+    release(&record);
+    return rc;
+}
+
 } // namespace
+
+DumpResult dumpIndexToLocFormat(SfntFont* font, int16_t* indexToLocFormat)
+{
+    return readHeaderField<SfntHead>(font, kHead, DUMP_NO_HEAD, indexToLocFormat, SfntExtIntHead, SfntFreeHead,
+                                     [](const SfntHead& h) { return h.indexToLocFormat; });
+}
+
+DumpResult dumpNumberOfHMetrics(SfntFont* font, uint16_t* numberOfHMetrics)
+{
+    return readHeaderField<SfntHhea>(font, kHhea, DUMP_NO_HHEA, numberOfHMetrics, SfntExtIntHhea, SfntFreeHhea,
+                                     [](const SfntHhea& h) { return h.numberLongMetrics; });
+}
+
+DumpResult dumpNumberOfVMetrics(SfntFont* font, uint16_t* numberOfVMetrics)
+{
+    return readHeaderField<SfntVhea>(font, SFNT_TAG('v', 'h', 'e', 'a'), DUMP_NO_VHEA, numberOfVMetrics,
+                                     SfntExtIntVhea, SfntFreeVhea,
+                                     [](const SfntVhea& v) { return v.numberOfLongVerMetrics; });
+}
+
+DumpResult dumpNumGlyphs(SfntFont* font, uint16_t* numGlyphs)
+{
+    // The 'maxp' decoder takes the length last.
+    return readHeaderField<SfntMaxp>(
+        font, kMaxp, DUMP_NO_MAXP, numGlyphs,
+        [](const uint8_t* data, uint32_t length, SfntMaxp** maxp) { return SfntExtIntMaxp(data, maxp, length); },
+        SfntFreeMaxp, [](const SfntMaxp& m) { return m.numGlyphs; });
+}
 
 const char* dumpHeadDateText(uint32_t secondsSince1904)
 {
@@ -112,22 +157,12 @@ DumpResult dumpHmtxTable(SfntFont* font, const char* dumpPath)
     const SfntTableEntry* hmtxEntry = dumpFindTable(font, kHmtx);
     if (!hmtxEntry)
         return DUMP_NO_HMTX;
-    const SfntTableEntry* hheaEntry = dumpFindTable(font, kHhea);
-    if (!hheaEntry)
-        return DUMP_NO_HHEA;
-    SfntHhea* hhea = nullptr;
-    DumpResult rc = SfntExtIntHhea(hheaEntry->data, hheaEntry->length, &hhea);
-    const uint16_t numberOfHMetrics = hhea ? hhea->numberLongMetrics : 0;
-    SfntFreeHhea(&hhea);
+    uint16_t numberOfHMetrics = 0;
+    DumpResult rc = dumpNumberOfHMetrics(font, &numberOfHMetrics);
     if (rc != DUMP_OK)
         return rc;
-    const SfntTableEntry* maxpEntry = dumpFindTable(font, kMaxp);
-    if (!maxpEntry)
-        return DUMP_NO_MAXP;
-    SfntMaxp* maxp = nullptr;
-    rc = SfntExtIntMaxp(maxpEntry->data, &maxp, maxpEntry->length);
-    const uint16_t numGlyphs = maxp ? maxp->numGlyphs : 0;
-    SfntFreeMaxp(&maxp);
+    uint16_t numGlyphs = 0;
+    rc = dumpNumGlyphs(font, &numGlyphs);
     if (rc != DUMP_OK)
         return rc;
     SfntHmtxMetric* metrics = nullptr;
@@ -198,13 +233,8 @@ DumpResult dumpMaxpTable(SfntFont* font, const char* dumpPath)
 
 DumpResult dumpLocaTable(SfntFont* font, const char* dumpPath)
 {
-    const SfntTableEntry* headEntry = dumpFindTable(font, kHead);
-    if (!headEntry)
-        return DUMP_NO_HEAD;
-    SfntHead* head = nullptr;
-    const DumpResult rc = SfntExtIntHead(headEntry->data, headEntry->length, &head);
-    const int16_t indexToLocFormat = head ? head->indexToLocFormat : 0;
-    SfntFreeHead(&head);
+    int16_t indexToLocFormat = 0;
+    const DumpResult rc = dumpIndexToLocFormat(font, &indexToLocFormat);
     if (rc != DUMP_OK)
         return rc;
     const SfntTableEntry* entry = dumpFindTable(font, kLoca);

@@ -2,6 +2,7 @@
 
 #include "dumper/dump_cmap.h"
 #include "dumper/dump_glyph.h"
+#include "dumper/dump_head.h"
 #include "sfnt/sfnt_head.h"
 #include "sfnt/sfnt_metrics.h"
 
@@ -46,33 +47,18 @@ DumpResult dumpShortCharacterListing(SfntFont* font, const char* dumpPath)
             hasFormat4 = hasFormat4 || d.cmap->entries[i].format == 4;
     }
 
-    const SfntTableEntry* headEntry = dumpFindTable(font, SFNT_TAG('h', 'e', 'a', 'd'));
-    if (!headEntry)
-        return DUMP_NO_HEAD;
-    SfntHead* head = nullptr;
-    DumpResult rc = SfntExtIntHead(headEntry->data, headEntry->length, &head);
-    const int16_t indexToLocFormat = head ? head->indexToLocFormat : 0;
-    SfntFreeHead(&head);
+    int16_t indexToLocFormat = 0;
+    DumpResult rc = dumpIndexToLocFormat(font, &indexToLocFormat);
     if (rc != DUMP_OK)
         return rc;
 
-    const SfntTableEntry* hheaEntry = dumpFindTable(font, SFNT_TAG('h', 'h', 'e', 'a'));
-    if (!hheaEntry)
-        return DUMP_NO_HHEA;
-    SfntHhea* hhea = nullptr;
-    rc = SfntExtIntHhea(hheaEntry->data, hheaEntry->length, &hhea);
-    const uint16_t numberOfHMetrics = hhea ? hhea->numberLongMetrics : 0;
-    SfntFreeHhea(&hhea);
+    uint16_t numberOfHMetrics = 0;
+    rc = dumpNumberOfHMetrics(font, &numberOfHMetrics);
     if (rc != DUMP_OK)
         return rc;
 
-    const SfntTableEntry* maxpEntry = dumpFindTable(font, SFNT_TAG('m', 'a', 'x', 'p'));
-    if (!maxpEntry)
-        return DUMP_NO_MAXP;
-    SfntMaxp* maxp = nullptr;
-    rc = SfntExtIntMaxp(maxpEntry->data, &maxp, maxpEntry->length);
-    const uint16_t numGlyphs = maxp ? maxp->numGlyphs : 0;
-    SfntFreeMaxp(&maxp);
+    uint16_t numGlyphs = 0;
+    rc = dumpNumGlyphs(font, &numGlyphs);
     if (rc != DUMP_OK)
         return rc;
 

@@ -1,5 +1,6 @@
 #include "dumper/dump_vert.h"
 
+#include "dumper/dump_head.h"
 #include "sfnt/sfnt_head.h"
 #include "sfnt/sfnt_metrics.h"
 
@@ -84,22 +85,12 @@ DumpResult dumpVmtxTable(SfntFont* font, const char* dumpPath)
     const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('v', 'm', 't', 'x'));
     if (!entry)
         return DUMP_NO_VMTX;
-    const SfntTableEntry* vheaEntry = dumpFindTable(font, SFNT_TAG('v', 'h', 'e', 'a'));
-    if (!vheaEntry)
-        return DUMP_NO_VHEA;
-    SfntVhea* vhea = nullptr;
-    DumpResult rc = SfntExtIntVhea(vheaEntry->data, vheaEntry->length, &vhea);
-    const uint16_t n = vhea ? vhea->numberOfLongVerMetrics : 0;
-    SfntFreeVhea(&vhea);
+    uint16_t n = 0;
+    DumpResult rc = dumpNumberOfVMetrics(font, &n);
     if (rc != DUMP_OK)
         return rc;
-    const SfntTableEntry* maxpEntry = dumpFindTable(font, SFNT_TAG('m', 'a', 'x', 'p'));
-    if (!maxpEntry)
-        return DUMP_NO_MAXP;
-    SfntMaxp* maxp = nullptr;
-    rc = SfntExtIntMaxp(maxpEntry->data, &maxp, maxpEntry->length);
-    const uint16_t numGlyphs = maxp ? maxp->numGlyphs : 0;
-    SfntFreeMaxp(&maxp);
+    uint16_t numGlyphs = 0;
+    rc = dumpNumGlyphs(font, &numGlyphs);
     if (rc != DUMP_OK)
         return rc;
     // More long metrics than glyphs would make the count of the remaining
