@@ -3,69 +3,53 @@
 
 #include "dumper/dump_otl.h"
 
+namespace {
+
+const OtlClassContextTexts kPosTexts = {
+    "Contextual Positioning Subtable",
+    "-------------------------------",
+    "Sorry, Contextual Positioning Subtable Format 1 not implemented yet.",
+    "Contextual Positioning Subtable Format 2",
+    "PosFormat:            %d",
+    "PosClassSetCnt:       %d",
+    "PosClassSet[%d] (offset) : %d",
+    "Dump of PosClassSetTable[%d] follows:",
+    "No PosClassRules for PosClassSetTable[%d].",
+    "Dump of the PosClassSetTable",
+    "----------------------------",
+    "PosClassRuleCnt %d ",
+    "PosClassRule[%d] (offset) : %d",
+    "(End of the PosClassSetTable)",
+    "Dump of the PosClassRuleTab",
+    "PosCount %d ",
+};
+
+} // namespace
+
 int16_t dumpContextPosSubtable(const SubTableStruct* sub, FILE* fp)
 {
-    otlBlank(fp);
-    otlLine(fp, 8, "Contextual Positioning Subtable");
-    otlLine(fp, 8, "-------------------------------");
-    if (sub->SubstFormat == 1) {
-        otlLine(fp, 12, "Sorry, Contextual Positioning Subtable Format 1 not implemented yet.");
-        return 0;
-    }
-    if (sub->SubstFormat != 2)
+    if (!otlContextHead(fp, kPosTexts, sub->SubstFormat))
         return 0;
     const auto& t = otlRecord<ContextPosFormat2Subtable>(sub->Data);
-    otlLine(fp, 12, "Contextual Positioning Subtable Format 2");
-    otlLine(fp, 12, "PosFormat:            %d", t.SubstFormat);
-    otlLine(fp, 12, "CoverageOff (offset): %d", t.CoverageOffset);
-    otlLine(fp, 12, "ClassDef (offset):    %d", t.ClassDefOffset);
-    otlLine(fp, 12, "ClassDefTabFormat:    %d", t.ClassDefFormat);
-    otlLine(fp, 12, "PosClassSetCnt:       %d", t.PosClassSetCnt);
-    otlBlank(fp);
-    dumpCoverageTable(t.Coverage, fp, 16);
-    otlBlank(fp);
-    dumpClassDefinitionTableIndent(t.ClassDefFormat, t.ClassDef, fp, 16);
-    for (uint32_t k = 0; k < t.PosClassSetCnt; ++k)
-        otlLine(fp, 16, "PosClassSet[%d] (offset) : %d", static_cast<int>(k), otlAt(t.PosClassSetOffsets, k));
-    for (uint32_t k = 0; k < t.PosClassSetCnt; ++k) {
-        if (otlAt(t.PosClassSetOffsets, k) != 0 && t.pPosClassSetTable) {
-            otlLine(fp, 16, "Dump of PosClassSetTable[%d] follows:", static_cast<int>(k));
-            dumpPosClassSetTable(&t.pPosClassSetTable[k], fp, 20);
-        } else {
-            otlLine(fp, 16, "No PosClassRules for PosClassSetTable[%d].", static_cast<int>(k));
-        }
-    }
+    otlDumpClassContext(fp, kPosTexts,
+                        {t.SubstFormat, t.CoverageOffset, t.ClassDefOffset, t.ClassDefFormat, t.PosClassSetCnt,
+                         t.Coverage, t.ClassDef, t.PosClassSetOffsets, t.pPosClassSetTable != nullptr},
+                        [&](uint32_t k) { dumpPosClassSetTable(&t.pPosClassSetTable[k], fp, 20); });
     return 0;
 }
 
 int16_t dumpPosClassSetTable(const PosClassSetTable* set, FILE* fp, int indent)
 {
     const PosClassSetTable& s = otlRecord<PosClassSetTable>(set);
-    otlLine(fp, indent, "Dump of the PosClassSetTable");
-    otlLine(fp, indent, "----------------------------");
-    otlLine(fp, indent, "PosClassRuleCnt %d ", s.PosClassRuleCnt);
-    for (uint32_t r = 0; s.PosClassRules && r < s.PosClassRuleCnt; ++r) {
-        otlLine(fp, indent + 4, "PosClassRule[%d] (offset) : %d", static_cast<int>(r),
-                otlAt(s.PosClassRuleOffsets, r));
-        dumpPosClassRuleTable(&s.PosClassRules[r], fp, indent + 8);
-    }
-    otlLine(fp, indent, "(End of the PosClassSetTable)");
+    otlDumpClassSet(fp, indent, kPosTexts, s.PosClassRuleCnt, s.PosClassRuleOffsets, s.PosClassRules != nullptr,
+                    [&](uint32_t r, int ruleIndent) { dumpPosClassRuleTable(&s.PosClassRules[r], fp, ruleIndent); });
     return 0;
 }
 
 int16_t dumpPosClassRuleTable(const PosClassRuleTable* rule, FILE* fp, int indent)
 {
     const PosClassRuleTable& r = otlRecord<PosClassRuleTable>(rule);
-    otlLine(fp, indent, "Dump of the PosClassRuleTab");
-    otlLine(fp, indent, "---------------------------");
-    otlLine(fp, indent, "GlyphCount (Class has 1 member less!) %d ", r.GlyphCount);
-    otlLine(fp, indent, "PosCount %d ", r.PosCount);
-    for (uint32_t c = 0; r.Class && c + 1 < r.GlyphCount; ++c)
-        otlLine(fp, indent + 4, "Glyph[%d]: %d", static_cast<int>(c), r.Class[c]);
-    for (uint32_t p = 0; r.PosLookupRecords && p < r.PosCount; ++p)
-        otlLine(fp, indent + 4, "SequenceIndex %d  LookupListIndex %d ", r.PosLookupRecords[p].SequenceIndex,
-                r.PosLookupRecords[p].LookupListIndex);
-    otlLine(fp, indent, "(End of the PosClassSetTable)");
+    otlDumpClassRule(fp, indent, kPosTexts, r.GlyphCount, r.PosCount, r.Class, r.PosLookupRecords);
     return 0;
 }
 

@@ -4,69 +4,92 @@
 
 #include "dumper/dump_otl.h"
 
-int16_t dumpContextSubstSubtable(const SubTableStruct* sub, FILE* fp)
+namespace {
+
+const OtlClassContextTexts kSubstTexts = {
+    "Contextual Substitution Subtable",
+    "--------------------------------",
+    "Sorry, Contextual Substitution Subtable Format 1 not implemented yet.",
+    "Contextual Substitution Subtable Format 2",
+    "SubstFormat:          %d",
+    "SubClassSetCnt:       %d",
+    "SubClassSet[%d] (offset) : %d",
+    "Dump of SubstClassSetTable[%d] follows:",
+    "No SubstClassRules for SubClassSetTable[%d].",
+    "Dump of the SubClassSetTab",
+    "--------------------------",
+    "SubClassRuleCnt %d ",
+    "SubClassRule[%d] (offset) : %d",
+    "(End of the SubClassSetTable)",
+    "Dump of the SubClassRuleTab",
+    "SubstCount %d ",
+};
+
+} // namespace
+
+bool otlContextHead(FILE* fp, const OtlClassContextTexts& x, uint16_t format)
 {
     otlBlank(fp);
-    otlLine(fp, 8, "Contextual Substitution Subtable");
-    otlLine(fp, 8, "--------------------------------");
-    if (sub->SubstFormat == 1) {
-        otlLine(fp, 12, "Sorry, Contextual Substitution Subtable Format 1 not implemented yet.");
-        return 0;
-    }
-    if (sub->SubstFormat != 2)
+    otlLine(fp, 8, "%s", x.title);
+    otlLine(fp, 8, "%s", x.underline);
+    if (format == 1)
+        otlLine(fp, 12, "%s", x.format1);
+    return format == 2;
+}
+
+void otlDumpClassContextHeader(FILE* fp, const OtlClassContextTexts& x, const OtlClassContext& t)
+{
+    otlLine(fp, 12, "%s", x.format2);
+    otlLine(fp, 12, x.formatLine, t.format);
+    otlLine(fp, 12, "CoverageOff (offset): %d", t.coverageOffset);
+    otlLine(fp, 12, "ClassDef (offset):    %d", t.classDefOffset);
+    otlLine(fp, 12, "ClassDefTabFormat:    %d", t.classDefFormat);
+    otlLine(fp, 12, x.setCountLine, t.setCount);
+    otlBlank(fp);
+    dumpCoverageTable(t.coverage, fp, 16);
+    otlBlank(fp);
+    dumpClassDefinitionTableIndent(t.classDefFormat, t.classDef, fp, 16);
+}
+
+void otlDumpClassRule(FILE* fp, int indent, const OtlClassContextTexts& x, uint16_t glyphCount, uint16_t recordCount,
+                      const uint16_t* classes, const SubstLookupRecord* records)
+{
+    otlLine(fp, indent, "%s", x.ruleTitle);
+    otlLine(fp, indent, "---------------------------");
+    otlLine(fp, indent, "GlyphCount (Class has 1 member less!) %d ", glyphCount);
+    otlLine(fp, indent, x.recordCountLine, recordCount);
+    for (uint32_t j = 0; classes && j + 1 < glyphCount; ++j)
+        otlLine(fp, indent + 4, "Glyph[%d]: %d", static_cast<int>(j), classes[j]);
+    for (uint32_t j = 0; records && j < recordCount; ++j)
+        otlLine(fp, indent + 4, "SequenceIndex %d  LookupListIndex %d ", records[j].SequenceIndex,
+                records[j].LookupListIndex);
+    otlLine(fp, indent, "%s", x.setEnd);
+}
+
+int16_t dumpContextSubstSubtable(const SubTableStruct* sub, FILE* fp)
+{
+    if (!otlContextHead(fp, kSubstTexts, sub->SubstFormat))
         return 0;
     const auto& t = otlRecord<ContextSubstFormat2Subtable>(sub->Data);
-    otlLine(fp, 12, "Contextual Substitution Subtable Format 2");
-    otlLine(fp, 12, "SubstFormat:          %d", t.SubstFormat);
-    otlLine(fp, 12, "CoverageOff (offset): %d", t.CoverageOffset);
-    otlLine(fp, 12, "ClassDef (offset):    %d", t.ClassDefOffset);
-    otlLine(fp, 12, "ClassDefTabFormat:    %d", t.ClassDefFormat);
-    otlLine(fp, 12, "SubClassSetCnt:       %d", t.SubClassSetCnt);
-    otlBlank(fp);
-    dumpCoverageTable(t.Coverage, fp, 16);
-    otlBlank(fp);
-    dumpClassDefinitionTableIndent(t.ClassDefFormat, t.ClassDef, fp, 16);
-    for (uint32_t i = 0; i < t.SubClassSetCnt; ++i)
-        otlLine(fp, 16, "SubClassSet[%d] (offset) : %d", static_cast<int>(i), otlAt(t.SubClassSetOffsets, i));
-    for (uint32_t i = 0; i < t.SubClassSetCnt; ++i) {
-        if (otlAt(t.SubClassSetOffsets, i) != 0 && t.pSubClassSetTable) {
-            otlLine(fp, 16, "Dump of SubstClassSetTable[%d] follows:", static_cast<int>(i));
-            dumpSubClassSetTable(&t.pSubClassSetTable[i], fp, 20);
-        } else {
-            otlLine(fp, 16, "No SubstClassRules for SubClassSetTable[%d].", static_cast<int>(i));
-        }
-    }
+    otlDumpClassContext(fp, kSubstTexts,
+                        {t.SubstFormat, t.CoverageOffset, t.ClassDefOffset, t.ClassDefFormat, t.SubClassSetCnt,
+                         t.Coverage, t.ClassDef, t.SubClassSetOffsets, t.pSubClassSetTable != nullptr},
+                        [&](uint32_t k) { dumpSubClassSetTable(&t.pSubClassSetTable[k], fp, 20); });
     return 0;
 }
 
 int16_t dumpSubClassSetTable(const SubClassSetTable* set, FILE* fp, int indent)
 {
     const SubClassSetTable& s = otlRecord<SubClassSetTable>(set);
-    otlLine(fp, indent, "Dump of the SubClassSetTab");
-    otlLine(fp, indent, "--------------------------");
-    otlLine(fp, indent, "SubClassRuleCnt %d ", s.SubClassRuleCnt);
-    for (uint32_t i = 0; s.SubClassRules && i < s.SubClassRuleCnt; ++i) {
-        otlLine(fp, indent + 4, "SubClassRule[%d] (offset) : %d", static_cast<int>(i),
-                otlAt(s.SubClassRuleOffsets, i));
-        dumpSubClassRuleTable(&s.SubClassRules[i], fp, indent + 8);
-    }
-    otlLine(fp, indent, "(End of the SubClassSetTable)");
+    otlDumpClassSet(fp, indent, kSubstTexts, s.SubClassRuleCnt, s.SubClassRuleOffsets, s.SubClassRules != nullptr,
+                    [&](uint32_t r, int ruleIndent) { dumpSubClassRuleTable(&s.SubClassRules[r], fp, ruleIndent); });
     return 0;
 }
 
 int16_t dumpSubClassRuleTable(const SubClassRuleTable* rule, FILE* fp, int indent)
 {
     const SubClassRuleTable& r = otlRecord<SubClassRuleTable>(rule);
-    otlLine(fp, indent, "Dump of the SubClassRuleTab");
-    otlLine(fp, indent, "---------------------------");
-    otlLine(fp, indent, "GlyphCount (Class has 1 member less!) %d ", r.GlyphCount);
-    otlLine(fp, indent, "SubstCount %d ", r.SubstCount);
-    for (uint32_t j = 0; r.Class && j + 1 < r.GlyphCount; ++j)
-        otlLine(fp, indent + 4, "Glyph[%d]: %d", static_cast<int>(j), r.Class[j]);
-    for (uint32_t j = 0; r.SubstLookupRecords && j < r.SubstCount; ++j)
-        otlLine(fp, indent + 4, "SequenceIndex %d  LookupListIndex %d ", r.SubstLookupRecords[j].SequenceIndex,
-                r.SubstLookupRecords[j].LookupListIndex);
-    otlLine(fp, indent, "(End of the SubClassSetTable)");
+    otlDumpClassRule(fp, indent, kSubstTexts, r.GlyphCount, r.SubstCount, r.Class, r.SubstLookupRecords);
     return 0;
 }
 

@@ -133,6 +133,85 @@ inline const AnchorTable* otlPtr(const AnchorTable* a) { return a; }
 inline const DeviceTable* otlPtr(const DeviceTable& d) { return &d; }
 inline const DeviceTable* otlPtr(const DeviceTable* d) { return d; }
 
+// The texts of the class-based (format 2) context listings, which 'GSUB' and
+// 'GPOS' share but for the names of their records.
+struct OtlClassContextTexts {
+    const char* title;
+    const char* underline;
+    const char* format1;       // the line that replaces a format-1 listing
+    const char* format2;
+    const char* formatLine;    // "...Format: %d"
+    const char* setCountLine;  // "...ClassSetCnt: %d"
+    const char* setOffsetLine; // "...ClassSet[%d] (offset) : %d"
+    const char* setFollows;    // "Dump of ...[%d] follows:"
+    const char* setNone;       // "No ... for ...[%d]."
+    const char* setTitle;
+    const char* setUnderline;
+    const char* ruleCountLine;  // "...ClassRuleCnt %d "
+    const char* ruleOffsetLine; // "...ClassRule[%d] (offset) : %d"
+    const char* setEnd;         // ends the class set and the class rule
+    const char* ruleTitle;
+    const char* recordCountLine; // "...Count %d "
+};
+
+// The title of a context subtable; false when its format has no listing
+// (format 1 says so, other formats print nothing more).
+bool otlContextHead(FILE* fp, const OtlClassContextTexts& x, uint16_t format);
+
+// The fields of a format-2 context subtable the listing prints.
+struct OtlClassContext {
+    uint16_t format;
+    uint16_t coverageOffset;
+    uint16_t classDefOffset;
+    uint16_t classDefFormat;
+    uint16_t setCount;
+    const CoverageTable* coverage;
+    const ClassDefTable* classDef;
+    const uint16_t* setOffsets; // 0 for a class without rules
+    bool hasSets;               // the reader made the class sets
+};
+
+void otlDumpClassContextHeader(FILE* fp, const OtlClassContextTexts& x, const OtlClassContext& t);
+
+// The format-2 subtable: its header, the set offsets and dumpSet(k) for
+// every class set with rules.
+template <typename DumpSet>
+void otlDumpClassContext(FILE* fp, const OtlClassContextTexts& x, const OtlClassContext& t, DumpSet dumpSet)
+{
+    otlDumpClassContextHeader(fp, x, t);
+    for (uint32_t k = 0; k < t.setCount; ++k)
+        otlLine(fp, 16, x.setOffsetLine, static_cast<int>(k), otlAt(t.setOffsets, k));
+    for (uint32_t k = 0; k < t.setCount; ++k) {
+        if (otlAt(t.setOffsets, k) != 0 && t.hasSets) {
+            otlLine(fp, 16, x.setFollows, static_cast<int>(k));
+            dumpSet(k);
+        } else {
+            otlLine(fp, 16, x.setNone, static_cast<int>(k));
+        }
+    }
+}
+
+// A class set: its rule count and, when the reader made the rules, every
+// rule offset followed by dumpRule(r, indent + 8).
+template <typename DumpRule>
+void otlDumpClassSet(FILE* fp, int indent, const OtlClassContextTexts& x, uint16_t ruleCount,
+                     const uint16_t* ruleOffsets, bool hasRules, DumpRule dumpRule)
+{
+    otlLine(fp, indent, "%s", x.setTitle);
+    otlLine(fp, indent, "%s", x.setUnderline);
+    otlLine(fp, indent, x.ruleCountLine, ruleCount);
+    for (uint32_t r = 0; hasRules && r < ruleCount; ++r) {
+        otlLine(fp, indent + 4, x.ruleOffsetLine, static_cast<int>(r), otlAt(ruleOffsets, r));
+        dumpRule(r, indent + 8);
+    }
+    otlLine(fp, indent, "%s", x.setEnd);
+}
+
+// A class rule: its counts, the input classes after the first glyph and the
+// lookup records.
+void otlDumpClassRule(FILE* fp, int indent, const OtlClassContextTexts& x, uint16_t glyphCount, uint16_t recordCount,
+                      const uint16_t* classes, const SubstLookupRecord* records);
+
 // The format-3 chaining listing shared by 'GSUB' and 'GPOS': the backtrack,
 // input and lookahead coverages, the count line of the lookup records and one
 // line per record.
