@@ -41,6 +41,24 @@ void* allocArray(uint64_t count, uint64_t size)
     return zebmalloc(static_cast<int32_t>(bytes));
 }
 
+// A default or non-default UVS table: a 32-bit count, then count entries of
+// entrySize bytes, each read by read(cursor, entry). The count is kept only
+// once the entries are allocated.
+template <typename Entry, typename Read>
+DumpResult decodeUvsTable(SfntCursor c, uint32_t entrySize, Entry** entries, uint32_t* count, Read read)
+{
+    const uint32_t n = c.u32();
+    if (!c.ok() || uint64_t(n) * entrySize > c.remaining())
+        return DUMP_ERR_BAD_DATA;
+    *entries = static_cast<Entry*>(allocArray(n, sizeof(Entry)));
+    if (!*entries)
+        return DUMP_ERR_MEMORY;
+    *count = n;
+    for (uint32_t j = 0; j < n; ++j)
+        read(c, (*entries)[j]);
+    return DUMP_OK;
+}
+
 DumpResult decodeFormat14(SfntCursor sub, SfntCmapRawEntry& e)
 {
     sub.seek(2);
@@ -67,32 +85,20 @@ DumpResult decodeFormat14(SfntCursor sub, SfntCmapRawEntry& e)
         if (!sub.ok())
             return DUMP_ERR_BAD_DATA;
         if (r.defaultUVSOffset != 0) {
-            SfntCursor d = sub.at(r.defaultUVSOffset);
-            const uint32_t n = d.u32();
-            if (!d.ok() || uint64_t(n) * 4 > d.remaining())
-                return DUMP_ERR_BAD_DATA;
-            r.ranges = static_cast<SfntCmapUvsRange*>(allocArray(n, sizeof(SfntCmapUvsRange)));
-            if (!r.ranges)
-                return DUMP_ERR_MEMORY;
-            r.numUnicodeValueRanges = n;
-            for (uint32_t j = 0; j < n; ++j) {
-                r.ranges[j].startUnicodeValue = d.u24();
-                r.ranges[j].additionalCount = d.u8();
-            }
+            if (DumpResult rc = decodeUvsTable(sub.at(r.defaultUVSOffset), 4, &r.ranges, &r.numUnicodeValueRanges,
+                                               [](SfntCursor& d, SfntCmapUvsRange& range) {
+                                                   range.startUnicodeValue = d.u24();
+                                                   range.additionalCount = d.u8();
+                                               }))
+                return rc;
         }
         if (r.nonDefaultUVSOffset != 0) {
-            SfntCursor m = sub.at(r.nonDefaultUVSOffset);
-            const uint32_t n = m.u32();
-            if (!m.ok() || uint64_t(n) * 5 > m.remaining())
-                return DUMP_ERR_BAD_DATA;
-            r.mappings = static_cast<SfntCmapUvsMapping*>(allocArray(n, sizeof(SfntCmapUvsMapping)));
-            if (!r.mappings)
-                return DUMP_ERR_MEMORY;
-            r.numUVSMappings = n;
-            for (uint32_t j = 0; j < n; ++j) {
-                r.mappings[j].unicodeValue = m.u24();
-                r.mappings[j].glyphID = m.u16();
-            }
+            if (DumpResult rc = decodeUvsTable(sub.at(r.nonDefaultUVSOffset), 5, &r.mappings, &r.numUVSMappings,
+                                               [](SfntCursor& m, SfntCmapUvsMapping& mapping) {
+                                                   mapping.unicodeValue = m.u24();
+                                                   mapping.glyphID = m.u16();
+                                               }))
+                return rc;
         }
     }
     return DUMP_OK;
