@@ -61,20 +61,6 @@ std::vector<uint8_t> format12(std::initializer_list<std::array<uint32_t, 3>> gro
     return b.data();
 }
 
-// A 'cmap' table of the given subtables with their (platform, encoding).
-std::vector<uint8_t> cmapTable(const std::vector<std::tuple<int, int, std::vector<uint8_t>>>& subs)
-{
-    Bytes b;
-    b.u16(0).u16(static_cast<uint32_t>(subs.size()));
-    uint32_t offset = 4 + 8 * static_cast<uint32_t>(subs.size());
-    for (auto& [p, e, data] : subs) {
-        b.u16(p).u16(e).u32(offset);
-        offset += static_cast<uint32_t>(data.size());
-    }
-    for (auto& s : subs) b.raw(std::get<2>(s));
-    return b.data();
-}
-
 struct Decoded {
     SfntCmapRaw* cmap = nullptr;
     DumpResult rc;

@@ -9,14 +9,6 @@ using namespace vorna::test;
 
 namespace {
 
-std::string run(DumpResult (*listing)(SfntFont*, const char*), MemFont& font, DumpResult expected)
-{
-    DumpDir dir;
-    const std::string path = dir.path();
-    EXPECT_EQ(listing(font.font(), path.c_str()), expected);
-    return readText(path);
-}
-
 // An 'hdmx' of n records for numGlyphs glyphs: record i has pixel size
 // 10 + i, and glyph g the width g + i.
 std::vector<uint8_t> hdmxTable(int records, int numGlyphs)

@@ -50,10 +50,7 @@ std::vector<uint8_t> ebdtTable()
 
 std::string run(MemFont& font, DumpResult expected, DumpResult (*listing)(SfntFont*, const char*))
 {
-    DumpDir dir;
-    const std::string path = dir.path();
-    EXPECT_EQ(listing(font.font(), path.c_str()), expected);
-    return readText(path);
+    return vorna::test::run(listing, font, expected);
 }
 
 } // namespace

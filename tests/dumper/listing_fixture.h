@@ -5,7 +5,10 @@
 #include "dumper/dump_frame.h"
 #include "sfnt/sfnt_font.h"
 #include "sfnt/sfnt_ttc.h"
+#include "support/SfntBuilder.h"
 #include "support/TestFonts.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -121,6 +125,30 @@ inline std::vector<std::string> splitLines(const std::string& text)
     if (!current.empty())
         lines.push_back(current);
     return lines;
+}
+
+// Runs a listing of the font into a private dump file, expects its result
+// code and gives the text it wrote.
+inline std::string run(DumpResult (*listing)(SfntFont*, const char*), MemFont& font, DumpResult expected)
+{
+    DumpDir dir;
+    const std::string path = dir.path();
+    EXPECT_EQ(listing(font.font(), path.c_str()), expected);
+    return readText(path);
+}
+
+// A 'cmap' table of the given subtables with their (platform, encoding).
+inline std::vector<uint8_t> cmapTable(const std::vector<std::tuple<int, int, std::vector<uint8_t>>>& subs)
+{
+    Bytes b;
+    b.u16(0).u16(static_cast<uint32_t>(subs.size()));
+    uint32_t offset = 4 + 8 * static_cast<uint32_t>(subs.size());
+    for (auto& [p, e, data] : subs) {
+        b.u16(p).u16(e).u32(offset);
+        offset += static_cast<uint32_t>(data.size());
+    }
+    for (auto& s : subs) b.raw(std::get<2>(s));
+    return b.data();
 }
 
 // The banner, title, banner, blank, offset, length and blank lines of a

@@ -8,19 +8,6 @@ using namespace vorna::test;
 
 namespace {
 
-std::vector<uint8_t> cmapOf(const std::vector<std::tuple<int, int, std::vector<uint8_t>>>& subs)
-{
-    Bytes b;
-    b.u16(0).u16(static_cast<uint32_t>(subs.size()));
-    uint32_t offset = 4 + 8 * static_cast<uint32_t>(subs.size());
-    for (auto& [p, e, data] : subs) {
-        b.u16(p).u16(e).u32(offset);
-        offset += static_cast<uint32_t>(data.size());
-    }
-    for (auto& s : subs) b.raw(std::get<2>(s));
-    return b.data();
-}
-
 std::vector<uint8_t> format0With(int code, int glyph)
 {
     Bytes b;
@@ -60,7 +47,7 @@ struct Numbers {
 TEST(GlyphNumbers, FromEachKnownNumber)
 {
     MemFont font;
-    font.add("cmap", cmapOf({{1, 0, format0With(65, 36)}, {3, 1, format4A36()}}));
+    font.add("cmap", cmapTable({{1, 0, format0With(65, 36)}, {3, 1, format4A36()}}));
 
     Numbers n;
     n.glyph = 36;
@@ -109,7 +96,7 @@ TEST(GlyphNumbers, FromEachKnownNumber)
 TEST(GlyphNumbers, Format12OnlyAndFailures)
 {
     MemFont font;
-    font.add("cmap", cmapOf({{3, 10, format12(0x1F600, 0x1F601, 200)}}));
+    font.add("cmap", cmapTable({{3, 10, format12(0x1F600, 0x1F601, 200)}}));
     Numbers n;
     n.glyph = 201;
     n.qd = 9;

@@ -25,14 +25,6 @@ std::vector<uint8_t> hheaTable(uint16_t numberOfHMetrics)
     return b.data();
 }
 
-std::string run(DumpResult (*listing)(SfntFont*, const char*), MemFont& font, DumpResult expected)
-{
-    DumpDir dir;
-    const std::string path = dir.path();
-    EXPECT_EQ(listing(font.font(), path.c_str()), expected);
-    return readText(path);
-}
-
 } // namespace
 
 TEST(HeadListing, FieldsAndDates)

@@ -10,10 +10,7 @@ namespace {
 
 std::string run(MemFont& font, DumpResult expected)
 {
-    DumpDir dir;
-    const std::string path = dir.path();
-    EXPECT_EQ(dumpKernTable(font.font(), path.c_str()), expected);
-    return readText(path);
+    return vorna::test::run(dumpKernTable, font, expected);
 }
 
 const std::string kSubtableHead = "   ----------------------\n\n"

@@ -26,14 +26,6 @@ std::vector<uint8_t> nameTable(const std::vector<Rec>& recs, uint16_t format = 0
     return b.data();
 }
 
-std::string run(DumpResult (*listing)(SfntFont*, const char*), MemFont& font, DumpResult expected)
-{
-    DumpDir dir;
-    const std::string path = dir.path();
-    EXPECT_EQ(listing(font.font(), path.c_str()), expected);
-    return readText(path);
-}
-
 } // namespace
 
 TEST(NameListing, BytesView)

@@ -8,14 +8,6 @@ using namespace vorna::test;
 
 namespace {
 
-std::string run(DumpResult (*listing)(SfntFont*, const char*), MemFont& font, DumpResult expected)
-{
-    DumpDir dir;
-    const std::string path = dir.path();
-    EXPECT_EQ(listing(font.font(), path.c_str()), expected);
-    return readText(path);
-}
-
 std::vector<uint8_t> os2Table(uint16_t version)
 {
     Bytes b;

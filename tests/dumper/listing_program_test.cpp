@@ -6,18 +6,6 @@
 
 using namespace vorna::test;
 
-namespace {
-
-std::string run(DumpResult (*listing)(SfntFont*, const char*), MemFont& font, DumpResult expected)
-{
-    DumpDir dir;
-    const std::string path = dir.path();
-    EXPECT_EQ(listing(font.font(), path.c_str()), expected);
-    return readText(path);
-}
-
-} // namespace
-
 TEST(ProgramListing, CvtRows)
 {
     const std::string head = "          Cvt Values:\n   Index:\n\n";
