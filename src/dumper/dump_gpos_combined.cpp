@@ -27,13 +27,7 @@ DumpResult dumpShortGdef(FILE* fp, const SfntTableEntry* entry)
         freeGdefTable(&gdef);
         return status;
     }
-    otlLine(fp, 4, "**************************************");
-    otlLine(fp, 4, "*  'GDEF' - Glyph Definition Table   *");
-    otlLine(fp, 4, "**************************************");
-    otlBlank(fp);
-    otlLine(fp, 4, "Offset: %8d", static_cast<int>(entry->offset));
-    otlLine(fp, 4, "Length: %8d", static_cast<int>(entry->length));
-    otlBlank(fp);
+    otlWriteBanner(fp, "*  'GDEF' - Glyph Definition Table   *", entry);
     otlLine(fp, 4, "Version %x ", gdef->Version);
     otlLine(fp, 4, "Offset to class definition table %d ", gdef->GlyphClassDefOffset);
     otlLine(fp, 4, "Offset to list of glyphs with attachment %d ", gdef->AttachListOffset);

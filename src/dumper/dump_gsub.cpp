@@ -22,17 +22,8 @@ DumpResult dumpGSUBTable(SfntFont* font, const char* dumpPath)
         return DUMP_ERR_OPEN;
     }
     FILE* fp = file.stream();
-    otlLine(fp, 4, "***************************************");
-    otlLine(fp, 4, "*  'GSUB' - Glyph Substitution Table  *");
-    otlLine(fp, 4, "***************************************");
-    otlBlank(fp);
-    otlLine(fp, 4, "Offset: %8d", static_cast<int>(entry->offset));
-    otlLine(fp, 4, "Length: %8d", static_cast<int>(entry->length));
-    otlBlank(fp);
-    otlLine(fp, 4, "version:       %6.2f", dumpFixed(static_cast<int32_t>(layout->Version)));
-    otlLine(fp, 4, "Offset to ScriptList table: %d", layout->ScriptListOffset);
-    otlLine(fp, 4, "Offset to FeatureList table: %d", layout->FeatureListOffset);
-    otlLine(fp, 4, "Offset to LookupList table: %d", layout->LookupListOffset);
+    otlWriteBanner(fp, "*  'GSUB' - Glyph Substitution Table  *", entry);
+    otlWriteLayoutOffsets(fp, layout);
     otlBlank(fp, 3);
     otlLine(fp, 0, "========================================================");
     otlBlank(fp);

@@ -2,10 +2,12 @@
 // definitions, device tables and anchors.
 #include "dumper/dump_otl.h"
 
+#include "dumper/dump_frame.h"
 #include "dumper/dump_glyphnames.h"
 
 #include <cstdarg>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -58,6 +60,26 @@ void otlBlank(FILE* fp, int count)
 {
     for (int i = 0; i < count; ++i)
         otlEndLine(fp);
+}
+
+void otlWriteBanner(FILE* fp, const char* title, const SfntTableEntry* entry)
+{
+    const std::string stars(std::strlen(title), '*');
+    otlLine(fp, 4, "%s", stars.c_str());
+    otlLine(fp, 4, "%s", title);
+    otlLine(fp, 4, "%s", stars.c_str());
+    otlBlank(fp);
+    otlLine(fp, 4, "Offset: %8d", static_cast<int>(entry->offset));
+    otlLine(fp, 4, "Length: %8d", static_cast<int>(entry->length));
+    otlBlank(fp);
+}
+
+void otlWriteLayoutOffsets(FILE* fp, const SfntLayout* layout)
+{
+    otlLine(fp, 4, "version:       %6.2f", dumpFixed(static_cast<int32_t>(layout->Version)));
+    otlLine(fp, 4, "Offset to ScriptList table: %d", layout->ScriptListOffset);
+    otlLine(fp, 4, "Offset to FeatureList table: %d", layout->FeatureListOffset);
+    otlLine(fp, 4, "Offset to LookupList table: %d", layout->LookupListOffset);
 }
 
 const char* otlTagText(uint32_t tag, char buffer[5])

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 
+struct SfntTableEntry;
+
 enum {
     GSUB_LOOKUP_TYPE_SINGLE = 1,
     GSUB_LOOKUP_TYPE_MULTIPLE = 2,
@@ -44,6 +46,12 @@ void otlPiece(FILE* fp, int lead, const char* format, ...) __attribute__((format
 void otlEndLine(FILE* fp);
 // count empty lines.
 void otlBlank(FILE* fp, int count = 1);
+
+// The head of a layout table listing: the title between star lines of its
+// width, then the offset and length of the table.
+void otlWriteBanner(FILE* fp, const char* title, const SfntTableEntry* entry);
+// The version and list offsets of a 'GSUB' or 'GPOS' header.
+void otlWriteLayoutOffsets(FILE* fp, const SfntLayout* layout);
 
 // A tag as text: its four bytes, most significant first; a NUL byte inside
 // ends the text early.
