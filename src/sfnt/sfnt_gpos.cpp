@@ -360,29 +360,52 @@ SfntResult fillCursivePosSubTab(SfntCursor c, SubTableStruct* sub)
     return SFNT_OK;
 }
 
-SfntResult fillMarkToBaseSubTab(SfntCursor c, SubTableStruct* sub)
+// The start both mark attachment subtables share: format 1, the mark and
+// second (base or ligature) coverage offsets, class count, the mark and
+// second array offsets, then both coverages. Null, with what to return in
+// result, when the reading ends here.
+template <class S>
+static S* readMarkAttachHead(SfntCursor c, SubTableStruct* sub, const char* formatError,
+                             uint16_t S::*secondCoverageOffset, CoverageTable* S::*secondCoverage,
+                             uint16_t S::*secondArrayOffset, SfntResult& result)
 {
     SfntCursor base = c;
     sub->SubstFormat = c.u16();
+    result = SFNT_ERR_BAD_DATA;
     if (!c.ok())
-        return SFNT_ERR_BAD_DATA;
+        return nullptr;
+    result = SFNT_OK;
     if (sub->SubstFormat != 1) {
-        std::printf("Error: <fillMarkToBaseSubTab> GPOS pSubTableStruct->SubstFormat == 1 expected !\n");
+        std::fputs(formatError, stdout);
         std::printf("unknown format identifier ! %d\n", sub->SubstFormat);
-        return SFNT_OK;
+        return nullptr;
     }
-    auto* s = newRecord<MarkBasePosFormat1Subtable>(sub);
+    result = SFNT_ERR_MEMORY;
+    auto* s = newRecord<S>(sub);
     if (!s)
-        return SFNT_ERR_MEMORY;
+        return nullptr;
     s->MarkCoverageOffset = c.u16();
-    s->BaseCoverageOffset = c.u16();
+    s->*secondCoverageOffset = c.u16();
     s->ClassCount = c.u16();
     s->MarkArrayOffset = c.u16();
-    s->BaseArrayOffset = c.u16();
+    s->*secondArrayOffset = c.u16();
     s->MarkCoverage = readOwnedCoverage(base, s->MarkCoverageOffset);
-    s->BaseCoverage = readOwnedCoverage(base, s->BaseCoverageOffset);
-    if (!s->MarkCoverage || !s->BaseCoverage)
-        return SFNT_ERR_MEMORY;
+    s->*secondCoverage = readOwnedCoverage(base, s->*secondCoverageOffset);
+    if (!s->MarkCoverage || !(s->*secondCoverage))
+        return nullptr;
+    result = SFNT_OK;
+    return s;
+}
+
+SfntResult fillMarkToBaseSubTab(SfntCursor c, SubTableStruct* sub)
+{
+    using S = MarkBasePosFormat1Subtable;
+    SfntResult result;
+    S* s = readMarkAttachHead(c, sub, "Error: <fillMarkToBaseSubTab> GPOS pSubTableStruct->SubstFormat == 1 expected !\n",
+                              &S::BaseCoverageOffset, &S::BaseCoverage, &S::BaseArrayOffset, result);
+    if (!s)
+        return result;
+    SfntCursor base = c;
 
     SfntCursor baseArray = base.at(s->BaseArrayOffset);
     SfntCursor ba = baseArray;
@@ -420,27 +443,14 @@ SfntResult fillMarkToBaseSubTab(SfntCursor c, SubTableStruct* sub)
 
 SfntResult fillMarkToLigatureSubTab(SfntCursor c, SubTableStruct* sub)
 {
-    SfntCursor base = c;
-    sub->SubstFormat = c.u16();
-    if (!c.ok())
-        return SFNT_ERR_BAD_DATA;
-    if (sub->SubstFormat != 1) {
-        std::printf("Error: <fillMarkToLigatureSubTab> GPOS pSubTableStruct->SubstFormat == 1 expected !\n");
-        std::printf("unknown format identifier ! %d\n", sub->SubstFormat);
-        return SFNT_OK;
-    }
-    auto* s = newRecord<MarkLigPosFormat1Subtable>(sub);
+    using S = MarkLigPosFormat1Subtable;
+    SfntResult result;
+    S* s = readMarkAttachHead(c, sub,
+                              "Error: <fillMarkToLigatureSubTab> GPOS pSubTableStruct->SubstFormat == 1 expected !\n",
+                              &S::LigatureCoverageOffset, &S::LigatureCoverage, &S::LigatureArrayOffset, result);
     if (!s)
-        return SFNT_ERR_MEMORY;
-    s->MarkCoverageOffset = c.u16();
-    s->LigatureCoverageOffset = c.u16();
-    s->ClassCount = c.u16();
-    s->MarkArrayOffset = c.u16();
-    s->LigatureArrayOffset = c.u16();
-    s->MarkCoverage = readOwnedCoverage(base, s->MarkCoverageOffset);
-    s->LigatureCoverage = readOwnedCoverage(base, s->LigatureCoverageOffset);
-    if (!s->MarkCoverage || !s->LigatureCoverage)
-        return SFNT_ERR_MEMORY;
+        return result;
+    SfntCursor base = c;
 
     SfntCursor ligArray = base.at(s->LigatureArrayOffset);
     SfntCursor la = ligArray;

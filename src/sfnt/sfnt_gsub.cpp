@@ -38,26 +38,41 @@ SfntResult readLayoutTable(const uint8_t* bytes, uint32_t length, SfntLayout** l
     return SFNT_OK;
 }
 
-SfntResult fillScriptList(SfntCursor c, ScriptListTable* list)
+namespace {
+
+// A count of (tag, offset) records, each offset (from the list) leading to an
+// item read with read. With passMemoryFailure an item that runs out of memory
+// ends the reading with that result.
+template <class Rec, class Item, class Read>
+SfntResult readTaggedList(SfntCursor c, uint16_t& count, Rec*& records, uint32_t Rec::*tag, uint16_t Rec::*offset,
+                          Item Rec::*item, Read read, bool passMemoryFailure)
 {
     uint16_t n = fitCount(c, c.u16(), 6);
     if (n == 0)
         return SFNT_OK;
-    list->ScriptRecords = allocArray<ScriptRecord>(n);
-    if (!list->ScriptRecords)
+    records = allocArray<Rec>(n);
+    if (!records)
         return SFNT_ERR_MEMORY;
-    list->ScriptCount = n;
+    count = n;
     for (uint16_t i = 0; i < n; ++i) {
-        list->ScriptRecords[i].ScriptTag = c.u32();
-        list->ScriptRecords[i].ScriptOffset = c.u16();
+        records[i].*tag = c.u32();
+        records[i].*offset = c.u16();
     }
     SfntCursor base = c.at(0);
     for (uint16_t i = 0; i < n; ++i) {
-        SfntResult r = fillScriptTable(base.at(list->ScriptRecords[i].ScriptOffset), &list->ScriptRecords[i].Script);
-        if (r == SFNT_ERR_MEMORY)
+        SfntResult r = read(base.at(records[i].*offset), &(records[i].*item));
+        if (passMemoryFailure && r == SFNT_ERR_MEMORY)
             return r;
     }
     return SFNT_OK;
+}
+
+} // namespace
+
+SfntResult fillScriptList(SfntCursor c, ScriptListTable* list)
+{
+    return readTaggedList(c, list->ScriptCount, list->ScriptRecords, &ScriptRecord::ScriptTag,
+                          &ScriptRecord::ScriptOffset, &ScriptRecord::Script, fillScriptTable, true);
 }
 
 SfntResult fillScriptTable(SfntCursor c, ScriptTable* script)
@@ -101,21 +116,8 @@ SfntResult fillLangSysTable(SfntCursor c, LangSysTable* langSys)
 
 SfntResult fillFeatureList(SfntCursor c, FeatureListTable* list)
 {
-    uint16_t n = fitCount(c, c.u16(), 6);
-    if (n == 0)
-        return SFNT_OK;
-    list->FeatureRecords = allocArray<FeatureRecord>(n);
-    if (!list->FeatureRecords)
-        return SFNT_ERR_MEMORY;
-    list->FeatureCount = n;
-    for (uint16_t i = 0; i < n; ++i) {
-        list->FeatureRecords[i].FeatureTag = c.u32();
-        list->FeatureRecords[i].FeatureOffset = c.u16();
-    }
-    SfntCursor base = c.at(0);
-    for (uint16_t i = 0; i < n; ++i)
-        fillFeatureTable(base.at(list->FeatureRecords[i].FeatureOffset), &list->FeatureRecords[i].Feature);
-    return SFNT_OK;
+    return readTaggedList(c, list->FeatureCount, list->FeatureRecords, &FeatureRecord::FeatureTag,
+                          &FeatureRecord::FeatureOffset, &FeatureRecord::Feature, fillFeatureTable, false);
 }
 
 SfntResult fillFeatureTable(SfntCursor c, FeatureTable* feature)
