@@ -21,13 +21,13 @@ DumpResult otlReadGpos(SfntFont* font, SfntTableEntry** entry, SfntLayout** layo
     return status;
 }
 
-DumpResult dumpGPOSTable(SfntFont* font, const char* dumpPath)
+DumpResult otlListGpos(SfntFont* font, const char* dumpPath, DumpFile& file,
+                       void (*listLists)(const SfntLayout& layout, FILE* fp))
 {
     SfntTableEntry* entry = nullptr;
     SfntLayout* layout = nullptr;
     if (DumpResult status = otlReadGpos(font, &entry, &layout))
         return status;
-    DumpFile file;
     if (!file.open(dumpPath)) {
         SfntFreeGpos(&layout);
         return DUMP_ERR_OPEN;
@@ -35,9 +35,19 @@ DumpResult dumpGPOSTable(SfntFont* font, const char* dumpPath)
     FILE* fp = file.stream();
     otlWriteGposHeader(fp, entry, layout);
     dumpScriptList(&layout->ScriptList, fp);
-    dumpGPOSFeaturesAndLookups(&layout->FeatureList, &layout->LookupList, fp);
+    listLists(*layout, fp);
     SfntFreeGpos(&layout);
     otlBlank(fp);
+    return DUMP_OK;
+}
+
+DumpResult dumpGPOSTable(SfntFont* font, const char* dumpPath)
+{
+    DumpFile file;
+    if (DumpResult status = otlListGpos(font, dumpPath, file, [](const SfntLayout& layout, FILE* fp) {
+            dumpGPOSFeaturesAndLookups(&layout.FeatureList, &layout.LookupList, fp);
+        }))
+        return status;
     return file.close();
 }
 

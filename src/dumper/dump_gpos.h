@@ -15,6 +15,11 @@ DumpResult dumpGPOSGDEFVORGTables(SfntFont* font, const char* dumpPath);
 // the result to return) and writes its header.
 DumpResult otlReadGpos(SfntFont* font, SfntTableEntry** entry, SfntLayout** layout);
 void otlWriteGposHeader(FILE* fp, const SfntTableEntry* entry, const SfntLayout* layout);
+// Reads 'GPOS', opens the dump in file and writes the header, the script list,
+// listLists(layout, fp) and a blank line; the layout is freed again. 0, or
+// the result to return (the file is then not open).
+DumpResult otlListGpos(SfntFont* font, const char* dumpPath, DumpFile& file,
+                       void (*listLists)(const SfntLayout& layout, FILE* fp));
 
 int16_t dumpSinglePosSubtable(const SubTableStruct* sub, FILE* fp);
 int16_t dumpPairPosSubtable(const SubTableStruct* sub, FILE* fp);

@@ -100,22 +100,13 @@ DumpResult dumpShortVorg(FILE* fp, const SfntTableEntry* entry)
 
 DumpResult dumpGPOSGDEFVORGTables(SfntFont* font, const char* dumpPath)
 {
-    SfntTableEntry* entry = nullptr;
-    SfntLayout* layout = nullptr;
-    if (DumpResult status = otlReadGpos(font, &entry, &layout))
-        return status;
     DumpFile file;
-    if (!file.open(dumpPath)) {
-        SfntFreeGpos(&layout);
-        return DUMP_ERR_OPEN;
-    }
+    if (DumpResult status = otlListGpos(font, dumpPath, file, [](const SfntLayout& layout, FILE* fp) {
+            dumpFeatureList(&layout.FeatureList, fp);
+            dumpGPOSLookupList(&layout.LookupList, fp);
+        }))
+        return status;
     FILE* fp = file.stream();
-    otlWriteGposHeader(fp, entry, layout);
-    dumpScriptList(&layout->ScriptList, fp);
-    dumpFeatureList(&layout->FeatureList, fp);
-    dumpGPOSLookupList(&layout->LookupList, fp);
-    SfntFreeGpos(&layout);
-    otlBlank(fp);
 
     otlLine(fp, 4, "Trying to dump the GDEF Table...");
     SfntTableEntry* gdef = nullptr;
