@@ -3,6 +3,8 @@
 
 #include "dumper/dump_otl.h"
 
+#include <iterator>
+
 namespace {
 
 const OtlClassContextTexts kPosTexts = {
@@ -155,58 +157,25 @@ int16_t dumpChainPosClassRuleTable(const ChainPosClassRuleTable* rule, FILE* fp,
 
 int16_t dumpExtensionPosSubtable(const SubTableStruct* sub, FILE* fp)
 {
-    otlLine(fp, 1, "%s", "");
-    otlLine(fp, 1, "%s", "");
-    otlLine(fp, 8, "List of the GPOS Extension SubTable");
-    otlLine(fp, 8, "-----------------------------------");
-    otlLine(fp, 8, "Format of this Extension subtable %d", sub->SubstFormat);
-    if (sub->SubstFormat != 1) {
-        otlLine(fp, 8, "UNKNOWN FORMAT, pSubTableStruct->SubstFormat == 1 expected.");
-        return 0;
-    }
-    const auto& t = otlRecord<ExtensionFormat1Subtable>(sub->Data);
-    otlLine(fp, 8, "ExtensionLookupType %d\n", t.ExtensionLookupType);
-    otlLine(fp, 8, "ExtensionOffset %d\n", static_cast<int>(t.ExtensionOffset));
-    // The inner subtable is never an extension itself (type 9 is listed as
-    // unknown), so this cannot recurse.
-    static const SubTableStruct noInner{};
-    const SubTableStruct* inner = t.Inner ? t.Inner : &noInner;
-    switch (t.ExtensionLookupType) {
-    case GPOS_LOOKUP_TYPE_SINGLE_ADJUSTMENT:
-        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_SINGLE_ADJUSTMENT)\n");
-        dumpSinglePosSubtable(inner, fp);
-        break;
-    case GPOS_LOOKUP_TYPE_PAIR_ADJUSTMENT:
-        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_PAIR_ADJUSTMENT)\n");
-        dumpPairPosSubtable(inner, fp);
-        break;
-    case GPOS_LOOKUP_TYPE_CURSIVE_ATTACHMENT:
-        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_CURSIVE_ATTACHMENT)\n");
-        dumpCursivePosSubtable(inner, fp);
-        break;
-    case GPOS_LOOKUP_TYPE_MARK_TO_BASE_ATTACHMENT:
-        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_MARK_TO_BASE_ATTACHMENT)\n");
-        dumpMarkBasePosSubtable(inner, fp);
-        break;
-    case GPOS_LOOKUP_TYPE_MARK_TO_LIGATURE_ATTACHMENT:
-        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_MARK_TO_LIGATURE_ATTACHMENT)\n");
-        dumpMarkLigPosSubtable(inner, fp);
-        break;
-    case GPOS_LOOKUP_TYPE_MARK_TO_MARK_ATTACHMENT:
-        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_MARK_TO_MARK_ATTACHMENT)\n");
-        dumpMarkBasePosSubtable(inner, fp);
-        break;
-    case GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING:
-        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING)\n");
-        dumpContextPosSubtable(inner, fp);
-        break;
-    case GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING:
-        otlLine(fp, 8, "(This extension points to a GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING)\n");
-        dumpChainContextPosSubtable(inner, fp);
-        break;
-    default:
-        otlLine(fp, 8, "(UNKNOWN ExtensionLookupType, not yet implemented)");
-        break;
-    }
+    static const OtlExtensionTarget targets[] = {
+        {GPOS_LOOKUP_TYPE_SINGLE_ADJUSTMENT, "(This extension points to a GPOS_LOOKUP_TYPE_SINGLE_ADJUSTMENT)\n",
+         dumpSinglePosSubtable},
+        {GPOS_LOOKUP_TYPE_PAIR_ADJUSTMENT, "(This extension points to a GPOS_LOOKUP_TYPE_PAIR_ADJUSTMENT)\n",
+         dumpPairPosSubtable},
+        {GPOS_LOOKUP_TYPE_CURSIVE_ATTACHMENT, "(This extension points to a GPOS_LOOKUP_TYPE_CURSIVE_ATTACHMENT)\n",
+         dumpCursivePosSubtable},
+        {GPOS_LOOKUP_TYPE_MARK_TO_BASE_ATTACHMENT,
+         "(This extension points to a GPOS_LOOKUP_TYPE_MARK_TO_BASE_ATTACHMENT)\n", dumpMarkBasePosSubtable},
+        {GPOS_LOOKUP_TYPE_MARK_TO_LIGATURE_ATTACHMENT,
+         "(This extension points to a GPOS_LOOKUP_TYPE_MARK_TO_LIGATURE_ATTACHMENT)\n", dumpMarkLigPosSubtable},
+        {GPOS_LOOKUP_TYPE_MARK_TO_MARK_ATTACHMENT,
+         "(This extension points to a GPOS_LOOKUP_TYPE_MARK_TO_MARK_ATTACHMENT)\n", dumpMarkBasePosSubtable},
+        {GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING, "(This extension points to a GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING)\n",
+         dumpContextPosSubtable},
+        {GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING,
+         "(This extension points to a GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING)\n", dumpChainContextPosSubtable},
+    };
+    otlDumpExtension(fp, sub, "List of the GPOS Extension SubTable", "-----------------------------------",
+                     "UNKNOWN FORMAT, pSubTableStruct->SubstFormat == 1 expected.", targets, std::size(targets));
     return 0;
 }

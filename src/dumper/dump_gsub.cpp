@@ -5,6 +5,8 @@
 #include "dumper/dump_glyphnames.h"
 #include "dumper/dump_otl.h"
 
+#include <iterator>
+
 DumpResult dumpGSUBTable(SfntFont* font, const char* dumpPath)
 {
     SfntTableEntry* entry = nullptr;
@@ -155,49 +157,21 @@ int16_t dumpLigatureSubstSubtable(const SubTableStruct* sub, FILE* fp)
 
 int16_t dumpExtensionSubstSubtable(const SubTableStruct* sub, FILE* fp)
 {
-    otlLine(fp, 0, " ");
-    otlLine(fp, 0, " ");
-    otlLine(fp, 8, "List of the Extension Substitution");
-    otlLine(fp, 8, "----------------------------------");
-    otlLine(fp, 8, "Format of this Extension subtable %d", sub->SubstFormat);
-    if (sub->SubstFormat != 1) {
-        otlLine(fp, 8, "UNKNOWN FORMAT");
-        return 0;
-    }
-    const auto& t = otlRecord<ExtensionFormat1Subtable>(sub->Data);
-    otlLine(fp, 8, "ExtensionLookupType %d\n", t.ExtensionLookupType);
-    otlLine(fp, 8, "ExtensionOffset %d\n", static_cast<int>(t.ExtensionOffset));
-    // The inner subtable is never an extension itself, so this cannot recurse.
-    static const SubTableStruct noInner{};
-    const SubTableStruct* inner = t.Inner ? t.Inner : &noInner;
-    switch (t.ExtensionLookupType) {
-    case GSUB_LOOKUP_TYPE_SINGLE:
-        otlLine(fp, 8, "(This extension points to a Single Substitution Subtable)\n");
-        dumpSingleSubstSubtable(inner, fp);
-        break;
-    case GSUB_LOOKUP_TYPE_MULTIPLE:
-        otlLine(fp, 8, "(This extension points to a GSUB_LOOKUP_TYPE_MULTIPLE Subtable)\n");
-        dumpMultipleSubstSubtable(inner, fp);
-        break;
-    case GSUB_LOOKUP_TYPE_ALTERNATE:
-        otlLine(fp, 8, "(This extension points to an Alternate Substitution Subtable)\n");
-        dumpAlternateSubstSubtable(inner, fp);
-        break;
-    case GSUB_LOOKUP_TYPE_LIGATURE:
-        otlLine(fp, 8, "(This extension points to a Ligature Substitution Subtable)\n");
-        dumpLigatureSubstSubtable(inner, fp);
-        break;
-    case GSUB_LOOKUP_TYPE_CONTEXT:
-        otlLine(fp, 8, "(This extension points to a GSUB_LOOKUP_TYPE_CONTEXT Subtable)\n");
-        dumpContextSubstSubtable(inner, fp);
-        break;
-    case GSUB_LOOKUP_TYPE_CHAINING_CONTEXT:
-        otlLine(fp, 8, "(This extension points to a GSUB_LOOKUP_TYPE_CHAINING_CONTEXT Subtable)\n");
-        dumpChainContextSubstSubtable(inner, fp);
-        break;
-    default:
-        otlLine(fp, 0, "        (UNKNOWN ExtensionLookupType, not yet implemented)");
-        break;
-    }
+    static const OtlExtensionTarget targets[] = {
+        {GSUB_LOOKUP_TYPE_SINGLE, "(This extension points to a Single Substitution Subtable)\n",
+         dumpSingleSubstSubtable},
+        {GSUB_LOOKUP_TYPE_MULTIPLE, "(This extension points to a GSUB_LOOKUP_TYPE_MULTIPLE Subtable)\n",
+         dumpMultipleSubstSubtable},
+        {GSUB_LOOKUP_TYPE_ALTERNATE, "(This extension points to an Alternate Substitution Subtable)\n",
+         dumpAlternateSubstSubtable},
+        {GSUB_LOOKUP_TYPE_LIGATURE, "(This extension points to a Ligature Substitution Subtable)\n",
+         dumpLigatureSubstSubtable},
+        {GSUB_LOOKUP_TYPE_CONTEXT, "(This extension points to a GSUB_LOOKUP_TYPE_CONTEXT Subtable)\n",
+         dumpContextSubstSubtable},
+        {GSUB_LOOKUP_TYPE_CHAINING_CONTEXT,
+         "(This extension points to a GSUB_LOOKUP_TYPE_CHAINING_CONTEXT Subtable)\n", dumpChainContextSubstSubtable},
+    };
+    otlDumpExtension(fp, sub, "List of the Extension Substitution", "----------------------------------",
+                     "UNKNOWN FORMAT", targets, std::size(targets));
     return 0;
 }

@@ -131,6 +131,35 @@ void otlDumpChainFormat3(FILE* fp, uint16_t backtrackCount, const CoverageTable*
     otlBlank(fp, 2);
 }
 
+void otlDumpExtension(FILE* fp, const SubTableStruct* sub, const char* title, const char* underline,
+                      const char* unknownFormat, const OtlExtensionTarget* targets, size_t targetCount)
+{
+    otlLine(fp, 0, " ");
+    otlLine(fp, 0, " ");
+    otlLine(fp, 8, "%s", title);
+    otlLine(fp, 8, "%s", underline);
+    otlLine(fp, 8, "Format of this Extension subtable %d", sub->SubstFormat);
+    if (sub->SubstFormat != 1) {
+        otlLine(fp, 8, "%s", unknownFormat);
+        return;
+    }
+    const auto& t = otlRecord<ExtensionFormat1Subtable>(sub->Data);
+    otlLine(fp, 8, "ExtensionLookupType %d\n", t.ExtensionLookupType);
+    otlLine(fp, 8, "ExtensionOffset %d\n", static_cast<int>(t.ExtensionOffset));
+    // No target is an extension itself (that type is listed as unknown), so
+    // this cannot recurse.
+    static const SubTableStruct noInner{};
+    const SubTableStruct* inner = t.Inner ? t.Inner : &noInner;
+    for (size_t i = 0; i < targetCount; ++i) {
+        if (targets[i].lookupType == t.ExtensionLookupType) {
+            otlLine(fp, 8, "%s", targets[i].line);
+            targets[i].dump(inner, fp);
+            return;
+        }
+    }
+    otlLine(fp, 8, "(UNKNOWN ExtensionLookupType, not yet implemented)");
+}
+
 int16_t dumpChainContextSubstSubtable(const SubTableStruct* sub, FILE* fp)
 {
     otlLine(fp, 0, " ");

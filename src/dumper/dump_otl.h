@@ -9,6 +9,7 @@
 
 #include "sfnt/sfnt_layout.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -219,6 +220,20 @@ void otlDumpClassSet(FILE* fp, int indent, const OtlClassContextTexts& x, uint16
 // lookup records.
 void otlDumpClassRule(FILE* fp, int indent, const OtlClassContextTexts& x, uint16_t glyphCount, uint16_t recordCount,
                       const uint16_t* classes, const SubstLookupRecord* records);
+
+// A lookup type an extension subtable may point to: the line naming it and
+// the listing of the inner subtable.
+struct OtlExtensionTarget {
+    uint16_t lookupType;
+    const char* line;
+    int16_t (*dump)(const SubTableStruct* sub, FILE* fp);
+};
+
+// The extension listing shared by 'GSUB' and 'GPOS': title, format (a
+// format other than 1 ends with unknownFormat), the extension fields and the
+// inner subtable through the target of its lookup type.
+void otlDumpExtension(FILE* fp, const SubTableStruct* sub, const char* title, const char* underline,
+                      const char* unknownFormat, const OtlExtensionTarget* targets, size_t targetCount);
 
 // The format-3 chaining listing shared by 'GSUB' and 'GPOS': the backtrack,
 // input and lookahead coverages, the count line of the lookup records and one
