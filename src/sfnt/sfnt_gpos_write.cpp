@@ -466,6 +466,31 @@ static uint64_t IntExtGposLookupTypeMarkToLigature(Out& o, uint64_t pos, SubTabl
     return pos;
 }
 
+// One class set of a context or chained context format 2 subtable: the rule
+// count and offsets, then each rule written by writeRule.
+template <class Rule, class WriteRule>
+static uint64_t writeClassSet(Out& o, uint64_t pos, uint16_t count, uint16_t* offsets, const Rule* rules,
+                              WriteRule writeRule)
+{
+    uint64_t setStart = pos;
+    o.u16(pos, count);
+    pos += 2 + 2 * uint64_t(count);
+    for (uint16_t j = 0; rules && offsets && j < count && !o.failed(); ++j) {
+        if (!o.offset(setStart, setStart + 2 + 2 * j, pos, &offsets[j]))
+            return pos;
+        pos = writeRule(o, pos, rules[j]);
+    }
+    return pos;
+}
+
+static uint64_t writeClassRule(Out& o, uint64_t pos, const PosClassRuleTable& r)
+{
+    o.u16(pos, r.GlyphCount);
+    o.u16(pos + 2, r.PosCount);
+    pos = writeU16s(o, pos + 4, r.Class, r.GlyphCount ? r.GlyphCount - 1u : 0u);
+    return writeLookupRecords(o, pos, r.PosLookupRecords, r.PosCount);
+}
+
 static uint64_t IntExtGposLookupTypeContextFormat2(Out& o, uint64_t pos, SubTableStruct* sub)
 {
     auto* s = static_cast<ContextPosFormat2Subtable*>(sub->Data);
@@ -485,18 +510,7 @@ static uint64_t IntExtGposLookupTypeContextFormat2(Out& o, uint64_t pos, SubTabl
         if (!o.offset(start, start + 8 + 2 * i, pos, &s->PosClassSetOffsets[i]))
             return pos;
         PosClassSetTable& set = s->pPosClassSetTable[i];
-        uint64_t setStart = pos;
-        o.u16(pos, set.PosClassRuleCnt);
-        pos += 2 + 2 * uint64_t(set.PosClassRuleCnt);
-        for (uint16_t j = 0; set.PosClassRules && set.PosClassRuleOffsets && j < set.PosClassRuleCnt && !o.failed(); ++j) {
-            if (!o.offset(setStart, setStart + 2 + 2 * j, pos, &set.PosClassRuleOffsets[j]))
-                return pos;
-            const PosClassRuleTable& r = set.PosClassRules[j];
-            o.u16(pos, r.GlyphCount);
-            o.u16(pos + 2, r.PosCount);
-            pos = writeU16s(o, pos + 4, r.Class, r.GlyphCount ? r.GlyphCount - 1u : 0u);
-            pos = writeLookupRecords(o, pos, r.PosLookupRecords, r.PosCount);
-        }
+        pos = writeClassSet(o, pos, set.PosClassRuleCnt, set.PosClassRuleOffsets, set.PosClassRules, writeClassRule);
     }
     return pos;
 }
@@ -548,14 +562,8 @@ static uint64_t IntExtGposLookupTypeChainedContextFormat2(Out& o, uint64_t pos, 
         if (!o.offset(start, start + 12 + 2 * i, pos, &s->ChainPosClassSetOffsets[i]))
             return pos;
         ChainPosClassSetTable& set = s->pChainPosClassSetTable[i];
-        uint64_t setStart = pos;
-        o.u16(pos, set.ChainPosClassRuleCnt);
-        pos += 2 + 2 * uint64_t(set.ChainPosClassRuleCnt);
-        for (uint16_t j = 0; set.ChainPosClassRules && set.ChainPosClassRuleOffsets && j < set.ChainPosClassRuleCnt && !o.failed(); ++j) {
-            if (!o.offset(setStart, setStart + 2 + 2 * j, pos, &set.ChainPosClassRuleOffsets[j]))
-                return pos;
-            pos = writeChainClassRule(o, pos, set.ChainPosClassRules[j]);
-        }
+        pos = writeClassSet(o, pos, set.ChainPosClassRuleCnt, set.ChainPosClassRuleOffsets, set.ChainPosClassRules,
+                            writeChainClassRule);
     }
     return pos;
 }
