@@ -243,11 +243,15 @@ void SfntOffsetBufferPutULong(SfntOffsetBuffer* buffer, int32_t slot, uint32_t v
     putBytes(buffer, slot, bytes, 4);
 }
 
-void SfntOffsetBufferPutUShorts(SfntOffsetBuffer* buffer, int32_t slot, const uint16_t* values, uint32_t n)
+namespace {
+
+// Appends n big-endian words (absent values as 0) written by put.
+template <class T>
+void putWords(SfntOffsetBuffer* buffer, int32_t slot, const T* values, uint32_t n, void (*put)(T, uint8_t*))
 {
     if (!buffer)
         return;
-    uint64_t size = uint64_t(n) * 2;
+    uint64_t size = uint64_t(n) * sizeof(T);
     if (size > uint64_t(INT32_MAX)) {
         setStatus(buffer, SFNT_ERR_BAD_DATA);
         return;
@@ -256,25 +260,20 @@ void SfntOffsetBufferPutUShorts(SfntOffsetBuffer* buffer, int32_t slot, const ui
     if (!dest)
         return;
     for (uint32_t i = 0; i < n; ++i)
-        SfntPutUShort(values ? values[i] : 0, dest + 2 * uint64_t(i));
+        put(values ? values[i] : 0, dest + sizeof(T) * uint64_t(i));
     commit(buffer, slot, uint32_t(size));
+}
+
+} // namespace
+
+void SfntOffsetBufferPutUShorts(SfntOffsetBuffer* buffer, int32_t slot, const uint16_t* values, uint32_t n)
+{
+    putWords(buffer, slot, values, n, SfntPutUShort);
 }
 
 void SfntOffsetBufferPutULongs(SfntOffsetBuffer* buffer, int32_t slot, const uint32_t* values, uint32_t n)
 {
-    if (!buffer)
-        return;
-    uint64_t size = uint64_t(n) * 4;
-    if (size > uint64_t(INT32_MAX)) {
-        setStatus(buffer, SFNT_ERR_BAD_DATA);
-        return;
-    }
-    uint8_t* dest = makeRoom(buffer, slot, uint32_t(size));
-    if (!dest)
-        return;
-    for (uint32_t i = 0; i < n; ++i)
-        SfntPutULong(values ? values[i] : 0, dest + 4 * uint64_t(i));
-    commit(buffer, slot, uint32_t(size));
+    putWords(buffer, slot, values, n, SfntPutULong);
 }
 
 void SfntOffsetBufferAddOffset(SfntOffsetBuffer* buffer, int32_t holderSlot, int32_t targetSlot,
