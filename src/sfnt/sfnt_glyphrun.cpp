@@ -177,9 +177,11 @@ void addPlacement(GlyphSlot& s, const ValueRecord& v)
     s.XAdvance = static_cast<int16_t>(s.XAdvance + v.XAdvance);
     s.YAdvance = static_cast<int16_t>(s.YAdvance + v.YAdvance);
 }
-}
 
-int GlyphRunApplySinglePos(const GPOSLut1GIDValueList* list, GlyphRun* run, uint32_t position)
+// Applies the first row of a single-glyph list that names the glyph at the
+// position: 0 when one did, -1 when none, else the position's state.
+template <class List, class Apply>
+int applyFirstRow(const List* list, GlyphRun* run, uint32_t position, Apply apply)
 {
     int state = GlyphRunCheckIndex(run, position);
     if (state != GLYPHRUN_GOOD)
@@ -189,11 +191,18 @@ int GlyphRunApplySinglePos(const GPOSLut1GIDValueList* list, GlyphRun* run, uint
     uint16_t glyph = slotGlyph(run, position);
     for (uint32_t i = 0; i < list->Count; ++i) {
         if (list->Rows[i].Glyph == glyph) {
-            addPlacement(run->Slots[run->Start + position], list->Rows[i].Value);
+            apply(run->Slots[run->Start + position], list->Rows[i]);
             return 0;
         }
     }
     return -1;
+}
+}
+
+int GlyphRunApplySinglePos(const GPOSLut1GIDValueList* list, GlyphRun* run, uint32_t position)
+{
+    return applyFirstRow(list, run, position,
+                         [](GlyphSlot& slot, const GPOSLut1GIDValue& row) { addPlacement(slot, row.Value); });
 }
 
 int GlyphRunApplyPairPos(const CoverageIndexList* coverage, const GlyphClassDefinitionLayoutIndexListList* classes1,
@@ -228,19 +237,8 @@ int GlyphRunApplyPairPos(const CoverageIndexList* coverage, const GlyphClassDefi
 
 int GlyphRunApplySingleSubst(const GSUBLut1GIDSUBList* list, GlyphRun* run, uint32_t position)
 {
-    int state = GlyphRunCheckIndex(run, position);
-    if (state != GLYPHRUN_GOOD)
-        return state;
-    if (!list || !list->Rows)
-        return -1;
-    uint16_t glyph = slotGlyph(run, position);
-    for (uint32_t i = 0; i < list->Count; ++i) {
-        if (list->Rows[i].Glyph == glyph) {
-            run->Slots[run->Start + position].Glyph = list->Rows[i].Substitute;
-            return 0;
-        }
-    }
-    return -1;
+    return applyFirstRow(list, run, position,
+                         [](GlyphSlot& slot, const GSUBLut1GIDSUB& row) { slot.Glyph = row.Substitute; });
 }
 
 int GlyphRunApplyMultipleSubst(const CoverageIndexList* coverage, const SequenceTable* sequences, GlyphRun* run,
