@@ -135,6 +135,38 @@ DumpResult decodeBoth(SfntFont* font, EblcTable** eblc, SfntEbdt** ebdt)
     return SfntExtIntEbdt(ebdtEntry->data, ebdt, ebdtEntry->length);
 }
 
+// Both tables decoded, and freed with the holder.
+struct DecodedBitmaps {
+    EblcTable* eblc = nullptr;
+    SfntEbdt* ebdt = nullptr;
+    DumpResult rc;
+
+    explicit DecodedBitmaps(SfntFont* font) : rc(decodeBoth(font, &eblc, &ebdt)) {}
+    ~DecodedBitmaps()
+    {
+        freeEblcTable(&eblc);
+        SfntFreeEbdt(&ebdt);
+    }
+    DecodedBitmaps(const DecodedBitmaps&) = delete;
+    DecodedBitmaps& operator=(const DecodedBitmaps&) = delete;
+
+    // Opens the dump once both tables decoded: 0, or the result to return.
+    DumpResult open(DumpFile& out, const char* dumpPath) const
+    {
+        if (rc != DUMP_OK)
+            return rc;
+        return out.open(dumpPath) ? DumpResult(DUMP_OK) : DumpResult(DUMP_ERR_OPEN);
+    }
+};
+
+void ebdtBanner(DumpFile& out)
+{
+    out.line(kBanner44);
+    out.line("   **'EBDT' - embedded Bitmap Data Table     **");
+    out.line(kBanner44);
+    out.blank();
+}
+
 void strikeHeading(uint32_t i, DumpFile& out)
 {
     out.blank();
@@ -283,15 +315,11 @@ void dumpEBDTGlyphOfStrike(const EblcBitmapSizeTable& s, const SfntEbdt* ebdt, u
 
 DumpResult dumpEBLCTable(SfntFont* font, const char* dumpPath)
 {
-    EblcTable* eblc = nullptr;
-    SfntEbdt* ebdt = nullptr;
-    const DumpResult rc = decodeBoth(font, &eblc, &ebdt);
+    const DecodedBitmaps d(font);
+    const EblcTable* eblc = d.eblc;
     DumpFile out;
-    if (rc != DUMP_OK || !out.open(dumpPath)) {
-        freeEblcTable(&eblc);
-        SfntFreeEbdt(&ebdt);
-        return rc != DUMP_OK ? rc : DumpResult(DUMP_ERR_OPEN);
-    }
+    if (DumpResult rc = d.open(out, dumpPath))
+        return rc;
     out.line(kBanner44);
     out.line("   **'EBLC' - embedded Bitmap Location Table **");
     out.line("   **'EBDT' - embedded Bitmap Data Table     **");
@@ -305,10 +333,8 @@ DumpResult dumpEBLCTable(SfntFont* font, const char* dumpPath)
     out.blank();
     for (uint32_t i = 0; eblc->sizes && i < eblc->numSizes; ++i) {
         strikeHeading(i, out);
-        dumpBitmapSizeTable(eblc->sizes[i], ebdt, out);
+        dumpBitmapSizeTable(eblc->sizes[i], d.ebdt, out);
     }
-    freeEblcTable(&eblc);
-    SfntFreeEbdt(&ebdt);
     return out.close();
 }
 
@@ -317,14 +343,11 @@ DumpResult dumpEBDTTable(SfntFont* font, const char* dumpPath, int32_t firstGlyp
     DumpFile out;
     if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    EblcTable* eblc = nullptr;
-    SfntEbdt* ebdt = nullptr;
-    const DumpResult rc = decodeBoth(font, &eblc, &ebdt);
+    const DecodedBitmaps d(font);
+    const EblcTable* eblc = d.eblc;
+    const DumpResult rc = d.rc;
     if (rc == DUMP_OK) {
-        out.line(kBanner44);
-        out.line("   **'EBDT' - embedded Bitmap Data Table     **");
-        out.line(kBanner44);
-        out.blank();
+        ebdtBanner(out);
         for (uint32_t i = 0; eblc->sizes && i < eblc->numSizes; ++i) {
             strikeHeading(i, out);
             for (int32_t g = firstGlyph; g < endGlyph; ++g) {
@@ -332,7 +355,7 @@ DumpResult dumpEBDTTable(SfntFont* font, const char* dumpPath, int32_t firstGlyp
                 out.linef("      ************ glyph [%6d] *************", static_cast<int>(g));
                 out.line("      *****************************************");
                 out.blank();
-                dumpEBDTGlyphOfStrike(eblc->sizes[i], ebdt, static_cast<uint16_t>(g), out);
+                dumpEBDTGlyphOfStrike(eblc->sizes[i], d.ebdt, static_cast<uint16_t>(g), out);
                 out.endLine();
             }
         }
@@ -340,32 +363,20 @@ DumpResult dumpEBDTTable(SfntFont* font, const char* dumpPath, int32_t firstGlyp
         out.line(ttdumpMessages[rc]);
     }
     const DumpResult closed = out.close();
-    freeEblcTable(&eblc);
-    SfntFreeEbdt(&ebdt);
     // The failure is reported to the caller as well as written to the file.
     return rc != DUMP_OK ? rc : closed;
 }
 
 DumpResult dumpEBDTGlyph(SfntFont* font, const char* dumpPath, uint16_t glyph)
 {
-    EblcTable* eblc = nullptr;
-    SfntEbdt* ebdt = nullptr;
-    const DumpResult rc = decodeBoth(font, &eblc, &ebdt);
+    const DecodedBitmaps d(font);
     DumpFile out;
-    if (rc != DUMP_OK || !out.open(dumpPath)) {
-        freeEblcTable(&eblc);
-        SfntFreeEbdt(&ebdt);
-        return rc != DUMP_OK ? rc : DumpResult(DUMP_ERR_OPEN);
-    }
-    out.line(kBanner44);
-    out.line("   **'EBDT' - embedded Bitmap Data Table     **");
-    out.line(kBanner44);
-    out.blank();
-    for (uint32_t i = 0; eblc->sizes && i < eblc->numSizes; ++i) {
+    if (DumpResult rc = d.open(out, dumpPath))
+        return rc;
+    ebdtBanner(out);
+    for (uint32_t i = 0; d.eblc->sizes && i < d.eblc->numSizes; ++i) {
         strikeHeading(i, out);
-        dumpEBDTGlyphOfStrike(eblc->sizes[i], ebdt, glyph, out);
+        dumpEBDTGlyphOfStrike(d.eblc->sizes[i], d.ebdt, glyph, out);
     }
-    freeEblcTable(&eblc);
-    SfntFreeEbdt(&ebdt);
     return out.close();
 }
