@@ -66,14 +66,9 @@ SfntResult fillLigGlyph(SfntCursor c, LigGlyphTable* ligGlyph)
         return SFNT_OK;
     for (uint16_t i = 0; i < ligGlyph->CaretCount; ++i)
         std::printf("Offset CaretValueOff # %d is %d\n", i, ligGlyph->CaretValueOffsets[i]);
-    ligGlyph->CaretValues = allocArray<CaretValueTable>(ligGlyph->CaretCount);
-    if (!ligGlyph->CaretValues) {
-        ligGlyph->CaretCount = 0;
-        freeAndNull(ligGlyph->CaretValueOffsets);
-        return SFNT_OK;
-    }
-    for (uint16_t i = 0; i < ligGlyph->CaretCount; ++i)
-        fillCaretValueTable(base.at(ligGlyph->CaretValueOffsets[i]), &ligGlyph->CaretValues[i]);
+    // Out of memory the glyph keeps no carets.
+    readAtOffsets(base, ligGlyph->CaretCount, ligGlyph->CaretValueOffsets, ligGlyph->CaretValues,
+                  fillCaretValueTable);
     return SFNT_OK;
 }
 
@@ -97,14 +92,7 @@ SfntResult fillLigCaretList(SfntCursor c, GdefTable* gdef)
         ExtIntCoverageTable(base.at(list->CoverageOffset), list->Coverage);
     if (readU16Array(c, list->LigGlyphCount, list->LigGlyphOffsets) != SFNT_OK || list->LigGlyphCount == 0)
         return SFNT_OK;
-    list->LigGlyphs = allocArray<LigGlyphTable>(list->LigGlyphCount);
-    if (!list->LigGlyphs) {
-        list->LigGlyphCount = 0;
-        freeAndNull(list->LigGlyphOffsets);
-        return SFNT_OK;
-    }
-    for (uint16_t i = 0; i < list->LigGlyphCount; ++i)
-        fillLigGlyph(base.at(list->LigGlyphOffsets[i]), &list->LigGlyphs[i]);
+    readAtOffsets(base, list->LigGlyphCount, list->LigGlyphOffsets, list->LigGlyphs, fillLigGlyph);
     return SFNT_OK;
 }
 
@@ -139,15 +127,7 @@ SfntResult fillGdefTable(const uint8_t* bytes, uint32_t length, GdefTable** gdef
         if (!al.ok())
             a.CoverageOffset = a.GlyphCount = 0;
         readU16Array(al, a.GlyphCount, a.AttachPointOffsets);
-        if (a.GlyphCount) {
-            a.AttachPoints = allocArray<AttachPointTable>(a.GlyphCount);
-            if (!a.AttachPoints) {
-                a.GlyphCount = 0;
-                freeAndNull(a.AttachPointOffsets);
-            }
-            for (uint16_t i = 0; i < a.GlyphCount; ++i)
-                fillAttachPoint(list.at(a.AttachPointOffsets[i]), &a.AttachPoints[i]);
-        }
+        readAtOffsets(list, a.GlyphCount, a.AttachPointOffsets, a.AttachPoints, fillAttachPoint);
         a.Coverage = allocOne<CoverageTable>();
         if (a.Coverage)
             ExtIntCoverageTable(list.at(a.CoverageOffset), a.Coverage);
