@@ -40,14 +40,14 @@ SfntResult readLayoutTable(const uint8_t* bytes, uint32_t length, SfntLayout** l
 
 namespace {
 
-// A count of (tag, offset) records, each offset (from the list) leading to an
-// item read with read. With passMemoryFailure an item that runs out of memory
-// ends the reading with that result.
+// n (tag, offset) records at the cursor, each offset (from the start of the
+// cursor's table) leading to an item read with read. With passMemoryFailure
+// an item that runs out of memory ends the reading with that result.
 template <class Rec, class Item, class Read>
-SfntResult readTaggedList(SfntCursor c, uint16_t& count, Rec*& records, uint32_t Rec::*tag, uint16_t Rec::*offset,
-                          Item Rec::*item, Read read, bool passMemoryFailure)
+SfntResult readTaggedRecords(SfntCursor& c, uint16_t n, uint16_t& count, Rec*& records, uint32_t Rec::*tag,
+                             uint16_t Rec::*offset, Item Rec::*item, Read read, bool passMemoryFailure)
 {
-    uint16_t n = fitCount(c, c.u16(), 6);
+    n = fitCount(c, n, 6);
     if (n == 0)
         return SFNT_OK;
     records = allocArray<Rec>(n);
@@ -71,8 +71,8 @@ SfntResult readTaggedList(SfntCursor c, uint16_t& count, Rec*& records, uint32_t
 
 SfntResult fillScriptList(SfntCursor c, ScriptListTable* list)
 {
-    return readTaggedList(c, list->ScriptCount, list->ScriptRecords, &ScriptRecord::ScriptTag,
-                          &ScriptRecord::ScriptOffset, &ScriptRecord::Script, fillScriptTable, true);
+    return readTaggedRecords(c, c.u16(), list->ScriptCount, list->ScriptRecords, &ScriptRecord::ScriptTag,
+                             &ScriptRecord::ScriptOffset, &ScriptRecord::Script, fillScriptTable, true);
 }
 
 SfntResult fillScriptTable(SfntCursor c, ScriptTable* script)
@@ -84,19 +84,10 @@ SfntResult fillScriptTable(SfntCursor c, ScriptTable* script)
         script->DefaultLangSysOffset = 0;
         return SFNT_ERR_BAD_DATA;
     }
-    n = fitCount(c, n, 6);
-    if (n) {
-        script->LangSysRecords = allocArray<LangSysRecord>(n);
-        if (!script->LangSysRecords)
-            return SFNT_ERR_MEMORY;
-        script->LangSysCount = n;
-        for (uint16_t i = 0; i < n; ++i) {
-            script->LangSysRecords[i].LangSysTag = c.u32();
-            script->LangSysRecords[i].LangSysOffset = c.u16();
-        }
-        for (uint16_t i = 0; i < n; ++i)
-            fillLangSysTable(base.at(script->LangSysRecords[i].LangSysOffset), &script->LangSysRecords[i].LangSys);
-    }
+    SfntResult r = readTaggedRecords(c, n, script->LangSysCount, script->LangSysRecords, &LangSysRecord::LangSysTag,
+                                     &LangSysRecord::LangSysOffset, &LangSysRecord::LangSys, fillLangSysTable, false);
+    if (r != SFNT_OK)
+        return r;
     if (script->DefaultLangSysOffset)
         fillLangSysTable(base.at(script->DefaultLangSysOffset), &script->DefaultLangSys);
     return SFNT_OK;
@@ -116,8 +107,8 @@ SfntResult fillLangSysTable(SfntCursor c, LangSysTable* langSys)
 
 SfntResult fillFeatureList(SfntCursor c, FeatureListTable* list)
 {
-    return readTaggedList(c, list->FeatureCount, list->FeatureRecords, &FeatureRecord::FeatureTag,
-                          &FeatureRecord::FeatureOffset, &FeatureRecord::Feature, fillFeatureTable, false);
+    return readTaggedRecords(c, c.u16(), list->FeatureCount, list->FeatureRecords, &FeatureRecord::FeatureTag,
+                             &FeatureRecord::FeatureOffset, &FeatureRecord::Feature, fillFeatureTable, false);
 }
 
 SfntResult fillFeatureTable(SfntCursor c, FeatureTable* feature)
