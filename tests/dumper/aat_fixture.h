@@ -2,6 +2,7 @@
 // (tables given as bytes) and a private dump file read back as text.
 #pragma once
 
+#include "dump_test_text.h"
 #include "dumper/dump_frame.h"
 #include "support/SfntBuilder.h"
 
@@ -69,13 +70,7 @@ public:
     }
     ~DumpPath() { std::remove(path_.c_str()); }
     const char* c_str() const { return path_.c_str(); }
-    std::string text() const
-    {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string text() const { return readText(path_); }
     bool exists() const
     {
         std::ifstream in(path_);
@@ -85,17 +80,6 @@ public:
 private:
     std::string path_;
 };
-
-// Joins lines with "\n" after each, for expected listings.
-inline std::string lines(std::initializer_list<const char*> list)
-{
-    std::string s;
-    for (const char* l : list) {
-        s += l;
-        s += '\n';
-    }
-    return s;
-}
 
 inline bool endsWith(const std::string& text, const std::string& tail)
 {

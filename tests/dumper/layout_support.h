@@ -3,6 +3,7 @@
 // stream.
 #pragma once
 
+#include "dump_test_text.h"
 #include "dumper/dump_glyphnames.h"
 #include "sfnt/sfnt_font.h"
 
@@ -94,13 +95,7 @@ inline std::string dumpPath(const std::string& name)
     return path;
 }
 
-inline std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using vorna::test::readText;
 
 // What a listing routine writes on its stream.
 inline std::string capture(const std::function<void(FILE*)>& write)
@@ -120,14 +115,7 @@ inline std::string capture(const std::function<void(FILE*)>& write)
     return text;
 }
 
-// Lines joined with "\n", each ended by one.
-inline std::string lines(std::initializer_list<std::string> list)
-{
-    std::string text;
-    for (const auto& line : list)
-        text += line + "\n";
-    return text;
-}
+using vorna::test::lines;
 
 inline std::vector<std::string> splitLines(const std::string& text)
 {

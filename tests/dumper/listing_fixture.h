@@ -2,6 +2,7 @@
 // blocks, a private dump directory, and reading the dump back.
 #pragma once
 
+#include "dump_test_text.h"
 #include "dumper/dump_frame.h"
 #include "sfnt/sfnt_font.h"
 #include "sfnt/sfnt_ttc.h"
@@ -100,14 +101,6 @@ public:
 private:
     std::string dir_;
 };
-
-inline std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Lines of a text, without their "\n".
 inline std::vector<std::string> splitLines(const std::string& text)
