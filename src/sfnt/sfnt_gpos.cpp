@@ -548,11 +548,8 @@ SfntResult fillChainedContextualPositioningSubtable(SfntCursor c, SubTableStruct
         if (!s)
             return SFNT_ERR_MEMORY;
         s->SubstFormat = 3;
-        readCoverageSequence(c, base, s->BacktrackGlyphCount, s->BacktrackCoverageOffsets, s->BacktrackCoverages);
-        readCoverageSequence(c, base, s->InputGlyphCount, s->InputCoverageOffsets, s->InputCoverages);
-        readCoverageSequence(c, base, s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverages);
-        s->PosCount = c.u16();
-        return readLookupRecords(c, s->PosCount, s->PosLookupRecords);
+        return readChainContext3(c, base, s, &ChainContextPosFormat3Subtable::PosCount,
+                                 &ChainContextPosFormat3Subtable::PosLookupRecords);
     }
     std::printf("<fillChainedContextualPositioningSubtable> unexpected SubstFormat %d, 2 expected.\n",
                 sub->SubstFormat);

@@ -505,11 +505,8 @@ SfntResult fillSubTableChainContext(SfntCursor c, SubTableStruct* sub)
         auto* s = newRecord<ChainContextSubstFormat3Subtable>(sub);
         if (!s)
             return SFNT_ERR_MEMORY;
-        readCoverageSequence(c, base, s->BacktrackGlyphCount, s->BacktrackCoverageOffsets, s->BacktrackCoverages);
-        readCoverageSequence(c, base, s->InputGlyphCount, s->InputCoverageOffsets, s->InputCoverages);
-        readCoverageSequence(c, base, s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverages);
-        s->SubstCount = c.u16();
-        return readLookupRecords(c, s->SubstCount, s->SubstLookupRecords);
+        return readChainContext3(c, base, s, &ChainContextSubstFormat3Subtable::SubstCount,
+                                 &ChainContextSubstFormat3Subtable::SubstLookupRecords);
     }
     if (sub->SubstFormat == 1)
         std::printf("Error: CHAINING_CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n");

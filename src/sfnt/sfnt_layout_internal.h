@@ -128,6 +128,20 @@ SfntResult readCoverageSequence(SfntCursor& c, SfntCursor subtable, uint16_t& co
                                 CoverageTable*& coverages);
 SfntResult readLookupRecords(SfntCursor& c, uint16_t& count, SubstLookupRecord*& records);
 
+// The body of a chained context format 3 subtable after its format: the
+// three coverage sequences, then the lookup records (named apart in 'GSUB'
+// and 'GPOS').
+template <class S>
+SfntResult readChainContext3(SfntCursor& c, SfntCursor subtable, S* s, uint16_t S::*lookupCount,
+                             SubstLookupRecord* S::*lookupRecords)
+{
+    readCoverageSequence(c, subtable, s->BacktrackGlyphCount, s->BacktrackCoverageOffsets, s->BacktrackCoverages);
+    readCoverageSequence(c, subtable, s->InputGlyphCount, s->InputCoverageOffsets, s->InputCoverages);
+    readCoverageSequence(c, subtable, s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverages);
+    s->*lookupCount = c.u16();
+    return readLookupRecords(c, s->*lookupCount, s->*lookupRecords);
+}
+
 // Reads a lookup's header and subtable entries, then each subtable with the
 // given reader (null for an unknown type, then 'unknown' is printed once per
 // entry with the type).
