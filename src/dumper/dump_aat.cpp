@@ -368,29 +368,8 @@ DumpResult dumpStateTable(DumpFile& out, const char* /*dumpPath*/, const StateTa
         out.linef("   FirstGlyph:        %6d", table.firstGlyph);
         out.linef("   NGlyphs:           %6d", table.nGlyphs);
         out.blank();
-        out.line("   ClassArray");
-        out.line("   ----------");
-        out.blank();
-        out.line("   Class Code Description:");
-        out.line("   -----------------------");
-        out.line("   0 =        End of text");
-        out.line("   1 =        Out of bounds");
-        out.line("   2 =        Deleted");
-        out.line("   3 =        End of line");
-        out.linef("   4 -> %3d = Defined by font developer", table.stateSize - 1);
-        out.blank();
-        out.line("   Glyph:                Class Code:");
-        out.line("   ---------------------------------");
-        out.blank();
-        out.piecef("   %5d:", table.firstGlyph);
-        for (size_t k = 0; k < table.classes.size(); ++k) {
-            out.piecef("%4d  ", table.classes[k]);
-            if ((k + 1) % 10 == 0) {
-                out.endLine();
-                out.piecef("   %5d:", static_cast<int>(table.firstGlyph + k + 1));
-            }
-        }
-        out.blank(3);
+        dumpStateClassArray(out, table.stateSize, table.firstGlyph, static_cast<int64_t>(table.classes.size()),
+                            [&](int64_t k) { return int(table.classes[k]); });
     }
 
     const uint16_t numStates = stateTableNumStates(table, endOffset);

@@ -67,6 +67,37 @@ struct StateTable {
     std::vector<StateEntry> entries;
 };
 
+// The class array of a state table ('mort' and 'kern' format 1): the legend of
+// the stateSize class codes, then count classes ten to a row, each row
+// labelled by its first glyph; classAt(k) gives class k.
+template <typename ClassAt>
+void dumpStateClassArray(DumpFile& out, int stateSize, int firstGlyph, int64_t count, ClassAt classAt)
+{
+    out.line("   ClassArray");
+    out.line("   ----------");
+    out.blank();
+    out.line("   Class Code Description:");
+    out.line("   -----------------------");
+    out.line("   0 =        End of text");
+    out.line("   1 =        Out of bounds");
+    out.line("   2 =        Deleted");
+    out.line("   3 =        End of line");
+    out.linef("   4 -> %3d = Defined by font developer", stateSize - 1);
+    out.blank();
+    out.line("   Glyph:                Class Code:");
+    out.line("   ---------------------------------");
+    out.blank();
+    out.piecef("   %5d:", firstGlyph);
+    for (int64_t k = 0; k < count; ++k) {
+        out.piecef("%4d  ", classAt(k));
+        if (k % 10 == 9) {
+            out.endLine();
+            out.piecef("   %5d:", static_cast<int>(firstGlyph + k + 1));
+        }
+    }
+    out.blank(3);
+}
+
 // Number of state rows and of entries, as the decoder and printer count them.
 uint16_t stateTableNumStates(const StateTable& table, uint16_t endOffset);
 uint16_t stateTableLength(const StateTable& table, uint16_t endOffset);

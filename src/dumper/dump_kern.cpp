@@ -1,5 +1,7 @@
 #include "dumper/dump_kern.h"
 
+#include "dumper/dump_aat.h"
+
 #include "sfnt/sfnt_kern.h"
 
 #include <cstring>
@@ -96,29 +98,7 @@ void listStateTable(DumpFile& out, const Body& b, uint32_t headerLength, uint32_
     out.linef("   FirstGlyph:  %6d", firstGlyph);
     out.linef("   NGlyphs:     %6d", nGlyphs);
     out.blank();
-    out.line("   ClassArray");
-    out.line("   ----------");
-    out.blank();
-    out.line("   Class Code Description:");
-    out.line("   -----------------------");
-    out.line("   0 =        End of text");
-    out.line("   1 =        Out of bounds");
-    out.line("   2 =        Deleted");
-    out.line("   3 =        End of line");
-    out.linef("   4 -> %3d = Defined by font developer", stateSize - 1);
-    out.blank();
-    out.line("   Glyph:                Class Code:");
-    out.line("   ---------------------------------");
-    out.blank();
-    out.piecef("   %5d:", firstGlyph);
-    for (int k = 0; k < nGlyphs; ++k) {
-        out.piecef("%4d  ", int(b.byte(14 + k)));
-        if (k % 10 == 9) {
-            out.endLine();
-            out.piecef("   %5d:", firstGlyph + k + 1);
-        }
-    }
-    out.blank(3);
+    dumpStateClassArray(out, stateSize, firstGlyph, nGlyphs, [&](int64_t k) { return int(b.byte(14 + k)); });
 
     // A state size of 0 gives no states (the count would be undefined).
     const int states = stateSize > 0 ? (entryTable - stateArray) / stateSize : 0;
