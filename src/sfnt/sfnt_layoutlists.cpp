@@ -157,16 +157,31 @@ bool allocRows(L** list, uint32_t n, void (*freeFn)(L**))
     return false;
 }
 
-// Frees the allocating form: each row it counts through freeRow, then the
-// rows and the header.
+// Empties a list: each row it counts through freeRow, then the rows.
+template <class L, class FreeRow>
+void clearList(L* list, FreeRow freeRow)
+{
+    if (!list)
+        return;
+    for (uint32_t i = 0; list->Rows && i < list->Count; ++i)
+        freeRow(list->Rows[i]);
+    freeAndNull(list->Rows);
+    list->Count = 0;
+}
+
+template <class L>
+void clearList(L* list)
+{
+    clearList(list, [](auto&) {});
+}
+
+// Frees the allocating form: its rows as clearList does, then the header.
 template <class L, class FreeRow>
 void freeList(L** list, FreeRow freeRow)
 {
     if (!list || !*list)
         return;
-    for (uint32_t i = 0; (*list)->Rows && i < (*list)->Count; ++i)
-        freeRow((*list)->Rows[i]);
-    std::free((*list)->Rows);
+    clearList(*list, freeRow);
     freeAndNull(*list);
 }
 
@@ -283,12 +298,7 @@ SfntResult GlyphClassDefinitionLayoutIndexListListAlloc(const ClassDefTable* cla
 
 void GlyphClassDefinitionLayoutIndexListListFree(GlyphClassDefinitionLayoutIndexListList* list)
 {
-    if (!list)
-        return;
-    for (uint32_t i = 0; list->Rows && i < list->Count; ++i)
-        CoverageIndexListFree(&list->Rows[i]);
-    freeAndNull(list->Rows);
-    list->Count = 0;
+    clearList(list, [](CoverageIndexList& row) { CoverageIndexListFree(&row); });
 }
 
 SfntResult ClassDefPairListAlloc(const ClassDefTable* classDef, uint16_t format, ClassPairList* list)
@@ -313,10 +323,7 @@ SfntResult ClassDefPairListAlloc(const ClassDefTable* classDef, uint16_t format,
 
 void ClassDefPairListFree(ClassPairList* list)
 {
-    if (!list)
-        return;
-    freeAndNull(list->Rows);
-    list->Count = 0;
+    clearList(list);
 }
 
 SfntResult DeviceDeltaListAlloc(const DeviceTable* device, DeviceDeltaList* list)
@@ -356,10 +363,7 @@ SfntResult DeviceDeltaListAlloc(const DeviceTable* device, DeviceDeltaList* list
 
 void DeviceDeltaListFree(DeviceDeltaList* list)
 {
-    if (!list)
-        return;
-    freeAndNull(list->Rows);
-    list->Count = 0;
+    clearList(list);
 }
 
 // Context rules: one row per rule of every present class set. GSUB and GPOS
@@ -411,14 +415,10 @@ SfntResult GPOSLut7Fmt2ContextRuleListAlloc(const ContextPosFormat2Subtable* s, 
 
 void Fmt2ContextRuleListFree(Fmt2ContextRuleList* list)
 {
-    if (!list)
-        return;
-    for (uint32_t i = 0; list->Rows && i < list->Count; ++i) {
-        std::free(list->Rows[i].Classes);
-        std::free(list->Rows[i].LookupRecords);
-    }
-    freeAndNull(list->Rows);
-    list->Count = 0;
+    clearList(list, [](Fmt2ContextRule& row) {
+        std::free(row.Classes);
+        std::free(row.LookupRecords);
+    });
 }
 
 SfntResult GSUBLut6Fmt2ChainContextRuleListAlloc(const ChainContextSubstFormat2Subtable* s,
@@ -473,16 +473,12 @@ SfntResult GPOSLut8Fmt2ChainContextRuleListAlloc(const ChainContextPosFormat2Sub
 
 void Fmt2ChainContextRuleListFree(Fmt2ChainContextRuleList* list)
 {
-    if (!list)
-        return;
-    for (uint32_t i = 0; list->Rows && i < list->Count; ++i) {
-        std::free(list->Rows[i].Backtrack);
-        std::free(list->Rows[i].Input);
-        std::free(list->Rows[i].Lookahead);
-        std::free(list->Rows[i].LookupRecords);
-    }
-    freeAndNull(list->Rows);
-    list->Count = 0;
+    clearList(list, [](Fmt2ChainContextRule& row) {
+        std::free(row.Backtrack);
+        std::free(row.Input);
+        std::free(row.Lookahead);
+        std::free(row.LookupRecords);
+    });
 }
 
 namespace {
