@@ -17,11 +17,8 @@ const OtlClassContextTexts kPosTexts = {
     "PosClassSet[%d] (offset) : %d",
     "Dump of PosClassSetTable[%d] follows:",
     "No PosClassRules for PosClassSetTable[%d].",
-    "Dump of the PosClassSetTable",
-    "----------------------------",
-    "PosClassRuleCnt %d ",
-    "PosClassRule[%d] (offset) : %d",
-    "(End of the PosClassSetTable)",
+    {"Dump of the PosClassSetTable", "----------------------------",
+     "PosClassRuleCnt %d ", "PosClassRule[%d] (offset) : %d", "(End of the PosClassSetTable)"},
     "Dump of the PosClassRuleTab",
     "PosCount %d ",
 };
@@ -43,7 +40,7 @@ int16_t dumpContextPosSubtable(const SubTableStruct* sub, FILE* fp)
 int16_t dumpPosClassSetTable(const PosClassSetTable* set, FILE* fp, int indent)
 {
     const PosClassSetTable& s = otlRecord<PosClassSetTable>(set);
-    otlDumpClassSet(fp, indent, kPosTexts, s.PosClassRuleCnt, s.PosClassRuleOffsets, s.PosClassRules != nullptr,
+    otlDumpClassSet(fp, indent, kPosTexts.set, s.PosClassRuleCnt, s.PosClassRuleOffsets, s.PosClassRules != nullptr,
                     [&](uint32_t r, int ruleIndent) { dumpPosClassRuleTable(&s.PosClassRules[r], fp, ruleIndent); });
     return 0;
 }
@@ -114,16 +111,14 @@ int16_t dumpChainContextPosSubtable(const SubTableStruct* sub, FILE* fp)
 
 int16_t dumpChainPosClassSetTable(const ChainPosClassSetTable* set, FILE* fp, int indent)
 {
+    static const OtlClassSetTexts texts = {
+        "Dump of the ChainPosClassSetTable", "---------------------------------", "ChainPosClassRuleCnt %d ",
+        "ChainPosClassRuleOff[%d] (offset) : %d", "(End of the PosClassSetTable)"};
     const ChainPosClassSetTable& s = otlRecord<ChainPosClassSetTable>(set);
-    otlLine(fp, indent, "Dump of the ChainPosClassSetTable");
-    otlLine(fp, indent, "---------------------------------");
-    otlLine(fp, indent, "ChainPosClassRuleCnt %d ", s.ChainPosClassRuleCnt);
-    for (uint32_t r = 0; s.ChainPosClassRules && r < s.ChainPosClassRuleCnt; ++r) {
-        otlLine(fp, indent + 4, "ChainPosClassRuleOff[%d] (offset) : %d", static_cast<int>(r),
-                otlAt(s.ChainPosClassRuleOffsets, r));
-        dumpChainPosClassRuleTable(&s.ChainPosClassRules[r], fp, indent + 8);
-    }
-    otlLine(fp, indent, "(End of the PosClassSetTable)");
+    otlDumpClassSet(fp, indent, texts, s.ChainPosClassRuleCnt, s.ChainPosClassRuleOffsets,
+                    s.ChainPosClassRules != nullptr, [&](uint32_t r, int ruleIndent) {
+                        dumpChainPosClassRuleTable(&s.ChainPosClassRules[r], fp, ruleIndent);
+                    });
     return 0;
 }
 

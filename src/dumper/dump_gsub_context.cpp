@@ -16,11 +16,8 @@ const OtlClassContextTexts kSubstTexts = {
     "SubClassSet[%d] (offset) : %d",
     "Dump of SubstClassSetTable[%d] follows:",
     "No SubstClassRules for SubClassSetTable[%d].",
-    "Dump of the SubClassSetTab",
-    "--------------------------",
-    "SubClassRuleCnt %d ",
-    "SubClassRule[%d] (offset) : %d",
-    "(End of the SubClassSetTable)",
+    {"Dump of the SubClassSetTab", "--------------------------",
+     "SubClassRuleCnt %d ", "SubClassRule[%d] (offset) : %d", "(End of the SubClassSetTable)"},
     "Dump of the SubClassRuleTab",
     "SubstCount %d ",
 };
@@ -63,7 +60,7 @@ void otlDumpClassRule(FILE* fp, int indent, const OtlClassContextTexts& x, uint1
     for (uint32_t j = 0; records && j < recordCount; ++j)
         otlLine(fp, indent + 4, "SequenceIndex %d  LookupListIndex %d ", records[j].SequenceIndex,
                 records[j].LookupListIndex);
-    otlLine(fp, indent, "%s", x.setEnd);
+    otlLine(fp, indent, "%s", x.set.end);
 }
 
 int16_t dumpContextSubstSubtable(const SubTableStruct* sub, FILE* fp)
@@ -81,7 +78,7 @@ int16_t dumpContextSubstSubtable(const SubTableStruct* sub, FILE* fp)
 int16_t dumpSubClassSetTable(const SubClassSetTable* set, FILE* fp, int indent)
 {
     const SubClassSetTable& s = otlRecord<SubClassSetTable>(set);
-    otlDumpClassSet(fp, indent, kSubstTexts, s.SubClassRuleCnt, s.SubClassRuleOffsets, s.SubClassRules != nullptr,
+    otlDumpClassSet(fp, indent, kSubstTexts.set, s.SubClassRuleCnt, s.SubClassRuleOffsets, s.SubClassRules != nullptr,
                     [&](uint32_t r, int ruleIndent) { dumpSubClassRuleTable(&s.SubClassRules[r], fp, ruleIndent); });
     return 0;
 }

@@ -142,6 +142,15 @@ inline const AnchorTable* otlPtr(const AnchorTable* a) { return a; }
 inline const DeviceTable* otlPtr(const DeviceTable& d) { return &d; }
 inline const DeviceTable* otlPtr(const DeviceTable* d) { return d; }
 
+// The texts of a class set listing.
+struct OtlClassSetTexts {
+    const char* title;
+    const char* underline;
+    const char* ruleCountLine;  // "...ClassRuleCnt %d "
+    const char* ruleOffsetLine; // "...ClassRule[%d] (offset) : %d"
+    const char* end;
+};
+
 // The texts of the class-based (format 2) context listings, which 'GSUB' and
 // 'GPOS' share but for the names of their records.
 struct OtlClassContextTexts {
@@ -154,11 +163,7 @@ struct OtlClassContextTexts {
     const char* setOffsetLine; // "...ClassSet[%d] (offset) : %d"
     const char* setFollows;    // "Dump of ...[%d] follows:"
     const char* setNone;       // "No ... for ...[%d]."
-    const char* setTitle;
-    const char* setUnderline;
-    const char* ruleCountLine;  // "...ClassRuleCnt %d "
-    const char* ruleOffsetLine; // "...ClassRule[%d] (offset) : %d"
-    const char* setEnd;         // ends the class set and the class rule
+    OtlClassSetTexts set;       // its end also ends the class rule
     const char* ruleTitle;
     const char* recordCountLine; // "...Count %d "
 };
@@ -200,20 +205,20 @@ void otlDumpClassContext(FILE* fp, const OtlClassContextTexts& x, const OtlClass
     }
 }
 
-// A class set: its rule count and, when the reader made the rules, every
+// A class set (of a context or chaining context subtable): its rule count and, when the reader made the rules, every
 // rule offset followed by dumpRule(r, indent + 8).
 template <typename DumpRule>
-void otlDumpClassSet(FILE* fp, int indent, const OtlClassContextTexts& x, uint16_t ruleCount,
-                     const uint16_t* ruleOffsets, bool hasRules, DumpRule dumpRule)
+void otlDumpClassSet(FILE* fp, int indent, const OtlClassSetTexts& x, uint16_t ruleCount, const uint16_t* ruleOffsets,
+                     bool hasRules, DumpRule dumpRule)
 {
-    otlLine(fp, indent, "%s", x.setTitle);
-    otlLine(fp, indent, "%s", x.setUnderline);
+    otlLine(fp, indent, "%s", x.title);
+    otlLine(fp, indent, "%s", x.underline);
     otlLine(fp, indent, x.ruleCountLine, ruleCount);
     for (uint32_t r = 0; hasRules && r < ruleCount; ++r) {
         otlLine(fp, indent + 4, x.ruleOffsetLine, static_cast<int>(r), otlAt(ruleOffsets, r));
         dumpRule(r, indent + 8);
     }
-    otlLine(fp, indent, "%s", x.setEnd);
+    otlLine(fp, indent, "%s", x.end);
 }
 
 // A class rule: its counts, the input classes after the first glyph and the
