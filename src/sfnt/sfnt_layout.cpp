@@ -465,6 +465,15 @@ void freeValueCell(ValueCell* cell)
         freeAndNull(*cell);
 }
 
+// The subtable an extension wraps, freed by its table's routine.
+void freeExtensionInner(ExtensionFormat1Subtable* s, SfntResult (*freeSubTable)(SubTableStruct*, uint16_t))
+{
+    if (!s->Inner)
+        return;
+    freeSubTable(s->Inner, s->ExtensionLookupType);
+    std::free(s->Inner);
+}
+
 void freeMarkArray(MarkArrayTable& mat)
 {
     for (uint16_t i = 0; mat.MarkRecords && i < mat.MarkCount; ++i)
@@ -596,14 +605,9 @@ SfntResult freeSubTableGsub(SubTableStruct* sub, uint16_t lookupType)
                                 &ChainContextSubstFormat3Subtable::SubstLookupRecords))
             return 0;
         break;
-    case GSUB_LOOKUP_EXTENSION: {
-        auto* s = static_cast<ExtensionFormat1Subtable*>(d);
-        if (s->Inner) {
-            freeSubTableGsub(s->Inner, s->ExtensionLookupType);
-            std::free(s->Inner);
-        }
+    case GSUB_LOOKUP_EXTENSION:
+        freeExtensionInner(static_cast<ExtensionFormat1Subtable*>(d), freeSubTableGsub);
         break;
-    }
     default:
         break;
     }
@@ -717,14 +721,9 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
                                 &ChainContextPosFormat3Subtable::PosLookupRecords))
             return 0;
         break;
-    case GPOS_LOOKUP_EXTENSION: {
-        auto* s = static_cast<ExtensionFormat1Subtable*>(d);
-        if (s->Inner) {
-            freeSubTableGpos(s->Inner, s->ExtensionLookupType);
-            std::free(s->Inner);
-        }
+    case GPOS_LOOKUP_EXTENSION:
+        freeExtensionInner(static_cast<ExtensionFormat1Subtable*>(d), freeSubTableGpos);
         break;
-    }
     default:
         break;
     }
