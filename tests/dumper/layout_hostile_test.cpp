@@ -37,6 +37,25 @@ PieceP classDef2()
     return p;
 }
 
+// A class-based context subtable and a class-based chaining context subtable
+// over the coverage; 'GSUB' and 'GPOS' lay them out alike.
+std::pair<PieceP, PieceP> classContextSubtables(const PieceP& cov)
+{
+    auto rule = piece();
+    rule->u16s({2, 1, 1, 0, 0});
+    auto set = piece();
+    set->u16(1).off(rule);
+    auto context = piece();
+    context->u16(2).off(cov).off(classDef2()).u16(2).off(set).off(nullptr);
+    auto chainRule = piece();
+    chainRule->u16s({1, 2, 2, 1, 1, 2, 1, 0, 0});
+    auto chainSet = piece();
+    chainSet->u16(1).off(chainRule);
+    auto chain2 = piece();
+    chain2->u16(2).off(cov).off(classDef2()).off(classDef2()).off(nullptr).u16(1).off(chainSet);
+    return {context, chain2};
+}
+
 std::vector<uint8_t> gsubFixture()
 {
     auto cov = coverageFormat1({5, 6});
@@ -56,18 +75,7 @@ std::vector<uint8_t> gsubFixture()
     seq->u16s({2, 6, 7});
     auto multiple = piece();
     multiple->u16(1).off(cov).u16(2).off(seq).off(seq);
-    auto rule = piece();
-    rule->u16s({2, 1, 1, 0, 0});
-    auto set = piece();
-    set->u16(1).off(rule);
-    auto context = piece();
-    context->u16(2).off(cov).off(classDef2()).u16(2).off(set).off(nullptr);
-    auto chainRule = piece();
-    chainRule->u16s({1, 2, 2, 1, 1, 2, 1, 0, 0});
-    auto chainSet = piece();
-    chainSet->u16(1).off(chainRule);
-    auto chain2 = piece();
-    chain2->u16(2).off(cov).off(classDef2()).off(classDef2()).off(nullptr).u16(1).off(chainSet);
+    auto [context, chain2] = classContextSubtables(cov);
     auto chain3 = piece();
     chain3->u16s({3, 1}).off(cov).u16(2).off(cov).off(cov).u16(1).off(cov).u16s({1, 0, 0});
     auto extension = piece();
@@ -112,18 +120,7 @@ std::vector<uint8_t> gposFixture()
     ligArray->u16(1).off(attach);
     auto markLig = piece();
     markLig->u16(1).off(cov).off(cov).u16(2).off(markArray).off(ligArray);
-    auto rule = piece();
-    rule->u16s({2, 1, 1, 0, 0});
-    auto set = piece();
-    set->u16(1).off(rule);
-    auto context = piece();
-    context->u16(2).off(cov).off(classDef2()).u16(2).off(set).off(nullptr);
-    auto chainRule = piece();
-    chainRule->u16s({1, 2, 2, 1, 1, 2, 1, 0, 0});
-    auto chainSet = piece();
-    chainSet->u16(1).off(chainRule);
-    auto chain2 = piece();
-    chain2->u16(2).off(cov).off(classDef2()).off(classDef2()).off(nullptr).u16(1).off(chainSet);
+    auto [context, chain2] = classContextSubtables(cov);
     auto chain3 = piece();
     chain3->u16s({3, 1}).off(cov).u16(1).off(cov).u16(1).off(cov).u16s({1, 0, 0});
     auto extension = piece();
