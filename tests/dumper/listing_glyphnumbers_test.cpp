@@ -40,6 +40,12 @@ struct Numbers {
     uint16_t sjis = 0;
     int32_t uni = 0;
     int32_t zebv = -5;
+
+    // Looks the numbers up in the font, filling in the ones not given.
+    DumpResult lookUp(MemFont& font)
+    {
+        return glyphCharacterNumbers(font.font(), &glyph, &zeb, &qd, &sjis, &uni, &zebv);
+    }
 };
 
 } // namespace
@@ -60,19 +66,19 @@ TEST(GlyphNumbers, FromEachKnownNumber)
     Numbers z;
     z.glyph = 36;
     z.zeb = 7;
-    glyphCharacterNumbers(font.font(), &z.glyph, &z.zeb, &z.qd, &z.sjis, &z.uni, &z.zebv);
+    z.lookUp(font);
     EXPECT_EQ(z.zebv, 0);
     EXPECT_EQ(z.zeb, 7);
 
     Numbers q;
     q.qd = 65;
-    glyphCharacterNumbers(font.font(), &q.glyph, &q.zeb, &q.qd, &q.sjis, &q.uni, &q.zebv);
+    q.lookUp(font);
     EXPECT_EQ(q.glyph, 36);
     EXPECT_EQ(q.uni, 65);
 
     Numbers u;
     u.uni = 0x41;
-    glyphCharacterNumbers(font.font(), &u.glyph, &u.zeb, &u.qd, &u.sjis, &u.uni, &u.zebv);
+    u.lookUp(font);
     EXPECT_EQ(u.glyph, 36);
     EXPECT_EQ(u.qd, 65);
 
@@ -80,7 +86,7 @@ TEST(GlyphNumbers, FromEachKnownNumber)
     Numbers big;
     big.uni = 0x10041;
     big.qd = 0;
-    glyphCharacterNumbers(font.font(), &big.glyph, &big.zeb, &big.qd, &big.sjis, &big.uni, &big.zebv);
+    big.lookUp(font);
     EXPECT_EQ(big.glyph, 0);
     EXPECT_EQ(big.uni, 0x10041);
 
@@ -88,7 +94,7 @@ TEST(GlyphNumbers, FromEachKnownNumber)
     Numbers zq;
     zq.zeb = 3;
     zq.qd = 65;
-    glyphCharacterNumbers(font.font(), &zq.glyph, &zq.zeb, &zq.qd, &zq.sjis, &zq.uni, &zq.zebv);
+    zq.lookUp(font);
     EXPECT_EQ(zq.glyph, 36);
     EXPECT_EQ(zq.uni, 65);
 }
