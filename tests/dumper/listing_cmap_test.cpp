@@ -43,16 +43,6 @@ std::vector<uint8_t> format4(const std::vector<Segment>& segs)
     return b.data();
 }
 
-std::vector<uint8_t> format0(std::initializer_list<std::pair<int, int>> map)
-{
-    Bytes b;
-    b.u16(0).u16(262).u16(0);
-    std::vector<uint8_t> ids(256, 0);
-    for (auto [c, g] : map) ids[c] = static_cast<uint8_t>(g);
-    b.raw(ids);
-    return b.data();
-}
-
 std::vector<uint8_t> format12(std::initializer_list<std::array<uint32_t, 3>> groups)
 {
     Bytes b;

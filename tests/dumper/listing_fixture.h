@@ -144,6 +144,18 @@ inline std::vector<uint8_t> cmapTable(const std::vector<std::tuple<int, int, std
     return b.data();
 }
 
+// A format 0 'cmap' subtable mapping the (code, glyph) pairs; other codes
+// map to glyph 0.
+inline std::vector<uint8_t> format0(std::initializer_list<std::pair<int, int>> map)
+{
+    Bytes b;
+    b.u16(0).u16(262).u16(0);
+    std::vector<uint8_t> ids(256, 0);
+    for (auto [c, g] : map) ids[c] = static_cast<uint8_t>(g);
+    b.raw(ids);
+    return b.data();
+}
+
 // The banner, title, banner, blank, offset, length and blank lines of a
 // table listing.
 inline std::string frameText(const std::string& title, uint32_t offset, uint32_t length)

@@ -8,15 +8,6 @@ using namespace vorna::test;
 
 namespace {
 
-std::vector<uint8_t> format0With(int code, int glyph)
-{
-    Bytes b;
-    b.u16(0).u16(262).u16(0);
-    std::vector<uint8_t> ids(256, 0);
-    ids[code] = static_cast<uint8_t>(glyph);
-    return b.raw(ids).data();
-}
-
 // U+0041 -> glyph 36 by delta, plus the closing segment.
 std::vector<uint8_t> format4A36()
 {
@@ -53,7 +44,7 @@ struct Numbers {
 TEST(GlyphNumbers, FromEachKnownNumber)
 {
     MemFont font;
-    font.add("cmap", cmapTable({{1, 0, format0With(65, 36)}, {3, 1, format4A36()}}));
+    font.add("cmap", cmapTable({{1, 0, format0({{65, 36}})}, {3, 1, format4A36()}}));
 
     Numbers n;
     n.glyph = 36;

@@ -25,19 +25,7 @@ std::vector<uint8_t> os2Table(uint16_t version)
 
 std::vector<uint8_t> cmapWith(const std::vector<uint8_t>& sub, uint16_t platform, uint16_t encoding)
 {
-    Bytes b;
-    b.u16(0).u16(1).u16(platform).u16(encoding).u32(12).raw(sub);
-    return b.data();
-}
-
-std::vector<uint8_t> format0(std::initializer_list<std::pair<int, int>> map)
-{
-    Bytes b;
-    b.u16(0).u16(262).u16(0);
-    std::vector<uint8_t> ids(256, 0);
-    for (auto [c, g] : map) ids[c] = static_cast<uint8_t>(g);
-    b.raw(ids);
-    return b.data();
+    return cmapTable({{platform, encoding, sub}});
 }
 
 } // namespace
