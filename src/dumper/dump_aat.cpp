@@ -270,15 +270,7 @@ void dumpLookupCommon(DumpFile& out, const AatLookupTable& table, uint16_t count
         for (uint32_t i = 0; i < count && i < table.header.size(); ++i)
             out.linef("   %6d    %6d", static_cast<int>(i), table.header[i]);
     } else if (isBinarySearched(format)) {
-        out.line("   Binary Search Header");
-        out.line("   --------------------");
-        out.blank();
-        out.linef("   UnitSize:       %6d", table.word(0));
-        out.linef("   NUnits:         %6d", table.word(1));
-        out.linef("   SearchRange:    %6d", table.word(2));
-        out.linef("   EntrySelector:  %6d", table.word(3));
-        out.linef("   RangeShift:     %6d", table.word(4));
-        out.blank();
+        dumpBinarySearchHeader(out, "   Binary Search Header", "   --------------------", table);
     } else if (format == 8 && mort) {
         const uint16_t glyphCount = table.word(1);
         out.linef("   firstGlyph %d ", table.word(0));
@@ -348,6 +340,19 @@ const char* stateName(uint32_t state)
 }
 
 } // namespace
+
+void dumpBinarySearchHeader(DumpFile& out, const char* title, const char* underline, const AatLookupTable& table)
+{
+    out.line(title);
+    out.line(underline);
+    out.blank();
+    out.linef("   UnitSize:       %6d", table.word(0));
+    out.linef("   NUnits:         %6d", table.word(1));
+    out.linef("   SearchRange:    %6d", table.word(2));
+    out.linef("   EntrySelector:  %6d", table.word(3));
+    out.linef("   RangeShift:     %6d", table.word(4));
+    out.blank();
+}
 
 DumpResult dumpStateTable(DumpFile& out, const char* /*dumpPath*/, const StateTable& table, uint32_t /*tag*/,
                           uint16_t endOffset)

@@ -111,6 +111,10 @@ DumpResult ExtIntStateTable(const SfntCursor& cursor, StateTable* table, uint32_
 // dump path itself when stream is null (then 10 or 40 can result).
 DumpResult dumpLookupTable(DumpFile* stream, const char* dumpPath, const AatLookupTable& table, uint16_t count);
 
+// The binary search header of a lookup table (formats 2, 4 and 6) under the
+// given title and underline, with a blank line after it.
+void dumpBinarySearchHeader(DumpFile& out, const char* title, const char* underline, const AatLookupTable& table);
+
 // The lines that dumpLookupTable and the 'mort' printer share: the title,
 // the format 0 values, the binary search header, the unsupported-format line
 // (the 'mort' printer lists format 8 in its place) and the format 2 and 4

@@ -65,15 +65,7 @@ void listProp(DumpFile& out, const SfntTableEntry& entry, const PropTable& prop)
         out.blank();
         const uint16_t f = prop.lookupFormat;
         if (f == 2 || f == 4 || f == 6) {
-            out.line("   Binary Search Header:");
-            out.line("   ---------------------");
-            out.blank();
-            out.linef("   UnitSize:       %6d", lookup.word(0));
-            out.linef("   NUnits:         %6d", lookup.word(1));
-            out.linef("   SearchRange:    %6d", lookup.word(2));
-            out.linef("   EntrySelector:  %6d", lookup.word(3));
-            out.linef("   RangeShift:     %6d", lookup.word(4));
-            out.blank();
+            dumpBinarySearchHeader(out, "   Binary Search Header:", "   ---------------------", lookup);
         }
         if (f == 2) {
             const uint16_t unitSize = lookup.word(0);
