@@ -21,32 +21,30 @@ DumpResult dumpBASETable(SfntFont* font, const char* dumpPath)
         return DUMP_ERR_OPEN;
     }
     FILE* fp = file.stream();
-    otlLine(fp, 3, "***********************************");
-    otlLine(fp, 3, "* 'BASE' - Baseline Table         *");
-    otlLine(fp, 3, "***********************************");
-    otlBlank(fp);
-    otlLine(fp, 3, "Offset: %8d", static_cast<int>(entry->offset));
-    otlLine(fp, 3, "Length: %8d", static_cast<int>(entry->length));
-    otlBlank(fp);
+    otlWriteBanner(fp, "* 'BASE' - Baseline Table         *", entry, 3);
     otlLine(fp, 3, "version:       %6.2f", dumpFixed(static_cast<int32_t>(base->Version)));
     otlLine(fp, 3, "Offset to horizontal Axis Table:   %6d", base->HorizAxisOffset);
     otlLine(fp, 3, "Offset to vertical Axis Table:     %6d", base->VertAxisOffset);
     otlBlank(fp, 2);
-    if (base->HorizAxisOffset != 0) {
-        otlLine(fp, 3, "List of Horizontal Axis Table ");
-        otlLine(fp, 3, "----------------------------- ");
-        dumpBaseAxisTable(&base->HorizAxis, fp);
-    } else {
-        otlLine(fp, 3, "No Horizontal Axis Table found");
-        otlLine(fp, 3, "------------------------------ ");
-    }
-    if (base->VertAxisOffset != 0) {
-        otlLine(fp, 3, "List of Vertical Axis Table ");
-        otlLine(fp, 3, "--------------------------- ");
-        dumpBaseAxisTable(&base->VertAxis, fp);
-    } else {
-        otlLine(fp, 3, "No Vertical Axis Table found");
-        otlLine(fp, 3, "---------------------------- ");
+    const struct {
+        bool present;
+        const BaseAxisTable* axis;
+        const char* lines[2];   // title and underline when present
+        const char* absent[2];  // and when not
+    } axes[] = {
+        {base->HorizAxisOffset != 0, &base->HorizAxis,
+         {"List of Horizontal Axis Table ", "----------------------------- "},
+         {"No Horizontal Axis Table found", "------------------------------ "}},
+        {base->VertAxisOffset != 0, &base->VertAxis,
+         {"List of Vertical Axis Table ", "--------------------------- "},
+         {"No Vertical Axis Table found", "---------------------------- "}},
+    };
+    for (const auto& a : axes) {
+        const char* const* lines = a.present ? a.lines : a.absent;
+        otlLine(fp, 3, "%s", lines[0]);
+        otlLine(fp, 3, "%s", lines[1]);
+        if (a.present)
+            dumpBaseAxisTable(a.axis, fp);
     }
     freeBaseTable(&base);
     otlBlank(fp);

@@ -62,15 +62,15 @@ void otlBlank(FILE* fp, int count)
         otlEndLine(fp);
 }
 
-void otlWriteBanner(FILE* fp, const char* title, const SfntTableEntry* entry)
+void otlWriteBanner(FILE* fp, const char* title, const SfntTableEntry* entry, int lead)
 {
     const std::string stars(std::strlen(title), '*');
-    otlLine(fp, 4, "%s", stars.c_str());
-    otlLine(fp, 4, "%s", title);
-    otlLine(fp, 4, "%s", stars.c_str());
+    otlLine(fp, lead, "%s", stars.c_str());
+    otlLine(fp, lead, "%s", title);
+    otlLine(fp, lead, "%s", stars.c_str());
     otlBlank(fp);
-    otlLine(fp, 4, "Offset: %8d", static_cast<int>(entry->offset));
-    otlLine(fp, 4, "Length: %8d", static_cast<int>(entry->length));
+    otlLine(fp, lead, "Offset: %8d", static_cast<int>(entry->offset));
+    otlLine(fp, lead, "Length: %8d", static_cast<int>(entry->length));
     otlBlank(fp);
 }
 

@@ -49,8 +49,8 @@ void otlEndLine(FILE* fp);
 void otlBlank(FILE* fp, int count = 1);
 
 // The head of a layout table listing: the title between star lines of its
-// width, then the offset and length of the table.
-void otlWriteBanner(FILE* fp, const char* title, const SfntTableEntry* entry);
+// width, then the offset and length of the table, all lead blanks in.
+void otlWriteBanner(FILE* fp, const char* title, const SfntTableEntry* entry, int lead = 4);
 // The version and list offsets of a 'GSUB' or 'GPOS' header.
 void otlWriteLayoutOffsets(FILE* fp, const SfntLayout* layout);
 
