@@ -196,21 +196,5 @@ DumpResult dumpDecodedTable(SfntFont* font, const char* dumpPath, uint32_t tag, 
                             DumpResult (*decode)(const uint8_t*, uint32_t, Table**), void (*release)(Table**),
                             List list)
 {
-    const SfntTableEntry* entry = dumpFindTable(font, tag);
-    if (!entry)
-        return missing;
-    Table* table = nullptr;
-    if (DumpResult r = decode(entry->data, entry->length, &table)) {
-        release(&table);
-        return r;
-    }
-    DumpFile out;
-    out.setFlush(false);
-    if (!out.open(dumpPath)) {
-        release(&table);
-        return DUMP_ERR_OPEN;
-    }
-    list(out, *entry, *table);
-    release(&table);
-    return out.close();
+    return dumpTableListing(font, dumpPath, tag, missing, decode, release, false, list);
 }

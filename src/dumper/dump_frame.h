@@ -127,3 +127,32 @@ private:
     FILE* fp_ = nullptr;
     bool flush_ = true;
 };
+
+// The course of a table listing: find the table (missing: its code, the file
+// untouched), decode it (a failure frees the partial record and passes its
+// code on), open the dump file (10), let `list` write the lines, free the
+// record and close the file (40). `flush` is the file's flushing after every
+// line.
+template <class Table, class List>
+DumpResult dumpTableListing(SfntFont* font, const char* dumpPath, uint32_t tag, DumpResult missing,
+                            DumpResult (*decode)(const uint8_t*, uint32_t, Table**), void (*release)(Table**),
+                            bool flush, List list)
+{
+    const SfntTableEntry* entry = dumpFindTable(font, tag);
+    if (!entry)
+        return missing;
+    Table* table = nullptr;
+    if (DumpResult r = decode(entry->data, entry->length, &table)) {
+        release(&table);
+        return r;
+    }
+    DumpFile out;
+    out.setFlush(flush);
+    if (!out.open(dumpPath)) {
+        release(&table);
+        return DUMP_ERR_OPEN;
+    }
+    list(out, *entry, *table);
+    release(&table);
+    return out.close();
+}

@@ -69,80 +69,56 @@ void freeVdmxTable(VdmxTable** vdmx)
 
 DumpResult dumpVDMXTable(SfntFont* font, const char* dumpPath)
 {
-    const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('V', 'D', 'M', 'X'));
-    if (!entry)
-        return DUMP_NO_VDMX;
-    VdmxTable* vdmx = nullptr;
-    const DumpResult rc = ExtIntVdmxTable(entry->data, entry->length, &vdmx);
-    if (rc != DUMP_OK) {
-        freeVdmxTable(&vdmx);
-        return rc;
-    }
-    DumpFile out;
-    if (!out.open(dumpPath)) {
-        freeVdmxTable(&vdmx);
-        return DUMP_ERR_OPEN;
-    }
-    out.banner("   *** 'VDMX' - vertical device metrics ***");
-    out.offsetLength(entry);
-    out.linef("   Version:   %6d", int(vdmx->version));
-    out.linef("   NumRecs:   %6d", int(vdmx->numRecs));
-    out.linef("   NumRatios: %6d", int(vdmx->numRatios));
-    out.blank();
-    out.line("   bCharSet   xRatio   yStartRatio   yEndRatio");
-    out.line("   -------------------------------------------");
-    for (uint16_t i = 0; i < vdmx->numRatios; ++i) {
-        const VdmxRatio& r = vdmx->ratios[i];
-        out.linef("    %3d        %3d      %3d           %3d", int(r.bCharSet), int(r.xRatio), int(r.yStartRatio),
-                  int(r.yEndRatio));
-    }
-    out.blank();
-    for (uint16_t i = 0; i < vdmx->numRatios; ++i) {
-        const VdmxGroup& g = vdmx->groups[i];
-        out.line("  **************");
-        out.linef("  *  group %3d *", int(i));
-        out.line("  **************");
-        out.blank();
-        out.linef("   Offset: %d\n", int(vdmx->offsets[i]));
-        out.linef("   recs: %5d  starz: %3d  endz: %3d", int(g.recs), int(g.startsz), int(g.endsz));
-        out.blank();
-        out.line("   record   yPelHeight   yMax   yMin");
-        out.line("   ---------------------------------");
-        for (uint16_t k = 0; k < g.recs; ++k)
-            out.linef("    %3d      %3d          %3d    %3d", int(k), int(g.entries[k].yPelHeight),
-                      int(g.entries[k].yMax), int(g.entries[k].yMin));
-        out.blank(2);
-    }
-    freeVdmxTable(&vdmx);
-    out.blank(2);
-    return out.close();
+    return dumpTableListing(
+        font, dumpPath, SFNT_TAG('V', 'D', 'M', 'X'), DUMP_NO_VDMX, ExtIntVdmxTable, freeVdmxTable, true,
+        [](DumpFile& out, const SfntTableEntry& entry, const VdmxTable& vdmx) {
+            out.banner("   *** 'VDMX' - vertical device metrics ***");
+            out.offsetLength(&entry);
+            out.linef("   Version:   %6d", int(vdmx.version));
+            out.linef("   NumRecs:   %6d", int(vdmx.numRecs));
+            out.linef("   NumRatios: %6d", int(vdmx.numRatios));
+            out.blank();
+            out.line("   bCharSet   xRatio   yStartRatio   yEndRatio");
+            out.line("   -------------------------------------------");
+            for (uint16_t i = 0; i < vdmx.numRatios; ++i) {
+                const VdmxRatio& r = vdmx.ratios[i];
+                out.linef("    %3d        %3d      %3d           %3d", int(r.bCharSet), int(r.xRatio), int(r.yStartRatio),
+                          int(r.yEndRatio));
+            }
+            out.blank();
+            for (uint16_t i = 0; i < vdmx.numRatios; ++i) {
+                const VdmxGroup& g = vdmx.groups[i];
+                out.line("  **************");
+                out.linef("  *  group %3d *", int(i));
+                out.line("  **************");
+                out.blank();
+                out.linef("   Offset: %d\n", int(vdmx.offsets[i]));
+                out.linef("   recs: %5d  starz: %3d  endz: %3d", int(g.recs), int(g.startsz), int(g.endsz));
+                out.blank();
+                out.line("   record   yPelHeight   yMax   yMin");
+                out.line("   ---------------------------------");
+                for (uint16_t k = 0; k < g.recs; ++k)
+                    out.linef("    %3d      %3d          %3d    %3d", int(k), int(g.entries[k].yPelHeight),
+                              int(g.entries[k].yMax), int(g.entries[k].yMin));
+                out.blank(2);
+            }
+            out.blank(2);
+        });
 }
 
 DumpResult dumpGaspTable(SfntFont* font, const char* dumpPath)
 {
-    const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('g', 'a', 's', 'p'));
-    if (!entry)
-        return DUMP_NO_GASP;
-    SfntGasp* gasp = nullptr;
-    const DumpResult rc = SfntExtIntGasp(entry->data, entry->length, &gasp);
-    if (rc != DUMP_OK) {
-        SfntFreeGasp(&gasp);
-        return rc;
-    }
-    DumpFile out;
-    if (!out.open(dumpPath)) {
-        SfntFreeGasp(&gasp);
-        return DUMP_ERR_OPEN;
-    }
-    out.banner("   * 'gasp' - Greyscale Table        *");
-    out.offsetLength(entry);
-    out.linef("   Version:            %6d", int(gasp->version));
-    out.linef("   Number of Ranges:   %6d", int(gasp->numRanges));
-    for (uint16_t i = 0; gasp->ranges && i < gasp->numRanges; ++i) {
-        out.linef("   RangeMaxPPeM:       %6d", int(gasp->ranges[i].rangeMaxPPEM));
-        out.linef("   Behaviour   :       %6d", int(gasp->ranges[i].rangeGaspBehaviour));
-    }
-    SfntFreeGasp(&gasp);
-    out.blank();
-    return out.close();
+    return dumpTableListing(
+        font, dumpPath, SFNT_TAG('g', 'a', 's', 'p'), DUMP_NO_GASP, SfntExtIntGasp, SfntFreeGasp, true,
+        [](DumpFile& out, const SfntTableEntry& entry, const SfntGasp& gasp) {
+            out.banner("   * 'gasp' - Greyscale Table        *");
+            out.offsetLength(&entry);
+            out.linef("   Version:            %6d", int(gasp.version));
+            out.linef("   Number of Ranges:   %6d", int(gasp.numRanges));
+            for (uint16_t i = 0; gasp.ranges && i < gasp.numRanges; ++i) {
+                out.linef("   RangeMaxPPeM:       %6d", int(gasp.ranges[i].rangeMaxPPEM));
+                out.linef("   Behaviour   :       %6d", int(gasp.ranges[i].rangeGaspBehaviour));
+            }
+            out.blank();
+        });
 }
