@@ -11,77 +11,65 @@
 
 DumpResult dumpOS2Table(SfntFont* font, const char* dumpPath)
 {
-    const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('O', 'S', '/', '2'));
-    if (!entry)
-        return DUMP_NO_OS2;
-    SfntOs2* os2 = nullptr;
-    const DumpResult rc = SfntExtIntOs2(entry->data, entry->length, &os2);
-    if (rc != DUMP_OK) {
-        SfntFreeOs2(&os2);
-        return rc;
-    }
-    DumpFile out;
-    if (!out.open(dumpPath)) {
-        SfntFreeOs2(&os2);
-        return DUMP_ERR_OPEN;
-    }
-    out.banner("   * 'OS/2' - OS/2 and Windows specific metrix *");
-    out.offsetLength(entry);
-    const SfntPanose& p = os2->panose;
-    out.linef("   Version:            %6d", int(os2->version));
-    out.linef("   AvgCharWidth:       %6d", int(os2->xAvgCharWidth));
-    out.linef("   WeightClass:        %6d", int(os2->usWeightClass));
-    out.linef("   WidthClass:         %6d", int(os2->usWidthClass));
-    out.linef("   FsType:             %6d", int(static_cast<int16_t>(os2->fsType)));
-    out.linef("   SubscriptXSize:     %6d", int(os2->ySubscriptXSize));
-    out.linef("   SubscriptYSize:     %6d", int(os2->ySubscriptYSize));
-    out.linef("   SubscriptXOffset:   %6d", int(os2->ySubscriptXOffset));
-    out.linef("   SubscriptYOffset:   %6d", int(os2->ySubscriptYOffset));
-    out.linef("   SuperscriptXSize:   %6d", int(os2->ySuperscriptXSize));
-    out.linef("   SuperscriptYSize:   %6d", int(os2->ySuperscriptYSize));
-    out.linef("   SuperscriptXOffset: %6d", int(os2->ySuperscriptXOffset));
-    out.linef("   SuperscriptYOffset: %6d", int(os2->ySuperscriptYOffset));
-    out.linef("   StrikeOutSize:      %6d", int(os2->yStrikeoutSize));
-    out.linef("   StrikeOutPosition:  %6d", int(os2->yStrikeoutPosition));
-    out.linef("   FamilyClass [hex]:  %6x", static_cast<unsigned>(static_cast<int>(os2->sFamilyClass)));
-    out.linef("   PANOSE.bFamilyType: %6d", int(static_cast<int8_t>(p.bFamilyType)));
-    out.linef("   PANOSE.bSerifStyle: %6d", int(static_cast<int8_t>(p.bSerifStyle)));
-    out.linef("   PANOSE.bWeight:     %6d", int(static_cast<int8_t>(p.bWeight)));
-    out.linef("   PANOSE.bProportion: %6d", int(static_cast<int8_t>(p.bProportion)));
-    out.linef("   PANOSE.bContrast:   %6d", int(static_cast<int8_t>(p.bContrast)));
-    out.linef("   PANOSE.bStrokeVariation:%2d", int(static_cast<int8_t>(p.bStrokeVariation)));
-    out.linef("   PANOSE.bArmStyle:   %6d", int(static_cast<int8_t>(p.bArmStyle)));
-    out.linef("   PANOSE.bLetterform: %6d", int(static_cast<int8_t>(p.bLetterform)));
-    out.linef("   PANOSE.bMidline:    %6d", int(static_cast<int8_t>(p.bMidline)));
-    out.linef("   PANOSE.bXHeight:    %6d", int(static_cast<int8_t>(p.bXHeight)));
-    out.linef("   UnicodeRange[0]:    %8.8X", static_cast<unsigned>(os2->ulUnicodeRange1));
-    out.linef("   UnicodeRange[1]:    %8.8X", static_cast<unsigned>(os2->ulUnicodeRange2));
-    out.linef("   UnicodeRange[2]:    %8.8X", static_cast<unsigned>(os2->ulUnicodeRange3));
-    out.linef("   UnicodeRange[3]:    %8.8X", static_cast<unsigned>(os2->ulUnicodeRange4));
-    const std::string vendor(os2->achVendID, strnlen(os2->achVendID, 4));
-    out.linef("   VendorID:               %s", vendor.c_str());
-    out.linef("   fsSelection:        %6d", int(os2->fsSelection));
-    out.linef("   FirstCharIndex:     %6d", int(os2->usFirstCharIndex));
-    out.linef("   LastCharIndex:      %6d", int(os2->usLastCharIndex));
-    out.linef("   TypoAscender:       %6d", int(os2->sTypoAscender));
-    out.linef("   TypoDescender:      %6d", int(os2->sTypoDescender));
-    out.linef("   TypoLineGap:        %6d", int(os2->sTypoLineGap));
-    out.linef("   WinAscent:          %6d", int(os2->usWinAscent));
-    out.linef("   WinDescent:         %6d", int(os2->usWinDescent));
-    if (os2->version >= 1 && os2->version <= 4) {
-        out.linef("   CodePageRange[0]:   %8.8X", static_cast<unsigned>(os2->ulCodePageRange1));
-        out.linef("   CodePageRange[1]:   %8.8X", static_cast<unsigned>(os2->ulCodePageRange2));
-    }
-    if (os2->version >= 2 && os2->version <= 4) {
-        out.linef("   xHeight:            %6d", int(os2->sxHeight));
-        out.linef("   CapHeight:          %6d", int(os2->sCapHeight));
-        out.linef("   DefaultChar:        %6d", int(os2->usDefaultChar));
-        out.linef("   BreakChar:          %6d", int(os2->usBreakChar));
-        out.linef("   MaxContext:         %6d", int(os2->usMaxContext));
-    }
-    SfntFreeOs2(&os2);
-    out.blank();
-    return out.close();
+    return dumpTableListing(
+        font, dumpPath, SFNT_TAG('O', 'S', '/', '2'), DUMP_NO_OS2, SfntExtIntOs2, SfntFreeOs2, true,
+        [](DumpFile& out, const SfntTableEntry& entry, const SfntOs2& os2) {
+            out.banner("   * 'OS/2' - OS/2 and Windows specific metrix *");
+            out.offsetLength(&entry);
+            const SfntPanose& p = os2.panose;
+            out.linef("   Version:            %6d", int(os2.version));
+            out.linef("   AvgCharWidth:       %6d", int(os2.xAvgCharWidth));
+            out.linef("   WeightClass:        %6d", int(os2.usWeightClass));
+            out.linef("   WidthClass:         %6d", int(os2.usWidthClass));
+            out.linef("   FsType:             %6d", int(static_cast<int16_t>(os2.fsType)));
+            out.linef("   SubscriptXSize:     %6d", int(os2.ySubscriptXSize));
+            out.linef("   SubscriptYSize:     %6d", int(os2.ySubscriptYSize));
+            out.linef("   SubscriptXOffset:   %6d", int(os2.ySubscriptXOffset));
+            out.linef("   SubscriptYOffset:   %6d", int(os2.ySubscriptYOffset));
+            out.linef("   SuperscriptXSize:   %6d", int(os2.ySuperscriptXSize));
+            out.linef("   SuperscriptYSize:   %6d", int(os2.ySuperscriptYSize));
+            out.linef("   SuperscriptXOffset: %6d", int(os2.ySuperscriptXOffset));
+            out.linef("   SuperscriptYOffset: %6d", int(os2.ySuperscriptYOffset));
+            out.linef("   StrikeOutSize:      %6d", int(os2.yStrikeoutSize));
+            out.linef("   StrikeOutPosition:  %6d", int(os2.yStrikeoutPosition));
+            out.linef("   FamilyClass [hex]:  %6x", static_cast<unsigned>(static_cast<int>(os2.sFamilyClass)));
+            out.linef("   PANOSE.bFamilyType: %6d", int(static_cast<int8_t>(p.bFamilyType)));
+            out.linef("   PANOSE.bSerifStyle: %6d", int(static_cast<int8_t>(p.bSerifStyle)));
+            out.linef("   PANOSE.bWeight:     %6d", int(static_cast<int8_t>(p.bWeight)));
+            out.linef("   PANOSE.bProportion: %6d", int(static_cast<int8_t>(p.bProportion)));
+            out.linef("   PANOSE.bContrast:   %6d", int(static_cast<int8_t>(p.bContrast)));
+            out.linef("   PANOSE.bStrokeVariation:%2d", int(static_cast<int8_t>(p.bStrokeVariation)));
+            out.linef("   PANOSE.bArmStyle:   %6d", int(static_cast<int8_t>(p.bArmStyle)));
+            out.linef("   PANOSE.bLetterform: %6d", int(static_cast<int8_t>(p.bLetterform)));
+            out.linef("   PANOSE.bMidline:    %6d", int(static_cast<int8_t>(p.bMidline)));
+            out.linef("   PANOSE.bXHeight:    %6d", int(static_cast<int8_t>(p.bXHeight)));
+            out.linef("   UnicodeRange[0]:    %8.8X", static_cast<unsigned>(os2.ulUnicodeRange1));
+            out.linef("   UnicodeRange[1]:    %8.8X", static_cast<unsigned>(os2.ulUnicodeRange2));
+            out.linef("   UnicodeRange[2]:    %8.8X", static_cast<unsigned>(os2.ulUnicodeRange3));
+            out.linef("   UnicodeRange[3]:    %8.8X", static_cast<unsigned>(os2.ulUnicodeRange4));
+            const std::string vendor(os2.achVendID, strnlen(os2.achVendID, 4));
+            out.linef("   VendorID:               %s", vendor.c_str());
+            out.linef("   fsSelection:        %6d", int(os2.fsSelection));
+            out.linef("   FirstCharIndex:     %6d", int(os2.usFirstCharIndex));
+            out.linef("   LastCharIndex:      %6d", int(os2.usLastCharIndex));
+            out.linef("   TypoAscender:       %6d", int(os2.sTypoAscender));
+            out.linef("   TypoDescender:      %6d", int(os2.sTypoDescender));
+            out.linef("   TypoLineGap:        %6d", int(os2.sTypoLineGap));
+            out.linef("   WinAscent:          %6d", int(os2.usWinAscent));
+            out.linef("   WinDescent:         %6d", int(os2.usWinDescent));
+            if (os2.version >= 1 && os2.version <= 4) {
+                out.linef("   CodePageRange[0]:   %8.8X", static_cast<unsigned>(os2.ulCodePageRange1));
+                out.linef("   CodePageRange[1]:   %8.8X", static_cast<unsigned>(os2.ulCodePageRange2));
+            }
+            if (os2.version >= 2 && os2.version <= 4) {
+                out.linef("   xHeight:            %6d", int(os2.sxHeight));
+                out.linef("   CapHeight:          %6d", int(os2.sCapHeight));
+                out.linef("   DefaultChar:        %6d", int(os2.usDefaultChar));
+                out.linef("   BreakChar:          %6d", int(os2.usBreakChar));
+                out.linef("   MaxContext:         %6d", int(os2.usMaxContext));
+            }
+            out.blank();
+        });
 }
 
 DumpResult ExtIntPostHeader(const uint8_t* bytes, uint32_t length, PostHeader** header)
