@@ -196,5 +196,5 @@ DumpResult dumpDecodedTable(SfntFont* font, const char* dumpPath, uint32_t tag, 
                             DumpResult (*decode)(const uint8_t*, uint32_t, Table**), void (*release)(Table**),
                             List list)
 {
-    return dumpTableListing(font, dumpPath, tag, missing, decode, release, false, list);
+    return dumpListTable(font, dumpPath, tag, missing, decode, release, false, list);
 }

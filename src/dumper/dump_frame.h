@@ -134,9 +134,9 @@ private:
 // record and close the file (40). `flush` is the file's flushing after every
 // line.
 template <class Table, class List>
-DumpResult dumpTableListing(SfntFont* font, const char* dumpPath, uint32_t tag, DumpResult missing,
-                            DumpResult (*decode)(const uint8_t*, uint32_t, Table**), void (*release)(Table**),
-                            bool flush, List list)
+DumpResult dumpListTable(SfntFont* font, const char* dumpPath, uint32_t tag, DumpResult missing,
+                         DumpResult (*decode)(const uint8_t*, uint32_t, Table**), void (*release)(Table**),
+                         bool flush, List list)
 {
     const SfntTableEntry* entry = dumpFindTable(font, tag);
     if (!entry)

@@ -11,7 +11,7 @@
 
 DumpResult dumpOS2Table(SfntFont* font, const char* dumpPath)
 {
-    return dumpTableListing(
+    return dumpListTable(
         font, dumpPath, SFNT_TAG('O', 'S', '/', '2'), DUMP_NO_OS2, SfntExtIntOs2, SfntFreeOs2, true,
         [](DumpFile& out, const SfntTableEntry& entry, const SfntOs2& os2) {
             out.banner("   * 'OS/2' - OS/2 and Windows specific metrix *");

@@ -69,7 +69,7 @@ void freeVdmxTable(VdmxTable** vdmx)
 
 DumpResult dumpVDMXTable(SfntFont* font, const char* dumpPath)
 {
-    return dumpTableListing(
+    return dumpListTable(
         font, dumpPath, SFNT_TAG('V', 'D', 'M', 'X'), DUMP_NO_VDMX, ExtIntVdmxTable, freeVdmxTable, true,
         [](DumpFile& out, const SfntTableEntry& entry, const VdmxTable& vdmx) {
             out.banner("   *** 'VDMX' - vertical device metrics ***");
@@ -108,7 +108,7 @@ DumpResult dumpVDMXTable(SfntFont* font, const char* dumpPath)
 
 DumpResult dumpGaspTable(SfntFont* font, const char* dumpPath)
 {
-    return dumpTableListing(
+    return dumpListTable(
         font, dumpPath, SFNT_TAG('g', 'a', 's', 'p'), DUMP_NO_GASP, SfntExtIntGasp, SfntFreeGasp, true,
         [](DumpFile& out, const SfntTableEntry& entry, const SfntGasp& gasp) {
             out.banner("   * 'gasp' - Greyscale Table        *");
