@@ -345,8 +345,13 @@ SfntResult SfntCmapBuildFormat2(const SfntCmapMapItem* items, uint32_t count, vo
     if (single)
         for (size_t m = 0; m < lists.front().codes.size(); ++m)
             entries[lists.front().codes[m]] = uint16_t(lists.front().glyphs[m]);
-    for (size_t m = 0; m < pool.codes.size(); ++m)
+    for (size_t m = 0; m < pool.codes.size(); ++m) {
+        // Entries hold 16 bits: a pool value that lands on 0 there would
+        // read as "no glyph" and lose its mapping.
+        if (uint16_t(pool.glyphs[m]) == 0)
+            return SFNT_ERR_BAD_DATA;
         entries[255 + pool.codes[m]] = uint16_t(pool.glyphs[m]);
+    }
 
     struct Subheader { uint16_t firstCode, entryCount, idDelta; int64_t position; };
     std::vector<Subheader> subheaders;

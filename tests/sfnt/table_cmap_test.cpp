@@ -384,6 +384,36 @@ TEST(CmapBuild, Format2ManyLeadBytesRoundTrip)
     EXPECT_LT(table.length, 4u + 8u + 6u + 512u + 8u * 32u + 2u * (256u + 31u * 188u));
 }
 
+TEST(CmapBuild, Format2PoolValuesBeyond16Bits)
+{
+    // Two lead bytes whose glyph steps differ are laid end to end in the
+    // pool, whose values then climb past 65535. A value of 65537 is stored as
+    // 1 and still decodes right; one of 65536 would be stored as 0 ("no
+    // glyph") and lose code 0x8201, so the builder refuses it.
+    struct Case { uint16_t lastGlyph; SfntResult status; };
+    for (Case c : {Case{25538, SFNT_OK}, Case{25537, SFNT_ERR_BAD_DATA}}) {
+        SCOPED_TRACE(c.lastGlyph);
+        std::vector<SfntCmapMapItem> items = {{0x8100, 0, 1}, {0x8101, 0, 40000}, {0x8200, 0, 1},
+                                              {0x8201, 0, c.lastGlyph}};
+        SfntCmapSubtable sub{};
+        sub.platformID = 3;
+        sub.encodingID = 3;
+        sub.format = 2;
+        sub.mapping = {uint32_t(items.size()), uint32_t(items.size()), items.data()};
+        SfntCmap cmap{0, 1, 0xFFFFFFFF, &sub};
+        Block table;
+        ASSERT_EQ(SfntIntExtCmap(&cmap, &table.data, &table.length), c.status);
+        if (c.status != SFNT_OK) {
+            EXPECT_EQ(table.data, nullptr);
+            EXPECT_EQ(table.length, 0u);
+            continue;
+        }
+        CmapRecord r;
+        ASSERT_EQ(SfntExtIntCmap(table.data, &r.cmap, table.length), SFNT_OK);
+        EXPECT_TRUE(sameItems(itemsOf(r.cmap->subtables[0]), items));
+    }
+}
+
 TEST(CmapLookups, PreferredAndBaseSubtables)
 {
     SfntCmapSubtable subs[4] = {};
