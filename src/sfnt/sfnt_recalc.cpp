@@ -37,51 +37,101 @@ struct GlyphSums {
     int16_t box[4] = {0, 0, 0, 0};
 };
 
+// Glyphs that use the same component many times, nested, reach values far
+// beyond 32 bits: sums stop at the largest value.
+int32_t saturatedSum(int32_t a, int32_t b)
+{
+    int64_t sum = int64_t(a) + b;
+    return sum > INT32_MAX ? INT32_MAX : int32_t(sum);
+}
+
+// What a glyph contributes where it is used as a component.
+struct Subtree {
+    int32_t contours = 0;
+    int32_t points = 0;
+    int32_t composites = 0;
+};
+
+enum : uint8_t { kUnwalked = 0, kWalking = 1, kWalked = 2 };
+
 struct Walker {
     const uint8_t* glyf;
     uint32_t glyfLength;
     const uint32_t* loca;
     uint32_t numGlyphs;
-    std::vector<uint8_t>& marks;
+    // Each glyph is walked once and its sums kept: a chain of glyphs each
+    // built from two copies of the next would otherwise take 2^depth steps.
+    std::vector<uint8_t>& state;
+    std::vector<Subtree>& memo;
 
-    void walk(uint32_t g, GlyphSums& sums, int depth)
+    const uint8_t* glyphBytes(uint32_t g, uint32_t* length) const
     {
-        bool top = depth == 0;
-        if (g < numGlyphs)
-            marks[g] = 1;
-        const uint8_t* bytes = nullptr;
-        uint32_t length = 0;
+        *length = 0;
         if (g < numGlyphs && loca[g + 1] <= glyfLength && loca[g] <= loca[g + 1] && loca[g + 1] - loca[g] > 10) {
-            bytes = glyf + loca[g];
-            length = loca[g + 1] - loca[g];
+            *length = loca[g + 1] - loca[g];
+            return glyf + loca[g];
         }
-        if (top && bytes)
+        return nullptr;
+    }
+
+    Subtree walk(uint32_t g, int depth)
+    {
+        if (g >= numGlyphs)
+            return {};
+        if (state[g] == kWalked)
+            return memo[g];
+        state[g] = kWalking;
+        Subtree sums;
+        uint32_t length = 0;
+        const uint8_t* bytes = glyphBytes(g, &length);
+        int16_t contours = SfntGlyfNumberOfContours(bytes, length);
+        if (bytes && contours > 0) {
+            sums.contours = contours;
+            sums.points = int32_t(SfntGlyfNumberOfPoints(bytes, length));
+        } else if (bytes && contours < 0) {
+            sums.composites = 1;
+            uint32_t count = SfntGlyfComponentCount(bytes, length);
+            for (uint32_t i = 0; i < count; ++i) {
+                uint16_t component = SfntGlyfComponentGlyph(SfntGlyfComponent(bytes, length, i));
+                if (component < numGlyphs && state[component] == kWalking)
+                    continue;  // a cycle
+                if (depth + 1 >= kMaxDepth)
+                    continue;
+                Subtree c = walk(component, depth + 1);
+                sums.contours = saturatedSum(sums.contours, c.contours);
+                sums.points = saturatedSum(sums.points, c.points);
+                sums.composites = saturatedSum(sums.composites, c.composites);
+            }
+        }
+        state[g] = kWalked;
+        memo[g] = sums;
+        return sums;
+    }
+
+    // The glyph's own values: its subtree, and what counts at the top only.
+    GlyphSums top(uint32_t g)
+    {
+        GlyphSums sums;
+        uint32_t length = 0;
+        const uint8_t* bytes = glyphBytes(g, &length);
+        if (bytes) {
             SfntGlyfBoundingBox(bytes, length, &sums.box[0], &sums.box[1], &sums.box[2], &sums.box[3]);
-        if (top && bytes) {
             uint16_t n = 0;
             SfntGlyfInstructions(bytes, length, &n);
             sums.instructions = n;
         }
-        int16_t contours = SfntGlyfNumberOfContours(bytes, length);
-        if (bytes && contours > 0) {
-            sums.contours += contours;
-            sums.points += int32_t(SfntGlyfNumberOfPoints(bytes, length));
-        } else if (bytes && contours < 0) {
-            ++sums.composites;
+        Subtree s = walk(g, 0);
+        sums.contours = s.contours;
+        sums.points = s.points;
+        sums.composites = s.composites;
+        // Every component but the glyph itself is walked at the top.
+        if (bytes && SfntGlyfNumberOfContours(bytes, length) < 0) {
             uint32_t count = SfntGlyfComponentCount(bytes, length);
-            for (uint32_t i = 0; i < count; ++i) {
-                uint16_t component = SfntGlyfComponentGlyph(SfntGlyfComponent(bytes, length, i));
-                if (component < numGlyphs && marks[component])
-                    continue;  // a cycle
-                if (depth + 1 >= kMaxDepth)
-                    continue;
-                walk(component, sums, depth + 1);
-                if (top)
+            for (uint32_t i = 0; i < count; ++i)
+                if (SfntGlyfComponentGlyph(SfntGlyfComponent(bytes, length, i)) != g)
                     ++sums.components;
-            }
         }
-        if (g < numGlyphs)
-            marks[g] = 0;
+        return sums;
     }
 };
 
@@ -124,16 +174,17 @@ SfntResult SfntRecalcMetrics(int32_t* values, int32_t* glyphs, const uint8_t* gl
     uint32_t numGlyphs = locaCount ? locaCount - 1 : 0;
     if (!loca || !glyf)
         numGlyphs = 0;
-    std::vector<uint8_t> marks;
+    std::vector<uint8_t> state;
+    std::vector<Subtree> memo;
     try {
-        marks.assign(numGlyphs ? numGlyphs : 1, 0);
+        state.assign(numGlyphs ? numGlyphs : 1, kUnwalked);
+        memo.assign(numGlyphs ? numGlyphs : 1, Subtree{});
     } catch (...) {
         return SFNT_ERR_MEMORY;
     }
-    Walker walker{glyf, glyfLength, loca, numGlyphs, marks};
+    Walker walker{glyf, glyfLength, loca, numGlyphs, state, memo};
     for (uint32_t g = 0; g < numGlyphs; ++g) {
-        GlyphSums s;
-        walker.walk(g, s, 0);
+        GlyphSums s = walker.top(g);
         int32_t id = int32_t(g);
         if (s.composites > 0) {
             SfntRecalcMax(values, glyphs, SFNT_RECALC_MAX_COMPOSITE_CONTOURS, s.contours, id);

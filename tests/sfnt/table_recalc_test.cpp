@@ -119,6 +119,44 @@ TEST(Recalc, AllCompositeFontKeepsSimpleValuesUntouched)
     EXPECT_EQ(r.values[SFNT_RECALC_MAX_COMPONENT_RECURSION], 1);
 }
 
+// Glyph 0 simple; glyph k a composite of two copies of glyph k - 1. Each
+// glyph's walk meets 2^k copies of glyph 0, so walking every copy takes
+// 2^depth steps; the values follow from each glyph walked once.
+Recalc chainOfDoubles(int depth)
+{
+    Bytes glyf;
+    glyf.raw(simpleGlyph(300, 700).data());
+    glyf.pad4();
+    std::vector<uint32_t> loca = {0, uint32_t(glyf.size())};
+    for (int k = 1; k <= depth; ++k) {
+        glyf.raw(compositeOf({uint16_t(k - 1), uint16_t(k - 1)}).data());
+        loca.push_back(uint32_t(glyf.size()));
+    }
+    Recalc r;
+    EXPECT_EQ(SfntRecalcMetrics(r.values, r.glyphs, glyf.data().data(), uint32_t(glyf.size()), loca.data(),
+                                uint32_t(loca.size()), nullptr, nullptr),
+              SFNT_OK);
+    return r;
+}
+
+TEST(Recalc, SharedComponentsAreWalkedOnce)
+{
+    // 20 levels: values exact (5 points and 2 contours per copy of glyph 0).
+    Recalc r = chainOfDoubles(20);
+    EXPECT_EQ(r.values[SFNT_RECALC_MAX_COMPOSITE_POINTS], 5 << 20);
+    EXPECT_EQ(r.values[SFNT_RECALC_MAX_COMPOSITE_CONTOURS], 2 << 20);
+    EXPECT_EQ(r.glyphs[SFNT_RECALC_MAX_COMPOSITE_POINTS], 20);
+    EXPECT_EQ(r.values[SFNT_RECALC_MAX_COMPONENTS], 2);
+    EXPECT_EQ(r.values[SFNT_RECALC_MAX_COMPONENT_RECURSION], (1 << 20) - 1);
+    EXPECT_EQ(r.values[SFNT_RECALC_MAX_POINTS], 5);
+
+    // 60 levels (below the depth limit): the sums stop at the largest value.
+    Recalc deep = chainOfDoubles(60);
+    EXPECT_EQ(deep.values[SFNT_RECALC_MAX_COMPOSITE_POINTS], INT32_MAX);
+    EXPECT_EQ(deep.values[SFNT_RECALC_MAX_COMPONENT_RECURSION], INT32_MAX);
+    EXPECT_EQ(deep.values[SFNT_RECALC_MAX_COMPONENTS], 2);
+}
+
 TEST(Recalc, RealFontAgreesWithItsTables)
 {
     for (const TestFont& f : testFonts()) {
