@@ -241,8 +241,8 @@ int GlyphRunApplySingleSubst(const GSUBLut1GIDSUBList* list, GlyphRun* run, uint
                          [](GlyphSlot& slot, const GSUBLut1GIDSUB& row) { slot.Glyph = row.Substitute; });
 }
 
-int GlyphRunApplyMultipleSubst(const CoverageIndexList* coverage, const SequenceTable* sequences, GlyphRun* run,
-                               uint32_t position)
+int GlyphRunApplyMultipleSubst(const CoverageIndexList* coverage, const SequenceTable* sequences,
+                               uint32_t sequenceCount, GlyphRun* run, uint32_t position)
 {
     int state = GlyphRunCheckIndex(run, position);
     if (state != GLYPHRUN_GOOD)
@@ -250,7 +250,8 @@ int GlyphRunApplyMultipleSubst(const CoverageIndexList* coverage, const Sequence
     if (!coverage || !sequences)
         return -1;
     int index = GlyphListIndexOf(coverage, slotGlyph(run, position));
-    if (index < 0)
+    // A coverage may list more glyphs than the subtable has sequences.
+    if (index < 0 || uint32_t(index) >= sequenceCount)
         return -1;
     const SequenceTable& seq = sequences[index];
     int32_t shift = int32_t(seq.GlyphCount) - 1;

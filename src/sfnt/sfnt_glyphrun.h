@@ -57,6 +57,8 @@ int GlyphRunApplyPairPos(const CoverageIndexList* coverage, const GlyphClassDefi
                          const GlyphClassDefinitionLayoutIndexListList* classes2, const GPOSLut2PairList* pairs,
                          GlyphRun* run, uint32_t position);
 int GlyphRunApplySingleSubst(const GSUBLut1GIDSUBList* list, GlyphRun* run, uint32_t position);
-int GlyphRunApplyMultipleSubst(const CoverageIndexList* coverage, const SequenceTable* sequences, GlyphRun* run,
-                               uint32_t position);
+// sequences holds sequenceCount entries, indexed like the coverage; a glyph
+// whose coverage index has no sequence is not substituted (-1).
+int GlyphRunApplyMultipleSubst(const CoverageIndexList* coverage, const SequenceTable* sequences,
+                               uint32_t sequenceCount, GlyphRun* run, uint32_t position);
 int GlyphRunApplyLigatureSubst(const GSUBLut4LigatureList* list, GlyphRun* run, uint32_t position);

@@ -97,16 +97,28 @@ TEST(LayoutGlyphRun, SubstitutionsOnHandBuiltLists)
     SequenceTable empty{0, nullptr};
     {
         TestRun r({10, 20, 30});
-        EXPECT_EQ(GlyphRunApplyMultipleSubst(&coverage, &seq3, r.r, 1), 0);
+        EXPECT_EQ(GlyphRunApplyMultipleSubst(&coverage, &seq3, 1, r.r, 1), 0);
         EXPECT_EQ(r.glyphs(), (std::vector<int32_t>{10, 21, 22, 23, 30}));
     }
     {
         TestRun r({10, 20, 30});
-        EXPECT_EQ(GlyphRunApplyMultipleSubst(&coverage, &empty, r.r, 1), 0);
+        EXPECT_EQ(GlyphRunApplyMultipleSubst(&coverage, &empty, 1, r.r, 1), 0);
         EXPECT_EQ(r.glyphs(), (std::vector<int32_t>{10, 30}));
-        EXPECT_EQ(GlyphRunApplyMultipleSubst(&coverage, &empty, r.r, 0), -1);
-        EXPECT_EQ(GlyphRunApplyMultipleSubst(nullptr, &empty, r.r, 0), -1);
-        EXPECT_EQ(GlyphRunApplyMultipleSubst(&coverage, &empty, r.r, 2), GLYPHRUN_BAD_POSITION);
+        EXPECT_EQ(GlyphRunApplyMultipleSubst(&coverage, &empty, 1, r.r, 0), -1);
+        EXPECT_EQ(GlyphRunApplyMultipleSubst(nullptr, &empty, 1, r.r, 0), -1);
+        EXPECT_EQ(GlyphRunApplyMultipleSubst(&coverage, &empty, 1, r.r, 2), GLYPHRUN_BAD_POSITION);
+    }
+    {
+        // A coverage of two glyphs over one sequence: the second glyph has
+        // none and is left alone (the array is not read past its end).
+        std::vector<uint16_t> two = {20, 25};
+        CoverageIndexList longer = glyphList(two);
+        TestRun r({25, 20});
+        EXPECT_EQ(GlyphRunApplyMultipleSubst(&longer, &seq3, 1, r.r, 0), -1);
+        EXPECT_EQ(r.glyphs(), (std::vector<int32_t>{25, 20}));
+        EXPECT_EQ(GlyphRunApplyMultipleSubst(&longer, &seq3, 0, r.r, 1), -1);
+        EXPECT_EQ(GlyphRunApplyMultipleSubst(&longer, &seq3, 1, r.r, 1), 0);
+        EXPECT_EQ(r.glyphs(), (std::vector<int32_t>{25, 21, 22, 23}));
     }
 
     // Ligature f f i -> ffi keeps the placement of the last component.
@@ -214,7 +226,7 @@ TEST(LayoutGlyphRun, LookupsOfRealFonts)
                             continue;
                         const SequenceTable& seq = s->Sequences[k];
                         TestRun r({3, cov.Glyphs[k], 4});
-                        ASSERT_EQ(GlyphRunApplyMultipleSubst(&cov, s->Sequences, r.r, 1), 0);
+                        ASSERT_EQ(GlyphRunApplyMultipleSubst(&cov, s->Sequences, s->SequenceCount, r.r, 1), 0);
                         std::vector<int32_t> expect = {3};
                         for (int g = 0; g < seq.GlyphCount; ++g)
                             expect.push_back(seq.Substitute[g]);
