@@ -3,6 +3,7 @@
 #include "sfnt/sfnt_fields.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -22,19 +23,25 @@ const SfntField kOs2Fields[] = {
     OS2(ulCodePageRange1, 78), OS2(ulCodePageRange2, 82),
     // versions 2 to 4
     OS2(sxHeight, 86), OS2(sCapHeight, 88), OS2(usDefaultChar, 90), OS2(usBreakChar, 92), OS2(usMaxContext, 94),
+    // version 5
+    OS2(usLowerOpticalPointSize, 96), OS2(usUpperOpticalPointSize, 98),
 };
 #undef OS2
 constexpr size_t kOs2V0Fields = 30;
 constexpr size_t kOs2V1Fields = 32;
-static_assert(std::size(kOs2Fields) == 37);
+constexpr size_t kOs2V2Fields = 37;
+static_assert(std::size(kOs2Fields) == 39);
 
 size_t fieldCount(uint16_t version)
 {
+    if (version == 0)
+        return kOs2V0Fields;
     if (version == 1)
         return kOs2V1Fields;
-    if (version >= 2 && version <= 4)
-        return std::size(kOs2Fields);
-    return kOs2V0Fields;
+    if (version <= 4)
+        return kOs2V2Fields;
+    // Later versions add fields after those of version 5.
+    return std::size(kOs2Fields);
 }
 
 #define PCLT(member, at) SFNT_FIELD(SfntPclt, member, at)
@@ -62,22 +69,43 @@ SfntResult SfntExtIntOs2(const uint8_t* bytes, uint32_t length, SfntOs2** os2)
     uint16_t version = length >= 2 && bytes ? SfntGetUShort(bytes) : 0;
     SfntResult r = SfntDecodeFixed(bytes, length, kOs2Fields, fieldCount(version), sizeof(SfntOs2),
                                    reinterpret_cast<void**>(os2));
-    if (r == SFNT_OK && fieldCount(version) == kOs2V0Fields) {
+    if (r != SFNT_OK)
+        return r;
+    if (fieldCount(version) == kOs2V0Fields) {
         (*os2)->ulCodePageRange1 = 1;
         (*os2)->ulCodePageRange2 = 1;
     }
-    return r;
+    // A version this codec does not know keeps its further bytes as read.
+    uint32_t known = SfntOs2Length(version);
+    if (version > 5 && length > known) {
+        (*os2)->tail = static_cast<uint8_t*>(SfntCalloc(length - known));
+        if (!(*os2)->tail) {
+            SfntFreeOs2(os2);
+            return SFNT_ERR_MEMORY;
+        }
+        std::memcpy((*os2)->tail, bytes + known, length - known);
+        (*os2)->tailLength = length - known;
+    }
+    return SFNT_OK;
 }
 
 SfntResult SfntIntExtOs2(const SfntOs2* os2, uint8_t** block, uint32_t* length)
 {
     size_t count = os2 ? fieldCount(os2->version) : 0;
-    return SfntEncodeFixed(os2, kOs2Fields, count, SfntFieldsLength(kOs2Fields, count), block, length);
+    uint64_t known = SfntFieldsLength(kOs2Fields, count);
+    uint64_t tail = os2 && os2->version > 5 && os2->tail ? os2->tailLength : 0;
+    if (known + tail > UINT32_MAX - 3)
+        return SFNT_ERR_BAD_DATA;
+    SfntResult r = SfntEncodeFixed(os2, kOs2Fields, count, uint32_t(known + tail), block, length);
+    if (r == SFNT_OK && tail)
+        std::memcpy(*block + known, os2->tail, static_cast<size_t>(tail));
+    return r;
 }
 
 void SfntFreeOs2(SfntOs2** os2)
 {
-    if (os2) {
+    if (os2 && *os2) {
+        std::free((*os2)->tail);
         std::free(*os2);
         *os2 = nullptr;
     }

@@ -1,4 +1,5 @@
-// Codecs of the 'OS/2' table (versions 0 to 4) and the 'PCLT' table.
+// Codecs of the 'OS/2' table (versions 0 to 5; later versions keep the bytes
+// that follow the version 5 fields) and the 'PCLT' table.
 #pragma once
 
 #include "sfnt/sfnt_base.h"
@@ -54,6 +55,12 @@ struct SfntOs2 {
     uint16_t usDefaultChar;
     uint16_t usBreakChar;
     uint16_t usMaxContext;
+    uint16_t usLowerOpticalPointSize;  // version 5 on
+    uint16_t usUpperOpticalPointSize;
+    // A version above 5: the table's bytes after the version 5 fields, kept
+    // as read and written back after them. Owned by the record.
+    uint8_t* tail;
+    uint32_t tailLength;
 };
 
 // The fields lie at their table positions (numbers native).
@@ -75,10 +82,11 @@ struct SfntPclt {
     uint8_t Reserved;
 };
 
-// Table length of a record's version: 78 (0, above 4), 86 (1), 96 (2-4).
+// Table length of a record's version: 78 (0), 86 (1), 96 (2-4), 100 (5 and
+// above, without a later version's tail).
 uint32_t SfntOs2Length(uint16_t version);
-// Version 0 and versions above 4 get code page ranges 1 and 1. A table
-// shorter than its version's length is refused (7006).
+// Version 0 gets code page ranges 1 and 1. A table shorter than its
+// version's length is refused (7006).
 SfntResult SfntExtIntOs2(const uint8_t* bytes, uint32_t length, SfntOs2** os2);
 SfntResult SfntIntExtOs2(const SfntOs2* os2, uint8_t** block, uint32_t* length);
 void SfntFreeOs2(SfntOs2** os2);

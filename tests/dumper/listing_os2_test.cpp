@@ -20,6 +20,7 @@ std::vector<uint8_t> os2Table(uint16_t version)
     b.u16(64).u16(32).u16(0xFFFD).s16(800).s16(-200).s16(0).u16(900).u16(300);
     if (version >= 1) b.u32(0x11).u32(0x22);
     if (version >= 2) b.s16(500).s16(700).u16(0).u16(32).u16(3);
+    if (version >= 5) b.u16(8).u16(72);           // optical point sizes
     return b.data();
 }
 

@@ -151,7 +151,7 @@ TEST(HeaderTables, Os2LengthFollowsVersion)
     EXPECT_EQ(os2->ulCodePageRange1, 1u);
     EXPECT_EQ(os2->ulCodePageRange2, 1u);
     struct Case { uint16_t version; uint32_t length; };
-    for (Case c : {Case{1, 86}, Case{0, 78}, Case{2, 96}, Case{4, 96}, Case{5, 78}}) {
+    for (Case c : {Case{1, 86}, Case{0, 78}, Case{2, 96}, Case{4, 96}, Case{5, 100}, Case{6, 100}}) {
         os2->version = c.version;
         Block out;
         ASSERT_EQ(SfntIntExtOs2(os2, &out.data, &out.length), SFNT_OK);
@@ -162,6 +162,41 @@ TEST(HeaderTables, Os2LengthFollowsVersion)
         }
     }
     SfntFreeOs2(&os2);
+}
+
+TEST(HeaderTables, Os2VersionFiveAndLaterRoundTrip)
+{
+    // Version 5 adds the optical point sizes (bytes 96 to 99); a later
+    // version keeps whatever follows them as read.
+    struct Case { uint16_t version; uint32_t length; };
+    for (Case c : {Case{5, 100}, Case{6, 100}, Case{6, 107}, Case{0x7FFF, 120}}) {
+        SCOPED_TRACE(c.version);
+        std::vector<uint8_t> table(c.length);
+        for (uint32_t i = 0; i < c.length; ++i)
+            table[i] = uint8_t(3 * i + 1);
+        SfntPutUShort(c.version, table.data());
+        SfntPutUShort(720, table.data() + 96);
+        SfntPutUShort(1440, table.data() + 98);
+        SfntOs2* os2 = nullptr;
+        ASSERT_EQ(SfntExtIntOs2(table.data(), c.length, &os2), SFNT_OK);
+        EXPECT_EQ(os2->usLowerOpticalPointSize, 720);
+        EXPECT_EQ(os2->usUpperOpticalPointSize, 1440);
+        EXPECT_EQ(os2->ulCodePageRange1, SfntGetULong(table.data() + 78));
+        EXPECT_EQ(os2->usMaxContext, SfntGetUShort(table.data() + 94));
+        Block out;
+        ASSERT_EQ(SfntIntExtOs2(os2, &out.data, &out.length), SFNT_OK);
+        EXPECT_EQ(out.bytes(), table);
+        for (uint32_t i = out.length; i < SfntPad4(out.length); ++i)
+            EXPECT_EQ(out.data[i], 0);
+        SfntFreeOs2(&os2);
+        EXPECT_EQ(os2, nullptr);
+    }
+    // A version-5 table needs its 100 bytes.
+    std::vector<uint8_t> shortV5(99, 0);
+    shortV5[1] = 5;
+    SfntOs2* os2 = nullptr;
+    EXPECT_EQ(SfntExtIntOs2(shortV5.data(), 99, &os2), SFNT_ERR_BAD_DATA);
+    EXPECT_EQ(os2, nullptr);
 }
 
 // A name table from (platform, encoding, language, name, string bytes).
