@@ -2,6 +2,7 @@
 
 #include "sfnt/sfnt_cursor.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -182,7 +183,9 @@ SfntResult SfntIntExtKern(const SfntKern* kern, uint8_t** block, uint32_t* lengt
     if (v == 0 && kern->nTables > 0xFFFF)
         return SFNT_ERR_BAD_DATA;
     // Lengths in 64 bits; a subtable length that its field cannot hold is
-    // refused rather than written cut.
+    // refused rather than written cut, except for a large version-0
+    // format-0 subtable: readers step over it by its pair count, so it is
+    // written with its length wrapped, as other font tools write it.
     std::vector<uint64_t> lengths(kern->nTables);
     uint64_t total = v == 0 ? 4 : 8;
     for (uint32_t i = 0; i < kern->nTables; ++i) {
@@ -195,7 +198,7 @@ SfntResult SfntIntExtKern(const SfntKern* kern, uint8_t** block, uint32_t* lengt
             return SFNT_ERR_BAD_DATA;
         else
             lengths[i] = s.length;
-        if (lengths[i] > (v == 0 ? 0xFFFFu : UINT32_MAX))
+        if (lengths[i] > (v == 0 ? 0xFFFFu : UINT32_MAX) && !(v == 0 && s.format == 0))
             return SFNT_ERR_BAD_DATA;
         total += lengths[i];
     }
@@ -217,6 +220,10 @@ SfntResult SfntIntExtKern(const SfntKern* kern, uint8_t** block, uint32_t* lengt
     for (uint32_t i = 0; i < kern->nTables; ++i) {
         const SfntKernSubtable& s = kern->subtables[i];
         if (v == 0) {
+            if (lengths[i] > 0xFFFF)
+                std::printf("[WARNING] 'kern' subtable of %u pairs is longer than 65535 bytes; its length field "
+                            "wraps.\n",
+                            unsigned(getNative(s.data)));
             SfntPutUShort(s.version, p);
             SfntPutUShort(uint16_t(lengths[i]), p + 2);
             SfntPutUShort(uint16_t((s.format << 8) | (s.coverage & 0xFF)), p + 4);

@@ -50,7 +50,9 @@ inline SfntKernPair* SfntKernPairs(SfntKernSubtable* s)
 
 SfntResult SfntExtIntKern(const uint8_t* bytes, uint32_t length, SfntKern** kern);
 // 7006 for a version other than 0 and 1, and for a version-0 table whose
-// subtable length or count does not fit 16 bits.
+// subtable count, or the length of a subtable of a format other than 0, does
+// not fit 16 bits. A version-0 format-0 subtable longer than 65535 bytes is
+// written with its length field wrapped and a warning on standard output.
 SfntResult SfntIntExtKern(const SfntKern* kern, uint8_t** block, uint32_t* length);
 void SfntFreeKern(SfntKern** kern);
 

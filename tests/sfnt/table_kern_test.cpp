@@ -91,17 +91,51 @@ TEST(KernTable, Refusals)
     EXPECT_EQ(SfntExtIntKern(many.data().data(), 8, &kern), SFNT_ERR_BAD_DATA);
     EXPECT_EQ(kern, nullptr);
 
-    // A version-0 format-0 subtable of 10921 pairs does not fit its 16-bit length.
-    auto bigBody = format0Body(10921);
-    Bytes big;
-    big.u16(0).u16(1).u16(0).u16(0).u16(0x0001).raw(bigBody);
-    ASSERT_EQ(SfntExtIntKern(big.data().data(), uint32_t(big.size()), &kern), SFNT_OK);
+    // A version-0 subtable of another format whose length does not fit 16
+    // bits cannot be written: no reader could find its end.
+    Bytes other;
+    other.u16(0).u16(1).u16(0).u16(6 + 2).u16(0x0201).u16(0xABCD);
+    ASSERT_EQ(SfntExtIntKern(other.data().data(), uint32_t(other.size()), &kern), SFNT_OK);
+    kern->subtables[0].length = 0x10000;
     Block out;
     EXPECT_EQ(SfntIntExtKern(kern, &out.data, &out.length), SFNT_ERR_BAD_DATA);
     EXPECT_EQ(out.data, nullptr);
-    kern->version = 1;  // fits the 32-bit layout
-    EXPECT_EQ(SfntIntExtKern(kern, &out.data, &out.length), SFNT_OK);
     SfntFreeKern(&kern);
+}
+
+TEST(KernTable, LargeVersion0Format0SubtableWrapsItsLength)
+{
+    // 10921 pairs: 14 + 6 * 10921 = 65540 bytes, written as length 4 like
+    // other font tools do; readers step over the pairs by their count. A
+    // format-2 subtable follows, to show that its start is found.
+    auto bigBody = format0Body(10921);
+    Bytes t;
+    t.u16(0).u16(2).u16(0).u16(4).u16(0x0001).raw(bigBody);
+    t.u16(0).u16(6 + 2).u16(0x0200).u16(0xABCD);
+    SfntKern* kern = nullptr;
+    ASSERT_EQ(SfntExtIntKern(t.data().data(), uint32_t(t.size()), &kern), SFNT_OK);
+    ASSERT_EQ(kern->nTables, 2u);
+    EXPECT_EQ(SfntKernPairs(&kern->subtables[0])[10920].left, 10921);
+    EXPECT_EQ(kern->subtables[1].format, 2);
+    Block out;
+    testing::internal::CaptureStdout();
+    SfntResult written = SfntIntExtKern(kern, &out.data, &out.length);
+    std::string said = testing::internal::GetCapturedStdout();
+    SfntFreeKern(&kern);
+    ASSERT_EQ(written, SFNT_OK);
+    EXPECT_EQ(said, "[WARNING] 'kern' subtable of 10921 pairs is longer than 65535 bytes; its length field wraps.\n");
+    ASSERT_EQ(out.length, t.size());
+    EXPECT_EQ(SfntGetUShort(out.data + 6), 4);
+    // Written as read, apart from the binary-search words computed anew.
+    std::vector<uint8_t> expected = t.data();
+    SfntPutUShort(6 * 8192, &expected[12]);
+    SfntPutUShort(13, &expected[14]);
+    SfntPutUShort(6 * (10921 - 8192), &expected[16]);
+    EXPECT_EQ(out.bytes(), expected);
+
+    // The pair count read back is bounded by the table.
+    EXPECT_EQ(SfntExtIntKern(out.data, out.length - 9, &kern), SFNT_ERR_BAD_DATA);
+    EXPECT_EQ(kern, nullptr);
 }
 
 TEST(KernTable, StateTableWordsConvertBothWays)
