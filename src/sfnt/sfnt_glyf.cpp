@@ -57,6 +57,25 @@ uint32_t componentsEnd(const uint8_t* bytes, const std::vector<uint32_t>& offset
     return offsets.empty() ? kHeaderSize : offsets.back() + SfntGlyfComponentSize(bytes + offsets.back());
 }
 
+// The position of the glyph's instructionLength word, when the glyph has one
+// inside length (a composite only with WE_HAVE_INSTRUCTIONS).
+bool instructionWord(const uint8_t* bytes, uint32_t length, uint64_t* at)
+{
+    int16_t contours = SfntGlyfNumberOfContours(bytes, length);
+    if (!bytes || length < kHeaderSize)
+        return false;
+    if (contours >= 0) {
+        *at = kHeaderSize + 2 * uint64_t(contours);
+    } else {
+        std::vector<uint32_t> offsets;
+        bool instructions = false;
+        if (!componentOffsets(bytes, length, offsets, &instructions) || !instructions)
+            return false;
+        *at = componentsEnd(bytes, offsets);
+    }
+    return *at + 2 <= length;
+}
+
 SfntResult decodeSimple(SfntGlyph* glyph, SfntCursor& c)
 {
     auto* s = static_cast<SfntSimpleGlyph*>(SfntCalloc(sizeof(SfntSimpleGlyph)));
@@ -336,20 +355,8 @@ const uint8_t* SfntGlyfInstructions(const uint8_t* bytes, uint32_t length, uint1
 {
     if (count)
         *count = 0;
-    int16_t contours = SfntGlyfNumberOfContours(bytes, length);
-    if (!bytes || length < kHeaderSize)
-        return nullptr;
     uint64_t at;
-    if (contours >= 0) {
-        at = kHeaderSize + 2 * uint64_t(contours);
-    } else {
-        std::vector<uint32_t> offsets;
-        bool instructions = false;
-        if (!componentOffsets(bytes, length, offsets, &instructions) || !instructions)
-            return nullptr;
-        at = componentsEnd(bytes, offsets);
-    }
-    if (at + 2 > length)
+    if (!instructionWord(bytes, length, &at))
         return nullptr;
     uint16_t n = SfntGetUShort(bytes + at);
     if (at + 2 + n > length)
@@ -424,13 +431,17 @@ SfntResult SfntGlyfRemoveInstructions(uint8_t* bytes, uint32_t* length)
 {
     if (!bytes || !length)
         return SFNT_ERR_BAD_DATA;
-    uint16_t n = 0;
-    const uint8_t* start = SfntGlyfInstructions(bytes, *length, &n);
-    if (!start || n == 0)
+    uint64_t word;
+    if (!instructionWord(bytes, *length, &word))
         return SFNT_OK;
-    uint32_t at = uint32_t(start - bytes);
+    uint16_t n = SfntGetUShort(bytes + word);
+    if (n == 0)
+        return SFNT_OK;
+    if (word + 2 + n > *length)
+        return SFNT_ERR_BAD_DATA;  // the count runs past the glyph
+    uint32_t at = uint32_t(word + 2);
     uint32_t L = *length;
-    uint32_t tail = L - at - n;  // SfntGlyfInstructions kept the count inside L
+    uint32_t tail = L - at - n;
     std::memmove(bytes + at, bytes + at + n, tail);
     L -= n;
     SfntPutUShort(0, bytes + at - 2);

@@ -176,6 +176,12 @@ TEST(GlyfTable, HostileGlyphsAreRefused)
     uint16_t n = 7;
     EXPECT_EQ(SfntGlyfInstructions(instructions.data().data(), uint32_t(instructions.size()), &n), nullptr);
     EXPECT_EQ(n, 0);
+    // Removing them is refused the same way, and changes nothing.
+    std::vector<uint8_t> kept = instructions.data();
+    uint32_t keptLength = uint32_t(kept.size());
+    EXPECT_EQ(SfntGlyfRemoveInstructions(kept.data(), &keptLength), SFNT_ERR_BAD_DATA);
+    EXPECT_EQ(keptLength, instructions.size());
+    EXPECT_EQ(kept, instructions.data());
 
     Bytes component = compositeGlyph(false);
     std::vector<uint8_t> cut = component.data();
