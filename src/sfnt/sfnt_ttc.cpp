@@ -134,14 +134,16 @@ SfntResult TTCReadFontRecord(TTCDirectory* h, uint32_t index, SfntFont** out, co
             }
         if (e->data)
             continue;
-        // In a collection the padding must be present in the file too.
-        uint64_t padded = SfntPad4(e->length);
-        if (fileSize < 0 || uint64_t(e->offset) + padded > uint64_t(fileSize)) {
+        // Only the table's own bytes are read: the last table of several
+        // shipped collections has no padding in the file, and where tables
+        // are not 4-aligned the bytes after one belong to the next. The
+        // block's padding stays zero, as the checksums expect.
+        if (fileSize < 0 || uint64_t(e->offset) + e->length > uint64_t(fileSize)) {
             rc = SFNT_ERR_READ;
             break;
         }
-        e->data = static_cast<uint8_t*>(SfntCalloc(padded));
-        if (!e->data || SfntSeek(stream, e->offset) || SfntReadBytes(stream, e->data, padded))
+        e->data = static_cast<uint8_t*>(SfntCalloc(SfntPad4(e->length)));
+        if (!e->data || SfntSeek(stream, e->offset) || SfntReadBytes(stream, e->data, e->length))
             rc = SFNT_ERR_READ;
     }
     if (!rc)

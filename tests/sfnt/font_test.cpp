@@ -337,21 +337,64 @@ TEST(TTCFile, HeaderRefusals)
     EXPECT_EQ(ttc, nullptr);
 }
 
-TEST(TTCFile, MissingPaddingOfLastTable)
+namespace {
+
+// Position of the table record of a tag in the offset table at fontOffset.
+size_t recordOf(const std::vector<uint8_t>& file, uint32_t fontOffset, const char* t)
 {
+    uint16_t n = SfntGetUShort(&file[fontOffset + 4]);
+    for (uint16_t i = 0; i < n; ++i)
+        if (SfntGetULong(&file[fontOffset + 12 + 16 * i]) == tag(t))
+            return fontOffset + 12 + 16 * i;
+    ADD_FAILURE() << t << " not in the font";
+    return 0;
+}
+
+} // namespace
+
+TEST(TTCFile, TablesWithoutPaddingInTheFile)
+{
+    // As several shipped collections are laid out: 'yyyy' (5 bytes) is
+    // followed directly by 'zzzz' (3 bytes), which ends the file unpadded.
+    // Each block holds only its table's bytes, zero-padded.
     TempDir dir;
     SfntBuilder b = SfntBuilder::minimalFont();
-    b.add("zzzz", {1, 2, 3, 4, 5});
-    std::vector<uint8_t> single = b.build();
-    single.resize(single.size() - 3);  // drop the last table's padding
-    SfntFont* font = nullptr;
-    ASSERT_EQ(SfntRead(&font, write(dir, "s.ttf", single).c_str()), 0);
-    SfntFree(&font);
+    b.add("yyyy", {1, 2, 3, 4, 5}).add("zzzz", {6, 7, 8});
+    std::vector<uint8_t> file = buildCollection({b});
+    uint32_t font = SfntGetULong(&file[12]);
+    size_t first = recordOf(file, font, "yyyy"), last = recordOf(file, font, "zzzz");
+    uint32_t at = SfntGetULong(&file[first + 8]);
+    ASSERT_EQ(SfntGetULong(&file[last + 8]), at + 8);
+    file.erase(file.begin() + at + 5, file.begin() + at + 8);
+    file.resize(at + 8);
+    SfntPutULong(at + 5, &file[last + 8]);
 
-    std::vector<uint8_t> ttcBytes = buildCollection({b});
-    ttcBytes.resize(ttcBytes.size() - 3);
     TTCFile* ttc = nullptr;
-    EXPECT_EQ(TTCRead(&ttc, write(dir, "s.ttc", ttcBytes).c_str()), SFNT_ERR_READ);
+    ASSERT_EQ(TTCRead(&ttc, write(dir, "unaligned.ttc", file).c_str()), 0);
+    SfntFont* f = ttc->header->fonts[0];
+    SfntTableEntry* e = nullptr;
+    ASSERT_TRUE(SfntFindTable(f, tag("yyyy"), &e));
+    EXPECT_EQ(std::vector<uint8_t>(e->data, e->data + 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 0, 0, 0}));
+    ASSERT_TRUE(SfntFindTable(f, tag("zzzz"), &e));
+    EXPECT_EQ(std::vector<uint8_t>(e->data, e->data + 4), (std::vector<uint8_t>{6, 7, 8, 0}));
+
+    // Written with zero padding, which the checksums leave out.
+    std::string out = dir.file("out.ttc");
+    ASSERT_EQ(TTCWrite(ttc, out.c_str()), 0);
+    std::vector<uint8_t> written = readFile(out);
+    uint32_t wFont = SfntGetULong(&written[12]);
+    size_t wFirst = recordOf(written, wFont, "yyyy");
+    const uint8_t five[8] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(SfntGetULong(&written[wFirst + 4]), SfntCalcTableChecksum(five, 5));
+    uint32_t wAt = SfntGetULong(&written[wFirst + 8]);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin() + wAt + 5, written.begin() + wAt + 8),
+              (std::vector<uint8_t>{0, 0, 0}));
+    TTCFreeTables(ttc);
+    TTCFree(&ttc);
+
+    // A table that reaches past the end of the file is still refused.
+    file.pop_back();
+    EXPECT_EQ(TTCRead(&ttc, write(dir, "cut.ttc", file).c_str()), SFNT_ERR_READ);
     EXPECT_EQ(ttc, nullptr);
 }
 
