@@ -37,6 +37,19 @@ const SfntTableEntry* sharedEntry(const TTCDirectory* h, uint32_t index, const S
     return nullptr;
 }
 
+// Whether every entry that holds the block has this tag and length, so that
+// all of them can use an equal block instead.
+bool holdersMatch(const TTCDirectory* h, const uint8_t* block, uint32_t tag, uint32_t length)
+{
+    for (uint32_t f = 0; f < h->numFonts; ++f)
+        for (uint16_t i = 0; i < tableCount(h->fonts[f]); ++i) {
+            const SfntTableEntry* o = &h->fonts[f]->directory->entries[i];
+            if (o->data == block && (o->tag != tag || o->length != length))
+                return false;
+        }
+    return true;
+}
+
 // Frees a font record that could not be read, with the blocks it read itself.
 void freeUnreadableFont(TTCDirectory* h, uint32_t index, SfntFont** font)
 {
@@ -198,8 +211,17 @@ SfntResult TTCShare(TTCFile* ttc)
                     if (o->tag != e->tag || o->length != e->length || !o->data || o->data == e->data
                         || std::memcmp(o->data, e->data, e->length) != 0)
                         continue;
-                    std::free(o->data);
-                    o->data = e->data;
+                    // The block may still be shared with other fonts (an
+                    // unsharing that ran out of memory leaves such blocks):
+                    // every entry that holds it moves over before it is freed.
+                    uint8_t* old = o->data;
+                    if (!holdersMatch(h, old, e->tag, e->length))
+                        continue;
+                    for (uint32_t k = 0; k < h->numFonts; ++k)
+                        for (uint16_t c = 0; c < tableCount(h->fonts[k]); ++c)
+                            if (h->fonts[k]->directory->entries[c].data == old)
+                                h->fonts[k]->directory->entries[c].data = e->data;
+                    std::free(old);
                 }
         }
     return SFNT_OK;

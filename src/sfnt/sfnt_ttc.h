@@ -23,7 +23,12 @@ struct TTCFile {
 SfntResult TTCRead(TTCFile** ttc, const char* path);
 SfntResult TTCReadFontRecord(TTCDirectory* header, uint32_t fontIndex, SfntFont** font, const char* path,
                              FILE* stream);
+// 7002 when a copy could not be made: those entries stay shared, so the
+// caller that opens the collection must pass the status on and must not
+// replace tables of those fonts.
 SfntResult TTCUnShare(TTCFile* ttc);
+// Safe on shared blocks too: every entry that holds a replaced block moves
+// to the equal one before the block is freed.
 SfntResult TTCShare(TTCFile* ttc);
 SfntResult TTCWrite(TTCFile* ttc, const char* path);
 SfntResult TTCWriteHeader(TTCFile* ttc, FILE* stream);

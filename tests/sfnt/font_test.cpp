@@ -398,6 +398,42 @@ TEST(TTCFile, TablesWithoutPaddingInTheFile)
     EXPECT_EQ(ttc, nullptr);
 }
 
+TEST(TTCFile, SharingMovesEveryHolderOfABlock)
+{
+    // Fonts 1 and 2 list one 'glyf' block (as they still do after an
+    // unsharing that ran out of memory); font 0 holds equal bytes in a block
+    // of its own. Sharing gives all three font 0's block and frees the other
+    // once, while font 2 still uses it up to that moment.
+    TempDir dir;
+    std::vector<uint8_t> file =
+        buildCollection({fontWith(1, {1, 1, 1, 1}), fontWith(2, {2, 2, 2, 2}), fontWith(3, {3, 3, 3, 3})}, false);
+    size_t g1 = recordOf(file, SfntGetULong(&file[16]), "glyf");
+    size_t g2 = recordOf(file, SfntGetULong(&file[20]), "glyf");
+    SfntPutULong(SfntGetULong(&file[g1 + 8]), &file[g2 + 8]);
+    TTCFile* ttc = nullptr;
+    ASSERT_EQ(TTCRead(&ttc, write(dir, "c.ttc", file).c_str()), 0);
+    TTCDirectory* h = ttc->header;
+    SfntTableEntry *a = nullptr, *b = nullptr, *c = nullptr;
+    ASSERT_TRUE(SfntFindTable(h->fonts[0], tag("glyf"), &a));
+    ASSERT_TRUE(SfntFindTable(h->fonts[1], tag("glyf"), &b));
+    ASSERT_TRUE(SfntFindTable(h->fonts[2], tag("glyf"), &c));
+    ASSERT_NE(a->data, b->data);
+    ASSERT_EQ(b->data, c->data);
+
+    ASSERT_EQ(TTCShare(ttc), 0);
+    EXPECT_EQ(b->data, a->data);
+    EXPECT_EQ(c->data, a->data);
+    std::string out = dir.file("out.ttc");
+    ASSERT_EQ(TTCWrite(ttc, out.c_str()), 0);
+    TTCFile* again = nullptr;
+    ASSERT_EQ(TTCRead(&again, out.c_str()), 0);
+    EXPECT_EQ(tableBytes(again->header->fonts[2], tag("glyf")), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    TTCFreeTables(again);
+    TTCFree(&again);
+    TTCFreeTables(ttc);
+    TTCFree(&ttc);
+}
+
 TEST(TTCFile, VersionTwoHeaderStaysValid)
 {
     TempDir dir;
