@@ -15,6 +15,7 @@ std::string fontPath(const std::string& fileName)
         "/usr/share/fonts/truetype/liberation",
         "/usr/share/fonts/truetype/noto",
         "/usr/share/fonts/opentype/noto",
+        "/usr/share/fonts/opentype/terminus",
     };
     for (const char* d : dirs) {
         fs::path p = fs::path(d) / fileName;
