@@ -11,6 +11,7 @@
 #include "dumper/dump_os2.h"
 #include "dumper/dump_program.h"
 #include "dumper/dump_shortchar.h"
+#include "dumper/dump_var.h"
 #include "dumper/dump_vdmx.h"
 #include "dumper/dump_vert.h"
 #include "listing_fixture.h"
@@ -76,6 +77,8 @@ const std::map<std::string, std::vector<Listing>>& readers()
         {"VORG", {dumpVORGTable}},
         {"EBLC", {dumpEBLCTable, bitmaps}},
         {"EBDT", {dumpEBLCTable, bitmaps}},
+        {"fvar", {dumpFvarTable}},
+        {"gvar", {dumpGvarTable}},
     };
     return map;
 }
@@ -126,6 +129,18 @@ std::vector<Tables> sources(const RealFonts& real)
         EXPECT_FALSE(t["EBLC"].empty() || t["EBDT"].empty());
         out.push_back(t);
         SfntFree(&bitmaps);
+    }
+    // The variation tables of a variable font.
+    SfntFont* variable = nullptr;
+    const std::string variablePath = fontPath("Inter.var.ttf");
+    EXPECT_FALSE(variablePath.empty()) << "Inter.var.ttf (fonts-inter-variable) is not installed";
+    if (!variablePath.empty() && SfntRead(&variable, variablePath.c_str()) == 0) {
+        Tables t;
+        for (const char* tag : {"fvar", "gvar"})
+            t[tag] = tableOf(variable, tag);
+        EXPECT_FALSE(t["fvar"].empty() || t["gvar"].empty());
+        out.push_back(t);
+        SfntFree(&variable);
     }
     return out;
 }
@@ -194,13 +209,13 @@ TEST(HostileTables, UnopenableDumpFileFreesEverything)
     DumpDir dir;
     const std::string path = dir.path("no/such/folder/dump.txt");
     const auto all = sources(real);
-    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(all.size(), 4u);
     const std::vector<std::pair<int, Listing>> cases = {
         {0, dumpCmapTable}, {0, dumpHeadTable}, {0, dumpHheaTable}, {0, dumpHmtxTable}, {0, dumpMaxpTable},
         {0, dumpLocaTable}, {0, dumpNameTable}, {0, dumpNameTableText}, {0, dumpOS2Table}, {0, dumpPostTable},
         {0, dumpKernTable}, {0, dumpGaspTable}, {0, dumpCvtTable}, {0, dumpFpgmTable}, {0, dumpPrepTable},
         {0, dumpShortCharacterListing}, {0, glyphs}, {0, bitmaps}, {1, dumpVheaTable}, {1, dumpVmtxTable},
-        {1, dumpVORGTable}, {2, dumpEBLCTable}, {2, bitmaps},
+        {1, dumpVORGTable}, {2, dumpEBLCTable}, {2, bitmaps}, {3, dumpFvarTable}, {3, dumpGvarTable},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         MemFont font;
