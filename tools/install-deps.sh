@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-noto-cjk
+  fonts-terminus-otb  # bitmap-only sfnt fonts for the embedded bitmap tests
+  fonts-inter-variable  # a variable TrueType font for the 'fvar' and 'gvar' tests
 )
 
 missing=()

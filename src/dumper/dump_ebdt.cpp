@@ -2,7 +2,9 @@
 
 #include "sfnt/sfnt_ebdt.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,14 @@ uint32_t rangeGlyphs(const EblcIndexSubTableArray& a)
     return a.lastGlyphIndex >= a.firstGlyphIndex ? uint32_t(a.lastGlyphIndex - a.firstGlyphIndex) + 1 : 0;
 }
 
+// Codes of a format 5 subtable that the listings read: numGlyphs, but no more
+// than its glyph range holds room for.
+uint64_t format5Codes(const EblcIndexSubTableArray& a, const EblcIndexFormat5& f)
+{
+    const uint64_t room = uint64_t(rangeGlyphs(a)) + 1;
+    return f.glyphCodeArray ? (f.numGlyphs < room ? f.numGlyphs : room) : 0;
+}
+
 void listIndexSubTable(const EblcIndexSubTableArray& a, const EblcIndexSubTable& t, const SfntEbdt* ebdt,
                        DumpFile& out)
 {
@@ -105,8 +115,7 @@ void listIndexSubTable(const EblcIndexSubTableArray& a, const EblcIndexSubTable&
         glyphMetricsLines(f.bigMetrics, out);
         out.linef("             numGlyphs        %8d", static_cast<int>(f.numGlyphs));
         out.blank();
-        const uint64_t room = uint64_t(rangeGlyphs(a)) + 1;
-        const uint64_t codes = f.glyphCodeArray ? (f.numGlyphs < room ? f.numGlyphs : room) : 0;
+        const uint64_t codes = format5Codes(a, f);
         out.line("             Glyph Codes:        ");
         valueRows(out, codes, "           %6d", [&](uint64_t i) { return f.glyphCodeArray[i]; });
         for (uint64_t k = 0; k < codes; ++k) {
@@ -277,35 +286,123 @@ void dumpBitmapSizeTable(const EblcBitmapSizeTable& s, const SfntEbdt* ebdt, Dum
     }
 }
 
-void dumpEBDTGlyphOfStrike(const EblcBitmapSizeTable& s, const SfntEbdt* ebdt, uint16_t glyph, DumpFile& out)
+namespace {
+
+bool listsImages(const EblcIndexSubTable& t)
+{
+    return (t.indexFormat == 1 && t.offsets32) || (t.indexFormat == 5 && t.format5);
+}
+
+// Entry k of a format 1 or format 5 subtable: the glyph's metrics and image.
+void glyphOfSubTable(const EblcIndexSubTable& t, const SfntEbdt* ebdt, uint64_t k, DumpFile& out)
+{
+    if (t.indexFormat == 1) {
+        const DumpImage at = imageAt(ebdt, uint64_t(t.imageDataOffset) + t.offsets32[k]);
+        const BigGlyphMetrics m = metricsAt(at);
+        glyphMetricsLines(m, out);
+        drawImage(after(at, 8), t.imageFormat, m, out);
+    } else {
+        const EblcIndexFormat5& f = *t.format5;
+        out.linef("             image size       %8d", static_cast<int>(f.imageSize));
+        glyphMetricsLines(f.bigMetrics, out);
+        out.linef(" %6d", int(f.glyphCodeArray[k]));
+        drawImage(imageAt(ebdt, uint64_t(t.imageDataOffset) + k * f.imageSize), t.imageFormat, f.bigMetrics, out);
+        out.endLine();
+    }
+}
+
+void ppemLines(const EblcBitmapSizeTable& s, DumpFile& out)
 {
     out.linef("       horizontal pixels per em:     %8d", int(s.ppemX));
     out.linef("       vertical pixels per em:       %8d", int(s.ppemY));
+}
+
+// What one strike lists of one glyph: entry k of index subtable j, or, for a
+// subtable whose index format is not listed, its one note.
+struct StrikeHit {
+    uint16_t glyph;
+    uint32_t subtable;
+    uint64_t k;
+};
+
+// The glyphs of firstGlyph..endGlyph - 1 that the strike's index subtables
+// name, in glyph order and, per glyph, in subtable order. A subtable of an
+// unlisted index format is named once, at the first glyph of its range: so
+// the listing grows with what the strike holds, not with the glyph range
+// asked for, and its note is written once.
+std::vector<StrikeHit> strikeHits(const EblcBitmapSizeTable& s, int32_t firstGlyph, int32_t endGlyph)
+{
+    std::vector<StrikeHit> hits;
+    const uint32_t n = (s.indexSubTableArray && s.indexSubTables) ? s.numberOfIndexSubTables : 0;
+    const auto wanted = [&](int64_t g) { return g >= firstGlyph && g < endGlyph; };
+    for (uint32_t j = 0; j < n; ++j) {
+        const EblcIndexSubTableArray& a = s.indexSubTableArray[j];
+        const EblcIndexSubTable& t = s.indexSubTables[j];
+        const int64_t from = std::max<int64_t>(a.firstGlyphIndex, firstGlyph);
+        const int64_t to = std::min<int64_t>(a.lastGlyphIndex, int64_t(endGlyph) - 1);
+        if (t.indexFormat == 1 && t.offsets32) {
+            for (int64_t g = from; g <= to; ++g)
+                hits.push_back({uint16_t(g), j, uint64_t(g - a.firstGlyphIndex)});
+        } else if (t.indexFormat == 5 && t.format5) {
+            const uint64_t codes = format5Codes(a, *t.format5);
+            for (uint64_t k = 0; k < codes; ++k) {
+                if (wanted(t.format5->glyphCodeArray[k]))
+                    hits.push_back({t.format5->glyphCodeArray[k], j, k});
+            }
+        } else if (from <= to) {
+            hits.push_back({uint16_t(from), j, 0});
+        }
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const StrikeHit& x, const StrikeHit& y) { return x.glyph < y.glyph; });
+    return hits;
+}
+
+void glyphBanner(int32_t glyph, DumpFile& out)
+{
+    out.line("      *****************************************");
+    out.linef("      ************ glyph [%6d] *************", static_cast<int>(glyph));
+    out.line("      *****************************************");
+    out.blank();
+}
+
+// The glyphs of one strike in the 'EBDT' listing, each under its banner.
+void listStrikeGlyphs(const EblcBitmapSizeTable& s, const SfntEbdt* ebdt, int32_t firstGlyph, int32_t endGlyph,
+                      DumpFile& out)
+{
+    const std::vector<StrikeHit> hits = strikeHits(s, firstGlyph, endGlyph);
+    for (size_t i = 0; i < hits.size();) {
+        const uint16_t glyph = hits[i].glyph;
+        glyphBanner(glyph, out);
+        ppemLines(s, out);
+        for (; i < hits.size() && hits[i].glyph == glyph; ++i) {
+            const EblcIndexSubTable& t = s.indexSubTables[hits[i].subtable];
+            if (listsImages(t))
+                glyphOfSubTable(t, ebdt, hits[i].k, out);
+            else
+                out.line("       Unimplemented Index Format !!!");
+        }
+        out.endLine();
+    }
+}
+
+} // namespace
+
+void dumpEBDTGlyphOfStrike(const EblcBitmapSizeTable& s, const SfntEbdt* ebdt, uint16_t glyph, DumpFile& out)
+{
+    ppemLines(s, out);
     const uint32_t n = (s.indexSubTableArray && s.indexSubTables) ? s.numberOfIndexSubTables : 0;
     for (uint32_t j = 0; j < n; ++j) {
         const EblcIndexSubTableArray& a = s.indexSubTableArray[j];
         const EblcIndexSubTable& t = s.indexSubTables[j];
         if (t.indexFormat == 1 && t.offsets32) {
-            if (glyph < a.firstGlyphIndex || glyph > a.lastGlyphIndex)
-                continue;
-            const uint32_t k = glyph - a.firstGlyphIndex;
-            const DumpImage at = imageAt(ebdt, uint64_t(t.imageDataOffset) + t.offsets32[k]);
-            const BigGlyphMetrics m = metricsAt(at);
-            glyphMetricsLines(m, out);
-            drawImage(after(at, 8), t.imageFormat, m, out);
+            if (glyph >= a.firstGlyphIndex && glyph <= a.lastGlyphIndex)
+                glyphOfSubTable(t, ebdt, glyph - a.firstGlyphIndex, out);
         } else if (t.indexFormat == 5 && t.format5) {
-            const EblcIndexFormat5& f = *t.format5;
-            const uint64_t room = uint64_t(rangeGlyphs(a)) + 1;
-            const uint64_t codes = f.glyphCodeArray ? (f.numGlyphs < room ? f.numGlyphs : room) : 0;
+            const uint64_t codes = format5Codes(a, *t.format5);
             for (uint64_t k = 0; k < codes; ++k) {
-                if (f.glyphCodeArray[k] != glyph)
-                    continue;
-                out.linef("             image size       %8d", static_cast<int>(f.imageSize));
-                glyphMetricsLines(f.bigMetrics, out);
-                out.linef(" %6d", int(f.glyphCodeArray[k]));
-                drawImage(imageAt(ebdt, uint64_t(t.imageDataOffset) + k * f.imageSize), t.imageFormat, f.bigMetrics,
-                          out);
-                out.endLine();
+                if (t.format5->glyphCodeArray[k] == glyph)
+                    glyphOfSubTable(t, ebdt, k, out);
             }
         } else {
             out.line("       Unimplemented Index Format !!!");
@@ -350,14 +447,7 @@ DumpResult dumpEBDTTable(SfntFont* font, const char* dumpPath, int32_t firstGlyp
         ebdtBanner(out);
         for (uint32_t i = 0; eblc->sizes && i < eblc->numSizes; ++i) {
             strikeHeading(i, out);
-            for (int32_t g = firstGlyph; g < endGlyph; ++g) {
-                out.line("      *****************************************");
-                out.linef("      ************ glyph [%6d] *************", static_cast<int>(g));
-                out.line("      *****************************************");
-                out.blank();
-                dumpEBDTGlyphOfStrike(eblc->sizes[i], d.ebdt, static_cast<uint16_t>(g), out);
-                out.endLine();
-            }
+            listStrikeGlyphs(eblc->sizes[i], d.ebdt, firstGlyph, endGlyph, out);
         }
     } else if (rc > 0 && rc < DUMP_MESSAGE_COUNT) {
         out.line(ttdumpMessages[rc]);

@@ -116,9 +116,12 @@ DumpResult DumpFile::close()
 {
     if (!fp_)
         return DUMP_OK;
+    // A failed flush (a full disk) discards its buffer, so fclose alone may
+    // then succeed: the stream's error state tells that lines were lost.
+    const bool lost = std::ferror(fp_) != 0;
     const int rc = std::fclose(fp_);
     fp_ = nullptr;
-    return rc == 0 ? DUMP_OK : DUMP_ERR_CLOSE;
+    return rc == 0 && !lost ? DUMP_OK : DUMP_ERR_CLOSE;
 }
 
 void DumpFile::piece(const char* text)

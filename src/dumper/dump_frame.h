@@ -101,7 +101,7 @@ public:
     // Opens with mode "a+" (or the given mode); false when that fails.
     bool open(const char* path, const char* mode = "a+");
     bool isOpen() const { return fp_ != nullptr; }
-    // Closes; 0, or 40 when fclose reports failure.
+    // Closes; 0, or 40 when fclose or an earlier write or flush failed.
     DumpResult close();
     FILE* stream() const { return fp_; }
 

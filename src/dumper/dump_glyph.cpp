@@ -5,7 +5,6 @@
 #include "sfnt/sfnt_head.h"
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 int btest(int value, int bit)
@@ -114,9 +113,11 @@ namespace {
 
 const char* const kBanner = "   ****************************************";
 
-// Room of the glyph data listing: the entries of all components together.
-constexpr uint32_t kFlagRoom = 1024;
-constexpr uint32_t kEntryRoom = 1000;
+// Point numbers are 16-bit: no glyph, composite or not, can number more
+// points. A composite whose components would go beyond is cut there, with a
+// note, rather than let a hostile glyph of many large components claim
+// gigabytes.
+constexpr uint32_t kMaxGlyphPoints = 65536;
 
 struct GlyphSource {
     const SfntTableEntry* loca;
@@ -124,12 +125,51 @@ struct GlyphSource {
     int16_t indexToLocFormat;
 };
 
+// The entries of the glyph data listing (all components of a composite
+// together), grown as each glyph needs them.
 struct Points {
-    uint8_t flags[kFlagRoom];
-    int16_t codes[kEntryRoom];
-    float x[kEntryRoom];
-    float y[kEntryRoom];
+    std::vector<uint8_t> flags;
+    std::vector<int16_t> codes;
+    std::vector<float> x;
+    std::vector<float> y;
 };
+
+// Points and contours of a simple glyph from its end points; false for a
+// composite glyph, one without contours or one cut short.
+bool simpleGlyphSize(SfntCursor glyph, uint32_t* points, uint32_t* contours)
+{
+    const int16_t count = glyph.s16();
+    if (!glyph.ok() || count <= 0)
+        return false;
+    glyph.skip(8 + 2 * (uint32_t(count) - 1));
+    const uint16_t lastPoint = glyph.u16();
+    if (!glyph.ok())
+        return false;
+    *points = uint32_t(lastPoint) + 1;
+    *contours = uint32_t(count);
+    return true;
+}
+
+// Decodes a simple glyph into the entries from `start` on, making room for
+// them; the index of its last entry relative to start, or -1 when it has no
+// entries or cannot be read.
+int32_t decodeInto(SfntCursor glyph, Points& p, uint32_t start)
+{
+    uint32_t points = 0, contours = 0;
+    if (!simpleGlyphSize(glyph, &points, &contours))
+        return -1;
+    const uint32_t entries = points + contours;
+    if (p.flags.size() < points)
+        p.flags.resize(points);
+    if (p.codes.size() < start + entries) {
+        p.codes.resize(start + entries);
+        p.x.resize(start + entries);
+        p.y.resize(start + entries);
+    }
+    const int32_t last = ExtIntGlyphPoints(glyph, p.flags.data(), points, p.codes.data() + start, p.x.data() + start,
+                                           p.y.data() + start, entries);
+    return last > 0 ? last : -1;
+}
 
 const char* pointLabel(int16_t code)
 {
@@ -163,23 +203,34 @@ bool matchPoint(const Points& p, int32_t from, int32_t to, int32_t number, float
 }
 
 // Decodes component glyph `index` into the entries from `start`; the number
-// of entries it added (0 for an empty, composite or unreadable glyph).
-int32_t placeComponent(const GlyphSource& src, uint16_t index, Points& p, int32_t start)
+// of entries it added (0 for an empty, composite or unreadable glyph). The
+// points placed so far grow by the component's; a component that would take
+// them past kMaxGlyphPoints is not placed and sets `overflow`.
+int32_t placeComponent(const GlyphSource& src, uint16_t index, Points& p, int32_t start, uint32_t* placedPoints,
+                       bool* overflow)
 {
     uint32_t from = 0, to = 0;
     if (!dumpGlyphLocation(src.loca, src.indexToLocFormat, src.glyf->length, index, &from, &to) || from == to)
         return 0;
     const SfntCursor glyph(src.glyf->data + from, to - from);
-    const uint32_t room = kEntryRoom - static_cast<uint32_t>(start);
-    const int32_t last = ExtIntGlyphPoints(glyph, p.flags, kFlagRoom, p.codes + start, p.x + start, p.y + start, room);
-    return last > 0 ? last + 1 : 0;
+    uint32_t points = 0, contours = 0;
+    if (!simpleGlyphSize(glyph, &points, &contours))
+        return 0;
+    if (points > kMaxGlyphPoints - *placedPoints) {
+        *overflow = true;
+        return 0;
+    }
+    const int32_t last = decodeInto(glyph, p, static_cast<uint32_t>(start));
+    if (last <= 0)
+        return 0;
+    *placedPoints += points;
+    return last + 1;
 }
 
 // Body of one glyph's listing; N is the index of the last entry.
 void dumpGlyphData(const GlyphSource& src, SfntCursor glyph, DumpFile& out)
 {
-    const auto points = std::make_unique<Points>();
-    Points& p = *points;
+    Points p;
     int32_t last = 0;
     const int16_t contours = glyph.s16();
     glyph.skip(8);
@@ -199,8 +250,7 @@ void dumpGlyphData(const GlyphSource& src, SfntCursor glyph, DumpFile& out)
                              true);
         out.endLine();
         out.blank();
-        const SfntCursor all(glyph.data(), glyph.size());
-        last = ExtIntGlyphPoints(all, p.flags, kFlagRoom, p.codes, p.x, p.y, kEntryRoom);
+        last = decodeInto(SfntCursor(glyph.data(), glyph.size()), p, 0);
         if (last < 0)
             last = 0;
     } else {
@@ -208,6 +258,8 @@ void dumpGlyphData(const GlyphSource& src, SfntCursor glyph, DumpFile& out)
         out.line("   -------------------");
         out.blank();
         bool placed = false;
+        bool overflow = false;
+        uint32_t placedPoints = 0;
         uint16_t flags = 0;
         do {
             flags = glyph.u16();
@@ -246,10 +298,14 @@ void dumpGlyphData(const GlyphSource& src, SfntCursor glyph, DumpFile& out)
                 out.blank();
                 glyph.skip(8);
             }
-            const int32_t start = placed ? last + 1 : 0;
-            if (start >= int32_t(kEntryRoom))
+            if (overflow)
                 continue;
-            const int32_t added = placeComponent(src, index, p, start);
+            const int32_t start = placed ? last + 1 : 0;
+            const int32_t added = placeComponent(src, index, p, start, &placedPoints, &overflow);
+            if (overflow) {
+                out.line("   More than 65536 points: the points of this and later components are not listed !");
+                out.blank();
+            }
             if (added == 0)
                 continue;
             const int32_t end = start + added - 1;

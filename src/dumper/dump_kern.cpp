@@ -25,12 +25,15 @@ struct Body {
     uint8_t byte(int64_t at) const { return at >= 0 && at < int64_t(size) ? data[at] : 0; }
 };
 
-void listPairs(DumpFile& out, SfntKernSubtable& sub, uint32_t bodySize)
+// The codec reads a format-0 body by its nPairs (within the table), not by
+// the subtable length, whose 16-bit field wraps for large pair lists; so the
+// decoded header and pairs are listed whatever that length says.
+void listPairs(DumpFile& out, SfntKernSubtable& sub)
 {
     out.line("   Kerning pairs subtable (Format 0)");
     out.line("   ---------------------------------");
     out.blank();
-    const SfntKernFormat0* h = bodySize >= sizeof(SfntKernFormat0) ? SfntKernFormat0Header(&sub) : nullptr;
+    const SfntKernFormat0* h = sub.data ? SfntKernFormat0Header(&sub) : nullptr;
     const SfntKernFormat0 empty{};
     if (!h)
         h = &empty;
@@ -200,7 +203,7 @@ DumpResult dumpKernTable(SfntFont* font, const char* dumpPath)
         out.blank();
         const uint32_t bodySize = sub.data ? SfntKernSubtableDataLength(&sub, kern->version) : 0;
         if (sub.format == 0)
-            listPairs(out, sub, bodySize);
+            listPairs(out, sub);
         else if (sub.format == 1)
             listStateTable(out, Body{sub.data, bodySize}, headerLength, sub.length);
         else

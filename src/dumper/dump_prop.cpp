@@ -95,11 +95,14 @@ DumpResult decodeProp(const SfntCursor& table, PropTable& t)
     t.version = c.s32();
     t.format = c.u16();
     t.defaultProperties = c.u16();
+    if (!c.ok())
+        return DUMP_ERR_BAD_DATA;
+    // A format 0 table ends with its default properties: it has no lookup.
+    if (t.format == 0)
+        return DUMP_OK;
     t.lookupFormat = c.u16();
     if (!c.ok())
         return DUMP_ERR_BAD_DATA;
-    if (t.format == 0)
-        return DUMP_OK;
     return ExtIntLookupTable(c, t.lookupFormat, 0, &t.lookup);
 }
 

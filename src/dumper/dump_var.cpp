@@ -9,31 +9,12 @@ const uint32_t kFvarTag = 0x66766172;
 const uint32_t kGvarTag = 0x67766172;
 const uint32_t kCvarTag = 0x63766172;
 
-// Coordinate width in bytes: the bytes per entry divided among the axes.
-uint32_t coordinateWidth(int32_t bytes, uint16_t axisCount)
-{
-    if (axisCount == 0 || bytes <= 0)
-        return 0;
-    return static_cast<uint32_t>(bytes) / axisCount;
-}
+// gvar flags: glyph variation data offsets are 32-bit (else 16-bit halves).
+constexpr uint16_t kGvarLongOffsets = 0x0001;
 
-// Reads `count` coordinates of `width` bytes. Widths other than 1, 2 and 4
-// have no number form: they are stepped over and held as 0.
-bool readCoordinates(SfntCursor& c, uint64_t count, uint32_t width, std::vector<int32_t>& out)
-{
-    if (!c.has(count * width))
-        return false;
-    out.resize(static_cast<size_t>(count));
-    for (auto& v : out) {
-        switch (width) {
-        case 1: v = c.s8(); break;
-        case 2: v = c.s16(); break;
-        case 4: v = c.s32(); break;
-        default: v = 0; c.skip(width); break;
-        }
-    }
-    return c.ok();
-}
+// An axis record is 20 bytes; an instance record a name ID, flags and a
+// Fixed per axis, then optionally a PostScript name ID.
+constexpr uint32_t kAxisRecordSize = 20;
 
 DumpResult decodeFvar(const SfntCursor& table, FvarTable& t)
 {
@@ -41,78 +22,79 @@ DumpResult decodeFvar(const SfntCursor& table, FvarTable& t)
     t.version = c.s32();
     t.offsetToData = c.u16();
     t.countSizePairs = c.u16();
-    if (!c.ok())
-        return DUMP_ERR_BAD_DATA;
-    if (t.countSizePairs == 0)
-        return DUMP_OK;
     t.axisCount = c.u16();
     t.axisSize = c.u16();
-    if (t.countSizePairs >= 2) {
-        t.tupleCount = c.u16();
-        t.tupleSize = c.u16();
-    }
-    if (t.countSizePairs >= 3) {
-        t.instanceCount = c.u16();
-        t.instanceSize = c.u16();
-    }
+    t.instanceCount = c.u16();
+    t.instanceSize = c.u16();
     if (!c.ok())
         return DUMP_ERR_BAD_DATA;
-
-    SfntCursor d = table.at(t.offsetToData);
-    // Axis records are read 20 bytes each, whatever axisSize says.
-    if (!d.has(uint64_t(t.axisCount) * 20))
+    // Records are stepped over by their stated sizes, so that later versions
+    // with longer records still read; shorter ones cannot hold the fields.
+    const uint32_t instanceFields = 4 + 4 * uint32_t(t.axisCount);
+    if ((t.axisCount && t.axisSize < kAxisRecordSize) || (t.instanceCount && t.instanceSize < instanceFields))
         return DUMP_ERR_BAD_DATA;
+    const uint64_t axesBytes = uint64_t(t.axisCount) * t.axisSize;
+    const uint64_t instanceBytes = uint64_t(t.instanceCount) * t.instanceSize;
+    if (uint64_t(t.offsetToData) + axesBytes + instanceBytes > table.size())
+        return DUMP_ERR_BAD_DATA;
+
     t.axes.resize(t.axisCount);
-    for (FvarAxis& a : t.axes) {
-        a.axisTag = d.u32();
-        a.minValue = d.s32();
-        a.defaultValue = d.s32();
-        a.maxValue = d.s32();
-        a.flags = d.u16();
-        a.nameID = d.u16();
+    for (uint32_t i = 0; i < t.axisCount; ++i) {
+        SfntCursor a = table.at(t.offsetToData + uint64_t(i) * t.axisSize);
+        FvarAxis& axis = t.axes[i];
+        axis.axisTag = a.u32();
+        axis.minValue = a.s32();
+        axis.defaultValue = a.s32();
+        axis.maxValue = a.s32();
+        axis.flags = a.u16();
+        axis.nameID = a.u16();
     }
-    if (t.tupleCount) {
-        const uint32_t width = coordinateWidth(t.tupleSize, t.axisCount);
-        if (!readCoordinates(d, uint64_t(t.axisCount) * t.tupleCount, width, t.tuples))
+    const uint64_t instancesAt = t.offsetToData + axesBytes;
+    t.instances.resize(t.instanceCount);
+    for (uint32_t i = 0; i < t.instanceCount; ++i) {
+        SfntCursor r = table.at(instancesAt + uint64_t(i) * t.instanceSize);
+        FvarInstance& inst = t.instances[i];
+        inst.nameID = r.u16();
+        inst.flags = r.u16();
+        inst.coordinates.resize(t.axisCount);
+        for (int32_t& v : inst.coordinates)
+            v = r.s32();
+        inst.hasPostScriptNameID = t.instanceSize >= instanceFields + 2;
+        if (inst.hasPostScriptNameID)
+            inst.postScriptNameID = r.u16();
+        if (!r.ok())
             return DUMP_ERR_BAD_DATA;
     }
-    if (t.instanceCount) {
-        const uint32_t width = coordinateWidth(int32_t(t.instanceSize) - 2, t.axisCount);
-        // Each instance takes at least its 2-byte name ID.
-        if (!d.has(uint64_t(t.instanceCount) * 2))
-            return DUMP_ERR_BAD_DATA;
-        t.instances.resize(t.instanceCount);
-        for (FvarInstance& inst : t.instances) {
-            inst.nameID = d.u16();
-            if (!readCoordinates(d, t.axisCount, width, inst.coordinates))
-                return DUMP_ERR_BAD_DATA;
-        }
-    }
-    return d.ok() ? DUMP_OK : DUMP_ERR_BAD_DATA;
+    return DUMP_OK;
 }
 
 DumpResult decodeGvar(const SfntCursor& table, GvarTable& t)
 {
     SfntCursor c = table;
     t.version = c.s32();
-    t.flags = c.u16();
+    t.axisCount = c.u16();
+    t.sharedTupleCount = c.u16();
+    t.sharedTuplesOffset = c.u32();
     t.glyphCount = c.u16();
-    t.indexShift = c.u16();
-    t.baseOffsetCount = c.u16();
-    if (!c.ok() || !c.has(uint64_t(t.baseOffsetCount) * 4))
+    t.flags = c.u16();
+    t.dataArrayOffset = c.u32();
+    if (!c.ok())
         return DUMP_ERR_BAD_DATA;
-    t.baseOffsets.resize(t.baseOffsetCount);
-    for (auto& o : t.baseOffsets)
-        o = c.s32();
-    // glyphCount + 1 in 16 bits, as the table counts it.
-    const uint16_t offsetCount = static_cast<uint16_t>(t.glyphCount + 1);
-    if (t.baseOffsetCount < offsetCount) {
-        if (!c.has(uint64_t(offsetCount) * 2))
-            return DUMP_ERR_BAD_DATA;
-        t.offsets.resize(offsetCount);
-        for (auto& o : t.offsets)
-            o = c.u16();
-    }
+    const bool longOffsets = (t.flags & kGvarLongOffsets) != 0;
+    const uint64_t offsetCount = uint64_t(t.glyphCount) + 1;
+    if (!c.has(offsetCount * (longOffsets ? 4 : 2)))
+        return DUMP_ERR_BAD_DATA;
+    t.offsets.resize(static_cast<size_t>(offsetCount));
+    for (uint32_t& o : t.offsets)
+        o = longOffsets ? c.u32() : uint32_t(c.u16()) * 2;
+
+    const uint64_t coordinates = uint64_t(t.sharedTupleCount) * t.axisCount;
+    SfntCursor shared = table.at(t.sharedTuplesOffset);
+    if (coordinates && !shared.has(coordinates * 2))
+        return DUMP_ERR_BAD_DATA;
+    t.sharedTuples.resize(static_cast<size_t>(coordinates));
+    for (int16_t& v : t.sharedTuples)
+        v = shared.s16();
     return c.ok() ? DUMP_OK : DUMP_ERR_BAD_DATA;
 }
 
@@ -136,6 +118,17 @@ DumpResult decodeCvar(const SfntCursor& table, CvarTable& t)
     return c.ok() ? DUMP_OK : DUMP_ERR_BAD_DATA;
 }
 
+// "   NameID:" lines: the ID and its text, or "(unknown)" without one.
+void nameLine(DumpFile& out, SfntFont* font, const char* label, uint16_t nameID)
+{
+    std::string name;
+    findNameString(font, nameID, &name);
+    if (name.empty())
+        out.linef("%s%6d (unknown)", label, nameID);
+    else
+        out.linef("%s%6d (%s)", label, nameID, name.c_str());
+}
+
 void listFvar(DumpFile& out, const SfntTableEntry& entry, const FvarTable& t, SfntFont* font)
 {
     out.banner("   **** 'fvar' - font variations table ****");
@@ -148,8 +141,6 @@ void listFvar(DumpFile& out, const SfntTableEntry& entry, const FvarTable& t, Sf
     out.linef("   CountSizePairs: %6d", t.countSizePairs);
     out.linef("   AxisCount:      %6d", t.axisCount);
     out.linef("   AxisSize:       %6d", t.axisSize);
-    out.linef("   TupleCount:     %6d", t.tupleCount);
-    out.linef("   TupleSize:      %6d", t.tupleSize);
     out.linef("   InstanceCount:  %6d", t.instanceCount);
     out.linef("   InstanceSize:   %6d", t.instanceSize);
     out.blank(2);
@@ -170,29 +161,12 @@ void listFvar(DumpFile& out, const SfntTableEntry& entry, const FvarTable& t, Sf
             out.linef("   DefaultValue:        %6.4f", dumpFixed(a.defaultValue));
             out.linef("   MaxValue:            %6.4f", dumpFixed(a.maxValue));
             out.linef("   Flags (hex):    %6x", a.flags);
-            std::string name;
-            findNameString(font, a.nameID, &name);
-            if (name.empty())
-                out.linef("   NameID:         %6d (unknown)", a.nameID);
-            else
-                out.linef("   NameID:         %6d (%s)", a.nameID, name.c_str());
+            nameLine(out, font, "   NameID:         ", a.nameID);
             out.blank();
         }
     }
     out.blank(2);
 
-    if (t.tupleCount) {
-        out.line("   Font variations tuple array");
-        out.line("   ---------------------------");
-        out.blank();
-        for (size_t k = 0; k < t.tuples.size(); ++k) {
-            const size_t tuple = k / t.axisCount;
-            if (tuple > 0 && k % t.axisCount == 0)
-                out.blank();
-            out.linef("   coordinate[%3d] (hex): %6x (shortFrac)", static_cast<int>(tuple),
-                      static_cast<unsigned>(t.tuples[k]));
-        }
-    }
     if (t.instanceCount) {
         out.line("   Font instance array");
         out.line("   -------------------");
@@ -202,18 +176,16 @@ void listFvar(DumpFile& out, const SfntTableEntry& entry, const FvarTable& t, Sf
             out.linef("   %3d FontInstance", static_cast<int>(i + 1));
             out.line("   ----------------");
             out.blank();
-            std::string name;
-            findNameString(font, inst.nameID, &name);
-            if (name.empty())
-                out.linef("   NameID:    %6d (unknown)", inst.nameID);
-            else
-                out.linef("   NameID:    %6d (%s)", inst.nameID, name.c_str());
+            nameLine(out, font, "   NameID:    ", inst.nameID);
+            out.linef("   Flags (hex): %6x", inst.flags);
+            if (inst.hasPostScriptNameID)
+                nameLine(out, font, "   PSNameID:  ", inst.postScriptNameID);
             out.line("   Entry:    Coordinate (hex):");
             out.line("   --------------------------");
             out.blank();
             for (size_t k = 0; k < inst.coordinates.size(); ++k)
-                out.linef("  %6d        %6x (shortFrac)", static_cast<int>(k),
-                          static_cast<unsigned>(inst.coordinates[k]));
+                out.linef("  %6d        %8x (Fixed %.4f)", static_cast<int>(k),
+                          static_cast<unsigned>(inst.coordinates[k]), dumpFixed(inst.coordinates[k]));
         }
     }
 }
@@ -226,28 +198,34 @@ void listGvar(DumpFile& out, const SfntTableEntry& entry, const GvarTable& t)
     out.line("   -----------------------------");
     out.blank();
     out.linef("   Version:              %6.4f", dumpFixed(t.version));
-    out.linef("   Flags (hex):     %6x", t.flags);
+    out.linef("   AxisCount:       %6d", t.axisCount);
+    out.linef("   SharedTuples:    %6d (Offset = %u)", t.sharedTupleCount, t.sharedTuplesOffset);
     out.linef("   GlyphCount:      %6d", t.glyphCount);
-    out.linef("   IndexShift:      %6d", t.indexShift);
-    out.linef("   BaseOffsetCount: %6d", t.baseOffsetCount);
+    out.linef("   Flags (hex):     %6x", t.flags);
+    out.linef("   DataArrayOffset: %6u", t.dataArrayOffset);
     out.blank();
-    if (t.baseOffsetCount) {
-        out.line("   Glyph offset arrays");
-        out.line("   -------------------");
+    if (!t.sharedTuples.empty()) {
+        out.line("   Shared tuple array");
+        out.line("   ------------------");
         out.blank();
-        out.line("   Entry:    BaseOffset:");
-        out.line("   ---------------------");
+        for (size_t k = 0; k < t.sharedTuples.size(); ++k) {
+            const size_t tuple = k / t.axisCount;
+            if (tuple > 0 && k % t.axisCount == 0)
+                out.blank();
+            // Sign-extended: a negative coordinate shows eight digits.
+            out.linef("   coordinate[%3d] (hex): %6x (shortFrac)", static_cast<int>(tuple),
+                      static_cast<unsigned>(int32_t(t.sharedTuples[k])));
+        }
         out.blank();
-        for (size_t i = 0; i < t.baseOffsets.size(); ++i)
-            out.linef("  %6d        %6d", static_cast<int>(i), static_cast<int>(t.baseOffsets[i]));
     }
-    if (!t.offsets.empty()) {
-        out.line("   Entry:    Offset:");
-        out.line("   -----------------");
-        out.blank();
-        for (size_t i = 0; i < t.offsets.size(); ++i)
-            out.linef("  %6d        %6d", static_cast<int>(i), t.offsets[i]);
-    }
+    out.line("   Glyph offset array");
+    out.line("   ------------------");
+    out.blank();
+    out.line("   Entry:    Offset:");
+    out.line("   -----------------");
+    out.blank();
+    for (size_t i = 0; i < t.offsets.size(); ++i)
+        out.linef("  %6d        %6u", static_cast<int>(i), t.offsets[i]);
 }
 
 void listCvar(DumpFile& out, const SfntTableEntry& entry, const CvarTable& t)

@@ -1,11 +1,12 @@
-// Variation table listings: 'fvar' (axes, tuples and named instances),
-// 'gvar' (header and glyph offset arrays) and 'cvar' (header and tuples).
+// Variation table listings: 'fvar' (axes and named instances),
+// 'gvar' (header, shared tuples and glyph offsets) and 'cvar' (header and tuples).
 #pragma once
 
 #include "dumper/dump_frame.h"
 
 #include <vector>
 
+// 'fvar' and 'gvar' as OpenType (and Apple) lay them out.
 struct FvarAxis {
     uint32_t axisTag = 0;
     int32_t minValue = 0;
@@ -16,33 +17,35 @@ struct FvarAxis {
 };
 
 struct FvarInstance {
-    uint16_t nameID = 0;
-    std::vector<int32_t> coordinates;   // axisCount, sign-extended
+    uint16_t nameID = 0;                // subfamilyNameID
+    uint16_t flags = 0;
+    std::vector<int32_t> coordinates;   // axisCount Fixed values
+    bool hasPostScriptNameID = false;   // instanceSize leaves room for it
+    uint16_t postScriptNameID = 0;
 };
 
 struct FvarTable {
-    int32_t version = 0;
-    uint16_t offsetToData = 0;
-    uint16_t countSizePairs = 0;
+    int32_t version = 0;                // majorVersion.minorVersion
+    uint16_t offsetToData = 0;          // axesArrayOffset
+    uint16_t countSizePairs = 0;        // the reserved field, 2
     uint16_t axisCount = 0;
     uint16_t axisSize = 0;
-    uint16_t tupleCount = 0;
-    uint16_t tupleSize = 0;
     uint16_t instanceCount = 0;
     uint16_t instanceSize = 0;
     std::vector<FvarAxis> axes;
-    std::vector<int32_t> tuples;        // axisCount per tuple, sign-extended
     std::vector<FvarInstance> instances;
 };
 
 struct GvarTable {
-    int32_t version = 0;
-    uint16_t flags = 0;
+    int32_t version = 0;                // majorVersion.minorVersion
+    uint16_t axisCount = 0;
+    uint16_t sharedTupleCount = 0;
+    uint32_t sharedTuplesOffset = 0;
     uint16_t glyphCount = 0;
-    uint16_t indexShift = 0;
-    uint16_t baseOffsetCount = 0;
-    std::vector<int32_t> baseOffsets;
-    std::vector<uint16_t> offsets;      // glyphCount + 1, when fewer base offsets
+    uint16_t flags = 0;                 // bit 0: 32-bit glyph offsets
+    uint32_t dataArrayOffset = 0;       // glyphVariationDataArrayOffset
+    std::vector<int16_t> sharedTuples;  // axisCount F2Dot14 per tuple
+    std::vector<uint32_t> offsets;      // glyphCount + 1, in bytes
 };
 
 struct CvarTuple {
@@ -58,7 +61,7 @@ struct CvarTable {
     std::vector<CvarTuple> tuples;
 };
 
-// Each: 0, 7002 or 7006 (a count or offset reaching past the table).
+// Each: 0, 7002 or 7006 (a count, size or offset reaching past the table).
 DumpResult ExtIntFvarTable(const uint8_t* bytes, uint32_t length, FvarTable** table);
 DumpResult ExtIntGvarTable(const uint8_t* bytes, uint32_t length, GvarTable** table);
 DumpResult ExtIntCvarTable(const uint8_t* bytes, uint32_t length, CvarTable** table);

@@ -361,14 +361,21 @@ TEST(PropListing, DefaultAndSegmentProperties)
 
 TEST(PropListing, FormatZeroAndOtherLookups)
 {
-    MemFont zero;
-    zero.add("prop", Bytes().u32(0x00010000).u16(0).u16(0).u16(0));
-    EXPECT_EQ(banner("   *** 'prop' - glyph properties table ****", 256, 10)
-                  + lines({"   Glyph properties table header", "   -----------------------------", "",
-                           "   Version:             1.0000", "   Format:                   0",
-                           "   Default Properties:       0", "", "   - Offset to the complementary bracketing glyph:  0",
-                           "   - Glyph directionaly class:                      Strong (left-to-right)", "", "", "", ""}),
-              dumpOf(dumpPropTable, zero));
+    // A format 0 table ends after its default properties (byte 8); a stray
+    // lookup format word after them is no part of it.
+    for (const std::vector<uint8_t>& bytes : {Bytes().u32(0x00010000).u16(0).u16(0).data(),
+                                              Bytes().u32(0x00010000).u16(0).u16(0).u16(0).data()}) {
+        MemFont zero;
+        zero.add("prop", bytes);
+        EXPECT_EQ(banner("   *** 'prop' - glyph properties table ****", 256, uint32_t(bytes.size()))
+                      + lines({"   Glyph properties table header", "   -----------------------------", "",
+                               "   Version:             1.0000", "   Format:                   0",
+                               "   Default Properties:       0", "",
+                               "   - Offset to the complementary bracketing glyph:  0",
+                               "   - Glyph directionaly class:                      Strong (left-to-right)", "", "", "",
+                               ""}),
+                  dumpOf(dumpPropTable, zero));
+    }
 
     MemFont single;
     single.add("prop", Bytes().u32(0x00010000).u16(1).u16(0x7000).u16(6).u16(4).u16(1).u16(0).u16(0).u16(0)

@@ -137,3 +137,29 @@ TEST(DumpFrame, RealFontDirectories)
             EXPECT_EQ(lines[i].size(), 3u + 4u + 4u + 8u + 4u + 8u + 4u + 10u) << name << " " << lines[i];
     }
 }
+
+// A full disk shows up when a flush fails or when the last buffer is written
+// out on closing; either way the listing reports that the file could not be
+// closed, whether it flushes after every line or not.
+TEST(DumpFrame, FullDiskGivesCloseFailure)
+{
+    if (FILE* probe = std::fopen("/dev/full", "a+"))
+        std::fclose(probe);
+    else
+        FAIL() << "/dev/full cannot be opened";
+    MemFont font("/x/y.ttf");
+    font.add("head", std::vector<uint8_t>(54, 0));
+    EXPECT_EQ(dumpListingHeader(font.font(), "/dev/full"), DUMP_ERR_CLOSE);
+    EXPECT_EQ(dumpTableDirectory(font.font(), "/dev/full"), DUMP_ERR_CLOSE);
+
+    DumpFile flushing;
+    ASSERT_TRUE(flushing.open("/dev/full"));
+    flushing.line("one line");
+    EXPECT_EQ(flushing.close(), DUMP_ERR_CLOSE);
+
+    DumpFile buffered;
+    buffered.setFlush(false);
+    ASSERT_TRUE(buffered.open("/dev/full"));
+    buffered.line("one line");
+    EXPECT_EQ(buffered.close(), DUMP_ERR_CLOSE);
+}

@@ -148,14 +148,21 @@ TEST(EbdtListing, EbdtGlyphRangeAndMissingTables)
                               "\n   strike number      1\n   --------------------\n\n");
 
     std::remove(path.c_str());
-    ASSERT_EQ(dumpEBDTTable(font.font(), path.c_str(), 6, 7), DUMP_OK);
+    ASSERT_EQ(dumpEBDTTable(font.font(), path.c_str(), 6, 9), DUMP_OK);
     EXPECT_NE(readText(path).find("      ************ glyph [     6] *************\n"
                                   "      *****************************************\n\n"
                                   "       horizontal pixels per em:           12\n"
                                   "       vertical pixels per em:             12\n"
                                   "             height                  2\n"),
               std::string::npos);
-    EXPECT_NE(readText(path).find(kPad + "**.\n" + kPad + "       Unimplemented Index Format !!!\n\n"),
+    // The format 3 subtable of glyph 8 is noted once, under that glyph.
+    EXPECT_NE(readText(path).find(kPad + "**.\n" + kPad + "\n"
+                                  "      *****************************************\n"
+                                  "      ************ glyph [     8] *************\n"
+                                  "      *****************************************\n\n"
+                                  "       horizontal pixels per em:           12\n"
+                                  "       vertical pixels per em:             12\n"
+                                  "       Unimplemented Index Format !!!\n\n"),
               std::string::npos);
 
     // The message goes into the file and the code to the caller.
@@ -194,4 +201,105 @@ TEST(EbdtListing, SingleGlyph)
               std::string::npos);
     const std::string tail = "**.\n" + kPad + "       Unimplemented Index Format !!!\n";
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+namespace {
+
+// One strike of 10 ppem: glyph 0 in an index format 1 subtable, glyphs 1 to
+// 1000 in a format 2 subtable (one image size for all), the layout of the
+// bitmap-only fonts made from BDF sources.
+std::vector<uint8_t> eblcWideFormat2()
+{
+    Bytes b;
+    b.u32(0x00020000).u32(1);
+    b.u32(56).u32(52).u32(2).u32(0);
+    for (int i = 0; i < 24; ++i) b.u8(0);
+    b.u16(0).u16(1000).u8(10).u8(10).u8(1).u8(1);
+    b.u16(0).u16(0).u32(16).u16(1).u16(1000).u32(32);
+    b.u16(1).u16(6).u32(4).u32(0).u32(10);
+    b.u16(2).u16(5).u32(14).u32(1).u8(2).u8(3).u8(0).u8(2).u8(4).u8(0).u8(0).u8(5);
+    return b.data();
+}
+
+size_t count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// A strike lists the glyphs its index subtables hold, not every glyph of the
+// range asked for, and notes a subtable it cannot list once, at the first
+// glyph of its range: a glyph count far beyond the strike's glyphs (a hostile
+// 'maxp') does not blow the listing up.
+TEST(EbdtListing, StrikeListsOnlyTheGlyphsOfItsSubtables)
+{
+    MemFont font;
+    font.add("EBLC", eblcWideFormat2()).add("EBDT", ebdtTable());
+    DumpDir dir;
+    const std::string path = dir.path();
+    const std::string glyphLine = "      *****************************************\n";
+    const std::string ppem = "       horizontal pixels per em:           10\n"
+                             "       vertical pixels per em:             10\n";
+    const struct {
+        int32_t first, end;
+        std::string body;
+    } cases[] = {
+        {0, 65534,
+         glyphLine + "      ************ glyph [     0] *************\n" + glyphLine + "\n" + ppem +
+             "             height                  2\n"
+             "             width                   3\n"
+             "             horiBearingX            0\n"
+             "             horiBearingY            2\n"
+             "             horiAdvance             4\n"
+             "             vertBearingX           -1\n"
+             "             vertBearingY            0\n"
+             "             vertAdvance             5\n"
+             "\n" + kPad + "*.*\n" + kPad + "**.\n" + kPad + "\n" +
+             glyphLine + "      ************ glyph [     1] *************\n" + glyphLine + "\n" + ppem +
+             "       Unimplemented Index Format !!!\n\n"},
+        {500, 600,
+         glyphLine + "      ************ glyph [   500] *************\n" + glyphLine + "\n" + ppem +
+             "       Unimplemented Index Format !!!\n\n"},
+        {1001, 65534, ""},
+    };
+    for (const auto& c : cases) {
+        std::remove(path.c_str());
+        ASSERT_EQ(dumpEBDTTable(font.font(), path.c_str(), c.first, c.end), DUMP_OK);
+        EXPECT_EQ(readText(path), "   ********************************************\n"
+                                  "   **'EBDT' - embedded Bitmap Data Table     **\n"
+                                  "   ********************************************\n\n"
+                                  "\n   strike number      1\n   --------------------\n\n" + c.body)
+            << c.first;
+    }
+}
+
+// A bitmap-only font of nine strikes, each glyph 0 in index format 1 and the
+// other 1,325 glyphs in index format 2: listed over the whole glyph range a
+// hostile 'maxp' could claim, it stays the size of what the strikes hold.
+TEST(EbdtListing, BitmapOnlyFontOverAHugeGlyphRange)
+{
+    const std::string fontFile = fontPath("terminus-normal.otb");
+    ASSERT_FALSE(fontFile.empty()) << "terminus-normal.otb (fonts-terminus-otb) is not installed";
+    SfntFont* font = nullptr;
+    ASSERT_EQ(SfntRead(&font, fontFile.c_str()), 0);
+    DumpDir dir;
+    const std::string path = dir.path();
+    ASSERT_EQ(dumpEBDTTable(font, path.c_str(), 0, 65534), DUMP_OK);
+    const std::string text = readText(path);
+    EXPECT_EQ(count(text, "   strike number "), 9u);
+    EXPECT_EQ(count(text, "       Unimplemented Index Format !!!\n"), 9u);
+    EXPECT_EQ(count(text, "************ glyph [     0] *************\n"), 9u);
+    EXPECT_EQ(count(text, "************ glyph [     1] *************\n"), 9u);
+    EXPECT_EQ(count(text, "************ glyph ["), 18u);
+    EXPECT_LT(text.size(), 64u * 1024u);
+    EXPECT_TRUE(wellFormed(text));
+
+    std::remove(path.c_str());
+    ASSERT_EQ(dumpEBLCTable(font, path.c_str()), DUMP_OK);
+    EXPECT_EQ(count(readText(path), "       Unimplemented Index Format !!!\n"), 9u);
+    SfntFree(&font);
 }

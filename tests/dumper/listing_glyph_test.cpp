@@ -274,3 +274,104 @@ TEST(ShortCharacterListing, RealFonts)
     }
     EXPECT_EQ(listed, 3);
 }
+
+namespace {
+
+// A simple glyph of `points` on-curve points split into contours of the
+// given sizes, point k at (k + 1, 0): one repeated flag (x short and
+// positive, y unchanged) and an x delta of 1 per point.
+std::vector<uint8_t> manyPointGlyph(const std::vector<uint32_t>& contours)
+{
+    uint32_t points = 0;
+    Bytes g;
+    g.s16(int16_t(contours.size())).s16(0).s16(0).s16(0).s16(0);
+    for (uint32_t c : contours) {
+        points += c;
+        g.u16(points - 1);
+    }
+    g.u16(0);
+    for (uint32_t left = points; left > 0;) {
+        const uint32_t run = std::min<uint32_t>(left, 256);
+        g.u8(0x3B).u8(uint8_t(run - 1));
+        left -= run;
+    }
+    for (uint32_t k = 0; k < points; ++k) g.u8(1);
+    return g.data();
+}
+
+// Glyph 0 the simple glyph, each further glyph a composite of `copies`
+// copies of it, the copy c moved by (0, 100 c).
+void addManyPointFont(MemFont& font, const std::vector<uint32_t>& contours, int copies)
+{
+    Bytes composite;
+    composite.s16(-1).s16(0).s16(0).s16(0).s16(0);
+    for (int c = 0; c < copies; ++c)
+        composite.u16(0x0003 | (c + 1 < copies ? 0x0020 : 0)).u16(0).s16(0).s16(int16_t(100 * c));
+    Bytes glyf, loca;
+    glyf.raw(manyPointGlyph(contours)).pad4();
+    loca.u32(0).u32(uint32_t(glyf.size()));
+    glyf.raw(composite.data()).pad4();
+    loca.u32(uint32_t(glyf.size()));
+    font.add("head", SfntBuilder::minimalHead(1000, 1)).add("loca", loca.data()).add("glyf", glyf.data());
+}
+
+size_t pointLines(const std::string& text)
+{
+    size_t n = 0;
+    for (const auto& line : splitLines(text))
+        if (line.find("_POINT") != std::string::npos) ++n;
+    return n;
+}
+
+} // namespace
+
+// A glyph is listed whole however many points it has: the entries grow with
+// the glyph (and with each component) instead of stopping at a fixed room.
+TEST(GlyphListing, ManyPointsAreListedWhole)
+{
+    MemFont font;
+    addManyPointFont(font, {700, 500}, 2);
+    const std::string simple = glyphDump(font, 0);
+    EXPECT_EQ(pointLines(simple), 1200u);
+    EXPECT_NE(simple.find(pointLine(699, "CORNER_POINT ", 700, 0) + "\n     2. Contour:\n   -------------\n" +
+                          pointLine(700, "START_POINT  ", 701, 0)),
+              std::string::npos);
+    EXPECT_NE(simple.find(pointLine(1199, "CORNER_POINT ", 1200, 0) + "\n\n\n"), std::string::npos);
+
+    const std::string composite = glyphDump(font, 1);
+    EXPECT_EQ(pointLines(composite), 2400u);
+    EXPECT_NE(composite.find("\n     4. Contour:\n   -------------\n" + pointLine(1900, "START_POINT  ", 701, 100)),
+              std::string::npos);
+    EXPECT_NE(composite.find(pointLine(2399, "CORNER_POINT ", 1200, 100) + "\n\n\n"), std::string::npos);
+    EXPECT_EQ(composite.find("More than 65536 points"), std::string::npos);
+
+    // A real glyph of 1,273 points in 53 contours.
+    const std::string hieroglyphs = fontPath("NotoSansEgyptianHieroglyphs-Regular.ttf");
+    ASSERT_FALSE(hieroglyphs.empty());
+    SfntFont* real = nullptr;
+    ASSERT_EQ(SfntRead(&real, hieroglyphs.c_str()), 0);
+    DumpDir dir;
+    const std::string path = dir.path();
+    EXPECT_EQ(dumpGlyph(real, path.c_str(), 403), DUMP_OK);
+    const std::string text = readText(path);
+    EXPECT_EQ(pointLines(text), 1273u);
+    EXPECT_NE(text.find("\n    53. Contour:\n"), std::string::npos);
+    EXPECT_NE(text.find(pointLine(1272, "CORNER_POINT ", 533, -267) + "\n\n\n"), std::string::npos);
+    SfntFree(&real);
+}
+
+// Point numbers are 16-bit: components past 65536 points in all are named
+// but not placed, and the listing says so.
+TEST(GlyphListing, CompositeBeyondTheNumberablePointsIsCutWithANote)
+{
+    MemFont font;
+    addManyPointFont(font, {30000}, 3);
+    const std::string text = glyphDump(font, 1);
+    EXPECT_EQ(pointLines(text), 60000u);
+    const size_t note = text.find("   More than 65536 points: the points of this and later components are not "
+                                  "listed !\n\n");
+    ASSERT_NE(note, std::string::npos);
+    // Under the third component's lines.
+    EXPECT_LT(text.find("   Argument 2:              200\n"), note);
+    EXPECT_NE(text.find(pointLine(59999, "CORNER_POINT ", 30000, 100) + "\n\n\n"), std::string::npos);
+}

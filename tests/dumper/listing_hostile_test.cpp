@@ -11,6 +11,7 @@
 #include "dumper/dump_os2.h"
 #include "dumper/dump_program.h"
 #include "dumper/dump_shortchar.h"
+#include "dumper/dump_var.h"
 #include "dumper/dump_vdmx.h"
 #include "dumper/dump_vert.h"
 #include "listing_fixture.h"
@@ -43,9 +44,10 @@ DumpResult numbers(SfntFont* font, const char*)
     return glyphCharacterNumbers(font, &glyph, &zeb, &qd, &sjis, &uni, &zebv);
 }
 
+// Every glyph id: a corrupted strike may claim any range.
 DumpResult bitmaps(SfntFont* font, const char* path)
 {
-    return dumpEBDTTable(font, path, 0, 4);
+    return dumpEBDTTable(font, path, 0, 65536);
 }
 
 // The listings that read each table.
@@ -75,6 +77,8 @@ const std::map<std::string, std::vector<Listing>>& readers()
         {"VORG", {dumpVORGTable}},
         {"EBLC", {dumpEBLCTable, bitmaps}},
         {"EBDT", {dumpEBLCTable, bitmaps}},
+        {"fvar", {dumpFvarTable}},
+        {"gvar", {dumpGvarTable}},
     };
     return map;
 }
@@ -112,6 +116,31 @@ std::vector<Tables> sources(const RealFonts& real)
         for (const char* tag : {"vhea", "vmtx", "VORG", "maxp", "head", "OS/2"})
             t[tag] = tableOf(font, tag);
         out.push_back(t);
+    }
+    // The embedded bitmap tables of a bitmap-only font: none of the outline
+    // fonts has them.
+    SfntFont* bitmaps = nullptr;
+    const std::string bitmapPath = fontPath("terminus-normal.otb");
+    EXPECT_FALSE(bitmapPath.empty()) << "terminus-normal.otb (fonts-terminus-otb) is not installed";
+    if (!bitmapPath.empty() && SfntRead(&bitmaps, bitmapPath.c_str()) == 0) {
+        Tables t;
+        for (const char* tag : {"EBLC", "EBDT", "maxp", "head"})
+            t[tag] = tableOf(bitmaps, tag);
+        EXPECT_FALSE(t["EBLC"].empty() || t["EBDT"].empty());
+        out.push_back(t);
+        SfntFree(&bitmaps);
+    }
+    // The variation tables of a variable font.
+    SfntFont* variable = nullptr;
+    const std::string variablePath = fontPath("Inter.var.ttf");
+    EXPECT_FALSE(variablePath.empty()) << "Inter.var.ttf (fonts-inter-variable) is not installed";
+    if (!variablePath.empty() && SfntRead(&variable, variablePath.c_str()) == 0) {
+        Tables t;
+        for (const char* tag : {"fvar", "gvar"})
+            t[tag] = tableOf(variable, tag);
+        EXPECT_FALSE(t["fvar"].empty() || t["gvar"].empty());
+        out.push_back(t);
+        SfntFree(&variable);
     }
     return out;
 }
@@ -180,13 +209,13 @@ TEST(HostileTables, UnopenableDumpFileFreesEverything)
     DumpDir dir;
     const std::string path = dir.path("no/such/folder/dump.txt");
     const auto all = sources(real);
-    ASSERT_EQ(all.size(), 2u);
+    ASSERT_EQ(all.size(), 4u);
     const std::vector<std::pair<int, Listing>> cases = {
         {0, dumpCmapTable}, {0, dumpHeadTable}, {0, dumpHheaTable}, {0, dumpHmtxTable}, {0, dumpMaxpTable},
         {0, dumpLocaTable}, {0, dumpNameTable}, {0, dumpNameTableText}, {0, dumpOS2Table}, {0, dumpPostTable},
         {0, dumpKernTable}, {0, dumpGaspTable}, {0, dumpCvtTable}, {0, dumpFpgmTable}, {0, dumpPrepTable},
         {0, dumpShortCharacterListing}, {0, glyphs}, {0, bitmaps}, {1, dumpVheaTable}, {1, dumpVmtxTable},
-        {1, dumpVORGTable},
+        {1, dumpVORGTable}, {2, dumpEBLCTable}, {2, bitmaps}, {3, dumpFvarTable}, {3, dumpGvarTable},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         MemFont font;

@@ -103,6 +103,28 @@ TEST(KernListing, Version1StateTableAndUnknownFormat)
     EXPECT_EQ(at, text.size());
 }
 
+// More than 10,920 pairs do not fit the 16-bit length of a version-0
+// subtable header: 10,921 pairs make it wrap to 4, below the pair header.
+// The listing goes by nPairs, as the decoder does.
+TEST(KernListing, WrappedSubtableLengthListsEveryPair)
+{
+    constexpr uint32_t pairs = 10921;
+    Bytes b;
+    b.u16(0).u16(1).u16(0).u16(uint16_t(6 + 8 + 6 * pairs)).u16(0x0001);
+    b.u16(pairs).u16(8192).u16(13).u16(6 * pairs - 49152);
+    for (uint32_t j = 0; j < pairs; ++j)
+        b.u16(j / 200).u16(j % 200).s16(-int(j % 100));
+    MemFont font;
+    font.add("kern", b.data());
+    const std::string text = run(font, DUMP_OK);
+    EXPECT_NE(text.find("   Length:              4\n"), std::string::npos);
+    EXPECT_NE(text.find("   NPairs:          10921\n"), std::string::npos);
+    EXPECT_NE(text.find("     0          0          0             0\n"), std::string::npos);
+    const std::string last = "\n 10920         54        120           -20\n\n\n";
+    ASSERT_GT(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+}
+
 TEST(KernListing, Failures)
 {
     MemFont none;

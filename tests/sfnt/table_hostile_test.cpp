@@ -49,6 +49,20 @@ Decoder simple(SfntResult (*decode)(const uint8_t*, uint32_t, Record**), void (*
     };
 }
 
+// A table of the bitmap-only font of the test set: the outline fonts have
+// no embedded bitmap tables.
+std::vector<uint8_t> bitmapFontTable(const char* tag)
+{
+    const std::string path = fontPath("terminus-normal.otb");
+    EXPECT_FALSE(path.empty()) << "terminus-normal.otb (fonts-terminus-otb) is not installed";
+    SfntFont* font = nullptr;
+    std::vector<uint8_t> bytes;
+    if (!path.empty() && SfntRead(&font, path.c_str()) == SFNT_OK)
+        if (TableBytes b = findTable(font, tag))
+            bytes = bytesOf(b);
+    SfntFree(&font);
+    return bytes;
+}
 
 struct Target {
     const char* tag;
@@ -69,6 +83,7 @@ std::vector<Target> targets()
         {"VORG", simple<SfntVorg>(SfntExtIntVorg, SfntFreeVorg)},
         {"post", simple<SfntPost>(SfntExtIntPost, SfntFreePost)},
         {"EBLC", simple<SfntEblc>(SfntExtIntEblc, SfntFreeEblc)},
+        {"EBDT", [](const uint8_t* b, uint32_t n) { SfntEbdt* e = nullptr; auto r = SfntExtIntEbdt(b, &e, n); SfntFreeEbdt(&e); return r; }},
         {"cvt ", [](const uint8_t* b, uint32_t n) { SfntCvt* c = nullptr; auto r = SfntExtIntCvt(b, &c, n); SfntFreeCvt(&c); return r; }},
         {"cmap", [](const uint8_t* b, uint32_t n) { SfntCmap* c = nullptr; auto r = SfntExtIntCmap(b, &c, n); SfntFreeCmap(&c); return r; }},
         {"hmtx", [](const uint8_t* b, uint32_t n) { SfntHmtxMetric* m = nullptr; auto r = SfntExtIntHmtx(b, n, 40, 20, &m); SfntFreeHmtx(&m); return r; }},
@@ -92,7 +107,12 @@ TEST(HostileTables, CutAndCorruptedRealTables)
                 break;
             }
         if (original.empty())
+            original = bitmapFontTable(t.tag);
+        // Every kind has a real table to cut: a missing one is a set-up fault.
+        if (original.empty()) {
+            ADD_FAILURE() << "no test font has the table";
             continue;
+        }
         // Large tables are cut down to a prefix: the headers and first records
         // are where the offsets and counts are.
         if (original.size() > 4096)

@@ -15,6 +15,8 @@ std::string fontPath(const std::string& fileName)
         "/usr/share/fonts/truetype/liberation",
         "/usr/share/fonts/truetype/noto",
         "/usr/share/fonts/opentype/noto",
+        "/usr/share/fonts/opentype/terminus",
+        "/usr/share/fonts/truetype/inter-vf",
     };
     for (const char* d : dirs) {
         fs::path p = fs::path(d) / fileName;

@@ -9,7 +9,8 @@
 namespace vorna::test {
 
 // Absolute path of a font file by file name ("DejaVuSans.ttf",
-// "NotoSansCJK-Regular.ttc"); empty when it is not installed.
+// "NotoSansCJK-Regular.ttc", the bitmap-only "terminus-normal.otb", the
+// variable "Inter.var.ttf"); empty when it is not installed.
 std::string fontPath(const std::string& fileName);
 
 // The test set: DejaVu Sans, Liberation Sans and Serif, Noto Sans and Noto
