@@ -17,11 +17,15 @@ DumpImage imageAt(const SfntEbdt* ebdt, uint64_t pos)
     return {ebdt->data + (pos - 4), ebdt->size - (pos - 4)};
 }
 
-BigGlyphMetrics metricsAt(DumpImage image)
+// The metrics in front of an image of the format: small ones (1, 2, 8) fill
+// the horizontal fields, big ones (6, 7, 9) all; formats without them
+// (5 keeps them in the index subtable) give zeros.
+BigGlyphMetrics metricsAt(DumpImage image, uint16_t imageFormat)
 {
+    const uint32_t size = SfntEbdtMetricsSize(imageFormat);
     uint8_t b[8] = {};
-    if (image.data)
-        std::memcpy(b, image.data, image.size < 8 ? static_cast<size_t>(image.size) : 8);
+    if (image.data && size)
+        std::memcpy(b, image.data, image.size < size ? static_cast<size_t>(image.size) : size);
     BigGlyphMetrics m;
     m.height = b[0];
     m.width = b[1];
@@ -55,7 +59,7 @@ void glyphMetricsLines(const BigGlyphMetrics& m, DumpFile& out)
 
 void drawImage(DumpImage image, uint16_t imageFormat, const BigGlyphMetrics& m, DumpFile& out)
 {
-    if (imageFormat == 6)
+    if (SfntEbdtImageAlignment(imageFormat) == 8)
         dumpByteAlignedBitmap(image, m.width, m.height, out);
     else
         dumpBitAlignedBitmap(image, m.width, m.height, out);
@@ -94,10 +98,10 @@ void listIndexSubTable(const EblcIndexSubTableArray& a, const EblcIndexSubTable&
         for (uint32_t k = 0; k < glyphs; ++k) {
             out.linef(" %6d", static_cast<int>(t.offsets32[k]));
             const DumpImage at = imageAt(ebdt, uint64_t(t.imageDataOffset) + t.offsets32[k]);
-            const BigGlyphMetrics m = metricsAt(at);
+            const BigGlyphMetrics m = metricsAt(at, t.imageFormat);
             out.linef("          GlyphID (test)      %8d", static_cast<int>(a.firstGlyphIndex + k));
             glyphMetricsLines(m, out);
-            drawImage(after(at, 8), t.imageFormat, m, out);
+            drawImage(after(at, SfntEbdtMetricsSize(t.imageFormat)), t.imageFormat, m, out);
         }
     } else if (t.indexFormat == 5 && t.format5) {
         const EblcIndexFormat5& f = *t.format5;
@@ -290,9 +294,9 @@ void dumpEBDTGlyphOfStrike(const EblcBitmapSizeTable& s, const SfntEbdt* ebdt, u
                 continue;
             const uint32_t k = glyph - a.firstGlyphIndex;
             const DumpImage at = imageAt(ebdt, uint64_t(t.imageDataOffset) + t.offsets32[k]);
-            const BigGlyphMetrics m = metricsAt(at);
+            const BigGlyphMetrics m = metricsAt(at, t.imageFormat);
             glyphMetricsLines(m, out);
-            drawImage(after(at, 8), t.imageFormat, m, out);
+            drawImage(after(at, SfntEbdtMetricsSize(t.imageFormat)), t.imageFormat, m, out);
         } else if (t.indexFormat == 5 && t.format5) {
             const EblcIndexFormat5& f = *t.format5;
             const uint64_t room = uint64_t(rangeGlyphs(a)) + 1;

@@ -107,7 +107,7 @@ namespace {
 // short table are not read: glyphs without an index are left out, a name
 // number beyond the names present prints no name.
 void listPostGlyphs(DumpFile& out, const SfntTableEntry* entry, const SfntCmapRaw* cmap,
-                    const SfntCmapRawEntry* format0, bool hasFormat4)
+                    const SfntCmapRawSubtable* format0, bool hasFormat4)
 {
     out.line("   GlyphInd QuickDraw   KGL    PSInd    PSName ");
     out.line("   --------------------------------------------");
@@ -173,12 +173,12 @@ DumpResult dumpPostTable(SfntFont* font, const char* dumpPath)
         SfntCmapFreeRaw(&cmap);
         return rc;
     }
-    const SfntCmapRawEntry* format0 = nullptr;
+    const SfntCmapRawSubtable* format0 = nullptr;
     bool hasFormat4 = false;
     for (uint16_t i = 0; i < cmap->numTables; ++i) {
-        if (cmap->entries[i].format == 0 && cmap->entries[i].body)
-            format0 = &cmap->entries[i];
-        if (cmap->entries[i].format == 4)
+        if (cmap->records[i].format == 0 && cmap->records[i].body)
+            format0 = &cmap->records[i];
+        if (cmap->records[i].format == 4)
             hasFormat4 = true;
     }
     const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('p', 'o', 's', 't'));

@@ -44,7 +44,7 @@ DumpResult dumpShortCharacterListing(SfntFont* font, const char* dumpPath)
         if (rc != DUMP_OK)
             return rc;
         for (uint16_t i = 0; i < d.cmap->numTables; ++i)
-            hasFormat4 = hasFormat4 || d.cmap->entries[i].format == 4;
+            hasFormat4 = hasFormat4 || d.cmap->records[i].format == 4;
     }
 
     int16_t indexToLocFormat = 0;
