@@ -1,8 +1,6 @@
 #include "fuzz/codec_walk.h"
 
-#include "sfnt/sfnt_codec.h"
-#include "sfnt/sfnt_glyf.h"
-#include "sfnt/sfnt_head.h"
+#include "sfnt/sfnt_records.h"
 
 #include <cstdlib>
 
@@ -42,80 +40,50 @@ void replaceTable(SfntFont* font, uint32_t tag, uint8_t* block, uint32_t length)
 }
 
 // Decodes one table with its codec, encodes it again (when the library
-// encodes it) and frees the record.
-void walk(SfntFont* font, const SfntCodec& codec, SfntCodecContext context, CodecWalkStats& stats, bool replace)
+// encodes it) and frees the record; `more` walks what the record leads to
+// (the glyphs of a 'loca' table).
+void walk(SfntFont* font, const SfntCodec& codec, SfntCodecContext context, CodecWalkStats& stats, bool replace,
+          void (*more)(SfntFont*, const void*, CodecWalkStats&) = nullptr)
 {
     Table t = findUnseen(font, codec.tag);
     if (!t.bytes)
         return;
     context.tableLength = t.length;
-    void* record = nullptr;
-    SfntResult rc = codec.decode(t.bytes, t.length, &record, &context);
+    SfntCodecRecord record(codec);
+    SfntResult rc = record.decode(t.bytes, t.length, &context);
     if (SfntFailed(rc) || !record) {
         ++stats.failed;
-        codec.free(&record);
         return;
     }
     ++stats.decoded;
-    if (codec.encode) {
-        uint8_t* block = nullptr;
-        uint32_t length = 0;
-        rc = codec.encode(record, &block, &length, &context);
-        if (SfntFailed(rc) || !block) {
-            ++stats.failed;
-            std::free(block);
-        } else {
-            ++stats.encoded;
-            if (replace)
-                replaceTable(font, codec.tag, block, length);
-            else
-                std::free(block);
-        }
+    if (more)
+        more(font, record.get(), stats);
+    if (!codec.encode)
+        return;
+    SfntBlock block;
+    rc = record.encode(block, &context);
+    if (SfntFailed(rc) || !block.data) {
+        ++stats.failed;
+    } else {
+        ++stats.encoded;
+        if (replace)
+            replaceTable(font, codec.tag, block.release(), block.length);
     }
-    codec.free(&record);
 }
 
-void walkGlyphs(SfntFont* font, CodecWalkStats& stats)
+// Every glyph the 'loca' record locates in 'glyf'.
+void walkGlyphs(SfntFont* font, const void* record, CodecWalkStats& stats)
 {
-    Table head = find(font, SfntStringToTag("head")), loca = findUnseen(font, SfntStringToTag("loca")),
-          glyf = find(font, SfntStringToTag("glyf"));
-    if (!head.bytes || !loca.bytes || !glyf.bytes)
-        return;
-    SfntHead* h = nullptr;
-    if (SfntFailed(SfntExtIntHead(head.bytes, head.length, &h)) || !h) {
-        SfntFreeHead(&h);
-        return;
-    }
-    const SfntCodec* codec = SfntFindCodec(SfntStringToTag("loca"));
-    SfntCodecContext context;
-    context.indexToLocFormat = h->indexToLocFormat;
-    SfntFreeHead(&h);
-    void* record = nullptr;
-    SfntResult rc = codec->decode(loca.bytes, loca.length, &record, &context);
-    SfntLoca* l = static_cast<SfntLoca*>(record);
-    if (SfntFailed(rc) || !l) {
-        ++stats.failed;
-        codec->free(&record);
-        return;
-    }
-    ++stats.decoded;
-    for (uint32_t i = 0; i + 1 < l->count; ++i) {
-        uint32_t from = l->offsets[i], to = l->offsets[i + 1];
+    const auto* loca = static_cast<const SfntLoca*>(record);
+    Table glyf = find(font, SFNT_TAG('g', 'l', 'y', 'f'));
+    for (uint32_t i = 0; i + 1 < loca->count; ++i) {
+        uint32_t from = loca->offsets[i], to = loca->offsets[i + 1];
         if (to <= from || to > glyf.length)
             continue;
-        SfntGlyph* g = nullptr;
-        if (SfntFailed(SfntExtIntGlyph(glyf.bytes + from, to - from, &g)))
+        SfntGlyphHolder g;
+        if (SfntFailed(SfntExtIntGlyph(glyf.bytes + from, to - from, g.out())))
             ++stats.failed;
-        SfntFreeGlyph(&g);
     }
-    uint8_t* block = nullptr;
-    uint32_t length = 0;
-    if (SfntFailed(codec->encode(l, &block, &length, &context)))
-        ++stats.failed;
-    else
-        ++stats.encoded;
-    std::free(block);
-    codec->free(&record);
 }
 
 } // namespace
@@ -129,11 +97,20 @@ CodecWalkStats codecWalkFont(SfntFont* font, bool replace, std::unordered_set<co
     const SfntCodecContext context = SfntCodecContextOf(font);
     int count = 0;
     const SfntCodec* codecs = SfntCodecs(&count);
-    const uint32_t loca = SfntStringToTag("loca");
+    const uint32_t loca = SFNT_TAG('l', 'o', 'c', 'a');
     for (int i = 0; i < count; ++i)
-        if (codecs[i].tag != loca)   // walked with the glyphs below
+        if (codecs[i].tag != loca)
             walk(font, codecs[i], context, s, replace);
-    walkGlyphs(font, s);
+    // The glyphs with their 'loca' table, which is encoded but never
+    // replaced: the font's glyphs stay where the table says.
+    const Table head = find(font, SFNT_TAG('h', 'e', 'a', 'd'));
+    SfntHeadHolder h;
+    if (head.bytes && find(font, SFNT_TAG('g', 'l', 'y', 'f')).bytes
+        && !SfntFailed(SfntExtIntHead(head.bytes, head.length, h.out())) && h) {
+        SfntCodecContext withHead = context;
+        withHead.indexToLocFormat = h->indexToLocFormat;
+        walk(font, *SfntFindCodec(loca), withHead, s, false, walkGlyphs);
+    }
     gSeen = nullptr;
     return s;
 }

@@ -1,4 +1,5 @@
 #include "dumper/dump_cmap.h"
+#include "sfnt/sfnt_records.h"
 
 #include "sfnt/sfnt_cursor.h"
 
@@ -538,17 +539,13 @@ DumpResult dumpCmapTable(SfntFont* font, const char* dumpPath)
     const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('c', 'm', 'a', 'p'));
     if (!entry)
         return DUMP_NO_CMAP;
-    SfntCmapRaw* cmap = nullptr;
-    const DumpResult rc = ExtIntCmapTable(entry->data, entry->length, &cmap);
-    if (rc != DUMP_OK) {
-        SfntCmapFreeRaw(&cmap);
+    SfntCmapRawHolder cmap;
+    const DumpResult rc = ExtIntCmapTable(entry->data, entry->length, cmap.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
     DumpFile out;
-    if (!out.open(dumpPath)) {
-        SfntCmapFreeRaw(&cmap);
+    if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     out.banner("   * 'cmap' - character to glyph mapping  *");
     out.offsetLength(entry);
     out.linef("   version:       %8d", int(cmap->version));
@@ -556,7 +553,6 @@ DumpResult dumpCmapTable(SfntFont* font, const char* dumpPath)
     out.blank();
     for (uint16_t i = 0; i < cmap->numTables; ++i)
         listEntry(out, cmap->records[i], i);
-    SfntCmapFreeRaw(&cmap);
     out.blank();
     return out.close();
 }

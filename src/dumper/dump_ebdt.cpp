@@ -1,6 +1,7 @@
 #include "dumper/dump_ebdt.h"
 
 #include "sfnt/sfnt_ebdt.h"
+#include "sfnt/sfnt_records.h"
 
 #include <cstring>
 
@@ -141,18 +142,11 @@ DumpResult decodeBoth(SfntFont* font, EblcTable** eblc, SfntEbdt** ebdt)
 
 // Both tables decoded, and freed with the holder.
 struct DecodedBitmaps {
-    EblcTable* eblc = nullptr;
-    SfntEbdt* ebdt = nullptr;
+    SfntEblcTableHolder eblc;
+    SfntEbdtHolder ebdt;
     DumpResult rc;
 
-    explicit DecodedBitmaps(SfntFont* font) : rc(decodeBoth(font, &eblc, &ebdt)) {}
-    ~DecodedBitmaps()
-    {
-        freeEblcTable(&eblc);
-        SfntFreeEbdt(&ebdt);
-    }
-    DecodedBitmaps(const DecodedBitmaps&) = delete;
-    DecodedBitmaps& operator=(const DecodedBitmaps&) = delete;
+    explicit DecodedBitmaps(SfntFont* font) : rc(decodeBoth(font, eblc.out(), ebdt.out())) {}
 
     // Opens the dump once both tables decoded: 0, or the result to return.
     DumpResult open(DumpFile& out, const char* dumpPath) const
@@ -320,7 +314,7 @@ void dumpEBDTGlyphOfStrike(const EblcBitmapSizeTable& s, const SfntEbdt* ebdt, u
 DumpResult dumpEBLCTable(SfntFont* font, const char* dumpPath)
 {
     const DecodedBitmaps d(font);
-    const EblcTable* eblc = d.eblc;
+    const EblcTable* eblc = d.eblc.get();
     DumpFile out;
     if (DumpResult rc = d.open(out, dumpPath))
         return rc;
@@ -337,7 +331,7 @@ DumpResult dumpEBLCTable(SfntFont* font, const char* dumpPath)
     out.blank();
     for (uint32_t i = 0; eblc->sizes && i < eblc->numSizes; ++i) {
         strikeHeading(i, out);
-        dumpBitmapSizeTable(eblc->sizes[i], d.ebdt, out);
+        dumpBitmapSizeTable(eblc->sizes[i], d.ebdt.get(), out);
     }
     return out.close();
 }
@@ -348,7 +342,7 @@ DumpResult dumpEBDTTable(SfntFont* font, const char* dumpPath, int32_t firstGlyp
     if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
     const DecodedBitmaps d(font);
-    const EblcTable* eblc = d.eblc;
+    const EblcTable* eblc = d.eblc.get();
     const DumpResult rc = d.rc;
     if (rc == DUMP_OK) {
         ebdtBanner(out);
@@ -359,7 +353,7 @@ DumpResult dumpEBDTTable(SfntFont* font, const char* dumpPath, int32_t firstGlyp
                 out.linef("      ************ glyph [%6d] *************", static_cast<int>(g));
                 out.line("      *****************************************");
                 out.blank();
-                dumpEBDTGlyphOfStrike(eblc->sizes[i], d.ebdt, static_cast<uint16_t>(g), out);
+                dumpEBDTGlyphOfStrike(eblc->sizes[i], d.ebdt.get(), static_cast<uint16_t>(g), out);
                 out.endLine();
             }
         }
@@ -380,7 +374,7 @@ DumpResult dumpEBDTGlyph(SfntFont* font, const char* dumpPath, uint16_t glyph)
     ebdtBanner(out);
     for (uint32_t i = 0; d.eblc->sizes && i < d.eblc->numSizes; ++i) {
         strikeHeading(i, out);
-        dumpEBDTGlyphOfStrike(d.eblc->sizes[i], d.ebdt, glyph, out);
+        dumpEBDTGlyphOfStrike(d.eblc->sizes[i], d.ebdt.get(), glyph, out);
     }
     return out.close();
 }

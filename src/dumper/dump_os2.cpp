@@ -1,6 +1,7 @@
 #include "dumper/dump_os2.h"
 
 #include "dumper/dump_cmap.h"
+#include "sfnt/sfnt_records.h"
 #include "sfnt/sfnt_cursor.h"
 #include "sfnt/sfnt_os2.h"
 
@@ -167,12 +168,11 @@ DumpResult dumpPostTable(SfntFont* font, const char* dumpPath)
     const SfntTableEntry* cmapEntry = dumpFindTable(font, SFNT_TAG('c', 'm', 'a', 'p'));
     if (!cmapEntry)
         return DUMP_NO_CMAP;
-    SfntCmapRaw* cmap = nullptr;
-    DumpResult rc = ExtIntCmapTable(cmapEntry->data, cmapEntry->length, &cmap);
-    if (rc != DUMP_OK) {
-        SfntCmapFreeRaw(&cmap);
+    SfntCmapRawHolder raw;
+    DumpResult rc = ExtIntCmapTable(cmapEntry->data, cmapEntry->length, raw.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
+    const SfntCmapRaw* cmap = raw.get();
     const SfntCmapRawSubtable* format0 = nullptr;
     bool hasFormat4 = false;
     for (uint16_t i = 0; i < cmap->numTables; ++i) {
@@ -182,22 +182,15 @@ DumpResult dumpPostTable(SfntFont* font, const char* dumpPath)
             hasFormat4 = true;
     }
     const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('p', 'o', 's', 't'));
-    if (!entry) {
-        SfntCmapFreeRaw(&cmap);
+    if (!entry)
         return DUMP_NO_POST;
-    }
-    PostHeader* header = nullptr;
-    rc = ExtIntPostHeader(entry->data, entry->length, &header);
-    if (rc != DUMP_OK) {
-        SfntCmapFreeRaw(&cmap);
+    SfntRecord<PostHeader, freePostHeader> header;
+    rc = ExtIntPostHeader(entry->data, entry->length, header.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
     DumpFile out;
-    if (!out.open(dumpPath)) {
-        freePostHeader(&header);
-        SfntCmapFreeRaw(&cmap);
+    if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     out.banner("   **** 'post' - PostScript information ***");
     out.offsetLength(entry);
     out.linef("   FormatType:         %10.4f", dumpFixed(header->formatType));
@@ -216,7 +209,5 @@ DumpResult dumpPostTable(SfntFont* font, const char* dumpPath)
         out.linef("   Format %10.4f not implemented yet !", dumpFixed(header->formatType));
     }
     out.blank();
-    freePostHeader(&header);
-    SfntCmapFreeRaw(&cmap);
     return out.close();
 }

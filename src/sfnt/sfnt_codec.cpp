@@ -24,23 +24,27 @@ const SfntCodecContext kNoContext{};
 
 const SfntCodecContext& contextOr(const SfntCodecContext* c) { return c ? *c : kNoContext; }
 
+// Runs a decoder call into a typed record and stores it as the untyped one.
+template <class R, class Call>
+SfntResult into(void** record, Call call)
+{
+    R* r = nullptr;
+    SfntResult rc = call(&r);
+    *record = r;
+    return rc;
+}
+
 // Adapters of the codec routines' own argument orders to the one signature.
 template <class R, SfntResult (*Fn)(const uint8_t*, uint32_t, R**)>
 SfntResult decode(const uint8_t* bytes, uint32_t length, void** record, const SfntCodecContext*)
 {
-    R* r = nullptr;
-    SfntResult rc = Fn(bytes, length, &r);
-    *record = r;
-    return rc;
+    return into<R>(record, [&](R** r) { return Fn(bytes, length, r); });
 }
 
 template <class R, SfntResult (*Fn)(const uint8_t*, R**, uint32_t)>
 SfntResult decodeLengthLast(const uint8_t* bytes, uint32_t length, void** record, const SfntCodecContext*)
 {
-    R* r = nullptr;
-    SfntResult rc = Fn(bytes, &r, length);
-    *record = r;
-    return rc;
+    return into<R>(record, [&](R** r) { return Fn(bytes, r, length); });
 }
 
 template <class R, SfntResult (*Fn)(const R*, uint8_t**, uint32_t*)>
@@ -70,10 +74,9 @@ SfntResult encodeMaxp(void* record, uint8_t** block, uint32_t* length, const Sfn
 
 SfntResult decodeHmtx(const uint8_t* bytes, uint32_t length, void** record, const SfntCodecContext* c)
 {
-    SfntHmtxMetric* m = nullptr;
-    SfntResult rc = SfntExtIntHmtx(bytes, length, contextOr(c).numGlyphs, contextOr(c).numberOfHMetrics, &m);
-    *record = m;
-    return rc;
+    const SfntCodecContext& x = contextOr(c);
+    return into<SfntHmtxMetric>(
+        record, [&](SfntHmtxMetric** m) { return SfntExtIntHmtx(bytes, length, x.numGlyphs, x.numberOfHMetrics, m); });
 }
 
 SfntResult encodeHmtx(void* record, uint8_t** block, uint32_t* length, const SfntCodecContext* c)
@@ -84,10 +87,9 @@ SfntResult encodeHmtx(void* record, uint8_t** block, uint32_t* length, const Sfn
 
 SfntResult decodeVmtx(const uint8_t* bytes, uint32_t length, void** record, const SfntCodecContext* c)
 {
-    SfntVmtx* v = nullptr;
-    SfntResult rc = SfntExtIntVmtx(bytes, length, &v, contextOr(c).numGlyphs, contextOr(c).numberOfVMetrics);
-    *record = v;
-    return rc;
+    const SfntCodecContext& x = contextOr(c);
+    return into<SfntVmtx>(
+        record, [&](SfntVmtx** v) { return SfntExtIntVmtx(bytes, length, v, x.numGlyphs, x.numberOfVMetrics); });
 }
 
 SfntResult encodeVmtx(void* record, uint8_t** block, uint32_t* length, const SfntCodecContext* c)
@@ -98,10 +100,8 @@ SfntResult encodeVmtx(void* record, uint8_t** block, uint32_t* length, const Sfn
 
 SfntResult decodeLoca(const uint8_t* bytes, uint32_t length, void** record, const SfntCodecContext* c)
 {
-    SfntLoca* l = nullptr;
-    SfntResult rc = SfntExtIntLoca(bytes, length, contextOr(c).indexToLocFormat, &l);
-    *record = l;
-    return rc;
+    return into<SfntLoca>(
+        record, [&](SfntLoca** l) { return SfntExtIntLoca(bytes, length, contextOr(c).indexToLocFormat, l); });
 }
 
 SfntResult encodeLoca(void* record, uint8_t** block, uint32_t* length, const SfntCodecContext*)

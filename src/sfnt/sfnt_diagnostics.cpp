@@ -1,7 +1,8 @@
 #include "sfnt/sfnt_diagnostics.h"
 
+#include "sfnt/sfnt_format.h"
+
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -29,22 +30,7 @@ void SfntDiscardDiagnostic(void*, const char*) {}
 
 void SfntDiagnosticV(const char* format, va_list args)
 {
-    char small[512];
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(small, sizeof small, format, args);
-    if (n < 0) {
-        va_end(again);
-        return;
-    }
-    if (size_t(n) < sizeof small) {
-        gSink(gContext, small);
-    } else {
-        std::vector<char> text(size_t(n) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        gSink(gContext, text.data());
-    }
-    va_end(again);
+    SfntFormatV(format, args, [](const char* text, size_t) { gSink(gContext, text); });
 }
 
 void SfntDiagnostic(const char* format, ...)

@@ -2,6 +2,7 @@
 // subtable may expand to.
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_cmap_raw.h"
+#include "sfnt/sfnt_records.h"
 
 #include "support/SfntBuilder.h"
 
@@ -65,16 +66,6 @@ std::vector<uint8_t> format14()
     return b.data();
 }
 
-struct Raw {
-    SfntCmapRaw* raw = nullptr;
-    ~Raw() { SfntCmapFreeRaw(&raw); }
-};
-
-struct Cmap {
-    SfntCmap* cmap = nullptr;
-    ~Cmap() { SfntFreeCmap(&cmap); }
-};
-
 } // namespace
 
 // The 16-bit header fields keep their own names; length and language are
@@ -84,15 +75,15 @@ TEST(CmapSplit, HeaderFieldsByFormat)
     const auto f4 = format4({{0x20, 0x7E}}, 7);
     const auto table = cmapTable({f4, format12({{0x20, 0x7E, 3}}, 0x00012345), format14()}, {0, 1, 2});
     for (SfntCmapSplitMode mode : {SfntCmapSplitMode::Codec, SfntCmapSplitMode::Listing}) {
-        Raw r;
-        ASSERT_EQ(SfntCmapSplitWith(table.data(), uint32_t(table.size()), mode, &r.raw), SFNT_OK);
+        SfntCmapRawHolder r;
+        ASSERT_EQ(SfntCmapSplitWith(table.data(), uint32_t(table.size()), mode, r.out()), SFNT_OK);
         const bool listing = mode == SfntCmapSplitMode::Listing;
-        const SfntCmapRawSubtable& a = r.raw->records[0];
+        const SfntCmapRawSubtable& a = r->records[0];
         EXPECT_EQ(a.length16, f4.size());
         EXPECT_EQ(a.language16, 7);
         EXPECT_EQ(a.length, f4.size());
         EXPECT_EQ(a.language, 7u);
-        const SfntCmapRawSubtable& b = r.raw->records[1];
+        const SfntCmapRawSubtable& b = r->records[1];
         EXPECT_EQ(b.length16, 0);
         EXPECT_EQ(b.language16, 0);
         EXPECT_EQ(b.length, 28u);
@@ -102,7 +93,7 @@ TEST(CmapSplit, HeaderFieldsByFormat)
         EXPECT_EQ(static_cast<const uint32_t*>(b.body)[0], 1u);
         EXPECT_EQ(static_cast<const uint32_t*>(b.body)[3], 3u);
         EXPECT_EQ(b.groupCount, listing ? 1u : 0u);
-        const SfntCmapRawSubtable& c = r.raw->records[2];
+        const SfntCmapRawSubtable& c = r->records[2];
         EXPECT_EQ(c.length, 29u);
         EXPECT_EQ(c.bodySize, 23u);
         ASSERT_EQ(c.selectorCount, listing ? 1u : 0u);
@@ -112,8 +103,9 @@ TEST(CmapSplit, HeaderFieldsByFormat)
             EXPECT_EQ(c.selectors[0].ranges[0].startUnicodeValue, 0x3000u);
             EXPECT_EQ(c.selectors[0].ranges[0].additionalCount, 2);
         }
-        SfntCmapFreeRaw(&r.raw);
-        EXPECT_EQ(r.raw, nullptr);
+        SfntCmapRaw* raw = r.release();
+        SfntCmapFreeRaw(&raw);
+        EXPECT_EQ(raw, nullptr);
     }
 }
 
@@ -138,19 +130,19 @@ TEST(CmapSplit, CodecAndListingRules)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Raw codec, listing;
-        EXPECT_EQ(SfntCmapSplit(c.table.data(), &codec.raw, uint32_t(c.table.size())), c.codec);
+        SfntCmapRawHolder codec, listing;
+        EXPECT_EQ(SfntCmapSplit(c.table.data(), codec.out(), uint32_t(c.table.size())), c.codec);
         EXPECT_EQ(SfntCmapSplitWith(c.table.data(), uint32_t(c.table.size()), SfntCmapSplitMode::Listing,
-                                    &listing.raw),
+                                    listing.out()),
                   c.listing);
     }
-    Raw codec, listing;
-    ASSERT_EQ(SfntCmapSplit(unknown.data(), &codec.raw, uint32_t(unknown.size())), SFNT_OK);
-    EXPECT_EQ(codec.raw->records[0].bodySize, 26u);   // kept to be written back
-    ASSERT_EQ(SfntCmapSplitWith(unknown.data(), uint32_t(unknown.size()), SfntCmapSplitMode::Listing, &listing.raw),
+    SfntCmapRawHolder codec, listing;
+    ASSERT_EQ(SfntCmapSplit(unknown.data(), codec.out(), uint32_t(unknown.size())), SFNT_OK);
+    EXPECT_EQ(codec->records[0].bodySize, 26u);   // kept to be written back
+    ASSERT_EQ(SfntCmapSplitWith(unknown.data(), uint32_t(unknown.size()), SfntCmapSplitMode::Listing, listing.out()),
               SFNT_OK);
-    EXPECT_EQ(listing.raw->records[0].body, nullptr);
-    EXPECT_EQ(listing.raw->records[0].length16, 5);   // bytes 2-3
+    EXPECT_EQ(listing->records[0].body, nullptr);
+    EXPECT_EQ(listing->records[0].length16, 5);   // bytes 2-3
 }
 
 // Overlapping groups or segments of a few kilobytes would expand to tens of
@@ -176,9 +168,10 @@ TEST(CmapDecode, ExpansionIsBounded)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Cmap r;
-        EXPECT_EQ(SfntExtIntCmap(c.table.data(), &r.cmap, uint32_t(c.table.size())), c.expected);
-        if (c.expected == SFNT_WARN_CMAP_GID)
-            EXPECT_EQ(r.cmap->subtables[0].mapping.count, 17u * 65535u);
+        SfntCmapHolder r;
+        EXPECT_EQ(SfntExtIntCmap(c.table.data(), r.out(), uint32_t(c.table.size())), c.expected);
+        if (c.expected == SFNT_WARN_CMAP_GID) {
+            EXPECT_EQ(r->subtables[0].mapping.count, 17u * 65535u);
+        }
     }
 }

@@ -2,6 +2,7 @@
 // decodes or refuses, and never reads outside the bytes it was given (the
 // sanitizers watch the reads).
 #include "sfnt/sfnt_codec.h"
+#include "sfnt/sfnt_record.h"
 #include "sfnt/sfnt_glyf.h"
 
 #include "sfnt/table_fixture.h"
@@ -38,10 +39,8 @@ Decoder decoderOf(const SfntCodec& codec)
         context.numGlyphs = 40;
         context.numberOfHMetrics = 20;
         context.numberOfVMetrics = 20;
-        void* record = nullptr;
-        SfntResult r = codec.decode(b, n, &record, &context);
-        codec.free(&record);
-        return r;
+        SfntCodecRecord record(codec);
+        return record.decode(b, n, &context);
     };
 }
 
