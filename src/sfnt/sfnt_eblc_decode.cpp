@@ -23,6 +23,20 @@ int16_t noRoom(const SfntCursor& c)
     return c.budget() && c.budget()->spent() ? int16_t(SFNT_ERR_BAD_DATA) : int16_t(SFNT_ERR_MEMORY);
 }
 
+// The offsets of index formats 1 (32-bit) and 3 (16-bit).
+template <class T>
+int16_t readOffsets(SfntCursor& c, uint64_t slots, T*& offsets, T (SfntCursor::*read)())
+{
+    if (!c.has(sizeof(T) * slots))
+        return SFNT_ERR_BAD_DATA;
+    offsets = allocArray<T>(c, slots);
+    if (!offsets)
+        return noRoom(c);
+    for (uint64_t k = 0; k < slots; ++k)
+        offsets[k] = (c.*read)();
+    return c.ok() ? int16_t(SFNT_OK) : int16_t(SFNT_ERR_BAD_DATA);
+}
+
 int16_t readIndexSubTable(const SfntCursor& array, const EblcIndexSubTableArray& entry, EblcIndexSubTable& sub)
 {
     SfntCursor c = array.at(entry.additionalOffsetToIndexSubtable);
@@ -36,23 +50,9 @@ int16_t readIndexSubTable(const SfntCursor& array, const EblcIndexSubTableArray&
     uint64_t slots = uint64_t(entry.lastGlyphIndex) - entry.firstGlyphIndex + 2;
     switch (sub.indexFormat) {
     case 1:
-        if (!c.has(4 * slots))
-            return SFNT_ERR_BAD_DATA;
-        sub.offsets32 = allocArray<uint32_t>(c, slots);
-        if (!sub.offsets32)
-            return noRoom(c);
-        for (uint64_t k = 0; k < slots; ++k)
-            sub.offsets32[k] = c.u32();
-        break;
+        return readOffsets(c, slots, sub.offsets32, &SfntCursor::u32);
     case 3:
-        if (!c.has(2 * slots))
-            return SFNT_ERR_BAD_DATA;
-        sub.offsets16 = allocArray<uint16_t>(c, slots);
-        if (!sub.offsets16)
-            return noRoom(c);
-        for (uint64_t k = 0; k < slots; ++k)
-            sub.offsets16[k] = c.u16();
-        break;
+        return readOffsets(c, slots, sub.offsets16, &SfntCursor::u16);
     case 2:
         sub.format2 = allocArray<EblcIndexFormat2>(c, 1);
         if (!sub.format2)
