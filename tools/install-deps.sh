@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-noto-cjk
+  python3-fonttools
 )
 
 missing=()
