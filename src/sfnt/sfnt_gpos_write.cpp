@@ -778,7 +778,7 @@ uint32_t writeSubtable(Writer& w, uint16_t type, SubTableStruct* sub, bool inExt
             return IntExtGposLookupTypeContextFormat2(w, sub);
         if (sub->Data && sub->SubstFormat == 3)
             return IntExtGposLookupTypeContextFormat3(w, sub);
-        std::printf("<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING other than format 1, 2 or 3: %d\n",
+        std::printf("<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING other than format 2: %d\n",
                     sub->SubstFormat);
         return w.fail(SFNT_ERR_UNSUPPORTED);
     case 8:
@@ -788,8 +788,8 @@ uint32_t writeSubtable(Writer& w, uint16_t type, SubTableStruct* sub, bool inExt
             return IntExtGposLookupTypeChainedContextFormat2(w, sub);
         if (sub->Data && sub->SubstFormat == 3)
             return IntExtGposLookupTypeChainedContextFormat3(w, sub);
-        std::printf(inExtension ? "<SfntIntExtGposExtended> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 1, 2 or 3, found %d\n"
-                                : "<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 1, 2 or 3, found %d\n",
+        std::printf(inExtension ? "<SfntIntExtGposExtended> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 2 or 3, found %d\n"
+                                : "<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 2 or 3, found %d\n",
                     sub->SubstFormat);
         return w.fail(SFNT_ERR_UNSUPPORTED);
     default:
