@@ -1,7 +1,9 @@
 // The GPOS writer against real fonts and hand-built records: what it writes
-// must decode back to the same content, position glyphs the same way, and
-// keep what the record holds (mark filtering sets) or drop explicitly what it
-// cannot carry (feature parameters, value-record device offsets).
+// must decode back to the same content, position glyphs the same way, keep
+// what the record holds (mark filtering sets, feature parameters), write
+// shared blocks once, reshape tables whose offsets overflow, and drop
+// explicitly what it cannot carry (parameters of features that have none,
+// value-record device offsets).
 #include "sfnt/sfnt_glyphrun.h"
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layoutlists.h"
