@@ -122,7 +122,7 @@ static uint32_t IntExtCoverageTable(Writer& w, const CoverageTable* coverage)
 static uint32_t coverageOfGlyphs(Writer& w, uint16_t format, const std::vector<uint16_t>& glyphs)
 {
     Builder b(w.graph);
-    if (format != 2) {
+    if (format != 2 && glyphs.size() <= 0xFFFF) {
         b.u16(1);
         b.u16(static_cast<uint16_t>(glyphs.size()));
         for (uint16_t g : glyphs)
@@ -312,7 +312,7 @@ static uint32_t classDefOfPairs(Writer& w, const std::vector<std::pair<uint16_t,
     }
     uint32_t span = pairs.empty() ? 0 : pairs.back().first - pairs.front().first + 1u;
     Builder b(w.graph);
-    if (!pairs.empty() && span <= 3 * ranges.size()) {
+    if (!pairs.empty() && span <= 3 * ranges.size() && span <= 0xFFFF) {
         b.u16(1);
         b.u16(pairs.front().first);
         b.u16(static_cast<uint16_t>(span));
