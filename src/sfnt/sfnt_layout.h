@@ -749,8 +749,11 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType);
 void SfntFreeAnchorTable(AnchorTable* anchor); // contents only
 
 // ---------------------------------------------------------------------------
-// Writer: encodes a GPOS record. Mode 0 writes each lookup with its own type,
-// mode 1 every lookup as an extension lookup. On entry *length holds the
-// capacity; on success *buffer holds the table and *length its length
-// rounded up to 4.
+// Writer: encodes a GPOS record, identical blocks written once. Mode 0
+// writes each lookup with its own type (7023 when an offset cannot be made
+// to fit); mode 1 turns lookups into extension lookups one at a time where
+// their offsets overflow; mode 2 writes every lookup as an extension lookup.
+// Pair adjustment subtables too large for their own offsets are split in
+// every mode. On entry *length holds the capacity; on success *buffer holds
+// the table and *length its length rounded up to 4.
 SfntResult SfntIntExtGposExtended(int mode, SfntLayout* layout, uint8_t** buffer, uint32_t* length);
