@@ -13,6 +13,7 @@ packages=(
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-noto-cjk
   fonts-terminus-otb  # bitmap-only sfnt fonts for the embedded bitmap tests
   fonts-inter-variable  # a variable TrueType font for the 'fvar' and 'gvar' tests
+  python3-fonttools
 )
 
 missing=()

@@ -618,6 +618,9 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
     if (!raw || !block || !length || (raw->numTables && !raw->records))
         return SFNT_ERR_BAD_DATA;
     uint64_t total = 4 + 8 * uint64_t(raw->numTables);
+    // Encoding records whose subtables come out identical (a Unicode
+    // subtable listed for two platforms) point at one copy of it.
+    std::vector<uint32_t> sameAs(raw->numTables);
     for (uint32_t i = 0; i < raw->numTables; ++i) {
         const SfntCmapRawSubtable& e = raw->records[i];
         uint32_t header = SfntCmapSubtableHeaderSize(e.format);
@@ -625,7 +628,16 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
         if (e.length < header || e.bodySize < e.length - header
             || ((e.format == 0 || e.format == 2 || e.format == 4 || e.format == 6) && e.length > 0xFFFF))
             return SFNT_ERR_BAD_DATA;
-        total += e.length;
+        sameAs[i] = i;
+        for (uint32_t k = 0; k < i && sameAs[i] == i; ++k) {
+            const SfntCmapRawSubtable& o = raw->records[k];
+            uint32_t size = e.length - header;
+            if (sameAs[k] == k && o.format == e.format && o.length == e.length && o.language == e.language
+                && (size == 0 || (e.body && o.body && std::memcmp(o.body, e.body, size) == 0)))
+                sameAs[i] = k;
+        }
+        if (sameAs[i] == i)
+            total += e.length;
     }
     if (total > UINT32_MAX - 4)
         return SFNT_ERR_BAD_DATA;
@@ -635,11 +647,17 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
     SfntPutUShort(0, out);
     SfntPutUShort(raw->numTables, out + 2);
     uint64_t offset = 4 + 8 * uint64_t(raw->numTables);
+    std::vector<uint32_t> written(raw->numTables);
     for (uint32_t i = 0; i < raw->numTables; ++i) {
         const SfntCmapRawSubtable& e = raw->records[i];
         uint8_t* rec = out + 4 + 8 * i;
         SfntPutUShort(e.platformID, rec);
         SfntPutUShort(e.encodingID, rec + 2);
+        if (sameAs[i] != i) {
+            SfntPutULong(written[sameAs[i]], rec + 4);
+            continue;
+        }
+        written[i] = uint32_t(offset);
         SfntPutULong(uint32_t(offset), rec + 4);
         uint8_t* p = out + offset;
         SfntPutUShort(e.format, p);

@@ -519,11 +519,62 @@ SfntResult fillChainPosClassRule(SfntCursor c, ChainPosClassRuleTable* rule)
     return fillChainSubClassRule(c, reinterpret_cast<ChainSubClassRuleTable*>(rule));
 }
 
+namespace {
+
+// Format 1 of context and chained context positioning: coverage, then the
+// offsets of one rule set per covered glyph (0 for none).
+template <class S, class Set>
+SfntResult readRuleFormat1(SfntCursor base, S* s, uint16_t& count, uint16_t*& offsets, Set*& sets,
+                           SfntResult (*readSet)(SfntCursor, Set*))
+{
+    SfntCursor c = base;
+    s->SubstFormat = c.u16();
+    s->CoverageOffset = c.u16();
+    count = c.u16();
+    if (!c.ok()) {
+        count = 0;
+        return SFNT_ERR_BAD_DATA;
+    }
+    s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
+    if (!s->Coverage)
+        return SFNT_ERR_MEMORY;
+    SfntResult r = readU16Array(c, count, offsets);
+    if (r != SFNT_OK)
+        return r;
+    return readAtOffsets(base, count, offsets, sets, readSet, true);
+}
+
+} // namespace
+
 SfntResult fillContextualPositioningSubtable(SfntCursor c, SubTableStruct* sub)
 {
     sub->SubstFormat = c.at(0).u16();
     if (!c.has(2))
         return SFNT_ERR_BAD_DATA;
+    if (sub->SubstFormat == 1) {
+        auto* s = newRecord<ContextPosFormat1Subtable>(sub);
+        return s ? readRuleFormat1(c, s, s->PosRuleSetCount, s->PosRuleSetOffsets, s->PosRuleSets, fillPosClassSet)
+                 : SfntResult(SFNT_ERR_MEMORY);
+    }
+    if (sub->SubstFormat == 3) {
+        auto* s = newRecord<ContextPosFormat3Subtable>(sub);
+        if (!s)
+            return SFNT_ERR_MEMORY;
+        SfntCursor h = c;
+        s->SubstFormat = h.u16();
+        s->GlyphCount = h.u16();
+        s->PosCount = h.u16();
+        if (!h.ok()) {
+            s->GlyphCount = s->PosCount = 0;
+            return SFNT_ERR_BAD_DATA;
+        }
+        SfntResult r = readU16Array(h, s->GlyphCount, s->CoverageOffsets);
+        if (r == SFNT_OK)
+            r = readAtOffsets(c, s->GlyphCount, s->CoverageOffsets, s->Coverages, ExtIntCoverageTable);
+        if (r == SFNT_OK)
+            r = readLookupRecords(h, s->PosCount, s->PosLookupRecords);
+        return r;
+    }
     if (sub->SubstFormat != 2) {
         SfntDiagnostic("<fillContextualPositioningSubtable> Unsupported SubstFormat %d, 2 was expected.\n",
                     sub->SubstFormat);
@@ -542,6 +593,12 @@ SfntResult fillChainedContextualPositioningSubtable(SfntCursor c, SubTableStruct
     if (sub->SubstFormat == 2) {
         auto* s = newRecord<ChainContextPosFormat2Subtable>(sub);
         return s ? readChainContext2(base, reinterpret_cast<ChainContextSubstFormat2Subtable*>(s))
+                 : SfntResult(SFNT_ERR_MEMORY);
+    }
+    if (sub->SubstFormat == 1) {
+        auto* s = newRecord<ChainContextPosFormat1Subtable>(sub);
+        return s ? readRuleFormat1(base, s, s->ChainPosRuleSetCount, s->ChainPosRuleSetOffsets, s->ChainPosRuleSets,
+                                   fillChainPosClassSet)
                  : SfntResult(SFNT_ERR_MEMORY);
     }
     if (sub->SubstFormat == 3) {

@@ -1,84 +1,57 @@
-// Writer of the 'GPOS' table from its layout record. The whole table is laid
-// out in one zero-filled buffer of the caller's capacity, part after part in
-// a fixed order; every offset is the distance between two positions in it and
-// is checked against 16 bits (7023 tells the caller to retry with every
-// lookup written as an extension lookup).
+// Writer of the 'GPOS' table from its layout record.
+//
+// Every part of the table becomes an object of an SfntObjectGraph: identical
+// parts (a pair set many glyphs point at, a coverage or anchor several
+// subtables use, a whole subtable repeated in two lookups) are written once,
+// and the graph lays the objects out so that each 16-bit offset fits. Where
+// it cannot, the writer changes the shape of the table the way font
+// compilers do and lays it out again: in mode 1 it turns the lookup that
+// overflows into an extension lookup (one lookup at a time, only as needed),
+// and it splits a pair adjustment subtable that is too large for its own
+// offsets into several. 7023 remains for what none of this cures; in mode 0
+// no lookup becomes an extension lookup, so the caller can retry in mode 1.
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layout_internal.h"
+#include "sfnt/sfnt_objectgraph.h"
 #include "sfnt/sfnt_diagnostics.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
 
 namespace {
 
-struct Out {
-    uint8_t* data = nullptr;
-    uint64_t capacity = 0;
+typedef SfntObjectGraph::Builder Builder;
+const uint32_t kNone = SfntObjectGraph::kNone;
+
+struct Writer {
+    SfntObjectGraph graph;
     SfntResult status = SFNT_OK;
     uint32_t droppedDevices = 0; // non-zero value-record device offsets written as 0
 
     bool failed() const { return status != SFNT_OK; }
-    void fail(SfntResult s)
+    uint32_t fail(SfntResult s)
     {
         if (status == SFNT_OK)
             status = s;
-    }
-    bool room(uint64_t pos, uint64_t n)
-    {
-        if (pos + n <= capacity)
-            return true;
-        if (status == SFNT_OK)
-            SfntDiagnostic("<SfntIntExtGposExtended> the table needs more than %llu bytes\n",
-                        static_cast<unsigned long long>(capacity));
-        fail(SFNT_ERR_BAD_DATA);
-        return false;
-    }
-    void u16(uint64_t pos, uint16_t v)
-    {
-        if (room(pos, 2))
-            SfntPutUShort(v, data + pos);
-    }
-    void u32(uint64_t pos, uint32_t v)
-    {
-        if (room(pos, 4))
-            SfntPutULong(v, data + pos);
-    }
-    // Writes the 16-bit offset from 'from' to 'to' at 'field'; stores it too.
-    bool offset(uint64_t from, uint64_t field, uint64_t to, uint16_t* store = nullptr)
-    {
-        uint64_t d = to - from;
-        if (to < from || d > 0xFFFF) {
-            fail(SFNT_ERR_OFFSET_OVERFLOW);
-            return false;
-        }
-        u16(field, static_cast<uint16_t>(d));
-        if (store && !failed())
-            *store = static_cast<uint16_t>(d);
-        return !failed();
+        return kNone;
     }
 };
 
-uint64_t writeU16s(Out& o, uint64_t pos, const uint16_t* values, uint32_t n)
-{
-    for (uint32_t i = 0; i < n; ++i)
-        o.u16(pos + 2 * i, values ? values[i] : 0);
-    return pos + 2 * uint64_t(n);
-}
-
-uint64_t writeLookupRecords(Out& o, uint64_t pos, const SubstLookupRecord* records, uint16_t n)
+void writeLookupRecords(Builder& b, const SubstLookupRecord* records, uint16_t n)
 {
     for (uint16_t i = 0; i < n; ++i) {
-        o.u16(pos, records ? records[i].SequenceIndex : 0);
-        o.u16(pos + 2, records ? records[i].LookupListIndex : 0);
-        pos += 4;
+        b.u16(records ? records[i].SequenceIndex : 0);
+        b.u16(records ? records[i].LookupListIndex : 0);
     }
-    return pos;
 }
 
 // The words of a value record. The record does not carry the device tables
 // that bits 0x10 to 0x80 point at, so those offsets are written as 0.
-uint64_t writeValue(Out& o, uint64_t pos, uint16_t valueFormat, const int16_t* values)
+void writeValue(Writer& w, Builder& b, uint16_t valueFormat, const int16_t* values)
 {
     int k = 0;
     for (int i = 0; i < 8; ++i) {
@@ -87,13 +60,29 @@ uint64_t writeValue(Out& o, uint64_t pos, uint16_t valueFormat, const int16_t* v
         int16_t v = values ? values[k] : 0;
         ++k;
         if (i >= 4 && v != 0) {
-            ++o.droppedDevices;
+            ++w.droppedDevices;
             v = 0;
         }
-        o.u16(pos, static_cast<uint16_t>(v));
-        pos += 2;
+        b.u16(static_cast<uint16_t>(v));
     }
-    return pos;
+}
+
+// Glyphs of a coverage in coverage order.
+std::vector<uint16_t> coverageGlyphs(const CoverageTable* c)
+{
+    std::vector<uint16_t> out;
+    if (!c || !c->Data)
+        return out;
+    if (c->CoverageFormat == 1) {
+        auto* f1 = static_cast<const CoverageFormat1Table*>(c->Data);
+        out.assign(f1->GlyphArray, f1->GlyphArray + f1->GlyphCount);
+    } else if (c->CoverageFormat == 2) {
+        auto* f2 = static_cast<const CoverageFormat2Table*>(c->Data);
+        for (uint16_t i = 0; i < f2->RangeCount; ++i)
+            for (uint32_t g = f2->RangeRecords[i].Start; g <= f2->RangeRecords[i].End; ++g)
+                out.push_back(static_cast<uint16_t>(g));
+    }
+    return out;
 }
 
 } // namespace
@@ -101,503 +90,652 @@ uint64_t writeValue(Out& o, uint64_t pos, uint16_t valueFormat, const int16_t* v
 // ---------------------------------------------------------------------------
 // Shared sub-tables
 
-static uint64_t IntExtCoverageTable(Out& o, uint64_t pos, const CoverageTable* coverage)
+static uint32_t IntExtCoverageTable(Writer& w, const CoverageTable* coverage)
 {
     uint16_t format = coverage ? coverage->CoverageFormat : 0;
+    Builder b(w.graph);
     if (format == 1) {
         auto* f1 = static_cast<const CoverageFormat1Table*>(coverage->Data);
         uint16_t n = f1 ? f1->GlyphCount : 0;
-        o.u16(pos, 1);
-        o.u16(pos + 2, n);
-        return writeU16s(o, pos + 4, f1 ? f1->GlyphArray : nullptr, n);
+        b.u16(1);
+        b.u16(n);
+        b.u16s(f1 ? f1->GlyphArray : nullptr, n);
+        return b.finish();
     }
     if (format == 2) {
         auto* f2 = static_cast<const CoverageFormat2Table*>(coverage->Data);
         uint16_t n = f2 ? f2->RangeCount : 0;
-        o.u16(pos, 2);
-        o.u16(pos + 2, n);
-        pos += 4;
+        b.u16(2);
+        b.u16(n);
         for (uint16_t i = 0; i < n; ++i) {
-            o.u16(pos, f2->RangeRecords[i].Start);
-            o.u16(pos + 2, f2->RangeRecords[i].End);
-            o.u16(pos + 4, f2->RangeRecords[i].StartCoverageIndex);
-            pos += 6;
+            b.u16(f2->RangeRecords[i].Start);
+            b.u16(f2->RangeRecords[i].End);
+            b.u16(f2->RangeRecords[i].StartCoverageIndex);
         }
-        return pos;
+        return b.finish();
     }
     SfntDiagnostic("IntExtCoverageTable> ERROR, unsupported CoverageFormat %d\n", format);
-    o.fail(SFNT_ERR_UNSUPPORTED);
-    return pos;
+    return w.fail(SFNT_ERR_UNSUPPORTED);
 }
 
-static uint64_t IntExtClassDefTab(Out& o, uint64_t pos, uint16_t format, const ClassDefTable* classDef)
+// A coverage of the given glyphs for a part of a split subtable, in the
+// format of the coverage it comes from.
+static uint32_t coverageOfGlyphs(Writer& w, uint16_t format, const std::vector<uint16_t>& glyphs)
+{
+    Builder b(w.graph);
+    if (format != 2 && glyphs.size() <= 0xFFFF) {
+        b.u16(1);
+        b.u16(static_cast<uint16_t>(glyphs.size()));
+        for (uint16_t g : glyphs)
+            b.u16(g);
+        return b.finish();
+    }
+    std::vector<RangeRecord> ranges;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (!ranges.empty() && ranges.back().End + 1u == glyphs[i])
+            ranges.back().End = glyphs[i];
+        else
+            ranges.push_back({glyphs[i], glyphs[i], static_cast<uint16_t>(i)});
+    }
+    b.u16(2);
+    b.u16(static_cast<uint16_t>(ranges.size()));
+    for (const RangeRecord& r : ranges) {
+        b.u16(r.Start);
+        b.u16(r.End);
+        b.u16(r.StartCoverageIndex);
+    }
+    return b.finish();
+}
+
+static uint32_t IntExtClassDefTab(Writer& w, uint16_t format, const ClassDefTable* classDef)
 {
     if (format != 1 && format != 2) {
         SfntDiagnostic("<IntExtClassDefTab> Error: unsupported ClassFormat %d\n", format);
-        o.fail(SFNT_ERR_UNSUPPORTED);
-        return pos;
+        return w.fail(SFNT_ERR_UNSUPPORTED);
     }
     bool mismatch = classDef && classDef->ClassFormat != format;
+    Builder b(w.graph);
     if (format == 1) {
         const ClassDefFormat1Table* f1 = classDef && !mismatch ? &classDef->Format1 : nullptr;
         uint16_t n = f1 ? f1->GlyphCount : 0;
-        o.u16(pos, 1);
-        o.u16(pos + 2, f1 ? f1->StartGlyph : 0);
-        o.u16(pos + 4, n);
-        pos = writeU16s(o, pos + 6, f1 ? f1->ClassValueArray : nullptr, n);
+        b.u16(1);
+        b.u16(f1 ? f1->StartGlyph : 0);
+        b.u16(n);
+        b.u16s(f1 ? f1->ClassValueArray : nullptr, n);
     } else {
         const ClassDefFormat2Table* f2 = classDef && !mismatch ? &classDef->Format2 : nullptr;
         uint16_t n = f2 ? f2->ClassRangeCount : 0;
-        o.u16(pos, 2);
-        o.u16(pos + 2, n);
-        pos += 4;
+        b.u16(2);
+        b.u16(n);
         for (uint16_t i = 0; i < n; ++i) {
-            o.u16(pos, f2->ClassRangeRecords[i].Start);
-            o.u16(pos + 2, f2->ClassRangeRecords[i].End);
-            o.u16(pos + 4, f2->ClassRangeRecords[i].Class);
-            pos += 6;
+            b.u16(f2->ClassRangeRecords[i].Start);
+            b.u16(f2->ClassRangeRecords[i].End);
+            b.u16(f2->ClassRangeRecords[i].Class);
         }
     }
+    uint32_t id = b.finish();
     if (mismatch) {
         SfntDiagnostic("<IntExtClassDefTab> Error: format %d != ClassFormat %d !\n", format, classDef->ClassFormat);
-        o.fail(1);
+        w.fail(1);
     }
-    return pos;
+    return id;
 }
 
 // A class definition the subtable cannot do without: one that was never
 // read (format 0, no record) is written as an empty format-2 definition.
-static uint64_t writeRequiredClassDef(Out& o, uint64_t pos, uint16_t format, const ClassDefTable* classDef)
+static uint32_t writeRequiredClassDef(Writer& w, uint16_t format, const ClassDefTable* classDef)
 {
     if (format == 0 && !classDef)
         format = 2;
-    return IntExtClassDefTab(o, pos, format, classDef);
+    return IntExtClassDefTab(w, format, classDef);
 }
 
-static uint64_t IntExtDeviceTable(Out& o, uint64_t pos, const DeviceTable* device)
+// A VariationIndex table of a variable font has the device table's header
+// (outer and inner index in place of the sizes) and no deltas.
+const uint16_t kVariationIndexFormat = 0x8000;
+
+static uint32_t IntExtDeviceTable(Writer& w, const DeviceTable* device)
 {
-    o.u16(pos, device->StartSize);
-    o.u16(pos + 2, device->EndSize);
-    o.u16(pos + 4, device->DeltaFormat);
-    pos += 6;
-    if (device->DeltaFormat > 3) {
+    if (device->DeltaFormat > 3 && device->DeltaFormat != kVariationIndexFormat) {
         SfntDiagnostic("<ExtIntDeviceTable> unexpected DeltaFormat: %d\n", device->DeltaFormat);
-        o.fail(SFNT_ERR_BAD_DATA);
-        return pos;
+        return w.fail(SFNT_ERR_BAD_DATA);
     }
+    Builder b(w.graph);
+    b.u16(device->StartSize);
+    b.u16(device->EndSize);
+    b.u16(device->DeltaFormat);
     // As many words as the record holds for its sizes (none when the range
     // is reversed): never more than were read.
-    uint32_t words = SfntDeviceWordCount(device);
-    return writeU16s(o, pos, device->DeltaValue, words);
+    b.u16s(device->DeltaValue, SfntDeviceWordCount(device));
+    return b.finish();
 }
 
 static bool devicePresent(const DeviceTable* d)
 {
-    return d && (d->StartSize != 0 || d->EndSize != 0);
+    return d && (d->StartSize != 0 || d->EndSize != 0 || d->DeltaFormat != 0);
 }
 
-static uint64_t IntExtAnchorTable(Out& o, uint64_t pos, AnchorTable* anchor)
+static uint32_t IntExtAnchorTable(Writer& w, AnchorTable* anchor)
 {
-    uint64_t start = pos;
-    switch (anchor->AnchorFormat) {
-    case 1:
-        o.u16(pos, 1);
-        o.u16(pos + 2, static_cast<uint16_t>(anchor->XCoordinate));
-        o.u16(pos + 4, static_cast<uint16_t>(anchor->YCoordinate));
-        return pos + 6;
-    case 2:
-        o.u16(pos, 2);
-        o.u16(pos + 2, static_cast<uint16_t>(anchor->XCoordinate));
-        o.u16(pos + 4, static_cast<uint16_t>(anchor->YCoordinate));
-        o.u16(pos + 6, anchor->AnchorPoint);
-        return pos + 8;
-    case 3: {
-        o.u16(pos, 3);
-        o.u16(pos + 2, static_cast<uint16_t>(anchor->XCoordinate));
-        o.u16(pos + 4, static_cast<uint16_t>(anchor->YCoordinate));
-        pos += 10;
-        if (devicePresent(anchor->XDevice)) {
-            o.offset(start, start + 6, pos, &anchor->XDeviceOffset);
-            pos = IntExtDeviceTable(o, pos, anchor->XDevice);
-        } else {
-            anchor->XDeviceOffset = 0;
-        }
-        if (o.failed())
-            return pos;
-        if (devicePresent(anchor->YDevice)) {
-            o.offset(start, start + 8, pos, &anchor->YDeviceOffset);
-            pos = IntExtDeviceTable(o, pos, anchor->YDevice);
-        } else {
-            anchor->YDeviceOffset = 0;
-        }
-        return pos;
-    }
-    default:
+    if (anchor->AnchorFormat < 1 || anchor->AnchorFormat > 3) {
         SfntDiagnostic("<IntExtAnchorTable> unsupported AnchorFormat %d\n", anchor->AnchorFormat);
-        o.fail(SFNT_ERR_UNSUPPORTED);
-        return pos;
+        return w.fail(SFNT_ERR_UNSUPPORTED);
     }
+    uint32_t x = kNone, y = kNone;
+    if (anchor->AnchorFormat == 3) {
+        if (devicePresent(anchor->XDevice))
+            x = IntExtDeviceTable(w, anchor->XDevice);
+        if (!w.failed() && devicePresent(anchor->YDevice))
+            y = IntExtDeviceTable(w, anchor->YDevice);
+        if (w.failed())
+            return kNone;
+    }
+    Builder b(w.graph);
+    b.u16(anchor->AnchorFormat);
+    b.u16(static_cast<uint16_t>(anchor->XCoordinate));
+    b.u16(static_cast<uint16_t>(anchor->YCoordinate));
+    if (anchor->AnchorFormat == 2)
+        b.u16(anchor->AnchorPoint);
+    if (anchor->AnchorFormat == 3) {
+        b.offset16(x);
+        b.offset16(y);
+    }
+    return b.finish();
 }
 
 // ---------------------------------------------------------------------------
-// Subtables by lookup type
+// Subtables by lookup type. A part (index of count) names the share of a
+// split subtable to write; part 0 of 1 is the whole subtable.
 
-static uint64_t IntExtGposLookupTypeSingleAdjustment(Out& o, uint64_t pos, SubTableStruct* sub)
+struct Part {
+    uint32_t index = 0;
+    uint32_t count = 1;
+    bool whole() const { return count == 1; }
+    // [begin, end) of n items that this part takes.
+    uint32_t begin(uint32_t n) const { return uint32_t(uint64_t(n) * index / count); }
+    uint32_t end(uint32_t n) const { return uint32_t(uint64_t(n) * (index + 1) / count); }
+};
+
+static uint32_t IntExtGposLookupTypeSingleAdjustment(Writer& w, SubTableStruct* sub)
 {
     auto* s = static_cast<SinglePosSubtable*>(sub->Data);
-    uint64_t start = pos;
-    if (sub->SubstFormat == 1) {
-        o.u16(pos, 1);
-        o.u16(pos + 4, s->ValueFormat);
-        pos = writeValue(o, pos + 6, s->ValueFormat, s->Values ? s->Values[0] : nullptr);
-    } else if (sub->SubstFormat == 2) {
-        o.u16(pos, 2);
-        o.u16(pos + 4, s->ValueFormat);
-        o.u16(pos + 6, s->ValueCount);
-        pos += 8;
-        for (uint16_t i = 0; i < s->ValueCount; ++i)
-            pos = writeValue(o, pos, s->ValueFormat, s->Values ? s->Values[i] : nullptr);
-    } else {
+    if (sub->SubstFormat != 1 && sub->SubstFormat != 2) {
         SfntDiagnostic("<IntExtGposLookupTypeSingleAdjustment> unsupported format: %d\n", sub->SubstFormat);
-        o.fail(SFNT_ERR_UNSUPPORTED);
-        return pos;
+        return w.fail(SFNT_ERR_UNSUPPORTED);
     }
-    if (!o.offset(start, start + 2, pos, &s->CoverageOffset))
-        return pos;
-    return IntExtCoverageTable(o, pos, s->Coverage);
-}
-
-static uint64_t IntExtGposLookupTypePairAdjustment(Out& o, uint64_t pos, SubTableStruct* sub)
-{
-    uint64_t start = pos;
+    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(sub->SubstFormat);
+    b.offset16(cov);
+    b.u16(s->ValueFormat);
     if (sub->SubstFormat == 1) {
-        auto* s = static_cast<PairPosFormat1Subtable*>(sub->Data);
-        o.u16(pos, 1);
-        o.u16(pos + 4, s->ValueFormat1);
-        o.u16(pos + 6, s->ValueFormat2);
-        o.u16(pos + 8, s->PairSetCount);
-        pos += 10 + 2 * uint64_t(s->PairSetCount);
-        for (uint16_t i = 0; s->PairSets && i < s->PairSetCount && !o.failed(); ++i) {
-            if (!o.offset(start, start + 10 + 2 * i, pos))
-                return pos;
-            const PairSetTable& set = s->PairSets[i];
-            o.u16(pos, set.PairValueCount);
-            pos += 2;
-            for (uint16_t j = 0; set.PairValueRecords && j < set.PairValueCount; ++j) {
-                const PairValueRecord& r = set.PairValueRecords[j];
-                o.u16(pos, r.SecondGlyph);
-                pos = writeValue(o, pos + 2, s->ValueFormat1, r.Value1 ? *r.Value1 : nullptr);
-                pos = writeValue(o, pos, s->ValueFormat2, r.Value2 ? *r.Value2 : nullptr);
-            }
-        }
-        if (o.failed() || !o.offset(start, start + 2, pos, &s->CoverageOffset))
-            return pos;
-        return IntExtCoverageTable(o, pos, s->Coverage);
+        writeValue(w, b, s->ValueFormat, s->Values ? s->Values[0] : nullptr);
+    } else {
+        b.u16(s->ValueCount);
+        for (uint16_t i = 0; i < s->ValueCount; ++i)
+            writeValue(w, b, s->ValueFormat, s->Values ? s->Values[i] : nullptr);
     }
-    if (sub->SubstFormat == 2) {
-        auto* s = static_cast<PairPosFormat2Subtable*>(sub->Data);
-        o.u16(pos, 2);
-        o.u16(pos + 4, s->ValueFormat1);
-        o.u16(pos + 6, s->ValueFormat2);
-        o.u16(pos + 12, s->Class1Count);
-        o.u16(pos + 14, s->Class2Count);
-        pos += 16;
-        for (uint16_t i = 0; i < s->Class1Count; ++i) {
-            const Class2Record* row = s->Class1Records ? s->Class1Records[i] : nullptr;
-            for (uint16_t j = 0; j < s->Class2Count; ++j) {
-                if (s->ValueFormat1)
-                    pos = writeValue(o, pos, s->ValueFormat1, row ? row[j].Value1 : nullptr);
-                if (s->ValueFormat2)
-                    pos = writeValue(o, pos, s->ValueFormat2, row ? row[j].Value2 : nullptr);
-            }
-        }
-        if (o.failed() || !o.offset(start, start + 2, pos, &s->CoverageOffset))
-            return pos;
-        pos = IntExtCoverageTable(o, pos, s->Coverage);
-        if (o.failed() || !o.offset(start, start + 8, pos, &s->ClassDef1Offset))
-            return pos;
-        pos = writeRequiredClassDef(o, pos, s->ClassDef1Format, s->ClassDef1);
-        if (o.status == SFNT_ERR_OFFSET_OVERFLOW || o.status == SFNT_ERR_UNSUPPORTED || o.status == SFNT_ERR_BAD_DATA)
-            return pos;
-        SfntResult keep = o.status; // a format mismatch (1) ends the subtable after its tables
-        o.status = SFNT_OK;
-        if (!o.offset(start, start + 10, pos, &s->ClassDef2Offset))
-            return pos;
-        pos = writeRequiredClassDef(o, pos, s->ClassDef2Format, s->ClassDef2);
-        if (keep != SFNT_OK && o.status == SFNT_OK)
-            o.status = keep;
-        return pos;
+    return b.finish();
+}
+
+// Glyph to class of a class definition record (0 for glyphs it omits).
+static uint16_t classOf(const ClassDefTable* cd, uint16_t format, uint16_t glyph)
+{
+    if (!cd || cd->ClassFormat != format)
+        return 0;
+    if (format == 1) {
+        const ClassDefFormat1Table& f = cd->Format1;
+        if (glyph >= f.StartGlyph && glyph - f.StartGlyph < f.GlyphCount && f.ClassValueArray)
+            return f.ClassValueArray[glyph - f.StartGlyph];
+        return 0;
     }
+    if (format == 2) {
+        const ClassDefFormat2Table& f = cd->Format2;
+        for (uint16_t i = 0; f.ClassRangeRecords && i < f.ClassRangeCount; ++i)
+            if (glyph >= f.ClassRangeRecords[i].Start && glyph <= f.ClassRangeRecords[i].End)
+                return f.ClassRangeRecords[i].Class;
+    }
+    return 0;
+}
+
+// A class definition of the glyph/class pairs given (sorted by glyph), in
+// whichever format is smaller.
+static uint32_t classDefOfPairs(Writer& w, const std::vector<std::pair<uint16_t, uint16_t>>& pairs)
+{
+    std::vector<ClassRangeRecord> ranges;
+    for (const auto& p : pairs) {
+        if (!ranges.empty() && ranges.back().End + 1u == p.first && ranges.back().Class == p.second)
+            ranges.back().End = p.first;
+        else
+            ranges.push_back({p.first, p.first, p.second});
+    }
+    uint32_t span = pairs.empty() ? 0 : pairs.back().first - pairs.front().first + 1u;
+    Builder b(w.graph);
+    if (!pairs.empty() && span <= 3 * ranges.size() && span <= 0xFFFF) {
+        b.u16(1);
+        b.u16(pairs.front().first);
+        b.u16(static_cast<uint16_t>(span));
+        std::vector<uint16_t> values(span, 0);
+        for (const auto& p : pairs)
+            values[p.first - pairs.front().first] = p.second;
+        b.u16s(values.data(), span);
+    } else {
+        b.u16(2);
+        b.u16(static_cast<uint16_t>(ranges.size()));
+        for (const ClassRangeRecord& r : ranges) {
+            b.u16(r.Start);
+            b.u16(r.End);
+            b.u16(r.Class);
+        }
+    }
+    return b.finish();
+}
+
+static uint32_t pairPosFormat1(Writer& w, SubTableStruct* sub, Part part)
+{
+    auto* s = static_cast<PairPosFormat1Subtable*>(sub->Data);
+    uint32_t first = 0, last = s->PairSetCount;
+    uint32_t cov;
+    if (part.whole()) {
+        cov = IntExtCoverageTable(w, s->Coverage);
+    } else {
+        std::vector<uint16_t> glyphs = coverageGlyphs(s->Coverage);
+        uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(glyphs.size()), s->PairSetCount);
+        first = part.begin(n);
+        last = part.end(n);
+        cov = coverageOfGlyphs(w, s->Coverage ? s->Coverage->CoverageFormat : 1,
+                               std::vector<uint16_t>(glyphs.begin() + first, glyphs.begin() + last));
+    }
+    std::vector<uint32_t> sets;
+    for (uint32_t i = first; s->PairSets && i < last && !w.failed(); ++i) {
+        const PairSetTable& set = s->PairSets[i];
+        Builder b(w.graph);
+        b.u16(set.PairValueCount);
+        for (uint16_t j = 0; set.PairValueRecords && j < set.PairValueCount; ++j) {
+            const PairValueRecord& r = set.PairValueRecords[j];
+            b.u16(r.SecondGlyph);
+            writeValue(w, b, s->ValueFormat1, r.Value1 ? *r.Value1 : nullptr);
+            writeValue(w, b, s->ValueFormat2, r.Value2 ? *r.Value2 : nullptr);
+        }
+        sets.push_back(b.finish());
+    }
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(1);
+    b.offset16(cov);
+    b.u16(s->ValueFormat1);
+    b.u16(s->ValueFormat2);
+    b.u16(static_cast<uint16_t>(last - first));
+    for (uint32_t i = 0; i < last - first; ++i)
+        b.offset16(i < sets.size() ? sets[i] : kNone);
+    return b.finish();
+}
+
+static uint32_t pairPosFormat2(Writer& w, SubTableStruct* sub, Part part)
+{
+    auto* s = static_cast<PairPosFormat2Subtable*>(sub->Data);
+    // A part takes a run of first classes; class 0 (covered glyphs outside
+    // the first class definition) stays with the first part, the others
+    // are numbered from 1 within their part.
+    uint32_t c0 = part.begin(s->Class1Count), c1 = part.end(s->Class1Count);
+    uint32_t cov, cd1;
+    if (part.whole()) {
+        cov = IntExtCoverageTable(w, s->Coverage);
+        cd1 = w.failed() ? kNone : writeRequiredClassDef(w, s->ClassDef1Format, s->ClassDef1);
+    } else {
+        std::vector<uint16_t> glyphs, all = coverageGlyphs(s->Coverage);
+        std::vector<std::pair<uint16_t, uint16_t>> classes;
+        for (uint16_t g : all) {
+            uint16_t c = classOf(s->ClassDef1, s->ClassDef1Format, g);
+            if (c < c0 || c >= c1)
+                continue;
+            glyphs.push_back(g);
+            if (c)
+                classes.push_back({g, static_cast<uint16_t>(c0 ? c - c0 + 1 : c)});
+        }
+        std::sort(classes.begin(), classes.end());
+        cov = coverageOfGlyphs(w, s->Coverage ? s->Coverage->CoverageFormat : 1, glyphs);
+        cd1 = classDefOfPairs(w, classes);
+    }
+    if (w.status == SFNT_ERR_OFFSET_OVERFLOW || w.status == SFNT_ERR_UNSUPPORTED || w.status == SFNT_ERR_BAD_DATA)
+        return kNone;
+    SfntResult keep = w.status; // a format mismatch (1) ends the subtable after its tables
+    w.status = SFNT_OK;
+    uint32_t cd2 = writeRequiredClassDef(w, s->ClassDef2Format, s->ClassDef2);
+    if (keep != SFNT_OK && w.status == SFNT_OK)
+        w.status = keep;
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(2);
+    b.offset16(cov);
+    b.u16(s->ValueFormat1);
+    b.u16(s->ValueFormat2);
+    b.offset16(cd1);
+    b.offset16(cd2);
+    uint32_t rows = part.whole() ? s->Class1Count : (c0 ? c1 - c0 + 1 : c1);
+    b.u16(static_cast<uint16_t>(rows));
+    b.u16(s->Class2Count);
+    for (uint32_t r = 0; r < rows; ++r) {
+        // Row 0 of a later part stands for class 0, which it never meets.
+        uint32_t i = part.whole() || !c0 ? r : c0 + r - 1;
+        const Class2Record* row = (part.whole() || !c0 || r) && s->Class1Records ? s->Class1Records[i] : nullptr;
+        for (uint16_t j = 0; j < s->Class2Count; ++j) {
+            if (s->ValueFormat1)
+                writeValue(w, b, s->ValueFormat1, row ? row[j].Value1 : nullptr);
+            if (s->ValueFormat2)
+                writeValue(w, b, s->ValueFormat2, row ? row[j].Value2 : nullptr);
+        }
+    }
+    return b.finish();
+}
+
+static uint32_t IntExtGposLookupTypePairAdjustment(Writer& w, SubTableStruct* sub, Part part)
+{
+    if (sub->SubstFormat == 1)
+        return pairPosFormat1(w, sub, part);
+    if (sub->SubstFormat == 2)
+        return pairPosFormat2(w, sub, part);
     SfntDiagnostic("<IntExtGposLookupTypePairAdjustment> unsupported format: %d\n", sub->SubstFormat);
-    o.fail(SFNT_ERR_UNSUPPORTED);
-    return pos;
+    return w.fail(SFNT_ERR_UNSUPPORTED);
 }
 
-static uint64_t ExtIntGposCursivePosFormat1Subtable(Out& o, uint64_t pos, SubTableStruct* sub)
+static uint32_t ExtIntGposCursivePosFormat1Subtable(Writer& w, SubTableStruct* sub)
 {
-    if (sub->SubstFormat != 1) {
-        o.fail(SFNT_ERR_UNSUPPORTED);
-        return pos;
-    }
+    if (sub->SubstFormat != 1)
+        return w.fail(SFNT_ERR_UNSUPPORTED);
     auto* s = static_cast<CursivePosFormat1Subtable*>(sub->Data);
-    uint64_t start = pos;
-    o.u16(pos, 1);
-    o.u16(pos + 4, s->EntryExitCount);
-    pos += 6 + 4 * uint64_t(s->EntryExitCount);
-    for (uint16_t i = 0; s->EntryExitRecords && i < s->EntryExitCount && !o.failed(); ++i) {
+    uint32_t cov = IntExtCoverageTable(w, &s->Coverage);
+    std::vector<uint32_t> anchors(2 * size_t(s->EntryExitCount), kNone);
+    for (uint16_t i = 0; s->EntryExitRecords && i < s->EntryExitCount && !w.failed(); ++i) {
         EntryExitRecord& r = s->EntryExitRecords[i];
-        uint64_t rec = start + 6 + 4 * uint64_t(i);
-        if (r.EntryAnchorOffset) {
-            if (!o.offset(start, rec, pos, &r.EntryAnchorOffset))
-                return pos;
-            pos = IntExtAnchorTable(o, pos, &r.EntryAnchor);
-        }
-        if (!o.failed() && r.ExitAnchorOffset) {
-            if (!o.offset(start, rec + 2, pos, &r.ExitAnchorOffset))
-                return pos;
-            pos = IntExtAnchorTable(o, pos, &r.ExitAnchor);
-        }
+        if (r.EntryAnchorOffset)
+            anchors[2 * i] = IntExtAnchorTable(w, &r.EntryAnchor);
+        if (!w.failed() && r.ExitAnchorOffset)
+            anchors[2 * i + 1] = IntExtAnchorTable(w, &r.ExitAnchor);
     }
-    if (o.failed() || !o.offset(start, start + 2, pos, &s->CoverageOffset))
-        return pos;
-    return IntExtCoverageTable(o, pos, &s->Coverage);
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(1);
+    b.offset16(cov);
+    b.u16(s->EntryExitCount);
+    for (uint32_t a : anchors)
+        b.offset16(a);
+    return b.finish();
 }
 
-static uint64_t writeMarkArray(Out& o, uint64_t pos, MarkArrayTable* mat)
+static uint32_t writeMarkArray(Writer& w, MarkArrayTable* mat)
 {
-    uint64_t start = pos;
-    o.u16(pos, mat->MarkCount);
-    pos += 2 + 4 * uint64_t(mat->MarkCount);
-    for (uint16_t i = 0; mat->MarkRecords && i < mat->MarkCount && !o.failed(); ++i) {
-        MarkRecord& r = mat->MarkRecords[i];
-        o.u16(start + 2 + 4 * i, r.Class);
-        if (!o.offset(start, start + 4 + 4 * i, pos))
-            return pos;
-        pos = IntExtAnchorTable(o, pos, &r.MarkAnchor);
+    std::vector<uint32_t> anchors;
+    for (uint16_t i = 0; mat->MarkRecords && i < mat->MarkCount && !w.failed(); ++i)
+        anchors.push_back(IntExtAnchorTable(w, &mat->MarkRecords[i].MarkAnchor));
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(mat->MarkCount);
+    for (uint16_t i = 0; i < mat->MarkCount; ++i) {
+        b.u16(mat->MarkRecords ? mat->MarkRecords[i].Class : 0);
+        b.offset16(i < anchors.size() ? anchors[i] : kNone);
     }
-    return pos;
+    return b.finish();
 }
 
-// The part both mark attachment formats share: the header, the mark and
-// second coverages and the mark array, then the offset to the second array
-// (base or ligature), which the caller writes at pos. False when the writing
-// stopped.
-template <class S>
-static bool writeMarkAttachHead(Out& o, uint64_t& pos, uint16_t format, S* s, uint16_t S::*secondCoverageOffset,
-                                CoverageTable* S::*secondCoverage, uint16_t S::*secondArrayOffset)
+// The header both mark attachment formats share, with the array of the
+// second glyphs (bases or ligatures) already written.
+static uint32_t writeMarkAttachHead(Writer& w, uint16_t format, CoverageTable* markCoverage,
+                                    CoverageTable* secondCoverage, uint16_t classCount, MarkArrayTable* mat,
+                                    uint32_t secondArray)
 {
-    uint64_t start = pos;
-    o.u16(pos, format);
-    o.u16(pos + 6, s->ClassCount);
-    pos += 12;
-    if (!o.offset(start, start + 2, pos, &s->MarkCoverageOffset))
-        return false;
-    pos = IntExtCoverageTable(o, pos, s->MarkCoverage);
-    if (o.failed() || !o.offset(start, start + 4, pos, &(s->*secondCoverageOffset)))
-        return false;
-    pos = IntExtCoverageTable(o, pos, s->*secondCoverage);
-    if (o.failed() || !o.offset(start, start + 8, pos, &s->MarkArrayOffset))
-        return false;
-    pos = writeMarkArray(o, pos, &s->MAT);
-    return !o.failed() && o.offset(start, start + 10, pos, &(s->*secondArrayOffset));
+    uint32_t markCov = IntExtCoverageTable(w, markCoverage);
+    uint32_t secondCov = w.failed() ? kNone : IntExtCoverageTable(w, secondCoverage);
+    uint32_t marks = w.failed() ? kNone : writeMarkArray(w, mat);
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(format);
+    b.offset16(markCov);
+    b.offset16(secondCov);
+    b.u16(classCount);
+    b.offset16(marks);
+    b.offset16(secondArray);
+    return b.finish();
 }
 
-static uint64_t IntExtGposLookupTypeMarkToBase(Out& o, uint64_t pos, SubTableStruct* sub)
+static uint32_t IntExtGposLookupTypeMarkToBase(Writer& w, SubTableStruct* sub)
 {
     auto* s = static_cast<MarkBasePosFormat1Subtable*>(sub->Data);
-    if (!writeMarkAttachHead(o, pos, sub->SubstFormat, s, &MarkBasePosFormat1Subtable::BaseCoverageOffset,
-                             &MarkBasePosFormat1Subtable::BaseCoverage, &MarkBasePosFormat1Subtable::BaseArrayOffset))
-        return pos;
-    uint64_t ba = pos;
-    o.u16(pos, s->BAT.BaseCount);
-    pos += 2 + 2 * uint64_t(s->BAT.BaseCount) * s->ClassCount;
-    for (uint16_t i = 0; s->BAT.BaseRecords && i < s->BAT.BaseCount && !o.failed(); ++i) {
+    std::vector<uint32_t> anchors(size_t(s->BAT.BaseCount) * s->ClassCount, kNone);
+    for (uint16_t i = 0; s->BAT.BaseRecords && i < s->BAT.BaseCount && !w.failed(); ++i) {
         BaseAnchorRecord* row = s->BAT.BaseRecords[i];
-        for (uint16_t k = 0; row && k < s->ClassCount && !o.failed(); ++k) {
-            if (!row[k].BaseAnchorOffset)
-                continue;
-            if (!o.offset(ba, ba + 2 + 2 * (uint64_t(i) * s->ClassCount + k), pos))
-                return pos;
-            pos = IntExtAnchorTable(o, pos, &row[k].BaseAnchor);
-        }
+        for (uint16_t k = 0; row && k < s->ClassCount && !w.failed(); ++k)
+            if (row[k].BaseAnchorOffset)
+                anchors[size_t(i) * s->ClassCount + k] = IntExtAnchorTable(w, &row[k].BaseAnchor);
     }
-    return pos;
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(s->BAT.BaseCount);
+    for (uint32_t a : anchors)
+        b.offset16(a);
+    uint32_t bases = b.finish();
+    return writeMarkAttachHead(w, sub->SubstFormat, s->MarkCoverage, s->BaseCoverage, s->ClassCount, &s->MAT, bases);
 }
 
-static uint64_t IntExtGposLookupTypeMarkToLigature(Out& o, uint64_t pos, SubTableStruct* sub)
+static uint32_t IntExtGposLookupTypeMarkToLigature(Writer& w, SubTableStruct* sub)
 {
     auto* s = static_cast<MarkLigPosFormat1Subtable*>(sub->Data);
-    if (!writeMarkAttachHead(o, pos, sub->SubstFormat, s, &MarkLigPosFormat1Subtable::LigatureCoverageOffset,
-                             &MarkLigPosFormat1Subtable::LigatureCoverage,
-                             &MarkLigPosFormat1Subtable::LigatureArrayOffset))
-        return pos;
     LigatureArrayTable& la = s->LArrT;
-    uint64_t arr = pos;
-    o.u16(pos, la.LigCount);
-    pos += 2 + 2 * uint64_t(la.LigCount);
-    // Attach tables first, then all anchors: remember where each table went.
-    uint64_t* attachStart = static_cast<uint64_t*>(std::calloc(la.LigCount ? la.LigCount : 1, sizeof(uint64_t)));
-    if (!attachStart) {
-        o.fail(SFNT_ERR_MEMORY);
-        return pos;
-    }
-    for (uint16_t i = 0; la.LigatureAttaches && i < la.LigCount && !o.failed(); ++i) {
-        if (!o.offset(arr, arr + 2 + 2 * i, pos))
-            break;
-        attachStart[i] = pos;
+    std::vector<uint32_t> attaches;
+    for (uint16_t i = 0; la.LigatureAttaches && i < la.LigCount && !w.failed(); ++i) {
         const LigatureAttachTable& lat = la.LigatureAttaches[i];
-        o.u16(pos, lat.ComponentCount);
-        pos += 2 + 2 * uint64_t(lat.ComponentCount) * s->ClassCount;
-    }
-    for (uint16_t i = 0; la.LigatureAttaches && i < la.LigCount && !o.failed(); ++i) {
-        const LigatureAttachTable& lat = la.LigatureAttaches[i];
-        for (uint16_t j = 0; lat.ComponentRecords && j < lat.ComponentCount && !o.failed(); ++j) {
+        std::vector<uint32_t> anchors(size_t(lat.ComponentCount) * s->ClassCount, kNone);
+        for (uint16_t j = 0; lat.ComponentRecords && j < lat.ComponentCount && !w.failed(); ++j) {
             ComponentRecord& cr = lat.ComponentRecords[j];
-            for (uint16_t k = 0; cr.LigatureAnchorOffsets && k < s->ClassCount && !o.failed(); ++k) {
-                if (!cr.LigatureAnchorOffsets[k])
-                    continue;
-                uint64_t field = attachStart[i] + 2 + 2 * (uint64_t(j) * s->ClassCount + k);
-                if (!o.offset(attachStart[i], field, pos))
-                    break;
-                pos = IntExtAnchorTable(o, pos, &cr.LigatureAnchors[k]);
-            }
+            for (uint16_t k = 0; cr.LigatureAnchorOffsets && k < s->ClassCount && !w.failed(); ++k)
+                if (cr.LigatureAnchorOffsets[k])
+                    anchors[size_t(j) * s->ClassCount + k] = IntExtAnchorTable(w, &cr.LigatureAnchors[k]);
         }
+        Builder b(w.graph);
+        b.u16(lat.ComponentCount);
+        for (uint32_t a : anchors)
+            b.offset16(a);
+        attaches.push_back(b.finish());
     }
-    std::free(attachStart);
-    return pos;
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(la.LigCount);
+    for (uint16_t i = 0; i < la.LigCount; ++i)
+        b.offset16(i < attaches.size() ? attaches[i] : kNone);
+    uint32_t ligatures = b.finish();
+    return writeMarkAttachHead(w, sub->SubstFormat, s->MarkCoverage, s->LigatureCoverage, s->ClassCount, &s->MAT,
+                               ligatures);
 }
 
-// One class set of a context or chained context format 2 subtable: the rule
-// count and offsets, then each rule written by writeRule.
+// One rule set of a context or chained context subtable (format 1 or 2):
+// the rule count and offsets, the rules written by writeRule.
 template <class Rule, class WriteRule>
-static uint64_t writeClassSet(Out& o, uint64_t pos, uint16_t count, uint16_t* offsets, const Rule* rules,
-                              WriteRule writeRule)
+static uint32_t writeRuleSet(Writer& w, uint16_t count, const Rule* rules, WriteRule writeRule)
 {
-    uint64_t setStart = pos;
-    o.u16(pos, count);
-    pos += 2 + 2 * uint64_t(count);
-    for (uint16_t j = 0; rules && offsets && j < count && !o.failed(); ++j) {
-        if (!o.offset(setStart, setStart + 2 + 2 * j, pos, &offsets[j]))
-            return pos;
-        pos = writeRule(o, pos, rules[j]);
+    std::vector<uint32_t> ids;
+    for (uint16_t j = 0; rules && j < count; ++j) {
+        Builder r(w.graph);
+        writeRule(r, rules[j]);
+        ids.push_back(r.finish());
     }
-    return pos;
+    Builder b(w.graph);
+    b.u16(static_cast<uint16_t>(ids.size()));
+    for (uint32_t id : ids)
+        b.offset16(id);
+    return b.finish();
 }
 
-static uint64_t writeClassRule(Out& o, uint64_t pos, const PosClassRuleTable& r)
+static void writeClassRule(Builder& b, const PosClassRuleTable& r)
 {
-    o.u16(pos, r.GlyphCount);
-    o.u16(pos + 2, r.PosCount);
-    pos = writeU16s(o, pos + 4, r.Class, r.GlyphCount ? r.GlyphCount - 1u : 0u);
-    return writeLookupRecords(o, pos, r.PosLookupRecords, r.PosCount);
+    b.u16(r.GlyphCount);
+    b.u16(r.PosCount);
+    b.u16s(r.Class, r.GlyphCount ? r.GlyphCount - 1u : 0u);
+    writeLookupRecords(b, r.PosLookupRecords, r.PosCount);
 }
 
-static uint64_t IntExtGposLookupTypeContextFormat2(Out& o, uint64_t pos, SubTableStruct* sub)
+static void writeChainClassRule(Builder& b, const ChainPosClassRuleTable& r)
+{
+    b.u16(r.BacktrackGlyphCount);
+    b.u16s(r.Backtrack, r.BacktrackGlyphCount);
+    b.u16(r.InputGlyphCount);
+    b.u16s(r.Input, r.InputGlyphCount ? r.InputGlyphCount - 1u : 0u);
+    b.u16(r.LookaheadGlyphCount);
+    b.u16s(r.LookAhead, r.LookaheadGlyphCount);
+    b.u16(r.PosCount);
+    writeLookupRecords(b, r.PosLookupRecords, r.PosCount);
+}
+
+static uint32_t IntExtGposLookupTypeContextFormat1(Writer& w, SubTableStruct* sub)
+{
+    auto* s = static_cast<ContextPosFormat1Subtable*>(sub->Data);
+    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
+    std::vector<uint32_t> ids(s->PosRuleSetCount, kNone);
+    for (uint16_t i = 0; s->PosRuleSets && s->PosRuleSetOffsets && i < s->PosRuleSetCount && !w.failed(); ++i)
+        if (s->PosRuleSetOffsets[i])
+            ids[i] = writeRuleSet(w, s->PosRuleSets[i].PosClassRuleCnt, s->PosRuleSets[i].PosClassRules,
+                                  writeClassRule);
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(1);
+    b.offset16(cov);
+    b.u16(s->PosRuleSetCount);
+    for (uint32_t id : ids)
+        b.offset16(id);
+    return b.finish();
+}
+
+static uint32_t IntExtGposLookupTypeChainedContextFormat1(Writer& w, SubTableStruct* sub)
+{
+    auto* s = static_cast<ChainContextPosFormat1Subtable*>(sub->Data);
+    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
+    std::vector<uint32_t> ids(s->ChainPosRuleSetCount, kNone);
+    for (uint16_t i = 0; s->ChainPosRuleSets && s->ChainPosRuleSetOffsets && i < s->ChainPosRuleSetCount && !w.failed();
+         ++i)
+        if (s->ChainPosRuleSetOffsets[i])
+            ids[i] = writeRuleSet(w, s->ChainPosRuleSets[i].ChainPosClassRuleCnt,
+                                  s->ChainPosRuleSets[i].ChainPosClassRules, writeChainClassRule);
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(1);
+    b.offset16(cov);
+    b.u16(s->ChainPosRuleSetCount);
+    for (uint32_t id : ids)
+        b.offset16(id);
+    return b.finish();
+}
+
+static uint32_t IntExtGposLookupTypeContextFormat2(Writer& w, SubTableStruct* sub)
 {
     auto* s = static_cast<ContextPosFormat2Subtable*>(sub->Data);
-    uint64_t start = pos;
-    o.u16(pos, 2);
-    o.u16(pos + 6, s->PosClassSetCnt);
-    pos += 8 + 2 * uint64_t(s->PosClassSetCnt);
-    if (!o.offset(start, start + 2, pos, &s->CoverageOffset))
-        return pos;
-    pos = IntExtCoverageTable(o, pos, s->Coverage);
-    if (o.failed() || !o.offset(start, start + 4, pos, &s->ClassDefOffset))
-        return pos;
-    pos = writeRequiredClassDef(o, pos, s->ClassDefFormat, s->ClassDef);
-    for (uint16_t i = 0; i < s->PosClassSetCnt && !o.failed(); ++i) {
+    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
+    uint32_t cd = w.failed() ? kNone : writeRequiredClassDef(w, s->ClassDefFormat, s->ClassDef);
+    std::vector<uint32_t> ids(s->PosClassSetCnt, kNone);
+    for (uint16_t i = 0; i < s->PosClassSetCnt && !w.failed(); ++i) {
         if (!s->PosClassSetOffsets || !s->PosClassSetOffsets[i] || !s->pPosClassSetTable)
             continue;
-        if (!o.offset(start, start + 8 + 2 * i, pos, &s->PosClassSetOffsets[i]))
-            return pos;
         PosClassSetTable& set = s->pPosClassSetTable[i];
-        pos = writeClassSet(o, pos, set.PosClassRuleCnt, set.PosClassRuleOffsets, set.PosClassRules, writeClassRule);
+        ids[i] = writeRuleSet(w, set.PosClassRuleCnt, set.PosClassRules, writeClassRule);
     }
-    return pos;
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(2);
+    b.offset16(cov);
+    b.offset16(cd);
+    b.u16(s->PosClassSetCnt);
+    for (uint32_t id : ids)
+        b.offset16(id);
+    return b.finish();
 }
 
-static uint64_t writeChainClassRule(Out& o, uint64_t pos, const ChainPosClassRuleTable& r)
+static uint32_t IntExtGposLookupTypeContextFormat3(Writer& w, SubTableStruct* sub)
 {
-    o.u16(pos, r.BacktrackGlyphCount);
-    pos = writeU16s(o, pos + 2, r.Backtrack, r.BacktrackGlyphCount);
-    o.u16(pos, r.InputGlyphCount);
-    pos = writeU16s(o, pos + 2, r.Input, r.InputGlyphCount ? r.InputGlyphCount - 1u : 0u);
-    o.u16(pos, r.LookaheadGlyphCount);
-    pos = writeU16s(o, pos + 2, r.LookAhead, r.LookaheadGlyphCount);
-    o.u16(pos, r.PosCount);
-    return writeLookupRecords(o, pos + 2, r.PosLookupRecords, r.PosCount);
+    auto* s = static_cast<ContextPosFormat3Subtable*>(sub->Data);
+    std::vector<uint32_t> covs;
+    for (uint16_t i = 0; i < s->GlyphCount && !w.failed(); ++i)
+        covs.push_back(IntExtCoverageTable(w, s->Coverages ? &s->Coverages[i] : nullptr));
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(3);
+    b.u16(s->GlyphCount);
+    b.u16(s->PosCount);
+    for (uint32_t id : covs)
+        b.offset16(id);
+    writeLookupRecords(b, s->PosLookupRecords, s->PosCount);
+    return b.finish();
 }
 
-static uint64_t IntExtGposLookupTypeChainedContextFormat2(Out& o, uint64_t pos, SubTableStruct* sub)
+static uint32_t IntExtGposLookupTypeChainedContextFormat2(Writer& w, SubTableStruct* sub)
 {
     auto* s = static_cast<ChainContextPosFormat2Subtable*>(sub->Data);
-    uint64_t start = pos;
-    o.u16(pos, 2);
-    o.u16(pos + 10, s->ChainPosClassSetCnt);
-    pos += 12 + 2 * uint64_t(s->ChainPosClassSetCnt);
-    if (!o.offset(start, start + 2, pos, &s->CoverageOffset))
-        return pos;
-    pos = IntExtCoverageTable(o, pos, s->Coverage);
+    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
     struct {
         uint16_t format;
         ClassDefTable* classDef;
-        uint16_t* offset;
-        uint64_t field;
-    } defs[3] = {{s->BacktrackClassDefFormat, s->BacktrackClassDef, &s->BacktrackClassDefOffset, start + 4},
-                 {s->InputClassDefFormat, s->InputClassDef, &s->InputClassDefOffset, start + 6},
-                 {s->LookaheadClassDefFormat, s->LookaheadClassDef, &s->LookaheadClassDefOffset, start + 8}};
-    for (auto& d : defs) {
-        if (o.failed())
-            return pos;
-        if (d.format == 0) {
-            *d.offset = 0;
-            continue;
-        }
-        if (!o.offset(start, d.field, pos, d.offset))
-            return pos;
-        pos = IntExtClassDefTab(o, pos, d.format, d.classDef);
-    }
-    for (uint16_t i = 0; i < s->ChainPosClassSetCnt && !o.failed(); ++i) {
+        uint32_t id;
+    } defs[3] = {{s->BacktrackClassDefFormat, s->BacktrackClassDef, kNone},
+                 {s->InputClassDefFormat, s->InputClassDef, kNone},
+                 {s->LookaheadClassDefFormat, s->LookaheadClassDef, kNone}};
+    for (auto& d : defs)
+        if (!w.failed() && d.format != 0)
+            d.id = IntExtClassDefTab(w, d.format, d.classDef);
+    std::vector<uint32_t> ids(s->ChainPosClassSetCnt, kNone);
+    for (uint16_t i = 0; i < s->ChainPosClassSetCnt && !w.failed(); ++i) {
         if (!s->ChainPosClassSetOffsets || !s->ChainPosClassSetOffsets[i] || !s->pChainPosClassSetTable)
             continue;
-        if (!o.offset(start, start + 12 + 2 * i, pos, &s->ChainPosClassSetOffsets[i]))
-            return pos;
         ChainPosClassSetTable& set = s->pChainPosClassSetTable[i];
-        pos = writeClassSet(o, pos, set.ChainPosClassRuleCnt, set.ChainPosClassRuleOffsets, set.ChainPosClassRules,
-                            writeChainClassRule);
+        ids[i] = writeRuleSet(w, set.ChainPosClassRuleCnt, set.ChainPosClassRules, writeChainClassRule);
     }
-    return pos;
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(2);
+    b.offset16(cov);
+    for (auto& d : defs)
+        b.offset16(d.id);
+    b.u16(s->ChainPosClassSetCnt);
+    for (uint32_t id : ids)
+        b.offset16(id);
+    return b.finish();
 }
 
-static uint64_t IntExtGposLookupTypeChainedContextFormat3(Out& o, uint64_t pos, SubTableStruct* sub)
+static uint32_t IntExtGposLookupTypeChainedContextFormat3(Writer& w, SubTableStruct* sub)
 {
     auto* s = static_cast<ChainContextPosFormat3Subtable*>(sub->Data);
-    uint64_t start = pos;
     struct Seq {
         uint16_t count;
-        uint16_t* offsets;
         CoverageTable* coverages;
-        uint64_t field;
-    } seqs[3] = {{s->BacktrackGlyphCount, s->BacktrackCoverageOffsets, s->BacktrackCoverages, 0},
-                 {s->InputGlyphCount, s->InputCoverageOffsets, s->InputCoverages, 0},
-                 {s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverages, 0}};
-    o.u16(pos, 3);
-    pos += 2;
+        std::vector<uint32_t> ids;
+    } seqs[3] = {{s->BacktrackGlyphCount, s->BacktrackCoverages, {}},
+                 {s->InputGlyphCount, s->InputCoverages, {}},
+                 {s->LookaheadGlyphCount, s->LookaheadCoverages, {}}};
+    for (Seq& q : seqs)
+        for (uint16_t i = 0; i < q.count && !w.failed(); ++i)
+            q.ids.push_back(IntExtCoverageTable(w, q.coverages ? &q.coverages[i] : nullptr));
+    if (w.failed())
+        return kNone;
+    Builder b(w.graph);
+    b.u16(3);
     for (Seq& q : seqs) {
-        o.u16(pos, q.count);
-        q.field = pos + 2;
-        pos += 2 + 2 * uint64_t(q.count);
+        b.u16(q.count);
+        for (uint32_t id : q.ids)
+            b.offset16(id);
     }
-    o.u16(pos, s->PosCount);
-    pos = writeLookupRecords(o, pos + 2, s->PosLookupRecords, s->PosCount);
-    for (Seq& q : seqs) {
-        for (uint16_t i = 0; i < q.count && !o.failed(); ++i) {
-            if (!o.offset(start, q.field + 2 * i, pos, q.offsets ? &q.offsets[i] : nullptr))
-                return pos;
-            pos = IntExtCoverageTable(o, pos, q.coverages ? &q.coverages[i] : nullptr);
-        }
-    }
-    return pos;
+    b.u16(s->PosCount);
+    writeLookupRecords(b, s->PosLookupRecords, s->PosCount);
+    return b.finish();
 }
 
 // ---------------------------------------------------------------------------
@@ -618,52 +756,55 @@ const char* badStatusLine(uint16_t type)
     }
 }
 
-// Writes one subtable of the given (non-extension) type.
-uint64_t writeSubtable(Out& o, uint64_t pos, uint16_t type, SubTableStruct* sub, bool inExtension)
+// Writes one subtable (or one part of it) of the given non-extension type.
+uint32_t writeSubtable(Writer& w, uint16_t type, SubTableStruct* sub, bool inExtension, Part part)
 {
     if (type >= 1 && type <= 6 && !sub->Data) {
-        o.fail(SFNT_ERR_UNSUPPORTED);
-        SfntDiagnostic(badStatusLine(type), o.status);
-        return pos;
+        w.fail(SFNT_ERR_UNSUPPORTED);
+        SfntDiagnostic(badStatusLine(type), w.status);
+        return kNone;
     }
+    uint32_t id = kNone;
     switch (type) {
-    case 1: pos = IntExtGposLookupTypeSingleAdjustment(o, pos, sub); break;
-    case 2: pos = IntExtGposLookupTypePairAdjustment(o, pos, sub); break;
-    case 3: pos = ExtIntGposCursivePosFormat1Subtable(o, pos, sub); break;
+    case 1: id = IntExtGposLookupTypeSingleAdjustment(w, sub); break;
+    case 2: id = IntExtGposLookupTypePairAdjustment(w, sub, part); break;
+    case 3: id = ExtIntGposCursivePosFormat1Subtable(w, sub); break;
     case 4:
-    case 6: pos = IntExtGposLookupTypeMarkToBase(o, pos, sub); break;
-    case 5: pos = IntExtGposLookupTypeMarkToLigature(o, pos, sub); break;
+    case 6: id = IntExtGposLookupTypeMarkToBase(w, sub); break;
+    case 5: id = IntExtGposLookupTypeMarkToLigature(w, sub); break;
     case 7:
-        if (sub->SubstFormat != 2 || !sub->Data) {
-            SfntDiagnostic("<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING other than format 2: %d\n",
-                        sub->SubstFormat);
-            o.fail(SFNT_ERR_UNSUPPORTED);
-            return pos;
-        }
-        return IntExtGposLookupTypeContextFormat2(o, pos, sub);
-    case 8:
+        if (sub->Data && sub->SubstFormat == 1)
+            return IntExtGposLookupTypeContextFormat1(w, sub);
         if (sub->Data && sub->SubstFormat == 2)
-            return IntExtGposLookupTypeChainedContextFormat2(o, pos, sub);
+            return IntExtGposLookupTypeContextFormat2(w, sub);
         if (sub->Data && sub->SubstFormat == 3)
-            return IntExtGposLookupTypeChainedContextFormat3(o, pos, sub);
+            return IntExtGposLookupTypeContextFormat3(w, sub);
+        SfntDiagnostic("<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING other than format 2: %d\n",
+                    sub->SubstFormat);
+        return w.fail(SFNT_ERR_UNSUPPORTED);
+    case 8:
+        if (sub->Data && sub->SubstFormat == 1)
+            return IntExtGposLookupTypeChainedContextFormat1(w, sub);
+        if (sub->Data && sub->SubstFormat == 2)
+            return IntExtGposLookupTypeChainedContextFormat2(w, sub);
+        if (sub->Data && sub->SubstFormat == 3)
+            return IntExtGposLookupTypeChainedContextFormat3(w, sub);
         SfntDiagnostic(inExtension ? "<SfntIntExtGposExtended> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 2 or 3, found %d\n"
                                 : "<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 2 or 3, found %d\n",
                     sub->SubstFormat);
-        o.fail(SFNT_ERR_UNSUPPORTED);
-        return pos;
+        return w.fail(SFNT_ERR_UNSUPPORTED);
     default:
         SfntDiagnostic("<SfntIntExtGpos> ERROR: cannot convert LookupType %d\n", type);
-        o.fail(SFNT_ERR_UNSUPPORTED);
-        return pos;
+        return w.fail(SFNT_ERR_UNSUPPORTED);
     }
-    if (o.failed())
-        SfntDiagnostic(badStatusLine(type), o.status);
-    return pos;
+    if (w.failed())
+        SfntDiagnostic(badStatusLine(type), w.status);
+    return id;
 }
 
 // The entry and type actually written for a subtable of a lookup: an
 // extension entry yields its wrapped subtable. Null after a failure.
-SubTableStruct* innerSubtable(Out& o, uint16_t lookupType, SubTableStruct* sub, uint16_t* type)
+SubTableStruct* innerSubtable(Writer& w, uint16_t lookupType, SubTableStruct* sub, uint16_t* type)
 {
     *type = lookupType;
     if (lookupType != GPOS_LOOKUP_EXTENSION)
@@ -671,78 +812,178 @@ SubTableStruct* innerSubtable(Out& o, uint16_t lookupType, SubTableStruct* sub, 
     auto* ext = static_cast<ExtensionFormat1Subtable*>(sub->Data);
     if (sub->SubstFormat != 1 || !ext) {
         SfntDiagnostic("<SfntIntExtGposExtended> unexpected: pSubTabStr->SubstFormat != 1 (got %d)\n", sub->SubstFormat);
-        o.fail(SFNT_ERR_UNSUPPORTED);
+        w.fail(SFNT_ERR_UNSUPPORTED);
         return nullptr;
     }
     if (ext->ExtensionLookupType == 0 || ext->ExtensionLookupType > 8 || !ext->Inner) {
         SfntDiagnostic("<SfntIntExtGsubExtended> ERROR: cannot convert extended LookupType %d\n", ext->ExtensionLookupType);
-        o.fail(SFNT_ERR_UNSUPPORTED);
+        w.fail(SFNT_ERR_UNSUPPORTED);
         return nullptr;
     }
     *type = ext->ExtensionLookupType;
     return ext->Inner;
 }
 
-uint64_t writeLangSys(Out& o, uint64_t pos, const LangSysTable& ls)
+uint32_t writeLangSys(Writer& w, const LangSysTable& ls)
 {
-    o.u16(pos, ls.LookupOrder);
-    o.u16(pos + 2, ls.ReqFeatureIndex);
-    o.u16(pos + 4, ls.FeatureCount);
-    return writeU16s(o, pos + 6, ls.FeatureIndex, ls.FeatureCount);
+    Builder b(w.graph);
+    b.u16(ls.LookupOrder);
+    b.u16(ls.ReqFeatureIndex);
+    b.u16(ls.FeatureCount);
+    b.u16s(ls.FeatureIndex, ls.FeatureCount);
+    return b.finish();
 }
 
-uint64_t writeScriptList(Out& o, uint64_t pos, ScriptListTable& sl)
+uint32_t writeScriptList(Writer& w, ScriptListTable& sl)
 {
-    uint64_t start = pos;
-    o.u16(pos, sl.ScriptCount);
-    pos += 2 + 6 * uint64_t(sl.ScriptCount);
-    for (uint16_t i = 0; sl.ScriptRecords && i < sl.ScriptCount && !o.failed(); ++i) {
-        ScriptRecord& sr = sl.ScriptRecords[i];
-        o.u32(start + 2 + 6 * i, sr.ScriptTag);
-        if (!o.offset(start, start + 6 + 6 * i, pos, &sr.ScriptOffset))
-            return pos;
-        ScriptTable& s = sr.Script;
-        uint64_t sstart = pos;
-        o.u16(pos + 2, s.LangSysCount);
-        pos += 4 + 6 * uint64_t(s.LangSysCount);
-        for (uint16_t j = 0; s.LangSysRecords && j < s.LangSysCount && !o.failed(); ++j) {
-            LangSysRecord& lr = s.LangSysRecords[j];
-            o.u32(sstart + 4 + 6 * j, lr.LangSysTag);
-            if (!o.offset(sstart, sstart + 8 + 6 * j, pos, &lr.LangSysOffset))
-                return pos;
-            pos = writeLangSys(o, pos, lr.LangSys);
+    std::vector<uint32_t> scripts;
+    for (uint16_t i = 0; i < sl.ScriptCount; ++i) {
+        ScriptTable& s = sl.ScriptRecords[i].Script;
+        std::vector<uint32_t> langs;
+        for (uint16_t j = 0; s.LangSysRecords && j < s.LangSysCount; ++j)
+            langs.push_back(writeLangSys(w, s.LangSysRecords[j].LangSys));
+        uint32_t def = s.DefaultLangSysOffset ? writeLangSys(w, s.DefaultLangSys) : kNone;
+        Builder b(w.graph);
+        b.offset16(def);
+        b.u16(s.LangSysCount);
+        for (uint16_t j = 0; j < s.LangSysCount; ++j) {
+            b.u32(s.LangSysRecords ? s.LangSysRecords[j].LangSysTag : 0);
+            b.offset16(j < langs.size() ? langs[j] : kNone);
         }
-        if (!o.failed() && s.DefaultLangSysOffset) {
-            if (!o.offset(sstart, sstart, pos, &s.DefaultLangSysOffset))
-                return pos;
-            pos = writeLangSys(o, pos, s.DefaultLangSys);
-        }
+        scripts.push_back(b.finish());
     }
-    return pos;
+    Builder b(w.graph);
+    b.u16(sl.ScriptCount);
+    for (uint16_t i = 0; i < sl.ScriptCount; ++i) {
+        b.u32(sl.ScriptRecords[i].ScriptTag);
+        b.offset16(scripts[i]);
+    }
+    // The three lists keep places of their own even when they look alike
+    // (empty lists).
+    return b.finish(false);
 }
 
-uint64_t writeFeatureList(Out& o, uint64_t pos, FeatureListTable& fl)
+// The parameter block of a feature, written the way the OpenType
+// specification has it: at its offset from the feature table.
+uint32_t writeFeatureParams(Writer& w, const FeatureParamsTable* p)
 {
-    uint64_t start = pos;
-    o.u16(pos, fl.FeatureCount);
-    pos += 2 + 6 * uint64_t(fl.FeatureCount);
+    Builder b(w.graph);
+    switch (p->Kind) {
+    case FEATURE_PARAMS_SIZE:
+        b.u16(p->DesignSize);
+        b.u16(p->SubfamilyIdentifier);
+        b.u16(p->SubfamilyNameID);
+        b.u16(p->RangeStart);
+        b.u16(p->RangeEnd);
+        break;
+    case FEATURE_PARAMS_STYLISTIC_SET:
+        b.u16(p->Version);
+        b.u16(p->UINameID);
+        break;
+    case FEATURE_PARAMS_CHARACTER_VARIANT:
+        b.u16(p->Version);
+        b.u16(p->UINameID);
+        b.u16(p->TooltipTextNameID);
+        b.u16(p->SampleTextNameID);
+        b.u16(p->NumNamedParameters);
+        b.u16(p->FirstParamUILabelNameID);
+        b.u16(p->CharCount);
+        for (uint16_t i = 0; p->Characters && i < p->CharCount; ++i)
+            b.u24(p->Characters[i]);
+        break;
+    default:
+        return kNone;
+    }
+    return b.finish();
+}
+
+uint32_t writeFeatureList(Writer& w, FeatureListTable& fl)
+{
+    std::vector<uint32_t> features;
     uint32_t droppedParams = 0;
-    for (uint16_t i = 0; fl.FeatureRecords && i < fl.FeatureCount && !o.failed(); ++i) {
-        FeatureRecord& fr = fl.FeatureRecords[i];
-        o.u32(start + 2 + 6 * i, fr.FeatureTag);
-        if (!o.offset(start, start + 6 + 6 * i, pos, &fr.FeatureOffset))
-            return pos;
-        // The parameter block is not carried by the record: an offset to it
-        // would point at whatever now lies there.
-        if (fr.Feature.FeatureParams)
+    for (uint16_t i = 0; i < fl.FeatureCount; ++i) {
+        FeatureTable& f = fl.FeatureRecords[i].Feature;
+        uint32_t params = f.Params ? writeFeatureParams(w, f.Params) : kNone;
+        // A block of a feature that carries none (or one that could not be
+        // read) is not in the record: an offset to it would point at
+        // whatever now lies there.
+        if (f.FeatureParams && params == kNone)
             ++droppedParams;
-        o.u16(pos, 0);
-        o.u16(pos + 2, fr.Feature.LookupCount);
-        pos = writeU16s(o, pos + 4, fr.Feature.LookupListIndex, fr.Feature.LookupCount);
+        Builder b(w.graph);
+        b.offset16(params);
+        b.u16(f.LookupCount);
+        b.u16s(f.LookupListIndex, f.LookupCount);
+        features.push_back(b.finish());
     }
     if (droppedParams)
-        SfntDiagnostic("<SfntIntExtGposExtended> WARNING: %u feature parameter offsets written as 0\n", droppedParams);
-    return pos;
+        SfntDiagnostic("<SfntIntExtGposExtended> WARNING: %u unknown feature parameter offsets written as 0\n",
+                    droppedParams);
+    Builder b(w.graph);
+    b.u16(fl.FeatureCount);
+    for (uint16_t i = 0; i < fl.FeatureCount; ++i) {
+        b.u32(fl.FeatureRecords[i].FeatureTag);
+        b.offset16(features[i]);
+    }
+    return b.finish(false);
+}
+
+// One written subtable (or the parts it was split into) and where it is in
+// the record.
+struct SubtableEntry {
+    uint16_t type = 0; // the type written (the wrapped one for an extension)
+    SubTableStruct* sub = nullptr;
+    uint32_t parts = 1;
+    std::vector<uint32_t> roots;
+};
+
+bool splittable(const SubtableEntry& e)
+{
+    if (e.type != GPOS_LOOKUP_PAIR || !e.sub->Data)
+        return false;
+    if (e.sub->SubstFormat == 1) {
+        auto* s = static_cast<const PairPosFormat1Subtable*>(e.sub->Data);
+        return e.parts < s->PairSetCount;
+    }
+    auto* s = static_cast<const PairPosFormat2Subtable*>(e.sub->Data);
+    return e.sub->SubstFormat == 2 && e.parts < s->Class1Count;
+}
+
+void buildEntry(Writer& w, SubtableEntry& e, bool inExtension)
+{
+    e.roots.clear();
+    for (uint32_t k = 0; k < e.parts && !w.failed(); ++k)
+        e.roots.push_back(writeSubtable(w, e.type, e.sub, inExtension, Part{k, e.parts}));
+}
+
+// Stores the offsets of the script, feature and lookup lists of the written
+// table back into the record, so that they match the bytes. Offsets inside
+// subtables are not stored: a subtable may have been split or shared.
+void storeListOffsets(SfntLayout* l, const std::vector<uint8_t>& t)
+{
+    auto at = [&t](uint64_t pos) -> uint16_t {
+        return pos + 2 <= t.size() ? static_cast<uint16_t>((t[pos] << 8) | t[pos + 1]) : 0;
+    };
+    l->ScriptListOffset = at(4);
+    l->FeatureListOffset = at(6);
+    l->LookupListOffset = at(8);
+    ScriptListTable& sl = l->ScriptList;
+    for (uint16_t i = 0; i < sl.ScriptCount; ++i) {
+        ScriptRecord& sr = sl.ScriptRecords[i];
+        sr.ScriptOffset = at(l->ScriptListOffset + 6 + 6 * i);
+        uint64_t script = uint64_t(l->ScriptListOffset) + sr.ScriptOffset;
+        if (sr.Script.DefaultLangSysOffset)
+            sr.Script.DefaultLangSysOffset = at(script);
+        for (uint16_t j = 0; sr.Script.LangSysRecords && j < sr.Script.LangSysCount; ++j)
+            sr.Script.LangSysRecords[j].LangSysOffset = at(script + 8 + 6 * j);
+    }
+    FeatureListTable& fl = l->FeatureList;
+    for (uint16_t i = 0; i < fl.FeatureCount; ++i) {
+        FeatureRecord& fr = fl.FeatureRecords[i];
+        fr.FeatureOffset = at(l->FeatureListOffset + 6 + 6 * i);
+        fr.Feature.FeatureParams = at(uint64_t(l->FeatureListOffset) + fr.FeatureOffset);
+    }
+    for (uint16_t i = 0; l->LookupList.LookupOffsets && i < l->LookupList.LookupCount; ++i)
+        l->LookupList.LookupOffsets[i] = at(l->LookupListOffset + 2 + 2 * i);
 }
 
 } // namespace
@@ -757,29 +998,7 @@ SfntResult SfntIntExtGposExtended(int mode, SfntLayout* layout, uint8_t** buffer
     uint64_t capacity = SfntPad4(*length);
     if (capacity > 0x7FFFFFFC)
         return SFNT_ERR_BAD_DATA;
-    Out o;
-    o.capacity = capacity;
-    o.data = static_cast<uint8_t*>(zebmalloc(static_cast<int32_t>(capacity)));
-    if (!o.data) {
-        *length = 0;
-        return SFNT_ERR_MEMORY;
-    }
-    bool extended = mode == 1;
-
-    // Header and lists.
-    o.u32(0, layout->Version);
-    uint64_t pos = 10;
-    o.offset(0, 4, pos, &layout->ScriptListOffset);
-    if (!o.failed())
-        pos = writeScriptList(o, pos, layout->ScriptList);
-    if (!o.failed() && o.offset(0, 6, pos, &layout->FeatureListOffset))
-        pos = writeFeatureList(o, pos, layout->FeatureList);
     LookupListTable& ll = layout->LookupList;
-    uint64_t listStart = pos;
-    if (!o.failed() && o.offset(0, 8, pos, &layout->LookupListOffset)) {
-        o.u16(pos, ll.LookupCount);
-        pos += 2 + 2 * uint64_t(ll.LookupCount);
-    }
 
     // A count without its array cannot be written.
     bool arraysMissing = (ll.LookupCount && !ll.Lookups)
@@ -788,65 +1007,138 @@ SfntResult SfntIntExtGposExtended(int mode, SfntLayout* layout, uint8_t** buffer
     for (uint16_t i = 0; !arraysMissing && i < ll.LookupCount; ++i)
         arraysMissing = ll.Lookups[i].SubTableCount && !ll.Lookups[i].SubTables;
     if (arraysMissing)
-        o.fail(SFNT_ERR_BAD_DATA);
+        return SFNT_ERR_BAD_DATA;
 
-    // Room for all lookup tables (with their extension subtables in mode 1).
-    uint64_t lookupsSize = 0;
-    for (uint16_t i = 0; i < ll.LookupCount && !o.failed(); ++i) {
-        const LookupTable& lk = ll.Lookups[i];
-        if (!extended && lk.LookupType == GPOS_LOOKUP_EXTENSION) {
-            o.fail(SFNT_ERR_OFFSET_OVERFLOW);
-            break;
-        }
-        uint64_t header = 6 + 2 * uint64_t(lk.SubTableCount);
-        if (lk.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET)
-            header += 2;
-        lookupsSize += header + (extended ? 8 * uint64_t(lk.SubTableCount) : 0);
+    // Lookups already of type 9 stay extension lookups; in mode 0 they
+    // cannot be written.
+    std::vector<bool> promoted(ll.LookupCount, mode == 2);
+    for (uint16_t i = 0; i < ll.LookupCount; ++i) {
+        if (ll.Lookups[i].LookupType != GPOS_LOOKUP_EXTENSION)
+            continue;
+        if (mode == 0)
+            return SFNT_ERR_OFFSET_OVERFLOW;
+        promoted[i] = true;
     }
-    uint64_t lookupPos = pos;
-    uint64_t subPos = pos + lookupsSize;
-    for (uint16_t i = 0; i < ll.LookupCount && !o.failed(); ++i) {
+
+    Writer w;
+    uint32_t scripts = writeScriptList(w, layout->ScriptList);
+    uint32_t features = writeFeatureList(w, layout->FeatureList);
+    std::vector<std::vector<SubtableEntry>> entries(ll.LookupCount);
+    for (uint16_t i = 0; i < ll.LookupCount && !w.failed(); ++i) {
         LookupTable& lk = ll.Lookups[i];
-        uint64_t lstart = lookupPos;
-        if (!o.offset(listStart, listStart + 2 + 2 * i, lstart, ll.LookupOffsets ? &ll.LookupOffsets[i] : nullptr))
-            break;
-        o.u16(lstart, extended ? uint16_t(GPOS_LOOKUP_EXTENSION) : lk.LookupType);
-        o.u16(lstart + 2, lk.LookupFlag);
-        o.u16(lstart + 4, lk.SubTableCount);
-        uint64_t header = 6 + 2 * uint64_t(lk.SubTableCount);
-        if (lk.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) {
-            o.u16(lstart + header, lk.MarkFilteringSet);
-            header += 2;
-        }
-        lookupPos = lstart + header + (extended ? 8 * uint64_t(lk.SubTableCount) : 0);
-        for (uint16_t j = 0; j < lk.SubTableCount && !o.failed(); ++j) {
-            SubTableStruct* sub = &lk.SubTables[j];
-            uint16_t type = 0;
-            SubTableStruct* inner = innerSubtable(o, lk.LookupType, sub, &type);
-            if (!inner)
+        for (uint16_t j = 0; j < lk.SubTableCount && !w.failed(); ++j) {
+            SubtableEntry e;
+            e.sub = innerSubtable(w, lk.LookupType, &lk.SubTables[j], &e.type);
+            if (!e.sub)
                 break;
-            if (extended) {
-                uint64_t ext = lstart + header + 8 * uint64_t(j);
-                if (!o.offset(lstart, lstart + 6 + 2 * j, ext))
-                    break;
-                o.u16(ext, 1);
-                o.u16(ext + 2, type);
-                o.u32(ext + 4, static_cast<uint32_t>(subPos - ext));
-            } else if (!o.offset(lstart, lstart + 6 + 2 * j, subPos)) {
-                break;
-            }
-            subPos = writeSubtable(o, subPos, type, inner, lk.LookupType == GPOS_LOOKUP_EXTENSION);
+            buildEntry(w, e, lk.LookupType == GPOS_LOOKUP_EXTENSION);
+            entries[i].push_back(std::move(e));
         }
     }
-    if (o.droppedDevices)
+    if (w.droppedDevices)
         SfntDiagnostic("<SfntIntExtGposExtended> WARNING: %u device table offsets of value records written as 0\n",
-                    o.droppedDevices);
-    if (o.failed()) {
-        std::free(o.data);
-        return o.status;
+                    w.droppedDevices);
+    if (w.failed())
+        return w.status;
+
+    // Lay the table out; reshape it where an offset overflows, until it fits
+    // or nothing is left to change.
+    std::vector<uint8_t> out;
+    for (;;) {
+        std::vector<uint32_t> lookups;
+        std::map<uint32_t, std::pair<uint16_t, uint16_t>> owner; // subtable root -> lookup, entry
+        for (uint16_t i = 0; i < ll.LookupCount; ++i) {
+            LookupTable& lk = ll.Lookups[i];
+            std::vector<uint32_t> targets;
+            for (uint16_t j = 0; j < entries[i].size(); ++j) {
+                for (uint32_t root : entries[i][j].roots) {
+                    owner.emplace(root, std::make_pair(i, j));
+                    if (!promoted[i]) {
+                        targets.push_back(root);
+                        continue;
+                    }
+                    Builder ext(w.graph);
+                    ext.u16(1);
+                    ext.u16(entries[i][j].type);
+                    ext.offset32(root);
+                    targets.push_back(ext.finish());
+                }
+            }
+            Builder b(w.graph);
+            uint16_t type = lk.LookupType;
+            if (promoted[i])
+                type = GPOS_LOOKUP_EXTENSION;
+            else if (!entries[i].empty())
+                type = entries[i][0].type;
+            b.u16(type);
+            b.u16(lk.LookupFlag);
+            b.u16(static_cast<uint16_t>(targets.size()));
+            for (uint32_t t : targets)
+                b.offset16(t, !promoted[i]);
+            if (lk.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET)
+                b.u16(lk.MarkFilteringSet);
+            lookups.push_back(b.finish());
+        }
+        Builder list(w.graph);
+        list.u16(ll.LookupCount);
+        for (uint32_t id : lookups)
+            list.offset16(id);
+        uint32_t lookupList = list.finish(false);
+        Builder head(w.graph);
+        head.u32(layout->Version);
+        head.offset16(scripts);
+        head.offset16(features);
+        head.offset16(lookupList);
+        uint32_t root = head.finish();
+
+        SfntObjectGraph::Overflow ov;
+        if (w.graph.layout(root, capacity, out, &ov))
+            break;
+        if (ov.holder == kNone) {
+            SfntDiagnostic("<SfntIntExtGposExtended> the table needs more than %llu bytes\n",
+                        static_cast<unsigned long long>(capacity));
+            return SFNT_ERR_BAD_DATA;
+        }
+        // The subtable the overflow lies in: the group it belongs to in the
+        // main space, or the space of an extension subtable.
+        // A lookup too far from its subtable becomes an extension lookup.
+        auto lk = std::find(lookups.begin(), lookups.end(), ov.holder);
+        if (lk != lookups.end()) {
+            size_t i = static_cast<size_t>(lk - lookups.begin());
+            if (mode == 0 || promoted[i])
+                return SFNT_ERR_OFFSET_OVERFLOW;
+            promoted[i] = true;
+            continue;
+        }
+        auto it = owner.find(ov.space == root ? ov.group : ov.space);
+        if (it == owner.end())
+            return SFNT_ERR_OFFSET_OVERFLOW;
+        uint16_t i = it->second.first;
+        SubtableEntry& e = entries[i][it->second.second];
+        if (!promoted[i] && mode != 0) {
+            promoted[i] = true;
+            continue;
+        }
+        if (!splittable(e))
+            return SFNT_ERR_OFFSET_OVERFLOW;
+        e.parts = std::min<uint32_t>(2 * e.parts, e.sub->SubstFormat == 1
+                                                      ? static_cast<PairPosFormat1Subtable*>(e.sub->Data)->PairSetCount
+                                                      : static_cast<PairPosFormat2Subtable*>(e.sub->Data)->Class1Count);
+        buildEntry(w, e, false);
+        if (w.failed())
+            return w.status;
     }
-    uint64_t end = ll.LookupCount ? subPos : pos;
-    *buffer = o.data;
-    *length = static_cast<uint32_t>(SfntPad4(end));
+
+    uint64_t padded = SfntPad4(out.size());
+    auto* data = static_cast<uint8_t*>(zebmalloc(static_cast<int32_t>(padded ? padded : 4)));
+    if (!data) {
+        *length = 0;
+        return SFNT_ERR_MEMORY;
+    }
+    if (!out.empty())
+        std::memcpy(data, out.data(), out.size());
+    storeListOffsets(layout, out);
+    *buffer = data;
+    *length = static_cast<uint32_t>(padded);
     return SFNT_OK;
 }

@@ -106,10 +106,110 @@ SfntResult fillLangSysTable(SfntCursor c, LangSysTable* langSys)
     return readU16Array(c, langSys->FeatureCount, langSys->FeatureIndex);
 }
 
+uint16_t SfntFeatureParamsKind(uint32_t tag)
+{
+    auto digit = [](uint32_t ch) { return ch >= '0' && ch <= '9'; };
+    if (tag == 0x73697A65) // 'size'
+        return FEATURE_PARAMS_SIZE;
+    bool twoDigits = digit((tag >> 8) & 0xFF) && digit(tag & 0xFF);
+    if ((tag >> 16) == 0x7373 && twoDigits) // 'ss01' to 'ss20'
+        return FEATURE_PARAMS_STYLISTIC_SET;
+    if ((tag >> 16) == 0x6376 && twoDigits) // 'cv01' to 'cv99'
+        return FEATURE_PARAMS_CHARACTER_VARIANT;
+    return 0;
+}
+
+namespace {
+
+// 'size' parameters that make sense: a design size, and either no subfamily
+// at all or a range holding the design size with a name from the font's own
+// name range.
+bool plausibleSize(const FeatureParamsTable& p)
+{
+    if (p.DesignSize == 0)
+        return false;
+    if (p.SubfamilyIdentifier == 0 && p.SubfamilyNameID == 0 && p.RangeStart == 0 && p.RangeEnd == 0)
+        return true;
+    return p.RangeStart <= p.DesignSize && p.DesignSize <= p.RangeEnd && p.SubfamilyNameID >= 256
+        && p.SubfamilyNameID <= 32767;
+}
+
+void readSizeParams(SfntCursor c, FeatureParamsTable* p)
+{
+    p->DesignSize = c.u16();
+    p->SubfamilyIdentifier = c.u16();
+    p->SubfamilyNameID = c.u16();
+    p->RangeStart = c.u16();
+    p->RangeEnd = c.u16();
+    if (!c.ok())
+        *p = FeatureParamsTable{};
+}
+
+// The parameter block of one feature. Early fonts put the 'size' block at
+// its offset from the feature list instead of the feature table: that
+// reading is taken when only it makes sense.
+SfntResult readFeatureParams(SfntCursor featureList, FeatureRecord& record)
+{
+    FeatureTable& f = record.Feature;
+    uint16_t kind = SfntFeatureParamsKind(record.FeatureTag);
+    if (!f.FeatureParams || !kind)
+        return SFNT_OK;
+    SfntCursor feature = featureList.at(record.FeatureOffset);
+    auto* p = allocOne<FeatureParamsTable>();
+    if (!p)
+        return SFNT_ERR_MEMORY;
+    SfntCursor c = feature.at(f.FeatureParams);
+    if (kind == FEATURE_PARAMS_SIZE) {
+        readSizeParams(c, p);
+        if (!plausibleSize(*p)) {
+            FeatureParamsTable quirk{};
+            readSizeParams(featureList.at(f.FeatureParams), &quirk);
+            if (plausibleSize(quirk))
+                *p = quirk;
+        }
+        if (p->DesignSize == 0) {
+            std::free(p);
+            return SFNT_ERR_BAD_DATA;
+        }
+    } else {
+        p->Version = c.u16();
+        p->UINameID = c.u16();
+        if (kind == FEATURE_PARAMS_CHARACTER_VARIANT) {
+            p->TooltipTextNameID = c.u16();
+            p->SampleTextNameID = c.u16();
+            p->NumNamedParameters = c.u16();
+            p->FirstParamUILabelNameID = c.u16();
+            p->CharCount = fitCount(c, c.u16(), 3);
+            if (c.ok() && p->CharCount) {
+                p->Characters = allocArray<uint32_t>(p->CharCount);
+                if (!p->Characters)
+                    p->CharCount = 0;
+                for (uint16_t i = 0; i < p->CharCount; ++i)
+                    p->Characters[i] = c.u24();
+            }
+        }
+        if (!c.ok()) {
+            std::free(p->Characters);
+            std::free(p);
+            return SFNT_ERR_BAD_DATA;
+        }
+    }
+    p->Kind = kind;
+    f.Params = p;
+    return SFNT_OK;
+}
+
+} // namespace
+
 SfntResult fillFeatureList(SfntCursor c, FeatureListTable* list)
 {
-    return readTaggedRecords(c, c.u16(), list->FeatureCount, list->FeatureRecords, &FeatureRecord::FeatureTag,
-                             &FeatureRecord::FeatureOffset, &FeatureRecord::Feature, fillFeatureTable, false);
+    SfntCursor base = c;
+    SfntResult r = readTaggedRecords(c, c.u16(), list->FeatureCount, list->FeatureRecords, &FeatureRecord::FeatureTag,
+                                     &FeatureRecord::FeatureOffset, &FeatureRecord::Feature, fillFeatureTable, false);
+    for (uint16_t i = 0; list->FeatureRecords && i < list->FeatureCount; ++i)
+        if (readFeatureParams(base, list->FeatureRecords[i]) == SFNT_ERR_MEMORY)
+            return SFNT_ERR_MEMORY;
+    return r;
 }
 
 SfntResult fillFeatureTable(SfntCursor c, FeatureTable* feature)

@@ -1,6 +1,7 @@
 #include "sfnt/sfnt_kern.h"
 
 #include "sfnt/sfnt_cursor.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -221,7 +222,7 @@ SfntResult SfntIntExtKern(const SfntKern* kern, uint8_t** block, uint32_t* lengt
         const SfntKernSubtable& s = kern->subtables[i];
         if (v == 0) {
             if (lengths[i] > 0xFFFF)
-                std::printf("[WARNING] 'kern' subtable of %u pairs is longer than 65535 bytes; its length field "
+                SfntDiagnostic("[WARNING] 'kern' subtable of %u pairs is longer than 65535 bytes; its length field "
                             "wraps.\n",
                             unsigned(getNative(s.data)));
             SfntPutUShort(s.version, p);

@@ -428,8 +428,13 @@ void freeLists(SfntLayout* layout)
     }
     freeAndNull(sl.ScriptRecords);
     FeatureListTable& fl = layout->FeatureList;
-    for (uint16_t i = 0; fl.FeatureRecords && i < fl.FeatureCount; ++i)
-        freeAndNull(fl.FeatureRecords[i].Feature.LookupListIndex);
+    for (uint16_t i = 0; fl.FeatureRecords && i < fl.FeatureCount; ++i) {
+        FeatureTable& f = fl.FeatureRecords[i].Feature;
+        freeAndNull(f.LookupListIndex);
+        if (f.Params)
+            freeAndNull(f.Params->Characters);
+        freeAndNull(f.Params);
+    }
     freeAndNull(fl.FeatureRecords);
 }
 
@@ -506,6 +511,44 @@ bool freeContextSubtable(SubTableStruct* sub, bool chained, Record* Chain3::*loo
         std::free(s->*lookupRecords);
     }
     return false;
+}
+
+// Context and chained context positioning of format 1: rule sets of the
+// class-rule layout under a coverage.
+void freeRuleFormat1(SubTableStruct* sub, bool chained)
+{
+    if (chained) {
+        auto* s = static_cast<ChainContextPosFormat1Subtable*>(sub->Data);
+        freeCoverageOwned(s->Coverage);
+        for (uint16_t i = 0; s->ChainPosRuleSets && i < s->ChainPosRuleSetCount; ++i) {
+            ChainPosClassSetTable& set = s->ChainPosRuleSets[i];
+            for (uint16_t j = 0; set.ChainPosClassRules && j < set.ChainPosClassRuleCnt; ++j) {
+                ChainPosClassRuleTable& r = set.ChainPosClassRules[j];
+                std::free(r.Backtrack);
+                std::free(r.Input);
+                std::free(r.LookAhead);
+                std::free(r.PosLookupRecords);
+            }
+            std::free(set.ChainPosClassRules);
+            std::free(set.ChainPosClassRuleOffsets);
+        }
+        std::free(s->ChainPosRuleSets);
+        std::free(s->ChainPosRuleSetOffsets);
+        return;
+    }
+    auto* s = static_cast<ContextPosFormat1Subtable*>(sub->Data);
+    freeCoverageOwned(s->Coverage);
+    for (uint16_t i = 0; s->PosRuleSets && i < s->PosRuleSetCount; ++i) {
+        PosClassSetTable& set = s->PosRuleSets[i];
+        for (uint16_t j = 0; set.PosClassRules && j < set.PosClassRuleCnt; ++j) {
+            std::free(set.PosClassRules[j].Class);
+            std::free(set.PosClassRules[j].PosLookupRecords);
+        }
+        std::free(set.PosClassRules);
+        std::free(set.PosClassRuleOffsets);
+    }
+    std::free(s->PosRuleSets);
+    std::free(s->PosRuleSetOffsets);
 }
 
 } // namespace
@@ -718,6 +761,16 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
     }
     case GPOS_LOOKUP_CONTEXT:
     case GPOS_LOOKUP_CHAINED_CONTEXT:
+        if (sub->SubstFormat == 1) {
+            freeRuleFormat1(sub, lookupType == GPOS_LOOKUP_CHAINED_CONTEXT);
+            break;
+        }
+        if (lookupType == GPOS_LOOKUP_CONTEXT && sub->SubstFormat == 3) {
+            auto* c3 = static_cast<ContextPosFormat3Subtable*>(d);
+            freeCoverageArray(c3->GlyphCount, c3->CoverageOffsets, c3->Coverages);
+            std::free(c3->PosLookupRecords);
+            break;
+        }
         if (freeContextSubtable(sub, lookupType == GPOS_LOOKUP_CHAINED_CONTEXT,
                                 &ChainContextPosFormat3Subtable::PosLookupRecords))
             return 0;

@@ -156,10 +156,41 @@ struct ScriptListTable {
     ScriptRecord* ScriptRecords;
 };
 
+// The parameter block of a 'size', 'ssXX' or 'cvXX' feature; which fields
+// count follows from the feature's tag (Kind).
+enum : uint16_t {
+    FEATURE_PARAMS_SIZE = 1,
+    FEATURE_PARAMS_STYLISTIC_SET = 2,
+    FEATURE_PARAMS_CHARACTER_VARIANT = 3,
+};
+
+struct FeatureParamsTable {
+    uint16_t Kind;
+    // 'size'
+    uint16_t DesignSize;
+    uint16_t SubfamilyIdentifier;
+    uint16_t SubfamilyNameID;
+    uint16_t RangeStart;
+    uint16_t RangeEnd;
+    // 'ssXX' and 'cvXX' (Version is the format word of 'cvXX')
+    uint16_t Version;
+    uint16_t UINameID;            // 'ssXX'; FeatUILabelNameID of 'cvXX'
+    uint16_t TooltipTextNameID;   // 'cvXX'
+    uint16_t SampleTextNameID;
+    uint16_t NumNamedParameters;
+    uint16_t FirstParamUILabelNameID;
+    uint16_t CharCount;
+    uint32_t* Characters;         // CharCount 24-bit code points
+};
+
+// Kind of parameter block a feature tag carries, 0 for none.
+uint16_t SfntFeatureParamsKind(uint32_t featureTag);
+
 struct FeatureTable {
-    uint16_t FeatureParams; // offset as read; the parameters are not read
+    uint16_t FeatureParams; // offset as read, from the feature table
     uint16_t LookupCount;
     uint16_t* LookupListIndex;
+    FeatureParamsTable* Params; // owned; null when absent or not understood
 };
 
 struct FeatureRecord {
@@ -536,6 +567,38 @@ struct ChainPosClassSetTable {
     ChainPosClassRuleTable* ChainPosClassRules;
 };
 
+// Context positioning of format 1: rule sets per covered glyph; the rules
+// have the layout of the class rules with glyphs in place of classes.
+struct ContextPosFormat1Subtable {
+    uint16_t SubstFormat; // 1
+    uint16_t CoverageOffset;
+    CoverageTable* Coverage;
+    uint16_t PosRuleSetCount;
+    uint16_t* PosRuleSetOffsets; // 0 for a glyph without rules
+    PosClassSetTable* PosRuleSets;
+};
+
+// Context positioning of format 3: one coverage per input position.
+struct ContextPosFormat3Subtable {
+    uint16_t SubstFormat; // 3
+    uint16_t GlyphCount;
+    uint16_t* CoverageOffsets;
+    CoverageTable* Coverages;
+    uint16_t PosCount;
+    PosLookupRecord* PosLookupRecords;
+};
+
+// Chained context positioning of format 1: rule sets per covered glyph,
+// rules laid out as the chained class rules with glyphs for classes.
+struct ChainContextPosFormat1Subtable {
+    uint16_t SubstFormat; // 1
+    uint16_t CoverageOffset;
+    CoverageTable* Coverage;
+    uint16_t ChainPosRuleSetCount;
+    uint16_t* ChainPosRuleSetOffsets;
+    ChainPosClassSetTable* ChainPosRuleSets;
+};
+
 struct ChainContextPosFormat2Subtable {
     uint16_t SubstFormat;
     uint16_t CoverageOffset;
@@ -686,8 +749,11 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType);
 void SfntFreeAnchorTable(AnchorTable* anchor); // contents only
 
 // ---------------------------------------------------------------------------
-// Writer: encodes a GPOS record. Mode 0 writes each lookup with its own type,
-// mode 1 every lookup as an extension lookup. On entry *length holds the
-// capacity; on success *buffer holds the table and *length its length
-// rounded up to 4.
+// Writer: encodes a GPOS record, identical blocks written once. Mode 0
+// writes each lookup with its own type (7023 when an offset cannot be made
+// to fit); mode 1 turns lookups into extension lookups one at a time where
+// their offsets overflow; mode 2 writes every lookup as an extension lookup.
+// Pair adjustment subtables too large for their own offsets are split in
+// every mode. On entry *length holds the capacity; on success *buffer holds
+// the table and *length its length rounded up to 4.
 SfntResult SfntIntExtGposExtended(int mode, SfntLayout* layout, uint8_t** buffer, uint32_t* length);

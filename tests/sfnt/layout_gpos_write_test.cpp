@@ -1,7 +1,9 @@
 // The GPOS writer against real fonts and hand-built records: what it writes
-// must decode back to the same content, position glyphs the same way, and
-// keep what the record holds (mark filtering sets) or drop explicitly what it
-// cannot carry (feature parameters, value-record device offsets).
+// must decode back to the same content, position glyphs the same way, keep
+// what the record holds (mark filtering sets, feature parameters), write
+// shared blocks once, reshape tables whose offsets overflow, and drop
+// explicitly what it cannot carry (parameters of features that have none,
+// value-record device offsets).
 #include "sfnt/sfnt_glyphrun.h"
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layoutlists.h"
@@ -10,293 +12,17 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <functional>
+#include <map>
+#include <set>
 #include <sstream>
+
+#include "layout_describe.h"
 
 using namespace layouttest;
 using vorna::test::Bytes;
 
 namespace {
-
-struct LayoutPtr {
-    SfntLayout* p = nullptr;
-    ~LayoutPtr() { SfntFreeGpos(&p); }
-};
-
-struct Block {
-    uint8_t* data = nullptr;
-    uint32_t length = 0;
-    ~Block() { std::free(data); }
-};
-
-// Reads a GPOS table the way its table node does.
-SfntLayout* readGpos(const std::vector<uint8_t>& bytes)
-{
-    SfntLayout* l = nullptr;
-    EXPECT_EQ(SfntExtIntGpos(bytes.data(), static_cast<uint32_t>(bytes.size()), &l), 0);
-    if (l)
-        SfntResolveExtensionLookups(&l->LookupList, GPOS_LOOKUP_EXTENSION);
-    return l;
-}
-
-// Writes like the table node: mode 0, then mode 1 on an offset overflow.
-SfntResult writeGpos(SfntLayout* l, Block& out, int* modeUsed = nullptr)
-{
-    out.length = 1000000;
-    SfntResult r = SfntIntExtGposExtended(0, l, &out.data, &out.length);
-    if (modeUsed)
-        *modeUsed = 0;
-    if (r == SFNT_ERR_OFFSET_OVERFLOW) {
-        out.length = 1000000;
-        r = SfntIntExtGposExtended(1, l, &out.data, &out.length);
-        if (modeUsed)
-            *modeUsed = 1;
-    }
-    return r;
-}
-
-void describeValue(std::ostream& o, const ValueRecord& v)
-{
-    // Value-record device offsets are not carried: only the metrics count.
-    o << '(' << v.XPlacement << ',' << v.YPlacement << ',' << v.XAdvance << ',' << v.YAdvance << ')';
-}
-
-void describeAnchor(std::ostream& o, const GPOSAnchorValue& a)
-{
-    o << '[' << a.AnchorFormat << ' ' << a.XCoordinate << ' ' << a.YCoordinate << ' ' << a.AnchorPoint;
-    for (int i = 0; i < a.XDevice.Count; ++i)
-        o << " x" << a.XDevice.Rows[i].PpemSize << ':' << int(a.XDevice.Rows[i].Delta);
-    for (int i = 0; i < a.YDevice.Count; ++i)
-        o << " y" << a.YDevice.Rows[i].PpemSize << ':' << int(a.YDevice.Rows[i].Delta);
-    o << ']';
-}
-
-void describeCoverage(std::ostream& o, const CoverageTable* c)
-{
-    CoverageIndexList l{};
-    CoverageIndexListAlloc(c, &l);
-    o << " cov";
-    for (int i = 0; i < l.Count; ++i)
-        o << ' ' << l.Glyphs[i];
-    CoverageIndexListFree(&l);
-}
-
-void describeClassDef(std::ostream& o, const ClassDefTable* cd, uint16_t format)
-{
-    ClassPairList l{};
-    ClassDefPairListAlloc(cd, format, &l);
-    o << " cd" << format;
-    for (uint32_t i = 0; i < l.Count; ++i)
-        o << ' ' << l.Rows[i].Glyph << '=' << l.Rows[i].Class;
-    ClassDefPairListFree(&l);
-}
-
-void describeRecords(std::ostream& o, uint16_t n, const SubstLookupRecord* r)
-{
-    for (int i = 0; i < n; ++i)
-        o << " @" << r[i].SequenceIndex << '>' << r[i].LookupListIndex;
-}
-
-void describeSubtable(std::ostream& o, uint16_t type, const SubTableStruct& st)
-{
-    o << " fmt" << st.SubstFormat << (st.Data ? "" : " nodata");
-    if (!st.Data)
-        return;
-    switch (type) {
-    case 1: {
-        GPOSLut1GIDValueList* l = nullptr;
-        GPOSLut1GIDValueListAlloc(&st, &l);
-        for (uint32_t i = 0; i < l->Count; ++i) {
-            o << ' ' << l->Rows[i].Glyph;
-            describeValue(o, l->Rows[i].Value);
-        }
-        GPOSLut1GIDValueListFree(&l);
-        break;
-    }
-    case 2: {
-        GPOSLut2PairList* l = nullptr;
-        GPOSLut2PairListAlloc(st.Data, st.SubstFormat, &l);
-        o << " vf" << l->ValueFormat1 << '/' << l->ValueFormat2;
-        for (uint32_t i = 0; i < l->Count; ++i) {
-            o << ' ' << l->Rows[i].First << '-' << l->Rows[i].Second;
-            describeValue(o, l->Rows[i].Value1);
-            describeValue(o, l->Rows[i].Value2);
-        }
-        GPOSLut2PairListFree(&l);
-        if (st.SubstFormat == 2) {
-            auto* s = static_cast<const PairPosFormat2Subtable*>(st.Data);
-            describeCoverage(o, s->Coverage);
-            describeClassDef(o, s->ClassDef1, s->ClassDef1Format);
-            describeClassDef(o, s->ClassDef2, s->ClassDef2Format);
-        }
-        break;
-    }
-    case 3: {
-        GPOSLut3List* l = nullptr;
-        GPOSLut3ListAlloc(static_cast<const CursivePosFormat1Subtable*>(st.Data), &l);
-        for (uint32_t i = 0; i < l->Count; ++i) {
-            o << ' ' << l->Rows[i].Glyph;
-            describeAnchor(o, l->Rows[i].Entry);
-            describeAnchor(o, l->Rows[i].Exit);
-        }
-        GPOSLut3ListFree(&l);
-        break;
-    }
-    case 4:
-    case 6:
-    case 5: {
-        const CoverageTable* markCov;
-        const MarkArrayTable* mat;
-        uint16_t classCount;
-        if (type == 5) {
-            auto* s = static_cast<const MarkLigPosFormat1Subtable*>(st.Data);
-            markCov = s->MarkCoverage;
-            mat = &s->MAT;
-            classCount = s->ClassCount;
-            GPOSLigArrayList* l = nullptr;
-            GPOSLigArrayListAlloc(s->LigatureCoverage, classCount, &s->LArrT, &l);
-            for (uint32_t i = 0; i < l->Count; ++i) {
-                o << " L" << l->Rows[i].Glyph;
-                for (uint32_t j = 0; j < l->Rows[i].ComponentCount; ++j) {
-                    o << " c";
-                    for (uint32_t k = 0; k < l->Rows[i].Components[j].AnchorCount; ++k) {
-                        o << l->Rows[i].Components[j].Anchors[k].Class;
-                        describeAnchor(o, l->Rows[i].Components[j].Anchors[k].Anchor);
-                    }
-                }
-            }
-            GPOSLigArrayListFree(&l);
-        } else {
-            auto* s = static_cast<const MarkBasePosFormat1Subtable*>(st.Data);
-            markCov = s->MarkCoverage;
-            mat = &s->MAT;
-            classCount = s->ClassCount;
-            GPOSBaseArrayList* l = nullptr;
-            GPOSBaseArrayListAlloc(s->BaseCoverage, classCount, &s->BAT, &l);
-            for (uint32_t i = 0; i < l->Count; ++i) {
-                o << " B" << l->Rows[i].Glyph;
-                for (uint32_t k = 0; k < l->Rows[i].AnchorCount; ++k)
-                    describeAnchor(o, l->Rows[i].Anchors[k].Anchor);
-            }
-            GPOSBaseArrayListFree(&l);
-        }
-        GPOSMarkArrayList* m = nullptr;
-        GPOSMarkArrayListAlloc(markCov, mat, &m);
-        o << " classes" << classCount;
-        for (uint32_t i = 0; i < m->Count; ++i) {
-            o << " M" << m->Rows[i].Glyph << '/' << m->Rows[i].Class;
-            describeAnchor(o, m->Rows[i].Anchor);
-        }
-        GPOSMarkArrayListFree(&m);
-        break;
-    }
-    case 7: {
-        auto* s = static_cast<const ContextPosFormat2Subtable*>(st.Data);
-        describeCoverage(o, s->Coverage);
-        describeClassDef(o, s->ClassDef, s->ClassDefFormat);
-        Fmt2ContextRuleList l{};
-        GPOSLut7Fmt2ContextRuleListAlloc(s, &l);
-        for (uint32_t i = 0; i < l.Count; ++i) {
-            o << " r";
-            for (int k = 0; k < l.Rows[i].ClassCount; ++k)
-                o << ' ' << l.Rows[i].Classes[k];
-            describeRecords(o, l.Rows[i].LookupRecordCount, l.Rows[i].LookupRecords);
-        }
-        Fmt2ContextRuleListFree(&l);
-        break;
-    }
-    case 8:
-        if (st.SubstFormat == 2) {
-            auto* s = static_cast<const ChainContextPosFormat2Subtable*>(st.Data);
-            describeCoverage(o, s->Coverage);
-            describeClassDef(o, s->BacktrackClassDef, s->BacktrackClassDefFormat);
-            describeClassDef(o, s->InputClassDef, s->InputClassDefFormat);
-            describeClassDef(o, s->LookaheadClassDef, s->LookaheadClassDefFormat);
-            Fmt2ChainContextRuleList l{};
-            GPOSLut8Fmt2ChainContextRuleListAlloc(s, &l);
-            for (uint32_t i = 0; i < l.Count; ++i) {
-                const Fmt2ChainContextRule& r = l.Rows[i];
-                o << " r";
-                for (int k = 0; k < r.BacktrackCount; ++k)
-                    o << " b" << r.Backtrack[k];
-                for (int k = 0; k < r.InputCount; ++k)
-                    o << " i" << r.Input[k];
-                for (int k = 0; k < r.LookaheadCount; ++k)
-                    o << " l" << r.Lookahead[k];
-                describeRecords(o, r.LookupRecordCount, r.LookupRecords);
-            }
-            Fmt2ChainContextRuleListFree(&l);
-        } else {
-            Fmt3ChainContext l{};
-            GPOSLut8Fmt3ChainContextAlloc(static_cast<const ChainContextPosFormat3Subtable*>(st.Data), &l);
-            for (auto* seq : {&l.Backtrack, &l.Input, &l.Lookahead}) {
-                o << " seq";
-                for (int k = 0; k < seq->Count; ++k) {
-                    o << " {";
-                    for (int g = 0; g < seq->Rows[k].Count; ++g)
-                        o << ' ' << seq->Rows[k].Glyphs[g];
-                    o << '}';
-                }
-            }
-            describeRecords(o, l.LookupRecordCount, l.LookupRecords);
-            Fmt3ChainContextFree(&l);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-// Everything a GPOS record says, without its offsets: one line per part.
-std::vector<std::string> describe(const SfntLayout* l)
-{
-    std::vector<std::string> lines;
-    std::ostringstream h;
-    h << "version " << l->Version;
-    lines.push_back(h.str());
-    for (int i = 0; i < l->ScriptList.ScriptCount; ++i) {
-        const ScriptRecord& sr = l->ScriptList.ScriptRecords[i];
-        auto langSys = [](std::ostream& o, const LangSysTable& ls) {
-            o << " order" << ls.LookupOrder << " req" << ls.ReqFeatureIndex << " f";
-            for (int k = 0; k < ls.FeatureCount; ++k)
-                o << ' ' << ls.FeatureIndex[k];
-        };
-        std::ostringstream o;
-        o << "script " << sr.ScriptTag << " default " << (sr.Script.DefaultLangSysOffset != 0);
-        if (sr.Script.DefaultLangSysOffset)
-            langSys(o, sr.Script.DefaultLangSys);
-        for (int j = 0; j < sr.Script.LangSysCount; ++j) {
-            o << " | " << sr.Script.LangSysRecords[j].LangSysTag;
-            langSys(o, sr.Script.LangSysRecords[j].LangSys);
-        }
-        lines.push_back(o.str());
-    }
-    for (int i = 0; i < l->FeatureList.FeatureCount; ++i) {
-        const FeatureRecord& fr = l->FeatureList.FeatureRecords[i];
-        std::ostringstream o;
-        o << "feature " << fr.FeatureTag;
-        for (int k = 0; k < fr.Feature.LookupCount; ++k)
-            o << ' ' << fr.Feature.LookupListIndex[k];
-        lines.push_back(o.str());
-    }
-    for (int i = 0; i < l->LookupList.LookupCount; ++i) {
-        const LookupTable& lk = l->LookupList.Lookups[i];
-        for (int j = 0; j < lk.SubTableCount; ++j) {
-            std::ostringstream o;
-            o << "lookup " << i << " type " << lk.LookupType << " flag " << lk.LookupFlag << " set "
-              << lk.MarkFilteringSet << " sub " << j << '/' << lk.SubTableCount;
-            describeSubtable(o, lk.LookupType, lk.SubTables[j]);
-            lines.push_back(o.str());
-        }
-    }
-    return lines;
-}
-
-void expectSameContent(const std::vector<std::string>& a, const std::vector<std::string>& b, const std::string& what)
-{
-    ASSERT_EQ(a.size(), b.size()) << what;
-    for (size_t i = 0; i < a.size(); ++i)
-        ASSERT_EQ(a[i], b[i]) << what << " line " << i; // first difference only
-}
 
 struct PosList {
     GPOSLut2PairList* pairs = nullptr;
@@ -655,11 +381,374 @@ TEST(LayoutGposWrite, CapacityIsAHardLimit)
     ASSERT_EQ(fonts.size(), 1u);
     LayoutPtr l;
     l.p = readGpos(fonts[0].gpos);
-    for (uint32_t capacity : {0u, 15u, 1000u, 40000u}) {
+    Block whole;
+    ASSERT_EQ(writeGpos(l.p, whole), 0);
+    for (uint32_t capacity : {0u, 15u, 1000u, whole.length - 4}) {
         Block out;
         out.length = capacity;
         SfntResult r = SfntIntExtGposExtended(0, l.p, &out.data, &out.length);
         EXPECT_TRUE(SfntFailed(r)) << capacity;
         EXPECT_EQ(out.data, nullptr);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Feature parameters
+
+namespace {
+
+Bytes coverageOf(uint16_t first, uint16_t n)
+{
+    Bytes b;
+    b.u16(1).u16(n);
+    for (uint16_t i = 0; i < n; ++i)
+        b.u16(first + i);
+    return b;
+}
+
+// GPOS without scripts and lookups whose features carry the given
+// parameter blocks; with sizeFromList the 'size' block's offset counts from
+// the feature list, as early fonts had it.
+std::vector<uint8_t> featureParamsTable(const std::vector<std::pair<const char*, Bytes>>& features,
+                                        bool sizeFromList = false)
+{
+    Bytes t;
+    t.u32(0x00010000).u16(10).u16(12).u16(0);
+    t.u16(0); // script list
+    const size_t list = t.size();
+    t.u16(static_cast<uint32_t>(features.size()));
+    for (auto& f : features)
+        t.tag(f.first).u16(0);
+    std::vector<size_t> at;
+    for (size_t i = 0; i < features.size(); ++i) {
+        at.push_back(t.size());
+        t.putU16(list + 2 + 6 * i + 4, static_cast<uint32_t>(t.size() - list));
+        t.u16(0).u16(0);
+    }
+    for (size_t i = 0; i < features.size(); ++i) {
+        bool fromList = sizeFromList && std::string(features[i].first) == "size";
+        t.putU16(at[i], static_cast<uint32_t>(t.size() - (fromList ? list : at[i])));
+        t.raw(features[i].second.data());
+    }
+    t.putU16(8, static_cast<uint32_t>(t.size()));
+    t.u16(0); // lookup list
+    return t.data();
+}
+
+const Bytes kSize = Bytes().u16(100).u16(1).u16(256).u16(80).u16(120);
+const Bytes kSs01 = Bytes().u16(0).u16(257);
+const Bytes kCv01 = Bytes().u16(0).u16(258).u16(259).u16(260).u16(2).u16(261).u16(2).u24(0x41).u24(0x1F600);
+
+} // namespace
+
+TEST(LayoutGposWrite, FeatureParametersAreReadAndWritten)
+{
+    for (bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "size offset from the feature list" : "size offset from the feature");
+        std::vector<uint8_t> table = featureParamsTable({{"size", kSize}, {"ss01", kSs01}, {"cv01", kCv01}}, fromList);
+        LayoutPtr l;
+        l.p = readGpos(table);
+        ASSERT_EQ(l.p->FeatureList.FeatureCount, 3);
+        const FeatureParamsTable* size = l.p->FeatureList.FeatureRecords[0].Feature.Params;
+        ASSERT_NE(size, nullptr);
+        EXPECT_EQ(size->Kind, FEATURE_PARAMS_SIZE);
+        EXPECT_EQ(size->DesignSize, 100);
+        EXPECT_EQ(size->SubfamilyNameID, 256);
+        EXPECT_EQ(size->RangeEnd, 120);
+        const FeatureParamsTable* ss = l.p->FeatureList.FeatureRecords[1].Feature.Params;
+        ASSERT_NE(ss, nullptr);
+        EXPECT_EQ(ss->UINameID, 257);
+        const FeatureParamsTable* cv = l.p->FeatureList.FeatureRecords[2].Feature.Params;
+        ASSERT_NE(cv, nullptr);
+        EXPECT_EQ(cv->TooltipTextNameID, 259);
+        EXPECT_EQ(cv->FirstParamUILabelNameID, 261);
+        ASSERT_EQ(cv->CharCount, 2);
+        EXPECT_EQ(cv->Characters[1], 0x1F600u);
+        std::vector<std::string> before = describe(l.p);
+
+        Block out;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(writeGpos(l.p, out), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // nothing dropped
+        std::vector<uint8_t> bytes(out.data, out.data + out.length);
+        // The 'size' block is written at its offset from the feature table.
+        size_t list = be16(bytes, 6);
+        size_t feature = list + be16(bytes, list + 6);
+        size_t params = feature + be16(bytes, feature);
+        ASSERT_GT(params, feature);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(be16(bytes, params + 2 * k), be16(kSize.data(), 2 * k)) << k;
+        LayoutPtr again;
+        again.p = readGpos(bytes);
+        expectSameContent(before, describe(again.p), "decoded back");
+    }
+}
+
+TEST(LayoutGposWrite, FeatureParametersServeGsubAndRefuseNonsense)
+{
+    std::vector<uint8_t> table = featureParamsTable({{"ss02", kSs01}, {"size", Bytes().u16(0).zeros(8)},
+                                                     {"kern", kSs01}});
+    SfntLayout* gsub = nullptr;
+    ASSERT_EQ(SfntExtIntGsub(table.data(), static_cast<uint32_t>(table.size()), &gsub), 0);
+    ASSERT_NE(gsub->FeatureList.FeatureRecords[0].Feature.Params, nullptr);
+    EXPECT_EQ(gsub->FeatureList.FeatureRecords[0].Feature.Params->UINameID, 257);
+    // A 'size' block without a design size, and a block of a feature that
+    // has none in the OpenType specification, are not taken.
+    EXPECT_EQ(gsub->FeatureList.FeatureRecords[1].Feature.Params, nullptr);
+    EXPECT_EQ(gsub->FeatureList.FeatureRecords[2].Feature.Params, nullptr);
+    SfntFreeGsub(&gsub);
+    // A cv block whose character list runs past the table keeps what fits.
+    std::vector<uint8_t> cut = featureParamsTable({{"cv02", kCv01}});
+    cut.resize(cut.size() - 2 - 3); // the lookup list and the last character
+    LayoutPtr l;
+    ASSERT_EQ(SfntExtIntGpos(cut.data(), static_cast<uint32_t>(cut.size()), &l.p), 0);
+    const FeatureParamsTable* cv = l.p->FeatureList.FeatureRecords[0].Feature.Params;
+    ASSERT_NE(cv, nullptr);
+    EXPECT_EQ(cv->CharCount, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Shared blocks, extension lookups as needed, split subtables
+
+namespace {
+
+// Pair adjustment format 1 over glyphs first..first+n-1 whose pair sets are
+// setOf(i): records of (second glyph, x advance) each; identical sets are
+// written once, as font compilers share them.
+Bytes pairPos1(uint16_t first, uint16_t n, const std::function<std::vector<std::pair<uint16_t, int16_t>>(int)>& setOf)
+{
+    Bytes b;
+    b.u16(1).u16(0).u16(0x0004).u16(0).u16(n);
+    b.zeros(2 * n);
+    std::map<std::vector<std::pair<uint16_t, int16_t>>, size_t> written;
+    for (uint16_t i = 0; i < n; ++i) {
+        auto set = setOf(i);
+        auto it = written.find(set);
+        if (it == written.end()) {
+            it = written.emplace(set, b.size()).first;
+            b.u16(static_cast<uint32_t>(set.size()));
+            for (auto& r : set)
+                b.u16(r.first).s16(r.second);
+        }
+        b.putU16(10 + 2 * i, static_cast<uint32_t>(it->second));
+    }
+    b.putU16(2, static_cast<uint32_t>(b.size()));
+    b.raw(coverageOf(first, n).data());
+    return b;
+}
+
+std::vector<std::pair<uint16_t, int16_t>> pairRun(int seed, int count)
+{
+    std::vector<std::pair<uint16_t, int16_t>> set;
+    for (int k = 0; k < count; ++k)
+        set.push_back({static_cast<uint16_t>(1000 + k), static_cast<int16_t>(seed * 7 + k)});
+    return set;
+}
+
+// Every pair a lookup adjusts, first subtable first: (first, second) and the
+// two value records, as rows of text.
+std::vector<std::string> lookupPairs(const SfntLayout* l, int lookup)
+{
+    std::vector<std::string> rows;
+    std::set<uint16_t> seenFirst;
+    const LookupTable& lk = l->LookupList.Lookups[lookup];
+    for (int j = 0; j < lk.SubTableCount; ++j) {
+        GPOSLut2PairList* pl = nullptr;
+        GPOSLut2PairListAlloc(lk.SubTables[j].Data, lk.SubTables[j].SubstFormat, &pl);
+        std::set<uint16_t> firsts;
+        for (uint32_t i = 0; i < pl->Count; ++i) {
+            const auto& r = pl->Rows[i];
+            if (seenFirst.count(r.First))
+                continue; // covered by an earlier subtable
+            firsts.insert(r.First);
+            std::ostringstream o;
+            o << r.First << '-' << r.Second;
+            describeValue(o, r.Value1);
+            describeValue(o, r.Value2);
+            rows.push_back(o.str());
+        }
+        seenFirst.insert(firsts.begin(), firsts.end());
+        GPOSLut2PairListFree(&pl);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace
+
+TEST(LayoutGposWrite, PairSetsSharedByManyGlyphsAreWrittenOnce)
+{
+    // 494 glyphs point at 179 distinct pair sets of 80 pairs: 57 KB as the
+    // font has it, 159 KB with a set per glyph, beyond any 16-bit offset.
+    Bytes sub = pairPos1(10, 494, [](int i) { return pairRun(i % 179, 80); });
+    std::vector<uint8_t> table = layoutTable({{2, 0, {sub}}, {2, 0, {sub}}});
+    ASSERT_LT(table.size(), 2 * 60000u);
+    LayoutPtr l;
+    l.p = readGpos(table);
+    std::vector<std::string> before = describe(l.p);
+    Block out;
+    int mode = -1;
+    ASSERT_EQ(writeGpos(l.p, out, &mode), 0);
+    EXPECT_EQ(mode, 0);
+    // Both lookups point at one subtable; the table is no larger than the
+    // original's one copy of it plus the lists.
+    std::vector<uint8_t> bytes(out.data, out.data + out.length);
+    size_t list = be16(bytes, 8);
+    size_t first = list + be16(bytes, list + 2), second = list + be16(bytes, list + 4);
+    EXPECT_EQ(first + be16(bytes, first + 6), second + be16(bytes, second + 6));
+    EXPECT_LE(out.length, sub.size() + 200);
+    LayoutPtr again;
+    again.p = readGpos(bytes);
+    expectSameContent(before, describe(again.p), "decoded back");
+}
+
+TEST(LayoutGposWrite, OnlyTheLookupsThatOverflowBecomeExtensionLookups)
+{
+    // The last lookup holds three 40000-byte subtables, reached through
+    // extension subtables that lie together in front of them.
+    Bytes s1 = singlePos2(1, 5000), s2 = singlePos2(10000, 5000), s3 = singlePos2(20000, 5000);
+    Bytes ext0, ext1, ext2;
+    ext0.u16(1).u16(1).u32(24);
+    ext1.u16(1).u16(1).u32(static_cast<uint32_t>(16 + s1.size()));
+    ext2.u16(1).u16(1).u32(static_cast<uint32_t>(8 + s1.size() + s2.size()));
+    ext2.raw(s1.data()).raw(s2.data()).raw(s3.data());
+    std::vector<uint8_t> table = layoutTable({
+        {1, 0, {singlePos2(1, 10)}},
+        {1, 0, {singlePos2(30000, 20)}},
+        {9, 0, {ext0, ext1, ext2}},
+    });
+    LayoutPtr l;
+    l.p = readGpos(table);
+    std::vector<std::string> before = describe(l.p);
+    Block out;
+    int mode = -1;
+    ASSERT_EQ(writeGpos(l.p, out, &mode), 0);
+    EXPECT_EQ(mode, 1);
+    std::vector<uint8_t> bytes(out.data, out.data + out.length);
+    size_t list = be16(bytes, 8);
+    std::vector<uint16_t> types;
+    for (int i = 0; i < 3; ++i)
+        types.push_back(be16(bytes, list + be16(bytes, list + 2 + 2 * i)));
+    EXPECT_EQ(types, (std::vector<uint16_t>{1, 1, 9}));
+    LayoutPtr again;
+    again.p = readGpos(bytes);
+    expectSameContent(before, describe(again.p), "decoded back");
+
+    // Mode 2 writes every lookup as an extension lookup.
+    Block all;
+    all.length = 1000000;
+    ASSERT_EQ(SfntIntExtGposExtended(2, l.p, &all.data, &all.length), 0);
+    std::vector<uint8_t> allBytes(all.data, all.data + all.length);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(be16(allBytes, be16(allBytes, 8) + be16(allBytes, be16(allBytes, 8) + 2 + 2 * i)), 9) << i;
+}
+
+TEST(LayoutGposWrite, PairSubtablesTooLargeForTheirOffsetsAreSplit)
+{
+    // As read, both subtables fit; edited, they no longer do.
+    // Format 1: 300 glyphs share 5 pair sets of 60 pairs; the edit makes
+    // every set distinct (73 KB of pair sets).
+    Bytes format1 = pairPos1(10, 300, [](int i) { return pairRun(i % 5, 60); });
+    // Format 2: 200 x 150 class records; the edit adds 70 second classes
+    // (88 KB of class records).
+    const uint16_t classes1 = 200, classes2 = 150, grown = 220;
+    Bytes format2;
+    format2.u16(2).u16(0).u16(0x0004).u16(0).u16(0).u16(0).u16(classes1).u16(classes2);
+    for (uint32_t i = 0; i < uint32_t(classes1) * classes2; ++i)
+        format2.s16(static_cast<int16_t>(i % 1000 - 500));
+    format2.putU16(2, static_cast<uint32_t>(format2.size()));
+    format2.raw(coverageOf(2000, classes1).data());
+    format2.putU16(8, static_cast<uint32_t>(format2.size()));
+    format2.u16(2).u16(classes1 - 1); // glyph 2000 stays in class 0
+    for (uint16_t c = 1; c < classes1; ++c)
+        format2.u16(2000 + c).u16(2000 + c).u16(c);
+    format2.putU16(10, static_cast<uint32_t>(format2.size()));
+    format2.u16(1).u16(3000).u16(grown);
+    for (uint16_t c = 0; c < grown; ++c)
+        format2.u16(c < classes2 ? (c * 7) % classes2 : c);
+    std::vector<uint8_t> table = layoutTable({{2, 0, {format1}}, {2, 0, {format2}}});
+    LayoutPtr l;
+    l.p = readGpos(table);
+    auto* p1 = static_cast<PairPosFormat1Subtable*>(l.p->LookupList.Lookups[0].SubTables[0].Data);
+    ASSERT_EQ(p1->PairSetCount, 300);
+    for (int i = 0; i < 300; ++i)
+        (*p1->PairSets[i].PairValueRecords[0].Value1)[0] = static_cast<int16_t>(5000 + i);
+    auto* p2 = static_cast<PairPosFormat2Subtable*>(l.p->LookupList.Lookups[1].SubTables[0].Data);
+    ASSERT_EQ(p2->Class2Count, classes2);
+    for (int i = 0; i < classes1; ++i) {
+        auto* row = static_cast<Class2Record*>(std::realloc(p2->Class1Records[i], grown * sizeof(Class2Record)));
+        ASSERT_NE(row, nullptr);
+        for (int j = classes2; j < grown; ++j) {
+            row[j].Value1 = static_cast<int16_t*>(std::malloc(sizeof(int16_t)));
+            row[j].Value1[0] = static_cast<int16_t>(i - j);
+            row[j].Value2 = nullptr;
+        }
+        p2->Class1Records[i] = row;
+    }
+    p2->Class2Count = grown;
+
+    Block out;
+    ASSERT_EQ(writeGpos(l.p, out), 0);
+    LayoutPtr again;
+    again.p = readGpos(std::vector<uint8_t>(out.data, out.data + out.length));
+    ASSERT_EQ(again.p->LookupList.LookupCount, 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GT(again.p->LookupList.Lookups[i].SubTableCount, 1) << i;
+    EXPECT_EQ(lookupPairs(l.p, 0), lookupPairs(again.p, 0));
+    // The split parts together position every pair as the whole did.
+    std::vector<uint16_t> glyphs;
+    for (uint16_t a = 2000; a < 2000 + classes1; a += 3)
+        for (uint16_t b = 3000; b < 3000 + grown; b += 5)
+            glyphs.insert(glyphs.end(), {a, b});
+    EXPECT_EQ(positionPairs(l.p, glyphs, 4000), positionPairs(again.p, glyphs, 4000));
+    int moved = 0;
+    for (int16_t v : positionPairs(again.p, glyphs, 4000))
+        moved += v != 0;
+    EXPECT_GT(moved, 1000);
+}
+
+TEST(LayoutGposWrite, ContextFormatsOneAndThreeRoundTrip)
+{
+    // Context format 1: glyphs 5 and 6 covered, only 5 with a rule (5 7).
+    Bytes ctx1;
+    ctx1.u16(1).u16(10).u16(2).u16(18).u16(0);
+    ctx1.raw(coverageOf(5, 2).data());                      // at 10
+    ctx1.u16(1).u16(4);                                      // rule set at 18
+    ctx1.u16(2).u16(1).u16(7).u16(1).u16(0);                 // rule
+    // Context format 3: two positions covered by {20, 21} and {30}.
+    Bytes ctx3;
+    ctx3.u16(3).u16(2).u16(1).u16(14).u16(22).u16(0).u16(1);
+    ctx3.raw(coverageOf(20, 2).data()).raw(coverageOf(30, 1).data());
+    // Chained context format 1: 3 | 40 8 | 9.
+    Bytes chain1;
+    chain1.u16(1).u16(8).u16(1).u16(14);
+    chain1.raw(coverageOf(40, 1).data());                   // at 8
+    chain1.u16(1).u16(4);                                    // rule set at 14
+    chain1.u16(1).u16(3).u16(2).u16(8).u16(1).u16(9).u16(1).u16(1).u16(0);
+    std::vector<uint8_t> table = layoutTable({{7, 0, {ctx1, ctx3}}, {8, 0, {chain1}}});
+    LayoutPtr l;
+    l.p = readGpos(table);
+    auto* c1 = static_cast<ContextPosFormat1Subtable*>(l.p->LookupList.Lookups[0].SubTables[0].Data);
+    ASSERT_NE(c1, nullptr);
+    ASSERT_EQ(c1->PosRuleSetCount, 2);
+    EXPECT_EQ(c1->PosRuleSetOffsets[1], 0);
+    ASSERT_EQ(c1->PosRuleSets[0].PosClassRuleCnt, 1);
+    EXPECT_EQ(c1->PosRuleSets[0].PosClassRules[0].Class[0], 7);
+    auto* c3 = static_cast<ContextPosFormat3Subtable*>(l.p->LookupList.Lookups[0].SubTables[1].Data);
+    ASSERT_NE(c3, nullptr);
+    ASSERT_EQ(c3->GlyphCount, 2);
+    EXPECT_EQ(c3->PosLookupRecords[0].LookupListIndex, 1);
+    auto* ch = static_cast<ChainContextPosFormat1Subtable*>(l.p->LookupList.Lookups[1].SubTables[0].Data);
+    ASSERT_NE(ch, nullptr);
+    const ChainPosClassRuleTable& rule = ch->ChainPosRuleSets[0].ChainPosClassRules[0];
+    EXPECT_EQ(rule.Backtrack[0], 3);
+    EXPECT_EQ(rule.Input[0], 8);
+    EXPECT_EQ(rule.LookAhead[0], 9);
+    std::vector<std::string> before = describe(l.p);
+
+    Block out;
+    ASSERT_EQ(writeGpos(l.p, out), 0);
+    LayoutPtr again;
+    again.p = readGpos(std::vector<uint8_t>(out.data, out.data + out.length));
+    expectSameContent(before, describe(again.p), "decoded back");
 }

@@ -239,7 +239,7 @@ TEST(LayoutRead, GposSubtables)
         {2, 0, {pair1}},
         {1, 0, {single2}},
         {4, 0, {markBase}},
-        {8, 0, {Bytes().u16(1).u16(0), single2}},
+        {8, 0, {Bytes().u16(4).u16(0), single2}},
     });
     testing::internal::CaptureStdout();
     Gpos g(table);
@@ -282,7 +282,7 @@ TEST(LayoutRead, GposSubtables)
 
     EXPECT_EQ(g.lookup(4).SubTables[0].Data, nullptr);
     EXPECT_NE(g.lookup(4).SubTables[1].Data, nullptr);
-    EXPECT_NE(printed.find("<fillChainedContextualPositioningSubtable> unexpected SubstFormat 1, 2 expected.\n"),
+    EXPECT_NE(printed.find("<fillChainedContextualPositioningSubtable> unexpected SubstFormat 4, 2 expected.\n"),
               std::string::npos);
 }
 

@@ -461,3 +461,30 @@ TEST(CmapRealFonts, DecodeEncodeDecodeKeepsTheMappings)
 }
 
 } // namespace
+
+TEST(CmapBuild, IdenticalSubtablesAreWrittenOnce)
+{
+    // (0,3) and (3,1) share one format 4 subtable; (3,0) has its own, and a
+    // format 12 with the same codes is a subtable apart.
+    auto f4 = format4({{0x41, 0x5A, uint16_t(-29), 0}, {0xFFFF, 0xFFFF, 1, 0}});
+    auto other = format4({{0x30, 0x39, uint16_t(-10), 0}, {0xFFFF, 0xFFFF, 1, 0}});
+    auto f12 = format12({{0x41, 0x5A, 36}});
+    auto table = cmapTable({{0, 3, f4}, {3, 0, other}, {3, 1, f4}, {3, 10, f12}});
+    CmapRecord r;
+    ASSERT_EQ(SfntExtIntCmap(table.data(), &r.cmap, uint32_t(table.size())), SFNT_OK);
+    r.cmap->glyphLimit = 100;
+    Block out;
+    ASSERT_EQ(SfntIntExtCmap(r.cmap, &out.data, &out.length), SFNT_OK);
+    std::vector<uint8_t> bytes(out.data, out.data + out.length);
+    auto offsetOf = [&](int i) { return SfntCursor(bytes.data(), bytes.size()).at(4 + 8 * i + 4).u32(); };
+    EXPECT_EQ(offsetOf(0), offsetOf(2));
+    EXPECT_NE(offsetOf(0), offsetOf(1));
+    EXPECT_NE(offsetOf(0), offsetOf(3));
+    // Header, records, two format 4 subtables of 32 bytes and one format 12.
+    EXPECT_EQ(out.length, 4u + 4 * 8 + 2 * 32 + 28);
+
+    CmapRecord again;
+    ASSERT_EQ(SfntExtIntCmap(out.data, &again.cmap, out.length), SFNT_OK);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(sameItems(itemsOf(again.cmap->subtables[i]), normalized(r.cmap->subtables[i], 100))) << i;
+}
