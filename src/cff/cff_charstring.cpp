@@ -429,10 +429,11 @@ private:
         const uint8_t* bytes;
         uint32_t length;
         const CffIndex* subrs;
+        // The accent first, as FreeType draws it, so both give the same contour order.
         struct Part {
             int code;
             double dx, dy;
-        } parts[2] = {{bchar, 0, 0}, {achar, adx, ady}};
+        } parts[2] = {{achar, adx, ady}, {bchar, 0, 0}};
         for (const Part& part : parts) {
             if (bchar < 0 || bchar > 255 || achar < 0 || achar > 255 ||
                 !font_.component(font_.componentCtx, part.code, &bytes, &length, &subrs))

@@ -116,6 +116,17 @@ std::string compare(const Outline& a, const Outline& b)
     return {};
 }
 
+std::string describe(const Outline& o)
+{
+    std::string text = "width " + std::to_string(o.width);
+    for (const auto& c : o.contours) {
+        text += "\n ";
+        for (const Point& p : c)
+            text += " " + point(p);
+    }
+    return text;
+}
+
 bool freetypeOutline(FT_Face face, unsigned glyph, Outline* o)
 {
     *o = Outline();
@@ -136,6 +147,13 @@ bool freetypeOutline(FT_Face face, unsigned glyph, Outline* o)
 
 Reader::Reader(const uint8_t* bytes, size_t length)
     : streams(std::make_unique<CffMemStreams>(bytes, length))
+{
+    reader = CffReadNew(nullptr, &streams->callbacks, CFF_READ_VERSION);
+    status = reader ? CffReadBeginFont(reader, 0, 0, &top) : -1;
+}
+
+Reader::Reader(const std::vector<uint8_t>& bytes)
+    : owned(bytes), streams(std::make_unique<CffMemStreams>(owned.data(), owned.size()))
 {
     reader = CffReadNew(nullptr, &streams->callbacks, CFF_READ_VERSION);
     status = reader ? CffReadBeginFont(reader, 0, 0, &top) : -1;

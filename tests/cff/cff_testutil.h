@@ -40,17 +40,20 @@ CffGlyphCallbacks collector(Outline* outline, bool withFlex = false);
 void normalise(Outline& outline);
 // Empty when equal, else the first difference.
 std::string compare(const Outline& ours, const Outline& theirs);
+std::string describe(const Outline& outline);
 // The glyph as FreeType loads it unscaled and unhinted.
 bool freetypeOutline(FT_Face face, unsigned glyph, Outline* outline);
 
 // A reader over bytes in memory, begun.
 struct Reader {
+    std::vector<uint8_t> owned;
     std::unique_ptr<CffMemStreams> streams;
     CffReader* reader = nullptr;
     CffTopDictRecord* top = nullptr;
     int status = 0;
     Reader(const uint8_t* bytes, size_t length);
-    explicit Reader(const std::vector<uint8_t>& bytes) : Reader(bytes.data(), bytes.size()) {}
+    // Keeps its own copy of the bytes.
+    explicit Reader(const std::vector<uint8_t>& bytes);
     ~Reader();
     // Reads one glyph through the collector.
     int glyph(uint16_t tag, Outline* outline, bool withFlex = false);
