@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
 
 using namespace cfftest;
@@ -260,4 +262,21 @@ TEST(CffRealFont, EditedGlyphIsWrittenAndTheOthersStay)
     normalise(next);
     ASSERT_TRUE(freetypeOutline(face.face, 1001, &theirs));
     EXPECT_EQ(compare(next, theirs), "");
+}
+
+// Writes a 16-glyph CID-keyed cut of the font into $CFF_SEED_DIR, a seed of
+// the fuzz target.
+TEST(CffRealFont, DISABLED_WriteFuzzSeed)
+{
+    const char* dir = std::getenv("CFF_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    const Collection& c = collection("NotoSansCJK-Regular.ttc");
+    const SfntTableEntry* cff = cffTable(c.font(0));
+    Reader reader(cff->data, cff->length);
+    ASSERT_EQ(reader.status, CFF_OK);
+    auto firstOnly = [](void*, uint16_t tag, CffGlyphCallbacks*) { return tag < 16 ? 1 : 0; };
+    WriteResult w = rewrite(reader, 0x70, firstOnly, nullptr);
+    ASSERT_EQ(w.status, CFF_OK);
+    std::ofstream out(std::string(dir) + "/noto-cjk-cut.cff", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(w.bytes.data()), std::streamsize(w.bytes.size()));
 }
