@@ -111,9 +111,16 @@ namespace {
 
 CffWriter* writerOf(CffGlyphCallbacks* cb) { return static_cast<CffWriter*>(cb->direct_ctx); }
 
+void glyphEnd(CffGlyphCallbacks* cb);
+
 int glyphBegin(CffGlyphCallbacks* cb, CffGlyphInfo* info)
 {
     CffWriter* w = writerOf(cb);
+    if (w && w->inGlyph) {
+        // The previous glyph never ended (its source failed part way): keep
+        // what it delivered as a complete charstring.
+        glyphEnd(cb);
+    }
     cb->info = info;
     if (!w || w->state != State::Font || !info)
         return CFF_GLYPH_FAIL;
@@ -658,6 +665,11 @@ float commonWidth(const std::vector<Glyph>& glyphs, uint8_t fd)
 
 int buildFont(CffWriter* w, const CffTopDictRecord* top)
 {
+    if (w->inGlyph) {
+        CffGlyphCallbacks cb = CffWriteGlyphCallbacks;
+        cb.direct_ctx = w;
+        glyphEnd(&cb);
+    }
     bool cid = (top->flags & CFF_TOP_CID) != 0;
     bool omitDefaults = (w->options & CFF_WRITE_OMIT_DEFAULTS) != 0;
     std::vector<Glyph>& glyphs = w->glyphs;

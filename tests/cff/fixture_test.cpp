@@ -546,3 +546,44 @@ TEST(CffFixture, DISABLED_WriteFuzzSeeds)
     b.charstrings = {cs("endchar"), cs("0 0 rmoveto 10 10 rlineto endchar"), cs("endchar")};
     save("charset2-encoding1.cff", b.build());
 }
+
+// A glyph whose source stopped part way is kept with what it delivered.
+TEST(CffFixture, WriterClosesAGlyphThatNeverEnded)
+{
+    CffMemStreams streams(nullptr, 0);
+    CffWriter* writer = CffWriteNew(nullptr, &streams.callbacks, CFF_WRITE_VERSION);
+    ASSERT_EQ(CffWriteBeginSet(writer, 0x70), CFF_OK);
+    ASSERT_EQ(CffWriteBeginFont(writer, nullptr), CFF_OK);
+    CffGlyphCallbacks cb = CffWriteGlyphCallbacks;
+    cb.direct_ctx = writer;
+    char notdef[] = ".notdef", a[] = "A";
+    CffGlyphInfo info;
+    CffInitGlyphInfo(&info);
+    info.gname.ptr = notdef;
+    ASSERT_EQ(cb.beg(&cb, &info), CFF_GLYPH_CONTINUE);
+    cb.width(&cb, 300);
+    cb.move(&cb, 0, 0);
+    cb.line(&cb, 50, 0);
+    info.gname.ptr = a;
+    ASSERT_EQ(cb.beg(&cb, &info), CFF_GLYPH_CONTINUE);
+    cb.width(&cb, 400);
+    cb.move(&cb, 10, 10);
+    CffTopDictRecord top;
+    CffInitTopDict(&top);
+    ASSERT_EQ(CffWriteEndFont(writer, &top), CFF_OK);
+    ASSERT_EQ(CffWriteEndSet(writer), CFF_OK);
+    CffWriteFree(writer);
+    std::vector<uint8_t> bytes(streams.output.data(), streams.output.data() + streams.output.length);
+    Reader reader(bytes);
+    ASSERT_EQ(reader.status, CFF_OK);
+    Outline o;
+    ASSERT_EQ(reader.glyph(0, &o), CFF_OK);
+    EXPECT_EQ(o.width, 300);
+    ASSERT_EQ(o.contours.size(), 1u);
+    EXPECT_EQ(o.contours[0].size(), 2u);
+    ASSERT_EQ(reader.glyph(1, &o), CFF_OK);
+    EXPECT_EQ(o.width, 400);
+    EXPECT_STREQ(infoOf(reader, 1)->gname.ptr, "A");
+    Face face(bytes);
+    EXPECT_NE(face.face, nullptr);
+}
