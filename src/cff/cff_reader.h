@@ -1,0 +1,28 @@
+// The CFF reader: opens the CFF source stream, parses the whole font into a
+// top-dictionary record and per-glyph information, and delivers glyphs
+// through glyph callbacks by running their charstrings.
+#pragma once
+
+#include "cff/cff_records.h"
+
+struct CffReader;
+
+// Null when the version is not CFF_READ_VERSION's major version or memory fails.
+CffReader* CffReadNew(CffMemCallbacks* mem, CffStreamCallbacks* stm, uint32_t version);
+void CffReadFree(CffReader* reader);
+
+// Reads the font at byte origin of stream CFF_STREAM_SOURCE (flags are
+// reserved, 0). The top dictionary belongs to the reader until CffReadEndFont.
+int CffReadBeginFont(CffReader* reader, long flags, long origin, CffTopDictRecord** top);
+int CffReadEndFont(CffReader* reader);
+
+// Delivers one glyph: begin with its information record (valid until the
+// font ends), then width, stems and path, then end. A begin answer of
+// CFF_GLYPH_FAIL gives CFF_ERR_FAIL.
+int CffReadGetGlyphByTag(CffReader* reader, uint16_t tag, CffGlyphCallbacks* cb);
+// Delivers every glyph not delivered since the last reset, in tag order;
+// a begin answer of CFF_GLYPH_QUIT stops early.
+int CffReadIterateGlyphs(CffReader* reader, CffGlyphCallbacks* cb);
+int CffReadResetGlyphs(CffReader* reader);
+
+const char* CffReadErrorText(int code);
