@@ -4,7 +4,6 @@
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffValue.h"
 #include "datatree/zebnode.h"
-#include "fontfile/QZEBffOTFCharLayout.h"
 #include "fontfile/QZEBffOTFGlyphSource.h"
 #include "fontfile/QZEBffOTFGlyphImage.h"
 #include "fontfile/QZEBffOTFMainNode.h"
@@ -29,6 +28,12 @@ constexpr uint32_t kOS2 = 0x4F532F32;
 QZEBffNode* findNodeQuiet(QZEBffNode* from, const char* path)
 {
     return from ? from->findNode(path) : nullptr;
+}
+
+// A path below a main node into a table with a node class of its own.
+QZEBffNode* tableNode(QZEBffOTFMainNode* main, const char* relPath)
+{
+    return main ? main->decodedTableNode(relPath) : nullptr;
 }
 } // namespace
 
@@ -168,7 +173,7 @@ void QZEBffOTF::stampModified()
         if (!main || main->modifiedByHand)
             continue;
         // Without a 'head' structure node nothing is found and nothing set.
-        if (findNodeQuiet(main, "head/Struct/modified"))
+        if (tableNode(main, "head/Struct/modified"))
             setIntegerAt(main, "head/Struct/modified", int(now));
         main->modifiedByHand = false;
     }
@@ -181,17 +186,17 @@ void QZEBffOTF::fillCache(SfntFont* font, QZEBffOTFMainNode* main)
     // Values the tree does not show keep the cache as read: the writer
     // patches them into the tables, so a value of 0 would corrupt them.
     bool ok = false;
-    int value = findNodeQuiet(main, "hhea/Struct/numberLongMetrics")
+    int value = tableNode(main, "hhea/Struct/numberLongMetrics")
                     ? integerAt(main, "hhea/Struct/numberLongMetrics", &ok)
                     : 0;
     if (ok)
         font->cache->numberLongMetrics = uint16_t(value);
     ok = false;
-    value = findNodeQuiet(main, "maxp/Struct/numGlyphs") ? integerAt(main, "maxp/Struct/numGlyphs", &ok) : 0;
+    value = tableNode(main, "maxp/Struct/numGlyphs") ? integerAt(main, "maxp/Struct/numGlyphs", &ok) : 0;
     if (ok)
         font->cache->numGlyphs = uint16_t(value);
     ok = false;
-    value = findNodeQuiet(main, "head/Struct/modified") ? integerAt(main, "head/Struct/modified", &ok) : 0;
+    value = tableNode(main, "head/Struct/modified") ? integerAt(main, "head/Struct/modified", &ok) : 0;
     if (ok)
         font->cache->modified = uint32_t(value);
 }
@@ -299,18 +304,22 @@ bool QZEBffOTF::exportTo(const QString& path, const char* format)
     return main ? main->exportTo(path, format) : false;
 }
 
-bool QZEBffOTF::readCharacterLayout(const char* path)
+bool QZEBffOTF::readCharacterLayout(const char*)
 {
-    postMessage(tr("[ERROR] Reading character layout file \"%1\" is not available yet.")
-                    .arg(QString::fromLocal8Bit(path)),
-                true);
+    // The character layout reader comes with the font tools; until then no
+    // layout can be loaded (a read that fails is silent).
+    clearCharacterLayout();
     return false;
 }
 
 void QZEBffOTF::clearCharacterLayout()
 {
-    m_charLayout.reset();
     glyIndColumn = uniNumColumn = psNameColumn = -1;
+}
+
+const char* QZEBffOTF::layoutGlyphName(unsigned)
+{
+    return nullptr;
 }
 
 // --- Table blocks ---
@@ -438,9 +447,17 @@ unsigned QZEBffOTF::glyphCountOf(QZEBffNode* node, bool* ok, int fontIndex)
     if (ok)
         *ok = false;
     QZEBffOTFMainNode* main = mainNodeOf(node, fontIndex);
-    if (!main || !findNodeQuiet(main, "maxp/Struct/numGlyphs"))
+    if (!main)
         return 0;
-    return unsigned(integerAt(main, "maxp/Struct/numGlyphs", ok));
+    if (tableNode(main, "maxp/Struct/numGlyphs"))
+        return unsigned(integerAt(main, "maxp/Struct/numGlyphs", ok));
+    // Until 'maxp' has a node class, the stored table answers.
+    SfntTableEntry* entry = nullptr;
+    if (!main->font() || !SfntFindTable(main->font(), SfntStringToTag("maxp"), &entry) || entry->length < 6)
+        return 0;
+    if (ok)
+        *ok = true;
+    return SfntGetUShort(entry->data + 4);
 }
 
 SfntFont* QZEBffOTF::sfntOf(QZEBffNode* node, int fontIndex)
@@ -531,15 +548,7 @@ int QZEBffOTF::glyphCount(unsigned fontIndex)
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
     if (!main)
         return 0;
-    bool ok = false;
-    const unsigned n = glyphCountOf(main, &ok, int(fontIndex));
-    if (ok)
-        return int(n);
-    // The 'maxp' node comes with the table nodes; the stored table answers.
-    SfntTableEntry* entry = nullptr;
-    if (main->font() && SfntFindTable(main->font(), SfntStringToTag("maxp"), &entry) && entry->length >= 6)
-        return SfntGetUShort(entry->data + 4);
-    return 0;
+    return int(glyphCountOf(main, nullptr, int(fontIndex)));
 }
 
 int QZEBffOTF::encodingCount(unsigned fontIndex)
@@ -548,7 +557,7 @@ int QZEBffOTF::encodingCount(unsigned fontIndex)
     if (!main)
         return 0;
     const int cid = isCidKeyedOf(main, int(fontIndex)) ? 1 : 0;
-    if (auto* list = qobject_cast<QZEBffList*>(findNodeQuiet(main, "cmap/List")))
+    if (auto* list = qobject_cast<QZEBffList*>(tableNode(main, "cmap/List")))
         return cid + int(list->count());
     SfntCmap* cmap = loadCmapRecord(main->font());
     const int n = cmap ? cmap->numTables : 0;
@@ -593,7 +602,7 @@ int QZEBffOTF::fontProperties(unsigned fontIndex)
         return 0x10001;
     int properties = 0x10000;
     properties |= hasCffOutlinesOf(main, int(fontIndex)) ? 2 : 1;
-    if (findNodeQuiet(main, "vmtx"))
+    if (tableNode(main, "vmtx"))
         properties |= 0x10;
     return properties;
 }
@@ -610,7 +619,7 @@ bool QZEBffOTF::fontMetrics(unsigned fontIndex, double* unitsPerEm, double* xMin
     if (!main)
         return true;
     auto value = [main](const char* path) {
-        return findNodeQuiet(main, path) ? double(integerAt(main, path)) : 0.0;
+        return tableNode(main, path) ? double(integerAt(main, path)) : 0.0;
     };
     *unitsPerEm = value("head/Struct/unitsPerEm");
     *xMin = value("head/Struct/xMin");
@@ -632,7 +641,7 @@ bool QZEBffOTF::glyphMetrics(unsigned fontIndex, int glyphId, double* lsb, doubl
     double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // lsb rsb tsb bsb xMin yMin xMax yMax
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
     auto rowValue = [main](const char* listPath, unsigned index, const char* field, bool* found) -> double {
-        auto* list = qobject_cast<QZEBffList*>(findNodeQuiet(main, listPath));
+        auto* list = qobject_cast<QZEBffList*>(tableNode(main, listPath));
         if (!list || !list->selectElement(index)) {
             *found = false;
             return 0;

@@ -24,7 +24,6 @@ struct SfntFont;
 struct TTCFile;
 class QZEBffOTFMainNode;
 class QZEBffOTFTabNode;
-struct QZEBffOTFCharTable;
 
 class QZEBffOTF : public QZEBffFile, public QZEBffFont
 {
@@ -94,7 +93,8 @@ public:
     // --- Character layout (.cha) ---
     bool readCharacterLayout(const char* path);
     void clearCharacterLayout();
-    const QZEBffOTFCharTable* characterLayout() const { return m_charLayout.get(); }
+    // The layout's PSName of a glyph, or null.
+    const char* layoutGlyphName(unsigned glyph);
     int glyIndColumn = -1;
     int uniNumColumn = -1;
     int psNameColumn = -1;
@@ -135,7 +135,6 @@ public:
 private:
     SfntFont* m_font = nullptr;
     TTCFile* m_collection = nullptr;
-    std::unique_ptr<QZEBffOTFCharTable> m_charLayout;
     int m_versionStamp = 0;
     SfntResult m_lastWrite = SFNT_OK;
 

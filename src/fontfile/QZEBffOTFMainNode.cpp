@@ -12,16 +12,22 @@
 #include "fontfile/QZEBffOTFTDList.h"
 #include "fontfile/QZEBffOTFTabNode.h"
 #include "fontfile/QZEBffOTFTableFactory.h"
-#include "fontfile/QZEBffOTFCharLayout.h"
 #include "fontfile/QZEBffOTFGlyphSource.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
 
+#include "datatree/QZEBffList.h"
+#include "datatree/QZEBffValue.h"
+#include "sfnt/sfnt_recalc.h"
+
+#include <QFile>
 #include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 QZEBffOTFMainNode::QZEBffOTFMainNode(SfntFont* font, QZEBffNode* parent, const char* name, int access)
     : QZEBffNode(parent, name, access)
@@ -39,8 +45,7 @@ QZEBffOTFMainNode::~QZEBffOTFMainNode()
 {
     closeFace();
     freeGlyphNames();
-    std::free(m_codes);
-    m_codes = nullptr;
+    clearCodeTable();
 }
 
 unsigned QZEBffOTFMainNode::fontIndex() const
@@ -310,39 +315,55 @@ void QZEBffOTFMainNode::resetGlyphCaches()
 
 unsigned QZEBffOTFMainNode::glyphCountFromFont()
 {
-    SfntTableEntry* entry = nullptr;
-    if (!m_font || !SfntFindTable(m_font, SfntStringToTag("maxp"), &entry) || entry->length < 6)
-        return 0;
-    return SfntGetUShort(entry->data + 4);
+    bool ok = false;
+    const unsigned n = QZEBffOTF::glyphCountOf(this, &ok, 0);
+    return ok ? n : 0;
 }
 
-void QZEBffOTFMainNode::loadCmap()
+QZEBffNode* QZEBffOTFMainNode::decodedTableNode(const char* relPath)
 {
-    std::free(m_codes);
+    // Only tables with a node class of their own have the structure and list
+    // children that paths name; a raw table would be decoded for nothing.
+    const char* slash = std::strchr(relPath, '/');
+    const QByteArray table = slash ? QByteArray(relPath, slash - relPath) : QByteArray(relPath);
+    if (!QZEBffOTFTableFactory::isRegistered(QZEBffOTF::tableTagOfName(table.constData())))
+        return nullptr;
+    return findNode(relPath);
+}
+
+void QZEBffOTFMainNode::clearCodeTable()
+{
+    delete[] m_codes;
     m_codes = nullptr;
     m_codeCount = 0;
     m_bmpSubtable = -1;
     m_fullSubtable = -1;
+}
+
+void QZEBffOTFMainNode::loadCmap()
+{
+    clearCodeTable();
     m_codesLoaded = true;
-    const unsigned glyphs = glyphCountFromFont();
     SfntCmap* cmap = loadCmapRecord(m_font);
     if (!cmap)
         return;
-    findUnicodeSubtables(cmap, &m_bmpSubtable, &m_fullSubtable);
-    if (glyphs) {
-        m_codes = static_cast<uint32_t*>(SfntCalloc(sizeof(uint32_t) * glyphs));
-        if (m_codes)
-            m_codeCount = glyphs;
-    }
-    // The full repertoire first, so that its codes win over the BMP's.
-    for (int index : {m_bmpSubtable, m_fullSubtable}) {
-        if (index < 0 || !m_codes)
-            continue;
-        const SfntCmapMapping& map = cmap->subtables[index].mapping;
-        for (uint32_t i = 0; i < map.count; ++i) {
-            const SfntCmapMapItem& item = map.items[i];
-            if (item.glyph < m_codeCount && item.glyph != 0 && m_codes[item.glyph] == 0)
-                m_codes[item.glyph] = item.code;
+    m_bmpSubtable = SfntCmapPreferredBmpSubtable(cmap);
+    m_fullSubtable = SfntCmapFindUcs4Subtable(cmap);
+    const unsigned count = glyphCountFromFont();
+    if ((m_bmpSubtable >= 0 || m_fullSubtable >= 0) && count > 0) {
+        m_codes = new uint32_t[count]();
+        m_codeCount = count;
+        if (m_bmpSubtable >= 0) {
+            const SfntCmapMapping& map = cmap->subtables[m_bmpSubtable].mapping;
+            for (uint32_t i = 0; i < map.count; ++i)
+                if (map.items[i].glyph < count && m_codes[map.items[i].glyph] == 0)
+                    m_codes[map.items[i].glyph] = map.items[i].code & 0xFFFF;
+        }
+        if (m_fullSubtable >= 0) {
+            const SfntCmapMapping& map = cmap->subtables[m_fullSubtable].mapping;
+            for (uint32_t i = 0; i < map.count; ++i)
+                if (map.items[i].glyph < count && m_codes[map.items[i].glyph] == 0 && map.items[i].code > 0xFFFF)
+                    m_codes[map.items[i].glyph] = map.items[i].code;
         }
     }
     SfntFreeCmap(&cmap);
@@ -361,55 +382,67 @@ uint32_t QZEBffOTFMainNode::codeOfGlyph(unsigned glyph)
 {
     if (!m_codesLoaded)
         loadCmap();
-    return glyph < m_codeCount ? m_codes[glyph] : 0;
+    return m_codes && glyph < m_codeCount ? m_codes[glyph] : 0xFFFFFFFFu;
 }
 
 int QZEBffOTFMainNode::glyphOfCode(uint32_t code)
 {
     if (!m_codesLoaded)
         loadCmap();
-    for (unsigned i = 0; i < m_codeCount; ++i)
-        if (m_codes[i] == code && code != 0)
-            return int(i);
-    return -1;
+    SfntCmap* cmap = loadCmapRecord(m_font);
+    if (!cmap)
+        return -1;
+    int subtable = -1;
+    if (code >= 0x10000 && m_fullSubtable >= 0)
+        subtable = m_fullSubtable;
+    else if (code <= 0xFFFF)
+        subtable = m_bmpSubtable >= 0 ? m_bmpSubtable : m_fullSubtable;
+    const int glyph = subtable >= 0 ? SfntCmapGlyphForCode(cmap, subtable, code) : 0;
+    SfntFreeCmap(&cmap);
+    return glyph == 0 ? -1 : glyph;
 }
 
 bool QZEBffOTFMainNode::cmapEncodingCodes(int subtable, int* count, SfntCmapMapItem** records, int* codeClass,
                                           int* selectorClass, int* glyphIdClass)
 {
+    *count = 0;
+    *records = nullptr;
+    *codeClass = 4;
+    *selectorClass = 0;
+    *glyphIdClass = 2;
     SfntCmap* cmap = loadCmapRecord(m_font);
-    if (!cmap) {
-        postMessage(tr("[ERROR] Font has no valid 'cmap' table."), true);
+    if (!cmap || subtable < 0 || subtable >= cmap->numTables) {
+        SfntFreeCmap(&cmap);
+        postMessage(tr("[ERROR] 'cmap' table not found."), true);
         return false;
     }
-    bool ok = false;
-    if (subtable >= 0 && subtable < cmap->numTables) {
-        const SfntCmapSubtable& sub = cmap->subtables[subtable];
-        auto* copy = static_cast<SfntCmapMapItem*>(
-            std::malloc(sizeof(SfntCmapMapItem) * (sub.mapping.count ? sub.mapping.count : 1)));
+    const SfntCmapSubtable& sub = cmap->subtables[subtable];
+    if (sub.mapping.count && sub.mapping.items) {
+        auto* copy = new (std::nothrow) SfntCmapMapItem[sub.mapping.count];
         if (copy) {
-            if (sub.mapping.count)
-                std::memcpy(copy, sub.mapping.items, sizeof(SfntCmapMapItem) * sub.mapping.count);
+            std::memcpy(copy, sub.mapping.items, sizeof(SfntCmapMapItem) * sub.mapping.count);
             *records = copy;
             *count = int(sub.mapping.count);
-            *codeClass = sub.format == 0 ? 1 : sub.format == 14 ? 3 : (sub.format == 4 || sub.format == 6) ? 2 : 4;
-            *selectorClass = sub.format == 14 ? 3 : 0;
-            *glyphIdClass = sub.format == 0 ? 1 : 2;
-            ok = true;
         }
-    } else {
-        postMessage(tr("[ERROR] 'cmap' subtable %1 does not exist.").arg(subtable), true);
     }
+    *codeClass = sub.format == 0 ? 1 : (sub.format == 2 || sub.format == 4 || sub.format == 6) ? 2
+                 : sub.format == 14 ? 3 : 4;
+    *selectorClass = sub.format == 14 ? 3 : 0;
+    *glyphIdClass = sub.format != 0 ? 2 : 1;
     SfntFreeCmap(&cmap);
-    return ok;
+    if (!*records) {
+        postMessage(tr("[ERROR] Failed to load cmap subtable %1.").arg(subtable), true);
+        return false;
+    }
+    return true;
 }
 
 void QZEBffOTFMainNode::freeGlyphNames()
 {
     if (m_glyphNames)
         for (unsigned i = 0; i < m_nameCount; ++i)
-            std::free(m_glyphNames[i]);
-    std::free(m_glyphNames);
+            delete[] m_glyphNames[i];
+    delete[] m_glyphNames;
     m_glyphNames = nullptr;
     m_nameCount = 0;
 }
@@ -418,22 +451,45 @@ void QZEBffOTFMainNode::loadGlyphNames()
 {
     freeGlyphNames();
     m_namesLoaded = true;
-    const unsigned glyphs = glyphCountFromFont();
-    if (!glyphs || !m_font)
+    const unsigned count = glyphCountFromFont();
+    if (!count)
         return;
-    m_glyphNames = static_cast<char**>(SfntCalloc(sizeof(char*) * glyphs));
-    if (!m_glyphNames)
+    m_glyphNames = new char*[count]();
+    m_nameCount = count;
+    // The glyph list of the glyph repository or the 'post' list when their
+    // nodes exist, else the stored tables themselves.
+    QZEBffList* list = qobject_cast<QZEBffList*>(decodedTableNode("CFF /GlyphInfo"));
+    if (!list)
+        list = qobject_cast<QZEBffList*>(decodedTableNode("post/List"));
+    if (list) {
+        const char* valueName = list->name() == "GlyphInfo" ? "id" : "names";
+        for (unsigned i = 0; i < count; ++i) {
+            if (!list->selectElement(i))
+                break;
+            QZEBffValue* value = list->valueChild(valueName);
+            const QByteArray text = value ? value->text().toLatin1() : QByteArray();
+            m_glyphNames[i] = new char[size_t(text.size()) + 1];
+            std::memcpy(m_glyphNames[i], text.constData(), size_t(text.size()) + 1);
+        }
         return;
-    m_nameCount = glyphs;
-    if (!readFontGlyphNames(m_font, m_glyphNames, glyphs))
-        freeGlyphNames();
+    }
+    std::vector<char*> names(count, nullptr);
+    readFontGlyphNames(m_font, names.data(), count);
+    for (unsigned i = 0; i < count; ++i) {
+        if (!names[i])
+            continue;
+        const size_t length = std::strlen(names[i]);
+        m_glyphNames[i] = new char[length + 1];
+        std::memcpy(m_glyphNames[i], names[i], length + 1);
+        std::free(names[i]);
+    }
 }
 
 const char* QZEBffOTFMainNode::fontGlyphName(unsigned glyph)
 {
     if (!m_namesLoaded)
         loadGlyphNames();
-    return glyph < m_nameCount && m_glyphNames ? m_glyphNames[glyph] : nullptr;
+    return m_glyphNames && glyph != unsigned(-1) && glyph < m_nameCount ? m_glyphNames[glyph] : nullptr;
 }
 
 const char* QZEBffOTFMainNode::glyphName(unsigned glyph)
@@ -442,17 +498,81 @@ const char* QZEBffOTFMainNode::glyphName(unsigned glyph)
         std::snprintf(m_nameBuffer, sizeof m_nameBuffer, ".noindex.");
         return m_nameBuffer;
     }
+    if (QZEBffOTF* file = QZEBffOTF::fontFileOf(this))
+        if (const char* layout = file->layoutGlyphName(glyph))
+            return layout;
     if (const char* own = fontGlyphName(glyph))
-        if (*own)
-            return own;
+        return own;
     const uint32_t code = codeOfGlyph(glyph);
-    if (code != 0 && code <= 0xFFFF)
-        std::snprintf(m_nameBuffer, sizeof m_nameBuffer, "uni%04X", unsigned(code));
-    else if (code > 0xFFFF)
+    if (code != 0xFFFFFFFFu && code > 0xFFFF)
         std::snprintf(m_nameBuffer, sizeof m_nameBuffer, "uni%08X", unsigned(code));
+    else if (code != 0xFFFFFFFFu && code != 0)
+        std::snprintf(m_nameBuffer, sizeof m_nameBuffer, "uni%04X", unsigned(code));
     else
         std::snprintf(m_nameBuffer, sizeof m_nameBuffer, "GID%d", int(glyph));
     return m_nameBuffer;
+}
+
+void QZEBffOTFMainNode::glyphNameInfo(QString& text, unsigned glyph, bool withSource)
+{
+    const char* name = glyphName(glyph);
+    text += QString::fromLatin1(name);
+    if (!withSource)
+        return;
+    QZEBffOTF* file = QZEBffOTF::fontFileOf(this);
+    if (file && file->glyIndColumn > 0 && file->psNameColumn > 0) {
+        text += name == file->layoutGlyphName(glyph) ? tr(", PSName") : tr(", PSName missing");
+        return;
+    }
+    if (name != fontGlyphName(glyph) || !name)
+        return;
+    static const char* const kStanding[] = {
+        nullptr,          ", ISOAdobe",    ", Expert",
+        ", ISOAdobe or Expert", ", Expert Subset", ", ISOAdobe or Expert Subset",
+        ", Expert or Expert Subset", ", ISOAdobe or Expert or Expert Subset",
+    };
+    const int standing = CffMatchPredefinedCharsets(uint16_t(glyph > 0xFFFF ? 0xFFFF : glyph), name);
+    if (glyph > 0xFFFF || standing == 0) {
+        text += tr(", GID %1 out of charset range").arg(glyph);
+    } else if (standing < 8) {
+        text += tr(kStanding[standing]);
+    } else {
+        const uint16_t row = uint16_t(glyph);
+        if (const char* iso = CffIsoAdobeCharsetName(row))
+            text += tr(", iso=%1").arg(QString::fromLatin1(iso));
+        if (const char* exp = CffExpertCharsetName(row))
+            text += tr(", exp=%1").arg(QString::fromLatin1(exp));
+        if (const char* sub = CffExpertSubsetCharsetName(row))
+            text += tr(", sub=%1").arg(QString::fromLatin1(sub));
+    }
+}
+
+char** QZEBffOTFMainNode::glyphNameList(unsigned* count)
+{
+    *count = glyphCountFromFont();
+    if (*count == 0)
+        return nullptr;
+    auto** list = static_cast<char**>(zebmalloc(int32_t(sizeof(char*) * *count)));
+    if (!list)
+        return nullptr;
+    std::memset(list, 0, sizeof(char*) * *count);
+    for (unsigned i = 0; i < *count; ++i) {
+        list[i] = strdup(glyphName(i));
+        if (!list[i]) {
+            freeGlyphNameList(list, *count);
+            return nullptr;
+        }
+    }
+    return list;
+}
+
+void QZEBffOTFMainNode::freeGlyphNameList(char** list, unsigned count)
+{
+    if (!list)
+        return;
+    for (unsigned i = 0; i < count; ++i)
+        std::free(list[i]);
+    std::free(list);
 }
 
 bool QZEBffOTFMainNode::dumpNameSource(void* context, int32_t glyph, char* buffer, size_t capacity)
@@ -477,10 +597,30 @@ void QZEBffOTFMainNode::releaseDumpGlyphNames()
 
 bool QZEBffOTFMainNode::writeCharacterLayout(const QString& path)
 {
-    return QZEBffOTFCharLayout::write(this, path);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const unsigned n = glyphCountFromFont();
+    QByteArray text = "Version 002.000\nStarttable\nGlyInd;UNINum;PSName\n";
+    for (unsigned i = 0; i < n; ++i) {
+        const uint32_t code = codeOfGlyph(i);
+        text += QByteArray::number(i) + ';';
+        if (code != 0 && code != 0xFFFFFFFFu)
+            text += 'x' + QByteArray::number(code, 16).rightJustified(4, '0');
+        text += ';' + QString::fromLatin1(glyphName(i)).toLocal8Bit() + '\n';
+    }
+    text += "Endtable\n";
+    return out.write(text) == text.size() && out.flush();
 }
 
 bool QZEBffOTFMainNode::writeNameToGidFile(const QString& path)
 {
-    return QZEBffOTFCharLayout::writeNameToGid(this, path);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const unsigned n = glyphCountFromFont();
+    QByteArray text;
+    for (unsigned i = 0; i < n; ++i)
+        text += QByteArray::number(i) + "; " + QByteArray(glyphName(i)) + '\n';
+    return out.write(text) == text.size() && out.flush();
 }

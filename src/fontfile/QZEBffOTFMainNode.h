@@ -94,6 +94,16 @@ public:
     // The name shown for a glyph: the font's own, else "uni%04X" / "uni%08X"
     // from its code, else "GID%d"; ".noindex." for -1.
     const char* glyphName(unsigned glyph);
+    // Appends the name and, with withSource, where it came from.
+    void glyphNameInfo(QString& text, unsigned glyph, bool withSource);
+    // C-heap copies of every glyph's name; free with freeGlyphNameList.
+    char** glyphNameList(unsigned* count);
+    static void freeGlyphNameList(char** list, unsigned count);
+    void freeGlyphNames();
+    void clearCodeTable();
+    // The node at relPath when its table has a node class of its own (raw
+    // tables have no structure to look into), else null.
+    QZEBffNode* decodedTableNode(const char* relPath);
     int bmpSubtable() const { return m_bmpSubtable; }
     int fullSubtable() const { return m_fullSubtable; }
 
@@ -132,7 +142,6 @@ private:
     bool m_faceFailed = false;
     SfntFont* m_font;
 
-    void freeGlyphNames();
     QZEBffNode* childNamed(const char* childName) const;
     unsigned glyphCountFromFont();
 };
