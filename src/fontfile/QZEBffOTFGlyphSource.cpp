@@ -247,6 +247,15 @@ bool cffCharsetCode(const uint8_t* cff, uint32_t length, unsigned glyph, uint32_
     return readFacts(cff, length, &facts) && charsetEntry(cff, length, facts, glyph, code, &predefined);
 }
 
+bool cffCharsetOffset(const uint8_t* cff, uint32_t length, uint32_t* offset)
+{
+    CffFacts facts;
+    if (!readFacts(cff, length, &facts) || facts.top.charset <= 2 || facts.top.charset >= int64_t(length))
+        return false;
+    *offset = uint32_t(facts.top.charset);
+    return true;
+}
+
 bool cffGlyphNames(const uint8_t* t, uint32_t length, char** names, unsigned count)
 {
     CffFacts facts;

@@ -14,6 +14,9 @@ bool cffIsCidKeyed(const uint8_t* cff, uint32_t length);
 // The charset entry of glyph (its SID, or CID for CID-keyed fonts); false
 // when the table or the glyph cannot be read.
 bool cffCharsetCode(const uint8_t* cff, uint32_t length, unsigned glyph, uint32_t* code);
+// The table offset of the charset (past the predefined ones); false when
+// the table cannot be read or uses a predefined charset.
+bool cffCharsetOffset(const uint8_t* cff, uint32_t length, uint32_t* offset);
 // The glyph names of a name-keyed CFF table into names[0..count) as C-heap
 // strings (missing entries stay null). False when the table cannot be read
 // or is CID-keyed.

@@ -350,19 +350,22 @@ void QZEBffOTFMainNode::loadCmap()
     m_bmpSubtable = SfntCmapPreferredBmpSubtable(cmap);
     m_fullSubtable = SfntCmapFindUcs4Subtable(cmap);
     const unsigned count = glyphCountFromFont();
+    // A record that maps a code to glyph 0 says the code has no glyph; it
+    // does not give .notdef a code.
     if ((m_bmpSubtable >= 0 || m_fullSubtable >= 0) && count > 0) {
         m_codes = new uint32_t[count]();
         m_codeCount = count;
         if (m_bmpSubtable >= 0) {
             const SfntCmapMapping& map = cmap->subtables[m_bmpSubtable].mapping;
             for (uint32_t i = 0; i < map.count; ++i)
-                if (map.items[i].glyph < count && m_codes[map.items[i].glyph] == 0)
+                if (map.items[i].glyph != 0 && map.items[i].glyph < count && m_codes[map.items[i].glyph] == 0)
                     m_codes[map.items[i].glyph] = map.items[i].code & 0xFFFF;
         }
         if (m_fullSubtable >= 0) {
             const SfntCmapMapping& map = cmap->subtables[m_fullSubtable].mapping;
             for (uint32_t i = 0; i < map.count; ++i)
-                if (map.items[i].glyph < count && m_codes[map.items[i].glyph] == 0 && map.items[i].code > 0xFFFF)
+                if (map.items[i].glyph != 0 && map.items[i].glyph < count && m_codes[map.items[i].glyph] == 0
+                    && map.items[i].code > 0xFFFF)
                     m_codes[map.items[i].glyph] = map.items[i].code;
         }
     }

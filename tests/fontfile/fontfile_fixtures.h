@@ -102,12 +102,13 @@ struct FontHolder {
 };
 
 // The smallest font the codec reads: head, hhea, maxp and extra tables.
-inline std::vector<uint8_t> minimalFont(const std::vector<vorna::test::SfntTable>& extra = {})
+inline std::vector<uint8_t> minimalFont(const std::vector<vorna::test::SfntTable>& extra = {},
+                                        uint16_t numGlyphs = 1)
 {
     vorna::test::SfntBuilder b;
     b.add("head", vorna::test::SfntBuilder::minimalHead());
     b.add("hhea", vorna::test::SfntBuilder::minimalHhea());
-    b.add("maxp", vorna::test::SfntBuilder::minimalMaxp());
+    b.add("maxp", vorna::test::SfntBuilder::minimalMaxp(numGlyphs));
     for (const auto& t : extra)
         b.add(t.tag, t.data);
     return b.sortTags(true).build();
