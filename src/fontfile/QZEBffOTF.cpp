@@ -743,8 +743,8 @@ QString QZEBffOTF::encodingName(unsigned fontIndex, int encoding)
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
     const int c = main && isCidKeyedOf(main, int(fontIndex)) ? 1 : 0;
     if (encoding >= c) {
-        const QByteArray path = mainNodePathOf(this, int(fontIndex)) + "/cmap/List#" + QByteArray::number(encoding - c);
-        return nodeInformation(findNodeQuiet(this, path.constData()));
+        const QByteArray rel = "cmap/List#" + QByteArray::number(encoding - c);
+        return nodeInformation(tableNode(main, rel.constData()));
     }
     return tr("Character Identifier (CID)");
 }

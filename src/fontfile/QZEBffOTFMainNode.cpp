@@ -36,9 +36,10 @@ QZEBffOTFMainNode::QZEBffOTFMainNode(SfntFont* font, QZEBffNode* parent, const c
     , pointY(new float[maxOutlinePoints])
     , m_font(font)
 {
+    // The glyph-name and code caches are built on their first use, not
+    // here: decoding every font's 'cmap' would multiply the time to open a
+    // collection, and most fonts opened are only browsed.
     invalidateChildren();
-    fontGlyphName(0);
-    codeOfGlyph(0);
 }
 
 QZEBffOTFMainNode::~QZEBffOTFMainNode()
@@ -331,8 +332,16 @@ QZEBffNode* QZEBffOTFMainNode::decodedTableNode(const char* relPath)
     return findNode(relPath);
 }
 
+SfntCmap* QZEBffOTFMainNode::cmapRecord()
+{
+    if (!m_cmap)
+        m_cmap = loadCmapRecord(m_font);
+    return m_cmap;
+}
+
 void QZEBffOTFMainNode::clearCodeTable()
 {
+    SfntFreeCmap(&m_cmap);
     delete[] m_codes;
     m_codes = nullptr;
     m_codeCount = 0;
@@ -347,6 +356,8 @@ void QZEBffOTFMainNode::loadCmap()
     SfntCmap* cmap = loadCmapRecord(m_font);
     if (!cmap)
         return;
+    // The decoded 'cmap' is not kept: most fonts never look a code up, and a
+    // collection's 'cmap's are large. glyphOfCode decodes and keeps it on first use.
     m_bmpSubtable = SfntCmapPreferredBmpSubtable(cmap);
     m_fullSubtable = SfntCmapFindUcs4Subtable(cmap);
     const unsigned count = glyphCountFromFont();
@@ -392,7 +403,7 @@ int QZEBffOTFMainNode::glyphOfCode(uint32_t code)
 {
     if (!m_codesLoaded)
         loadCmap();
-    SfntCmap* cmap = loadCmapRecord(m_font);
+    SfntCmap* cmap = cmapRecord();
     if (!cmap)
         return -1;
     int subtable = -1;
@@ -401,7 +412,6 @@ int QZEBffOTFMainNode::glyphOfCode(uint32_t code)
     else if (code <= 0xFFFF)
         subtable = m_bmpSubtable >= 0 ? m_bmpSubtable : m_fullSubtable;
     const int glyph = subtable >= 0 ? SfntCmapGlyphForCode(cmap, subtable, code) : 0;
-    SfntFreeCmap(&cmap);
     return glyph == 0 ? -1 : glyph;
 }
 

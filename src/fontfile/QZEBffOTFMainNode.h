@@ -18,6 +18,7 @@
 
 struct SfntFont;
 struct SfntTableEntry;
+struct SfntCmap;
 struct SfntCmapMapItem;
 class QZEBffOTFTabNode;
 
@@ -138,10 +139,12 @@ private:
     unsigned m_codeCount = 0;
     int m_bmpSubtable = -1;
     int m_fullSubtable = -1;
+    SfntCmap* m_cmap = nullptr;  // decoded on the first code look-up
     FT_Face m_face = nullptr;
     bool m_faceFailed = false;
     SfntFont* m_font;
 
     QZEBffNode* childNamed(const char* childName) const;
+    SfntCmap* cmapRecord();
     unsigned glyphCountFromFont();
 };

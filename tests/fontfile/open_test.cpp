@@ -215,3 +215,22 @@ TEST(FontFileHostile, MalformedTableOpensWithAFailedNode)
     EXPECT_TRUE(messages.lines().join("\n").contains("Extern to intern conversion of 'gasp' table failed"));
     QZEBffOTFTableFactory::unregisterTable(SfntStringToTag("gasp"));
 }
+
+TEST(FontFileHostile, FontWithoutHheaShowsItsTablesButIsNoFontFile)
+{
+    vorna::test::SfntBuilder b;
+    b.add("head", vorna::test::SfntBuilder::minimalHead());
+    b.add("maxp", vorna::test::SfntBuilder::minimalMaxp());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nohhea.ttf");
+    writeFile(path, b.sortTags(true).build());
+    MessageCapture messages;
+    auto file = open(path);
+    ASSERT_NE(file, nullptr) << "the record is kept, so the tree is shown";
+    EXPECT_TRUE(messages.contains("[ERROR] SfntRead() failed with error code 7011."));
+    EXPECT_EQ(file->kind, 0);
+    EXPECT_NE(file->findNode("/OTF/maxp"), nullptr);
+    EXPECT_EQ(QZEBffOTF::fontFileOf(file->findNode("/OTF/maxp")), nullptr);
+    EXPECT_EQ(QZEBffOTF::mainNodeOf(file->findNode("/OTF/maxp"), 0), nullptr);
+    EXPECT_NE(file->setFilePath(dir.filePath("out.ttf")), 1) << "nothing to save without a font file";
+}
