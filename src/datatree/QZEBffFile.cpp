@@ -11,7 +11,7 @@
 
 QZEBffFile::QZEBffFile(const QString& newPath, int access) : QZEBffNode(nullptr, nullptr, access)
 {
-    file = this;
+    bindFileNode(this);
     filePath = newPath.isEmpty() ? QString() : QFileInfo(newPath).absoluteFilePath();
     localPath = QFile::encodeName(filePath);
 }
@@ -46,7 +46,7 @@ void QZEBffFile::notifyFormatChanged(const char* changedPath)
     // Observers run inside the emission and may rebuild the node that owns
     // the path text: keep a copy.
     const QByteArray where(changedPath ? changedPath : "");
-    changed = true;
+    setChanged(true);
     std::printf("*** format has been changed at \"%s\"%s\n", where.constData(),
                 signalsBlocked() ? ", signals blocked." : ".");
     std::fflush(stdout);
@@ -74,7 +74,7 @@ QZEBffSelection* QZEBffFile::auxSelection2()
 int QZEBffFile::reload()
 {
     unload();
-    status = 1;
+    setStatus(StatusValid);
     return 1;
 }
 
@@ -82,8 +82,8 @@ int QZEBffFile::setFilePath(const QString& newPath)
 {
     if (!fileAccess(newPath, 2)) {
         postMessage(tr("[ERROR] File \"%1\" access denied.").arg(newPath), true);
-        status = 2;
-        return 2;
+        setStatus(StatusFailed);
+        return StatusFailed;
     }
     const QString previous = filePath;
     assignPath(newPath);
@@ -91,18 +91,18 @@ int QZEBffFile::setFilePath(const QString& newPath)
         // An existing file at the target is not removed beforehand: the store
         // writes a complete new file and only then replaces the old one, so a
         // failed save leaves it as it was.
-        if (loaded) {
-            const int before = status;
+        if (isLoaded()) {
+            const int before = status();
             store();
-            if (status == 2 && before != 2) {
+            if (status() == StatusFailed && before != StatusFailed) {
                 // The data stays bound to the file it came from.
                 assignPath(previous);
-                return status;
+                return status();
             }
         }
         emit filePathChanged();
     }
-    return status;
+    return status();
 }
 
 void QZEBffFile::assignPath(const QString& newPath)

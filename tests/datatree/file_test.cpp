@@ -49,7 +49,7 @@ public:
             return !failStore && out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
         });
         if (!written)
-            status = 2;
+            setStatus(StatusFailed);
     }
     QByteArray content = "new";
     bool failStore = false;
@@ -82,9 +82,9 @@ TEST(FileNode, ChangeNotification)
     EXPECT_STREQ(file.lastChange()->nodepath(), "/OTF/List#3/b");
     EXPECT_FALSE(file.lastChange()->hasRange());
     EXPECT_EQ(file.head->lastChange(), file.lastChange());
-    EXPECT_TRUE(file.head->changed);
-    EXPECT_TRUE(file.otf->changed);
-    EXPECT_TRUE(file.list->changed);
+    EXPECT_TRUE(file.head->isChanged());
+    EXPECT_TRUE(file.otf->isChanged());
+    EXPECT_TRUE(file.list->isChanged());
 
     file.clearChanged();
     EXPECT_EQ(flag.count(), 2);
@@ -163,7 +163,7 @@ TEST(FileNode, SaveAsReplacesTheTargetOnlyWhenComplete)
     EXPECT_EQ(QZEBff::integerAt(&file, "/OTF/head/version"), 5);
 
     file.failStore = false;
-    file.status = 1;
+    file.setStatus(QZEBffNode::StatusValid);
     EXPECT_EQ(file.setFilePath(target), 1);
     EXPECT_EQ(readText(target), "new");
     EXPECT_EQ(file.filePath, QFileInfo(target).absoluteFilePath());
@@ -215,7 +215,7 @@ TEST(FileNode, SaveAsRefusesUnwritableTargets)
     MessageLog log;
     EXPECT_EQ(file.setFilePath(QString()), 2);
     EXPECT_EQ(file.setFilePath("/nonexistent-dir/x.otf"), 2);
-    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(file.status(), QZEBffNode::StatusFailed);
     EXPECT_EQ(file.filePath, QFileInfo(source).absoluteFilePath());
     EXPECT_EQ(log.lines, (QStringList{"[ERROR] File \"\" access denied.",
                                       "[ERROR] File \"/nonexistent-dir/x.otf\" access denied."}));
@@ -230,10 +230,10 @@ TEST(FileNode, ReloadRebuildsTheTree)
     QZEBffNode* version = file.findNode("/OTF/head/version");
     ASSERT_NE(version, nullptr);
     const int live = liveNodes;
-    file.status = 2;
+    file.setStatus(QZEBffNode::StatusFailed);
     EXPECT_EQ(file.reload(), 1);
-    EXPECT_EQ(file.status, 1);
-    EXPECT_FALSE(file.loaded);
+    EXPECT_EQ(file.status(), QZEBffNode::StatusValid);
+    EXPECT_FALSE(file.isLoaded());
     EXPECT_LT(liveNodes, live);
     EXPECT_TRUE(file.otf.isNull());
     ASSERT_NE(file.findNode("/OTF/head/version"), nullptr);
