@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -162,13 +163,78 @@ TEST(FileNode, SaveAsReplacesTheTargetOnlyWhenComplete)
     EXPECT_TRUE(file.changedFlag);
     EXPECT_EQ(QZEBff::integerAt(&file, "/OTF/head/version"), 5);
 
+    // A second failure in a row is still a failure: the path stays.
+    const QString other = dir.filePath("c.otf");
+    EXPECT_EQ(file.setFilePath(other), 2);
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_EQ(file.filePath, QFileInfo(source).absoluteFilePath());
+    EXPECT_EQ(pathSpy.count(), 0);
+
+    // And a success after failures is a success.
     file.failStore = false;
-    file.setStatus(QZEBffNode::StatusValid);
     EXPECT_EQ(file.setFilePath(target), 1);
+    EXPECT_EQ(file.status(), QZEBffNode::StatusValid);
     EXPECT_EQ(readText(target), "new");
     EXPECT_EQ(file.filePath, QFileInfo(target).absoluteFilePath());
     EXPECT_EQ(pathSpy.count(), 1);
     EXPECT_EQ(readText(source), "old source");
+}
+
+TEST(FileNode, SaveAsOfATreeNeverBuiltWritesTheFile)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("a.otf");
+    const QString target = dir.filePath("b.otf");
+    writeText(source, "old source");
+
+    SavingFile file(source, 3);
+    ASSERT_FALSE(file.isLoaded());
+    EXPECT_EQ(file.setFilePath(target), 1);
+    EXPECT_EQ(readText(target), "new");
+
+    // A tree that cannot be built is not saved as an empty file.
+    QZEBffFile empty(source, 3);
+    EXPECT_EQ(empty.setFilePath(dir.filePath("c.otf")), 2);
+    EXPECT_FALSE(QFile::exists(dir.filePath("c.otf")));
+    EXPECT_EQ(empty.filePath, QFileInfo(source).absoluteFilePath());
+}
+
+TEST(FileNode, WriteThroughTemporaryKeepsModesAndLinks)
+{
+    QTemporaryDir dir;
+    const auto writeNew = [](const QString& path) {
+        writeText(path, "new");
+        return true;
+    };
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        ::lstat(QFile::encodeName(path).constData(), &info);
+        return info.st_mode;
+    };
+
+    // A new file gets what the umask leaves of 0666.
+    const mode_t mask = ::umask(022);
+    const QString fresh = dir.filePath("fresh.otf");
+    EXPECT_TRUE(QZEBffFile::writeThroughTemporary(fresh, writeNew));
+    EXPECT_EQ(modeOf(fresh) & 07777, mode_t(0644));
+
+    // An existing file keeps its mode.
+    const QString shared = dir.filePath("shared.otf");
+    writeText(shared, "old");
+    ::chmod(QFile::encodeName(shared).constData(), 0664);
+    EXPECT_TRUE(QZEBffFile::writeThroughTemporary(shared, writeNew));
+    EXPECT_EQ(modeOf(shared) & 07777, mode_t(0664));
+    ::umask(mask);
+
+    // Through a link: the linked font changes, the link stays a link.
+    const QString font = dir.filePath("real.otf");
+    const QString link = dir.filePath("link.otf");
+    writeText(font, "old");
+    ASSERT_TRUE(QFile::link(font, link));
+    EXPECT_TRUE(QZEBffFile::writeThroughTemporary(link, writeNew));
+    EXPECT_TRUE(S_ISLNK(modeOf(link)));
+    EXPECT_EQ(readText(font), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 4);
 }
 
 TEST(FileNode, WriteThroughTemporary)
