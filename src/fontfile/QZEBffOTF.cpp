@@ -122,7 +122,7 @@ void QZEBffOTF::load()
 {
     prepareUpdate();
     auto childNamed = [this](const char* childName) -> QZEBffNode* {
-        zebnode* entry = record ? record->children.value(QByteArray(childName), nullptr) : nullptr;
+        zebnode* entry = nodeRecord() ? nodeRecord()->children.value(QByteArray(childName), nullptr) : nullptr;
         return entry ? entry->node : nullptr;
     };
     if (m_font) {
@@ -157,7 +157,7 @@ void QZEBffOTF::store()
     QZEBffNode::store();
     m_lastWrite = writeFile();
     // The file node's status tells Save As whether to keep the new path.
-    status = m_lastWrite == SFNT_OK ? 1 : 2;
+    setStatus(m_lastWrite == SFNT_OK ? StatusValid : StatusFailed);
     if (m_lastWrite == SFNT_OK)
         clearChanged();
 }
@@ -204,7 +204,7 @@ void QZEBffOTF::fillCache(SfntFont* font, QZEBffOTFMainNode* main)
 void QZEBffOTF::closeFaces()
 {
     // FreeType maps the file; it must let go before the file is replaced.
-    if (!record)
+    if (!nodeRecord())
         return;
     int n = fontCount();
     if (n < 0)

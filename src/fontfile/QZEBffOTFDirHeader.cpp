@@ -15,8 +15,8 @@ void QZEBffOTFDirHeader::setDirectory(SfntDirectory* directory)
 
 void QZEBffOTFDirHeader::dumpText(const char* fileName)
 {
-    if (parent)
-        parent->dumpText(fileName);
+    if (parentNode())
+        parentNode()->dumpText(fileName);
 }
 
 void QZEBffOTFDirHeader::load()

@@ -9,7 +9,7 @@ QZEBffOTFExtTable::QZEBffOTFExtTable(QZEBffNode* parent, const char* name, int a
     : QZEBffOTFTabNode(parent, name, access)
 {
     setTagFromName(name);
-    editFlags |= 1;
+    setEditFlags(editFlags() | EditRemove);
 }
 
 QZEBffOTFExtTable::~QZEBffOTFExtTable()

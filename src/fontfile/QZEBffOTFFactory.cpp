@@ -11,7 +11,7 @@ QZEBffFile* createFontFileNode(const QString& path)
         return nullptr;
     }
     auto* node = new QZEBffOTF(path, 0);
-    if (!node->loaded)
+    if (!node->isLoaded())
         node->load();
     // A file the codec refused has no font child: its read messages are the
     // report, and no node is handed out.

@@ -11,7 +11,7 @@ QZEBffOTFFieldList::QZEBffOTFFieldList(QZEBffNode* parent, const char* name, con
     : QZEBffOTFTabList(parent, name, access), rows_(rows)
 {
     if (rows_->editable)
-        editFlags |= 1 | 2 | 4;
+        setEditFlags(editFlags() | EditRemove | EditCopy | EditGrow);
     for (size_t i = 0; i < rows_->fieldCount; ++i)
         elementNameList.append(rows_->fields[i].name);
     createFixedChildren();

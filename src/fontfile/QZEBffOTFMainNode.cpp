@@ -97,9 +97,9 @@ void QZEBffOTFMainNode::load()
 
 QZEBffNode* QZEBffOTFMainNode::childNamed(const char* childName) const
 {
-    if (!record)
+    if (!nodeRecord())
         return nullptr;
-    zebnode* entry = record->children.value(QByteArray(childName), nullptr);
+    zebnode* entry = nodeRecord()->children.value(QByteArray(childName), nullptr);
     return entry ? entry->node : nullptr;
 }
 
@@ -116,7 +116,7 @@ void QZEBffOTFMainNode::createTableNode(const SfntTableEntry& entry)
 
 QZEBffOTFTabNode* QZEBffOTFMainNode::kglNode()
 {
-    if (!loaded)
+    if (!isLoaded())
         load();
     if (auto* cff = qobject_cast<QZEBffOTFTabNode*>(childNamed("CFF ")))
         return cff;
@@ -204,7 +204,7 @@ void QZEBffOTFMainNode::doPaste(QZEBClipboard* clipboard, const QZEBffSelection&
     if (existing) {
         existing->freeIntern();
         existing->invalidateChildren();
-        existing->changed = false;
+        existing->setChanged(false);
     }
     resetGlyphCaches();
 }
@@ -264,8 +264,8 @@ void QZEBffOTFMainNode::dumpText(const char* fileName)
 
 bool QZEBffOTFMainNode::importFrom(const QString& path, const char* format)
 {
-    if (format && std::strcmp(format, "cha") == 0 && parent)
-        return parent->importFrom(path, format);
+    if (format && std::strcmp(format, "cha") == 0 && parentNode())
+        return parentNode()->importFrom(path, format);
     return false;
 }
 
@@ -286,12 +286,12 @@ FT_Face QZEBffOTFMainNode::face()
 {
     if (m_face || m_faceFailed)
         return m_face;
-    QZEBffFile* fileNode = file;
-    if (!fileNode || !freetypeLibrary)
+    QZEBffFile* owner = fileNode();
+    if (!owner || !freetypeLibrary)
         return nullptr;
     // FreeType reads the file as saved: a font file that was never saved
     // under its path (or whose save failed) still shows its stored glyphs.
-    if (FT_New_Face(freetypeLibrary, fileNode->localPath.constData(), FT_Long(fontIndex()), &m_face) != 0) {
+    if (FT_New_Face(freetypeLibrary, owner->localPath.constData(), FT_Long(fontIndex()), &m_face) != 0) {
         m_face = nullptr;
         m_faceFailed = true;
     }

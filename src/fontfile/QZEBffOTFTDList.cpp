@@ -35,8 +35,8 @@ void QZEBffOTFTDList::setFont(SfntFont* font)
 
 void QZEBffOTFTDList::dumpText(const char* fileName)
 {
-    if (parent)
-        parent->dumpText(fileName);
+    if (parentNode())
+        parentNode()->dumpText(fileName);
 }
 
 void QZEBffOTFTDList::createFixedChildren()

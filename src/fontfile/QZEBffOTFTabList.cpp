@@ -27,23 +27,23 @@ bool QZEBffOTFTabList::canPaste(QZEBClipboard* clipboard, const QZEBffSelection&
 
 void QZEBffOTFTabList::dumpText(const char* fileName)
 {
-    if (parent)
-        parent->dumpText(fileName);
+    if (parentNode())
+        parentNode()->dumpText(fileName);
 }
 
 bool QZEBffOTFTabList::importFrom(const QString& path, const char* format)
 {
-    return parent ? parent->importFrom(path, format) : false;
+    return parentNode() ? parentNode()->importFrom(path, format) : false;
 }
 
 bool QZEBffOTFTabList::exportTo(const QString& path, const char* format)
 {
-    return parent ? parent->exportTo(path, format) : false;
+    return parentNode() ? parentNode()->exportTo(path, format) : false;
 }
 
 QZEBffNode* QZEBffOTFTabList::tableNode()
 {
-    for (QZEBffNode* walk = parent; walk; walk = walk->parentNode())
+    for (QZEBffNode* walk = parentNode(); walk; walk = walk->parentNode())
         if (qobject_cast<QZEBffOTFTabNode*>(walk))
             return walk;
     return nullptr;

@@ -13,7 +13,7 @@
 QZEBffOTFTabNode::QZEBffOTFTabNode(QZEBffNode* parent, const char* name, int access)
     : QZEBffNode(parent, name, access)
 {
-    editFlags |= 2;
+    setEditFlags(editFlags() | EditCopy);
 }
 
 QZEBffOTFTabNode::~QZEBffOTFTabNode() = default;
@@ -52,7 +52,7 @@ SfntResult QZEBffOTFTabNode::externToIntern()
                             .arg(QString::fromLatin1(name()))
                             .arg(int(rc)),
                         true);
-            status = 2;
+            setStatus(StatusFailed);
         } else {
             postMessage(tr("[NOTE] Extern to intern conversion of '%1' table successfully done.")
                             .arg(QString::fromLatin1(name())),
@@ -73,7 +73,7 @@ SfntResult QZEBffOTFTabNode::internToExtern()
                         .arg(QString::fromLatin1(name()))
                         .arg(int(rc)),
                     true);
-        status = 2;
+        setStatus(StatusFailed);
         std::free(bytes);
         return rc;
     }
@@ -82,7 +82,7 @@ SfntResult QZEBffOTFTabNode::internToExtern()
                 true);
     if (!bytes || length == 0) {
         postMessage(tr("[ERROR] Cannot save empty '%1' table.").arg(QString::fromLatin1(name())), true);
-        status = 2;
+        setStatus(StatusFailed);
         std::free(bytes);
         return SFNT_ERR_BAD_DATA;
     }
@@ -113,7 +113,7 @@ SfntResult QZEBffOTFTabNode::externTable(uint32_t tag, const uint8_t** bytes, ui
                         .arg(QString::fromLatin1(name()))
                         .arg(int(rc)),
                     true);
-        status = 2;
+        setStatus(StatusFailed);
     }
     return rc;
 }
@@ -129,7 +129,7 @@ SfntResult QZEBffOTFTabNode::replaceExternTable(uint32_t tag, uint8_t* bytes, ui
                         .arg(tagText(tag))
                         .arg(int(rc)),
                     true);
-        status = 2;
+        setStatus(StatusFailed);
     }
     return rc;
 }
@@ -138,7 +138,7 @@ SfntResult QZEBffOTFTabNode::currentExtern(uint8_t** bytes, uint32_t* length)
 {
     *bytes = nullptr;
     *length = 0;
-    if (changed)
+    if (isChanged())
         return buildTable(bytes, length);
     const uint8_t* stored = nullptr;
     const SfntResult rc = externTable(m_tag, &stored, length);
@@ -161,16 +161,16 @@ void QZEBffOTFTabNode::releaseExtern(uint8_t** bytes)
 void QZEBffOTFTabNode::store()
 {
     QZEBffNode::store();
-    if (!changed)
+    if (!isChanged())
         return;
     internToExtern();
-    if (loadLevel < 2) {
+    if (loadLevel() < 2) {
         freeIntern();
         invalidateChildren();
         notifyFormatChanged(nodePath().constData());
     }
-    loadLevel = 2;
-    changed = false;
+    setLoadLevel(2);
+    setChanged(false);
 }
 
 void QZEBffOTFTabNode::unload()
@@ -181,7 +181,7 @@ void QZEBffOTFTabNode::unload()
 
 bool QZEBffOTFTabNode::doCopy(QZEBClipboard* clipboard)
 {
-    if (!loaded)
+    if (!isLoaded())
         load();
     uint8_t* bytes = nullptr;
     uint32_t length = 0;
@@ -241,10 +241,10 @@ SfntResult QZEBffOTFTabNode::dumpTable(SfntFont* font, const char* fileName)
 
 bool QZEBffOTFTabNode::importFrom(const QString& path, const char* format)
 {
-    return parent ? parent->importFrom(path, format) : false;
+    return parentNode() ? parentNode()->importFrom(path, format) : false;
 }
 
 bool QZEBffOTFTabNode::exportTo(const QString& path, const char* format)
 {
-    return parent ? parent->exportTo(path, format) : false;
+    return parentNode() ? parentNode()->exportTo(path, format) : false;
 }

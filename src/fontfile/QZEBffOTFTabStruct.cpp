@@ -7,16 +7,16 @@ QZEBffOTFTabStruct::QZEBffOTFTabStruct(QZEBffNode* parent, const char* name, int
 
 void QZEBffOTFTabStruct::dumpText(const char* fileName)
 {
-    if (parent)
-        parent->dumpText(fileName);
+    if (parentNode())
+        parentNode()->dumpText(fileName);
 }
 
 bool QZEBffOTFTabStruct::importFrom(const QString& path, const char* format)
 {
-    return parent ? parent->importFrom(path, format) : false;
+    return parentNode() ? parentNode()->importFrom(path, format) : false;
 }
 
 bool QZEBffOTFTabStruct::exportTo(const QString& path, const char* format)
 {
-    return parent ? parent->exportTo(path, format) : false;
+    return parentNode() ? parentNode()->exportTo(path, format) : false;
 }

@@ -25,7 +25,7 @@ void QZEBffTTCMainNode::load()
     if (m_collection && m_collection->header) {
         TTCDirectory* header = m_collection->header;
         auto childNamed = [this](const QByteArray& childName) -> QZEBffNode* {
-            zebnode* entry = record ? record->children.value(childName, nullptr) : nullptr;
+            zebnode* entry = nodeRecord() ? nodeRecord()->children.value(childName, nullptr) : nullptr;
             return entry ? entry->node : nullptr;
         };
         if (auto* existing = qobject_cast<QZEBffTTCHeader*>(childNamed("TTCHeader"))) {

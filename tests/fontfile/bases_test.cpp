@@ -58,7 +58,7 @@ public:
     GaspNode(QZEBffNode* parent, const char* name, int access)
         : QZEBffOTFRecordNode(parent, name, access, &kGaspCodec)
     {
-        editFlags |= 1;
+        setEditFlags(editFlags() | EditRemove);
     }
 
     void load() override
@@ -80,7 +80,7 @@ private:
     template <class Child, class Make>
     void bind(const char* childName, void* part, Make make)
     {
-        zebnode* entry = record ? record->children.value(QByteArray(childName), nullptr) : nullptr;
+        zebnode* entry = nodeRecord() ? nodeRecord()->children.value(QByteArray(childName), nullptr) : nullptr;
         if (auto* existing = qobject_cast<Child*>(entry ? entry->node : nullptr)) {
             existing->setIntern(part);
             updateChild(existing);
@@ -153,7 +153,7 @@ TEST(DescribedTable, ShowsEditsAndSavesFields)
     ASSERT_NE(behaviour, nullptr);
     EXPECT_TRUE(behaviour->isHex());
     behaviour->changeInteger(15);
-    EXPECT_TRUE(font.file->isChanged());
+    EXPECT_TRUE(font.file->changedFlag);
     font.file->store();
     ASSERT_EQ(font.file->lastWriteStatus(), SFNT_OK);
     EXPECT_EQ(storedRanges(font.file->sfnt()), (std::vector<std::pair<int, int>>{{8, 15}, {0xFFFF, 3}}));

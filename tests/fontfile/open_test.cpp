@@ -89,7 +89,7 @@ TEST(FontFileOpen, OS2TableNodeIsNamedOS2AndUnknownTagsAreRaw)
     ASSERT_TRUE(SfntFindTable(file->sfnt(), SfntStringToTag("GSUB"), &entry));
     EXPECT_EQ(raw->rawTable()->length, entry->length);
     EXPECT_EQ(0, memcmp(raw->rawTable()->bytes, entry->data, entry->length));
-    EXPECT_EQ(raw->editFlags & 3, 3) << "raw tables can be removed and copied";
+    EXPECT_EQ(raw->editFlags() & (QZEBffNode::EditRemove | QZEBffNode::EditCopy), 3) << "raw tables can be removed and copied";
 }
 
 TEST(FontFileQueries, NodesLeadToTheirFont)
@@ -210,7 +210,7 @@ TEST(FontFileHostile, MalformedTableOpensWithAFailedNode)
     QZEBffNode* gasp = file->findNode("/OTF/gasp");
     ASSERT_NE(gasp, nullptr);
     EXPECT_TRUE(gasp->childNames(3).isEmpty());
-    EXPECT_EQ(gasp->status, 2);
+    EXPECT_EQ(gasp->status(), 2);
     EXPECT_EQ(static_cast<QZEBffOTFTabNode*>(gasp)->intern(), nullptr);
     EXPECT_TRUE(messages.lines().join("\n").contains("Extern to intern conversion of 'gasp' table failed"));
     QZEBffOTFTableFactory::unregisterTable(SfntStringToTag("gasp"));

@@ -30,7 +30,7 @@ TEST(FontFileSave, UneditedSaveKeepsEveryTable)
         file->findNode("/OTF/TDEntry");  // loads the tree
         ASSERT_EQ(file->setFilePath(copy), 1);
         EXPECT_EQ(file->lastWriteStatus(), SFNT_OK);
-        EXPECT_FALSE(file->isChanged());
+        EXPECT_FALSE(file->changedFlag);
         FontHolder before, after;
         ASSERT_EQ(SfntRead(&before.font, original.toLocal8Bit().constData()), SFNT_OK);
         ASSERT_EQ(SfntRead(&after.font, copy.toLocal8Bit().constData()), SFNT_OK);
@@ -138,7 +138,7 @@ TEST(FontFileSave, FailedSaveLosesNothing)
         file->setChanged();
         MessageCapture messages;
         EXPECT_NE(file->setFilePath(t.path), 1);
-        EXPECT_TRUE(file->isChanged());
+        EXPECT_TRUE(file->changedFlag);
         EXPECT_EQ(file->filePath, source) << "the old path is kept";
         EXPECT_EQ(tablesOf(file->sfnt()), tables);
         bool error = false;
