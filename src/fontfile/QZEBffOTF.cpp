@@ -71,8 +71,12 @@ SfntResult QZEBffOTF::readSfnt()
 {
     const SfntResult rc = SfntRead(&m_font, localPath.constData());
     if (rc != SFNT_OK) {
-        postMessage(tr("[ERROR] SfntRead() failed with error code %1.").arg(int(rc)), true);
-        postMessage(tr("[ERROR] Failed to read sfnt font file \"%1\".").arg(QString::fromLocal8Bit(localPath)), true);
+        // One line that names the file and the code: a refused file is one
+        // event for whoever reads the log.
+        postMessage(tr("[ERROR] Failed to read sfnt font file \"%1\": SfntRead() failed with error code %2.")
+                        .arg(QString::fromLocal8Bit(localPath))
+                        .arg(int(rc)),
+                    true);
     }
     invalidateChildren();
     clearChanged();
@@ -85,8 +89,10 @@ SfntResult QZEBffOTF::readCollection()
     // its own block only when it replaces that table (replaceTable).
     const SfntResult rc = TTCRead(&m_collection, localPath.constData());
     if (rc != SFNT_OK) {
-        postMessage(tr("[ERROR] TTCRead() or TTCUnShare() failed with error code %1.").arg(int(rc)), true);
-        postMessage(tr("[ERROR] Failed to read TTC font file \"%1\".").arg(QString::fromLocal8Bit(localPath)), true);
+        postMessage(tr("[ERROR] Failed to read TTC font file \"%1\": TTCRead() failed with error code %2.")
+                        .arg(QString::fromLocal8Bit(localPath))
+                        .arg(int(rc)),
+                    true);
         if (m_collection) {
             TTCFreeTables(m_collection);
             TTCFree(&m_collection);

@@ -11,6 +11,7 @@
 #include "sfnt/sfnt_cvtgasp.h"
 #include "support/MessageCapture.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace fontfile_test;
@@ -169,12 +170,12 @@ TEST(FontFileHostile, RefusedFilesGiveMessagesAndNoNode)
         const char* readMessage;
     };
     const Case cases[] = {
-        {"text.ttf", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}, "SfntRead()"},
-        {"truncated.ttf", truncated, "SfntRead()"},
-        {"offset.otf", offsetPastEnd, "SfntRead()"},
-        {"header.ttc", badCollection, "TTCRead()"},
-        {"fontpastend.ttc", collectionPastEnd, "TTCRead()"},
-        {"empty.ttc", {}, "TTCRead()"},
+        {"text.ttf", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}, "sfnt font file"},
+        {"truncated.ttf", truncated, "sfnt font file"},
+        {"offset.otf", offsetPastEnd, "sfnt font file"},
+        {"header.ttc", badCollection, "TTC font file"},
+        {"fontpastend.ttc", collectionPastEnd, "TTC font file"},
+        {"empty.ttc", {}, "TTC font file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,11 +184,10 @@ TEST(FontFileHostile, RefusedFilesGiveMessagesAndNoNode)
         MessageCapture messages;
         auto file = open(path);
         EXPECT_EQ(file, nullptr);
-        ASSERT_EQ(messages.lines().size(), 2) << messages.lines().join("\n").toStdString();
-        EXPECT_TRUE(messages.lines()[0].startsWith(QString("[ERROR] %1").arg(c.readMessage)));
-        EXPECT_TRUE(messages.lines()[0].contains("error code 70"));
-        EXPECT_TRUE(messages.lines()[1].startsWith("[ERROR] Failed to read"));
-        EXPECT_TRUE(messages.lines()[1].contains(path));
+        ASSERT_EQ(messages.lines().size(), 1) << messages.lines().join("\n").toStdString();
+        const QString line = messages.lines()[0];
+        EXPECT_TRUE(line.startsWith(QString("[ERROR] Failed to read %1 \"%2\": ").arg(c.readMessage, path))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QRegularExpression("error code 70[0-9][0-9]\\.$"))) << line.toStdString();
     }
 }
 
@@ -227,7 +227,8 @@ TEST(FontFileHostile, FontWithoutHheaShowsItsTablesButIsNoFontFile)
     MessageCapture messages;
     auto file = open(path);
     ASSERT_NE(file, nullptr) << "the record is kept, so the tree is shown";
-    EXPECT_TRUE(messages.contains("[ERROR] SfntRead() failed with error code 7011."));
+    EXPECT_TRUE(messages.contains(QString("[ERROR] Failed to read sfnt font file \"%1\": SfntRead() failed with "
+                                          "error code 7011.").arg(path)));
     EXPECT_EQ(file->kind, 0);
     EXPECT_NE(file->findNode("/OTF/maxp"), nullptr);
     EXPECT_EQ(QZEBffOTF::fontFileOf(file->findNode("/OTF/maxp")), nullptr);
