@@ -17,6 +17,7 @@
 #include "sfnt/sfnt_cvtgasp.h"
 #include "support/MessageCapture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace fontfile_test;
@@ -276,4 +277,60 @@ TEST(DescribedTable, RawTableCopiesAndPastesBetweenFonts)
     main->remove(QZEBffSelection("/OTF/GSUB"), 1, true);
     EXPECT_FALSE(SfntFindTable(single->sfnt(), SfntStringToTag("GSUB"), &pasted));
     EXPECT_EQ(single->findNode("/OTF/GSUB"), nullptr);
+}
+
+TEST(DescribedTable, StoreTouchesTheFontOnlyForChangesAndRebuildsBelowLevelTwo)
+{
+    GaspRegistration registration;
+    GaspFont font({{8, 2}, {0xFFFF, 3}});
+    ASSERT_NE(font.file, nullptr);
+    auto* gasp = qobject_cast<QZEBffOTFTabNode*>(font.file->findNode("/OTF/gasp"));
+    ASSERT_NE(gasp, nullptr);
+    gasp->childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded);
+    SfntTableEntry* entry = nullptr;
+    ASSERT_TRUE(SfntFindTable(font.file->sfnt(), SfntStringToTag("gasp"), &entry));
+    const uint8_t* before = entry->data;
+    gasp->store();
+    ASSERT_TRUE(SfntFindTable(font.file->sfnt(), SfntStringToTag("gasp"), &entry));
+    EXPECT_EQ(entry->data, before) << "an unchanged table is not encoded again";
+
+    // A table whose record must be rebuilt: the store frees it and the next
+    // access decodes the bytes just written.
+    QZEBff::setIntegerAt(font.file.get(), "/OTF/gasp/List#0/rangeMaxPPEM", 9);
+    gasp->setLoadLevel(1);
+    gasp->store();
+    EXPECT_EQ(gasp->intern(), nullptr);
+    EXPECT_EQ(gasp->loadLevel(), 2);
+    EXPECT_FALSE(gasp->isChanged());
+    EXPECT_EQ(QZEBff::integerAt(font.file.get(), "/OTF/gasp/List#0/rangeMaxPPEM"), 9);
+    EXPECT_NE(gasp->intern(), nullptr);
+    EXPECT_EQ(storedRanges(font.file->sfnt()), (std::vector<std::pair<int, int>>{{9, 2}, {0xFFFF, 3}}));
+}
+
+TEST(TableDump, TablesWithoutAListingWriteTheNote)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pclt.ttf");
+    writeFile(path, minimalFont({{"PCLT", std::vector<uint8_t>(54, 0)}}));
+    auto file = open(path);
+    ASSERT_NE(file, nullptr);
+    const QString dump = dir.filePath("dump.txt");
+    MessageCapture messages;
+    file->findNode("/OTF/PCLT")->dumpText(dump.toLocal8Bit().constData());
+    EXPECT_TRUE(messages.lines().filter("[ERROR]").isEmpty());
+    QFile f(dump);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.endsWith("[NOTE] ttdump( /OTF/PCLT ) not yet implemented")) << text.right(80).toStdString();
+    EXPECT_GT(text.size(), qsizetype(strlen("[NOTE] ttdump( /OTF/PCLT ) not yet implemented")))
+        << "the listing header comes first";
+
+    // A table with a listing: the directory dump of the font node and the
+    // 'maxp' listing both reach the file.
+    const QString second = dir.filePath("maxp.txt");
+    file->findNode("/OTF/maxp")->dumpText(second.toLocal8Bit().constData());
+    QFile g(second);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(g.readAll().contains("maxp"));
+    EXPECT_TRUE(messages.lines().filter("[ERROR]").isEmpty()) << messages.lines().join("\n").toStdString();
 }
