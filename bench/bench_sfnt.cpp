@@ -5,6 +5,7 @@
 //   bench_sfnt [benchmark flags] [font file]   (default: NotoSansCJK-Regular.ttc)
 #include "fuzz/codec_walk.h"
 #include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_records.h"
 #include "sfnt/sfnt_ttc.h"
 
 #include <benchmark/benchmark.h>
@@ -62,13 +63,11 @@ bool copyFile()
 bool roundTrip(bool unshare, CodecWalkStats* stats)
 {
     if (!isCollection(gFont)) {
-        SfntFont* font = nullptr;
-        if (SfntRead(&font, gFont.c_str()))
+        SfntFontHolder font;
+        if (SfntRead(font.out(), gFont.c_str()))
             return false;
-        *stats = codecWalkFont(font, true);
-        bool ok = SfntWrite(font, gOut.c_str()) == 0;
-        SfntFree(&font);
-        return ok;
+        *stats = codecWalkFont(font.get(), true);
+        return SfntWrite(font.get(), gOut.c_str()) == 0;
     }
     TTCFile* ttc = nullptr;
     if (TTCRead(&ttc, gFont.c_str()))

@@ -2,6 +2,7 @@
 // font that reads, to the table decoders and listings over its tables.
 #include "fuzz/fuzz_targets.h"
 
+#include "sfnt/sfnt_diagnostics.h"
 #include "sfnt/sfnt_font.h"
 #include "sfnt/sfnt_ttc.h"
 
@@ -49,6 +50,9 @@ bool writeInput(const uint8_t* data, size_t size, const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The diagnostics of hostile input would flood the fuzzer's output.
+    static const bool muted = (SfntSetDiagnosticSink(SfntDiscardDiagnostic, nullptr), true);
+    (void)muted;
     const std::string input = scratch() + "/input";
     const std::string output = scratch() + "/output";
     if (!writeInput(data, size, input))

@@ -1,4 +1,5 @@
 #include "dumper/dump_aat.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 #include <cstdio>
 
@@ -212,7 +213,7 @@ DumpResult ExtIntStateTable(const SfntCursor& cursor, StateTable* table, uint32_
         if (table->stateSize == 0)
             return DUMP_ERR_BAD_DATA;
         const uint16_t numStates = stateTableNumStates(*table, endOffset);
-        std::printf("numStates: %d\n", static_cast<int>(numStates));
+        SfntDiagnostic("numStates: %d\n", static_cast<int>(numStates));
         const uint64_t bytes = uint64_t(numStates) * table->stateSize;
         SfntCursor s = base.at(table->stateArray);
         if (!s.has(bytes))
@@ -222,7 +223,7 @@ DumpResult ExtIntStateTable(const SfntCursor& cursor, StateTable* table, uint32_
     }
     if (table->entryTable) {
         const uint16_t tableLength = stateTableLength(*table, endOffset);
-        std::printf("TableLength: %d\n", static_cast<int>(tableLength));
+        SfntDiagnostic("TableLength: %d\n", static_cast<int>(tableLength));
         const uint32_t count = tableLength / 4u;
         SfntCursor e = base.at(table->entryTable);
         if (!e.has(uint64_t(count) * 4))

@@ -3,6 +3,7 @@
 #include "dumper/dump_basetab.h"
 
 #include "dumper/dump_otl.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 DumpResult dumpBASETable(SfntFont* font, const char* dumpPath)
 {
@@ -143,7 +144,7 @@ int16_t dumpBaseCoordFormatx(const BaseCoordTable* coord, FILE* fp)
         otlLine(fp, 0, "\t\t\t\t Offset to Device tagble for X or Y value is %d", c.DeviceTableOffset);
         break;
     default:
-        std::printf("dumpBaseCoordFormatx: UNKNOWN FORMAT for BaseCoordFormat %d\n", c.BaseCoordFormat);
+        SfntDiagnostic("dumpBaseCoordFormatx: UNKNOWN FORMAT for BaseCoordFormat %d\n", c.BaseCoordFormat);
         break;
     }
     return 0;

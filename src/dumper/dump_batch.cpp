@@ -2,6 +2,7 @@
 
 #include "dumper/dump_name.h"
 #include "dumper/dump_registry.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 #include <cstdio>
 
@@ -29,7 +30,7 @@ void runSeries(SfntFont* font, const char* dumpPath, const Step (&steps)[N], con
                 r = listing->routine(font, dumpPath);
         }
         if (r != DUMP_OK)
-            std::printf(message, s.tag, static_cast<int>(r));
+            SfntDiagnostic(message, s.tag, static_cast<int>(r));
     }
 }
 

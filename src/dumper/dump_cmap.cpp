@@ -1,133 +1,17 @@
 #include "dumper/dump_cmap.h"
+#include "sfnt/sfnt_records.h"
 
 #include "sfnt/sfnt_cursor.h"
 
 #include <cstdlib>
 
-// ---------------------------------------------------------------- release
-
-void SfntCmapFreeRaw(SfntCmapRaw** cmap)
-{
-    if (!cmap || !*cmap)
-        return;
-    SfntCmapRaw* raw = *cmap;
-    for (uint32_t i = 0; raw->entries && i < raw->numTables; ++i) {
-        SfntCmapRawEntry& e = raw->entries[i];
-        for (uint32_t k = 0; e.selectorRecords && k < e.numSelectorRecords; ++k) {
-            std::free(e.selectorRecords[k].ranges);
-            std::free(e.selectorRecords[k].mappings);
-        }
-        std::free(e.selectorRecords);
-        std::free(e.body);
-    }
-    std::free(raw->entries);
-    std::free(raw);
-    *cmap = nullptr;
-}
-
 // ---------------------------------------------------------------- decoder
 
 namespace {
 
-// Bytes of a block of n elements of the given size, refused when it cannot
-// be allocated in one piece.
-void* allocArray(uint64_t count, uint64_t size)
-{
-    const uint64_t bytes = count * size;
-    if (count != 0 && bytes / count != size)
-        return nullptr;
-    if (bytes > 0x7FFFFFFFu)
-        return nullptr;
-    return zebmalloc(static_cast<int32_t>(bytes));
-}
-
-// A default or non-default UVS table: a 32-bit count, then count entries of
-// entrySize bytes, each read by read(cursor, entry). The count is kept only
-// once the entries are allocated.
-template <typename Entry, typename Read>
-DumpResult decodeUvsTable(SfntCursor c, uint32_t entrySize, Entry** entries, uint32_t* count, Read read)
-{
-    const uint32_t n = c.u32();
-    if (!c.ok() || uint64_t(n) * entrySize > c.remaining())
-        return DUMP_ERR_BAD_DATA;
-    *entries = static_cast<Entry*>(allocArray(n, sizeof(Entry)));
-    if (!*entries)
-        return DUMP_ERR_MEMORY;
-    *count = n;
-    for (uint32_t j = 0; j < n; ++j)
-        read(c, (*entries)[j]);
-    return DUMP_OK;
-}
-
-DumpResult decodeFormat14(SfntCursor sub, SfntCmapRawEntry& e)
-{
-    sub.seek(2);
-    e.length32 = sub.u32();
-    e.numSelectorRecords = sub.u32();
-    if (!sub.ok())
-        return DUMP_ERR_BAD_DATA;
-    // Each selector record takes 11 bytes: a count beyond the data is refused
-    // before anything is allocated for it.
-    if (uint64_t(e.numSelectorRecords) * 11 > sub.remaining()) {
-        e.numSelectorRecords = 0;
-        return DUMP_ERR_BAD_DATA;
-    }
-    e.selectorRecords = static_cast<SfntCmapUvsRecord*>(allocArray(e.numSelectorRecords, sizeof(SfntCmapUvsRecord)));
-    if (!e.selectorRecords) {
-        e.numSelectorRecords = 0;
-        return DUMP_ERR_MEMORY;
-    }
-    for (uint32_t k = 0; k < e.numSelectorRecords; ++k) {
-        SfntCmapUvsRecord& r = e.selectorRecords[k];
-        r.varSelector = sub.u24();
-        r.defaultUVSOffset = sub.u32();
-        r.nonDefaultUVSOffset = sub.u32();
-        if (!sub.ok())
-            return DUMP_ERR_BAD_DATA;
-        if (r.defaultUVSOffset != 0) {
-            if (DumpResult rc = decodeUvsTable(sub.at(r.defaultUVSOffset), 4, &r.ranges, &r.numUnicodeValueRanges,
-                                               [](SfntCursor& d, SfntCmapUvsRange& range) {
-                                                   range.startUnicodeValue = d.u24();
-                                                   range.additionalCount = d.u8();
-                                               }))
-                return rc;
-        }
-        if (r.nonDefaultUVSOffset != 0) {
-            if (DumpResult rc = decodeUvsTable(sub.at(r.nonDefaultUVSOffset), 5, &r.mappings, &r.numUVSMappings,
-                                               [](SfntCursor& m, SfntCmapUvsMapping& mapping) {
-                                                   mapping.unicodeValue = m.u24();
-                                                   mapping.glyphID = m.u16();
-                                               }))
-                return rc;
-        }
-    }
-    return DUMP_OK;
-}
-
-DumpResult decodeFormat12(SfntCursor sub, SfntCmapRawEntry& e)
-{
-    sub.seek(4);
-    e.length32 = sub.u32();
-    e.language32 = sub.u32();
-    e.numGroups = sub.u32();
-    if (!sub.ok() || e.length32 < 16 || e.length32 > sub.size())
-        return DUMP_ERR_BAD_DATA;
-    const uint32_t words = (e.length32 - 16) / 4;
-    if (uint64_t(e.numGroups) * 3 > words)
-        return DUMP_ERR_BAD_DATA;
-    uint32_t* body = static_cast<uint32_t*>(allocArray(words, 4));
-    if (!body)
-        return DUMP_ERR_MEMORY;
-    e.body = body;
-    e.bodySize = words * 4;
-    for (uint32_t i = 0; i < words; ++i)
-        body[i] = sub.u32();
-    return sub.ok() ? DUMP_OK : DUMP_ERR_BAD_DATA;
-}
-
 // Words of a 16-bit body that a lookup needs: refuses tables whose counts
 // point past their own length.
-bool words16Fit(const SfntCmapRawEntry& e)
+bool words16Fit(const SfntCmapRawSubtable& e)
 {
     const uint16_t* w = static_cast<const uint16_t*>(e.body);
     const uint32_t n = e.bodySize / 2;
@@ -153,97 +37,40 @@ bool words16Fit(const SfntCmapRawEntry& e)
     }
 }
 
-DumpResult decodeFormat16(SfntCursor sub, SfntCmapRawEntry& e)
+// Format 12: the groups the lookups and listing walk must all be there.
+bool groupsFit(const SfntCmapRawSubtable& e)
 {
-    sub.seek(2);
-    e.length = sub.u16();
-    e.language = sub.u16();
-    if (!sub.ok())
-        return DUMP_ERR_BAD_DATA;
-    const bool known = e.format == 0 || e.format == 2 || e.format == 4 || e.format == 6;
-    if (!known)
-        return DUMP_OK;  // listed as not supported; its bytes are not needed
-    // A stated length past the end of the table is cut to the bytes there
-    // (some fonts overstate it); the counts inside must still fit.
-    const uint32_t length = e.length <= sub.size() ? e.length : static_cast<uint32_t>(sub.size());
-    if (length < 6)
-        return DUMP_ERR_BAD_DATA;
-    if (e.format == 0 && length < 6 + 256)
-        return DUMP_ERR_BAD_DATA;
-    const uint32_t size = e.format == 0 ? 256u : uint32_t(length - 6) & ~1u;
-    uint8_t* body = static_cast<uint8_t*>(zebmalloc(static_cast<int32_t>(size)));
-    if (!body)
-        return DUMP_ERR_MEMORY;
-    e.body = body;
-    e.bodySize = size;
-    if (e.format == 0) {
-        sub.bytes(body, 256);
-    } else {
-        uint16_t* w = reinterpret_cast<uint16_t*>(body);
-        for (uint32_t i = 0; i < size / 2; ++i)
-            w[i] = sub.u16();
-    }
-    if (!sub.ok() || !words16Fit(e))
-        return DUMP_ERR_BAD_DATA;
-    return DUMP_OK;
+    return e.length >= 16 && uint64_t(e.groupCount) * 3 <= (e.length - 16) / 4;
 }
 
 } // namespace
 
 DumpResult ExtIntCmapTable(const uint8_t* bytes, uint32_t length, SfntCmapRaw** cmap)
 {
-    *cmap = static_cast<SfntCmapRaw*>(SfntCalloc(sizeof(SfntCmapRaw)));
-    if (!*cmap)
-        return DUMP_ERR_MEMORY;
-    SfntCmapRaw* raw = *cmap;
-    SfntCursor c(bytes, length);
-    raw->version = c.u16();
-    const uint16_t numTables = c.u16();
-    if (!c.ok() || uint64_t(numTables) * 8 > c.remaining())
-        return DUMP_ERR_BAD_DATA;
-    raw->entries = static_cast<SfntCmapRawEntry*>(allocArray(numTables, sizeof(SfntCmapRawEntry)));
-    if (!raw->entries)
-        return DUMP_ERR_MEMORY;
-    raw->numTables = numTables;
-    uint32_t* offsets = static_cast<uint32_t*>(allocArray(numTables, 4));
-    if (!offsets)
-        return DUMP_ERR_MEMORY;
-    for (uint16_t i = 0; i < numTables; ++i) {
-        raw->entries[i].platformID = c.u16();
-        raw->entries[i].encodingID = c.u16();
-        offsets[i] = c.u32();
+    const SfntResult rc = SfntCmapSplitWith(bytes, length, SfntCmapSplitMode::Listing, cmap);
+    if (rc != SFNT_OK)
+        return rc == SFNT_ERR_MEMORY ? DUMP_ERR_MEMORY : DUMP_ERR_BAD_DATA;
+    for (uint16_t i = 0; i < (*cmap)->numTables; ++i) {
+        const SfntCmapRawSubtable& e = (*cmap)->records[i];
+        if (!e.body)
+            continue;
+        if ((e.format == 12 && !groupsFit(e)) || !words16Fit(e))
+            return DUMP_ERR_BAD_DATA;
     }
-    DumpResult result = DUMP_OK;
-    for (uint16_t i = 0; i < numTables && result == DUMP_OK; ++i) {
-        SfntCmapRawEntry& e = raw->entries[i];
-        SfntCursor sub = c.at(offsets[i]);
-        e.format = sub.u16();
-        if (!sub.ok()) {
-            result = DUMP_ERR_BAD_DATA;
-            break;
-        }
-        if (e.format == 14)
-            result = decodeFormat14(sub, e);
-        else if (e.format == 12)
-            result = decodeFormat12(sub, e);
-        else
-            result = decodeFormat16(sub, e);
-    }
-    std::free(offsets);
-    return result;
+    return DUMP_OK;
 }
 
 // ---------------------------------------------------------------- lookups
 
 namespace {
 
-const SfntCmapRawEntry* firstOfFormat(const SfntCmapRaw* cmap, uint16_t format)
+const SfntCmapRawSubtable* firstOfFormat(const SfntCmapRaw* cmap, uint16_t format)
 {
-    if (!cmap || !cmap->entries)
+    if (!cmap || !cmap->records)
         return nullptr;
     for (uint16_t i = 0; i < cmap->numTables; ++i) {
-        if (cmap->entries[i].format == format && cmap->entries[i].body)
-            return &cmap->entries[i];
+        if (cmap->records[i].format == format && cmap->records[i].body)
+            return &cmap->records[i];
     }
     return nullptr;
 }
@@ -256,7 +83,17 @@ struct Words {
     bool has(uint64_t i) const { return i < n; }
 };
 
-Words wordsOf(const SfntCmapRawEntry* e)
+// The groups of a format 12 body (after its nGroups word) and how many the
+// body holds of those counted.
+const uint32_t* groupsOf(const SfntCmapRawSubtable& e, uint64_t& count)
+{
+    const uint64_t words = e.body ? e.bodySize / 4 : 0;
+    const uint64_t held = words ? (words - 1) / 3 : 0;
+    count = held < e.groupCount ? held : e.groupCount;
+    return words ? static_cast<const uint32_t*>(e.body) + 1 : nullptr;
+}
+
+Words wordsOf(const SfntCmapRawSubtable* e)
 {
     Words words;
     if (e) {
@@ -270,7 +107,7 @@ Words wordsOf(const SfntCmapRawEntry* e)
 
 uint16_t cmapGlyphToCode0(const SfntCmapRaw* cmap, uint16_t glyph)
 {
-    const SfntCmapRawEntry* e = firstOfFormat(cmap, 0);
+    const SfntCmapRawSubtable* e = firstOfFormat(cmap, 0);
     if (!e)
         return 0;
     const uint8_t* ids = static_cast<const uint8_t*>(e->body);
@@ -283,7 +120,7 @@ uint16_t cmapGlyphToCode0(const SfntCmapRaw* cmap, uint16_t glyph)
 
 uint16_t cmapCodeToGlyph0(const SfntCmapRaw* cmap, uint16_t code)
 {
-    const SfntCmapRawEntry* e = firstOfFormat(cmap, 0);
+    const SfntCmapRawSubtable* e = firstOfFormat(cmap, 0);
     if (!e || code == 0 || code > 255)
         return 0;
     return static_cast<const uint8_t*>(e->body)[code];
@@ -412,11 +249,11 @@ uint16_t cmapCodeToGlyph4(const SfntCmapRaw* cmap, uint16_t code)
 
 uint32_t cmapGlyphToCode(const SfntCmapRaw* cmap, uint16_t glyph)
 {
-    const SfntCmapRawEntry* e = firstOfFormat(cmap, 12);
+    const SfntCmapRawSubtable* e = firstOfFormat(cmap, 12);
     if (!e)
         return cmapGlyphToCode4(cmap, glyph);
-    const uint32_t* g = static_cast<const uint32_t*>(e->body);
-    const uint64_t groups = e->bodySize / 12 < e->numGroups ? e->bodySize / 12 : e->numGroups;
+    uint64_t groups = 0;
+    const uint32_t* g = groupsOf(*e, groups);
     for (uint64_t i = 0; i < groups; ++i) {
         const uint32_t startCode = g[3 * i], endCode = g[3 * i + 1], startGlyph = g[3 * i + 2];
         if (startGlyph <= glyph && glyph <= startGlyph + endCode - startCode)
@@ -427,11 +264,11 @@ uint32_t cmapGlyphToCode(const SfntCmapRaw* cmap, uint16_t glyph)
 
 uint16_t cmapCodeToGlyph(const SfntCmapRaw* cmap, uint32_t code)
 {
-    const SfntCmapRawEntry* e = firstOfFormat(cmap, 12);
+    const SfntCmapRawSubtable* e = firstOfFormat(cmap, 12);
     if (!e)
         return code > 0xFFFF ? 0 : cmapCodeToGlyph4(cmap, static_cast<uint16_t>(code));
-    const uint32_t* g = static_cast<const uint32_t*>(e->body);
-    const uint64_t groups = e->bodySize / 12 < e->numGroups ? e->bodySize / 12 : e->numGroups;
+    uint64_t groups = 0;
+    const uint32_t* g = groupsOf(*e, groups);
     for (uint64_t i = 0; i < groups; ++i) {
         const uint32_t startCode = g[3 * i], endCode = g[3 * i + 1], startGlyph = g[3 * i + 2];
         if (startCode <= code && code <= endCode)
@@ -444,12 +281,12 @@ int cmapDefaultSelectors(const SfntCmapRaw* cmap, uint32_t code, uint32_t* selec
                          int* count)
 {
     *count = 0;
-    for (uint16_t i = 0; cmap && cmap->entries && i < cmap->numTables; ++i) {
-        const SfntCmapRawEntry& e = cmap->entries[i];
-        if (e.format != 14 || !e.selectorRecords)
+    for (uint16_t i = 0; cmap && cmap->records && i < cmap->numTables; ++i) {
+        const SfntCmapRawSubtable& e = cmap->records[i];
+        if (e.format != 14 || !e.selectors)
             continue;
-        for (uint32_t k = 0; k < e.numSelectorRecords; ++k) {
-            const SfntCmapUvsRecord& r = e.selectorRecords[k];
+        for (uint32_t k = 0; k < e.selectorCount; ++k) {
+            const SfntCmapUvsRecord& r = e.selectors[k];
             if (r.defaultUVSOffset == 0 || !r.ranges)
                 continue;
             for (uint32_t j = 0; j < r.numUnicodeValueRanges; ++j) {
@@ -469,12 +306,12 @@ int cmapNonDefaultSelectors(const SfntCmapRaw* cmap, uint32_t code, uint32_t* se
                             uint32_t* glyphs, int capacity, int* count)
 {
     *count = 0;
-    for (uint16_t i = 0; cmap && cmap->entries && i < cmap->numTables; ++i) {
-        const SfntCmapRawEntry& e = cmap->entries[i];
-        if (e.format != 14 || !e.selectorRecords)
+    for (uint16_t i = 0; cmap && cmap->records && i < cmap->numTables; ++i) {
+        const SfntCmapRawSubtable& e = cmap->records[i];
+        if (e.format != 14 || !e.selectors)
             continue;
-        for (uint32_t k = 0; k < e.numSelectorRecords; ++k) {
-            const SfntCmapUvsRecord& r = e.selectorRecords[k];
+        for (uint32_t k = 0; k < e.selectorCount; ++k) {
+            const SfntCmapUvsRecord& r = e.selectors[k];
             if (r.nonDefaultUVSOffset == 0 || !r.mappings)
                 continue;
             for (uint32_t j = 0; j < r.numUVSMappings; ++j) {
@@ -511,7 +348,7 @@ void valueRows(DumpFile& out, uint64_t count, int firstLabel, Value value)
     }
 }
 
-void listFormat0(DumpFile& out, const SfntCmapRawEntry& e)
+void listFormat0(DumpFile& out, const SfntCmapRawSubtable& e)
 {
     out.line("   GlyphIndexArray:");
     out.line("   ----------------");
@@ -520,7 +357,7 @@ void listFormat0(DumpFile& out, const SfntCmapRawEntry& e)
     valueRows(out, 256, 0, [&](uint64_t i) { return int(ids[i]); });
 }
 
-void listFormat2(DumpFile& out, const SfntCmapRawEntry& e)
+void listFormat2(DumpFile& out, const SfntCmapRawSubtable& e)
 {
     const uint16_t* w = static_cast<const uint16_t*>(e.body);
     const uint32_t n = e.bodySize / 2;
@@ -550,7 +387,7 @@ void listFormat2(DumpFile& out, const SfntCmapRawEntry& e)
     valueRows(out, n - from, 0, [&](uint64_t i) { return int(w[from + i]); });
 }
 
-void listFormat4(DumpFile& out, const SfntCmapRawEntry& e)
+void listFormat4(DumpFile& out, const SfntCmapRawSubtable& e)
 {
     const uint16_t* w = static_cast<const uint16_t*>(e.body);
     const uint32_t n = e.bodySize / 2;
@@ -600,7 +437,7 @@ void listFormat4(DumpFile& out, const SfntCmapRawEntry& e)
     out.blank();
 }
 
-void listFormat6(DumpFile& out, const SfntCmapRawEntry& e)
+void listFormat6(DumpFile& out, const SfntCmapRawSubtable& e)
 {
     const uint16_t* w = static_cast<const uint16_t*>(e.body);
     out.linef("   FirstCode:       %6d", int(w[0]));
@@ -612,29 +449,30 @@ void listFormat6(DumpFile& out, const SfntCmapRawEntry& e)
     valueRows(out, w[1], w[0], [&](uint64_t i) { return int(w[2 + i]); });
 }
 
-void listFormat12(DumpFile& out, const SfntCmapRawEntry& e)
+void listFormat12(DumpFile& out, const SfntCmapRawSubtable& e)
 {
-    out.linef("   Length:       %6d", static_cast<int>(e.length32));
-    out.linef("   Language:     %6d", static_cast<int>(e.language32));
-    out.linef("   NumOfGroups:  %6d", static_cast<int>(e.numGroups));
+    out.linef("   Length:       %6d", static_cast<int>(e.length));
+    out.linef("   Language:     %6d", static_cast<int>(e.language));
+    out.linef("   NumOfGroups:  %6d", static_cast<int>(e.groupCount));
     out.blank();
-    const uint32_t* g = static_cast<const uint32_t*>(e.body);
-    for (uint32_t i = 0; i < e.numGroups; ++i) {
+    uint64_t groups = 0;
+    const uint32_t* g = groupsOf(e, groups);
+    for (uint32_t i = 0; i < groups; ++i) {
         const uint32_t start = g[3 * i], end = g[3 * i + 1], glyph = g[3 * i + 2];
         out.linef("       group %4d StrtCode: %5x EndCode: %5x StrtGID: %5d (#Glfs %d)", static_cast<int>(i),
                   start, end, static_cast<int>(glyph), static_cast<int>(end - start + 1));
     }
 }
 
-void listFormat14(DumpFile& out, const SfntCmapRawEntry& e)
+void listFormat14(DumpFile& out, const SfntCmapRawSubtable& e)
 {
     out.line("   CMAP Type 14 found.");
     out.line("   -------------------");
-    out.linef("   Length (long) :     %6d", static_cast<int>(e.length32));
-    out.linef("   NumVarSelectorRecords:     %6d", static_cast<int>(e.numSelectorRecords));
+    out.linef("   Length (long) :     %6d", static_cast<int>(e.length));
+    out.linef("   NumVarSelectorRecords:     %6d", static_cast<int>(e.selectorCount));
     out.blank();
-    for (uint32_t n = 0; e.selectorRecords && n < e.numSelectorRecords; ++n) {
-        const SfntCmapUvsRecord& r = e.selectorRecords[n];
+    for (uint32_t n = 0; e.selectors && n < e.selectorCount; ++n) {
+        const SfntCmapUvsRecord& r = e.selectors[n];
         out.linef("        List of VarSelectorRecord #%d :  ", static_cast<int>(n));
         out.linef("        VarSelector:     %x", r.varSelector);
         out.linef("        defaultUVSOffset:     %d", static_cast<int>(r.defaultUVSOffset));
@@ -658,7 +496,7 @@ void listFormat14(DumpFile& out, const SfntCmapRawEntry& e)
     }
 }
 
-void listEntry(DumpFile& out, const SfntCmapRawEntry& e, int index)
+void listEntry(DumpFile& out, const SfntCmapRawSubtable& e, int index)
 {
     out.blank();
     out.line("   --------------------");
@@ -669,8 +507,8 @@ void listEntry(DumpFile& out, const SfntCmapRawEntry& e, int index)
     out.linef("   Encoding ID:     %6d", int(e.encodingID));
     out.linef("   Format:          %6d", int(e.format));
     if (e.format != 12) {
-        out.linef("   Length:          %6d", int(e.length));
-        out.linef("   Version:         %6d", int(e.language));
+        out.linef("   Length:          %6d", int(e.length16));
+        out.linef("   Version:         %6d", int(e.language16));
         out.blank();
     }
     // Formats without a decoded body (8, 10, 13 and unknown ones) are named
@@ -701,25 +539,20 @@ DumpResult dumpCmapTable(SfntFont* font, const char* dumpPath)
     const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('c', 'm', 'a', 'p'));
     if (!entry)
         return DUMP_NO_CMAP;
-    SfntCmapRaw* cmap = nullptr;
-    const DumpResult rc = ExtIntCmapTable(entry->data, entry->length, &cmap);
-    if (rc != DUMP_OK) {
-        SfntCmapFreeRaw(&cmap);
+    SfntCmapRawHolder cmap;
+    const DumpResult rc = ExtIntCmapTable(entry->data, entry->length, cmap.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
     DumpFile out;
-    if (!out.open(dumpPath)) {
-        SfntCmapFreeRaw(&cmap);
+    if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     out.banner("   * 'cmap' - character to glyph mapping  *");
     out.offsetLength(entry);
     out.linef("   version:       %8d", int(cmap->version));
     out.linef("   numTables:     %8d", int(cmap->numTables));
     out.blank();
     for (uint16_t i = 0; i < cmap->numTables; ++i)
-        listEntry(out, cmap->entries[i], i);
-    SfntCmapFreeRaw(&cmap);
+        listEntry(out, cmap->records[i], i);
     out.blank();
     return out.close();
 }

@@ -1,6 +1,7 @@
 #include "dumper/dump_ebdt.h"
 
 #include "sfnt/sfnt_ebdt.h"
+#include "sfnt/sfnt_records.h"
 
 #include <cstring>
 
@@ -17,11 +18,15 @@ DumpImage imageAt(const SfntEbdt* ebdt, uint64_t pos)
     return {ebdt->data + (pos - 4), ebdt->size - (pos - 4)};
 }
 
-BigGlyphMetrics metricsAt(DumpImage image)
+// The metrics in front of an image of the format: small ones (1, 2, 8) fill
+// the horizontal fields, big ones (6, 7, 9) all; formats without them
+// (5 keeps them in the index subtable) give zeros.
+BigGlyphMetrics metricsAt(DumpImage image, uint16_t imageFormat)
 {
+    const uint32_t size = SfntEbdtMetricsSize(imageFormat);
     uint8_t b[8] = {};
-    if (image.data)
-        std::memcpy(b, image.data, image.size < 8 ? static_cast<size_t>(image.size) : 8);
+    if (image.data && size)
+        std::memcpy(b, image.data, image.size < size ? static_cast<size_t>(image.size) : size);
     BigGlyphMetrics m;
     m.height = b[0];
     m.width = b[1];
@@ -55,7 +60,7 @@ void glyphMetricsLines(const BigGlyphMetrics& m, DumpFile& out)
 
 void drawImage(DumpImage image, uint16_t imageFormat, const BigGlyphMetrics& m, DumpFile& out)
 {
-    if (imageFormat == 6)
+    if (SfntEbdtImageAlignment(imageFormat) == 8)
         dumpByteAlignedBitmap(image, m.width, m.height, out);
     else
         dumpBitAlignedBitmap(image, m.width, m.height, out);
@@ -94,10 +99,10 @@ void listIndexSubTable(const EblcIndexSubTableArray& a, const EblcIndexSubTable&
         for (uint32_t k = 0; k < glyphs; ++k) {
             out.linef(" %6d", static_cast<int>(t.offsets32[k]));
             const DumpImage at = imageAt(ebdt, uint64_t(t.imageDataOffset) + t.offsets32[k]);
-            const BigGlyphMetrics m = metricsAt(at);
+            const BigGlyphMetrics m = metricsAt(at, t.imageFormat);
             out.linef("          GlyphID (test)      %8d", static_cast<int>(a.firstGlyphIndex + k));
             glyphMetricsLines(m, out);
-            drawImage(after(at, 8), t.imageFormat, m, out);
+            drawImage(after(at, SfntEbdtMetricsSize(t.imageFormat)), t.imageFormat, m, out);
         }
     } else if (t.indexFormat == 5 && t.format5) {
         const EblcIndexFormat5& f = *t.format5;
@@ -137,18 +142,11 @@ DumpResult decodeBoth(SfntFont* font, EblcTable** eblc, SfntEbdt** ebdt)
 
 // Both tables decoded, and freed with the holder.
 struct DecodedBitmaps {
-    EblcTable* eblc = nullptr;
-    SfntEbdt* ebdt = nullptr;
+    SfntEblcTableHolder eblc;
+    SfntEbdtHolder ebdt;
     DumpResult rc;
 
-    explicit DecodedBitmaps(SfntFont* font) : rc(decodeBoth(font, &eblc, &ebdt)) {}
-    ~DecodedBitmaps()
-    {
-        freeEblcTable(&eblc);
-        SfntFreeEbdt(&ebdt);
-    }
-    DecodedBitmaps(const DecodedBitmaps&) = delete;
-    DecodedBitmaps& operator=(const DecodedBitmaps&) = delete;
+    explicit DecodedBitmaps(SfntFont* font) : rc(decodeBoth(font, eblc.out(), ebdt.out())) {}
 
     // Opens the dump once both tables decoded: 0, or the result to return.
     DumpResult open(DumpFile& out, const char* dumpPath) const
@@ -290,9 +288,9 @@ void dumpEBDTGlyphOfStrike(const EblcBitmapSizeTable& s, const SfntEbdt* ebdt, u
                 continue;
             const uint32_t k = glyph - a.firstGlyphIndex;
             const DumpImage at = imageAt(ebdt, uint64_t(t.imageDataOffset) + t.offsets32[k]);
-            const BigGlyphMetrics m = metricsAt(at);
+            const BigGlyphMetrics m = metricsAt(at, t.imageFormat);
             glyphMetricsLines(m, out);
-            drawImage(after(at, 8), t.imageFormat, m, out);
+            drawImage(after(at, SfntEbdtMetricsSize(t.imageFormat)), t.imageFormat, m, out);
         } else if (t.indexFormat == 5 && t.format5) {
             const EblcIndexFormat5& f = *t.format5;
             const uint64_t room = uint64_t(rangeGlyphs(a)) + 1;
@@ -316,7 +314,7 @@ void dumpEBDTGlyphOfStrike(const EblcBitmapSizeTable& s, const SfntEbdt* ebdt, u
 DumpResult dumpEBLCTable(SfntFont* font, const char* dumpPath)
 {
     const DecodedBitmaps d(font);
-    const EblcTable* eblc = d.eblc;
+    const EblcTable* eblc = d.eblc.get();
     DumpFile out;
     if (DumpResult rc = d.open(out, dumpPath))
         return rc;
@@ -333,7 +331,7 @@ DumpResult dumpEBLCTable(SfntFont* font, const char* dumpPath)
     out.blank();
     for (uint32_t i = 0; eblc->sizes && i < eblc->numSizes; ++i) {
         strikeHeading(i, out);
-        dumpBitmapSizeTable(eblc->sizes[i], d.ebdt, out);
+        dumpBitmapSizeTable(eblc->sizes[i], d.ebdt.get(), out);
     }
     return out.close();
 }
@@ -344,7 +342,7 @@ DumpResult dumpEBDTTable(SfntFont* font, const char* dumpPath, int32_t firstGlyp
     if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
     const DecodedBitmaps d(font);
-    const EblcTable* eblc = d.eblc;
+    const EblcTable* eblc = d.eblc.get();
     const DumpResult rc = d.rc;
     if (rc == DUMP_OK) {
         ebdtBanner(out);
@@ -355,7 +353,7 @@ DumpResult dumpEBDTTable(SfntFont* font, const char* dumpPath, int32_t firstGlyp
                 out.linef("      ************ glyph [%6d] *************", static_cast<int>(g));
                 out.line("      *****************************************");
                 out.blank();
-                dumpEBDTGlyphOfStrike(eblc->sizes[i], d.ebdt, static_cast<uint16_t>(g), out);
+                dumpEBDTGlyphOfStrike(eblc->sizes[i], d.ebdt.get(), static_cast<uint16_t>(g), out);
                 out.endLine();
             }
         }
@@ -376,7 +374,7 @@ DumpResult dumpEBDTGlyph(SfntFont* font, const char* dumpPath, uint16_t glyph)
     ebdtBanner(out);
     for (uint32_t i = 0; d.eblc->sizes && i < d.eblc->numSizes; ++i) {
         strikeHeading(i, out);
-        dumpEBDTGlyphOfStrike(d.eblc->sizes[i], d.ebdt, glyph, out);
+        dumpEBDTGlyphOfStrike(d.eblc->sizes[i], d.ebdt.get(), glyph, out);
     }
     return out.close();
 }

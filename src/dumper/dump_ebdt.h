@@ -2,7 +2,7 @@
 // bitmaps drawn as rows of '*' and '.'.
 #pragma once
 
-#include "dumper/dump_eblc_decode.h"
+#include "sfnt/sfnt_eblc_decode.h"
 #include "dumper/dump_frame.h"
 
 struct SfntEbdt;

@@ -1,4 +1,5 @@
 #include "dumper/dump_frame.h"
+#include "sfnt/sfnt_format.h"
 
 #include <cstring>
 #include <ctime>
@@ -129,26 +130,10 @@ void DumpFile::piece(const char* text)
 
 void DumpFile::vpiece(const char* format, va_list args)
 {
-    // A stack buffer covers every ordinary line; longer text (a long name
-    // string) goes through the heap, never a truncated or overrun buffer.
-    char buffer[512];
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (n < 0) {
-        va_end(copy);
-        return;
-    }
-    if (static_cast<size_t>(n) < sizeof buffer) {
+    SfntFormatV(format, args, [this](const char* text, size_t n) {
         if (fp_)
-            std::fwrite(buffer, 1, static_cast<size_t>(n), fp_);
-    } else {
-        std::vector<char> big(static_cast<size_t>(n) + 1);
-        std::vsnprintf(big.data(), big.size(), format, copy);
-        if (fp_)
-            std::fwrite(big.data(), 1, static_cast<size_t>(n), fp_);
-    }
-    va_end(copy);
+            std::fwrite(text, 1, n, fp_);
+    });
 }
 
 void DumpFile::piecef(const char* format, ...)

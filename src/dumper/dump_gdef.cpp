@@ -3,6 +3,7 @@
 #include "dumper/dump_gdef.h"
 
 #include "dumper/dump_otl.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void dumpLigCaretList(FILE* fp, const GdefTable& gdef)
                         dumpDeviceTable(&caret.Device, fp, 20);
                         break;
                     default:
-                        std::printf("unknown caret value format: %d\n", caret.CaretValueFormat);
+                        SfntDiagnostic("unknown caret value format: %d\n", caret.CaretValueFormat);
                         break;
                     }
                 }

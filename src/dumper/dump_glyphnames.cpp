@@ -4,7 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// Null while no table is filled.
 char (*dumpGlyphNames)[DUMP_GLYPH_NAME_SIZE] = nullptr;
+
+} // namespace
+
+const char (*dumpGlyphNameTable())[DUMP_GLYPH_NAME_SIZE]
+{
+    return dumpGlyphNames;
+}
 
 int16_t fillDumpGlyphNamesFrom(DumpGlyphNameSource source, void* context)
 {

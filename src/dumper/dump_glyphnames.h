@@ -10,8 +10,9 @@
 constexpr int DUMP_GLYPH_NAME_COUNT = 65536;
 constexpr int DUMP_GLYPH_NAME_SIZE = 32;
 
-// Null while no table is filled.
-extern char (*dumpGlyphNames)[DUMP_GLYPH_NAME_SIZE];
+// The filled table; null while none is filled. Listings print names with
+// dumpGlyphName.
+const char (*dumpGlyphNameTable())[DUMP_GLYPH_NAME_SIZE];
 
 // Source of a font's own glyph names: writes the name of the glyph into
 // buffer (capacity bytes) and returns true, or returns false when the font

@@ -1,6 +1,7 @@
 #include "dumper/dump_glyphnumbers.h"
 
 #include "dumper/dump_cmap.h"
+#include "sfnt/sfnt_records.h"
 
 // The maker's numbers (ZEBNum, ZEBVNum) would come from the process-wide
 // character layout table; nothing fills it, so they pass through unchanged.
@@ -10,12 +11,11 @@ DumpResult glyphCharacterNumbers(SfntFont* font, uint16_t* glyph, int32_t* zeb, 
     const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('c', 'm', 'a', 'p'));
     if (!entry)
         return DUMP_NO_CMAP;
-    SfntCmapRaw* cmap = nullptr;
-    const DumpResult rc = ExtIntCmapTable(entry->data, entry->length, &cmap);
-    if (rc != DUMP_OK) {
-        SfntCmapFreeRaw(&cmap);
+    SfntCmapRawHolder raw;
+    const DumpResult rc = ExtIntCmapTable(entry->data, entry->length, raw.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
+    const SfntCmapRaw* cmap = raw.get();
 
     if (*glyph != 0) {
         *qd = static_cast<int16_t>(cmapGlyphToCode0(cmap, *glyph));
@@ -51,6 +51,5 @@ DumpResult glyphCharacterNumbers(SfntFont* font, uint16_t* glyph, int32_t* zeb, 
             *uni = static_cast<int32_t>(cmapGlyphToCode(cmap, *glyph));
         }
     }
-    SfntCmapFreeRaw(&cmap);
     return DUMP_OK;
 }

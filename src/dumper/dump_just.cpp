@@ -1,4 +1,5 @@
 #include "dumper/dump_just.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 #include <cstdio>
 
@@ -27,7 +28,7 @@ DumpResult decodeActions(SfntCursor c, JustPostcompensation& pc, bool horizontal
     if (!c.ok())
         return DUMP_ERR_BAD_DATA;
     if (horizontal)
-        std::printf("pPCARecords->actionCount: %d\n", static_cast<int>(pc.actionCount));
+        SfntDiagnostic("pPCARecords->actionCount: %d\n", static_cast<int>(pc.actionCount));
     // Every record takes at least its 8-byte head, so the count is bounded by
     // the bytes that follow.
     if (pc.actionCount > c.remaining() / 8)

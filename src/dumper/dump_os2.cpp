@@ -1,6 +1,7 @@
 #include "dumper/dump_os2.h"
 
 #include "dumper/dump_cmap.h"
+#include "sfnt/sfnt_records.h"
 #include "sfnt/sfnt_cursor.h"
 #include "sfnt/sfnt_os2.h"
 
@@ -107,7 +108,7 @@ namespace {
 // short table are not read: glyphs without an index are left out, a name
 // number beyond the names present prints no name.
 void listPostGlyphs(DumpFile& out, const SfntTableEntry* entry, const SfntCmapRaw* cmap,
-                    const SfntCmapRawEntry* format0, bool hasFormat4)
+                    const SfntCmapRawSubtable* format0, bool hasFormat4)
 {
     out.line("   GlyphInd QuickDraw   KGL    PSInd    PSName ");
     out.line("   --------------------------------------------");
@@ -167,37 +168,29 @@ DumpResult dumpPostTable(SfntFont* font, const char* dumpPath)
     const SfntTableEntry* cmapEntry = dumpFindTable(font, SFNT_TAG('c', 'm', 'a', 'p'));
     if (!cmapEntry)
         return DUMP_NO_CMAP;
-    SfntCmapRaw* cmap = nullptr;
-    DumpResult rc = ExtIntCmapTable(cmapEntry->data, cmapEntry->length, &cmap);
-    if (rc != DUMP_OK) {
-        SfntCmapFreeRaw(&cmap);
+    SfntCmapRawHolder raw;
+    DumpResult rc = ExtIntCmapTable(cmapEntry->data, cmapEntry->length, raw.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
-    const SfntCmapRawEntry* format0 = nullptr;
+    const SfntCmapRaw* cmap = raw.get();
+    const SfntCmapRawSubtable* format0 = nullptr;
     bool hasFormat4 = false;
     for (uint16_t i = 0; i < cmap->numTables; ++i) {
-        if (cmap->entries[i].format == 0 && cmap->entries[i].body)
-            format0 = &cmap->entries[i];
-        if (cmap->entries[i].format == 4)
+        if (cmap->records[i].format == 0 && cmap->records[i].body)
+            format0 = &cmap->records[i];
+        if (cmap->records[i].format == 4)
             hasFormat4 = true;
     }
     const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('p', 'o', 's', 't'));
-    if (!entry) {
-        SfntCmapFreeRaw(&cmap);
+    if (!entry)
         return DUMP_NO_POST;
-    }
-    PostHeader* header = nullptr;
-    rc = ExtIntPostHeader(entry->data, entry->length, &header);
-    if (rc != DUMP_OK) {
-        SfntCmapFreeRaw(&cmap);
+    SfntRecord<PostHeader, freePostHeader> header;
+    rc = ExtIntPostHeader(entry->data, entry->length, header.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
     DumpFile out;
-    if (!out.open(dumpPath)) {
-        freePostHeader(&header);
-        SfntCmapFreeRaw(&cmap);
+    if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     out.banner("   **** 'post' - PostScript information ***");
     out.offsetLength(entry);
     out.linef("   FormatType:         %10.4f", dumpFixed(header->formatType));
@@ -216,7 +209,5 @@ DumpResult dumpPostTable(SfntFont* font, const char* dumpPath)
         out.linef("   Format %10.4f not implemented yet !", dumpFixed(header->formatType));
     }
     out.blank();
-    freePostHeader(&header);
-    SfntCmapFreeRaw(&cmap);
     return out.close();
 }

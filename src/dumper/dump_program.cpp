@@ -2,7 +2,7 @@
 
 #include "sfnt/sfnt_cvtgasp.h"
 
-#include "dumper/dump_instructions.h"
+#include "sfnt/sfnt_instructions.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "dumper/dump_shortchar.h"
 
 #include "dumper/dump_cmap.h"
+#include "sfnt/sfnt_records.h"
 #include "dumper/dump_glyph.h"
 #include "dumper/dump_head.h"
 #include "sfnt/sfnt_head.h"
@@ -24,13 +25,8 @@ int32_t entriesFromEndPoints(SfntCursor glyph, int16_t contours)
 }
 
 struct Decoded {
-    SfntCmapRaw* cmap = nullptr;
-    SfntHmtxMetric* metrics = nullptr;
-    ~Decoded()
-    {
-        SfntCmapFreeRaw(&cmap);
-        SfntFreeHmtx(&metrics);
-    }
+    SfntCmapRawHolder cmap;
+    SfntHmtxHolder metrics;
 };
 
 } // namespace
@@ -40,11 +36,11 @@ DumpResult dumpShortCharacterListing(SfntFont* font, const char* dumpPath)
     Decoded d;
     bool hasFormat4 = false;
     if (const SfntTableEntry* cmapEntry = dumpFindTable(font, SFNT_TAG('c', 'm', 'a', 'p'))) {
-        const DumpResult rc = ExtIntCmapTable(cmapEntry->data, cmapEntry->length, &d.cmap);
+        const DumpResult rc = ExtIntCmapTable(cmapEntry->data, cmapEntry->length, d.cmap.out());
         if (rc != DUMP_OK)
             return rc;
         for (uint16_t i = 0; i < d.cmap->numTables; ++i)
-            hasFormat4 = hasFormat4 || d.cmap->entries[i].format == 4;
+            hasFormat4 = hasFormat4 || d.cmap->records[i].format == 4;
     }
 
     int16_t indexToLocFormat = 0;
@@ -65,7 +61,7 @@ DumpResult dumpShortCharacterListing(SfntFont* font, const char* dumpPath)
     const SfntTableEntry* hmtxEntry = dumpFindTable(font, SFNT_TAG('h', 'm', 't', 'x'));
     if (!hmtxEntry)
         return DUMP_NO_HMTX;
-    rc = SfntExtIntHmtx(hmtxEntry->data, hmtxEntry->length, numGlyphs, numberOfHMetrics, &d.metrics);
+    rc = SfntExtIntHmtx(hmtxEntry->data, hmtxEntry->length, numGlyphs, numberOfHMetrics, d.metrics.out());
     if (rc != DUMP_OK)
         return rc;
 
@@ -113,7 +109,7 @@ DumpResult dumpShortCharacterListing(SfntFont* font, const char* dumpPath)
         // No Unicode value (glyph 0, no 'cmap', no format 4) is listed as 0.
         uint32_t unicode = 0;
         if (hasFormat4 && g != 0)
-            unicode = cmapGlyphToCode(d.cmap, static_cast<uint16_t>(g));
+            unicode = cmapGlyphToCode(d.cmap.get(), static_cast<uint16_t>(g));
         out.linef("  %5d %8d  %8d  %5d  %5d %5d %5d %6d %6d %6d %6d", static_cast<int>(g), static_cast<int>(unicode),
                   int(contours), int(digs), int(advance), int(lsb), int(rsb), int(xMin), int(xMax), int(yMin),
                   int(yMax));

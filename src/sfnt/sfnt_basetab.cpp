@@ -5,6 +5,7 @@
 #include "sfnt/sfnt_layout_internal.h"
 #include "sfnt/sfnt_layoutlists.h"
 #include "sfnt/sfnt_offsetbuffer.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +45,7 @@ void fillBaseCoordFormatx(SfntCursor c, uint16_t offset, BaseCoordTable* coord)
         break;
     default:
         // Keeps the format but no values: writing it back is refused.
-        std::printf("fillBaseCoordFormatx: UNKNOWN FORMAT for BaseCoordFormat %d\n", coord->BaseCoordFormat);
+        SfntDiagnostic("fillBaseCoordFormatx: UNKNOWN FORMAT for BaseCoordFormat %d\n", coord->BaseCoordFormat);
         return;
     }
     if (!c.ok())
@@ -115,7 +116,7 @@ void fillBaseScriptTable(SfntCursor c, BaseScriptTable* s)
             }
             for (uint16_t i = 0; offsets && i < count; ++i) {
                 if (!offsets[i])
-                    std::printf("fillBaseScriptTable: missing baseline value at index %u (i.e. offset is 0)\n", i);
+                    SfntDiagnostic("fillBaseScriptTable: missing baseline value at index %u (i.e. offset is 0)\n", i);
                 fillBaseCoordFormatx(values.at(offsets[i]), offsets[i], &s->BaseCoords[i]);
             }
             std::free(offsets);

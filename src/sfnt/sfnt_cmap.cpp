@@ -1,5 +1,6 @@
 #include "sfnt/sfnt_cmap.h"
 
+#include "sfnt/sfnt_budget.h"
 #include "sfnt/sfnt_cursor.h"
 
 #include <algorithm>
@@ -7,55 +8,7 @@
 #include <cstring>
 #include <vector>
 
-uint32_t SfntCmapSubtableHeaderSize(uint16_t format)
-{
-    switch (format) {
-    case 0: case 2: case 4: case 6: case 14: return 6;
-    case 8: case 10: case 12: return 12;
-    default: return 2;
-    }
-}
-
-uint32_t SfntCmapSubtableMinLength(uint16_t format)
-{
-    switch (format) {
-    case 0: return 262;
-    case 2: return 526;
-    case 4: return 16;
-    case 6: return 10;
-    case 8: return 8208;
-    case 10: return 20;
-    case 12: return 16;
-    case 14: return 10;
-    default: return 2;
-    }
-}
-
-// The raw form's release. The dumper's SfntCmapFreeRaw does the same; the
-// codec library does not link the dumper, so it keeps its own.
-void SfntCmapReleaseRaw(SfntCmapRaw** raw)
-{
-    if (!raw || !*raw)
-        return;
-    SfntCmapRaw* r = *raw;
-    for (uint32_t i = 0; r->entries && i < r->numTables; ++i) {
-        SfntCmapRawEntry& e = r->entries[i];
-        for (uint32_t k = 0; e.selectorRecords && k < e.numSelectorRecords; ++k) {
-            std::free(e.selectorRecords[k].ranges);
-            std::free(e.selectorRecords[k].mappings);
-        }
-        std::free(e.selectorRecords);
-        std::free(e.body);
-    }
-    std::free(r->entries);
-    std::free(r);
-    *raw = nullptr;
-}
-
 namespace {
-
-bool has16BitHeader(uint16_t format) { return format == 0 || format == 2 || format == 4 || format == 6; }
-bool isKnownFormat(uint16_t f) { return f <= 14 && f % 2 == 0; }
 
 // Native words of a 16-bit body, read with a bound.
 struct Words16 {
@@ -72,114 +25,27 @@ struct Words16 {
     }
 };
 
+// The mappings a decoder reports, refused past the most one subtable can
+// hold: overlapping segments or groups of a small hostile subtable would
+// otherwise expand to billions.
+class MappingLimit {
+public:
+    bool take(uint64_t n)
+    {
+        reported_ += n;
+        return reported_ <= SFNT_CMAP_MAX_MAPPINGS;
+    }
+
+private:
+    uint64_t reported_ = 0;
+};
+
 Words16 words16(const SfntCmapRawSubtable* sub)
 {
     return {static_cast<const uint16_t*>(sub->body), sub->body ? sub->bodySize / 2 : 0};
 }
 
 } // namespace
-
-SfntResult SfntCmapSplit(const uint8_t* bytes, SfntCmapRaw** raw, uint32_t length)
-{
-    if (!raw)
-        return SFNT_ERR_BAD_DATA;
-    *raw = nullptr;
-    bool knownLength = length != SFNT_CMAP_UNKNOWN_LENGTH;
-    if (!bytes)
-        return SFNT_ERR_BAD_DATA;
-    SfntCursor table(bytes, length);
-    auto* out = static_cast<SfntCmapRaw*>(SfntCalloc(sizeof(SfntCmapRaw)));
-    if (!out)
-        return SFNT_ERR_MEMORY;
-    out->version = table.u16();
-    uint16_t numTables = table.u16();
-    if (!table.ok() || !table.has(8 * uint64_t(numTables))) {
-        SfntCmapReleaseRaw(&out);
-        return SFNT_ERR_BAD_DATA;
-    }
-    out->entries = static_cast<SfntCmapRawEntry*>(SfntCalloc(sizeof(SfntCmapRawEntry) * (numTables ? numTables : 1)));
-    if (!out->entries) {
-        SfntCmapReleaseRaw(&out);
-        return SFNT_ERR_MEMORY;
-    }
-    out->numTables = numTables;
-    std::vector<uint32_t> offsets(numTables);
-    for (uint32_t i = 0; i < numTables; ++i) {
-        out->entries[i].platformID = table.u16();
-        out->entries[i].encodingID = table.u16();
-        offsets[i] = table.u32();
-    }
-    for (uint32_t i = 0; i < numTables; ++i) {
-        SfntCmapRawEntry& e = out->entries[i];
-        uint32_t offset = offsets[i];
-        // Available: up to the next greater offset or the table end.
-        uint32_t available = offset < length ? length - offset : 0;
-        for (uint32_t other : offsets)
-            if (other > offset && other < length && other - offset < available)
-                available = other - offset;
-        SfntResult r = SFNT_OK;
-        SfntCursor c = table.at(offset, available);
-        if (available < 2 || !c.ok()) {
-            r = SFNT_ERR_BAD_DATA;
-        } else {
-            e.format = c.u16();
-            uint32_t header = SfntCmapSubtableHeaderSize(e.format);
-            uint32_t total = 0;
-            if (available < SfntCmapSubtableMinLength(e.format)) {
-                r = SFNT_ERR_BAD_DATA;
-            } else if (has16BitHeader(e.format)) {
-                e.length = c.u16();
-                e.language = c.u16();
-                e.length32 = e.length;
-                e.language32 = e.language;
-                total = e.length;
-            } else if (e.format == 8 || e.format == 10 || e.format == 12) {
-                c.u16();
-                e.length32 = c.u32();
-                e.language32 = c.u32();
-                total = e.length32;
-            } else if (e.format == 14) {
-                e.length32 = c.u32();
-                total = e.length32;
-            } else if (knownLength) {
-                e.length32 = available;
-                total = available;
-            } else {
-                r = SFNT_ERR_UNSUPPORTED;
-            }
-            if (r == SFNT_OK && (total > available || total < header))
-                r = SFNT_ERR_BAD_DATA;
-            if (r == SFNT_OK) {
-                uint32_t size = total - header;
-                const uint8_t* src = c.at(header, size).peek(size);
-                e.body = SfntCalloc(size ? size : 1);
-                if (!e.body) {
-                    r = SFNT_ERR_MEMORY;
-                } else if (src) {
-                    e.bodySize = size;
-                    if (e.format == 2 || e.format == 4 || e.format == 6) {
-                        auto* w = static_cast<uint16_t*>(e.body);
-                        for (uint32_t k = 0; k < size / 2; ++k)
-                            w[k] = SfntGetUShort(src + 2 * k);
-                    } else if (e.format == 12) {
-                        auto* w = static_cast<uint32_t*>(e.body);
-                        for (uint32_t k = 0; k < size / 4; ++k)
-                            w[k] = SfntGetULong(src + 4 * k);
-                        e.numGroups = size >= 4 ? w[0] : 0;
-                    } else {
-                        std::memcpy(e.body, src, size);
-                    }
-                }
-            }
-        }
-        if (r != SFNT_OK) {
-            SfntCmapReleaseRaw(&out);
-            return r;
-        }
-    }
-    *raw = out;
-    return SFNT_OK;
-}
 
 SfntResult SfntCmapDecodeFormat0(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
 {
@@ -237,6 +103,7 @@ SfntResult SfntCmapDecodeFormat4(const SfntCmapRawSubtable* sub, void* context, 
         return SFNT_ERR_BAD_DATA;
     const uint64_t endAt = 4, startAt = 5 + segCount, deltaAt = 5 + 2 * uint64_t(segCount);
     const uint64_t rangeAt = 5 + 3 * uint64_t(segCount);
+    MappingLimit limit;
     for (uint32_t s = 0; s < segCount; ++s) {
         uint32_t start = w[startAt + s], end = w[endAt + s];
         uint16_t delta = w[deltaAt + s], rangeOffset = w[rangeAt + s];
@@ -246,6 +113,8 @@ SfntResult SfntCmapDecodeFormat4(const SfntCmapRawSubtable* sub, void* context, 
         // codes below it.
         if (end == 0xFFFF)
             end = 0xFFFE;
+        if (end >= start && !limit.take(end - start + 1))
+            return SFNT_ERR_BAD_DATA;
         for (uint32_t code = start; code <= end; ++code) {
             uint16_t glyph;
             if (rangeOffset == 0) {
@@ -290,12 +159,18 @@ SfntResult SfntCmapDecodeFormat12(const SfntCmapRawSubtable* sub, void* context,
     if (count < 1)
         return SFNT_ERR_BAD_DATA;
     uint32_t groups = w[0];
-    if (sub->length32 < 16 + 12 * uint64_t(groups) || count < 1 + 3 * uint64_t(groups))
+    if (sub->length < 16 + 12 * uint64_t(groups) || count < 1 + 3 * uint64_t(groups))
         return SFNT_ERR_BAD_DATA;
     bool leftOut = false;
+    MappingLimit limit;
     for (uint32_t g = 0; g < groups; ++g) {
         uint32_t start = w[1 + 3 * g], end = w[2 + 3 * g], glyph = w[3 + 3 * g];
         if (end < start)
+            return SFNT_ERR_BAD_DATA;
+        // Codes whose glyph id fits; the rest of the group is left out.
+        const uint64_t span = uint64_t(end) - start + 1;
+        const uint64_t fit = glyph > 0xFFFE ? 0 : 0xFFFFu - glyph;
+        if (!limit.take(span < fit ? span : fit))
             return SFNT_ERR_BAD_DATA;
         for (uint64_t code = start; code <= end; ++code) {
             uint64_t id = uint64_t(glyph) + (code - start);
@@ -314,13 +189,14 @@ SfntResult SfntCmapDecodeFormat12(const SfntCmapRawSubtable* sub, void* context,
 
 SfntResult SfntCmapDecodeFormat14(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
 {
-    if (sub->length32 < 10 || !sub->body)
+    if (sub->length < 10 || !sub->body)
         return SFNT_ERR_BAD_DATA;
     // Offsets count from the subtable start, 6 bytes before the body.
     SfntCursor body(static_cast<const uint8_t*>(sub->body), sub->bodySize);
     uint32_t records = body.u32();
     if (!body.ok() || !body.has(11 * uint64_t(records)))
         return SFNT_ERR_BAD_DATA;
+    MappingLimit limit;
     for (uint32_t i = 0; i < records; ++i) {
         uint32_t selector = body.u24();
         uint32_t defaultOffset = body.u32();
@@ -335,6 +211,8 @@ SfntResult SfntCmapDecodeFormat14(const SfntCmapRawSubtable* sub, void* context,
             for (uint32_t k = 0; k < ranges; ++k) {
                 uint32_t start = d.u24();
                 uint32_t extra = d.u8();
+                if (!limit.take(extra + 1))
+                    return SFNT_ERR_BAD_DATA;
                 for (uint32_t code = start; code <= start + extra && callback; ++code)
                     callback(context, code, selector, 0xFFFF);
             }
@@ -344,7 +222,7 @@ SfntResult SfntCmapDecodeFormat14(const SfntCmapRawSubtable* sub, void* context,
             if (nonDefaultOffset < 6)
                 n.fail();
             uint32_t mappings = n.u32();
-            if (!n.ok() || !n.has(5 * uint64_t(mappings)))
+            if (!n.ok() || !n.has(5 * uint64_t(mappings)) || !limit.take(mappings))
                 return SFNT_ERR_BAD_DATA;
             for (uint32_t k = 0; k < mappings; ++k) {
                 uint32_t code = n.u24();
@@ -390,7 +268,7 @@ SfntResult appendItem(void* context, uint32_t code, uint32_t selector, uint16_t 
 
 } // namespace
 
-SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMapping* mapping)
+SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMapping* mapping, SfntReadBudget* budget)
 {
     if (!mapping)
         return SFNT_ERR_BAD_DATA;
@@ -399,7 +277,7 @@ SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMap
     SfntResult r = SfntCmapDecodeSubtable(sub, &count, countItem);
     if (SfntFailed(r))
         return r;
-    if (count > UINT32_MAX / sizeof(SfntCmapMapItem))
+    if (count > UINT32_MAX / sizeof(SfntCmapMapItem) || (budget && !budget->take(count)))
         return SFNT_ERR_BAD_DATA;
     mapping->items = static_cast<SfntCmapMapItem*>(SfntCalloc(sizeof(SfntCmapMapItem) * (count ? count : 1)));
     if (!mapping->items)
@@ -527,22 +405,25 @@ SfntResult SfntExtIntCmap(const uint8_t* bytes, SfntCmap** cmap, uint32_t length
             SfntCalloc(sizeof(SfntCmapSubtable) * (raw->numTables ? raw->numTables : 1)));
     if (!out || !out->subtables) {
         std::free(out);
-        SfntCmapReleaseRaw(&raw);
+        SfntCmapFreeRaw(&raw);
         return SFNT_ERR_MEMORY;
     }
     out->version = int16_t(raw->version);
     out->glyphLimit = 0xFFFFFFFF;
+    // Encoding records may all name one subtable: the lists of the whole
+    // table are charged to one allowance (mappings per table byte).
+    SfntReadBudget budget(length == SFNT_CMAP_UNKNOWN_LENGTH ? 0 : length, 64, SFNT_CMAP_MAX_MAPPINGS);
     bool leftOut = false;
     for (uint32_t i = 0; i < raw->numTables; ++i) {
-        SfntCmapRawEntry& e = raw->entries[i];
+        SfntCmapRawSubtable& e = raw->records[i];
         SfntCmapSubtable& s = out->subtables[i];
         out->numTables = uint16_t(i + 1);
         s.platformID = e.platformID;
         s.encodingID = e.encodingID;
         s.format = e.format;
-        s.length = e.length32;
-        s.language = e.language32;
-        r = SfntCmapSubtableToMapping(&e, &s.mapping);
+        s.length = e.length;
+        s.language = e.language;
+        r = SfntCmapSubtableToMapping(&e, &s.mapping, &budget);
         if (r == SFNT_ERR_UNSUPPORTED) {
             s.raw = static_cast<uint8_t*>(e.body);
             s.rawLength = e.bodySize;
@@ -554,13 +435,13 @@ SfntResult SfntExtIntCmap(const uint8_t* bytes, SfntCmap** cmap, uint32_t length
         }
         if (r != SFNT_OK) {
             SfntFreeCmap(&out);
-            SfntCmapReleaseRaw(&raw);
+            SfntCmapFreeRaw(&raw);
             return r;
         }
     }
     out->numTables = raw->numTables;
     SfntCmapPairUvsSubtables(out);
-    SfntCmapReleaseRaw(&raw);
+    SfntCmapFreeRaw(&raw);
     *cmap = out;
     return leftOut ? SfntResult(SFNT_WARN_CMAP_GID) : SfntResult(SFNT_OK);
 }

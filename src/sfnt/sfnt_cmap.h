@@ -1,16 +1,12 @@
 // The 'cmap' table as one record per table with one decoded mapping list per
-// encoding record; the raw split form shared with the text dumper; decoders,
-// builders and lookups.
-//
-// Raw bodies made by SfntCmapSplit and the builders (the subtable after its
-// header): formats 2, 4 and 6 native 16-bit words; format 12 native 32-bit
-// words, nGroups first; formats 0, 8, 10, 14 and unknown ones the bytes of the
-// file. (The dumper's own reader keeps format 12 groups without nGroups and
-// format 14 as selector records; its raw tables are not decoded here.)
+// encoding record; decoders of the split form (sfnt_cmap_raw.h), builders and
+// lookups.
 #pragma once
 
 #include "sfnt/sfnt_base.h"
-#include "dumper/dump_cmap.h"
+#include "sfnt/sfnt_cmap_raw.h"
+
+class SfntReadBudget;
 
 struct SfntCmapMapItem {
     uint32_t code;
@@ -42,25 +38,16 @@ struct SfntCmap {
     SfntCmapSubtable* subtables;
 };
 
-// The raw split form is the dumper's record: header fields per format, the
-// body in the form above.
-typedef SfntCmapRawEntry SfntCmapRawSubtable;
-
 typedef SfntResult (*SfntCmapCallback)(void* context, uint32_t code, uint32_t selector, uint16_t glyph);
 
-constexpr uint32_t SFNT_CMAP_UNKNOWN_LENGTH = 0xFFFFFFFF;
+// The most mappings one subtable yields: every code point once.
+constexpr uint64_t SFNT_CMAP_MAX_MAPPINGS = 0x110000;
 
 // Decoding.
 SfntResult SfntExtIntCmap(const uint8_t* bytes, SfntCmap** cmap, uint32_t length);
 void SfntClearCmap(SfntCmap* cmap);
 void SfntFreeCmap(SfntCmap** cmap);
 void SfntCmapClearMapping(SfntCmapMapping* mapping);
-SfntResult SfntCmapSplit(const uint8_t* bytes, SfntCmapRaw** raw, uint32_t length);
-// Releases a raw table of SfntCmapSplit (the same as the dumper's
-// SfntCmapFreeRaw, which lives in the dumper library).
-void SfntCmapReleaseRaw(SfntCmapRaw** raw);
-uint32_t SfntCmapSubtableHeaderSize(uint16_t format);
-uint32_t SfntCmapSubtableMinLength(uint16_t format);
 SfntResult SfntCmapDecodeSubtable(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);
 SfntResult SfntCmapDecodeFormat0(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);
 SfntResult SfntCmapDecodeFormat2(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);
@@ -68,7 +55,11 @@ SfntResult SfntCmapDecodeFormat4(const SfntCmapRawSubtable* sub, void* context, 
 SfntResult SfntCmapDecodeFormat6(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);
 SfntResult SfntCmapDecodeFormat12(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);
 SfntResult SfntCmapDecodeFormat14(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);
-SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMapping* mapping);
+// Decoders refuse (7006) a subtable that would yield more than
+// SFNT_CMAP_MAX_MAPPINGS mappings. With a budget, the list's items are
+// charged to it; 7006 when it is spent.
+SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMapping* mapping,
+                                     SfntReadBudget* budget = nullptr);
 void SfntCmapPairUvsSubtables(SfntCmap* cmap);
 int SfntCmapCompareSubtable(const void* a, const void* b);
 

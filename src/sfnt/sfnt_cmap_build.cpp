@@ -593,14 +593,14 @@ SfntResult SfntCmapSubtblLength(const SfntCmap* cmap, int32_t index, uint32_t* l
 
 void SfntCmapSetSubtableLength(SfntCmapRawSubtable* sub, uint32_t bodyLength, uint32_t language)
 {
-    sub->length32 = bodyLength + SfntCmapSubtableHeaderSize(sub->format);
-    sub->language32 = language;
+    sub->length = bodyLength + SfntCmapSubtableHeaderSize(sub->format);
+    sub->language = language;
     if (sub->format == 0 || sub->format == 2 || sub->format == 4 || sub->format == 6) {
-        sub->length = uint16_t(sub->length32);
-        sub->language = uint16_t(language);
+        sub->length16 = uint16_t(sub->length);
+        sub->language16 = uint16_t(language);
     } else {
-        sub->length = 0;
-        sub->language = 0;
+        sub->length16 = 0;
+        sub->language16 = 0;
     }
 }
 
@@ -610,17 +610,17 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
         *block = nullptr;
     if (length)
         *length = 0;
-    if (!raw || !block || !length || (raw->numTables && !raw->entries))
+    if (!raw || !block || !length || (raw->numTables && !raw->records))
         return SFNT_ERR_BAD_DATA;
     uint64_t total = 4 + 8 * uint64_t(raw->numTables);
     for (uint32_t i = 0; i < raw->numTables; ++i) {
-        const SfntCmapRawEntry& e = raw->entries[i];
+        const SfntCmapRawSubtable& e = raw->records[i];
         uint32_t header = SfntCmapSubtableHeaderSize(e.format);
         // A 16-bit length field must hold the subtable.
-        if (e.length32 < header || e.bodySize < e.length32 - header
-            || ((e.format == 0 || e.format == 2 || e.format == 4 || e.format == 6) && e.length32 > 0xFFFF))
+        if (e.length < header || e.bodySize < e.length - header
+            || ((e.format == 0 || e.format == 2 || e.format == 4 || e.format == 6) && e.length > 0xFFFF))
             return SFNT_ERR_BAD_DATA;
-        total += e.length32;
+        total += e.length;
     }
     if (total > UINT32_MAX - 4)
         return SFNT_ERR_BAD_DATA;
@@ -631,7 +631,7 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
     SfntPutUShort(raw->numTables, out + 2);
     uint64_t offset = 4 + 8 * uint64_t(raw->numTables);
     for (uint32_t i = 0; i < raw->numTables; ++i) {
-        const SfntCmapRawEntry& e = raw->entries[i];
+        const SfntCmapRawSubtable& e = raw->records[i];
         uint8_t* rec = out + 4 + 8 * i;
         SfntPutUShort(e.platformID, rec);
         SfntPutUShort(e.encodingID, rec + 2);
@@ -639,16 +639,16 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
         uint8_t* p = out + offset;
         SfntPutUShort(e.format, p);
         if (e.format == 0 || e.format == 2 || e.format == 4 || e.format == 6) {
-            SfntPutUShort(uint16_t(e.length32), p + 2);
-            SfntPutUShort(uint16_t(e.language32), p + 4);
+            SfntPutUShort(uint16_t(e.length), p + 2);
+            SfntPutUShort(uint16_t(e.language), p + 4);
         } else if (e.format == 8 || e.format == 10 || e.format == 12) {
-            SfntPutULong(e.length32, p + 4);
-            SfntPutULong(e.language32, p + 8);
+            SfntPutULong(e.length, p + 4);
+            SfntPutULong(e.language, p + 8);
         } else if (e.format == 14) {
-            SfntPutULong(e.length32, p + 2);
+            SfntPutULong(e.length, p + 2);
         }
         uint32_t header = SfntCmapSubtableHeaderSize(e.format);
-        uint32_t size = e.length32 - header;
+        uint32_t size = e.length - header;
         uint8_t* dest = p + header;
         if (e.format == 2 || e.format == 4 || e.format == 6) {
             auto* w = static_cast<const uint16_t*>(e.body);
@@ -661,7 +661,7 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
         } else if (size) {
             std::memcpy(dest, e.body, size);
         }
-        offset += e.length32;
+        offset += e.length;
     }
     *block = out;
     *length = uint32_t(total);
@@ -678,9 +678,9 @@ SfntResult SfntIntExtCmap(const SfntCmap* cmap, uint8_t** block, uint32_t* lengt
         return SFNT_ERR_BAD_DATA;
     auto* raw = static_cast<SfntCmapRaw*>(SfntCalloc(sizeof(SfntCmapRaw)));
     if (raw)
-        raw->entries = static_cast<SfntCmapRawEntry*>(
-            SfntCalloc(sizeof(SfntCmapRawEntry) * (cmap->numTables ? cmap->numTables : 1)));
-    if (!raw || !raw->entries) {
+        raw->records = static_cast<SfntCmapRawSubtable*>(
+            SfntCalloc(sizeof(SfntCmapRawSubtable) * (cmap->numTables ? cmap->numTables : 1)));
+    if (!raw || !raw->records) {
         std::free(raw);
         return SFNT_ERR_MEMORY;
     }
@@ -688,20 +688,20 @@ SfntResult SfntIntExtCmap(const SfntCmap* cmap, uint8_t** block, uint32_t* lengt
     raw->numTables = cmap->numTables;
     for (uint32_t i = 0; i < cmap->numTables; ++i) {
         const SfntCmapSubtable& s = cmap->subtables[i];
-        SfntCmapRawEntry& e = raw->entries[i];
+        SfntCmapRawSubtable& e = raw->records[i];
         e.platformID = s.platformID;
         e.encodingID = s.encodingID;
         e.format = s.format;
         uint32_t bodyLength = 0;
         SfntResult r = SfntCmapGetSubtableBytes(cmap, int32_t(i), &e.body, &bodyLength);
         if (r != SFNT_OK) {
-            SfntCmapReleaseRaw(&raw);
+            SfntCmapFreeRaw(&raw);
             return r;
         }
         e.bodySize = bodyLength;
         SfntCmapSetSubtableLength(&e, bodyLength, s.language);
     }
     SfntResult r = SfntCmapJoin(raw, block, length);
-    SfntCmapReleaseRaw(&raw);
+    SfntCmapFreeRaw(&raw);
     return r;
 }

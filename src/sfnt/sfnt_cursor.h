@@ -4,7 +4,11 @@
 // checks ok() once (or after each structure) to refuse bad data with 7006.
 // Sub-cursors address a subtable at an offset from the start of this one and
 // are bounded by the same end, so nested offsets can never leave the table.
+// A cursor may carry the reading's budget (see sfnt_budget.h); its
+// sub-cursors carry the same one.
 #pragma once
+
+#include "sfnt/sfnt_budget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +20,14 @@ public:
     SfntCursor(const uint8_t* data, uint64_t length)
         : data_(data), size_(data ? length : 0), ok_(data != nullptr) {}
 
+    SfntCursor(const uint8_t* data, uint64_t length, SfntReadBudget* budget)
+        : data_(data), size_(data ? length : 0), ok_(data != nullptr), budget_(budget) {}
+
     bool ok() const { return ok_; }
+    SfntReadBudget* budget() const { return budget_; }
+    // Charges n units of allocation to the reading's budget; false when it is
+    // spent (always true without a budget).
+    bool charge(uint64_t n) const { return !budget_ || budget_->take(n); }
     void fail() { ok_ = false; }
     uint64_t size() const { return size_; }
     uint64_t pos() const { return pos_; }
@@ -87,6 +98,7 @@ public:
     SfntCursor at(uint64_t offset) const
     {
         SfntCursor c;
+        c.budget_ = budget_;
         if (ok_ && offset <= size_) {
             c.data_ = data_ + offset;
             c.size_ = size_ - offset;
@@ -98,6 +110,7 @@ public:
     SfntCursor at(uint64_t offset, uint64_t length) const
     {
         SfntCursor c;
+        c.budget_ = budget_;
         if (ok_ && offset <= size_ && length <= size_ - offset) {
             c.data_ = data_ + offset;
             c.size_ = length;
@@ -111,4 +124,5 @@ private:
     uint64_t size_ = 0;
     uint64_t pos_ = 0;
     bool ok_ = false;
+    SfntReadBudget* budget_ = nullptr;
 };

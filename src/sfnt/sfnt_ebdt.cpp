@@ -119,14 +119,16 @@ int SfntEblcForEachGlyph(const EblcBitmapSizeTable* size, void* context, SfntEbl
 
 int SfntEblcCountGlyph(void* context, const SfntEblcGlyph*)
 {
-    ++*static_cast<uint32_t*>(context);
-    return 0;
+    auto* c = static_cast<SfntEblcGlyphCount*>(context);
+    return ++c->count > c->limit ? 1 : 0;
 }
 
 int SfntEblcAddGlyph(void* context, const SfntEblcGlyph* glyph)
 {
-    auto* strike = static_cast<SfntEblcStrike*>(context);
-    strike->glyphs[strike->glyphCount++] = *glyph;
+    auto* fill = static_cast<SfntEblcGlyphFill*>(context);
+    if (fill->strike->glyphCount >= fill->capacity)
+        return 1;
+    fill->strike->glyphs[fill->strike->glyphCount++] = *glyph;
     return 0;
 }
 
@@ -148,15 +150,20 @@ int SfntCompareEblcStrike(const void* a, const void* b)
     return 0;
 }
 
-SfntResult SfntEblcBuildGlyphList(const EblcBitmapSizeTable* size, SfntEblcStrike* strike)
+SfntResult SfntEblcBuildGlyphList(const EblcBitmapSizeTable* size, SfntEblcStrike* strike, SfntReadBudget* budget)
 {
-    uint32_t count = 0;
-    SfntEblcForEachGlyph(size, &count, SfntEblcCountGlyph);
+    // Format 2 ranges and ranges sharing one index subtable list glyphs
+    // without bytes of their own, so the count is bounded by the budget.
+    const uint64_t most = 0x7FFFFFFF / sizeof(SfntEblcGlyph);
+    SfntEblcGlyphCount count{0, budget && budget->left() < most ? budget->left() : most};
     strike->glyphCount = 0;
-    strike->glyphs = static_cast<SfntEblcGlyph*>(SfntCalloc(sizeof(SfntEblcGlyph) * (count ? count : 1)));
+    if (SfntEblcForEachGlyph(size, &count, SfntEblcCountGlyph) || (budget && !budget->take(count.count)))
+        return SFNT_ERR_BAD_DATA;
+    strike->glyphs = static_cast<SfntEblcGlyph*>(SfntCalloc(sizeof(SfntEblcGlyph) * (count.count ? count.count : 1)));
     if (!strike->glyphs)
         return SFNT_ERR_MEMORY;
-    SfntEblcForEachGlyph(size, strike, SfntEblcAddGlyph);
+    SfntEblcGlyphFill fill{strike, uint32_t(count.count)};
+    SfntEblcForEachGlyph(size, &fill, SfntEblcAddGlyph);
     qsort(strike->glyphs, strike->glyphCount, sizeof(SfntEblcGlyph), SfntCompareEblcGlyph);
     return SFNT_OK;
 }
@@ -192,6 +199,9 @@ SfntResult SfntExtIntEblc(const uint8_t* bytes, uint32_t length, SfntEblc** eblc
     }
     *eblc = out;
     out->version = table->version;
+    // Glyph entries: one for each table byte, and a million more for the
+    // ranges of format 2, which cost no bytes per glyph.
+    SfntReadBudget budget(length, 1, 1 << 20);
     for (uint32_t i = 0; i < table->numSizes; ++i) {
         const EblcBitmapSizeTable& s = table->sizes[i];
         SfntEblcStrike& strike = out->strikes[i];
@@ -203,10 +213,10 @@ SfntResult SfntExtIntEblc(const uint8_t* bytes, uint32_t length, SfntEblc** eblc
         strike.bitDepth = s.bitDepth;
         strike.flags = s.flags;
         out->count = i + 1;
-        if (SfntEblcBuildGlyphList(&s, &strike) != SFNT_OK) {
+        if (SfntResult rc = SfntEblcBuildGlyphList(&s, &strike, &budget)) {
             freeEblcTable(&table);
             SfntFreeEblc(eblc);
-            return SFNT_ERR_MEMORY;
+            return rc;
         }
     }
     qsort(out->strikes, out->count, sizeof(SfntEblcStrike), SfntCompareEblcStrike);

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "sfnt/sfnt_base.h"
-#include "dumper/dump_eblc_decode.h"
+#include "sfnt/sfnt_budget.h"
+#include "sfnt/sfnt_eblc_decode.h"
 
 struct SfntEbdt {
     uint32_t version;
@@ -56,9 +57,22 @@ int SfntEbdtImageAlignment(uint16_t imageFormat);
 uint32_t SfntEbdtMetricsSize(uint16_t imageFormat);
 typedef int (*SfntEblcGlyphCallback)(void* context, const SfntEblcGlyph* glyph);
 int SfntEblcForEachGlyph(const EblcBitmapSizeTable* size, void* context, SfntEblcGlyphCallback callback);
+// Context of SfntEblcCountGlyph: the walk stops once count passes limit.
+struct SfntEblcGlyphCount {
+    uint64_t count;
+    uint64_t limit;
+};
 int SfntEblcCountGlyph(void* context, const SfntEblcGlyph* glyph);
+// Context of SfntEblcAddGlyph: the walk stops when the list is full.
+struct SfntEblcGlyphFill {
+    SfntEblcStrike* strike;
+    uint32_t capacity;
+};
 int SfntEblcAddGlyph(void* context, const SfntEblcGlyph* glyph);
-SfntResult SfntEblcBuildGlyphList(const EblcBitmapSizeTable* size, SfntEblcStrike* strike);
+// The entries are charged to the budget when one is given; 7006 when they
+// exceed it (or, without one, what one block can hold).
+SfntResult SfntEblcBuildGlyphList(const EblcBitmapSizeTable* size, SfntEblcStrike* strike,
+                                  SfntReadBudget* budget = nullptr);
 void SfntEblcFreeGlyphList(SfntEblcStrike* strike);
 int SfntCompareEblcGlyph(const void* a, const void* b);
 int SfntCompareEblcStrike(const void* a, const void* b);

@@ -1,6 +1,7 @@
 // The 'GDEF' table: read form (GdefTable) and glyph-indexed record (SfntGdef).
 #include "sfnt/sfnt_gdef.h"
 #include "sfnt/sfnt_layout_internal.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +37,7 @@ SfntResult fillCaretValueTable(SfntCursor c, CaretValueTable* caret)
 {
     SfntCursor base = c;
     caret->CaretValueFormat = c.u16();
-    std::printf("    <fillCaretValueTable> format is %d\n", caret->CaretValueFormat);
+    SfntDiagnostic("    <fillCaretValueTable> format is %d\n", caret->CaretValueFormat);
     switch (caret->CaretValueFormat) {
     case 1:
         caret->Coordinate = c.s16();
@@ -51,7 +52,7 @@ SfntResult fillCaretValueTable(SfntCursor c, CaretValueTable* caret)
             fillDeviceTable(base.at(caret->DeviceOffset), &caret->Device);
         break;
     default:
-        std::printf("unknown caret value format: %d\n", caret->CaretValueFormat);
+        SfntDiagnostic("unknown caret value format: %d\n", caret->CaretValueFormat);
         break;
     }
     return SFNT_OK;
@@ -61,11 +62,11 @@ SfntResult fillLigGlyph(SfntCursor c, LigGlyphTable* ligGlyph)
 {
     SfntCursor base = c;
     ligGlyph->CaretCount = c.u16();
-    std::printf("<fillLigGlyph>CaretCount %d\n", ligGlyph->CaretCount);
+    SfntDiagnostic("<fillLigGlyph>CaretCount %d\n", ligGlyph->CaretCount);
     if (readU16Array(c, ligGlyph->CaretCount, ligGlyph->CaretValueOffsets) != SFNT_OK || ligGlyph->CaretCount == 0)
         return SFNT_OK;
     for (uint16_t i = 0; i < ligGlyph->CaretCount; ++i)
-        std::printf("Offset CaretValueOff # %d is %d\n", i, ligGlyph->CaretValueOffsets[i]);
+        SfntDiagnostic("Offset CaretValueOff # %d is %d\n", i, ligGlyph->CaretValueOffsets[i]);
     // Out of memory the glyph keeps no carets.
     readAtOffsets(base, ligGlyph->CaretCount, ligGlyph->CaretValueOffsets, ligGlyph->CaretValues,
                   fillCaretValueTable);

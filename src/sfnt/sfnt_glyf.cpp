@@ -1,6 +1,6 @@
 #include "sfnt/sfnt_glyf.h"
 
-#include "dumper/dump_instructions.h"
+#include "sfnt/sfnt_instructions.h"
 #include "glyphrepo/tth_encode.h"
 #include "outline/pxb_outline.h"
 #include "sfnt/sfnt_cursor.h"

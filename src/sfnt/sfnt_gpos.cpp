@@ -2,6 +2,7 @@
 // lookup reading are shared with the 'GSUB' reader (sfnt_gsub.cpp).
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layout_internal.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -65,7 +66,7 @@ SfntResult readMarkArray(SfntCursor c, MarkArrayTable* mat, int expected, const 
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
     if (count != expected)
-        std::printf(mismatch, count, expected);
+        SfntDiagnostic(mismatch, count, expected);
     count = fitCount(c, count, 4);
     if (count == 0)
         return SFNT_OK;
@@ -160,7 +161,7 @@ SfntResult get_anchor_table_values_new(SfntCursor c, AnchorTable* anchor)
             fillDeviceTable(base.at(anchor->YDeviceOffset), anchor->YDevice);
         return SFNT_OK;
     default:
-        std::printf("get_anchor_table_values_new: AnchorFormat !=1/2 NOT YET IMPLEMENTED, found %d\n",
+        SfntDiagnostic("get_anchor_table_values_new: AnchorFormat !=1/2 NOT YET IMPLEMENTED, found %d\n",
                     anchor->AnchorFormat);
         return SFNT_ERR_UNSUPPORTED;
     }
@@ -181,8 +182,8 @@ SfntResult fillSinglePosSubTab(SfntCursor c, SubTableStruct* sub)
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat != 1 && sub->SubstFormat != 2) {
-        std::printf("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
-        std::printf("unknown format identifier for single positioning subtable ! %d\n", sub->SubstFormat);
+        SfntDiagnostic("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
+        SfntDiagnostic("unknown format identifier for single positioning subtable ! %d\n", sub->SubstFormat);
         return SFNT_OK;
     }
     auto* s = newRecord<SinglePosSubtable>(sub);
@@ -329,8 +330,8 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
         s->ClassDef2Format = s->ClassDef2 ? s->ClassDef2->ClassFormat : 0;
         return SFNT_OK;
     }
-    std::printf("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
-    std::printf("unknown format identifier for pair positioning subtable ! %d\n", sub->SubstFormat);
+    SfntDiagnostic("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
+    SfntDiagnostic("unknown format identifier for pair positioning subtable ! %d\n", sub->SubstFormat);
     return SFNT_OK;
 }
 
@@ -376,8 +377,8 @@ static S* readMarkAttachHead(SfntCursor c, SubTableStruct* sub, const char* form
         return nullptr;
     result = SFNT_OK;
     if (sub->SubstFormat != 1) {
-        std::fputs(formatError, stdout);
-        std::printf("unknown format identifier ! %d\n", sub->SubstFormat);
+        SfntDiagnostic("%s", formatError);
+        SfntDiagnostic("unknown format identifier ! %d\n", sub->SubstFormat);
         return nullptr;
     }
     result = SFNT_ERR_MEMORY;
@@ -413,7 +414,7 @@ SfntResult fillMarkToBaseSubTab(SfntCursor c, SubTableStruct* sub)
     if (ba.ok()) {
         int expected = coveredGlyphs(s->BaseCoverage);
         if (baseCount != expected)
-            std::printf("Unexpected: pMBPF1S->BAT.BaseCount != num_vals_BaseCoverage %d %d\n", baseCount, expected);
+            SfntDiagnostic("Unexpected: pMBPF1S->BAT.BaseCount != num_vals_BaseCoverage %d %d\n", baseCount, expected);
         if (s->ClassCount)
             baseCount = fitCount(ba, baseCount, 2u * s->ClassCount);
         if (baseCount) {
@@ -458,7 +459,7 @@ SfntResult fillMarkToLigatureSubTab(SfntCursor c, SubTableStruct* sub)
     if (la.ok()) {
         int expected = coveredGlyphs(s->LigatureCoverage);
         if (ligCount != expected)
-            std::printf("Unexpected: pMLPF1S->LArrT.LigCount != num_vals_LigCoverage %d %d\n", ligCount, expected);
+            SfntDiagnostic("Unexpected: pMLPF1S->LArrT.LigCount != num_vals_LigCoverage %d %d\n", ligCount, expected);
         readU16Array(la, ligCount, s->LArrT.LigatureAttachOffsets);
         if (ligCount) {
             s->LArrT.LigatureAttaches = allocArray<LigatureAttachTable>(ligCount);
@@ -524,7 +525,7 @@ SfntResult fillContextualPositioningSubtable(SfntCursor c, SubTableStruct* sub)
     if (!c.has(2))
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat != 2) {
-        std::printf("<fillContextualPositioningSubtable> Unsupported SubstFormat %d, 2 was expected.\n",
+        SfntDiagnostic("<fillContextualPositioningSubtable> Unsupported SubstFormat %d, 2 was expected.\n",
                     sub->SubstFormat);
         return SFNT_ERR_UNSUPPORTED;
     }
@@ -551,7 +552,7 @@ SfntResult fillChainedContextualPositioningSubtable(SfntCursor c, SubTableStruct
         return readChainContext3(c, base, s, &ChainContextPosFormat3Subtable::PosCount,
                                  &ChainContextPosFormat3Subtable::PosLookupRecords);
     }
-    std::printf("<fillChainedContextualPositioningSubtable> unexpected SubstFormat %d, 2 expected.\n",
+    SfntDiagnostic("<fillChainedContextualPositioningSubtable> unexpected SubstFormat %d, 2 expected.\n",
                 sub->SubstFormat);
     return SFNT_ERR_UNSUPPORTED;
 }

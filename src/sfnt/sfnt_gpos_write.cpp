@@ -5,6 +5,7 @@
 // lookup written as an extension lookup).
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layout_internal.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,7 @@ struct Out {
         if (pos + n <= capacity)
             return true;
         if (status == SFNT_OK)
-            std::printf("<SfntIntExtGposExtended> the table needs more than %llu bytes\n",
+            SfntDiagnostic("<SfntIntExtGposExtended> the table needs more than %llu bytes\n",
                         static_cast<unsigned long long>(capacity));
         fail(SFNT_ERR_BAD_DATA);
         return false;
@@ -124,7 +125,7 @@ static uint64_t IntExtCoverageTable(Out& o, uint64_t pos, const CoverageTable* c
         }
         return pos;
     }
-    std::printf("IntExtCoverageTable> ERROR, unsupported CoverageFormat %d\n", format);
+    SfntDiagnostic("IntExtCoverageTable> ERROR, unsupported CoverageFormat %d\n", format);
     o.fail(SFNT_ERR_UNSUPPORTED);
     return pos;
 }
@@ -132,7 +133,7 @@ static uint64_t IntExtCoverageTable(Out& o, uint64_t pos, const CoverageTable* c
 static uint64_t IntExtClassDefTab(Out& o, uint64_t pos, uint16_t format, const ClassDefTable* classDef)
 {
     if (format != 1 && format != 2) {
-        std::printf("<IntExtClassDefTab> Error: unsupported ClassFormat %d\n", format);
+        SfntDiagnostic("<IntExtClassDefTab> Error: unsupported ClassFormat %d\n", format);
         o.fail(SFNT_ERR_UNSUPPORTED);
         return pos;
     }
@@ -158,7 +159,7 @@ static uint64_t IntExtClassDefTab(Out& o, uint64_t pos, uint16_t format, const C
         }
     }
     if (mismatch) {
-        std::printf("<IntExtClassDefTab> Error: format %d != ClassFormat %d !\n", format, classDef->ClassFormat);
+        SfntDiagnostic("<IntExtClassDefTab> Error: format %d != ClassFormat %d !\n", format, classDef->ClassFormat);
         o.fail(1);
     }
     return pos;
@@ -180,7 +181,7 @@ static uint64_t IntExtDeviceTable(Out& o, uint64_t pos, const DeviceTable* devic
     o.u16(pos + 4, device->DeltaFormat);
     pos += 6;
     if (device->DeltaFormat > 3) {
-        std::printf("<ExtIntDeviceTable> unexpected DeltaFormat: %d\n", device->DeltaFormat);
+        SfntDiagnostic("<ExtIntDeviceTable> unexpected DeltaFormat: %d\n", device->DeltaFormat);
         o.fail(SFNT_ERR_BAD_DATA);
         return pos;
     }
@@ -232,7 +233,7 @@ static uint64_t IntExtAnchorTable(Out& o, uint64_t pos, AnchorTable* anchor)
         return pos;
     }
     default:
-        std::printf("<IntExtAnchorTable> unsupported AnchorFormat %d\n", anchor->AnchorFormat);
+        SfntDiagnostic("<IntExtAnchorTable> unsupported AnchorFormat %d\n", anchor->AnchorFormat);
         o.fail(SFNT_ERR_UNSUPPORTED);
         return pos;
     }
@@ -257,7 +258,7 @@ static uint64_t IntExtGposLookupTypeSingleAdjustment(Out& o, uint64_t pos, SubTa
         for (uint16_t i = 0; i < s->ValueCount; ++i)
             pos = writeValue(o, pos, s->ValueFormat, s->Values ? s->Values[i] : nullptr);
     } else {
-        std::printf("<IntExtGposLookupTypeSingleAdjustment> unsupported format: %d\n", sub->SubstFormat);
+        SfntDiagnostic("<IntExtGposLookupTypeSingleAdjustment> unsupported format: %d\n", sub->SubstFormat);
         o.fail(SFNT_ERR_UNSUPPORTED);
         return pos;
     }
@@ -327,7 +328,7 @@ static uint64_t IntExtGposLookupTypePairAdjustment(Out& o, uint64_t pos, SubTabl
             o.status = keep;
         return pos;
     }
-    std::printf("<IntExtGposLookupTypePairAdjustment> unsupported format: %d\n", sub->SubstFormat);
+    SfntDiagnostic("<IntExtGposLookupTypePairAdjustment> unsupported format: %d\n", sub->SubstFormat);
     o.fail(SFNT_ERR_UNSUPPORTED);
     return pos;
 }
@@ -622,7 +623,7 @@ uint64_t writeSubtable(Out& o, uint64_t pos, uint16_t type, SubTableStruct* sub,
 {
     if (type >= 1 && type <= 6 && !sub->Data) {
         o.fail(SFNT_ERR_UNSUPPORTED);
-        std::printf(badStatusLine(type), o.status);
+        SfntDiagnostic(badStatusLine(type), o.status);
         return pos;
     }
     switch (type) {
@@ -634,7 +635,7 @@ uint64_t writeSubtable(Out& o, uint64_t pos, uint16_t type, SubTableStruct* sub,
     case 5: pos = IntExtGposLookupTypeMarkToLigature(o, pos, sub); break;
     case 7:
         if (sub->SubstFormat != 2 || !sub->Data) {
-            std::printf("<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING other than format 2: %d\n",
+            SfntDiagnostic("<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING other than format 2: %d\n",
                         sub->SubstFormat);
             o.fail(SFNT_ERR_UNSUPPORTED);
             return pos;
@@ -645,18 +646,18 @@ uint64_t writeSubtable(Out& o, uint64_t pos, uint16_t type, SubTableStruct* sub,
             return IntExtGposLookupTypeChainedContextFormat2(o, pos, sub);
         if (sub->Data && sub->SubstFormat == 3)
             return IntExtGposLookupTypeChainedContextFormat3(o, pos, sub);
-        std::printf(inExtension ? "<SfntIntExtGposExtended> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 2 or 3, found %d\n"
+        SfntDiagnostic(inExtension ? "<SfntIntExtGposExtended> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 2 or 3, found %d\n"
                                 : "<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 2 or 3, found %d\n",
                     sub->SubstFormat);
         o.fail(SFNT_ERR_UNSUPPORTED);
         return pos;
     default:
-        std::printf("<SfntIntExtGpos> ERROR: cannot convert LookupType %d\n", type);
+        SfntDiagnostic("<SfntIntExtGpos> ERROR: cannot convert LookupType %d\n", type);
         o.fail(SFNT_ERR_UNSUPPORTED);
         return pos;
     }
     if (o.failed())
-        std::printf(badStatusLine(type), o.status);
+        SfntDiagnostic(badStatusLine(type), o.status);
     return pos;
 }
 
@@ -669,12 +670,12 @@ SubTableStruct* innerSubtable(Out& o, uint16_t lookupType, SubTableStruct* sub, 
         return sub;
     auto* ext = static_cast<ExtensionFormat1Subtable*>(sub->Data);
     if (sub->SubstFormat != 1 || !ext) {
-        std::printf("<SfntIntExtGposExtended> unexpected: pSubTabStr->SubstFormat != 1 (got %d)\n", sub->SubstFormat);
+        SfntDiagnostic("<SfntIntExtGposExtended> unexpected: pSubTabStr->SubstFormat != 1 (got %d)\n", sub->SubstFormat);
         o.fail(SFNT_ERR_UNSUPPORTED);
         return nullptr;
     }
     if (ext->ExtensionLookupType == 0 || ext->ExtensionLookupType > 8 || !ext->Inner) {
-        std::printf("<SfntIntExtGsubExtended> ERROR: cannot convert extended LookupType %d\n", ext->ExtensionLookupType);
+        SfntDiagnostic("<SfntIntExtGsubExtended> ERROR: cannot convert extended LookupType %d\n", ext->ExtensionLookupType);
         o.fail(SFNT_ERR_UNSUPPORTED);
         return nullptr;
     }
@@ -740,7 +741,7 @@ uint64_t writeFeatureList(Out& o, uint64_t pos, FeatureListTable& fl)
         pos = writeU16s(o, pos + 4, fr.Feature.LookupListIndex, fr.Feature.LookupCount);
     }
     if (droppedParams)
-        std::printf("<SfntIntExtGposExtended> WARNING: %u feature parameter offsets written as 0\n", droppedParams);
+        SfntDiagnostic("<SfntIntExtGposExtended> WARNING: %u feature parameter offsets written as 0\n", droppedParams);
     return pos;
 }
 
@@ -838,7 +839,7 @@ SfntResult SfntIntExtGposExtended(int mode, SfntLayout* layout, uint8_t** buffer
         }
     }
     if (o.droppedDevices)
-        std::printf("<SfntIntExtGposExtended> WARNING: %u device table offsets of value records written as 0\n",
+        SfntDiagnostic("<SfntIntExtGposExtended> WARNING: %u device table offsets of value records written as 0\n",
                     o.droppedDevices);
     if (o.failed()) {
         std::free(o.data);

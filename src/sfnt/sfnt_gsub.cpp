@@ -2,6 +2,7 @@
 // lookup reading shared with the 'GPOS' reader.
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layout_internal.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -161,7 +162,7 @@ SfntResult readLookup(SfntCursor c, LookupTable* lookup, SubtableReader (*reader
     for (uint16_t i = 0; i < n; ++i) {
         SubTableStruct* st = &lookup->SubTables[i];
         if (!reader) {
-            std::printf(unknownMessage, lookup->LookupType);
+            SfntDiagnostic(unknownMessage, lookup->LookupType);
             continue;
         }
         reader(base.at(st->SubTableOffset), st);
@@ -262,7 +263,7 @@ SfntResult fillSubTableSingle(SfntCursor c, SubTableStruct* sub)
         readU16Array(c, s->GlyphCount, s->Substitute);
         return ExtIntCoverageTable(base.at(s->CoverageOffset), &s->Coverage);
     }
-    std::printf("unknown format identifier for single subst subtable !\n");
+    SfntDiagnostic("unknown format identifier for single subst subtable !\n");
     return SFNT_OK;
 }
 
@@ -279,7 +280,7 @@ SfntResult fillSubTableMultiple(SfntCursor c, SubTableStruct* sub)
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat != 1) {
-        std::printf("unknown format identifier for multiple subst subtable ! %d\n", sub->SubstFormat);
+        SfntDiagnostic("unknown format identifier for multiple subst subtable ! %d\n", sub->SubstFormat);
         return SFNT_OK;
     }
     auto* s = newRecord<MultipleSubstFormat1Subtable>(sub);
@@ -302,7 +303,7 @@ SfntResult fillSubTableAlternate(SfntCursor c, SubTableStruct* sub)
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat != 1) {
-        std::printf("<fillSubTableAlternate> Error: pSubTableStruct->SubstFormat == 1 expected, found: %d !\n",
+        SfntDiagnostic("<fillSubTableAlternate> Error: pSubTableStruct->SubstFormat == 1 expected, found: %d !\n",
                     sub->SubstFormat);
         return SFNT_OK;
     }
@@ -317,7 +318,7 @@ SfntResult fillSubTableAlternate(SfntCursor c, SubTableStruct* sub)
     int covered = 0;
     GetNumberOfCoverageValues(s->Coverage, &covered);
     if (covered != s->AlternateSetCount)
-        std::printf("Number of coverage values %d does not                             match number of AlternateSets %d ! \n",
+        SfntDiagnostic("Number of coverage values %d does not                             match number of AlternateSets %d ! \n",
                     covered, s->AlternateSetCount);
     readU16Array(c, s->AlternateSetCount, s->AlternateSetOffsets);
     return readAtOffsets(base, s->AlternateSetCount, s->AlternateSetOffsets, s->AlternateSets,
@@ -334,8 +335,8 @@ SfntResult fillSubTableLigature(SfntCursor c, SubTableStruct* sub)
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat != 1) {
-        std::printf("Error: pSubTableStruct->SubstFormat == 1 expected !\n");
-        std::printf("unknown format identifier for ligature subst subtable ! %d\n", sub->SubstFormat);
+        SfntDiagnostic("Error: pSubTableStruct->SubstFormat == 1 expected !\n");
+        SfntDiagnostic("unknown format identifier for ligature subst subtable ! %d\n", sub->SubstFormat);
         return 1;
     }
     auto* s = newRecord<LigatureSubstFormat1Subtable>(sub);
@@ -485,9 +486,9 @@ SfntResult fillSubTableContext(SfntCursor c, SubTableStruct* sub)
     if (sub->SubstFormat == 3)
         return newRecord<ContextSubstFormat3Subtable>(sub) ? SfntResult(SFNT_OK) : SfntResult(SFNT_ERR_MEMORY);
     if (sub->SubstFormat == 1)
-        std::printf("Error: CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n");
+        SfntDiagnostic("Error: CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n");
     else
-        std::printf("Error: unknown CONTEXT_SUBSTITUTION Format %d\n", sub->SubstFormat);
+        SfntDiagnostic("Error: unknown CONTEXT_SUBSTITUTION Format %d\n", sub->SubstFormat);
     return 1;
 }
 
@@ -509,9 +510,9 @@ SfntResult fillSubTableChainContext(SfntCursor c, SubTableStruct* sub)
                                  &ChainContextSubstFormat3Subtable::SubstLookupRecords);
     }
     if (sub->SubstFormat == 1)
-        std::printf("Error: CHAINING_CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n");
+        SfntDiagnostic("Error: CHAINING_CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n");
     else
-        std::printf("Error: unknown CHAINING_CONTEXT_SUBSTITUTION Format %d\n", sub->SubstFormat);
+        SfntDiagnostic("Error: unknown CHAINING_CONTEXT_SUBSTITUTION Format %d\n", sub->SubstFormat);
     return 1;
 }
 
@@ -522,7 +523,7 @@ SfntResult readExtension(SfntCursor c, SubTableStruct* sub, const ExtensionKind&
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat != 1) {
-        std::printf(kind.formatMessage, sub->SubstFormat);
+        SfntDiagnostic(kind.formatMessage, sub->SubstFormat);
         return SFNT_OK;
     }
     auto* s = newRecord<ExtensionFormat1Subtable>(sub);
@@ -532,7 +533,7 @@ SfntResult readExtension(SfntCursor c, SubTableStruct* sub, const ExtensionKind&
     s->ExtensionOffset = c.u32();
     // An extension never wraps another extension, so this recursion ends here.
     if (s->ExtensionLookupType < 1 || s->ExtensionLookupType > kind.lastType) {
-        std::printf(kind.typeMessage, s->ExtensionLookupType);
+        SfntDiagnostic(kind.typeMessage, s->ExtensionLookupType);
         return SFNT_OK;
     }
     s->Inner = allocOne<SubTableStruct>();

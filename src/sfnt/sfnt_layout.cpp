@@ -2,6 +2,7 @@
 // device tables, value records, free routines and extension resolution.
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layout_internal.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,7 @@ bool budgetTake(uint64_t elements)
         return true;
     if (static_cast<uint64_t>(g_budget) < elements) {
         if (!g_budgetReported)
-            std::printf("<SfntLayout> reading stopped: the table references more data than it can hold\n");
+            SfntDiagnostic("<SfntLayout> reading stopped: the table references more data than it can hold\n");
         g_budgetReported = true;
         g_budget = 0;
         return false;
@@ -139,7 +140,7 @@ void GetNumberOfCoverageValues(const CoverageTable* coverage, int* count)
         *count = n;
         return;
     }
-    std::printf("GetNumberOfCoverageValues: bad CoverageFormat !\n");
+    SfntDiagnostic("GetNumberOfCoverageValues: bad CoverageFormat !\n");
 }
 
 void GetSingleCoverageValue(const CoverageTable* coverage, int index, int* glyph)
@@ -149,7 +150,7 @@ void GetSingleCoverageValue(const CoverageTable* coverage, int index, int* glyph
         auto* f1 = static_cast<const CoverageFormat1Table*>(coverage->Data);
         int count = f1 ? f1->GlyphCount : 0;
         if (index < 0 || index >= count) {
-            std::printf("GetSingleCoverageValue: bad coverage index (format 1) %d GlyphCount %d !\n", index, count);
+            SfntDiagnostic("GetSingleCoverageValue: bad coverage index (format 1) %d GlyphCount %d !\n", index, count);
             return;
         }
         *glyph = f1->GlyphArray[index];
@@ -169,10 +170,10 @@ void GetSingleCoverageValue(const CoverageTable* coverage, int index, int* glyph
             }
             first += n;
         }
-        std::printf("GetSingleCoverageValue: bad coverage index (format 2)!\n");
+        SfntDiagnostic("GetSingleCoverageValue: bad coverage index (format 2)!\n");
         return;
     }
-    std::printf("GetSingleCoverageValue: bad CoverageFormat !\n");
+    SfntDiagnostic("GetSingleCoverageValue: bad CoverageFormat !\n");
 }
 
 int freeCoverageTable(CoverageTable* coverage)
@@ -197,20 +198,20 @@ void PrintCoverageTable(const CoverageTable* coverage)
 {
     if (!coverage)
         return;
-    std::printf("        List of the Coverage Table\n");
-    std::printf("        --------------------------\n");
-    std::printf("        Format of this Coverage Table: %d\n", coverage->CoverageFormat);
+    SfntDiagnostic("        List of the Coverage Table\n");
+    SfntDiagnostic("        --------------------------\n");
+    SfntDiagnostic("        Format of this Coverage Table: %d\n", coverage->CoverageFormat);
     if (coverage->CoverageFormat == 1 && coverage->Data) {
         auto* f1 = static_cast<const CoverageFormat1Table*>(coverage->Data);
-        std::printf("        Number of Glyphs in the Glyph array: %d\n", f1->GlyphCount);
+        SfntDiagnostic("        Number of Glyphs in the Glyph array: %d\n", f1->GlyphCount);
         for (int i = 0; i < f1->GlyphCount; ++i)
-            std::printf("        Glyph ID # %d: %d\n", i, f1->GlyphArray[i]);
+            SfntDiagnostic("        Glyph ID # %d: %d\n", i, f1->GlyphArray[i]);
     } else if (coverage->CoverageFormat == 2 && coverage->Data) {
         auto* f2 = static_cast<const CoverageFormat2Table*>(coverage->Data);
-        std::printf("        Number of Range Records: %d\n", f2->RangeCount);
+        SfntDiagnostic("        Number of Range Records: %d\n", f2->RangeCount);
         for (int i = 0; i < f2->RangeCount; ++i) {
             const RangeRecord& r = f2->RangeRecords[i];
-            std::printf("        Range Record # %d First GlyphID %d Last GlyphID %d Coverage Index of first GlyphID %d\n",
+            SfntDiagnostic("        Range Record # %d First GlyphID %d Last GlyphID %d Coverage Index of first GlyphID %d\n",
                         i, r.Start, r.End, r.StartCoverageIndex);
         }
     }
@@ -250,7 +251,7 @@ uint64_t ExtIntClassDefTab(SfntCursor c, ClassDefTable** classDef)
         }
         *classDef = cd;
     } else {
-        std::printf("<ExtIntClassDefTab> Bad Class %d\n", format);
+        SfntDiagnostic("<ExtIntClassDefTab> Bad Class %d\n", format);
     }
     return c.pos();
 }
@@ -283,7 +284,7 @@ uint32_t ExtIntDeviceTable(uint32_t sizeCount, uint16_t deltaFormat, SfntResult*
     case 2: return (n + 3) / 4;
     case 3: return (n + 1) / 2;
     default:
-        std::printf("<ExtIntDeviceTable> unexpected DeltaFormat: %d\n", deltaFormat);
+        SfntDiagnostic("<ExtIntDeviceTable> unexpected DeltaFormat: %d\n", deltaFormat);
         if (status)
             *status = SFNT_ERR_BAD_DATA;
         return 0;
@@ -387,7 +388,7 @@ void PrintValueRecord(const char* label, uint16_t valueFormat, const ValueCell* 
     int k = 0;
     for (int i = 0; i < 8; ++i)
         if (valueFormat & (1u << i))
-            std::printf("                %s %s %d\n", label ? label : "", names[i], (*cell)[k++]);
+            SfntDiagnostic("                %s %s %d\n", label ? label : "", names[i], (*cell)[k++]);
 }
 
 // ---------------------------------------------------------------------------
@@ -623,7 +624,7 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
     switch (lookupType) {
     case GPOS_LOOKUP_SINGLE: {
         if (sub->SubstFormat != 1 && sub->SubstFormat != 2) {
-            std::printf("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
+            SfntDiagnostic("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
             return SFNT_ERR_UNSUPPORTED;
         }
         auto* s = static_cast<SinglePosSubtable*>(d);
@@ -666,7 +667,7 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
             freeClassDefOwned(s->ClassDef1);
             freeClassDefOwned(s->ClassDef2);
         } else {
-            std::printf("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
+            SfntDiagnostic("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
             return SFNT_ERR_UNSUPPORTED;
         }
         break;
@@ -768,7 +769,7 @@ void SfntResolveExtensionLookups(LookupListTable* list, uint16_t extensionType)
                 } else {
                     // One lookup holds one type: an entry wrapping another
                     // type would be read as the wrong record.
-                    std::printf("<SfntResolveExtensionLookups> lookup %d subtable %d wraps type %d, expected %d: "
+                    SfntDiagnostic("<SfntResolveExtensionLookups> lookup %d subtable %d wraps type %d, expected %d: "
                                 "subtable emptied\n", i, j, ext->ExtensionLookupType, type);
                     freeSub(ext->Inner, ext->ExtensionLookupType);
                 }

@@ -1,6 +1,7 @@
 #include "sfnt/sfnt_recalc.h"
 
 #include "sfnt/sfnt_glyf.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 #include <climits>
 #include <cstdio>
@@ -170,18 +171,18 @@ SfntResult SfntRecalcMetrics(int32_t* values, int32_t* glyphs, const uint8_t* gl
 
 void SfntPrintRecalcTable(const int32_t* values, const int32_t* glyphs)
 {
-    std::printf(" name                    |      value       |        GID\n");
-    std::printf("-------------------------|------------------|------------------\n");
+    SfntDiagnostic(" name                    |      value       |        GID\n");
+    SfntDiagnostic("-------------------------|------------------|------------------\n");
     for (int k = 0; k < SFNT_RECALC_COUNT; ++k)
-        std::printf("%24s | %16ld | %16ld\n", kValues[k].name, long(values[k]), long(glyphs[k]));
+        SfntDiagnostic("%24s | %16ld | %16ld\n", kValues[k].name, long(values[k]), long(glyphs[k]));
 }
 
 void SfntPrintRecalcDiffs(const int32_t* values, const int32_t* glyphs, const int32_t* stored)
 {
-    std::printf(" name                    |      value       |      value       |        GID\n");
-    std::printf("-------------------------|------------------|------------------|------------------\n");
+    SfntDiagnostic(" name                    |      value       |      value       |        GID\n");
+    SfntDiagnostic("-------------------------|------------------|------------------|------------------\n");
     for (int k = 0; k < SFNT_RECALC_COUNT; ++k)
         if (values[k] != stored[k])
-            std::printf("%24s | %16ld | %16ld | %16d\n", kValues[k].name, long(values[k]), long(stored[k]),
+            SfntDiagnostic("%24s | %16ld | %16ld | %16d\n", kValues[k].name, long(values[k]), long(stored[k]),
                         int(glyphs[k]));
 }

@@ -1,6 +1,7 @@
 #include "sfnt/sfnt_ttc.h"
 
 #include "sfnt/sfnt_io.h"
+#include "sfnt/sfnt_diagnostics.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -77,10 +78,10 @@ SfntResult TTCRead(TTCFile** out, const char* path)
         h->version = SfntGetULong(buf + 4);
         h->numFonts = SfntGetULong(buf + 8);
         if (h->tag != kTtcf) {
-            std::printf("bad file - ttcf tag not found \n");
+            SfntDiagnostic("bad file - ttcf tag not found \n");
             rc = SFNT_ERR_BAD_DATA;
         } else if (h->numFonts > MAXTTFS) {
-            std::printf("Too many Directory Tables (>MAXTTFS)\n");
+            SfntDiagnostic("Too many Directory Tables (>MAXTTFS)\n");
             h->numFonts = 0;
             rc = SFNT_ERR_BAD_DATA;
         }

@@ -30,7 +30,7 @@ TEST(LayoutGlyphNames, FillsOwnNamesAndFallsBackToGid)
     {
         std::string longName(32, 'x');
         GlyphNames names({{0, ".notdef"}, {5, "alpha"}, {6, longName}, {65535, "last"}});
-        ASSERT_NE(dumpGlyphNames, nullptr);
+        ASSERT_NE(dumpGlyphNameTable(), nullptr);
         EXPECT_STREQ(dumpGlyphName(0), ".notdef");
         EXPECT_STREQ(dumpGlyphName(5), "alpha");
         EXPECT_STREQ(dumpGlyphName(6), "GID6"); // 32 characters do not fit
@@ -41,12 +41,12 @@ TEST(LayoutGlyphNames, FillsOwnNamesAndFallsBackToGid)
         EXPECT_STREQ(dumpGlyphName(65536), "?");
 
         // A second fill reuses and overwrites the table.
-        char (*table)[DUMP_GLYPH_NAME_SIZE] = dumpGlyphNames;
+        const char (*table)[DUMP_GLYPH_NAME_SIZE] = dumpGlyphNameTable();
         EXPECT_EQ(fillDumpGlyphNamesFrom(nullptr, nullptr), 0);
-        EXPECT_EQ(dumpGlyphNames, table);
+        EXPECT_EQ(dumpGlyphNameTable(), table);
         EXPECT_STREQ(dumpGlyphName(5), "GID5");
     }
-    EXPECT_EQ(dumpGlyphNames, nullptr);
+    EXPECT_EQ(dumpGlyphNameTable(), nullptr);
     freeDumpGlyphNames(); // nothing allocated: no effect
     // Without a table the listings still get a name for every id, and two
     // names of one line stay apart.

@@ -4,6 +4,7 @@
 #include "support/TestFonts.h"
 
 #include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_records.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,13 @@ std::vector<uint8_t> format12(std::initializer_list<std::array<uint32_t, 3>> gro
 }
 
 struct Decoded {
-    SfntCmapRaw* cmap = nullptr;
+    SfntCmapRawHolder raw;
     DumpResult rc;
+    const SfntCmapRaw* cmap;
     explicit Decoded(const std::vector<uint8_t>& table)
+        : rc(ExtIntCmapTable(table.data(), static_cast<uint32_t>(table.size()), raw.out())), cmap(raw.get())
     {
-        rc = ExtIntCmapTable(table.data(), static_cast<uint32_t>(table.size()), &cmap);
     }
-    ~Decoded() { SfntCmapFreeRaw(&cmap); }
 };
 
 } // namespace

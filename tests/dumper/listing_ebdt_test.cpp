@@ -195,3 +195,55 @@ TEST(EbdtListing, SingleGlyph)
     const std::string tail = "**.\n" + kPad + "       Unimplemented Index Format !!!\n";
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
+
+// Each image format keeps its own metrics in front of the image: small ones
+// (5 bytes) for formats 1 and 2, big ones (8 bytes) for 7; formats 1 and 6
+// are byte aligned, 2 and 7 bit aligned. The same glyph (3x2 pixels) in each.
+TEST(EbdtListing, MetricsAndAlignmentByImageFormat)
+{
+    const std::vector<uint8_t> small = {2, 3, 0, 2, 4};
+    const std::vector<uint8_t> big = {2, 3, 0, 2, 4, 0xFF, 1, 6};
+    const struct {
+        uint16_t imageFormat;
+        std::vector<uint8_t> metrics;
+        std::vector<uint8_t> image;
+        const char* vertical;   // the three vertical metric lines' values
+    } cases[] = {
+        {1, small, {0xA0, 0xC0}, "0 0 0"},
+        {2, small, {0xB8}, "0 0 0"},
+        {7, big, {0xB8}, "-1 1 6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.imageFormat);
+        const uint32_t size = uint32_t(c.metrics.size() + c.image.size());
+        Bytes eblc;
+        eblc.u32(0x00020000).u32(1);
+        eblc.u32(56).u32(24).u32(1).u32(0).zeros(24);
+        eblc.u16(5).u16(5).u8(12).u8(12).u8(1).u8(1);
+        eblc.u16(5).u16(5).u32(8);
+        eblc.u16(1).u16(c.imageFormat).u32(4).u32(0).u32(size);
+        Bytes ebdt;
+        ebdt.u32(0x00020000).raw(c.metrics).raw(c.image);
+        MemFont font;
+        font.add("EBLC", eblc.data()).add("EBDT", ebdt.data());
+        DumpDir dir;
+        const std::string path = dir.path();
+        ASSERT_EQ(dumpEBDTGlyph(font.font(), path.c_str(), 5), DUMP_OK);
+        const std::string text = readText(path);
+        int vx = 99, vy = 99, va = 99;
+        std::sscanf(c.vertical, "%d %d %d", &vx, &vy, &va);
+        char lines[512];
+        std::snprintf(lines, sizeof lines,
+                      "             height                  2\n"
+                      "             width                   3\n"
+                      "             horiBearingX            0\n"
+                      "             horiBearingY            2\n"
+                      "             horiAdvance             4\n"
+                      "             vertBearingX     %8d\n"
+                      "             vertBearingY     %8d\n"
+                      "             vertAdvance      %8d\n",
+                      vx, vy, va);
+        EXPECT_NE(text.find(lines), std::string::npos) << text;
+        EXPECT_NE(text.find("*.*\n" + kPad + "**."), std::string::npos) << text;
+    }
+}

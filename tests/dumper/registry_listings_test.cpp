@@ -67,7 +67,7 @@ TEST(ListingRegistry, EveryTableOfRealFontsListsCleanly)
             if (!dumpListingForTag(tag))
                 continue;
             EXPECT_EQ(0, dumpTableListing(font, tag, path.c_str())) << name << " " << std::hex << tag;
-            EXPECT_EQ(nullptr, dumpGlyphNames);
+            EXPECT_EQ(nullptr, dumpGlyphNameTable());
             ++listed;
         }
         EXPECT_GE(listed, 10) << name;
@@ -81,7 +81,7 @@ TEST(ListingRegistry, LayoutListingsPrintTheSourcesGlyphNames)
     ASSERT_EQ(0, SfntRead(&font, fontPath("DejaVuSans.ttf").c_str()));
     DumpPath named;
     ASSERT_EQ(0, dumpTableListing(font, tagOf("GSUB"), named.c_str(), numberedNames, nullptr));
-    EXPECT_EQ(nullptr, dumpGlyphNames);
+    EXPECT_EQ(nullptr, dumpGlyphNameTable());
     EXPECT_NE(std::string::npos, named.text().find("<named"));
     DumpPath plain;
     ASSERT_EQ(0, dumpTableListing(font, tagOf("GSUB"), plain.c_str()));

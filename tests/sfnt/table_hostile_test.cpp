@@ -1,16 +1,9 @@
 // Every decoder over cut and corrupted copies of real tables: each either
 // decodes or refuses, and never reads outside the bytes it was given (the
 // sanitizers watch the reads).
-#include "sfnt/sfnt_cmap.h"
-#include "sfnt/sfnt_cvtgasp.h"
-#include "sfnt/sfnt_ebdt.h"
+#include "sfnt/sfnt_codec.h"
+#include "sfnt/sfnt_record.h"
 #include "sfnt/sfnt_glyf.h"
-#include "sfnt/sfnt_head.h"
-#include "sfnt/sfnt_kern.h"
-#include "sfnt/sfnt_metrics.h"
-#include "sfnt/sfnt_name.h"
-#include "sfnt/sfnt_os2.h"
-#include "sfnt/sfnt_post.h"
 
 #include "sfnt/table_fixture.h"
 
@@ -38,42 +31,16 @@ void decodeExact(const Decoder& decode, const std::vector<uint8_t>& bytes)
     std::free(block);
 }
 
-template <class Record>
-Decoder simple(SfntResult (*decode)(const uint8_t*, uint32_t, Record**), void (*release)(Record**))
+// Every codec of the library, with counts that fit the cut tables.
+Decoder decoderOf(const SfntCodec& codec)
 {
-    return [=](const uint8_t* b, uint32_t n) {
-        Record* record = nullptr;
-        SfntResult r = decode(b, n, &record);
-        release(&record);
-        return r;
-    };
-}
-
-
-struct Target {
-    const char* tag;
-    Decoder decode;
-};
-
-std::vector<Target> targets()
-{
-    return {
-        {"head", simple<SfntHead>(SfntExtIntHead, SfntFreeHead)},
-        {"hhea", simple<SfntHhea>(SfntExtIntHhea, SfntFreeHhea)},
-        {"vhea", simple<SfntVhea>(SfntExtIntVhea, SfntFreeVhea)},
-        {"maxp", [](const uint8_t* b, uint32_t n) { SfntMaxp* m = nullptr; auto r = SfntExtIntMaxp(b, &m, n); SfntFreeMaxp(&m); return r; }},
-        {"OS/2", simple<SfntOs2>(SfntExtIntOs2, SfntFreeOs2)},
-        {"name", simple<SfntName>(SfntExtIntName, SfntFreeName)},
-        {"kern", simple<SfntKern>(SfntExtIntKern, SfntFreeKern)},
-        {"gasp", simple<SfntGasp>(SfntExtIntGasp, SfntFreeGasp)},
-        {"VORG", simple<SfntVorg>(SfntExtIntVorg, SfntFreeVorg)},
-        {"post", simple<SfntPost>(SfntExtIntPost, SfntFreePost)},
-        {"EBLC", simple<SfntEblc>(SfntExtIntEblc, SfntFreeEblc)},
-        {"cvt ", [](const uint8_t* b, uint32_t n) { SfntCvt* c = nullptr; auto r = SfntExtIntCvt(b, &c, n); SfntFreeCvt(&c); return r; }},
-        {"cmap", [](const uint8_t* b, uint32_t n) { SfntCmap* c = nullptr; auto r = SfntExtIntCmap(b, &c, n); SfntFreeCmap(&c); return r; }},
-        {"hmtx", [](const uint8_t* b, uint32_t n) { SfntHmtxMetric* m = nullptr; auto r = SfntExtIntHmtx(b, n, 40, 20, &m); SfntFreeHmtx(&m); return r; }},
-        {"vmtx", [](const uint8_t* b, uint32_t n) { SfntVmtx* v = nullptr; auto r = SfntExtIntVmtx(b, n, &v, 40, 20); SfntFreeVmtx(&v); return r; }},
-        {"loca", [](const uint8_t* b, uint32_t n) { SfntLoca* l = nullptr; auto r = SfntExtIntLoca(b, n, -1, &l); SfntFreeLoca(&l); return SfntFailed(r) || r == SFNT_OK ? r : SfntResult(SFNT_OK); }},
+    return [&codec](const uint8_t* b, uint32_t n) {
+        SfntCodecContext context;
+        context.numGlyphs = 40;
+        context.numberOfHMetrics = 20;
+        context.numberOfVMetrics = 20;
+        SfntCodecRecord record(codec);
+        return record.decode(b, n, &context);
     };
 }
 
@@ -81,13 +48,17 @@ TEST(HostileTables, CutAndCorruptedRealTables)
 {
     uint32_t seed = 2026;
     auto next = [&] { seed = seed * 1664525 + 1013904223; return seed >> 8; };
-    std::vector<Target> list = targets();
-    for (const Target& t : list) {
-        SCOPED_TRACE(t.tag);
+    int count = 0;
+    const SfntCodec* codecs = SfntCodecs(&count);
+    for (int i = 0; i < count; ++i) {
+        char tag[5];
+        SfntTagToString(codecs[i].tag, tag);
+        const Decoder decode = decoderOf(codecs[i]);
+        SCOPED_TRACE(tag);
         // One font per table kind is enough: the cuts and flips do the work.
         std::vector<uint8_t> original;
         for (const TestFont& f : testFonts())
-            if (TableBytes b = findTable(f.font, t.tag)) {
+            if (TableBytes b = findTable(f.font, tag)) {
                 original = bytesOf(b);
                 break;
             }
@@ -98,12 +69,12 @@ TEST(HostileTables, CutAndCorruptedRealTables)
         if (original.size() > 4096)
             original.resize(4096);
         for (uint32_t cut = 0; cut < original.size() && cut < 160; ++cut)
-            decodeExact(t.decode, std::vector<uint8_t>(original.begin(), original.begin() + cut));
+            decodeExact(decode, std::vector<uint8_t>(original.begin(), original.begin() + cut));
         for (int round = 0; round < 150; ++round) {
             std::vector<uint8_t> bytes = original;
             for (int flips = 1 + int(next() % 4); flips > 0; --flips)
                 bytes[next() % bytes.size()] = uint8_t(next());
-            decodeExact(t.decode, bytes);
+            decodeExact(decode, bytes);
         }
     }
 }

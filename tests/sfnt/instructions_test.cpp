@@ -1,4 +1,4 @@
-#include "dumper/dump_instructions.h"
+#include "sfnt/sfnt_instructions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dumper/dump_eblc_decode.h"
+#include "sfnt/sfnt_eblc_decode.h"
 #include "sfnt/sfnt_ebdt.h"
 
 #include "support/SfntBuilder.h"
@@ -173,3 +173,46 @@ TEST(EblcDecode, HostileTablesAreRefused)
 }
 
 } // namespace
+
+// Ranges that share one index subtable list their glyphs again and again
+// without bytes of their own; the counts are bounded by what the table's
+// length allows instead of wrapping (65537 ranges of 65536 glyphs pass 2^32).
+TEST(EblcDecode, SharedSubtablesAreBounded)
+{
+    // One strike whose `ranges` array entries all name one index subtable.
+    auto shared = [](uint32_t ranges, uint16_t last, uint16_t indexFormat, const Bytes& part) {
+        Bytes t;
+        t.u32(0x00020000).u32(1);
+        t.u32(56).u32(8 * ranges + 8 + uint32_t(part.size())).u32(ranges).u32(0).zeros(24);
+        t.u16(0).u16(last).u8(12).u8(12).u8(1).u8(1);
+        for (uint32_t j = 0; j < ranges; ++j)
+            t.u16(0).u16(last).u32(8 * ranges);
+        t.u16(indexFormat).u16(indexFormat == 1 ? 2 : 5).u32(4).raw(part);
+        return t.data();
+    };
+    Bytes format2;
+    format2.u32(1).raw(bigMetrics());
+    Bytes format1;
+    for (uint32_t k = 0; k < 65536; ++k)
+        format1.u32(k);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> table;
+    } cases[] = {
+        {"16 KB of format 2 ranges", shared(2000, 0xFFFF, 2, format2)},
+        {"glyph count past 2^32", shared(65537, 0xFFFF, 2, format2)},
+        {"one large format 1 subtable named 40 times", shared(40, 0xFFFE, 1, format1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SfntEblc* record = nullptr;
+        EXPECT_EQ(SfntExtIntEblc(c.table.data(), uint32_t(c.table.size()), &record), SFNT_ERR_BAD_DATA);
+        EXPECT_EQ(record, nullptr);
+    }
+    // A strike of every glyph id through one format 2 range still reads.
+    const auto whole = shared(1, 0xFFFF, 2, format2);
+    SfntEblc* record = nullptr;
+    ASSERT_EQ(SfntExtIntEblc(whole.data(), uint32_t(whole.size()), &record), SFNT_OK);
+    EXPECT_EQ(record->strikes[0].glyphCount, 65536u);
+    SfntFreeEblc(&record);
+}

@@ -1,4 +1,4 @@
-#include "dumper/dump_eblc_decode.h"
+#include "sfnt/sfnt_eblc_decode.h"
 
 #include "sfnt/sfnt_base.h"
 #include "sfnt/sfnt_cursor.h"
@@ -7,10 +7,34 @@
 
 namespace {
 
+// A zero-filled array charged to the reading's budget; null when the budget
+// is spent (see spent()) or memory runs out.
 template <class T>
-T* allocArray(uint64_t count)
+T* allocArray(const SfntCursor& c, uint64_t count)
 {
-    return static_cast<T*>(SfntCalloc(static_cast<size_t>(count ? count : 1) * sizeof(T)));
+    const uint64_t bytes = (count ? count : 1) * sizeof(T);
+    if (!c.charge(bytes))
+        return nullptr;
+    return static_cast<T*>(SfntCalloc(static_cast<size_t>(bytes)));
+}
+
+int16_t noRoom(const SfntCursor& c)
+{
+    return c.budget() && c.budget()->spent() ? int16_t(SFNT_ERR_BAD_DATA) : int16_t(SFNT_ERR_MEMORY);
+}
+
+// The offsets of index formats 1 (32-bit) and 3 (16-bit).
+template <class T>
+int16_t readOffsets(SfntCursor& c, uint64_t slots, T*& offsets, T (SfntCursor::*read)())
+{
+    if (!c.has(sizeof(T) * slots))
+        return SFNT_ERR_BAD_DATA;
+    offsets = allocArray<T>(c, slots);
+    if (!offsets)
+        return noRoom(c);
+    for (uint64_t k = 0; k < slots; ++k)
+        offsets[k] = (c.*read)();
+    return c.ok() ? int16_t(SFNT_OK) : int16_t(SFNT_ERR_BAD_DATA);
 }
 
 int16_t readIndexSubTable(const SfntCursor& array, const EblcIndexSubTableArray& entry, EblcIndexSubTable& sub)
@@ -26,34 +50,20 @@ int16_t readIndexSubTable(const SfntCursor& array, const EblcIndexSubTableArray&
     uint64_t slots = uint64_t(entry.lastGlyphIndex) - entry.firstGlyphIndex + 2;
     switch (sub.indexFormat) {
     case 1:
-        if (!c.has(4 * slots))
-            return SFNT_ERR_BAD_DATA;
-        sub.offsets32 = allocArray<uint32_t>(slots);
-        if (!sub.offsets32)
-            return SFNT_ERR_MEMORY;
-        for (uint64_t k = 0; k < slots; ++k)
-            sub.offsets32[k] = c.u32();
-        break;
+        return readOffsets(c, slots, sub.offsets32, &SfntCursor::u32);
     case 3:
-        if (!c.has(2 * slots))
-            return SFNT_ERR_BAD_DATA;
-        sub.offsets16 = allocArray<uint16_t>(slots);
-        if (!sub.offsets16)
-            return SFNT_ERR_MEMORY;
-        for (uint64_t k = 0; k < slots; ++k)
-            sub.offsets16[k] = c.u16();
-        break;
+        return readOffsets(c, slots, sub.offsets16, &SfntCursor::u16);
     case 2:
-        sub.format2 = allocArray<EblcIndexFormat2>(1);
+        sub.format2 = allocArray<EblcIndexFormat2>(c, 1);
         if (!sub.format2)
-            return SFNT_ERR_MEMORY;
+            return noRoom(c);
         sub.format2->imageSize = c.u32();
         c.bytes(&sub.format2->bigMetrics, 8);
         break;
     case 5: {
-        sub.format5 = allocArray<EblcIndexFormat5>(1);
+        sub.format5 = allocArray<EblcIndexFormat5>(c, 1);
         if (!sub.format5)
-            return SFNT_ERR_MEMORY;
+            return noRoom(c);
         EblcIndexFormat5& f = *sub.format5;
         f.imageSize = c.u32();
         c.bytes(&f.bigMetrics, 8);
@@ -61,9 +71,11 @@ int16_t readIndexSubTable(const SfntCursor& array, const EblcIndexSubTableArray&
         // The glyph codes must fit the room the glyph range gives them.
         if (!c.ok() || f.numGlyphs > slots || !c.has(2 * uint64_t(f.numGlyphs)))
             return SFNT_ERR_BAD_DATA;
-        f.glyphCodeArray = allocArray<uint16_t>(slots);
+        // Room for the codes the subtable holds; its glyph range can be far
+        // wider than that.
+        f.glyphCodeArray = allocArray<uint16_t>(c, f.numGlyphs);
         if (!f.glyphCodeArray)
-            return SFNT_ERR_MEMORY;
+            return noRoom(c);
         for (uint32_t k = 0; k < f.numGlyphs; ++k)
             f.glyphCodeArray[k] = c.u16();
         break;
@@ -80,18 +92,22 @@ int16_t ExtIntEblcTable(const uint8_t* bytes, uint32_t length, EblcTable** table
 {
     if (!table)
         return SFNT_ERR_BAD_DATA;
-    auto* out = allocArray<EblcTable>(1);
+    // Index subtable arrays of several strikes can all name one large index
+    // subtable: what the read form allocates is charged to an allowance of
+    // bytes per table byte.
+    SfntReadBudget budget(length, 16, 1 << 20);
+    SfntCursor t(bytes, length, &budget);
+    auto* out = allocArray<EblcTable>(t, 1);
     *table = out;
     if (!out)
         return SFNT_ERR_MEMORY;
-    SfntCursor t(bytes, length);
     out->version = t.u32();
     uint32_t numSizes = t.u32();
     if (!t.ok() || !t.has(48 * uint64_t(numSizes)))
         return SFNT_ERR_BAD_DATA;
-    out->sizes = allocArray<EblcBitmapSizeTable>(numSizes);
+    out->sizes = allocArray<EblcBitmapSizeTable>(t, numSizes);
     if (!out->sizes)
-        return SFNT_ERR_MEMORY;
+        return noRoom(t);
     out->numSizes = numSizes;
     for (uint32_t i = 0; i < numSizes; ++i) {
         EblcBitmapSizeTable& s = out->sizes[i];
@@ -110,10 +126,10 @@ int16_t ExtIntEblcTable(const uint8_t* bytes, uint32_t length, EblcTable** table
         SfntCursor array = t.at(s.indexSubTableArrayOffset);
         if (!t.ok() || !array.has(8 * uint64_t(count)))
             return SFNT_ERR_BAD_DATA;
-        s.indexSubTableArray = allocArray<EblcIndexSubTableArray>(count);
-        s.indexSubTables = allocArray<EblcIndexSubTable>(count);
+        s.indexSubTableArray = allocArray<EblcIndexSubTableArray>(t, count);
+        s.indexSubTables = allocArray<EblcIndexSubTable>(t, count);
         if (!s.indexSubTableArray || !s.indexSubTables)
-            return SFNT_ERR_MEMORY;
+            return noRoom(t);
         s.numberOfIndexSubTables = count;
         SfntCursor entries = array;
         for (uint32_t j = 0; j < count; ++j) {

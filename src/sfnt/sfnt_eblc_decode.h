@@ -45,7 +45,7 @@ struct EblcIndexFormat5 {
     uint32_t imageSize;
     BigGlyphMetrics bigMetrics;
     uint32_t numGlyphs;
-    uint16_t* glyphCodeArray;     // room for last - first + 2 entries
+    uint16_t* glyphCodeArray;     // numGlyphs entries
 };
 
 struct EblcIndexSubTable {
@@ -85,6 +85,8 @@ struct EblcTable {
 // Decodes length bytes of an 'EBLC' table. The new table is stored through
 // the pointer first; the caller releases it with freeEblcTable whatever the
 // result. 0; 7002 when memory runs out; 7006 when an offset, count or glyph
-// range leaves the table or is inconsistent.
+// range leaves the table or is inconsistent, or when the record would take
+// more memory than the table's length allows (16 bytes a table byte, plus
+// 1 MB).
 int16_t ExtIntEblcTable(const uint8_t* bytes, uint32_t length, EblcTable** table);
 void freeEblcTable(EblcTable** table);
