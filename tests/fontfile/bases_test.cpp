@@ -7,7 +7,6 @@
 #include "datatree/QZEBffSelection.h"
 #include "datatree/QZEBffValue.h"
 #include "datatree/zebnode.h"
-#include "fontfile/QZEBffOTFCodec.h"
 #include "fontfile/QZEBffOTFExtTable.h"
 #include "fontfile/QZEBffOTFFieldList.h"
 #include "fontfile/QZEBffOTFFieldStruct.h"
@@ -49,15 +48,13 @@ void initGaspRow(void* row)
 const QZEBffRowArray kGaspRows = QZEBFF_ROWS(SfntGasp, numRanges, ranges, SfntGaspRange, kGaspRow,
                                              "Header/numRanges", compareGaspRows, initGaspRow, true);
 
-const QZEBffOTFCodec kGaspCodec = QZEBFF_OTF_CODEC('gasp', SfntGasp, SfntExtIntGasp, SfntIntExtGasp, SfntFreeGasp);
-
-// What a table class on the bases looks like: a codec adapter, then a load
-// that binds or makes its described children.
+// What a table class on the bases looks like: the codec of its tag comes
+// from the library; its load binds or makes its described children.
 class GaspNode : public QZEBffOTFRecordNode
 {
 public:
     GaspNode(QZEBffNode* parent, const char* name, int access)
-        : QZEBffOTFRecordNode(parent, name, access, &kGaspCodec)
+        : QZEBffOTFRecordNode(parent, name, access)
     {
         setEditFlags(editFlags() | EditRemove);
     }

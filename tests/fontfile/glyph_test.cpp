@@ -246,12 +246,12 @@ TEST(GlyphNames, CffCharsetNamesOfANameKeyedFont)
     EXPECT_TRUE(QZEBffOTF::hasGlyphNamesOf(main, 0));
 
     ASSERT_EQ(QZEBffOTFMainNode::fillDumpGlyphNames(main), 0);
-    ASSERT_NE(dumpGlyphNames, nullptr);
-    EXPECT_STREQ(dumpGlyphNames[1], "space");
-    EXPECT_STREQ(dumpGlyphNames[2], "mygly");
-    EXPECT_STREQ(dumpGlyphNames[3], "GID3");
+    ASSERT_NE(dumpGlyphNameTable(), nullptr);
+    EXPECT_STREQ(dumpGlyphNameTable()[1], "space");
+    EXPECT_STREQ(dumpGlyphNameTable()[2], "mygly");
+    EXPECT_STREQ(dumpGlyphNameTable()[3], "GID3");
     QZEBffOTFMainNode::releaseDumpGlyphNames();
-    EXPECT_EQ(dumpGlyphNames, nullptr);
+    EXPECT_EQ(dumpGlyphNameTable(), nullptr);
 }
 
 TEST(GlyphNames, CharacterLayoutAndNameToGidFiles)

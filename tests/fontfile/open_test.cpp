@@ -3,7 +3,6 @@
 #include "fontfile_fixtures.h"
 
 #include "datatree/QZEBffList.h"
-#include "fontfile/QZEBffOTFCodec.h"
 #include "fontfile/QZEBffOTFExtTable.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "fontfile/QZEBffOTFRecordNode.h"
@@ -193,13 +192,11 @@ TEST(FontFileHostile, RefusedFilesGiveMessagesAndNoNode)
 
 TEST(FontFileHostile, MalformedTableOpensWithAFailedNode)
 {
-    // 'gasp' through its codec: a table shorter than its header fails to
-    // decode; the font still opens and keeps the bytes as read.
-    static const QZEBffOTFCodec gaspCodec = QZEBFF_OTF_CODEC('gasp', SfntGasp, SfntExtIntGasp, SfntIntExtGasp,
-                                                             SfntFreeGasp);
+    // 'gasp' through the library's codec: a table shorter than its header
+    // fails to decode; the font still opens and keeps the bytes as read.
     QZEBffOTFTableFactory::registerTable(SfntStringToTag("gasp"), [](QZEBffNode* parent, const char* name,
                                                                      int access) -> QZEBffOTFTabNode* {
-        return new QZEBffOTFRecordNode(parent, name, access, &gaspCodec);
+        return new QZEBffOTFRecordNode(parent, name, access);
     });
     QTemporaryDir dir;
     const QString path = dir.filePath("badgasp.ttf");
