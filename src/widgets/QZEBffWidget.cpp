@@ -179,6 +179,13 @@ QZEBffWidget::QZEBffWidget(QWidget* parent, Qt::WindowFlags f) : QFrame(parent, 
 
 QZEBffWidget::~QZEBffWidget()
 {
+    // Children die after this part of the object: none of their signals may
+    // reach its slots any more.
+    if (squeezeTree)
+        disconnect(squeezeTree, nullptr, this, nullptr);
+    for (QObject* child : children())
+        disconnect(child, nullptr, this, nullptr);
+    disconnect(&xnode, nullptr, this, nullptr);
     delete hiddenColumns;
     delete selection;
     selection = nullptr;
