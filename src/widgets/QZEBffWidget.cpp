@@ -179,13 +179,25 @@ QZEBffWidget::QZEBffWidget(QWidget* parent, Qt::WindowFlags f) : QFrame(parent, 
 
 QZEBffWidget::~QZEBffWidget()
 {
-    // Children die after this part of the object: none of their signals may
-    // reach its slots any more.
+    destroying = true;
+    if (watchedOwner)
+        disconnect(watchedOwner, nullptr, this, nullptr);
     if (squeezeTree)
         disconnect(squeezeTree, nullptr, this, nullptr);
+    disconnect(&xnode, nullptr, this, nullptr);
+    // The cells go while this grid is still whole: a line edit that loses the
+    // focus commits its value, and labels ask the grid for its file.
+    for (CellMap* map : {&headerLabels, &labels, &lineEdits, &subWidgets, &staleHeaderLabels, &staleLabels,
+                         &staleLineEdits, &staleSubWidgets})
+        map->clear();
+    QList<QPointer<QObject>> cells;
+    for (QObject* child : children())
+        if (child != hbar && child != vbar && child->isWidgetType())
+            cells.append(child);
+    for (const QPointer<QObject>& cell : cells)
+        delete cell.data();
     for (QObject* child : children())
         disconnect(child, nullptr, this, nullptr);
-    disconnect(&xnode, nullptr, this, nullptr);
     delete hiddenColumns;
     delete selection;
     selection = nullptr;
@@ -329,6 +341,8 @@ void QZEBffWidget::refreshOutermost(bool withColumns)
 
 void QZEBffWidget::watchFormat(const char* path)
 {
+    if (destroying)
+        return;
     const QByteArray shown = xnode.path();
     const bool concerns = (outermostWidget == this && pathStartsWith(path, shown.constData())) ||
                           sameNode(shown.constData(), path);
@@ -597,6 +611,8 @@ void QZEBffWidget::setX0(int x)
 
 void QZEBffWidget::setY0(int y)
 {
+    if (destroying)
+        return;
     commitPendingEdits();
     y0 = -y * rowHeight;
     layoutRows();

@@ -243,4 +243,5 @@ private:
     QMenu* contextMenu = nullptr;
     // The file whose format changes reach watchFormat.
     QPointer<QZEBffNode> watchedOwner;
+    bool destroying = false;
 };
