@@ -125,7 +125,7 @@ QZEBffFile* KestoApplication::createFileNode(const QString& path)
         return nullptr;
     }
     auto* node = new QZEBffOTF(path, 0);
-    if (!node->loaded)
+    if (!node->isLoaded())
         node->load();
     if (node->childCount() == 0) {
         delete node;

@@ -45,7 +45,7 @@ void QZEBffBrowserMainWindow::openPath(const QString& path)
     QZEBffFile* file = app ? app->createFileNode(absolute) : nullptr;
     if (!file)
         return;
-    if (!(file->access() & 2)) {
+    if (!(file->access() & QZEBffNode::AccessWrite)) {
         QZEBMessageBoxRequest box;
         box.icon = QMessageBox::Warning;
         box.title = tr("Read Only Warning");

@@ -472,7 +472,7 @@ QString QZEBff::fileTitle(QZEBffNode* node)
     if (node) {
         if (QZEBffFile* owner = node->fileNode()) {
             title += QLatin1String(" - ") + QFileInfo(owner->filePath).fileName();
-            if (!(owner->access() & 2))
+            if (!(owner->access() & QZEBffNode::AccessWrite))
                 title += QObject::tr("(read only)");
         }
         title += QString::fromLatin1(removeIndices(node->nodePath().constData(), false));

@@ -9,9 +9,11 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 QZEBffFile::QZEBffFile(const QString& newPath, int access) : QZEBffNode(nullptr, nullptr, access)
 {
-    file = this;
+    bindFileNode(this);
     filePath = newPath.isEmpty() ? QString() : QFileInfo(newPath).absoluteFilePath();
     localPath = QFile::encodeName(filePath);
 }
@@ -46,7 +48,7 @@ void QZEBffFile::notifyFormatChanged(const char* changedPath)
     // Observers run inside the emission and may rebuild the node that owns
     // the path text: keep a copy.
     const QByteArray where(changedPath ? changedPath : "");
-    changed = true;
+    setChanged(true);
     std::printf("*** format has been changed at \"%s\"%s\n", where.constData(),
                 signalsBlocked() ? ", signals blocked." : ".");
     std::fflush(stdout);
@@ -74,7 +76,7 @@ QZEBffSelection* QZEBffFile::auxSelection2()
 int QZEBffFile::reload()
 {
     unload();
-    status = 1;
+    setStatus(StatusValid);
     return 1;
 }
 
@@ -82,27 +84,33 @@ int QZEBffFile::setFilePath(const QString& newPath)
 {
     if (!fileAccess(newPath, 2)) {
         postMessage(tr("[ERROR] File \"%1\" access denied.").arg(newPath), true);
-        status = 2;
-        return 2;
+        setStatus(StatusFailed);
+        return StatusFailed;
     }
+    // The data is read from the file it came from before the path moves: a
+    // tree that was never built would otherwise be saved as nothing.
+    if (!isLoaded())
+        load();
     const QString previous = filePath;
     assignPath(newPath);
-    if (!filePath.isEmpty()) {
-        // An existing file at the target is not removed beforehand: the store
-        // writes a complete new file and only then replaces the old one, so a
-        // failed save leaves it as it was.
-        if (loaded) {
-            const int before = status;
-            store();
-            if (status == 2 && before != 2) {
-                // The data stays bound to the file it came from.
-                assignPath(previous);
-                return status;
-            }
-        }
-        emit filePathChanged();
+    if (filePath.isEmpty())
+        return status();
+    // An existing file at the target is not removed beforehand: the store
+    // writes a complete new file and only then replaces the old one, so a
+    // failed save leaves it as it was. The outcome is this store's own: an
+    // earlier failure must neither fail it nor hide its failure.
+    setStatus(StatusValid);
+    if (isLoaded() && childCount() > 0)
+        store();
+    else
+        setStatus(StatusFailed);
+    if (status() == StatusFailed) {
+        // The data stays bound to the file it came from.
+        assignPath(previous);
+        return StatusFailed;
     }
-    return status;
+    emit filePathChanged();
+    return StatusValid;
 }
 
 void QZEBffFile::assignPath(const QString& newPath)
@@ -141,18 +149,38 @@ bool QZEBffFile::writeThroughTemporary(const QString& target, const std::functio
 {
     if (target.isEmpty() || !write)
         return false;
-    const QFileInfo info(target);
-    QTemporaryFile temp(info.absoluteFilePath() + QLatin1String(".XXXXXX"));
+    // Saving through a symbolic link writes the font it points to; the link
+    // stays a link.
+    QString destination = QFileInfo(target).absoluteFilePath();
+    if (QFileInfo(destination).isSymLink()) {
+        const QString linked = QFileInfo(destination).canonicalFilePath();
+        destination = linked.isEmpty() ? QFileInfo(destination).symLinkTarget() : linked;
+    }
+    const QByteArray destinationName = QFile::encodeName(destination);
+    struct stat existing {};
+    const bool exists = ::stat(destinationName.constData(), &existing) == 0;
+
+    QTemporaryFile temp(destination + QLatin1String(".XXXXXX"));
     if (!temp.open())
         return false;
     const QString tempPath = temp.fileName();
     temp.close();
     if (!write(tempPath))
         return false;  // the temporary file goes with `temp`
-    if (info.exists())
-        QFile::setPermissions(tempPath, QFile::permissions(target));
+    // The new file gets the mode of the file it replaces, or that of a file
+    // created normally (0666 less the umask), not the temporary file's 0600.
+    mode_t mode;
+    if (exists) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::chmod(QFile::encodeName(tempPath).constData(), mode) != 0)
+        return false;
     // rename(2) replaces the target in one step.
-    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
+    if (std::rename(QFile::encodeName(tempPath).constData(), destinationName.constData()) != 0)
         return false;
     temp.setAutoRemove(false);
     return true;

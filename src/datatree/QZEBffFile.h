@@ -34,9 +34,11 @@ public:
     // Takes the path (absolute) and its local 8-bit form; nothing else.
     virtual void assignPath(const QString& path);
 
+    // The file's changed flag (changedFlag); the node's own changed state
+    // stays reachable as setChanged(bool) and isChanged().
+    using QZEBffNode::setChanged;
     void setChanged();
     void clearChanged();
-    bool isChanged() const { return changedFlag; }
 
     // Sets *selection to path with the range first..last (no range when
     // either is -1), creating it when missing.

@@ -35,7 +35,7 @@ QZEBffList::~QZEBffList() = default;
 
 bool QZEBffList::isElementLoaded()
 {
-    return loaded && currentElement != -1;
+    return isLoaded() && currentElement != -1;
 }
 
 QList<QByteArray>& QZEBffList::elementNames()
@@ -63,16 +63,16 @@ bool QZEBffList::selectElement(unsigned index)
 {
     bool stored = false;
     if (index != noIndex) {
-        if (int32_t(index) == currentElement && loaded)
+        if (int32_t(index) == currentElement && isLoaded())
             return isElementLoaded();
         if (index < elementCount) {
-            if (loaded) {
+            if (isLoaded()) {
                 store();
                 stored = true;
             }
             if (loadElement(index)) {
                 currentElement = int32_t(index);
-                loaded = true;
+                setLoaded(true);
                 invalidatePath();
                 return isElementLoaded();
             }
@@ -80,7 +80,7 @@ bool QZEBffList::selectElement(unsigned index)
     }
     // Whole list. After a failed load the children may hold part of the new
     // element: the old one was stored already and is not stored again.
-    if (loaded && !stored)
+    if (isLoaded() && !stored)
         store();
     setCount(elementCount);
     invalidateChildren();
@@ -95,7 +95,7 @@ void QZEBffList::load()
 
 void QZEBffList::store()
 {
-    if (currentElement != -1 && uint32_t(currentElement) < elementCount && loaded)
+    if (currentElement != -1 && uint32_t(currentElement) < elementCount && isLoaded())
         storeElement();
 }
 
@@ -103,7 +103,7 @@ void QZEBffList::buildNodePath()
 {
     QZEBffNode::buildNodePath();
     if (isElementLoaded())
-        path += '#' + QByteArray::number(currentElement);
+        cachedPath() += '#' + QByteArray::number(currentElement);
 }
 
 QList<QByteArray> QZEBffList::elementNamesExcept(const QZEBffList* list, const QList<QByteArray>* except)
@@ -134,19 +134,19 @@ QString QZEBffList::elementTextAt(unsigned index, const char* valuePath)
 
 bool QZEBffList::canRemove(QZEBClipboard*, const QZEBffSelection& selection)
 {
-    return (editFlags & 1) && (access() & 2) && *selection.nodepath() && selection.hasRange() &&
+    return (editFlags() & EditRemove) && (access() & AccessWrite) && *selection.nodepath() && selection.hasRange() &&
            selection.first() < elementCount;
 }
 
 bool QZEBffList::canCopy(QZEBClipboard* clipboard, const QZEBffSelection& selection)
 {
-    return (editFlags & 2) && clipboard && *selection.nodepath() && selection.hasRange() &&
+    return (editFlags() & EditCopy) && clipboard && *selection.nodepath() && selection.hasRange() &&
            selection.first() < elementCount;
 }
 
 bool QZEBffList::canPaste(QZEBClipboard* clipboard, const QZEBffSelection&)
 {
-    if (!clipboard || clipboard->count() == 0 || !(access() & 2))
+    if (!clipboard || clipboard->count() == 0 || !(access() & AccessWrite))
         return false;
     const QByteArray own = nodePath();
     return samePattern(own.constData(), clipboard->lastFormat());
@@ -159,7 +159,7 @@ void QZEBffList::remove(const QZEBffSelection& selection, int fixupLevel, bool n
         QZEBffNode::remove(selection, fixupLevel, notify);
         return;
     }
-    if (loaded)
+    if (isLoaded())
         store();
     removeRange(int(selection.first()), int(selection.last()));
     doFixup(fixupLevel);
@@ -173,7 +173,7 @@ bool QZEBffList::copy(QZEBClipboard* clipboard, const QZEBffSelection& selection
         return QZEBffNode::copy(clipboard, selection);
     if (!canCopy(clipboard, selection))
         return false;
-    if (loaded)
+    if (isLoaded())
         store();
     const unsigned before = clipboard->count();
     copyRange(clipboard, int(selection.first()), int(selection.last()));

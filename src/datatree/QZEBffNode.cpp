@@ -40,23 +40,23 @@ struct DispatchGuard {
 } // namespace
 
 QZEBffNode::QZEBffNode(QZEBffNode* parentNode, const char* nodeName, int access)
-    : QObject(nullptr), parent(parentNode), file(parentNode ? parentNode->file : nullptr), accessMask(access)
+    : QObject(nullptr), parent_(parentNode), file_(parentNode ? parentNode->file_ : nullptr), accessMask_(access)
 {
     if (!parentNode) {
-        record = new zebnode(nullptr);
+        record_ = new zebnode(nullptr);
     } else {
-        record = new zebnode(this, QByteArray(nodeName ? nodeName : ""));
-        if (zebnode* up = parentNode->record) {
+        record_ = new zebnode(this, QByteArray(nodeName ? nodeName : ""));
+        if (zebnode* up = parentNode->record_) {
             if (up->updating()) {
-                up->setChild(record->name, record);
-                up->keep(record);
+                up->setChild(record_->name, record_);
+                up->keep(record_);
             } else {
                 // Children entered outside an update are listed by name until
                 // the parent's next update.
                 up->order.clear();
                 up->names.clear();
                 up->kept.clear();
-                up->setChild(record->name, record);
+                up->setChild(record_->name, record_);
             }
         }
     }
@@ -68,19 +68,19 @@ QZEBffNode::QZEBffNode(QZEBffNode* parentNode, const char* nodeName, int access)
 
 QZEBffNode::~QZEBffNode()
 {
-    if (record && record->updating()) {
+    if (record_ && record_->updating()) {
         // The lines the unload and the record's destruction report; the
         // children are deleted all the same instead of being left behind.
-        record->error(" : update not finished.\n");
-        record->error(" : update not finished.\n");
-        record->error(" : destructor called within update.\n");
-        record->deleteSubtree();
-        record->finishUpdate(true);
+        record_->error(" : update not finished.\n");
+        record_->error(" : update not finished.\n");
+        record_->error(" : destructor called within update.\n");
+        record_->deleteSubtree();
+        record_->finishUpdate(true);
     }
     unloadChildren();
-    if (record) {
-        zebnode* own = record;
-        record = nullptr;
+    if (record_) {
+        zebnode* own = record_;
+        record_ = nullptr;
         own->node = nullptr;
         delete own;
     }
@@ -89,45 +89,45 @@ QZEBffNode::~QZEBffNode()
 
 QByteArray QZEBffNode::name() const
 {
-    return record ? record->name : QByteArray();
+    return record_ ? record_->name : QByteArray();
 }
 
 int QZEBffNode::childCount() const
 {
-    if (!record)
+    if (!record_)
         return 0;
-    return record->order.isEmpty() ? int(record->children.size()) : int(record->order.size());
+    return record_->order.isEmpty() ? int(record_->children.size()) : int(record_->order.size());
 }
 
 // --- Paths ---
 
 QByteArray QZEBffNode::nodePath()
 {
-    if (!pathValid) {
+    if (!pathValid_) {
         buildNodePath();
-        pathValid = true;
+        pathValid_ = true;
     }
-    return path;
+    return path_;
 }
 
 void QZEBffNode::buildNodePath()
 {
-    if (!parent) {
-        path = "/";
+    if (!parent_) {
+        path_ = "/";
         return;
     }
-    path = parent->nodePath();
-    if (path != "/")
-        path += '/';
-    path += name();
+    path_ = parent_->nodePath();
+    if (path_ != "/")
+        path_ += '/';
+    path_ += name();
 }
 
 void QZEBffNode::invalidatePath()
 {
-    pathValid = false;
+    pathValid_ = false;
     // Every existing child, loaded or not: children kept for reuse would
     // otherwise answer with a path that names another element.
-    for (QZEBffNode* child : childNames(4))
+    for (QZEBffNode* child : childNames(ChildrenAlways))
         child->invalidatePath();
     emit nodePathChanged();
 }
@@ -142,18 +142,18 @@ static bool showsElement(QZEBffNode* node)
 
 void QZEBffNode::invalidateChildren()
 {
-    if (!loaded)
+    if (!loaded_)
         return;
     const bool pathChanges = showsElement(this);
-    if (record) {
-        for (zebnode* child : record->listed()) {
+    if (record_) {
+        for (zebnode* child : record_->listed()) {
             if (child->node) {
                 child->node->invalidatePath();
                 child->node->invalidateChildren();
             }
         }
     }
-    loaded = false;
+    loaded_ = false;
     if (pathChanges)
         invalidatePath();
 }
@@ -170,9 +170,9 @@ QZEBffNode* QZEBffNode::findNode(const char* nodePathText, int mode)
         // Resolution from the file node; "//a" is the same as "/a".
         while (*rest == '/')
             ++rest;
-        if (!file)
+        if (!file_)
             return nullptr;
-        current = file;
+        current = file_;
         ++findNodeCalls;
         if (!*rest)
             return current;
@@ -183,7 +183,7 @@ QZEBffNode* QZEBffNode::findNode(const char* nodePathText, int mode)
         postMessage(tr("[ERROR] Node path overflow with \"%1\".").arg(QString::fromLatin1(rest)), true);
         return nullptr;
     }
-    if (!current->loaded)
+    if (!current->loaded_)
         current->load();
 
     QByteArray work(rest, qsizetype(length));
@@ -206,7 +206,7 @@ QZEBffNode* QZEBffNode::findNode(const char* nodePathText, int mode)
         } else if (name == "..") {
             current = current->parentNode();
         } else {
-            zebnode* entry = current->record ? current->record->children.value(name, nullptr) : nullptr;
+            zebnode* entry = current->record_ ? current->record_->children.value(name, nullptr) : nullptr;
             current = entry ? entry->node : nullptr;
         }
         if (!current)
@@ -259,7 +259,7 @@ QZEBffNode* QZEBffNode::findNode(const char* nodePathText, int mode)
         }
         if (last)
             break;
-        if (!current->loaded)
+        if (!current->loaded_)
             current->load();
     }
     Q_UNUSED(mode);
@@ -268,9 +268,9 @@ QZEBffNode* QZEBffNode::findNode(const char* nodePathText, int mode)
 
 QZEBffValue* QZEBffNode::valueChild(const char* childName) const
 {
-    if (!record || !childName)
+    if (!record_ || !childName)
         return nullptr;
-    zebnode* entry = record->children.value(QByteArray(childName), nullptr);
+    zebnode* entry = record_->children.value(QByteArray(childName), nullptr);
     return entry ? qobject_cast<QZEBffValue*>(entry->node) : nullptr;
 }
 
@@ -278,7 +278,7 @@ void QZEBffNode::editState(QZEBClipboard* clipboard, const QZEBffSelection& sele
                            bool* removable, bool* copyable, bool* pastable, bool* growable)
 {
     if (changedFlag)
-        *changedFlag = file ? file->changedFlag : false;
+        *changedFlag = file_ ? file_->changedFlag : false;
     if (removable)
         *removable = canRemove(clipboard, selection);
     if (copyable)
@@ -293,17 +293,17 @@ void QZEBffNode::editState(QZEBClipboard* clipboard, const QZEBffSelection& sele
 
 QZEBffNode* QZEBffNode::parentNode()
 {
-    return parent;
+    return parent_;
 }
 
 QList<QZEBffNode*> QZEBffNode::childNames(int flags)
 {
-    if ((flags & 1) && !loaded)
+    if ((flags & ChildrenLoad) && !loaded_)
         load();
     QList<QZEBffNode*> result;
-    if (!record || !((flags & 4) || ((flags & 2) && loaded)))
+    if (!record_ || !((flags & ChildrenAlways) || ((flags & ChildrenIfLoaded) && loaded_)))
         return result;
-    for (zebnode* child : record->listed())
+    for (zebnode* child : record_->listed())
         if (child->node)
             result.append(child->node);
     return result;
@@ -311,31 +311,31 @@ QList<QZEBffNode*> QZEBffNode::childNames(int flags)
 
 QZEBffFile* QZEBffNode::fileNode()
 {
-    return file;
+    return file_;
 }
 
 int QZEBffNode::fileKind()
 {
-    return file && file != this ? file->fileKind() : 0;
+    return file_ && file_ != this ? file_->fileKind() : 0;
 }
 
 int QZEBffNode::access()
 {
-    if (accessMask)
-        return parent ? (accessMask & parent->access()) : accessMask;
-    return parent ? parent->access() : 0;
+    if (accessMask_)
+        return parent_ ? (accessMask_ & parent_->access()) : accessMask_;
+    return parent_ ? parent_->access() : 0;
 }
 
 // --- Edit protocol ---
 
 bool QZEBffNode::canRemove(QZEBClipboard*, const QZEBffSelection&)
 {
-    return (editFlags & 1) && (access() & 2);
+    return (editFlags_ & EditRemove) && (access() & AccessWrite);
 }
 
 bool QZEBffNode::canCopy(QZEBClipboard* clipboard, const QZEBffSelection&)
 {
-    return (editFlags & 2) && clipboard;
+    return (editFlags_ & EditCopy) && clipboard;
 }
 
 bool QZEBffNode::canPaste(QZEBClipboard*, const QZEBffSelection&)
@@ -345,7 +345,7 @@ bool QZEBffNode::canPaste(QZEBClipboard*, const QZEBffSelection&)
 
 bool QZEBffNode::canGrow(const QZEBffSelection&)
 {
-    return (editFlags & 4) && (access() & 2);
+    return (editFlags_ & EditGrow) && (access() & AccessWrite);
 }
 
 QZEBffNode* QZEBffNode::dispatchTarget(const QZEBffSelection& selection, bool pattern)
@@ -380,13 +380,13 @@ void QZEBffNode::remove(const QZEBffSelection& selection, int fixupLevel, bool n
         target->remove(selection, fixupLevel, notify);
         return;
     }
-    if (!parent)
+    if (!parent_)
         return;
-    if (parent->loaded)
-        parent->store();
+    if (parent_->loaded_)
+        parent_->store();
     const QByteArray own = nodePath();
     // The parent may delete this node: nothing of it is used afterwards.
-    parent->doRemoveChild(own.constData(), fixupLevel, notify);
+    parent_->doRemoveChild(own.constData(), fixupLevel, notify);
 }
 
 bool QZEBffNode::copy(QZEBClipboard* clipboard, const QZEBffSelection& selection)
@@ -402,7 +402,7 @@ bool QZEBffNode::copy(QZEBClipboard* clipboard, const QZEBffSelection& selection
     }
     if (!canCopy(clipboard, selection))
         return false;
-    if (loaded)
+    if (loaded_)
         store();
     return doCopy(clipboard);
 }
@@ -427,7 +427,7 @@ void QZEBffNode::paste(QZEBClipboard* clipboard, const QZEBffSelection& selectio
         remove(selection, 0, false);
         if (!self)
             return;
-    } else if (loaded)
+    } else if (loaded_)
         store();
     doPaste(clipboard, selection);
     doFixup(fixupLevel);
@@ -446,7 +446,7 @@ void QZEBffNode::grow(const QZEBffSelection& selection, int fixupLevel, bool not
     }
     if (!canGrow(selection))
         return;
-    if (loaded)
+    if (loaded_)
         store();
     doGrow(selection);
     doFixup(fixupLevel);
@@ -463,7 +463,7 @@ void QZEBffNode::fixup(const QZEBffSelection& selection, int fixupLevel, bool no
         target->fixup(selection, fixupLevel, notify);
         return;
     }
-    if (loaded)
+    if (loaded_)
         store();
     doFixup(fixupLevel);
     notifyIf(fixupLevel, notify);
@@ -515,8 +515,8 @@ void QZEBffNode::load()
 
 void QZEBffNode::store()
 {
-    for (QZEBffNode* child : childNames(2))
-        if (child->loaded)
+    for (QZEBffNode* child : childNames(ChildrenIfLoaded))
+        if (child->loaded_)
             child->store();
 }
 
@@ -528,16 +528,16 @@ void QZEBffNode::unload()
 void QZEBffNode::unloadChildren()
 {
     const bool pathChanges = showsElement(this);
-    if (record) {
-        if (record->updating()) {
-            record->error(" : update not finished.\n");
-            loaded = false;
+    if (record_) {
+        if (record_->updating()) {
+            record_->error(" : update not finished.\n");
+            loaded_ = false;
             return;
         }
-        record->deleteSubtree();
-        record->clearChildren();
+        record_->deleteSubtree();
+        record_->clearChildren();
     }
-    loaded = false;
+    loaded_ = false;
     if (pathChanges)
         invalidatePath();
 }
@@ -546,48 +546,48 @@ void QZEBffNode::createFixedChildren() {}
 
 void QZEBffNode::prepareUpdate()
 {
-    if (record)
-        record->prepareUpdate();
+    if (record_)
+        record_->prepareUpdate();
 }
 
 void QZEBffNode::updateChild(QZEBffNode* child)
 {
-    if (!child || !record || !record->updating() || !child->record)
+    if (!child || !record_ || !record_->updating() || !child->record_)
         return;
-    const QByteArray childName = child->record->name;
-    auto it = record->children.find(childName);
-    if (it == record->children.end() || it.value() != child->record)
+    const QByteArray childName = child->record_->name;
+    auto it = record_->children.find(childName);
+    if (it == record_->children.end() || it.value() != child->record_)
         return;
-    record->keep(child->record);
+    record_->keep(child->record_);
 }
 
 void QZEBffNode::finishUpdate()
 {
-    if (!record) {
-        loaded = true;
+    if (!record_) {
+        loaded_ = true;
         return;
     }
-    if (!record->updating()) {
-        record->error(" : update not prepared.\n");
-        record->error(" : obsolete value list request out of update.\n");
-        record->finishUpdate(true);
-        loaded = true;
+    if (!record_->updating()) {
+        record_->error(" : update not prepared.\n");
+        record_->error(" : obsolete value list request out of update.\n");
+        record_->finishUpdate(true);
+        loaded_ = true;
         return;
     }
     QList<zebnode*> obsolete;
-    for (auto it = record->children.cbegin(); it != record->children.cend(); ++it)
-        if (it.value() && !record->kept.contains(it.key()))
+    for (auto it = record_->children.cbegin(); it != record_->children.cend(); ++it)
+        if (it.value() && !record_->kept.contains(it.key()))
             obsolete.append(it.value());
     for (zebnode* child : obsolete) {
         child->deleteSubtree();
         if (QZEBffNode* childNode = child->node) {
             child->node = nullptr;
-            childNode->record = nullptr;
+            childNode->record_ = nullptr;
             delete childNode;
         }
     }
-    record->finishUpdate(true);
-    loaded = true;
+    record_->finishUpdate(true);
+    loaded_ = true;
 }
 
 QZEBffValue* QZEBffNode::updateTextValue(const char* childName, const QString& text, int access)
@@ -606,7 +606,7 @@ QZEBffValue* QZEBffNode::updateBytesValue(const char* childName, unsigned length
         value->setType(2);
         value->setBytes(bytes, int(length));
         value->setHex(false);
-        value->accessMask = access;
+        value->accessMask_ = access;
         updateChild(value);
         return value;
     }
@@ -619,7 +619,7 @@ QZEBffValue* QZEBffNode::updateIntValue(const char* childName, int type, int num
         value->setType(type);
         value->setInteger(number);
         value->setHex(hex);
-        value->accessMask = access;
+        value->accessMask_ = access;
         updateChild(value);
         return value;
     }
@@ -632,7 +632,7 @@ QZEBffValue* QZEBffNode::updateRealValue(const char* childName, int type, double
         value->setType(type);
         value->setReal(number);
         value->setHex(false);
-        value->accessMask = access;
+        value->accessMask_ = access;
         updateChild(value);
         return value;
     }
@@ -643,24 +643,24 @@ QZEBffValue* QZEBffNode::updateRealValue(const char* childName, int type, double
 
 void QZEBffNode::notifyFormatChanged(const char* changedPath)
 {
-    changed = true;
-    if (parent)
-        parent->notifyFormatChanged(changedPath);
+    changed_ = true;
+    if (parent_)
+        parent_->notifyFormatChanged(changedPath);
 }
 
 QZEBffSelection* QZEBffNode::lastChange()
 {
-    return file && file != this ? file->lastChange() : nullptr;
+    return file_ && file_ != this ? file_->lastChange() : nullptr;
 }
 
 QZEBffSelection* QZEBffNode::auxSelection1()
 {
-    return file && file != this ? file->auxSelection1() : nullptr;
+    return file_ && file_ != this ? file_->auxSelection1() : nullptr;
 }
 
 QZEBffSelection* QZEBffNode::auxSelection2()
 {
-    return file && file != this ? file->auxSelection2() : nullptr;
+    return file_ && file_ != this ? file_->auxSelection2() : nullptr;
 }
 
 // --- Dumps ---
@@ -701,7 +701,7 @@ void QZEBffNode::dumpXml(QTextStream& stream, unsigned maxElements, const char* 
     const bool root = nodePath() == "/";
     const QString tag = root ? QStringLiteral("ZEBFFL") : QString::fromLatin1(name());
     const QString indent = xmlIndent();
-    const QList<QZEBffNode*> children = childNames(3);
+    const QList<QZEBffNode*> children = childNames(ChildrenLoad | ChildrenIfLoaded);
     if (root)
         stream << "<?xml version=\"1.0\"?>\n";
     stream << indent << '<' << tag;

@@ -47,7 +47,7 @@ public:
                    bool* canRemove, bool* canCopy, bool* canPaste, bool* canGrow);
 
     virtual QZEBffNode* parentNode();
-    // Flag 1 loads first when not loaded; 2 lists when loaded; 4 always.
+    // Children* flags.
     virtual QList<QZEBffNode*> childNames(int flags);
     virtual QZEBffFile* fileNode();
     virtual int fileKind();
@@ -94,21 +94,42 @@ public:
     // none for the file node.
     QString xmlIndent();
 
+    // --- State ---
+    // StatusValid at construction; StatusFailed after a failed operation.
+    int status() const { return status_; }
+    void setStatus(int status) { status_ = status; }
+    // Edit* flags the node allows; 0 at construction, set by subclasses.
+    unsigned editFlags() const { return editFlags_; }
+    void setEditFlags(unsigned flags) { editFlags_ = flags; }
+    // Access* bits of the node itself; 0 inherits the parent's access.
+    int accessMask() const { return accessMask_; }
+    void setAccessMask(int mask) { accessMask_ = mask; }
+    // The children are built and current.
+    bool isLoaded() const { return loaded_; }
+    void setLoaded(bool loaded) { loaded_ = loaded; }
+    // A change was notified at or below this node; table nodes read it to
+    // know whether their bytes must be encoded again.
+    bool isChanged() const { return changed_; }
+    void setChanged(bool changed) { changed_ = changed; }
+    // Table nodes lower it when their record must be rebuilt.
+    int loadLevel() const { return loadLevel_; }
+    void setLoadLevel(int level) { loadLevel_ = level; }
+
+    static constexpr int AccessRead = 1;
+    static constexpr int AccessWrite = 2;
+    static constexpr unsigned EditRemove = 1;
+    static constexpr unsigned EditCopy = 2;
+    static constexpr unsigned EditGrow = 4;
+    // childNames flags: load first when not loaded; list when loaded; list
+    // whatever the state.
+    static constexpr int ChildrenLoad = 1;
+    static constexpr int ChildrenIfLoaded = 2;
+    static constexpr int ChildrenAlways = 4;
+    static constexpr int StatusValid = 1;
+    static constexpr int StatusFailed = 2;
+
 signals:
     void nodePathChanged();
-
-public:
-    QZEBffNode* parent;     // null for a file node
-    QZEBffFile* file;       // file node at the root of the tree
-    QByteArray path;        // cached node path
-    int status = 1;         // 1 valid, 2 after a failed operation
-    unsigned char editFlags = 0;  // 1 remove, 2 copy, 4 grow
-    int accessMask;         // 1 read, 2 write; 0 inherits the parent's
-    bool loaded = false;
-    bool pathValid = false;
-    bool changed = false;   // a change was notified at or below this node
-    zebnode* record = nullptr;
-    int loadLevel = 2;      // table nodes lower it when their record must be rebuilt
 
 protected:
     // Base unload, also run by the destructor (never an override).
@@ -120,4 +141,26 @@ protected:
     // Announces a change at this node's path when notify is set and the
     // fixup level is above 0.
     void notifyIf(int fixupLevel, bool notify);
+    // The node's update record; null once the update machinery took it.
+    zebnode* nodeRecord() const { return record_; }
+    // The cached path that buildNodePath builds.
+    QByteArray& cachedPath() { return path_; }
+    // A file node is the root of its own tree.
+    void bindFileNode(QZEBffFile* file) { file_ = file; }
+
+private:
+    // The record links and unlinks its node.
+    friend class zebnode;
+
+    QZEBffNode* parent_;    // null for a file node
+    QZEBffFile* file_;      // file node at the root of the tree
+    QByteArray path_;       // cached node path
+    bool pathValid_ = false;
+    int status_ = StatusValid;
+    unsigned editFlags_ = 0;
+    int accessMask_;
+    bool loaded_ = false;
+    bool changed_ = false;
+    zebnode* record_ = nullptr;
+    int loadLevel_ = 2;
 };

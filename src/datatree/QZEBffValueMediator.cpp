@@ -57,7 +57,7 @@ void QZEBffValueMediator::updateWidget()
     const bool text = validator.type() == QZEBffValidator::CharPtr;
     lineEdit->setAlignment(text ? Qt::AlignLeft : Qt::AlignRight);
     QZEBffNode* node = handle.validate();
-    lineEdit->setEnabled(node && (node->access() & 2));
+    lineEdit->setEnabled(node && (node->access() & QZEBffNode::AccessWrite));
     lineEdit->setText(shownText());
     if (text)
         lineEdit->setCursorPosition(0);

@@ -232,7 +232,7 @@ std::vector<std::string> QZEBffXNode::childNameList()
         for (const QByteArray& name : list_->elementNames())
             names.emplace_back(name.constData());
     } else {
-        for (QZEBffNode* c : n->childNames(3))
+        for (QZEBffNode* c : n->childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded))
             names.emplace_back(c->name().constData());
     }
     return names;

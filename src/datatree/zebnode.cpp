@@ -53,7 +53,7 @@ void zebnode::setChild(const QByteArray& childName, zebnode* child)
             QZEBffNode* oldNode = old->node;
             old->node = nullptr;
             if (oldNode) {
-                oldNode->record = nullptr;
+                oldNode->record_ = nullptr;
                 delete oldNode;
             }
             delete old;
@@ -112,7 +112,7 @@ void zebnode::finishUpdate(bool destroyRecords)
         child->parent = nullptr;
         if (destroyRecords) {
             if (child->node)
-                child->node->record = nullptr;
+                child->node->record_ = nullptr;
             delete child;
         }
     }
@@ -130,7 +130,7 @@ void zebnode::deleteSubtree()
         child->deleteSubtree();
         if (QZEBffNode* childNode = child->node) {
             child->node = nullptr;
-            childNode->record = nullptr;
+            childNode->record_ = nullptr;
             delete childNode;
         }
     }

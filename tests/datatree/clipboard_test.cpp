@@ -88,7 +88,7 @@ public:
     RowList(QZEBffNode* parent, const char* name, std::vector<std::pair<uint32_t, uint32_t>> data)
         : QZEBffList(parent, name, 0), rows(std::move(data))
     {
-        editFlags = 1 | 2 | 4;
+        setEditFlags(QZEBffNode::EditRemove | QZEBffNode::EditCopy | QZEBffNode::EditGrow);
         elementNameList = {"x", "y"};
         setCount(static_cast<unsigned>(rows.size()));
     }
@@ -163,7 +163,7 @@ TEST(ClipboardTest, CopyAndPasteListRangesThroughSelections)
     QZEBffFile file(QStringLiteral("/nonexistent/dir/font.otf"), 3);
     RowList* list = new RowList(&file, "List", Rows{{0, 10}, {1, 11}, {2, 12}, {3, 13}, {4, 14}});
     RowList* other = new RowList(&file, "Other", Rows{{9, 9}});
-    file.loaded = true;
+    file.setLoaded(true);
     QZEBClipboard clip;
 
     // A selection typed as text merges into one range.

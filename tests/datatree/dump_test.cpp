@@ -129,7 +129,7 @@ TEST(XmlDump, FailedElementStopsTheHead)
 TEST(XmlDump, TextFromDataIsEscaped)
 {
     KeepFile root(QString(), 3);
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     auto* node = new KeepNode(&root, "n", 0);
     node->prepareUpdate();
     node->updateTextValue("text", "a<b> & \"c\" 'd'", 0);

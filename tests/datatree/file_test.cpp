@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,7 +50,7 @@ public:
             return !failStore && out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
         });
         if (!written)
-            status = 2;
+            setStatus(StatusFailed);
     }
     QByteArray content = "new";
     bool failStore = false;
@@ -82,9 +83,9 @@ TEST(FileNode, ChangeNotification)
     EXPECT_STREQ(file.lastChange()->nodepath(), "/OTF/List#3/b");
     EXPECT_FALSE(file.lastChange()->hasRange());
     EXPECT_EQ(file.head->lastChange(), file.lastChange());
-    EXPECT_TRUE(file.head->changed);
-    EXPECT_TRUE(file.otf->changed);
-    EXPECT_TRUE(file.list->changed);
+    EXPECT_TRUE(file.head->isChanged());
+    EXPECT_TRUE(file.otf->isChanged());
+    EXPECT_TRUE(file.list->isChanged());
 
     file.clearChanged();
     EXPECT_EQ(flag.count(), 2);
@@ -162,13 +163,78 @@ TEST(FileNode, SaveAsReplacesTheTargetOnlyWhenComplete)
     EXPECT_TRUE(file.changedFlag);
     EXPECT_EQ(QZEBff::integerAt(&file, "/OTF/head/version"), 5);
 
+    // A second failure in a row is still a failure: the path stays.
+    const QString other = dir.filePath("c.otf");
+    EXPECT_EQ(file.setFilePath(other), 2);
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_EQ(file.filePath, QFileInfo(source).absoluteFilePath());
+    EXPECT_EQ(pathSpy.count(), 0);
+
+    // And a success after failures is a success.
     file.failStore = false;
-    file.status = 1;
     EXPECT_EQ(file.setFilePath(target), 1);
+    EXPECT_EQ(file.status(), QZEBffNode::StatusValid);
     EXPECT_EQ(readText(target), "new");
     EXPECT_EQ(file.filePath, QFileInfo(target).absoluteFilePath());
     EXPECT_EQ(pathSpy.count(), 1);
     EXPECT_EQ(readText(source), "old source");
+}
+
+TEST(FileNode, SaveAsOfATreeNeverBuiltWritesTheFile)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("a.otf");
+    const QString target = dir.filePath("b.otf");
+    writeText(source, "old source");
+
+    SavingFile file(source, 3);
+    ASSERT_FALSE(file.isLoaded());
+    EXPECT_EQ(file.setFilePath(target), 1);
+    EXPECT_EQ(readText(target), "new");
+
+    // A tree that cannot be built is not saved as an empty file.
+    QZEBffFile empty(source, 3);
+    EXPECT_EQ(empty.setFilePath(dir.filePath("c.otf")), 2);
+    EXPECT_FALSE(QFile::exists(dir.filePath("c.otf")));
+    EXPECT_EQ(empty.filePath, QFileInfo(source).absoluteFilePath());
+}
+
+TEST(FileNode, WriteThroughTemporaryKeepsModesAndLinks)
+{
+    QTemporaryDir dir;
+    const auto writeNew = [](const QString& path) {
+        writeText(path, "new");
+        return true;
+    };
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        ::lstat(QFile::encodeName(path).constData(), &info);
+        return info.st_mode;
+    };
+
+    // A new file gets what the umask leaves of 0666.
+    const mode_t mask = ::umask(022);
+    const QString fresh = dir.filePath("fresh.otf");
+    EXPECT_TRUE(QZEBffFile::writeThroughTemporary(fresh, writeNew));
+    EXPECT_EQ(modeOf(fresh) & 07777, mode_t(0644));
+
+    // An existing file keeps its mode.
+    const QString shared = dir.filePath("shared.otf");
+    writeText(shared, "old");
+    ::chmod(QFile::encodeName(shared).constData(), 0664);
+    EXPECT_TRUE(QZEBffFile::writeThroughTemporary(shared, writeNew));
+    EXPECT_EQ(modeOf(shared) & 07777, mode_t(0664));
+    ::umask(mask);
+
+    // Through a link: the linked font changes, the link stays a link.
+    const QString font = dir.filePath("real.otf");
+    const QString link = dir.filePath("link.otf");
+    writeText(font, "old");
+    ASSERT_TRUE(QFile::link(font, link));
+    EXPECT_TRUE(QZEBffFile::writeThroughTemporary(link, writeNew));
+    EXPECT_TRUE(S_ISLNK(modeOf(link)));
+    EXPECT_EQ(readText(font), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 4);
 }
 
 TEST(FileNode, WriteThroughTemporary)
@@ -215,7 +281,7 @@ TEST(FileNode, SaveAsRefusesUnwritableTargets)
     MessageLog log;
     EXPECT_EQ(file.setFilePath(QString()), 2);
     EXPECT_EQ(file.setFilePath("/nonexistent-dir/x.otf"), 2);
-    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(file.status(), QZEBffNode::StatusFailed);
     EXPECT_EQ(file.filePath, QFileInfo(source).absoluteFilePath());
     EXPECT_EQ(log.lines, (QStringList{"[ERROR] File \"\" access denied.",
                                       "[ERROR] File \"/nonexistent-dir/x.otf\" access denied."}));
@@ -230,10 +296,10 @@ TEST(FileNode, ReloadRebuildsTheTree)
     QZEBffNode* version = file.findNode("/OTF/head/version");
     ASSERT_NE(version, nullptr);
     const int live = liveNodes;
-    file.status = 2;
+    file.setStatus(QZEBffNode::StatusFailed);
     EXPECT_EQ(file.reload(), 1);
-    EXPECT_EQ(file.status, 1);
-    EXPECT_FALSE(file.loaded);
+    EXPECT_EQ(file.status(), QZEBffNode::StatusValid);
+    EXPECT_FALSE(file.isLoaded());
     EXPECT_LT(liveNodes, live);
     EXPECT_TRUE(file.otf.isNull());
     ASSERT_NE(file.findNode("/OTF/head/version"), nullptr);

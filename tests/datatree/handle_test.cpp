@@ -65,7 +65,7 @@ protected:
         list = new RowList(file.get(), "List", std::vector<std::pair<int, int>>{{0, 10}, {1, 11}, {2, 12}, {3, 13},
                                                                               {4, 14}, {5, 15}});
         // The children are built: resolving must not run the empty base load.
-        file->loaded = true;
+        file->setLoaded(true);
     }
     std::unique_ptr<QZEBffFile> file;
     Rebuilt* table = nullptr;
@@ -202,7 +202,7 @@ TEST_F(HandleTest, RetargetingKeepsOrDropsTheCache)
 
     QZEBffFile other(QStringLiteral("/nonexistent/dir/b.otf"), 3);
     QZEBffStruct* s = new QZEBffStruct(&other, "S", 0);
-    other.loaded = true;
+    other.setLoaded(true);
     QSignalSpy relayed(&h, qOverload<const char*>(&QZEBffXNode::formatChanged));
     h.setNode(s);
     EXPECT_EQ(h.owner(), &other);

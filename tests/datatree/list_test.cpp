@@ -65,7 +65,7 @@ public:
     ArrayList(QZEBffNode* parent, const char* name, std::initializer_list<Entry> initial)
         : QZEBffList(parent, name, 0)
     {
-        editFlags = 7;
+        setEditFlags(QZEBffNode::EditRemove | QZEBffNode::EditCopy | QZEBffNode::EditGrow);
         owner.count = uint32_t(initial.size());
         owner.entries = static_cast<Entry*>(std::calloc(initial.size() ? initial.size() : 1, sizeof(Entry)));
         if (owner.count)
@@ -135,7 +135,7 @@ DynArray* refusingChild(void* element, int index, DynArray* descriptor, int mode
 TEST(ListNode, SelectionStates)
 {
     KeepFile root(QString(), 3);
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     auto* list = new TestList(&root, "List", rows(10));
     EXPECT_FALSE(list->isElementLoaded());
     EXPECT_EQ(list->nodePath(), "/List");
@@ -164,7 +164,7 @@ TEST(ListNode, SelectionStates)
     list->setCount(10);
     EXPECT_EQ(list->nodePath(), "/List");
     EXPECT_EQ(list->valueChild("a"), a);
-    EXPECT_TRUE(list->loaded);
+    EXPECT_TRUE(list->isLoaded());
 
     EXPECT_TRUE(list->selectElement(3));
     list->log.clear();
@@ -187,7 +187,7 @@ TEST(ListNode, SelectionStates)
 TEST(ListNode, FailedLoadDoesNotStoreTwice)
 {
     KeepFile root(QString(), 3);
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     auto* list = new TestList(&root, "List", rows(6));
     ASSERT_TRUE(list->selectElement(1));
     list->failIndex = 4;
@@ -203,9 +203,9 @@ TEST(ListNode, FailedLoadDoesNotStoreTwice)
 TEST(ListNode, EditChecks)
 {
     KeepFile root(QString(), 3);
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     auto* list = new TestList(&root, "List", rows(4));
-    list->editFlags = 7;
+    list->setEditFlags(QZEBffNode::EditRemove | QZEBffNode::EditCopy | QZEBffNode::EditGrow);
     QZEBClipboard clipboard;
 
     struct Case {
@@ -234,9 +234,9 @@ TEST(ListNode, EditChecks)
     EXPECT_FALSE(list->canPaste(&clipboard, QZEBffSelection()));
 
     KeepFile readOnly(QString(), 1);
-    readOnly.childNames(1);
+    readOnly.childNames(QZEBffNode::ChildrenLoad);
     auto* locked = new TestList(&readOnly, "List", rows(4));
-    locked->editFlags = 7;
+    locked->setEditFlags(QZEBffNode::EditRemove | QZEBffNode::EditCopy | QZEBffNode::EditGrow);
     clipboard.setData("x", 1, "/List", unsigned(-1));
     EXPECT_FALSE(locked->canPaste(&clipboard, QZEBffSelection()));
     EXPECT_FALSE(locked->canRemove(nullptr, QZEBffSelection("/List", 0, 0)));
@@ -246,9 +246,9 @@ TEST(ListNode, EditChecks)
 TEST(ListNode, DefaultRangeOperationsReport)
 {
     KeepFile root(QString(), 3);
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     auto* list = new TestList(&root, "List", {});
-    list->editFlags = 7;
+    list->setEditFlags(QZEBffNode::EditRemove | QZEBffNode::EditCopy | QZEBffNode::EditGrow);
     MessageLog log;
     QZEBClipboard clipboard;
     list->removeRange(1, 2);
@@ -263,7 +263,7 @@ TEST(ListNode, DefaultRangeOperationsReport)
 TEST(ListNode, ElementNamesExcept)
 {
     KeepFile root(QString(), 3);
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     auto* list = new TestList(&root, "List", {});
     list->elementNameList = {"tag", "offset", "tag", "length"};
     const QList<QByteArray> once = {"tag"};
@@ -277,7 +277,7 @@ TEST(ListNode, ElementNamesExcept)
 TEST(ArrayList, RemoveCopyPasteThroughTheProtocol)
 {
     KeepFile root(QString(), 3);
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     auto* list = new ArrayList(&root, "List", {{0, 0}, {1, 10}, {2, 20}, {3, 30}, {4, 40}});
     QZEBClipboard clipboard;
     QSignalSpy changes(&root, qOverload<const char*>(&QZEBffFile::formatChanged));
@@ -308,7 +308,7 @@ TEST(ArrayList, RemoveCopyPasteThroughTheProtocol)
 TEST(ArrayList, GrowAndFixup)
 {
     KeepFile root(QString(), 3);
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     auto* list = new ArrayList(&root, "List", {{5, 0}, {1, 0}, {4, 0}, {1, 0}, {9, 0}, {2, 0}});
 
     // A selected range is duplicated right behind itself.
@@ -341,7 +341,7 @@ TEST(ArrayList, GrowAndFixup)
 TEST(ArrayList, HelperEdgesAndFailures)
 {
     KeepFile root(QString(), 3);
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     auto* list = new ArrayList(&root, "List", {{0, 0}, {1, 1}, {2, 2}});
     QZEBClipboard clipboard;
     clipboard.setData("old", 3, "/Old", unsigned(-1));

@@ -46,7 +46,7 @@ protected:
         QZEBff::numberBase = 0;
         file = std::make_unique<QZEBffFile>(QStringLiteral("/nonexistent/dir/font.otf"), 3);
         table = new Table(file.get(), "Tab", 0);
-        file->loaded = true; // children are built: no empty base load
+        file->setLoaded(true); // children are built: no empty base load
         former = setMessageObserver([this](const QString& text, bool) { messages << text; });
     }
     void TearDown() override { setMessageObserver(former); }

@@ -85,7 +85,7 @@ public:
     void load() override
     {
         this->prepareUpdate();
-        for (QZEBffNode* child : this->childNames(4))
+        for (QZEBffNode* child : this->childNames(QZEBffNode::ChildrenAlways))
             this->updateChild(child);
         this->finishUpdate();
     }

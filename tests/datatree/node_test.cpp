@@ -28,7 +28,7 @@ public:
     RecordingNode(QZEBffNode* parent, const char* name, unsigned char flags = 7)
         : KeepNode(parent, name, 0)
     {
-        editFlags = flags;
+        setEditFlags(flags);
     }
     bool canPaste(QZEBClipboard* clipboard, const QZEBffSelection&) override { return clipboard != nullptr; }
     void doRemoveChild(const char* childPath, int level, bool) override
@@ -71,7 +71,7 @@ TEST(NodeBase, CountersFollowConstructionAndDeletion)
 
     delete a;  // takes its subtree along
     EXPECT_EQ(liveNodes, liveBefore + 1);
-    EXPECT_TRUE(root->childNames(4).isEmpty());
+    EXPECT_TRUE(root->childNames(QZEBffNode::ChildrenAlways).isEmpty());
     delete root;
     EXPECT_EQ(liveNodes, liveBefore);
     EXPECT_EQ(newNodes, newBefore + 4);
@@ -81,11 +81,11 @@ TEST(NodeBase, ChildNamesFlags)
 {
     KeepFile root(QString(), 3);
     TestStruct s(&root, "s", {{"x", 1}, {"y", 2}});
-    EXPECT_TRUE(s.childNames(2).isEmpty());  // not loaded: nothing
-    EXPECT_TRUE(s.childNames(1).isEmpty());  // loads, lists nothing
-    EXPECT_TRUE(s.loaded);
+    EXPECT_TRUE(s.childNames(QZEBffNode::ChildrenIfLoaded).isEmpty());  // not loaded: nothing
+    EXPECT_TRUE(s.childNames(QZEBffNode::ChildrenLoad).isEmpty());  // loads, lists nothing
+    EXPECT_TRUE(s.isLoaded());
     EXPECT_EQ(s.loads, 1);
-    EXPECT_EQ(namesOf(s.childNames(3)), (QList<QByteArray>{"x", "y"}));
+    EXPECT_EQ(namesOf(s.childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded)), (QList<QByteArray>{"x", "y"}));
     EXPECT_EQ(s.loads, 1);
     EXPECT_EQ(s.childCount(), 2);
 }
@@ -148,8 +148,8 @@ TEST(BatchedUpdate, OrderReuseAndDeletion)
     new KeepNode(table, "deep", 0);
     QZEBffValue* numTables = parent.updateIntValue("NumTables", 10, 2, false, 1);
     parent.finishUpdate();
-    EXPECT_TRUE(parent.loaded);
-    EXPECT_EQ(namesOf(parent.childNames(2)), (QList<QByteArray>{"version", "table", "NumTables"}));
+    EXPECT_TRUE(parent.isLoaded());
+    EXPECT_EQ(namesOf(parent.childNames(QZEBffNode::ChildrenIfLoaded)), (QList<QByteArray>{"version", "table", "NumTables"}));
 
     const int live = liveNodes;
     parent.prepareUpdate();
@@ -159,9 +159,9 @@ TEST(BatchedUpdate, OrderReuseAndDeletion)
     EXPECT_EQ(again->valueType(), 17);
     EXPECT_EQ(again->integer(), 5);
     EXPECT_TRUE(again->isHex());
-    EXPECT_EQ(again->accessMask, 2);
+    EXPECT_EQ(again->accessMask(), 2);
     EXPECT_EQ(liveNodes, live - 3);  // version, table and deep are gone
-    EXPECT_EQ(namesOf(parent.childNames(2)), (QList<QByteArray>{"NumTables"}));
+    EXPECT_EQ(namesOf(parent.childNames(QZEBffNode::ChildrenIfLoaded)), (QList<QByteArray>{"NumTables"}));
     EXPECT_EQ(parent.valueChild("version"), nullptr);
     Q_UNUSED(version);
 
@@ -175,7 +175,7 @@ TEST(BatchedUpdate, OrderReuseAndDeletion)
     EXPECT_EQ(parent.updateTextValue("label", "two", 2), label);
     parent.finishUpdate();
     EXPECT_EQ(label->text(), "two");
-    EXPECT_EQ(label->accessMask, 1);
+    EXPECT_EQ(label->accessMask(), 1);
     EXPECT_EQ(label->valueType(), 1);
 }
 
@@ -189,7 +189,7 @@ TEST(BatchedUpdate, ChildrenOutsideAnUpdate)
     parent.finishUpdate();
     // A child made outside any update drops the update order: by name.
     auto* a = new KeepNode(&parent, "a", 0);
-    EXPECT_EQ(namesOf(parent.childNames(2)), (QList<QByteArray>{"a", "m", "z"}));
+    EXPECT_EQ(namesOf(parent.childNames(QZEBffNode::ChildrenIfLoaded)), (QList<QByteArray>{"a", "m", "z"}));
     delete a;
 
     parent.prepareUpdate();
@@ -199,7 +199,7 @@ TEST(BatchedUpdate, ChildrenOutsideAnUpdate)
     parent.finishUpdate();
     // Deleting one child outside an update keeps the others' order.
     delete y;
-    EXPECT_EQ(namesOf(parent.childNames(2)), (QList<QByteArray>{"z", "m"}));
+    EXPECT_EQ(namesOf(parent.childNames(QZEBffNode::ChildrenIfLoaded)), (QList<QByteArray>{"z", "m"}));
     EXPECT_EQ(parent.childCount(), 2);
 }
 
@@ -216,7 +216,7 @@ TEST(BatchedUpdate, DuplicateNameReplacesTheOldChild)
     QZEBffValue* x = parent.updateIntValue("x", 10, 2, false, 0);
     parent.finishUpdate();
     EXPECT_EQ(liveNodes, live + 2);
-    EXPECT_EQ(namesOf(parent.childNames(2)), (QList<QByteArray>{"y", "x"}));
+    EXPECT_EQ(namesOf(parent.childNames(QZEBffNode::ChildrenIfLoaded)), (QList<QByteArray>{"y", "x"}));
     EXPECT_EQ(parent.valueChild("x"), x);
 }
 
@@ -235,14 +235,14 @@ TEST(BatchedUpdate, MisuseIsReportedAndHarmless)
         EXPECT_EQ(parent.valueChild("kept"), kept);
     }
     {
-        parent.loaded = false;
+        parent.setLoaded(false);
         StreamCapture err(stderr);
         parent.finishUpdate();
         EXPECT_EQ(err.text(), "[zebnode error] p : update not prepared.\n"
                               "[zebnode error] p : obsolete value list request out of update.\n"
                               "[zebnode error] p : update not prepared.\n"
                               "[zebnode error] p : finish update request out of update.\n");
-        EXPECT_TRUE(parent.loaded);
+        EXPECT_TRUE(parent.isLoaded());
         EXPECT_NE(parent.valueChild("kept"), nullptr);
     }
     // updateChild outside an update does nothing.
@@ -259,7 +259,7 @@ TEST(BatchedUpdate, DeletingNodesWhileAnUpdateRuns)
     parent->updateIntValue("stays", 10, 2, false, 0);
     delete gone;  // must not leave a dead record behind in the update
     parent->finishUpdate();
-    EXPECT_EQ(namesOf(parent->childNames(2)), (QList<QByteArray>{"stays"}));
+    EXPECT_EQ(namesOf(parent->childNames(QZEBffNode::ChildrenIfLoaded)), (QList<QByteArray>{"stays"}));
 
     // A node deleted in the middle of its own update takes its children.
     StreamCapture err(stderr);
@@ -279,31 +279,34 @@ TEST(BatchedUpdate, UnloadAndInvalidateChildren)
     TestStruct s(&root, "s", {{"x", 1}});
     auto* inner = new TestStruct(&s, "inner", {{"v", 7}});
     s.subnodes = {inner};
-    s.childNames(3);
+    s.childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded);
     QZEBffNode* x = s.valueChild("x");
-    inner->childNames(3);
+    inner->childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded);
     EXPECT_EQ(x->nodePath(), "/s/x");
 
-    // Invalidating keeps the children for reuse by the next load.
+    // Invalidating keeps the children for reuse by the next load, and drops
+    // their cached paths.
+    int pathChanges = 0;
+    QObject::connect(x, &QZEBffNode::nodePathChanged, [&pathChanges] { ++pathChanges; });
     s.invalidateChildren();
-    EXPECT_FALSE(s.loaded);
-    EXPECT_FALSE(inner->loaded);
-    EXPECT_FALSE(x->pathValid);
-    s.childNames(3);
+    EXPECT_FALSE(s.isLoaded());
+    EXPECT_FALSE(inner->isLoaded());
+    EXPECT_EQ(pathChanges, 1);
+    s.childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded);
     EXPECT_EQ(s.valueChild("x"), x);
 
     const int live = liveNodes;
     s.subnodes.clear();
     s.unload();
     EXPECT_EQ(liveNodes, live - 3);  // x, inner, inner/v
-    EXPECT_FALSE(s.loaded);
-    EXPECT_TRUE(s.childNames(2).isEmpty());
+    EXPECT_FALSE(s.isLoaded());
+    EXPECT_TRUE(s.childNames(QZEBffNode::ChildrenIfLoaded).isEmpty());
 }
 
 TEST(EditDispatch, SelectionsAddressNodesByPath)
 {
     KeepFile root(QString(), 3);
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     auto* a = new RecordingNode(&root, "a");
     auto* b = new RecordingNode(a, "b");
     QZEBClipboard clipboard;
@@ -321,7 +324,7 @@ TEST(EditDispatch, SelectionsAddressNodesByPath)
 
     // Paste ignores every index; the other operations resolve the path.
     MessageLog log;
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     b->paste(&clipboard, QZEBffSelection("/a#7/b"), 1, false);
     EXPECT_EQ(b->calls, (QList<QByteArray>{"paste /a#7/b", "fixup 1"}));
     b->calls.clear();
@@ -339,7 +342,7 @@ TEST(EditDispatch, SelectionsAddressNodesByPath)
 TEST(EditDispatch, NotifiesOnlyWithLevelAndFlag)
 {
     KeepFile root(QString(), 3);
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     auto* a = new RecordingNode(&root, "a");
     QSignalSpy spy(&root, qOverload<const char*>(&QZEBffFile::formatChanged));
     StreamCapture out(stdout);
@@ -349,19 +352,19 @@ TEST(EditDispatch, NotifiesOnlyWithLevelAndFlag)
     EXPECT_EQ(spy.count(), 0);
     root.grow(QZEBffSelection("/a"), 1, true);
     ASSERT_EQ(spy.count(), 1);
-    EXPECT_TRUE(a->changed);
-    EXPECT_TRUE(root.changed);
+    EXPECT_TRUE(a->isChanged());
+    EXPECT_TRUE(root.isChanged());
     EXPECT_EQ(out.text(), "*** format has been changed at \"/a\".\n");
 }
 
 TEST(EditDispatch, DefaultOperationsReport)
 {
     KeepFile root(QString(), 3);
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     auto* a = new KeepNode(&root, "a", 0);
-    a->editFlags = 7;
+    a->setEditFlags(QZEBffNode::EditRemove | QZEBffNode::EditCopy | QZEBffNode::EditGrow);
     auto* b = new KeepNode(a, "b", 0);
-    b->editFlags = 7;
+    b->setEditFlags(QZEBffNode::EditRemove | QZEBffNode::EditCopy | QZEBffNode::EditGrow);
     QZEBClipboard clipboard;
     clipboard.setData("x", 1, "/else", unsigned(-1));
     MessageLog log;

@@ -204,7 +204,7 @@ TEST(FindNode, ListComponents)
 TEST(FindNode, LengthLimit)
 {
     KeepFile root(QString(), 3);
-    root.childNames(1);
+    root.childNames(QZEBffNode::ChildrenLoad);
     const QByteArray longName(1019, 'n');
     auto* deep = new KeepNode(&root, "abc", 0);
     new KeepNode(deep, longName.constData(), 0);

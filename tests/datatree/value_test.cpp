@@ -236,15 +236,15 @@ TEST_F(ValueTest, ChangesAnnounceOnlyWhenTheTextChanged)
     v->changeText("5");
     v->changeText("-5"); // refused
     EXPECT_EQ(spy.count(), 0);
-    EXPECT_FALSE(v->changed);
-    EXPECT_FALSE(file->isChanged());
+    EXPECT_FALSE(v->isChanged());
+    EXPECT_FALSE(file->changedFlag);
 
     v->changeText("6");
     ASSERT_EQ(spy.count(), 1);
     EXPECT_STREQ(file->lastChange()->nodepath(), "/Struct/v");
-    EXPECT_TRUE(v->changed);
-    EXPECT_TRUE(record->changed);
-    EXPECT_TRUE(file->isChanged());
+    EXPECT_TRUE(v->isChanged());
+    EXPECT_TRUE(record->isChanged());
+    EXPECT_TRUE(file->changedFlag);
 
     QZEBffValue* r = new QZEBffValue(record, V::Double, 1.0, "r", 0);
     r->changeReal(1.0001); // shows as 1.000 as before
