@@ -199,6 +199,39 @@ TEST(Grid, LongListGetsCellsOnlyForRowsInView)
     EXPECT_EQ(g.grid.rowEntries().last().index, 65534);
 }
 
+TEST(Grid, ScrollingCommitsAValueTypedBeforeTheCellsAreRebound)
+{
+    Grid g(200);
+    g.grid.setNode(g.node("/OTF/List"), 0, 0, 0, 0);
+    QZEBffLineEdit* edit = lineEditFor(g.grid, "/OTF/List#2/a");
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "55");
+    g.grid.verticalBar()->setValue(40);
+    EXPECT_EQ(g.file.list->rows[2].a, 55);
+    EXPECT_FALSE(edit->isPending());
+}
+
+TEST(Grid, WideContentScrollsSidewaysByIndentSteps)
+{
+    Grid g;
+    g.grid.resize(200, 300);
+    g.grid.setNode(g.node("/OTF/List"), 0, 0, 0, 0);
+    ASSERT_GT(g.grid.contentW(), g.grid.viewW());
+    EXPECT_TRUE(g.grid.horizontalBar()->isVisibleTo(&g.grid));
+    const int over = g.grid.contentW() - g.grid.viewW();
+    EXPECT_EQ(g.grid.horizontalBar()->maximum(), (over + 15) / 16);
+    QWidget* first = g.grid.cells(QZEBffWidget::HeaderLabelCell).value(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->x(), 0);
+    g.grid.horizontalBar()->setValue(2);
+    EXPECT_EQ(g.grid.columnEntries().first().x, -32);
+    EXPECT_EQ(first->x(), -32);
+    // A refresh after a format change keeps cells and bar in step.
+    g.file.notifyFormatChanged("/OTF/List");
+    EXPECT_EQ(g.grid.cells(QZEBffWidget::HeaderLabelCell).value(1)->x(), -32);
+}
+
 TEST(Grid, ScrollingKeepsTheSelectionWithoutAnnouncingIt)
 {
     Grid g(200);
