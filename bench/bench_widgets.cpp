@@ -111,7 +111,7 @@ void BM_PageDown(benchmark::State& state)
     grid.setNode(file.findNode("/OTF/hmtx/List", 3), 0, 0, 0, 0);
     paint(grid);
     QScrollBar* bar = grid.verticalBar();
-    double slowest = 0;
+    std::vector<double> frames;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -122,10 +122,17 @@ void BM_PageDown(benchmark::State& state)
         paint(grid);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        slowest = std::max(slowest, seconds);
+        frames.push_back(seconds);
         state.SetIterationTime(seconds);
     }
-    state.counters["slowest_ms"] = slowest * 1e3;
+    // The slowest frame on a busy machine is the scheduler's; the 99th
+    // percentile and the count of frames over budget say more.
+    std::sort(frames.begin(), frames.end());
+    const auto at = [&](double q) { return frames[size_t(q * double(frames.size() - 1))] * 1e3; };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["slowest_ms"] = frames.back() * 1e3;
+    state.counters["over_16ms"] = double(std::count_if(frames.begin(), frames.end(), [](double f) { return f > 0.016; }));
 }
 BENCHMARK(BM_PageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
 
