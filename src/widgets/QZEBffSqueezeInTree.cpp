@@ -95,13 +95,11 @@ QZEBffSqueezeInTree* QZEBffSqueezeInTree::subEntry(QObject* parentEntry, const c
         return nullptr;
     QByteArray key = index == -1 ? QByteArray(childName ? childName : "")
                                  : "#" + QByteArray::number(unsigned(index)) + "/" + (childName ? childName : "");
-    const QString objectKey = QString::fromLatin1(key);
     for (QObject* child : parentEntry->children()) {
         auto* entry = qobject_cast<QZEBffSqueezeInTree*>(child);
         if (entry && entry->name == key)
             return entry;
     }
-    (void)objectKey;
     return create ? new QZEBffSqueezeInTree(parentEntry, key.constData()) : nullptr;
 }
 

@@ -299,7 +299,7 @@ TEST(Grid, ShowingAnotherNodeAndComingBackKeepsTheFolds)
     EXPECT_EQ(g.grid.squeezeEntry()->entries().size(), 2);
 }
 
-TEST(Grid, ResizeBeforeBindingAndSameSizeResizeDoNothing)
+TEST(Grid, ResizeBeforeBindingDoesNothing)
 {
     QZEBffWidget grid;
     grid.resize(300, 200);
