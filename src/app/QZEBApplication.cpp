@@ -70,6 +70,9 @@ void QZEBApplication::writeToLogDevice(const QString& text, bool newline)
     stream << text;
     if (newline)
         stream << "\n";
+    stream.flush();
+    if (auto* file = qobject_cast<QFileDevice*>(m_logDevice))
+        file->flush();
 }
 
 void QZEBApplication::writeToLogFile(const QString& text, bool newline)
@@ -79,6 +82,9 @@ void QZEBApplication::writeToLogFile(const QString& text, bool newline)
     fputs(text.toLocal8Bit().constData(), m_logFile);
     if (newline)
         fputs("\n", m_logFile);
+    // The log file is often the standard output, block-buffered when it is a
+    // pipe or a file: a program that is killed would lose its last lines.
+    fflush(m_logFile);
 }
 
 void QZEBApplication::writeToStatusBar(const QString& text)
@@ -154,6 +160,7 @@ void QZEBApplication::openLogDevice(const QString& fileName)
     auto* device = new QFile(fileName);
     if (!device->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         delete device;
+        postMessage(tr("[ERROR] Unable to open log file \"%1\".").arg(fileName), true);
         return;
     }
     m_logDevice = device;

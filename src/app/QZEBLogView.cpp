@@ -1,4 +1,5 @@
 #include "app/QZEBLogView.h"
+#include "app/postMessage.h"
 #include "app/QZEBDialogs.h"
 #include "app/QZEBSettings.h"
 
@@ -236,13 +237,19 @@ void QZEBLogView::saveText()
     if (name.isEmpty())
         return;
     QFile file(name);
+    bool written = false;
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QTextStream stream(&file);
         stream << m_lines.join(QLatin1Char('\n'));
         stream.flush();
+        written = stream.status() == QTextStream::Ok && file.flush();
+        file.close();
+        written = written && file.error() == QFileDevice::NoError;
         QApplication::restoreOverrideCursor();
     }
+    if (!written)
+        postMessage(tr("[ERROR] Unable to write text file \"%1\".").arg(name), true);
     QZEBSettings::setValue(QStringLiteral("/directory/text"), QFileInfo(name).absolutePath());
 }
 

@@ -38,6 +38,9 @@ void postMessage(const QString& text, bool newline)
     fputs(text.toLocal8Bit().constData(), stdout);
     if (newline)
         fputs("\n", stdout);
+    // Block-buffered when it is a pipe or a file: flushed so that a killed
+    // program keeps its last messages.
+    fflush(stdout);
 }
 
 int printMessage(const char* text, int newline)

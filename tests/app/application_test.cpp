@@ -25,6 +25,9 @@
 #include <QTimer>
 #include <QTranslator>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 
 VORNA_TEST_APPLICATION(KestoApplication)
@@ -269,16 +272,21 @@ TEST_F(SinkTest, PrintMessageDropsOneTrailingLineEnd)
 
 TEST_F(SinkTest, StatusBarMessageVanishesAfterOneMinute)
 {
-    postMessage(QStringLiteral("[NOTE] transient"), true);
     QStatusBar* bar = app()->statusBar();
-    ASSERT_EQ(bar->currentMessage(), "[NOTE] transient");
-    QTimer* timer = nullptr;
+    bar->clearMessage();
+    QList<QTimer*> runningBefore;
     for (QTimer* candidate : bar->findChildren<QTimer*>())
         if (candidate->isActive())
+            runningBefore << candidate;
+    postMessage(QStringLiteral("[NOTE] transient"), true);
+    ASSERT_EQ(bar->currentMessage(), "[NOTE] transient");
+    // The timer the message started, not one that ran already.
+    QTimer* timer = nullptr;
+    for (QTimer* candidate : bar->findChildren<QTimer*>())
+        if (candidate->isActive() && !runningBefore.contains(candidate))
             timer = candidate;
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 60000);
-    EXPECT_TRUE(timer->isSingleShot() || timer->isActive());
     QMetaObject::invokeMethod(timer, "timeout");
     EXPECT_EQ(bar->currentMessage(), "");
 }
@@ -342,9 +350,10 @@ TEST_F(SinkTest, DeviceThatCannotBeOpenedIsDropped)
     vorna::test::MessageCapture capture;
     app()->openLogDevice(dir.filePath("missing/dir/log.txt"));
     EXPECT_EQ(app()->logDevice(), nullptr);
-    // The former device was closed with its note; nothing is reported.
+    // The former device was closed with its note; the failure is reported.
     EXPECT_TRUE(closeNote.match(readFile(devicePath).split('\n').value(1)).hasMatch());
-    EXPECT_TRUE(capture.lines().isEmpty());
+    EXPECT_EQ(capture.lines(),
+              QStringList{"[ERROR] Unable to open log file \"" + dir.filePath("missing/dir/log.txt") + "\"."});
 }
 
 TEST_F(SinkTest, DetachingAnotherSinkWritesNothing)
@@ -360,17 +369,48 @@ TEST_F(SinkTest, DetachingAnotherSinkWritesNothing)
 
 TEST(Statistics, SixLinesFromTheDataTreeCounters)
 {
+    const int newBefore = newNodes;
+    const int liveBefore = liveNodes;
+    const unsigned findsBefore = findNodeCalls;
     auto* root = new QZEBffNode(nullptr, nullptr, 3);
-    new QZEBffNode(root, "child", 3);
+    auto* child = new QZEBffNode(root, "child", 3);
+    new QZEBffNode(child, "grandchild", 3);
+    root->findNode("");
     delete root;
-    const QByteArray expected =
-        "*** total of findNode() calls = " + QByteArray::number(findNodeCalls) + " ***\n"
-        "*** total of checkpath() calls = " + QByteArray::number(QZEBffXNode::checkpathCalls) + " ***\n"
-        "*** total of validate() calls = " + QByteArray::number(QZEBffXNode::validateCalls) + " ***\n"
-        "*** total of new nodes = " + QByteArray::number(newNodes) + "\n"
-        "*** total of nodes left = " + QByteArray::number(liveNodes) + " ***\n"
-        "*** max number of nodes = " + QByteArray::number(maxNodes) + " ***\n";
-    EXPECT_EQ(nodeStatisticsText(), expected);
-    EXPECT_GE(newNodes, 2);
-    EXPECT_GE(maxNodes, 2);
+    // Three nodes made and gone again; the peak at least three above the
+    // level before; one findNode call.
+    EXPECT_EQ(newNodes, newBefore + 3);
+    EXPECT_EQ(liveNodes, liveBefore);
+    EXPECT_GE(maxNodes, liveBefore + 3);
+    EXPECT_EQ(findNodeCalls, findsBefore + 1);
+
+    const QList<QByteArray> lines = nodeStatisticsText().split('\n');
+    ASSERT_EQ(lines.size(), 7);  // six lines and the empty rest after the last line end
+    EXPECT_EQ(lines[0], "*** total of findNode() calls = " + QByteArray::number(findsBefore + 1) + " ***");
+    EXPECT_TRUE(lines[1].startsWith("*** total of checkpath() calls = ") && lines[1].endsWith(" ***"));
+    EXPECT_TRUE(lines[2].startsWith("*** total of validate() calls = ") && lines[2].endsWith(" ***"));
+    EXPECT_EQ(lines[3], "*** total of new nodes = " + QByteArray::number(newBefore + 3));
+    EXPECT_EQ(lines[4], "*** total of nodes left = " + QByteArray::number(liveBefore) + " ***");
+    EXPECT_EQ(lines[5], "*** max number of nodes = " + QByteArray::number(maxNodes) + " ***");
+    EXPECT_TRUE(lines[6].isEmpty());
+}
+
+TEST(LogFile, EveryLineReachesAPipeAtOnce)
+{
+    // A pipe is block-buffered: without a flush per line the message would
+    // wait in the buffer and be lost if the program were killed.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
+    FILE* writer = fdopen(fds[1], "w");
+    ASSERT_NE(writer, nullptr);
+    app()->attachLogFile(writer);
+    postMessage(QStringLiteral("[NOTE] kept"), true);
+    char buffer[4096];
+    const ssize_t got = read(fds[0], buffer, sizeof buffer);
+    app()->attachLogFile(stdout);
+    fclose(writer);
+    close(fds[0]);
+    ASSERT_GT(got, 0);
+    EXPECT_TRUE(QByteArray(buffer, int(got)).contains("[NOTE] kept\n"));
 }

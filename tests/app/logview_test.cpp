@@ -4,6 +4,7 @@
 #include "app/QZEBMessenger.h"
 #include "app/QZEBSettings.h"
 #include "support/DialogAnswers.h"
+#include "support/MessageCapture.h"
 
 #include <QFile>
 #include <QLabel>
@@ -243,12 +244,18 @@ TEST(LogView, SavedTextSeparatesLinesWithoutATrailingLineEnd)
     EXPECT_EQ(answers.fileRequests[1].directory, dir.path());
     EXPECT_EQ(QZEBSettings::value("/directory/text").toString(), dir.path());
 
-    // A file that cannot be written still moves the directory; cancelling does not.
+    // A file that cannot be written is reported and still moves the
+    // directory; cancelling does neither.
+    vorna::test::MessageCapture messages;
     answers.answerFile(dir.filePath("missing/sub/x.txt"));
     v.view.saveText();
+    EXPECT_EQ(messages.lines(),
+              QStringList{"[ERROR] Unable to write text file \"" + dir.filePath("missing/sub/x.txt") + "\"."});
     EXPECT_EQ(QZEBSettings::value("/directory/text").toString(), dir.filePath("missing/sub"));
+    messages.clear();
     v.view.saveText();
     EXPECT_EQ(QZEBSettings::value("/directory/text").toString(), dir.filePath("missing/sub"));
+    EXPECT_TRUE(messages.lines().isEmpty());
 }
 
 TEST(LogView, ControlsAreWiredAndReleased)
@@ -346,11 +353,22 @@ TEST(Display, DefaultWalkReachesNestedDisplays)
 TEST(Display, LosingActivationSavesAndGainingItDoesNot)
 {
     CountingDisplay window(nullptr, Qt::Window);
-    QEvent change(QEvent::ActivationChange);
-    QCoreApplication::sendEvent(&window, &change); // not the active window
-    EXPECT_EQ(window.saves, 1);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const int savesWhenActive = window.saves;
+    QEvent gained(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(&window, &gained); // the active window
+    EXPECT_EQ(window.saves, savesWhenActive);
+
+    QWidget other(nullptr, Qt::Window);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(window.isActiveWindow());
+    EXPECT_EQ(window.saves, savesWhenActive + 1); // lost: saved once
     EXPECT_EQ(window.restores, 0);
-    QEvent other(QEvent::FontChange);
-    QCoreApplication::sendEvent(&window, &other);
-    EXPECT_EQ(window.saves, 1);
+    QEvent font(QEvent::FontChange);
+    QCoreApplication::sendEvent(&window, &font);
+    EXPECT_EQ(window.saves, savesWhenActive + 1);
 }
