@@ -66,25 +66,34 @@ public:
 };
 using List = ListOf<>;
 
-// A list of rows of integer fields (USHORT, or ULONG for names ending in
-// "Tag"), with an optional callback for the further children of a row.
+// The value type of an integer field: ULONG for tags and large numbers, SHORT
+// or LONG for negative ones, USHORT otherwise.
+inline int integerType(const char* field, int number)
+{
+    if (QByteArray(field).endsWith("Tag") || number > 65535)
+        return 17;
+    if (number < 0)
+        return number >= -32768 ? 6 : 13;
+    return 10;
+}
+
+// A list of rows of integer fields (typed by integerType), with an optional
+// callback for the further children of a row.
 inline List* rows(QZEBffNode* parent, const char* name, std::vector<std::vector<std::pair<const char*, int>>> data,
                   Build more = {})
 {
     const unsigned count = unsigned(data.size());
     return new List(parent, name, count, [data = std::move(data), more](QZEBffNode* list, unsigned index) {
-        for (const auto& [field, value] : data[index]) {
-            const bool tag = QByteArray(field).endsWith("Tag");
-            list->updateIntValue(field, tag ? 17 : 10, value, false, 0);
-        }
+        for (const auto& [field, value] : data[index])
+            list->updateIntValue(field, integerType(field, value), value, false, 0);
         if (more)
             more(list, index);
     });
 }
 
-inline QZEBffValue* value(QZEBffNode* parent, const char* name, int number, int type = 10)
+inline QZEBffValue* value(QZEBffNode* parent, const char* name, int number)
 {
-    return new QZEBffValue(parent, type, number, false, name, 0);
+    return new QZEBffValue(parent, integerType(name, number), number, false, name, 0);
 }
 
 inline QZEBffValue* text(QZEBffNode* parent, const char* name, const QString& content)
