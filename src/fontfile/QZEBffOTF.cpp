@@ -1,33 +1,428 @@
 #include "fontfile/QZEBffOTF.h"
-#include "fontfile/QZEBffOTFMainNode.h"
+
 #include "app/postMessage.h"
+#include "datatree/QZEBffList.h"
+#include "datatree/QZEBffValue.h"
+#include "datatree/zebnode.h"
+#include "fontfile/QZEBffOTFGlyphSource.h"
+#include "fontfile/QZEBffOTFGlyphImage.h"
+#include "fontfile/QZEBffOTFMainNode.h"
+#include "fontfile/QZEBffOTFTabNode.h"
+#include "fontfile/QZEBffTTCMainNode.h"
+#include "sfnt/sfnt_cmap.h"
+#include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_ttc.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+constexpr uint32_t kOS2 = 0x4F532F32;
+
+// Resolves a path below from; null when a node on the way is missing.
+QZEBffNode* findNodeQuiet(QZEBffNode* from, const char* path)
+{
+    return from ? from->findNode(path) : nullptr;
+}
+
+// A path below a main node into a table with a node class of its own.
+QZEBffNode* tableNode(QZEBffOTFMainNode* main, const char* relPath)
+{
+    return main ? main->decodedTableNode(relPath) : nullptr;
+}
+} // namespace
 
 QZEBffOTF::QZEBffOTF(const QString& path, int access)
     : QZEBffFile(path, access)
 {
-    const int fileKind = QZEBff::fileKind(filePath);
-    if (fileKind == 9 || fileKind == 10)
-        kind = fileKind;
-    postMessage(tr("[ERROR] Fonts cannot be opened yet: \"%1\".").arg(filePath), true);
-    clearChanged();
+    readFile();
 }
 
-QZEBffOTF::~QZEBffOTF() = default;
+QZEBffOTF::~QZEBffOTF()
+{
+    clearCharacterLayout();
+    reload();
+    freeFontData();
+}
+
+// --- Reading ---
+
+SfntResult QZEBffOTF::readFile()
+{
+    freeFontData();
+    const int fileKind = QZEBff::fileKind(filePath);
+    SfntResult rc = SFNT_ERR_BAD_DATA;
+    if (fileKind == 9)
+        rc = readSfnt();
+    else if (fileKind == 10)
+        rc = readCollection();
+    if (rc == SFNT_OK)
+        kind = fileKind;
+    m_versionStamp = int(std::time(nullptr));
+    return rc;
+}
+
+SfntResult QZEBffOTF::readSfnt()
+{
+    const SfntResult rc = SfntRead(&m_font, localPath.constData());
+    if (rc != SFNT_OK) {
+        postMessage(tr("[ERROR] SfntRead() failed with error code %1.").arg(int(rc)), true);
+        postMessage(tr("[ERROR] Failed to read sfnt font file \"%1\".").arg(QString::fromLocal8Bit(localPath)), true);
+    }
+    invalidateChildren();
+    clearChanged();
+    return rc;
+}
+
+SfntResult QZEBffOTF::readCollection()
+{
+    // The blocks that TTCRead shares between fonts stay shared: a font gets
+    // its own block only when it replaces that table (replaceTable).
+    const SfntResult rc = TTCRead(&m_collection, localPath.constData());
+    if (rc != SFNT_OK) {
+        postMessage(tr("[ERROR] TTCRead() or TTCUnShare() failed with error code %1.").arg(int(rc)), true);
+        postMessage(tr("[ERROR] Failed to read TTC font file \"%1\".").arg(QString::fromLocal8Bit(localPath)), true);
+        if (m_collection) {
+            TTCFreeTables(m_collection);
+            TTCFree(&m_collection);
+        }
+    }
+    invalidateChildren();
+    clearChanged();
+    return rc;
+}
+
+void QZEBffOTF::freeSfnt()
+{
+    SfntFree(&m_font);
+}
+
+void QZEBffOTF::freeCollection()
+{
+    if (!m_collection)
+        return;
+    TTCFreeTables(m_collection);
+    TTCFree(&m_collection);
+}
+
+void QZEBffOTF::freeFontData()
+{
+    freeSfnt();
+    freeCollection();
+}
+
+// --- Tree ---
 
 void QZEBffOTF::load()
 {
-    // No font record: an empty update leaves the node loaded and childless.
-    QZEBffFile::load();
+    prepareUpdate();
+    auto childNamed = [this](const char* childName) -> QZEBffNode* {
+        zebnode* entry = record ? record->children.value(QByteArray(childName), nullptr) : nullptr;
+        return entry ? entry->node : nullptr;
+    };
+    if (m_font) {
+        if (auto* main = qobject_cast<QZEBffOTFMainNode*>(childNamed("OTF"))) {
+            main->setFont(m_font);
+            updateChild(main);
+        } else {
+            new QZEBffOTFMainNode(m_font, this, "OTF", 0);
+        }
+    } else if (m_collection) {
+        if (auto* ttc = qobject_cast<QZEBffTTCMainNode*>(childNamed("TTC"))) {
+            ttc->setCollection(m_collection);
+            updateChild(ttc);
+        } else {
+            new QZEBffTTCMainNode(m_collection, this, 0);
+        }
+    }
+    finishUpdate();
+}
+
+void QZEBffOTF::unload()
+{
+    QZEBffNode::unload();
+    freeFontData();
+}
+
+// --- Saving ---
+
+void QZEBffOTF::store()
+{
+    stampModified();
+    QZEBffNode::store();
+    m_lastWrite = writeFile();
+    // The file node's status tells Save As whether to keep the new path.
+    status = m_lastWrite == SFNT_OK ? 1 : 2;
+    if (m_lastWrite == SFNT_OK)
+        clearChanged();
+}
+
+void QZEBffOTF::stampModified()
+{
+    const unsigned now = QZEBff::timeToLongDateTime(unsigned(QDateTime::currentSecsSinceEpoch()));
+    int n = fontCount();
+    if (n < 0)
+        n = 1;
+    for (int i = 0; i < n; ++i) {
+        QZEBffOTFMainNode* main = mainNode(i);
+        if (!main || main->modifiedByHand)
+            continue;
+        // Without a 'head' structure node nothing is found and nothing set.
+        if (tableNode(main, "head/Struct/modified"))
+            setIntegerAt(main, "head/Struct/modified", int(now));
+        main->modifiedByHand = false;
+    }
+}
+
+void QZEBffOTF::fillCache(SfntFont* font, QZEBffOTFMainNode* main)
+{
+    if (!font || !font->cache || !main)
+        return;
+    // Values the tree does not show keep the cache as read: the writer
+    // patches them into the tables, so a value of 0 would corrupt them.
+    bool ok = false;
+    int value = tableNode(main, "hhea/Struct/numberLongMetrics")
+                    ? integerAt(main, "hhea/Struct/numberLongMetrics", &ok)
+                    : 0;
+    if (ok)
+        font->cache->numberLongMetrics = uint16_t(value);
+    ok = false;
+    value = tableNode(main, "maxp/Struct/numGlyphs") ? integerAt(main, "maxp/Struct/numGlyphs", &ok) : 0;
+    if (ok)
+        font->cache->numGlyphs = uint16_t(value);
+    ok = false;
+    value = tableNode(main, "head/Struct/modified") ? integerAt(main, "head/Struct/modified", &ok) : 0;
+    if (ok)
+        font->cache->modified = uint32_t(value);
+}
+
+void QZEBffOTF::closeFaces()
+{
+    // FreeType maps the file; it must let go before the file is replaced.
+    if (!record)
+        return;
+    int n = fontCount();
+    if (n < 0)
+        n = 1;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray path = m_collection ? "/TTC/OTF" + QByteArray::number(i + 1) : QByteArray("/OTF");
+        if (auto* main = qobject_cast<QZEBffOTFMainNode*>(findNodeQuiet(this, path.constData())))
+            main->closeFace();
+    }
+}
+
+SfntResult QZEBffOTF::writeFile()
+{
+    closeFaces();
+    SfntResult rc = SFNT_OK;
+    if (m_font)
+        rc = writeSfnt();
+    if (m_collection)
+        rc = writeCollection();
+    m_versionStamp = int(std::time(nullptr));
+    return rc;
+}
+
+SfntResult QZEBffOTF::writeSfnt()
+{
+    if (!m_font || !m_font->path)
+        return SFNT_ERR_BAD_DATA;
+    fillCache(m_font, mainNode(0));
+    const SfntResult rc = SfntWrite(m_font, m_font->path);
+    if (rc != SFNT_OK) {
+        postMessage(tr("[ERROR] SfntWrite() failed with error code %1.").arg(int(rc)), true);
+        postMessage(tr("[ERROR] Failed to write OpenType font file \"%1\".").arg(QString::fromLocal8Bit(m_font->path)),
+                    true);
+    }
+    return rc;
+}
+
+SfntResult QZEBffOTF::writeCollection()
+{
+    if (!m_collection || !m_collection->path || !m_collection->header)
+        return SFNT_ERR_BAD_DATA;
+    TTCDirectory* header = m_collection->header;
+    for (int i = 0; i < fontCount() && uint32_t(i) < MAXTTFS; ++i)
+        fillCache(header->fonts[i], mainNode(i));
+    // TTCShare only merges identical blocks; the fonts keep pointing at one
+    // block each, which is how the open collection holds them anyway.
+    SfntResult rc = TTCShare(m_collection);
+    if (rc == SFNT_OK)
+        rc = TTCWrite(m_collection, m_collection->path);
+    if (rc != SFNT_OK) {
+        postMessage(tr("[ERROR] TTCShare() or TTCWrite() failed with error code %1.").arg(int(rc)), true);
+        postMessage(tr("[ERROR] Failed to write TrueType font collection file \"%1\".")
+                        .arg(QString::fromLocal8Bit(m_collection->path)),
+                    true);
+    }
+    return rc;
+}
+
+void QZEBffOTF::assignPath(const QString& newPath)
+{
+    QZEBffFile::assignPath(newPath);
+    char** recordPath = m_font ? &m_font->path : m_collection ? &m_collection->path : nullptr;
+    if (!recordPath)
+        return;
+    std::free(*recordPath);
+    *recordPath = nullptr;
+    if (newPath.isEmpty())
+        return;
+    *recordPath = static_cast<char*>(std::malloc(size_t(localPath.size()) + 1));
+    if (!*recordPath) {
+        postMessage(tr("[ERROR] Not enough memory for new file name."), true);
+        QZEBffFile::assignPath(QString());
+        return;
+    }
+    std::memcpy(*recordPath, localPath.constData(), size_t(localPath.size()) + 1);
+}
+
+// --- Passed on ---
+
+void QZEBffOTF::dumpText(const char* fileName)
+{
+    if (QZEBffNode* otf = findNodeQuiet(this, "OTF"))
+        otf->dumpText(fileName);
+}
+
+bool QZEBffOTF::importFrom(const QString& path, const char* format)
+{
+    if (format && std::strcmp(format, "cha") == 0)
+        return readCharacterLayout(localPath.constData());
+    QZEBffOTFMainNode* main = mainNode(0);
+    return main ? main->importFrom(path, format) : false;
+}
+
+bool QZEBffOTF::exportTo(const QString& path, const char* format)
+{
+    QZEBffOTFMainNode* main = mainNode(0);
+    return main ? main->exportTo(path, format) : false;
+}
+
+bool QZEBffOTF::readCharacterLayout(const char*)
+{
+    // The character layout reader comes with the font tools; until then no
+    // layout can be loaded (a read that fails is silent).
+    clearCharacterLayout();
+    return false;
+}
+
+void QZEBffOTF::clearCharacterLayout()
+{
+    glyIndColumn = uniNumColumn = psNameColumn = -1;
+}
+
+const char* QZEBffOTF::layoutGlyphName(unsigned)
+{
+    return nullptr;
+}
+
+// --- Table blocks ---
+
+bool QZEBffOTF::blockShared(const SfntFont* font, const uint8_t* block) const
+{
+    if (!m_collection || !m_collection->header || !block)
+        return false;
+    const TTCDirectory* h = m_collection->header;
+    for (uint32_t f = 0; f < h->numFonts && f < MAXTTFS; ++f) {
+        const SfntFont* other = h->fonts[f];
+        if (!other || other == font || !other->directory || !other->directory->entries)
+            continue;
+        for (uint16_t i = 0; i < other->directory->numTables; ++i)
+            if (other->directory->entries[i].data == block)
+                return true;
+    }
+    return false;
+}
+
+SfntResult QZEBffOTF::replaceTable(QZEBffOTFMainNode* main, uint32_t tag, uint8_t* bytes, uint32_t length)
+{
+    SfntFont* font = main ? main->font() : nullptr;
+    if (!font || !bytes)
+        return SFNT_ERR_BAD_DATA;
+    SfntTableEntry* entry = nullptr;
+    if (SfntFindTable(font, tag, &entry)) {
+        // In place: nothing can fail once the new block exists, so the font
+        // never loses the table.
+        uint8_t* old = entry->data;
+        entry->data = bytes;
+        entry->length = length;
+        entry->checkSum = 0;
+        entry->offset = 0;
+        QZEBffOTF* file = fontFileOf(main);
+        if (old && old != bytes && !(file && file->blockShared(font, old)))
+            std::free(old);
+        return SFNT_OK;
+    }
+    const SfntTableEntry added{bytes, tag, 0, 0, length};
+    return SfntAddTable(font, &added);
+}
+
+void QZEBffOTF::removeTable(QZEBffOTFMainNode* main, uint32_t tag)
+{
+    SfntFont* font = main ? main->font() : nullptr;
+    SfntTableEntry* entry = nullptr;
+    if (!font || !SfntFindTable(font, tag, &entry))
+        return;
+    QZEBffOTF* file = fontFileOf(main);
+    if (file && file->blockShared(font, entry->data))
+        SfntDetachTable(font, tag);
+    else
+        SfntRemoveTable(font, tag);
+}
+
+// --- Node-to-font queries ---
+
+bool QZEBffOTF::isFontFileNode(QZEBffNode* node)
+{
+    if (!node)
+        return false;
+    const int k = node->fileNode() == node ? static_cast<QZEBffFile*>(node)->kind : node->fileKind();
+    return k == 9 || k == 10;
 }
 
 QZEBffOTF* QZEBffOTF::fontFileOf(QZEBffNode* node)
 {
-    if (!node)
+    if (!isFontFileNode(node))
         return nullptr;
-    auto* file = qobject_cast<QZEBffOTF*>(node->fileNode());
-    if (!file || (file->kind != 9 && file->kind != 10))
-        return nullptr;
-    return file;
+    return qobject_cast<QZEBffOTF*>(node->fileNode());
+}
+
+uint32_t QZEBffOTF::tableTagOfPath(const char* path)
+{
+    if (!path)
+        return 0;
+    static const QRegularExpression pattern(QStringLiteral("^(/*OTF/|/*TTC/OTF[0-9]+/)([^/]{4,4}|OS2)$"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(path));
+    if (!match.hasMatch())
+        return 0;
+    return tableTagOfName(match.captured(2).toLatin1().constData());
+}
+
+uint32_t QZEBffOTF::tableTagOfName(const char* name)
+{
+    if (!name)
+        return 0;
+    if (std::strcmp(name, "OS2") == 0)
+        return kOS2;
+    return SfntStringToTag(name);
+}
+
+QZEBffOTFMainNode* QZEBffOTF::mainNode(int fontIndex)
+{
+    const QByteArray path = fontCount() < 0 ? QByteArray("/OTF") : "/TTC/OTF" + QByteArray::number(fontIndex + 1);
+    return qobject_cast<QZEBffOTFMainNode*>(findNodeQuiet(this, path.constData()));
+}
+
+QZEBffOTFTabNode* QZEBffOTF::kglNodeOf(int fontIndex)
+{
+    QZEBffOTFMainNode* main = mainNode(fontIndex);
+    return main ? main->kglNode() : nullptr;
 }
 
 QZEBffOTFMainNode* QZEBffOTF::mainNodeOf(QZEBffNode* node, int fontIndex)
@@ -38,20 +433,415 @@ QZEBffOTFMainNode* QZEBffOTF::mainNodeOf(QZEBffNode* node, int fontIndex)
     for (QZEBffNode* walk = node; walk; walk = walk->parentNode())
         if (auto* main = qobject_cast<QZEBffOTFMainNode*>(walk))
             return main;
-    const QByteArray path = file->kind == 10
-        ? QByteArray("/TTC/OTF") + QByteArray::number(fontIndex + 1)
-        : QByteArray("/OTF");
-    return qobject_cast<QZEBffOTFMainNode*>(file->findNode(path.constData()));
+    return file->mainNode(fontIndex);
 }
 
 int QZEBffOTF::fontIndexOf(QZEBffNode* node)
 {
     QZEBffOTFMainNode* main = mainNodeOf(node, 0);
-    return main ? main->fontIndex() : 0;
+    return main ? int(main->fontIndex()) : 0;
+}
+
+unsigned QZEBffOTF::glyphCountOf(QZEBffNode* node, bool* ok, int fontIndex)
+{
+    if (ok)
+        *ok = false;
+    QZEBffOTFMainNode* main = mainNodeOf(node, fontIndex);
+    if (!main)
+        return 0;
+    if (tableNode(main, "maxp/Struct/numGlyphs"))
+        return unsigned(integerAt(main, "maxp/Struct/numGlyphs", ok));
+    // Until 'maxp' has a node class, the stored table answers.
+    SfntTableEntry* entry = nullptr;
+    if (!main->font() || !SfntFindTable(main->font(), SfntStringToTag("maxp"), &entry) || entry->length < 6)
+        return 0;
+    if (ok)
+        *ok = true;
+    return SfntGetUShort(entry->data + 4);
+}
+
+SfntFont* QZEBffOTF::sfntOf(QZEBffNode* node, int fontIndex)
+{
+    QZEBffOTFMainNode* main = mainNodeOf(node, fontIndex);
+    return main ? main->font() : nullptr;
 }
 
 QByteArray QZEBffOTF::mainNodePathOf(QZEBffNode* node, int fontIndex)
 {
     QZEBffOTFMainNode* main = mainNodeOf(node, fontIndex);
     return main ? main->nodePath() : QByteArray();
+}
+
+QByteArray QZEBffOTF::tablePathOf(const char* relPath, QZEBffNode* node, int fontIndex)
+{
+    return mainNodePathOf(node, fontIndex) + "/" + QByteArray(relPath ? relPath : "");
+}
+
+QZEBffNode* QZEBffOTF::tableNodeOf(const char* relPath, QZEBffNode* node, int fontIndex)
+{
+    QZEBffOTFMainNode* main = mainNodeOf(node, fontIndex);
+    return main ? main->findNode(relPath) : nullptr;
+}
+
+QZEBffXNode QZEBffOTF::mainXNodeOf(QZEBffXNode& handle, int fontIndex)
+{
+    QZEBffNode* owner = handle.owner();
+    QZEBffOTFMainNode* main = owner ? mainNodeOf(owner->fileNode(), fontIndex) : nullptr;
+    return main ? QZEBffXNode(main) : QZEBffXNode();
+}
+
+namespace {
+uint32_t outlineFlagsOf(QZEBffNode* node, int fontIndex)
+{
+    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(node, fontIndex);
+    if (!main)
+        return 0;
+    return main->outlineFlags() ? main->outlineFlags() : main->outlineFormat();
+}
+} // namespace
+
+bool QZEBffOTF::isCidKeyedOf(QZEBffNode* node, int fontIndex)
+{
+    const uint32_t flags = outlineFlagsOf(node, fontIndex);
+    return flags != OTFOutlineNone && (flags & OTFOutlineCidBit);
+}
+
+bool QZEBffOTF::hasGlyfOutlinesOf(QZEBffNode* node, int fontIndex)
+{
+    const uint32_t flags = outlineFlagsOf(node, fontIndex);
+    return flags != OTFOutlineNone && (flags & OTFOutlineTrueType);
+}
+
+bool QZEBffOTF::hasCffOutlinesOf(QZEBffNode* node, int fontIndex)
+{
+    const uint32_t flags = outlineFlagsOf(node, fontIndex);
+    return flags != OTFOutlineNone && (flags & OTFOutlineCff);
+}
+
+bool QZEBffOTF::hasGlyphNamesOf(QZEBffNode* node, int fontIndex)
+{
+    if (outlineFlagsOf(node, fontIndex) == OTFOutlineCff)
+        return true;
+    QZEBffOTF* file = fontFileOf(node);
+    return file && file->glyIndColumn > 0 && file->psNameColumn > 0;
+}
+
+QByteArray QZEBffOTF::fontRelativePath(const QByteArray& path)
+{
+    static const QRegularExpression head(QStringLiteral("^(/OTF|/TTC/OTF[0-9]+)"));
+    QString text = QString::fromLatin1(path);
+    text.replace(head, QStringLiteral("/OTF"));
+    return text.toLatin1();
+}
+
+// --- Font interface ---
+
+int QZEBffOTF::fontCount()
+{
+    if (m_collection)
+        return m_collection->header ? int(m_collection->header->numFonts) : 0;
+    return -1;
+}
+
+int QZEBffOTF::glyphCount(unsigned fontIndex)
+{
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    if (!main)
+        return 0;
+    return int(glyphCountOf(main, nullptr, int(fontIndex)));
+}
+
+int QZEBffOTF::encodingCount(unsigned fontIndex)
+{
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    if (!main)
+        return 0;
+    const int cid = isCidKeyedOf(main, int(fontIndex)) ? 1 : 0;
+    if (auto* list = qobject_cast<QZEBffList*>(tableNode(main, "cmap/List")))
+        return cid + int(list->count());
+    SfntCmap* cmap = loadCmapRecord(main->font());
+    const int n = cmap ? cmap->numTables : 0;
+    SfntFreeCmap(&cmap);
+    return cid + n;
+}
+
+int QZEBffOTF::defaultEncoding(unsigned fontIndex)
+{
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    if (!main)
+        return -1;
+    main->codeTable(nullptr);
+    int index = main->fullSubtable();
+    if (index == -1)
+        index = main->bmpSubtable();
+    if (index == -1)
+        return -1;
+    return isCidKeyedOf(main, int(fontIndex)) ? index + 1 : index;
+}
+
+int QZEBffOTF::validCharIndex(unsigned charIndex, unsigned fontIndex)
+{
+    return charIndex < unsigned(glyphCount(fontIndex)) ? int(charIndex) : -1;
+}
+
+int QZEBffOTF::glyphIdOf(unsigned charIndex, unsigned fontIndex)
+{
+    return validCharIndex(charIndex, fontIndex);
+}
+
+const char* QZEBffOTF::glyphName(unsigned charIndex, unsigned fontIndex)
+{
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    return main ? main->glyphName(charIndex) : nullptr;
+}
+
+int QZEBffOTF::fontProperties(unsigned fontIndex)
+{
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    if (!main)
+        return 0x10001;
+    int properties = 0x10000;
+    properties |= hasCffOutlinesOf(main, int(fontIndex)) ? 2 : 1;
+    if (tableNode(main, "vmtx"))
+        properties |= 0x10;
+    return properties;
+}
+
+bool QZEBffOTF::fontMetrics(unsigned fontIndex, double* unitsPerEm, double* xMin, double* yMin, double* xMax,
+                            double* yMax, double* ascender, double* descender, double* typoAscender,
+                            double* typoDescender, double* winAscent, double* winDescent, int* properties)
+{
+    double em = 1000;
+    defaultFontMetrics(&em, xMin, yMin, xMax, yMax, ascender, descender, typoAscender, typoDescender, winAscent,
+                       winDescent);
+    *properties = fontProperties(fontIndex);
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    if (!main)
+        return true;
+    auto value = [main](const char* path) {
+        return tableNode(main, path) ? double(integerAt(main, path)) : 0.0;
+    };
+    *unitsPerEm = value("head/Struct/unitsPerEm");
+    *xMin = value("head/Struct/xMin");
+    *yMin = value("head/Struct/yMin");
+    *xMax = value("head/Struct/xMax");
+    *yMax = value("head/Struct/yMax");
+    *ascender = value("hhea/Struct/ascender");
+    *descender = value("hhea/Struct/descender");
+    *typoAscender = value("OS2/Struct/sTypoAscender");
+    *typoDescender = value("OS2/Struct/sTypoDescender");
+    *winAscent = value("OS2/Struct/usWinAscent");
+    *winDescent = value("OS2/Struct/usWinDescent");
+    return true;
+}
+
+bool QZEBffOTF::glyphMetrics(unsigned fontIndex, int glyphId, double* lsb, double* rsb, double* tsb, double* bsb,
+                             double* xMin, double* yMin, double* xMax, double* yMax)
+{
+    double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // lsb rsb tsb bsb xMin yMin xMax yMax
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    auto rowValue = [main](const char* listPath, unsigned index, const char* field, bool* found) -> double {
+        auto* list = qobject_cast<QZEBffList*>(tableNode(main, listPath));
+        if (!list || !list->selectElement(index)) {
+            *found = false;
+            return 0;
+        }
+        QZEBffValue* value = list->valueChild(field);
+        *found = value != nullptr;
+        return value ? double(value->integer()) : 0;
+    };
+    if (main && glyphId >= 0) {
+        bool found = false;
+        const unsigned g = unsigned(glyphId);
+        v[4] = rowValue("glyf/List", g, "xMin", &found);
+        if (found) {
+            v[5] = rowValue("glyf/List", g, "yMin", &found);
+            v[6] = rowValue("glyf/List", g, "xMax", &found);
+            v[7] = rowValue("glyf/List", g, "yMax", &found);
+        } else {
+            v[4] = rowValue("CFF /GlyphInfo", g, "left", &found);
+            v[5] = rowValue("CFF /GlyphInfo", g, "bottom", &found);
+            v[6] = rowValue("CFF /GlyphInfo", g, "right", &found);
+            v[7] = rowValue("CFF /GlyphInfo", g, "top", &found);
+        }
+        v[0] = rowValue("hmtx/List", g, "leftSideBearing", &found);
+        if (found)
+            v[1] = rowValue("hmtx/List", g, "advanceWidth", &found) - v[0] - v[6] + v[4];
+        v[2] = rowValue("vmtx/List", g, "topSideBearing", &found);
+        if (found)
+            v[3] = rowValue("vmtx/List", g, "advanceHeight", &found) - v[2] - v[7] + v[5];
+    }
+    double* outs[8] = {lsb, rsb, tsb, bsb, xMin, yMin, xMax, yMax};
+    for (int i = 0; i < 8; ++i)
+        if (outs[i])
+            *outs[i] = v[i];
+    return true;
+}
+
+QZEBffOutline* QZEBffOTF::glyphOutline(unsigned, int, int, int, double, double, int)
+{
+    // The outline classes come with the outline library; until then no
+    // outline object can be made.
+    return nullptr;
+}
+
+QImage* QZEBffOTF::glyphImage(unsigned fontIndex, unsigned charIndex, int ppemX, int ppemY, double scaleX,
+                              double scaleY, int flags, double* dx, double* dy)
+{
+    if (dx)
+        *dx = 0;
+    if (dy)
+        *dy = 0;
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    if (!main || validCharIndex(charIndex, fontIndex) < 0)
+        return nullptr;
+    return renderGlyphImage(main, charIndex, ppemX, ppemY, scaleX, scaleY, flags, dx, dy);
+}
+
+KglStemInfo* QZEBffOTF::glyphStemInfo(unsigned, int)
+{
+    // Stem hints come from the glyph repository's "CFF " node.
+    return nullptr;
+}
+
+bool QZEBffOTF::encodingCodes(unsigned fontIndex, int encoding, int* count, SfntCmapMapItem** table,
+                              int* codeBytes, int* varselBytes, int* kind, bool* hex)
+{
+    QZEBffFont::encodingCodes(fontIndex, encoding, count, table, codeBytes, varselBytes, kind, hex);
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    if (encoding == -1 || !main)
+        return false;
+    const bool cid = isCidKeyedOf(main, int(fontIndex));
+    int codeClass = 4, selectorClass = 0, glyphClass = 2;
+    bool ok = false;
+    if (cid && encoding == 0) {
+        // The CID charset: one record per glyph, its CID and glyph id.
+        const int n = glyphCount(fontIndex);
+        auto* records = static_cast<SfntCmapMapItem*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(SfntCmapMapItem)));
+        if (!records)
+            return false;
+        for (int g = 0; g < n; ++g)
+            records[g] = SfntCmapMapItem{main->cidOfGlyph(unsigned(g)), 0, uint16_t(g)};
+        *table = records;
+        *count = n;
+        codeClass = 2;
+        ok = true;
+    } else {
+        ok = main->cmapEncodingCodes(cid ? encoding - 1 : encoding, count, table, &codeClass, &selectorClass,
+                                     &glyphClass);
+    }
+    *codeBytes = codeClass;
+    *varselBytes = selectorClass;
+    *kind = glyphClass;
+    return ok;
+}
+
+QString QZEBffOTF::encodingName(unsigned fontIndex, int encoding)
+{
+    if (encoding == -1)
+        return tr("Glyph Index (GID)");
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    const int c = main && isCidKeyedOf(main, int(fontIndex)) ? 1 : 0;
+    if (encoding >= c) {
+        const QByteArray path = mainNodePathOf(this, int(fontIndex)) + "/cmap/List#" + QByteArray::number(encoding - c);
+        return nodeInformation(findNodeQuiet(this, path.constData()));
+    }
+    return tr("Character Identifier (CID)");
+}
+
+QString QZEBffOTF::fontName(unsigned fontIndex)
+{
+    const QByteArray path = "/TTC/OTF" + QByteArray::number(fontIndex + 1);
+    if (QZEBffNode* node = findNodeQuiet(this, path.constData()))
+        return nodeCaption(node);
+    return QStringLiteral("OTF%1").arg(fontIndex + 1);
+}
+
+std::string QZEBffOTF::glyphNodePath(unsigned fontIndex, unsigned charIndex)
+{
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    if (!main || charIndex == unsigned(-1))
+        return std::string();
+    const QByteArray rel = (hasGlyfOutlinesOf(main, int(fontIndex)) ? QByteArray("glyf/List#") : QByteArray("CFF /List#"))
+                           + QByteArray::number(charIndex);
+    return tablePathOf(rel.constData(), main, int(fontIndex)).toStdString();
+}
+
+void QZEBffOTF::parseGlyphNodePath(const char* path, int* fontIndex, int* charIndex)
+{
+    *fontIndex = -1;
+    *charIndex = -1;
+    if (!path)
+        return;
+    const QString text = QString::fromLatin1(path);
+    static const QRegularExpression ttc(QStringLiteral("^/TTC/OTF([0-9]+)"));
+    static const QRegularExpression glyph(QStringLiteral("glyf/List(?:#([0-9]+))?|CFF (?:/List#([0-9]+))?"));
+    QRegularExpressionMatch m = ttc.match(text);
+    if (m.hasMatch()) {
+        bool ok = false;
+        const int n = m.captured(1).toInt(&ok);
+        *fontIndex = ok ? n - 1 : -1;
+    } else if (text.startsWith(QLatin1String("/OTF"))) {
+        *fontIndex = 0;
+    }
+    m = glyph.match(text);
+    if (m.hasMatch()) {
+        const QString number = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        bool ok = false;
+        const int n = number.toInt(&ok);
+        if (!number.isEmpty() && ok)
+            *charIndex = n;
+    }
+}
+
+QZEBffXNode QZEBffOTF::glyphListXNode(unsigned fontIndex)
+{
+    QZEBffXNode handle;
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    if (main) {
+        const uint32_t flags = main->outlineFlags() ? main->outlineFlags() : main->outlineFormat();
+        if (flags != OTFOutlineNone && (flags & OTFOutlineTrueType))
+            handle = QZEBffXNode(main).moveToChild(-1, "glyf/List");
+        else if (flags != OTFOutlineNone && (flags & OTFOutlineCff))
+            handle = QZEBffXNode(main).moveToChild(-1, "CFF /GlyphInfo");
+    }
+    if (!handle.validate())
+        postMessage(tr("[ERROR] Unknown font format or missing glyph list."), true);
+    return handle;
+}
+
+bool QZEBffOTF::setOutline(unsigned fontIndex, unsigned charIndex, QZEBffOutline*)
+{
+    // Edited outlines are stored by the glyph repository nodes.
+    postMessage(tr("[ERROR] QZEBffOTF::setOutline(fontindex=%1,charindex=%2,outline) failed.")
+                    .arg(fontIndex)
+                    .arg(charIndex),
+                true);
+    return false;
+}
+
+bool QZEBffOTF::revertGlyph(unsigned, unsigned)
+{
+    return false;
+}
+
+bool QZEBffOTF::newGlyph(unsigned)
+{
+    return false;
+}
+
+int QZEBffOTF::glyphVersionOriginal(unsigned, unsigned)
+{
+    return m_versionStamp;
+}
+
+int QZEBffOTF::glyphVersionCurrent(unsigned fontIndex, unsigned charIndex)
+{
+    return glyphChanged(fontIndex, charIndex, 0) != -1 ? -1 : glyphVersionOriginal(fontIndex, charIndex);
+}
+
+int QZEBffOTF::glyphChanged(unsigned, unsigned, int)
+{
+    // No glyph holds an edited outline until the glyph repository exists.
+    return -1;
 }

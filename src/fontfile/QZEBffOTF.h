@@ -1,15 +1,31 @@
-// Node of one opened font file (.otf, .ttf) or collection (.ttc). Reading
-// fonts is not available yet: the node exists, reports that the font cannot
-// be opened and builds no font child, so the application discards it.
+// Node of one opened font file (.otf, .ttf) or collection (.ttc): reads the
+// whole file into the codec's records when constructed, builds the font
+// nodes on demand, saves the file, and answers the font interface through
+// which glyph displays and tools reach the fonts.
+//
+// A collection stays shared in memory while it is open: a table block that
+// several fonts hold is held once, and a font gets a block of its own only
+// when that table is replaced in it (replaceTable / removeTable never free a
+// block another font still holds).
 #pragma once
 
 #include "datatree/QZEBffFile.h"
+#include "glyphview/QZEBffFont.h"
+
+#include "sfnt/sfnt_base.h"
 
 #include <QByteArray>
+#include <QString>
 
+#include <cstdint>
+#include <memory>
+
+struct SfntFont;
+struct TTCFile;
 class QZEBffOTFMainNode;
+class QZEBffOTFTabNode;
 
-class QZEBffOTF : public QZEBffFile
+class QZEBffOTF : public QZEBffFile, public QZEBffFont
 {
     Q_OBJECT
 
@@ -17,14 +33,111 @@ public:
     QZEBffOTF(const QString& path, int access);
     ~QZEBffOTF() override;
 
+    void dumpText(const char* fileName) override;
+    bool importFrom(const QString& path, const char* format) override;
+    bool exportTo(const QString& path, const char* format) override;
     void load() override;
+    void store() override;
+    void unload() override;
+    void assignPath(const QString& path) override;
 
-    // The font file node of the tree the node belongs to; null for a null
-    // node or a tree that is not a font file (kind 9 or 10).
+    SfntResult readFile();
+    SfntResult readSfnt();
+    SfntResult readCollection();
+    void freeSfnt();
+    void freeCollection();
+    void freeFontData();
+    void stampModified();
+    SfntResult writeFile();
+    SfntResult writeSfnt();
+    SfntResult writeCollection();
+    // The status of the last store (0 when it wrote the file).
+    SfntResult lastWriteStatus() const { return m_lastWrite; }
+
+    SfntFont* sfnt() const { return m_font; }
+    TTCFile* collection() const { return m_collection; }
+    int versionStamp() const { return m_versionStamp; }
+
+    // --- Node-to-font queries ---
+    QZEBffOTFMainNode* mainNode(int fontIndex);
+    QZEBffOTFTabNode* kglNodeOf(int fontIndex);
+    static bool isFontFileNode(QZEBffNode* node);
     static QZEBffOTF* fontFileOf(QZEBffNode* node);
-    // The nearest font node among the node and its ancestors, else the
-    // file's font `fontIndex`.
+    static uint32_t tableTagOfPath(const char* path);
+    // The tag of a table node name ("OS2" is 'OS/2').
+    static uint32_t tableTagOfName(const char* name);
     static QZEBffOTFMainNode* mainNodeOf(QZEBffNode* node, int fontIndex);
     static int fontIndexOf(QZEBffNode* node);
+    static unsigned glyphCountOf(QZEBffNode* node, bool* ok, int fontIndex);
+    static SfntFont* sfntOf(QZEBffNode* node, int fontIndex);
     static QByteArray mainNodePathOf(QZEBffNode* node, int fontIndex);
+    static QByteArray tablePathOf(const char* relPath, QZEBffNode* node, int fontIndex);
+    static QZEBffNode* tableNodeOf(const char* relPath, QZEBffNode* node, int fontIndex);
+    static QZEBffXNode mainXNodeOf(QZEBffXNode& handle, int fontIndex);
+    static bool isCidKeyedOf(QZEBffNode* node, int fontIndex);
+    static bool hasGlyfOutlinesOf(QZEBffNode* node, int fontIndex);
+    static bool hasCffOutlinesOf(QZEBffNode* node, int fontIndex);
+    static bool hasGlyphNamesOf(QZEBffNode* node, int fontIndex);
+    // A node path of any font in the "/OTF" form.
+    static QByteArray fontRelativePath(const QByteArray& path);
+
+    // --- Table blocks of a font (shared blocks of a collection respected) ---
+    // Puts bytes (C heap, padded to 4, taken over on success) in place of the
+    // font's table tag, or adds it. The old block stays until the new one is
+    // in; it is freed unless another font of the collection holds it.
+    static SfntResult replaceTable(QZEBffOTFMainNode* main, uint32_t tag, uint8_t* bytes, uint32_t length);
+    static void removeTable(QZEBffOTFMainNode* main, uint32_t tag);
+    // Whether another font of the file holds block.
+    bool blockShared(const SfntFont* font, const uint8_t* block) const;
+
+    // --- Character layout (.cha) ---
+    bool readCharacterLayout(const char* path);
+    void clearCharacterLayout();
+    // The layout's PSName of a glyph, or null.
+    const char* layoutGlyphName(unsigned glyph);
+    int glyIndColumn = -1;
+    int uniNumColumn = -1;
+    int psNameColumn = -1;
+
+    // --- Font interface ---
+    int fontCount() override;
+    int glyphCount(unsigned fontIndex) override;
+    int encodingCount(unsigned fontIndex) override;
+    int defaultEncoding(unsigned fontIndex) override;
+    int validCharIndex(unsigned charIndex, unsigned fontIndex) override;
+    int glyphIdOf(unsigned charIndex, unsigned fontIndex) override;
+    const char* glyphName(unsigned charIndex, unsigned fontIndex) override;
+    int fontProperties(unsigned fontIndex) override;
+    bool fontMetrics(unsigned fontIndex, double* unitsPerEm, double* xMin, double* yMin, double* xMax, double* yMax,
+                     double* ascender, double* descender, double* typoAscender, double* typoDescender,
+                     double* winAscent, double* winDescent, int* properties) override;
+    bool glyphMetrics(unsigned fontIndex, int glyphId, double* lsb, double* rsb, double* tsb, double* bsb,
+                      double* xMin, double* yMin, double* xMax, double* yMax) override;
+    QZEBffOutline* glyphOutline(unsigned fontIndex, int glyphId, int ppemX, int ppemY, double scaleX,
+                                double scaleY, int renderMode) override;
+    QImage* glyphImage(unsigned fontIndex, unsigned charIndex, int ppemX, int ppemY, double scaleX, double scaleY,
+                       int flags, double* dx, double* dy) override;
+    KglStemInfo* glyphStemInfo(unsigned fontIndex, int charIndex) override;
+    bool encodingCodes(unsigned fontIndex, int encoding, int* count, SfntCmapMapItem** table, int* codeBytes,
+                       int* varselBytes, int* kind, bool* hex) override;
+    QString encodingName(unsigned fontIndex, int encoding) override;
+    QString fontName(unsigned fontIndex) override;
+    std::string glyphNodePath(unsigned fontIndex, unsigned charIndex) override;
+    void parseGlyphNodePath(const char* path, int* fontIndex, int* charIndex) override;
+    QZEBffXNode glyphListXNode(unsigned fontIndex) override;
+    bool setOutline(unsigned fontIndex, unsigned charIndex, QZEBffOutline* outline) override;
+    bool revertGlyph(unsigned fontIndex, unsigned charIndex) override;
+    bool newGlyph(unsigned fontIndex) override;
+    int glyphVersionOriginal(unsigned fontIndex, unsigned charIndex) override;
+    int glyphVersionCurrent(unsigned fontIndex, unsigned charIndex) override;
+    int glyphChanged(unsigned fontIndex, unsigned charIndex, int incr) override;
+
+private:
+    SfntFont* m_font = nullptr;
+    TTCFile* m_collection = nullptr;
+    int m_versionStamp = 0;
+    SfntResult m_lastWrite = SFNT_OK;
+
+    void closeFaces();
+    void fillCache(SfntFont* font, QZEBffOTFMainNode* main);
 };

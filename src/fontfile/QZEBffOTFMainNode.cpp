@@ -1,10 +1,629 @@
 #include "fontfile/QZEBffOTFMainNode.h"
 
-QZEBffOTFMainNode::QZEBffOTFMainNode(QZEBffNode* parent, const char* name, int fontIndex,
-                                     int access)
+#include "app/freetypeLibrary.h"
+#include "app/postMessage.h"
+#include "datatree/QZEBClipboard.h"
+#include "datatree/QZEBffSelection.h"
+#include "datatree/zebnode.h"
+#include "dumper/dump_frame.h"
+#include "dumper/dump_glyphnames.h"
+#include "fontfile/QZEBffOTF.h"
+#include "fontfile/QZEBffOTFDirHeader.h"
+#include "fontfile/QZEBffOTFTDList.h"
+#include "fontfile/QZEBffOTFTabNode.h"
+#include "fontfile/QZEBffOTFTableFactory.h"
+#include "fontfile/QZEBffOTFGlyphSource.h"
+#include "sfnt/sfnt_cmap.h"
+#include "sfnt/sfnt_font.h"
+
+#include "datatree/QZEBffList.h"
+#include "datatree/QZEBffValue.h"
+#include "sfnt/sfnt_recalc.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+QZEBffOTFMainNode::QZEBffOTFMainNode(SfntFont* font, QZEBffNode* parent, const char* name, int access)
     : QZEBffNode(parent, name, access)
-    , m_fontIndex(fontIndex)
+    , pointKinds(new int16_t[maxOutlinePoints])
+    , pointX(new float[maxOutlinePoints])
+    , pointY(new float[maxOutlinePoints])
+    , m_font(font)
 {
+    invalidateChildren();
+    fontGlyphName(0);
+    codeOfGlyph(0);
 }
 
-QZEBffOTFMainNode::~QZEBffOTFMainNode() = default;
+QZEBffOTFMainNode::~QZEBffOTFMainNode()
+{
+    closeFace();
+    freeGlyphNames();
+    clearCodeTable();
+}
+
+unsigned QZEBffOTFMainNode::fontIndex() const
+{
+    const QByteArray own = name();
+    unsigned number = 0;
+    if (std::sscanf(own.constData(), "OTF%u", &number) == 1 && number > 0)
+        return number - 1;
+    return 0;
+}
+
+void QZEBffOTFMainNode::setFont(SfntFont* font)
+{
+    m_font = font;
+    invalidateChildren();
+    m_outlineFlags = 0;
+    closeFace();
+}
+
+// --- Tree ---
+
+void QZEBffOTFMainNode::load()
+{
+    prepareUpdate();
+    if (m_font && m_font->directory) {
+        QZEBffNode* existing = childNamed("TDHeader");
+        if (auto* header = qobject_cast<QZEBffOTFDirHeader*>(existing)) {
+            header->setDirectory(m_font->directory);
+            updateChild(header);
+        } else {
+            new QZEBffOTFDirHeader(this, "TDHeader", 0, m_font->directory);
+        }
+        existing = childNamed("TDEntry");
+        if (auto* list = qobject_cast<QZEBffOTFTDList*>(existing)) {
+            list->setFont(m_font);
+            updateChild(list);
+        } else {
+            new QZEBffOTFTDList(m_font, this, 0);
+        }
+        // The count and array are read again on every step: a node's
+        // construction may not change them, but nothing here relies on it.
+        for (uint16_t i = 0; m_font->directory && m_font->directory->entries && i < m_font->directory->numTables;
+             ++i)
+            createTableNode(m_font->directory->entries[i]);
+    }
+    finishUpdate();
+}
+
+QZEBffNode* QZEBffOTFMainNode::childNamed(const char* childName) const
+{
+    if (!record)
+        return nullptr;
+    zebnode* entry = record->children.value(QByteArray(childName), nullptr);
+    return entry ? entry->node : nullptr;
+}
+
+void QZEBffOTFMainNode::createTableNode(const SfntTableEntry& entry)
+{
+    char nodeName[5];
+    QZEBffOTFTableFactory::nodeName(entry.tag, nodeName);
+    if (auto* existing = qobject_cast<QZEBffOTFTabNode*>(childNamed(nodeName))) {
+        updateChild(existing);
+        return;
+    }
+    QZEBffOTFTableFactory::create(entry.tag, this, 0);
+}
+
+QZEBffOTFTabNode* QZEBffOTFMainNode::kglNode()
+{
+    if (!loaded)
+        load();
+    if (auto* cff = qobject_cast<QZEBffOTFTabNode*>(childNamed("CFF ")))
+        return cff;
+    return qobject_cast<QZEBffOTFTabNode*>(childNamed("glyf"));
+}
+
+uint32_t QZEBffOTFMainNode::outlineFormat()
+{
+    // Read from the font record: the outline tables' own nodes come with
+    // the glyph repository, and the kind only depends on the stored tables.
+    SfntTableEntry* entry = nullptr;
+    if (m_font && SfntFindTable(m_font, SfntStringToTag("CFF "), &entry))
+        m_outlineFlags = cffIsCidKeyed(entry->data, entry->length) ? OTFOutlineCid : OTFOutlineCff;
+    else if (m_font && SfntFindTable(m_font, SfntStringToTag("glyf"), &entry))
+        m_outlineFlags = OTFOutlineTrueType;
+    else
+        m_outlineFlags = OTFOutlineNone;
+    return m_outlineFlags;
+}
+
+unsigned QZEBffOTFMainNode::cidOfGlyph(unsigned glyph)
+{
+    SfntTableEntry* entry = nullptr;
+    if (!m_font || !SfntFindTable(m_font, SfntStringToTag("CFF "), &entry))
+        return glyph;
+    uint32_t cid = glyph;
+    if (cffCharsetCode(entry->data, entry->length, glyph, &cid))
+        return cid;
+    return glyph;
+}
+
+void QZEBffOTFMainNode::updateDirectory()
+{
+    if (!m_font || !m_font->directory || !m_font->directory->entries)
+        return;
+    SfntDirectory* dir = m_font->directory;
+    uint64_t offset = 12 + 16 * uint64_t(dir->numTables);
+    for (uint16_t i = 0; i < dir->numTables; ++i) {
+        SfntTableEntry& e = dir->entries[i];
+        e.checkSum = SfntCalcTableChecksum(e.data, e.length);
+        e.offset = uint32_t(offset);
+        offset += SfntPad4(e.length);
+    }
+}
+
+// --- Table-level editing ---
+
+bool QZEBffOTFMainNode::canPaste(QZEBClipboard* clipboard, const QZEBffSelection&)
+{
+    if (!clipboard || clipboard->count() == 0 || !(access() & 2))
+        return false;
+    const QByteArray own = QZEBffOTF::fontRelativePath(nodePath());
+    const QByteArray source = QZEBffOTF::fontRelativePath(parentPath(clipboard->lastFormat(), true));
+    return own == source;
+}
+
+void QZEBffOTFMainNode::doPaste(QZEBClipboard* clipboard, const QZEBffSelection&)
+{
+    if (!clipboard || clipboard->count() == 0)
+        return;
+    const char* format = clipboard->lastFormat();
+    const QByteArray ownPath = nodePath();
+    auto* existing = qobject_cast<QZEBffOTFTabNode*>(
+        findNode((ownPath + "/" + QByteArray(baseName(format))).constData()));
+    const char* bytes = nullptr;
+    unsigned length = 0;
+    clipboard->lastData(&bytes, &length);
+    const uint32_t tag = QZEBffOTF::tableTagOfPath(format);
+    if (tag == 0 || (!bytes && length != 0))
+        return;
+    auto* block = static_cast<uint8_t*>(SfntCalloc(size_t(SfntPad4(length)) + (length == 0 ? 4 : 0)));
+    if (!block) {
+        postMessage(tr("[ERROR] Not enough memory to paste clipboard data \"%1\".").arg(QString::fromLatin1(format)),
+                    true);
+        return;
+    }
+    if (length)
+        std::memcpy(block, bytes, length);
+    const SfntResult rc = m_font ? QZEBffOTF::replaceTable(this, tag, block, length) : SFNT_ERR_BAD_DATA;
+    if (rc != SFNT_OK) {
+        postMessage(tr("[ERROR] SfntAddTable() failed with error code %1.").arg(int(rc)), true);
+        std::free(block);
+        return;
+    }
+    if (existing) {
+        existing->freeIntern();
+        existing->invalidateChildren();
+        existing->changed = false;
+    }
+    resetGlyphCaches();
+}
+
+void QZEBffOTFMainNode::doRemoveChild(const char* childPath, int fixupLevel, bool notify)
+{
+    auto* table = qobject_cast<QZEBffOTFTabNode*>(childNamed(baseName(childPath)));
+    if (!table) {
+        QZEBffNode::doRemoveChild(childPath, fixupLevel, notify);
+        return;
+    }
+    if (m_font)
+        QZEBffOTF::removeTable(this, table->tag());
+    doFixup(fixupLevel);
+    if (notify && fixupLevel > 0)
+        notifyFormatChanged(nodePath().constData());
+}
+
+void QZEBffOTFMainNode::doFixup(int fixupLevel)
+{
+    if (fixupLevel > 0)
+        updateDirectory();
+}
+
+void QZEBffOTFMainNode::notifyFormatChanged(const char* changedPath)
+{
+    const QByteArray own = nodePath();
+    if ((changedPath && own == changedPath) || (!changedPath && own.isEmpty())) {
+        invalidateChildren();
+        resetGlyphCaches();
+    }
+    if (changedPath) {
+        static const QRegularExpression cmapPath(QStringLiteral("cmap/List#([0-9]+)/GlyphMapping|cmap/List$"));
+        if (cmapPath.match(QString::fromLatin1(changedPath)).hasMatch())
+            m_codesLoaded = false;
+    }
+    QZEBffNode::notifyFormatChanged(changedPath);
+}
+
+// --- Dumps, imports, exports ---
+
+void QZEBffOTFMainNode::dumpText(const char* fileName)
+{
+    int rc = SFNT_ERR_BAD_DATA;
+    if (m_font) {
+        rc = dumpListingHeader(m_font, fileName);
+        if (rc == 0)
+            rc = dumpTableDirectory(m_font, fileName);
+    }
+    if (rc != 0)
+        postMessage(tr("[ERROR] Node \"%1\" : ttdump(...,\"%2\") failed with error code %3.")
+                        .arg(QString::fromLatin1(nodePath()))
+                        .arg(QString::fromLocal8Bit(fileName))
+                        .arg(rc & 0xffff),
+                    true);
+}
+
+bool QZEBffOTFMainNode::importFrom(const QString& path, const char* format)
+{
+    if (format && std::strcmp(format, "cha") == 0 && parent)
+        return parent->importFrom(path, format);
+    return false;
+}
+
+bool QZEBffOTFMainNode::exportTo(const QString& path, const char* format)
+{
+    if (!format)
+        return false;
+    if (std::strcmp(format, "cha") == 0)
+        return writeCharacterLayout(path);
+    if (std::strcmp(format, "n2g") == 0)
+        return writeNameToGidFile(path);
+    return false;
+}
+
+// --- FreeType ---
+
+FT_Face QZEBffOTFMainNode::face()
+{
+    if (m_face || m_faceFailed)
+        return m_face;
+    QZEBffFile* fileNode = file;
+    if (!fileNode || !freetypeLibrary)
+        return nullptr;
+    // FreeType reads the file as saved: a font file that was never saved
+    // under its path (or whose save failed) still shows its stored glyphs.
+    if (FT_New_Face(freetypeLibrary, fileNode->localPath.constData(), FT_Long(fontIndex()), &m_face) != 0) {
+        m_face = nullptr;
+        m_faceFailed = true;
+    }
+    return m_face;
+}
+
+void QZEBffOTFMainNode::closeFace()
+{
+    if (m_face)
+        FT_Done_Face(m_face);
+    m_face = nullptr;
+    m_faceFailed = false;
+}
+
+// --- Glyph names and codes ---
+
+void QZEBffOTFMainNode::resetGlyphCaches()
+{
+    m_codesLoaded = false;
+    m_namesLoaded = false;
+}
+
+unsigned QZEBffOTFMainNode::glyphCountFromFont()
+{
+    bool ok = false;
+    const unsigned n = QZEBffOTF::glyphCountOf(this, &ok, 0);
+    return ok ? n : 0;
+}
+
+QZEBffNode* QZEBffOTFMainNode::decodedTableNode(const char* relPath)
+{
+    // Only tables with a node class of their own have the structure and list
+    // children that paths name; a raw table would be decoded for nothing.
+    const char* slash = std::strchr(relPath, '/');
+    const QByteArray table = slash ? QByteArray(relPath, slash - relPath) : QByteArray(relPath);
+    if (!QZEBffOTFTableFactory::isRegistered(QZEBffOTF::tableTagOfName(table.constData())))
+        return nullptr;
+    return findNode(relPath);
+}
+
+void QZEBffOTFMainNode::clearCodeTable()
+{
+    delete[] m_codes;
+    m_codes = nullptr;
+    m_codeCount = 0;
+    m_bmpSubtable = -1;
+    m_fullSubtable = -1;
+}
+
+void QZEBffOTFMainNode::loadCmap()
+{
+    clearCodeTable();
+    m_codesLoaded = true;
+    SfntCmap* cmap = loadCmapRecord(m_font);
+    if (!cmap)
+        return;
+    m_bmpSubtable = SfntCmapPreferredBmpSubtable(cmap);
+    m_fullSubtable = SfntCmapFindUcs4Subtable(cmap);
+    const unsigned count = glyphCountFromFont();
+    // A record that maps a code to glyph 0 says the code has no glyph; it
+    // does not give .notdef a code.
+    if ((m_bmpSubtable >= 0 || m_fullSubtable >= 0) && count > 0) {
+        m_codes = new uint32_t[count]();
+        m_codeCount = count;
+        if (m_bmpSubtable >= 0) {
+            const SfntCmapMapping& map = cmap->subtables[m_bmpSubtable].mapping;
+            for (uint32_t i = 0; i < map.count; ++i)
+                if (map.items[i].glyph != 0 && map.items[i].glyph < count && m_codes[map.items[i].glyph] == 0)
+                    m_codes[map.items[i].glyph] = map.items[i].code & 0xFFFF;
+        }
+        if (m_fullSubtable >= 0) {
+            const SfntCmapMapping& map = cmap->subtables[m_fullSubtable].mapping;
+            for (uint32_t i = 0; i < map.count; ++i)
+                if (map.items[i].glyph != 0 && map.items[i].glyph < count && m_codes[map.items[i].glyph] == 0
+                    && map.items[i].code > 0xFFFF)
+                    m_codes[map.items[i].glyph] = map.items[i].code;
+        }
+    }
+    SfntFreeCmap(&cmap);
+}
+
+const uint32_t* QZEBffOTFMainNode::codeTable(unsigned* count)
+{
+    if (!m_codesLoaded)
+        loadCmap();
+    if (count)
+        *count = m_codeCount;
+    return m_codes;
+}
+
+uint32_t QZEBffOTFMainNode::codeOfGlyph(unsigned glyph)
+{
+    if (!m_codesLoaded)
+        loadCmap();
+    return m_codes && glyph < m_codeCount ? m_codes[glyph] : 0xFFFFFFFFu;
+}
+
+int QZEBffOTFMainNode::glyphOfCode(uint32_t code)
+{
+    if (!m_codesLoaded)
+        loadCmap();
+    SfntCmap* cmap = loadCmapRecord(m_font);
+    if (!cmap)
+        return -1;
+    int subtable = -1;
+    if (code >= 0x10000 && m_fullSubtable >= 0)
+        subtable = m_fullSubtable;
+    else if (code <= 0xFFFF)
+        subtable = m_bmpSubtable >= 0 ? m_bmpSubtable : m_fullSubtable;
+    const int glyph = subtable >= 0 ? SfntCmapGlyphForCode(cmap, subtable, code) : 0;
+    SfntFreeCmap(&cmap);
+    return glyph == 0 ? -1 : glyph;
+}
+
+bool QZEBffOTFMainNode::cmapEncodingCodes(int subtable, int* count, SfntCmapMapItem** records, int* codeClass,
+                                          int* selectorClass, int* glyphIdClass)
+{
+    *count = 0;
+    *records = nullptr;
+    *codeClass = 4;
+    *selectorClass = 0;
+    *glyphIdClass = 2;
+    SfntCmap* cmap = loadCmapRecord(m_font);
+    if (!cmap || subtable < 0 || subtable >= cmap->numTables) {
+        SfntFreeCmap(&cmap);
+        postMessage(tr("[ERROR] 'cmap' table not found."), true);
+        return false;
+    }
+    const SfntCmapSubtable& sub = cmap->subtables[subtable];
+    if (sub.mapping.count && sub.mapping.items) {
+        auto* copy = new (std::nothrow) SfntCmapMapItem[sub.mapping.count];
+        if (copy) {
+            std::memcpy(copy, sub.mapping.items, sizeof(SfntCmapMapItem) * sub.mapping.count);
+            *records = copy;
+            *count = int(sub.mapping.count);
+        }
+    }
+    *codeClass = sub.format == 0 ? 1 : (sub.format == 2 || sub.format == 4 || sub.format == 6) ? 2
+                 : sub.format == 14 ? 3 : 4;
+    *selectorClass = sub.format == 14 ? 3 : 0;
+    *glyphIdClass = sub.format != 0 ? 2 : 1;
+    SfntFreeCmap(&cmap);
+    if (!*records) {
+        postMessage(tr("[ERROR] Failed to load cmap subtable %1.").arg(subtable), true);
+        return false;
+    }
+    return true;
+}
+
+void QZEBffOTFMainNode::freeGlyphNames()
+{
+    if (m_glyphNames)
+        for (unsigned i = 0; i < m_nameCount; ++i)
+            delete[] m_glyphNames[i];
+    delete[] m_glyphNames;
+    m_glyphNames = nullptr;
+    m_nameCount = 0;
+}
+
+void QZEBffOTFMainNode::loadGlyphNames()
+{
+    freeGlyphNames();
+    m_namesLoaded = true;
+    const unsigned count = glyphCountFromFont();
+    if (!count)
+        return;
+    m_glyphNames = new char*[count]();
+    m_nameCount = count;
+    // The glyph list of the glyph repository or the 'post' list when their
+    // nodes exist, else the stored tables themselves.
+    QZEBffList* list = qobject_cast<QZEBffList*>(decodedTableNode("CFF /GlyphInfo"));
+    if (!list)
+        list = qobject_cast<QZEBffList*>(decodedTableNode("post/List"));
+    if (list) {
+        const char* valueName = list->name() == "GlyphInfo" ? "id" : "names";
+        for (unsigned i = 0; i < count; ++i) {
+            if (!list->selectElement(i))
+                break;
+            QZEBffValue* value = list->valueChild(valueName);
+            const QByteArray text = value ? value->text().toLatin1() : QByteArray();
+            m_glyphNames[i] = new char[size_t(text.size()) + 1];
+            std::memcpy(m_glyphNames[i], text.constData(), size_t(text.size()) + 1);
+        }
+        return;
+    }
+    std::vector<char*> names(count, nullptr);
+    readFontGlyphNames(m_font, names.data(), count);
+    for (unsigned i = 0; i < count; ++i) {
+        if (!names[i])
+            continue;
+        const size_t length = std::strlen(names[i]);
+        m_glyphNames[i] = new char[length + 1];
+        std::memcpy(m_glyphNames[i], names[i], length + 1);
+        std::free(names[i]);
+    }
+}
+
+const char* QZEBffOTFMainNode::fontGlyphName(unsigned glyph)
+{
+    if (!m_namesLoaded)
+        loadGlyphNames();
+    return m_glyphNames && glyph != unsigned(-1) && glyph < m_nameCount ? m_glyphNames[glyph] : nullptr;
+}
+
+const char* QZEBffOTFMainNode::glyphName(unsigned glyph)
+{
+    if (glyph == unsigned(-1)) {
+        std::snprintf(m_nameBuffer, sizeof m_nameBuffer, ".noindex.");
+        return m_nameBuffer;
+    }
+    if (QZEBffOTF* file = QZEBffOTF::fontFileOf(this))
+        if (const char* layout = file->layoutGlyphName(glyph))
+            return layout;
+    if (const char* own = fontGlyphName(glyph))
+        return own;
+    const uint32_t code = codeOfGlyph(glyph);
+    if (code != 0xFFFFFFFFu && code > 0xFFFF)
+        std::snprintf(m_nameBuffer, sizeof m_nameBuffer, "uni%08X", unsigned(code));
+    else if (code != 0xFFFFFFFFu && code != 0)
+        std::snprintf(m_nameBuffer, sizeof m_nameBuffer, "uni%04X", unsigned(code));
+    else
+        std::snprintf(m_nameBuffer, sizeof m_nameBuffer, "GID%d", int(glyph));
+    return m_nameBuffer;
+}
+
+void QZEBffOTFMainNode::glyphNameInfo(QString& text, unsigned glyph, bool withSource)
+{
+    const char* name = glyphName(glyph);
+    text += QString::fromLatin1(name);
+    if (!withSource)
+        return;
+    QZEBffOTF* file = QZEBffOTF::fontFileOf(this);
+    if (file && file->glyIndColumn > 0 && file->psNameColumn > 0) {
+        text += name == file->layoutGlyphName(glyph) ? tr(", PSName") : tr(", PSName missing");
+        return;
+    }
+    if (name != fontGlyphName(glyph) || !name)
+        return;
+    static const char* const kStanding[] = {
+        nullptr,          ", ISOAdobe",    ", Expert",
+        ", ISOAdobe or Expert", ", Expert Subset", ", ISOAdobe or Expert Subset",
+        ", Expert or Expert Subset", ", ISOAdobe or Expert or Expert Subset",
+    };
+    const int standing = CffMatchPredefinedCharsets(uint16_t(glyph > 0xFFFF ? 0xFFFF : glyph), name);
+    if (glyph > 0xFFFF || standing == 0) {
+        text += tr(", GID %1 out of charset range").arg(glyph);
+    } else if (standing < 8) {
+        text += tr(kStanding[standing]);
+    } else {
+        const uint16_t row = uint16_t(glyph);
+        if (const char* iso = CffIsoAdobeCharsetName(row))
+            text += tr(", iso=%1").arg(QString::fromLatin1(iso));
+        if (const char* exp = CffExpertCharsetName(row))
+            text += tr(", exp=%1").arg(QString::fromLatin1(exp));
+        if (const char* sub = CffExpertSubsetCharsetName(row))
+            text += tr(", sub=%1").arg(QString::fromLatin1(sub));
+    }
+}
+
+char** QZEBffOTFMainNode::glyphNameList(unsigned* count)
+{
+    *count = glyphCountFromFont();
+    if (*count == 0)
+        return nullptr;
+    auto** list = static_cast<char**>(zebmalloc(int32_t(sizeof(char*) * *count)));
+    if (!list)
+        return nullptr;
+    std::memset(list, 0, sizeof(char*) * *count);
+    for (unsigned i = 0; i < *count; ++i) {
+        list[i] = strdup(glyphName(i));
+        if (!list[i]) {
+            freeGlyphNameList(list, *count);
+            return nullptr;
+        }
+    }
+    return list;
+}
+
+void QZEBffOTFMainNode::freeGlyphNameList(char** list, unsigned count)
+{
+    if (!list)
+        return;
+    for (unsigned i = 0; i < count; ++i)
+        std::free(list[i]);
+    std::free(list);
+}
+
+bool QZEBffOTFMainNode::dumpNameSource(void* context, int32_t glyph, char* buffer, size_t capacity)
+{
+    auto* main = static_cast<QZEBffOTFMainNode*>(context);
+    const char* name = main->fontGlyphName(unsigned(glyph));
+    if (!name || !*name || std::strlen(name) >= capacity)
+        return false;
+    std::memcpy(buffer, name, std::strlen(name) + 1);
+    return true;
+}
+
+int16_t QZEBffOTFMainNode::fillDumpGlyphNames(QZEBffOTFMainNode* main)
+{
+    return fillDumpGlyphNamesFrom(main ? dumpNameSource : nullptr, main);
+}
+
+void QZEBffOTFMainNode::releaseDumpGlyphNames()
+{
+    freeDumpGlyphNames();
+}
+
+bool QZEBffOTFMainNode::writeCharacterLayout(const QString& path)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const unsigned n = glyphCountFromFont();
+    QByteArray text = "Version 002.000\nStarttable\nGlyInd;UNINum;PSName\n";
+    for (unsigned i = 0; i < n; ++i) {
+        const uint32_t code = codeOfGlyph(i);
+        text += QByteArray::number(i) + ';';
+        if (code != 0 && code != 0xFFFFFFFFu)
+            text += 'x' + QByteArray::number(code, 16).rightJustified(4, '0');
+        text += ';' + QString::fromLatin1(glyphName(i)).toLocal8Bit() + '\n';
+    }
+    text += "Endtable\n";
+    return out.write(text) == text.size() && out.flush();
+}
+
+bool QZEBffOTFMainNode::writeNameToGidFile(const QString& path)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const unsigned n = glyphCountFromFont();
+    QByteArray text;
+    for (unsigned i = 0; i < n; ++i)
+        text += QByteArray::number(i) + "; " + QByteArray(glyphName(i)) + '\n';
+    return out.write(text) == text.size() && out.flush();
+}

@@ -1,19 +1,147 @@
-// Node of one font of a font file.
+// Node of one font of a font file: "OTF" of a single-font file, "OTF<n>" of a
+// collection. It shows the font's table directory and one node per table,
+// edits the table set (paste, remove, directory recomputation) and keeps what
+// belongs to the font rather than to one table: the glyph-name and code
+// caches, the outline kind, the FreeType face and the outline work buffers.
 #pragma once
 
 #include "datatree/QZEBffNode.h"
+
+#include <QString>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+struct SfntFont;
+struct SfntTableEntry;
+struct SfntCmapMapItem;
+class QZEBffOTFTabNode;
+
+// Outline kind of a font.
+enum OTFOutlineFlags : uint32_t {
+    OTFOutlineTrueType = 1,
+    OTFOutlineCff = 2,
+    OTFOutlineCidBit = 4,
+    OTFOutlineCid = 6,
+    OTFOutlineNone = 0x80000000u,
+};
 
 class QZEBffOTFMainNode : public QZEBffNode
 {
     Q_OBJECT
 
 public:
-    QZEBffOTFMainNode(QZEBffNode* parent, const char* name, int fontIndex, int access = 0);
+    // Capacity of the outline work buffers in points.
+    static constexpr int maxOutlinePoints = 30000;
+
+    QZEBffOTFMainNode(SfntFont* font, QZEBffNode* parent, const char* name, int access = 0);
     ~QZEBffOTFMainNode() override;
 
-    // Index of the font in its file, counted from 0.
-    int fontIndex() const { return m_fontIndex; }
+    bool canPaste(QZEBClipboard* clipboard, const QZEBffSelection& selection) override;
+    void dumpText(const char* fileName) override;
+    bool importFrom(const QString& path, const char* format) override;
+    bool exportTo(const QString& path, const char* format) override;
+    void load() override;
+    void notifyFormatChanged(const char* path) override;
+    void doRemoveChild(const char* childPath, int fixupLevel, bool notify) override;
+    void doPaste(QZEBClipboard* clipboard, const QZEBffSelection& selection) override;
+    void doFixup(int fixupLevel) override;
+
+    // Index of the font in its file: "OTF<n>" is n - 1; "OTF", other names
+    // and "OTF0" are 0.
+    unsigned fontIndex() const;
+    SfntFont* font() const { return m_font; }
+    // Rebinds to a (possibly new) record; the subtree is rebuilt on next
+    // access, the outline kind recomputed and the face reopened.
+    void setFont(SfntFont* font);
+
+    // The child "CFF ", else "glyf", else null (the glyph repository nodes).
+    QZEBffOTFTabNode* kglNode();
+    // Computes the outline kind, keeps and returns it.
+    uint32_t outlineFormat();
+    uint32_t outlineFlags() const { return m_outlineFlags; }
+    void resetOutlineFlags() { m_outlineFlags = 0; }
+    // The CID of a glyph; the glyph id itself without a CID-keyed "CFF ".
+    unsigned cidOfGlyph(unsigned glyph);
+
+    // Offsets and checksums of the directory from the current tables.
+    void updateDirectory();
+    // The tag-to-node factory: keeps an existing table node of the entry's
+    // name, else makes one (QZEBffOTFTableFactory).
+    void createTableNode(const SfntTableEntry& entry);
+
+    // --- FreeType ---
+    // The face of this font, opened on first use; null when FreeType cannot
+    // read the file.
+    FT_Face face();
+    void closeFace();
+
+    // --- Glyph names and codes ---
+    void resetGlyphCaches();
+    void loadCmap();
+    const uint32_t* codeTable(unsigned* count);
+    uint32_t codeOfGlyph(unsigned glyph);
+    int glyphOfCode(uint32_t code);
+    bool cmapEncodingCodes(int subtable, int* count, SfntCmapMapItem** records, int* codeClass,
+                           int* selectorClass, int* glyphIdClass);
+    void loadGlyphNames();
+    // The font's own name of the glyph ('post' or the CFF charset), or null.
+    const char* fontGlyphName(unsigned glyph);
+    // The name shown for a glyph: the font's own, else "uni%04X" / "uni%08X"
+    // from its code, else "GID%d"; ".noindex." for -1.
+    const char* glyphName(unsigned glyph);
+    // Appends the name and, with withSource, where it came from.
+    void glyphNameInfo(QString& text, unsigned glyph, bool withSource);
+    // C-heap copies of every glyph's name; free with freeGlyphNameList.
+    char** glyphNameList(unsigned* count);
+    static void freeGlyphNameList(char** list, unsigned count);
+    void freeGlyphNames();
+    void clearCodeTable();
+    // The node at relPath when its table has a node class of its own (raw
+    // tables have no structure to look into), else null.
+    QZEBffNode* decodedTableNode(const char* relPath);
+    int bmpSubtable() const { return m_bmpSubtable; }
+    int fullSubtable() const { return m_fullSubtable; }
+
+    // Fills the dumper's glyph-name table from the font's names.
+    static int16_t fillDumpGlyphNames(QZEBffOTFMainNode* main);
+    static void releaseDumpGlyphNames();
+    // The dumper's glyph-name source over a main node (context).
+    static bool dumpNameSource(void* context, int32_t glyph, char* buffer, size_t capacity);
+
+    // --- Character layout and glyph-name files ---
+    bool writeCharacterLayout(const QString& path);
+    bool writeNameToGidFile(const QString& path);
+
+    // Raised by the 'head' structure when "modified" is edited by hand; read
+    // and cleared by the save's time stamp.
+    bool modifiedByHand = false;
+
+    // Outline work buffers, reused by each outline request.
+    int16_t pointCount = 0;
+    std::unique_ptr<int16_t[]> pointKinds;
+    std::unique_ptr<float[]> pointX;
+    std::unique_ptr<float[]> pointY;
 
 private:
-    int m_fontIndex;
+    uint32_t m_outlineFlags = 0;
+    char m_nameBuffer[32] = {};
+    bool m_codesLoaded = false;
+    bool m_namesLoaded = false;
+    char** m_glyphNames = nullptr;
+    uint32_t* m_codes = nullptr;
+    unsigned m_nameCount = 0;
+    unsigned m_codeCount = 0;
+    int m_bmpSubtable = -1;
+    int m_fullSubtable = -1;
+    FT_Face m_face = nullptr;
+    bool m_faceFailed = false;
+    SfntFont* m_font;
+
+    QZEBffNode* childNamed(const char* childName) const;
+    unsigned glyphCountFromFont();
 };

@@ -1,0 +1,108 @@
+#include "fontfile/QZEBffOTFGlyphImage.h"
+
+#include "app/postMessage.h"
+#include "fontfile/QZEBffOTFMainNode.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+QImage* imageFromBitmap(int width, int rows, const uint8_t* bits, size_t bitsLength, int depth, int stride,
+                        int64_t rowBits, int direction, double scaleX, double scaleY)
+{
+    if (!bits || width < 1 || rows < 1 || depth < 1 || depth > 8 || stride < depth || rowBits < 0)
+        return nullptr;
+    // Every bit the pixels read must lie inside the data.
+    const uint64_t lastBit = uint64_t(rowBits) * uint64_t(rows - 1) + uint64_t(stride) * uint64_t(width);
+    if (lastBit > uint64_t(bitsLength) * 8)
+        return nullptr;
+    auto image = new QImage(width, rows, QImage::Format_Indexed8);
+    if (image->isNull()) {
+        delete image;
+        return nullptr;
+    }
+    QList<QRgb> colours(256);
+    for (int i = 0; i < 256; ++i)
+        colours[i] = qRgb(255 - i, 255 - i, 255 - i);
+    image->setColorTable(colours);
+    const unsigned maxValue = (1u << depth) - 1;
+    int source = direction < 0 ? rows - 1 : 0;
+    for (int y = 0; y < rows; ++y, source += direction < 0 ? -1 : 1) {
+        uchar* line = image->scanLine(y);
+        for (int k = 0; k < width; ++k) {
+            const uint64_t end = uint64_t(rowBits) * uint64_t(source) + uint64_t(stride) * uint64_t(k + 1) - 1;
+            const uint64_t start = end + 1 - uint64_t(depth);
+            unsigned value = 0;
+            for (uint64_t bit = start; bit <= end; ++bit)
+                value = (value << 1) | ((bits[bit >> 3] >> (7 - (bit & 7))) & 1u);
+            line[k] = uchar(value * 255 / maxValue);
+        }
+    }
+    if (scaleX == 1 && scaleY == 1)
+        return image;
+    const int w = int(std::lround(scaleX * width));
+    const int h = int(std::lround(scaleY * rows));
+    if (w < 1 || h < 1) {
+        delete image;
+        return nullptr;
+    }
+    auto* scaled = new QImage(image->scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    delete image;
+    return scaled;
+}
+
+QImage* renderGlyphImage(QZEBffOTFMainNode* main, unsigned glyph, int ppemX, int ppemY, double scaleX,
+                         double scaleY, int flags, double* dx, double* dy)
+{
+    if (dx)
+        *dx = 0;
+    if (dy)
+        *dy = 0;
+    if (!main || glyph == unsigned(-1))
+        return nullptr;
+    FT_Face face = main->face();
+    if (!face)
+        return nullptr;
+    FT_Error error = FT_Set_Pixel_Sizes(face, FT_UInt(ppemX), FT_UInt(ppemY));
+    if (error) {
+        postMessage(QCoreApplication::translate("QZEBffOTFMainNode",
+                                                "[ERROR] Setting FT char size to %1,%2 failed with error code %3.")
+                        .arg(ppemX)
+                        .arg(ppemY)
+                        .arg(int(error)),
+                    true);
+        return nullptr;
+    }
+    FT_Int32 load = FT_LOAD_RENDER | FT_LOAD_NO_BITMAP;
+    if (!(flags & RenderGridFit))
+        load |= FT_LOAD_NO_HINTING;
+    if (!(flags & RenderGrey))
+        load |= FT_LOAD_MONOCHROME;
+    // FreeType addresses the glyphs of a CFF font inside an sfnt by glyph id,
+    // CID-keyed or not; only a bare CID font would take CIDs.
+    error = FT_Load_Glyph(face, FT_UInt(glyph), load);
+    if (error) {
+        std::printf("[ERROR] Loading FT glyph index %u failed with error code %d.\n", glyph, int(error));
+        std::fflush(stdout);
+        return nullptr;
+    }
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    QImage* image = nullptr;
+    if (bitmap.rows > 0 && bitmap.width > 0 && bitmap.pitch != 0) {
+        const bool grey = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
+        const int depth = grey ? 8 : 1;
+        const int64_t pitch = std::abs(bitmap.pitch);
+        // FreeType's buffer starts at the top row for either sign of pitch
+        // when read through the pointer it gives; the rows lie pitch apart.
+        image = imageFromBitmap(int(bitmap.width), int(bitmap.rows), bitmap.buffer, size_t(pitch) * bitmap.rows,
+                                depth, depth, pitch * 8, bitmap.pitch > 0 ? 1 : -1, scaleX, scaleY);
+    }
+    if (dx)
+        *dx = face->glyph->bitmap_left * scaleX;
+    if (dy)
+        *dy = face->glyph->bitmap_top * scaleY;
+    return image;
+}
