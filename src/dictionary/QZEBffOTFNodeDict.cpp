@@ -7,6 +7,7 @@
 #include "datatree/QZEBffValue.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "fontfile/QZEBffOTFTabNode.h"
 
 #include <QCoreApplication>
 #include <QLatin1String>
@@ -149,14 +150,13 @@ QString unsignedText(int value)
     return QString::number(quint32(value));
 }
 
-// The tag of a table node as it stands in the font: its name, which is the
-// tag with its trailing blanks, except "OS2" for 'OS/2'.
-QString tableTagOf(QZEBffNode* node)
+// The tag of a table node; a table node of another kind is named by its tag
+// ("OS2" for 'OS/2').
+quint32 tableTagOf(QZEBffNode* node)
 {
-    const QByteArray name = node->name();
-    if (name == "OS2")
-        return QStringLiteral("OS/2");
-    return QString::fromLatin1(name.constData()).leftJustified(4, QLatin1Char(' '));
+    if (auto* table = qobject_cast<QZEBffOTFTabNode*>(node))
+        return table->tag();
+    return QZEBffOTF::tableTagOfName(node->name().constData());
 }
 
 // Compiled once; every pattern is case-sensitive and searched anywhere in the
@@ -369,7 +369,7 @@ QString QZEBffOTFNodeDict::caption(QZEBffNode* node) const
     } else if (QZEBff::isFileNode(node)) {
         text = tr("Root");
     } else if (inheritsClass(node, "QZEBffOTFTabNode")) {
-        text = tr("'%1' table").arg(tableTagOf(node));
+        text = tr("'%1' table").arg(tagString(tableTagOf(node)));
     } else if (inheritsClass(node, "QZEBffGlyfCompositeStruct")) {
         text = tr("%1 Components").arg(integerOf(node, "numberOfParts"));
     } else if (inheritsClass(node, "QZEBffGSUBLut1GIDSUBList")) {
@@ -501,11 +501,10 @@ QString QZEBffOTFNodeDict::information(QZEBffNode* node) const
 
 void QZEBffOTFNodeDict::glyphIdText(QString& text, QZEBffNode* node, int glyphIndex, bool withSource) const
 {
-    Q_UNUSED(withSource);
-    // The glyph's name comes from its font once font nodes name glyphs;
-    // until then the glyph is written by number.
-    text += QStringLiteral("GID%1").arg(unsignedText(glyphIndex));
-    Q_UNUSED(node);
+    if (QZEBffOTFMainNode* font = QZEBffOTF::mainNodeOf(node, QZEBffOTF::fontIndexOf(node)))
+        font->glyphNameInfo(text, unsigned(glyphIndex), withSource);
+    else
+        text += QStringLiteral("GID%1").arg(unsignedText(glyphIndex));
 }
 
 void QZEBffOTFNodeDict::glyphValueText(QString& text, QZEBffNode* node, const char* valueName, bool withSource) const
@@ -679,7 +678,7 @@ QString QZEBffOTFNodeDict::tableInformation(QZEBffNode* node, const QString& pat
 
     QString text;
     if (glyphRows.in(path)) {
-        glyphIdText(text, node, currentElement(node), false);
+        glyphIdText(text, node, currentElement(node), QZEBffOTF::hasGlyphNamesOf(node, QZEBffOTF::fontIndexOf(node)));
     } else if (glyphMapping.in(path)) {
         glyphValueText(text, node, "GID", false);
     } else if (components.in(path)) {

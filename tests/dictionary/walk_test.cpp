@@ -133,7 +133,7 @@ TEST_F(Walk, TestFonts)
     for (const std::string& path : vorna::test::testFontSet()) {
         ASSERT_FALSE(path.empty()) << "a font of the test set is not installed";
         std::unique_ptr<QZEBffOTF> file(new QZEBffOTF(QString::fromStdString(path), 0));
-        if (file->childNames(1).isEmpty())
+        if (file->childNames(3).isEmpty())
             GTEST_SKIP() << "font files do not open as trees yet (" << path
                          << " has no font node); the walk over the test fonts starts once they do";
         walkFile(file.get(), path);
