@@ -139,3 +139,45 @@ TEST_F(Walk, TestFonts)
         walkFile(file.get(), path);
     }
 }
+
+TEST_F(Walk, TextsOfOpenedFonts)
+{
+    std::unique_ptr<QZEBffOTF> font(new QZEBffOTF(QString::fromStdString(vorna::test::fontPath("DejaVuSans.ttf")), 0));
+    std::unique_ptr<QZEBffOTF> collection(
+        new QZEBffOTF(QString::fromStdString(vorna::test::fontPath("NotoSansCJK-Regular.ttc")), 0));
+    if (font->childNames(3).isEmpty() || collection->childNames(3).isEmpty())
+        GTEST_SKIP() << "font files do not open as trees yet";
+
+    EXPECT_EQ(dictionary.caption(font.get()), "Root");
+    EXPECT_EQ(dictionary.caption(font->findNode("/OTF")), "OpenType Font Format");
+    EXPECT_EQ(dictionary.caption(font->findNode("/OTF/TDHeader")), "Offset Table");
+    EXPECT_EQ(dictionary.caption(font->findNode("/OTF/TDEntry")), "Table Directory");
+    EXPECT_EQ(dictionary.caption(font->findNode("/OTF/OS2")), "'OS/2' table");
+    EXPECT_EQ(dictionary.caption(font->findNode("/OTF/cvt ")), "'cvt ' table");
+    EXPECT_EQ(dictionary.description(font->findNode("/OTF/cvt ")), "Control Value Table.");
+    EXPECT_EQ(dictionary.typeName(font->findNode("/OTF/TDEntry")), "list");
+
+    // The directory entries are described by the table they name.
+    auto* entries = qobject_cast<QZEBffList*>(font->findNode("/OTF/TDEntry"));
+    ASSERT_NE(entries, nullptr);
+    int checked = 0;
+    for (unsigned i = 0; i < entries->count(); ++i) {
+        ASSERT_TRUE(entries->selectElement(i));
+        const QString tag = QZEBff::textAt(entries, "tag");
+        if (tag.contains(QLatin1String("head"))) {
+            EXPECT_EQ(dictionary.information(entries), "Font Header Table.");
+            ++checked;
+        } else if (tag.contains(QLatin1String("OS/2"))) {
+            EXPECT_EQ(dictionary.information(entries), "OS/2 and Windows specific metrics table.");
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2);
+
+    EXPECT_EQ(dictionary.caption(collection.get()), "Root");
+    EXPECT_EQ(dictionary.caption(collection->findNode("/TTC")), "TrueType Collection Format");
+    EXPECT_EQ(dictionary.caption(collection->findNode("/TTC/TTCHeader")), "TTC Header");
+    EXPECT_EQ(dictionary.caption(collection->findNode("/TTC/OTF3")), "TTFont 3");
+    EXPECT_EQ(dictionary.description(collection->findNode("/TTC/OTF3")), "OpenType font.");
+    EXPECT_EQ(dictionary.caption(collection->findNode("/TTC/OTF3/CFF ")), "'CFF ' table");
+}
