@@ -179,17 +179,16 @@ TEST(Application, FileOpenEventsOpenSupportedFilesOnly)
     // A font file goes to the main window and through the file services.
     const QString font = QString::fromStdString(vorna::test::fontPath("DejaVuSans.ttf"));
     ASSERT_FALSE(font.isEmpty());
+    // The font opens: nothing is reported.
     QFileOpenEvent supported(font);
     EXPECT_TRUE(app()->event(&supported));
-    ASSERT_EQ(capture.lines().size(), 1);
-    EXPECT_TRUE(capture.lines().first().startsWith("[ERROR] "));
-    EXPECT_TRUE(capture.lines().first().contains(font));
+    EXPECT_TRUE(capture.lines().filter("[ERROR] ").isEmpty()) << capture.lines().join("\n").toStdString();
 
     // The same through the slot that the meta-object offers.
     capture.clear();
     const QByteArray local = QFile::encodeName(font);
-    QMetaObject::invokeMethod(app(), "fileOpenPath", Q_ARG(const char*, local.constData()));
-    EXPECT_EQ(capture.lines().size(), 1);
+    EXPECT_TRUE(QMetaObject::invokeMethod(app(), "fileOpenPath", Q_ARG(const char*, local.constData())));
+    EXPECT_TRUE(capture.lines().filter("[ERROR] ").isEmpty()) << capture.lines().join("\n").toStdString();
 }
 
 TEST_F(SinkTest, LevelTwoReachesEverySink)
