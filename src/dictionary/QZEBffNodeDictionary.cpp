@@ -1,7 +1,5 @@
 #include "dictionary/QZEBffNodeDictionary.h"
-#include "datatree/QZEBffList.h"
 #include "datatree/QZEBffNode.h"
-#include "datatree/QZEBffValue.h"
 
 QZEBffNodeDictionary::QZEBffNodeDictionary(QObject* parent)
     : QObject(parent)
@@ -10,11 +8,11 @@ QZEBffNodeDictionary::QZEBffNodeDictionary(QObject* parent)
 
 QZEBffNodeDictionary::~QZEBffNodeDictionary() = default;
 
-QString QZEBffNodeDictionary::caption(const QZEBffNode* node) const
+QString QZEBffNodeDictionary::caption(QZEBffNode* node) const
 {
     if (!node)
-        return QStringLiteral("void");
-    return QString::fromLatin1(node->name());
+        return tr("void");
+    return QString::fromLatin1(node->name().constData());
 }
 
 QString QZEBffNodeDictionary::pathDescription(const QString& path) const
@@ -26,7 +24,8 @@ QString QZEBffNodeDictionary::description(QZEBffNode* node) const
 {
     if (!node)
         return tr("node is empty");
-    return pathDescription(QString::fromLatin1(node->nodePath()));
+    // The path as text up to its first zero byte.
+    return pathDescription(QString::fromLatin1(node->nodePath().constData()));
 }
 
 QString QZEBffNodeDictionary::information(QZEBffNode* node) const
@@ -40,21 +39,5 @@ QString QZEBffNodeDictionary::typeName(QZEBffNode* node) const
 {
     if (!node)
         return QStringLiteral("void");
-    if (auto* value = qobject_cast<QZEBffValue*>(node)) {
-        static const char* const names[] = {
-            nullptr,  "CHAR*",  "CHAR[%1]", "CHAR",   "CHAR(1)", "BYTE",
-            "SHORT",  "CHAR(2)", "FWORD",   "F2DOT14", "USHORT", "UFWORD",
-            "UINT24", "LONG",   "CHAR(4)",  "Fixed",  "LONGDATETIME", "ULONG",
-            "float",
-        };
-        const int type = value->valueType();
-        if (type == 2)
-            return QStringLiteral("CHAR[%1]").arg(value->valueLength());
-        if (type >= 1 && type <= 18)
-            return QString::fromLatin1(names[type]);
-        return QStringLiteral("void");
-    }
-    if (qobject_cast<QZEBffList*>(node))
-        return QStringLiteral("list");
-    return QStringLiteral("struct");
+    return QString::fromLatin1(node->metaObject()->className());
 }

@@ -57,12 +57,14 @@ TEST_F(Dictionary, TypeNamesOfValuesListsAndOthers)
     EXPECT_EQ(dictionary.typeName(nullptr), "void");
 }
 
-TEST_F(Dictionary, DefaultTexts)
+TEST_F(Dictionary, TextsThroughTheStaticServices)
 {
     auto* node = new QZEBffNode(root.get(), "head", 3);
-    EXPECT_EQ(QZEBff::nodeCaption(node), "head");
+    // "/head" is no known path: it describes itself.
+    EXPECT_EQ(QZEBff::nodeCaption(node), "/head");
     EXPECT_EQ(dictionary.caption(nullptr), "void");
-    EXPECT_EQ(QZEBff::pathDescription("/OTF/head#3/x"), "/OTF/head#3/x");
+    EXPECT_EQ(QZEBff::pathDescription("/OTF/head#3"), "Font Header Table.");
+    EXPECT_EQ(QZEBff::pathDescription("/OTF/head#3/x"), "head/x");
     EXPECT_EQ(QZEBff::nodeDescription(node), "/head");
     EXPECT_EQ(dictionary.description(nullptr), "node is empty");
     EXPECT_EQ(QZEBff::nodeInformation(node), "no further information");

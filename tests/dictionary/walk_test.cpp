@@ -1,0 +1,183 @@
+// Walks whole font trees and asks every node for its caption, summary, label,
+// further information and type name: nothing may crash and no caption may be
+// empty. The paths that find no description entry are printed. The walk runs
+// over the synthetic trees of font_tree.h and over the test fonts, the latter
+// as soon as font files open as trees.
+#include "dictionary/QZEBffOTFNodeDict.h"
+
+#include "fontfile/QZEBffOTF.h"
+#include "font_tree.h"
+#include "support/TestFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <set>
+
+namespace {
+
+class Walker
+{
+public:
+    Walker(QZEBffOTFNodeDict& dictionary, QZEBffFile* file) : dictionary(dictionary), file(file) {}
+
+    // Lists are walked at their first two and their last element, which
+    // keeps fonts of many glyphs affordable and still reaches every shape.
+    void walk(const QByteArray& path, int depth = 0)
+    {
+        if (depth > 48)
+            return;
+        QZEBffNode* node = file->findNode(path.constData());
+        if (!node) {
+            failures.push_back("does not resolve: " + path.toStdString());
+            return;
+        }
+        ask(node, path);
+        if (auto* list = qobject_cast<QZEBffList*>(node)) {
+            const unsigned count = list->count();
+            std::set<unsigned> picks;
+            for (unsigned i = 0; i < count && i < 2; ++i)
+                picks.insert(i);
+            if (count > 0)
+                picks.insert(count - 1);
+            for (unsigned index : picks) {
+                const QByteArray elementPath = path + '#' + QByteArray::number(index);
+                QZEBffNode* element = file->findNode(elementPath.constData());
+                if (!element) {
+                    failures.push_back("element does not load: " + elementPath.toStdString());
+                    continue;
+                }
+                ask(element, elementPath);
+                for (const QByteArray& name : childNames(element, 2))
+                    walk(elementPath + '/' + name, depth + 1);
+            }
+            return;
+        }
+        for (const QByteArray& name : childNames(node, 3))
+            walk((path == "/" ? path : path + '/') + name, depth + 1);
+    }
+
+    std::vector<std::string> failures;
+    int nodes = 0;
+
+private:
+    static QList<QByteArray> childNames(QZEBffNode* node, int flags)
+    {
+        QList<QByteArray> names;
+        for (QZEBffNode* child : node->childNames(flags))
+            names.append(child->name());
+        return names;
+    }
+
+    void ask(QZEBffNode* node, const QByteArray& path)
+    {
+        ++nodes;
+        if (dictionary.caption(node).isEmpty())
+            failures.push_back("empty caption: " + path.toStdString());
+        if (dictionary.description(node).isEmpty() && !path.endsWith('/'))
+            failures.push_back("empty summary: " + path.toStdString());
+        dictionary.QZEBffNodeDictionary::description(node);
+        if (dictionary.information(node).isEmpty())
+            failures.push_back("empty information: " + path.toStdString());
+        if (dictionary.typeName(node).isEmpty())
+            failures.push_back("empty type name: " + path.toStdString());
+    }
+
+    QZEBffOTFNodeDict& dictionary;
+    QZEBffFile* file;
+};
+
+class Walk : public ::testing::Test
+{
+protected:
+    void SetUp() override { QZEBff::nodeDictionary = &dictionary; }
+    void TearDown() override
+    {
+        QZEBff::nodeDictionary = nullptr;
+        std::set<QString> missing;
+        for (const QString& line : warnings.lines)
+            if (line.startsWith(QLatin1String("MISSING_DESCRIPTION_ENTRY {")))
+                missing.insert(line);
+        std::cout << missing.size() << " paths without a description entry:\n";
+        for (const QString& line : missing)
+            std::cout << "  " << line.toStdString() << '\n';
+    }
+
+    void walkFile(QZEBffFile* file, const std::string& what)
+    {
+        Walker walker(dictionary, file);
+        walker.walk("/");
+        for (const std::string& failure : walker.failures)
+            ADD_FAILURE() << what << ": " << failure;
+        std::cout << what << ": " << walker.nodes << " nodes asked\n";
+        EXPECT_GT(walker.nodes, 1) << what;
+    }
+
+    kit::WarningCapture warnings;
+    QZEBffOTFNodeDict dictionary;
+};
+
+} // namespace
+
+TEST_F(Walk, TreesShapedLikeOpenedFonts)
+{
+    std::unique_ptr<kit::File> single(fonttree::singleFontFile());
+    walkFile(single.get(), "single font");
+    std::unique_ptr<kit::File> collection(fonttree::collectionFile());
+    walkFile(collection.get(), "collection");
+}
+
+TEST_F(Walk, TestFonts)
+{
+    for (const std::string& path : vorna::test::testFontSet()) {
+        ASSERT_FALSE(path.empty()) << "a font of the test set is not installed";
+        std::unique_ptr<QZEBffOTF> file(new QZEBffOTF(QString::fromStdString(path), 0));
+        if (file->childNames(3).isEmpty())
+            GTEST_SKIP() << "font files do not open as trees yet (" << path
+                         << " has no font node); the walk over the test fonts starts once they do";
+        walkFile(file.get(), path);
+    }
+}
+
+TEST_F(Walk, TextsOfOpenedFonts)
+{
+    std::unique_ptr<QZEBffOTF> font(new QZEBffOTF(QString::fromStdString(vorna::test::fontPath("DejaVuSans.ttf")), 0));
+    std::unique_ptr<QZEBffOTF> collection(
+        new QZEBffOTF(QString::fromStdString(vorna::test::fontPath("NotoSansCJK-Regular.ttc")), 0));
+    if (font->childNames(3).isEmpty() || collection->childNames(3).isEmpty())
+        GTEST_SKIP() << "font files do not open as trees yet";
+
+    EXPECT_EQ(dictionary.caption(font.get()), "Root");
+    EXPECT_EQ(dictionary.caption(font->findNode("/OTF")), "OpenType Font Format");
+    EXPECT_EQ(dictionary.caption(font->findNode("/OTF/TDHeader")), "Offset Table");
+    EXPECT_EQ(dictionary.caption(font->findNode("/OTF/TDEntry")), "Table Directory");
+    EXPECT_EQ(dictionary.caption(font->findNode("/OTF/OS2")), "'OS/2' table");
+    EXPECT_EQ(dictionary.caption(font->findNode("/OTF/cvt ")), "'cvt ' table");
+    EXPECT_EQ(dictionary.description(font->findNode("/OTF/cvt ")), "Control Value Table.");
+    EXPECT_EQ(dictionary.typeName(font->findNode("/OTF/TDEntry")), "list");
+
+    // The directory entries are described by the table they name.
+    auto* entries = qobject_cast<QZEBffList*>(font->findNode("/OTF/TDEntry"));
+    ASSERT_NE(entries, nullptr);
+    int checked = 0;
+    for (unsigned i = 0; i < entries->count(); ++i) {
+        ASSERT_TRUE(entries->selectElement(i));
+        const QString tag = QZEBff::textAt(entries, "tag");
+        if (tag.contains(QLatin1String("head"))) {
+            EXPECT_EQ(dictionary.information(entries), "Font Header Table.");
+            ++checked;
+        } else if (tag.contains(QLatin1String("OS/2"))) {
+            EXPECT_EQ(dictionary.information(entries), "OS/2 and Windows specific metrics table.");
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2);
+
+    EXPECT_EQ(dictionary.caption(collection.get()), "Root");
+    EXPECT_EQ(dictionary.caption(collection->findNode("/TTC")), "TrueType Collection Format");
+    EXPECT_EQ(dictionary.caption(collection->findNode("/TTC/TTCHeader")), "TTC Header");
+    EXPECT_EQ(dictionary.caption(collection->findNode("/TTC/OTF3")), "TTFont 3");
+    EXPECT_EQ(dictionary.description(collection->findNode("/TTC/OTF3")), "OpenType font.");
+    EXPECT_EQ(dictionary.caption(collection->findNode("/TTC/OTF3/CFF ")), "'CFF ' table");
+}
