@@ -8,6 +8,7 @@
 #include "outline/pxb_memory.h"
 #include "outline/sordan_conic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -175,12 +176,16 @@ int qsplinetobe_(int16_t* kinds, float* x, float* y, int* count, const int* char
                  float* header, int16_t* table, const int* table_capacity, const char* target_kind,
                  int target_units, int source_units, int* table_status, int capacity)
 {
-    std::vector<int16_t> wk;
-    std::vector<float> wx, wy;
+    // The work arrays live as long as the program: made once, never
+    // cleared, since every conversion writes before it reads.
+    static std::vector<int16_t> wk;
+    static std::vector<float> wx, wy;
     try {
-        wk.resize(QSPLINE_WORK_POINTS);
-        wx.resize(QSPLINE_WORK_POINTS);
-        wy.resize(QSPLINE_WORK_POINTS);
+        if (wk.size() < QSPLINE_WORK_POINTS) {
+            wk.resize(QSPLINE_WORK_POINTS);
+            wx.resize(QSPLINE_WORK_POINTS);
+            wy.resize(QSPLINE_WORK_POINTS);
+        }
     } catch (...) {
         return 17;
     }
@@ -453,18 +458,24 @@ int pxb_sordan_to_bezier(PXB_BUFFER* b, int units_per_em)
     // Refinement inserts points: leave room for them in the work size.
     if (work < 2 * n + 64)
         work = 2 * n + 64;
-    std::vector<float> w[6];
-    std::vector<int16_t> nk;
-    std::vector<float> nx, ny;
+    // Work arrays kept between conversions and grown when a larger outline
+    // needs them; the routines write every entry before reading it.
+    static std::vector<float> w[6];
+    static std::vector<int16_t> nk;
+    static std::vector<float> nx, ny;
     try {
-        for (auto& v : w)
-            v.assign(size_t(work), 0.0f);
-        nk.assign(size_t(work), 0);
-        nx.assign(size_t(work), 0.0f);
-        ny.assign(size_t(work), 0.0f);
+        if (nk.size() < size_t(work)) {
+            for (auto& v : w)
+                v.resize(size_t(work));
+            nk.resize(size_t(work));
+            nx.resize(size_t(work));
+            ny.resize(size_t(work));
+        }
     } catch (...) {
         return store(b, PXB_ERR_MEMORY);
     }
+    // The incoming tangents are looked up before some runs are solved.
+    std::fill(w[2].begin(), w[2].begin() + work, 0.0f);
     // The buffer's own arrays receive the refined points: give them the
     // work size first so that refinement never writes past them.
     if (b->capacity < work && (status = pxb_grow(b, PXB_GROW_UP, work)) != 0)
