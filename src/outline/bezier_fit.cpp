@@ -193,7 +193,7 @@ P derivative(const float* X, const float* Y, double t)
 void beztanang_(const float* x, const float* y, const int* i, const float* t, float* angle)
 {
     P d = derivative(x + *i - 1, y + *i - 1, *t);
-    *angle = float(std::atan2(d.y, d.x));
+    *angle = std::atan2(float(d.y), float(d.x));
 }
 
 void bezturn_(const float* x, const float* y, const int* i, float* total)
