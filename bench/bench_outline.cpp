@@ -1,0 +1,175 @@
+// Outline conversion throughput over real fonts: the cubic outlines of a
+// Noto CJK font and the quadratic outlines of DejaVu Sans and Noto Sans,
+// read through FreeType once, then fed through each conversion path of the
+// outline library on one core. Reports glyphs per second.
+#include "outline/bezier_fit.h"
+#include "outline/pxb_build.h"
+#include "outline/pxb_convert.h"
+
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_FONT_FORMATS_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Glyph {
+    std::vector<int16_t> kinds;
+    std::vector<float> x, y;
+};
+
+struct Font {
+    std::vector<Glyph> glyphs;
+    int unitsPerEm = 1000;
+    bool cubic = false;
+};
+
+PXB_BUFFER* drawTarget(void* user) { return static_cast<PXB_BUFFER*>(user); }
+int moveTo(const FT_Vector* p, void* u) { pxb_move_to(drawTarget(u), float(p->x), float(p->y)); return 0; }
+int lineTo(const FT_Vector* p, void* u) { pxb_line_to(drawTarget(u), float(p->x), float(p->y)); return 0; }
+int conicTo(const FT_Vector* c, const FT_Vector* p, void* u)
+{
+    pxb_append_control(drawTarget(u), float(c->x), float(c->y));
+    pxb_line_to(drawTarget(u), float(p->x), float(p->y));
+    return 0;
+}
+int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* p, void* u)
+{
+    pxb_curve_to(drawTarget(u), float(c1->x), float(c1->y), float(c2->x), float(c2->y), float(p->x), float(p->y));
+    return 0;
+}
+
+Font load(const char* path, long maxGlyphs)
+{
+    Font font;
+    FT_Library lib;
+    FT_Face face;
+    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, path, 0, &face)) {
+        std::fprintf(stderr, "cannot open %s\n", path);
+        return font;
+    }
+    font.unitsPerEm = face->units_per_EM;
+    font.cubic = FT_Get_Font_Format(face) && std::string(FT_Get_Font_Format(face)) == "CFF";
+    FT_Outline_Funcs funcs{moveTo, lineTo, conicTo, cubicTo, 0, 0};
+    PXB_BUFFER* b = pxb_new();
+    long n = std::min<long>(face->num_glyphs, maxGlyphs);
+    for (long g = 0; g < n; ++g) {
+        if (FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
+            continue;
+        pxb_begin(b);
+        FT_Outline_Decompose(&face->glyph->outline, &funcs, b);
+        pxb_end(b);
+        Glyph glyph;
+        glyph.kinds.assign(b->kinds, b->kinds + b->point_count);
+        glyph.x.assign(b->x, b->x + b->point_count);
+        glyph.y.assign(b->y, b->y + b->point_count);
+        font.glyphs.push_back(std::move(glyph));
+    }
+    pxb_delete(&b);
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return font;
+}
+
+const Font& cjk()
+{
+    static Font f = load("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 65535);
+    return f;
+}
+const Font& dejavu()
+{
+    static Font f = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 65535);
+    return f;
+}
+const Font& notoSans()
+{
+    static Font f = load("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 65535);
+    return f;
+}
+
+void setPoints(PXB_BUFFER* b, const Glyph& g, int kind)
+{
+    pxb_set_points(b, int(g.kinds.size()), g.kinds.data(), g.x.data(), g.y.data());
+    pxb_set_outline_kind(b, kind);
+}
+
+template <typename Step>
+void run(benchmark::State& state, const Font& font, Step step)
+{
+    PXB_BUFFER* b = pxb_new();
+    long glyphs = 0;
+    for (auto _ : state) {
+        for (const Glyph& g : font.glyphs)
+            step(b, g, font);
+        glyphs += long(font.glyphs.size());
+    }
+    pxb_delete(&b);
+    state.counters["glyphs"] = double(font.glyphs.size());
+    state.counters["glyphs_per_s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
+}
+
+void quadraticToCubic(benchmark::State& state, const Font& font)
+{
+    run(state, font, [](PXB_BUFFER* b, const Glyph& g, const Font& f) {
+        setPoints(b, g, PXB_OUTLINE_QUADRATIC);
+        pxb_qspline_to_bezier(b, f.unitsPerEm);
+    });
+}
+
+void impliedPoints(benchmark::State& state, const Font& font)
+{
+    run(state, font, [](PXB_BUFFER* b, const Glyph& g, const Font&) {
+        setPoints(b, g, PXB_OUTLINE_QUADRATIC);
+        pxb_add_implied_points(b);
+        pxb_remove_implied_points(b);
+    });
+}
+
+void BM_QuadraticToCubic_DejaVu(benchmark::State& s) { quadraticToCubic(s, dejavu()); }
+void BM_QuadraticToCubic_NotoSans(benchmark::State& s) { quadraticToCubic(s, notoSans()); }
+void BM_ImpliedPoints_DejaVu(benchmark::State& s) { impliedPoints(s, dejavu()); }
+void BM_ImpliedPoints_NotoSans(benchmark::State& s) { impliedPoints(s, notoSans()); }
+
+void BM_MarkSmoothPoints_CJK(benchmark::State& state)
+{
+    run(state, cjk(), [](PXB_BUFFER* b, const Glyph& g, const Font&) {
+        setPoints(b, g, PXB_OUTLINE_CUBIC);
+        pxb_mark_smooth_points(b);
+    });
+}
+
+// Cubic outlines into Sordan points, then the Sordan outline back into
+// cubic form: both directions of the Sordan conversions.
+void BM_CubicToSordanToCubic_CJK(benchmark::State& state)
+{
+    std::vector<int16_t> k(60000);
+    std::vector<float> x(60000), y(60000);
+    run(state, cjk(), [&](PXB_BUFFER* b, const Glyph& g, const Font& f) {
+        setPoints(b, g, PXB_OUTLINE_CUBIC);
+        int count = 0, status = 0, capacity = 60000;
+        float scale = 15000.0f / float(f.unitsPerEm);
+        betoxq_(b->contour_table, &scale, b->kinds, b->x, b->y, k.data(), x.data(), y.data(), &capacity, &count,
+                &status);
+        if (status || count <= 0)
+            return;
+        pxb_set_points(b, count, k.data(), x.data(), y.data());
+        pxb_set_outline_kind(b, PXB_OUTLINE_SORDAN);
+        pxb_sordan_to_bezier(b, 15000);
+    });
+}
+
+} // namespace
+
+BENCHMARK(BM_QuadraticToCubic_DejaVu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuadraticToCubic_NotoSans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImpliedPoints_DejaVu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImpliedPoints_NotoSans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkSmoothPoints_CJK)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CubicToSordanToCubic_CJK)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,326 @@
+#include "outline/pxb_tool_glue.h"
+
+#include "algorithms/outline_algorithms.h"
+#include "outline/pxb_build.h"
+#include "outline/pxb_contour.h"
+#include "outline/pxb_convert.h"
+#include "outline/segment_match.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Points {
+    std::vector<int16_t> k;
+    std::vector<float> x, y;
+    int n = 0;
+    explicit Points(size_t room) : k(room), x(room), y(room) {}
+    bool append(int16_t kind, float px, float py)
+    {
+        if (size_t(n) >= k.size())
+            return false;
+        k[size_t(n)] = kind;
+        x[size_t(n)] = px;
+        y[size_t(n)] = py;
+        ++n;
+        return true;
+    }
+};
+
+float internalScale(const PXB_BUFFER* b)
+{
+    float u = float(pxb_units_per_em(b, 15000));
+    if (!(u > 0))
+        u = 15000;
+    return 15000.0f / u;
+}
+
+// Splits the buffer's contours into the chosen and the other ones.
+bool splitContours(PXB_BUFFER* b, const int32_t* flags, Points& chosen, Points& other)
+{
+    int contours = pxb_contour_count(b);
+    for (int c = 0; c < contours; ++c) {
+        int first = 0, count = 0;
+        pxb_contour_info(b, c, false, nullptr, nullptr, nullptr, &count, &first);
+        Points& to = flags && flags[c] ? chosen : other;
+        for (int i = first; i < first + count && i < b->point_count; ++i)
+            if (!to.append(b->kinds[i], b->x[i], b->y[i]))
+                return false;
+    }
+    return true;
+}
+
+void turnSmoothToCorner(Points& p)
+{
+    for (int i = 0; i < p.n; ++i)
+        if (p.k[size_t(i)] == 15)
+            p.k[size_t(i)] = 13;
+}
+
+int buildTable(Points& p, std::vector<int16_t>& table)
+{
+    int status = 0, size = int(table.size());
+    qdmxq_(p.k.data(), p.x.data(), p.y.data(), &p.n, table.data(), &size, &status);
+    return status;
+}
+
+// Writes the result and then the untouched contours into the buffer,
+// growing it when they do not fit.
+int writeBack(PXB_BUFFER* b, const Points& result, const Points& other)
+{
+    int total = result.n + other.n;
+    if (total > b->capacity && pxb_grow(b, PXB_GROW_UP, total))
+        return 1;
+    std::memcpy(b->kinds, result.k.data(), sizeof(int16_t) * size_t(result.n));
+    std::memcpy(b->x, result.x.data(), sizeof(float) * size_t(result.n));
+    std::memcpy(b->y, result.y.data(), sizeof(float) * size_t(result.n));
+    std::memcpy(b->kinds + result.n, other.k.data(), sizeof(int16_t) * size_t(other.n));
+    std::memcpy(b->x + result.n, other.x.data(), sizeof(float) * size_t(other.n));
+    std::memcpy(b->y + result.n, other.y.data(), sizeof(float) * size_t(other.n));
+    b->point_count = total;
+    return 0;
+}
+
+void scale(Points& p, float s)
+{
+    for (int i = 0; i < p.n; ++i) {
+        p.x[size_t(i)] *= s;
+        p.y[size_t(i)] *= s;
+    }
+}
+
+// Outer contours clockwise, holes counter-clockwise.
+void orientOuterClockwise(Points& p, std::vector<int16_t>& table)
+{
+    buildTable(p, table);
+    int contours = (contour_get_split(table.data()) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+    for (int c = 1; c <= contours; ++c) {
+        int dir, depth, F, L, st = 0;
+        getcont_(table.data(), &c, &dir, &depth, &F, &L, &st);
+        if (!st && ((depth % 2 && dir == -1) || (depth % 2 == 0 && dir == 1)))
+            revcont_(&F, &L, p.k.data(), p.x.data(), p.y.data());
+    }
+}
+
+} // namespace
+
+int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* contour_flags)
+{
+    if (!b || !params || pxb_alloc_arrays(b))
+        return 1;
+    const int n = b->point_count;
+    Points chosen(GLUE_WORK_POINTS), other(size_t(2 * n + 1));
+    std::vector<int16_t> table(GLUE_TABLE_WORDS, 0);
+    float s = internalScale(b);
+    if (!splitContours(b, contour_flags, chosen, other))
+        return 1;
+    float distances[16] = {};
+    for (int i = 0; i < 3; ++i) {
+        distances[i] = params->distance_x[i] * s;
+        distances[6 + i] = params->distance_y[i] * s;
+    }
+    float units = float(pxb_units_per_em(b, 15000)), fx = params->factor_x, fy = params->factor_y;
+    int notCut = params->cut_corners == 0 ? 1 : 0, keep = params->keep_original, mode = 1;
+    int notBaseline = params->keep_baseline == 0 ? 1 : 0, fifth = 0, status = 0;
+    int tableSize = GLUE_TABLE_WORDS;
+    if (pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC) {
+        buildTable(chosen, table);
+        scale(chosen, s);
+        turnSmoothToCorner(chosen);
+        b->header[PXB_HDR_POINT_COUNT] = float(chosen.n);
+        contouring_(b->header, table.data(), &tableSize, chosen.k.data(), chosen.x.data(), chosen.y.data(), &units,
+                    &fx, &fy, distances, &notCut, &keep, &mode, &notBaseline, &fifth, &status);
+        if (status)
+            return 1;
+        int resultCount = int(b->header[PXB_HDR_POINT_COUNT]);
+        if (resultCount < 0 || resultCount > GLUE_WORK_POINTS)
+            return 1;
+        chosen.n = resultCount;
+        scale(chosen, 1 / s);
+        turnSmoothToCorner(chosen);
+        if (writeBack(b, chosen, other))
+            return 1;
+        pxb_build_contour_table(b);
+        mark_smooth_points(b->kinds, b->x, b->y, b->contour_table);
+        return 0;
+    }
+    Points cubic(GLUE_WORK_POINTS), result(GLUE_WORK_POINTS), matched(GLUE_WORK_POINTS);
+    if (2 * chosen.n > GLUE_WORK_POINTS)
+        return 1;
+    conic2bezier(chosen.k.data(), chosen.x.data(), chosen.y.data(), chosen.n, cubic.k.data(), cubic.x.data(),
+                 cubic.y.data(), &cubic.n, GLUE_WORK_POINTS);
+    buildTable(cubic, table);
+    result.n = cubic.n;
+    std::memcpy(result.k.data(), cubic.k.data(), sizeof(int16_t) * size_t(cubic.n));
+    for (int i = 0; i < cubic.n; ++i) {
+        result.x[size_t(i)] = cubic.x[size_t(i)] * s;
+        result.y[size_t(i)] = cubic.y[size_t(i)] * s;
+    }
+    b->header[PXB_HDR_POINT_COUNT] = float(result.n);
+    contouring_(b->header, table.data(), &tableSize, result.k.data(), result.x.data(), result.y.data(), &units, &fx,
+                &fy, distances, &notCut, &keep, &mode, &notBaseline, &fifth, &status);
+    if (status)
+        return 1;
+    result.n = int(b->header[PXB_HDR_POINT_COUNT]);
+    if (result.n < 0 || result.n > GLUE_WORK_POINTS / 2)
+        return 1;
+    turnSmoothToCorner(result);
+    scale(result, 1 / s);
+    segmatch(&result.n, result.k.data(), result.x.data(), result.y.data(), &chosen.n, chosen.k.data(),
+             chosen.x.data(), chosen.y.data(), &cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(), &matched.n,
+             matched.k.data(), matched.x.data(), matched.y.data());
+    if (writeBack(b, matched, other))
+        return 1;
+    pxb_build_contour_table(b);
+    return 0;
+}
+
+int pxb_hidden_lines(PXB_BUFFER* b, int operation)
+{
+    if (!b || pxb_alloc_arrays(b))
+        return 1;
+    const int n = b->point_count;
+    int contours = pxb_contour_count(b);
+    pxb_set_selection_mode(b, PXB_SELECT_CONTOURS);
+    const int32_t* flags = pxb_selection(b, PXB_SELECTION_MAKE);
+    if (!flags)
+        return 1;
+    std::vector<float> w[6];
+    for (auto& v : w)
+        v.assign(GLUE_WORK_POINTS, 0.0f);
+    Points out(GLUE_WORK_POINTS), work(GLUE_WORK_POINTS), chosen(size_t(2 * n + 1)), other(size_t(2 * n + 1));
+    std::vector<int16_t> table(GLUE_TABLE_WORDS, 0), outTable(GLUE_TABLE_WORDS, 0);
+    float s = internalScale(b);
+    if (!splitContours(b, flags, chosen, other))
+        return 1;
+    int chosenContours = 0;
+    for (int c = 0; c < contours; ++c)
+        chosenContours += flags[c] ? 1 : 0;
+    buildTable(chosen, table);
+    scale(chosen, s);
+    int outCap = GLUE_WORK_POINTS, tableSize = GLUE_TABLE_WORDS, workCap = GLUE_WORK_POINTS, status = 0;
+    float tolerance = 10.0f;
+    Points* result = &out;
+    if (pxb_outline_kind(b) == PXB_OUTLINE_QUADRATIC) {
+        if (add_implied_points(&chosen.n, chosen.k.data(), chosen.x.data(), chosen.y.data(), int(chosen.k.size())))
+            return 1;
+        Points cubic(size_t(2 * chosen.n + 8));
+        conic2bezier(chosen.k.data(), chosen.x.data(), chosen.y.data(), chosen.n, cubic.k.data(), cubic.x.data(),
+                     cubic.y.data(), &cubic.n, int(cubic.k.size()));
+        buildTable(cubic, table);
+        Points copy = cubic;
+        int count = cubic.n;
+        hiddenlines_(table.data(), cubic.k.data(), cubic.x.data(), cubic.y.data(), &count, &chosenContours,
+                     out.k.data(), out.x.data(), out.y.data(), &outCap, outTable.data(), &tableSize, work.k.data(),
+                     work.x.data(), work.y.data(), &workCap, w[0].data(), w[1].data(), w[2].data(), w[3].data(),
+                     w[4].data(), w[5].data(), &tolerance, &operation, &status);
+        if (status) {
+            b->point_count = 0;
+            return status;
+        }
+        out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
+        for (int i = 0; i < out.n; ++i)
+            std::printf("bezier nach hl %d: k %d x %f y %f\n", i, out.k[size_t(i)], double(out.x[size_t(i)]),
+                        double(out.y[size_t(i)]));
+        turnSmoothToCorner(out);
+        segmatch(&out.n, out.k.data(), out.x.data(), out.y.data(), &chosen.n, chosen.k.data(), chosen.x.data(),
+                 chosen.y.data(), &copy.n, copy.k.data(), copy.x.data(), copy.y.data(), &work.n, work.k.data(),
+                 work.x.data(), work.y.data());
+        orientOuterClockwise(work, outTable);
+        remove_implied_points(&work.n, work.k.data(), work.x.data(), work.y.data());
+        result = &work;
+    } else {
+        int count = chosen.n;
+        hiddenlines_(table.data(), chosen.k.data(), chosen.x.data(), chosen.y.data(), &count, &chosenContours,
+                     out.k.data(), out.x.data(), out.y.data(), &outCap, outTable.data(), &tableSize, work.k.data(),
+                     work.x.data(), work.y.data(), &workCap, w[0].data(), w[1].data(), w[2].data(), w[3].data(),
+                     w[4].data(), w[5].data(), &tolerance, &operation, &status);
+        out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
+    }
+    if (status) {
+        b->point_count = 0;
+        return status;
+    }
+    scale(*result, 1 / s);
+    turnSmoothToCorner(*result);
+    if (writeBack(b, *result, other))
+        return 1;
+    if (pxb_outline_kind(b) == PXB_OUTLINE_CUBIC) {
+        pxb_build_contour_table(b);
+        mark_smooth_points(b->kinds, b->x, b->y, b->contour_table);
+    }
+    return 0;
+}
+
+int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y, const int* capacity,
+                       const int32_t* flags, int overlap)
+{
+    std::vector<int16_t> table(DISCONNECT_TABLE_WORDS, 0);
+    int n = *count, size = DISCONNECT_TABLE_WORDS, status = 0;
+    qdmxq_(kinds, x, y, &n, table.data(), &size, &status);
+    int anchors = 0, index[2] = {0, 0}, contour[2] = {0, 0};
+    float ax[2] = {}, ay[2] = {};
+    int c = -1;
+    for (int i = 0; i < n && flags; ++i) {
+        if (kinds[i] == 12)
+            ++c;
+        if (!flags[i] || kinds[i] == 12)
+            continue;
+        if (kinds[i] == 14)
+            return 2;
+        if (anchors == 2) {
+            ++anchors;
+            break;
+        }
+        index[anchors] = i + 1;
+        contour[anchors] = c + 1;
+        ax[anchors] = x[i];
+        ay[anchors] = y[i];
+        ++anchors;
+    }
+    if (anchors != 2)
+        return 2;
+    int mode = DISCONNECT_MODE;
+    int contours = (contour_get_split(table.data()) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+    if (kind == PXB_OUTLINE_QUADRATIC) {
+        Points cubic(size_t(2 * n + 8)), matched(size_t(2 * n + 8));
+        conic2bezier(kinds, x, y, n, cubic.k.data(), cubic.x.data(), cubic.y.data(), &cubic.n, int(cubic.k.size()));
+        Points copy = cubic;
+        std::vector<int16_t> ctable(DISCONNECT_TABLE_WORDS, 0);
+        buildTable(cubic, ctable);
+        for (int a = 0; a < 2; ++a)
+            for (int i = 0; i < cubic.n; ++i)
+                if (cubic.k[size_t(i)] == 13 && cubic.x[size_t(i)] == ax[a] && cubic.y[size_t(i)] == ay[a])
+                    index[a] = i + 1;
+        int cap = int(cubic.k.size()), cn = cubic.n;
+        discosubprepare(&cap, ctable.data(), cubic.k.data(), cubic.x.data(), cubic.y.data(), &cn, &contours, &mode,
+                        &overlap, &index[0], &index[1], &contour[0], &contour[1], &status);
+        if (status)
+            return 1;
+        cubic.n = cn;
+        matched = Points(size_t(2 * cn + 8));
+        segmatch(&cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(), &n, kinds, x, y, &copy.n, copy.k.data(),
+                 copy.x.data(), copy.y.data(), &matched.n, matched.k.data(), matched.x.data(), matched.y.data());
+        if (matched.n > *capacity)
+            return 1;
+        orientOuterClockwise(matched, ctable);
+        std::memcpy(kinds, matched.k.data(), sizeof(int16_t) * size_t(matched.n));
+        std::memcpy(x, matched.x.data(), sizeof(float) * size_t(matched.n));
+        std::memcpy(y, matched.y.data(), sizeof(float) * size_t(matched.n));
+        *count = matched.n;
+        return 0;
+    }
+    int cn = n;
+    discosubprepare(capacity, table.data(), kinds, x, y, &cn, &contours, &mode, &overlap, &index[0], &index[1],
+                    &contour[0], &contour[1], &status);
+    if (status) {
+        std::printf("status discosubprepare = %d\n", status);
+        return 1;
+    }
+    qdmxq_(kinds, x, y, &cn, table.data(), &size, &status);
+    mark_smooth_points(kinds, x, y, table.data());
+    *count = cn;
+    return 0;
+}

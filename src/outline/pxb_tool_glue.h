@@ -1,0 +1,25 @@
+// The glue between an outline buffer and the outline algorithms: Contouring,
+// Hidden Lines and the T-Disconnector.
+#pragma once
+
+#include "outline/pxb_buffer.h"
+
+// Parameters of the Contouring tool, in the buffer's units.
+struct CN_PARAM {
+    float distance_x[3];   // x offsets of up to three offset contours
+    float distance_y[3];
+    float factor_x;
+    float factor_y;
+    int keep_original;
+    int cut_corners;
+    int keep_baseline;
+    int remove_overlaps;   // not handed to the algorithm
+};
+
+enum : int { GLUE_TABLE_WORDS = 1000, GLUE_WORK_POINTS = 30000, DISCONNECT_TABLE_WORDS = 10000 };
+enum : int { DISCONNECT_MODE = 0x1148 };
+
+int pxb_contouring(PXB_BUFFER* buffer, int units, const CN_PARAM* params, const int32_t* contour_flags);
+int pxb_hidden_lines(PXB_BUFFER* buffer, int operation);
+int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y, const int* capacity,
+                       const int32_t* point_flags, int overlap);
