@@ -532,9 +532,7 @@ bool QZEBff::moveValue(void* target, QZEBffNode* node, int size)
     }
     if (source != size) {
         postMessage(QObject::tr("[ERROR] QZEBff::moveValue(%1) : size mismatch (source=%2,target=%3).")
-                        .arg(QString::fromLatin1(node->nodePath()))
-                        .arg(uint32_t(source))
-                        .arg(uint32_t(size)),
+                        .arg(QString::fromLatin1(node->nodePath()), QString::number(uint32_t(source)), QString::number(uint32_t(size))),
                     true);
         return false;
     }

@@ -665,7 +665,7 @@ QZEBffSelection* QZEBffNode::auxSelection2()
 
 // --- Dumps ---
 
-QString QZEBffNode::xmlEscaped(const QString& text)
+QString QZEBffNode::xmlEscaped(const QString& text, bool attribute)
 {
     QString result;
     result.reserve(text.size());
@@ -674,8 +674,12 @@ QString QZEBffNode::xmlEscaped(const QString& text)
         case '&': result += QLatin1String("&amp;"); break;
         case '<': result += QLatin1String("&lt;"); break;
         case '>': result += QLatin1String("&gt;"); break;
-        case '"': result += QLatin1String("&quot;"); break;
-        case '\'': result += QLatin1String("&apos;"); break;
+        case '"':
+            if (attribute)
+                result += QLatin1String("&quot;");
+            else
+                result += c;
+            break;
         default:
             // Control characters other than tab and line ends cannot appear in
             // XML 1.0 at all; they are written as a replacement character.
@@ -686,6 +690,38 @@ QString QZEBffNode::xmlEscaped(const QString& text)
         }
     }
     return result;
+}
+
+static bool xmlNameStart(QChar c)
+{
+    return c == u'_' || c.isLetter();
+}
+
+static bool xmlNameChar(QChar c)
+{
+    return xmlNameStart(c) || c.isDigit() || c == u'-' || c == u'.';
+}
+
+QString QZEBffNode::xmlName(const QString& name)
+{
+    QString result;
+    result.reserve(name.size() + 1);
+    for (QChar c : name)
+        result += xmlNameChar(c) && !c.isSurrogate() ? c : QChar(u'_');
+    if (result.isEmpty() || !xmlNameStart(result.front()))
+        result.prepend(u'_');
+    return result;
+}
+
+void QZEBffNode::writeXmlStartTag(QTextStream& stream, const QString& tag, const QString& nodeName,
+                                  const char* attrName, const char* attrValue)
+{
+    stream << '<' << tag;
+    if (tag != nodeName)
+        stream << " name=\"" << xmlEscaped(nodeName, true) << '"';
+    if (attrName && attrValue)
+        stream << ' ' << attrName << "=\"" << xmlEscaped(QString::fromLatin1(attrValue), true) << '"';
+    stream << '>';
 }
 
 QString QZEBffNode::xmlIndent()
@@ -699,16 +735,15 @@ QString QZEBffNode::xmlIndent()
 void QZEBffNode::dumpXml(QTextStream& stream, unsigned maxElements, const char* attrName, const char* attrValue)
 {
     const bool root = nodePath() == "/";
-    const QString tag = root ? QStringLiteral("ZEBFFL") : QString::fromLatin1(name());
+    const QString nodeName = root ? QStringLiteral("ZEBFFL") : QString::fromLatin1(name());
+    const QString tag = xmlName(nodeName);
     const QString indent = xmlIndent();
     const QList<QZEBffNode*> children = childNames(ChildrenLoad | ChildrenIfLoaded);
     if (root)
         stream << "<?xml version=\"1.0\"?>\n";
-    stream << indent << '<' << tag;
-    if (attrName && attrValue)
-        stream << ' ' << attrName << "=\"" << xmlEscaped(QString::fromLatin1(attrValue)) << "\">\n";
-    else
-        stream << ">\n";
+    stream << indent;
+    writeXmlStartTag(stream, tag, nodeName, attrName, attrValue);
+    stream << '\n';
     for (QZEBffNode* child : children)
         child->dumpXml(stream, maxElements, nullptr, nullptr);
     stream << indent << "</" << tag << ">\n";

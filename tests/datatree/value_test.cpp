@@ -182,6 +182,20 @@ TEST_F(ValueTest, OutOfRangeMessagesFollowTheDisplay)
     EXPECT_EQ(u->integer(), 1);
 }
 
+TEST_F(ValueTest, PlaceholdersInTypedTextOrNamesStayAsTyped)
+{
+    // Typed text and names from font data may hold "%1", "%2": they are
+    // filled in, never filled.
+    QZEBffValue* s = new QZEBffValue(record, 4u, "wxyz", "s", 0);
+    s->setText("'%3%2%1x'");
+    QZEBffValue* odd = new QZEBffValue(record, V::Short, 1, false, "%2%3", 0);
+    odd->setInteger(70000);
+    EXPECT_EQ(messages, (QStringList{
+                            "[ERROR] Node \"/Struct/s\" string \"'%3%2%1x'\" has more than 4 characters.",
+                            "[ERROR] Node \"/Struct/%2%3\" value 70000 out of range (-32768 - 32767).",
+                        }));
+}
+
 TEST_F(ValueTest, TypeChangeKeepsTheValueUntilARefusedSet)
 {
     QZEBffValue* v = integerValue(V::Short, -1);
@@ -262,7 +276,7 @@ TEST_F(ValueTest, XmlDumpEscapesMarkup)
     QTextStream stream(&out);
     record->valueChild("name")->dumpXml(stream, 8, nullptr, nullptr);
     stream.flush();
-    EXPECT_EQ(out, "  <name>a &lt;b&gt; &amp; &quot;c&quot;</name>\n");
+    EXPECT_EQ(out, "  <name>a &lt;b&gt; &amp; \"c\"</name>\n");
 
     // Control characters from a font's strings cannot stand in XML 1.0.
     new QZEBffValue(record, QStringLiteral("x\x01y"), "ctl", 0);
