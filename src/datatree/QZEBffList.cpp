@@ -1,6 +1,6 @@
 #include "datatree/QZEBffList.h"
 
-#include "app/postMessage.h"
+#include "datatree/treeMessage.h"
 #include "datatree/QZEBClipboard.h"
 #include "datatree/QZEBffSelection.h"
 #include "datatree/QZEBffValue.h"
@@ -206,21 +206,21 @@ void QZEBffList::doGrow(const QZEBffSelection& selection)
 
 void QZEBffList::removeRange(int first, int last)
 {
-    postMessage(tr("[ERROR] Don't know how to remove range %1 - %2 from node \"%3\".")
+    treeMessage(tr("[ERROR] Don't know how to remove range %1 - %2 from node \"%3\".")
                     .arg(QString::number(unsigned(first)), QString::number(unsigned(last)), QString::fromLatin1(nodePath())),
                 true);
 }
 
 void QZEBffList::copyRange(QZEBClipboard*, int first, int last)
 {
-    postMessage(tr("[ERROR] Don't know how to copy range %1 - %2 of node \"%3\".")
+    treeMessage(tr("[ERROR] Don't know how to copy range %1 - %2 of node \"%3\".")
                     .arg(QString::number(unsigned(first)), QString::number(unsigned(last)), QString::fromLatin1(nodePath())),
                 true);
 }
 
 void QZEBffList::createFirstItem()
 {
-    postMessage(tr("[ERROR] Don't know how to create \"%1\" list item from scratch.")
+    treeMessage(tr("[ERROR] Don't know how to create \"%1\" list item from scratch.")
                     .arg(QString::fromLatin1(nodePath())),
                 true);
 }
@@ -258,7 +258,7 @@ int QZEBffList::createArrayItem(QZEBffList* list, void* owner, int index, DynArr
 {
     const int rc = DynArrayChildCreateInitial(owner, index, accessor);
     if (rc != 0)
-        postMessage(tr("[ERROR] Create initial item for list node \"%1\" failed with error code %2.")
+        treeMessage(tr("[ERROR] Create initial item for list node \"%1\" failed with error code %2.")
                         .arg(listPathText(list), QString::number(rc)),
                     true);
     return rc;
@@ -276,7 +276,7 @@ int QZEBffList::copyArrayRange(QZEBffList* list, QZEBClipboard* clipboard, unsig
         return 0;
     const uint32_t count = (last < available ? last : available - 1) - first + 1;
     auto report = [&](int rc) {
-        postMessage(tr("[ERROR] Copy range %1 - %2 from list node \"%3\" to clipboard failed with error code %4.")
+        treeMessage(tr("[ERROR] Copy range %1 - %2 from list node \"%3\" to clipboard failed with error code %4.")
                         .arg(QString::number(first), QString::number(last), listPathText(list), QString::number(rc)),
                     true);
         return rc;
@@ -310,7 +310,7 @@ int QZEBffList::removeArrayRange(QZEBffList* list, unsigned first, unsigned last
     const int rc = DynArrayChildDeleteRange(owner, index, accessor, first,
                                             length > UINT32_MAX ? UINT32_MAX : uint32_t(length));
     if (rc != 0)
-        postMessage(tr("[ERROR] Remove range %1 - %2 from list node \"%3\" failed with error code %4.")
+        treeMessage(tr("[ERROR] Remove range %1 - %2 from list node \"%3\" failed with error code %4.")
                         .arg(QString::number(first), QString::number(last), listPathText(list), QString::number(rc)),
                     true);
     return rc;
@@ -327,7 +327,7 @@ int QZEBffList::pasteArrayItems(QZEBffList* list, QZEBClipboard* clipboard, cons
     // Without a range the position is -1, which the array clamps to its end.
     const int rc = DynArrayChildPasteRange(owner, index, accessor, bytes, &consumed, selection.first());
     if (rc != 0)
-        postMessage(tr("[ERROR] Paste clipboard to node \"%1\" failed with error code %2.")
+        treeMessage(tr("[ERROR] Paste clipboard to node \"%1\" failed with error code %2.")
                         .arg(listPathText(list), QString::number(rc)),
                     true);
     return rc;

@@ -1,6 +1,6 @@
 #include "datatree/QZEBffNode.h"
 
-#include "app/postMessage.h"
+#include "datatree/treeMessage.h"
 #include "datatree/QZEBClipboard.h"
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
@@ -180,7 +180,7 @@ QZEBffNode* QZEBffNode::findNode(const char* nodePathText, int mode)
 
     const size_t length = std::strlen(rest);
     if (length > maxPathLength) {
-        postMessage(tr("[ERROR] Node path overflow with \"%1\".").arg(QString::fromLatin1(rest)), true);
+        treeMessage(tr("[ERROR] Node path overflow with \"%1\".").arg(QString::fromLatin1(rest)), true);
         return nullptr;
     }
     if (!current->loaded_)
@@ -215,7 +215,7 @@ QZEBffNode* QZEBffNode::findNode(const char* nodePathText, int mode)
         auto* list = qobject_cast<QZEBffList*>(current);
         if (hash >= 0) {
             if (!list) {
-                postMessage(tr("[WARNING] Element index given for none list node \"%1\".")
+                treeMessage(tr("[WARNING] Element index given for none list node \"%1\".")
                                 .arg(QString::fromLatin1(name)),
                             true);
                 return nullptr;
@@ -248,7 +248,7 @@ QZEBffNode* QZEBffNode::findNode(const char* nodePathText, int mode)
                     nextEnd = work.size();
                 const bool up = work.mid(pos, nextEnd - pos) == "..";
                 if (!up && !list->isElementLoaded()) {
-                    postMessage(tr("[WARNING] No index given for unloaded intermediate list node \"%1\".")
+                    treeMessage(tr("[WARNING] No index given for unloaded intermediate list node \"%1\".")
                                     .arg(QString::fromLatin1(name)),
                                 true);
                     return nullptr;
@@ -471,26 +471,26 @@ void QZEBffNode::fixup(const QZEBffSelection& selection, int fixupLevel, bool no
 
 void QZEBffNode::doRemoveChild(const char* childPath, int, bool)
 {
-    postMessage(tr("[ERROR] Don't know how to remove child node \"%1\".").arg(QString::fromLatin1(childPath)), true);
+    treeMessage(tr("[ERROR] Don't know how to remove child node \"%1\".").arg(QString::fromLatin1(childPath)), true);
 }
 
 bool QZEBffNode::doCopy(QZEBClipboard*)
 {
-    postMessage(tr("[ERROR] Don't know how to copy node \"%1\".").arg(QString::fromLatin1(nodePath())), true);
+    treeMessage(tr("[ERROR] Don't know how to copy node \"%1\".").arg(QString::fromLatin1(nodePath())), true);
     return false;
 }
 
 void QZEBffNode::doPaste(QZEBClipboard* clipboard, const QZEBffSelection&)
 {
     const char* format = clipboard ? clipboard->lastFormat() : nullptr;
-    postMessage(tr("[ERROR] Don't know how to paste \"%1\" to node \"%2\".")
+    treeMessage(tr("[ERROR] Don't know how to paste \"%1\" to node \"%2\".")
                     .arg(QString::fromLatin1(format ? format : ""), QString::fromLatin1(nodePath())),
                 true);
 }
 
 void QZEBffNode::doGrow(const QZEBffSelection&)
 {
-    postMessage(tr("[ERROR] Don't know how to grow node \"%1\".").arg(QString::fromLatin1(nodePath())), true);
+    treeMessage(tr("[ERROR] Don't know how to grow node \"%1\".").arg(QString::fromLatin1(nodePath())), true);
 }
 
 void QZEBffNode::doFixup(int) {}

@@ -1,6 +1,6 @@
 #include "datatree/QZEBffValue.h"
 
-#include "app/postMessage.h"
+#include "datatree/treeMessage.h"
 #include "datatree/QZEBffValidator.h"
 
 #include <QTextStream>
@@ -107,7 +107,7 @@ void QZEBffValue::setText(const QString& text)
         if (qstrlen(b.constData()) <= v.characterLength()) {
             setBytes(b.constData(), static_cast<int>(b.size()));
         } else {
-            postMessage(tr("[ERROR] Node \"%1\" string \"%2\" has more than %3 characters.")
+            treeMessage(tr("[ERROR] Node \"%1\" string \"%2\" has more than %3 characters.")
                             .arg(pathText(), text, QString::number(v.length())),
                         true);
         }
@@ -118,7 +118,7 @@ void QZEBffValue::setText(const QString& text)
         if (ok)
             setInteger(value);
         else
-            postMessage(tr("[ERROR] Node \"%1\" invalid date/time string \"%2\".").arg(pathText(), text), true);
+            treeMessage(tr("[ERROR] Node \"%1\" invalid date/time string \"%2\".").arg(pathText(), text), true);
         return;
     }
     case QZEBffValidator::Float:
@@ -127,7 +127,7 @@ void QZEBffValue::setText(const QString& text)
         if (ok)
             setReal(value);
         else
-            postMessage(tr("[ERROR] Node \"%1\" invalid floating point number format \"%2\".").arg(pathText(), text),
+            treeMessage(tr("[ERROR] Node \"%1\" invalid floating point number format \"%2\".").arg(pathText(), text),
                         true);
         return;
     }
@@ -136,7 +136,7 @@ void QZEBffValue::setText(const QString& text)
         if (ok)
             setInteger(value);
         else
-            postMessage(tr("[ERROR] Node \"%1\" invalid integer number format \"%2\".").arg(pathText(), text), true);
+            treeMessage(tr("[ERROR] Node \"%1\" invalid integer number format \"%2\".").arg(pathText(), text), true);
         return;
     }
     }
@@ -171,7 +171,7 @@ void QZEBffValue::postOutOfRange(int value)
                       .arg(pathText(), QString::number(static_cast<uint>(value)), QString::number(static_cast<uint>(min)),
                            QString::number(static_cast<uint>(max)));
     }
-    postMessage(message, true);
+    treeMessage(message, true);
 }
 
 void QZEBffValue::setInteger(int value)

@@ -2,7 +2,7 @@
 // OpenType registry are filled in it answers with the base's defaults.
 #pragma once
 
-#include "dictionary/QZEBffNodeDictionary.h"
+#include "datatree/QZEBffNodeDictionary.h"
 
 class QZEBffOTFNodeDict : public QZEBffNodeDictionary
 {

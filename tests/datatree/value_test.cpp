@@ -1,4 +1,5 @@
-#include "app/messageObserver.h"
+#include "datatree/treeMessage.h"
+#include "node_fixtures.h"
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffSelection.h"
@@ -31,11 +32,9 @@ protected:
         QZEBff::numberBase = 0;
         file = std::make_unique<QZEBffFile>(QStringLiteral("/nonexistent/dir/font.otf"), 3);
         record = new QZEBffStruct(file.get(), "Struct", 0);
-        former = setMessageObserver([this](const QString& text, bool) { messages << text; });
     }
     void TearDown() override
     {
-        setMessageObserver(former);
         QZEBff::numberBase = 0;
     }
 
@@ -46,8 +45,8 @@ protected:
 
     std::unique_ptr<QZEBffFile> file;
     QZEBffStruct* record = nullptr;
-    QStringList messages;
-    MessageObserver former;
+    MessageLog messageLog;
+    QStringList& messages = messageLog.lines;
 };
 
 TEST_F(ValueTest, ConstructorsStoreTheirValueInAllForms)

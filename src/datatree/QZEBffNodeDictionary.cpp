@@ -1,4 +1,4 @@
-#include "dictionary/QZEBffNodeDictionary.h"
+#include "datatree/QZEBffNodeDictionary.h"
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffNode.h"
 #include "datatree/QZEBffValue.h"
