@@ -1,6 +1,7 @@
 #include "app/QZEBApplication.h"
 #include "app/QZEBMessenger.h"
 #include "app/postMessage.h"
+#include "datatree/treeMessage.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -18,6 +19,8 @@ static constexpr int statusBarTimeout = 60000;
 QZEBApplication::QZEBApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The data tree reports through the message function from now on.
+    setTreeMessageSink(&postMessage);
 }
 
 QZEBApplication::~QZEBApplication()

@@ -261,9 +261,7 @@ void QZEBLogView::showLineRange()
         m_infoLabel->setText(tr("no lines of nothing"));
     else
         m_infoLabel->setText(tr("line %1-%2 of %3")
-                                 .arg(firstVisibleLine() + 1)
-                                 .arg(lastVisibleLine() + 1)
-                                 .arg(lineCount()));
+                                 .arg(QString::number(firstVisibleLine() + 1), QString::number(lastVisibleLine() + 1), QString::number(lineCount())));
 }
 
 void QZEBLogView::showLineFound(int line)
@@ -272,7 +270,7 @@ void QZEBLogView::showLineFound(int line)
         return;
     if (line >= 0)
         m_infoLabel->setText(
-            tr("expression found at line %1 of %2").arg(line + 1).arg(lineCount()));
+            tr("expression found at line %1 of %2").arg(QString::number(line + 1), QString::number(lineCount())));
     else
         m_infoLabel->setText(tr("expression not found starting from line %1").arg(~line));
     m_infoTimer.start();
@@ -283,7 +281,7 @@ void QZEBLogView::showLineClicked(int line)
     if (!m_infoLabel)
         return;
     m_infoLabel->setText(
-        tr("mouse button pressed at line %1 of %2").arg(line + 1).arg(lineCount()));
+        tr("mouse button pressed at line %1 of %2").arg(QString::number(line + 1), QString::number(lineCount())));
     m_infoTimer.start();
 }
 

@@ -81,7 +81,7 @@ void QZEBSettings::syncSplitter(const QString& key, QSplitter* splitter, bool sa
         return;
     QList<int> sizes = splitter->sizes();
     for (int pane = 0; pane < sizes.size(); ++pane) {
-        const QString paneKey = QStringLiteral("%1#%2").arg(key).arg(pane);
+        const QString paneKey = QStringLiteral("%1#%2").arg(key, QString::number(pane));
         if (save)
             setValue(paneKey, sizes[pane]);
         else

@@ -1,11 +1,11 @@
 #include "datatree/QZEBff.h"
 
-#include "app/postMessage.h"
+#include "datatree/treeMessage.h"
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffNode.h"
 #include "datatree/QZEBffValue.h"
-#include "dictionary/QZEBffNodeDictionary.h"
+#include "datatree/QZEBffNodeDictionary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -408,7 +408,7 @@ void QZEBff::reportFileKind(const QString& path, int kind)
     case 2: text = QObject::tr("[ERROR] File \"%1\" is not a regular file.").arg(path); break;
     default: text = QObject::tr("[ERROR] Format of file \"%1\" not supported.").arg(path); break;
     }
-    postMessage(text, true);
+    treeMessage(text, true);
 }
 
 bool QZEBff::checkFile(const QString& path, int kind, int mode)
@@ -419,7 +419,7 @@ bool QZEBff::checkFile(const QString& path, int kind, int mode)
         return false;
     }
     if (!fileAccess(path, mode)) {
-        postMessage(QObject::tr("[ERROR] File \"%1\" access denied.").arg(path), true);
+        treeMessage(QObject::tr("[ERROR] File \"%1\" access denied.").arg(path), true);
         return false;
     }
     return true;
@@ -495,7 +495,7 @@ bool QZEBff::moveValue(char** target, QZEBffNode* node)
     const QByteArray latin = value->text().toLatin1();
     auto* copy = static_cast<char*>(std::malloc(size_t(latin.size()) + 1));
     if (!copy) {
-        postMessage(QObject::tr("[ERROR] QZEBff::moveValue(%1) : out of memory.")
+        treeMessage(QObject::tr("[ERROR] QZEBff::moveValue(%1) : out of memory.")
                         .arg(QString::fromLatin1(node->nodePath())),
                     true);
         return false;
@@ -531,10 +531,8 @@ bool QZEBff::moveValue(void* target, QZEBffNode* node, int size)
         source = latin.size();
     }
     if (source != size) {
-        postMessage(QObject::tr("[ERROR] QZEBff::moveValue(%1) : size mismatch (source=%2,target=%3).")
-                        .arg(QString::fromLatin1(node->nodePath()))
-                        .arg(uint32_t(source))
-                        .arg(uint32_t(size)),
+        treeMessage(QObject::tr("[ERROR] QZEBff::moveValue(%1) : size mismatch (source=%2,target=%3).")
+                        .arg(QString::fromLatin1(node->nodePath()), QString::number(uint32_t(source)), QString::number(uint32_t(size))),
                     true);
         return false;
     }

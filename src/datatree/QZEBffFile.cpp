@@ -1,6 +1,6 @@
 #include "datatree/QZEBffFile.h"
 
-#include "app/postMessage.h"
+#include "datatree/treeMessage.h"
 #include "datatree/QZEBffSelection.h"
 
 #include <QFile>
@@ -83,7 +83,7 @@ int QZEBffFile::reload()
 int QZEBffFile::setFilePath(const QString& newPath)
 {
     if (!fileAccess(newPath, 2)) {
-        postMessage(tr("[ERROR] File \"%1\" access denied.").arg(newPath), true);
+        treeMessage(tr("[ERROR] File \"%1\" access denied.").arg(newPath), true);
         setStatus(StatusFailed);
         return StatusFailed;
     }

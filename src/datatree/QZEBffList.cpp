@@ -1,6 +1,6 @@
 #include "datatree/QZEBffList.h"
 
-#include "app/postMessage.h"
+#include "datatree/treeMessage.h"
 #include "datatree/QZEBClipboard.h"
 #include "datatree/QZEBffSelection.h"
 #include "datatree/QZEBffValue.h"
@@ -193,7 +193,12 @@ void QZEBffList::doGrow(const QZEBffSelection& selection)
         }
         scratch.clear();
     } else if (elementCount > 0) {
-        doGrow(QZEBffSelection(selection.nodepath(), 0, 0));
+        // Without a range the first element is repeated. The selection may
+        // name no path at all: the list's own then, or the call would come
+        // straight back here.
+        const QByteArray target = *selection.nodepath() ? QByteArray(selection.nodepath())
+                                                        : listPathText(this).toLatin1();
+        doGrow(QZEBffSelection(target.constData(), 0, 0));
     } else {
         createFirstItem();
     }
@@ -201,25 +206,21 @@ void QZEBffList::doGrow(const QZEBffSelection& selection)
 
 void QZEBffList::removeRange(int first, int last)
 {
-    postMessage(tr("[ERROR] Don't know how to remove range %1 - %2 from node \"%3\".")
-                    .arg(unsigned(first))
-                    .arg(unsigned(last))
-                    .arg(QString::fromLatin1(nodePath())),
+    treeMessage(tr("[ERROR] Don't know how to remove range %1 - %2 from node \"%3\".")
+                    .arg(QString::number(unsigned(first)), QString::number(unsigned(last)), QString::fromLatin1(nodePath())),
                 true);
 }
 
 void QZEBffList::copyRange(QZEBClipboard*, int first, int last)
 {
-    postMessage(tr("[ERROR] Don't know how to copy range %1 - %2 of node \"%3\".")
-                    .arg(unsigned(first))
-                    .arg(unsigned(last))
-                    .arg(QString::fromLatin1(nodePath())),
+    treeMessage(tr("[ERROR] Don't know how to copy range %1 - %2 of node \"%3\".")
+                    .arg(QString::number(unsigned(first)), QString::number(unsigned(last)), QString::fromLatin1(nodePath())),
                 true);
 }
 
 void QZEBffList::createFirstItem()
 {
-    postMessage(tr("[ERROR] Don't know how to create \"%1\" list item from scratch.")
+    treeMessage(tr("[ERROR] Don't know how to create \"%1\" list item from scratch.")
                     .arg(QString::fromLatin1(nodePath())),
                 true);
 }
@@ -243,8 +244,7 @@ void QZEBffList::dumpXml(QTextStream& stream, unsigned maxElements, const char*,
     if (leaveOut) {
         stream << "<!-- ...\n.\n.\n.\n"
                << tr("... left out %1 out of %2 <%3> nodes ...")
-                      .arg(n - 2 * half)
-                      .arg(n)
+                      .arg(QString::number(n - 2 * half), QString::number(n))
                       .arg(xmlEscaped(QString::fromLatin1(name())))
                << "\n.\n.\n.\n ...-->\n";
     }
@@ -258,9 +258,8 @@ int QZEBffList::createArrayItem(QZEBffList* list, void* owner, int index, DynArr
 {
     const int rc = DynArrayChildCreateInitial(owner, index, accessor);
     if (rc != 0)
-        postMessage(tr("[ERROR] Create initial item for list node \"%1\" failed with error code %2.")
-                        .arg(listPathText(list))
-                        .arg(rc),
+        treeMessage(tr("[ERROR] Create initial item for list node \"%1\" failed with error code %2.")
+                        .arg(listPathText(list), QString::number(rc)),
                     true);
     return rc;
 }
@@ -277,11 +276,8 @@ int QZEBffList::copyArrayRange(QZEBffList* list, QZEBClipboard* clipboard, unsig
         return 0;
     const uint32_t count = (last < available ? last : available - 1) - first + 1;
     auto report = [&](int rc) {
-        postMessage(tr("[ERROR] Copy range %1 - %2 from list node \"%3\" to clipboard failed with error code %4.")
-                        .arg(first)
-                        .arg(last)
-                        .arg(listPathText(list))
-                        .arg(rc),
+        treeMessage(tr("[ERROR] Copy range %1 - %2 from list node \"%3\" to clipboard failed with error code %4.")
+                        .arg(QString::number(first), QString::number(last), listPathText(list), QString::number(rc)),
                     true);
         return rc;
     };
@@ -314,11 +310,8 @@ int QZEBffList::removeArrayRange(QZEBffList* list, unsigned first, unsigned last
     const int rc = DynArrayChildDeleteRange(owner, index, accessor, first,
                                             length > UINT32_MAX ? UINT32_MAX : uint32_t(length));
     if (rc != 0)
-        postMessage(tr("[ERROR] Remove range %1 - %2 from list node \"%3\" failed with error code %4.")
-                        .arg(first)
-                        .arg(last)
-                        .arg(listPathText(list))
-                        .arg(rc),
+        treeMessage(tr("[ERROR] Remove range %1 - %2 from list node \"%3\" failed with error code %4.")
+                        .arg(QString::number(first), QString::number(last), listPathText(list), QString::number(rc)),
                     true);
     return rc;
 }
@@ -334,9 +327,8 @@ int QZEBffList::pasteArrayItems(QZEBffList* list, QZEBClipboard* clipboard, cons
     // Without a range the position is -1, which the array clamps to its end.
     const int rc = DynArrayChildPasteRange(owner, index, accessor, bytes, &consumed, selection.first());
     if (rc != 0)
-        postMessage(tr("[ERROR] Paste clipboard to node \"%1\" failed with error code %2.")
-                        .arg(listPathText(list))
-                        .arg(rc),
+        treeMessage(tr("[ERROR] Paste clipboard to node \"%1\" failed with error code %2.")
+                        .arg(listPathText(list), QString::number(rc)),
                     true);
     return rc;
 }

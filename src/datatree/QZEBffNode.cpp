@@ -1,6 +1,6 @@
 #include "datatree/QZEBffNode.h"
 
-#include "app/postMessage.h"
+#include "datatree/treeMessage.h"
 #include "datatree/QZEBClipboard.h"
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
@@ -180,7 +180,7 @@ QZEBffNode* QZEBffNode::findNode(const char* nodePathText, int mode)
 
     const size_t length = std::strlen(rest);
     if (length > maxPathLength) {
-        postMessage(tr("[ERROR] Node path overflow with \"%1\".").arg(QString::fromLatin1(rest)), true);
+        treeMessage(tr("[ERROR] Node path overflow with \"%1\".").arg(QString::fromLatin1(rest)), true);
         return nullptr;
     }
     if (!current->loaded_)
@@ -215,7 +215,7 @@ QZEBffNode* QZEBffNode::findNode(const char* nodePathText, int mode)
         auto* list = qobject_cast<QZEBffList*>(current);
         if (hash >= 0) {
             if (!list) {
-                postMessage(tr("[WARNING] Element index given for none list node \"%1\".")
+                treeMessage(tr("[WARNING] Element index given for none list node \"%1\".")
                                 .arg(QString::fromLatin1(name)),
                             true);
                 return nullptr;
@@ -248,7 +248,7 @@ QZEBffNode* QZEBffNode::findNode(const char* nodePathText, int mode)
                     nextEnd = work.size();
                 const bool up = work.mid(pos, nextEnd - pos) == "..";
                 if (!up && !list->isElementLoaded()) {
-                    postMessage(tr("[WARNING] No index given for unloaded intermediate list node \"%1\".")
+                    treeMessage(tr("[WARNING] No index given for unloaded intermediate list node \"%1\".")
                                     .arg(QString::fromLatin1(name)),
                                 true);
                     return nullptr;
@@ -471,26 +471,26 @@ void QZEBffNode::fixup(const QZEBffSelection& selection, int fixupLevel, bool no
 
 void QZEBffNode::doRemoveChild(const char* childPath, int, bool)
 {
-    postMessage(tr("[ERROR] Don't know how to remove child node \"%1\".").arg(QString::fromLatin1(childPath)), true);
+    treeMessage(tr("[ERROR] Don't know how to remove child node \"%1\".").arg(QString::fromLatin1(childPath)), true);
 }
 
 bool QZEBffNode::doCopy(QZEBClipboard*)
 {
-    postMessage(tr("[ERROR] Don't know how to copy node \"%1\".").arg(QString::fromLatin1(nodePath())), true);
+    treeMessage(tr("[ERROR] Don't know how to copy node \"%1\".").arg(QString::fromLatin1(nodePath())), true);
     return false;
 }
 
 void QZEBffNode::doPaste(QZEBClipboard* clipboard, const QZEBffSelection&)
 {
     const char* format = clipboard ? clipboard->lastFormat() : nullptr;
-    postMessage(tr("[ERROR] Don't know how to paste \"%1\" to node \"%2\".")
+    treeMessage(tr("[ERROR] Don't know how to paste \"%1\" to node \"%2\".")
                     .arg(QString::fromLatin1(format ? format : ""), QString::fromLatin1(nodePath())),
                 true);
 }
 
 void QZEBffNode::doGrow(const QZEBffSelection&)
 {
-    postMessage(tr("[ERROR] Don't know how to grow node \"%1\".").arg(QString::fromLatin1(nodePath())), true);
+    treeMessage(tr("[ERROR] Don't know how to grow node \"%1\".").arg(QString::fromLatin1(nodePath())), true);
 }
 
 void QZEBffNode::doFixup(int) {}
@@ -665,7 +665,7 @@ QZEBffSelection* QZEBffNode::auxSelection2()
 
 // --- Dumps ---
 
-QString QZEBffNode::xmlEscaped(const QString& text)
+QString QZEBffNode::xmlEscaped(const QString& text, bool attribute)
 {
     QString result;
     result.reserve(text.size());
@@ -674,8 +674,12 @@ QString QZEBffNode::xmlEscaped(const QString& text)
         case '&': result += QLatin1String("&amp;"); break;
         case '<': result += QLatin1String("&lt;"); break;
         case '>': result += QLatin1String("&gt;"); break;
-        case '"': result += QLatin1String("&quot;"); break;
-        case '\'': result += QLatin1String("&apos;"); break;
+        case '"':
+            if (attribute)
+                result += QLatin1String("&quot;");
+            else
+                result += c;
+            break;
         default:
             // Control characters other than tab and line ends cannot appear in
             // XML 1.0 at all; they are written as a replacement character.
@@ -686,6 +690,38 @@ QString QZEBffNode::xmlEscaped(const QString& text)
         }
     }
     return result;
+}
+
+static bool xmlNameStart(QChar c)
+{
+    return c == u'_' || c.isLetter();
+}
+
+static bool xmlNameChar(QChar c)
+{
+    return xmlNameStart(c) || c.isDigit() || c == u'-' || c == u'.';
+}
+
+QString QZEBffNode::xmlName(const QString& name)
+{
+    QString result;
+    result.reserve(name.size() + 1);
+    for (QChar c : name)
+        result += xmlNameChar(c) && !c.isSurrogate() ? c : QChar(u'_');
+    if (result.isEmpty() || !xmlNameStart(result.front()))
+        result.prepend(u'_');
+    return result;
+}
+
+void QZEBffNode::writeXmlStartTag(QTextStream& stream, const QString& tag, const QString& nodeName,
+                                  const char* attrName, const char* attrValue)
+{
+    stream << '<' << tag;
+    if (tag != nodeName)
+        stream << " name=\"" << xmlEscaped(nodeName, true) << '"';
+    if (attrName && attrValue)
+        stream << ' ' << attrName << "=\"" << xmlEscaped(QString::fromLatin1(attrValue), true) << '"';
+    stream << '>';
 }
 
 QString QZEBffNode::xmlIndent()
@@ -699,16 +735,15 @@ QString QZEBffNode::xmlIndent()
 void QZEBffNode::dumpXml(QTextStream& stream, unsigned maxElements, const char* attrName, const char* attrValue)
 {
     const bool root = nodePath() == "/";
-    const QString tag = root ? QStringLiteral("ZEBFFL") : QString::fromLatin1(name());
+    const QString nodeName = root ? QStringLiteral("ZEBFFL") : QString::fromLatin1(name());
+    const QString tag = xmlName(nodeName);
     const QString indent = xmlIndent();
     const QList<QZEBffNode*> children = childNames(ChildrenLoad | ChildrenIfLoaded);
     if (root)
         stream << "<?xml version=\"1.0\"?>\n";
-    stream << indent << '<' << tag;
-    if (attrName && attrValue)
-        stream << ' ' << attrName << "=\"" << xmlEscaped(QString::fromLatin1(attrValue)) << "\">\n";
-    else
-        stream << ">\n";
+    stream << indent;
+    writeXmlStartTag(stream, tag, nodeName, attrName, attrValue);
+    stream << '\n';
     for (QZEBffNode* child : children)
         child->dumpXml(stream, maxElements, nullptr, nullptr);
     stream << indent << "</" << tag << ">\n";

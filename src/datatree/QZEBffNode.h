@@ -87,9 +87,18 @@ public:
     virtual void doGrow(const QZEBffSelection& selection);
     virtual void doFixup(int fixupLevel);
 
-    // Text for the XML dump: "&", "<", ">" and quotes escaped, control
-    // characters that XML cannot hold replaced, so every dump is well-formed.
-    static QString xmlEscaped(const QString& text);
+    // Text for the XML dump: "&", "<", ">" escaped (and quotes, for an
+    // attribute value), control characters that XML cannot hold replaced, so
+    // every dump is well-formed.
+    static QString xmlEscaped(const QString& text, bool attribute = false);
+    // An element name for a node name from font data ("1abc", "a<b", "OS/2 "):
+    // every character XML does not allow in a name becomes "_", and a name
+    // that cannot begin one gets a leading "_". Valid names stay as they are.
+    static QString xmlName(const QString& name);
+    // Writes the start tag: the element name of nodeName, then the original
+    // as attribute "name" when the two differ, then attrName="attrValue".
+    static void writeXmlStartTag(QTextStream& stream, const QString& tag, const QString& nodeName,
+                                 const char* attrName, const char* attrValue);
     // Indentation of the node in the XML dump: one blank per "/" of its path,
     // none for the file node.
     QString xmlIndent();

@@ -1,6 +1,6 @@
 #include "datatree/QZEBffValue.h"
 
-#include "app/postMessage.h"
+#include "datatree/treeMessage.h"
 #include "datatree/QZEBffValidator.h"
 
 #include <QTextStream>
@@ -107,9 +107,8 @@ void QZEBffValue::setText(const QString& text)
         if (qstrlen(b.constData()) <= v.characterLength()) {
             setBytes(b.constData(), static_cast<int>(b.size()));
         } else {
-            postMessage(tr("[ERROR] Node \"%1\" string \"%2\" has more than %3 characters.")
-                            .arg(pathText(), text)
-                            .arg(v.length()),
+            treeMessage(tr("[ERROR] Node \"%1\" string \"%2\" has more than %3 characters.")
+                            .arg(pathText(), text, QString::number(v.length())),
                         true);
         }
         return;
@@ -119,7 +118,7 @@ void QZEBffValue::setText(const QString& text)
         if (ok)
             setInteger(value);
         else
-            postMessage(tr("[ERROR] Node \"%1\" invalid date/time string \"%2\".").arg(pathText(), text), true);
+            treeMessage(tr("[ERROR] Node \"%1\" invalid date/time string \"%2\".").arg(pathText(), text), true);
         return;
     }
     case QZEBffValidator::Float:
@@ -128,7 +127,7 @@ void QZEBffValue::setText(const QString& text)
         if (ok)
             setReal(value);
         else
-            postMessage(tr("[ERROR] Node \"%1\" invalid floating point number format \"%2\".").arg(pathText(), text),
+            treeMessage(tr("[ERROR] Node \"%1\" invalid floating point number format \"%2\".").arg(pathText(), text),
                         true);
         return;
     }
@@ -137,7 +136,7 @@ void QZEBffValue::setText(const QString& text)
         if (ok)
             setInteger(value);
         else
-            postMessage(tr("[ERROR] Node \"%1\" invalid integer number format \"%2\".").arg(pathText(), text), true);
+            treeMessage(tr("[ERROR] Node \"%1\" invalid integer number format \"%2\".").arg(pathText(), text), true);
         return;
     }
     }
@@ -166,18 +165,13 @@ void QZEBffValue::postOutOfRange(int value)
                       .arg(pathText(), QZEBffValidator::hexPrefix, digits, v.integerToText(min), v.integerToText(max));
     } else if (v.isSigned()) {
         message = tr("[ERROR] Node \"%1\" value %2 out of range (%3 - %4).")
-                      .arg(pathText())
-                      .arg(value)
-                      .arg(min)
-                      .arg(max);
+                      .arg(pathText(), QString::number(value), QString::number(min), QString::number(max));
     } else {
         message = tr("[ERROR] Node \"%1\" value %2 out of range (%3 - %4).")
-                      .arg(pathText())
-                      .arg(static_cast<uint>(value))
-                      .arg(static_cast<uint>(min))
-                      .arg(static_cast<uint>(max));
+                      .arg(pathText(), QString::number(static_cast<uint>(value)), QString::number(static_cast<uint>(min)),
+                           QString::number(static_cast<uint>(max)));
     }
-    postMessage(message, true);
+    treeMessage(message, true);
 }
 
 void QZEBffValue::setInteger(int value)
@@ -308,7 +302,10 @@ void QZEBffValue::dumpXml(QTextStream& stream, unsigned, const char*, const char
 {
     const QByteArray p = nodePath();
     const QString indent(static_cast<qsizetype>(p.count('/')), QLatin1Char(' '));
-    const QString tag = QString::fromLatin1(name());
+    const QString nodeName = QString::fromLatin1(name());
+    const QString tag = xmlName(nodeName);
     // Font text may hold markup characters: escape them so the dump stays XML.
-    stream << indent << '<' << tag << '>' << xmlEscaped(text()) << "</" << tag << ">\n";
+    stream << indent;
+    writeXmlStartTag(stream, tag, nodeName, nullptr, nullptr);
+    stream << xmlEscaped(text()) << "</" << tag << ">\n";
 }

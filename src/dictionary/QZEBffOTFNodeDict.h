@@ -11,7 +11,7 @@
 // warn once ("MISSING_DESCRIPTION_ENTRY {path}") and then describe themselves.
 #pragma once
 
-#include "dictionary/QZEBffNodeDictionary.h"
+#include "datatree/QZEBffNodeDictionary.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,5 @@
 #include "glyphrepo/tth_encode.h"
+#include "sfnt/sfnt_glyf.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -99,4 +100,26 @@ int tthEncodeGlyph(PXB_GLYPH_DESC* glyph, PXB_HINT_SET*, int, TTH_GLYPH_RESULT* 
     std::memcpy(result->bytes, out.data(), out.size());
     result->length = uint32_t(out.size());
     return PXB_OK;
+}
+
+int tthEncodeGlyphBytes(PXB_GLYPH_DESC* glyph, PXB_HINT_SET* hints, int mode, uint8_t** bytes, uint32_t* length)
+{
+    TTH_GLYPH_RESULT result{};
+    const int status = tthEncodeGlyph(glyph, hints, mode, &result);
+    if (status != 0) {
+        std::free(result.bytes);
+        result = {};
+    }
+    if (bytes)
+        *bytes = result.bytes;
+    else
+        std::free(result.bytes);
+    if (length)
+        *length = result.length;
+    return status;
+}
+
+void tthInstallGlyphEncoder()
+{
+    SfntSetGlyphEncoder(&tthEncodeGlyphBytes);
 }

@@ -14,3 +14,8 @@ struct TTH_GLYPH_RESULT {
 // mode writes an empty instruction program. 0 on success, else 100 (memory)
 // or 109 (a coordinate or count that the glyph format cannot hold).
 int tthEncodeGlyph(PXB_GLYPH_DESC* glyph, PXB_HINT_SET* hints, int mode, TTH_GLYPH_RESULT* result);
+
+// The encoder in the form the codec library is handed (SfntSetGlyphEncoder).
+int tthEncodeGlyphBytes(PXB_GLYPH_DESC* glyph, PXB_HINT_SET* hints, int mode, uint8_t** bytes, uint32_t* length);
+// Hands tthEncodeGlyphBytes to the codec library.
+void tthInstallGlyphEncoder();

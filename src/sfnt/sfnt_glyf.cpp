@@ -1,7 +1,6 @@
 #include "sfnt/sfnt_glyf.h"
 
 #include "sfnt/sfnt_instructions.h"
-#include "glyphrepo/tth_encode.h"
 #include "outline/pxb_build.h"
 #include "outline/pxb_glyph_records.h"
 #include "sfnt/sfnt_cursor.h"
@@ -301,25 +300,37 @@ SfntResult SfntGlyphDrawContours(PXB_BUFFER* buffer, const SfntSimpleGlyph* simp
     return SFNT_OK;
 }
 
+namespace {
+SfntGlyphEncoder glyphEncoder = nullptr;
+} // namespace
+
+SfntGlyphEncoder SfntSetGlyphEncoder(SfntGlyphEncoder encoder)
+{
+    const SfntGlyphEncoder former = glyphEncoder;
+    glyphEncoder = encoder;
+    return former;
+}
+
 SfntResult SfntOutlineToGlyf(PXB_BUFFER* buffer, uint8_t** bytes, uint32_t* length)
 {
     if (bytes)
         *bytes = nullptr;
     if (length)
         *length = 0;
-    if (!bytes || !length)
+    if (!bytes || !length || !glyphEncoder)
         return SFNT_ERR_BAD_DATA;
     PXB_GLYPH_DESC* desc = nullptr;
     PXB_HINT_SET* hints = nullptr;
     int status = pxb_make_glyph_records(buffer, &hints, &desc);
     if (status == 0) {
-        TTH_GLYPH_RESULT result{};
-        status = tthEncodeGlyph(desc, hints, 0, &result);
+        uint8_t* encoded = nullptr;
+        uint32_t encodedLength = 0;
+        status = glyphEncoder(desc, hints, 0, &encoded, &encodedLength);
         if (status == 0) {
-            *bytes = result.bytes;
-            *length = result.length;
+            *bytes = encoded;
+            *length = encodedLength;
         } else {
-            std::free(result.bytes);
+            std::free(encoded);
         }
     }
     pxb_free_glyph_records(&hints, &desc);

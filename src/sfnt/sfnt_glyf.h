@@ -8,6 +8,8 @@
 #include "sfnt/sfnt_base.h"
 
 struct PXB_BUFFER;
+struct PXB_GLYPH_DESC;
+struct PXB_HINT_SET;
 
 enum : uint16_t {
     SFNT_ARG_1_AND_2_ARE_WORDS = 0x1,
@@ -90,7 +92,16 @@ void SfntFreeGlyph(SfntGlyph** glyph);
 SfntResult SfntGlyphComponentTransform(const SfntGlyphComponent* component, float* xx, float* xy, float* yx,
                                        float* yy, float* dx, float* dy);
 SfntResult SfntGlyphDrawContours(PXB_BUFFER* buffer, const SfntSimpleGlyph* simple);
+// Encodes the outline through the TrueType glyph encoder the program hands
+// over with SfntSetGlyphEncoder (the encoder lives above this library); 7006
+// while none is set.
 SfntResult SfntOutlineToGlyf(PXB_BUFFER* buffer, uint8_t** bytes, uint32_t* length);
+// A glyph description and hint set as 'glyf' bytes (malloc'ed, even length);
+// 0 on success, else the encoder's code with no bytes.
+typedef int (*SfntGlyphEncoder)(PXB_GLYPH_DESC* glyph, PXB_HINT_SET* hints, int mode, uint8_t** bytes,
+                                uint32_t* length);
+// Installs the encoder (null removes it); returns the former one.
+SfntGlyphEncoder SfntSetGlyphEncoder(SfntGlyphEncoder encoder);
 
 // Raw glyph bytes.
 int16_t SfntGlyfNumberOfContours(const uint8_t* bytes, uint32_t length);

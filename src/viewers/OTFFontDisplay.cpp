@@ -23,7 +23,7 @@ void OTFFontDisplay::setOTF(QZEBffOTF* file, uint fontIndex)
 {
     m_file = file;
     m_fontIndex = fontIndex;
-    m_label->setText(file ? tr("Font %1 of \"%2\"").arg(fontIndex + 1).arg(file->filePath)
+    m_label->setText(file ? tr("Font %1 of \"%2\"").arg(QString::number(fontIndex + 1), file->filePath)
                           : QString());
 }
 

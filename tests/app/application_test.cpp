@@ -1,10 +1,12 @@
 // The application object as the program builds it: identity, message routing
 // by level over the five sinks, the log notes, the statistics lines.
-#include "app/KestoApplication.h"
+#include "program/KestoApplication.h"
 #include "app/QZEBLogView.h"
 #include "app/QZEBMessenger.h"
 #include "app/nodeStatistics.h"
+#include "app/messageObserver.h"
 #include "app/postMessage.h"
+#include "datatree/treeMessage.h"
 #include "browser/KestoMainWindow.h"
 #include "datatree/QZEBffNode.h"
 #include "datatree/QZEBffXNode.h"
@@ -413,4 +415,15 @@ TEST(LogFile, EveryLineReachesAPipeAtOnce)
     close(fds[0]);
     ASSERT_GT(got, 0);
     EXPECT_TRUE(QByteArray(buffer, int(got)).contains("[NOTE] kept\n"));
+}
+
+TEST(TreeMessages, ReachTheMessageFunctionOnceTheApplicationRuns)
+{
+    // The application installed the message function as the data tree's
+    // sink when it started; no capture helper is involved here.
+    QStringList seen;
+    MessageObserver former = setMessageObserver([&seen](const QString& text, bool) { seen << text; });
+    treeMessage(QStringLiteral("[NOTE] from the tree"), true);
+    setMessageObserver(std::move(former));
+    EXPECT_EQ(seen, QStringList{"[NOTE] from the tree"});
 }

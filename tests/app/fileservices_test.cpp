@@ -1,6 +1,6 @@
 // The application's file services, import and export commands and viewer
 // hooks, with the dialogs answered by the test.
-#include "app/KestoApplication.h"
+#include "program/KestoApplication.h"
 #include "app/QZEBSettings.h"
 #include "browser/QZEBffBrowserMainWindow.h"
 #include "browser/QZEBffEditor.h"
@@ -85,6 +85,53 @@ TEST(FileNodeFactory, FileWithoutReadableFontGivesNoNode)
     EXPECT_EQ(liveNodes, before);
     ASSERT_EQ(capture.lines().size(), 1);
     EXPECT_TRUE(capture.lines().first().startsWith("[ERROR] "));
+}
+
+namespace {
+// A file node whose tree is one node.
+class OneNodeFile : public QZEBffFile
+{
+public:
+    using QZEBffFile::QZEBffFile;
+    void load() override
+    {
+        prepareUpdate();
+        if (!child)
+            child = new QZEBffNode(this, "OTF", 0);
+        else
+            updateChild(child);
+        finishUpdate();
+    }
+    QZEBffNode* child = nullptr;
+};
+} // namespace
+
+TEST(FileNodeFactory, TheInstalledFactoryMakesTheNodes)
+{
+    const QString font = QString::fromStdString(vorna::test::fontPath("DejaVuSans.ttf"));
+    ASSERT_FALSE(font.isEmpty());
+    QStringList asked;
+    KestoApplication::setFileNodeFactory([&asked](const QString& path) -> QZEBffFile* {
+        asked << path;
+        return path.endsWith("DejaVuSans.ttf") ? new OneNodeFile(path, 0) : nullptr;
+    });
+    QZEBffFile* node = app()->createFileNode(font);
+    ASSERT_NE(node, nullptr);
+    EXPECT_NE(dynamic_cast<OneNodeFile*>(node), nullptr);
+    delete node;
+    // A factory that makes nothing gives no node; the kind is checked first.
+    QTemporaryDir dir;
+    EXPECT_EQ(app()->createFileNode(touch(dir, "other.otf")), nullptr);
+    MessageCapture capture;
+    EXPECT_EQ(app()->createFileNode(touch(dir, "notes.txt")), nullptr);
+    EXPECT_EQ(asked, (QStringList{font, dir.filePath("other.otf")}));
+
+    // An empty factory brings the stand-in back.
+    KestoApplication::setFileNodeFactory({});
+    node = app()->createFileNode(font);
+    EXPECT_EQ(dynamic_cast<OneNodeFile*>(node), nullptr);
+    delete node;
+    EXPECT_EQ(asked.size(), 2);
 }
 
 TEST(FileNodeFactory, SupportedFilesAreFontFilesThatCanBeRead)

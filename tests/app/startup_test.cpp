@@ -1,7 +1,7 @@
 // Start-up as the program runs it: command-line files (the GUI library's own
 // options left out) and, on a German system locale, the German translation,
 // with the texts built before the translator exists left untranslated.
-#include "app/KestoApplication.h"
+#include "program/KestoApplication.h"
 #include "app/QZEBMessenger.h"
 #include "app/messageObserver.h"
 #include "support/TestApplication.h"

@@ -2,6 +2,7 @@
 #include "node_fixtures.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QXmlStreamReader>
@@ -146,7 +147,47 @@ TEST(XmlDump, TextFromDataIsEscaped)
     // Control characters cannot be written in XML 1.0 at all.
     EXPECT_EQ(QZEBffNode::xmlEscaped(QString("x\x01\ty\n") + QChar(0x7f)),
               QString("x") + QChar(0xfffd) + "\ty\n" + QChar(0x7f));
-    EXPECT_EQ(QZEBffNode::xmlEscaped("<&>\"'"), "&lt;&amp;&gt;&quot;&apos;");
+    // Quotes need escaping only inside an attribute value.
+    EXPECT_EQ(QZEBffNode::xmlEscaped("<&>\"'"), "&lt;&amp;&gt;\"'");
+    EXPECT_EQ(QZEBffNode::xmlEscaped("<&>\"'", true), "&lt;&amp;&gt;&quot;'");
+}
+
+TEST(XmlDump, NamesFromFontDataBecomeValidElementNames)
+{
+    // Table tags and field names come from the font: any four bytes.
+    const struct {
+        const char* name;
+        const char* element;
+    } cases[] = {
+        {"head", "head"},     {"OS_2", "OS_2"},     {"cvt ", "cvt_"},     {"1abc", "_1abc"},
+        {"a<b", "a_b"},       {"a&b", "a_b"},       {"-x.", "_-x."},      {"a\"b", "a_b"},
+        {"\xe9t\xe9", "\u00e9t\u00e9"},
+    };
+    KeepFile root(QString(), 3);
+    root.childNames(QZEBffNode::ChildrenLoad);
+    auto* node = new KeepNode(&root, "x y", 0);
+    node->prepareUpdate();
+    for (const auto& c : cases)
+        node->updateTextValue(c.name, "v", 0);
+    node->finishUpdate();
+    const QString text = dump(&root, 8);
+    ASSERT_EQ(xmlError(text), "") << text.toStdString();
+
+    QMap<QString, QString> seen;  // original name -> element name
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            const QString original = reader.attributes().hasAttribute("name")
+                                         ? reader.attributes().value("name").toString()
+                                         : reader.name().toString();
+            seen.insert(original, reader.name().toString());
+        }
+    EXPECT_EQ(seen.value("x y"), "x_y");
+    for (const auto& c : cases)
+        EXPECT_EQ(seen.value(QString::fromLatin1(c.name)), QString::fromUtf8(c.element)) << c.name;
+    // A valid name carries no extra attribute.
+    EXPECT_TRUE(text.contains(" <x_y name=\"x y\">\n"));
+    EXPECT_TRUE(text.contains("  <head>v</head>\n"));
 }
 
 TEST(TextDump, DefaultAppendsANote)

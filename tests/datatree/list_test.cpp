@@ -330,6 +330,11 @@ TEST(ArrayList, GrowAndFixup)
     EXPECT_EQ(list->keys(), (std::vector<int>{1, 2, 4, 5, 9}));
     EXPECT_EQ(list->count(), 5u);
 
+    // A selection without a path, as a caller may hand to doGrow directly,
+    // repeats element 0 of the list itself.
+    list->doGrow(QZEBffSelection(""));
+    EXPECT_EQ(list->keys(), (std::vector<int>{1, 1, 2, 4, 5, 9}));
+
     // An empty list gets its first item from scratch.
     auto* empty = new ArrayList(&root, "Empty", {});
     root.grow(QZEBffSelection("/Empty"), 1, false);

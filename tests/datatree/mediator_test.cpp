@@ -1,4 +1,5 @@
-#include "app/messageObserver.h"
+#include "datatree/treeMessage.h"
+#include "node_fixtures.h"
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffStruct.h"
@@ -47,9 +48,7 @@ protected:
         file = std::make_unique<QZEBffFile>(QStringLiteral("/nonexistent/dir/font.otf"), 3);
         table = new Table(file.get(), "Tab", 0);
         file->setLoaded(true); // children are built: no empty base load
-        former = setMessageObserver([this](const QString& text, bool) { messages << text; });
     }
-    void TearDown() override { setMessageObserver(former); }
 
     QZEBffValueMediator* bind(const char* path)
     {
@@ -65,8 +64,8 @@ protected:
     Table* table = nullptr;
     QObject owner;
     QLineEdit edit;
-    QStringList messages;
-    MessageObserver former;
+    MessageLog messageLog;
+    QStringList& messages = messageLog.lines;
 };
 
 TEST_F(MediatorTest, ShowsValueVoidOrNull)

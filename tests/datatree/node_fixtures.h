@@ -2,11 +2,11 @@
 // list of two-field rows with call logs, and a file node holding both.
 #pragma once
 
-#include "app/messageObserver.h"
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffStruct.h"
 #include "datatree/QZEBffValue.h"
+#include "datatree/treeMessage.h"
 
 #include <QPointer>
 #include <QString>
@@ -19,22 +19,29 @@
 #include <utility>
 #include <vector>
 
-// Collects every posted message while alive.
+// Collects every message of the data tree while alive.
 class MessageLog
 {
 public:
-    MessageLog()
+    MessageLog() : outer(current)
     {
-        previous = setMessageObserver([this](const QString& text, bool) { lines.append(text); });
+        current = this;
+        previous = setTreeMessageSink([](const QString& text, bool) { current->lines.append(text); });
     }
-    ~MessageLog() { setMessageObserver(previous); }
+    ~MessageLog()
+    {
+        setTreeMessageSink(previous);
+        current = outer;
+    }
     MessageLog(const MessageLog&) = delete;
     MessageLog& operator=(const MessageLog&) = delete;
 
     QStringList lines;
 
 private:
-    MessageObserver previous;
+    static inline MessageLog* current = nullptr;
+    MessageLog* outer;
+    TreeMessageSink previous;
 };
 
 // Captures what is written to a standard stream (stdout or stderr) while

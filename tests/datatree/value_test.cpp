@@ -1,4 +1,5 @@
-#include "app/messageObserver.h"
+#include "datatree/treeMessage.h"
+#include "node_fixtures.h"
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffSelection.h"
@@ -31,11 +32,9 @@ protected:
         QZEBff::numberBase = 0;
         file = std::make_unique<QZEBffFile>(QStringLiteral("/nonexistent/dir/font.otf"), 3);
         record = new QZEBffStruct(file.get(), "Struct", 0);
-        former = setMessageObserver([this](const QString& text, bool) { messages << text; });
     }
     void TearDown() override
     {
-        setMessageObserver(former);
         QZEBff::numberBase = 0;
     }
 
@@ -46,8 +45,8 @@ protected:
 
     std::unique_ptr<QZEBffFile> file;
     QZEBffStruct* record = nullptr;
-    QStringList messages;
-    MessageObserver former;
+    MessageLog messageLog;
+    QStringList& messages = messageLog.lines;
 };
 
 TEST_F(ValueTest, ConstructorsStoreTheirValueInAllForms)
@@ -182,6 +181,20 @@ TEST_F(ValueTest, OutOfRangeMessagesFollowTheDisplay)
     EXPECT_EQ(u->integer(), 1);
 }
 
+TEST_F(ValueTest, PlaceholdersInTypedTextOrNamesStayAsTyped)
+{
+    // Typed text and names from font data may hold "%1", "%2": they are
+    // filled in, never filled.
+    QZEBffValue* s = new QZEBffValue(record, 4u, "wxyz", "s", 0);
+    s->setText("'%3%2%1x'");
+    QZEBffValue* odd = new QZEBffValue(record, V::Short, 1, false, "%2%3", 0);
+    odd->setInteger(70000);
+    EXPECT_EQ(messages, (QStringList{
+                            "[ERROR] Node \"/Struct/s\" string \"'%3%2%1x'\" has more than 4 characters.",
+                            "[ERROR] Node \"/Struct/%2%3\" value 70000 out of range (-32768 - 32767).",
+                        }));
+}
+
 TEST_F(ValueTest, TypeChangeKeepsTheValueUntilARefusedSet)
 {
     QZEBffValue* v = integerValue(V::Short, -1);
@@ -262,7 +275,7 @@ TEST_F(ValueTest, XmlDumpEscapesMarkup)
     QTextStream stream(&out);
     record->valueChild("name")->dumpXml(stream, 8, nullptr, nullptr);
     stream.flush();
-    EXPECT_EQ(out, "  <name>a &lt;b&gt; &amp; &quot;c&quot;</name>\n");
+    EXPECT_EQ(out, "  <name>a &lt;b&gt; &amp; \"c\"</name>\n");
 
     // Control characters from a font's strings cannot stand in XML 1.0.
     new QZEBffValue(record, QStringLiteral("x\x01y"), "ctl", 0);

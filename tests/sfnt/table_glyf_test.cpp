@@ -1,4 +1,5 @@
 #include "sfnt/sfnt_glyf.h"
+#include "glyphrepo/tth_encode.h"
 #include "outline/pxb_build.h"
 
 #include "sfnt/table_fixture.h"
@@ -38,8 +39,31 @@ bool samePoints(const std::vector<Point>& a, const std::vector<Point>& b)
     return true;
 }
 
+TEST(GlyfTable, OutlineEncodingNeedsTheEncoderItIsHanded)
+{
+    const SfntGlyphEncoder former = SfntSetGlyphEncoder(nullptr);
+    PXB_OUTLINE_BUFFER* buffer = pxb_new_buffer();
+    pxb_begin(buffer);
+    pxb_move_to(buffer, 0, 0);
+    pxb_line_to(buffer, 100, 0);
+    pxb_line_to(buffer, 0, 100);
+    pxb_end(buffer);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(1);
+    uint32_t length = 9;
+    EXPECT_EQ(SfntOutlineToGlyf(buffer, &bytes, &length), SFNT_ERR_BAD_DATA);
+    EXPECT_EQ(bytes, nullptr);
+    EXPECT_EQ(length, 0u);
+    SfntSetGlyphEncoder(&tthEncodeGlyphBytes);
+    ASSERT_EQ(SfntOutlineToGlyf(buffer, &bytes, &length), SFNT_OK);
+    EXPECT_EQ(SfntGlyfNumberOfPoints(bytes, length), 3u);
+    std::free(bytes);
+    pxb_free_buffer(&buffer);
+    SfntSetGlyphEncoder(former);
+}
+
 TEST(GlyfTable, RealFontsGlyphsAndLoca)
 {
+    tthInstallGlyphEncoder();
     int fonts = 0;
     for (const TestFont& f : testFonts()) {
         TableBytes glyf = findTable(f.font, "glyf");

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/messageObserver.h"
+#include "app/postMessage.h"
+#include "datatree/treeMessage.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,8 +24,15 @@ public:
             open_ = !newline;
             ++posts_;
         });
+        // The data tree's lines too, whether or not an application has
+        // installed the message function as its sink yet.
+        formerTreeSink_ = setTreeMessageSink(&postMessage);
     }
-    ~MessageCapture() { setMessageObserver(std::move(former_)); }
+    ~MessageCapture()
+    {
+        setTreeMessageSink(formerTreeSink_);
+        setMessageObserver(std::move(former_));
+    }
     MessageCapture(const MessageCapture&) = delete;
     MessageCapture& operator=(const MessageCapture&) = delete;
 
@@ -41,6 +50,7 @@ public:
 
 private:
     MessageObserver former_;
+    TreeMessageSink formerTreeSink_ = nullptr;
     QStringList lines_;
     bool open_ = false;
     int posts_ = 0;

@@ -1,4 +1,5 @@
-#include "dictionary/QZEBffNodeDictionary.h"
+#include "datatree/QZEBffNodeDictionary.h"
+#include "datatree/QZEBffList.h"
 #include "datatree/QZEBffNode.h"
 
 QZEBffNodeDictionary::QZEBffNodeDictionary(QObject* parent)

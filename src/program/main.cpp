@@ -1,10 +1,12 @@
 // Program entry: FreeType, the application, the splash screen, the event loop
 // and the closing node statistics.
-#include "app/KestoApplication.h"
+#include "program/KestoApplication.h"
 #include "app/freetypeLibrary.h"
 #include "app/nodeStatistics.h"
 #include "browser/QZEBffBrowserMainWindow.h"
 #include "fonttools/cha_table.h"
+#include "fontfile/QZEBffOTFFactory.h"
+#include "glyphrepo/tth_encode.h"
 
 #include <QPixmap>
 #include <QSplashScreen>
@@ -17,6 +19,10 @@ int main(int argc, char** argv)
         fputs("[ERROR] Unable to load the FreeType library.\n", stdout);
         return 1;
     }
+
+    // The parts the application is handed.
+    KestoApplication::setFileNodeFactory(&createFontFileNode);
+    tthInstallGlyphEncoder();
 
     auto* app = new KestoApplication(argc, argv);
     auto* pixmap = new QPixmap(QStringLiteral(":/Tabvelo.png"));

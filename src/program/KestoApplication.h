@@ -4,11 +4,24 @@
 
 #include "browser/QZEBffBrowserApplication.h"
 
+#include <QString>
+
+#include <functional>
+
 class KestoApplication : public QZEBffBrowserApplication
 {
     Q_OBJECT
 
 public:
+    // Makes the node of one font file (null when it cannot); the application
+    // checks the kind before and the loaded tree after.
+    using FileNodeFactory = std::function<QZEBffFile*(const QString& path)>;
+    // Installs the factory (main does, before the application opens the
+    // files given on the command line); an empty one restores the stand-in.
+    static void setFileNodeFactory(FileNodeFactory factory);
+    // The stand-in: the font file object read whole by its constructor.
+    static QZEBffFile* createStandInFileNode(const QString& path);
+
     KestoApplication(int& argc, char** argv);
     ~KestoApplication() override;
 

@@ -1,4 +1,4 @@
-#include "app/KestoApplication.h"
+#include "program/KestoApplication.h"
 #include "app/QZEBDialogs.h"
 #include "app/QZEBSettings.h"
 #include "app/featureFileTools.h"
@@ -39,7 +39,22 @@ QString feaFilter()
 {
     return KestoApplication::tr("Adobe FDK feature file (*.fea)");
 }
+KestoApplication::FileNodeFactory& fileNodeFactory()
+{
+    static KestoApplication::FileNodeFactory factory = &KestoApplication::createStandInFileNode;
+    return factory;
+}
 } // namespace
+
+void KestoApplication::setFileNodeFactory(FileNodeFactory factory)
+{
+    fileNodeFactory() = factory ? std::move(factory) : FileNodeFactory(&createStandInFileNode);
+}
+
+QZEBffFile* KestoApplication::createStandInFileNode(const QString& path)
+{
+    return new QZEBffOTF(path, 0);
+}
 
 // What tells the import command from the export command.
 struct KestoApplication::TransferCommand {
@@ -124,7 +139,9 @@ QZEBffFile* KestoApplication::createFileNode(const QString& path)
         QZEBff::reportFileKind(path, kind);
         return nullptr;
     }
-    auto* node = new QZEBffOTF(path, 0);
+    QZEBffFile* node = fileNodeFactory()(path);
+    if (!node)
+        return nullptr;
     if (!node->isLoaded())
         node->load();
     if (node->childCount() == 0) {

@@ -1,0 +1,1 @@
+#include "datatree/QZEBffNode.h"

@@ -1,0 +1,2 @@
+// The data tree reaching up into the application.
+#include "app/QZEBApplication.h"
