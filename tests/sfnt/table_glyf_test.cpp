@@ -42,7 +42,7 @@ bool samePoints(const std::vector<Point>& a, const std::vector<Point>& b)
 TEST(GlyfTable, OutlineEncodingNeedsTheEncoderItIsHanded)
 {
     const SfntGlyphEncoder former = SfntSetGlyphEncoder(nullptr);
-    PXB_OUTLINE_BUFFER* buffer = pxb_new_buffer();
+    PXB_BUFFER* buffer = pxb_new();
     pxb_begin(buffer);
     pxb_move_to(buffer, 0, 0);
     pxb_line_to(buffer, 100, 0);
@@ -57,7 +57,7 @@ TEST(GlyfTable, OutlineEncodingNeedsTheEncoderItIsHanded)
     ASSERT_EQ(SfntOutlineToGlyf(buffer, &bytes, &length), SFNT_OK);
     EXPECT_EQ(SfntGlyfNumberOfPoints(bytes, length), 3u);
     std::free(bytes);
-    pxb_free_buffer(&buffer);
+    pxb_delete(&buffer);
     SfntSetGlyphEncoder(former);
 }
 
