@@ -7,6 +7,7 @@
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "sfnt/sfnt_head.h"
 #include "sfnt/sfnt_os2.h"
+#include "support/MessageCapture.h"
 
 #include <cstdlib>
 
@@ -334,4 +335,28 @@ TEST(HeaderTables, PcltValuesAndByteStrings)
     EXPECT_EQ(saved.mid(20, 16), QByteArray("Vorna Test Face!"));
     EXPECT_EQ(saved.mid(44, 6), QByteArray("VORNAT"));
     EXPECT_EQ(uint8_t(saved[36]), 0x80);
+}
+
+TEST(HeaderTables, Os2RefusesWhatItCannotWrite)
+{
+    // A table too short for its version is not decoded: no structure.
+    std::vector<uint8_t> cut = os2Table(2);
+    cut.resize(80);
+    OpenFont broken(minimalFont({{"OS/2", cut}}));
+    ASSERT_NE(broken.file, nullptr);
+    ASSERT_NE(broken.file->findNode("/OTF/OS2"), nullptr);
+    EXPECT_TRUE(broken.names("/OTF/OS2").isEmpty());
+
+    // A later version set by hand has no bytes to write: the table node
+    // refuses and the file keeps its table.
+    OpenFont font(minimalFont({{"OS/2", os2Table(4)}}));
+    ASSERT_NE(font.file, nullptr);
+    font.value("/OTF/OS2/Struct/version")->changeInteger(9);
+    vorna::test::MessageCapture messages;
+    font.file->store();
+    EXPECT_TRUE(messages.lines().contains(
+        "[ERROR] Intern to extern conversion of 'OS2' table failed with error code 7022."));
+    const QByteArray kept = tableBytes(font.path, "OS/2");
+    ASSERT_EQ(kept.size(), 96);
+    EXPECT_EQ(uint8_t(kept[1]), 4);
 }
