@@ -2,11 +2,9 @@
 
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
-
-#include <cstring>
-
 #include "sfnt/sfnt_head.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace {

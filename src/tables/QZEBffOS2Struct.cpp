@@ -1,10 +1,9 @@
 #include "tables/QZEBffOS2Struct.h"
 
 #include "sfnt/sfnt_os2.h"
-
-#include <cstring>
 #include "tables/fieldSign.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace {

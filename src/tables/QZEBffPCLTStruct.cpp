@@ -1,7 +1,6 @@
 #include "tables/QZEBffPCLTStruct.h"
 
 #include "sfnt/sfnt_os2.h"
-
 #include "tables/fieldSign.h"
 
 #include <iterator>

@@ -1,7 +1,6 @@
 #include "tables/QZEBffVheaStruct.h"
 
 #include "sfnt/sfnt_head.h"
-
 #include "tables/fieldSign.h"
 
 #include <iterator>
