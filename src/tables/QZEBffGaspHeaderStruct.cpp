@@ -1,0 +1,20 @@
+#include "tables/QZEBffGaspHeaderStruct.h"
+
+#include "sfnt/sfnt_cvtgasp.h"
+
+#include <iterator>
+
+namespace {
+
+// Neither is written back: the list keeps numRanges in the record itself.
+const QZEBffField kFields[] = {
+    QZEBFF_FIELD(SfntGasp, version, "version", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(SfntGasp, numRanges, "numRanges", 10, QZEBffField::ReadOnly),
+};
+
+} // namespace
+
+QZEBffGaspHeaderStruct::QZEBffGaspHeaderStruct(QZEBffNode* parent, const char* name, void* record, int access)
+    : QZEBffOTFFieldStruct(parent, name, kFields, std::size(kFields), record, access)
+{
+}

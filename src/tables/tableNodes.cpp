@@ -1,0 +1,50 @@
+#include "tables/tableNodes.h"
+
+#include "fontfile/QZEBffOTFTableFactory.h"
+#include "sfnt/sfnt_base.h"
+#include "tables/QZEBffCvtNode.h"
+#include "tables/QZEBffGaspNode.h"
+#include "tables/QZEBffHeadNode.h"
+#include "tables/QZEBffHheaNode.h"
+#include "tables/QZEBffMaxpNode.h"
+#include "tables/QZEBffOS2Node.h"
+#include "tables/QZEBffPCLTNode.h"
+#include "tables/QZEBffProgramNode.h"
+#include "tables/QZEBffVORGNode.h"
+#include "tables/QZEBffVheaNode.h"
+
+namespace {
+
+template <class Node>
+QZEBffOTFTabNode* make(QZEBffNode* parent, const char* name, int access)
+{
+    return new Node(parent, name, access);
+}
+
+struct Entry {
+    const char* tag;
+    QZEBffOTFTableFactory::Constructor constructor;
+    const char* nodeName;
+};
+
+const Entry kEntries[] = {
+    {"head", make<QZEBffHeadNode>, nullptr},
+    {"hhea", make<QZEBffHheaNode>, nullptr},
+    {"maxp", make<QZEBffMaxpNode>, nullptr},
+    {"OS/2", make<QZEBffOS2Node>, "OS2"},
+    {"PCLT", make<QZEBffPCLTNode>, nullptr},
+    {"vhea", make<QZEBffVheaNode>, nullptr},
+    {"gasp", make<QZEBffGaspNode>, nullptr},
+    {"cvt ", make<QZEBffCvtNode>, nullptr},
+    {"VORG", make<QZEBffVORGNode>, nullptr},
+    {"fpgm", make<QZEBffProgramNode>, nullptr},
+    {"prep", make<QZEBffProgramNode>, nullptr},
+};
+
+} // namespace
+
+void registerTableNodes()
+{
+    for (const Entry& e : kEntries)
+        QZEBffOTFTableFactory::registerTable(SfntStringToTag(e.tag), e.constructor, e.nodeName);
+}
