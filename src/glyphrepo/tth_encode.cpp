@@ -23,30 +23,48 @@ int tthEncodeGlyph(PXB_GLYPH_DESC* glyph, PXB_HINT_SET*, int, TTH_GLYPH_RESULT* 
         return PXB_ERR_MEMORY;
     result->bytes = nullptr;
     result->length = 0;
-    int32_t n = glyph->numPoints;
-    if (glyph->numContours > 32767 || n > 65535 || (n && (!glyph->x || !glyph->y || !glyph->kinds)))
+    int64_t n = glyph->point_count;
+    int64_t contours = glyph->contour_count;
+    if (contours > 32767 || (n && (!glyph->x || !glyph->y || !glyph->kinds)) || (contours && !glyph->end_points))
         return PXB_ERR_EMPTY_CONTOUR;
-    std::vector<int32_t> x(n), y(n);
-    for (int32_t i = 0; i < n; ++i) {
-        int64_t px = std::llround(glyph->x[i]), py = std::llround(glyph->y[i]);
-        if (!fits16(px) || !fits16(py))
+    // Each contour's last point repeats its start and carries the start's
+    // on-curve state: drop it and give that state to the start.
+    std::vector<int32_t> x, y, ends;
+    std::vector<uint8_t> onCurve;
+    int64_t first = 0;
+    for (int64_t c = 0; c < contours; ++c) {
+        int64_t last = glyph->end_points[c];
+        if (last < first || last >= n)
             return PXB_ERR_EMPTY_CONTOUR;
-        x[i] = int32_t(px);
-        y[i] = int32_t(py);
+        bool closing = last > first && glyph->x[last] == glyph->x[first] && glyph->y[last] == glyph->y[first];
+        int64_t end = closing ? last - 1 : last;
+        for (int64_t i = first; i <= end; ++i) {
+            int64_t px = std::llround(glyph->x[i]), py = std::llround(glyph->y[i]);
+            if (!fits16(px) || !fits16(py))
+                return PXB_ERR_EMPTY_CONTOUR;
+            x.push_back(int32_t(px));
+            y.push_back(int32_t(py));
+            int kind = (i == first && closing) ? glyph->kinds[last] : glyph->kinds[i];
+            onCurve.push_back(kind == PXB_KIND_CONTROL ? 0 : 1);
+        }
+        ends.push_back(int32_t(x.size()) - 1);
+        first = last + 1;
     }
+    if (x.size() > 65535)
+        return PXB_ERR_EMPTY_CONTOUR;
     std::vector<uint8_t> out;
-    put16(out, glyph->numContours);
-    put16(out, glyph->xMin);
-    put16(out, glyph->yMin);
-    put16(out, glyph->xMax);
-    put16(out, glyph->yMax);
-    for (int32_t c = 0; c < glyph->numContours; ++c)
-        put16(out, glyph->endPoints[c]);
+    put16(out, int32_t(contours));
+    put16(out, int32_t(std::lround(glyph->xmin)));
+    put16(out, int32_t(std::lround(glyph->ymin)));
+    put16(out, int32_t(std::lround(glyph->xmax)));
+    put16(out, int32_t(std::lround(glyph->ymax)));
+    for (int32_t e : ends)
+        put16(out, e);
     put16(out, 0);  // no instructions
     std::vector<uint8_t> flags, xs, ys;
     int32_t lastX = 0, lastY = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        uint8_t flag = glyph->kinds[i] == PXB_KIND_CONTROL ? 0 : 1;
+    for (size_t i = 0; i < x.size(); ++i) {
+        uint8_t flag = onCurve[i];
         int32_t dx = x[i] - lastX, dy = y[i] - lastY;
         if (!fits16(dx) || !fits16(dy))
             return PXB_ERR_EMPTY_CONTOUR;

@@ -1,7 +1,7 @@
 // TrueType glyph encoder: a prepared glyph description as 'glyf' bytes.
 #pragma once
 
-#include "outline/pxb_outline.h"
+#include "outline/pxb_glyph_records.h"
 
 #include <cstdint>
 

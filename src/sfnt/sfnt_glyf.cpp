@@ -2,7 +2,8 @@
 
 #include "sfnt/sfnt_instructions.h"
 #include "glyphrepo/tth_encode.h"
-#include "outline/pxb_outline.h"
+#include "outline/pxb_build.h"
+#include "outline/pxb_glyph_records.h"
 #include "sfnt/sfnt_cursor.h"
 
 #include <cstdio>
@@ -269,7 +270,7 @@ SfntResult SfntGlyphComponentTransform(const SfntGlyphComponent* component, floa
     return SFNT_OK;
 }
 
-SfntResult SfntGlyphDrawContours(PXB_OUTLINE_BUFFER* buffer, const SfntSimpleGlyph* simple)
+SfntResult SfntGlyphDrawContours(PXB_BUFFER* buffer, const SfntSimpleGlyph* simple)
 {
     if (!simple || !simple->points)
         return SFNT_OK;
@@ -300,7 +301,7 @@ SfntResult SfntGlyphDrawContours(PXB_OUTLINE_BUFFER* buffer, const SfntSimpleGly
     return SFNT_OK;
 }
 
-SfntResult SfntOutlineToGlyf(const PXB_OUTLINE_BUFFER* buffer, uint8_t** bytes, uint32_t* length)
+SfntResult SfntOutlineToGlyf(PXB_BUFFER* buffer, uint8_t** bytes, uint32_t* length)
 {
     if (bytes)
         *bytes = nullptr;
@@ -310,7 +311,7 @@ SfntResult SfntOutlineToGlyf(const PXB_OUTLINE_BUFFER* buffer, uint8_t** bytes, 
         return SFNT_ERR_BAD_DATA;
     PXB_GLYPH_DESC* desc = nullptr;
     PXB_HINT_SET* hints = nullptr;
-    int status = pxb_make_glyph_records(buffer, &desc, &hints);
+    int status = pxb_make_glyph_records(buffer, &hints, &desc);
     if (status == 0) {
         TTH_GLYPH_RESULT result{};
         status = tthEncodeGlyph(desc, hints, 0, &result);
@@ -321,7 +322,7 @@ SfntResult SfntOutlineToGlyf(const PXB_OUTLINE_BUFFER* buffer, uint8_t** bytes, 
             std::free(result.bytes);
         }
     }
-    pxb_free_glyph_records(&desc, &hints);
+    pxb_free_glyph_records(&hints, &desc);
     return SfntResult(status);
 }
 

@@ -7,7 +7,7 @@
 
 #include "sfnt/sfnt_base.h"
 
-struct PXB_OUTLINE_BUFFER;
+struct PXB_BUFFER;
 
 enum : uint16_t {
     SFNT_ARG_1_AND_2_ARE_WORDS = 0x1,
@@ -89,8 +89,8 @@ void SfntClearGlyph(SfntGlyph* glyph);
 void SfntFreeGlyph(SfntGlyph** glyph);
 SfntResult SfntGlyphComponentTransform(const SfntGlyphComponent* component, float* xx, float* xy, float* yx,
                                        float* yy, float* dx, float* dy);
-SfntResult SfntGlyphDrawContours(PXB_OUTLINE_BUFFER* buffer, const SfntSimpleGlyph* simple);
-SfntResult SfntOutlineToGlyf(const PXB_OUTLINE_BUFFER* buffer, uint8_t** bytes, uint32_t* length);
+SfntResult SfntGlyphDrawContours(PXB_BUFFER* buffer, const SfntSimpleGlyph* simple);
+SfntResult SfntOutlineToGlyf(PXB_BUFFER* buffer, uint8_t** bytes, uint32_t* length);
 
 // Raw glyph bytes.
 int16_t SfntGlyfNumberOfContours(const uint8_t* bytes, uint32_t length);

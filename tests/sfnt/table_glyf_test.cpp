@@ -1,5 +1,5 @@
 #include "sfnt/sfnt_glyf.h"
-#include "outline/pxb_outline.h"
+#include "outline/pxb_build.h"
 
 #include "sfnt/table_fixture.h"
 #include "support/SfntBuilder.h"
@@ -62,7 +62,7 @@ TEST(GlyfTable, RealFontsGlyphsAndLoca)
         EXPECT_EQ(loca->format, format);
         EXPECT_EQ(out.bytes(), bytesOf(locaBytes));
 
-        PXB_OUTLINE_BUFFER* buffer = pxb_new_buffer();
+        PXB_BUFFER* buffer = pxb_new();
         uint32_t simple = 0, composite = 0;
         for (uint32_t g = 0; g + 1 < loca->count; ++g) {
             uint32_t from = loca->offsets[g], to = loca->offsets[g + 1];
@@ -99,7 +99,7 @@ TEST(GlyfTable, RealFontsGlyphsAndLoca)
             SfntFreeGlyph(&glyph);
         }
         EXPECT_GT(simple, 0u);
-        pxb_free_buffer(&buffer);
+        pxb_delete(&buffer);
         SfntFreeLoca(&loca);
     }
     EXPECT_GT(fonts, 0);

@@ -1,0 +1,400 @@
+#include "outline/bezier_fit.h"
+
+#include "outline/fortran_array.h"
+#include "outline/outline_search.h"
+#include "outline/point_arrays.h"
+#include "outline/pxb_contour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+char diagnostic[33] = "                                ";
+
+void setDiagnostic(const char* text)
+{
+    std::snprintf(diagnostic, sizeof diagnostic, "%-32.32s", text);
+}
+
+struct P {
+    double x, y;
+};
+
+P bez(const P c[4], double t)
+{
+    double s = 1 - t;
+    double b0 = s * s * s, b1 = 3 * s * s * t, b2 = 3 * s * t * t, b3 = t * t * t;
+    return {b0 * c[0].x + b1 * c[1].x + b2 * c[2].x + b3 * c[3].x, b0 * c[0].y + b1 * c[1].y + b2 * c[2].y + b3 * c[3].y};
+}
+
+} // namespace
+
+const char* bezfit_diagnostic()
+{
+    return diagnostic;
+}
+
+void bezfit_(const int* n, const float* sx, const float* sy, const float* dist, const float* t0x,
+             const float* t0y, const float* t1x, const float* t1y, const float* scale, const float* tolerance,
+             float* error, float* out_x, float* out_y, int16_t* out_kinds)
+{
+    int N = *n;
+    *error = BEZFIT_FAILED;
+    if (N < 2) {
+        setDiagnostic(" dETERMINAT(a) -> 0  IN bezier");
+        return;
+    }
+    P p0{sx[0], sy[0]}, p3{sx[N - 1], sy[N - 1]};
+    P T0{*t0x, *t0y}, T1{*t1x, *t1y};
+    std::vector<double> u(static_cast<size_t>(N), 0.0);
+    double total = 0;
+    for (int k = 0; k < N - 1; ++k)
+        total += dist[k];
+    double run = 0;
+    for (int k = 1; k < N; ++k) {
+        run += dist[k - 1];
+        u[size_t(k)] = total > 0 ? run / total : double(k) / (N - 1);
+    }
+    u[size_t(N - 1)] = 1;
+    for (int iter = 0; iter < 25; ++iter) {
+        // Least squares legs a, b for P1 = P0 + a T0, P2 = P3 - b T1.
+        double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
+        for (int k = 1; k < N - 1; ++k) {
+            double t = u[size_t(k)], s = 1 - t;
+            double b0 = s * s * s, b1 = 3 * s * s * t, b2 = 3 * s * t * t, b3 = t * t * t;
+            P A1{T0.x * b1, T0.y * b1}, A2{-T1.x * b2, -T1.y * b2};
+            P rest{sx[k] - (b0 + b1) * p0.x - (b2 + b3) * p3.x, sy[k] - (b0 + b1) * p0.y - (b2 + b3) * p3.y};
+            c11 += A1.x * A1.x + A1.y * A1.y;
+            c12 += A1.x * A2.x + A1.y * A2.y;
+            c22 += A2.x * A2.x + A2.y * A2.y;
+            x1 += A1.x * rest.x + A1.y * rest.y;
+            x2 += A2.x * rest.x + A2.y * rest.y;
+        }
+        double det = c11 * c22 - c12 * c12;
+        if (std::fabs(det) < 1e-8) {
+            setDiagnostic(" dETERMINAT(a) -> 0  IN bezier");
+            return;
+        }
+        double a = (x1 * c22 - c12 * x2) / det;
+        double b = (c11 * x2 - c12 * x1) / det;
+        if (a < 0 || b < 0) {
+            setDiagnostic(" nEGATIVE LEG IN bezier");
+            return;
+        }
+        double cr = T0.x * T1.y - T0.y * T1.x;
+        if (cr != 0) {
+            P d{p3.x - p0.x, p3.y - p0.y};
+            double o = (d.x * T1.y - d.y * T1.x) / cr;
+            double o2 = (d.x * T0.y - d.y * T0.x) / cr;
+            if (o >= 0 && o <= a && o2 >= 0 && o2 <= b) {
+                setDiagnostic(" cROSSING LEGS IN bezier");
+                return;
+            }
+        }
+        P c[4] = {p0, {p0.x + a * T0.x, p0.y + a * T0.y}, {p3.x - b * T1.x, p3.y - b * T1.y}, p3};
+        double err = 0;
+        bool converged = true;
+        float cx[4], cy[4];
+        for (int k = 0; k < 4; ++k) {
+            cx[k] = float(c[k].x);
+            cy[k] = float(c[k].y);
+        }
+        std::vector<double> nu = u;
+        for (int k = 1; k < N - 1; ++k) {
+            double t = u[size_t(k)];
+            double previous = 0;
+            for (int step = 0;; ++step) {
+                float ft = float(t), qx = sx[k], qy = sy[k], d, g;
+                beznormal_(cx, cy, &qx, &qy, &ft, &d, &g);
+                double delta = 0;
+                if (g < 0 && dist[k - 1] > 0)
+                    delta = g * (u[size_t(k)] - u[size_t(k - 1)]) / dist[k - 1];
+                else if (g > 0 && dist[k] > 0)
+                    delta = g * (u[size_t(k + 1)] - u[size_t(k)]) / dist[k];
+                if (previous != 0 && delta * previous < 0) {
+                    delta /= 2;
+                    previous = 0;
+                } else if (previous == 0) {
+                    previous = delta;
+                }
+                if (step >= 9) {
+                    setDiagnostic(" nO CONVERGENCE IN bezier");
+                    return;
+                }
+                t += delta;
+                if (t <= 0 || t >= 1) {
+                    setDiagnostic(" t OUTSIDE UNIT RANGE IN bezier");
+                    return;
+                }
+                err = std::max(err, double(std::fabs(d)));
+                if (std::fabs(delta) <= 0.001)
+                    break;
+                if (std::fabs(d) > *tolerance) {
+                    converged = false;
+                    continue;
+                }
+                break;
+            }
+            nu[size_t(k)] = t;
+        }
+        u = nu;
+        if (converged) {
+            for (int k = 1; k <= 3; ++k) {
+                out_x[k] = float(c[k].x * *scale);
+                out_y[k] = float(c[k].y * *scale);
+            }
+            out_kinds[1] = 14;
+            out_kinds[2] = 14;
+            out_kinds[3] = 15;
+            *error = float(err);
+            return;
+        }
+    }
+    setDiagnostic(" nO CONVERGENCE IN bezier");
+}
+
+void bezpoint_(const float* x, const float* y, const int* i, const float* t, float* px, float* py)
+{
+    const float* X = x + *i - 1;
+    const float* Y = y + *i - 1;
+    P c[4] = {{X[0], Y[0]}, {X[1], Y[1]}, {X[2], Y[2]}, {X[3], Y[3]}};
+    P p = bez(c, *t);
+    *px = float(p.x);
+    *py = float(p.y);
+}
+
+namespace {
+
+P derivative(const float* X, const float* Y, double t)
+{
+    if (t == 0) {
+        P d{double(X[1]) - X[0], double(Y[1]) - Y[0]};
+        if (d.x == 0 && d.y == 0)
+            d = {double(X[2]) - X[0], double(Y[2]) - Y[0]};
+        return d;
+    }
+    if (t == 1) {
+        P d{double(X[3]) - X[2], double(Y[3]) - Y[2]};
+        if (d.x == 0 && d.y == 0)
+            d = {double(X[3]) - X[1], double(Y[3]) - Y[1]};
+        return d;
+    }
+    double s = 1 - t;
+    double w0 = -3 * s * s, w1 = 3 * (1 - 4 * t + 3 * t * t), w2 = 3 * (2 * t - 3 * t * t), w3 = 3 * t * t;
+    return {w0 * X[0] + w1 * X[1] + w2 * X[2] + w3 * X[3], w0 * Y[0] + w1 * Y[1] + w2 * Y[2] + w3 * Y[3]};
+}
+
+} // namespace
+
+void beztanang_(const float* x, const float* y, const int* i, const float* t, float* angle)
+{
+    P d = derivative(x + *i - 1, y + *i - 1, *t);
+    *angle = float(std::atan2(d.y, d.x));
+}
+
+void bezturn_(const float* x, const float* y, const int* i, float* total)
+{
+    const float* X = x + *i - 1;
+    const float* Y = y + *i - 1;
+    P d0 = derivative(X, Y, 0), d1 = derivative(X, Y, 1);
+    *total = 0;
+    if ((d0.x == 0 && d0.y == 0) || (d1.x == 0 && d1.y == 0))
+        return;
+    float sum = 0;
+    float previous;
+    float t0 = 0;
+    beztanang_(x, y, i, &t0, &previous);
+    for (int k = 1; k <= 100; ++k) {
+        float t = float(k) / 100, a;
+        beztanang_(x, y, i, &t, &a);
+        sum += angdiff_(&a, &previous);
+        previous = a;
+    }
+    *total = sum;
+}
+
+void beztangt_(const float* x, const float* y, const int* i, float* t, const float* lo, const float* hi,
+               const float* turning, const float* target)
+{
+    float a = *lo, b = *hi;
+    float sigma = *turning < 0 ? -1.0f : 1.0f;
+    float T = (a + b) / 2;
+    for (int k = 0; k < 1000; ++k) {
+        T = (a + b) / 2;
+        float angle;
+        beztanang_(x, y, i, &T, &angle);
+        float d = angdiff_(&angle, target);
+        if (std::fabs(d) < 0.005f)
+            break;
+        if (d * sigma < 0)
+            a = T;
+        else
+            b = T;
+    }
+    *t = T;
+}
+
+int raysect_(int n, const float* x, const float* y, const float* t0x, const float* t0y, const float* t1x,
+             const float* t1y, float* cx, float* cy, float* shape)
+{
+    double dx = double(x[n]) - x[0], dy = double(y[n]) - y[0];
+    double len = std::hypot(dx, dy);
+    if (len == 0)
+        return 0;
+    double ex = dx / len, ey = dy / len;
+    double T0x = *t0x, T0y = *t0y, T1x = *t1x, T1y = *t1y;
+    if (std::fabs(T0x * ey - T0y * ex) <= 0.001 || std::fabs(ex * T1y - ey * T1x) <= 0.001)
+        return 0;
+    double t01 = T0x * T1y - T0y * T1x;
+    if (t01 == 0)
+        return 0;
+    double c1 = dx * T1y - dy * T1x, c0 = dx * T0y - dy * T0x;
+    if (!((c1 > 0 && c0 < 0) || (c1 < 0 && c0 > 0)))
+        return 0;
+    double m = c1 / t01;
+    *cx = float(x[0] + m * T0x);
+    *cy = float(y[0] + m * T0y);
+    *shape = 0.48f;
+    return 1;
+}
+
+int tangent_intersection(int n, const float* x, const float* y, const float* t0x, const float* t0y,
+                         const float* t1x, const float* t1y, float* cx, float* cy, int16_t* flag)
+{
+    float shape;
+    int r = raysect_(n, x, y, t0x, t0y, t1x, t1y, cx, cy, &shape);
+    if (r == 1)
+        *flag = 1;
+    return r;
+}
+
+namespace {
+
+const float DEG = 0.0174533f;
+
+// Corner angle at 1-based point k of contour F..L; at the closing point the
+// turn from its incoming chord into the start's outgoing one.
+float cornerAngle(const int16_t* kinds, const float* x, const float* y, int k, int F, int L)
+{
+    if (k == F || k >= L) {
+        float d1x = x[L - 1] - x[L - 2], d1y = y[L - 1] - y[L - 2];
+        float d2x = x[F] - x[F - 1], d2y = y[F] - y[F - 1];
+        if (L - 2 >= F - 1 && d1x == 0 && d1y == 0 && L - 3 >= F - 1) {
+            d1x = x[L - 1] - x[L - 3];
+            d1y = y[L - 1] - y[L - 3];
+        }
+        if (d2x == 0 && d2y == 0 && F + 1 <= L - 1) {
+            d2x = x[F + 1] - x[F - 1];
+            d2y = y[F + 1] - y[F - 1];
+        }
+        if ((d1x == 0 && d1y == 0) || (d2x == 0 && d2y == 0))
+            return 3.1415925f;
+        return std::fabs(std::atan2(d1x * d2y - d1y * d2x, d1x * d2x + d1y * d2y));
+    }
+    float a;
+    ptangle_(kinds, x, y, &k, &k, &a);
+    return a;
+}
+
+} // namespace
+
+void betoxq_(const int16_t* table, const float* scale, const int16_t* kinds, const float* x, const float* y,
+             int16_t* out_kinds, float* out_x, float* out_y, const int* capacity, int* out_count, int* status)
+{
+    *status = 0;
+    *out_count = 0;
+    auto K = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    auto emit = [&](int kind, float px, float py) {
+        if (*status)
+            return;
+        addpoint_(capacity, scale, &kind, &px, &py, out_count, out_kinds, out_x, out_y, status);
+        if (*status)
+            --*out_count;
+    };
+    int contours = (contour_get_split(table) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+    std::vector<int> starts;
+    for (int c = 1; c <= contours && *status == 0; ++c) {
+        int dir, depth, F, L, st = 0;
+        getcont_(table, &c, &dir, &depth, &F, &L, &st);
+        if (st || L <= F)
+            continue;
+        starts.push_back(*out_count + 1);
+        int k = F;
+        float previousTurn = 0;
+        while (k < L && *status == 0) {
+            if (K[k + 1] == 14 && k + 3 <= L) {
+                while (k < L && k + 3 <= L && K[k + 1] == 14 && *status == 0) {
+                    int kind;
+                    float angle = cornerAngle(kinds, x, y, k, F, L);
+                    if (k == F)
+                        kind = 12;
+                    else if (angle > 10 * DEG)
+                        kind = 13;
+                    else
+                        kind = K[k] == 15 ? 14 : 15;
+                    emit(kind, X[k], Y[k]);
+                    int f = k + 3;
+                    float endAngle = cornerAngle(kinds, x, y, f, F, L);
+                    float a0, w;
+                    float zero = 0;
+                    beztanang_(x, y, &k, &zero, &a0);
+                    bezturn_(x, y, &k, &w);
+                    int nextSeg = f >= L ? F : f;
+                    bool inflEnd = false;
+                    if (nextSeg + 3 <= L && K[nextSeg + 1] == 14) {
+                        float w2;
+                        bezturn_(x, y, &nextSeg, &w2);
+                        inflEnd = (w2 > 0 && w < 0) || (w2 < 0 && w > 0);
+                    }
+                    bool inflStart = k > F && K[k - 1] == 14 && kind == 14
+                        && ((previousTurn > 0 && w < 0) || (previousTurn < 0 && w > 0));
+                    int m = std::max(nint_(std::fabs(w) / (30 * DEG)), 2);
+                    std::vector<float> ts;
+                    for (int j = 1; j <= m - 1; ++j) {
+                        float target = a0 + float(j) * w / float(m), t, lo = 0, hi = 1;
+                        beztangt_(x, y, &k, &t, &lo, &hi, &w, &target);
+                        ts.push_back(t);
+                    }
+                    if ((kind == 12 || kind == 13 || inflStart) && !ts.empty() && ts.front() > 0.12f)
+                        ts.insert(ts.begin(), std::min(ts.front() / 2, 0.12f));
+                    if ((endAngle > 10 * DEG || inflEnd) && !ts.empty() && ts.back() < 0.88f)
+                        ts.push_back(std::max((ts.back() + 1) / 2, 0.88f));
+                    for (float t : ts) {
+                        float px, py;
+                        bezpoint_(x, y, &k, &t, &px, &py);
+                        emit(14, px, py);
+                    }
+                    previousTurn = w;
+                    k += 3;
+                }
+                if (k < L)
+                    emit(cornerAngle(kinds, x, y, k, F, L) <= 10 * DEG ? 15 : 13, X[k], Y[k]);
+                if (k < L)
+                    ++k;
+                continue;
+            }
+            emit(k == F ? 12 : 13, X[k], Y[k]);
+            ++k;
+        }
+        int closing = 13;
+        bool ctlAfter = K[F + 1] == 14, ctlBefore = K[L - 1] == 14;
+        if ((ctlAfter || ctlBefore) && cornerAngle(kinds, x, y, F, F, L) <= 10 * DEG)
+            closing = (ctlAfter && ctlBefore) ? 14 : 15;
+        emit(closing, X[L], Y[L]);
+    }
+    if (*out_count > 1) {
+        int n = *out_count;
+        for (size_t s = 0; s < starts.size(); ++s) {
+            int f = starts[s];
+            int l = s + 1 < starts.size() ? starts[s + 1] - 1 : n;
+            if (l > f)
+                startcorner_(&f, &l, out_kinds, out_x, out_y);
+        }
+    }
+}

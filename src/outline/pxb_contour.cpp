@@ -1,0 +1,384 @@
+#include "outline/pxb_contour.h"
+
+#include "outline/fortran_array.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+int nint_(double v)
+{
+    return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+}
+
+void contour_put_split(int16_t* words, int value)
+{
+    int hi = (value - 1) / CONTOUR_SPLIT;
+    words[0] = int16_t(hi);
+    words[1] = int16_t(value - CONTOUR_SPLIT * hi);
+}
+
+int contour_get_split(const int16_t* words)
+{
+    return words[0] * CONTOUR_SPLIT + words[1];
+}
+
+void kminmax_(const int16_t* kinds, const float* v, const int* n, float* min, float* max)
+{
+    auto k = f1(kinds);
+    auto a = f1(v);
+    float lo = 0, hi = 0;
+    if (*n > 0 && k[1] >= 0)
+        lo = hi = a[1];
+    for (int i = 2; i <= *n; ++i) {
+        if (k[i] < 0)
+            continue;
+        lo = std::min(lo, a[i]);
+        hi = std::max(hi, a[i]);
+    }
+    *min = lo;
+    *max = hi;
+}
+
+void minmax_(const float* v, const int* n, float* min, float* max)
+{
+    auto a = f1(v);
+    float lo = 0, hi = 0;
+    if (*n > 0)
+        lo = hi = a[1];
+    for (int i = 2; i <= *n; ++i) {
+        lo = std::min(lo, a[i]);
+        hi = std::max(hi, a[i]);
+    }
+    *min = lo;
+    *max = hi;
+}
+
+void unitvec_(const float* x1, const float* y1, const float* x2, const float* y2, float* length, float* ux,
+              float* uy)
+{
+    float dx = *x2 - *x1, dy = *y2 - *y1;
+    float len = std::sqrt(dx * dx + dy * dy);
+    if (len < 0.1f) {
+        *length = 0;
+        *ux = 1;
+        *uy = 0;
+        return;
+    }
+    *length = len;
+    *ux = dx / len;
+    *uy = dy / len;
+}
+
+void ptangle_(const int16_t* kinds, const float* x, const float* y, const int* i, const int* j, float* angle)
+{
+    auto k = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    int a = *i, b = *j;
+    float d1x = X[a] - X[a - 1], d1y = Y[a] - Y[a - 1];
+    float d2x = X[b + 1] - X[b], d2y = Y[b + 1] - Y[b];
+    if (d1x == 0 && d1y == 0 && a - 2 >= 1 && k[a - 1] == 14 && k[a - 2] == 14) {
+        d1x = X[a] - X[a - 2];
+        d1y = Y[a] - Y[a - 2];
+    }
+    if (d2x == 0 && d2y == 0 && k[b + 1] == 14 && k[b + 2] == 14) {
+        d2x = X[b + 2] - X[b];
+        d2y = Y[b + 2] - Y[b];
+    }
+    if ((d1x == 0 && d1y == 0) || (d2x == 0 && d2y == 0)) {
+        *angle = 3.1415925f;
+        return;
+    }
+    *angle = std::fabs(std::atan2(d1x * d2y - d1y * d2x, d1x * d2x + d1y * d2y));
+}
+
+void contdir_(const int16_t* kinds, const float* x, const float* y, const int* first, const int* last,
+              float* direction, int* status)
+{
+    auto k = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    int f = *first, l = *last;
+    if (f >= l) {
+        *status = 2;
+        return;
+    }
+    if (std::fabs(X[f] - X[l]) > 0.01f || std::fabs(Y[f] - Y[l]) > 0.01f) {
+        *status = 1;
+        return;
+    }
+    double sum = 0;
+    for (int i = f; i < l; ++i) {
+        if (k[i] < 0)
+            continue;
+        if (k[i + 1] < 0 && i + 2 <= l)
+            sum += double(X[i]) * Y[i + 2] - double(Y[i]) * X[i + 2];
+        else
+            sum += double(X[i]) * Y[i + 1] - double(X[i + 1]) * Y[i];
+    }
+    *direction = sum < 0 ? -1.0f : 1.0f;
+    *status = 0;
+}
+
+namespace {
+
+// A vertex on the ray counts once when the outline passes through the ray
+// there rather than touching it.
+bool vertexCrosses(float before, float after, float py)
+{
+    return (after >= py && py > before) || (after < py && py <= before);
+}
+
+} // namespace
+
+void ptincont_(const float* x, const float* y, const int* first, const int* last, const float* px,
+               const float* py, int* result)
+{
+    auto X = f1(x);
+    auto Y = f1(y);
+    int f = *first, l = *last;
+    float qx = *px, qy = *py;
+    if (f >= l || X[f] != X[l] || Y[f] != Y[l]) {
+        *result = 1;
+        return;
+    }
+    int count = 0;
+    int start = f;
+    if (Y[f] == qy && X[f] < qx) {
+        if (l - 1 >= f && vertexCrosses(Y[l - 1], Y[f + 1], qy))
+            ++count;
+        start = f + 1;
+    }
+    for (int i = start; i <= l - 1; ++i) {
+        float y0 = Y[i], y1 = Y[i + 1];
+        if ((y0 < qy && y1 > qy) || (y0 > qy && y1 < qy)) {
+            float x0 = X[i], x1 = X[i + 1];
+            if (qx > x0 && qx > x1) {
+                ++count;
+            } else {
+                double t = double(y1 - y0) * (qx - x0) - double(qy - y0) * (x1 - x0);
+                if ((y0 < qy && t > 0) || (y0 > qy && t < 0))
+                    ++count;
+            }
+        } else if (y0 == qy && X[i] < qx && i > f) {
+            if (vertexCrosses(Y[i - 1], Y[i + 1], qy))
+                ++count;
+        }
+    }
+    *result = (count % 2) ? -1 : 1;
+}
+
+void contarea_(const float* x, const float* y, const int* first, const int* last, float* area, int* status)
+{
+    auto X = f1(x);
+    auto Y = f1(y);
+    double sum = 0;
+    for (int i = *first; i < *last; ++i)
+        sum += double(X[i]) * Y[i + 1] - double(X[i + 1]) * Y[i];
+    *area = float(std::fabs(sum) / 2);
+    *status = (*first <= *last && (X[*first] != X[*last] || Y[*first] != Y[*last])) ? 1 : 0;
+}
+
+void revcont_(const int* a, const int* b, int16_t* kinds, float* x, float* y)
+{
+    int lo = *a, hi = *b;
+    if (lo >= hi)
+        return;
+    std::reverse(x + lo - 1, x + hi);
+    std::reverse(y + lo - 1, y + hi);
+    // The start keeps its place and kind; the kinds in between turn around.
+    if (hi - lo >= 2)
+        std::reverse(kinds + lo, kinds + hi - 1);
+}
+
+namespace {
+
+// Working values of one contour while the table is built.
+struct ContourWork {
+    int first = 0;      // 1-based
+    int count = 0;
+    int box[4] = {};    // scaled xmin, xmax, ymin, ymax
+    bool closed = false;
+    int depth = 0;
+};
+
+bool boxesOverlap(const ContourWork& a, const ContourWork& b)
+{
+    return a.box[0] <= b.box[1] && b.box[0] <= a.box[1] && a.box[2] <= b.box[3] && b.box[2] <= a.box[3];
+}
+
+void nestContours(const float* x, const float* y, std::vector<ContourWork>& contours)
+{
+    for (auto& ci : contours) {
+        ci.depth = 0;
+        if (!ci.closed)
+            continue;
+        int F = ci.first, L = ci.first + ci.count - 1, D = L - F;
+        int S = std::min(D, 5);
+        if (S <= 0)
+            continue;
+        int samples[5];
+        for (int k = 1; k <= S; ++k)
+            samples[k - 1] = F + nint_(float(k - 1) * float(D) / float(S));
+        for (const auto& cj : contours) {
+            if (&cj == &ci || !cj.closed || !boxesOverlap(ci, cj))
+                continue;
+            int jf = cj.first, jl = cj.first + cj.count - 1;
+            int inside = 0;
+            for (int k = 0; k < S; ++k) {
+                int result = 1;
+                ptincont_(x, y, &jf, &jl, &x[samples[k] - 1], &y[samples[k] - 1], &result);
+                if (result != 1)
+                    ++inside;
+            }
+            if (inside > S / 2)
+                ++ci.depth;
+        }
+    }
+}
+
+void writeEmpty(int16_t* table, int size)
+{
+    if (size >= 2) {
+        table[0] = 0;
+        table[1] = 2;
+    }
+}
+
+int16_t clampWord(int v)
+{
+    return int16_t(std::clamp(v, -32768, 32767));
+}
+
+} // namespace
+
+void contnest_(const float* x, const float* y, const int* first0, int16_t* table, const int* n)
+{
+    // The table holds the working words: count, xmin, xmax, -1/-2, ymin, ymax.
+    std::vector<ContourWork> contours(std::max(*n, 0));
+    int first = *first0 + 1;
+    for (int c = 0; c < *n; ++c) {
+        const int16_t* w = table + CONTOUR_TABLE_HEAD + CONTOUR_WORDS * c;
+        auto& cw = contours[size_t(c)];
+        cw.first = first;
+        cw.count = uint16_t(w[0]);
+        cw.box[0] = w[1];
+        cw.box[1] = w[2];
+        cw.box[2] = w[4];
+        cw.box[3] = w[5];
+        cw.closed = w[3] != -2;
+        first += cw.count;
+    }
+    nestContours(x, y, contours);
+    for (int c = 0; c < *n; ++c)
+        table[CONTOUR_TABLE_HEAD + CONTOUR_WORDS * c + 3] = clampWord(contours[size_t(c)].depth);
+}
+
+void qdmxq_(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
+            const int* table_size, int* status)
+{
+    *status = 0;
+    const int size = *table_size;
+    const int count = *n;
+    if (size < CONTOUR_TABLE_HEAD) {
+        *status = count > 0 ? 17 : 0;
+        return;
+    }
+    const int maxContours = (size - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+    if (count <= 0) {
+        writeEmpty(table, size);
+        return;
+    }
+    auto K = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    if (count == 1) {
+        if (maxContours < 1) {
+            writeEmpty(table, size);
+            *status = 17;
+            return;
+        }
+        const int16_t one[8] = {0, 8, 0, 3, 0, 0, 0, 1};
+        std::copy(one, one + 8, table);
+        return;
+    }
+    float xmin, xmax, ymin, ymax;
+    kminmax_(kinds, x, n, &xmin, &xmax);
+    kminmax_(kinds, y, n, &ymin, &ymax);
+    float m = std::max({xmax, std::fabs(xmin), ymax, std::fabs(ymin)});
+    float s = m / 30000.0f;
+    if (!(s > 1.0f))
+        s = 1.0f;
+    int start = 1;
+    while (start <= count && K[start] != 12)
+        ++start;
+    if (start > count) {
+        writeEmpty(table, size);
+        return;
+    }
+    std::vector<ContourWork> contours;
+    for (int f = start; f <= count;) {
+        int l = f + 1;
+        while (l <= count && K[l] != 12)
+            ++l;
+        --l;  // last point of this contour
+        // A table that cannot hold every contour keeps the ones that fit,
+        // whole, so that readers of the table stay consistent.
+        if (int(contours.size()) >= maxContours || l - f + 1 > 65535) {
+            *status = 17;
+            break;
+        }
+        ContourWork c;
+        c.first = f;
+        c.count = l - f + 1;
+        float cx0 = X[f], cx1 = X[f], cy0 = Y[f], cy1 = Y[f];
+        for (int i = f + 1; i <= l; ++i) {
+            cx0 = std::min(cx0, X[i]);
+            cx1 = std::max(cx1, X[i]);
+            cy0 = std::min(cy0, Y[i]);
+            cy1 = std::max(cy1, Y[i]);
+        }
+        c.box[0] = std::clamp(nint_(cx0 / s), -32768, 32767);
+        c.box[1] = std::clamp(nint_(cx1 / s), -32768, 32767);
+        c.box[2] = std::clamp(nint_(cy0 / s), -32768, 32767);
+        c.box[3] = std::clamp(nint_(cy1 / s), -32768, 32767);
+        c.closed = X[f] == X[l] && Y[f] == Y[l];
+        contours.push_back(c);
+        f = l + 1;
+    }
+    nestContours(x, y, contours);
+    contour_put_split(table, CONTOUR_WORDS * int(contours.size()) + CONTOUR_TABLE_HEAD);
+    for (size_t c = 0; c < contours.size(); ++c) {
+        int16_t* w = table + CONTOUR_TABLE_HEAD + CONTOUR_WORDS * c;
+        const auto& cw = contours[c];
+        contour_put_split(w, 2 * cw.first + 1);
+        int last = cw.first + cw.count - 1;
+        float dir = 0;
+        int st = 0;
+        contdir_(kinds, x, y, &cw.first, &last, &dir, &st);
+        w[2] = st ? 0 : int16_t(dir);
+        w[3] = clampWord(cw.depth);
+        w[4] = 0;
+        w[5] = int16_t(uint16_t(cw.count));
+    }
+}
+
+void getcont_(const int16_t* table, const int* i, int* direction, int* depth, int* first, int* last,
+              int* status)
+{
+    int n = (contour_get_split(table) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+    if (*i <= 0 || *i > n) {
+        *status = 1;
+        return;
+    }
+    int f = 1;
+    for (int c = 1; c < *i; ++c)
+        f += uint16_t(table[CONTOUR_TABLE_HEAD + CONTOUR_WORDS * (c - 1) + 5]);
+    const int16_t* w = table + CONTOUR_TABLE_HEAD + CONTOUR_WORDS * (*i - 1);
+    *direction = w[2];
+    *depth = w[3];
+    *first = f;
+    *last = f + uint16_t(w[5]) - 1;
+    *status = 0;
+}

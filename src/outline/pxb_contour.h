@@ -1,0 +1,40 @@
+// Contour table and contour geometry helpers shared by the outline library and
+// the outline algorithms. Every argument by address, positions from 1, status
+// in the last argument.
+//
+// Contour table: words 0 and 1 hold N = 6 * contours + 2 as hi * 2048 + lo
+// (lo in 1..2048); then per contour: start 2f + 1 (f the 1-based first point)
+// as hi/lo, direction (+1 ccw, -1 cw, 0 open), nesting depth, 0, point count.
+#pragma once
+
+#include <cstdint>
+
+enum : int {
+    CONTOUR_WORDS = 6,
+    CONTOUR_TABLE_HEAD = 2,
+    CONTOUR_SPLIT = 2048,
+};
+
+// Encodes value as hi * 2048 + lo with lo in 1..2048 into two words.
+void contour_put_split(int16_t* words, int value);
+int contour_get_split(const int16_t* words);
+
+void qdmxq_(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
+            const int* table_size, int* status);
+void getcont_(const int16_t* table, const int* i, int* direction, int* depth, int* first, int* last,
+              int* status);
+void revcont_(const int* a, const int* b, int16_t* kinds, float* x, float* y);
+void kminmax_(const int16_t* kinds, const float* v, const int* n, float* min, float* max);
+void minmax_(const float* v, const int* n, float* min, float* max);
+void unitvec_(const float* x1, const float* y1, const float* x2, const float* y2, float* length, float* ux,
+              float* uy);
+void ptangle_(const int16_t* kinds, const float* x, const float* y, const int* i, const int* j, float* angle);
+void contdir_(const int16_t* kinds, const float* x, const float* y, const int* first, const int* last,
+              float* direction, int* status);
+void contnest_(const float* x, const float* y, const int* first0, int16_t* table, const int* n);
+void ptincont_(const float* x, const float* y, const int* first, const int* last, const float* px,
+               const float* py, int* result);
+void contarea_(const float* x, const float* y, const int* first, const int* last, float* area, int* status);
+
+// Rounds half away from zero.
+int nint_(double v);

@@ -1,0 +1,294 @@
+#include "outline/segment_match.h"
+
+#include "outline/bezier_fit.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+void conic_to_cubic_controls(float px, float py, float qx, float qy, float ex, float ey, float* c1x, float* c1y,
+                             float* c2x, float* c2y)
+{
+    if ((ex - px) * (qy - py) - (ey - py) * (qx - px) == 0) {
+        *c1x = *c2x = (px + ex) / 2;
+        *c1y = *c2y = (py + ey) / 2;
+        return;
+    }
+    const float f = 0.6666667f;
+    *c1x = px + f * (qx - px);
+    *c1y = py + f * (qy - py);
+    *c2x = ex + f * (qx - ex);
+    *c2y = ey + f * (qy - ey);
+}
+
+int conic2bezier_contour(const int16_t* kinds, const float* x, const float* y, int first, int last,
+                         int16_t* out_kinds, float* out_x, float* out_y, int* out_count)
+{
+    int& n = *out_count;
+    auto put = [&](int kind, float px, float py) {
+        out_kinds[n] = int16_t(kind);
+        out_x[n] = px;
+        out_y[n] = py;
+        ++n;
+    };
+    put(kinds[first], x[first], y[first]);
+    float px = x[first], py = y[first];
+    for (int i = first + 1; i <= last; ++i) {
+        if (kinds[i] == 13 || i == last) {
+            put(13, x[i], y[i]);
+            px = x[i];
+            py = y[i];
+            continue;
+        }
+        // A control: with the next point it makes a quadratic segment.
+        int e = i + 1;
+        float c1x, c1y, c2x, c2y;
+        conic_to_cubic_controls(px, py, x[i], y[i], x[e], y[e], &c1x, &c1y, &c2x, &c2y);
+        put(14, c1x, c1y);
+        put(14, c2x, c2y);
+        put(13, x[e], y[e]);
+        px = x[e];
+        py = y[e];
+        i = e;
+    }
+    return 0;
+}
+
+int conic2bezier(const int16_t* kinds, const float* x, const float* y, int count, int16_t* out_kinds,
+                 float* out_x, float* out_y, int* out_count, int)
+{
+    for (int i = 0; i < count; ++i) {
+        if (kinds[i] != 12)
+            continue;
+        int end = i + 1;
+        while (end < count && kinds[end] != 12)
+            ++end;
+        --end;
+        std::printf("calling conic2bezier_contour xqtotqq %d koanf %d koend %d\n", count, i, end);
+        conic2bezier_contour(kinds, x, y, i, end, out_kinds, out_x, out_y, out_count);
+        i = end;
+    }
+    return 0;
+}
+
+int next_contour_range(int count, const int16_t* kinds, int from, int* first, int* last)
+{
+    int f = from < 0 ? 0 : from;
+    while (f < count && kinds[f] != 12)
+        ++f;
+    if (f >= count)
+        return 0;
+    int l = f + 1;
+    while (l < count && kinds[l] != 12)
+        ++l;
+    *first = f;
+    *last = l - 1;
+    return 1;
+}
+
+BE_SEGMENT* be_contour_segments(BE_SEGMENT* list, int first, int last, const int16_t* kinds, const float* x,
+                                const float* y)
+{
+    BE_SEGMENT* start = list;
+    for (int i = first; i < last;) {
+        BE_SEGMENT s{};
+        s.xa = x[i];
+        s.ya = y[i];
+        if (kinds[i + 1] == 13 || i + 3 > last) {
+            s.type = SEG_LINE;
+            s.xe = x[i + 1];
+            s.ye = y[i + 1];
+            i += 1;
+        } else {
+            s.type = SEG_CURVE;
+            s.xc1 = x[i + 1];
+            s.yc1 = y[i + 1];
+            s.xc2 = x[i + 2];
+            s.yc2 = y[i + 2];
+            s.xe = x[i + 3];
+            s.ye = y[i + 3];
+            i += 3;
+        }
+        *list++ = s;
+    }
+    if (list > start) {
+        start->flags |= SEG_FIRST;
+        (list - 1)->flags |= SEG_LAST;
+    }
+    return list;
+}
+
+BE_SEGMENT* be_segments(BE_SEGMENT* list, int count, const int16_t* kinds, const float* x, const float* y)
+{
+    int first, last, from = 0;
+    while (next_contour_range(count, kinds, from, &first, &last)) {
+        list = be_contour_segments(list, first, last, kinds, x, y);
+        from = last + 1;
+    }
+    return list;
+}
+
+QQ_SEGMENT* qq_contour_segments(QQ_SEGMENT* list, int first, int last, const int16_t* kinds, const float* x,
+                                const float* y)
+{
+    QQ_SEGMENT* start = list;
+    for (int i = first; i < last;) {
+        QQ_SEGMENT s{};
+        s.xa = x[i];
+        s.ya = y[i];
+        if (kinds[i + 1] == 13 || i + 2 > last) {
+            s.type = SEG_LINE;
+            s.xe = x[i + 1];
+            s.ye = y[i + 1];
+            i += 1;
+        } else {
+            s.type = SEG_CURVE;
+            s.xc = x[i + 1];
+            s.yc = y[i + 1];
+            s.xe = x[i + 2];
+            s.ye = y[i + 2];
+            i += 2;
+        }
+        *list++ = s;
+    }
+    if (list > start) {
+        start->flags |= SEG_FIRST;
+        (list - 1)->flags |= SEG_LAST;
+    }
+    return list;
+}
+
+QQ_SEGMENT* qq_segments(QQ_SEGMENT* list, int count, const int16_t* kinds, const float* x, const float* y)
+{
+    int first, last, from = 0;
+    while (next_contour_range(count, kinds, from, &first, &last)) {
+        list = qq_contour_segments(list, first, last, kinds, x, y);
+        from = last + 1;
+    }
+    return list;
+}
+
+int compare_segments(const BE_SEGMENT* a, const BE_SEGMENT* b)
+{
+    auto near = [](float p, float q) { return std::fabs(p - q) < 1; };
+    if (near(a->xa, b->xa) && near(a->ya, b->ya) && near(a->xe, b->xe) && near(a->ye, b->ye) && near(a->xc1, b->xc1)
+        && near(a->yc1, b->yc1) && near(a->xc2, b->xc2) && near(a->yc2, b->yc2))
+        return 1;
+    if (near(a->xa, b->xe) && near(a->ya, b->ye) && near(a->xe, b->xa) && near(a->ye, b->ya) && near(a->xc1, b->xc2)
+        && near(a->yc1, b->yc2) && near(a->xc2, b->xc1) && near(a->yc2, b->yc1))
+        return -1;
+    return 0;
+}
+
+int match_segments(const BE_SEGMENT* result, int result_count, const BE_SEGMENT* copy, const QQ_SEGMENT* quad,
+                   int copy_count, QQ_SEGMENT* out)
+{
+    for (int r = 0; r < result_count; ++r) {
+        const BE_SEGMENT& rs = result[r];
+        QQ_SEGMENT o{};
+        int found = 0;
+        for (int c = 0; c < copy_count && !found; ++c) {
+            found = compare_segments(&rs, &copy[c]);
+            if (found == 1) {
+                o = quad[c];
+            } else if (found == -1) {
+                o = quad[c];
+                std::swap(o.xa, o.xe);
+                std::swap(o.ya, o.ye);
+            }
+        }
+        if (!found) {
+            o.type = rs.type;
+            o.xa = rs.xa;
+            o.ya = rs.ya;
+            o.xe = rs.xe;
+            o.ye = rs.ye;
+            if (rs.type == SEG_CURVE) {
+                float px[2] = {rs.xa, rs.xe}, py[2] = {rs.ya, rs.ye};
+                float t0x = rs.xc1 - rs.xa, t0y = rs.yc1 - rs.ya, t1x = rs.xe - rs.xc2, t1y = rs.ye - rs.yc2;
+                int16_t flag = 0;
+                if (!tangent_intersection(1, px, py, &t0x, &t0y, &t1x, &t1y, &o.xc, &o.yc, &flag)) {
+                    o.xc = (rs.xa + rs.xe) / 2;
+                    o.yc = (rs.ya + rs.ye) / 2;
+                }
+            }
+        }
+        o.flags = rs.flags;
+        out[r] = o;
+    }
+    return result_count;
+}
+
+void print_be_segments(const char* title, const BE_SEGMENT* list, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const BE_SEGMENT& s = list[i];
+        const char* type = s.type == SEG_LINE ? "LINE" : s.type == SEG_CURVE ? "CURVE" : "unknown";
+        std::printf("%s BE Segement %d of %d, type %s\n", title, i, count, type);
+        std::printf("    bs->xa  /   bs->ya  %f %f\n", double(s.xa), double(s.ya));
+        if (s.type == SEG_CURVE) {
+            std::printf("    bs->xc1 /   bs->yc1 %f %f\n", double(s.xc1), double(s.yc1));
+            std::printf("    bs->xc2 /   bs->yc2 %f %f\n", double(s.xc2), double(s.yc2));
+        }
+        std::printf("    bs->xe  /   bs->ye  %f %f\n", double(s.xe), double(s.ye));
+    }
+}
+
+void print_qq_segments(const char* title, const QQ_SEGMENT* list, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QQ_SEGMENT& s = list[i];
+        const char* type = s.type == SEG_LINE ? "LINE" : s.type == SEG_CURVE ? "CURVE" : "unknown";
+        std::printf("%s QQ Segement %d of %d, type %s\n", title, i, count, type);
+        std::printf("    qs->xa  /   qs->ya  %f %f\n", double(s.xa), double(s.ya));
+        if (s.type == SEG_CURVE)
+            std::printf("    qs->xc  /   qs->yc  %f %f\n", double(s.xc), double(s.yc));
+        std::printf("    qs->xe  /   qs->ye  %f %f\n", double(s.xe), double(s.ye));
+    }
+}
+
+int segmatch(const int* result_count, const int16_t* result_kinds, const float* result_x, const float* result_y,
+             const int* quad_count, const int16_t* quad_kinds, const float* quad_x, const float* quad_y,
+             const int* cubic_count, const int16_t* cubic_kinds, const float* cubic_x, const float* cubic_y,
+             int* out_count, int16_t* out_kinds, float* out_x, float* out_y)
+{
+    std::vector<BE_SEGMENT> result(size_t(*result_count > 0 ? *result_count : 1));
+    std::vector<BE_SEGMENT> copy(size_t(*cubic_count > 0 ? *cubic_count : 1));
+    std::vector<QQ_SEGMENT> quad(size_t(*quad_count > 0 ? *quad_count : 1));
+    int nr = int(be_segments(result.data(), *result_count, result_kinds, result_x, result_y) - result.data());
+    int nc = int(be_segments(copy.data(), *cubic_count, cubic_kinds, cubic_x, cubic_y) - copy.data());
+    int nq = int(qq_segments(quad.data(), *quad_count, quad_kinds, quad_x, quad_y) - quad.data());
+    std::vector<QQ_SEGMENT> out(size_t(nr > 0 ? nr : 1));
+    match_segments(result.data(), nr, copy.data(), quad.data(), std::min(nc, nq), out.data());
+    int n = 0;
+    float sx = 0, sy = 0;
+    bool start = true;
+    for (int i = 0; i < nr; ++i) {
+        const QQ_SEGMENT& s = out[size_t(i)];
+        if (start || (s.flags & SEG_FIRST)) {
+            out_kinds[n] = 12;
+            out_x[n] = sx = s.xa;
+            out_y[n] = sy = s.ya;
+            ++n;
+            start = false;
+        }
+        if (s.type != SEG_LINE) {
+            out_kinds[n] = 14;
+            out_x[n] = s.xc;
+            out_y[n] = s.yc;
+            ++n;
+        }
+        out_kinds[n] = 13;
+        out_x[n] = s.xe;
+        out_y[n] = s.ye;
+        if (std::fabs(s.xe - sx) < 1 && std::fabs(s.ye - sy) < 1) {
+            out_x[n] = sx;
+            out_y[n] = sy;
+            start = true;
+        }
+        ++n;
+    }
+    *out_count = n;
+    return 0;
+}

@@ -1,0 +1,51 @@
+// Quadratic contours to cubic ones, and the matching of a cubic result back
+// onto the quadratic segments it came from. Point indexes from 0.
+#pragma once
+
+#include <cstdint>
+
+enum : int { SEG_UNKNOWN = 0, SEG_LINE = 1, SEG_CURVE = 2 };
+enum : int { SEG_FIRST = 1, SEG_LAST = 2 };
+
+struct BE_SEGMENT {
+    int type;
+    int flags;
+    float xa, ya, xe, ye;
+    float xc1, yc1, xc2, yc2;
+};
+
+struct QQ_SEGMENT {
+    int type;
+    int flags;
+    float xa, ya, xe, ye;
+    float xc, yc;
+};
+
+int conic2bezier(const int16_t* kinds, const float* x, const float* y, int count, int16_t* out_kinds,
+                 float* out_x, float* out_y, int* out_count, int out_capacity);
+int conic2bezier_contour(const int16_t* kinds, const float* x, const float* y, int first, int last,
+                         int16_t* out_kinds, float* out_x, float* out_y, int* out_count);
+void conic_to_cubic_controls(float px, float py, float qx, float qy, float ex, float ey, float* c1x, float* c1y,
+                             float* c2x, float* c2y);
+
+int next_contour_range(int count, const int16_t* kinds, int from, int* first, int* last);
+BE_SEGMENT* be_contour_segments(BE_SEGMENT* list, int first, int last, const int16_t* kinds, const float* x,
+                                const float* y);
+BE_SEGMENT* be_segments(BE_SEGMENT* list, int count, const int16_t* kinds, const float* x, const float* y);
+QQ_SEGMENT* qq_contour_segments(QQ_SEGMENT* list, int first, int last, const int16_t* kinds, const float* x,
+                                const float* y);
+QQ_SEGMENT* qq_segments(QQ_SEGMENT* list, int count, const int16_t* kinds, const float* x, const float* y);
+int compare_segments(const BE_SEGMENT* a, const BE_SEGMENT* b);
+// Maps each result segment onto the quadratic segment of the cubic copy it
+// equals; returns the number of output segments.
+int match_segments(const BE_SEGMENT* result, int result_count, const BE_SEGMENT* copy, const QQ_SEGMENT* quad,
+                   int copy_count, QQ_SEGMENT* out);
+void print_be_segments(const char* title, const BE_SEGMENT* list, int count);
+void print_qq_segments(const char* title, const QQ_SEGMENT* list, int count);
+
+// The output arrays need room for as many points as the result has (each
+// cubic segment gives at most two quadratic points) plus one per contour.
+int segmatch(const int* result_count, const int16_t* result_kinds, const float* result_x, const float* result_y,
+             const int* quad_count, const int16_t* quad_kinds, const float* quad_x, const float* quad_y,
+             const int* cubic_count, const int16_t* cubic_kinds, const float* cubic_x, const float* cubic_y,
+             int* out_count, int16_t* out_kinds, float* out_x, float* out_y);

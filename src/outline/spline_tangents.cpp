@@ -1,0 +1,440 @@
+#include "outline/spline_tangents.h"
+
+#include "outline/fortran_array.h"
+#include "outline/pxb_contour.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Vec {
+    double x = 0, y = 0;
+};
+
+Vec unitOf(double dx, double dy, double* length = nullptr)
+{
+    double len = std::sqrt(dx * dx + dy * dy);
+    if (length)
+        *length = len;
+    if (len == 0)
+        return {1, 0};
+    return {dx / len, dy / len};
+}
+
+// Thomas algorithm over one coordinate; a, b, c the sub-, main and
+// super-diagonal, d the right side; the solution replaces d.
+void solveTridiagonal(std::vector<double>& a, std::vector<double>& b, std::vector<double>& c,
+                      std::vector<double>& d)
+{
+    size_t n = b.size();
+    for (size_t i = 1; i < n; ++i) {
+        double m = b[i - 1] != 0 ? a[i] / b[i - 1] : 0;
+        b[i] -= m * c[i - 1];
+        d[i] -= m * d[i - 1];
+    }
+    for (size_t i = n; i-- > 0;) {
+        double v = d[i] - (i + 1 < n ? c[i] * d[i + 1] : 0);
+        d[i] = b[i] != 0 ? v / b[i] : 0;
+    }
+}
+
+// Cyclic tridiagonal system (Sherman-Morrison): alpha couples the last row
+// to the first unknown, beta the first row to the last unknown.
+std::vector<double> solveCyclic(const std::vector<double>& a, const std::vector<double>& b,
+                                const std::vector<double>& c, double alpha, double beta,
+                                const std::vector<double>& r)
+{
+    size_t n = b.size();
+    double gamma = -b[0];
+    std::vector<double> bb = b, aa = a, cc = c, x = r;
+    bb[0] = b[0] - gamma;
+    bb[n - 1] = b[n - 1] - alpha * beta / gamma;
+    std::vector<double> bb2 = bb, aa2 = aa, cc2 = cc;
+    solveTridiagonal(aa, bb, cc, x);
+    std::vector<double> z(n, 0.0);
+    z[0] = gamma;
+    z[n - 1] = alpha;
+    solveTridiagonal(aa2, bb2, cc2, z);
+    double fact = (x[0] + beta * x[n - 1] / gamma) / (1 + z[0] + beta * z[n - 1] / gamma);
+    for (size_t i = 0; i < n; ++i)
+        x[i] -= fact * z[i];
+    return x;
+}
+
+double weightOf(double length)
+{
+    return length > 0.1 ? 1 / length : 1;
+}
+
+float cross(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
+
+// One sweep of the tangent correction over points in sweep order. incoming,
+// when given, holds for each point the tangent arriving at it (used when the
+// point after the current one is a corner).
+void correctionSweep(const std::vector<float>& px, const std::vector<float>& py, const std::vector<int16_t>& kind,
+                     std::vector<float>& tX, std::vector<float>& tY, const std::vector<Vec>* incoming)
+{
+    size_t n = px.size();
+    if (n < 3)
+        return;
+    float prevX = tX[0], prevY = tY[0];
+    for (size_t j = 1; j + 1 < n; ++j) {
+        Vec cb = unitOf(px[j] - px[j - 1], py[j] - py[j - 1]);
+        Vec ca = unitOf(px[j + 1] - px[j], py[j + 1] - py[j]);
+        float cbx = float(cb.x), cby = float(cb.y), cax = float(ca.x), cay = float(ca.y);
+        float tjx = tX[j], tjy = tY[j];
+        float tnx = tX[j + 1], tny = tY[j + 1];
+        if (incoming && kind[j + 1] == 13) {
+            tnx = float((*incoming)[j + 1].x);
+            tny = float((*incoming)[j + 1].y);
+        }
+        float a, b, d0, d1;
+        int sb = 0, sa = 0;
+        legcheck_(&cbx, &cby, &prevX, &prevY, &tjx, &tjy, &a, &b, &d0, &d1, &sb);
+        legcheck_(&cax, &cay, &tjx, &tjy, &tnx, &tny, &a, &b, &d0, &d1, &sa);
+        if (sb != 0 && sa == 0) {
+            tX[j] = tX[j + 1] = cax;
+            tY[j] = tY[j + 1] = cay;
+        } else if (sb != 0 && sa != 0 && (sb > 0) == (sa > 0)) {
+            float s = float(sb);
+            float a1 = std::fabs(cross(cbx, cby, prevX, prevY)), a2 = std::fabs(cross(cbx, cby, tjx, tjy));
+            float b1 = std::fabs(cross(cax, cay, tjx, tjy)), b2 = std::fabs(cross(cax, cay, tnx, tny));
+            int turned = 0;
+            tanrot_(&s, &a1, &a2, &b1, &b2, &tjx, &tjy, &turned);
+            tX[j] = tjx;
+            tY[j] = tjy;
+        }
+        prevX = tX[j];
+        prevY = tY[j];
+    }
+}
+
+} // namespace
+
+void chords_(const int* from, const int* to, const int* first, const int* last, const int16_t* kinds,
+             const float* x, const float* y, float* chx, float* chy, float* chlen)
+{
+    auto K = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    auto CX = f1(chx);
+    auto CY = f1(chy);
+    auto CL = f1(chlen);
+    auto chord = [&](int i, int j) {
+        double len;
+        Vec u = unitOf(double(X[j]) - X[i], double(Y[j]) - Y[i], &len);
+        CX[i] = float(u.x);
+        CY[i] = float(u.y);
+        CL[i] = float(len);
+    };
+    int start = *from;
+    if (K[start] == 15 && start > *first)
+        --start;
+    for (int i = start; i <= *to - 1; ++i)
+        chord(i, i + 1);
+    if (K[*to] == 15) {
+        int succ = (*to >= *last || K[*to + 1] <= 12) ? *first + 1 : *to + 1;
+        if (succ != *to)
+            chord(*to, succ);
+    }
+}
+
+void splinetanc_(const int* s, const int* e, const float* x, const float* y, float* tx, float* ty,
+                 float* scratch, float* chlen)
+{
+    auto X = f1(x);
+    auto Y = f1(y);
+    auto TX = f1(tx);
+    auto TY = f1(ty);
+    int m = *e - *s;
+    if (m <= 0)
+        return;
+    std::vector<Vec> u(static_cast<size_t>(m));
+    std::vector<double> r(static_cast<size_t>(m));
+    for (int k = 0; k < m; ++k) {
+        int i = *s + k;
+        double len;
+        u[size_t(k)] = unitOf(double(X[i + 1]) - X[i], double(Y[i + 1]) - Y[i], &len);
+        r[size_t(k)] = weightOf(len);
+        chlen[i - 1] = float(len);
+    }
+    std::vector<double> solvedX(static_cast<size_t>(m)), solvedY(static_cast<size_t>(m));
+    if (m < 3) {
+        // Too few points for a cycle: each point takes its chords' mean.
+        for (int k = 0; k < m; ++k) {
+            const Vec& a = u[size_t((k + m - 1) % m)];
+            const Vec& b = u[size_t(k)];
+            solvedX[size_t(k)] = r[size_t((k + m - 1) % m)] * a.x + r[size_t(k)] * b.x;
+            solvedY[size_t(k)] = r[size_t((k + m - 1) % m)] * a.y + r[size_t(k)] * b.y;
+        }
+    } else {
+        std::vector<double> A(static_cast<size_t>(m)), B(static_cast<size_t>(m)), C(static_cast<size_t>(m)), RX(static_cast<size_t>(m)), RY(static_cast<size_t>(m));
+        for (int k = 0; k < m; ++k) {
+            size_t p = size_t((k + m - 1) % m), q = size_t(k);
+            A[q] = r[p];
+            B[q] = 2 * (r[p] + r[q]);
+            C[q] = r[q];
+            RX[q] = 3 * (r[p] * u[p].x + r[q] * u[q].x);
+            RY[q] = 3 * (r[p] * u[p].y + r[q] * u[q].y);
+        }
+        double alpha = C[size_t(m - 1)], beta = A[0];
+        solvedX = solveCyclic(A, B, C, alpha, beta, RX);
+        solvedY = solveCyclic(A, B, C, alpha, beta, RY);
+    }
+    for (int k = 0; k < m; ++k) {
+        double len = std::hypot(solvedX[size_t(k)], solvedY[size_t(k)]);
+        int i = *s + k;
+        if (len > 0) {
+            TX[i] = float(solvedX[size_t(k)] / len);
+            TY[i] = float(solvedY[size_t(k)] / len);
+        } else {
+            // A cusp with no direction: take the chord leaving the point.
+            TX[i] = float(u[size_t(k)].x);
+            TY[i] = float(u[size_t(k)].y);
+        }
+        scratch[i - 1] = 0;
+    }
+    TX[*e] = TX[*s];
+    TY[*e] = TY[*s];
+}
+
+void splinetan_(const int* s, const int* e, const int* first, const int* last, const int16_t* kinds,
+                const float* x, const float* y, float* tx, float* ty, float* scratch, float* chx, float* chy,
+                float* chlen)
+{
+    auto K = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    auto TX = f1(tx);
+    auto TY = f1(ty);
+    auto SC = f1(scratch);
+    auto CX = f1(chx);
+    auto CY = f1(chy);
+    auto CL = f1(chlen);
+    int S = *s, E = *e, F = *first, L = *last;
+    if (E <= S)
+        return;
+    bool samePoint = X[S] == X[E] && Y[S] == Y[E];
+    if (K[E] == 14 && K[S] == 12 && samePoint) {
+        splinetanc_(s, e, x, y, tx, ty, scratch, chlen);
+    } else {
+        chords_(s, e, first, last, kinds, x, y, chx, chy, chlen);
+        int m = E - S + 1;
+        std::vector<double> A(size_t(m), 0), B(size_t(m), 0), C(size_t(m), 0), RX(size_t(m), 0),
+            RY(size_t(m), 0);
+        auto w = [&](int i) { return weightOf(CL[i]); };
+        for (int k = S + 1; k < E; ++k) {
+            size_t q = size_t(k - S);
+            A[q] = w(k - 1);
+            B[q] = 2 * (w(k - 1) + w(k));
+            C[q] = w(k);
+            RX[q] = 3 * (w(k - 1) * CX[k - 1] + w(k) * CX[k]);
+            RY[q] = 3 * (w(k - 1) * CY[k - 1] + w(k) * CY[k]);
+        }
+        auto fixStart = [&](double vx, double vy) { B[0] = 1; C[0] = 0; RX[0] = vx; RY[0] = vy; };
+        if (K[S] == 15) {
+            Vec arriving;
+            if (S > F) {
+                arriving = {CX[S - 1], CY[S - 1]};
+            } else {
+                arriving = unitOf(double(X[S]) - X[L - 1], double(Y[S]) - Y[L - 1]);
+            }
+            fixStart(arriving.x, arriving.y);
+        } else if (K[S] == 14) {
+            fixStart(TX[S], TY[S]);
+        } else {
+            B[0] = 2;
+            C[0] = 1;
+            RX[0] = 3 * CX[S];
+            RY[0] = 3 * CY[S];
+        }
+        size_t z = size_t(m - 1);
+        if (K[E] == 15) {
+            A[z] = 0; B[z] = 1; RX[z] = CX[E]; RY[z] = CY[E];
+        } else if (K[E] == 14 && E != L && K[E + 1] > 12) {
+            A[z] = 0; B[z] = 1; RX[z] = TX[E]; RY[z] = TY[E];
+        } else {
+            A[z] = 1; B[z] = 2; RX[z] = 3 * CX[E - 1]; RY[z] = 3 * CY[E - 1];
+        }
+        std::vector<double> A2 = A, B2 = B, C2 = C;
+        solveTridiagonal(A, B, C, RX);
+        solveTridiagonal(A2, B2, C2, RY);
+        for (int k = S; k <= E; ++k) {
+            double vx = RX[size_t(k - S)], vy = RY[size_t(k - S)];
+            double len = std::hypot(vx, vy);
+            if (len > 0) {
+                vx /= len;
+                vy /= len;
+            }
+            TX[k] = float(vx);
+            TY[k] = float(vy);
+        }
+        if (K[E] == 13 && E - 2 >= 1) {
+            SC[E - 2] = TX[E];
+            SC[E - 1] = TY[E];
+        }
+    }
+    tancorr_(s, e, kinds, x, y, tx, ty, scratch, chx, chy);
+    chords_(s, e, first, last, kinds, x, y, chx, chy, chlen);
+    bool closesContour = E == L || K[E + 1] <= 12;
+    if (K[E] == 13 && closesContour && samePoint) {
+        TX[E] = TX[F];
+        TY[E] = TY[F];
+    }
+}
+
+void tangents_(const int* first, const int* last, const int16_t* kinds, const float* x, const float* y,
+               float* tx, float* ty, float* scratch, float* chx, float* chy, float* chlen)
+{
+    auto K = f1(kinds);
+    int F = *first, L = *last;
+    if (F >= L)
+        return;
+    int s = F;
+    while (s < L) {
+        int e = s + 1;
+        while (e < L && K[e] == 14)
+            ++e;
+        if (e - s >= 2)
+            splinetan_(&s, &e, first, last, kinds, x, y, tx, ty, scratch, chx, chy, chlen);
+        s = e;
+    }
+    chords_(first, last, first, last, kinds, x, y, chx, chy, chlen);
+}
+
+void tancorr_(const int* s, const int* e, const int16_t* kinds, const float* x, const float* y, float* tx,
+              float* ty, float* scratch, float* cpx, float* cpy)
+{
+    auto K = f1(kinds);
+    auto TX = f1(tx);
+    auto TY = f1(ty);
+    auto SC = f1(scratch);
+    int S = *s, E = *e;
+    if (E <= S)
+        return;
+    size_t n = size_t(E - S + 1);
+    std::vector<float> px(n), py(n), fx(n), fy(n), bx(n), by(n);
+    std::vector<int16_t> kind(n);
+    std::vector<Vec> incoming(n);
+    for (size_t m = 0; m < n; ++m) {
+        int i = S + int(m);
+        px[m] = x[i - 1];
+        py[m] = y[i - 1];
+        kind[m] = K[i];
+        fx[m] = TX[i];
+        fy[m] = TY[i];
+        cpx[i - 1] = TX[i];
+        cpy[i - 1] = TY[i];
+        if (i - 2 >= 1)
+            incoming[m] = {SC[i - 2], SC[i - 1]};
+        else
+            incoming[m] = {TX[i], TY[i]};
+    }
+    correctionSweep(px, py, kind, fx, fy, &incoming);
+    // Backward: the points in reverse order with the tangents turned round.
+    std::vector<float> rpx(px.rbegin(), px.rend()), rpy(py.rbegin(), py.rend());
+    std::vector<int16_t> rkind(kind.rbegin(), kind.rend());
+    for (size_t m = 0; m < n; ++m) {
+        bx[m] = -TX[E - int(m)];
+        by[m] = -TY[E - int(m)];
+    }
+    correctionSweep(rpx, rpy, rkind, bx, by, nullptr);
+    for (size_t m = 0; m < n; ++m) {
+        int i = S + int(m);
+        float sx = fx[m] - bx[n - 1 - m], sy = fy[m] - by[n - 1 - m];
+        float len = std::sqrt(sx * sx + sy * sy);
+        if (len > 0) {
+            TX[i] = sx / len;
+            TY[i] = sy / len;
+        } else {
+            TX[i] = 0;
+            TY[i] = 1;
+        }
+    }
+    if (K[E] != 14 && E - 2 >= 1) {
+        SC[E - 2] = TX[E];
+        SC[E - 1] = TY[E];
+    }
+}
+
+void tanrot_(const float* sign, const float* a1, const float* a2, const float* b1, const float* b2, float* tx,
+             float* ty, int* turned)
+{
+    *turned = 0;
+    float f = 0.7f * *sign;
+    float p = f * (*a1 - *a2);
+    float q = f * (*b1 - *b2);
+    float sigma = 0.7f * (p + q);
+    float h = f * sigma;
+    if (h >= 0) {
+        if (h < 0.01f)
+            return;
+        if (h > f * q)
+            sigma = q;
+    } else {
+        if (h > -0.01f)
+            return;
+        if (f * p > h)
+            sigma = p;
+    }
+    // A sine beyond 1 has no angle: turn by a right angle at most.
+    sigma = std::fmax(-1.0f, std::fmin(1.0f, sigma));
+    float c = std::sqrt(1 - sigma * sigma);
+    float nx = *tx * c - *ty * sigma;
+    float ny = *tx * sigma + *ty * c;
+    *tx = nx;
+    *ty = ny;
+    *turned = 1;
+}
+
+void legcheck_(const float* cx, const float* cy, const float* t0x, const float* t0y, const float* t1x,
+               const float* t1y, float* a, float* b, float* d0, float* d1, int* sign)
+{
+    float ca = *cx * *t0y - *cy * *t0x;
+    float cb = *cx * *t1y - *cy * *t1x;
+    *sign = 0;
+    *a = std::fabs(ca);
+    *b = std::fabs(cb);
+    if (ca * cb > 0 || *a < 0.0015f || *b < 0.0015f)
+        return;
+    float dot0 = *cx * *t0x + *cy * *t0y;
+    float dot1 = *cx * *t1x + *cy * *t1y;
+    *d0 = dot0;
+    *d1 = dot1;
+    if (dot0 < 0.1f || dot1 < 0.1f)
+        return;
+    *sign = ca > 0 ? -1 : 1;
+}
+
+void legfit_(const float* p0x, const float* p0y, const float* t0x, const float* t0y, const float* p1x,
+             const float* p1y, const float* t1x, const float* t1y, float* jx, float* jy, float* r0, float* c0x,
+             float* c0y, float* r1, float* c1x, float* c1y, int* status)
+{
+    *status = 1;
+    float L, cx, cy;
+    unitvec_(p0x, p0y, p1x, p1y, &L, &cx, &cy);
+    float a, b, d0 = 0, d1 = 0;
+    int sign = 0;
+    legcheck_(&cx, &cy, t0x, t0y, t1x, t1y, &a, &b, &d0, &d1, &sign);
+    if (sign == 0)
+        return;
+    float g = a * (1 - d1) + b * (1 - d0);
+    if (g == 0)
+        return;
+    float t1 = L * b * (1 - d0) / g;
+    if (t1 == 0)
+        return;
+    float t0 = L - t1;
+    if (t0 == 0)
+        return;
+    *r0 = float(sign) * t0 / a;
+    *r1 = float(sign) * t1 / b;
+    *c0x = *p0x + *r0 * -*t0y;
+    *c0y = *p0y + *r0 * *t0x;
+    *c1x = *p1x + *r1 * -*t1y;
+    *c1y = *p1y + *r1 * *t1x;
+    *jx = *c0x + *r0 * cy;
+    *jy = *c0y + *r0 * -cx;
+    *status = 0;
+}

@@ -1,0 +1,174 @@
+#include "outline/bezier_fit.h"
+#include "outline/pxb_convert.h"
+#include "outline/sordan_conic.h"
+#include "outline/spline_tangents.h"
+
+#include "outline_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(Biarcs, LegCheckAndFit)
+{
+    float cx = 1, cy = 0, t0x = 0.6f, t0y = 0.8f, t1x = 0.6f, t1y = -0.8f, a, b, d0 = 0, d1 = 0;
+    int sign;
+    legcheck_(&cx, &cy, &t0x, &t0y, &t1x, &t1y, &a, &b, &d0, &d1, &sign);
+    EXPECT_EQ(sign, -1);
+    EXPECT_FLOAT_EQ(a, 0.8f);
+    EXPECT_FLOAT_EQ(d1, 0.6f);
+    float s1y = 0.8f;
+    legcheck_(&cx, &cy, &t0x, &t0y, &t1x, &s1y, &a, &b, &d0, &d1, &sign);
+    EXPECT_EQ(sign, 0) << "an S shape";
+    float n0x = 0.999f, n0y = 0.001f;
+    legcheck_(&cx, &cy, &n0x, &n0y, &t1x, &t1y, &a, &b, &d0, &d1, &sign);
+    EXPECT_EQ(sign, 0);
+
+    float p0x = 0, p0y = 0, p1x = 2, p1y = 0, jx, jy, r0, c0x, c0y, r1, c1x, c1y;
+    int st;
+    legfit_(&p0x, &p0y, &t0x, &t0y, &p1x, &p1y, &t1x, &t1y, &jx, &jy, &r0, &c0x, &c0y, &r1, &c1x, &c1y, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_NEAR(c0x, 1, 1e-6);
+    EXPECT_NEAR(c0y, -0.75, 1e-6);
+    EXPECT_NEAR(c1x, 1, 1e-6);
+    EXPECT_NEAR(r0, -1.25, 1e-6);
+    EXPECT_NEAR(r1, -1.25, 1e-6);
+    EXPECT_NEAR(jx, 1, 1e-6);
+    EXPECT_NEAR(jy, 0.5, 1e-6);
+    float h0x = 0, h0y = 1, h1x = 0, h1y = -1;
+    legfit_(&p0x, &p0y, &h0x, &h0y, &p1x, &p1y, &h1x, &h1y, &jx, &jy, &r0, &c0x, &c0y, &r1, &c1x, &c1y, &st);
+    EXPECT_EQ(st, 1) << "a half circle has no biarc";
+
+    float sg = 1, a1 = 0.01f, a2 = 0, b1 = 0, b2 = 0, tx = 1, ty = 0;
+    int turned = 7;
+    tanrot_(&sg, &a1, &a2, &b1, &b2, &tx, &ty, &turned);
+    EXPECT_EQ(turned, 0);
+    EXPECT_EQ(tx, 1);
+}
+
+TEST(SplineTangents, ClosedRunOnACircleIsExact)
+{
+    const int n = 8;
+    std::vector<int16_t> k(n + 1, 14);
+    std::vector<float> x(n + 1), y(n + 1), w[6];
+    for (auto& v : w)
+        v.assign(n + 1, 0);
+    for (int i = 0; i <= n; ++i) {
+        x[size_t(i)] = float(100 * std::cos(2 * M_PI * i / n));
+        y[size_t(i)] = float(100 * std::sin(2 * M_PI * i / n));
+    }
+    x[n] = x[0];
+    y[n] = y[0];
+    k[0] = 12;
+    int f = 1, l = n + 1;
+    tangents_(&f, &l, k.data(), x.data(), y.data(), w[0].data(), w[1].data(), w[2].data(), w[3].data(), w[4].data(),
+              w[5].data());
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * i / n;
+        EXPECT_NEAR(w[0][size_t(i)], -std::sin(a), 1e-4) << i;
+        EXPECT_NEAR(w[1][size_t(i)], std::cos(a), 1e-4) << i;
+    }
+}
+
+TEST(SplineTangents, RunBetweenCornersFollowsTheCircle)
+{
+    // Corner, three curve points on a quarter circle, corner.
+    std::vector<int16_t> k = {12, 14, 14, 14, 13};
+    std::vector<float> x(5), y(5), w[6];
+    for (auto& v : w)
+        v.assign(5, 0);
+    for (int i = 0; i < 5; ++i) {
+        x[size_t(i)] = float(100 * std::cos(M_PI / 2 * i / 4));
+        y[size_t(i)] = float(100 * std::sin(M_PI / 2 * i / 4));
+    }
+    int f = 1, l = 5;
+    tangents_(&f, &l, k.data(), x.data(), y.data(), w[0].data(), w[1].data(), w[2].data(), w[3].data(), w[4].data(),
+              w[5].data());
+    double a = M_PI / 4;
+    EXPECT_NEAR(w[0][2], -std::sin(a), 2e-3);
+    EXPECT_NEAR(w[1][2], std::cos(a), 2e-3);
+}
+
+TEST(CurveFitting, FitsASampledCubicBack)
+{
+    float cx[4] = {0, 0, 45, 100}, cy[4] = {0, 55, 100, 100};
+    float sx[21], sy[21], d[20];
+    int one = 1;
+    for (int i = 0; i <= 20; ++i) {
+        float t = float(i) / 20;
+        bezpoint_(cx, cy, &one, &t, &sx[i], &sy[i]);
+    }
+    for (int i = 0; i < 20; ++i)
+        d[i] = std::hypot(sx[i + 1] - sx[i], sy[i + 1] - sy[i]);
+    float t0x = 0, t0y = 1, t1x = 1, t1y = 0, scale = 1, tol = 0.5f, err;
+    int n = 21;
+    float ox[4] = {0}, oy[4] = {0};
+    int16_t ok[4] = {12};
+    bezfit_(&n, sx, sy, d, &t0x, &t0y, &t1x, &t1y, &scale, &tol, &err, ox, oy, ok);
+    ASSERT_LT(err, 1.0f);
+    EXPECT_NEAR(oy[1], 55, 1.0);
+    EXPECT_NEAR(ox[2], 45, 1.0);
+    EXPECT_EQ(ok[3], 15);
+
+    n = 2;
+    bezfit_(&n, sx, sy, d, &t0x, &t0y, &t1x, &t1y, &scale, &tol, &err, ox, oy, ok);
+    EXPECT_EQ(err, 32768);
+}
+
+TEST(CurveFitting, TurningOfQuarterCircleAndS)
+{
+    float k = 0.5522847f;
+    float qx[4] = {1, 1, k, 0}, qy[4] = {0, k, 1, 1};
+    int one = 1;
+    float total;
+    bezturn_(qx, qy, &one, &total);
+    EXPECT_NEAR(total, M_PI / 2, 1e-3);
+    float sx[4] = {0, 1, 2, 3}, sy[4] = {0, 1, -1, 0};
+    bezturn_(sx, sy, &one, &total);
+    EXPECT_NEAR(total, 0, 1e-3);
+
+    float px[2] = {0, 10}, py[2] = {0, 0}, t0x = 0.6f, t0y = 0.8f, t1x = 0.6f, t1y = -0.8f, ccx, ccy, shape;
+    ASSERT_EQ(raysect_(1, px, py, &t0x, &t0y, &t1x, &t1y, &ccx, &ccy, &shape), 1);
+    EXPECT_NEAR(ccx, 5, 1e-4);
+    EXPECT_NEAR(ccy, 5 * 0.8f / 0.6f, 1e-3);
+    float p1y = 0.8f;
+    EXPECT_EQ(raysect_(1, px, py, &t0x, &t0y, &t1x, &p1y, &ccx, &ccy, &shape), 0);
+}
+
+TEST(SordanToCubic, CircleOfFourPointsBecomesFourQuarterArcs)
+{
+    // A Sordan circle: start and three curve points at its extremes, ccw
+    // (an outer contour given ccw is turned clockwise on the way).
+    const float r = 500, c = 600;
+    Buffer b = newBuffer();
+    const int16_t k[5] = {12, 14, 14, 14, 14};
+    const float x[5] = {c + r, c, c - r, c, c + r}, y[5] = {c, c + r, c, c - r, c};
+    ASSERT_EQ(pxb_set_points(b.get(), 5, k, x, y), 0);
+    pxb_set_metrics(b.get(), 1, 1200, 100);
+    pxb_set_outline_kind(b.get(), PXB_OUTLINE_SORDAN);
+    ASSERT_EQ(pxb_sordan_to_bezier(b.get(), 1000), 0);
+    EXPECT_EQ(pxb_outline_kind(b.get()), PXB_OUTLINE_CUBIC);
+    ASSERT_EQ(pxb_update_header(b.get(), false, true), 0);
+    ASSERT_EQ(pxb_contour_count(b.get()), 1);
+    int dir = 0;
+    pxb_contour_info(b.get(), 0, false, &dir, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(dir, -1);
+    int curves = 0;
+    for (int i = 0; i + 3 < b->point_count; ++i) {
+        if (b->kinds[i + 1] != 14)
+            continue;
+        ++curves;
+        for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            double s = 1 - t;
+            double w[4] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
+            double px = 0, py = 0;
+            for (int j = 0; j < 4; ++j) {
+                px += w[j] * b->x[i + j];
+                py += w[j] * b->y[i + j];
+            }
+            EXPECT_NEAR(std::hypot(px - c, py - c), r, 0.03 * r) << i << " t " << t;
+        }
+        i += 2;
+    }
+    EXPECT_GE(curves, 4);
+}
