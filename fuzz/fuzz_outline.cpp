@@ -13,13 +13,25 @@
 
 namespace {
 
+std::string scratchDir;
+
+void removeScratch()
+{
+    for (const char* name : {"/input.be", "/input.xq", "/input.be.tmp", "/input.xq.tmp"})
+        std::remove((scratchDir + name).c_str());
+    rmdir(scratchDir.c_str());
+}
+
 const std::string& scratch()
 {
     static const std::string dir = [] {
         char pattern[] = "/tmp/fuzz_outline_XXXXXX";
         const char* made = mkdtemp(pattern);
+        if (made)
+            std::atexit(removeScratch);
         return std::string(made ? made : "/tmp");
     }();
+    scratchDir = dir;
     return dir;
 }
 
