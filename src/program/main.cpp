@@ -6,6 +6,7 @@
 #include "browser/QZEBffBrowserMainWindow.h"
 #include "fonttools/cha_table.h"
 #include "fontfile/QZEBffOTFFactory.h"
+#include "tables/tableNodes.h"
 #include "glyphrepo/tth_encode.h"
 
 #include <QPixmap>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     // The parts the application is handed.
     KestoApplication::setFileNodeFactory(&createFontFileNode);
     tthInstallGlyphEncoder();
+    registerTableNodes();
 
     auto* app = new KestoApplication(argc, argv);
     auto* pixmap = new QPixmap(QStringLiteral(":/Tabvelo.png"));
