@@ -83,8 +83,7 @@ TEST(LayoutIndexListList, RowsAreIndexListsNamedByTheColumn)
         EXPECT_EQ(list->elementNames(), QList<QByteArray>{c.column});
         EXPECT_EQ(list->count(), 2u);
         ASSERT_TRUE(list->selectElement(1));
-        auto* row = qobject_cast<QZEBffLayoutIndexList*>(
-            tree.font.file->findNode((list->nodePath() + "/" + c.column).constData()));
+        auto* row = qobject_cast<QZEBffLayoutIndexList*>(list->findNode(c.column));
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->count(), 2u);
         EXPECT_EQ(row->elementNames(), QList<QByteArray>{"GID"});

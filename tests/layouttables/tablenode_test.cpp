@@ -61,18 +61,18 @@ TEST(LayoutTableNode, ShowsHeaderScriptsAndFeaturesByPath)
     EXPECT_EQ(intAt(root, "/OTF/GSUB/Header/FeatureCount"), 1);
     EXPECT_EQ(intAt(root, "/OTF/GSUB/Header/LookupCount"), 2);
 
-    EXPECT_EQ(textAt(root, "/OTF/GSUB/ScriptList#0/ScriptTag"), QStringLiteral("latn"));
+    EXPECT_EQ(textAt(root, "/OTF/GSUB/ScriptList#0/ScriptTag"), QStringLiteral("'latn'"));
     EXPECT_EQ(intAt(root, "/OTF/GSUB/ScriptList#0/LangSysCount"), 1);
     // No default language system: an empty list, while the others show.
     auto* def = qobject_cast<QZEBffList*>(root->findNode("/OTF/GSUB/ScriptList#0/DefaultLangSys"));
     ASSERT_NE(def, nullptr);
     EXPECT_EQ(def->count(), 0u);
-    EXPECT_EQ(textAt(root, "/OTF/GSUB/ScriptList#0/LangSysList#0/LangSysTag"), QStringLiteral("TRK "));
+    EXPECT_EQ(textAt(root, "/OTF/GSUB/ScriptList#0/LangSysList#0/LangSysTag"), QStringLiteral("'TRK '"));
     EXPECT_EQ(intAt(root, "/OTF/GSUB/ScriptList#0/LangSysList#0/ReqFeatureIndex"), 0xFFFF);
     EXPECT_EQ(intAt(root, "/OTF/GSUB/ScriptList#0/LangSysList#0/FeatureCount"), 1);
     EXPECT_EQ(intAt(root, "/OTF/GSUB/ScriptList#0/LangSysList#0/FeatureIndex#0/Index"), 0);
 
-    EXPECT_EQ(textAt(root, "/OTF/GSUB/FeatureList#0/FeatureTag"), QStringLiteral("liga"));
+    EXPECT_EQ(textAt(root, "/OTF/GSUB/FeatureList#0/FeatureTag"), QStringLiteral("'liga'"));
     EXPECT_EQ(intAt(root, "/OTF/GSUB/FeatureList#0/LookupCount"), 2);
     EXPECT_EQ(intAt(root, "/OTF/GSUB/FeatureList#0/LookupIndex#1/Index"), 1);
 
@@ -187,7 +187,7 @@ TEST(LayoutTableNode, FeatureParamsOffsetIsReportedAndTheRowStillShown)
     EXPECT_EQ(intAt(root, "/OTF/GPOS/FeatureList#0/LookupCount"), 1);
     EXPECT_EQ(intAt(root, "/OTF/GPOS/FeatureList#0/LookupIndex#0/Index"), 0);
     EXPECT_EQ(countLines(messages,
-                         "[WARNING] size feature in 'GPOS' table, FeatureParams offset 12 != NULL, not supported."),
+                         "[WARNING] 'size' feature in 'GPOS' table, FeatureParams offset 12 != NULL, not supported."),
               1)
         << messages.lines().join("\n").toStdString();
 }
