@@ -159,6 +159,10 @@ TEST(LayoutTableNode, UnsupportedKindsWarnAndShowOnlyTheFormat)
         {"GSUB", {5, 0, {formatOnly(1)}}, "[WARNING] 'GSUB' substitution format 1 not supported for lookup type 5."},
         {"GSUB", {5, 0, {formatOnly(3)}}, "[WARNING] 'GSUB' substitution format 3 not supported for lookup type 5."},
         {"GPOS", {7, 0, {formatOnly(1)}}, "[WARNING] 'GPOS' positioning format 1 not supported for lookup type 7."},
+        {"GPOS", {8, 0, {formatOnly(1)}}, "[WARNING] 'GPOS' positioning format 1 not supported for lookup type 8."},
+        {"GSUB", {6, 0, {formatOnly(1)}}, "[WARNING] 'GSUB' substitution format 1 not supported for lookup type 6."},
+        {"GSUB", {1, 0, {formatOnly(3)}}, "[WARNING] 'GSUB' substitution format 3 not supported for lookup type 1."},
+        {"GPOS", {0, 0, {formatOnly(1)}}, "[WARNING] 'GPOS' lookup type 0 not supported."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
