@@ -1,0 +1,44 @@
+// Find-or-create of the named children that layout nodes rebind at every
+// load: a child of the expected name and class is kept, anything else under
+// that name is replaced.
+#pragma once
+
+#include "datatree/QZEBffNode.h"
+
+namespace layoutchild {
+
+inline QZEBffNode* named(QZEBffNode* node, const char* name)
+{
+    const QByteArray wanted(name);
+    for (QZEBffNode* child : node->childNames(QZEBffNode::ChildrenAlways))
+        if (child && child->name() == wanted)
+            return child;
+    return nullptr;
+}
+
+template <class Child>
+Child* as(QZEBffNode* node, const char* name)
+{
+    return qobject_cast<Child*>(named(node, name));
+}
+
+// The child of that name and class; a child of another class under the name
+// is deleted first and make() builds the new one.
+template <class Child, class Make>
+Child* ensure(QZEBffNode* node, const char* name, Make make)
+{
+    QZEBffNode* existing = named(node, name);
+    if (auto* kept = qobject_cast<Child*>(existing))
+        return kept;
+    delete existing;
+    return make();
+}
+
+// Stores a child list or struct whose row or fields are loaded.
+inline void storeIfLoaded(QZEBffNode* child)
+{
+    if (child && child->isLoaded())
+        child->store();
+}
+
+} // namespace layoutchild

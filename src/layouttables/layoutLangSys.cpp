@@ -1,0 +1,37 @@
+#include "layouttables/layoutLangSys.h"
+
+#include "layouttables/QZEBffLayoutIndexList.h"
+#include "layouttables/layoutChild.h"
+
+#include <iterator>
+
+namespace layoutlangsys {
+
+const QZEBffField kFields[2] = {
+    QZEBFF_FIELD(LangSysTable, ReqFeatureIndex, "ReqFeatureIndex", 10, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(LangSysTable, FeatureCount, "FeatureCount", 10, QZEBffField::ReadOnly),
+};
+
+void createChildren(QZEBffNode* list)
+{
+    QZEBffFields::createValues(list, kFields, std::size(kFields));
+    layoutchild::ensure<QZEBffLayoutIndexList>(
+        list, "FeatureIndex", [&] { return new QZEBffLayoutIndexList(nullptr, list, "FeatureIndex", 0); });
+}
+
+void load(QZEBffNode* list, LangSysTable* langSys, CoverageIndexList* featureIndex)
+{
+    featureIndex->Count = langSys->FeatureCount;
+    featureIndex->Glyphs = langSys->FeatureIndex;
+    QZEBffFields::setValues(list, kFields, std::size(kFields), langSys);
+    if (auto* child = layoutchild::as<QZEBffLayoutIndexList>(list, "FeatureIndex"))
+        child->setIntern(featureIndex);
+}
+
+void store(QZEBffNode* list, LangSysTable* langSys)
+{
+    QZEBffFields::store(list, kFields, std::size(kFields), langSys);
+    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutIndexList>(list, "FeatureIndex"));
+}
+
+} // namespace layoutlangsys
