@@ -6,6 +6,7 @@
 #include "browser/QZEBffBrowserMainWindow.h"
 #include "fonttools/cha_table.h"
 #include "fontfile/QZEBffOTFFactory.h"
+#include "layouttables/layoutTableNodes.h"
 #include "tables/tableNodes.h"
 #include "glyphrepo/tth_encode.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     KestoApplication::setFileNodeFactory(&createFontFileNode);
     tthInstallGlyphEncoder();
     registerTableNodes();
+    registerLayoutTableNodes();
 
     auto* app = new KestoApplication(argc, argv);
     auto* pixmap = new QPixmap(QStringLiteral(":/Tabvelo.png"));
