@@ -237,9 +237,9 @@ TEST(LayoutTableNode, ChangedGposIsEncodedAgain)
 
 TEST(LayoutTableNode, FailedGposEncodingKeepsTheEditsAndTheFontBytes)
 {
-    // 300 first glyphs sharing one pair set of 100 pairs: every encoding,
-    // extension lookups included, overflows a 16-bit pair-set offset.
-    LayoutFont font({{"GPOS", layoutTable({{2, 0, {sharedPairPos(300, 100)}}})}});
+    // A lookup of a type that positioning does not have: the reader keeps it,
+    // and no encoding can write it back.
+    LayoutFont font({{"GPOS", layoutTable({{10, 0, {singlePos(3, 5)}}})}});
     QZEBffNode* root = font.file.get();
     const QByteArray before = storedTable(font.file.get(), "GPOS");
     ASSERT_TRUE(QZEBff::setIntegerAt(root, "/OTF/GPOS/LookupList#0/LookupFlag", 0x0002));
@@ -252,7 +252,6 @@ TEST(LayoutTableNode, FailedGposEncodingKeepsTheEditsAndTheFontBytes)
     EXPECT_NE(rc, SFNT_OK);
     EXPECT_EQ(bytes, nullptr);
     std::free(bytes);
-    EXPECT_EQ(countLines(messages, "[NOTE] Writing extension GPOS lookups to avoid offset overflow."), 1);
     EXPECT_EQ(countLines(messages, "[ERROR] Failed to save GPOS table, SfntIntExtGposExtended() error code"), 1);
 
     gpos->store();
