@@ -160,8 +160,16 @@ void QZEBffOTF::unload()
 void QZEBffOTF::store()
 {
     stampModified();
+    m_failedTableStore = SFNT_OK;
     QZEBffNode::store();
-    m_lastWrite = writeFile();
+    if (m_failedTableStore != SFNT_OK) {
+        m_lastWrite = m_failedTableStore;
+        postMessage(tr("[ERROR] File \"%1\" is not saved: a table could not be converted back (error code %2).")
+                        .arg(filePath, QString::number(int(m_failedTableStore))),
+                    true);
+    } else {
+        m_lastWrite = writeFile();
+    }
     // The file node's status tells Save As whether to keep the new path.
     setStatus(m_lastWrite == SFNT_OK ? StatusValid : StatusFailed);
     if (m_lastWrite == SFNT_OK)

@@ -53,6 +53,10 @@ public:
     SfntResult writeCollection();
     // The status of the last store (0 when it wrote the file).
     SfntResult lastWriteStatus() const { return m_lastWrite; }
+    // A table node whose edits could not be converted back reports it here
+    // while the file stores: the file is then not written, so the edits are
+    // never silently replaced by the table's old bytes.
+    void noteFailedTableStore(SfntResult rc) { if (m_failedTableStore == SFNT_OK) m_failedTableStore = rc; }
 
     SfntFont* sfnt() const { return m_font; }
     TTCFile* collection() const { return m_collection; }
@@ -137,6 +141,7 @@ private:
     TTCFile* m_collection = nullptr;
     int m_versionStamp = 0;
     SfntResult m_lastWrite = SFNT_OK;
+    SfntResult m_failedTableStore = SFNT_OK;
 
     void closeFaces();
     void fillCache(SfntFont* font, QZEBffOTFMainNode* main);

@@ -163,7 +163,13 @@ void QZEBffOTFTabNode::store()
     QZEBffNode::store();
     if (!isChanged())
         return;
-    internToExtern();
+    // A failed conversion keeps the record and the changed flag, and tells
+    // the file node, which then leaves the file as it is.
+    if (const SfntResult rc = internToExtern(); rc != SFNT_OK) {
+        if (auto* otf = qobject_cast<QZEBffOTF*>(fileNode()))
+            otf->noteFailedTableStore(rc);
+        return;
+    }
     if (loadLevel() < 2) {
         freeIntern();
         invalidateChildren();

@@ -1,4 +1,5 @@
 #include "layouttables/QZEBffLayoutTableNode.h"
+#include "fontfile/QZEBffOTF.h"
 
 #include "app/postMessage.h"
 #include "layouttables/QZEBffLayoutFeatureList.h"
@@ -66,8 +67,11 @@ void QZEBffLayoutTableNode::store()
     QZEBffNode::store();
     if (!isChanged())
         return;
-    if (internToExtern() != SFNT_OK)
+    if (const SfntResult rc = internToExtern(); rc != SFNT_OK) {
+        if (auto* otf = qobject_cast<QZEBffOTF*>(fileNode()))
+            otf->noteFailedTableStore(rc);
         return;
+    }
     if (loadLevel() < 2) {
         freeIntern();
         invalidateChildren();

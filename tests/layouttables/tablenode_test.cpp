@@ -10,6 +10,8 @@
 #include "layouttables/QZEBffLayoutSubtableList.h"
 #include "layouttables/QZEBffLayoutTableNode.h"
 #include "sfnt/sfnt_layout.h"
+
+#include <QFile>
 #include "support/MessageCapture.h"
 
 using namespace layout_test;
@@ -260,6 +262,19 @@ TEST(LayoutTableNode, FailedGposEncodingKeepsTheEditsAndTheFontBytes)
     ASSERT_NE(gpos->layout(), nullptr);
     EXPECT_EQ(gpos->layout()->LookupList.Lookups[0].LookupFlag, 0x0002);
     EXPECT_EQ(storedTable(font.file.get(), "GPOS"), before);
+
+    // Saving the file refuses too: the file keeps its bytes and the edits
+    // their changed flag, and no success is reported.
+    QFile saved(font.path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray fileBefore = saved.readAll();
+    saved.close();
+    font.file->store();
+    EXPECT_NE(font.file->lastWriteStatus(), SFNT_OK);
+    EXPECT_TRUE(font.file->changedFlag);
+    EXPECT_EQ(countLines(messages, "is not saved: a table could not be converted back"), 1);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), fileBefore);
 }
 
 TEST(LayoutTableNode, UnreadableTableGivesNoChildren)
