@@ -1,5 +1,4 @@
 #include "layouttables/QZEBffLayoutTableNode.h"
-#include "fontfile/QZEBffOTF.h"
 
 #include "app/postMessage.h"
 #include "layouttables/QZEBffLayoutFeatureList.h"
@@ -57,28 +56,6 @@ void QZEBffLayoutTableNode::load()
                                            [&] { new QZEBffLayoutLookupList(&l->LookupList, this, 0); });
     }
     finishUpdate();
-}
-
-// As the table-node store, except that a table that could not be encoded
-// stays changed with its record: the edits are still there to save again,
-// and the font keeps the bytes it had.
-void QZEBffLayoutTableNode::store()
-{
-    QZEBffNode::store();
-    if (!isChanged())
-        return;
-    if (const SfntResult rc = internToExtern(); rc != SFNT_OK) {
-        if (auto* otf = qobject_cast<QZEBffOTF*>(fileNode()))
-            otf->noteFailedTableStore(rc);
-        return;
-    }
-    if (loadLevel() < 2) {
-        freeIntern();
-        invalidateChildren();
-        notifyFormatChanged(nodePath().constData());
-    }
-    setLoadLevel(2);
-    setChanged(false);
 }
 
 SfntResult QZEBffLayoutTableNode::parseTable(const uint8_t* bytes, uint32_t length)

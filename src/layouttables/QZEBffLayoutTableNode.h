@@ -17,7 +17,6 @@ public:
     ~QZEBffLayoutTableNode() override;
 
     void load() override;
-    void store() override;
     void* intern() override { return layout_; }
     SfntResult parseTable(const uint8_t* bytes, uint32_t length) override;
     SfntResult buildTable(uint8_t** bytes, uint32_t* length) override;
