@@ -9,6 +9,9 @@
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "fontfile/QZEBffOTFTabNode.h"
 #include "fontfile/QZEBffTTCMainNode.h"
+#include "glyphview/QZEBffBezierOutline.h"
+#include "glyphview/QZEBffQSplineOutline.h"
+#include "outline/pxb_buffer.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
 #include "sfnt/sfnt_ttc.h"
@@ -692,11 +695,41 @@ bool QZEBffOTF::glyphMetrics(unsigned fontIndex, int glyphId, double* lsb, doubl
     return true;
 }
 
-QZEBffOutline* QZEBffOTF::glyphOutline(unsigned, int, int, int, double, double, int)
+QZEBffOutline* QZEBffOTF::glyphOutline(unsigned fontIndex, int glyphId, int ppemX, int ppemY, double scaleX,
+                                       double scaleY, int renderMode)
 {
-    // The outline classes come with the outline library; until then no
-    // outline object can be made.
-    return nullptr;
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    if (!main || glyphId < 0)
+        return nullptr;
+    double lsb = 0, rsb = 0, xMin = 0, xMax = 0;
+    glyphMetrics(fontIndex, glyphId, &lsb, &rsb, nullptr, nullptr, &xMin, nullptr, &xMax, nullptr);
+    int count = 0;
+    float *x = nullptr, *y = nullptr;
+    int16_t* kinds = nullptr;
+    if (!main->glyphOutlineData(unsigned(glyphId), ppemX, ppemY, scaleX, scaleY, renderMode, &count, &x, &y,
+                                &kinds))
+        return nullptr;
+    // Without the glyph rows of 'glyf' or 'CFF ' and 'hmtx' the stored box is
+    // unknown: FreeType's metrics stand in and the outline stays where the
+    // face put it.
+    const bool boxKnown = tableNode(main, "hmtx/List") && (tableNode(main, "glyf/List") || tableNode(main, "CFF /GlyphInfo"));
+    double advance = xMax - xMin + lsb + rsb;
+    if (!boxKnown) {
+        advance = main->faceAdvance;
+        lsb = main->faceBearingX;
+    }
+    const int unitsPerEm = int(main->facePpemY * scaleY);
+    const uint32_t flags = main->outlineFlags();
+    QZEBffOutline* outline = nullptr;
+    if (flags & OTFOutlineCff)
+        outline = new QZEBffBezierOutline(count, x, y, kinds, advance, lsb, unitsPerEm);
+    else if (flags & OTFOutlineTrueType)
+        outline = new QZEBffQSplineOutline(count, x, y, kinds, advance, lsb, unitsPerEm);
+    else
+        return nullptr;
+    if (boxKnown && count > 0)
+        outline->translate(float(xMin - pxb_xmin(outline->buffer())), 0);
+    return outline;
 }
 
 QImage* QZEBffOTF::glyphImage(unsigned fontIndex, unsigned charIndex, int ppemX, int ppemY, double scaleX,

@@ -81,6 +81,27 @@ public:
     FT_Face face();
     void closeFace();
 
+    // --- Glyph outlines (QZEBffOTFGlyphOutline.cpp) ---
+    // Loads the glyph from the face into the work buffers: each contour with
+    // a start point (12), its points as on-curve (13) or control (14) by
+    // FreeType's tag and its first point again. ppemX 0 is one pixel per
+    // font unit, ppemY 0 is ppemX; coordinates are scaled by scaleX / 64 and
+    // scaleY / 64 from FreeType's 26.6 values.
+    bool loadFaceGlyph(unsigned glyph, int ppemX, int ppemY, double scaleX, double scaleY, bool hinting);
+    // The face's outline in outline-buffer form: implied on-curve points of
+    // TrueType glyphs added, smooth points of CFF glyphs marked. The arrays
+    // point into the work buffers until the next request.
+    bool faceOutline(unsigned glyph, int ppemX, int ppemY, double scaleX, double scaleY, bool hinting,
+                     int* count, float** x, float** y, int16_t** kinds);
+    // The outline a display shows for the glyph (render flag 0x2 hints it).
+    bool glyphOutlineData(unsigned glyph, int ppemX, int ppemY, double scaleX, double scaleY, int flags,
+                          int* count, float** x, float** y, int16_t** kinds);
+    // The last loaded glyph's advance and left bearing in the caller's units.
+    double faceAdvance = 0;
+    double faceBearingX = 0;
+    // The em size in pixels of the last load (ppemY, or its default).
+    int facePpemY = 0;
+
     // --- Glyph names and codes ---
     void resetGlyphCaches();
     void loadCmap();
