@@ -250,7 +250,15 @@ int pxb_read_char(PXB_FILE* f, PXB_BUFFER* b, int n, int next)
     if (!f->path) {
         status = PXB_REC_READ_FAILED;
     } else if (kind_is(f, "sc")) {
-        status = PXB_ERR_NOT_AVAILABLE;  // the sc coding is not built
+        int number = n;
+        status = rec_char(f, next ? REC_NEXT : REC_READ, &number, b->header, b->contour_table,
+                          b->contour_table_size, f->data, f->data_size);
+        if (status == 0)
+            status = rec_decode_sc(b, f->data, f->data_size);
+        pxb_set_outline_kind(b, PXB_OUTLINE_SC_WORDS);
+        b->units_per_em = f->image[60];
+        if (status == 0)
+            b->char_number = number;
     } else {
         int number = n;
         status = rec_char(f, next ? REC_NEXT : REC_READ, &number, b->header, b->contour_table,
@@ -288,10 +296,23 @@ int pxb_write_char(PXB_FILE* f, PXB_BUFFER* b)
         return f->status = b->status = PXB_REC_WRITE_FAILED;
     if (is_database_kind(f))
         return f->status = b->status = PXB_ERR_NOT_AVAILABLE;
-    if (kind_is(f, "sc"))
-        return f->status = b->status = PXB_ERR_NOT_AVAILABLE;
     if (f->read_only)
         return f->status = b->status = PXB_REC_NO_ACCESS;
+    if (kind_is(f, "sc")) {
+        // Scan rows have no contours: the contour table is left alone.
+        status = pxb_update_header(b, true, false);
+        if (status == 0)
+            status = rec_encode_sc(b, f->data, f->data_size, false);
+        int number = int(b->header[PXB_HDR_CHAR_NUMBER]);
+        if (status == 0)
+            status = rec_char(f, REC_WRITE, &number, b->header, b->contour_table, b->contour_table_size, f->data,
+                              f->data_size);
+        if (status == 0) {
+            b->char_number = number;
+            f->char_count = f->image[58];
+        }
+        return f->status = b->status = status;
+    }
     status = pxb_update_header(b, true, true);
     if (status)
         return f->status = status;
