@@ -1,14 +1,19 @@
 // Fuzz target over the outline record file reader: the input is a record
-// file; every character is read in directory order in both codings, and an
-// open for update writes, deletes and writes back.
+// file; every character is read in directory order in the three codings,
+// and an open for update writes, deletes and writes back. The input is
+// also decoded directly as a character's point block in every coding.
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
 #include "outline/pxb_file.h"
+#include "outline/pxb_rec_coding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -17,7 +22,7 @@ std::string scratchDir;
 
 void removeScratch()
 {
-    for (const char* name : {"/input.be", "/input.xq", "/input.be.tmp", "/input.xq.tmp"})
+    for (const char* name : {"/input.be", "/input.xq", "/input.sc", "/input.be.tmp", "/input.xq.tmp", "/input.sc.tmp"})
         std::remove((scratchDir + name).c_str());
     rmdir(scratchDir.c_str());
 }
@@ -56,11 +61,55 @@ void readAll(PXB_FILE* file, PXB_BUFFER* buffer)
         pxb_char_index(file, pxb_char_number_at(file, i));
 }
 
+// A character written in the file's own coding: a triangle, or for "sc" a
+// few scan rows.
+void fillCharacter(PXB_BUFFER* buffer, bool scanRows)
+{
+    if (scanRows) {
+        pxb_alloc_arrays(buffer);
+        pxb_update_header(buffer, false, false);
+        const int16_t words[] = {2, 9, 32000, 2, 9, 32000, 32000};
+        std::memcpy(buffer->sc_words, words, sizeof words);
+        const int32_t values[] = {7, 3, 1, 4, 7};
+        std::memcpy(buffer->sc_values, values, sizeof values);
+    } else {
+        pxb_begin(buffer);
+        pxb_move_to(buffer, 0, 0);
+        pxb_line_to(buffer, 100, 0);
+        pxb_line_to(buffer, 50, 80);
+        pxb_end(buffer);
+    }
+}
+
+// The input's words as a point block (and, for the point codings, the first
+// words as a contour block) decoded by each coding.
+void decodeBlocks(const uint8_t* data, size_t size)
+{
+    std::vector<int16_t> words(size / 2 + 2);
+    std::memcpy(words.data(), data, size - size % 2);
+    PXB_BUFFER* buffer = pxb_new();
+    if (pxb_alloc_arrays(buffer) == 0) {
+        for (RecCoding coding : {REC_CODING_BE, REC_CODING_XQ, REC_CODING_RO, REC_CODING_SB}) {
+            pxb_update_header(buffer, false, false);
+            buffer->header[PXB_HDR_SCALE] = words.size() > 2 ? float(words[2] & 3) : 1;
+            buffer->header[PXB_HDR_POINT_COUNT] = words.size() > 3 ? float(words[3]) : 0;
+            const size_t table = std::min<size_t>(words.size(), size_t(buffer->contour_table_size));
+            std::memcpy(buffer->contour_table, words.data(), table * sizeof(int16_t));
+            rec_decode(coding, buffer, words.data(), int(words.size()));
+        }
+        pxb_update_header(buffer, false, false);
+        buffer->header[PXB_HDR_SCALE] = 1;
+        rec_decode_sc(buffer, words.data(), int(words.size()));
+    }
+    pxb_delete(&buffer);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    for (const char* kind : {"be", "xq"}) {
+    decodeBlocks(data, size);
+    for (const char* kind : {"be", "xq", "sc"}) {
         const std::string path = scratch() + "/input." + kind;
         if (!writeInput(data, size, path))
             return 0;
@@ -69,11 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PXB_BUFFER* buffer = pxb_new();
         if (pxb_open(file, path.c_str(), nullptr, PXB_OPEN_UPDATE) == 0) {
             readAll(file, buffer);
-            pxb_begin(buffer);
-            pxb_move_to(buffer, 0, 0);
-            pxb_line_to(buffer, 100, 0);
-            pxb_line_to(buffer, 50, 80);
-            pxb_end(buffer);
+            fillCharacter(buffer, std::strcmp(kind, "sc") == 0);
             pxb_set_metrics(buffer, 65, 120, 0);
             pxb_write_char(file, buffer);
             pxb_delete_char(file, pxb_char_number_at(file, 0));

@@ -171,12 +171,14 @@ int rec_decode(RecCoding coding, PXB_BUFFER* b, const int16_t* data, int data_si
             n += count;
         }
     }
+    // The block must hold the points before any room is made for them: a
+    // hostile count would otherwise claim memory for points never stored.
+    if (2 * n + 2 > rec_get_length(data) || 2 * n + 2 > data_size)
+        return 3;
     if (n > b->capacity) {
         if (n > INT32_MAX / 4 || pxb_grow(b, PXB_GROW_UP, int(n)))
             return 17;
     }
-    if (2 * n + 2 > rec_get_length(data) || 2 * n + 2 > data_size)
-        return 3;
     h[PXB_HDR_POINT_COUNT] = float(n);
     for (int64_t k = 0; k < n; ++k) {
         int16_t X = data[2 + 2 * k], Y = data[3 + 2 * k];
