@@ -13,6 +13,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 
 using namespace tables_test;
@@ -354,4 +355,38 @@ TEST(BitmapImages, RowsOutsideTheImageDataGiveNoImage)
     ASSERT_NE(font.file->findNode("/OTF/EBDT/Data"), nullptr);
     fits.reset(bitmapGlyphImage(main, 2, 12, 12, 1, 1, nullptr, nullptr, 1));
     EXPECT_NE(fits, nullptr);
+}
+
+TEST(BitmapImages, GlyphsOfABitmapFont)
+{
+    auto font = terminus();
+    ASSERT_TRUE(font && font->file);
+    const unsigned glyph = 40;
+    double dx = 0, dy = 0;
+    // Before the bitmap nodes are loaded there is no bitmap, and a font
+    // without outlines renders nothing.
+    vorna::test::MessageCapture quiet;
+    EXPECT_EQ(std::unique_ptr<QImage>(font->file->glyphImage(0, glyph, 16, 16, 1, 1, RenderBitmapFirst, &dx, &dy)),
+              nullptr);
+    ASSERT_NE(font->file->findNode("/OTF/EBDT/Data"), nullptr);
+    ASSERT_NE(font->file->findNode("/OTF/EBLC/Header"), nullptr);
+    int row = -1;
+    auto* sizes = qobject_cast<QZEBffList*>(font->file->findNode("/OTF/EBLC/bitmapSizeTable"));
+    for (unsigned i = 0; sizes && i < sizes->count(); ++i)
+        if (font->integer("/OTF/EBLC/bitmapSizeTable#" + QByteArray::number(i) + "/ppemY") == 16)
+            row = int(i);
+    ASSERT_GE(row, 0);
+    const QByteArray entry = "/OTF/EBLC/bitmapSizeTable#" + QByteArray::number(row) + "/strike#" +
+                             QByteArray::number(glyph);
+    ASSERT_EQ(font->integer(entry + "/GID"), int(glyph));
+    std::unique_ptr<QImage> image(font->file->glyphImage(0, glyph, 16, 16, 1, 1, RenderBitmapFirst, &dx, &dy));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), font->integer(entry + "/metrics/width"));
+    EXPECT_EQ(image->height(), font->integer(entry + "/metrics/height"));
+    EXPECT_EQ(dy, font->integer(entry + "/metrics/horiBearingY"));
+    const std::vector<int> shown = pixels(*image);
+    EXPECT_NE(std::count(shown.begin(), shown.end(), 255), 0);
+    EXPECT_NE(std::count(shown.begin(), shown.end(), 0), 0);
+    // Only 'bloc' asked for: this font has none.
+    EXPECT_EQ(std::unique_ptr<QImage>(font->file->glyphImage(0, glyph, 16, 16, 1, 1, 0x30000, &dx, &dy)), nullptr);
 }
