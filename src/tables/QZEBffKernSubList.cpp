@@ -246,7 +246,9 @@ void QZEBffKernSubList::createFirstItem()
         return;
     }
     const bool v1 = kern_->version == 1;
-    array->length = subtableHeaderSize(kern_->version) + kFormat0Header;
+    // A version-1 format-0 subtable is written with six bytes behind its
+    // pairs, which its length counts.
+    array->length = v1 ? subtableHeaderSize(1) + kFormat0Header + kPairSize : subtableHeaderSize(0) + kFormat0Header;
     array->coverage = v1 ? 0 : 1;
     array->data = data;
     unbindPairs();

@@ -390,3 +390,24 @@ TEST(BitmapImages, GlyphsOfABitmapFont)
     // Only 'bloc' asked for: this font has none.
     EXPECT_EQ(std::unique_ptr<QImage>(font->file->glyphImage(0, glyph, 16, 16, 1, 1, 0x30000, &dx, &dy)), nullptr);
 }
+
+TEST(BitmapNodes, BrokenTablesHaveNoChildren)
+{
+    Strike s;
+    s.glyphs = {{1, small(1, 1, 0, 1, {0x80})}};
+    BitmapTables t = bitmapTables({s});
+    // The location table cut inside its strike records; the data table
+    // shorter than its version.
+    t.eblc.resize(30);
+    t.ebdt.resize(2);
+    OpenFont font(fontWith(t));
+    vorna::test::MessageCapture messages;
+    EXPECT_TRUE(font.names("/OTF/EBLC").isEmpty());
+    EXPECT_TRUE(font.names("/OTF/EBDT").isEmpty());
+    EXPECT_EQ(font.file->findNode("/OTF/EBLC")->status(), QZEBffNode::StatusFailed);
+    EXPECT_TRUE(messages.contains("[ERROR] Extern to intern conversion of 'EBLC' table failed with error code 7006."))
+        << messages.lines().join("\n").toStdString();
+    double dx = 0, dy = 0;
+    EXPECT_EQ(std::unique_ptr<QImage>(font.file->glyphImage(0, 1, 12, 12, 1, 1, RenderBitmapFirst, &dx, &dy)),
+              nullptr);
+}

@@ -523,3 +523,27 @@ TEST(KernSubtables, PasteRefusals)
         EXPECT_EQ(static_cast<SfntKern*>(target->intern())->nTables, 1u);
     }
 }
+
+TEST(KernSubtables, FirstSubtableOfEitherVersion)
+{
+    struct Case {
+        std::vector<uint8_t> table;
+        int length, coverage;
+    };
+    const Case cases[] = {{kernV0({}), 14, 1}, {kernV1({}), 22, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        OpenFont font(minimalFont({{"kern", c.table}}, 40));
+        QZEBffKernSubList* list = subList(font.file.get());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), 0u);
+        list->grow(QZEBffSelection(kSubs), 1, true);
+        EXPECT_EQ(font.integer("/OTF/kern/Header/nTables"), 1);
+        EXPECT_EQ(font.integer("/OTF/kern/List#0/length"), c.length);
+        EXPECT_EQ(font.integer("/OTF/kern/List#0/coverage"), c.coverage);
+        EXPECT_EQ(font.integer("/OTF/kern/List#0/format"), 0);
+        font.save();
+        auto reread = font.reopen();
+        EXPECT_EQ(QZEBff::integerAt(reread.get(), "/OTF/kern/Header/nTables"), 1);
+    }
+}
