@@ -81,7 +81,8 @@ Pairs shownPairs(QZEBffOTF* file, int subtable = 0)
     Pairs pairs;
     QZEBffKernPairList* list = pairList(file, subtable);
     for (uint32_t i = 0; list && i < list->count(); ++i) {
-        const QByteArray at = "/OTF/kern/List#" + QByteArray::number(subtable) + "/KerningPairs#" + QByteArray::number(i);
+        const QByteArray at =
+            "/OTF/kern/List#" + QByteArray::number(subtable) + "/KerningPairs#" + QByteArray::number(i);
         pairs.emplace_back(QZEBff::integerAt(file, at + "/left"), QZEBff::integerAt(file, at + "/right"),
                            QZEBff::integerAt(file, at + "/value"));
     }
