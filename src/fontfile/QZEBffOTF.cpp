@@ -740,7 +740,18 @@ QImage* QZEBffOTF::glyphImage(unsigned fontIndex, unsigned charIndex, int ppemX,
     if (dy)
         *dy = 0;
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
-    if (!main || validCharIndex(charIndex, fontIndex) < 0)
+    if (!main)
+        return nullptr;
+    const int kind = (flags & RenderBitmapBlocFirst) ? QZEBffOTFMainNode::BitmapBloc
+                     : (flags & RenderBitmapFirst)   ? QZEBffOTFMainNode::BitmapAny
+                                                     : 0;
+    if (kind) {
+        const int glyph = glyphIdOf(charIndex, fontIndex);
+        if (glyph >= 0)
+            if (QImage* image = bitmapGlyphImage(main, unsigned(glyph), ppemX, ppemY, scaleX, scaleY, dx, dy, kind))
+                return image;
+    }
+    if (validCharIndex(charIndex, fontIndex) < 0)
         return nullptr;
     return renderGlyphImage(main, charIndex, ppemX, ppemY, scaleX, scaleY, flags, dx, dy);
 }

@@ -2,6 +2,7 @@
 
 #include "app/postMessage.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "sfnt/sfnt_ebdt.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 QImage* imageFromBitmap(int width, int rows, const uint8_t* bits, size_t bitsLength, int depth, int stride,
                         int64_t rowBits, int direction, double scaleX, double scaleY)
@@ -104,5 +106,96 @@ QImage* renderGlyphImage(QZEBffOTFMainNode* main, unsigned glyph, int ppemX, int
         *dx = face->glyph->bitmap_left * scaleX;
     if (dy)
         *dy = face->glyph->bitmap_top * scaleY;
+    return image;
+}
+
+SfntEblcGlyph* findBitmapGlyph(QZEBffOTFMainNode* main, unsigned glyph, int ppemX, int ppemY,
+                               SfntEblcStrike** strike, int kind)
+{
+    if (strike)
+        *strike = nullptr;
+    if (!main || glyph == unsigned(-1) || glyph > 0xFFFF || ppemX < 0 || ppemX > 255 || ppemY < 0 || ppemY > 255)
+        return nullptr;
+    SfntEblc* eblc = main->eblcIntern(kind);
+    if (!eblc)
+        return nullptr;
+    return SfntEblcFindGlyph(eblc, strike, uint16_t(glyph), uint8_t(ppemX), uint8_t(ppemY));
+}
+
+namespace {
+
+// Bits between the starts of two rows: whole bytes for the byte-aligned
+// image formats, none for the bit-aligned ones; 0 for formats without
+// bitmap rows of their own (the component formats).
+int rowAlignment(uint16_t imageFormat)
+{
+    switch (imageFormat) {
+    case 1:
+    case 6:
+        return 8;
+    case 2:
+    case 5:
+    case 7:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+QImage* bitmapGlyphImage(QZEBffOTFMainNode* main, unsigned glyph, int ppemX, int ppemY, double scaleX,
+                         double scaleY, double* dx, double* dy, int kind)
+{
+    if (dx)
+        *dx = 0;
+    if (dy)
+        *dy = 0;
+    SfntEblcStrike* strike = nullptr;
+    SfntEblcGlyph* entry = findBitmapGlyph(main, glyph, ppemX, ppemY, &strike, kind);
+    if (!entry || !strike)
+        return nullptr;
+    if (entry->indexFormat != 1 && entry->indexFormat != 2 && entry->indexFormat != 3 && entry->indexFormat != 5)
+        postMessage(QCoreApplication::translate("QZEBffOTFMainNode",
+                                                "[ERROR] embedded bitmap index format %1 not supported "
+                                                "(gid=%2,xem=%3,yem=%4).")
+                        .arg(entry->indexFormat)
+                        .arg(glyph)
+                        .arg(ppemX)
+                        .arg(ppemY),
+                    true);
+    // The image is read from the data record as it is now, by offset, never
+    // through the entry's link: that record may have been decoded again
+    // since the location table linked its entries. The metrics stored in
+    // front of the image are taken from there too.
+    const SfntEbdt* ebdt = main->ebdtIntern(kind);
+    uint8_t metrics[8];
+    std::memcpy(metrics, entry->metrics, sizeof metrics);
+    const uint8_t* bits = nullptr;
+    size_t bitsLength = 0;
+    if (ebdt && ebdt->data && entry->metricsSize <= entry->size &&
+        uint64_t(entry->offset) + entry->size <= ebdt->size) {
+        const uint8_t* start = ebdt->data + entry->offset;
+        if (entry->metricsSize >= 5)
+            std::memcpy(metrics, start, 5);
+        if (entry->metricsSize >= 8)
+            std::memcpy(metrics + 5, start + 5, 3);
+        bits = start + entry->metricsSize;
+        bitsLength = entry->size - entry->metricsSize;
+    }
+    const int height = metrics[0];
+    const int width = metrics[1];
+    const int depth = strike->bitDepth;
+    const int alignment = rowAlignment(entry->imageFormat);
+    QImage* image = nullptr;
+    if (bits && alignment && depth > 0) {
+        const int64_t bitsPerRow = int64_t(width) * depth;
+        const int64_t rowBits = alignment * ((bitsPerRow + alignment - 1) / alignment);
+        image = imageFromBitmap(width, height, bits, bitsLength, depth, depth, rowBits, 1, scaleX, scaleY);
+    }
+    if (dx)
+        *dx = int8_t(metrics[2]) * scaleX;
+    if (dy)
+        *dy = int8_t(metrics[3]) * scaleY;
     return image;
 }

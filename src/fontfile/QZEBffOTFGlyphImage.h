@@ -7,6 +7,8 @@
 
 class QImage;
 class QZEBffOTFMainNode;
+struct SfntEblcGlyph;
+struct SfntEblcStrike;
 
 // Render flags of glyph images and outlines.
 enum QZEBffRenderFlags : int {
@@ -29,3 +31,17 @@ QImage* renderGlyphImage(QZEBffOTFMainNode* main, unsigned glyph, int ppemX, int
 // past bitsLength. Scaled without smoothing unless both scales are 1.
 QImage* imageFromBitmap(int width, int rows, const uint8_t* bits, size_t bitsLength, int depth, int stride,
                         int64_t rowBits, int direction, double scaleX, double scaleY);
+
+// The index entry of a glyph in the embedded bitmap strike of ppemX x ppemY
+// of a bitmap table kind (QZEBffOTFMainNode::BitmapKind), with its strike.
+// Null for glyph -1, before the location node has been loaded, or when the
+// strike or the glyph is missing.
+SfntEblcGlyph* findBitmapGlyph(QZEBffOTFMainNode* main, unsigned glyph, int ppemX, int ppemY,
+                               SfntEblcStrike** strike, int kind);
+
+// A new image of a glyph's embedded bitmap, scaled like renderGlyphImage;
+// dx, dy its left and top bearings in the same units. Null when there is no
+// entry, no decoded data table, or the image's rows do not lie inside the
+// glyph's data.
+QImage* bitmapGlyphImage(QZEBffOTFMainNode* main, unsigned glyph, int ppemX, int ppemY, double scaleX,
+                         double scaleY, double* dx, double* dy, int kind);

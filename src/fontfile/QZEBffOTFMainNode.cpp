@@ -8,6 +8,7 @@
 #include "dumper/dump_frame.h"
 #include "dumper/dump_glyphnames.h"
 #include "fontfile/QZEBffOTF.h"
+#include "fontfile/QZEBffOTFBitmapRecords.h"
 #include "fontfile/QZEBffOTFDirHeader.h"
 #include "fontfile/QZEBffOTFTDList.h"
 #include "fontfile/QZEBffOTFTabNode.h"
@@ -121,6 +122,40 @@ QZEBffOTFTabNode* QZEBffOTFMainNode::kglNode()
     if (auto* cff = qobject_cast<QZEBffOTFTabNode*>(childNamed("CFF ")))
         return cff;
     return qobject_cast<QZEBffOTFTabNode*>(childNamed("glyf"));
+}
+
+QZEBffOTFTabNode* QZEBffOTFMainNode::bitmapChild(int kind, const char* primary, const char* secondary)
+{
+    if (!isLoaded())
+        load();
+    QZEBffNode* node = nullptr;
+    if (kind == BitmapAny || kind == BitmapEblc)
+        node = childNamed(primary);
+    if (!node && (kind == BitmapAny || kind == BitmapBloc))
+        node = childNamed(secondary);
+    return qobject_cast<QZEBffOTFTabNode*>(node);
+}
+
+QZEBffOTFTabNode* QZEBffOTFMainNode::eblcNode(int kind)
+{
+    return bitmapChild(kind, "EBLC", "bloc");
+}
+
+QZEBffOTFTabNode* QZEBffOTFMainNode::ebdtNode(int kind)
+{
+    return bitmapChild(kind, "EBDT", "bdat");
+}
+
+SfntEblc* QZEBffOTFMainNode::eblcIntern(int kind)
+{
+    auto* records = dynamic_cast<QZEBffOTFBitmapRecords*>(eblcNode(kind));
+    return records ? records->bitmapLocation() : nullptr;
+}
+
+SfntEbdt* QZEBffOTFMainNode::ebdtIntern(int kind)
+{
+    auto* records = dynamic_cast<QZEBffOTFBitmapRecords*>(ebdtNode(kind));
+    return records ? records->bitmapData() : nullptr;
 }
 
 uint32_t QZEBffOTFMainNode::outlineFormat()

@@ -20,6 +20,8 @@ struct SfntFont;
 struct SfntTableEntry;
 struct SfntCmap;
 struct SfntCmapMapItem;
+struct SfntEblc;
+struct SfntEbdt;
 class QZEBffOTFTabNode;
 
 // Outline kind of a font.
@@ -74,6 +76,19 @@ public:
     // The tag-to-node factory: keeps an existing table node of the entry's
     // name, else makes one (QZEBffOTFTableFactory).
     void createTableNode(const SfntTableEntry& entry);
+
+    // --- Embedded bitmaps ---
+    // Bitmap table kinds: 1 'EBLC'/'EBDT' when the font has them, else
+    // 'bloc'/'bdat'; 3 'EBLC'/'EBDT' only; 5 'bloc'/'bdat' only.
+    enum BitmapKind { BitmapAny = 1, BitmapEblc = 3, BitmapBloc = 5 };
+    // The location ("EBLC"/"bloc") or data ("EBDT"/"bdat") table node of a
+    // kind; null when the font has none.
+    QZEBffOTFTabNode* eblcNode(int kind);
+    QZEBffOTFTabNode* ebdtNode(int kind);
+    // The decoded record of that node, as it stands: the node is not
+    // loaded here, so there is none before its first load.
+    SfntEblc* eblcIntern(int kind);
+    SfntEbdt* ebdtIntern(int kind);
 
     // --- FreeType ---
     // The face of this font, opened on first use; null when FreeType cannot
@@ -166,6 +181,7 @@ private:
     SfntFont* m_font;
 
     QZEBffNode* childNamed(const char* childName) const;
+    QZEBffOTFTabNode* bitmapChild(int kind, const char* primary, const char* secondary);
     SfntCmap* cmapRecord();
     unsigned glyphCountFromFont();
 };

@@ -3,9 +3,12 @@
 #include "fontfile/QZEBffOTFTableFactory.h"
 #include "sfnt/sfnt_base.h"
 #include "tables/QZEBffCvtNode.h"
+#include "tables/QZEBffEBDTNode.h"
+#include "tables/QZEBffEBLCNode.h"
 #include "tables/QZEBffGaspNode.h"
 #include "tables/QZEBffHeadNode.h"
 #include "tables/QZEBffHheaNode.h"
+#include "tables/QZEBffKernNode.h"
 #include "tables/QZEBffMaxpNode.h"
 #include "tables/QZEBffOS2Node.h"
 #include "tables/QZEBffPCLTNode.h"
@@ -39,6 +42,13 @@ const Entry kEntries[] = {
     {"VORG", make<QZEBffVORGNode>, nullptr},
     {"fpgm", make<QZEBffProgramNode>, nullptr},
     {"prep", make<QZEBffProgramNode>, nullptr},
+    // Kerning and embedded bitmaps; the bitmap classes serve both tags of
+    // their table.
+    {"kern", make<QZEBffKernNode>, nullptr},
+    {"EBLC", make<QZEBffEBLCNode>, nullptr},
+    {"bloc", make<QZEBffEBLCNode>, nullptr},
+    {"EBDT", make<QZEBffEBDTNode>, nullptr},
+    {"bdat", make<QZEBffEBDTNode>, nullptr},
 };
 
 } // namespace

@@ -1,0 +1,78 @@
+#include "tables/QZEBffEBLCBitmapSizeTable.h"
+
+#include "sfnt/sfnt_ebdt.h"
+#include "tables/QZEBffEBLCSBLineMetrics.h"
+#include "tables/QZEBffEBLCStrikeList.h"
+#include "tables/fieldSign.h"
+#include "tables/tableChild.h"
+
+namespace {
+
+constexpr uint16_t kShown = QZEBffField::ReadOnly | QZEBffField::Keep;
+
+const QZEBffField kRow[] = {
+    QZEBFF_FIELD(SfntEblcStrike, colorRef, "colorRef", 17, kShown),
+    QZEBFF_FIELD(SfntEblcStrike, ppemX, "ppemX", 5, kShown),
+    QZEBFF_FIELD(SfntEblcStrike, ppemY, "ppemY", 5, kShown),
+    QZEBFF_FIELD(SfntEblcStrike, bitDepth, "bitDepth", 5, kShown),
+    // A bit field, kept as a signed byte by the record.
+    widenedUnsigned(QZEBFF_FIELD(SfntEblcStrike, flags, "flags", 5, kShown | QZEBffField::Hex)),
+};
+
+const QZEBffRowArray kRows =
+    QZEBFF_ROWS(SfntEblc, count, strikes, SfntEblcStrike, kRow, nullptr, nullptr, nullptr, false);
+
+const char* const kColumns[] = {"colorRef", "hori", "vert", "ppemX", "ppemY", "bitDepth", "flags", "strike"};
+
+} // namespace
+
+QZEBffEBLCBitmapSizeTable::QZEBffEBLCBitmapSizeTable(SfntEblc* record, QZEBffNode* parent, int access)
+    : QZEBffOTFFieldList(parent, "bitmapSizeTable", &kRows, record, access)
+{
+    elementNameList.clear();
+    for (const char* column : kColumns)
+        elementNameList.append(column);
+    createFixedChildren();
+}
+
+void QZEBffEBLCBitmapSizeTable::setIntern(void* record)
+{
+    // The row children point into the strike array of the record left.
+    if (auto* strike = tablechild::as<QZEBffEBLCStrikeList>(this, "strike"))
+        strike->setIntern(nullptr);
+    for (const char* lines : {"hori", "vert"})
+        if (auto* metrics = tablechild::as<QZEBffEBLCSBLineMetrics>(this, lines))
+            metrics->setIntern(nullptr);
+    QZEBffOTFFieldList::setIntern(record);
+}
+
+void QZEBffEBLCBitmapSizeTable::createFixedChildren()
+{
+    QZEBffOTFFieldList::createFixedChildren();
+    for (const char* lines : {"hori", "vert"})
+        tablechild::ensure<QZEBffEBLCSBLineMetrics>(
+            this, lines, [&] { return new QZEBffEBLCSBLineMetrics(nullptr, this, lines, 0); });
+    tablechild::ensure<QZEBffEBLCStrikeList>(this, "strike",
+                                             [&] { return new QZEBffEBLCStrikeList(nullptr, this, 0); });
+}
+
+bool QZEBffEBLCBitmapSizeTable::loadElement(unsigned index)
+{
+    auto* strike = static_cast<SfntEblcStrike*>(row(index));
+    if (!strike || !QZEBffOTFFieldList::loadElement(index))
+        return false;
+    if (auto* hori = tablechild::as<QZEBffEBLCSBLineMetrics>(this, "hori"))
+        hori->setIntern(&strike->hori);
+    if (auto* vert = tablechild::as<QZEBffEBLCSBLineMetrics>(this, "vert"))
+        vert->setIntern(&strike->vert);
+    if (auto* entries = tablechild::as<QZEBffEBLCStrikeList>(this, "strike"))
+        entries->setIntern(strike);
+    return true;
+}
+
+void QZEBffEBLCBitmapSizeTable::storeElement()
+{
+    QZEBffOTFFieldList::storeElement();
+    for (const char* child : {"hori", "vert", "strike"})
+        tablechild::storeIfLoaded(tablechild::named(this, child));
+}

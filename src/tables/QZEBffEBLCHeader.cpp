@@ -1,0 +1,19 @@
+#include "tables/QZEBffEBLCHeader.h"
+
+#include "sfnt/sfnt_ebdt.h"
+
+#include <iterator>
+
+namespace {
+
+const QZEBffField kFields[] = {
+    QZEBFF_FIELD(SfntEblc, version, "version", 15, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(SfntEblc, count, "numSizes", 17, QZEBffField::ReadOnly | QZEBffField::Keep),
+};
+
+} // namespace
+
+QZEBffEBLCHeader::QZEBffEBLCHeader(SfntEblc* record, QZEBffNode* parent, int access)
+    : QZEBffOTFFieldStruct(parent, "Header", kFields, std::size(kFields), record, access)
+{
+}

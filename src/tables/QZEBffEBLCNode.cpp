@@ -1,0 +1,79 @@
+#include "tables/QZEBffEBLCNode.h"
+
+#include "app/postMessage.h"
+#include "fontfile/QZEBffOTF.h"
+#include "fontfile/QZEBffOTFMainNode.h"
+#include "sfnt/sfnt_ebdt.h"
+#include "tables/QZEBffEBLCBitmapSizeTable.h"
+#include "tables/QZEBffEBLCHeader.h"
+#include "tables/tableChild.h"
+
+QZEBffEBLCNode::QZEBffEBLCNode(QZEBffNode* parent, const char* name, int access)
+    : QZEBffOTFExtTable(parent, name, access)
+{
+}
+
+QZEBffEBLCNode::~QZEBffEBLCNode()
+{
+    SfntFreeEblc(&eblc_);
+}
+
+SfntResult QZEBffEBLCNode::parseTable(const uint8_t* bytes, uint32_t length)
+{
+    SfntResult rc = SfntExtIntEblc(bytes, length, &eblc_);
+    if (rc != SFNT_OK) {
+        SfntFreeEblc(&eblc_);
+        return rc;
+    }
+    rc = QZEBffOTFExtTable::parseTable(bytes, length);
+    if (rc != SFNT_OK) {
+        SfntFreeEblc(&eblc_);
+        return rc;
+    }
+    updateImageData();
+    return rc;
+}
+
+SfntResult QZEBffEBLCNode::buildTable(uint8_t** bytes, uint32_t* length)
+{
+    return QZEBffOTFExtTable::buildTable(bytes, length);
+}
+
+void QZEBffEBLCNode::freeIntern()
+{
+    SfntFreeEblc(&eblc_);
+    QZEBffOTFExtTable::freeIntern();
+}
+
+void QZEBffEBLCNode::updateImageData()
+{
+    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0);
+    const int kind = name() == "EBLC" ? QZEBffOTFMainNode::BitmapEblc : QZEBffOTFMainNode::BitmapBloc;
+    const SfntEbdt* ebdt = main ? main->ebdtIntern(kind) : nullptr;
+    const SfntResult rc = SfntEblcFullTableUpdateData(eblc_, ebdt);
+    if (rc != SFNT_OK)
+        postMessage(tr("[ERROR] SfntEblcFullTableUpdateData() failed with error code %1.").arg(int(rc & 0xFFFF)),
+                    true);
+}
+
+void QZEBffEBLCNode::load()
+{
+    if (!eblc_)
+        externToIntern();
+    prepareUpdate();
+    if (eblc_) {
+        if (auto* header = tablechild::as<QZEBffEBLCHeader>(this, "Header")) {
+            header->setIntern(eblc_);
+            updateChild(header);
+        } else {
+            new QZEBffEBLCHeader(eblc_, this);
+        }
+        if (auto* sizes = tablechild::as<QZEBffEBLCBitmapSizeTable>(this, "bitmapSizeTable")) {
+            sizes->setIntern(eblc_);
+            updateChild(sizes);
+        } else {
+            new QZEBffEBLCBitmapSizeTable(eblc_, this);
+        }
+    }
+    finishUpdate();
+}

@@ -1,0 +1,59 @@
+#include "tables/QZEBffEBLCStrikeList.h"
+
+#include "sfnt/sfnt_ebdt.h"
+#include "tables/QZEBffEBLCGlyphMetrics.h"
+#include "tables/tableChild.h"
+
+namespace {
+
+constexpr uint16_t kShown = QZEBffField::ReadOnly | QZEBffField::Keep;
+
+const QZEBffField kRow[] = {
+    QZEBFF_FIELD(SfntEblcGlyph, glyphId, "GID", 10, kShown),
+    QZEBFF_FIELD(SfntEblcGlyph, indexFormat, "indexFormat", 10, kShown),
+    QZEBFF_FIELD(SfntEblcGlyph, imageFormat, "imageFormat", 10, kShown),
+    QZEBFF_FIELD(SfntEblcGlyph, offset, "imageOffset", 17, kShown),
+    QZEBFF_FIELD(SfntEblcGlyph, size, "imageSize", 17, kShown),
+};
+
+const QZEBffRowArray kRows =
+    QZEBFF_ROWS(SfntEblcStrike, glyphCount, glyphs, SfntEblcGlyph, kRow, nullptr, nullptr, nullptr, false);
+
+} // namespace
+
+QZEBffEBLCStrikeList::QZEBffEBLCStrikeList(SfntEblcStrike* strike, QZEBffNode* parent, int access)
+    : QZEBffOTFFieldList(parent, "strike", &kRows, strike, access)
+{
+    elementNameList.append("metrics");
+    createFixedChildren();
+}
+
+void QZEBffEBLCStrikeList::setIntern(void* record)
+{
+    if (auto* metrics = tablechild::as<QZEBffEBLCGlyphMetrics>(this, "metrics"))
+        metrics->setIntern(nullptr);
+    QZEBffOTFFieldList::setIntern(record);
+}
+
+void QZEBffEBLCStrikeList::createFixedChildren()
+{
+    QZEBffOTFFieldList::createFixedChildren();
+    tablechild::ensure<QZEBffEBLCGlyphMetrics>(this, "metrics",
+                                               [&] { return new QZEBffEBLCGlyphMetrics(nullptr, this, 0); });
+}
+
+bool QZEBffEBLCStrikeList::loadElement(unsigned index)
+{
+    auto* entry = static_cast<SfntEblcGlyph*>(row(index));
+    if (!entry || !QZEBffOTFFieldList::loadElement(index))
+        return false;
+    if (auto* metrics = tablechild::as<QZEBffEBLCGlyphMetrics>(this, "metrics"))
+        metrics->setIntern(entry);
+    return true;
+}
+
+void QZEBffEBLCStrikeList::storeElement()
+{
+    QZEBffOTFFieldList::storeElement();
+    tablechild::storeIfLoaded(tablechild::named(this, "metrics"));
+}

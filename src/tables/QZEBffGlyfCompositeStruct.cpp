@@ -1,0 +1,59 @@
+#include "tables/QZEBffGlyfCompositeStruct.h"
+
+#include "sfnt/sfnt_glyf.h"
+#include "tables/QZEBffGlyfCompositeList.h"
+#include "tables/QZEBffInstructionList.h"
+#include "tables/tableChild.h"
+
+QZEBffGlyfCompositeStruct::QZEBffGlyfCompositeStruct(QZEBffNode* parent, const char* name, int access)
+    : QZEBffOTFTabStruct(parent, name, access)
+{
+}
+
+QZEBffGlyfCompositeStruct::~QZEBffGlyfCompositeStruct()
+{
+    SfntFreeInstructionMnemonics(&instructions_);
+}
+
+void QZEBffGlyfCompositeStruct::setIntern(void* record)
+{
+    glyph_ = static_cast<SfntCompositeGlyph*>(record);
+    SfntFreeInstructionMnemonics(&instructions_);
+    instructions_ = SfntProgram{};
+    if (glyph_ && glyph_->instructions.bytes && glyph_->instructions.count >= 2) {
+        const uint8_t* at = glyph_->instructions.bytes;
+        const uint16_t declared = uint16_t((at[0] << 8) | at[1]);
+        const uint16_t held = uint16_t(glyph_->instructions.count - 2);
+        instructions_.count = declared < held ? declared : held;
+        instructions_.bytes = glyph_->instructions.bytes + 2;
+    }
+    // The lists follow at once: the part they showed goes with the glyph
+    // the glyph list decodes next.
+    if (auto* components = tablechild::as<QZEBffGlyfCompositeList>(this, "Components"))
+        components->setIntern(glyph_);
+    if (auto* instructions = tablechild::as<QZEBffInstructionList>(this, "Instructions"))
+        instructions->setIntern(&instructions_);
+    invalidateChildren();
+}
+
+void QZEBffGlyfCompositeStruct::load()
+{
+    prepareUpdate();
+    if (glyph_) {
+        updateIntValue("numberOfParts", 10, glyph_->componentCount, false, AccessRead);
+        updateIntValue("numberOfInstructions", 10, instructions_.count, false, AccessRead);
+        if (auto* components = tablechild::as<QZEBffGlyfCompositeList>(this, "Components")) {
+            components->setIntern(glyph_);
+            updateChild(components);
+        } else {
+            new QZEBffGlyfCompositeList(glyph_, this, AccessRead);
+        }
+        if (auto* instructions = tablechild::as<QZEBffInstructionList>(this, "Instructions")) {
+            instructions->setIntern(&instructions_);
+            updateChild(instructions);
+        } else {
+            new QZEBffInstructionList(&instructions_, this, AccessRead);
+        }
+    }
+    finishUpdate();
+}

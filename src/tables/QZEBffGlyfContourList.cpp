@@ -1,0 +1,22 @@
+#include "tables/QZEBffGlyfContourList.h"
+
+#include "sfnt/sfnt_glyf.h"
+#include "tables/fieldSign.h"
+
+namespace {
+
+// Point numbers, kept in signed members by the record.
+const QZEBffField kRow[] = {
+    widenedUnsigned(QZEBFF_FIELD(SfntGlyphContour, firstPoint, "first", 10, QZEBffField::ReadOnly)),
+    widenedUnsigned(QZEBFF_FIELD(SfntGlyphContour, lastPoint, "last", 10, QZEBffField::ReadOnly)),
+};
+
+const QZEBffRowArray kRows = QZEBFF_ROWS(SfntSimpleGlyph, contourCount, contours, SfntGlyphContour, kRow, nullptr,
+                                         nullptr, nullptr, false);
+
+} // namespace
+
+QZEBffGlyfContourList::QZEBffGlyfContourList(SfntSimpleGlyph* glyph, QZEBffNode* parent, int access)
+    : QZEBffOTFFieldList(parent, "Contours", &kRows, glyph, access)
+{
+}

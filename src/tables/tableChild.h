@@ -1,0 +1,43 @@
+// Find-or-create of the named structure and list children that table nodes
+// rebind at every load or row change: a child of the expected name and class
+// is kept, anything else under that name is replaced.
+#pragma once
+
+#include "datatree/QZEBffNode.h"
+
+namespace tablechild {
+
+inline QZEBffNode* named(QZEBffNode* node, const char* name)
+{
+    const QByteArray wanted(name);
+    for (QZEBffNode* child : node->childNames(QZEBffNode::ChildrenAlways))
+        if (child && child->name() == wanted)
+            return child;
+    return nullptr;
+}
+
+template <class Child>
+Child* as(QZEBffNode* node, const char* name)
+{
+    return qobject_cast<Child*>(named(node, name));
+}
+
+// The child of that name and class; a child of another class under the name
+// is deleted first and make() builds the new one.
+template <class Child, class Make>
+Child* ensure(QZEBffNode* node, const char* name, Make make)
+{
+    QZEBffNode* existing = named(node, name);
+    if (auto* kept = qobject_cast<Child*>(existing))
+        return kept;
+    delete existing;
+    return make();
+}
+
+inline void storeIfLoaded(QZEBffNode* child)
+{
+    if (child && child->isLoaded())
+        child->store();
+}
+
+} // namespace tablechild
