@@ -8,12 +8,12 @@
 
 struct DeviceDeltaList;
 
-class QZEBffLayoutDeviceTable : public QZEBffOTFFieldList {
-  Q_OBJECT
+class QZEBffLayoutDeviceTable : public QZEBffOTFFieldList
+{
+    Q_OBJECT
 
 public:
-  QZEBffLayoutDeviceTable(DeviceDeltaList *list, QZEBffNode *parent,
-                          const char *name, int access = 0);
+    QZEBffLayoutDeviceTable(DeviceDeltaList* list, QZEBffNode* parent, const char* name, int access = 0);
 
-  void setIntern(void *list) override;
+    void setIntern(void* list) override;
 };

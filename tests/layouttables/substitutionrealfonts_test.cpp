@@ -1,0 +1,101 @@
+// The substitution and context subtables of the test fonts open down to
+// their glyph lists, class lists and rules: every subtable of every lookup is
+// walked through the first and last row of each list below it.
+#include "layout_fixtures.h"
+
+#include "datatree/QZEBffValue.h"
+#include "layouttables/QZEBffLayoutSubtableList.h"
+#include "layouttables/QZEBffLayoutTableNode.h"
+#include "support/MessageCapture.h"
+
+#include <QFileInfo>
+
+#include <set>
+#include <string>
+
+using namespace layout_test;
+using vorna::test::MessageCapture;
+
+namespace {
+
+// Class names met below the subtable elements.
+using Seen = std::set<std::string>;
+
+void walkNode(QZEBffNode* node, Seen& seen, int depth)
+{
+    seen.insert(node->metaObject()->className());
+    if (depth > 8)
+        return;
+    auto children = [&] {
+        QList<QZEBffNode*> nodes;
+        for (QZEBffNode* child : node->childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded))
+            if (!qobject_cast<QZEBffValue*>(child))
+                nodes << child;
+        return nodes;
+    };
+    auto* list = qobject_cast<QZEBffList*>(node);
+    if (!list) {
+        for (QZEBffNode* child : children())
+            walkNode(child, seen, depth + 1);
+        return;
+    }
+    if (list->count() == 0)
+        return;
+    for (unsigned i : {0u, list->count() - 1}) {
+        EXPECT_TRUE(list->selectElement(i)) << node->nodePath().constData();
+        for (QZEBffNode* child : children())
+            walkNode(child, seen, depth + 1);
+    }
+}
+
+void walkTable(QZEBffLayoutTableNode* table, Seen& seen)
+{
+    auto* lookups = qobject_cast<QZEBffList*>(table->findNode("LookupList"));
+    ASSERT_NE(lookups, nullptr);
+    const char* element = table->isGpos() ? "Positioning" : "Substitution";
+    for (unsigned i = 0; i < lookups->count(); ++i) {
+        ASSERT_TRUE(lookups->selectElement(i));
+        auto* subtables = qobject_cast<QZEBffLayoutSubtableList*>(lookups->findNode("SubTable"));
+        ASSERT_NE(subtables, nullptr);
+        for (unsigned j = 0; j < subtables->count(); ++j) {
+            ASSERT_TRUE(subtables->selectElement(j));
+            if (QZEBffNode* e = subtables->findNode(element))
+                walkNode(e, seen, 0);
+        }
+    }
+}
+
+} // namespace
+
+TEST(SubstitutionRealFonts, EverySubstitutionAndContextKindOpensToItsRules)
+{
+    registerLayoutTableNodes();
+    Seen seen;
+    for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "NotoSans-Regular.ttf",
+                             "NotoSansCJK-Regular.ttc"}) {
+        SCOPED_TRACE(name);
+        const QString path = fontfile_test::fontOrFail(name);
+        ASSERT_FALSE(path.isEmpty());
+        auto file = fontfile_test::open(path);
+        ASSERT_NE(file, nullptr);
+        const std::string font = path.endsWith(".ttc") ? "/TTC/OTF1/" : "/OTF/";
+        MessageCapture messages;
+        for (const char* tag : {"GSUB", "GPOS"})
+            if (auto* table = qobject_cast<QZEBffLayoutTableNode*>(file->findNode((font + tag).c_str())))
+                walkTable(table, seen);
+        for (const QString& line : messages.lines())
+            EXPECT_FALSE(line.startsWith("[ERROR]") || line.contains("coverage table too short"))
+                << line.toStdString();
+    }
+    std::string all;
+    for (const std::string& s : seen)
+        all += s + " ";
+    // What these fonts hold: no multiple substitution and no class-based
+    // context positioning among them.
+    for (const char* kind : {"QZEBffGSUBLut1GIDSUBList", "QZEBffGSUBLut3GIDALTList", "QZEBffGSUBLut4LigatureList",
+                             "QZEBffGSUBLut6Fmt2Struct", "QZEBffGSUBLut6Fmt3Struct",
+                             "QZEBffLayoutChainContextFmt3Struct", "QZEBffLayoutChainContextRuleList",
+                             "QZEBffLayoutChainContextRule", "QZEBffLayoutContextLookupList", "QZEBffLayoutIndexList",
+                             "QZEBffLayoutIndexListList"})
+        EXPECT_TRUE(seen.count(kind)) << kind << " not met; met: " << all;
+}
