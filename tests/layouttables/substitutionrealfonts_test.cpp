@@ -8,8 +8,10 @@
 #include "layouttables/QZEBffLayoutTableNode.h"
 #include "support/MessageCapture.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -65,6 +67,15 @@ void walkTable(QZEBffLayoutTableNode* table, Seen& seen)
     }
 }
 
+QByteArray storedBytes(QZEBffOTF* file, const std::string& font, const char* tag)
+{
+    SfntTableEntry* entry = nullptr;
+    SfntFont* sfnt = QZEBffOTF::sfntOf(file->findNode(font.c_str()), 0);
+    if (!sfnt || !SfntFindTable(sfnt, SfntStringToTag(tag), &entry) || !entry->data)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(entry->data), qsizetype(entry->length));
+}
+
 } // namespace
 
 TEST(SubstitutionRealFonts, EverySubstitutionAndContextKindOpensToItsRules)
@@ -76,13 +87,26 @@ TEST(SubstitutionRealFonts, EverySubstitutionAndContextKindOpensToItsRules)
         SCOPED_TRACE(name);
         const QString path = fontfile_test::fontOrFail(name);
         ASSERT_FALSE(path.isEmpty());
-        auto file = fontfile_test::open(path);
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QFileInfo(path).fileName());
+        ASSERT_TRUE(QFile::copy(path, copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        auto file = fontfile_test::open(copy);
         ASSERT_NE(file, nullptr);
         const std::string font = path.endsWith(".ttc") ? "/TTC/OTF1/" : "/OTF/";
+        std::map<std::string, QByteArray> before;
+        for (const char* tag : {"GSUB", "GPOS"})
+            before[tag] = storedBytes(file.get(), font, tag);
         MessageCapture messages;
         for (const char* tag : {"GSUB", "GPOS"})
             if (auto* table = qobject_cast<QZEBffLayoutTableNode*>(file->findNode((font + tag).c_str())))
                 walkTable(table, seen);
+        // Looking is not editing: the rows stored on the way change nothing,
+        // and saving keeps both tables as read.
+        EXPECT_FALSE(file->changedFlag);
+        file->store();
+        for (const auto& [tag, bytes] : before)
+            EXPECT_EQ(storedBytes(file.get(), font, tag.c_str()), bytes) << tag;
         for (const QString& line : messages.lines())
             EXPECT_FALSE(line.startsWith("[ERROR]") || line.contains("coverage table too short"))
                 << line.toStdString();
