@@ -322,3 +322,109 @@ TEST(LayoutBuildMessages, FailuresAreToldInTheBuildersWords)
         }
     }
 }
+
+namespace {
+
+// The rules of a context lookup's first subtable as plain numbers, the same
+// whichever way the table was written.
+std::vector<std::vector<int>> contextRules(const LookupTable& lookup)
+{
+    std::vector<std::vector<int>> rows;
+    const SubTableStruct& sub = lookup.SubTables[0];
+    auto lookups = [](std::vector<int>& row, uint16_t n, const SubstLookupRecord* records) {
+        for (uint16_t i = 0; i < n; ++i)
+            row.insert(row.end(), {records[i].SequenceIndex, records[i].LookupListIndex});
+    };
+    auto numbers = [](std::vector<int>& row, uint16_t n, const uint16_t* values) {
+        row.push_back(n);
+        row.insert(row.end(), values, values + n);
+    };
+    if (lookup.LookupType == 7) {
+        Fmt2ContextRuleList rules{};
+        EXPECT_EQ(GPOSLut7Fmt2ContextRuleListAlloc(static_cast<ContextPosFormat2Subtable*>(sub.Data), &rules), SFNT_OK);
+        for (uint32_t i = 0; i < rules.Count; ++i) {
+            std::vector<int> row;
+            numbers(row, rules.Rows[i].ClassCount, rules.Rows[i].Classes);
+            lookups(row, rules.Rows[i].LookupRecordCount, rules.Rows[i].LookupRecords);
+            rows.push_back(row);
+        }
+        Fmt2ContextRuleListFree(&rules);
+    } else if (sub.SubstFormat == 2) {
+        Fmt2ChainContextRuleList rules{};
+        EXPECT_EQ(
+            GPOSLut8Fmt2ChainContextRuleListAlloc(static_cast<ChainContextPosFormat2Subtable*>(sub.Data), &rules),
+            SFNT_OK);
+        for (uint32_t i = 0; i < rules.Count; ++i) {
+            const Fmt2ChainContextRule& r = rules.Rows[i];
+            std::vector<int> row;
+            numbers(row, r.BacktrackCount, r.Backtrack);
+            numbers(row, r.InputCount, r.Input);
+            numbers(row, r.LookaheadCount, r.Lookahead);
+            lookups(row, r.LookupRecordCount, r.LookupRecords);
+            rows.push_back(row);
+        }
+        Fmt2ChainContextRuleListFree(&rules);
+    } else {
+        Fmt3ChainContext context{};
+        EXPECT_EQ(GPOSLut8Fmt3ChainContextAlloc(static_cast<ChainContextPosFormat3Subtable*>(sub.Data), &context),
+                  SFNT_OK);
+        for (const auto* lists : {&context.Backtrack, &context.Input, &context.Lookahead})
+            for (uint16_t i = 0; i < lists->Count; ++i) {
+                std::vector<int> row;
+                numbers(row, lists->Rows[i].Count, lists->Rows[i].Glyphs);
+                rows.push_back(row);
+            }
+        std::vector<int> row;
+        lookups(row, context.LookupRecordCount, context.LookupRecords);
+        rows.push_back(row);
+        Fmt3ChainContextFree(&context);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(LayoutContextNodes, ShownContextLookupsAreWrittenBackUnchangedWhenGposIsEncodedAgain)
+{
+    const std::vector<uint8_t> gposBytes = layoutTable({
+        {7, 0, {classContext({10, 11}, kClasses, kContextSets)}},
+        {8, 0, {chainClassContext({10}, {{30, 31, 3}}, kClasses, {{40, 40, 2}}, {{{{3}, {1}, {2, 2}, {{1, 4}}}}})}},
+        {8, 0, {chainCoverageContext({{1}}, {{5, 6}, {7}}, {{8}}, {{0, 3}, {1, 2}})}},
+    });
+    LayoutFont font({{"GPOS", gposBytes}}, 100);
+    QZEBffNode* root = font.file.get();
+    // Show the rules, rows stored on the way, then edit one lookup's flag.
+    EXPECT_EQ(indexAt(root, "/OTF/GPOS/LookupList#0/SubTable#0/Positioning/ClassRules#2/ContextRule/Input", "Class"),
+              (std::vector<int>{2, 1, 1}));
+    EXPECT_EQ(indexAt(root, "/OTF/GPOS/LookupList#1/SubTable#0/Positioning/ClassRules#0/ChainContextRule/Lookahead",
+                      "Class"),
+              (std::vector<int>{2, 2}));
+    EXPECT_EQ(indexAt(root, "/OTF/GPOS/LookupList#2/SubTable#0/Positioning/Input#1/Coverage", "GID"),
+              std::vector<int>{7});
+    ASSERT_TRUE(QZEBff::setIntegerAt(root, "/OTF/GPOS/LookupList#2/LookupFlag", 0x0008));
+    auto* gpos = font.file->findNode("/OTF/GPOS");
+    ASSERT_NE(gpos, nullptr);
+    gpos->store();
+    EXPECT_FALSE(gpos->isChanged());
+
+    SfntTableEntry* entry = nullptr;
+    ASSERT_TRUE(SfntFindTable(font.file->sfnt(), SfntStringToTag("GPOS"), &entry));
+    SfntLayout* before = nullptr;
+    SfntLayout* after = nullptr;
+    ASSERT_EQ(SfntExtIntGpos(gposBytes.data(), uint32_t(gposBytes.size()), &before), SFNT_OK);
+    ASSERT_EQ(SfntExtIntGpos(entry->data, entry->length, &after), SFNT_OK);
+    ASSERT_EQ(after->LookupList.LookupCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const LookupTable& was = before->LookupList.Lookups[i];
+        const LookupTable& is = after->LookupList.Lookups[i];
+        EXPECT_EQ(is.LookupType, was.LookupType);
+        EXPECT_EQ(is.LookupFlag, i == 2 ? 0x0008 : was.LookupFlag);
+        ASSERT_EQ(is.SubTableCount, 1);
+        EXPECT_EQ(is.SubTables[0].SubstFormat, was.SubTables[0].SubstFormat);
+        EXPECT_EQ(contextRules(is), contextRules(was));
+        EXPECT_FALSE(contextRules(is).empty());
+    }
+    SfntFreeGpos(&before);
+    SfntFreeGpos(&after);
+}
