@@ -13,6 +13,8 @@ class QZEBffGSUBGlyphSetList : public QZEBffOTFFieldList
     Q_OBJECT
 
 public:
+    ~QZEBffGSUBGlyphSetList() override;
+
     void* intern() override { return subtable_; }
     void createFixedChildren() override;
     bool loadElement(unsigned index) override;
@@ -26,8 +28,15 @@ protected:
     virtual CoverageIndexList glyphSet(unsigned index) const = 0;
     // Shows the rows of holder (null: none) and makes what is missing.
     void showRows(void* holder);
+    // Binds a multiple or alternate substitution: row i pairs covered glyph
+    // i with set i of the subtable, as many rows as sets but no more than
+    // the coverage (null: none) covers, which is warned of.
+    void showCoveredSets(void* subtable, const CoverageTable* coverage, uint16_t setCount);
 
     void* subtable_ = nullptr;
+    // The covered glyphs in coverage order (owned) and the rows shown.
+    CoverageIndexList coverage_{};
+    CoverageIndexList shown_{};
 
 private:
     const char* setName_;

@@ -1,10 +1,6 @@
 #include "layouttables/QZEBffGSUBLut2GIDMULList.h"
 
-#include "app/postMessage.h"
-#include "layouttables/layoutBuild.h"
 #include "layouttables/layoutGlyphColumn.h"
-
-#include <QCoreApplication>
 
 QZEBffGSUBLut2GIDMULList::QZEBffGSUBLut2GIDMULList(void* subtable, QZEBffNode* parent, int access)
     : QZEBffGSUBGlyphSetList(parent, &layoutglyphcolumn::kRows, "Sequence", access)
@@ -12,36 +8,10 @@ QZEBffGSUBLut2GIDMULList::QZEBffGSUBLut2GIDMULList(void* subtable, QZEBffNode* p
     QZEBffGSUBLut2GIDMULList::setIntern(subtable);
 }
 
-QZEBffGSUBLut2GIDMULList::~QZEBffGSUBLut2GIDMULList()
-{
-    CoverageIndexListFree(&coverage_);
-}
-
 void QZEBffGSUBLut2GIDMULList::setIntern(void* subtable)
 {
-    subtable_ = subtable;
-    showRows(nullptr);
-    CoverageIndexListFree(&coverage_);
-    shown_ = {};
     const auto* s = static_cast<const MultipleSubstFormat1Subtable*>(subtable);
-    if (s && s->Sequences &&
-        layoutbuild::succeeded(CoverageIndexListAlloc(&s->Coverage, &coverage_), "QZEBffGSUBLut2GIDMULList",
-                               QT_TRANSLATE_NOOP("QZEBffGSUBLut2GIDMULList",
-                                                 "[ERROR] CoverageIndexListAlloc() failed with error code %1 %2."),
-                               layoutbuild::MemoryNote::Parenthesized)) {
-        shown_ = {s->SequenceCount, coverage_.Glyphs};
-        if (coverage_.Count < s->SequenceCount) {
-            postMessage(QCoreApplication::translate("QZEBffGSUBLut2GIDMULList",
-                                                    "[WARNING] Node %1 : coverage table too "
-                                                    "short (only %2 of %3 required GIDs).")
-                            .arg(QString::fromLatin1(nodePath()))
-                            .arg(coverage_.Count)
-                            .arg(s->SequenceCount),
-                        true);
-            shown_.Count = coverage_.Count;
-        }
-    }
-    showRows(&shown_);
+    showCoveredSets(subtable, s && s->Sequences ? &s->Coverage : nullptr, s ? s->SequenceCount : 0);
 }
 
 CoverageIndexList QZEBffGSUBLut2GIDMULList::glyphSet(unsigned index) const

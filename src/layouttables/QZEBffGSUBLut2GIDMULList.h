@@ -11,7 +11,6 @@ class QZEBffGSUBLut2GIDMULList : public QZEBffGSUBGlyphSetList
 
 public:
     QZEBffGSUBLut2GIDMULList(void* subtable, QZEBffNode* parent, int access = 0);
-    ~QZEBffGSUBLut2GIDMULList() override;
 
     void setIntern(void* subtable) override;
 
@@ -22,9 +21,4 @@ public:
 
 protected:
     CoverageIndexList glyphSet(unsigned index) const override;
-
-private:
-    CoverageIndexList coverage_{};
-    // The rows shown: the covered glyphs that have a sequence.
-    CoverageIndexList shown_{};
 };

@@ -11,15 +11,9 @@ class QZEBffGSUBLut3GIDALTList : public QZEBffGSUBGlyphSetList
 
 public:
     QZEBffGSUBLut3GIDALTList(void* subtable, QZEBffNode* parent, int access = 0);
-    ~QZEBffGSUBLut3GIDALTList() override;
 
     void setIntern(void* subtable) override;
 
 protected:
     CoverageIndexList glyphSet(unsigned index) const override;
-
-private:
-    CoverageIndexList coverage_{};
-    // The rows shown: the covered glyphs that have a alternate set.
-    CoverageIndexList shown_{};
 };
