@@ -1,7 +1,8 @@
 // The substitution and context subtables of the test fonts open down to
 // their glyph lists, class lists and rules: every subtable of every lookup is
-// walked through the first and last row of each list below it.
-#include "layout_fixtures.h"
+// walked through the first and last row of each list below it. Cut short,
+// the same kinds open as far as they were read.
+#include "substitution_fixtures.h"
 
 #include "datatree/QZEBffValue.h"
 #include "layouttables/QZEBffLayoutSubtableList.h"
@@ -122,4 +123,42 @@ TEST(SubstitutionRealFonts, EverySubstitutionAndContextKindOpensToItsRules)
                              "QZEBffLayoutChainContextRule", "QZEBffLayoutContextLookupList", "QZEBffLayoutIndexList",
                              "QZEBffLayoutIndexListList"})
         EXPECT_TRUE(seen.count(kind)) << kind << " not met; met: " << all;
+}
+
+TEST(SubstitutionRealFonts, SubtablesCutShortOpenAsFarAsTheyWereRead)
+{
+    struct Case {
+        const char* table;
+        uint16_t type;
+        std::vector<uint8_t> subtable;
+    };
+    const std::vector<ClassRange> classes = {{10, 11, 1}, {20, 20, 2}};
+    const std::vector<std::vector<ClassRule>> sets = {{{{1}, {2}, {1}, {{0, 1}}}}, {{{}, {1, 2}, {}, {{1, 0}}}}};
+    const Case cases[] = {
+        {"GSUB", 1, singleSubstArray({20, 21, 22}, {40, 41, 42})},
+        {"GSUB", 2, glyphSets({30, 40}, {{31, 32, 33}, {41}})},
+        {"GSUB", 3, glyphSets({30, 40}, {{31, 32, 33}, {41}})},
+        {"GSUB", 4, ligatureSubst({5, 7}, {{{100, {5, 7}}, {101, {7}}}, {{102, {7}}}})},
+        {"GSUB", 5, classContext({10, 11}, classes, {{}, {{{}, {2}, {}, {{0, 1}}}}})},
+        {"GSUB", 6, chainClassContext({10}, classes, classes, classes, sets)},
+        {"GSUB", 6, chainCoverageContext({{1, 2}}, {{5, 6}, {7}}, {{8}}, {{0, 3}, {1, 2}})},
+        {"GPOS", 7, classContext({10, 11}, classes, {{}, {{{}, {2}, {}, {{0, 1}}}}})},
+        {"GPOS", 8, chainClassContext({10}, classes, classes, classes, sets)},
+        {"GPOS", 8, chainCoverageContext({{1, 2}}, {{5, 6}, {7}}, {{8}}, {{0, 3}, {1, 2}})},
+    };
+    registerLayoutTableNodes();
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> whole = layoutTable({{c.type, 0, {c.subtable}}});
+        const size_t start = whole.size() - c.subtable.size();
+        for (size_t keep = 2; keep < c.subtable.size(); keep += 3) {
+            SCOPED_TRACE(std::string(c.table) + " type " + std::to_string(c.type) + " cut at " + std::to_string(keep));
+            const std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(start + keep));
+            LayoutFont font({{c.table, cut}});
+            Seen seen;
+            if (auto* table =
+                    qobject_cast<QZEBffLayoutTableNode*>(font.file->findNode((std::string("/OTF/") + c.table).c_str())))
+                if (table->childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded).size() > 0)
+                    walkTable(table, seen);
+        }
+    }
 }
