@@ -2,6 +2,7 @@
 
 #include "fontfile/QZEBffOTFTableFactory.h"
 #include "layouttables/QZEBffLayoutTableNode.h"
+#include "layouttables/layoutSubstitutionNodes.h"
 #include "sfnt/sfnt_base.h"
 
 void registerLayoutTableNodes()
@@ -11,4 +12,5 @@ void registerLayoutTableNodes()
     };
     QZEBffOTFTableFactory::registerTable(SfntStringToTag("GPOS"), makeLayout);
     QZEBffOTFTableFactory::registerTable(SfntStringToTag("GSUB"), makeLayout);
+    registerLayoutSubstitutionAndContextNodes();
 }

@@ -1,0 +1,21 @@
+#include "layouttables/QZEBffGPOSLut7Fmt2Struct.h"
+
+QZEBffGPOSLut7Fmt2Struct::QZEBffGPOSLut7Fmt2Struct(void* subtable, QZEBffNode* parent, int access)
+    : QZEBffLayoutClassContextStruct(parent, "Positioning", false, access)
+{
+    QZEBffGPOSLut7Fmt2Struct::setIntern(subtable);
+}
+
+void QZEBffGPOSLut7Fmt2Struct::setIntern(void* subtable)
+{
+    auto* s = static_cast<const ContextPosFormat2Subtable*>(subtable);
+    if (!s) {
+        rebuild(nullptr, nullptr, {});
+    } else {
+        rebuild(subtable, s->Coverage, {{s->ClassDef, s->ClassDefFormat}});
+        ruleBuilt(GPOSLut7Fmt2ContextRuleListAlloc(s, &rules_),
+                  QT_TRANSLATE_NOOP("QZEBffLayoutClassContextStruct", "[ERROR] GPOSLut7Fmt2ContextRuleListAlloc() "
+                                                                      "failed with error code %1 %2."));
+    }
+    invalidateChildren();
+}

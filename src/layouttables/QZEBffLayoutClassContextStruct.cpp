@@ -1,0 +1,110 @@
+#include "layouttables/QZEBffLayoutClassContextStruct.h"
+
+#include "fontfile/QZEBffOTF.h"
+#include "layouttables/QZEBffLayoutChainContextRuleList.h"
+#include "layouttables/QZEBffLayoutContextRuleList.h"
+#include "layouttables/QZEBffLayoutIndexList.h"
+#include "layouttables/QZEBffLayoutIndexListList.h"
+#include "layouttables/layoutBuild.h"
+#include "layouttables/layoutChild.h"
+#include "layouttables/layoutUpdate.h"
+
+namespace {
+const char* const kContextChildren[] = {"Coverage", "InputClassDef", "ClassRules", nullptr};
+const char* const kChainChildren[] = {"Coverage",          "BacktrackClassDef", "InputClassDef",
+                                      "LookaheadClassDef", "ClassRules",        nullptr};
+constexpr const char* kContext = "QZEBffLayoutClassContextStruct";
+} // namespace
+
+QZEBffLayoutClassContextStruct::QZEBffLayoutClassContextStruct(QZEBffNode* parent, const char* name, bool chaining,
+                                                               int access)
+    : QZEBffOTFTabStruct(parent, name, access)
+    , chaining_(chaining)
+{
+}
+
+QZEBffLayoutClassContextStruct::~QZEBffLayoutClassContextStruct()
+{
+    freeLists();
+}
+
+void QZEBffLayoutClassContextStruct::freeLists()
+{
+    Fmt2ContextRuleListFree(&rules_);
+    Fmt2ChainContextRuleListFree(&chainRules_);
+    for (auto& lists : classes_)
+        GlyphClassDefinitionLayoutIndexListListFree(&lists);
+    CoverageIndexListFree(&coverage_);
+}
+
+const char* const* QZEBffLayoutClassContextStruct::childNames() const
+{
+    return chaining_ ? kChainChildren : kContextChildren;
+}
+
+void QZEBffLayoutClassContextStruct::rebuild(void* record, const CoverageTable* coverage,
+                                             std::initializer_list<ClassDef> classDefs)
+{
+    using layoutbuild::MemoryNote;
+    record_ = record;
+    freeLists();
+    if (!record_)
+        return;
+    layoutbuild::succeeded(CoverageIndexListAlloc(coverage, &coverage_), kContext,
+                           QT_TRANSLATE_NOOP("QZEBffLayoutClassContextStruct",
+                                             "[ERROR] CoverageIndexListAlloc() failed with error code %1 %2."),
+                           MemoryNote::Parenthesized);
+    const unsigned glyphCount = QZEBffOTF::glyphCountOf(this, nullptr, 0);
+    int i = 0;
+    for (const ClassDef& def : classDefs) {
+        if (!layoutbuild::succeeded(
+                GlyphClassDefinitionLayoutIndexListListAlloc(def.table, def.format, glyphCount, &classes_[i]), kContext,
+                QT_TRANSLATE_NOOP("QZEBffLayoutClassContextStruct",
+                                  "[ERROR] GlyphClassDefinitionLayoutIndexListListAlloc() failed "
+                                  "with error code "
+                                  "%1 %2."),
+                MemoryNote::Plain)) {
+            // Lists of one definition without the others would pair classes
+            // wrongly; all of them stay empty.
+            for (auto& lists : classes_)
+                GlyphClassDefinitionLayoutIndexListListFree(&lists);
+            break;
+        }
+        if (++i == 3)
+            break;
+    }
+}
+
+void QZEBffLayoutClassContextStruct::ruleBuilt(SfntResult rc, const char* message)
+{
+    layoutbuild::succeeded(rc, kContext, message, layoutbuild::MemoryNote::Plain);
+}
+
+void QZEBffLayoutClassContextStruct::load()
+{
+    layoutupdate::ChildUpdate update(this);
+    if (!record_)
+        return;
+    update.keep<QZEBffLayoutIndexList>("Coverage", &coverage_,
+                                       [&] { return new QZEBffLayoutIndexList(&coverage_, this, "Coverage", 0); });
+    const int classLists = chaining_ ? 3 : 1;
+    const char* const* names = childNames() + 1;
+    for (int i = 0; i < classLists; ++i)
+        update.keep<QZEBffLayoutIndexListList>(
+            names[i], &classes_[i], [&] { return new QZEBffLayoutIndexListList(&classes_[i], this, names[i], 0); });
+    if (chaining_)
+        update.keep<QZEBffLayoutChainContextRuleList>("ClassRules", &chainRules_, [&] {
+            return new QZEBffLayoutChainContextRuleList(&chainRules_, this, "ClassRules", 0);
+        });
+    else
+        update.keep<QZEBffLayoutContextRuleList>(
+            "ClassRules", &rules_, [&] { return new QZEBffLayoutContextRuleList(&rules_, this, "ClassRules", 0); });
+}
+
+void QZEBffLayoutClassContextStruct::store()
+{
+    if (!record_)
+        return;
+    for (const char* const* name = childNames(); *name; ++name)
+        layoutchild::storeIfLoaded(layoutchild::named(this, *name));
+}
