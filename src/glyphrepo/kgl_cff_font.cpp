@@ -362,6 +362,14 @@ uint32_t kglCffGlyphCount(const KglCffFont* font)
     return font && font->readerTop && font->readerTop->glyphCount > 0 ? uint32_t(font->readerTop->glyphCount) : 0;
 }
 
+// The kit's metrics block, keeping the reader's information record of the
+// glyph in the block as well.
+static int selectBegin(CffGlyphCallbacks* cb, CffGlyphInfo* info)
+{
+    static_cast<KglCffFont*>(cb->indirect_ctx)->currentInfo = info;
+    return CffGlyphMetricsCallbacks.beg ? CffGlyphMetricsCallbacks.beg(cb, info) : CFF_GLYPH_CONTINUE;
+}
+
 int kglCffSelectGlyph(KglCffFont* font, uint16_t tag)
 {
     if (!font)
@@ -372,6 +380,9 @@ int kglCffSelectGlyph(KglCffFont* font, uint16_t tag)
     std::memset(&font->metrics, 0, sizeof(font->metrics));
     font->glyphCallbacks.direct_ctx = &font->metrics;
     font->glyphCallbacks.info = nullptr;
+    font->glyphCallbacks.beg = selectBegin;
+    font->glyphCallbacks.indirect_ctx = font;
+    font->currentInfo = nullptr;
     int rc = CffReadGetGlyphByTag(font->reader, tag, &font->glyphCallbacks);
     font->currentGlyph = rc == CFF_OK ? int32_t(tag) : -1;
     return rc;
@@ -385,8 +396,8 @@ void kglCffForgetGlyph(KglCffFont* font)
 
 const CffGlyphInfo* kglCffGlyphInfo(KglCffFont* font)
 {
-    if (font && font->currentGlyph >= 0 && font->glyphCallbacks.info)
-        return font->glyphCallbacks.info;
+    if (font && font->currentGlyph >= 0 && font->currentInfo)
+        return font->currentInfo;
     static CffGlyphInfo fallback;
     static char voidName[] = "void";
     CffInitGlyphInfo(&fallback);

@@ -30,6 +30,7 @@ struct KglCffFont {
     CffTopDictRecord* readerTop;   // owned by the reader
     CffTopDictRecord* topCopy;     // owned here, edited by the dictionary nodes
     int32_t currentGlyph;          // tag read last for its information; -1 none
+    const CffGlyphInfo* currentInfo; // its information record (the reader's, valid while the font is begun)
     KglMemStream source;
     KglMemStream output;
     KglMemStream temp;
