@@ -12,6 +12,7 @@ namespace {
 
 struct DrawPath {
     std::vector<int32_t> glyphs;  // composites on the way down, for the cycle test
+    int visits = 0;               // components drawn so far
 };
 
 // Buffer indices of the TrueType points drawn from index `first` on: every
@@ -46,7 +47,7 @@ int drawComposite(KglRepository* repository, int32_t glyph, const SfntGlyph* dec
         for (int32_t g : path.glyphs)
             cycle = cycle || g == int32_t(c.glyphIndex);
         if (cycle || int(path.glyphs.size()) > KGL_COMPONENT_DEPTH_LIMIT ||
-            pxb_point_count(buffer) > KGL_COMPOSITE_POINT_LIMIT)
+            pxb_point_count(buffer) > KGL_COMPOSITE_POINT_LIMIT || ++path.visits > KGL_COMPONENT_VISIT_LIMIT)
             continue;
         int before = pxb_point_count(buffer);
         drawGlyf(repository, c.glyphIndex, buffer, path);

@@ -10,9 +10,10 @@ struct PXB_BUFFER;
 // Limits of a composite's component tree: nesting deeper than this, or a
 // component that is already being drawn on the current path, adds nothing.
 constexpr int KGL_COMPONENT_DEPTH_LIMIT = 32;
-// Points a composite may reach; hostile trees that repeat glyphs
-// exponentially stop here.
+// Points a composite may reach, and components one drawing or walk may
+// visit: hostile trees that repeat glyphs exponentially stop here.
 constexpr int KGL_COMPOSITE_POINT_LIMIT = 1 << 20;
+constexpr int KGL_COMPONENT_VISIT_LIMIT = 1 << 16;
 
 int kglDrawGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer);
 int kglPxbDrawGlyfDataGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer);

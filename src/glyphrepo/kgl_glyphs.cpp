@@ -247,7 +247,7 @@ void raise(int32_t* out, int32_t value)
 // level: nesting level of this glyph as a composite (1 for the walk's own
 // glyph). path carries the glyphs on the way down when the caller gives no
 // counters, so that a cycle ends either way.
-int walk(KglRepository* r, int32_t glyph, uint16_t* counters, std::vector<int32_t>& path, int level,
+int walk(KglRepository* r, int32_t glyph, uint16_t* counters, std::vector<int32_t>& path, int& visits, int level,
          const WalkSums& sums, int32_t* instructions, int32_t* components, int32_t* xMin, int32_t* yMin,
          int32_t* xMax, int32_t* yMax)
 {
@@ -301,9 +301,9 @@ int walk(KglRepository* r, int32_t glyph, uint16_t* counters, std::vector<int32_
             bool onPath = false;
             for (int32_t p : path)
                 onPath = onPath || p == int32_t(child);
-            if (onPath || level >= KGL_COMPONENT_DEPTH_LIMIT)
+            if (onPath || level >= KGL_COMPONENT_DEPTH_LIMIT || ++visits > KGL_COMPONENT_VISIT_LIMIT)
                 continue;
-            walk(r, child, counters, path, level + 1, sums, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            walk(r, child, counters, path, visits, level + 1, sums, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
             if (components)
                 ++*components;
         }
@@ -323,7 +323,8 @@ int kglWalkGlyph(KglRepository* repository, int32_t glyph, uint16_t* counters, i
     if (!repository)
         return 1;
     std::vector<int32_t> path;
-    return walk(repository, glyph, counters, path, 1, WalkSums{contours, points, depth}, instructions, components,
+    int visits = 0;
+    return walk(repository, glyph, counters, path, visits, 1, WalkSums{contours, points, depth}, instructions, components,
                 xMin, yMin, xMax, yMax);
 }
 

@@ -284,6 +284,36 @@ TEST(GlyfDrawing, CyclesEndAndCountAsComponents)
     EXPECT_EQ(kglRecalcGlyfValues(r, values, ids), 0);
 }
 
+TEST(GlyfDrawing, DeepAndExponentialTreesStop)
+{
+    // A chain of 60 composites, and a tree that doubles its points at every
+    // one of 40 levels (2^40 squares if drawn in full).
+    std::vector<std::vector<uint8_t>> chain = {simpleGlyph({kSquare})};
+    for (uint16_t g = 1; g <= 60; ++g)
+        chain.push_back(compositeGlyph({{uint16_t(g - 1), 1, 0}}));
+    std::vector<std::vector<uint8_t>> doubling = {simpleGlyph({kSquare})};
+    for (uint16_t g = 1; g <= 40; ++g)
+        doubling.push_back(compositeGlyph({{uint16_t(g - 1), 0, 0}, {uint16_t(g - 1), 1, 0}}));
+    for (const auto* glyphs : {&chain, &doubling}) {
+        Repo hold(repository(*glyphs));
+        KglRepository* r = hold.r;
+        int32_t last = int32_t(glyphs->size() - 1);
+        int rc = -5;
+        size_t drawn = points(draw(r, last, &rc)).size();
+        EXPECT_EQ(rc, 0);
+        EXPECT_LE(drawn, size_t(4) * KGL_COMPONENT_VISIT_LIMIT);
+        EXPECT_EQ(points(draw(r, 10, &rc)).size(), glyphs == &chain ? 4u : 4096u);
+        int32_t depth = 0, contours = 0;
+        EXPECT_EQ(kglWalkGlyph(r, last, nullptr, &contours, nullptr, nullptr, nullptr, &depth, nullptr, nullptr,
+                               nullptr, nullptr),
+                  0);
+        EXPECT_LE(depth, KGL_COMPONENT_DEPTH_LIMIT);
+        EXPECT_GT(depth, 0);
+        int32_t values[SFNT_RECALC_COUNT], ids[SFNT_RECALC_COUNT];
+        EXPECT_EQ(kglRecalcGlyfValues(r, values, ids), 0);
+    }
+}
+
 TEST(GlyfWalk, ComponentTreeAndRecalculatedValues)
 {
     // 0 B simple (1 contour, 4 points), 1 C simple, 2 D = [B, C], 3 E = [C, B],
