@@ -4,6 +4,7 @@
 // FreeType's unhinted load of every glyph of the same font.
 //
 //   build/bench/bench/bench_glyphrepo [collection]
+#include "glyphrepo/kgl_cff_font.h"
 #include "glyphrepo/kgl_cff_writer.h"
 #include "glyphrepo/kgl_draw.h"
 #include "glyphrepo/kgl_repository.h"

@@ -388,6 +388,24 @@ int kglCffSelectGlyph(KglCffFont* font, uint16_t tag)
     return rc;
 }
 
+static int identityBegin(CffGlyphCallbacks* cb, CffGlyphInfo* info)
+{
+    cb->info = info;
+    return CFF_GLYPH_SKIP;
+}
+
+const CffGlyphInfo* kglCffGlyphIdentity(KglCffFont* font, uint16_t tag)
+{
+    if (!font)
+        return nullptr;
+    kglCffForgetGlyph(font);
+    CffGlyphCallbacks block{};
+    block.beg = identityBegin;
+    if (CffReadGetGlyphByTag(font->reader, tag, &block) != CFF_OK)
+        return nullptr;
+    return block.info;
+}
+
 void kglCffForgetGlyph(KglCffFont* font)
 {
     if (font)

@@ -245,9 +245,10 @@ int kglBuildCff(KglRepository* repository, uint32_t count, const int32_t* list, 
         }
         r->currentGlyph = index;
         KglCffFont* font = kglCffSource(r, g->sourceIndex);
-        const CffGlyphInfo* source = nullptr;
-        if (font && g->sourceGlyph >= 0 && kglCffSelectGlyph(font, uint16_t(g->sourceGlyph)) == 0)
-            source = kglCffGlyphInfo(font);
+        // Only the identity is needed here: the glyph's charstring runs once,
+        // when it is streamed into the writer.
+        const CffGlyphInfo* source =
+            font && g->sourceGlyph >= 0 ? kglCffGlyphIdentity(font, uint16_t(g->sourceGlyph)) : nullptr;
         bool sourceIsCid = source && (source->flags & CFF_GLYPH_CID);
         const char* name = g->name;
         if (!name && source && !sourceIsCid)
