@@ -159,6 +159,36 @@ TEST(GlyfRepository, LocaBeyondGlyfIsBadDataNeverOutsideTheTable)
     EXPECT_EQ(format, -1);
 }
 
+TEST(GlyfRepository, TruncatedGlyphBytesAreBadData)
+{
+    std::vector<uint8_t> square = simpleGlyph({kSquare});
+    std::vector<uint8_t> composite = compositeGlyph({{0, 0, 0}, {0, 100, 0}});
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"shorter than a header", {0, 1, 0, 0, 0}},
+        {"points cut off", std::vector<uint8_t>(square.begin(), square.end() - 6)},
+        {"component cut off", std::vector<uint8_t>(composite.begin(), composite.end() - 3)},
+    };
+    for (const auto& c : cases) {
+        Repo hold(repository({square, c.bytes}));
+        ASSERT_NE(hold.r, nullptr) << c.what;
+        int rc = 0;
+        draw(hold.r, 1, &rc);
+        EXPECT_EQ(rc, SFNT_ERR_BAD_DATA) << c.what;
+        int32_t left = 5, top = 5;
+        kglGetGlyphInfo(hold.r, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &left, nullptr, nullptr, &top);
+        EXPECT_EQ(left, 0) << c.what;
+        EXPECT_EQ(top, 0) << c.what;
+    }
+    Repo hold(repository({square, {0, 1, 0, 0, 0}}));
+    int32_t contours = 0;
+    EXPECT_EQ(kglWalkGlyph(hold.r, 1, nullptr, &contours, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr),
+              SFNT_ERR_BAD_DATA);
+}
+
 TEST(GlyfRepository, ClampRange)
 {
     const struct {
