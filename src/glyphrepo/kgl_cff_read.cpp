@@ -1,0 +1,189 @@
+// The repository's CFF entry points: reading a repository from 'CFF '
+// bytes, inserting the glyphs of further CFF bytes, stems of a glyph and the
+// accessors of the dictionary records.
+#include "glyphrepo/kgl_cff_font.h"
+#include "glyphrepo/kgl_repository.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static uint8_t* copyBytes(const uint8_t* bytes, uint32_t length)
+{
+    auto* copy = static_cast<uint8_t*>(std::malloc(length));
+    if (copy)
+        std::memcpy(copy, bytes, length);
+    return copy;
+}
+
+static void fillEncoding(KglRepository* r, KglCffFont* font)
+{
+    kglClearEncoding(r->encoding);
+    if (kglCffIsCid(font))
+        return;
+    uint32_t n = kglCffGlyphCount(font);
+    for (uint32_t tag = 0; tag < n && tag <= 0xFFFF; ++tag) {
+        if (kglCffSelectGlyph(font, uint16_t(tag)) != 0)
+            continue;
+        const CffGlyphInfo* info = kglCffGlyphInfo(font);
+        // A chain has at most one node per code; more means a loop.
+        int guard = 0;
+        for (const CffEncoding* e = &info->encoding; e && guard <= KGL_ENCODING_SIZE; e = e->next, ++guard)
+            if (e->code >= 0 && e->code < KGL_ENCODING_SIZE)
+                r->encoding[e->code] = int32_t(tag);
+    }
+}
+
+int kglReadCff(const uint8_t* bytes, uint32_t length, KglRepository** out)
+{
+    if (!out || !bytes || length == 0)
+        return 1;
+    *out = nullptr;
+    uint8_t* copy = copyBytes(bytes, length);
+    if (!copy)
+        return 2;
+    KglRepository* r = kglCreate();
+    if (!r) {
+        std::free(copy);
+        return 1;
+    }
+    int rc = kglAddSource(r, nullptr, KGL_SOURCE_NONE);
+    KglCffFont* font = nullptr;
+    if (!rc && kglCffFontOpen(copy, length, &font) != 0)
+        rc = 2;
+    if (!rc) {
+        fillEncoding(r, font);
+        r->sources[0] = KglSource{kglCffSourceKind(font), font};
+        uint32_t n = kglCffGlyphCount(font);
+        if (kglSpliceGlyphs(r, 0, int32_t(n)))
+            rc = 1;
+        for (uint32_t i = 0; !rc && i < n; ++i) {
+            r->glyphs[i].sourceGlyph = int32_t(i);
+            r->glyphs[i].fdOverride = -1;
+        }
+    }
+    if (rc) {
+        if (!font)
+            std::free(copy);
+        // With the font as a source the copy goes with the repository.
+        kglFreeAll(&r);
+        return rc;
+    }
+    *out = r;
+    return 0;
+}
+
+// Metric words of a glyph record laid out as KglGlyph.
+static void copyMetricWords(KglGlyph* glyph, const void* records, uint32_t index)
+{
+    const auto* given = static_cast<const KglGlyph*>(records) + index;
+    std::memcpy(&glyph->hMetric, &given->hMetric, sizeof glyph->hMetric);
+    std::memcpy(&glyph->vMetric, &given->vMetric, sizeof glyph->vMetric);
+}
+
+int kglInsertCff(KglRepository* repository, uint32_t position, const uint8_t* bytes, uint32_t length,
+                 const void* records, uint32_t recordCount)
+{
+    if (!repository || !bytes || length == 0)
+        return 0;
+    uint8_t* copy = copyBytes(bytes, length);
+    if (!copy)
+        return 1;
+    KglCffFont* font = nullptr;
+    if (kglCffFontOpen(copy, length, &font) != 0) {
+        std::free(copy);
+        return 2;
+    }
+    int rc = kglAddSource(repository, font, kglCffSourceKind(font));
+    if (rc) {
+        kglCffFontFree(&font);
+        std::free(copy);
+        return rc;
+    }
+    uint32_t n = kglCffGlyphCount(font);
+    uint32_t count = n ? n - 1 : 0;
+    if (position > repository->glyphCount)
+        position = repository->glyphCount;
+    rc = kglSpliceGlyphs(repository, position, int32_t(count));
+    if (rc)
+        return rc;
+    int32_t sourceIndex = int32_t(repository->sourceCount - 1);
+    for (uint32_t i = 0; i < count; ++i) {
+        KglGlyph& g = repository->glyphs[position + i];
+        g.sourceGlyph = int32_t(i + 1);
+        g.sourceIndex = sourceIndex;
+        g.fdOverride = -1;
+        if (records && i < recordCount)
+            copyMetricWords(&g, records, i);
+    }
+    return 0;
+}
+
+int kglGetStemInfo(KglRepository* repository, int32_t glyph, KglStemInfo** out)
+{
+    if (out)
+        *out = nullptr;
+    KglGlyph* g = kglGlyph(repository, glyph);
+    KglCffFont* font = g ? kglCffSource(repository, g->sourceIndex) : nullptr;
+    if (!out || !g || g->edited || !font)
+        return 1;
+    return kglCffGetStems(font, uint16_t(g->sourceGlyph), out);
+}
+
+uint32_t kglStemInfoHCount(const KglStemInfo* info) { return info ? info->hCount : 0; }
+uint32_t kglStemInfoVCount(const KglStemInfo* info) { return info ? info->vCount : 0; }
+float* kglStemInfoHStems(const KglStemInfo* info) { return info ? info->hValues : nullptr; }
+float* kglStemInfoVStems(const KglStemInfo* info) { return info ? info->vValues : nullptr; }
+
+void kglStemInfoPrint(const KglStemInfo* info)
+{
+    if (!info)
+        return;
+    const struct {
+        const char* label;
+        uint32_t count;
+        const float* values;
+    } lines[2] = {{"h", info->hCount, info->hValues}, {"v", info->vCount, info->vValues}};
+    for (const auto& line : lines) {
+        if (!line.count)
+            continue;
+        std::printf("%s[%u] =", line.label, unsigned(line.count));
+        for (uint32_t i = 0; i < line.count; ++i)
+            std::printf(" %.3f", double(line.values[i]));
+        std::printf("\n");
+    }
+}
+
+void kglStemInfoClear(KglStemInfo* info)
+{
+    if (info)
+        std::memset(info, 0, sizeof(*info));
+}
+
+void kglStemInfoRelease(KglStemInfo* info)
+{
+    if (!info)
+        return;
+    std::free(info->hValues);
+    std::free(info->vValues);
+    kglStemInfoClear(info);
+}
+
+void kglStemInfoFree(KglStemInfo** info)
+{
+    if (!info || !*info)
+        return;
+    kglStemInfoRelease(*info);
+    std::free(*info);
+    *info = nullptr;
+}
+
+CffTopDictRecord* kglGetCffTopDict(KglRepository* repository)
+{
+    return kglCffTopDict(kglFirstCffSource(repository));
+}
+
+int32_t kglLongArrayCount(const CffLongArray16* array) { return array ? array->cnt : 0; }
+const int32_t* kglLongArrayValues(const CffLongArray16* array) { return array ? array->array : nullptr; }
+int32_t kglFontDictArrayCount(const CffFontDictArray* array) { return array ? array->cnt : 0; }
+CffFontDictRecord* kglFontDictArrayItems(const CffFontDictArray* array) { return array ? array->array : nullptr; }

@@ -1,0 +1,194 @@
+#include "glyphrepo/kgl_draw.h"
+
+#include "glyphrepo/kgl_cff_font.h"
+#include "glyphrepo/kgl_glyf_writer.h"
+#include "outline/pxb_build.h"
+#include "outline/pxb_transform.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct DrawPath {
+    std::vector<int32_t> glyphs;  // composites on the way down, for the cycle test
+    int visits = 0;               // components drawn so far
+};
+
+// Buffer indices of the TrueType points drawn from index `first` on: every
+// contour carries a closing repeat of its start point, which has no number.
+std::vector<int> numberedPoints(PXB_BUFFER* buffer, int first)
+{
+    std::vector<int> numbered;
+    int n = pxb_point_count(buffer);
+    const int16_t* kinds = pxb_point_kinds(buffer);
+    for (int i = first; i < n; ++i) {
+        bool closing = i + 1 >= n || kinds[i + 1] == PXB_KIND_START;
+        // A contour's start stays numbered even when nothing follows it.
+        if (!closing || kinds[i] == PXB_KIND_START)
+            numbered.push_back(i);
+    }
+    return numbered;
+}
+
+int drawGlyf(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer, DrawPath& path);
+
+int drawComposite(KglRepository* repository, int32_t glyph, const SfntGlyph* decoded, PXB_BUFFER* buffer,
+                  DrawPath& path)
+{
+    path.glyphs.push_back(glyph);
+    int compositeStart = pxb_point_count(buffer);
+    const SfntCompositeGlyph* composite = decoded->composite;
+    for (uint16_t k = 0; composite && k < composite->componentCount; ++k) {
+        const SfntGlyphComponent& c = composite->components[k];
+        float a, b, cc, d, e, f;
+        SfntGlyphComponentTransform(&c, &a, &b, &cc, &d, &e, &f);
+        bool cycle = false;
+        for (int32_t g : path.glyphs)
+            cycle = cycle || g == int32_t(c.glyphIndex);
+        if (cycle || int(path.glyphs.size()) > KGL_COMPONENT_DEPTH_LIMIT ||
+            pxb_point_count(buffer) > KGL_COMPOSITE_POINT_LIMIT || ++path.visits > KGL_COMPONENT_VISIT_LIMIT)
+            continue;
+        int before = pxb_point_count(buffer);
+        drawGlyf(repository, c.glyphIndex, buffer, path);
+        int after = pxb_point_count(buffer);
+        if (after <= before)
+            continue;
+        if (c.flags & SFNT_ARGS_ARE_XY_VALUES) {
+            // A scaled offset (Apple's convention, flag 0x800 without 0x1000)
+            // is the offset times the scale of each axis.
+            if ((c.flags & 0x0800) && !(c.flags & 0x1000)) {
+                e *= std::sqrt(a * a + b * b);
+                f *= std::sqrt(cc * cc + d * d);
+            }
+            pxb_transform_range(buffer, before, after - 1, false, a, b, cc, d, e, f);
+            continue;
+        }
+        // Point-matched placement: the component moves so that its point
+        // argument2 (after its transformation) lands on point argument1 of
+        // the composite drawn so far.
+        pxb_transform_range(buffer, before, after - 1, false, a, b, cc, d, 0, 0);
+        std::vector<int> parent = numberedPoints(buffer, compositeStart);
+        std::vector<int> child = numberedPoints(buffer, before);
+        size_t parentCount = parent.size() - child.size();
+        uint16_t p1 = uint16_t(c.argument1), p2 = uint16_t(c.argument2);
+        if (p1 < parentCount && p2 < child.size()) {
+            const float* x = pxb_x_coords(buffer);
+            const float* y = pxb_y_coords(buffer);
+            float dx = x[parent[p1]] - x[child[p2]];
+            float dy = y[parent[p1]] - y[child[p2]];
+            pxb_transform_range(buffer, before, after - 1, false, 1, 0, 0, 1, dx, dy);
+        }
+    }
+    path.glyphs.pop_back();
+    return 0;
+}
+
+int drawGlyf(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer, DrawPath& path)
+{
+    const uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    int rc = kglGetGlyphBytes(repository, glyph, &bytes, &length);
+    if (rc)
+        return rc;
+    SfntGlyph* decoded = nullptr;
+    rc = SfntExtIntGlyph(bytes, length, &decoded);
+    if (rc)
+        return rc;
+    if (decoded->numberOfContours >= 0) {
+        if (decoded->simple)
+            rc = SfntGlyphDrawContours(buffer, decoded->simple);
+    } else {
+        rc = drawComposite(repository, glyph, decoded, buffer, path);
+    }
+    SfntFreeGlyph(&decoded);
+    return rc;
+}
+
+// ---- CFF drawing callbacks: direct context the buffer ----
+
+PXB_BUFFER* bufferOf(CffGlyphCallbacks* cb) { return static_cast<PXB_BUFFER*>(cb->direct_ctx); }
+
+int drawBegin(CffGlyphCallbacks* cb, CffGlyphInfo* info)
+{
+    cb->info = info;
+    return CFF_GLYPH_CONTINUE;
+}
+
+void kglPxbGlyphWidth(CffGlyphCallbacks* cb, float width)
+{
+    PXB_BUFFER* b = bufferOf(cb);
+    pxb_set_metrics(b, pxb_char_number(b), width, pxb_left_side_bearing(b));
+}
+
+void drawMove(CffGlyphCallbacks* cb, float x, float y) { pxb_move_to(bufferOf(cb), x, y); }
+void drawLine(CffGlyphCallbacks* cb, float x, float y) { pxb_line_to(bufferOf(cb), x, y); }
+void drawCurve(CffGlyphCallbacks* cb, float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    pxb_curve_to(bufferOf(cb), x1, y1, x2, y2, x3, y3);
+}
+void drawStem(CffGlyphCallbacks*, int, float, float) {}
+
+void kglPxbGlyphFlex(CffGlyphCallbacks* cb, float, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                     float y4, float x5, float y5, float x6, float y6)
+{
+    pxb_curve_to(bufferOf(cb), x1, y1, x2, y2, x3, y3);
+    pxb_curve_to(bufferOf(cb), x4, y4, x5, y5, x6, y6);
+}
+
+void drawGenop(CffGlyphCallbacks*, int, const float*, int) {}
+void drawSeac(CffGlyphCallbacks*, float, float, int, int) {}
+
+void kglPxbGlyphEnd(CffGlyphCallbacks* cb)
+{
+    cb->info = nullptr;
+    PXB_BUFFER* b = bufferOf(cb);
+    pxb_update_header(b, false, false);
+    pxb_set_metrics(b, pxb_char_number(b), pxb_advance_width(b), pxb_xmin(b));
+}
+
+} // namespace
+
+int kglPxbDrawGlyfDataGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer)
+{
+    DrawPath path;
+    return drawGlyf(repository, glyph, buffer, path);
+}
+
+int kglCffDrawGlyph(KglCffFont* font, uint16_t tag, PXB_BUFFER* buffer)
+{
+    if (!font || !buffer)
+        return 0;
+    kglCffForgetGlyph(font);
+    CffGlyphCallbacks block{buffer,    nullptr,  nullptr,         drawBegin, kglPxbGlyphWidth, drawMove,
+                            drawLine,  drawCurve, drawStem,       kglPxbGlyphFlex, drawGenop, drawSeac,
+                            kglPxbGlyphEnd};
+    kglCffSetGlyphCallbacks(font, &block);
+    return CffReadGetGlyphByTag(kglCffReader(font), tag, kglCffGlyphCallbacks(font));
+}
+
+int kglDrawGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer)
+{
+    pxb_begin(buffer);
+    int rc = 0;
+    switch (kglGetType(repository)) {
+    case KGL_SOURCE_GLYF:
+        pxb_set_outline_kind(buffer, PXB_OUTLINE_QUADRATIC);
+        rc = kglPxbDrawGlyfDataGlyph(repository, glyph, buffer);
+        break;
+    case KGL_SOURCE_CFF:
+    case KGL_SOURCE_CFF_CID: {
+        pxb_set_outline_kind(buffer, PXB_OUTLINE_CUBIC);
+        rc = 1;
+        KglGlyph* g = kglGlyph(repository, glyph);
+        KglCffFont* font = g ? kglCffSource(repository, g->sourceIndex) : nullptr;
+        if (buffer && font)
+            rc = kglCffDrawGlyph(font, uint16_t(g->sourceGlyph), buffer);
+        break;
+    }
+    default:
+        break;
+    }
+    pxb_end(buffer);
+    return rc ? rc : pxb_status(buffer);
+}

@@ -1,0 +1,586 @@
+#include "glyphrepo/kgl_glyphs.h"
+
+#include "cff/cff_format.h"
+#include "glyphrepo/kgl_cff_font.h"
+#include "glyphrepo/kgl_draw.h"
+#include "glyphrepo/kgl_glyf_writer.h"
+#include "outline/pxb_buffer.h"
+#include "sfnt/sfnt_recalc.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+PXB_BUFFER* kglGetPxb(KglRepository* repository, int32_t glyph)
+{
+    KglGlyph* g = kglGlyph(repository, glyph);
+    return g ? g->edited : nullptr;
+}
+
+int kglSetPxb(KglRepository* repository, int32_t glyph, const PXB_BUFFER* buffer)
+{
+    KglGlyph* g = kglGlyph(repository, glyph);
+    if (!g)
+        return 1;
+    if (g->edited) {
+        if (pxb_compare(g->edited, buffer) == 0)
+            return -1;
+        int rc = pxb_copy(g->edited, buffer);
+        if (rc)
+            return rc;
+    } else {
+        g->edited = pxb_clone(buffer);
+        if (!g->edited)
+            return 2;
+    }
+    return pxb_update_header(g->edited, false, true);
+}
+
+int kglRevertGlyph(KglRepository* repository, int32_t glyph)
+{
+    KglGlyph* g = kglGlyph(repository, glyph);
+    if (!g)
+        return 1;
+    if (!g->edited)
+        return -1;
+    pxb_delete(&g->edited);
+    return 0;
+}
+
+int32_t kglFindEditedGlyph(KglRepository* repository, int32_t glyph, int direction)
+{
+    if (direction == 0) {
+        KglGlyph* g = kglGlyph(repository, glyph);
+        return g && g->edited ? glyph : -1;
+    }
+    uint32_t n = kglGlyphCount(repository);
+    if (n == 0)
+        return -1;
+    if (direction > 0) {
+        int64_t from = glyph < 0 ? 0 : int64_t(glyph) + 1;
+        for (int64_t i = from; i < int64_t(n); ++i)
+            if (repository->glyphs[i].edited)
+                return int32_t(i);
+        return -1;
+    }
+    if (glyph == 0)
+        return -1;
+    int64_t from = glyph < 0 || uint32_t(glyph) > n ? int64_t(n) - 1 : int64_t(glyph) - 1;
+    for (int64_t i = from; i >= 0; --i)
+        if (repository->glyphs[i].edited)
+            return int32_t(i);
+    return -1;
+}
+
+void kglGetGlyphInfo(KglRepository* repository, int32_t glyph, int32_t* sourceGlyph, int32_t* sourceIndex,
+                     const char** name, int32_t* cid, int32_t* fd, int32_t* advance, int32_t* left, int32_t* bottom,
+                     int32_t* right, int32_t* top)
+{
+    int32_t sg = -1, si = -1, c = -1, f = 0, adv = 0, l = 0, b = 0, r = 0, t = 0;
+    const char* n = nullptr;
+    KglGlyph* g = kglGlyph(repository, glyph);
+    if (g) {
+        n = g->name;
+        if (n)
+            c = kglParseCidName(n);
+        f = g->fdOverride;
+        sg = g->sourceGlyph;
+        si = g->sourceIndex;
+        if (si >= 0 && uint32_t(si) < repository->sourceCount) {
+            int32_t kind = repository->sources[si].kind;
+            if (kind == KGL_SOURCE_GLYF) {
+                SfntGlyph decoded{};
+                if (kglGetGlyfGlyph(repository, glyph, &decoded) == 0) {
+                    l = decoded.xMin;
+                    b = decoded.yMin;
+                    r = decoded.xMax;
+                    t = decoded.yMax;
+                }
+                SfntClearGlyph(&decoded);
+            } else if (kglIsCffKind(kind)) {
+                KglCffFont* font = kglCffSource(repository, si);
+                if (sg >= 0 && kglCffSelectGlyph(font, uint16_t(sg)) == 0) {
+                    if (!g->name) {
+                        if (c == -1)
+                            c = kglCffGlyphCid(font);
+                        n = kglCffGlyphName(font);
+                    }
+                    if (f == -1)
+                        f = kglCffGlyphFd(font);
+                    const CffGlyphMetrics* m = kglCffGlyphMetrics(font);
+                    adv = m->width;
+                    l = m->left;
+                    b = m->bottom;
+                    r = m->right;
+                    t = m->top;
+                }
+            }
+        }
+        if (g->edited) {
+            PXB_BUFFER* e = g->edited;
+            adv = int32_t(pxb_advance_width(e));
+            l = int32_t(pxb_left_side_bearing(e));
+            b = int32_t(pxb_ymin(e));
+            r = int32_t(pxb_left_side_bearing(e) + (pxb_xmax(e) - pxb_xmin(e)));
+            t = int32_t(pxb_ymax(e));
+        }
+    }
+    const struct {
+        int32_t* out;
+        int32_t value;
+    } outs[] = {{sourceGlyph, sg}, {sourceIndex, si}, {cid, c},   {fd, f},    {advance, adv},
+                {left, l},         {bottom, b},       {right, r}, {top, t}};
+    for (const auto& o : outs)
+        if (o.out)
+            *o.out = o.value;
+    if (name)
+        *name = n;
+}
+
+int kglGetGlyphCid(KglRepository* repository, int32_t glyph)
+{
+    if (glyph < 0 || glyph > 0xFFFF)
+        return -1;
+    return kglCffCidOfGlyph(kglFirstCffSource(repository), uint16_t(glyph));
+}
+
+void kglSetGlyphName(KglRepository* repository, int32_t glyph, const char* name, int32_t fd)
+{
+    KglGlyph* g = kglGlyph(repository, glyph);
+    if (!g)
+        return;
+    const char* current = nullptr;
+    int32_t currentFd = -1;
+    kglGetGlyphInfo(repository, glyph, nullptr, nullptr, &current, nullptr, &currentFd, nullptr, nullptr, nullptr,
+                    nullptr, nullptr);
+    if (!name) {
+        std::free(g->name);
+        g->name = nullptr;
+    } else if (!current || std::strcmp(current, name) != 0) {
+        char* copy = strdup(name);
+        if (copy) {
+            std::free(g->name);
+            g->name = copy;
+        }
+    }
+    if (fd == -1)
+        g->fdOverride = -1;
+    else if (!(currentFd != -1 && fd == currentFd))
+        g->fdOverride = fd;
+}
+
+void kglClearGlyphNames(KglRepository* repository, uint32_t first, uint32_t last)
+{
+    if (!repository || kglClampRange(repository->glyphCount, &first, &last) == 0)
+        return;
+    for (uint32_t i = first; i <= last; ++i) {
+        std::free(repository->glyphs[i].name);
+        repository->glyphs[i].name = nullptr;
+    }
+}
+
+int kglDeleteGlyphs(KglRepository* repository, uint32_t first, uint32_t last)
+{
+    if (!repository)
+        return 0;
+    uint32_t count = kglClampRange(repository->glyphCount, &first, &last);
+    if (count == 0)
+        return 0;
+    kglFreeGlyphRange(repository->glyphs, repository->glyphCount, first, last);
+    return kglSpliceGlyphs(repository, first, -int32_t(count));
+}
+
+int kglInsertGlyf(KglRepository* repository, uint32_t position, const uint8_t* glyf, int32_t glyfLength,
+                  const uint8_t* loca, int32_t locaLength, int16_t locaFormat, const void* records,
+                  uint32_t recordCount)
+{
+    if (!repository || (glyfLength && !glyf) || !loca || locaLength == 0)
+        return 0;
+    KglGlyfData* data = nullptr;
+    int rc = kglGlyfDataCreate(glyf, glyfLength, loca, locaLength, locaFormat, &data);
+    if (rc)
+        return rc;
+    rc = kglAddSource(repository, data, KGL_SOURCE_GLYF);
+    if (rc) {
+        kglGlyfDataFree(&data);
+        return rc;
+    }
+    uint32_t count = kglGlyfDataGlyphCount(data);
+    if (position > repository->glyphCount)
+        position = repository->glyphCount;
+    rc = kglSpliceGlyphs(repository, position, int32_t(count));
+    if (rc)
+        return rc;
+    int32_t sourceIndex = int32_t(repository->sourceCount - 1);
+    for (uint32_t i = 0; i < count; ++i) {
+        KglGlyph& g = repository->glyphs[position + i];
+        g.sourceGlyph = int32_t(i);
+        g.sourceIndex = sourceIndex;
+        g.fdOverride = -1;
+        if (records && i < recordCount) {
+            const auto* given = static_cast<const KglGlyph*>(records) + i;
+            std::memcpy(&g.hMetric, &given->hMetric, sizeof g.hMetric);
+            std::memcpy(&g.vMetric, &given->vMetric, sizeof g.vMetric);
+        }
+    }
+    return 0;
+}
+
+// ---- the component walk ----
+
+namespace {
+
+struct WalkSums {
+    int32_t* contours;
+    int32_t* points;
+    int32_t* depth;
+};
+
+void raise(int32_t* out, int32_t value)
+{
+    if (out && *out < value)
+        *out = value;
+}
+
+// level: nesting level of this glyph as a composite (1 for the walk's own
+// glyph). path carries the glyphs on the way down when the caller gives no
+// counters, so that a cycle ends either way.
+int walk(KglRepository* r, int32_t glyph, uint16_t* counters, std::vector<int32_t>& path, int& visits, int level,
+         const WalkSums& sums, int32_t* instructions, int32_t* components, int32_t* xMin, int32_t* yMin,
+         int32_t* xMax, int32_t* yMax)
+{
+    if (r->glyphCount == 0)
+        return SFNT_ERR_BAD_DATA;
+    const uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    int rc = kglGetGlyphBytes(r, glyph, &bytes, &length);
+    if (rc)
+        return rc;
+    if (length != 0 && length < 12)
+        return SFNT_ERR_BAD_DATA;
+    if (counters)
+        ++counters[glyph];
+    int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    SfntGlyfBoundingBox(bytes, length, &x0, &y0, &x1, &y1);
+    const std::pair<int32_t*, int16_t> bounds[] = {{xMin, x0}, {yMin, y0}, {xMax, x1}, {yMax, y1}};
+    for (const auto& b : bounds)
+        if (b.first)
+            *b.first = b.second;
+    if (instructions) {
+        uint16_t n = 0;
+        SfntGlyfInstructions(bytes, length, &n);
+        *instructions += n;
+    }
+    int16_t contours = SfntGlyfNumberOfContours(bytes, length);
+    if (contours > 0) {
+        if (sums.contours)
+            *sums.contours += contours;
+        if (sums.points)
+            *sums.points += int32_t(SfntGlyfNumberOfPoints(bytes, length));
+    } else if (contours < 0) {
+        if (components)
+            *components = 0;
+        raise(sums.depth, level);
+        // The bytes may be the write buffer, which a descent into an edited
+        // component replaces: walk a copy of the component list.
+        std::vector<uint16_t> children;
+        uint32_t count = SfntGlyfComponentCount(bytes, length);
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint8_t* c = SfntGlyfComponent(bytes, length, k);
+            if (c)
+                children.push_back(SfntGlyfComponentGlyph(c));
+        }
+        path.push_back(glyph);
+        for (uint16_t child : children) {
+            if (counters && child < r->glyphCount && counters[child] != 0) {
+                ++counters[child];
+                continue;
+            }
+            bool onPath = false;
+            for (int32_t p : path)
+                onPath = onPath || p == int32_t(child);
+            if (onPath || level >= KGL_COMPONENT_DEPTH_LIMIT || ++visits > KGL_COMPONENT_VISIT_LIMIT)
+                continue;
+            walk(r, child, counters, path, visits, level + 1, sums, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            if (components)
+                ++*components;
+        }
+        path.pop_back();
+    }
+    if (counters)
+        --counters[glyph];
+    return 0;
+}
+
+} // namespace
+
+int kglWalkGlyph(KglRepository* repository, int32_t glyph, uint16_t* counters, int32_t* contours, int32_t* points,
+                 int32_t* instructions, int32_t* components, int32_t* depth, int32_t* xMin, int32_t* yMin,
+                 int32_t* xMax, int32_t* yMax)
+{
+    if (!repository)
+        return 1;
+    std::vector<int32_t> path;
+    int visits = 0;
+    return walk(repository, glyph, counters, path, visits, 1, WalkSums{contours, points, depth}, instructions, components,
+                xMin, yMin, xMax, yMax);
+}
+
+bool kglIsComponentOf(KglRepository* repository, int32_t glyph, int32_t candidate)
+{
+    uint32_t n = kglGlyphCount(repository);
+    if (kglGetType(repository) != KGL_SOURCE_GLYF || n == 0 || glyph < 0 || candidate < 0 || uint32_t(glyph) >= n ||
+        uint32_t(candidate) >= n)
+        return false;
+    std::vector<uint16_t> counters(n, 0);
+    counters[candidate] = 1;
+    kglWalkGlyph(repository, glyph, counters.data(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr);
+    return counters[candidate] > 1;
+}
+
+int kglRecalcGlyfValues(KglRepository* repository, int32_t* values, int32_t* glyphIds)
+{
+    SfntRecalcInit(values, glyphIds);
+    if (kglGetType(repository) != KGL_SOURCE_GLYF)
+        return 0;
+    uint32_t n = repository->glyphCount;
+    std::vector<uint16_t> counters;
+    try {
+        counters.assign(n, 0);
+    } catch (...) {
+        return SFNT_ERR_MEMORY;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        std::fill(counters.begin(), counters.end(), 0);
+        int32_t contours = 0, points = 0, instructions = 0, components = 0, depth = 0;
+        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        kglWalkGlyph(repository, int32_t(i), counters.data(), &contours, &points, &instructions, &components, &depth,
+                     &x0, &y0, &x1, &y1);
+        int32_t id = int32_t(i);
+        if (depth) {
+            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_COMPOSITE_CONTOURS, contours, id);
+            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_COMPOSITE_POINTS, points, id);
+            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_COMPONENTS, components, id);
+            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_COMPONENT_RECURSION, depth, id);
+        } else {
+            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_CONTOURS, contours, id);
+            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_POINTS, points, id);
+        }
+        SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_SIZE_OF_INSTRUCTIONS, instructions, id);
+        SfntRecalcMin(values, glyphIds, SFNT_RECALC_X_MIN, x0, id);
+        SfntRecalcMin(values, glyphIds, SFNT_RECALC_Y_MIN, y0, id);
+        SfntRecalcMax(values, glyphIds, SFNT_RECALC_X_MAX, x1, id);
+        SfntRecalcMax(values, glyphIds, SFNT_RECALC_Y_MAX, y1, id);
+        const KglGlyph& g = repository->glyphs[i];
+        int32_t adv = kglMetricAdvance(g.hMetric), lsb = kglMetricBearing(g.hMetric);
+        int32_t advH = kglMetricAdvance(g.vMetric), tsb = kglMetricBearing(g.vMetric);
+        SfntRecalcMax(values, glyphIds, SFNT_RECALC_ADVANCE_WIDTH_MAX, adv, id);
+        SfntRecalcMin(values, glyphIds, SFNT_RECALC_MIN_LSB, lsb, id);
+        SfntRecalcMin(values, glyphIds, SFNT_RECALC_MIN_RSB, adv - lsb - (x1 - x0), id);
+        SfntRecalcMax(values, glyphIds, SFNT_RECALC_X_MAX_EXTENT, lsb + (x1 - x0), id);
+        SfntRecalcMax(values, glyphIds, SFNT_RECALC_ADVANCE_HEIGHT_MAX, advH, id);
+        SfntRecalcMin(values, glyphIds, SFNT_RECALC_MIN_TSB, tsb, id);
+        SfntRecalcMin(values, glyphIds, SFNT_RECALC_MIN_BSB, advH - tsb - (y1 - y0), id);
+        SfntRecalcMax(values, glyphIds, SFNT_RECALC_Y_MAX_EXTENT, tsb + (y1 - y0), id);
+    }
+    return 0;
+}
+
+// ---- metric words ----
+
+static int getMetrics(KglRepository* r, bool vertical, uint32_t** words, uint32_t* count)
+{
+    *words = nullptr;
+    *count = 0;
+    if (!r || r->glyphCount == 0)
+        return 0;
+    *count = r->glyphCount;
+    *words = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * r->glyphCount));
+    if (!*words)
+        return 1;
+    for (uint32_t i = 0; i < r->glyphCount; ++i)
+        (*words)[i] = vertical ? r->glyphs[i].vMetric : r->glyphs[i].hMetric;
+    return 0;
+}
+
+int kglGetHMetrics(KglRepository* r, uint32_t** words, uint32_t* count) { return getMetrics(r, false, words, count); }
+int kglGetVMetrics(KglRepository* r, uint32_t** words, uint32_t* count) { return getMetrics(r, true, words, count); }
+
+static void setMetrics(KglRepository* r, bool vertical, uint32_t first, const uint32_t* words, uint32_t count)
+{
+    if (!r || !words)
+        return;
+    for (uint32_t i = 0; i < count && uint64_t(first) + i < r->glyphCount; ++i)
+        (vertical ? r->glyphs[first + i].vMetric : r->glyphs[first + i].hMetric) = words[i];
+}
+
+void kglSetHMetrics(KglRepository* r, uint32_t first, const uint32_t* words, uint32_t count)
+{
+    setMetrics(r, false, first, words, count);
+}
+void kglSetVMetrics(KglRepository* r, uint32_t first, const uint32_t* words, uint32_t count)
+{
+    setMetrics(r, true, first, words, count);
+}
+
+int kglLongMetricCount(uint32_t n, uint32_t length, uint32_t* shortCount, uint32_t* longCount)
+{
+    if (length % 2)
+        return 1;
+    uint64_t w = length / 2;
+    if (w <= n || w > 2 * uint64_t(n))
+        return 2;
+    if (longCount)
+        *longCount = uint32_t(w - n);
+    if (shortCount)
+        *shortCount = uint32_t(2 * uint64_t(n) - w);
+    return 0;
+}
+
+static int loadTable(KglRepository* r, const uint8_t* bytes, uint32_t length, bool vertical)
+{
+    uint32_t n = r->glyphCount, shortCount = 0, longCount = 0;
+    int rc = kglLongMetricCount(n, length, &shortCount, &longCount);
+    if (rc)
+        return rc;
+    auto u16 = [&](uint32_t at) { return uint16_t((bytes[at] << 8) | bytes[at + 1]); };
+    for (uint32_t i = 0; i < n; ++i) {
+        uint16_t advance;
+        int16_t bearing;
+        if (i < longCount) {
+            advance = u16(4 * i);
+            bearing = int16_t(u16(4 * i + 2));
+        } else {
+            advance = u16(4 * (longCount - 1));
+            bearing = int16_t(u16(4 * longCount + 2 * (i - longCount)));
+        }
+        (vertical ? r->glyphs[i].vMetric : r->glyphs[i].hMetric) = kglMetricWord(advance, bearing);
+    }
+    return 0;
+}
+
+int kglLoadMetrics(KglRepository* repository, const uint8_t* hmtx, uint32_t hmtxLength, const uint8_t* vmtx,
+                   uint32_t vmtxLength)
+{
+    if (!repository)
+        return 1;
+    if (hmtx) {
+        int rc = loadTable(repository, hmtx, hmtxLength, false);
+        if (rc)
+            return rc;
+    }
+    if (vmtx)
+        return loadTable(repository, vmtx, vmtxLength, true);
+    return 0;
+}
+
+static bool fitsU16(int64_t v) { return v >= 0 && v <= 0xFFFF; }
+static bool fitsS16(int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
+int kglRecalcMetrics(KglRepository* repository, int flags)
+{
+    if (!repository || flags == 0)
+        return 0;
+    int status = 0;
+    for (uint32_t i = 0; i < repository->glyphCount; ++i) {
+        int32_t si = -1, fd = 0, adv = 0, l = 0, b = 0, r = 0, t = 0;
+        kglGetGlyphInfo(repository, int32_t(i), nullptr, &si, nullptr, nullptr, &fd, &adv, &l, &b, &r, &t);
+        KglCffFont* font = kglCffSource(repository, si);
+        CffFontDictRecord* dict = font && kglCffTopDict(font) ? kglCffFontDict(font, fd < 0 ? 0 : fd) : nullptr;
+        int64_t advance, bearing, height, topBearing;
+        if (dict) {
+            advance = adv;
+            bearing = l;
+            height = 1000;
+            if (dict->FontMatrix.cnt > 3 && dict->FontMatrix.array[3] > 0)
+                height = std::llround(1.0 / dict->FontMatrix.array[3]);
+            topBearing = int64_t(dict ? kglCffTopDict(font)->FontBBox[3] - float(t) : 0);
+        } else {
+            advance = 2048;
+            bearing = int16_t(2048 + l - r) / 2;
+            height = 2048;
+            topBearing = int16_t(2048 + b - t) / 2;
+        }
+        KglGlyph& g = repository->glyphs[i];
+        if (flags & KGL_METRICS_H) {
+            if (fitsU16(advance) && fitsS16(bearing))
+                g.hMetric = kglMetricWord(uint16_t(advance), int16_t(bearing));
+            else
+                status = SFNT_ERR_BAD_DATA;
+        }
+        if (flags & KGL_METRICS_V) {
+            if (fitsU16(height) && fitsS16(topBearing))
+                g.vMetric = kglMetricWord(uint16_t(height), int16_t(topBearing));
+            else
+                status = SFNT_ERR_BAD_DATA;
+        }
+    }
+    return status;
+}
+
+// ---- predefined charsets and encodings ----
+
+static const char* glyphName(KglRepository* repository, int32_t glyph)
+{
+    const char* name = nullptr;
+    kglGetGlyphInfo(repository, glyph, nullptr, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr);
+    return name;
+}
+
+bool kglCharsetMatches(KglRepository* repository, const char* (*nameOf)(uint16_t), uint32_t count)
+{
+    uint32_t n = kglGlyphCount(repository);
+    if (n > count)
+        return false;
+    for (uint32_t i = 0; i < n; ++i) {
+        const char* name = glyphName(repository, int32_t(i));
+        const char* expected = nameOf(uint16_t(i));
+        if (!name || !expected || std::strcmp(name, expected) != 0)
+            return false;
+    }
+    return true;
+}
+
+int kglCffCharsetKind(KglRepository* repository)
+{
+    int kind = 0;
+    if (kglCharsetMatches(repository, CffIsoAdobeCharsetName, CffIsoAdobeCharsetCount()))
+        kind |= KGL_CHARSET_ISOADOBE;
+    if (kglCharsetMatches(repository, CffExpertCharsetName, CffExpertCharsetCount()))
+        kind |= KGL_CHARSET_EXPERT;
+    if (kglCharsetMatches(repository, CffExpertSubsetCharsetName, CffExpertSubsetCharsetCount()))
+        kind |= KGL_CHARSET_EXPERT_SUBSET;
+    return kind;
+}
+
+bool kglEncodingMatches(KglRepository* repository, uint16_t (*sidOf)(uint8_t))
+{
+    if (!repository)
+        return false;
+    for (int code = 0; code < KGL_ENCODING_SIZE; ++code) {
+        int32_t glyph = repository->encoding[code];
+        const char* name = glyph >= 0 ? glyphName(repository, glyph) : nullptr;
+        if (!name)
+            name = ".notdef";
+        uint16_t sid = sidOf(uint8_t(code));
+        const char* expected = sid ? CffStandardString(sid) : nullptr;
+        if (!expected)
+            expected = ".notdef";
+        if (std::strcmp(name, expected) != 0)
+            return false;
+    }
+    return true;
+}
+
+int kglCffEncodingKind(KglRepository* repository)
+{
+    if (kglEncodingMatches(repository, CffStandardEncodingSid))
+        return KGL_ENCODING_STANDARD;
+    if (kglEncodingMatches(repository, CffExpertEncodingSid))
+        return KGL_ENCODING_EXPERT;
+    return 0;
+}
