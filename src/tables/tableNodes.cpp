@@ -12,6 +12,12 @@
 #include "tables/QZEBffProgramNode.h"
 #include "tables/QZEBffVORGNode.h"
 #include "tables/QZEBffVheaNode.h"
+// Metric, cmap, name and post tables.
+#include "tables/QZEBffCmapNode.h"
+#include "tables/QZEBffHmtxNode.h"
+#include "tables/QZEBffNamingNode.h"
+#include "tables/QZEBffPostNode.h"
+#include "tables/QZEBffVmtxNode.h"
 
 namespace {
 
@@ -39,6 +45,12 @@ const Entry kEntries[] = {
     {"VORG", make<QZEBffVORGNode>, nullptr},
     {"fpgm", make<QZEBffProgramNode>, nullptr},
     {"prep", make<QZEBffProgramNode>, nullptr},
+    // Metric, cmap, name and post tables.
+    {"hmtx", make<QZEBffHmtxNode>, nullptr},
+    {"vmtx", make<QZEBffVmtxNode>, nullptr},
+    {"cmap", make<QZEBffCmapNode>, nullptr},
+    {"name", make<QZEBffNamingNode>, nullptr},
+    {"post", make<QZEBffPostNode>, nullptr},
 };
 
 } // namespace
