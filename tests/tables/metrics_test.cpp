@@ -95,6 +95,12 @@ TEST(MetricNodes, ShortRecordsExpandAndAnEditWidensTheTable)
     ASSERT_NE(font.file, nullptr);
     EXPECT_EQ(shownRows(font.file.get()), (Rows{{500, 1}, {600, 2}, {600, 3}, {600, 4}, {600, 5}}));
 
+    // A bearing leaves the count as it is: the header table is not touched.
+    font.value("/OTF/hmtx/List#3/leftSideBearing")->changeInteger(-4);
+    EXPECT_TRUE(font.file->findNode("/OTF/hmtx")->isChanged());
+    EXPECT_FALSE(font.file->findNode("/OTF/hhea")->isChanged());
+    font.value("/OTF/hmtx/List#3/leftSideBearing")->changeInteger(4);
+
     // The last glyph gets its own advance: every glyph needs a long record.
     font.value("/OTF/hmtx/List#4/advanceWidth")->changeInteger(700);
     EXPECT_EQ(font.integer("/OTF/hhea/Struct/numberLongMetrics"), 5);
