@@ -1,7 +1,6 @@
 #include "tables/QZEBffCmapNode.h"
 
 #include "app/postMessage.h"
-#include "datatree/zebnode.h"
 #include "fontfile/QZEBffOTF.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_codec.h"
@@ -41,12 +40,6 @@ void freeCmap(void** record)
 }
 
 const SfntCodec kCodec{SFNT_TAG('c', 'm', 'a', 'p'), decodeCmap, encodeCmap, freeCmap};
-
-QZEBffNode* childNamed(zebnode* record, const char* name)
-{
-    zebnode* entry = record ? record->children.value(QByteArray(name), nullptr) : nullptr;
-    return entry ? entry->node : nullptr;
-}
 
 } // namespace
 
@@ -96,9 +89,6 @@ SfntResult QZEBffCmapNode::buildTable(uint8_t** bytes, uint32_t* length)
 
 void QZEBffCmapNode::freeIntern()
 {
-    if (auto* header = qobject_cast<QZEBffCmapHeaderStruct*>(childNamed(nodeRecord(), "Header")))
-        header->setIntern(nullptr);
-    if (auto* list = qobject_cast<QZEBffCmapSubList*>(childNamed(nodeRecord(), "List")))
-        list->setIntern(nullptr);
+    unbindChildren();
     QZEBffRecordTableNode::freeIntern();
 }

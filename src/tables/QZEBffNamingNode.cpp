@@ -11,6 +11,17 @@ QZEBffNamingNode::QZEBffNamingNode(QZEBffNode* parent, const char* name, int acc
     setEditFlags(editFlags() | EditRemove);
 }
 
+QZEBffNamingNode::~QZEBffNamingNode()
+{
+    QZEBffNamingNode::freeIntern();
+}
+
+void QZEBffNamingNode::freeIntern()
+{
+    unbindChildren();
+    QZEBffRecordTableNode::freeIntern();
+}
+
 void QZEBffNamingNode::load()
 {
     if (!intern())

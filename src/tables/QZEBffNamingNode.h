@@ -11,5 +11,8 @@ class QZEBffNamingNode : public QZEBffRecordTableNode
 public:
     QZEBffNamingNode(QZEBffNode* parent, const char* name = "name", int access = 0);
 
+    ~QZEBffNamingNode() override;
+
     void load() override;
+    void freeIntern() override;
 };

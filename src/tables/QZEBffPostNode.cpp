@@ -17,6 +17,17 @@ QZEBffPostNode::QZEBffPostNode(QZEBffNode* parent, const char* name, int access)
     setEditFlags(editFlags() | EditRemove);
 }
 
+QZEBffPostNode::~QZEBffPostNode()
+{
+    QZEBffPostNode::freeIntern();
+}
+
+void QZEBffPostNode::freeIntern()
+{
+    unbindChildren();
+    QZEBffRecordTableNode::freeIntern();
+}
+
 void QZEBffPostNode::load()
 {
     if (!intern())

@@ -12,7 +12,10 @@ class QZEBffPostNode : public QZEBffRecordTableNode
 public:
     QZEBffPostNode(QZEBffNode* parent, const char* name = "post", int access = 0);
 
+    ~QZEBffPostNode() override;
+
     void load() override;
+    void freeIntern() override;
     void notifyFormatChanged(const char* path) override;
 
     static constexpr uint32_t kNamesVersion = 0x00020000;

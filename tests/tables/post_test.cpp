@@ -7,6 +7,7 @@
 #include "datatree/QZEBClipboard.h"
 #include "datatree/QZEBffSelection.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "fontfile/QZEBffOTFTabNode.h"
 #include "sfnt/sfnt_post.h"
 #include "support/MessageCapture.h"
 #include "tables/QZEBffPostNameList.h"
@@ -196,4 +197,34 @@ TEST(PostNode, RepositoryInsertsAndRemovesNamedGlyphs)
     EXPECT_TRUE(list->pasteNames(&clipboard, 1, 3, 0));
     EXPECT_EQ(shownNames(font),
               (QStringList{"n0", "one", "two", ".notdef", "n1", "n2", "n3", "n4", "n5", "n6", "n7"}));
+}
+
+TEST(PostNode, ListsAreUnboundBeforeTheirRecordIsFreed)
+{
+    vorna::test::Bytes name;
+    name.u16(0).u16(1).u16(18).u16(3).u16(1).u16(1033).u16(1).u16(2).u16(0).u16(0x41);
+    vorna::test::Bytes cmap;
+    cmap.u16(0).u16(1).u16(3).u16(1).u32(12);
+    cmap.u16(12).u16(0).u32(28).u32(0).u32(1).u32(0x41).u32(0x42).u32(1);
+    OpenFont font(minimalFont({{"post", postTable(0x00020000, {"a", "b", "c"})},
+                               {"name", name.data()},
+                               {"cmap", cmap.data()}},
+                              3));
+    for (const char* row : {"/OTF/post/List#1", "/OTF/name/List#0", "/OTF/cmap/List#0/GlyphMapping#1"}) {
+        SCOPED_TRACE(row);
+        auto* list = qobject_cast<QZEBffOTFTabList*>(font.file->findNode(row));
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->intern(), nullptr);
+        const QByteArray table = QByteArray(row).section('/', 0, 2);
+        auto* node = qobject_cast<QZEBffOTFTabNode*>(font.file->findNode(table));
+        ASSERT_NE(node, nullptr);
+        // The table is decoded again: the old record is gone.
+        node->externToIntern();
+        EXPECT_EQ(list->intern(), nullptr);
+        EXPECT_EQ(list->count(), 0u);
+        list->store();
+        // The next access binds the new record.
+        EXPECT_NE(font.file->findNode(row), nullptr);
+        EXPECT_NE(list->intern(), nullptr);
+    }
 }
