@@ -21,10 +21,19 @@ QZEBffHmtxEntryList::QZEBffHmtxEntryList(QZEBffMetricRows* holder, QZEBffNode* p
 {
 }
 
+void QZEBffHmtxEntryList::setIntern(void* holder)
+{
+    cff_ = -1;
+    QZEBffMetricEntryList::setIntern(holder);
+}
+
 bool QZEBffHmtxEntryList::hasCffOutlines()
 {
-    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0);
-    return main && (main->outlineFormat() & kCffOutlines) != 0;
+    if (cff_ < 0) {
+        QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0);
+        cff_ = main && (main->outlineFormat() & kCffOutlines) ? 1 : 0;
+    }
+    return cff_ == 1;
 }
 
 int QZEBffHmtxEntryList::rowAccess(unsigned index)

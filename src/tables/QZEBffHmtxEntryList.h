@@ -11,10 +11,16 @@ class QZEBffHmtxEntryList : public QZEBffMetricEntryList
 public:
     QZEBffHmtxEntryList(QZEBffMetricRows* holder, QZEBffNode* parent, int access = 0);
 
+    void setIntern(void* holder) override;
+
 protected:
     int rowAccess(unsigned index) override;
     void passOn(const char* path) override;
 
 private:
     bool hasCffOutlines();
+
+    // The outline kind of the font, computed on first use after a binding:
+    // every row asks for it. -1 not yet known.
+    int cff_ = -1;
 };

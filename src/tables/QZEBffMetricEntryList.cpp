@@ -47,9 +47,12 @@ bool QZEBffMetricEntryList::loadElement(unsigned index)
         return false;
     QZEBffFields::setValues(this, columns_->fields, kRowCount, &holder_->rows[index]);
     const int access = rowAccess(index);
-    for (int i = 0; i < kRowCount; ++i)
-        if (QZEBffValue* value = valueChild(columns_->fields[i].name))
-            value->setAccessMask(access);
+    if (access != valueAccess_) {
+        for (int i = 0; i < kRowCount; ++i)
+            if (QZEBffValue* value = valueChild(columns_->fields[i].name))
+                value->setAccessMask(access);
+        valueAccess_ = access;
+    }
     return true;
 }
 

@@ -50,4 +50,6 @@ protected:
     static constexpr int kRowCount = 2;
     QZEBffMetricRows* holder_ = nullptr;
     const Columns* columns_;
+    // The access the row values have now (they are made editable).
+    int valueAccess_ = AccessWrite;
 };
