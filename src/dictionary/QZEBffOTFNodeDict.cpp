@@ -7,7 +7,9 @@
 #include "datatree/QZEBffValue.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "fontfile/QZEBffOTFTabList.h"
 #include "fontfile/QZEBffOTFTabNode.h"
+#include "sfnt/sfnt_cmap.h"
 
 #include <QCoreApplication>
 #include <QLatin1String>
@@ -655,6 +657,31 @@ QString translate(const char* text)
 
 } // namespace
 
+namespace {
+
+// Of a variation-sequence mapping row: whether the paired Unicode subtable
+// maps its code to the same glyph (the default variant).
+QString variationDefaultText(QZEBffNode* node)
+{
+    auto* codes = qobject_cast<QZEBffOTFTabList*>(node);
+    auto* subtables = codes ? qobject_cast<QZEBffOTFTabList*>(node->parentNode()) : nullptr;
+    const auto* sub = codes ? static_cast<const SfntCmapSubtable*>(codes->intern()) : nullptr;
+    const auto* cmap = subtables ? static_cast<const SfntCmap*>(subtables->intern()) : nullptr;
+    const int32_t row = codes ? codes->current() : -1;
+    int32_t paired = -1;
+    if (sub && cmap && cmap->subtables && sub >= cmap->subtables && sub < cmap->subtables + cmap->numTables)
+        paired = SfntCmapFindUvsBaseSubtable(cmap, int32_t(sub - cmap->subtables));
+    if (row >= 0 && sub && sub->mapping.items && uint32_t(row) < sub->mapping.count && paired >= 0) {
+        const SfntCmapMapItem& item = sub->mapping.items[row];
+        const SfntCmapMapping& base = cmap->subtables[paired].mapping;
+        if (SfntCmapFindCodeGlyph(item.code, item.glyph, base.count, base.items) >= 0)
+            return translate(QT_TRANSLATE_NOOP("QZEBffOTFNodeDict", ", default"));
+    }
+    return translate(QT_TRANSLATE_NOOP("QZEBffOTFNodeDict", ", non-default"));
+}
+
+} // namespace
+
 // Rules for all tables but 'BASE', 'GPOS' and 'GSUB'; the first rule whose
 // pattern is found decides, also when it adds nothing.
 QString QZEBffOTFNodeDict::tableInformation(QZEBffNode* node, const QString& path) const
@@ -681,6 +708,8 @@ QString QZEBffOTFNodeDict::tableInformation(QZEBffNode* node, const QString& pat
         glyphIdText(text, node, currentElement(node), QZEBffOTF::hasGlyphNamesOf(node, QZEBffOTF::fontIndexOf(node)));
     } else if (glyphMapping.in(path)) {
         glyphValueText(text, node, "GID", false);
+        if (node && node->findNode("varSelector"))
+            text += variationDefaultText(node);
     } else if (components.in(path)) {
         glyphValueText(text, node, "glyphindex", false);
     } else if (kerningPairs.in(path)) {

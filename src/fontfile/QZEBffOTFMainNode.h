@@ -119,6 +119,8 @@ public:
 
     // --- Glyph names and codes ---
     void resetGlyphCaches();
+    // Only the names: the next name query reads them again, the codes stay.
+    void resetGlyphNames() { m_namesLoaded = false; }
     void loadCmap();
     const uint32_t* codeTable(unsigned* count);
     uint32_t codeOfGlyph(unsigned glyph);

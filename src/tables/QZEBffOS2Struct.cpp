@@ -23,6 +23,11 @@ bool hasVersion2Fields(const void* record)
     return versionOf(record) >= 2 && versionOf(record) <= QZEBffOS2Struct::kLastWholeVersion;
 }
 
+bool hasOpticalSizes(const void* record)
+{
+    return versionOf(record) >= 5 && versionOf(record) <= QZEBffOS2Struct::kLastWholeVersion;
+}
+
 
 const QZEBffField kFields[] = {
     QZEBFF_FIELD(SfntOs2, version, "version", 10, QZEBffField::Edit | QZEBffField::Hex),
@@ -71,6 +76,8 @@ const QZEBffField kFields[] = {
     QZEBFF_FIELD_IF(SfntOs2, usDefaultChar, "usDefaultChar", 10, QZEBffField::Edit | QZEBffField::Hex, hasVersion2Fields),
     QZEBFF_FIELD_IF(SfntOs2, usBreakChar, "usBreakChar", 10, QZEBffField::Edit | QZEBffField::Hex, hasVersion2Fields),
     QZEBFF_FIELD_IF(SfntOs2, usMaxContext, "usMaxContext", 10, QZEBffField::Edit, hasVersion2Fields),
+    QZEBFF_FIELD_IF(SfntOs2, usLowerOpticalPointSize, "usLowerOpticalPointSize", 10, QZEBffField::Edit, hasOpticalSizes),
+    QZEBFF_FIELD_IF(SfntOs2, usUpperOpticalPointSize, "usUpperOpticalPointSize", 10, QZEBffField::Edit, hasOpticalSizes),
 };
 
 // A table of a later version is shown with the same fields, none editable:

@@ -14,7 +14,7 @@ public:
     QZEBffOS2Struct(QZEBffNode* parent, const char* name, void* record, int access = 0);
 
     // The last version whose every field the codec decodes and encodes.
-    static constexpr uint16_t kLastWholeVersion = 4;
+    static constexpr uint16_t kLastWholeVersion = 5;
 
     void load() override;
     void store() override;

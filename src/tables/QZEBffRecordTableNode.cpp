@@ -1,6 +1,8 @@
 #include "tables/QZEBffRecordTableNode.h"
 
 #include "datatree/zebnode.h"
+#include "fontfile/QZEBffOTFTabList.h"
+#include "fontfile/QZEBffOTFTabStruct.h"
 
 QZEBffRecordTableNode::QZEBffRecordTableNode(QZEBffNode* parent, const char* name, int access,
                                              const SfntCodec* codec)
@@ -16,4 +18,16 @@ QZEBffNode* QZEBffRecordTableNode::keptChild(const char* name, const QMetaObject
         return nullptr;
     updateChild(existing);
     return existing;
+}
+
+void QZEBffRecordTableNode::unbindChildren()
+{
+    if (!nodeRecord())
+        return;
+    for (zebnode* entry : nodeRecord()->children) {
+        if (auto* list = qobject_cast<QZEBffOTFTabList*>(entry ? entry->node : nullptr))
+            list->setIntern(nullptr);
+        else if (auto* structure = qobject_cast<QZEBffOTFTabStruct*>(entry ? entry->node : nullptr))
+            structure->setIntern(nullptr);
+    }
 }

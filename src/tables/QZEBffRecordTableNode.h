@@ -18,4 +18,8 @@ protected:
     // The child of that name when it is of exactly that class, kept through
     // the running update; null otherwise (the caller makes a new one).
     QZEBffNode* keptChild(const char* name, const QMetaObject* childClass);
+    // Binds every structure and list child to no record: called before the
+    // record is freed, so that no child (nor a caller holding one) reaches it
+    // before the next load binds them again.
+    void unbindChildren();
 };

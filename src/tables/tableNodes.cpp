@@ -15,6 +15,12 @@
 #include "tables/QZEBffProgramNode.h"
 #include "tables/QZEBffVORGNode.h"
 #include "tables/QZEBffVheaNode.h"
+// Metric, cmap, name and post tables.
+#include "tables/QZEBffCmapNode.h"
+#include "tables/QZEBffHmtxNode.h"
+#include "tables/QZEBffNamingNode.h"
+#include "tables/QZEBffPostNode.h"
+#include "tables/QZEBffVmtxNode.h"
 
 namespace {
 
@@ -49,6 +55,12 @@ const Entry kEntries[] = {
     {"bloc", make<QZEBffEBLCNode>, nullptr},
     {"EBDT", make<QZEBffEBDTNode>, nullptr},
     {"bdat", make<QZEBffEBDTNode>, nullptr},
+    // Metric, cmap, name and post tables.
+    {"hmtx", make<QZEBffHmtxNode>, nullptr},
+    {"vmtx", make<QZEBffVmtxNode>, nullptr},
+    {"cmap", make<QZEBffCmapNode>, nullptr},
+    {"name", make<QZEBffNamingNode>, nullptr},
+    {"post", make<QZEBffPostNode>, nullptr},
 };
 
 } // namespace

@@ -39,8 +39,10 @@ const QStringList kVheaNames = {"version", "ascender", "descender", "lineGap", "
 std::vector<uint8_t> os2Table(uint16_t version, uint8_t panoseFamily = 2)
 {
     SfntOs2 record{};
-    record.version = version <= 4 ? version : 4;
+    record.version = version <= 5 ? version : 5;
     record.usWeightClass = 400;
+    record.usLowerOpticalPointSize = 8;
+    record.usUpperOpticalPointSize = 72;
     record.panose.bFamilyType = panoseFamily;
     std::memcpy(record.achVendID, "TVLV", 4);
     record.ulCodePageRange1 = 0x11;
@@ -50,10 +52,10 @@ std::vector<uint8_t> os2Table(uint16_t version, uint8_t panoseFamily = 2)
     EXPECT_EQ(SfntIntExtOs2(&record, &block, &length), SFNT_OK);
     std::vector<uint8_t> bytes(block, block + length);
     std::free(block);
-    if (version > 4) {
+    if (version > 5) {
         bytes[0] = uint8_t(version >> 8);
         bytes[1] = uint8_t(version);
-        bytes.insert(bytes.end(), {0, 8, 0, 72});
+        bytes.insert(bytes.end(), {0x12, 0x34, 0x56, 0x78});
     }
     return bytes;
 }
@@ -253,7 +255,7 @@ TEST(HeaderTables, Os2FieldsFollowTheVersion)
         uint16_t version;
         int values;
     };
-    for (const Case& c : {Case{0, 39}, Case{1, 41}, Case{3, 46}, Case{4, 46}}) {
+    for (const Case& c : {Case{0, 39}, Case{1, 41}, Case{3, 46}, Case{4, 46}, Case{5, 48}}) {
         SCOPED_TRACE(c.version);
         OpenFont font(minimalFont({{"OS/2", os2Table(c.version, 0x80)}}));
         ASSERT_NE(font.file, nullptr);
@@ -290,9 +292,27 @@ TEST(HeaderTables, Os2FieldsFollowTheVersion)
     EXPECT_EQ(saved.mid(58, 4), QByteArray("TVLV"));
 }
 
+TEST(HeaderTables, Os2Version5OpticalSizesAreEditedAndWritten)
+{
+    OpenFont font(minimalFont({{"OS/2", os2Table(5)}}));
+    ASSERT_NE(font.file, nullptr);
+    const QStringList names = font.names("/OTF/OS2/Struct");
+    ASSERT_EQ(names.size(), 48);
+    EXPECT_EQ(names.mid(46), (QStringList{"usLowerOpticalPointSize", "usUpperOpticalPointSize"}));
+    EXPECT_EQ(font.integer("/OTF/OS2/Struct/usLowerOpticalPointSize"), 8);
+    EXPECT_EQ(font.integer("/OTF/OS2/Struct/usUpperOpticalPointSize"), 72);
+    EXPECT_EQ(font.value("/OTF/OS2/Struct/usUpperOpticalPointSize")->access(), QZEBffNode::AccessWrite);
+    font.value("/OTF/OS2/Struct/usUpperOpticalPointSize")->changeInteger(0xFFFE);
+    font.save();
+    const QByteArray saved = tableBytes(font.path, "OS/2");
+    ASSERT_EQ(saved.size(), 100);
+    EXPECT_EQ(uint8_t(saved[96]) << 8 | uint8_t(saved[97]), 8);
+    EXPECT_EQ(uint8_t(saved[98]) << 8 | uint8_t(saved[99]), 0xFFFE);
+}
+
 TEST(HeaderTables, LaterOs2VersionIsReadOnlyAndWrittenBackAsRead)
 {
-    const std::vector<uint8_t> later = os2Table(5);
+    const std::vector<uint8_t> later = os2Table(6);
     OpenFont font(minimalFont({{"OS/2", later}}));
     ASSERT_NE(font.file, nullptr);
     const QStringList names = font.names("/OTF/OS2/Struct");

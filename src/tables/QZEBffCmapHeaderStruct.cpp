@@ -1,0 +1,17 @@
+#include "tables/QZEBffCmapHeaderStruct.h"
+
+#include "sfnt/sfnt_cmap.h"
+
+#include <iterator>
+
+namespace {
+const QZEBffField kFields[] = {
+    QZEBFF_FIELD(SfntCmap, version, "version", 10, QZEBffField::ReadOnly | QZEBffField::Hex),
+    QZEBFF_FIELD(SfntCmap, numTables, "NumTables", 10, QZEBffField::ReadOnly),
+};
+} // namespace
+
+QZEBffCmapHeaderStruct::QZEBffCmapHeaderStruct(SfntCmap* record, QZEBffNode* parent, int access)
+    : QZEBffOTFFieldStruct(parent, "Header", kFields, std::size(kFields), record, access)
+{
+}

@@ -1,0 +1,25 @@
+#include "tables/QZEBffPostHeaderStruct.h"
+
+#include "sfnt/sfnt_post.h"
+
+#include <iterator>
+
+namespace {
+// The version is set by the system (programmatically) and written back.
+const QZEBffField kFields[] = {
+    QZEBFF_FIELD(SfntPost, version, "formatType", 15, QZEBffField::ReadOnly | QZEBffField::Keep | QZEBffField::Hex),
+    QZEBFF_FIELD(SfntPost, italicAngle, "italicAngle", 15, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntPost, underlinePosition, "underlinePosition", 8, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntPost, underlineThickness, "underlineThickness", 8, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntPost, isFixedPitch, "isFixedPitch", 17, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntPost, minMemType42, "minMemType42", 17, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntPost, maxMemType42, "maxMemType42", 17, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntPost, minMemType1, "minMemType1", 17, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntPost, maxMemType1, "maxMemType1", 17, QZEBffField::Edit),
+};
+} // namespace
+
+QZEBffPostHeaderStruct::QZEBffPostHeaderStruct(SfntPost* record, QZEBffNode* parent, int access)
+    : QZEBffOTFFieldStruct(parent, "Header", kFields, std::size(kFields), record, access)
+{
+}
