@@ -4,6 +4,9 @@
 #include "layouttables/gposValueColumns.h"
 #include "sfnt/sfnt_layoutlists.h"
 
+#include <algorithm>
+#include <iterator>
+
 QZEBffGPOSLut1GIDValueList::QZEBffGPOSLut1GIDValueList(GPOSLut1GIDValueList* list, QZEBffNode* parent,
                                                        int access)
     : QZEBffOTFTabList(parent, "GIDValues", access)
@@ -25,19 +28,23 @@ void QZEBffGPOSLut1GIDValueList::createFixedChildren()
 {
     gposvalues::keyColumn(this, "GID");
     gposvalues::syncColumns(this, list_ ? list_->ValueFormat : 0, "");
+    glyph_ = valueChild("GID");
+    gposvalues::findColumns(this, "", values_);
 }
 
 bool QZEBffGPOSLut1GIDValueList::loadElement(unsigned index)
 {
     if (!list_ || !list_->Rows || index >= list_->Count)
         return false;
+    if (!glyph_)
+        createFixedChildren();
     // A format-1 subtable has one value record for every glyph: the first
     // row edits it, the others show it.
-    gposvalues::setEditable(this, list_->PosFormat == 2 || index == 0, "");
+    gposvalues::setEditable(values_, list_->PosFormat == 2 || index == 0);
     const GPOSLut1GIDValue& row = list_->Rows[index];
-    if (QZEBffValue* gid = valueChild("GID"))
-        gid->setInteger(row.Glyph);
-    gposvalues::load(this, row.Value, "");
+    if (glyph_)
+        glyph_->setInteger(row.Glyph);
+    gposvalues::load(values_, row.Value);
     return true;
 }
 
@@ -45,5 +52,13 @@ void QZEBffGPOSLut1GIDValueList::storeElement()
 {
     if (!list_ || !list_->Rows || current() < 0 || uint32_t(current()) >= list_->Count)
         return;
-    gposvalues::store(this, list_->Rows[current()].Value, "");
+    gposvalues::store(values_, list_->Rows[current()].Value);
+}
+
+void QZEBffGPOSLut1GIDValueList::unload()
+{
+    // The columns are gone with the children; the next row makes them anew.
+    QZEBffOTFTabList::unload();
+    glyph_ = nullptr;
+    std::fill(std::begin(values_), std::end(values_), nullptr);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fontfile/QZEBffOTFTabList.h"
+#include "layouttables/gposValueColumns.h"
 
 struct GPOSLut1GIDValueList;
 
@@ -19,7 +20,10 @@ public:
     void createFixedChildren() override;
     bool loadElement(unsigned index) override;
     void storeElement() override;
+    void unload() override;
 
 private:
     GPOSLut1GIDValueList* list_ = nullptr;
+    QZEBffValue* glyph_ = nullptr;
+    gposvalues::Columns values_{};
 };

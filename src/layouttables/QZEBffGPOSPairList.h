@@ -6,6 +6,7 @@
 #pragma once
 
 #include "fontfile/QZEBffOTFTabList.h"
+#include "layouttables/gposValueColumns.h"
 
 struct GPOSLut2PairList;
 
@@ -19,6 +20,7 @@ public:
     void createFixedChildren() override;
     bool loadElement(unsigned index) override;
     void storeElement() override;
+    void unload() override;
 
 protected:
     QZEBffGPOSPairList(QZEBffNode* parent, const char* name, const char* firstKey, const char* secondKey,
@@ -28,4 +30,8 @@ private:
     const char* firstKey_;
     const char* secondKey_;
     GPOSLut2PairList* list_ = nullptr;
+    QZEBffValue* first_ = nullptr;
+    QZEBffValue* second_ = nullptr;
+    gposvalues::Columns values1_{};
+    gposvalues::Columns values2_{};
 };

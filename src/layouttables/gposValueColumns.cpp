@@ -61,25 +61,31 @@ void keyColumn(QZEBffNode* list, const char* name)
         new QZEBffValue(list, 10, 0, false, name, QZEBffNode::AccessRead);
 }
 
-void load(QZEBffNode* list, const ValueRecord& record, const char* suffix)
+void findColumns(QZEBffNode* list, const char* suffix, Columns& columns)
+{
+    for (int bit = 0; bit < kFieldCount; ++bit)
+        columns[bit] = list->valueChild(columnName(bit, suffix).constData());
+}
+
+void load(const Columns& columns, const ValueRecord& record)
 {
     ValueRecord r = record;
     for (int bit = 0; bit < kFieldCount; ++bit)
-        if (QZEBffValue* v = list->valueChild(columnName(bit, suffix).constData()))
+        if (QZEBffValue* v = columns[bit])
             v->setInteger(isDevice(bit) ? int(uint16_t(field(r, bit))) : int(field(r, bit)));
 }
 
-void store(QZEBffNode* list, ValueRecord& record, const char* suffix)
+void store(const Columns& columns, ValueRecord& record)
 {
     for (int bit = 0; bit < 4; ++bit)
-        if (QZEBffValue* v = list->valueChild(columnName(bit, suffix).constData()))
+        if (QZEBffValue* v = columns[bit])
             QZEBff::moveValue(&field(record, bit), v, 2);
 }
 
-void setEditable(QZEBffNode* list, bool editable, const char* suffix)
+void setEditable(const Columns& columns, bool editable)
 {
     for (int bit = 0; bit < 4; ++bit)
-        if (QZEBffValue* v = list->valueChild(columnName(bit, suffix).constData()))
+        if (QZEBffValue* v = columns[bit])
             v->setAccessMask(editable ? QZEBffNode::AccessWrite : QZEBffNode::AccessRead);
 }
 

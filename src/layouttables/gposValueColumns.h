@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class QZEBffNode;
+class QZEBffValue;
 
 namespace gposvalues {
 
@@ -27,11 +28,15 @@ void appendNames(QList<QByteArray>& names, uint16_t valueFormat, const char* suf
 void syncColumns(QZEBffNode* list, uint16_t valueFormat, const char* suffix);
 // Creates a key column ("GID", "Class1" ...) once.
 void keyColumn(QZEBffNode* list, const char* name);
+// The eight columns of a value record, null where absent; a list keeps them
+// so that loading a row looks up no child by name.
+using Columns = QZEBffValue* [kFieldCount];
+void findColumns(QZEBffNode* list, const char* suffix, Columns& columns);
 // Sets the present columns from record.
-void load(QZEBffNode* list, const ValueRecord& record, const char* suffix);
+void load(const Columns& columns, const ValueRecord& record);
 // Moves the present editable columns into record.
-void store(QZEBffNode* list, ValueRecord& record, const char* suffix);
+void store(const Columns& columns, ValueRecord& record);
 // Sets the own access of the four placement and advance columns.
-void setEditable(QZEBffNode* list, bool editable, const char* suffix);
+void setEditable(const Columns& columns, bool editable);
 
 } // namespace gposvalues

@@ -172,6 +172,9 @@ TEST(GposAdjustNodes, GlyphPairsAreEditedPairByPair)
     EXPECT_EQ(intAt(root, kSub + "GIDPairValues#2/GID1"), 6);
     EXPECT_EQ(intAt(root, kSub + "GIDPairValues#2/GID2"), 7);
     EXPECT_EQ(intAt(root, kSub + "GIDPairValues#1/XAdv1"), -6);
+    // Unloaded, the list makes its columns again for the next row.
+    root->findNode((kSub + "GIDPairValues").c_str())->unload();
+    EXPECT_EQ(intAt(root, kSub + "GIDPairValues#0/XAdv1"), -5);
     ASSERT_TRUE(QZEBff::setIntegerAt(root, (kSub + "GIDPairValues#1/XAdv1").c_str(), -60));
     ASSERT_TRUE(QZEBff::setIntegerAt(root, (kSub + "GIDPairValues#2/XAdv1").c_str(), 70));
 
