@@ -1,0 +1,43 @@
+#include "layouttables/QZEBffGDEFLigCaretList.h"
+
+#include "layouttables/QZEBffGDEFLigCaretValueList.h"
+#include "layouttables/layoutChild.h"
+#include "sfnt/sfnt_gdef.h"
+
+namespace {
+const QZEBffField kLigatureRow[] = {
+    QZEBFF_FIELD(GdefLigCaretEntry, Glyph, "GID", 10, QZEBffField::ReadOnly),
+};
+const QZEBffRowArray kLigatureRows = QZEBFF_ROWS(SfntGdef, LigCaretCount, LigCarets, GdefLigCaretEntry,
+                                                 kLigatureRow, nullptr, nullptr, nullptr, false);
+} // namespace
+
+QZEBffGDEFLigCaretList::QZEBffGDEFLigCaretList(SfntGdef* gdef, QZEBffNode* parent, int access)
+    : QZEBffOTFFieldList(parent, "LigCaretList", &kLigatureRows, gdef, access)
+{
+    elementNameList.append("LigGlyph");
+    createFixedChildren();
+}
+
+void QZEBffGDEFLigCaretList::createFixedChildren()
+{
+    QZEBffOTFFieldList::createFixedChildren();
+    layoutchild::ensure<QZEBffGDEFLigCaretValueList>(
+        this, "LigGlyph", [&] { return new QZEBffGDEFLigCaretValueList(nullptr, this, 0); });
+}
+
+bool QZEBffGDEFLigCaretList::loadElement(unsigned index)
+{
+    auto* r = static_cast<GdefLigCaretEntry*>(row(index));
+    if (!r || !QZEBffOTFFieldList::loadElement(index))
+        return false;
+    if (auto* carets = layoutchild::as<QZEBffGDEFLigCaretValueList>(this, "LigGlyph"))
+        carets->setIntern(r);
+    return true;
+}
+
+void QZEBffGDEFLigCaretList::storeElement()
+{
+    QZEBffOTFFieldList::storeElement();
+    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGDEFLigCaretValueList>(this, "LigGlyph"));
+}

@@ -1,0 +1,101 @@
+#include "layouttables/QZEBffGPOSLut1Struct.h"
+
+#include "layouttables/QZEBffGPOSLut1GIDValueList.h"
+#include "layouttables/gposLayoutMessages.h"
+#include "layouttables/layoutChild.h"
+#include "layouttables/layoutRebind.h"
+#include "sfnt/sfnt_layoutlists.h"
+
+QZEBffGPOSLut1Struct::QZEBffGPOSLut1Struct(SubTableStruct* subtable, QZEBffNode* parent, int access)
+    : QZEBffOTFTabStruct(parent, "Positioning", access)
+{
+    setIntern(subtable);
+}
+
+QZEBffGPOSLut1Struct::~QZEBffGPOSLut1Struct()
+{
+    GPOSLut1GIDValueListFree(&values_);
+}
+
+void QZEBffGPOSLut1Struct::setIntern(void* subtable)
+{
+    subtable_ = static_cast<SubTableStruct*>(subtable);
+    copyFormatRecord();
+    invalidateChildren();
+}
+
+void QZEBffGPOSLut1Struct::copyFormatRecord()
+{
+    work_ = SinglePosSubtable{};
+    const auto* s = subtable_ ? static_cast<const SinglePosSubtable*>(subtable_->Data) : nullptr;
+    if (!s)
+        return;
+    if (subtable_->SubstFormat == 1) {
+        work_.CoverageOffset = s->CoverageOffset;
+        work_.Coverage = s->Coverage;
+        work_.ValueFormat = s->ValueFormat;
+        work_.ValueCount = s->Values ? 1 : 0;
+        work_.Values = s->Values;
+    } else if (subtable_->SubstFormat == 2) {
+        work_ = *s;
+    }
+}
+
+void QZEBffGPOSLut1Struct::buildValueList()
+{
+    GPOSLut1GIDValueListFree(&values_);
+    if (!subtable_)
+        return;
+    const SfntResult rc = GPOSLut1GIDValueListAlloc(subtable_, &values_);
+    if (rc & 0xFFFF) {
+        GPOSLut1GIDValueListFree(&values_);
+        gposmessages::allocFailed("GPOSLut1GIDValueListAlloc", rc, true);
+    }
+}
+
+void QZEBffGPOSLut1Struct::load()
+{
+    QZEBffNode* list = layoutchild::named(this, "GIDValues");
+    prepareUpdate();
+    if (subtable_) {
+        buildValueList();
+        const CoverageTable* coverage = work_.Coverage;
+        updateIntValue("CoverageFormat", 10, coverage ? coverage->CoverageFormat : 0, false, AccessRead);
+        updateIntValue("ValueFormat", 10, work_.ValueFormat, false, AccessRead);
+        updateIntValue("GIDValueCount", 10, values_ && values_->Rows ? int(values_->Count) : 0, false,
+                       AccessRead);
+        layoutrebind::rebind<QZEBffGPOSLut1GIDValueList>(
+            this, list, values_, [&] { return new QZEBffGPOSLut1GIDValueList(values_, this, 0); });
+    }
+    finishUpdate();
+}
+
+void QZEBffGPOSLut1Struct::store()
+{
+    if (!subtable_)
+        return;
+    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSLut1GIDValueList>(this, "GIDValues"));
+    packValues();
+}
+
+void QZEBffGPOSLut1Struct::packValues()
+{
+    if (!values_ || !values_->Rows || !work_.Values)
+        return;
+    for (uint32_t i = 0; i < work_.ValueCount && i < values_->Count; ++i)
+        SfntPackValueRecord(&work_.Values[i], work_.ValueFormat, &values_->Rows[i].Value);
+}
+
+void QZEBffGPOSLut1Struct::notifyFormatChanged(const char* path)
+{
+    if (subtable_ && subtable_->SubstFormat == 1) {
+        // The one shared value record takes row 0's values at once, and every
+        // row is shown again from it.
+        store();
+        invalidateChildren();
+        const QByteArray own = nodePath() + "/GIDValues";
+        QZEBffOTFTabStruct::notifyFormatChanged(own.constData());
+        return;
+    }
+    QZEBffOTFTabStruct::notifyFormatChanged(path);
+}

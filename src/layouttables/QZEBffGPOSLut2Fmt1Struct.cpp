@@ -1,0 +1,73 @@
+#include "layouttables/QZEBffGPOSLut2Fmt1Struct.h"
+
+#include "layouttables/QZEBffGPOSLut2Fmt1PairList.h"
+#include "layouttables/gposLayoutMessages.h"
+#include "layouttables/layoutChild.h"
+#include "layouttables/layoutRebind.h"
+#include "sfnt/sfnt_layoutlists.h"
+
+QZEBffGPOSLut2Fmt1Struct::QZEBffGPOSLut2Fmt1Struct(PairPosFormat1Subtable* subtable, QZEBffNode* parent, int access)
+    : QZEBffOTFTabStruct(parent, "Positioning", access)
+{
+    setIntern(subtable);
+}
+
+QZEBffGPOSLut2Fmt1Struct::~QZEBffGPOSLut2Fmt1Struct()
+{
+    GPOSLut2PairListFree(&pairs_);
+}
+
+void QZEBffGPOSLut2Fmt1Struct::setIntern(void* subtable)
+{
+    subtable_ = static_cast<PairPosFormat1Subtable*>(subtable);
+    GPOSLut2PairListFree(&pairs_);
+    if (subtable_) {
+        const SfntResult rc = GPOSLut2PairListAlloc(subtable_, 1, &pairs_);
+        if (rc & 0xFFFF) {
+            GPOSLut2PairListFree(&pairs_);
+            gposmessages::allocFailed("GPOSLut2PairListAlloc", rc, false);
+        }
+    }
+    invalidateChildren();
+}
+
+void QZEBffGPOSLut2Fmt1Struct::load()
+{
+    QZEBffNode* list = layoutchild::named(this, "GIDPairValues");
+    prepareUpdate();
+    if (subtable_) {
+        updateIntValue("CoverageFormat", 10, subtable_->Coverage ? subtable_->Coverage->CoverageFormat : 0, false,
+                       AccessRead);
+        updateIntValue("ValueFormat1", 10, subtable_->ValueFormat1, false, AccessRead);
+        updateIntValue("ValueFormat2", 10, subtable_->ValueFormat2, false, AccessRead);
+        updateIntValue("GIDPairCount", 17, pairs_ && pairs_->Rows ? int(pairs_->Count) : 0, false, AccessRead);
+        layoutrebind::rebind<QZEBffGPOSLut2Fmt1PairList>(
+            this, list, pairs_, [&] { return new QZEBffGPOSLut2Fmt1PairList(pairs_, this, 0); });
+    }
+    finishUpdate();
+}
+
+void QZEBffGPOSLut2Fmt1Struct::store()
+{
+    if (!subtable_)
+        return;
+    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSLut2Fmt1PairList>(this, "GIDPairValues"));
+    packPairValues();
+}
+
+void QZEBffGPOSLut2Fmt1Struct::packPairValues()
+{
+    if (!subtable_ || !pairs_ || !pairs_->Rows || !subtable_->PairSets)
+        return;
+    uint32_t k = 0;
+    for (uint16_t s = 0; s < subtable_->PairSetCount; ++s) {
+        PairSetTable& set = subtable_->PairSets[s];
+        for (uint16_t p = 0; set.PairValueRecords && p < set.PairValueCount; ++p, ++k) {
+            if (k >= pairs_->Count)
+                return;
+            PairValueRecord& record = set.PairValueRecords[p];
+            SfntPackValueRecord(record.Value1, subtable_->ValueFormat1, &pairs_->Rows[k].Value1);
+            SfntPackValueRecord(record.Value2, subtable_->ValueFormat2, &pairs_->Rows[k].Value2);
+        }
+    }
+}

@@ -1,0 +1,91 @@
+#include "layouttables/QZEBffGPOSLut3List.h"
+
+#include "datatree/QZEBffValue.h"
+#include "layouttables/QZEBffGPOSAnchorStruct.h"
+#include "layouttables/gposAnchorColumns.h"
+#include "layouttables/gposLayoutMessages.h"
+#include "layouttables/layoutChild.h"
+#include "sfnt/sfnt_layoutlists.h"
+
+QZEBffGPOSLut3List::QZEBffGPOSLut3List(CursivePosFormat1Subtable* subtable, QZEBffNode* parent, int access)
+    : QZEBffOTFTabList(parent, "Positioning", access)
+{
+    for (const char* column : {"GID", "EntryAnchor", "ExitAnchor"})
+        elementNameList.append(column);
+    setIntern(subtable);
+}
+
+QZEBffGPOSLut3List::~QZEBffGPOSLut3List()
+{
+    GPOSLut3ListFree(&rows_);
+}
+
+void QZEBffGPOSLut3List::setIntern(void* subtable)
+{
+    subtable_ = static_cast<CursivePosFormat1Subtable*>(subtable);
+    // The anchor structs point into the rows about to be freed.
+    delete layoutchild::named(this, "EntryAnchor");
+    delete layoutchild::named(this, "ExitAnchor");
+    GPOSLut3ListFree(&rows_);
+    if (subtable_) {
+        const SfntResult rc = GPOSLut3ListAlloc(subtable_, &rows_);
+        if (rc & 0xFFFF) {
+            GPOSLut3ListFree(&rows_);
+            gposmessages::allocFailed("GPOSLut3ListAlloc", rc, true);
+        }
+    }
+    setCount(rows_ && rows_->Rows ? rows_->Count : 0);
+    createFixedChildren();
+}
+
+void QZEBffGPOSLut3List::createFixedChildren()
+{
+    if (!valueChild("GID"))
+        new QZEBffValue(this, 10, 0, false, "GID", AccessRead);
+}
+
+bool QZEBffGPOSLut3List::loadElement(unsigned index)
+{
+    if (!rows_ || !rows_->Rows || index >= rows_->Count)
+        return false;
+    GPOSLut3Row& row = rows_->Rows[index];
+    if (QZEBffValue* gid = valueChild("GID"))
+        gid->setInteger(row.Glyph);
+    for (auto [name, anchor] : {std::pair<const char*, GPOSAnchorValue*>{"EntryAnchor", &row.Entry},
+                                std::pair<const char*, GPOSAnchorValue*>{"ExitAnchor", &row.Exit}}) {
+        if (anchor->AnchorFormat == 0) {
+            delete layoutchild::named(this, name);
+            continue;
+        }
+        layoutchild::ensure<QZEBffGPOSAnchorStruct>(this, name, [&] {
+            return new QZEBffGPOSAnchorStruct(nullptr, this, name, 0);
+        })->setIntern(anchor);
+    }
+    return true;
+}
+
+void QZEBffGPOSLut3List::storeElement()
+{
+    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSAnchorStruct>(this, "EntryAnchor"));
+    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSAnchorStruct>(this, "ExitAnchor"));
+}
+
+void QZEBffGPOSLut3List::store()
+{
+    QZEBffOTFTabList::store();
+    if (!subtable_ || !rows_ || !rows_->Rows || !subtable_->EntryExitRecords)
+        return;
+    for (uint32_t k = 0; k < rows_->Count && k < subtable_->EntryExitCount; ++k) {
+        EntryExitRecord& record = subtable_->EntryExitRecords[k];
+        const GPOSLut3Row& row = rows_->Rows[k];
+        // Only the coordinates: the cursive list shows no contour point edits.
+        if (record.EntryAnchorOffset) {
+            record.EntryAnchor.XCoordinate = row.Entry.XCoordinate;
+            record.EntryAnchor.YCoordinate = row.Entry.YCoordinate;
+        }
+        if (record.ExitAnchorOffset) {
+            record.ExitAnchor.XCoordinate = row.Exit.XCoordinate;
+            record.ExitAnchor.YCoordinate = row.Exit.YCoordinate;
+        }
+    }
+}

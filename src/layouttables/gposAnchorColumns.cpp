@@ -1,0 +1,83 @@
+#include "layouttables/gposAnchorColumns.h"
+
+#include "datatree/QZEBff.h"
+#include "datatree/QZEBffValue.h"
+#include "layouttables/QZEBffLayoutDeviceTable.h"
+#include "layouttables/layoutChild.h"
+#include "sfnt/sfnt_layout.h"
+
+namespace gposanchors {
+
+namespace {
+
+QZEBffLayoutDeviceTable* deviceTable(QZEBffNode* node, const char* name)
+{
+    return layoutchild::ensure<QZEBffLayoutDeviceTable>(
+        node, name, [&] { return new QZEBffLayoutDeviceTable(nullptr, node, name, 0); });
+}
+
+void setInt(QZEBffNode* list, const char* name, int value)
+{
+    if (QZEBffValue* v = list->valueChild(name))
+        v->setInteger(value);
+}
+
+} // namespace
+
+void createColumns(QZEBffNode* list)
+{
+    if (!list->valueChild("Class"))
+        new QZEBffValue(list, 10, 0, false, "Class", QZEBffNode::AccessRead);
+    if (!list->valueChild("XCoord"))
+        new QZEBffValue(list, 6, 0, false, "XCoord", QZEBffNode::AccessWrite);
+    if (!list->valueChild("YCoord"))
+        new QZEBffValue(list, 6, 0, false, "YCoord", QZEBffNode::AccessWrite);
+    deviceTable(list, "XDevTab");
+    deviceTable(list, "YDevTab");
+    if (!list->valueChild("AnchPnt"))
+        new QZEBffValue(list, 10, 0, false, "AnchPnt", QZEBffNode::AccessRead);
+}
+
+void syncDeviceTables(QZEBffNode* node, const GPOSAnchorValue& anchor)
+{
+    if (anchor.AnchorFormat == 3) {
+        // The lists point into the row, which the node's owner keeps.
+        auto& a = const_cast<GPOSAnchorValue&>(anchor);
+        deviceTable(node, "XDevTab")->setIntern(&a.XDevice);
+        deviceTable(node, "YDevTab")->setIntern(&a.YDevice);
+    } else {
+        delete layoutchild::named(node, "XDevTab");
+        delete layoutchild::named(node, "YDevTab");
+    }
+}
+
+void loadRow(QZEBffNode* list, uint16_t anchorClass, const GPOSAnchorValue& anchor)
+{
+    syncDeviceTables(list, anchor);
+    setInt(list, "Class", anchorClass);
+    setInt(list, "XCoord", anchor.XCoordinate);
+    setInt(list, "YCoord", anchor.YCoordinate);
+    setInt(list, "AnchPnt", uint16_t(anchor.AnchorPoint));
+}
+
+void storeRow(QZEBffNode* list, GPOSAnchorValue& anchor)
+{
+    if (QZEBffValue* x = list->valueChild("XCoord"))
+        QZEBff::moveValue(&anchor.XCoordinate, x, 2);
+    if (QZEBffValue* y = list->valueChild("YCoord"))
+        QZEBff::moveValue(&anchor.YCoordinate, y, 2);
+    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutDeviceTable>(list, "XDevTab"));
+    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutDeviceTable>(list, "YDevTab"));
+}
+
+void writeBack(const GPOSAnchorValue& row, AnchorTable& anchor)
+{
+    if (anchor.AnchorFormat < 1 || anchor.AnchorFormat > 3)
+        return;
+    anchor.XCoordinate = row.XCoordinate;
+    anchor.YCoordinate = row.YCoordinate;
+    if (anchor.AnchorFormat == 2)
+        anchor.AnchorPoint = uint16_t(row.AnchorPoint);
+}
+
+} // namespace gposanchors
