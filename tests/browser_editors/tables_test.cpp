@@ -312,3 +312,45 @@ TEST(ListTable, EditCommandsWithoutFileDoNothing)
     EXPECT_EQ(QZEBffWidget::clipboard()->count(), 1u);
     EXPECT_EQ(messages.posts(), 0);
 }
+
+TEST(ListTable, LookupListShowsSubListsAsCaptionsThatOpen)
+{
+    auto font = openFont("DejaVuSans.ttf");
+    const char* lookups = "/OTF/GSUB/LookupList";
+    auto editor = editorOn(font->file.get(), lookups, QZEBffEditor::EditTables);
+    auto* table = qobject_cast<QZEBffEditorListTable*>(editor->widget());
+    ASSERT_NE(table, nullptr);
+    auto* list = qobject_cast<QZEBffList*>(font->file->findNode(lookups));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), 0u);
+    EXPECT_EQ(table->rowCount(), int(list->count()));
+    int captionColumn = -1;
+    for (int column = 1; column < table->columnCount() - 1; ++column) {
+        auto* cell = dynamic_cast<QZEBffTableEditorItem*>(table->item(0, column));
+        ASSERT_NE(cell, nullptr) << column;
+        if (cell->cellKind() == QZEBffTableEditorItem::KindCaption) {
+            captionColumn = column;
+            EXPECT_FALSE(cell->flags() & Qt::ItemIsEditable);
+        }
+    }
+    ASSERT_GT(captionColumn, 0) << "a lookup holds its subtables as a list";
+    NodeRecorder opened(editor.get(), &QZEBffEditorInterface::takeNode);
+    table->tellNode(0, captionColumn);
+    ASSERT_EQ(opened.count(), 1);
+    const QByteArray name = table->horizontalHeaderItem(captionColumn)->text().toLatin1();
+    EXPECT_EQ(opened.paths.at(0), QZEBff::elementChildPath(lookups, 0, name.constData()));
+}
+
+TEST(ListTable, EditorPathWithElementIndexFormsElementPathsOfTheList)
+{
+    auto font = openFont("DejaVuSans.ttf");
+    auto editor = editorOn(font->file.get(), "/OTF/gasp/List#1", QZEBffEditor::EditTables);
+    auto* table = qobject_cast<QZEBffEditorListTable*>(editor->widget());
+    ASSERT_NE(table, nullptr);
+    const int ppem = table->columnOfName("rangeMaxPPEM");
+    ASSERT_GT(ppem, 0);
+    table->item(0, ppem)->setText("33");
+    EXPECT_EQ(font->integer("/OTF/gasp/List#0/rangeMaxPPEM"), 33);
+    font->value("/OTF/gasp/List#0/rangeMaxPPEM")->changeInteger(44);
+    EXPECT_EQ(cellText(table, 0, ppem), QStringLiteral("44"));
+}
