@@ -354,3 +354,24 @@ TEST(ListTable, EditorPathWithElementIndexFormsElementPathsOfTheList)
     font->value("/OTF/gasp/List#0/rangeMaxPPEM")->changeInteger(44);
     EXPECT_EQ(cellText(table, 0, ppem), QStringLiteral("44"));
 }
+
+TEST(StructTable, FontOfACollectionEditsThroughItsOwnPath)
+{
+    auto font = openFont("NotoSansCJK-Regular.ttc");
+    ASSERT_NE(font, nullptr);
+    const char* hhea = "/TTC/OTF2/hhea/Struct";
+    auto editor = editorOn(font->file.get(), hhea, QZEBffEditor::EditTables);
+    auto* table = qobject_cast<QZEBffEditorStructTable*>(editor->widget());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), font->names(hhea).size());
+    const int row = table->rowOfName("lineGap");
+    ASSERT_GE(row, 0);
+    table->item(row, 2)->setText("12");
+    EXPECT_EQ(font->integer("/TTC/OTF2/hhea/Struct/lineGap"), 12);
+    // The same field of another font of the collection is another row of
+    // another table: this one does not follow it.
+    font->value("/TTC/OTF1/hhea/Struct/lineGap")->changeInteger(7);
+    EXPECT_EQ(cellText(table, row, 2), QStringLiteral("12"));
+    font->value("/TTC/OTF2/hhea/Struct/lineGap")->changeInteger(9);
+    EXPECT_EQ(cellText(table, row, 2), QStringLiteral("9"));
+}
