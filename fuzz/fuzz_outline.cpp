@@ -7,6 +7,7 @@
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
 #include "outline/pxb_db.h"
+#include "outline/pxb_db_char.h"
 #include "outline/pxb_file.h"
 #include "outline/pxb_rec_coding.h"
 
@@ -117,6 +118,19 @@ void readDatabase(XW_DATABASE* db)
     n = UINT32_MAX - 1;
     for (int guard = 0; guard < 100000 && XWPrevChar(db, &n, &ref) == 0; ++guard)
         GetXWChar(db, ref);
+    // The records as outlines; on a handle opened for update a box that
+    // misses the points is rewritten.
+    static float header[17], x[1000], y[1000];
+    static int16_t contour[602], kinds[1000];
+    const int op = XW_CHAR_NEXT, contours = 602, points = 1000;
+    int number = 0, status = 0;
+    for (int guard = 0; guard < 1000; ++guard) {
+        XWCharOp(&op, &db, &number, header, contour, &contours, kinds, x, y, &points, &status);
+        if (status != 0 && status != XW_ERR_CAPACITY)
+            break;
+        if (status == XW_ERR_CAPACITY && XWNextChar(db, reinterpret_cast<uint32_t*>(&number), &ref) != 0)
+            break;
+    }
 }
 
 // A three-point record in the write block, built through the handle's own
