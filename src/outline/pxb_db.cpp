@@ -803,6 +803,8 @@ int XWFlush(XW_DATABASE* db)
         rc = XW_ERR_WRITE;
     for (int id : {XW_FINF, XW_FORT, XW_FOGL})
         release_chunk(db->chunk[id]);
+    if (rc == XW_OK)
+        db->unsaved = 0;
     return rc;
 }
 
@@ -811,6 +813,9 @@ void XWClose(XW_DATABASE** handle)
     XW_DATABASE* db = *handle;
     if (!db)
         return;
+    // Cached saves live only in memory: closing must not lose them.
+    if (db->stream && db->cached && db->unsaved && db->mode != XW_MODE_READ && db->char_count != UINT32_MAX)
+        XWFlush(db);
     if (db->stream)
         std::fclose(db->stream);
     // Only a file this handle made is removed for being empty; a file opened

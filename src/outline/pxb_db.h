@@ -121,6 +121,7 @@ using XWGet16Fn = const uint8_t* (*)(uint16_t* value, const uint8_t* at);
 
 struct XW_DATABASE {
     int cached;
+    int unsaved;  // cached saves or deletions not yet flushed
     int mode;
     char* path;
     FILE* stream;

@@ -84,6 +84,7 @@ int write_record(XW_DATABASE* db, const XW_INDEX_REF& ref)
         return XW_ERR_READ_ONLY;
     const XW_RECORD_BLOCK& w = db->write_block;
     if (db->cached) {
+        db->unsaved = 1;
         uint8_t* at = db->chunk[XW_XQDT].buffer + ref.offset;
         for (int s = 0; s < XW_SECTIONS; ++s)
             std::memcpy(at, w.section[s], w.length[s]), at += w.length[s];
@@ -385,8 +386,10 @@ int XWDeleteChar(XW_DATABASE* db, uint32_t number)
     db->char_count -= 1;
     db->chunk[XW_XQDR].length -= size;
     put_count(db);
-    if (db->cached)
+    if (db->cached) {
+        db->unsaved = 1;
         return XW_OK;
+    }
     if (int rc = write_header_block(db))
         return rc;
     uint8_t field[4];

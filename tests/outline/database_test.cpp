@@ -304,6 +304,30 @@ TEST_F(DatabaseTest, DeletingAndClosingKeepsAFileOpenedForUpdate)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(DatabaseTest, ClosingACachedDatabaseKeepsItsUnflushedSaves)
+{
+    std::map<uint32_t, std::vector<uint8_t>> records;
+    {
+        Db h;
+        ASSERT_EQ(fileOp(XW_OP_CREATE, h, path, 300000), 0);
+        ASSERT_EQ(h.db->cached, 1);
+        for (uint32_t n : {20u, 21u}) {
+            buildRecord(h.db, 5, int(n));
+            uint32_t number = n;
+            ASSERT_EQ(SaveXWChar(h.db, 3, &number), 0);
+            records[n] = blockBytes(h.db->write_block);
+        }
+    }
+    expectRecords(records);
+    {
+        Db h;
+        ASSERT_EQ(fileOp(XW_OP_OPEN_UPDATE, h, path, 300000), 0);
+        ASSERT_EQ(XWDeleteChar(h.db, 20), 0);
+    }
+    records.erase(20);
+    expectRecords(records);
+}
+
 TEST_F(DatabaseTest, DeleteMovesTheLastEntryIntoTheGap)
 {
     auto records = makeFile({1, 2, 3});
