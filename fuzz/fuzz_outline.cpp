@@ -1,9 +1,13 @@
 // Fuzz target over the outline record file reader: the input is a record
 // file; every character is read in directory order in the three codings,
 // and an open for update writes, deletes and writes back. The input is
-// also decoded directly as a character's point block in every coding.
+// also decoded directly as a character's point block in every coding, and
+// opened as a chunked font database: every record read in file and cached
+// mode, then saved, deleted and flushed through an open for update.
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
+#include "outline/pxb_db.h"
+#include "outline/pxb_db_char.h"
 #include "outline/pxb_file.h"
 #include "outline/pxb_rec_coding.h"
 
@@ -22,7 +26,8 @@ std::string scratchDir;
 
 void removeScratch()
 {
-    for (const char* name : {"/input.be", "/input.xq", "/input.sc", "/input.be.tmp", "/input.xq.tmp", "/input.sc.tmp"})
+    for (const char* name : {"/input.be", "/input.xq", "/input.sc", "/input.be.tmp", "/input.xq.tmp", "/input.sc.tmp",
+                             "/input.xw", "/input.xw_REO"})
         std::remove((scratchDir + name).c_str());
     rmdir(scratchDir.c_str());
 }
@@ -104,11 +109,83 @@ void decodeBlocks(const uint8_t* data, size_t size)
     pxb_delete(&buffer);
 }
 
+void readDatabase(XW_DATABASE* db)
+{
+    XW_INDEX_REF ref{};
+    uint32_t n = 0;
+    for (int guard = 0; guard < 100000 && XWNextChar(db, &n, &ref) == 0; ++guard)
+        GetXWChar(db, ref);
+    n = UINT32_MAX - 1;
+    for (int guard = 0; guard < 100000 && XWPrevChar(db, &n, &ref) == 0; ++guard)
+        GetXWChar(db, ref);
+    // The records as outlines; on a handle opened for update a box that
+    // misses the points is rewritten.
+    static float header[17], x[1000], y[1000];
+    static int16_t contour[602], kinds[1000];
+    const int op = XW_CHAR_NEXT, contours = 602, points = 1000;
+    int number = 0, status = 0;
+    for (int guard = 0; guard < 1000; ++guard) {
+        XWCharOp(&op, &db, &number, header, contour, &contours, kinds, x, y, &points, &status);
+        if (status != 0 && status != XW_ERR_CAPACITY)
+            break;
+        if (status == XW_ERR_CAPACITY && XWNextChar(db, reinterpret_cast<uint32_t*>(&number), &ref) != 0)
+            break;
+    }
+}
+
+// A three-point record in the write block, built through the handle's own
+// byte order and key width.
+void fillRecord(XW_DATABASE* db)
+{
+    XW_RECORD_BLOCK& w = db->write_block;
+    const uint32_t sizes[4] = {db->section1_size, 16, 16, 4};
+    for (int s = 0; s < 4; ++s) {
+        if (XWReserveSection(&w, s, sizes[s]) != 0)
+            return;
+        std::memset(w.section[s], 0, sizes[s]);
+        w.length[s] = sizes[s];
+        if (s > 0)
+            db->XWPut32(sizes[s], w.section[s]);
+    }
+    db->XWPut32(sizes[0] + 36, w.section[0] + db->key_width);
+}
+
+void fuzzDatabase(const uint8_t* data, size_t size)
+{
+    const std::string path = scratch() + "/input.xw";
+    for (int op : {XW_OP_OPEN_READ, XW_OP_OPEN_UPDATE}) {
+        for (int cache : {0, 1 << 16}) {
+            if (!writeInput(data, size, path))
+                return;
+            XW_DATABASE* db = nullptr;
+            int status = 0;
+            XWFileOp(&op, &db, path.c_str(), &cache, &status);
+            if (!db)
+                continue;
+            readDatabase(db);
+            if (op == XW_OP_OPEN_UPDATE) {
+                fillRecord(db);
+                uint32_t n = 65;
+                SaveXWChar(db, 3, &n);
+                n = 0;
+                SaveXWChar(db, 5, &n);
+                XWDeleteChar(db, XWLastKey(db));
+                readDatabase(db);
+                const int flush = XW_OP_FLUSH;
+                XWFileOp(&flush, &db, path.c_str(), &cache, &status);
+            }
+            const int close = XW_OP_CLOSE;
+            XWFileOp(&close, &db, path.c_str(), &cache, &status);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     decodeBlocks(data, size);
+    fuzzDatabase(data, size);
     for (const char* kind : {"be", "xq", "sc"}) {
         const std::string path = scratch() + "/input." + kind;
         if (!writeInput(data, size, path))
