@@ -28,16 +28,12 @@ target_precompile_headers(vorna_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/vorna_pc
 # Test programs compile without optimisation: their own code is set-up and
 # assertions, compiling it optimised and instrumented took most of the test
 # build's time, and the libraries they exercise keep their own flags. They
-# get a precompiled header of their own, since one is only reused under the
-# same optimisation level.
+# get precompiled headers of their own (tests/support), since one is only
+# reused under the same optimisation level.
 add_library(vorna_test_options INTERFACE)
 if(VORNA_SANITIZE)
   target_compile_options(vorna_test_options INTERFACE -O0)
 endif()
-
-add_library(vorna_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(vorna_test_pch PUBLIC vorna_options vorna_qt vorna_test_options)
-target_precompile_headers(vorna_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/vorna_pch.h)
 
 # vorna_library(<name> [QT] SOURCES ... [DEPS ...])
 # A static library of one folder. QT turns on moc, uic and rcc and the shared
@@ -75,6 +71,7 @@ function(vorna_test name)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   else()
     target_link_libraries(${name} PRIVATE vorna_gtest_main)
+    target_precompile_headers(${name} REUSE_FROM vorna_gtest_pch)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}"
