@@ -7,7 +7,7 @@ target_compile_options(vorna_options INTERFACE
 if(VORNA_SANITIZE)
   target_compile_options(vorna_options INTERFACE
       -fsanitize=address,undefined -fno-sanitize-recover=undefined
-      -fno-omit-frame-pointer -O1 -g)
+      -fno-omit-frame-pointer -O1 -g1)
   target_link_options(vorna_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -24,6 +24,16 @@ target_link_libraries(vorna_qt INTERFACE
 add_library(vorna_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(vorna_pch PUBLIC vorna_options vorna_qt)
 target_precompile_headers(vorna_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/vorna_pch.h)
+
+# Test programs compile without optimisation: their own code is set-up and
+# assertions, compiling it optimised and instrumented took most of the test
+# build's time, and the libraries they exercise keep their own flags. They
+# get precompiled headers of their own (tests/support), since one is only
+# reused under the same optimisation level.
+add_library(vorna_test_options INTERFACE)
+if(VORNA_SANITIZE)
+  target_compile_options(vorna_test_options INTERFACE -O0)
+endif()
 
 # vorna_library(<name> [QT] SOURCES ... [DEPS ...])
 # A static library of one folder. QT turns on moc, uic and rcc and the shared
@@ -52,15 +62,16 @@ endfunction()
 function(vorna_test name)
   cmake_parse_arguments(A "QT" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE vorna_options vorna_test_support ${A_DEPS})
+  target_link_libraries(${name} PRIVATE vorna_options vorna_test_support ${A_DEPS} vorna_test_options)
   set(env "TZ=UTC" "VORNA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(A_QT)
     target_link_libraries(${name} PRIVATE vorna_qt Qt6::Test vorna_qtest_main)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
-    target_precompile_headers(${name} REUSE_FROM vorna_pch)
+    target_precompile_headers(${name} REUSE_FROM vorna_test_pch)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   else()
     target_link_libraries(${name} PRIVATE vorna_gtest_main)
+    target_precompile_headers(${name} REUSE_FROM vorna_gtest_pch)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}"

@@ -245,25 +245,31 @@ void CffPutDictInt5(std::vector<uint8_t>& out, int32_t value)
     out.insert(out.end(), {29, uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
 }
 
+bool CffPutShortInt(std::vector<uint8_t>& out, int32_t v)
+{
+    if (v >= -107 && v <= 107) {
+        out.push_back(uint8_t(v + 139));
+    } else if (v >= 108 && v <= 1131) {
+        v -= 108;
+        out.push_back(uint8_t((v >> 8) + 247));
+        out.push_back(uint8_t(v & 0xff));
+    } else if (v >= -1131 && v <= -108) {
+        v = -v - 108;
+        out.push_back(uint8_t((v >> 8) + 251));
+        out.push_back(uint8_t(v & 0xff));
+    } else if (v >= -32768 && v <= 32767) {
+        out.insert(out.end(), {28, uint8_t(uint32_t(v) >> 8), uint8_t(v)});
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void CffPutDictNumber(std::vector<uint8_t>& out, double value)
 {
     if (value == std::floor(value) && std::fabs(value) <= 2147483647.0) {
-        int32_t v = int32_t(value);
-        if (v >= -107 && v <= 107) {
-            out.push_back(uint8_t(v + 139));
-        } else if (v >= 108 && v <= 1131) {
-            v -= 108;
-            out.push_back(uint8_t((v >> 8) + 247));
-            out.push_back(uint8_t(v & 0xff));
-        } else if (v >= -1131 && v <= -108) {
-            v = -v - 108;
-            out.push_back(uint8_t((v >> 8) + 251));
-            out.push_back(uint8_t(v & 0xff));
-        } else if (v >= -32768 && v <= 32767) {
-            out.insert(out.end(), {28, uint8_t(uint32_t(v) >> 8), uint8_t(v)});
-        } else {
-            CffPutDictInt5(out, v);
-        }
+        if (!CffPutShortInt(out, int32_t(value)))
+            CffPutDictInt5(out, int32_t(value));
         return;
     }
     // The shortest text that reads back as the same float, so that values the

@@ -65,6 +65,10 @@ const CffField* CffFields(size_t* count);
 // The field's storage inside the top, font or Private record.
 void* CffFieldPlace(const CffField& field, CffTopDictRecord* top, CffFontDictRecord* fd);
 
+// The integer forms DICT data and charstrings share (one byte, two bytes, and
+// 28 with a 16-bit value); false, and nothing written, outside int16.
+bool CffPutShortInt(std::vector<uint8_t>& out, int32_t value);
+
 // DICT encoding.
 void CffPutDictNumber(std::vector<uint8_t>& out, double value);
 void CffPutDictInt5(std::vector<uint8_t>& out, int32_t value);  // fixed 5-byte form for offsets

@@ -53,23 +53,8 @@ struct Glyph {
 // Charstring numbers: integers in their shortest form, fractions as 16.16.
 void putNumber(std::vector<uint8_t>& out, int64_t fixed)
 {
-    if (fixed % 65536 == 0 && fixed / 65536 >= -32768 && fixed / 65536 <= 32767) {
-        int32_t v = int32_t(fixed / 65536);
-        if (v >= -107 && v <= 107) {
-            out.push_back(uint8_t(v + 139));
-        } else if (v >= 108 && v <= 1131) {
-            v -= 108;
-            out.push_back(uint8_t((v >> 8) + 247));
-            out.push_back(uint8_t(v & 0xff));
-        } else if (v >= -1131 && v <= -108) {
-            v = -v - 108;
-            out.push_back(uint8_t((v >> 8) + 251));
-            out.push_back(uint8_t(v & 0xff));
-        } else {
-            out.insert(out.end(), {28, uint8_t(uint32_t(v) >> 8), uint8_t(v)});
-        }
+    if (fixed % 65536 == 0 && CffPutShortInt(out, int32_t(std::clamp<int64_t>(fixed / 65536, INT32_MIN, INT32_MAX))))
         return;
-    }
     uint32_t f = uint32_t(int32_t(fixed));
     out.insert(out.end(), {255, uint8_t(f >> 24), uint8_t(f >> 16), uint8_t(f >> 8), uint8_t(f)});
 }

@@ -13,6 +13,7 @@
 #include "fontfile/QZEBffOTFTDList.h"
 #include "fontfile/QZEBffOTFTabNode.h"
 #include "fontfile/QZEBffOTFTableFactory.h"
+#include "fontfile/nodeDump.h"
 #include "fontfile/QZEBffOTFGlyphSource.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
@@ -283,18 +284,7 @@ void QZEBffOTFMainNode::notifyFormatChanged(const char* changedPath)
 
 void QZEBffOTFMainNode::dumpText(const char* fileName)
 {
-    int rc = SFNT_ERR_BAD_DATA;
-    if (m_font) {
-        rc = dumpListingHeader(m_font, fileName);
-        if (rc == 0)
-            rc = dumpTableDirectory(m_font, fileName);
-    }
-    if (rc != 0)
-        postMessage(tr("[ERROR] Node \"%1\" : ttdump(...,\"%2\") failed with error code %3.")
-                        .arg(QString::fromLatin1(nodePath()))
-                        .arg(QString::fromLocal8Bit(fileName))
-                        .arg(rc & 0xffff),
-                    true);
+    dumpNodeListing(this, m_font, fileName, dumpTableDirectory);
 }
 
 bool QZEBffOTFMainNode::importFrom(const QString& path, const char* format)

@@ -1,4 +1,5 @@
 #include "fontfile/QZEBffOTFTabNode.h"
+#include "fontfile/nodeDump.h"
 
 #include "app/postMessage.h"
 #include "datatree/QZEBClipboard.h"
@@ -210,19 +211,8 @@ bool QZEBffOTFTabNode::doCopy(QZEBClipboard* clipboard)
 
 void QZEBffOTFTabNode::dumpText(const char* fileName)
 {
-    SfntFont* font = QZEBffOTF::sfntOf(this, 0);
-    int rc = SFNT_ERR_BAD_DATA;
-    if (font) {
-        rc = dumpListingHeader(font, fileName);
-        if (rc == 0)
-            rc = dumpTable(font, fileName);
-    }
-    if (rc != 0)
-        postMessage(tr("[ERROR] Node \"%1\" : ttdump(...,\"%2\") failed with error code %3.")
-                        .arg(QString::fromLatin1(nodePath()))
-                        .arg(QString::fromLocal8Bit(fileName))
-                        .arg(rc & 0xffff),
-                    true);
+    dumpNodeListing(this, QZEBffOTF::sfntOf(this, 0), fileName,
+                    [this](SfntFont* font, const char* path) { return dumpTable(font, path); });
 }
 
 SfntResult QZEBffOTFTabNode::dumpTable(SfntFont* font, const char* fileName)
@@ -230,8 +220,7 @@ SfntResult QZEBffOTFTabNode::dumpTable(SfntFont* font, const char* fileName)
     if (!dumpListingForTag(m_tag)) {
         if (FILE* out = std::fopen(fileName, "a")) {
             std::fputs(QString("[NOTE] ttdump( %1 ) not yet implemented")
-                           .arg(QString::fromLatin1(nodePath()))
-                           .toLocal8Bit()
+                           .arg(QString::fromLatin1(nodePath())).toLocal8Bit()
                            .constData(),
                        out);
             std::fclose(out);

@@ -63,7 +63,7 @@ void fillMinMax(SfntCursor c, BaseMinMaxTable* mm)
     fillBaseCoordFormatx(base.at(minOffset), minOffset, &mm->MinCoord);
     fillBaseCoordFormatx(base.at(maxOffset), maxOffset, &mm->MaxCoord);
     n = fitCount(c, n, 8);
-    if (n == 0 || !(mm->FeatMinMaxRecords = allocArray<FeatMinMaxRecord>(n)))
+    if (n == 0 || !(mm->FeatMinMaxRecords = allocArray<FeatMinMaxRecord>(c, n)))
         return;
     mm->FeatMinMaxCount = n;
     for (uint16_t i = 0; i < n; ++i) {
@@ -86,7 +86,7 @@ void fillBaseScriptTable(SfntCursor c, BaseScriptTable* s)
         return;
     }
     n = fitCount(c, n, 6);
-    if (n && (s->BaseLangSysRecords = allocArray<BaseLangSysRecord>(n))) {
+    if (n && (s->BaseLangSysRecords = allocArray<BaseLangSysRecord>(c, n))) {
         s->BaseLangSysCount = n;
         for (uint16_t i = 0; i < n; ++i) {
             s->BaseLangSysRecords[i].BaseLangSysTag = c.u32();
@@ -106,9 +106,9 @@ void fillBaseScriptTable(SfntCursor c, BaseScriptTable* s)
         if (!v.ok())
             count = 0;
         count = fitCount(v, count, 2);
-        if (count && (s->BaseCoords = allocArray<BaseCoordTable>(count))) {
+        if (count && (s->BaseCoords = allocArray<BaseCoordTable>(c, count))) {
             s->BaseCoordCount = count;
-            uint16_t* offsets = allocArray<uint16_t>(count);
+            uint16_t* offsets = allocArray<uint16_t>(c, count);
             for (uint16_t i = 0; i < count; ++i) {
                 uint16_t off = v.u16();
                 if (offsets)
@@ -138,7 +138,7 @@ void fillBaseAxisTable(SfntCursor c, BaseAxisTable* axis)
     if (axis->BaseTagListOffset) {
         SfntCursor t = base.at(axis->BaseTagListOffset);
         uint16_t n = fitCount(t, t.u16(), 4);
-        if (n && (axis->BaselineTags = allocArray<uint32_t>(n))) {
+        if (n && (axis->BaselineTags = allocArray<uint32_t>(c, n))) {
             axis->BaseTagCount = n;
             for (uint16_t i = 0; i < n; ++i)
                 axis->BaselineTags[i] = t.u32();
@@ -148,7 +148,7 @@ void fillBaseAxisTable(SfntCursor c, BaseAxisTable* axis)
         SfntCursor list = base.at(axis->BaseScriptListOffset);
         SfntCursor l = list;
         uint16_t n = fitCount(l, l.u16(), 6);
-        if (n && (axis->BaseScriptRecords = allocArray<BaseScriptRecord>(n))) {
+        if (n && (axis->BaseScriptRecords = allocArray<BaseScriptRecord>(c, n))) {
             axis->BaseScriptCount = n;
             for (uint16_t i = 0; i < n; ++i) {
                 axis->BaseScriptRecords[i].BaseScriptTag = l.u32();
@@ -203,8 +203,8 @@ SfntResult fillBaseTable(const uint8_t* bytes, uint32_t length, BaseTable** base
     BaseTable* b = *base;
     if (!b)
         return SFNT_ERR_MEMORY;
-    ReadBudget budget(length);
-    SfntCursor c(bytes, bytes ? length : 0);
+    SfntReadBudget budget = layoutReadBudget(length);
+    SfntCursor c(bytes, bytes ? length : 0, &budget);
     b->Version = c.u32();
     b->HorizAxisOffset = c.u16();
     b->VertAxisOffset = c.u16();

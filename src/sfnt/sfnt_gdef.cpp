@@ -75,7 +75,7 @@ SfntResult fillLigGlyph(SfntCursor c, LigGlyphTable* ligGlyph)
 
 SfntResult fillLigCaretList(SfntCursor c, GdefTable* gdef)
 {
-    auto* list = allocOne<LigCaretListTable>();
+    auto* list = allocOne<LigCaretListTable>(c);
     if (!list)
         return SFNT_OK;
     gdef->LigCaretList = list;
@@ -88,7 +88,7 @@ SfntResult fillLigCaretList(SfntCursor c, GdefTable* gdef)
     }
     if (list->LigGlyphCount == 0)
         return SFNT_OK;
-    list->Coverage = allocOne<CoverageTable>();
+    list->Coverage = allocOne<CoverageTable>(c);
     if (list->Coverage)
         ExtIntCoverageTable(base.at(list->CoverageOffset), list->Coverage);
     if (readU16Array(c, list->LigGlyphCount, list->LigGlyphOffsets) != SFNT_OK || list->LigGlyphCount == 0)
@@ -105,8 +105,8 @@ SfntResult fillGdefTable(const uint8_t* bytes, uint32_t length, GdefTable** gdef
     GdefTable* g = *gdef;
     if (!g)
         return SFNT_ERR_MEMORY;
-    ReadBudget budget(length);
-    SfntCursor c(bytes, bytes ? length : 0);
+    SfntReadBudget budget = layoutReadBudget(length);
+    SfntCursor c(bytes, bytes ? length : 0, &budget);
     g->Version = c.u32();
     g->GlyphClassDefOffset = c.u16();
     g->AttachListOffset = c.u16();
@@ -129,7 +129,7 @@ SfntResult fillGdefTable(const uint8_t* bytes, uint32_t length, GdefTable** gdef
             a.CoverageOffset = a.GlyphCount = 0;
         readU16Array(al, a.GlyphCount, a.AttachPointOffsets);
         readAtOffsets(list, a.GlyphCount, a.AttachPointOffsets, a.AttachPoints, fillAttachPoint);
-        a.Coverage = allocOne<CoverageTable>();
+        a.Coverage = allocOne<CoverageTable>(c);
         if (a.Coverage)
             ExtIntCoverageTable(list.at(a.CoverageOffset), a.Coverage);
     }

@@ -45,10 +45,10 @@ int coveredGlyphs(const CoverageTable* coverage)
 
 // A value array of the format's size; an empty format gives an empty (but
 // present) array.
-int16_t* newValueArray(uint16_t valueFormat)
+int16_t* newValueArray(const SfntCursor& c, uint16_t valueFormat)
 {
     int n = SfntValueFormatSize(valueFormat);
-    if (!budgetTake(n + 1))
+    if (!budgetTake(c, n + 1))
         return nullptr;
     return static_cast<int16_t*>(zebmalloc(n * 2));
 }
@@ -70,7 +70,7 @@ SfntResult readMarkArray(SfntCursor c, MarkArrayTable* mat, int expected, const 
     count = fitCount(c, count, 4);
     if (count == 0)
         return SFNT_OK;
-    mat->MarkRecords = allocArray<MarkRecord>(count);
+    mat->MarkRecords = allocArray<MarkRecord>(c, count);
     if (!mat->MarkRecords)
         return SFNT_ERR_MEMORY;
     mat->MarkCount = count;
@@ -118,7 +118,7 @@ SfntResult fillLookupTableGpos(SfntCursor c, LookupTable* lookup)
 
 void ExtIntValueRecord(SfntCursor& c, uint16_t valueFormat, ValueCell* cell)
 {
-    int16_t* values = newValueArray(valueFormat);
+    int16_t* values = newValueArray(c, valueFormat);
     *cell = values;
     int k = 0;
     for (int i = 0; i < 8; ++i) {
@@ -151,8 +151,8 @@ SfntResult get_anchor_table_values_new(SfntCursor c, AnchorTable* anchor)
         anchor->YCoordinate = c.s16();
         anchor->XDeviceOffset = c.u16();
         anchor->YDeviceOffset = c.u16();
-        anchor->XDevice = allocOne<DeviceTable>();
-        anchor->YDevice = allocOne<DeviceTable>();
+        anchor->XDevice = allocOne<DeviceTable>(c);
+        anchor->YDevice = allocOne<DeviceTable>(c);
         if (!anchor->XDevice || !anchor->YDevice)
             return SFNT_ERR_MEMORY;
         if (anchor->XDeviceOffset)
@@ -186,7 +186,7 @@ SfntResult fillSinglePosSubTab(SfntCursor c, SubTableStruct* sub)
         SfntDiagnostic("unknown format identifier for single positioning subtable ! %d\n", sub->SubstFormat);
         return SFNT_OK;
     }
-    auto* s = newRecord<SinglePosSubtable>(sub);
+    auto* s = newRecord<SinglePosSubtable>(c, sub);
     if (!s)
         return SFNT_ERR_MEMORY;
     s->CoverageOffset = c.u16();
@@ -195,7 +195,7 @@ SfntResult fillSinglePosSubTab(SfntCursor c, SubTableStruct* sub)
         return SFNT_ERR_MEMORY;
     s->ValueFormat = c.u16();
     if (sub->SubstFormat == 1) {
-        s->Values = allocArray<ValueCell>(1);
+        s->Values = allocArray<ValueCell>(c, 1);
         if (!s->Values)
             return SFNT_ERR_MEMORY;
         ExtIntValueRecord(c, s->ValueFormat, &s->Values[0]);
@@ -204,7 +204,7 @@ SfntResult fillSinglePosSubTab(SfntCursor c, SubTableStruct* sub)
     uint16_t valueCount = c.u16();
     if (valueCount == 0)
         return SFNT_OK;
-    s->Values = allocArray<ValueCell>(valueCount);
+    s->Values = allocArray<ValueCell>(c, valueCount);
     if (!s->Values)
         return SFNT_ERR_MEMORY;
     s->ValueCount = valueCount;
@@ -226,7 +226,7 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat == 1) {
-        auto* s = newRecord<PairPosFormat1Subtable>(sub);
+        auto* s = newRecord<PairPosFormat1Subtable>(c, sub);
         if (!s)
             return SFNT_ERR_MEMORY;
         s->CoverageOffset = c.u16();
@@ -241,7 +241,7 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
         readU16Array(c, s->PairSetCount, s->PairSetOffsets);
         if (s->PairSetCount == 0)
             return SFNT_OK;
-        s->PairSets = allocArray<PairSetTable>(s->PairSetCount);
+        s->PairSets = allocArray<PairSetTable>(c, s->PairSetCount);
         if (!s->PairSets) {
             s->PairSetCount = 0;
             freeAndNull(s->PairSetOffsets);
@@ -254,15 +254,15 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
             uint16_t n = fitCount(set, set.u16(), recordSize);
             if (n == 0)
                 continue;
-            ps.PairValueRecords = allocArray<PairValueRecord>(n);
+            ps.PairValueRecords = allocArray<PairValueRecord>(c, n);
             if (!ps.PairValueRecords)
                 return SFNT_ERR_MEMORY;
             ps.PairValueCount = n;
             for (uint16_t j = 0; j < n; ++j) {
                 PairValueRecord& r = ps.PairValueRecords[j];
                 r.SecondGlyph = set.u16();
-                r.Value1 = allocArray<ValueCell>(1);
-                r.Value2 = allocArray<ValueCell>(1);
+                r.Value1 = allocArray<ValueCell>(c, 1);
+                r.Value2 = allocArray<ValueCell>(c, 1);
                 if (!r.Value1 || !r.Value2)
                     return SFNT_ERR_MEMORY;
                 ExtIntValueRecord(set, s->ValueFormat1, r.Value1);
@@ -272,7 +272,7 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
         return SFNT_OK;
     }
     if (sub->SubstFormat == 2) {
-        auto* s = newRecord<PairPosFormat2Subtable>(sub);
+        auto* s = newRecord<PairPosFormat2Subtable>(c, sub);
         if (!s)
             return SFNT_ERR_MEMORY;
         s->SubstFormat = 2;
@@ -295,13 +295,13 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
         if (rowSize > 0 && class1Count * rowSize > c.remaining())
             class1Count = static_cast<uint16_t>(c.remaining() / rowSize);
         if (class1Count && class2Count) {
-            s->Class1Records = allocArray<Class2Record*>(class1Count);
+            s->Class1Records = allocArray<Class2Record*>(c, class1Count);
             if (!s->Class1Records)
                 return SFNT_ERR_MEMORY;
             s->Class1Count = class1Count;
             s->Class2Count = class2Count;
             for (uint16_t i = 0; i < class1Count; ++i) {
-                Class2Record* row = allocArray<Class2Record>(class2Count);
+                Class2Record* row = allocArray<Class2Record>(c, class2Count);
                 s->Class1Records[i] = row;
                 if (!row) {
                     s->Class1Count = i; // the rows read so far
@@ -319,7 +319,7 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
             s->Class2Count = class2Count;
             if (class1Count) {
                 // Rows without records still exist, so that every row can be indexed.
-                s->Class1Records = allocArray<Class2Record*>(class1Count);
+                s->Class1Records = allocArray<Class2Record*>(c, class1Count);
                 if (!s->Class1Records)
                     s->Class1Count = 0;
             }
@@ -343,7 +343,7 @@ SfntResult fillCursivePosSubTab(SfntCursor c, SubTableStruct* sub)
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat != 1)
         return SFNT_ERR_BAD_DATA;
-    auto* s = newRecord<CursivePosFormat1Subtable>(sub);
+    auto* s = newRecord<CursivePosFormat1Subtable>(c, sub);
     if (!s)
         return SFNT_ERR_MEMORY;
     s->SubstFormat = 1;
@@ -352,7 +352,7 @@ SfntResult fillCursivePosSubTab(SfntCursor c, SubTableStruct* sub)
     uint16_t n = fitCount(c, c.u16(), 4);
     if (n == 0)
         return SFNT_OK;
-    s->EntryExitRecords = allocArray<EntryExitRecord>(n);
+    s->EntryExitRecords = allocArray<EntryExitRecord>(c, n);
     if (!s->EntryExitRecords)
         return SFNT_ERR_MEMORY;
     s->EntryExitCount = n;
@@ -382,7 +382,7 @@ static S* readMarkAttachHead(SfntCursor c, SubTableStruct* sub, const char* form
         return nullptr;
     }
     result = SFNT_ERR_MEMORY;
-    auto* s = newRecord<S>(sub);
+    auto* s = newRecord<S>(c, sub);
     if (!s)
         return nullptr;
     s->MarkCoverageOffset = c.u16();
@@ -418,14 +418,14 @@ SfntResult fillMarkToBaseSubTab(SfntCursor c, SubTableStruct* sub)
         if (s->ClassCount)
             baseCount = fitCount(ba, baseCount, 2u * s->ClassCount);
         if (baseCount) {
-            s->BAT.BaseRecords = allocArray<BaseAnchorRecord*>(baseCount);
+            s->BAT.BaseRecords = allocArray<BaseAnchorRecord*>(c, baseCount);
             if (!s->BAT.BaseRecords)
                 return SFNT_ERR_MEMORY;
             s->BAT.BaseCount = baseCount;
             for (uint16_t i = 0; i < baseCount; ++i) {
                 if (s->ClassCount == 0)
                     continue;
-                BaseAnchorRecord* row = allocArray<BaseAnchorRecord>(s->ClassCount);
+                BaseAnchorRecord* row = allocArray<BaseAnchorRecord>(c, s->ClassCount);
                 s->BAT.BaseRecords[i] = row;
                 if (!row) {
                     s->BAT.BaseCount = i;
@@ -462,7 +462,7 @@ SfntResult fillMarkToLigatureSubTab(SfntCursor c, SubTableStruct* sub)
             SfntDiagnostic("Unexpected: pMLPF1S->LArrT.LigCount != num_vals_LigCoverage %d %d\n", ligCount, expected);
         readU16Array(la, ligCount, s->LArrT.LigatureAttachOffsets);
         if (ligCount) {
-            s->LArrT.LigatureAttaches = allocArray<LigatureAttachTable>(ligCount);
+            s->LArrT.LigatureAttaches = allocArray<LigatureAttachTable>(c, ligCount);
             if (!s->LArrT.LigatureAttaches) {
                 freeAndNull(s->LArrT.LigatureAttachOffsets);
                 return SFNT_ERR_MEMORY;
@@ -477,14 +477,14 @@ SfntResult fillMarkToLigatureSubTab(SfntCursor c, SubTableStruct* sub)
                     continue;
                 if (s->ClassCount)
                     comps = fitCount(at, comps, 2u * s->ClassCount);
-                lat.ComponentRecords = allocArray<ComponentRecord>(comps);
+                lat.ComponentRecords = allocArray<ComponentRecord>(c, comps);
                 if (!lat.ComponentRecords)
                     return SFNT_ERR_MEMORY;
                 lat.ComponentCount = comps;
                 for (uint16_t j = 0; j < comps && s->ClassCount; ++j) {
                     ComponentRecord& cr = lat.ComponentRecords[j];
-                    cr.LigatureAnchorOffsets = allocArray<uint16_t>(s->ClassCount);
-                    cr.LigatureAnchors = allocArray<AnchorTable>(s->ClassCount);
+                    cr.LigatureAnchorOffsets = allocArray<uint16_t>(c, s->ClassCount);
+                    cr.LigatureAnchors = allocArray<AnchorTable>(c, s->ClassCount);
                     if (!cr.LigatureAnchorOffsets || !cr.LigatureAnchors)
                         return SFNT_ERR_MEMORY;
                     for (uint16_t k = 0; k < s->ClassCount; ++k)
@@ -552,12 +552,12 @@ SfntResult fillContextualPositioningSubtable(SfntCursor c, SubTableStruct* sub)
     if (!c.has(2))
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat == 1) {
-        auto* s = newRecord<ContextPosFormat1Subtable>(sub);
+        auto* s = newRecord<ContextPosFormat1Subtable>(c, sub);
         return s ? readRuleFormat1(c, s, s->PosRuleSetCount, s->PosRuleSetOffsets, s->PosRuleSets, fillPosClassSet)
                  : SfntResult(SFNT_ERR_MEMORY);
     }
     if (sub->SubstFormat == 3) {
-        auto* s = newRecord<ContextPosFormat3Subtable>(sub);
+        auto* s = newRecord<ContextPosFormat3Subtable>(c, sub);
         if (!s)
             return SFNT_ERR_MEMORY;
         SfntCursor h = c;
@@ -580,7 +580,7 @@ SfntResult fillContextualPositioningSubtable(SfntCursor c, SubTableStruct* sub)
                     sub->SubstFormat);
         return SFNT_ERR_UNSUPPORTED;
     }
-    auto* s = newRecord<ContextPosFormat2Subtable>(sub);
+    auto* s = newRecord<ContextPosFormat2Subtable>(c, sub);
     return s ? readContext2(c, reinterpret_cast<ContextSubstFormat2Subtable*>(s)) : SfntResult(SFNT_ERR_MEMORY);
 }
 
@@ -591,18 +591,18 @@ SfntResult fillChainedContextualPositioningSubtable(SfntCursor c, SubTableStruct
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat == 2) {
-        auto* s = newRecord<ChainContextPosFormat2Subtable>(sub);
+        auto* s = newRecord<ChainContextPosFormat2Subtable>(c, sub);
         return s ? readChainContext2(base, reinterpret_cast<ChainContextSubstFormat2Subtable*>(s))
                  : SfntResult(SFNT_ERR_MEMORY);
     }
     if (sub->SubstFormat == 1) {
-        auto* s = newRecord<ChainContextPosFormat1Subtable>(sub);
+        auto* s = newRecord<ChainContextPosFormat1Subtable>(c, sub);
         return s ? readRuleFormat1(base, s, s->ChainPosRuleSetCount, s->ChainPosRuleSetOffsets, s->ChainPosRuleSets,
                                    fillChainPosClassSet)
                  : SfntResult(SFNT_ERR_MEMORY);
     }
     if (sub->SubstFormat == 3) {
-        auto* s = newRecord<ChainContextPosFormat3Subtable>(sub);
+        auto* s = newRecord<ChainContextPosFormat3Subtable>(c, sub);
         if (!s)
             return SFNT_ERR_MEMORY;
         s->SubstFormat = 3;

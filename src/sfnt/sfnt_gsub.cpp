@@ -22,8 +22,8 @@ SfntResult readLayoutTable(const uint8_t* bytes, uint32_t length, SfntLayout** l
     if (!l)
         return SFNT_ERR_MEMORY;
     *layout = l;
-    ReadBudget budget(length);
-    SfntCursor c(bytes, bytes ? length : 0);
+    SfntReadBudget budget = layoutReadBudget(length);
+    SfntCursor c(bytes, bytes ? length : 0, &budget);
     l->Version = c.u32();
     l->ScriptListOffset = c.u16();
     l->FeatureListOffset = c.u16();
@@ -51,7 +51,7 @@ SfntResult readTaggedRecords(SfntCursor& c, uint16_t n, uint16_t& count, Rec*& r
     n = fitCount(c, n, 6);
     if (n == 0)
         return SFNT_OK;
-    records = allocArray<Rec>(n);
+    records = allocArray<Rec>(c, n);
     if (!records)
         return SFNT_ERR_MEMORY;
     count = n;
@@ -155,7 +155,7 @@ SfntResult readFeatureParams(SfntCursor featureList, FeatureRecord& record)
     if (!f.FeatureParams || !kind)
         return SFNT_OK;
     SfntCursor feature = featureList.at(record.FeatureOffset);
-    auto* p = allocOne<FeatureParamsTable>();
+    auto* p = allocOne<FeatureParamsTable>(featureList);
     if (!p)
         return SFNT_ERR_MEMORY;
     SfntCursor c = feature.at(f.FeatureParams);
@@ -181,7 +181,7 @@ SfntResult readFeatureParams(SfntCursor featureList, FeatureRecord& record)
             p->FirstParamUILabelNameID = c.u16();
             p->CharCount = fitCount(c, c.u16(), 3);
             if (c.ok() && p->CharCount) {
-                p->Characters = allocArray<uint32_t>(p->CharCount);
+                p->Characters = allocArray<uint32_t>(featureList, p->CharCount);
                 if (!p->Characters)
                     p->CharCount = 0;
                 for (uint16_t i = 0; i < p->CharCount; ++i)
@@ -249,7 +249,7 @@ SfntResult readLookup(SfntCursor c, LookupTable* lookup, SubtableReader (*reader
     }
     n = fitCount(c, n, 2);
     if (n) {
-        lookup->SubTables = allocArray<SubTableStruct>(n);
+        lookup->SubTables = allocArray<SubTableStruct>(c, n);
         if (!lookup->SubTables)
             return SFNT_ERR_MEMORY;
         lookup->SubTableCount = n;
@@ -276,7 +276,7 @@ SfntResult readLookupRecords(SfntCursor& c, uint16_t& count, SubstLookupRecord*&
     count = fitCount(c, count, 4);
     if (count == 0)
         return SFNT_OK;
-    records = allocArray<SubstLookupRecord>(count);
+    records = allocArray<SubstLookupRecord>(c, count);
     if (!records) {
         count = 0;
         return SFNT_ERR_MEMORY;
@@ -347,7 +347,7 @@ SfntResult fillSubTableSingle(SfntCursor c, SubTableStruct* sub)
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat == 1) {
-        auto* s = newRecord<SingleSubstFormat1Subtable>(sub);
+        auto* s = newRecord<SingleSubstFormat1Subtable>(c, sub);
         if (!s)
             return SFNT_ERR_MEMORY;
         s->CoverageOffset = c.u16();
@@ -355,7 +355,7 @@ SfntResult fillSubTableSingle(SfntCursor c, SubTableStruct* sub)
         return ExtIntCoverageTable(base.at(s->CoverageOffset), &s->Coverage);
     }
     if (sub->SubstFormat == 2) {
-        auto* s = newRecord<SingleSubstFormat2Subtable>(sub);
+        auto* s = newRecord<SingleSubstFormat2Subtable>(c, sub);
         if (!s)
             return SFNT_ERR_MEMORY;
         s->CoverageOffset = c.u16();
@@ -383,7 +383,7 @@ SfntResult fillSubTableMultiple(SfntCursor c, SubTableStruct* sub)
         SfntDiagnostic("unknown format identifier for multiple subst subtable ! %d\n", sub->SubstFormat);
         return SFNT_OK;
     }
-    auto* s = newRecord<MultipleSubstFormat1Subtable>(sub);
+    auto* s = newRecord<MultipleSubstFormat1Subtable>(c, sub);
     if (!s)
         return SFNT_ERR_MEMORY;
     s->SubstFormat = 1;
@@ -407,7 +407,7 @@ SfntResult fillSubTableAlternate(SfntCursor c, SubTableStruct* sub)
                     sub->SubstFormat);
         return SFNT_OK;
     }
-    auto* s = newRecord<AlternateSubstFormat1Subtable>(sub);
+    auto* s = newRecord<AlternateSubstFormat1Subtable>(c, sub);
     if (!s)
         return SFNT_ERR_MEMORY;
     s->CoverageOffset = c.u16();
@@ -439,7 +439,7 @@ SfntResult fillSubTableLigature(SfntCursor c, SubTableStruct* sub)
         SfntDiagnostic("unknown format identifier for ligature subst subtable ! %d\n", sub->SubstFormat);
         return 1;
     }
-    auto* s = newRecord<LigatureSubstFormat1Subtable>(sub);
+    auto* s = newRecord<LigatureSubstFormat1Subtable>(c, sub);
     if (!s)
         return SFNT_ERR_MEMORY;
     s->CoverageOffset = c.u16();
@@ -450,7 +450,7 @@ SfntResult fillSubTableLigature(SfntCursor c, SubTableStruct* sub)
     readU16Array(c, s->LigSetCount, s->LigatureSetOffsets);
     if (s->LigSetCount == 0)
         return SFNT_OK;
-    s->LigatureSets = allocArray<LigatureSetTable>(s->LigSetCount);
+    s->LigatureSets = allocArray<LigatureSetTable>(c, s->LigSetCount);
     if (!s->LigatureSets) {
         s->LigSetCount = 0;
         freeAndNull(s->LigatureSetOffsets);
@@ -464,7 +464,7 @@ SfntResult fillSubTableLigature(SfntCursor c, SubTableStruct* sub)
         readU16Array(sc, set.LigatureCount, set.LigatureOffsets);
         if (set.LigatureCount == 0)
             continue;
-        set.Ligatures = allocArray<LigatureTable>(set.LigatureCount);
+        set.Ligatures = allocArray<LigatureTable>(c, set.LigatureCount);
         if (!set.Ligatures) {
             set.LigatureCount = 0;
             freeAndNull(set.LigatureOffsets);
@@ -479,7 +479,7 @@ SfntResult fillSubTableLigature(SfntCursor c, SubTableStruct* sub)
                 continue;
             // Room for CompCount entries: the later components, then 0.
             uint16_t later = fitCount(lc, comp - 1u, 2);
-            lig.Component = allocArray<uint16_t>(later + 1u);
+            lig.Component = allocArray<uint16_t>(c, later + 1u);
             if (!lig.Component)
                 return SFNT_ERR_MEMORY;
             lig.CompCount = static_cast<uint16_t>(later + 1u);
@@ -580,11 +580,11 @@ SfntResult fillSubTableContext(SfntCursor c, SubTableStruct* sub)
     if (!c.has(2))
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat == 2) {
-        auto* s = newRecord<ContextSubstFormat2Subtable>(sub);
+        auto* s = newRecord<ContextSubstFormat2Subtable>(c, sub);
         return s ? readContext2(c, s) : SfntResult(SFNT_ERR_MEMORY);
     }
     if (sub->SubstFormat == 3)
-        return newRecord<ContextSubstFormat3Subtable>(sub) ? SfntResult(SFNT_OK) : SfntResult(SFNT_ERR_MEMORY);
+        return newRecord<ContextSubstFormat3Subtable>(c, sub) ? SfntResult(SFNT_OK) : SfntResult(SFNT_ERR_MEMORY);
     if (sub->SubstFormat == 1)
         SfntDiagnostic("Error: CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n");
     else
@@ -599,11 +599,11 @@ SfntResult fillSubTableChainContext(SfntCursor c, SubTableStruct* sub)
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat == 2) {
-        auto* s = newRecord<ChainContextSubstFormat2Subtable>(sub);
+        auto* s = newRecord<ChainContextSubstFormat2Subtable>(c, sub);
         return s ? readChainContext2(base, s) : SfntResult(SFNT_ERR_MEMORY);
     }
     if (sub->SubstFormat == 3) {
-        auto* s = newRecord<ChainContextSubstFormat3Subtable>(sub);
+        auto* s = newRecord<ChainContextSubstFormat3Subtable>(c, sub);
         if (!s)
             return SFNT_ERR_MEMORY;
         return readChainContext3(c, base, s, &ChainContextSubstFormat3Subtable::SubstCount,
@@ -626,7 +626,7 @@ SfntResult readExtension(SfntCursor c, SubTableStruct* sub, const ExtensionKind&
         SfntDiagnostic(kind.formatMessage, sub->SubstFormat);
         return SFNT_OK;
     }
-    auto* s = newRecord<ExtensionFormat1Subtable>(sub);
+    auto* s = newRecord<ExtensionFormat1Subtable>(c, sub);
     if (!s)
         return SFNT_ERR_MEMORY;
     s->ExtensionLookupType = c.u16();
@@ -636,7 +636,7 @@ SfntResult readExtension(SfntCursor c, SubTableStruct* sub, const ExtensionKind&
         SfntDiagnostic(kind.typeMessage, s->ExtensionLookupType);
         return SFNT_OK;
     }
-    s->Inner = allocOne<SubTableStruct>();
+    s->Inner = allocOne<SubTableStruct>(c);
     if (!s->Inner)
         return SFNT_ERR_MEMORY;
     SfntResult r = kind.readerFor(s->ExtensionLookupType)(base.at(s->ExtensionOffset), s->Inner);

@@ -10,38 +10,17 @@
 
 namespace sfntlayout {
 
-namespace {
-// Elements still allowed in the current reading; negative when none runs.
-int64_t g_budget = -1;
-bool g_budgetReported = false;
-}
-
-ReadBudget::ReadBudget(uint64_t tableLength)
+bool budgetTake(const SfntCursor& c, uint64_t elements)
 {
-    // Real tables allocate a few elements per byte; shared subtables may be
-    // referenced many times, so leave generous room above that.
-    g_budget = static_cast<int64_t>(tableLength) * 64 + (int64_t(1) << 20);
-    g_budgetReported = false;
-}
-
-ReadBudget::~ReadBudget()
-{
-    g_budget = -1;
-}
-
-bool budgetTake(uint64_t elements)
-{
-    if (g_budget < 0)
+    SfntReadBudget* budget = c.budget();
+    if (!budget)
         return true;
-    if (static_cast<uint64_t>(g_budget) < elements) {
-        if (!g_budgetReported)
-            SfntDiagnostic("<SfntLayout> reading stopped: the table references more data than it can hold\n");
-        g_budgetReported = true;
-        g_budget = 0;
+    if (budget->spent())
         return false;
-    }
-    g_budget -= static_cast<int64_t>(elements);
-    return true;
+    if (budget->take(elements))
+        return true;
+    SfntDiagnostic("<SfntLayout> reading stopped: the table references more data than it can hold\n");
+    return false;
 }
 
 SfntResult readU16Array(SfntCursor& c, uint16_t& count, uint16_t*& array)
@@ -50,7 +29,7 @@ SfntResult readU16Array(SfntCursor& c, uint16_t& count, uint16_t*& array)
     count = fitCount(c, count, 2);
     if (count == 0)
         return SFNT_OK;
-    array = allocArray<uint16_t>(count);
+    array = allocArray<uint16_t>(c, count);
     if (!array) {
         count = 0;
         return SFNT_ERR_MEMORY;
@@ -94,7 +73,7 @@ SfntResult ExtIntCoverageTable(SfntCursor c, CoverageTable* coverage)
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
     if (coverage->CoverageFormat == 1) {
-        auto* f1 = allocOne<CoverageFormat1Table>();
+        auto* f1 = allocOne<CoverageFormat1Table>(c);
         if (!f1)
             return SFNT_ERR_MEMORY;
         coverage->Data = f1;
@@ -102,14 +81,14 @@ SfntResult ExtIntCoverageTable(SfntCursor c, CoverageTable* coverage)
         return readU16Array(c, f1->GlyphCount, f1->GlyphArray);
     }
     if (coverage->CoverageFormat == 2) {
-        auto* f2 = allocOne<CoverageFormat2Table>();
+        auto* f2 = allocOne<CoverageFormat2Table>(c);
         if (!f2)
             return SFNT_ERR_MEMORY;
         coverage->Data = f2;
         f2->RangeCount = fitCount(c, c.u16(), 6);
         if (f2->RangeCount == 0)
             return SFNT_OK;
-        f2->RangeRecords = allocArray<RangeRecord>(f2->RangeCount);
+        f2->RangeRecords = allocArray<RangeRecord>(c, f2->RangeCount);
         if (!f2->RangeRecords) {
             f2->RangeCount = 0;
             return SFNT_ERR_MEMORY;
@@ -226,7 +205,7 @@ uint64_t ExtIntClassDefTab(SfntCursor c, ClassDefTable** classDef)
     if (!c.ok())
         return c.pos();
     if (format == 1) {
-        auto* cd = allocOne<ClassDefTable>();
+        auto* cd = allocOne<ClassDefTable>(c);
         if (!cd)
             return c.pos();
         cd->Format1.ClassFormat = 1;
@@ -235,12 +214,12 @@ uint64_t ExtIntClassDefTab(SfntCursor c, ClassDefTable** classDef)
         readU16Array(c, cd->Format1.GlyphCount, cd->Format1.ClassValueArray);
         *classDef = cd;
     } else if (format == 2) {
-        auto* cd = allocOne<ClassDefTable>();
+        auto* cd = allocOne<ClassDefTable>(c);
         if (!cd)
             return c.pos();
         cd->Format2.ClassFormat = 2;
         uint16_t n = fitCount(c, c.u16(), 6);
-        cd->Format2.ClassRangeRecords = allocArray<ClassRangeRecord>(n);
+        cd->Format2.ClassRangeRecords = allocArray<ClassRangeRecord>(c, n);
         if (cd->Format2.ClassRangeRecords) {
             cd->Format2.ClassRangeCount = n;
             for (uint16_t i = 0; i < n; ++i) {
@@ -320,7 +299,7 @@ SfntResult fillDeviceTable(SfntCursor c, DeviceTable* device)
         return status;
     if (!c.has(uint64_t(words) * 2))
         return SFNT_ERR_BAD_DATA; // words past the table: keep the device without deltas
-    device->DeltaValue = allocArray<uint16_t>(words);
+    device->DeltaValue = allocArray<uint16_t>(c, words);
     if (!device->DeltaValue)
         return SFNT_ERR_MEMORY;
     for (uint32_t i = 0; i < words; ++i)

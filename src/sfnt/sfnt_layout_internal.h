@@ -10,35 +10,43 @@
 
 namespace sfntlayout {
 
-// A reading sets the budget from its table length; elements allocated while
-// it runs are counted against it. Outside a reading nothing is counted.
-class ReadBudget {
-public:
-    explicit ReadBudget(uint64_t tableLength);
-    ~ReadBudget();
-    ReadBudget(const ReadBudget&) = delete;
-    ReadBudget& operator=(const ReadBudget&) = delete;
-};
+// What a reading of one table may allocate: a few elements per byte, with
+// generous room for shared subtables referenced many times. The reading's
+// top cursor carries it, and every sub-cursor with it.
+inline SfntReadBudget layoutReadBudget(uint64_t tableLength)
+{
+    return SfntReadBudget(tableLength, 64, uint64_t(1) << 20);
+}
 
-bool budgetTake(uint64_t elements);
+// Charges elements to the budget of the reading the cursor belongs to (none
+// outside a reading). Once one charge is refused the reading allocates
+// nothing more, and that is reported once.
+bool budgetTake(const SfntCursor& c, uint64_t elements);
 
 // Zero-filled array of count elements; null for count 0, when the budget is
-// spent or memory runs out.
+// spent or memory runs out. Without a cursor nothing is charged: for records
+// built from records already read.
 template <class T>
 T* allocArray(uint64_t count)
 {
-    if (count == 0 || !budgetTake(count))
-        return nullptr;
     uint64_t bytes = count * sizeof(T);
-    if (bytes > 0x7FFFFFFF)
+    if (count == 0 || bytes > 0x7FFFFFFF)
         return nullptr;
     return static_cast<T*>(zebmalloc(static_cast<int32_t>(bytes)));
 }
 
 template <class T>
-T* allocOne()
+T* allocArray(const SfntCursor& c, uint64_t count)
 {
-    return allocArray<T>(1);
+    if (count == 0 || !budgetTake(c, count))
+        return nullptr;
+    return allocArray<T>(count);
+}
+
+template <class T>
+T* allocOne(const SfntCursor& c)
+{
+    return allocArray<T>(c, 1);
 }
 
 template <class T>
@@ -64,9 +72,9 @@ void freeClassDefOwned(ClassDefTable*& classDef);
 
 // Creates a subtable entry's format record; null when it cannot be allocated.
 template <class T>
-T* newRecord(SubTableStruct* sub)
+T* newRecord(const SfntCursor& c, SubTableStruct* sub)
 {
-    T* rec = allocOne<T>();
+    T* rec = allocOne<T>(c);
     sub->Data = rec;
     return rec;
 }
@@ -74,7 +82,7 @@ T* newRecord(SubTableStruct* sub)
 // An owned coverage read at the offset from the subtable; null on no memory.
 inline CoverageTable* readOwnedCoverage(SfntCursor subtable, uint16_t offset)
 {
-    auto* cov = allocOne<CoverageTable>();
+    auto* cov = allocOne<CoverageTable>(subtable);
     if (cov)
         ExtIntCoverageTable(subtable.at(offset), cov);
     return cov;
@@ -89,7 +97,7 @@ SfntResult readAtOffsets(SfntCursor base, uint16_t& count, uint16_t*& offsets, T
 {
     if (count == 0)
         return SFNT_OK;
-    items = allocArray<T>(count);
+    items = allocArray<T>(base, count);
     if (!items) {
         count = 0;
         freeAndNull(offsets);

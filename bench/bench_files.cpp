@@ -1,0 +1,128 @@
+#include "bench_files.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+BenchFiles gBench;
+
+double fileSize(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? double(st.st_size) : 0.0;
+}
+
+bool readFontBytes()
+{
+    FILE* in = std::fopen(gBench.font.c_str(), "rb");
+    if (!in)
+        return false;
+    std::vector<char> bytes(size_t(fileSize(gBench.font)));
+    const bool ok = std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
+    std::fclose(in);
+    benchmark::DoNotOptimize(bytes.data());
+    return ok;
+}
+
+bool copyFontFile()
+{
+    FILE* in = std::fopen(gBench.font.c_str(), "rb");
+    FILE* out = std::fopen(gBench.out.c_str(), "wb");
+    bool ok = in && out;
+    std::vector<char> buf(1 << 20);
+    size_t n;
+    while (ok && (n = std::fread(buf.data(), 1, buf.size(), in)) > 0)
+        ok = std::fwrite(buf.data(), 1, n, out) == n;
+    if (in)
+        std::fclose(in);
+    if (out)
+        ok = std::fclose(out) == 0 && ok;
+    return ok;
+}
+
+namespace {
+
+long residentBytes()
+{
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+double childPeak(const char* way)
+{
+    const std::string cmd = "'" + gBench.self + "' --peak=" + way + " '" + gBench.font + "' '" + gBench.out + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    long bytes = -1;
+    if (p) {
+        if (std::fscanf(p, "%ld", &bytes) != 1)
+            bytes = -1;
+        if (pclose(p) != 0)
+            bytes = -1;
+    }
+    return double(bytes);
+}
+
+} // namespace
+
+void setMemoryCounters(benchmark::State& state, const char* way)
+{
+    const double peak = childPeak(way);
+    state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
+    state.counters["peak_per_file_size"] = peak / fileSize(gBench.font);
+}
+
+bool benchStart(int& argc, char** argv, const BenchWay& run, bool keepSuffix, int* exitCode)
+{
+    if (argc == 4 && std::strncmp(argv[1], "--peak=", 7) == 0) {
+        gBench.font = argv[2];
+        gBench.out = argv[3];
+        // The growth over what the process held before the way ran.
+        const long start = residentBytes();
+        const bool ok = run(argv[1] + 7);
+        struct rusage ru;
+        getrusage(RUSAGE_SELF, &ru);
+        std::printf("%ld\n", ru.ru_maxrss * 1024 - start);
+        *exitCode = ok ? 0 : 1;
+        return true;
+    }
+    *exitCode = 1;
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return true;
+    self[n] = 0;
+    gBench.self = self;
+    benchmark::Initialize(&argc, argv);
+    if (argc > 1)
+        gBench.font = argv[1];
+    char tmpl[] = "/tmp/vorna-bench-XXXXXX";
+    const int fd = mkstemp(tmpl);
+    if (fd < 0)
+        return true;
+    close(fd);
+    gBench.out = tmpl;
+    if (keepSuffix) {
+        const std::string& font = gBench.font;
+        unlink(tmpl);
+        gBench.out += font.size() > 4 ? font.substr(font.size() - 4) : ".ttf";
+    }
+    std::printf("font: %s (%.1f MB)\n", gBench.font.c_str(), fileSize(gBench.font) / (1024.0 * 1024.0));
+    return false;
+}
+
+int benchFinish()
+{
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    unlink(gBench.out.c_str());
+    return 0;
+}
