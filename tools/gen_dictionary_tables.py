@@ -29,7 +29,6 @@ EXPECTED = {
     "mac-languages.tsv": 118,
     "windows-languages.tsv": 204,
     "name-ids.tsv": 21,
-    "cff-encodings.tsv": 256,
 }
 
 
@@ -132,19 +131,6 @@ def generate():
     plain_table("macLanguages", "mac-languages.tsv")
     plain_table("windowsLanguages", "windows-languages.tsv")
     plain_table("nameIds", "name-ids.tsv")
-
-    rows = read_rows("cff-encodings.tsv")
-    for column, name in ((1, "standardEncoding"), (2, "expertEncoding")):
-        w(f"static const char* const {name}Data[] = {{")
-        with open(os.path.join(TABLES, "cff-encodings.tsv"), encoding="ascii") as f:
-            lines = f.read().split("\n")[1:]
-        for line in lines:
-            if line:
-                fields = line.split("\t")
-                w(f"    {c_string(fields[column])},  // {fields[0]}")
-        w("};")
-        w(f"const std::span<const char* const> {name}({name}Data);")
-        w("")
 
     w("} // namespace nodedict")
     return "\n".join(out) + "\n"

@@ -1,6 +1,7 @@
 #include "dictionary/QZEBffOTFNodeDict.h"
 #include "dictionary/QZEBffOTFNodeDictTables.h"
 
+#include "cff/cff_format.h"
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffNode.h"
@@ -10,6 +11,7 @@
 #include "fontfile/QZEBffOTFTabList.h"
 #include "fontfile/QZEBffOTFTabNode.h"
 #include "sfnt/sfnt_cmap.h"
+#include "sfnt/sfnt_recalc.h"
 
 #include <QCoreApplication>
 #include <QLatin1String>
@@ -781,8 +783,10 @@ QString QZEBffOTFNodeDict::tableInformation(QZEBffNode* node, const QString& pat
         if (code != -1) {
             const QString name = textOf(node, "id");
             const bool inRange = code >= 0 && code <= 255;
-            const QString standard = QLatin1String(inRange ? nodedict::standardEncoding[size_t(code)] : ".notdef");
-            const QString expert = QLatin1String(inRange ? nodedict::expertEncoding[size_t(code)] : ".notdef");
+            // SID 0 is ".notdef", the name of every code an encoding leaves out.
+            const QString standard =
+                QLatin1String(CffStandardString(inRange ? CffStandardEncodingSid(uint8_t(code)) : 0));
+            const QString expert = QLatin1String(CffStandardString(inRange ? CffExpertEncodingSid(uint8_t(code)) : 0));
             if (name == standard && name == expert)
                 text = tr("Standard or Expert Encoding.");
             else if (name == standard)

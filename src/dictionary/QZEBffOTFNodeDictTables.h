@@ -53,9 +53,4 @@ extern const std::span<const PlainEntry> macLanguages;
 extern const std::span<const PlainEntry> windowsLanguages;
 extern const std::span<const PlainEntry> nameIds;
 
-// Glyph names of the predefined CFF encodings by code 0 to 255 (".notdef"
-// where the encoding leaves a code unencoded).
-extern const std::span<const char* const> standardEncoding;
-extern const std::span<const char* const> expertEncoding;
-
 } // namespace nodedict

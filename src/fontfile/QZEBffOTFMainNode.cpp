@@ -2,6 +2,7 @@
 
 #include "app/freetypeLibrary.h"
 #include "app/postMessage.h"
+#include "cff/cff_query.h"
 #include "datatree/QZEBClipboard.h"
 #include "datatree/QZEBffSelection.h"
 #include "datatree/zebnode.h"
@@ -165,7 +166,7 @@ uint32_t QZEBffOTFMainNode::outlineFormat()
     // the glyph repository, and the kind only depends on the stored tables.
     SfntTableEntry* entry = nullptr;
     if (m_font && SfntFindTable(m_font, SfntStringToTag("CFF "), &entry))
-        m_outlineFlags = cffIsCidKeyed(entry->data, entry->length) ? OTFOutlineCid : OTFOutlineCff;
+        m_outlineFlags = CffQueryIsCidKeyed(entry->data, entry->length) ? OTFOutlineCid : OTFOutlineCff;
     else if (m_font && SfntFindTable(m_font, SfntStringToTag("glyf"), &entry))
         m_outlineFlags = OTFOutlineTrueType;
     else
@@ -178,8 +179,10 @@ unsigned QZEBffOTFMainNode::cidOfGlyph(unsigned glyph)
     SfntTableEntry* entry = nullptr;
     if (!m_font || !SfntFindTable(m_font, SfntStringToTag("CFF "), &entry))
         return glyph;
+    CffTopFacts facts;
     uint32_t cid = glyph;
-    if (cffCharsetCode(entry->data, entry->length, glyph, &cid))
+    if (CffQueryTop(entry->data, entry->length, &facts) == CFF_OK
+        && CffQueryCharsetCode(entry->data, entry->length, facts, glyph, &cid) == CFF_OK)
         return cid;
     return glyph;
 }

@@ -3,6 +3,7 @@
 #include "fontfile_fixtures.h"
 
 #include "app/freetypeLibrary.h"
+#include "cff/cff_query.h"
 #include "dumper/dump_glyphnames.h"
 #include "fontfile/QZEBffOTFGlyphImage.h"
 #include "fontfile/QZEBffOTFGlyphSource.h"
@@ -85,7 +86,7 @@ TEST(GlyphImage, CidKeyedFontsRenderByGlyphId)
     SfntTableEntry* cff = nullptr;
     ASSERT_TRUE(SfntFindTable(font, SfntStringToTag("CFF "), &cff));
     uint32_t charset = 0;
-    ASSERT_TRUE(cffCharsetOffset(cff->data, cff->length, &charset));
+    ASSERT_TRUE(CffQueryCharsetOffset(cff->data, cff->length, &charset));
     ASSERT_TRUE(cff->data[charset] == 1 || cff->data[charset] == 2) << "a ranged charset";
     const uint16_t first = SfntGetUShort(cff->data + charset + 1);
     SfntPutUShort(uint16_t(first + 100), cff->data + charset + 1);
