@@ -96,9 +96,8 @@ void QZEBffWidget::paintListTable(QPainter& painter)
     for (int r = 0; r < rows.size(); ++r) {
         const RowEntry& row = rows[r];
         const bool header = row.entry == "#h#" || row.index == -1;
-        const bool selected = !header && chosen && chosen->hasRange() && list
-                              && chosen->nodePathBytes() == list->nodePath()
-                              && unsigned(row.index) >= chosen->first() && unsigned(row.index) <= chosen->last();
+        const bool selected = !header && chosen && chosen->hasRange() && unsigned(row.index) >= chosen->first()
+                              && unsigned(row.index) <= chosen->last();
         for (int c = 0; c < columns.size(); ++c) {
             const ColumnEntry& col = columns[c];
             QString text;

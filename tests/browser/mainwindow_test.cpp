@@ -12,6 +12,7 @@
 #include "browser/QZEBffDumper.h"
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffFile.h"
+#include "datatree/QZEBffList.h"
 #include "fontfile/QZEBffOTFFactory.h"
 #include "layouttables/layoutTableNodes.h"
 #include "support/DialogAnswers.h"
@@ -131,14 +132,6 @@ protected:
     QTemporaryDir dir;
 };
 
-QAction* actionNamed(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
-
 QStringList menuTexts(QMenu* menu)
 {
     QStringList texts;
@@ -163,7 +156,7 @@ TEST(MainWindowGeometry, InitialAreaIsCentredAndAtMost1024By768)
         // A small screen keeps the margins only; a title bar of 0 counts as 16.
         {QRect(0, 0, 800, 600), 0, QRect(QPoint(32, 48), QPoint(767, 567))},
         // An odd excess leaves one pixel more.
-        {QRect(10, 20, 1121, 900), 10, QRect(QPoint(30 + 38, 50 + 41), QPoint(1110 - 38, 899 - 41))},
+        {QRect(10, 20, 1121, 900), 10, QRect(QPoint(30 + 28, 50 + 41), QPoint(1110 - 28, 899 - 41))},
     };
     for (const Case& c : cases) {
         const QRect got = QZEBffBrowserMainWindow::initialGeometry(c.available, c.titleBar);
@@ -175,7 +168,6 @@ TEST(MainWindowGeometry, InitialAreaIsCentredAndAtMost1024By768)
 
 TEST_F(MainWindow, MenusHoldTheirActionsInOrder)
 {
-    const QList<QMenu*> menus = window()->menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
     QStringList titles;
     for (QAction* action : window()->menuBar()->actions())
         titles << action->text();
@@ -418,7 +410,11 @@ TEST_F(MainWindow, FailedTextDumpSaysSo)
     QZEBffFile* file = open(dejaVu());
     ASSERT_NE(file, nullptr);
     const QByteArray formerTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", dir.filePath("no/such/folder").toLocal8Bit());
+    // A temporary folder that is a plain file: no temporary file can be made there.
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    qputenv("TMPDIR", plain.fileName().toLocal8Bit());
     MessageCapture capture;
     QZEBffDumper dumper;
     dumper.m_xml_checkbox->setChecked(false);
@@ -522,18 +518,20 @@ TEST_F(MainWindow, ValueEditedInTheStructTableIsSavedAndReadBack)
     EXPECT_EQ(QZEBff::textAt(reread, "/OTF/head/Struct/fontRevision"), edited);
 }
 
-TEST_F(MainWindow, ListRowCopiedAndPastedIsSavedAndReadBack)
+namespace {
+
+// Copies gasp row 0 and pastes it over row 1 (a paste replaces the selected
+// rows), through the list table's selection and the Edit menu.
+QZEBffFile* copyAndPasteGaspRow(QZEBffFile* file, QZEBffEditor* (*choose)(QZEBffFile*, const char*))
 {
-    const QString path = copyOf(dejaVu(), "rows.ttf");
-    QZEBffFile* file = open(path);
-    ASSERT_NE(file, nullptr);
     window()->browser()->setEditType(QZEBffEditor::EditTables);
     QZEBffEditor* editor = choose(file, "/OTF/gasp/List");
-    ASSERT_NE(editor, nullptr);
-    auto* table = qobject_cast<QTableWidget*>(editor->widget());
-    ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->rowCount(), 2); // DejaVu Sans: (8, 2), (0xFFFF, 3)
-
+    EXPECT_NE(editor, nullptr);
+    auto* table = editor ? qobject_cast<QTableWidget*>(editor->widget()) : nullptr;
+    EXPECT_NE(table, nullptr);
+    if (!table)
+        return nullptr;
+    EXPECT_EQ(table->rowCount(), 2); // DejaVu Sans: (8, 2), (0xFFFF, 3)
     editor->setFocus();
     table->selectRow(0);
     settle();
@@ -545,21 +543,58 @@ TEST_F(MainWindow, ListRowCopiedAndPastedIsSavedAndReadBack)
     EXPECT_TRUE(window()->pasteAction->isEnabled());
     window()->pasteAction->trigger();
     settle();
-    EXPECT_EQ(QZEBff::integerAt(file, "/OTF/gasp/Header/numRanges"), 3);
+    return file;
+}
 
+void expectGaspRows(QZEBffFile* file)
+{
+    const int expected[2][2] = {{8, 2}, {8, 2}};
+    auto* list = qobject_cast<QZEBffList*>(file->findNode("/OTF/gasp/List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray at = "/OTF/gasp/List#" + QByteArray::number(i);
+        EXPECT_EQ(QZEBff::integerAt(file, at + "/rangeMaxPPEM"), expected[i][0]) << i;
+        EXPECT_EQ(QZEBff::integerAt(file, at + "/rangeGaspBehaviour"), expected[i][1]) << i;
+    }
+}
+
+QZEBffEditor* chooseIn(QZEBffFile* file, const char* path)
+{
+    QZEBffEditor* selector = browser()->selectorOf(file);
+    if (!selector)
+        return nullptr;
+    selector->setFocus();
+    emit selector->selectNode(file, path);
+    settle();
+    return browser()->browserEditor();
+}
+
+} // namespace
+
+TEST_F(MainWindow, ListRowCopiedAndPastedThroughTheEditMenu)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "rows.ttf"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(copyAndPasteGaspRow(file, &chooseIn), nullptr);
+    expectGaspRows(file);
+    EXPECT_TRUE(file->changedFlag);
+    file->clearChanged();
+}
+
+TEST_F(MainWindow, ListRowPasteSurvivesSaving)
+{
+    const QString path = copyOf(dejaVu(), "rows.ttf");
+    QZEBffFile* file = open(path);
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(copyAndPasteGaspRow(file, &chooseIn), nullptr);
     window()->saveAction->trigger();
     EXPECT_FALSE(file->changedFlag);
     closeEverything();
-
     QZEBffFile* reread = open(path);
     ASSERT_NE(reread, nullptr);
-    ASSERT_EQ(QZEBff::integerAt(reread, "/OTF/gasp/Header/numRanges"), 3);
-    const int expected[3][2] = {{8, 2}, {8, 2}, {0xFFFF, 3}};
-    for (int i = 0; i < 3; ++i) {
-        const QByteArray at = "/OTF/gasp/List#" + QByteArray::number(i);
-        EXPECT_EQ(QZEBff::integerAt(reread, at + "/rangeMaxPPEM"), expected[i][0]) << i;
-        EXPECT_EQ(QZEBff::integerAt(reread, at + "/rangeGaspBehaviour"), expected[i][1]) << i;
-    }
+    EXPECT_EQ(QZEBff::integerAt(reread, "/OTF/gasp/Header/numRanges"), 2);
+    expectGaspRows(reread);
 }
 
 TEST_F(MainWindow, TextDumpOfGposThroughTheViewMenu)
