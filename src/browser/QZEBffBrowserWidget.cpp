@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -52,8 +53,17 @@ QZEBffBrowserWidget::QZEBffBrowserWidget(QZEBffEditor* owner, const char* name)
 
 QZEBffBrowserWidget::~QZEBffBrowserWidget()
 {
-    m_editors.clear();
+    // The program closes every file first; files still open here (a window
+    // deleted without closing) go with their editors rather than leak.
+    const QList<QZEBffFile*> files = fileNodes();
+    QList<QPointer<QZEBffEditor>> editors;
+    for (QZEBffEditor* editor : findEditors(nullptr))
+        editors << editor;
     m_browserEditor = nullptr;
+    for (const QPointer<QZEBffEditor>& editor : editors)
+        delete editor.data();
+    qDeleteAll(files);
+    m_editors.clear();
 }
 
 void QZEBffBrowserWidget::makeLayout()
