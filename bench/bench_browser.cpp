@@ -79,14 +79,21 @@ double runOnce(const char* self, const std::string& font)
     if (posix_spawn(&pid, self, &actions, nullptr, args.data(), environ) != 0)
         return -1;
     close(out[1]);
-    char buffer[64] = {};
-    const ssize_t got = read(out[0], buffer, sizeof buffer - 1);
+    // The program logs to standard output too: read until the marker line.
+    std::string seen;
+    bool painted = false;
+    char buffer[4096];
+    ssize_t got = 0;
+    while (!painted && (got = read(out[0], buffer, sizeof buffer)) > 0) {
+        seen.append(buffer, size_t(got));
+        painted = seen.find("painted\n") != std::string::npos;
+    }
     const auto end = std::chrono::steady_clock::now();
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
-    if (got <= 0 || std::strncmp(buffer, "painted", 7) != 0)
+    if (!painted)
         return -1;
     return std::chrono::duration<double>(end - start).count();
 }
