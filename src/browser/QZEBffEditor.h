@@ -22,7 +22,9 @@ class QZEBffEditor : public QZEBffEditorInterface
     Q_OBJECT
 
 public:
-    enum EditType {
+    // Any int is a type: 5 and 6 are tool types without a widget of their
+    // own, so the enum has a fixed underlying type.
+    enum EditType : int {
         EditNone = 0,
         EditTables = 1,
         EditNestedTables = 2,
