@@ -1,14 +1,18 @@
-// The browser main window, reduced to what the application frame needs: it
-// opens font files through the application's file-node factory, owns the
-// opened file nodes and lists them, closes them all when it closes, and
-// switches the number base.
+// The browser's top-level window: File, Edit and View menus around one
+// browser editor. Keeps the actions' state in step with the focus editor,
+// the open files and the private clipboard, opens dropped files, sets the
+// number base of value display and keeps its geometry between runs.
 #pragma once
 
 #include <QList>
 #include <QMainWindow>
+#include <QRect>
 
 class QAction;
-class QListWidget;
+class QActionGroup;
+class QMenu;
+class QZEBffBrowser;
+class QZEBffBrowserWidget;
 class QZEBffEditor;
 class QZEBffFile;
 
@@ -17,36 +21,86 @@ class QZEBffBrowserMainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit QZEBffBrowserMainWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    QZEBffBrowserMainWindow();
     ~QZEBffBrowserMainWindow() override;
 
-    // Opens the file; failures are reported by the file-node factory.
+    QZEBffBrowser* browser() const { return m_browser; }
+    QZEBffBrowserWidget* browserWidget() const;
+
     void openPath(const QString& path);
-
-    const QList<QZEBffFile*>& fileNodes() const { return m_files; }
-    QZEBffFile* fileOfPath(const QString& path) const;
-
-    // The editor that has the focus; null while no editor exists.
-    QZEBffEditor* currentEditor() const { return m_currentEditor; }
-    void setCurrentEditor(QZEBffEditor* editor) { m_currentEditor = editor; }
-
-    // Closes every file; false when the user kept one.
+    QList<QZEBffFile*> fileNodes() const;
+    QZEBffFile* focusFile() const;
+    // Closes every file with its questions; false when one stayed open.
     bool closeAllFiles();
+    // At most 1024 by 768, centred in the screen's available area.
+    static QRect initialGeometry(const QRect& available, int titleBarHeight);
+    void initialGeometry();
+    void saveDisplaySettings();
+
+    QAction* openAction;
+    QAction* closeAction;
+    QAction* closeAllAction;
+    QAction* saveAction;
+    QAction* saveAsAction;
+    QAction* saveAllAction;
+    QAction* importAction;
+    QAction* exportAction;
+    QAction* printAction;
+    QAction* preferencesAction;
+    QAction* messagesAction;
+    QAction* quitAction;
+    QAction* cutAction;
+    QAction* copyAction;
+    QAction* pasteAction;
+    QAction* growAction;
+    QAction* sortAction;
+    QAction* fixupAction;
+    QAction* nestedTablesAction;
+    QAction* textDumpAction;
+    QAction* hexAction;
+    QAction* decAction;
+    QAction* bestFitAction;
+    QActionGroup* viewGroup;
+    QActionGroup* numberGroup;
+    QMenu* fileMenu;
+    QMenu* editMenu;
+    QMenu* viewMenu;
 
 signals:
     void fileNodesChanged();
 
 public slots:
-    void enableDisableActions();
+    void setEditTitle(const QString& title);
+    void fileOpen();
+    void fileSave();
+    void fileSaveAs();
+    void fileSaveAll();
+    void fileClose();
+    void fileCloseAll();
+    void fileImport();
+    void fileExport();
+    void filePrint();
+    void filePreferences();
+    void fileQuit();
+    void editCut();
+    void editCopy();
+    void editPaste();
+    void editGrow();
+    void editSort();
+    void editFixup();
+    void viewAction(QAction* action);
+    void viewBack();
     void numbAction(QAction* action);
+    void enableDisableActions();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    void closeFile(QZEBffFile* file);
+    QAction* makeAction(const char* text, const char* shortcut, bool enabled);
 
-    QList<QZEBffFile*> m_files;
-    QListWidget* m_fileList = nullptr;
-    QZEBffEditor* m_currentEditor = nullptr;
+    QZEBffBrowser* m_browser = nullptr;
 };

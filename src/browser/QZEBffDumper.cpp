@@ -1,47 +1,185 @@
 #include "browser/QZEBffDumper.h"
-
+#include "app/QZEBLogView.h"
+#include "app/QZEBSettings.h"
+#include "app/postMessage.h"
+#include "datatree/QZEBffList.h"
 #include "datatree/QZEBffNode.h"
 
-#include <QPlainTextEdit>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QVBoxLayout>
 
+namespace {
+
+const QString xmlKey = QStringLiteral("/display/textdumper/xml");
+const QString geometryKey = QStringLiteral("/display/textdumper/geometry");
+
+} // namespace
+
 QZEBffDumper::QZEBffDumper(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-    , m_view(new QPlainTextEdit(this))
+    : QZEBDisplay(parent, flags)
 {
-    m_view->setReadOnly(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_view);
+    setupUi();
+    // Restored before any connection exists, so the check box makes no dump.
+    syncSettings(false);
+    m_logview->setControls(nullptr, m_button_save, m_button_find, m_edit_find, m_label_status,
+                           tr("Dump File Format Node"));
+    connect(m_xml_checkbox, &QCheckBox::toggled, this, &QZEBffDumper::updateContents);
+    connect(&m_node, qOverload<const char*>(&QZEBffXNode::formatChanged), this, &QZEBffDumper::watchFormat);
+    connect(&m_node, &QZEBffXNode::droppedOwner, this, &QWidget::close);
 }
 
 QZEBffDumper::~QZEBffDumper() = default;
 
-QString QZEBffDumper::text() const { return m_view->toPlainText(); }
+void QZEBffDumper::setupUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("QZEBffDumper"));
+    resize(629, 638);
+    setMinimumSize(600, 600);
+    QFont font(QStringLiteral("Sans Serif"), 9);
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    setFont(font);
+    setWindowTitle(tr("Dumper"));
+
+    auto* vbox = new QVBoxLayout(this);
+    vbox->setObjectName(QStringLiteral("vboxLayout"));
+    vbox->setSpacing(2);
+    vbox->setContentsMargins(6, 6, 6, 6);
+    auto* hbox = new QHBoxLayout;
+    hbox->setObjectName(QStringLiteral("hboxLayout"));
+    hbox->setSpacing(2);
+    hbox->setContentsMargins(0, 0, 0, 0);
+    vbox->addLayout(hbox);
+
+    m_xml_checkbox = new QCheckBox(tr("XML"), this);
+    m_xml_checkbox->setObjectName(QStringLiteral("m_xml_checkbox"));
+    m_button_save = new QPushButton(tr("Save As Text File ..."), this);
+    m_button_save->setObjectName(QStringLiteral("m_button_save"));
+    m_edit_find = new QLineEdit(this);
+    m_edit_find->setObjectName(QStringLiteral("m_edit_find"));
+    m_button_find = new QPushButton(tr("Find"), this);
+    m_button_find->setObjectName(QStringLiteral("m_button_find"));
+    hbox->addWidget(m_xml_checkbox);
+    hbox->addWidget(m_button_save);
+    hbox->addWidget(m_edit_find);
+    hbox->addWidget(m_button_find);
+
+    m_logview = new QZEBLogView(this);
+    m_logview->setObjectName(QStringLiteral("m_logview"));
+    m_logview->setFrameShape(QFrame::StyledPanel);
+    m_logview->setFrameShadow(QFrame::Raised);
+    vbox->addWidget(m_logview);
+
+    m_label_status = new QLabel(tr("line info"), this);
+    m_label_status->setObjectName(QStringLiteral("m_label_status"));
+    QSizePolicy policy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(m_label_status->sizePolicy().hasHeightForWidth());
+    m_label_status->setSizePolicy(policy);
+    m_label_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    vbox->addWidget(m_label_status);
+}
+
+QString QZEBffDumper::text() const
+{
+    return m_logview->lines().join(QLatin1Char('\n'));
+}
 
 void QZEBffDumper::setNode(QZEBffNode* node)
 {
-    if (node)
-        m_node.setNode(node);
-    else
-        m_node = QZEBffXNode();
-    setWindowTitle(fileTitle(node));
-    QString dump;
-    if (QZEBffNode* shown = m_node.validate()) {
-        QTextStream stream(&dump);
-        shown->dumpXml(stream, 100, nullptr, nullptr);
+    m_node.setNode(node);
+    setWindowTitle(QZEBff::fileTitle(node));
+    updateContents(m_xml_checkbox->isChecked());
+}
+
+QString QZEBffDumper::xmlDump(QZEBffNode* node)
+{
+    QString text;
+    QTextStream stream(&text, QIODevice::ReadWrite);
+    node->dumpXml(stream, unsigned(-1), nullptr, nullptr);
+    stream.flush();
+    return text;
+}
+
+bool QZEBffDumper::textDump(QZEBffNode* node, QString* text, QString* error)
+{
+    // The dump covers every element, not only the one loaded.
+    if (auto* list = qobject_cast<QZEBffList*>(node))
+        list->selectElement(unsigned(-1));
+    // A private file (mode 0600) under a name nobody else can take first; it
+    // goes when `file` does, whether it could be read or not.
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/kestoXXXXXX"));
+    if (!file.open()) {
+        *error = file.errorString();
+        return false;
     }
-    m_view->setPlainText(dump);
+    const QString name = file.fileName();
+    file.close();
+    node->dumpText(QFile::encodeName(name).constData());
+    QFile in(name);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = in.errorString();
+        return false;
+    }
+    *text = QString::fromLocal8Bit(in.readAll());
+    return true;
+}
+
+void QZEBffDumper::updateContents(bool xml)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (QZEBffNode* node = m_node.validate()) {
+        QString text;
+        if (xml) {
+            text = xmlDump(node);
+        } else {
+            QString error;
+            if (!textDump(node, &text, &error)) {
+                // Said in the window too: an empty window would look like an empty table.
+                text = tr("[ERROR] Cannot dump node \"%1\": %2")
+                           .arg(QString::fromLatin1(node->nodePath()), error);
+                postMessage(text, true);
+            }
+        }
+        m_logview->putText(text, QZEBLogView::Refresh);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void QZEBffDumper::watchFormat(const char* path)
+{
+    if (m_xml_checkbox->isChecked() && QZEBff::pathsOverlap(path, m_node.path().constData()))
+        updateContents(true);
+}
+
+void QZEBffDumper::syncSettings(bool save)
+{
+    if (save)
+        QZEBSettings::setValue(xmlKey, m_xml_checkbox->isChecked());
+    else
+        m_xml_checkbox->setChecked(QZEBSettings::value(xmlKey, m_xml_checkbox->isChecked()).toBool());
+    QZEBSettings::syncGeometry(geometryKey, this, save);
 }
 
 void QZEBffDumper::focusInEvent(QFocusEvent* event)
 {
-    QWidget::focusInEvent(event);
+    QZEBDisplay::focusInEvent(event);
     emit focusChanged(true);
 }
 
 void QZEBffDumper::focusOutEvent(QFocusEvent* event)
 {
-    QWidget::focusOutEvent(event);
+    QZEBDisplay::focusOutEvent(event);
     emit focusChanged(false);
 }

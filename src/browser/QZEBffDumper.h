@@ -1,17 +1,20 @@
-// Reduced stand-in of the dump display, enough for the dump window editor:
-// it shows the XML dump of one node and reports its keyboard focus. The
-// dump display proper replaces it.
+// Shows one node of an open file as lines of text: the XML dump of its
+// subtree, or the formatted text dump of the table behind it. Follows format
+// changes of its file while it shows XML and closes with its file.
 #pragma once
 
+#include "app/QZEBDisplay.h"
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffXNode.h"
 
-#include <QWidget>
-
-class QPlainTextEdit;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QZEBLogView;
 class QZEBffNode;
 
-class QZEBffDumper : public QWidget, public QZEBff
+class QZEBffDumper : public QZEBDisplay, public QZEBff
 {
     Q_OBJECT
 
@@ -19,19 +22,39 @@ public:
     explicit QZEBffDumper(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~QZEBffDumper() override;
 
+    void syncSettings(bool save) override;
+
+    const QZEBffXNode& nodeHandle() const { return m_node; }
+    QZEBLogView* logView() const { return m_logview; }
+    // The shown lines, joined by line feeds.
     QString text() const;
+
+    // The text dump of the node, read back from a private temporary file.
+    // False (and `error` says why) when the dump could not be made or read.
+    static bool textDump(QZEBffNode* node, QString* text, QString* error);
+    static QString xmlDump(QZEBffNode* node);
+
+    QCheckBox* m_xml_checkbox = nullptr;
+    QPushButton* m_button_save = nullptr;
+    QLineEdit* m_edit_find = nullptr;
+    QPushButton* m_button_find = nullptr;
+    QZEBLogView* m_logview = nullptr;
+    QLabel* m_label_status = nullptr;
 
 signals:
     void focusChanged(bool focus);
 
 public slots:
     void setNode(QZEBffNode* node);
+    void updateContents(bool xml);
+    void watchFormat(const char* path);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void setupUi();
+
     QZEBffXNode m_node;
-    QPlainTextEdit* m_view;
 };

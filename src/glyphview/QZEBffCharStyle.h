@@ -68,6 +68,9 @@ enum QZEBffCharColour : int {
 };
 
 struct QZEBffCharStyle {
+    // 0 the plain display, 1 the glyph being edited, 2 the paled background glyph.
+    enum Preset { PresetDisplay = 0, PresetEdited = 1, PresetBackground = 2 };
+
     QColor colours[ColourCount];
     int showFlags = 0;
 

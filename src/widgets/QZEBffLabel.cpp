@@ -280,3 +280,31 @@ void QZEBffLabel::contextMenuEvent(QContextMenuEvent* event)
     if (self)
         event->accept();
 }
+
+int QZEBffLabel::textWidth() const
+{
+    return fontMetrics().horizontalAdvance(text());
+}
+
+QPalette QZEBffLabel::modePalette(int mode)
+{
+    QPalette palette;
+    if (mode == TitleMode || mode == IndexMode) {
+        palette.setColor(QPalette::Active, QPalette::WindowText, QColor(QStringLiteral("#ffffff")));
+        palette.setColor(QPalette::Active, QPalette::Window, QColor(QStringLiteral("#0000ff")));
+        palette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(QStringLiteral("#ffffff")));
+        palette.setColor(QPalette::Inactive, QPalette::Window, QColor(QStringLiteral("#555555")));
+    } else {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::WindowText, QColor(QStringLiteral("#000000")));
+            palette.setColor(group, QPalette::Window, QColor(QStringLiteral("#ffffff")));
+        }
+    }
+    return palette;
+}
+
+void QZEBffLabel::setPlainText(const QString& text)
+{
+    setMode(PlainMode);
+    setText(text);
+}

@@ -52,6 +52,14 @@ public:
     bool isSelected() const;
     void selectRow(bool bshift, bool bnoclear);
 
+    // Pixel width of the label's text in its font.
+    int textWidth() const;
+    // The colour scheme of a mode: white on blue (grey while inactive) for
+    // titles and indices, black on white for the rest. Labels keep the
+    // palette they inherit; this is for painting a table directly.
+    static QPalette modePalette(int mode);
+    void setPlainText(const QString& text);
+
 public slots:
     void watchFormat(const char* path);
 

@@ -20,6 +20,7 @@
 
 class QAction;
 class QKeyEvent;
+class QPainter;
 class QMenu;
 class QScrollBar;
 class QZEBClipboard;
@@ -164,6 +165,22 @@ public:
     QAction* action(const char* name) const;
 
     QSize sizeHint() const override;
+
+    // --- Direct painting ---
+    // The grid drawn with a painter and the widget style from its row and
+    // column entries, without cell widgets: titles, index numbers, value
+    // texts, toggle marks, comments, selected rows marked yellow.
+    void paintListTable(QPainter& painter);
+    void paintNodeTable(QPainter& painter);
+    // Font and palette of a painted cell of that kind (CellKind).
+    QFont paintFont(int kind) const;
+    static QPalette paintPalette(int kind);
+    // The content rectangle of a row and column entry, in widget coordinates.
+    QRect cellRect(int row, int column) const;
+    // The row entry at widget y, or -1.
+    int rowAtY(int y) const;
+    // One line per row entry: y, height, entry, index.
+    QString rowListing() const;
 
 signals:
     void nodeChanged();

@@ -1,0 +1,615 @@
+// The program's main window driven as the user drives it (offscreen): the
+// menus and their state, opening, closing and saving files with their
+// questions, the dump window, the Tools menu, and the way from a font on disk
+// through an editor back to disk.
+#include "program/KestoApplication.h"
+#include "app/QZEBLogView.h"
+#include "app/QZEBSettings.h"
+#include "app/freetypeLibrary.h"
+#include "browser/KestoMainWindow.h"
+#include "browser/QZEBffBrowser.h"
+#include "browser/QZEBffBrowserWidget.h"
+#include "browser/QZEBffDumper.h"
+#include "browser/QZEBffEditor.h"
+#include "datatree/QZEBffFile.h"
+#include "datatree/QZEBffList.h"
+#include "fontfile/QZEBffOTFFactory.h"
+#include "layouttables/layoutTableNodes.h"
+#include "support/DialogAnswers.h"
+#include "support/MessageCapture.h"
+#include "support/TestApplication.h"
+#include "support/TestFonts.h"
+#include "tables/tableNodes.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+QApplication* vornaCreateTestApplication(int& argc, char** argv)
+{
+    // What main hands the application before it starts.
+    FT_Init_FreeType(&freetypeLibrary);
+    KestoApplication::setFileNodeFactory(&createFontFileNode);
+    registerTableNodes();
+    registerLayoutTableNodes();
+    return new KestoApplication(argc, argv);
+}
+
+namespace {
+
+using vorna::test::DialogAnswers;
+using vorna::test::MessageCapture;
+
+KestoMainWindow* window()
+{
+    auto* app = qobject_cast<KestoApplication*>(QCoreApplication::instance());
+    return app ? qobject_cast<KestoMainWindow*>(app->mainWindow()) : nullptr;
+}
+
+QZEBffBrowserWidget* browser()
+{
+    return window()->browserWidget();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString dejaVu()
+{
+    return QString::fromStdString(vorna::test::fontPath("DejaVuSans.ttf"));
+}
+
+// Every test starts from an empty window with the browser's own edit types.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(window(), nullptr);
+        closeEverything();
+        window()->browser()->setEditType(QZEBffEditor::EditNestedTables);
+    }
+    void TearDown() override { closeEverything(); }
+
+    static void closeEverything()
+    {
+        DialogAnswers answers;
+        for (int i = 0; i < 8; ++i)
+            answers.answerBox(QMessageBox::No);
+        for (QZEBffFile* file : window()->fileNodes()) {
+            if (QZEBffEditor* selector = browser()->selectorOf(file))
+                selector->setFocus();
+            browser()->close();
+        }
+        settle();
+    }
+
+    // A private copy of a test font, so that saving cannot touch the original.
+    QString copyOf(const QString& source, const QString& name)
+    {
+        const QString target = dir.filePath(name);
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(source, target));
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+
+    QZEBffFile* open(const QString& path)
+    {
+        window()->openPath(path);
+        settle();
+        for (QZEBffFile* file : window()->fileNodes())
+            if (file->filePath == QFileInfo(path).absoluteFilePath())
+                return file;
+        return nullptr;
+    }
+
+    // Chooses a node in the file's tree, as a click in the tree does.
+    QZEBffEditor* choose(QZEBffFile* file, const char* path)
+    {
+        QZEBffEditor* selector = browser()->selectorOf(file);
+        EXPECT_NE(selector, nullptr);
+        if (!selector)
+            return nullptr;
+        selector->setFocus();
+        emit selector->selectNode(file, path);
+        settle();
+        return browser()->browserEditor();
+    }
+
+    QTemporaryDir dir;
+};
+
+QStringList menuTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    return texts;
+}
+
+} // namespace
+
+// --- The window ---
+
+TEST(MainWindowGeometry, InitialAreaIsCentredAndAtMost1024By768)
+{
+    struct Case {
+        QRect available;
+        int titleBar;
+        QRect expected;
+    } cases[] = {
+        // 1920 x 1080 with an 18-pixel title bar: 824 and 222 pixels to spare.
+        {QRect(0, 0, 1920, 1080), 18, QRect(QPoint(36 + 412, 54 + 111), QPoint(1883 - 412, 1043 - 111))},
+        // A small screen keeps the margins only; a title bar of 0 counts as 16.
+        {QRect(0, 0, 800, 600), 0, QRect(QPoint(32, 48), QPoint(767, 567))},
+        // An odd excess leaves one pixel more.
+        {QRect(10, 20, 1121, 900), 10, QRect(QPoint(30 + 28, 50 + 41), QPoint(1110 - 28, 899 - 41))},
+    };
+    for (const Case& c : cases) {
+        const QRect got = QZEBffBrowserMainWindow::initialGeometry(c.available, c.titleBar);
+        EXPECT_EQ(got, c.expected) << c.available.width() << "x" << c.available.height();
+        EXPECT_LE(got.width(), 1025);
+        EXPECT_LE(got.height(), 769);
+    }
+}
+
+TEST_F(MainWindow, MenusHoldTheirActionsInOrder)
+{
+    QStringList titles;
+    for (QAction* action : window()->menuBar()->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Tools"}));
+    EXPECT_EQ(menuTexts(window()->fileMenu),
+              (QStringList{"&Open...", "|", "&Close", "Clos&e All", "|", "&Save", "Save &As...", "Save A&ll", "|",
+                           "&Import...", "E&xport...", "|", "&Print...", "|", "Pre&ferences", "&Messages", "|",
+                           "&Quit"}));
+    EXPECT_EQ(menuTexts(window()->editMenu),
+              (QStringList{"C&ut", "Co&py", "Pas&te", "&Grow", "|", "So&rt", "&Fixup"}));
+    EXPECT_EQ(menuTexts(window()->viewMenu),
+              (QStringList{"&Nested Tables", "&Text Dump", "|", "&hex", "&dec", "best &fitting"}));
+    EXPECT_EQ(menuTexts(window()->toolsMenu),
+              (QStringList{"Font Viewer", "Glyph Viewer", "Embedded Bitmap Viewer", "'kern' Table Viewer",
+                           "'GPOS'/'GSUB' Table Viewer", "|", "Consistency Checker", "Glyph Copy Tool",
+                           "Glyph Editor"}));
+    EXPECT_EQ(window()->saveAsAction->shortcut(), QKeySequence("Ctrl+A"));
+    EXPECT_EQ(window()->bestFitAction->shortcut(), QKeySequence("Ctrl+B"));
+    EXPECT_TRUE(window()->nestedTablesAction->isChecked());
+    EXPECT_TRUE(window()->bestFitAction->isChecked());
+}
+
+TEST_F(MainWindow, NumberBaseFollowsTheViewMenu)
+{
+    struct Step {
+        QAction* action;
+        int base;
+    } steps[] = {
+        {window()->decAction, 1}, {window()->decAction, 1}, {window()->hexAction, 2}, {window()->bestFitAction, 0}};
+    for (const Step& s : steps) {
+        s.action->trigger();
+        EXPECT_EQ(QZEBff::numberBase, s.base) << s.action->text().toStdString();
+    }
+    EXPECT_TRUE(QZEBff::numberBaseChanged);
+}
+
+TEST_F(MainWindow, TitleCarriesTheEditTitle)
+{
+    window()->setEditTitle("/x/a.otf/OTF");
+    EXPECT_EQ(window()->windowTitle(), QCoreApplication::applicationName() + ":/x/a.otf/OTF");
+    QZEBffFile* file = open(dejaVu());
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(window()->windowTitle().contains("DejaVuSans.ttf")) << window()->windowTitle().toStdString();
+    closeEverything();
+    EXPECT_EQ(window()->windowTitle(), QCoreApplication::applicationName() + ":");
+}
+
+// --- Opening and the action state ---
+
+TEST_F(MainWindow, OpenAsksWithTheFontDialogAndOpensEachNameOnce)
+{
+    DialogAnswers answers;
+    QSignalSpy changed(QCoreApplication::instance(), SIGNAL(fileNodesChanged()));
+    const QString a = copyOf(dejaVu(), "a.ttf");
+    answers.answerFiles({a, a});
+    window()->openAction->trigger();
+    settle();
+    ASSERT_EQ(answers.fileRequests.size(), 1);
+    EXPECT_EQ(answers.fileRequests[0].caption, "Select one or more files to open");
+    EXPECT_EQ(answers.fileRequests[0].filter,
+              "All fonts (*.otf *.ttf *.ttc);;OpenType fonts (*.otf);;TrueType fonts (*.ttf);;"
+              "TrueType font collections (*.ttc);;All files (*)");
+    EXPECT_EQ(window()->fileNodes().size(), 1);
+    EXPECT_EQ(changed.size(), 1);
+
+    // Cancelled: a note and nothing else.
+    MessageCapture capture;
+    window()->openAction->trigger();
+    EXPECT_TRUE(capture.contains("[NOTE] Open file canceled by user."));
+    EXPECT_EQ(window()->fileNodes().size(), 1);
+}
+
+TEST_F(MainWindow, ActionsFollowFocusFileChangesAndOpenFiles)
+{
+    QZEBffFile* a = open(copyOf(dejaVu(), "a.ttf"));
+    ASSERT_NE(a, nullptr);
+    // The root of a new file: a focus file, no node selection in the editor.
+    EXPECT_TRUE(window()->closeAction->isEnabled());
+    EXPECT_TRUE(window()->saveAsAction->isEnabled());
+    EXPECT_FALSE(window()->closeAllAction->isEnabled());
+    EXPECT_FALSE(window()->saveAction->isEnabled());
+    EXPECT_TRUE(window()->sortAction->isEnabled());
+    EXPECT_TRUE(window()->fixupAction->isEnabled());
+
+    QZEBffFile* b = open(copyOf(dejaVu(), "b.ttf"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(window()->closeAllAction->isEnabled());
+    EXPECT_EQ(window()->focusFile(), b);
+
+    // A change of the focus file enables Save, not Save All; one of the other file does.
+    b->setChanged();
+    EXPECT_TRUE(window()->saveAction->isEnabled());
+    EXPECT_FALSE(window()->saveAllAction->isEnabled());
+    a->setChanged();
+    EXPECT_TRUE(window()->saveAllAction->isEnabled());
+    a->clearChanged();
+    b->clearChanged();
+}
+
+TEST_F(MainWindow, ReadOnlyFileAsksFirst)
+{
+    const QString path = copyOf(dejaVu(), "ro.ttf");
+    QFile(path).setPermissions(QFile::ReadOwner);
+    if (QFileInfo(path).isWritable())
+        GTEST_SKIP() << "the file stays writable for this user";
+    DialogAnswers answers;
+    MessageCapture capture;
+    answers.answerBox(QMessageBox::Cancel);
+    EXPECT_EQ(open(path), nullptr);
+    ASSERT_EQ(answers.boxRequests.size(), 1);
+    EXPECT_EQ(answers.boxRequests[0].title, "Read Only Warning");
+    EXPECT_TRUE(capture.contains("[NOTE] Open file without write permission canceled by user."));
+}
+
+// --- Closing and saving ---
+
+TEST_F(MainWindow, CloseAsksForChangedFilesAndCancelKeepsThem)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "a.ttf"));
+    ASSERT_NE(file, nullptr);
+    file->setChanged();
+    DialogAnswers answers;
+    answers.answerBox(QMessageBox::Cancel);
+    window()->closeAction->trigger();
+    settle();
+    ASSERT_EQ(answers.boxRequests.size(), 1);
+    EXPECT_EQ(answers.boxRequests[0].title, "File Close");
+    EXPECT_EQ(answers.boxRequests[0].text, "Save changes to file \"" + file->filePath + "\"?");
+    EXPECT_EQ(window()->fileNodes().size(), 1);
+
+    answers.answerBox(QMessageBox::No);
+    window()->closeAction->trigger();
+    settle();
+    EXPECT_TRUE(window()->fileNodes().isEmpty());
+}
+
+TEST_F(MainWindow, CloseAfterAFailedSaveKeepsTheFileAndItsEdits)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "a.ttf"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(QZEBff::setIntegerAt(file, "/OTF/head/Struct/unitsPerEm", 1000));
+    // The file's folder is gone by the time it is saved.
+    file->assignPath(dir.filePath("gone/a.ttf"));
+    DialogAnswers answers;
+    MessageCapture capture;
+    answers.answerBox(QMessageBox::Yes);
+    window()->closeAction->trigger();
+    settle();
+    ASSERT_EQ(window()->fileNodes().size(), 1);
+    EXPECT_EQ(window()->fileNodes()[0], file);
+    EXPECT_TRUE(file->changedFlag);
+    EXPECT_EQ(QZEBff::integerAt(file, "/OTF/head/Struct/unitsPerEm"), 1000);
+    file->clearChanged();
+}
+
+TEST_F(MainWindow, CloseAllStopsAtTheFirstCancel)
+{
+    QList<QZEBffFile*> files;
+    for (const char* name : {"a.ttf", "b.ttf", "c.ttf"}) {
+        files << open(copyOf(dejaVu(), name));
+        files.last()->setChanged();
+    }
+    browser()->selectorOf(files[0])->setFocus();
+    DialogAnswers answers;
+    MessageCapture capture;
+    answers.answerBox(QMessageBox::No);
+    answers.answerBox(QMessageBox::Cancel);
+    window()->closeAllAction->trigger();
+    settle();
+    EXPECT_EQ(answers.boxRequests.size(), 2);
+    EXPECT_EQ(window()->fileNodes(), (QList<QZEBffFile*>{files[1], files[2]}));
+    EXPECT_TRUE(capture.contains("[NOTE] Close all canceled by user."));
+    for (QZEBffFile* file : window()->fileNodes())
+        file->clearChanged();
+}
+
+TEST_F(MainWindow, SaveAsOntoAnotherOpenFileClosesItFirstOrStops)
+{
+    QZEBffFile* a = open(copyOf(dejaVu(), "a.ttf"));
+    QZEBffFile* b = open(copyOf(dejaVu(), "b.ttf"));
+    ASSERT_TRUE(a && b);
+    const QString bPath = b->filePath;
+    b->setChanged();
+    DialogAnswers answers;
+    MessageCapture capture;
+
+    // The other file's close is refused: nothing is written over it.
+    browser()->selectorOf(a)->setFocus();
+    answers.answerFile(bPath);
+    answers.answerBox(QMessageBox::Cancel);
+    window()->saveAsAction->trigger();
+    settle();
+    EXPECT_EQ(window()->fileNodes().size(), 2);
+    EXPECT_NE(a->filePath, bPath);
+    EXPECT_TRUE(capture.contains("[NOTE] Save as canceled: file \"" + bPath + "\" is still open."))
+        << capture.lines().join('\n').toStdString();
+
+    // Agreed: the other file goes and this one takes its path.
+    browser()->selectorOf(a)->setFocus();
+    answers.answerFile(bPath);
+    answers.answerBox(QMessageBox::No);
+    window()->saveAsAction->trigger();
+    settle();
+    EXPECT_EQ(window()->fileNodes(), QList<QZEBffFile*>{a});
+    EXPECT_EQ(a->filePath, bPath);
+
+    // Cancelled dialog.
+    window()->saveAsAction->trigger();
+    EXPECT_TRUE(capture.contains("[NOTE] Save as cancelled by user."));
+}
+
+// --- The dump window ---
+
+TEST_F(MainWindow, TextDumpOfATableUsesAPrivateFileAndLeavesNothing)
+{
+    QTemporaryDir temp;
+    const QByteArray formerTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    QZEBffFile* file = open(dejaVu());
+    ASSERT_NE(file, nullptr);
+    window()->textDumpAction->trigger();
+    QZEBffEditor* editor = choose(file, "/OTF/GPOS");
+    ASSERT_NE(editor, nullptr);
+    auto* dumper = qobject_cast<QZEBffDumper*>(editor->widget());
+    ASSERT_NE(dumper, nullptr);
+    const QStringList lines = dumper->logView()->lines();
+    EXPECT_GT(lines.size(), 100);
+    EXPECT_TRUE(lines.join('\n').contains("GPOS")) << lines.mid(0, 5).join('\n').toStdString();
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // The XML dump of the same node, at once.
+    dumper->m_xml_checkbox->setChecked(true);
+    EXPECT_TRUE(dumper->logView()->lines().join('\n').contains("<")) << dumper->logView()->lines().value(0).toStdString();
+    dumper->m_xml_checkbox->setChecked(false);
+    qputenv("TMPDIR", formerTemp);
+}
+
+TEST_F(MainWindow, FailedTextDumpSaysSo)
+{
+    QZEBffFile* file = open(dejaVu());
+    ASSERT_NE(file, nullptr);
+    const QByteArray formerTemp = qgetenv("TMPDIR");
+    // A temporary folder that is a plain file: no temporary file can be made there.
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    qputenv("TMPDIR", plain.fileName().toLocal8Bit());
+    MessageCapture capture;
+    QZEBffDumper dumper;
+    dumper.m_xml_checkbox->setChecked(false);
+    dumper.setNode(file->findNode("/OTF/head"));
+    qputenv("TMPDIR", formerTemp);
+    ASSERT_EQ(dumper.logView()->lineCount(), 1);
+    EXPECT_TRUE(dumper.logView()->lines()[0].startsWith("[ERROR] Cannot dump node \"/OTF/head\""))
+        << dumper.logView()->lines()[0].toStdString();
+    EXPECT_EQ(capture.lines().size(), 1);
+}
+
+TEST_F(MainWindow, XmlDumpFollowsChangesInsideTheNodeOnlyAndClosesWithTheFile)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "a.ttf"));
+    ASSERT_NE(file, nullptr);
+    auto* dumper = new QZEBffDumper(nullptr, Qt::Window);
+    dumper->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QZEBffDumper> alive(dumper);
+    dumper->m_xml_checkbox->setChecked(true);
+    dumper->setNode(file->findNode("/OTF/head"));
+    dumper->show();
+    const QString before = dumper->logView()->lines().join('\n');
+    EXPECT_TRUE(before.contains("unitsPerEm"));
+
+    QZEBff::setIntegerAt(file, "/OTF/hhea/Struct/ascender", 1234);
+    EXPECT_EQ(dumper->logView()->lines().join('\n'), before);
+    QZEBff::setIntegerAt(file, "/OTF/head/Struct/unitsPerEm", 1000);
+    EXPECT_NE(dumper->logView()->lines().join('\n'), before);
+    EXPECT_TRUE(dumper->logView()->lines().join('\n').contains("1000"));
+
+    file->clearChanged();
+    closeEverything();
+    settle();
+    EXPECT_TRUE(alive.isNull());
+}
+
+// --- Tools and preferences ---
+
+TEST_F(MainWindow, ToolsOpenTheFontViewerAndSayWhatIsNotBuilt)
+{
+    MessageCapture capture;
+    window()->fontViewAction->trigger(); // no focus file: nothing
+    EXPECT_TRUE(capture.lines().isEmpty());
+    QZEBffFile* file = open(dejaVu());
+    ASSERT_NE(file, nullptr);
+    const int before = int(QApplication::topLevelWidgets().size());
+    window()->fontViewAction->trigger();
+    settle();
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before + 1);
+    window()->glyphViewAction->trigger();
+    EXPECT_TRUE(capture.contains("[NOTE] The Glyph Viewer is not built yet.")) << capture.lines().join('\n').toStdString();
+    window()->glyfCopyAction->trigger();
+    EXPECT_TRUE(capture.contains("[NOTE] The Glyph Copy Tool is not built yet."));
+    // The viewer closes with its file.
+    closeEverything();
+    settle();
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
+}
+
+TEST_F(MainWindow, PreferencesRunTheDialog)
+{
+    DialogAnswers answers;
+    window()->preferencesAction->trigger();
+    EXPECT_EQ(answers.modalDialogs.size(), 1);
+}
+
+// --- From disk through an editor back to disk ---
+
+TEST_F(MainWindow, ValueEditedInTheStructTableIsSavedAndReadBack)
+{
+    const QString source = copyOf(dejaVu(), "source.ttf");
+    const QString target = dir.filePath("edited.ttf");
+    QZEBffFile* file = open(source);
+    ASSERT_NE(file, nullptr);
+    window()->browser()->setEditType(QZEBffEditor::EditTables);
+    QZEBffEditor* editor = choose(file, "/OTF/head/Struct");
+    ASSERT_NE(editor, nullptr);
+    auto* table = qobject_cast<QTableWidget*>(editor->widget());
+    ASSERT_NE(table, nullptr);
+    int row = -1;
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 1) && table->item(r, 1)->text() == "fontRevision")
+            row = r;
+    ASSERT_GE(row, 0);
+    const QString before = QZEBff::textAt(file, "/OTF/head/Struct/fontRevision");
+    table->item(row, 2)->setText(before.startsWith("0x") ? "0x00038000" : "3.5");
+    const QString edited = QZEBff::textAt(file, "/OTF/head/Struct/fontRevision");
+    ASSERT_NE(edited, before);
+    EXPECT_EQ(table->item(row, 2)->text(), edited);
+    EXPECT_TRUE(window()->saveAction->isEnabled());
+
+    DialogAnswers answers;
+    answers.answerFile(target);
+    window()->saveAsAction->trigger();
+    settle();
+    EXPECT_EQ(file->filePath, target);
+    closeEverything();
+
+    QZEBffFile* reread = open(target);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(QZEBff::textAt(reread, "/OTF/head/Struct/fontRevision"), edited);
+}
+
+namespace {
+
+// Copies gasp row 0 and pastes it over row 1 (a paste replaces the selected
+// rows), through the list table's selection and the Edit menu.
+QZEBffFile* copyAndPasteGaspRow(QZEBffFile* file, QZEBffEditor* (*choose)(QZEBffFile*, const char*))
+{
+    window()->browser()->setEditType(QZEBffEditor::EditTables);
+    QZEBffEditor* editor = choose(file, "/OTF/gasp/List");
+    EXPECT_NE(editor, nullptr);
+    auto* table = editor ? qobject_cast<QTableWidget*>(editor->widget()) : nullptr;
+    EXPECT_NE(table, nullptr);
+    if (!table)
+        return nullptr;
+    EXPECT_EQ(table->rowCount(), 2); // DejaVu Sans: (8, 2), (0xFFFF, 3)
+    editor->setFocus();
+    table->selectRow(0);
+    settle();
+    EXPECT_TRUE(window()->copyAction->isEnabled());
+    window()->copyAction->trigger();
+    table->clearSelection();
+    table->selectRow(1);
+    settle();
+    EXPECT_TRUE(window()->pasteAction->isEnabled());
+    window()->pasteAction->trigger();
+    settle();
+    return file;
+}
+
+void expectGaspRows(QZEBffFile* file)
+{
+    const int expected[2][2] = {{8, 2}, {8, 2}};
+    auto* list = qobject_cast<QZEBffList*>(file->findNode("/OTF/gasp/List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray at = "/OTF/gasp/List#" + QByteArray::number(i);
+        EXPECT_EQ(QZEBff::integerAt(file, at + "/rangeMaxPPEM"), expected[i][0]) << i;
+        EXPECT_EQ(QZEBff::integerAt(file, at + "/rangeGaspBehaviour"), expected[i][1]) << i;
+    }
+}
+
+QZEBffEditor* chooseIn(QZEBffFile* file, const char* path)
+{
+    QZEBffEditor* selector = browser()->selectorOf(file);
+    if (!selector)
+        return nullptr;
+    selector->setFocus();
+    emit selector->selectNode(file, path);
+    settle();
+    return browser()->browserEditor();
+}
+
+} // namespace
+
+TEST_F(MainWindow, ListRowCopiedAndPastedThroughTheEditMenu)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "rows.ttf"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(copyAndPasteGaspRow(file, &chooseIn), nullptr);
+    expectGaspRows(file);
+    EXPECT_TRUE(file->changedFlag);
+    file->clearChanged();
+}
+
+TEST_F(MainWindow, ListRowPasteSurvivesSaving)
+{
+    const QString path = copyOf(dejaVu(), "rows.ttf");
+    QZEBffFile* file = open(path);
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(copyAndPasteGaspRow(file, &chooseIn), nullptr);
+    window()->saveAction->trigger();
+    EXPECT_FALSE(file->changedFlag);
+    closeEverything();
+    QZEBffFile* reread = open(path);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(QZEBff::integerAt(reread, "/OTF/gasp/Header/numRanges"), 2);
+    expectGaspRows(reread);
+}
+
+TEST_F(MainWindow, TextDumpOfGposThroughTheViewMenu)
+{
+    QZEBffFile* file = open(dejaVu());
+    ASSERT_NE(file, nullptr);
+    QZEBffEditor* editor = choose(file, "/OTF/GPOS");
+    ASSERT_NE(editor, nullptr);
+    window()->textDumpAction->trigger();
+    settle();
+    editor = browser()->browserEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* dumper = qobject_cast<QZEBffDumper*>(editor->widget());
+    ASSERT_NE(dumper, nullptr);
+    const QString text = dumper->logView()->lines().join('\n');
+    EXPECT_TRUE(text.contains("LookupList") || text.contains("Lookup")) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains("kern"));
+}
