@@ -11,9 +11,9 @@
 #include "sfnt/sfnt_font.h"
 #include "sfnt/sfnt_ttc.h"
 
+#include "bench_cjk_cff.h"
+
 #include <benchmark/benchmark.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <cstdio>
 #include <string>
@@ -21,23 +21,6 @@
 
 namespace {
 
-std::string gPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-std::vector<uint8_t> gTable;
-
-bool loadTable()
-{
-    if (!gTable.empty())
-        return true;
-    TTCFile* ttc = nullptr;
-    if (TTCRead(&ttc, gPath.c_str()) != SFNT_OK)
-        return false;
-    SfntTableEntry* entry = nullptr;
-    if (SfntFindTable(ttc->header->fonts[0], SfntStringToTag("CFF "), &entry))
-        gTable.assign(entry->data, entry->data + entry->length);
-    TTCFreeTables(ttc);
-    TTCFree(&ttc);
-    return !gTable.empty();
-}
 
 // Counts points so that the work cannot be optimised away.
 struct Counter {
@@ -54,11 +37,12 @@ void end(CffGlyphCallbacks*) {}
 
 void BM_OwnInterpreterEveryGlyph(benchmark::State& state)
 {
-    if (!loadTable()) {
+    const std::vector<uint8_t>* table = cjkCffTable();
+    if (!table) {
         state.SkipWithError("no Noto CJK collection");
         return;
     }
-    CffMemStreams streams(gTable.data(), gTable.size());
+    CffMemStreams streams(table->data(), table->size());
     CffReader* reader = CffReadNew(nullptr, &streams.callbacks, CFF_READ_VERSION);
     CffTopDictRecord* top = nullptr;
     CffReadBeginFont(reader, 0, 0, &top);
@@ -75,35 +59,17 @@ void BM_OwnInterpreterEveryGlyph(benchmark::State& state)
     CffReadFree(reader);
 }
 
-void BM_FreeTypeEveryGlyph(benchmark::State& state)
-{
-    FT_Library library;
-    FT_Init_FreeType(&library);
-    FT_Face face;
-    if (FT_New_Face(library, gPath.c_str(), 0, &face)) {
-        state.SkipWithError("no Noto CJK collection");
-        return;
-    }
-    for (auto _ : state) {
-        size_t points = 0;
-        for (FT_Long g = 0; g < face->num_glyphs; ++g)
-            if (!FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
-                points += size_t(face->glyph->outline.n_points);
-        benchmark::DoNotOptimize(points);
-    }
-    state.counters["glyphs"] = double(face->num_glyphs);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-}
+void BM_FreeTypeEveryGlyph(benchmark::State& state) { freeTypeEveryGlyph(state); }
 
 // Reads every glyph from the source and writes the whole table.
 void BM_WriteWholeTable(benchmark::State& state)
 {
-    if (!loadTable()) {
+    const std::vector<uint8_t>* table = cjkCffTable();
+    if (!table) {
         state.SkipWithError("no Noto CJK collection");
         return;
     }
-    CffMemStreams source(gTable.data(), gTable.size());
+    CffMemStreams source(table->data(), table->size());
     CffReader* reader = CffReadNew(nullptr, &source.callbacks, CFF_READ_VERSION);
     CffTopDictRecord* top = nullptr;
     CffReadBeginFont(reader, 0, 0, &top);
@@ -137,12 +103,4 @@ BENCHMARK(BM_OwnInterpreterEveryGlyph)->Unit(benchmark::kMillisecond)->MinTime(2
 BENCHMARK(BM_FreeTypeEveryGlyph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WriteWholeTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (argc > 1)
-        gPath = argv[1];
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runCjkBenchmarks(argc, argv); }

@@ -12,9 +12,9 @@
 #include "sfnt/sfnt_font.h"
 #include "sfnt/sfnt_ttc.h"
 
+#include "bench_cjk_cff.h"
+
 #include <benchmark/benchmark.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <cstdlib>
 #include <string>
@@ -22,28 +22,12 @@
 
 namespace {
 
-std::string gPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-std::vector<uint8_t> gTable;
-
-bool loadTable()
-{
-    if (!gTable.empty())
-        return true;
-    TTCFile* ttc = nullptr;
-    if (TTCRead(&ttc, gPath.c_str()) != SFNT_OK)
-        return false;
-    SfntTableEntry* entry = nullptr;
-    if (SfntFindTable(ttc->header->fonts[0], SfntStringToTag("CFF "), &entry))
-        gTable.assign(entry->data, entry->data + entry->length);
-    TTCFreeTables(ttc);
-    TTCFree(&ttc);
-    return !gTable.empty();
-}
 
 KglRepository* openRepository(benchmark::State& state)
 {
     KglRepository* r = nullptr;
-    if (!loadTable() || kglReadCff(gTable.data(), uint32_t(gTable.size()), &r) != 0) {
+    const std::vector<uint8_t>* table = cjkCffTable();
+    if (!table || kglReadCff(table->data(), uint32_t(table->size()), &r) != 0) {
         state.SkipWithError("no Noto CJK collection");
         return nullptr;
     }
@@ -69,27 +53,7 @@ void BM_RepositoryDrawEveryGlyph(benchmark::State& state)
     kglFreeAll(&r);
 }
 
-void BM_FreeTypeEveryGlyph(benchmark::State& state)
-{
-    FT_Library library;
-    FT_Init_FreeType(&library);
-    FT_Face face;
-    if (FT_New_Face(library, gPath.c_str(), 0, &face)) {
-        state.SkipWithError("no Noto CJK collection");
-        FT_Done_FreeType(library);
-        return;
-    }
-    for (auto _ : state) {
-        size_t points = 0;
-        for (FT_Long g = 0; g < face->num_glyphs; ++g)
-            if (!FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
-                points += size_t(face->glyph->outline.n_points);
-        benchmark::DoNotOptimize(points);
-    }
-    state.counters["glyphs"] = double(face->num_glyphs);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-}
+void BM_FreeTypeEveryGlyph(benchmark::State& state) { freeTypeEveryGlyph(state); }
 
 void BM_RepositoryWriteCff(benchmark::State& state)
 {
@@ -115,12 +79,4 @@ BENCHMARK(BM_RepositoryDrawEveryGlyph)->Unit(benchmark::kMillisecond)->MinTime(2
 BENCHMARK(BM_FreeTypeEveryGlyph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RepositoryWriteCff)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (argc > 1)
-        gPath = argv[1];
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runCjkBenchmarks(argc, argv); }
