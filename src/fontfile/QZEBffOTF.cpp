@@ -77,8 +77,7 @@ SfntResult QZEBffOTF::readSfnt()
         // One line that names the file and the code: a refused file is one
         // event for whoever reads the log.
         postMessage(tr("[ERROR] Failed to read sfnt font file \"%1\": SfntRead() failed with error code %2.")
-                        .arg(QString::fromLocal8Bit(localPath))
-                        .arg(int(rc)),
+                        .arg(QString::fromLocal8Bit(localPath), QString::number(int(rc))),
                     true);
     }
     invalidateChildren();
@@ -93,8 +92,7 @@ SfntResult QZEBffOTF::readCollection()
     const SfntResult rc = TTCRead(&m_collection, localPath.constData());
     if (rc != SFNT_OK) {
         postMessage(tr("[ERROR] Failed to read TTC font file \"%1\": TTCRead() failed with error code %2.")
-                        .arg(QString::fromLocal8Bit(localPath))
-                        .arg(int(rc)),
+                        .arg(QString::fromLocal8Bit(localPath), QString::number(int(rc))),
                     true);
         if (m_collection) {
             TTCFreeTables(m_collection);

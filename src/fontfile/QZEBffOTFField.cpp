@@ -43,10 +43,7 @@ bool sizeFits(const QZEBffField& f, QZEBffNode* node)
     // A description error, not a font error: say which field once per load.
     postMessage(QCoreApplication::translate("QZEBffField",
                                             "[ERROR] Field \"%1\" of node \"%2\": type %3 does not fit %4 bytes.")
-                    .arg(QString::fromLatin1(f.name))
-                    .arg(QString::fromLatin1(node->nodePath()))
-                    .arg(f.type)
-                    .arg(f.size),
+                    .arg(QString::fromLatin1(f.name), QString::fromLatin1(node->nodePath()), QString::number(f.type), QString::number(f.size)),
                 true);
     return false;
 }

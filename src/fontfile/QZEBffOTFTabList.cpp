@@ -140,10 +140,7 @@ bool QZEBffOTFTabList::removeItems(uint32_t* count, void** array, uint32_t elemS
         }
     }
     postMessage(tr("[ERROR] %1 while removing items %2 to %3 from list node \"%4\".")
-                    .arg(tr(reason))
-                    .arg(first)
-                    .arg(last)
-                    .arg(QString::fromLatin1(nodePath())),
+                    .arg(tr(reason), QString::number(first), QString::number(last), QString::fromLatin1(nodePath())),
                 true);
     return false;
 }
@@ -211,8 +208,7 @@ bool QZEBffOTFTabList::pasteItems(uint32_t* count, void** array, uint32_t elemSi
         }
     }
     postMessage(tr("[ERROR] %1 while pasting new items to list node \"%2\".")
-                    .arg(tr(reason))
-                    .arg(QString::fromLatin1(nodePath())),
+                    .arg(tr(reason), QString::fromLatin1(nodePath())),
                 true);
     return false;
 }

@@ -50,8 +50,7 @@ SfntResult QZEBffOTFTabNode::externToIntern()
         rc = parseTable(bytes, length);
         if (rc != SFNT_OK) {
             postMessage(tr("[ERROR] Extern to intern conversion of '%1' table failed with error code %2.")
-                            .arg(QString::fromLatin1(name()))
-                            .arg(int(rc)),
+                            .arg(QString::fromLatin1(name()), QString::number(int(rc))),
                         true);
             setStatus(StatusFailed);
         } else {
@@ -71,8 +70,7 @@ SfntResult QZEBffOTFTabNode::internToExtern()
     SfntResult rc = buildTable(&bytes, &length);
     if (rc != SFNT_OK) {
         postMessage(tr("[ERROR] Intern to extern conversion of '%1' table failed with error code %2.")
-                        .arg(QString::fromLatin1(name()))
-                        .arg(int(rc)),
+                        .arg(QString::fromLatin1(name()), QString::number(int(rc))),
                     true);
         setStatus(StatusFailed);
         std::free(bytes);
@@ -111,8 +109,7 @@ SfntResult QZEBffOTFTabNode::externTable(uint32_t tag, const uint8_t** bytes, ui
     }
     if (rc != SFNT_OK) {
         postMessage(tr("[ERROR] External '%1' table data access failed with error code %2.")
-                        .arg(QString::fromLatin1(name()))
-                        .arg(int(rc)),
+                        .arg(QString::fromLatin1(name()), QString::number(int(rc))),
                     true);
         setStatus(StatusFailed);
     }
@@ -127,8 +124,7 @@ SfntResult QZEBffOTFTabNode::replaceExternTable(uint32_t tag, uint8_t* bytes, ui
         rc = QZEBffOTF::replaceTable(main, tag, bytes, length);
     if (rc != SFNT_OK) {
         postMessage(tr("[ERROR] Adding or replacing external '%1' table failed with error code %2.")
-                        .arg(tagText(tag))
-                        .arg(int(rc)),
+                        .arg(tagText(tag), QString::number(int(rc))),
                     true);
         setStatus(StatusFailed);
     }
@@ -195,8 +191,7 @@ bool QZEBffOTFTabNode::doCopy(QZEBClipboard* clipboard)
     const SfntResult rc = currentExtern(&bytes, &length);
     if (rc != SFNT_OK)
         postMessage(tr("[ERROR] Intern to extern conversion of '%1' table failed with error code %2.")
-                        .arg(QString::fromLatin1(name()))
-                        .arg(int(rc)),
+                        .arg(QString::fromLatin1(name()), QString::number(int(rc))),
                     true);
     bool copied = false;
     if (bytes) {

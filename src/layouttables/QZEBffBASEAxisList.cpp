@@ -80,8 +80,7 @@ void QZEBffBASEAxisList::doFixup(int fixupLevel)
     const SfntResult rc = SfntBaseAlignAxisScripts(axis);
     if (rc & 0xFFFF)
         postMessage(tr("[ERROR] Fixup list node \"%1\" to format level failed with error code %2.")
-                        .arg(listPath(this))
-                        .arg(int(rc)),
+                        .arg(listPath(this), QString::number(int(rc))),
                     true);
     arrayChanged();
 }

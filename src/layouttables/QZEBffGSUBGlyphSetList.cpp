@@ -36,9 +36,7 @@ void QZEBffGSUBGlyphSetList::showCoveredSets(void* subtable, const CoverageTable
             postMessage(QCoreApplication::translate(
                             "QZEBffGSUBGlyphSetList",
                             "[WARNING] Node %1 : coverage table too short (only %2 of %3 required GIDs).")
-                            .arg(QString::fromLatin1(nodePath()))
-                            .arg(coverage_.Count)
-                            .arg(setCount),
+                            .arg(QString::fromLatin1(nodePath()), QString::number(coverage_.Count), QString::number(setCount)),
                         true);
             shown_.Count = coverage_.Count;
         }

@@ -58,9 +58,7 @@ bool QZEBffLayoutFeatureList::loadElement(unsigned index)
         postMessage(QCoreApplication::translate("QZEBffLayoutFeatureList",
                                                 "[WARNING] %1 feature in '%2' table, FeatureParams offset %3 != "
                                                 "NULL, not supported.")
-                        .arg(tag ? tag->text() : QStringLiteral("???"))
-                        .arg(nodePath().contains("GPOS") ? QStringLiteral("GPOS") : QStringLiteral("GSUB"))
-                        .arg(offset),
+                        .arg(tag ? tag->text() : QStringLiteral("???"), nodePath().contains("GPOS") ? QStringLiteral("GPOS") : QStringLiteral("GSUB"), QString::number(offset)),
                     true);
     }
     if (auto* child = layoutchild::as<QZEBffLayoutIndexList>(this, "LookupIndex"))

@@ -249,8 +249,7 @@ void QZEBffCmapCodeList::doFixup(int fixupLevel)
             const SfntResult rc = SfntCmapNormalizeMapping(nullptr, &mapping, limit, subtable_->format);
             if (rc != SFNT_OK)
                 postMessage(tr("[ERROR] Fix up node \"%1\" failed with error code %2.")
-                                .arg(QString::fromLatin1(nodePath()))
-                                .arg(int(rc)),
+                                .arg(QString::fromLatin1(nodePath()), QString::number(int(rc))),
                             true);
             mapping.capacity = mapping.count;
         }

@@ -176,8 +176,7 @@ void QZEBffKernPairList::doPaste(QZEBClipboard* clipboard, const QZEBffSelection
         clipboard->lastData(&bytes, &length);
     if (!bytes || length == 0 || length % kPairSize != 0) {
         postMessage(tr("[ERROR] Clipboard data \"%1\" do not match target \"%2\".")
-                        .arg(QString::fromLatin1(clipboard && clipboard->count() ? clipboard->lastFormat() : ""))
-                        .arg(QString::fromLatin1(nodePath())),
+                        .arg(QString::fromLatin1(clipboard && clipboard->count() ? clipboard->lastFormat() : ""), QString::fromLatin1(nodePath())),
                     true);
         return;
     }

@@ -273,8 +273,7 @@ void QZEBffKernSubList::doPaste(QZEBClipboard* clipboard, const QZEBffSelection&
     const uint16_t version = bytes && length >= 3 ? get16(bytes) : 0;
     auto mismatch = [&] {
         postMessage(tr("[ERROR] Clipboard data \"%1\" do not match target \"%2\".")
-                        .arg(QString::fromLatin1(clipboard && clipboard->count() ? clipboard->lastFormat() : ""))
-                        .arg(QString::fromLatin1(nodePath())),
+                        .arg(QString::fromLatin1(clipboard && clipboard->count() ? clipboard->lastFormat() : ""), QString::fromLatin1(nodePath())),
                     true);
     };
     if (!bytes || length < 23) {

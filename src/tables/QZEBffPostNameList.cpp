@@ -104,8 +104,7 @@ void QZEBffPostNameList::doFixup(int fixupLevel)
         const SfntResult rc = SfntPostPackNames(names_);
         if (rc != SFNT_OK)
             postMessage(tr("[ERROR] Fix up node \"%1\" failed with error code %2.")
-                            .arg(QString::fromLatin1(nodePath()))
-                            .arg(int(rc)),
+                            .arg(QString::fromLatin1(nodePath()), QString::number(int(rc))),
                         true);
     }
     if (fixupLevel > 0)

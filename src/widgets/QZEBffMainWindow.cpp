@@ -62,8 +62,8 @@ void QZEBffMainWindow::showPasteMatch()
     else if (!s->hasRange())
         sel = tr("selection = \"%1\"").arg(path);
     else if (s->first() == s->last())
-        sel = tr("selection = \"%1#%2\"").arg(path).arg(s->first());
+        sel = tr("selection = \"%1#%2\"").arg(path, QString::number(s->first()));
     else
-        sel = tr("selection = \"%1#[%2-%3]\"").arg(path).arg(s->first()).arg(s->last());
+        sel = tr("selection = \"%1#[%2-%3]\"").arg(path, QString::number(s->first()), QString::number(s->last()));
     statusBar()->showMessage(tr("Paste Info : %1, %2.").arg(sel, clip), 600000);
 }

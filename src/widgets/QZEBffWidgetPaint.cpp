@@ -57,10 +57,7 @@ QString QZEBffWidget::rowListing() const
     QString listing;
     for (const RowEntry& row : rows)
         listing += QStringLiteral("y=%1 h=%2 entry=%3 index=%4\n")
-                       .arg(row.y)
-                       .arg(row.h)
-                       .arg(QString::fromLatin1(row.entry))
-                       .arg(row.index);
+                       .arg(QString::number(row.y), QString::number(row.h), QString::fromLatin1(row.entry), QString::number(row.index));
     return listing;
 }
 
