@@ -4,6 +4,7 @@
 #include "tables/tables_fixtures.h"
 
 #include "datatree/QZEBffList.h"
+#include "datatree/QZEBffSelection.h"
 #include "glyphrepo/QZEBffKGLGlyfList.h"
 #include "glyphrepo/QZEBffKGLLocaNode.h"
 #include "glyphrepo/QZEBffKGLNode.h"
@@ -273,4 +274,37 @@ TEST(GlyphNodes, RevertAndBadGlyphIndices)
     int16_t kinds[4];
     EXPECT_FALSE(node->glyphPoints(glyph, 4, &points, x, y, kinds));
     EXPECT_EQ(points, 0);
+}
+
+// Removing glyph rows changes the glyph list as a whole: 'maxp' and the
+// 'loca' rows follow; a range beyond the last glyph stops at the last one.
+TEST(GlyphNodes, RemovingRowsKeepsMaxpAndLocaInStep)
+{
+    auto font = openDejaVu();
+    ASSERT_TRUE(font);
+    QZEBffList* list = listAt(font->file.get(), "/OTF/glyf/List");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(listAt(font->file.get(), "/OTF/loca/List"), nullptr);
+    const unsigned count = list->count();
+    ASSERT_GT(count, 10u);
+
+    struct Case {
+        unsigned first, last, removed;
+    };
+    const Case cases[] = {
+        {3, 5, 3},
+        {count - 5, count + 20, 2},  // count is 3 lower by now
+    };
+    unsigned expected = count;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        list->remove(QZEBffSelection("/OTF/glyf/List", c.first, c.last), 1, true);
+        expected -= c.removed;
+        EXPECT_EQ(list->count(), expected);
+        EXPECT_EQ(unsigned(font->integer("/OTF/maxp/Struct/numGlyphs")), expected);
+        QZEBffList* loca = listAt(font->file.get(), "/OTF/loca/List");
+        ASSERT_NE(loca, nullptr);
+        EXPECT_EQ(loca->count(), expected);
+    }
+    EXPECT_TRUE(glyfNode(font->file.get())->isChanged());
 }
