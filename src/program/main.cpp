@@ -8,6 +8,7 @@
 #include "fontfile/QZEBffOTFFactory.h"
 #include "layouttables/layoutTableNodes.h"
 #include "tables/tableNodes.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
 #include "glyphrepo/tth_encode.h"
 
 #include <QPixmap>
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     KestoApplication::setFileNodeFactory(&createFontFileNode);
     tthInstallGlyphEncoder();
     registerTableNodes();
+    registerGlyphRepositoryNodes();
     registerLayoutTableNodes();
 
     auto* app = new KestoApplication(argc, argv);

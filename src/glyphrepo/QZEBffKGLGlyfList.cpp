@@ -1,0 +1,132 @@
+#include "glyphrepo/QZEBffKGLGlyfList.h"
+
+#include "datatree/QZEBffValue.h"
+#include "glyphrepo/QZEBffKGLNode.h"
+#include "glyphrepo/kgl_glyf_writer.h"
+#include "glyphrepo/kgl_repository.h"
+#include "tables/QZEBffGlyfCompositeStruct.h"
+#include "tables/QZEBffGlyfSimpleStruct.h"
+#include "tables/tableChild.h"
+
+namespace {
+
+constexpr int kTypeShort = 6;
+constexpr int kTypeFWord = 8;
+
+struct HeaderField {
+    const char* name;
+    int type;
+    int16_t SfntGlyph::*member;
+};
+
+const HeaderField kHeader[] = {
+    {"numberOfContours", kTypeShort, &SfntGlyph::numberOfContours},
+    {"xMin", kTypeFWord, &SfntGlyph::xMin},
+    {"yMin", kTypeFWord, &SfntGlyph::yMin},
+    {"xMax", kTypeFWord, &SfntGlyph::xMax},
+    {"yMax", kTypeFWord, &SfntGlyph::yMax},
+};
+
+} // namespace
+
+QZEBffKGLGlyfList::QZEBffKGLGlyfList(KglRepository* repository, QZEBffNode* parent, int access)
+    : QZEBffOTFTabList(parent, "List", access)
+{
+    for (const HeaderField& field : kHeader)
+        elementNameList << QByteArray(field.name);
+    elementNameList << QByteArray("glyphData");
+    setEditFlags(EditRemove);
+    SfntInitGlyph(&glyph_, nullptr, 0);
+    setIntern(repository);
+}
+
+QZEBffKGLGlyfList::~QZEBffKGLGlyfList()
+{
+    // "glyphData" points into the decoded glyph: it goes first.
+    if (QZEBffNode* data = tablechild::named(this, "glyphData"))
+        delete data;
+    SfntClearGlyph(&glyph_);
+}
+
+QZEBffKGLNode* QZEBffKGLGlyfList::glyphNode()
+{
+    return qobject_cast<QZEBffKGLNode*>(parentNode());
+}
+
+void* QZEBffKGLGlyfList::intern()
+{
+    return repository_;
+}
+
+void QZEBffKGLGlyfList::setIntern(void* record)
+{
+    repository_ = static_cast<KglRepository*>(record);
+    setCount(repository_ ? kglGlyphCount(repository_) : 0);
+    createFixedChildren();
+}
+
+void QZEBffKGLGlyfList::createFixedChildren()
+{
+    for (const HeaderField& field : kHeader)
+        if (!tablechild::named(this, field.name))
+            new QZEBffValue(this, field.type, 0, false, field.name, AccessRead);
+}
+
+bool QZEBffKGLGlyfList::loadElement(unsigned index)
+{
+    SfntClearGlyph(&glyph_);
+    decoded_ = -1;
+    if (repository_ && kglGetGlyfGlyph(repository_, int32_t(index), &glyph_) == 0)
+        decoded_ = int(index);
+    for (const HeaderField& field : kHeader)
+        if (auto* value = tablechild::as<QZEBffValue>(this, field.name))
+            value->setInteger(glyph_.*field.member);
+
+    QZEBffNode* current = tablechild::named(this, "glyphData");
+    if (glyph_.simple || glyph_.composite) {
+        const bool composite = glyph_.numberOfContours < 0;
+        void* part = composite ? static_cast<void*>(glyph_.composite) : static_cast<void*>(glyph_.simple);
+        QZEBffOTFTabStruct* data = composite ? static_cast<QZEBffOTFTabStruct*>(
+                                                   qobject_cast<QZEBffGlyfCompositeStruct*>(current))
+                                             : qobject_cast<QZEBffGlyfSimpleStruct*>(current);
+        if (!data) {
+            delete current;
+            if (composite)
+                data = new QZEBffGlyfCompositeStruct(this, "glyphData", 0);
+            else
+                data = new QZEBffGlyfSimpleStruct(this, "glyphData", 0);
+        }
+        data->setIntern(part);
+    } else {
+        delete current;
+    }
+    return true;
+}
+
+void QZEBffKGLGlyfList::storeElement()
+{
+    // The values are read-only and the decoded glyph is the list's own:
+    // nothing reaches the repository.
+    for (const HeaderField& field : kHeader)
+        if (auto* value = tablechild::as<QZEBffValue>(this, field.name))
+            glyph_.*field.member = int16_t(value->integer());
+    if (QZEBffNode* data = tablechild::named(this, "glyphData"); data && data->isLoaded())
+        data->store();
+}
+
+void QZEBffKGLGlyfList::removeRange(int first, int last)
+{
+    if (QZEBffKGLNode* node = glyphNode(); node && first >= 0 && last >= first)
+        node->removeGlyphs(uint32_t(first), uint32_t(last));
+}
+
+void QZEBffKGLGlyfList::doFixup(int fixupLevel)
+{
+    if (fixupLevel > 0)
+        setCount(repository_ ? kglGlyphCount(repository_) : 0);
+}
+
+void QZEBffKGLGlyfList::createFirstItem()
+{
+    // An empty glyph list cannot be grown.
+}

@@ -1,0 +1,26 @@
+#include "glyphrepo/glyphRepositoryNodes.h"
+
+#include "fontfile/QZEBffOTFTableFactory.h"
+#include "glyphrepo/QZEBffKGLLocaNode.h"
+#include "glyphrepo/QZEBffKGLNode.h"
+#include "sfnt/sfnt_base.h"
+
+namespace {
+
+QZEBffOTFTabNode* makeGlyf(QZEBffNode* parent, const char* name, int access)
+{
+    return new QZEBffKGLNode(parent, name, access);
+}
+
+QZEBffOTFTabNode* makeLoca(QZEBffNode* parent, const char*, int access)
+{
+    return new QZEBffKGLLocaNode(parent, access);
+}
+
+} // namespace
+
+void registerGlyphRepositoryNodes()
+{
+    QZEBffOTFTableFactory::registerTable(SfntStringToTag("glyf"), makeGlyf);
+    QZEBffOTFTableFactory::registerTable(SfntStringToTag("loca"), makeLoca);
+}
