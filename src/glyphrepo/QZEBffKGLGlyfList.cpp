@@ -6,7 +6,7 @@
 #include "glyphrepo/kgl_repository.h"
 #include "tables/QZEBffGlyfCompositeStruct.h"
 #include "tables/QZEBffGlyfSimpleStruct.h"
-#include "tables/tableChild.h"
+#include "fontfile/namedChild.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ QZEBffKGLGlyfList::QZEBffKGLGlyfList(KglRepository* repository, QZEBffNode* pare
 QZEBffKGLGlyfList::~QZEBffKGLGlyfList()
 {
     // "glyphData" points into the decoded glyph: it goes first.
-    if (QZEBffNode* data = tablechild::named(this, "glyphData"))
+    if (QZEBffNode* data = namedchild::named(this, "glyphData"))
         delete data;
     SfntClearGlyph(&glyph_);
 }
@@ -68,7 +68,7 @@ void QZEBffKGLGlyfList::setIntern(void* record)
 void QZEBffKGLGlyfList::createFixedChildren()
 {
     for (const HeaderField& field : kHeader)
-        if (!tablechild::named(this, field.name))
+        if (!namedchild::named(this, field.name))
             new QZEBffValue(this, field.type, 0, false, field.name, AccessRead);
 }
 
@@ -79,10 +79,10 @@ bool QZEBffKGLGlyfList::loadElement(unsigned index)
     if (repository_ && kglGetGlyfGlyph(repository_, int32_t(index), &glyph_) == 0)
         decoded_ = int(index);
     for (const HeaderField& field : kHeader)
-        if (auto* value = tablechild::as<QZEBffValue>(this, field.name))
+        if (auto* value = namedchild::as<QZEBffValue>(this, field.name))
             value->setInteger(glyph_.*field.member);
 
-    QZEBffNode* current = tablechild::named(this, "glyphData");
+    QZEBffNode* current = namedchild::named(this, "glyphData");
     if (glyph_.simple || glyph_.composite) {
         const bool composite = glyph_.numberOfContours < 0;
         void* part = composite ? static_cast<void*>(glyph_.composite) : static_cast<void*>(glyph_.simple);
@@ -108,9 +108,9 @@ void QZEBffKGLGlyfList::storeElement()
     // The values are read-only and the decoded glyph is the list's own:
     // nothing reaches the repository.
     for (const HeaderField& field : kHeader)
-        if (auto* value = tablechild::as<QZEBffValue>(this, field.name))
+        if (auto* value = namedchild::as<QZEBffValue>(this, field.name))
             glyph_.*field.member = int16_t(value->integer());
-    if (QZEBffNode* data = tablechild::named(this, "glyphData"); data && data->isLoaded())
+    if (QZEBffNode* data = namedchild::named(this, "glyphData"); data && data->isLoaded())
         data->store();
 }
 

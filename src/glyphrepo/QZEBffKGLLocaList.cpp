@@ -3,7 +3,7 @@
 #include "datatree/QZEBffValue.h"
 #include "glyphrepo/kgl_glyf_writer.h"
 #include "glyphrepo/kgl_repository.h"
-#include "tables/tableChild.h"
+#include "fontfile/namedChild.h"
 
 namespace {
 constexpr int kTypeULong = 17;
@@ -28,7 +28,7 @@ void QZEBffKGLLocaList::setIntern(void* record)
 void QZEBffKGLLocaList::createFixedChildren()
 {
     for (const char* name : kNames)
-        if (!tablechild::named(this, name))
+        if (!namedchild::named(this, name))
             new QZEBffValue(this, kTypeULong, 0, false, name, AccessRead);
 }
 
@@ -42,17 +42,17 @@ bool QZEBffKGLLocaList::loadElement(unsigned index)
         offset_ = 0;
         length_ = 0;
     }
-    if (auto* value = tablechild::as<QZEBffValue>(this, "Offset"))
+    if (auto* value = namedchild::as<QZEBffValue>(this, "Offset"))
         value->setInteger(int(offset_));
-    if (auto* value = tablechild::as<QZEBffValue>(this, "Length"))
+    if (auto* value = namedchild::as<QZEBffValue>(this, "Length"))
         value->setInteger(int(length_));
     return true;
 }
 
 void QZEBffKGLLocaList::storeElement()
 {
-    if (auto* value = tablechild::as<QZEBffValue>(this, "Offset"))
+    if (auto* value = namedchild::as<QZEBffValue>(this, "Offset"))
         offset_ = uint32_t(value->integer());
-    if (auto* value = tablechild::as<QZEBffValue>(this, "Length"))
+    if (auto* value = namedchild::as<QZEBffValue>(this, "Length"))
         length_ = uint32_t(value->integer());
 }

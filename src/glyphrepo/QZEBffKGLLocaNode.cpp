@@ -3,7 +3,7 @@
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphrepo/QZEBffKGLLocaList.h"
-#include "tables/tableChild.h"
+#include "fontfile/namedChild.h"
 
 #include <cstdlib>
 
@@ -38,7 +38,7 @@ void QZEBffKGLLocaNode::load()
     externToIntern();
     prepareUpdate();
     if (repository_) {
-        if (auto* list = tablechild::as<QZEBffKGLLocaList>(this, "List")) {
+        if (auto* list = namedchild::as<QZEBffKGLLocaList>(this, "List")) {
             list->setIntern(repository_);
             updateChild(list);
         } else {

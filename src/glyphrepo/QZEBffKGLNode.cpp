@@ -13,7 +13,7 @@
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_convert.h"
 #include "sfnt/sfnt_font.h"
-#include "tables/tableChild.h"
+#include "fontfile/namedChild.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -77,7 +77,7 @@ void QZEBffKGLNode::load()
         externToIntern();
     prepareUpdate();
     if (repository_ && kglGetType(repository_) == KGL_SOURCE_GLYF) {
-        if (auto* list = tablechild::as<QZEBffKGLGlyfList>(this, "List")) {
+        if (auto* list = namedchild::as<QZEBffKGLGlyfList>(this, "List")) {
             list->setIntern(repository_);
             updateChild(list);
         } else {
@@ -232,7 +232,7 @@ void QZEBffKGLNode::notifyFormatChanged(const char* path)
             main->resetGlyphCaches();
             if (repository_)
                 QZEBff::setIntegerAt(main, "maxp/Struct/numGlyphs", int(kglGlyphCount(repository_)));
-            if (QZEBffNode* loca = tablechild::named(main, "loca"))
+            if (QZEBffNode* loca = namedchild::named(main, "loca"))
                 loca->invalidateChildren();
         }
     }

@@ -3,7 +3,7 @@
 #include "app/postMessage.h"
 #include "layouttables/QZEBffBASEExtentsList.h"
 #include "layouttables/QZEBffBASEValueList.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_basetab.h"
 
 namespace {
@@ -36,9 +36,9 @@ QZEBffBASEAxisList::QZEBffBASEAxisList(SfntBaseAxis* axis, QZEBffNode* parent, c
 void QZEBffBASEAxisList::createFixedChildren()
 {
     QZEBffOTFFieldList::createFixedChildren();
-    layoutchild::ensure<QZEBffBASEValueList>(this, "BaseValues",
+    namedchild::ensure<QZEBffBASEValueList>(this, "BaseValues",
                                              [&] { return new QZEBffBASEValueList(nullptr, this, 0); });
-    layoutchild::ensure<QZEBffBASEExtentsList>(this, "MinMax",
+    namedchild::ensure<QZEBffBASEExtentsList>(this, "MinMax",
                                                [&] { return new QZEBffBASEExtentsList(nullptr, this, 0); });
 }
 
@@ -47,9 +47,9 @@ bool QZEBffBASEAxisList::loadElement(unsigned index)
     auto* script = static_cast<SfntBaseScript*>(row(index));
     if (!script || !QZEBffOTFFieldList::loadElement(index))
         return false;
-    if (auto* values = layoutchild::as<QZEBffBASEValueList>(this, "BaseValues"))
+    if (auto* values = namedchild::as<QZEBffBASEValueList>(this, "BaseValues"))
         values->setIntern(script);
-    if (auto* extents = layoutchild::as<QZEBffBASEExtentsList>(this, "MinMax"))
+    if (auto* extents = namedchild::as<QZEBffBASEExtentsList>(this, "MinMax"))
         extents->setIntern(script);
     return true;
 }
@@ -57,17 +57,17 @@ bool QZEBffBASEAxisList::loadElement(unsigned index)
 void QZEBffBASEAxisList::storeElement()
 {
     QZEBffOTFFieldList::storeElement();
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffBASEValueList>(this, "BaseValues"));
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffBASEExtentsList>(this, "MinMax"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffBASEValueList>(this, "BaseValues"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffBASEExtentsList>(this, "MinMax"));
 }
 
 void QZEBffBASEAxisList::arrayChanged()
 {
     QZEBffBASEArrayList::arrayChanged();
     // The child lists were bound into a row that may be gone or moved.
-    if (auto* values = layoutchild::as<QZEBffBASEValueList>(this, "BaseValues"))
+    if (auto* values = namedchild::as<QZEBffBASEValueList>(this, "BaseValues"))
         values->setIntern(nullptr);
-    if (auto* extents = layoutchild::as<QZEBffBASEExtentsList>(this, "MinMax"))
+    if (auto* extents = namedchild::as<QZEBffBASEExtentsList>(this, "MinMax"))
         extents->setIntern(nullptr);
 }
 

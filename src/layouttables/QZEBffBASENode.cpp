@@ -2,7 +2,7 @@
 
 #include "layouttables/QZEBffBASEAxisList.h"
 #include "layouttables/QZEBffBASEHeaderStruct.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "layouttables/layoutRebind.h"
 #include "sfnt/sfnt_basetab.h"
 
@@ -49,9 +49,9 @@ void QZEBffBASENode::load()
 {
     if (!base_)
         externToIntern();
-    QZEBffNode* header = layoutchild::named(this, "Header");
-    QZEBffNode* horizontal = layoutchild::named(this, "HorizAxis");
-    QZEBffNode* vertical = layoutchild::named(this, "VertAxis");
+    QZEBffNode* header = namedchild::named(this, "Header");
+    QZEBffNode* horizontal = namedchild::named(this, "HorizAxis");
+    QZEBffNode* vertical = namedchild::named(this, "VertAxis");
     prepareUpdate();
     if (SfntBase* b = base_) {
         layoutrebind::rebind<QZEBffBASEHeaderStruct>(this, header, b,

@@ -1,7 +1,7 @@
 #include "layouttables/QZEBffGDEFAttachList.h"
 
 #include "layouttables/QZEBffLayoutIndexList.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_gdef.h"
 
 namespace {
@@ -22,7 +22,7 @@ QZEBffGDEFAttachList::QZEBffGDEFAttachList(SfntGdef* gdef, QZEBffNode* parent, i
 void QZEBffGDEFAttachList::createFixedChildren()
 {
     QZEBffOTFFieldList::createFixedChildren();
-    layoutchild::ensure<QZEBffLayoutIndexList>(
+    namedchild::ensure<QZEBffLayoutIndexList>(
         this, "AttachPoint", [&] { return new QZEBffLayoutIndexList(nullptr, this, "AttachPoint", 0); });
 }
 
@@ -32,7 +32,7 @@ bool QZEBffGDEFAttachList::loadElement(unsigned index)
     if (!r || !QZEBffOTFFieldList::loadElement(index))
         return false;
     points_ = CoverageIndexList{r->PointCount, r->PointIndex};
-    if (auto* points = layoutchild::as<QZEBffLayoutIndexList>(this, "AttachPoint"))
+    if (auto* points = namedchild::as<QZEBffLayoutIndexList>(this, "AttachPoint"))
         points->setIntern(&points_);
     return true;
 }
@@ -40,5 +40,5 @@ bool QZEBffGDEFAttachList::loadElement(unsigned index)
 void QZEBffGDEFAttachList::storeElement()
 {
     QZEBffOTFFieldList::storeElement();
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutIndexList>(this, "AttachPoint"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutIndexList>(this, "AttachPoint"));
 }

@@ -1,7 +1,7 @@
 #include "layouttables/QZEBffGDEFLigCaretList.h"
 
 #include "layouttables/QZEBffGDEFLigCaretValueList.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_gdef.h"
 
 namespace {
@@ -22,7 +22,7 @@ QZEBffGDEFLigCaretList::QZEBffGDEFLigCaretList(SfntGdef* gdef, QZEBffNode* paren
 void QZEBffGDEFLigCaretList::createFixedChildren()
 {
     QZEBffOTFFieldList::createFixedChildren();
-    layoutchild::ensure<QZEBffGDEFLigCaretValueList>(
+    namedchild::ensure<QZEBffGDEFLigCaretValueList>(
         this, "LigGlyph", [&] { return new QZEBffGDEFLigCaretValueList(nullptr, this, 0); });
 }
 
@@ -31,7 +31,7 @@ bool QZEBffGDEFLigCaretList::loadElement(unsigned index)
     auto* r = static_cast<GdefLigCaretEntry*>(row(index));
     if (!r || !QZEBffOTFFieldList::loadElement(index))
         return false;
-    if (auto* carets = layoutchild::as<QZEBffGDEFLigCaretValueList>(this, "LigGlyph"))
+    if (auto* carets = namedchild::as<QZEBffGDEFLigCaretValueList>(this, "LigGlyph"))
         carets->setIntern(r);
     return true;
 }
@@ -39,5 +39,5 @@ bool QZEBffGDEFLigCaretList::loadElement(unsigned index)
 void QZEBffGDEFLigCaretList::storeElement()
 {
     QZEBffOTFFieldList::storeElement();
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGDEFLigCaretValueList>(this, "LigGlyph"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffGDEFLigCaretValueList>(this, "LigGlyph"));
 }

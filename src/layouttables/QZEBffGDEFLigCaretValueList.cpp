@@ -2,7 +2,7 @@
 
 #include "datatree/QZEBffValue.h"
 #include "layouttables/QZEBffLayoutDeviceTable.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_gdef.h"
 
 QZEBffGDEFLigCaretValueList::QZEBffGDEFLigCaretValueList(GdefLigCaretEntry* ligature, QZEBffNode* parent, int access)
@@ -19,7 +19,7 @@ void QZEBffGDEFLigCaretValueList::setIntern(void* ligature)
     setCount(ligature_ && ligature_->Carets ? ligature_->CaretCount : 0);
     createFixedChildren();
     // The device table must not keep pointing into another ligature's carets.
-    if (auto* device = layoutchild::as<QZEBffLayoutDeviceTable>(this, "DeviceTable"))
+    if (auto* device = namedchild::as<QZEBffLayoutDeviceTable>(this, "DeviceTable"))
         device->setIntern(nullptr);
 }
 
@@ -29,7 +29,7 @@ void QZEBffGDEFLigCaretValueList::createFixedChildren()
         new QZEBffValue(this, 10, 0, false, "CaretValueFormat", AccessRead);
     if (!valueChild("CaretCoordinate"))
         new QZEBffValue(this, 6, 0, false, "CaretCoordinate", AccessRead);
-    layoutchild::ensure<QZEBffLayoutDeviceTable>(
+    namedchild::ensure<QZEBffLayoutDeviceTable>(
         this, "DeviceTable", [&] { return new QZEBffLayoutDeviceTable(nullptr, this, "DeviceTable", 0); });
     if (!valueChild("CaretValuePoint"))
         new QZEBffValue(this, 10, 0, false, "CaretValuePoint", AccessRead);
@@ -44,7 +44,7 @@ bool QZEBffGDEFLigCaretValueList::loadElement(unsigned index)
         v->setInteger(uint16_t(caret.CaretValueFormat));
     if (QZEBffValue* v = valueChild("CaretCoordinate"))
         v->setInteger(caret.Coordinate);
-    if (auto* device = layoutchild::as<QZEBffLayoutDeviceTable>(this, "DeviceTable"))
+    if (auto* device = namedchild::as<QZEBffLayoutDeviceTable>(this, "DeviceTable"))
         device->setIntern(&caret.Device);
     if (QZEBffValue* v = valueChild("CaretValuePoint"))
         v->setInteger(uint16_t(caret.PointIndex));
@@ -55,5 +55,5 @@ void QZEBffGDEFLigCaretValueList::storeElement()
 {
     // Every column is read-only and the record is never encoded: only the
     // device table's row goes back.
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutDeviceTable>(this, "DeviceTable"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutDeviceTable>(this, "DeviceTable"));
 }

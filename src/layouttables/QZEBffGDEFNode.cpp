@@ -4,7 +4,7 @@
 #include "layouttables/QZEBffGDEFGlyphClassList.h"
 #include "layouttables/QZEBffGDEFHeader.h"
 #include "layouttables/QZEBffGDEFLigCaretList.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "layouttables/layoutRebind.h"
 #include "sfnt/sfnt_gdef.h"
 
@@ -43,11 +43,11 @@ void QZEBffGDEFNode::load()
 {
     if (!gdef_)
         externToIntern();
-    QZEBffNode* header = layoutchild::named(this, "Header");
-    QZEBffNode* glyphClasses = layoutchild::named(this, "GlyphClassDef");
-    QZEBffNode* attach = layoutchild::named(this, "AttachList");
-    QZEBffNode* carets = layoutchild::named(this, "LigCaretList");
-    QZEBffNode* markClasses = layoutchild::named(this, "MarkAttachClassDef");
+    QZEBffNode* header = namedchild::named(this, "Header");
+    QZEBffNode* glyphClasses = namedchild::named(this, "GlyphClassDef");
+    QZEBffNode* attach = namedchild::named(this, "AttachList");
+    QZEBffNode* carets = namedchild::named(this, "LigCaretList");
+    QZEBffNode* markClasses = namedchild::named(this, "MarkAttachClassDef");
     prepareUpdate();
     if (SfntGdef* g = gdef_) {
         layoutrebind::rebind<QZEBffGDEFHeader>(this, header, g, [&] { return new QZEBffGDEFHeader(g, this, 0); });

@@ -2,7 +2,7 @@
 
 #include "datatree/QZEBffValue.h"
 #include "layouttables/QZEBffLayoutDeviceTable.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "layouttables/layoutRebind.h"
 #include "sfnt/sfnt_layoutlists.h"
 
@@ -21,8 +21,8 @@ void QZEBffGPOSAnchorStruct::setIntern(void* anchor)
 
 void QZEBffGPOSAnchorStruct::load()
 {
-    QZEBffNode* xDevice = layoutchild::named(this, "XDevTab");
-    QZEBffNode* yDevice = layoutchild::named(this, "YDevTab");
+    QZEBffNode* xDevice = namedchild::named(this, "XDevTab");
+    QZEBffNode* yDevice = namedchild::named(this, "YDevTab");
     prepareUpdate();
     if (GPOSAnchorValue* a = anchor_) {
         updateIntValue("AnchorFormat", 10, a->AnchorFormat, false, AccessRead);
@@ -49,6 +49,6 @@ void QZEBffGPOSAnchorStruct::store()
         QZEBff::moveValue(&anchor_->XCoordinate, x, 2);
     if (QZEBffValue* y = valueChild("YCoord"))
         QZEBff::moveValue(&anchor_->YCoordinate, y, 2);
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutDeviceTable>(this, "XDevTab"));
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutDeviceTable>(this, "YDevTab"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutDeviceTable>(this, "XDevTab"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutDeviceTable>(this, "YDevTab"));
 }

@@ -4,7 +4,7 @@
 #include "layouttables/QZEBffGPOSAnchorList.h"
 #include "layouttables/gposAnchorColumns.h"
 #include "layouttables/gposLayoutMessages.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 
 #include <cstring>
 
@@ -31,7 +31,7 @@ void QZEBffGPOSBaseOrMark2Array::setIntern(void* subtable)
 {
     subtable_ = static_cast<MarkBasePosFormat1Subtable*>(subtable);
     anchors_ = GPOSLigComponent{};
-    if (auto* list = layoutchild::as<QZEBffGPOSAnchorList>(this, anchorName()))
+    if (auto* list = namedchild::as<QZEBffGPOSAnchorList>(this, anchorName()))
         list->setIntern(nullptr);
     GPOSBaseArrayListFree(&bases_);
     if (subtable_ && subtable_->BaseCoverage) {
@@ -51,7 +51,7 @@ void QZEBffGPOSBaseOrMark2Array::createFixedChildren()
     if (!valueChild("GID"))
         new QZEBffValue(this, 10, 0, false, "GID", AccessRead);
     const char* anchors = anchorName();
-    layoutchild::ensure<QZEBffGPOSAnchorList>(this, anchors,
+    namedchild::ensure<QZEBffGPOSAnchorList>(this, anchors,
                                               [&] { return new QZEBffGPOSAnchorList(nullptr, this, anchors, 0); });
 }
 
@@ -64,14 +64,14 @@ bool QZEBffGPOSBaseOrMark2Array::loadElement(unsigned index)
         gid->setInteger(row.Glyph);
     anchors_.AnchorCount = row.AnchorCount;
     anchors_.Anchors = row.Anchors;
-    if (auto* list = layoutchild::as<QZEBffGPOSAnchorList>(this, anchorName()))
+    if (auto* list = namedchild::as<QZEBffGPOSAnchorList>(this, anchorName()))
         list->setIntern(&anchors_);
     return true;
 }
 
 void QZEBffGPOSBaseOrMark2Array::storeElement()
 {
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSAnchorList>(this, anchorName()));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffGPOSAnchorList>(this, anchorName()));
 }
 
 void QZEBffGPOSBaseOrMark2Array::store()

@@ -1,7 +1,7 @@
 #include "layouttables/QZEBffGPOSLigCompList.h"
 
 #include "layouttables/QZEBffGPOSAnchorList.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_layoutlists.h"
 
 QZEBffGPOSLigCompList::QZEBffGPOSLigCompList(GPOSLigArrayRow* ligature, QZEBffNode* parent, int access)
@@ -17,13 +17,13 @@ void QZEBffGPOSLigCompList::setIntern(void* ligature)
     setCount(ligature_ && ligature_->Components ? ligature_->ComponentCount : 0);
     createFixedChildren();
     // The anchor list must not keep pointing into another ligature's row.
-    if (auto* anchors = layoutchild::as<QZEBffGPOSAnchorList>(this, "LigatureAnchor"))
+    if (auto* anchors = namedchild::as<QZEBffGPOSAnchorList>(this, "LigatureAnchor"))
         anchors->setIntern(nullptr);
 }
 
 void QZEBffGPOSLigCompList::createFixedChildren()
 {
-    layoutchild::ensure<QZEBffGPOSAnchorList>(
+    namedchild::ensure<QZEBffGPOSAnchorList>(
         this, "LigatureAnchor", [&] { return new QZEBffGPOSAnchorList(nullptr, this, "LigatureAnchor", 0); });
 }
 
@@ -31,12 +31,12 @@ bool QZEBffGPOSLigCompList::loadElement(unsigned index)
 {
     if (!ligature_ || !ligature_->Components || index >= ligature_->ComponentCount)
         return false;
-    if (auto* anchors = layoutchild::as<QZEBffGPOSAnchorList>(this, "LigatureAnchor"))
+    if (auto* anchors = namedchild::as<QZEBffGPOSAnchorList>(this, "LigatureAnchor"))
         anchors->setIntern(&ligature_->Components[index]);
     return true;
 }
 
 void QZEBffGPOSLigCompList::storeElement()
 {
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSAnchorList>(this, "LigatureAnchor"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffGPOSAnchorList>(this, "LigatureAnchor"));
 }

@@ -4,7 +4,7 @@
 #include "layouttables/QZEBffGPOSLigCompList.h"
 #include "layouttables/gposAnchorColumns.h"
 #include "layouttables/gposLayoutMessages.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_layoutlists.h"
 
 QZEBffGPOSLigatureArray::QZEBffGPOSLigatureArray(MarkLigPosFormat1Subtable* subtable, QZEBffNode* parent, int access)
@@ -23,7 +23,7 @@ QZEBffGPOSLigatureArray::~QZEBffGPOSLigatureArray()
 void QZEBffGPOSLigatureArray::setIntern(void* subtable)
 {
     subtable_ = static_cast<MarkLigPosFormat1Subtable*>(subtable);
-    if (auto* components = layoutchild::as<QZEBffGPOSLigCompList>(this, "Component"))
+    if (auto* components = namedchild::as<QZEBffGPOSLigCompList>(this, "Component"))
         components->setIntern(nullptr);
     GPOSLigArrayListFree(&ligatures_);
     if (subtable_ && subtable_->LigatureCoverage) {
@@ -42,7 +42,7 @@ void QZEBffGPOSLigatureArray::createFixedChildren()
 {
     if (!valueChild("GID"))
         new QZEBffValue(this, 10, 0, false, "GID", AccessRead);
-    layoutchild::ensure<QZEBffGPOSLigCompList>(this, "Component",
+    namedchild::ensure<QZEBffGPOSLigCompList>(this, "Component",
                                                [&] { return new QZEBffGPOSLigCompList(nullptr, this, 0); });
 }
 
@@ -53,14 +53,14 @@ bool QZEBffGPOSLigatureArray::loadElement(unsigned index)
     GPOSLigArrayRow& row = ligatures_->Rows[index];
     if (QZEBffValue* gid = valueChild("GID"))
         gid->setInteger(row.Glyph);
-    if (auto* components = layoutchild::as<QZEBffGPOSLigCompList>(this, "Component"))
+    if (auto* components = namedchild::as<QZEBffGPOSLigCompList>(this, "Component"))
         components->setIntern(&row);
     return true;
 }
 
 void QZEBffGPOSLigatureArray::storeElement()
 {
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSLigCompList>(this, "Component"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffGPOSLigCompList>(this, "Component"));
 }
 
 void QZEBffGPOSLigatureArray::store()

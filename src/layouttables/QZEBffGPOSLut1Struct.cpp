@@ -2,7 +2,7 @@
 
 #include "layouttables/QZEBffGPOSLut1GIDValueList.h"
 #include "layouttables/gposLayoutMessages.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "layouttables/layoutRebind.h"
 #include "sfnt/sfnt_layoutlists.h"
 
@@ -55,7 +55,7 @@ void QZEBffGPOSLut1Struct::buildValueList()
 
 void QZEBffGPOSLut1Struct::load()
 {
-    QZEBffNode* list = layoutchild::named(this, "GIDValues");
+    QZEBffNode* list = namedchild::named(this, "GIDValues");
     prepareUpdate();
     if (subtable_) {
         buildValueList();
@@ -74,7 +74,7 @@ void QZEBffGPOSLut1Struct::store()
 {
     if (!subtable_)
         return;
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSLut1GIDValueList>(this, "GIDValues"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffGPOSLut1GIDValueList>(this, "GIDValues"));
     packValues();
 }
 

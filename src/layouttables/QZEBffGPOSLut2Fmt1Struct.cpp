@@ -2,7 +2,7 @@
 
 #include "layouttables/QZEBffGPOSLut2Fmt1PairList.h"
 #include "layouttables/gposLayoutMessages.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "layouttables/layoutRebind.h"
 #include "sfnt/sfnt_layoutlists.h"
 
@@ -33,7 +33,7 @@ void QZEBffGPOSLut2Fmt1Struct::setIntern(void* subtable)
 
 void QZEBffGPOSLut2Fmt1Struct::load()
 {
-    QZEBffNode* list = layoutchild::named(this, "GIDPairValues");
+    QZEBffNode* list = namedchild::named(this, "GIDPairValues");
     prepareUpdate();
     if (subtable_) {
         updateIntValue("CoverageFormat", 10, subtable_->Coverage ? subtable_->Coverage->CoverageFormat : 0, false,
@@ -51,7 +51,7 @@ void QZEBffGPOSLut2Fmt1Struct::store()
 {
     if (!subtable_)
         return;
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSLut2Fmt1PairList>(this, "GIDPairValues"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffGPOSLut2Fmt1PairList>(this, "GIDPairValues"));
     packPairValues();
 }
 

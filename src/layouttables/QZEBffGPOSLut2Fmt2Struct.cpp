@@ -5,7 +5,7 @@
 #include "layouttables/QZEBffLayoutIndexList.h"
 #include "layouttables/QZEBffLayoutIndexListList.h"
 #include "layouttables/gposLayoutMessages.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "layouttables/layoutRebind.h"
 
 QZEBffGPOSLut2Fmt2Struct::QZEBffGPOSLut2Fmt2Struct(PairPosFormat2Subtable* subtable, QZEBffNode* parent, int access)
@@ -61,10 +61,10 @@ void QZEBffGPOSLut2Fmt2Struct::setIntern(void* subtable)
 
 void QZEBffGPOSLut2Fmt2Struct::load()
 {
-    QZEBffNode* coverage = layoutchild::named(this, "Coverage");
-    QZEBffNode* classDef1 = layoutchild::named(this, "ClassDef1");
-    QZEBffNode* classDef2 = layoutchild::named(this, "ClassDef2");
-    QZEBffNode* pairs = layoutchild::named(this, "ClassPairValues");
+    QZEBffNode* coverage = namedchild::named(this, "Coverage");
+    QZEBffNode* classDef1 = namedchild::named(this, "ClassDef1");
+    QZEBffNode* classDef2 = namedchild::named(this, "ClassDef2");
+    QZEBffNode* pairs = namedchild::named(this, "ClassPairValues");
     prepareUpdate();
     if (PairPosFormat2Subtable* s = subtable_) {
         updateIntValue("CoverageFormat", 10, s->Coverage ? s->Coverage->CoverageFormat : 0, false, AccessRead);
@@ -95,7 +95,7 @@ void QZEBffGPOSLut2Fmt2Struct::store()
         return;
     // The coverage and class lists are shown, never changed: the subtable's
     // own coverage and class definitions are what is written.
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSLut2Fmt2PairList>(this, "ClassPairValues"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffGPOSLut2Fmt2PairList>(this, "ClassPairValues"));
     packClassPairValues();
 }
 

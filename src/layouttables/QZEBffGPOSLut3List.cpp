@@ -4,7 +4,7 @@
 #include "layouttables/QZEBffGPOSAnchorStruct.h"
 #include "layouttables/gposAnchorColumns.h"
 #include "layouttables/gposLayoutMessages.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_layoutlists.h"
 
 QZEBffGPOSLut3List::QZEBffGPOSLut3List(CursivePosFormat1Subtable* subtable, QZEBffNode* parent, int access)
@@ -24,8 +24,8 @@ void QZEBffGPOSLut3List::setIntern(void* subtable)
 {
     subtable_ = static_cast<CursivePosFormat1Subtable*>(subtable);
     // The anchor structs point into the rows about to be freed.
-    delete layoutchild::named(this, "EntryAnchor");
-    delete layoutchild::named(this, "ExitAnchor");
+    delete namedchild::named(this, "EntryAnchor");
+    delete namedchild::named(this, "ExitAnchor");
     GPOSLut3ListFree(&rows_);
     if (subtable_) {
         const SfntResult rc = GPOSLut3ListAlloc(subtable_, &rows_);
@@ -54,10 +54,10 @@ bool QZEBffGPOSLut3List::loadElement(unsigned index)
     for (auto [name, anchor] : {std::pair<const char*, GPOSAnchorValue*>{"EntryAnchor", &row.Entry},
                                 std::pair<const char*, GPOSAnchorValue*>{"ExitAnchor", &row.Exit}}) {
         if (anchor->AnchorFormat == 0) {
-            delete layoutchild::named(this, name);
+            delete namedchild::named(this, name);
             continue;
         }
-        layoutchild::ensure<QZEBffGPOSAnchorStruct>(this, name, [&] {
+        namedchild::ensure<QZEBffGPOSAnchorStruct>(this, name, [&] {
             return new QZEBffGPOSAnchorStruct(nullptr, this, name, 0);
         })->setIntern(anchor);
     }
@@ -66,8 +66,8 @@ bool QZEBffGPOSLut3List::loadElement(unsigned index)
 
 void QZEBffGPOSLut3List::storeElement()
 {
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSAnchorStruct>(this, "EntryAnchor"));
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSAnchorStruct>(this, "ExitAnchor"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffGPOSAnchorStruct>(this, "EntryAnchor"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffGPOSAnchorStruct>(this, "ExitAnchor"));
 }
 
 void QZEBffGPOSLut3List::store()

@@ -2,7 +2,7 @@
 
 #include "layouttables/QZEBffGPOSLigatureArray.h"
 #include "layouttables/QZEBffGPOSMarkArray.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "layouttables/layoutRebind.h"
 
 QZEBffGPOSLut5Struct::QZEBffGPOSLut5Struct(MarkLigPosFormat1Subtable* subtable, QZEBffNode* parent, int access)
@@ -19,8 +19,8 @@ void QZEBffGPOSLut5Struct::setIntern(void* subtable)
 
 void QZEBffGPOSLut5Struct::load()
 {
-    QZEBffNode* marks = layoutchild::named(this, "MarkArray");
-    QZEBffNode* ligatures = layoutchild::named(this, "LigatureArray");
+    QZEBffNode* marks = namedchild::named(this, "MarkArray");
+    QZEBffNode* ligatures = namedchild::named(this, "LigatureArray");
     prepareUpdate();
     if (MarkLigPosFormat1Subtable* s = subtable_) {
         markView_ = MarkBasePosFormat1Subtable{};
@@ -38,6 +38,6 @@ void QZEBffGPOSLut5Struct::store()
 {
     if (!subtable_)
         return;
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSMarkArray>(this, "MarkArray"));
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSLigatureArray>(this, "LigatureArray"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffGPOSMarkArray>(this, "MarkArray"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffGPOSLigatureArray>(this, "LigatureArray"));
 }

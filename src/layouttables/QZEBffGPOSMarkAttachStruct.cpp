@@ -2,7 +2,7 @@
 
 #include "layouttables/QZEBffGPOSBaseOrMark2Array.h"
 #include "layouttables/QZEBffGPOSMarkArray.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "layouttables/layoutRebind.h"
 
 QZEBffGPOSMarkAttachStruct::QZEBffGPOSMarkAttachStruct(MarkBasePosFormat1Subtable* subtable, QZEBffNode* parent,
@@ -20,8 +20,8 @@ void QZEBffGPOSMarkAttachStruct::setIntern(void* subtable)
 
 void QZEBffGPOSMarkAttachStruct::load()
 {
-    QZEBffNode* marks = layoutchild::named(this, marks_);
-    QZEBffNode* bases = layoutchild::named(this, bases_);
+    QZEBffNode* marks = namedchild::named(this, marks_);
+    QZEBffNode* bases = namedchild::named(this, bases_);
     prepareUpdate();
     if (MarkBasePosFormat1Subtable* s = subtable_) {
         layoutrebind::rebind<QZEBffGPOSMarkArray>(this, marks, s,
@@ -36,6 +36,6 @@ void QZEBffGPOSMarkAttachStruct::store()
 {
     if (!subtable_)
         return;
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSMarkArray>(this, marks_));
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffGPOSBaseOrMark2Array>(this, bases_));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffGPOSMarkArray>(this, marks_));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffGPOSBaseOrMark2Array>(this, bases_));
 }

@@ -3,7 +3,7 @@
 #include "app/postMessage.h"
 #include "layouttables/QZEBffLayoutIndexList.h"
 #include "layouttables/layoutBuild.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 
 #include <QCoreApplication>
 
@@ -56,7 +56,7 @@ void QZEBffGSUBGlyphSetList::createFixedChildren()
     // The base constructor runs before the name is known.
     if (!setName_)
         return;
-    layoutchild::ensure<QZEBffLayoutIndexList>(this, setName_,
+    namedchild::ensure<QZEBffLayoutIndexList>(this, setName_,
                                                [&] { return new QZEBffLayoutIndexList(nullptr, this, setName_, 0); });
 }
 
@@ -65,7 +65,7 @@ bool QZEBffGSUBGlyphSetList::loadElement(unsigned index)
     if (!QZEBffOTFFieldList::loadElement(index))
         return false;
     set_ = glyphSet(index);
-    if (auto* child = layoutchild::as<QZEBffLayoutIndexList>(this, setName_))
+    if (auto* child = namedchild::as<QZEBffLayoutIndexList>(this, setName_))
         child->setIntern(&set_);
     return true;
 }
@@ -73,5 +73,5 @@ bool QZEBffGSUBGlyphSetList::loadElement(unsigned index)
 void QZEBffGSUBGlyphSetList::storeElement()
 {
     QZEBffOTFFieldList::storeElement();
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutIndexList>(this, setName_));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutIndexList>(this, setName_));
 }

@@ -2,7 +2,7 @@
 
 #include "layouttables/QZEBffLayoutIndexListList.h"
 #include "layouttables/layoutBuild.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "layouttables/layoutUpdate.h"
 
 #include <cstring>
@@ -66,5 +66,5 @@ void QZEBffLayoutChainContextFmt3Struct::store()
     if (!data_)
         return;
     for (const char* name : {"Backtrack", "Input", "Lookahead", "Lookup"})
-        layoutchild::storeIfLoaded(layoutchild::named(this, name));
+        namedchild::storeIfLoaded(namedchild::named(this, name));
 }

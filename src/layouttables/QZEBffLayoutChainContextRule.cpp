@@ -1,7 +1,7 @@
 #include "layouttables/QZEBffLayoutChainContextRule.h"
 
 #include "layouttables/QZEBffLayoutIndexList.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "layouttables/layoutUpdate.h"
 
 QZEBffLayoutChainContextRule::QZEBffLayoutChainContextRule(Fmt2ChainContextRule* rule, QZEBffNode* parent, int access)
@@ -37,5 +37,5 @@ void QZEBffLayoutChainContextRule::store()
     if (!rule_)
         return;
     for (const char* name : {"Backtrack", "Input", "Lookahead", "Lookup"})
-        layoutchild::storeIfLoaded(layoutchild::named(this, name));
+        namedchild::storeIfLoaded(namedchild::named(this, name));
 }

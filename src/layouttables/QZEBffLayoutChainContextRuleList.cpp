@@ -1,7 +1,7 @@
 #include "layouttables/QZEBffLayoutChainContextRuleList.h"
 
 #include "layouttables/QZEBffLayoutChainContextRule.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_layoutlists.h"
 
 namespace {
@@ -36,7 +36,7 @@ void QZEBffLayoutChainContextRuleList::setIntern(void* rules)
 
 void QZEBffLayoutChainContextRuleList::createFixedChildren()
 {
-    layoutchild::ensure<QZEBffLayoutChainContextRule>(
+    namedchild::ensure<QZEBffLayoutChainContextRule>(
         this, "ChainContextRule", [&] { return new QZEBffLayoutChainContextRule(nullptr, this, 0); });
 }
 
@@ -45,12 +45,12 @@ bool QZEBffLayoutChainContextRuleList::loadElement(unsigned index)
     void* rule = row(index);
     if (!rule)
         return false;
-    if (auto* child = layoutchild::as<QZEBffLayoutChainContextRule>(this, "ChainContextRule"))
+    if (auto* child = namedchild::as<QZEBffLayoutChainContextRule>(this, "ChainContextRule"))
         child->setIntern(rule);
     return true;
 }
 
 void QZEBffLayoutChainContextRuleList::storeElement()
 {
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutChainContextRule>(this, "ChainContextRule"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutChainContextRule>(this, "ChainContextRule"));
 }

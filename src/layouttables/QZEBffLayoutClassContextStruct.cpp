@@ -6,7 +6,7 @@
 #include "layouttables/QZEBffLayoutIndexList.h"
 #include "layouttables/QZEBffLayoutIndexListList.h"
 #include "layouttables/layoutBuild.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "layouttables/layoutUpdate.h"
 
 namespace {
@@ -106,5 +106,5 @@ void QZEBffLayoutClassContextStruct::store()
     if (!record_)
         return;
     for (const char* const* name = childNames(); *name; ++name)
-        layoutchild::storeIfLoaded(layoutchild::named(this, *name));
+        namedchild::storeIfLoaded(namedchild::named(this, *name));
 }

@@ -1,7 +1,7 @@
 #include "layouttables/QZEBffLayoutContextRule.h"
 
 #include "layouttables/QZEBffLayoutIndexList.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "layouttables/layoutUpdate.h"
 
 QZEBffLayoutContextRule::QZEBffLayoutContextRule(Fmt2ContextRule* rule, QZEBffNode* parent, int access)
@@ -34,5 +34,5 @@ void QZEBffLayoutContextRule::store()
     if (!rule_)
         return;
     for (const char* name : {"Input", "Lookup"})
-        layoutchild::storeIfLoaded(layoutchild::named(this, name));
+        namedchild::storeIfLoaded(namedchild::named(this, name));
 }

@@ -1,7 +1,7 @@
 #include "layouttables/QZEBffLayoutContextRuleList.h"
 
 #include "layouttables/QZEBffLayoutContextRule.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_layoutlists.h"
 
 namespace {
@@ -36,7 +36,7 @@ void QZEBffLayoutContextRuleList::setIntern(void* rules)
 
 void QZEBffLayoutContextRuleList::createFixedChildren()
 {
-    layoutchild::ensure<QZEBffLayoutContextRule>(this, "ContextRule",
+    namedchild::ensure<QZEBffLayoutContextRule>(this, "ContextRule",
                                                  [&] { return new QZEBffLayoutContextRule(nullptr, this, 0); });
 }
 
@@ -45,12 +45,12 @@ bool QZEBffLayoutContextRuleList::loadElement(unsigned index)
     void* rule = row(index);
     if (!rule)
         return false;
-    if (auto* child = layoutchild::as<QZEBffLayoutContextRule>(this, "ContextRule"))
+    if (auto* child = namedchild::as<QZEBffLayoutContextRule>(this, "ContextRule"))
         child->setIntern(rule);
     return true;
 }
 
 void QZEBffLayoutContextRuleList::storeElement()
 {
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutContextRule>(this, "ContextRule"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutContextRule>(this, "ContextRule"));
 }

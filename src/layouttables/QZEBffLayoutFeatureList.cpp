@@ -3,7 +3,7 @@
 #include "app/postMessage.h"
 #include "datatree/QZEBffValue.h"
 #include "layouttables/QZEBffLayoutIndexList.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_layout.h"
 
 #include <QCoreApplication>
@@ -42,7 +42,7 @@ QZEBffLayoutFeatureList::QZEBffLayoutFeatureList(FeatureListTable* features, QZE
 void QZEBffLayoutFeatureList::createFixedChildren()
 {
     QZEBffOTFFieldList::createFixedChildren();
-    layoutchild::ensure<QZEBffLayoutIndexList>(
+    namedchild::ensure<QZEBffLayoutIndexList>(
         this, "LookupIndex", [&] { return new QZEBffLayoutIndexList(nullptr, this, "LookupIndex", 0); });
 }
 
@@ -61,7 +61,7 @@ bool QZEBffLayoutFeatureList::loadElement(unsigned index)
                         .arg(tag ? tag->text() : QStringLiteral("???"), nodePath().contains("GPOS") ? QStringLiteral("GPOS") : QStringLiteral("GSUB"), QString::number(offset)),
                     true);
     }
-    if (auto* child = layoutchild::as<QZEBffLayoutIndexList>(this, "LookupIndex"))
+    if (auto* child = namedchild::as<QZEBffLayoutIndexList>(this, "LookupIndex"))
         child->setIntern(&lookupIndex_);
     return true;
 }
@@ -69,5 +69,5 @@ bool QZEBffLayoutFeatureList::loadElement(unsigned index)
 void QZEBffLayoutFeatureList::storeElement()
 {
     QZEBffOTFFieldList::storeElement();
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutIndexList>(this, "LookupIndex"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutIndexList>(this, "LookupIndex"));
 }

@@ -1,7 +1,7 @@
 #include "layouttables/QZEBffLayoutIndexListList.h"
 
 #include "layouttables/QZEBffLayoutIndexList.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_layoutlists.h"
 
 #include <cstring>
@@ -42,7 +42,7 @@ void QZEBffLayoutIndexListList::createFixedChildren()
     // The base constructor runs before the column is known.
     if (!column_)
         return;
-    layoutchild::ensure<QZEBffLayoutIndexList>(
+    namedchild::ensure<QZEBffLayoutIndexList>(
         this, column_, [&] { return new QZEBffLayoutIndexList(nullptr, this, column_, 0); });
 }
 
@@ -51,12 +51,12 @@ bool QZEBffLayoutIndexListList::loadElement(unsigned index)
     auto* r = static_cast<CoverageIndexList*>(row(index));
     if (!r)
         return false;
-    if (auto* child = layoutchild::as<QZEBffLayoutIndexList>(this, column_))
+    if (auto* child = namedchild::as<QZEBffLayoutIndexList>(this, column_))
         child->setIntern(r);
     return true;
 }
 
 void QZEBffLayoutIndexListList::storeElement()
 {
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutIndexList>(this, column_));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutIndexList>(this, column_));
 }

@@ -1,7 +1,7 @@
 #include "layouttables/QZEBffLayoutLookupList.h"
 
 #include "layouttables/QZEBffLayoutSubtableList.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_layout.h"
 
 namespace {
@@ -27,7 +27,7 @@ QZEBffLayoutLookupList::QZEBffLayoutLookupList(LookupListTable* lookups, QZEBffN
 void QZEBffLayoutLookupList::createFixedChildren()
 {
     QZEBffOTFFieldList::createFixedChildren();
-    layoutchild::ensure<QZEBffLayoutSubtableList>(this, "SubTable",
+    namedchild::ensure<QZEBffLayoutSubtableList>(this, "SubTable",
                                                   [&] { return new QZEBffLayoutSubtableList(nullptr, this, 0); });
 }
 
@@ -36,7 +36,7 @@ bool QZEBffLayoutLookupList::loadElement(unsigned index)
     auto* r = static_cast<LookupTable*>(row(index));
     if (!r || !QZEBffOTFFieldList::loadElement(index))
         return false;
-    if (auto* subtables = layoutchild::as<QZEBffLayoutSubtableList>(this, "SubTable"))
+    if (auto* subtables = namedchild::as<QZEBffLayoutSubtableList>(this, "SubTable"))
         subtables->setIntern(r);
     return true;
 }
@@ -44,5 +44,5 @@ bool QZEBffLayoutLookupList::loadElement(unsigned index)
 void QZEBffLayoutLookupList::storeElement()
 {
     QZEBffOTFFieldList::storeElement();
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutSubtableList>(this, "SubTable"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutSubtableList>(this, "SubTable"));
 }

@@ -2,7 +2,7 @@
 
 #include "layouttables/QZEBffLayoutDefLangSysList.h"
 #include "layouttables/QZEBffLayoutLangSysList.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_layout.h"
 
 namespace {
@@ -26,9 +26,9 @@ QZEBffLayoutScriptList::QZEBffLayoutScriptList(ScriptListTable* scripts, QZEBffN
 void QZEBffLayoutScriptList::createFixedChildren()
 {
     QZEBffOTFFieldList::createFixedChildren();
-    layoutchild::ensure<QZEBffLayoutDefLangSysList>(
+    namedchild::ensure<QZEBffLayoutDefLangSysList>(
         this, "DefaultLangSys", [&] { return new QZEBffLayoutDefLangSysList(nullptr, this, 0); });
-    layoutchild::ensure<QZEBffLayoutLangSysList>(this, "LangSysList",
+    namedchild::ensure<QZEBffLayoutLangSysList>(this, "LangSysList",
                                                  [&] { return new QZEBffLayoutLangSysList(nullptr, this, 0); });
 }
 
@@ -37,9 +37,9 @@ bool QZEBffLayoutScriptList::loadElement(unsigned index)
     auto* r = static_cast<ScriptRecord*>(row(index));
     if (!r || !QZEBffOTFFieldList::loadElement(index))
         return false;
-    if (auto* def = layoutchild::as<QZEBffLayoutDefLangSysList>(this, "DefaultLangSys"))
+    if (auto* def = namedchild::as<QZEBffLayoutDefLangSysList>(this, "DefaultLangSys"))
         def->setIntern(r->Script.DefaultLangSysOffset ? &r->Script.DefaultLangSys : nullptr);
-    if (auto* others = layoutchild::as<QZEBffLayoutLangSysList>(this, "LangSysList"))
+    if (auto* others = namedchild::as<QZEBffLayoutLangSysList>(this, "LangSysList"))
         others->setIntern(&r->Script);
     return true;
 }
@@ -47,6 +47,6 @@ bool QZEBffLayoutScriptList::loadElement(unsigned index)
 void QZEBffLayoutScriptList::storeElement()
 {
     QZEBffOTFFieldList::storeElement();
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutDefLangSysList>(this, "DefaultLangSys"));
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutLangSysList>(this, "LangSysList"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutDefLangSysList>(this, "DefaultLangSys"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutLangSysList>(this, "LangSysList"));
 }

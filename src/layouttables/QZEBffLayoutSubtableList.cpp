@@ -4,7 +4,7 @@
 #include "datatree/QZEBffStruct.h"
 #include "fontfile/QZEBffOTFTabList.h"
 #include "fontfile/QZEBffOTFTabStruct.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_layout.h"
 
 #include <QCoreApplication>
@@ -115,7 +115,7 @@ void QZEBffLayoutSubtableList::createElement(unsigned index)
     auto* sub = static_cast<SubTableStruct*>(row(index));
     const int type = lookup->LookupType;
     const int format = sub->SubstFormat;
-    QZEBffNode* element = layoutchild::named(this, elementName());
+    QZEBffNode* element = namedchild::named(this, elementName());
     if (element && (type != lastType_ || format != lastFormat_)) {
         delete element;
         element = nullptr;
@@ -155,5 +155,5 @@ void QZEBffLayoutSubtableList::createElement(unsigned index)
 void QZEBffLayoutSubtableList::storeElement()
 {
     QZEBffOTFFieldList::storeElement();
-    layoutchild::storeIfLoaded(layoutchild::named(this, elementName()));
+    namedchild::storeIfLoaded(namedchild::named(this, elementName()));
 }

@@ -5,7 +5,7 @@
 #include "layouttables/QZEBffLayoutHeaderStruct.h"
 #include "layouttables/QZEBffLayoutLookupList.h"
 #include "layouttables/QZEBffLayoutScriptList.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_layout.h"
 
 #include <algorithm>
@@ -40,10 +40,10 @@ void QZEBffLayoutTableNode::load()
     if (!layout_)
         externToIntern();
     // Looked up before the update starts, which rebuilds the child order.
-    QZEBffNode* header = layoutchild::named(this, "Header");
-    QZEBffNode* scripts = layoutchild::named(this, "ScriptList");
-    QZEBffNode* features = layoutchild::named(this, "FeatureList");
-    QZEBffNode* lookups = layoutchild::named(this, "LookupList");
+    QZEBffNode* header = namedchild::named(this, "Header");
+    QZEBffNode* scripts = namedchild::named(this, "ScriptList");
+    QZEBffNode* features = namedchild::named(this, "FeatureList");
+    QZEBffNode* lookups = namedchild::named(this, "LookupList");
     prepareUpdate();
     if (SfntLayout* l = layout_) {
         bindOrMake<QZEBffLayoutHeaderStruct>(header, l, this,

@@ -3,7 +3,7 @@
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffValue.h"
 #include "layouttables/QZEBffLayoutDeviceTable.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 #include "sfnt/sfnt_layout.h"
 
 namespace gposanchors {
@@ -12,7 +12,7 @@ namespace {
 
 QZEBffLayoutDeviceTable* deviceTable(QZEBffNode* node, const char* name)
 {
-    return layoutchild::ensure<QZEBffLayoutDeviceTable>(
+    return namedchild::ensure<QZEBffLayoutDeviceTable>(
         node, name, [&] { return new QZEBffLayoutDeviceTable(nullptr, node, name, 0); });
 }
 
@@ -46,8 +46,8 @@ void syncDeviceTables(QZEBffNode* node, const GPOSAnchorValue& anchor)
         deviceTable(node, "XDevTab")->setIntern(&a.XDevice);
         deviceTable(node, "YDevTab")->setIntern(&a.YDevice);
     } else {
-        delete layoutchild::named(node, "XDevTab");
-        delete layoutchild::named(node, "YDevTab");
+        delete namedchild::named(node, "XDevTab");
+        delete namedchild::named(node, "YDevTab");
     }
 }
 
@@ -66,8 +66,8 @@ void storeRow(QZEBffNode* list, GPOSAnchorValue& anchor)
         QZEBff::moveValue(&anchor.XCoordinate, x, 2);
     if (QZEBffValue* y = list->valueChild("YCoord"))
         QZEBff::moveValue(&anchor.YCoordinate, y, 2);
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutDeviceTable>(list, "XDevTab"));
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutDeviceTable>(list, "YDevTab"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutDeviceTable>(list, "XDevTab"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutDeviceTable>(list, "YDevTab"));
 }
 
 void writeBack(const GPOSAnchorValue& row, AnchorTable& anchor)

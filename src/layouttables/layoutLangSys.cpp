@@ -1,7 +1,7 @@
 #include "layouttables/layoutLangSys.h"
 
 #include "layouttables/QZEBffLayoutIndexList.h"
-#include "layouttables/layoutChild.h"
+#include "fontfile/namedChild.h"
 
 #include <iterator>
 
@@ -15,7 +15,7 @@ const QZEBffField kFields[2] = {
 void createChildren(QZEBffNode* list)
 {
     QZEBffFields::createValues(list, kFields, std::size(kFields));
-    layoutchild::ensure<QZEBffLayoutIndexList>(
+    namedchild::ensure<QZEBffLayoutIndexList>(
         list, "FeatureIndex", [&] { return new QZEBffLayoutIndexList(nullptr, list, "FeatureIndex", 0); });
 }
 
@@ -24,14 +24,14 @@ void load(QZEBffNode* list, LangSysTable* langSys, CoverageIndexList* featureInd
     featureIndex->Count = langSys->FeatureCount;
     featureIndex->Glyphs = langSys->FeatureIndex;
     QZEBffFields::setValues(list, kFields, std::size(kFields), langSys);
-    if (auto* child = layoutchild::as<QZEBffLayoutIndexList>(list, "FeatureIndex"))
+    if (auto* child = namedchild::as<QZEBffLayoutIndexList>(list, "FeatureIndex"))
         child->setIntern(featureIndex);
 }
 
 void store(QZEBffNode* list, LangSysTable* langSys)
 {
     QZEBffFields::store(list, kFields, std::size(kFields), langSys);
-    layoutchild::storeIfLoaded(layoutchild::as<QZEBffLayoutIndexList>(list, "FeatureIndex"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutIndexList>(list, "FeatureIndex"));
 }
 
 } // namespace layoutlangsys

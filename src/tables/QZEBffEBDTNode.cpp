@@ -3,7 +3,7 @@
 #include "sfnt/sfnt_ebdt.h"
 #include "tables/QZEBffEBDTData.h"
 #include "tables/QZEBffEBDTHeader.h"
-#include "tables/tableChild.h"
+#include "fontfile/namedChild.h"
 
 QZEBffEBDTNode::QZEBffEBDTNode(QZEBffNode* parent, const char* name, int access)
     : QZEBffOTFExtTable(parent, name, access)
@@ -42,13 +42,13 @@ void QZEBffEBDTNode::load()
         externToIntern();
     prepareUpdate();
     if (ebdt_) {
-        if (auto* header = tablechild::as<QZEBffEBDTHeader>(this, "Header")) {
+        if (auto* header = namedchild::as<QZEBffEBDTHeader>(this, "Header")) {
             header->setIntern(ebdt_);
             updateChild(header);
         } else {
             new QZEBffEBDTHeader(ebdt_, this);
         }
-        if (auto* data = tablechild::as<QZEBffEBDTData>(this, "Data")) {
+        if (auto* data = namedchild::as<QZEBffEBDTData>(this, "Data")) {
             data->setIntern(ebdt_);
             updateChild(data);
         } else {

@@ -4,7 +4,7 @@
 #include "tables/QZEBffEBLCSBLineMetrics.h"
 #include "tables/QZEBffEBLCStrikeList.h"
 #include "tables/fieldSign.h"
-#include "tables/tableChild.h"
+#include "fontfile/namedChild.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ QZEBffEBLCBitmapSizeTable::QZEBffEBLCBitmapSizeTable(SfntEblc* record, QZEBffNod
 void QZEBffEBLCBitmapSizeTable::setIntern(void* record)
 {
     // The row children point into the strike array of the record left.
-    if (auto* strike = tablechild::as<QZEBffEBLCStrikeList>(this, "strike"))
+    if (auto* strike = namedchild::as<QZEBffEBLCStrikeList>(this, "strike"))
         strike->setIntern(nullptr);
     for (const char* lines : {"hori", "vert"})
-        if (auto* metrics = tablechild::as<QZEBffEBLCSBLineMetrics>(this, lines))
+        if (auto* metrics = namedchild::as<QZEBffEBLCSBLineMetrics>(this, lines))
             metrics->setIntern(nullptr);
     QZEBffOTFFieldList::setIntern(record);
 }
@@ -50,9 +50,9 @@ void QZEBffEBLCBitmapSizeTable::createFixedChildren()
 {
     QZEBffOTFFieldList::createFixedChildren();
     for (const char* lines : {"hori", "vert"})
-        tablechild::ensure<QZEBffEBLCSBLineMetrics>(
+        namedchild::ensure<QZEBffEBLCSBLineMetrics>(
             this, lines, [&] { return new QZEBffEBLCSBLineMetrics(nullptr, this, lines, 0); });
-    tablechild::ensure<QZEBffEBLCStrikeList>(this, "strike",
+    namedchild::ensure<QZEBffEBLCStrikeList>(this, "strike",
                                              [&] { return new QZEBffEBLCStrikeList(nullptr, this, 0); });
 }
 
@@ -61,11 +61,11 @@ bool QZEBffEBLCBitmapSizeTable::loadElement(unsigned index)
     auto* strike = static_cast<SfntEblcStrike*>(row(index));
     if (!strike || !QZEBffOTFFieldList::loadElement(index))
         return false;
-    if (auto* hori = tablechild::as<QZEBffEBLCSBLineMetrics>(this, "hori"))
+    if (auto* hori = namedchild::as<QZEBffEBLCSBLineMetrics>(this, "hori"))
         hori->setIntern(&strike->hori);
-    if (auto* vert = tablechild::as<QZEBffEBLCSBLineMetrics>(this, "vert"))
+    if (auto* vert = namedchild::as<QZEBffEBLCSBLineMetrics>(this, "vert"))
         vert->setIntern(&strike->vert);
-    if (auto* entries = tablechild::as<QZEBffEBLCStrikeList>(this, "strike"))
+    if (auto* entries = namedchild::as<QZEBffEBLCStrikeList>(this, "strike"))
         entries->setIntern(strike);
     return true;
 }
@@ -74,5 +74,5 @@ void QZEBffEBLCBitmapSizeTable::storeElement()
 {
     QZEBffOTFFieldList::storeElement();
     for (const char* child : {"hori", "vert", "strike"})
-        tablechild::storeIfLoaded(tablechild::named(this, child));
+        namedchild::storeIfLoaded(namedchild::named(this, child));
 }

@@ -6,7 +6,7 @@
 #include "sfnt/sfnt_ebdt.h"
 #include "tables/QZEBffEBLCBitmapSizeTable.h"
 #include "tables/QZEBffEBLCHeader.h"
-#include "tables/tableChild.h"
+#include "fontfile/namedChild.h"
 
 QZEBffEBLCNode::QZEBffEBLCNode(QZEBffNode* parent, const char* name, int access)
     : QZEBffOTFExtTable(parent, name, access)
@@ -62,13 +62,13 @@ void QZEBffEBLCNode::load()
         externToIntern();
     prepareUpdate();
     if (eblc_) {
-        if (auto* header = tablechild::as<QZEBffEBLCHeader>(this, "Header")) {
+        if (auto* header = namedchild::as<QZEBffEBLCHeader>(this, "Header")) {
             header->setIntern(eblc_);
             updateChild(header);
         } else {
             new QZEBffEBLCHeader(eblc_, this);
         }
-        if (auto* sizes = tablechild::as<QZEBffEBLCBitmapSizeTable>(this, "bitmapSizeTable")) {
+        if (auto* sizes = namedchild::as<QZEBffEBLCBitmapSizeTable>(this, "bitmapSizeTable")) {
             sizes->setIntern(eblc_);
             updateChild(sizes);
         } else {

@@ -2,7 +2,7 @@
 
 #include "sfnt/sfnt_ebdt.h"
 #include "tables/QZEBffEBLCGlyphMetrics.h"
-#include "tables/tableChild.h"
+#include "fontfile/namedChild.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ QZEBffEBLCStrikeList::QZEBffEBLCStrikeList(SfntEblcStrike* strike, QZEBffNode* p
 
 void QZEBffEBLCStrikeList::setIntern(void* record)
 {
-    if (auto* metrics = tablechild::as<QZEBffEBLCGlyphMetrics>(this, "metrics"))
+    if (auto* metrics = namedchild::as<QZEBffEBLCGlyphMetrics>(this, "metrics"))
         metrics->setIntern(nullptr);
     QZEBffOTFFieldList::setIntern(record);
 }
@@ -38,7 +38,7 @@ void QZEBffEBLCStrikeList::setIntern(void* record)
 void QZEBffEBLCStrikeList::createFixedChildren()
 {
     QZEBffOTFFieldList::createFixedChildren();
-    tablechild::ensure<QZEBffEBLCGlyphMetrics>(this, "metrics",
+    namedchild::ensure<QZEBffEBLCGlyphMetrics>(this, "metrics",
                                                [&] { return new QZEBffEBLCGlyphMetrics(nullptr, this, 0); });
 }
 
@@ -47,7 +47,7 @@ bool QZEBffEBLCStrikeList::loadElement(unsigned index)
     auto* entry = static_cast<SfntEblcGlyph*>(row(index));
     if (!entry || !QZEBffOTFFieldList::loadElement(index))
         return false;
-    if (auto* metrics = tablechild::as<QZEBffEBLCGlyphMetrics>(this, "metrics"))
+    if (auto* metrics = namedchild::as<QZEBffEBLCGlyphMetrics>(this, "metrics"))
         metrics->setIntern(entry);
     return true;
 }
@@ -55,5 +55,5 @@ bool QZEBffEBLCStrikeList::loadElement(unsigned index)
 void QZEBffEBLCStrikeList::storeElement()
 {
     QZEBffOTFFieldList::storeElement();
-    tablechild::storeIfLoaded(tablechild::named(this, "metrics"));
+    namedchild::storeIfLoaded(namedchild::named(this, "metrics"));
 }

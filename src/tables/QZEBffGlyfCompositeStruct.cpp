@@ -3,7 +3,7 @@
 #include "sfnt/sfnt_glyf.h"
 #include "tables/QZEBffGlyfCompositeList.h"
 #include "tables/QZEBffInstructionList.h"
-#include "tables/tableChild.h"
+#include "fontfile/namedChild.h"
 
 QZEBffGlyfCompositeStruct::QZEBffGlyfCompositeStruct(QZEBffNode* parent, const char* name, int access)
     : QZEBffOTFTabStruct(parent, name, access)
@@ -29,9 +29,9 @@ void QZEBffGlyfCompositeStruct::setIntern(void* record)
     }
     // The lists follow at once: the part they showed goes with the glyph
     // the glyph list decodes next.
-    if (auto* components = tablechild::as<QZEBffGlyfCompositeList>(this, "Components"))
+    if (auto* components = namedchild::as<QZEBffGlyfCompositeList>(this, "Components"))
         components->setIntern(glyph_);
-    if (auto* instructions = tablechild::as<QZEBffInstructionList>(this, "Instructions"))
+    if (auto* instructions = namedchild::as<QZEBffInstructionList>(this, "Instructions"))
         instructions->setIntern(&instructions_);
     invalidateChildren();
 }
@@ -42,13 +42,13 @@ void QZEBffGlyfCompositeStruct::load()
     if (glyph_) {
         updateIntValue("numberOfParts", 10, glyph_->componentCount, false, AccessRead);
         updateIntValue("numberOfInstructions", 10, instructions_.count, false, AccessRead);
-        if (auto* components = tablechild::as<QZEBffGlyfCompositeList>(this, "Components")) {
+        if (auto* components = namedchild::as<QZEBffGlyfCompositeList>(this, "Components")) {
             components->setIntern(glyph_);
             updateChild(components);
         } else {
             new QZEBffGlyfCompositeList(glyph_, this, AccessRead);
         }
-        if (auto* instructions = tablechild::as<QZEBffInstructionList>(this, "Instructions")) {
+        if (auto* instructions = namedchild::as<QZEBffInstructionList>(this, "Instructions")) {
             instructions->setIntern(&instructions_);
             updateChild(instructions);
         } else {

@@ -4,7 +4,7 @@
 #include "tables/QZEBffGlyfContourList.h"
 #include "tables/QZEBffGlyfPointList.h"
 #include "tables/QZEBffInstructionList.h"
-#include "tables/tableChild.h"
+#include "fontfile/namedChild.h"
 
 QZEBffGlyfSimpleStruct::QZEBffGlyfSimpleStruct(QZEBffNode* parent, const char* name, int access)
     : QZEBffOTFTabStruct(parent, name, access)
@@ -16,11 +16,11 @@ void QZEBffGlyfSimpleStruct::setIntern(void* record)
     glyph_ = static_cast<SfntSimpleGlyph*>(record);
     // The lists follow at once: the part they showed goes with the glyph
     // the glyph list decodes next.
-    if (auto* contours = tablechild::as<QZEBffGlyfContourList>(this, "Contours"))
+    if (auto* contours = namedchild::as<QZEBffGlyfContourList>(this, "Contours"))
         contours->setIntern(glyph_);
-    if (auto* points = tablechild::as<QZEBffGlyfPointList>(this, "Points"))
+    if (auto* points = namedchild::as<QZEBffGlyfPointList>(this, "Points"))
         points->setIntern(glyph_);
-    if (auto* instructions = tablechild::as<QZEBffInstructionList>(this, "Instructions"))
+    if (auto* instructions = namedchild::as<QZEBffInstructionList>(this, "Instructions"))
         instructions->setIntern(glyph_ ? &glyph_->instructions : nullptr);
     invalidateChildren();
 }
@@ -32,19 +32,19 @@ void QZEBffGlyfSimpleStruct::load()
         updateIntValue("numberOfContours", 10, glyph_->contourCount, false, AccessRead);
         updateIntValue("numberOfPoints", 10, glyph_->pointCount, false, AccessRead);
         updateIntValue("numberOfInstructions", 10, glyph_->instructions.count, false, AccessRead);
-        if (auto* contours = tablechild::as<QZEBffGlyfContourList>(this, "Contours")) {
+        if (auto* contours = namedchild::as<QZEBffGlyfContourList>(this, "Contours")) {
             contours->setIntern(glyph_);
             updateChild(contours);
         } else {
             new QZEBffGlyfContourList(glyph_, this, AccessRead);
         }
-        if (auto* points = tablechild::as<QZEBffGlyfPointList>(this, "Points")) {
+        if (auto* points = namedchild::as<QZEBffGlyfPointList>(this, "Points")) {
             points->setIntern(glyph_);
             updateChild(points);
         } else {
             new QZEBffGlyfPointList(glyph_, this, AccessRead);
         }
-        if (auto* instructions = tablechild::as<QZEBffInstructionList>(this, "Instructions")) {
+        if (auto* instructions = namedchild::as<QZEBffInstructionList>(this, "Instructions")) {
             instructions->setIntern(&glyph_->instructions);
             updateChild(instructions);
         } else {

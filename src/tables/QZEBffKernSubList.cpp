@@ -6,7 +6,7 @@
 #include "datatree/QZEBffValue.h"
 #include "sfnt/sfnt_kern.h"
 #include "tables/QZEBffKernPairList.h"
-#include "tables/tableChild.h"
+#include "fontfile/namedChild.h"
 
 #include <bit>
 #include <cstdint>
@@ -108,7 +108,7 @@ bool QZEBffKernSubList::arrayUsable() const
 
 void QZEBffKernSubList::unbindPairs()
 {
-    if (auto* pairs = tablechild::as<QZEBffKernPairList>(this, "KerningPairs"))
+    if (auto* pairs = namedchild::as<QZEBffKernPairList>(this, "KerningPairs"))
         pairs->setIntern(nullptr);
 }
 
@@ -121,7 +121,7 @@ void QZEBffKernSubList::createFixedChildren()
     // view of them; a table reloaded in the same version keeps its children.
     QZEBffValue* length = valueChild("length");
     const bool otherVersion = (v0 ? valueChild("tupleIndex") != nullptr : valueChild("version") != nullptr) ||
-                              (!v0 && tablechild::named(this, "KerningPairs")) ||
+                              (!v0 && namedchild::named(this, "KerningPairs")) ||
                               (length && length->valueType() != (v0 ? 10 : 17));
     if (otherVersion)
         unloadChildren();
@@ -130,7 +130,7 @@ void QZEBffKernSubList::createFixedChildren()
         if (!valueChild(columns[i].name))
             new QZEBffValue(this, columns[i].type, 0, columns[i].hex, columns[i].name, columns[i].access);
     if (v0)
-        tablechild::ensure<QZEBffKernPairList>(this, "KerningPairs",
+        namedchild::ensure<QZEBffKernPairList>(this, "KerningPairs",
                                                [&] { return new QZEBffKernPairList(nullptr, this, 0); });
 }
 
@@ -150,7 +150,7 @@ bool QZEBffKernSubList::loadElement(unsigned index)
     valueChild("format")->setInteger(s.format & 0xFF);
     valueChild("coverage")->setInteger(s.coverage);
     if (kern_->version == 0)
-        if (auto* pairs = tablechild::as<QZEBffKernPairList>(this, "KerningPairs"))
+        if (auto* pairs = namedchild::as<QZEBffKernPairList>(this, "KerningPairs"))
             pairs->setIntern(&s);
     return true;
 }
@@ -160,7 +160,7 @@ void QZEBffKernSubList::storeElement()
     if (!arrayUsable() || current() < 0 || unsigned(current()) >= kern_->nTables)
         return;
     moveValue(&kern_->subtables[current()].coverage, valueChild("coverage"), 2);
-    tablechild::storeIfLoaded(tablechild::as<QZEBffKernPairList>(this, "KerningPairs"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffKernPairList>(this, "KerningPairs"));
 }
 
 void QZEBffKernSubList::removeRange(int first, int last)

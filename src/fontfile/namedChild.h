@@ -1,11 +1,11 @@
-// Find-or-create of the named children that layout nodes rebind at every
-// load: a child of the expected name and class is kept, anything else under
-// that name is replaced.
+// Find-or-create of the named structure and list children that table nodes
+// rebind at every load or row change: a child of the expected name and class
+// is kept, anything else under that name is replaced.
 #pragma once
 
 #include "datatree/QZEBffNode.h"
 
-namespace layoutchild {
+namespace namedchild {
 
 inline QZEBffNode* named(QZEBffNode* node, const char* name)
 {
@@ -41,4 +41,4 @@ inline void storeIfLoaded(QZEBffNode* child)
         child->store();
 }
 
-} // namespace layoutchild
+} // namespace namedchild
