@@ -147,24 +147,43 @@ uint8_t* QZEBffNameRecordList::encodeString(const QString& text, uint16_t platfo
                                             uint16_t languageID, uint16_t* length)
 {
     QByteArray bytes;
-    if (QTextCodec* codec = textCodec(platformID, encodingID, languageID)) {
+    QTextCodec* codec = textCodec(platformID, encodingID, languageID);
+    if (codec) {
         if (!codec->canEncode(text))
             postMessage(tr("[WARNING] Cannot fully encode \"%1\" with text codec \"%2\".")
                             .arg(text, QString::fromLatin1(codecNameFor(platformID, encodingID))),
                         true);
-        // The record holds the string without a byte-order mark.
-        std::unique_ptr<QTextEncoder> encoder(codec->makeEncoder(QTextCodec::IgnoreHeader));
-        bytes = encoder->fromUnicode(text);
     } else {
         postMessage(tr("[WARNING] No codec for platform %1, encoding %2, language %3. Using ASCII encoding instead.")
                         .arg(platformID)
                         .arg(encodingID)
                         .arg(languageID),
                     true);
-        bytes = text.toLatin1();
     }
-    if (bytes.size() > qsizetype(kMaxString))
-        bytes.truncate(kMaxString);
+    const auto encode = [codec](const QString& part) {
+        if (!codec)
+            return part.toLatin1();
+        // The record holds the string without a byte-order mark.
+        std::unique_ptr<QTextEncoder> encoder(codec->makeEncoder(QTextCodec::IgnoreHeader));
+        return encoder->fromUnicode(part);
+    };
+    bytes = encode(text);
+    if (bytes.size() > qsizetype(kMaxString)) {
+        // The longest leading part of the text that fits, so that the cut
+        // ends on a character boundary in every encoding (a plain cut at
+        // 65535 bytes would split a UTF-16 unit or a multi-byte character).
+        qsizetype fits = 0, tooLong = text.size();
+        while (tooLong - fits > 1) {
+            const qsizetype mid = fits + (tooLong - fits) / 2;
+            if (encode(text.left(mid)).size() <= qsizetype(kMaxString))
+                fits = mid;
+            else
+                tooLong = mid;
+        }
+        if (fits > 0 && text.at(fits - 1).isHighSurrogate())
+            --fits;
+        bytes = encode(text.left(fits));
+    }
     auto* out = static_cast<uint8_t*>(std::malloc(size_t(bytes.size()) + 1));
     if (!out) {
         postMessage(tr("[ERROR] Out of memory when allocating name string."), true);

@@ -204,6 +204,23 @@ TEST(NameNode, OverlongTextIsCut)
     EXPECT_EQ(tableBytes(font.path, "name").size(), 6 + 12 + 65535);
 }
 
+TEST(NameNode, OverlongTextIsCutOnACharacterBoundary)
+{
+    // UTF-16: 65535 bytes would end in half a code unit, and a cut between
+    // the halves of a surrogate pair would leave an unpaired one.
+    vorna::test::MessageCapture messages;
+    OpenFont font(minimalFont({{"name", nameTable({{3, 1, 0x409, 1, "x"}})}}));
+    QString text(32765, QChar('a'));
+    text += QString::fromUcs4(U"\U0001F600\U0001F600");
+    font.value("/OTF/name/List#0/nameString")->changeText(text);
+    font.save();
+    // 32765 units and the first pair fit in 65535 bytes; the second pair does not.
+    const QByteArray bytes = tableBytes(font.path, "name");
+    ASSERT_EQ(bytes.size(), 6 + 12 + 65534);
+    EXPECT_EQ(uint8_t(bytes[bytes.size() - 4]), 0xD8);
+    EXPECT_EQ(uint8_t(bytes[bytes.size() - 2]), 0xDE);
+}
+
 TEST(NameNode, CodecsByPlatformAndEncoding)
 {
     struct Case {
