@@ -215,7 +215,7 @@ TEST(PostNode, ListsAreUnboundBeforeTheirRecordIsFreed)
         auto* list = qobject_cast<QZEBffOTFTabList*>(font.file->findNode(row));
         ASSERT_NE(list, nullptr);
         ASSERT_NE(list->intern(), nullptr);
-        const QByteArray table = QByteArray(row).section('/', 0, 2);
+        const QByteArray table = QString::fromLatin1(row).section(QLatin1Char('/'), 0, 2).toLatin1();
         auto* node = qobject_cast<QZEBffOTFTabNode*>(font.file->findNode(table));
         ASSERT_NE(node, nullptr);
         // The table is decoded again: the old record is gone.
