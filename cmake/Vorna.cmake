@@ -34,6 +34,9 @@ add_library(vorna_test_options INTERFACE)
 if(VORNA_SANITIZE)
   target_compile_options(vorna_test_options INTERFACE -O0)
 endif()
+# Qt's targets compile position-independent code: every test does, so that
+# one precompiled header serves the tests with Qt and those without.
+target_compile_options(vorna_test_options INTERFACE -fPIC)
 
 # vorna_library(<name> [QT] SOURCES ... [DEPS ...])
 # A static library of one folder. QT turns on moc, uic and rcc and the shared
