@@ -1,6 +1,7 @@
 #include "pxb_db.h"
 
 #include "pxb_db_io.h"
+#include "pxb_db_record.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -507,6 +508,8 @@ XW_DATABASE* new_handle()
     auto* db = static_cast<XW_DATABASE*>(std::calloc(1, sizeof(XW_DATABASE)));
     if (!db)
         return nullptr;
+    static uint64_t serials = 0;
+    db->serial = ++serials;
     db->char_count = UINT32_MAX;
     db->font = XW_FONT_HEADER{int32_t(XW_DEFAULT_UNIT), 10000, 7000, 3750, 0, 0, 0, 0, 0, 0};
     for (int id = XW_FDBL; id < XW_CHUNKS; ++id)
@@ -833,6 +836,7 @@ void XWClose(XW_DATABASE** handle)
     for (uint16_t i = 0; i < db->item_count; ++i)
         std::free(db->items[i].data);
     std::free(db->items);
+    XWDeleteStructuredChar(&db->character);
     std::free(db->path);
     std::free(db);
     *handle = nullptr;

@@ -1,5 +1,6 @@
 // Record files through the file layer: creation, round trips in both byte
 // orders, the directory's number forms and growth, and hostile files.
+#include "outline/pxb_db.h"
 #include "outline/pxb_file.h"
 #include "outline/pxb_rec.h"
 #include "outline_file_fixtures.h"
@@ -90,8 +91,7 @@ TEST_F(OutlineFileTest, OpenErrors)
     EXPECT_EQ(pxb_open(f.get(), (dir / "missing.be").c_str(), nullptr, PXB_OPEN_READ), PXB_REC_MISSING);
     EXPECT_FALSE(pxb_file_is_open(f.get()));
     EXPECT_EQ(pxb_open(f.get(), (dir / "a.b.x").c_str(), nullptr, PXB_OPEN_UPDATE_CREATE), PXB_ERR_FILE_KIND);
-    EXPECT_EQ(pxb_open(f.get(), (dir / "font.db").c_str(), "xw", PXB_OPEN_UPDATE_CREATE),
-              PXB_ERR_NOT_AVAILABLE);
+    EXPECT_EQ(pxb_open(f.get(), (dir / "font.db").c_str(), "xw ", PXB_OPEN_UPDATE), XW_ERR_OPEN);
     EXPECT_EQ(pxb_open(nullptr, "x", nullptr, 0), PXB_ERR_MEMORY);
     EXPECT_EQ(pxb_file_path(f.get()), nullptr);
 
