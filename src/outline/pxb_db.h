@@ -162,7 +162,8 @@ void XWFileOp(const int* op, XW_DATABASE** handle, const char* path, int* cache_
 int XWOpen(XW_DATABASE** handle, const char* path, int op, int* cache_size);
 int XWCreate(XW_DATABASE** handle, const char* path, int* cache_size);
 int XWFlush(XW_DATABASE* db);
-void XWClose(XW_DATABASE** handle);
+// 0, or the status of the flush that keeps a cached handle's unflushed saves.
+int XWClose(XW_DATABASE** handle);
 void XWRemove(XW_DATABASE** handle);
 
 // Moves the record at index position i to offset t of the data.

@@ -131,12 +131,13 @@ int open_database(PXB_FILE* f, int mode)
     return 0;
 }
 
-void close_database(PXB_FILE* f)
+int close_database(PXB_FILE* f)
 {
     int op = XW_OP_CLOSE, status = 0;
     XWFileOp(&op, &f->database, f->path, &f->cache_size, &status);
     f->database = nullptr;
     f->cache_size = 0;
+    return status;
 }
 
 RecCoding coding_of(const PXB_FILE* f) { return kind_is(f, "be") ? REC_CODING_BE : REC_CODING_XQ; }
@@ -282,12 +283,11 @@ int pxb_close(PXB_FILE* f)
     f->status = 0;
     if (!f->path)
         return 0;
-    if (f->database)
-        close_database(f);
+    const int status = f->database ? close_database(f) : 0;
     free_unit(f);
     release(f);
     f->mode = ' ';
-    return 0;
+    return f->status = status;
 }
 
 int pxb_read_char(PXB_FILE* f, PXB_BUFFER* b, int n, int next)
