@@ -146,4 +146,35 @@ TEST_F(OutlineDatabaseFileTest, OpenModesOfAMissingDatabase)
         EXPECT_EQ(pxb_units[u], nullptr) << u;
 }
 
+// Cut databases and databases whose record lengths run past the data fail
+// with a status through the layer, in both byte orders.
+TEST_F(OutlineDatabaseFileTest, BrokenDatabasesFailWithAStatus)
+{
+    const std::string good = dir / "good.xw", bad = dir / "bad.xw";
+    makeDatabase(good, {65, 66});
+    for (const auto& bytes : {readBytes(good), bigEndianDatabase(readBytes(good))}) {
+        for (size_t cut = 0; cut < bytes.size(); cut += 13) {
+            writeBytes(bad, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)));
+            File f = newFile();
+            if (pxb_open(f.get(), bad.c_str(), nullptr, PXB_OPEN_READ) != 0)
+                continue;
+            Buffer b = newBuffer();
+            for (int n = -1; pxb_read_char(f.get(), b.get(), n, 1) == 0; n = b->char_number)
+                ;
+        }
+        // The first index entry's record length made huge: the record lies
+        // outside the data.
+        auto broken = bytes;
+        const size_t entry = 284 + 4 + 4;  // XQDR of a new file, key, offset
+        broken[entry] = broken[entry + 1] = broken[entry + 2] = 0x7F;
+        writeBytes(bad, broken);
+        File f = newFile();
+        ASSERT_EQ(pxb_open(f.get(), bad.c_str(), nullptr, PXB_OPEN_READ), 0);
+        Buffer b = newBuffer();
+        EXPECT_EQ(pxb_read_char(f.get(), b.get(), 65, 0), XW_ERR_NOT_FOUND);
+        EXPECT_EQ(b->char_number, -1);
+        EXPECT_EQ(b->point_count, 0);
+    }
+}
+
 }  // namespace
