@@ -263,6 +263,59 @@ int pass_to_header_only(PXB_FILE* f, const RecLayout& l)
     return 0;
 }
 
+// Packs the characters of an image held whole: the directory sorted by its
+// stored number words, the characters moved down in their stored order, the
+// first one three words after the font header record so that one more entry
+// fits, and the data end after the last. Characters whose records overlap
+// or run past the data end leave everything as it was (status 3).
+int compact_image(PXB_FILE* f, RecLayout* l)
+{
+    struct Entry {
+        int16_t number;
+        int64_t start, length;
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i < l->count; ++i) {
+        const int16_t* e = entry(f, *l, i);
+        const int64_t start = get_position(e + 1);
+        CharRecord r;
+        if (start < l->header_words || start > l->data_end ||
+            parse_record(f->image + start, l->data_end + 1 - start, &r) != 0)
+            return PXB_REC_READ_FAILED;
+        entries.push_back({e[0], start, r.length});
+    }
+    std::vector<Entry> stored = entries;
+    std::sort(stored.begin(), stored.end(), [](const Entry& a, const Entry& b) { return a.start < b.start; });
+    for (size_t i = 1; i < stored.size(); ++i)
+        if (stored[i].start < stored[i - 1].start + stored[i - 1].length)
+            return PXB_REC_READ_FAILED;
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
+    int64_t next = l->header_words + 3;
+    if (!stored.empty())
+        std::fill(f->image + l->header_words, f->image + std::max(l->header_words, stored.front().start), int16_t(0));
+    for (Entry& e : stored) {
+        const int64_t to = std::min(next, e.start);
+        if (to < e.start)
+            std::copy(f->image + e.start, f->image + e.start + e.length, f->image + to);
+        for (Entry& d : entries)
+            if (d.start == e.start)
+                d.start = to;
+        next = to + e.length;
+    }
+    for (int i = 0; i < l->count; ++i) {
+        int16_t* e = entry(f, *l, i);
+        e[0] = entries[size_t(i)].number;
+        put_position(e + 1, entries[size_t(i)].start);
+    }
+    // Without characters three free words after the header remain, as in a
+    // new file's room for the first entry.
+    const int64_t end = stored.empty() ? std::min(l->data_end, l->header_words + 2) : next - 1;
+    std::fill(f->image + end + 1, f->image + l->data_end + 1, int16_t(0));
+    l->data_end = end;
+    set_data_end(f, *l, end);
+    return 0;
+}
+
 // Moves count words of the file from absolute index from to index to, the
 // highest piece first so that an upward move never overwrites its source.
 int move_file_words(PXB_FILE* f, int64_t from, int64_t to, int64_t count)
@@ -388,11 +441,18 @@ int write_record(PXB_FILE* f, RecLayout* l, RecOp op, int* n, float* header, con
         if (int s = grow_directory(f, l))
             return s;
     }
-    int64_t start = l->data_end + 1;
-    if (!header_only(f) && !reserve(f, start + length)) {
-        if (int s = pass_to_header_only(f, *l))
-            return s;
+    if (!header_only(f) && !reserve(f, l->data_end + 1 + length)) {
+        // The image is full: first take back the space of replaced and
+        // deleted characters, and only when that is not enough go on with
+        // the file held header-only.
+        if (compact_image(f, l) != 0 || !reserve(f, l->data_end + 1 + length)) {
+            if (int s = pass_to_header_only(f, *l))
+                return s;
+        }
     }
+    // Compaction sorts the directory: the entry is found again.
+    index = find_entry(f, *l, number);
+    int64_t start = l->data_end + 1;
     if (header_only(f)) {
         if (int s = write_words(f, start, words.data(), length))
             return s;

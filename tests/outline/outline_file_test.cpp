@@ -504,6 +504,42 @@ TEST_F(OutlineFileTest, HeaderOnlyDirectoryGrowthWritesTheDirectoryAtOnce)
     expectSameShape(want.get(), got.get(), 30);
 }
 
+// Rewriting one character until the image is full takes back the space of
+// its replaced copies: the file stays held whole, its directory sorted.
+TEST_F(OutlineFileTest, FullImageIsCompactedBeforeGoingHeaderOnly)
+{
+    const std::string path = dir / "rewrite.be";
+    File f = newFile();
+    ASSERT_EQ(pxb_open(f.get(), path.c_str(), nullptr, PXB_OPEN_UPDATE_CREATE), 0);
+    Buffer square = squareBuffer(0, 0, 300);
+    for (int n : {9, 3}) {
+        pxb_set_metrics(square.get(), n, 400, 0);
+        ASSERT_EQ(pxb_write_char(f.get(), square.get()), 0);
+    }
+    const int rewrites = 45, points = 4000;
+    for (int k = 0; k < rewrites; ++k) {
+        Buffer b = manyPoints(points, 5, float(1000 + k));
+        ASSERT_EQ(pxb_write_char(f.get(), b.get()), 0) << k;
+    }
+    EXPECT_EQ(f->mode, 's');
+    const int64_t dataEnd = int64_t(f->image[71 + 0] - 1) + 2048 * int64_t(f->image[70] - 1);
+    EXPECT_LT(dataEnd, rewrites * 2 * points / 2) << "the replaced copies are gone";
+    EXPECT_EQ(f->image[72], 3);
+    EXPECT_EQ(f->image[75], 5);
+    EXPECT_EQ(f->image[78], 9);
+    ASSERT_EQ(pxb_flush(f.get()), 0);
+    File g = newFile();
+    ASSERT_EQ(pxb_open(g.get(), path.c_str(), nullptr, PXB_OPEN_READ), 0);
+    Buffer got = newBuffer();
+    for (int n : {3, 9}) {
+        ASSERT_EQ(pxb_read_char(g.get(), got.get(), n, 0), 0) << n;
+        expectSameShape(square.get(), got.get(), 0);
+    }
+    ASSERT_EQ(pxb_read_char(g.get(), got.get(), 5, 0), 0);
+    Buffer last = manyPoints(points, 5, float(1000 + rewrites - 1));
+    expectSameShape(last.get(), got.get(), 0);
+}
+
 // A file that outgrows the image is written back and goes on header-only;
 // reopened, it is too large to be held and opens header-only again.
 TEST_F(OutlineFileTest, FileOutgrowingTheImagePassesToHeaderOnly)
