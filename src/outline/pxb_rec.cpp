@@ -317,13 +317,13 @@ int compact_image(PXB_FILE* f, RecLayout* l)
 }
 
 // Moves count words of the file from absolute index from to index to, the
-// highest piece first so that an upward move never overwrites its source.
+// highest block first so that an upward move never overwrites its source.
 int move_file_words(PXB_FILE* f, int64_t from, int64_t to, int64_t count)
 {
-    constexpr int64_t PIECE = 64 * REC_WORDS;
-    std::vector<int16_t> buffer(size_t(std::min(PIECE, std::max<int64_t>(count, 1))));
+    constexpr int64_t STEP_WORDS = 64 * REC_WORDS;
+    std::vector<int16_t> buffer(size_t(std::min(STEP_WORDS, std::max<int64_t>(count, 1))));
     for (int64_t done = 0; done < count;) {
-        const int64_t n = std::min<int64_t>(PIECE, count - done);
+        const int64_t n = std::min<int64_t>(STEP_WORDS, count - done);
         const int64_t at = count - done - n;
         if (int s = read_words(f, from + at, buffer.data(), n))
             return s;
