@@ -106,9 +106,11 @@ void markWeightless(TthGlyphState* s, int32_t first, int32_t end)
                           &uy);
                 dist = std::fabs(dist);
             }
-            if (dist < 1.5f)
-                s->marks[cur] |= TTH_MARK_WEIGHTLESS;
         }
+        // Hinted and control points count as weightless too: the hints or
+        // their neighbours place them.
+        if (dist < 1.5f)
+            s->marks[cur] |= TTH_MARK_WEIGHTLESS;
     }
 }
 
