@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace gtest_tth;
 using Values = std::vector<int16_t>;
 using Code = std::vector<uint8_t>;
