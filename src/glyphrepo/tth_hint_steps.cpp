@@ -3,7 +3,9 @@
 #include "glyphrepo/tth_generate.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <new>
 #include <vector>
 
@@ -367,24 +369,36 @@ private:
         }
     }
 
-    // The point that stands for a reference id: a group's first point, or
-    // for a zone height its point in zone 0.
-    bool referencePoint(int32_t id, int32_t* point) const
+    // The point that stands for a reference id: a group's first point (in
+    // the alignment, then the link, then the anchor list), or for a zone
+    // height its point in zone 0.
+    bool referencePoint(int32_t id, int32_t* point)
     {
         if (id < 0) {
             *point = -id - 1;
             return true;
         }
-        for (const AlignEntry& e : aligns_.entries)
-            if (e.group == id)
-                return *point = e.point, true;
-        for (const LinkEntry& e : links_.entries)
-            if (e.group == id)
-                return *point = e.point, true;
-        for (const AnchorEntry& e : anchors_.entries)
-            if (e.group == id)
-                return *point = e.point, true;
-        return false;
+        const size_t listed = aligns_.entries.size() + links_.entries.size() + anchors_.entries.size();
+        if (groupsIndexed_ != listed) {
+            // Lists grow only in steps 1 to 3: build the lookup once after them.
+            firstPointOfGroup_.clear();
+            groupsIndexed_ = 0;
+            auto index = [&](int32_t group, int32_t pt) {
+                firstPointOfGroup_.emplace(group, pt);
+                ++groupsIndexed_;
+            };
+            for (const AlignEntry& e : aligns_.entries)
+                index(e.group, e.point);
+            for (const LinkEntry& e : links_.entries)
+                index(e.group, e.point);
+            for (const AnchorEntry& e : anchors_.entries)
+                index(e.group, e.point);
+        }
+        auto it = firstPointOfGroup_.find(id);
+        if (it == firstPointOfGroup_.end())
+            return false;
+        *point = it->second;
+        return true;
     }
 
     void singleWidthOn()
@@ -449,58 +463,61 @@ private:
     // Reference positions: the points of the step 2, 3 and 1 groups, then in
     // y the zone heights the hint table names. Pick chooses among them; the
     // first one found wins ties.
+    // Reference positions in scan order: the points of the step 2, 3 and 1
+    // groups, then in y the zone heights the hint table names.
+    template <typename Visit>
+    void forEachReference(Visit visit) const
+    {
+        auto pointCoord = [&](int32_t pt) { return coord(tthDescriptionIndex(d_, pt)); };
+        for (const AlignEntry& e : aligns_.entries)
+            visit(pointCoord(e.point), e.group);
+        for (const LinkEntry& e : links_.entries)
+            visit(pointCoord(e.point), e.group);
+        for (const AnchorEntry& e : anchors_.entries)
+            visit(pointCoord(e.point), e.group);
+        if (!isY())
+            return;
+        for (int r = 0; r < PXB_HINT_TABLE_RECORDS; ++r) {
+            const TthHintRecord& rec = d_->hint_table[r];
+            int zoneAt = -1;
+            switch (rec.type) {
+            case TTH_HINT_Y_ZONE_ANCHOR:
+            case TTH_HINT_Y_CVT_ANCHOR:
+            case TTH_HINT_Y_CLASS2: zoneAt = 1; break;
+            case TTH_HINT_PAIR: zoneAt = 3; break;
+            default: continue;
+            }
+            const int width = tthHintValuesPerEntry(rec.type);
+            for (int e = 0; e < rec.count; ++e) {
+                const int32_t zone = rec.values[e * width + zoneAt];
+                if (validZone(zone))
+                    visit(float(st_->zoneHeights[zone]), -(zone + 1));
+            }
+        }
+    }
+
+    // The position that Better prefers; the first one found wins ties.
     template <typename Better>
     Reference findReference(Better better) const
     {
         Reference best;
-        auto consider = [&](float c, int32_t id) {
-            if (!best.found ? better(c, nullptr) : better(c, &best.coordinate)) {
+        forEachReference([&](float c, int32_t id) {
+            if (!best.found || better(c, best.coordinate)) {
                 best.found = true;
                 best.coordinate = c;
                 best.id = id;
             }
-        };
-        auto pointCoord = [&](int32_t pt) { return coord(tthDescriptionIndex(d_, pt)); };
-        for (const AlignEntry& e : aligns_.entries)
-            consider(pointCoord(e.point), e.group);
-        for (const LinkEntry& e : links_.entries)
-            consider(pointCoord(e.point), e.group);
-        for (const AnchorEntry& e : anchors_.entries)
-            consider(pointCoord(e.point), e.group);
-        if (isY())
-            for (int r = 0; r < PXB_HINT_TABLE_RECORDS; ++r) {
-                const TthHintRecord& rec = d_->hint_table[r];
-                int zoneAt = -1;
-                switch (rec.type) {
-                case TTH_HINT_Y_ZONE_ANCHOR:
-                case TTH_HINT_Y_CVT_ANCHOR:
-                case TTH_HINT_Y_CLASS2: zoneAt = 1; break;
-                case TTH_HINT_PAIR: zoneAt = 3; break;
-                default: continue;
-                }
-                const int width = tthHintValuesPerEntry(rec.type);
-                for (int e = 0; e < rec.count; ++e) {
-                    const int32_t zone = rec.values[e * width + zoneAt];
-                    if (validZone(zone))
-                        consider(float(st_->zoneHeights[zone]), -(zone + 1));
-                }
-            }
+        });
         return best;
     }
 
     Reference lowestReference() const
     {
-        return findReference([](float c, const float* best) { return !best || c < *best; });
+        return findReference([](float c, float best) { return c < best; });
     }
     Reference highestReference() const
     {
-        return findReference([](float c, const float* best) { return !best || c > *best; });
-    }
-    Reference nextReferenceAbove(float coordinate) const
-    {
-        return findReference([coordinate](float c, const float* best) {
-            return c > coordinate && (!best || c < *best);
-        });
+        return findReference([](float c, float best) { return c > best; });
     }
 
     // A candidate at a reference's own coordinate belongs to the reference
@@ -572,27 +589,38 @@ private:
         }
     }
 
-    // Step 6: points between two neighbouring positions.
+    // Step 6: points between two neighbouring positions. The positions are
+    // sorted once into levels (the first one found standing for each
+    // coordinate) and each candidate is placed by a binary search, so that
+    // many levels do not mean a pass over the points per level.
     void collectBetween()
     {
         between_.clear();
-        Reference lo = lowestReference();
-        if (!lo.found)
+        std::vector<Reference> levels;
+        forEachReference([&](float c, int32_t id) { levels.push_back({true, c, id}); });
+        std::stable_sort(levels.begin(), levels.end(),
+                         [](const Reference& a, const Reference& b) { return a.coordinate < b.coordinate; });
+        levels.erase(std::unique(levels.begin(), levels.end(),
+                                 [](const Reference& a, const Reference& b) { return a.coordinate == b.coordinate; }),
+                     levels.end());
+        if (levels.size() < 2)
             return;
-        for (;;) {
-            const Reference hi = nextReferenceAbove(lo.coordinate);
-            if (!hi.found)
+        std::vector<std::vector<BetweenEntry>> intervals(levels.size());
+        forEachPoint([&](int32_t i) {
+            if (!tthIsCandidate(st_, dir_, i))
                 return;
-            forEachPoint([&](int32_t i) {
-                if (!tthIsCandidate(st_, dir_, i))
-                    return;
-                const float c = coord(i);
-                if ((c > lo.coordinate && c < hi.coordinate) ||
-                    (c == hi.coordinate && levelWithButFree(i, hi)))
-                    between_.push_back({number(i), lo.id, hi.id, tthPointClass(st_, dir_, i)});
-            });
-            lo = hi;
-        }
+            const float c = coord(i);
+            const size_t j = size_t(std::lower_bound(levels.begin(), levels.end(), c,
+                                                     [](const Reference& r, float v) { return r.coordinate < v; }) -
+                                    levels.begin());
+            if (j == 0 || j == levels.size())
+                return;
+            if (levels[j].coordinate == c && !levelWithButFree(i, levels[j]))
+                return;
+            intervals[j].push_back({number(i), levels[j - 1].id, levels[j].id, tthPointClass(st_, dir_, i)});
+        });
+        for (const auto& interval : intervals)
+            between_.insert(between_.end(), interval.begin(), interval.end());
     }
 
     void emitBetween()
@@ -744,6 +772,8 @@ private:
     std::vector<FreeEntry> free_;
     std::vector<CvtEntry> cvtAnchors_;
     std::vector<SingleEntry> singles_;
+    std::unordered_map<int32_t, int32_t> firstPointOfGroup_;
+    size_t groupsIndexed_ = 0;   // list entries behind firstPointOfGroup_
 };
 
 } // namespace

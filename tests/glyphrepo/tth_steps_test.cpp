@@ -228,3 +228,20 @@ TEST(TthSteps, FreePointsRoundClassOne)
     EXPECT_EQ(x.values, (Values{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(x.code, (Code{0x2E, 0x2E, 0x2E, 0x2F, 0x2E, 0x2E, 0x2E, 0x2E}));
 }
+
+TEST(TthSteps, BetweenSeveralLevelsInOrderWithAnUnalignedPointOnALevel)
+{
+    // y 0 {0,11}, 100 {1,2}, 150 {3,4}, 200 {5,6}, 250 {7,8}, 300 {9,10}.
+    HintedGlyph g({{{0, 0}, {0, 100}, {50, 100}, {50, 150}, {100, 150}, {100, 200}, {150, 200}, {150, 250},
+                    {200, 250}, {200, 300}, {250, 300}, {250, 0}}});
+    // Point 6 is class 2 in y: it never aligns, so it is placed between the
+    // levels 100 and 200 although it lies on 200.
+    g.record(TTH_HINT_Y_ALIGN, {1, 5, 9}).record(TTH_HINT_Y_CLASS2, {6, -1});
+    Pass y = runDirection(g, Y);
+    ASSERT_EQ(y.status, 0);
+    EXPECT_EQ(y.values, (Values{0, 3, 1, 1, 2, 0, 5, 1, 9, 10,   // three groups
+                                1, 0, 11,                        // below 100
+                                3, 1, 5, 3, 3, 4, 6,             // (100, 200]
+                                3, 5, 9, 2, 7, 8}));             // (200, 300]
+    EXPECT_EQ(y.code, (Code{0x2A, 0x10, 0xC0, 0xC0, 0x2B, 0x2B}));
+}
