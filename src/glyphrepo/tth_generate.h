@@ -25,3 +25,15 @@ enum : int16_t {
 // description's link records; leaves its kinds as they were.
 int16_t tthGenerateInstructions(PXB_HINT_SET* hintSet, PXB_GLYPH_DESC* description, uint8_t** program,
                                 TthGlyphRecord* record);
+
+// Packs values (in the order the instructions take them) into push
+// instructions at program + *length, last value first, so that values[0]
+// ends on top of the stack: runs of byte or of word values, at most 255 a
+// run. TTH_ERR_CODE_FULL when a push opcode does not fit before programEnd,
+// TTH_ERR_VALUES_FULL when its values do not.
+int16_t tthPackPushes(const int16_t* values, int32_t count, uint8_t* program, const uint8_t* programEnd,
+                      int32_t* length);
+// Copies code behind the program's current end; TTH_ERR_CODE_FULL when it does
+// not fit.
+int16_t tthAppendCode(const uint8_t* code, int32_t codeLength, uint8_t* program, const uint8_t* programEnd,
+                      int32_t* length);

@@ -93,3 +93,44 @@ struct HintedGlyph {
 };
 
 } // namespace gtest_tth
+
+#include "glyphrepo/tth_hint_steps.h"
+
+namespace gtest_tth {
+
+// The values (in the order the instructions take them) and the instructions
+// of one direction.
+struct Pass {
+    int16_t status = -1;
+    std::vector<int16_t> values;
+    std::vector<uint8_t> code;
+};
+
+// Runs the analysis and one direction's steps on a glyph, as the generator
+// does, with stores of the generator's size.
+inline Pass runDirection(HintedGlyph& g, int direction, int16_t singleWidth = 0, int16_t cutIn = 0,
+                         TthGlyphState* keep = nullptr)
+{
+    PXB_GLYPH_DESC* d = g.description();
+    Pass out;
+    if ((out.status = tthCheckDescription(&g.hints, d)))
+        return out;
+    TthGlyphState local;
+    TthGlyphState* state = keep ? keep : &local;
+    tthGlyphStateInit(state, &g.hints, d);
+    tthAnalyzePoints(state);
+    const int32_t capacity = int32_t(d->point_count) * 20;
+    std::vector<int16_t> values(size_t(capacity), 0);
+    std::vector<uint8_t> code(size_t(capacity), 0);
+    TthStores stores;
+    stores.values = values.data();
+    stores.valueCapacity = capacity;
+    stores.code = code.data();
+    stores.codeCapacity = capacity;
+    out.status = tthDirectionCode(state, direction, singleWidth, cutIn, &stores);
+    out.values.assign(values.begin(), values.begin() + stores.valueCount);
+    out.code.assign(code.begin(), code.begin() + stores.codeLength);
+    return out;
+}
+
+} // namespace gtest_tth
