@@ -343,7 +343,8 @@ TEST(TthEncode, ModeZeroWritesTheGeneratorsProgram)
     uint8_t* program = nullptr;
     TthGlyphRecord direct{};
     ASSERT_EQ(tthGenerateInstructions(zones.get(), hinted.get(), &program, &direct), 0);
-    const Bytes expectedProgram(program, program + (program ? direct.instructionLength : 0));
+    ASSERT_NE(program, nullptr);
+    const Bytes expectedProgram(program, program + direct.instructionLength);
     std::free(program);
 
     e = encode(hinted, 0, zones.get());
