@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace tthtest {
@@ -49,9 +50,15 @@ public:
     // A hint record at the given place of the table (values copied).
     Description& hint(int place, uint16_t type, std::initializer_list<int16_t> values)
     {
-        values_.emplace_back(values);
         const int per = tthHintValuesPerEntry(type);
-        table[size_t(place)] = {type, int16_t(per ? values.size() / size_t(per) : 0), values_.back().data()};
+        return rawHint(place, type, int16_t(per ? values.size() / size_t(per) : 0), values);
+    }
+
+    // A record with the entry count given, whatever its values hold.
+    Description& rawHint(int place, uint16_t type, int16_t count, std::vector<int16_t> values)
+    {
+        values_.push_back(std::move(values));
+        table[size_t(place)] = {type, count, values_.back().empty() ? nullptr : values_.back().data()};
         hinted = true;
         return *this;
     }

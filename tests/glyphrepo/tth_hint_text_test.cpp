@@ -4,6 +4,7 @@
 // names what is not there.
 #include "tth_description.h"
 
+#include "glyphrepo/tth_encode.h"
 #include "glyphrepo/tth_hint_text.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,58 @@ TEST(TthHintText, ContourGroupRanges)
         tthContourGroupRange(d.get(), c.contour, &lo, &hi);
         EXPECT_EQ(lo, c.lo) << ::testing::PrintToString(c.groups) << " contour " << c.contour;
         EXPECT_EQ(hi, c.hi) << ::testing::PrintToString(c.groups) << " contour " << c.contour;
+    }
+}
+
+// Hint tables of random records over the rectangles, with values that run
+// past the points, heights, slots and contours: every table gives a text
+// of even length, and the encoder in both modes a glyph, or a refusal.
+TEST(TthHintText, RandomTablesStayWithinTheirData)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(below));
+    };
+    for (int round = 0; round < 300; ++round) {
+        Description d = twoRectangles();
+        d.groups = {int16_t(next(6) - 1), int16_t(next(6) - 1)};
+        for (int place = 0; place < PXB_HINT_TABLE_RECORDS; ++place) {
+            const uint16_t type = uint16_t(next(24));
+            const int per = tthHintValuesPerEntry(type);
+            const int entries = per ? next(4) : 0;
+            std::vector<int16_t> values;
+            for (int i = 0; i < entries * per; ++i)
+                values.push_back(int16_t(next(20) - 3));
+            d.rawHint(place, type, int16_t(entries), values);
+        }
+        HintSet h;
+        h.stemCount = int16_t(next(12));
+        h.stemSlots.resize(size_t(h.stemCount) + 2);
+        for (int16_t& s : h.stemSlots)
+            s = int16_t(next(14) - 1);
+        h.stemValues.assign(size_t(h.stemCount) + 4, 64);
+        const size_t heights = size_t(next(14));
+        for (size_t i = 0; i < heights; ++i) {
+            h.heights.push_back(int16_t(next(3) * 350));
+            h.heightSlots.push_back(int16_t(next(14)));
+        }
+        const uint16_t group = uint16_t(next(6));
+        Text t = write(d, h, group);
+        ASSERT_EQ(t.status, 0) << round;
+        EXPECT_EQ(t.text.size() % 2, 0u) << round;
+        EXPECT_NE(t.text.find("Smooth()\r"), std::string::npos) << round;
+        for (int16_t mode : {0, 1}) {
+            TthGlyphRecord record{};
+            record.characterGroup = group;
+            const int16_t status = tthEncodeGlyph(h.get(), d.get(), mode, &record);
+            if (status == 0) {
+                EXPECT_EQ(record.glyphLength % 2, 0u) << round;
+                EXPECT_EQ(record.pointCount, 10) << round;
+            }
+            std::free(record.glyphBytes);
+            std::free(record.hintText);
+        }
     }
 }
 
