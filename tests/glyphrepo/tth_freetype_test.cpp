@@ -210,6 +210,15 @@ TEST(TthFreeType, GeneratedProgramsRunCleanly)
         g.record(TTH_HINT_X_LINK, {3, 0, 0, 8, 5, 0});
         cases.push_back({"two contours", g});
     }
+    {
+        // Anchor groups of three and four points (SLOOP), class-1 points
+        // below the lowest position (function 12 in a loop).
+        HintedGlyph g({{{0, 0}, {0, 700}, {100, 700}, {100, 300}, {150, 300}, {150, 700}, {200, 700}, {200, 0},
+                        {100, 0}, {100, -40}, {60, -40}, {60, -80}, {0, -80}}});
+        g.setHeights({0, 700});
+        g.record(TTH_HINT_Y_ZONE_ANCHOR, {0, 0, 1, 1}).record(TTH_HINT_Y_MARK, {9, 10, 11});
+        cases.push_back({"anchor loops and looped class-1 moves", g});
+    }
     for (Case& c : cases) {
         const Bytes program = generated(c.glyph);
         EXPECT_EQ(runProgram(c.glyph, program), 0) << c.what;
