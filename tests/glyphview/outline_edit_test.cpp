@@ -502,3 +502,32 @@ TEST(OutlineEdit, UndoCommandPutsBackTheWholeOutline)
     EXPECT_EQ(bytesOf(*o), after);
     EXPECT_EQ(stack.undoText(), "delete selection");
 }
+
+TEST(OutlineSelect, SelfTouchingContours)
+{
+    // Two squares sharing the corner (100, 100), and a contour touching
+    // itself there (points 12 and 16): a click on the shared point takes
+    // the highest index, and touching is not containing for contour groups.
+    auto o = make<QZEBffBezierOutline>({square(0, 0, 100), polygon({{200, 100}, {200, 200}, {100, 200}, {100, 100}}),
+                                        polygon({{40, 140}, {160, 140}, {100, 100}, {150, 50}, {100, 0}, {50, 50},
+                                                 {100, 100}})});
+    QZEBffCharTransform t;
+    Selection out;
+    o->selectPointAt(QPointF(100, 100), &t, out, 3);
+    EXPECT_EQ(out.ranges(), (Ranges{{16, 16}}));
+    o->selectContourAt(QPointF(160, 140), &t, out, 3);
+    EXPECT_EQ(out.ranges(), (Ranges{{10, 17}}));
+    o->setSelection(sel({{0, 0}}, OutlineSelectContourGroups));
+    EXPECT_EQ(o->selectedContours().ranges(), (Ranges{{0, 0}}));
+    // Removing one of the touching points keeps the other contours whole.
+    o->setSelection(sel({{16, 16}}, OutlineSelectPoints));
+    o->removeSelected();
+    EXPECT_EQ(o->contourCount(), 3);
+    EXPECT_EQ(o->pointCount(), 17);
+    EXPECT_EQ(o->buffer()->x[12], 100);
+    const std::vector<unsigned char> d = bytesOf(*o);
+    std::unique_ptr<QZEBffOutline> copy(o->clone());
+    size_t size = d.size();
+    EXPECT_EQ(copy->deserialize(d.data(), &size), d.size());
+    EXPECT_EQ(bytesOf(*copy), d);
+}
