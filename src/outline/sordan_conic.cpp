@@ -468,9 +468,10 @@ void conic2pt_(const float* p0x, const float* p0y, const float* p1x, const float
 
 namespace {
 
-// The conic fit; the error measurement stops as soon as the error, as the
-// caller reads it (float), is above `give_up`: such a fit is refused
-// whatever the remaining samples add.
+// The conic fit. With a finite `give_up` the caller only asks whether the
+// error, read as float, is at most give_up: the measurement stops as soon as
+// it is above (the fit is refused whatever the remaining samples add), and
+// the error reported is then only good for that decision.
 void fitConic(const int* n, const float* px, const float* py, const float* t0x, const float* t0y, const float* t1x,
               const float* t1y, float* cx, float* cy, float* shape, float* error, float give_up)
 {
@@ -512,6 +513,8 @@ void fitConic(const int* n, const float* px, const float* py, const float* t0x, 
     double D = 1 - B;
     double s = std::fabs(D) < 0.01 ? 0.0625 * D + 0.5 : (std::sqrt(2 * (B + 1)) - (B + 1)) / D;
     double err = 0;
+    const bool decideOnly = std::isfinite(give_up);
+    const double surelyBelow = double(give_up) * (1 - 1e-6);
     if (N > 3) {
         for (int i = 1; i < N - 1; ++i) {
             double u = U[size_t(i)], v = V[size_t(i)];
@@ -530,7 +533,13 @@ void fitConic(const int* n, const float* px, const float* py, const float* t0x, 
             double t = std::fabs(ta - r) <= std::fabs(tb - r) ? ta : tb;
             // Back into the outline's coordinates.
             double qx = Mx + t * Uu * w1x + t * Vv * w2x, qy = My + t * Uu * w1y + t * Vv * w2y;
-            err = std::max(err, std::hypot(qx - px[i], qy - py[i]));
+            double dx = qx - px[i], dy = qy - py[i];
+            // Where only the decision against give_up counts, a distance
+            // clearly below it (the plain root is within a few units in the
+            // last place of hypot) needs no exact hypot.
+            double rough = decideOnly ? std::sqrt(dx * dx + dy * dy) : 0;
+            double distance = decideOnly && rough < surelyBelow ? rough : std::hypot(dx, dy);
+            err = std::max(err, distance);
             if (float(err) > give_up)
                 break;
         }
