@@ -195,6 +195,78 @@ void BM_CubicToSordanToCubic_CJK(benchmark::State& state)
                  static_cast<unsigned long long>(sordan.value), static_cast<unsigned long long>(cubic.value));
 }
 
+// The two halves of the round trip apart: cubic outlines into Sordan points,
+// and Sordan outlines (made once, outside the timing) into cubic form.
+// The Sordan points of a cubic glyph into out (of room points each); their
+// number, 0 on failure.
+int toSordan(PXB_BUFFER* b, const Glyph& g, const Font& f, Glyph& out)
+{
+    setPoints(b, g, PXB_OUTLINE_CUBIC);
+    int count = 0, status = 0, capacity = int(out.kinds.size());
+    float scale = 15000.0f / float(f.unitsPerEm);
+    betoxq_(b->contour_table, &scale, b->kinds, b->x, b->y, out.kinds.data(), out.x.data(), out.y.data(), &capacity,
+            &count, &status);
+    return status ? 0 : count;
+}
+
+Glyph sordanRoom()
+{
+    const size_t room = 60000;
+    Glyph g;
+    g.kinds.resize(room);
+    g.x.resize(room);
+    g.y.resize(room);
+    return g;
+}
+
+void BM_CubicToSordan_CJK(benchmark::State& state)
+{
+    Glyph out = sordanRoom();
+    Checksum sum;
+    run(state, cjk(), [&](PXB_BUFFER* b, const Glyph& g, const Font& f) {
+        int n = toSordan(b, g, f, out);
+        sum.add(out.kinds.data(), sizeof(int16_t) * size_t(n));
+        sum.add(out.x.data(), sizeof(float) * size_t(n));
+        sum.add(out.y.data(), sizeof(float) * size_t(n));
+    });
+    state.counters["sordan_sum"] = sum.counter();
+}
+
+const Font& sordanCjk()
+{
+    static Font sordan = [] {
+        Font result;
+        result.unitsPerEm = 15000;
+        PXB_BUFFER* b = pxb_new();
+        Glyph out = sordanRoom();
+        for (const Glyph& g : cjk().glyphs) {
+            const int n = toSordan(b, g, cjk(), out);
+            if (n <= 0)
+                continue;
+            Glyph copy;
+            copy.kinds.assign(out.kinds.begin(), out.kinds.begin() + n);
+            copy.x.assign(out.x.begin(), out.x.begin() + n);
+            copy.y.assign(out.y.begin(), out.y.begin() + n);
+            result.glyphs.push_back(std::move(copy));
+        }
+        pxb_delete(&b);
+        return result;
+    }();
+    return sordan;
+}
+
+void BM_SordanToCubic_CJK(benchmark::State& state)
+{
+    Checksum sum;
+    run(state, sordanCjk(), [&](PXB_BUFFER* b, const Glyph& g, const Font&) {
+        setPoints(b, g, PXB_OUTLINE_SORDAN);
+        int converted = pxb_sordan_to_bezier(b, 15000);
+        sum.add(&converted, sizeof converted);
+        sum.add(b);
+    });
+    state.counters["cubic_sum"] = sum.counter();
+}
+
 // Cubic outlines into Sordan points and straight back against the cubic
 // outline itself as the reference, as the hidden-lines tool and the
 // T-disconnector finish: every segment is found in the reference.
@@ -248,6 +320,8 @@ BENCHMARK(BM_ImpliedPoints_DejaVu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpliedPoints_NotoSans)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkSmoothPoints_CJK)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CubicToSordanToCubic_CJK)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CubicToSordan_CJK)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SordanToCubic_CJK)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SordanBackToCubic_CJK)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
