@@ -10,6 +10,8 @@
 #include "outline/pxb_build.h"
 #include "support/MessageCapture.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -530,4 +532,29 @@ TEST(OutlineSelect, SelfTouchingContours)
     size_t size = d.size();
     EXPECT_EQ(copy->deserialize(d.data(), &size), d.size());
     EXPECT_EQ(bytesOf(*copy), d);
+}
+
+TEST(OutlineSelect, DrawSelectionByMode)
+{
+    // Marks are drawn where the selection says; mode 4 with no range draws
+    // nothing although it reads as the whole glyph elsewhere.
+    auto o = make<QZEBffBezierOutline>({square(10, 10, 40), square(60, 10, 20)});
+    QZEBffCharTransform t;
+    t.markSize = 1;
+    auto inked = [&](const QZEBOutlineSelection& s, QPoint at) {
+        QImage image(100, 100, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        o->setSelection(s);
+        o->drawSelection(&painter, &t);
+        painter.end();
+        return image.pixelColor(at) != QColor(Qt::white);
+    };
+    EXPECT_FALSE(inked(sel({}, OutlineSelectCharacter), QPoint(10, 30)));
+    EXPECT_TRUE(inked(sel({{0, 0}}, OutlineSelectCharacter), QPoint(80, 20)));
+    EXPECT_TRUE(inked(sel({{6, 6}}, OutlineSelectPoints), QPoint(82, 10))) << "a square round point 6";
+    EXPECT_FALSE(inked(sel({{6, 6}}, OutlineSelectPoints), QPoint(10, 30)));
+    EXPECT_TRUE(inked(sel({{6, 6}}, OutlineSelectContours), QPoint(70, 10)));
+    EXPECT_FALSE(inked(sel({{6, 6}}, OutlineSelectContours), QPoint(10, 30)));
 }
