@@ -1,5 +1,7 @@
 #include "fontfile/QZEBffOTFMainNode.h"
 
+#include "fontfile/QZEBffOTFGlyphStore.h"
+
 #include "app/freetypeLibrary.h"
 #include "app/postMessage.h"
 #include "cff/cff_query.h"
@@ -124,6 +126,11 @@ QZEBffOTFTabNode* QZEBffOTFMainNode::kglNode()
     if (auto* cff = qobject_cast<QZEBffOTFTabNode*>(childNamed("CFF ")))
         return cff;
     return qobject_cast<QZEBffOTFTabNode*>(childNamed("glyf"));
+}
+
+QZEBffOTFGlyphStore* QZEBffOTFMainNode::glyphStore()
+{
+    return dynamic_cast<QZEBffOTFGlyphStore*>(kglNode());
 }
 
 QZEBffOTFTabNode* QZEBffOTFMainNode::bitmapChild(int kind, const char* primary, const char* secondary)

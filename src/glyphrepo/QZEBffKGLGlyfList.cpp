@@ -30,12 +30,11 @@ const HeaderField kHeader[] = {
 } // namespace
 
 QZEBffKGLGlyfList::QZEBffKGLGlyfList(KglRepository* repository, QZEBffNode* parent, int access)
-    : QZEBffOTFTabList(parent, "List", access)
+    : QZEBffKGLGlyphList(parent, "List", access)
 {
     for (const HeaderField& field : kHeader)
         elementNameList << QByteArray(field.name);
     elementNameList << QByteArray("glyphData");
-    setEditFlags(EditRemove);
     SfntInitGlyph(&glyph_, nullptr, 0);
     setIntern(repository);
 }
@@ -46,23 +45,6 @@ QZEBffKGLGlyfList::~QZEBffKGLGlyfList()
     if (QZEBffNode* data = namedchild::named(this, "glyphData"))
         delete data;
     SfntClearGlyph(&glyph_);
-}
-
-QZEBffKGLNode* QZEBffKGLGlyfList::glyphNode()
-{
-    return qobject_cast<QZEBffKGLNode*>(parentNode());
-}
-
-void* QZEBffKGLGlyfList::intern()
-{
-    return repository_;
-}
-
-void QZEBffKGLGlyfList::setIntern(void* record)
-{
-    repository_ = static_cast<KglRepository*>(record);
-    setCount(repository_ ? kglGlyphCount(repository_) : 0);
-    createFixedChildren();
 }
 
 void QZEBffKGLGlyfList::createFixedChildren()
@@ -114,19 +96,3 @@ void QZEBffKGLGlyfList::storeElement()
         data->store();
 }
 
-void QZEBffKGLGlyfList::removeRange(int first, int last)
-{
-    if (QZEBffKGLNode* node = glyphNode(); node && first >= 0 && last >= first)
-        node->removeGlyphs(uint32_t(first), uint32_t(last));
-}
-
-void QZEBffKGLGlyfList::doFixup(int fixupLevel)
-{
-    if (fixupLevel > 0)
-        setCount(repository_ ? kglGlyphCount(repository_) : 0);
-}
-
-void QZEBffKGLGlyfList::createFirstItem()
-{
-    // An empty glyph list cannot be grown.
-}
