@@ -223,8 +223,16 @@ int storeRow(ChaTable* table, const Fields& fields)
         const Kind kind = kindOf(column.keyId);
         if (kind == Kind::Text) {
             char* copy = copyText(text, size_t(length));
-            if (!copy)
+            if (!copy) {
+                // ChaFree frees whole rows only: this row's texts go now.
+                for (int16_t k = 0; k < j; ++k)
+                    if (kindOf(table->pChaColomn[k].keyId) == Kind::Text) {
+                        char*& done = static_cast<char**>(table->pChaColomn[k].values)[row];
+                        std::free(done);
+                        done = nullptr;
+                    }
                 return 2;
+            }
             static_cast<char**>(column.values)[row] = copy;
             continue;
         }
