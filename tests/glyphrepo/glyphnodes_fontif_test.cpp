@@ -175,6 +175,11 @@ TEST_P(FontInterface, EditedOutlineIsReadBackCountedAndReverted)
     EXPECT_EQ(file->glyphChanged(0, unsigned(-1), 1), -1);
     std::unique_ptr<QZEBffOutline> before(file->glyphOutline(0, int(g), 0, 0, 1.0, 1.0, 0));
     ASSERT_TRUE(before);
+    // Stem hints belong to stored CFF charstrings only.
+    KglStemInfo* stems = file->glyphStemInfo(0, int(g));
+    EXPECT_EQ(stems != nullptr, c.cff);
+    kglStemInfoFree(&stems);
+    EXPECT_EQ(file->glyphStemInfo(0, -1), nullptr);
 
     auto outline = shiftedOutline(node, int(g), 10, advance + 30);
     ASSERT_TRUE(outline);
