@@ -454,3 +454,36 @@ TEST(GlyphRows, GrowDuplicatesTheSelectedGlyphsBehindThem)
     EXPECT_EQ(faceGlyph(font->path, 13).points, faceGlyph(font->path, 11).points);
     EXPECT_EQ(faceGlyph(font->path, 13).advance, advance11);
 }
+
+TEST(VerticalMetrics, VmtxEditReachesRepositoryAndSavedFile)
+{
+    auto font = openCase(kCases[1]);
+    ASSERT_TRUE(font);
+    QZEBffOTF* file = font->file.get();
+    EXPECT_TRUE(file->fontProperties(0) & 0x10);
+    QZEBffKGLNode* node = glyphNode(file);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(file->findNode("/OTF/CFF /GlyphInfo"));
+    const unsigned g = glyphA(file);
+    const int tsb = rowValue(file, "vmtx/List", g, "topSideBearing");
+    EXPECT_EQ(kglMetricBearing(node->repository()->glyphs[g].vMetric), tsb);
+    const int longMetrics = font->integer("/OTF/vhea/Struct/numberOfLongVerMetrics");
+
+    QZEBff::setIntegerAt(file, QByteArray("/OTF/vmtx/List#" + QByteArray::number(g) + "/advanceHeight").constData(),
+                         1100);
+    EXPECT_EQ(kglMetricAdvance(node->repository()->glyphs[g].vMetric), 1100);
+    EXPECT_GT(font->integer("/OTF/vhea/Struct/numberOfLongVerMetrics"), longMetrics);
+    double bsb = 0, yMin = 0, yMax = 0, top = 0;
+    file->glyphMetrics(0, int(g), nullptr, nullptr, &top, &bsb, nullptr, &yMin, nullptr, &yMax);
+    EXPECT_EQ(top, tsb);
+    EXPECT_EQ(bsb, 1100 - tsb - (yMax - yMin));
+    font->save();
+
+    auto reopened = font->reopen();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(rowValue(reopened.get(), "vmtx/List", g, "advanceHeight"), 1100);
+    ASSERT_TRUE(reopened->findNode("/OTF/CFF /GlyphInfo"));
+    QZEBffKGLNode* again = glyphNode(reopened.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(kglMetricAdvance(again->repository()->glyphs[g].vMetric), 1100);
+}

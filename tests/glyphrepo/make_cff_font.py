@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes data/small-cff.otf: a name-keyed CFF font of four glyphs
-(.notdef, A, B, C) with 'hmtx', 'cmap' and a version 3 'post', for the tests
-of the CFF glyph repository through the font object."""
+(.notdef, A, B, C) with 'hmtx', 'vmtx', 'cmap' and a version 3 'post', for
+the tests of the CFF glyph repository through the font object."""
 import os
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
@@ -26,6 +26,8 @@ for name in names:
 fb.setupCFF("SmallCff-Regular", {"FullName": "Small Cff"}, charstrings, {})
 fb.setupHorizontalMetrics({n: (advances[n], boxes[n][0]) for n in names})
 fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupVerticalMetrics({n: (1000, 1000 - boxes[n][3]) for n in names})
+fb.setupVerticalHeader(ascent=500, descent=-500)
 fb.setupNameTable({"familyName": "Small Cff", "styleName": "Regular"})
 fb.setupOS2(sTypoAscender=800, usWinAscent=800, usWinDescent=200)
 fb.setupPost()
