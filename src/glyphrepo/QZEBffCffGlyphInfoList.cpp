@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kTypeText = 1;
 constexpr int kTypeByte = 5;
 constexpr int kTypeLong = 13;
 
@@ -38,7 +37,6 @@ void QZEBffCffGlyphInfoList::createFixedChildren()
     for (const char* name : kNumbers)
         if (!namedchild::named(this, name))
             new QZEBffValue(this, kTypeLong, 0, false, name, AccessRead);
-    (void)kTypeText;
 }
 
 bool QZEBffCffGlyphInfoList::loadElement(unsigned index)

@@ -349,11 +349,8 @@ void QZEBffKGLNode::replaceMetricRows(QZEBffOTFMainNode* main)
 
 QZEBffNode* QZEBffKGLNode::findNodeQuietly(QZEBffNode* root, const char* path)
 {
-    // A font without the table is no error here.
-    QZEBffNode* table = nullptr;
-    const QByteArray tableName = QByteArray(path).left(QByteArray(path).indexOf('/'));
-    table = namedchild::named(root, tableName.constData());
-    return table ? root->findNode(path) : nullptr;
+    // A font without the table, or whose table did not decode, is no error here.
+    return root ? root->findNode(path) : nullptr;
 }
 
 int QZEBffKGLNode::outlineType() const
