@@ -487,3 +487,18 @@ TEST(VerticalMetrics, VmtxEditReachesRepositoryAndSavedFile)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(kglMetricAdvance(again->repository()->glyphs[g].vMetric), 1100);
 }
+
+TEST(GlyphNames, RenamedCffGlyphIsNamedAtOnceAndSaved)
+{
+    auto font = openCase(kCases[1]);
+    ASSERT_TRUE(font);
+    QZEBffOTF* file = font->file.get();
+    EXPECT_STREQ(file->glyphName(1, 0), "A");
+    QZEBff::setTextAt(file, "/OTF/CFF /GlyphInfo#1/id", QStringLiteral("Alpha"));
+    EXPECT_STREQ(file->glyphName(1, 0), "Alpha");
+    EXPECT_STREQ(file->glyphName(2, 0), "B");
+    font->save();
+    auto reopened = font->reopen();
+    ASSERT_TRUE(reopened);
+    EXPECT_STREQ(reopened->glyphName(1, 0), "Alpha");
+}
