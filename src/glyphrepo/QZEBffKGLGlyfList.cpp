@@ -1,6 +1,9 @@
 #include "glyphrepo/QZEBffKGLGlyfList.h"
 
 #include "datatree/QZEBffValue.h"
+#include "dumper/dump_frame.h"
+#include "dumper/dump_glyph.h"
+#include "fontfile/QZEBffOTF.h"
 #include "glyphrepo/QZEBffKGLNode.h"
 #include "glyphrepo/kgl_glyf_writer.h"
 #include "glyphrepo/kgl_repository.h"
@@ -45,6 +48,20 @@ QZEBffKGLGlyfList::~QZEBffKGLGlyfList()
     if (QZEBffNode* data = namedchild::named(this, "glyphData"))
         delete data;
     SfntClearGlyph(&glyph_);
+}
+
+void QZEBffKGLGlyfList::dumpText(const char* fileName)
+{
+    SfntFont* font = QZEBffOTF::sfntOf(this, 0);
+    const int row = current();
+    // Only a glyph of the font's own table has stored bytes to list; an
+    // edited glyph is listed as stored.
+    if (font && repository_ && row >= 0 && row <= 0xFFFF && kglGetGlyphSource(repository_, row) == 0) {
+        dumpListingHeader(font, fileName);
+        dumpGlyph(font, fileName, uint16_t(row));
+        return;
+    }
+    QZEBffKGLGlyphList::dumpText(fileName);
 }
 
 void QZEBffKGLGlyfList::createFixedChildren()

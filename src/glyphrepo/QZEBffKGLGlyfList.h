@@ -15,6 +15,9 @@ public:
     QZEBffKGLGlyfList(KglRepository* repository, QZEBffNode* parent, int access = 0);
     ~QZEBffKGLGlyfList() override;
 
+    // With a row of the font's own 'glyf' loaded, the listing of that glyph
+    // as stored; otherwise the whole table's (the parent's).
+    void dumpText(const char* fileName) override;
     void createFixedChildren() override;
     bool loadElement(unsigned index) override;
     void storeElement() override;

@@ -502,3 +502,29 @@ TEST(GlyphNames, RenamedCffGlyphIsNamedAtOnceAndSaved)
     ASSERT_TRUE(reopened);
     EXPECT_STREQ(reopened->glyphName(1, 0), "Alpha");
 }
+
+TEST(GlyphRows, DumpOfALoadedRowListsThatGlyphOnly)
+{
+    auto font = openCase(kCases[0]);
+    ASSERT_TRUE(font);
+    QZEBffList* list = listAt(font->file.get(), "/OTF/glyf/List");
+    ASSERT_NE(list, nullptr);
+    const unsigned g = glyphA(font->file.get());
+    QTemporaryDir dir;
+    auto dumpOf = [&dir](QZEBffNode* node, const char* name) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        node->dumpText(path.toLocal8Bit().constData());
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(list->selectElement(g));
+    const QByteArray glyph = dumpOf(list, "glyph.txt");
+    // The structures below the row pass their dumps up to the list.
+    QZEBffNode* data = font->file->findNode(QByteArray("/OTF/glyf/List#" + QByteArray::number(g) + "/glyphData").constData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(dumpOf(data, "data.txt"), glyph);
+    list->selectElement(unsigned(-1));
+    const QByteArray table = dumpOf(list, "table.txt");
+    EXPECT_FALSE(glyph.isEmpty());
+    EXPECT_GT(table.size(), 10 * glyph.size());
+}
