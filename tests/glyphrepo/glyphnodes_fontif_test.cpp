@@ -50,6 +50,15 @@ const FontCase kCases[] = {
 
 FT_Library testLibrary();
 
+std::unique_ptr<OpenFont> openData(const char* name)
+{
+    QFile source(QString::fromStdString(vorna::test::sourcePath(std::string("tests/glyphrepo/data/") + name)));
+    if (!source.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray all = source.readAll();
+    return std::make_unique<OpenFont>(std::vector<uint8_t>(all.begin(), all.end()), "font.otf");
+}
+
 std::unique_ptr<OpenFont> openCase(const FontCase& c)
 {
     testLibrary();
@@ -527,4 +536,35 @@ TEST(GlyphRows, DumpOfALoadedRowListsThatGlyphOnly)
     const QByteArray table = dumpOf(list, "table.txt");
     EXPECT_FALSE(glyph.isEmpty());
     EXPECT_GT(table.size(), 10 * glyph.size());
+}
+
+TEST(GlyphNames, NewGlyphOfACidKeyedFontTakesTheNextCidAndGlyphZerosFontDict)
+{
+    testLibrary();
+    registerTableNodes();
+    registerGlyphRepositoryNodes();
+    auto font = openData("small-cid.otf");
+    ASSERT_TRUE(font);
+    QZEBffOTF* file = font->file.get();
+    const unsigned d = unsigned(file->glyphCount(0));
+    ASSERT_EQ(d, 6u);
+    auto text = [file](unsigned row, const char* field) {
+        return QZEBff::textAt(file, QByteArray("/OTF/CFF /GlyphInfo#" + QByteArray::number(row) + "/" + field).constData());
+    };
+    ASSERT_EQ(text(d - 1, "id"), QStringLiteral("CID5"));
+    // Glyph 0 and the last glyph sit in different font dictionaries: the new
+    // glyph takes glyph 0's.
+    ASSERT_NE(text(0, "iFD"), text(d - 1, "iFD"));
+    ASSERT_TRUE(file->newGlyph(0));
+    EXPECT_EQ(unsigned(file->glyphCount(0)), d + 1);
+    EXPECT_EQ(text(d, "id"), QStringLiteral("CID6"));
+    EXPECT_EQ(text(d, "iFD"), text(0, "iFD"));
+    font->save();
+
+    auto reopened = font->reopen();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(unsigned(reopened->glyphCount(0)), d + 1);
+    EXPECT_EQ(QZEBff::textAt(reopened.get(), QByteArray("/OTF/CFF /GlyphInfo#" + QByteArray::number(d) + "/id").constData()),
+              QStringLiteral("CID6"));
+    EXPECT_EQ(faceGlyph(font->path, d).points, faceGlyph(font->path, 0).points);
 }

@@ -33,3 +33,10 @@ fb.setupOS2(sTypoAscender=800, usWinAscent=800, usWinDescent=200)
 fb.setupPost()
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "small-cff.otf")
 fb.save(out)
+
+# data/small-cid.otf, the CID-keyed counterpart (glyphs 0 to 5 of Noto Sans
+# CJK, names and licence kept), was made with:
+#   python3 -m fontTools.subset NotoSansCJK-Regular.ttc --font-number=0 \
+#       --gids=0-5 --output-file=data/small-cid.otf --notdef-outline \
+#       --layout-features='' --name-IDs='*' \
+#       --drop-tables+=GSUB,GPOS,GDEF,BASE,VORG,vhea,vmtx
