@@ -71,7 +71,7 @@ private:
     void ensureRepository();
     // Hands the repository's metric words to the 'hmtx' and 'vmtx' lists.
     void replaceMetricRows(QZEBffOTFMainNode* main);
-    // The node at path below root when its table exists, else null.
+    // The node at path below root, or null; a missing table is no error.
     static QZEBffNode* findNodeQuietly(QZEBffNode* root, const char* path);
 
     KglRepository* repository_ = nullptr;
