@@ -162,15 +162,21 @@ void editLast(KglRepository* r, PXB_BUFFER* outline)
         kglSetPxb(r, int32_t(n - 1), outline);
 }
 
-void readBackOrTrap(int status, KglRepository* again, KglRepository* written)
+// What a writer made must read again, with every glyph (a font without
+// glyphs is written with the .notdef every CFF font needs), and draw.
+void readBack(int status, KglRepository* again, KglRepository* written)
 {
-    // A font without glyphs is written with the .notdef every CFF font needs.
     const uint32_t before = kglGlyphCount(written);
-    if (status == 0 && (kglGlyphCount(again) == before || (before == 0 && kglGlyphCount(again) == 1)))
-        return;
-    std::fprintf(stderr, "written tables read back with status %d and %u of %u glyphs\n", status,
-                 kglGlyphCount(again), kglGlyphCount(written));
-    __builtin_trap();
+    if (status != 0 || (kglGlyphCount(again) != before && !(before == 0 && kglGlyphCount(again) == 1))) {
+        std::fprintf(stderr, "written tables read back with status %d and %u of %u glyphs\n", status,
+                     kglGlyphCount(again), before);
+        __builtin_trap();
+    }
+    PXB_BUFFER* b = pxb_new();
+    for (uint32_t g = 0; b && g < kglGlyphCount(again) && g < kDrawLimit; ++g)
+        kglDrawGlyph(again, int32_t(g), b);
+    pxb_delete(&b);
+    kglFreeAll(&again);
 }
 
 void writeGlyfAndReadBack(KglRepository* r)
@@ -180,14 +186,8 @@ void writeGlyfAndReadBack(KglRepository* r)
     int16_t format = -1;
     if (kglWriteGlyf(r, &glyf, &glyfLength, &loca, &locaLength, &format) == 0) {
         KglRepository* again = nullptr;
-        // What the writer made must read again, with every glyph.
         const int status = kglReadGlyf(glyf, glyfLength, loca, locaLength, format, &again);
-        readBackOrTrap(status, again, r);
-        PXB_BUFFER* b = pxb_new();
-        for (uint32_t g = 0; b && g < kglGlyphCount(again) && g < kDrawLimit; ++g)
-            kglDrawGlyph(again, int32_t(g), b);
-        pxb_delete(&b);
-        kglFreeAll(&again);
+        readBack(status, again, r);
     }
     std::free(glyf);
     std::free(loca);
@@ -200,12 +200,7 @@ void writeCffAndReadBack(KglRepository* r)
     if (kglWriteCff(r, &bytes, &length) == 0) {
         KglRepository* again = nullptr;
         const int status = kglReadCff(bytes, uint32_t(length), &again);
-        readBackOrTrap(status, again, r);
-        PXB_BUFFER* b = pxb_new();
-        for (uint32_t g = 0; b && g < kglGlyphCount(again) && g < kDrawLimit; ++g)
-            kglDrawGlyph(again, int32_t(g), b);
-        pxb_delete(&b);
-        kglFreeAll(&again);
+        readBack(status, again, r);
     }
     std::free(bytes);
 }
