@@ -1,9 +1,14 @@
 #include "bench_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,17 +62,43 @@ long residentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// Runs this program again in peak mode with an argument vector (no shell, so
+// any character of a path is safe) and reads the one number it prints
+// through a pipe; -1 when it cannot run or fails.
 double childPeak(const char* way)
 {
-    const std::string cmd = "'" + gBench.self + "' --peak=" + way + " '" + gBench.font + "' '" + gBench.out + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    long bytes = -1;
-    if (p) {
-        if (std::fscanf(p, "%ld", &bytes) != 1)
-            bytes = -1;
-        if (pclose(p) != 0)
-            bytes = -1;
+    const std::string peak = std::string("--peak=") + way;
+    char* const args[] = {const_cast<char*>(gBench.self.c_str()), const_cast<char*>(peak.c_str()),
+                          const_cast<char*>(gBench.font.c_str()), const_cast<char*>(gBench.out.c_str()), nullptr};
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // dup2 clears close-on-exec on the child's standard output.
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string text;
+    if (spawned == 0) {
+        char buf[256];
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                text.append(buf, size_t(n));
     }
+    close(fds[0]);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    long bytes = -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "%ld", &bytes) != 1)
+        return -1;
     return double(bytes);
 }
 

@@ -8,14 +8,8 @@ QZEBffGPOSLut7Fmt2Struct::QZEBffGPOSLut7Fmt2Struct(void* subtable, QZEBffNode* p
 
 void QZEBffGPOSLut7Fmt2Struct::setIntern(void* subtable)
 {
-    auto* s = static_cast<const ContextPosFormat2Subtable*>(subtable);
-    if (!s) {
-        rebuild(nullptr, nullptr, {});
-    } else {
-        rebuild(subtable, s->Coverage, {{s->ClassDef, s->ClassDefFormat}});
-        ruleBuilt(GPOSLut7Fmt2ContextRuleListAlloc(s, &rules_),
-                  QT_TRANSLATE_NOOP("QZEBffLayoutClassContextStruct", "[ERROR] GPOSLut7Fmt2ContextRuleListAlloc() "
-                                                                      "failed with error code %1 %2."));
-    }
-    invalidateChildren();
+    bindContext<ContextPosFormat2Subtable>(
+        subtable, GPOSLut7Fmt2ContextRuleListAlloc,
+        QT_TRANSLATE_NOOP("QZEBffLayoutClassContextStruct",
+                          "[ERROR] GPOSLut7Fmt2ContextRuleListAlloc() failed with error code %1 %2."));
 }

@@ -8,17 +8,8 @@ QZEBffGPOSLut8Fmt2Struct::QZEBffGPOSLut8Fmt2Struct(void* subtable, QZEBffNode* p
 
 void QZEBffGPOSLut8Fmt2Struct::setIntern(void* subtable)
 {
-    auto* s = static_cast<const ChainContextPosFormat2Subtable*>(subtable);
-    if (!s) {
-        rebuild(nullptr, nullptr, {});
-    } else {
-        rebuild(subtable, s->Coverage,
-                {{s->BacktrackClassDef, s->BacktrackClassDefFormat},
-                 {s->InputClassDef, s->InputClassDefFormat},
-                 {s->LookaheadClassDef, s->LookaheadClassDefFormat}});
-        ruleBuilt(GPOSLut8Fmt2ChainContextRuleListAlloc(s, &chainRules_),
-                  QT_TRANSLATE_NOOP("QZEBffLayoutClassContextStruct", "[ERROR] GPOSLut8Fmt2ChainContextRuleListAlloc() "
-                                                                      "failed with error code %1 %2."));
-    }
-    invalidateChildren();
+    bindChainContext<ChainContextPosFormat2Subtable>(
+        subtable, GPOSLut8Fmt2ChainContextRuleListAlloc,
+        QT_TRANSLATE_NOOP("QZEBffLayoutClassContextStruct",
+                          "[ERROR] GPOSLut8Fmt2ChainContextRuleListAlloc() failed with error code %1 %2."));
 }

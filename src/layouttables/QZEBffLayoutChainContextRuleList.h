@@ -3,20 +3,15 @@
 // every row load rebinds.
 #pragma once
 
-#include "fontfile/QZEBffOTFFieldList.h"
+#include "layouttables/QZEBffLayoutClassRuleList.h"
 
 struct Fmt2ChainContextRuleList;
 
-class QZEBffLayoutChainContextRuleList : public QZEBffOTFFieldList
+class QZEBffLayoutChainContextRuleList : public QZEBffLayoutClassRuleList
 {
     Q_OBJECT
 
 public:
     QZEBffLayoutChainContextRuleList(Fmt2ChainContextRuleList* rules, QZEBffNode* parent, const char* name,
                                      int access = 0);
-
-    void setIntern(void* rules) override;
-    void createFixedChildren() override;
-    bool loadElement(unsigned index) override;
-    void storeElement() override;
 };

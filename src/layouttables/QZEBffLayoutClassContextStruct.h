@@ -41,6 +41,36 @@ protected:
     void rebuild(void* record, const CoverageTable* coverage, std::initializer_list<ClassDef> classDefs);
     void ruleBuilt(SfntResult rc, const char* message);
 
+    // The whole binding of a subtable record of either table (null: none):
+    // coverage, class lists and the rule list that alloc builds, whose
+    // failure is reported with message.
+    template <class Subtable>
+    void bindContext(void* subtable, SfntResult (*alloc)(const Subtable*, Fmt2ContextRuleList*), const char* message)
+    {
+        if (auto* s = static_cast<const Subtable*>(subtable)) {
+            rebuild(subtable, s->Coverage, {{s->ClassDef, s->ClassDefFormat}});
+            ruleBuilt(alloc(s, &rules_), message);
+        } else {
+            rebuild(nullptr, nullptr, {});
+        }
+        invalidateChildren();
+    }
+    template <class Subtable>
+    void bindChainContext(void* subtable, SfntResult (*alloc)(const Subtable*, Fmt2ChainContextRuleList*),
+                          const char* message)
+    {
+        if (auto* s = static_cast<const Subtable*>(subtable)) {
+            rebuild(subtable, s->Coverage,
+                    {{s->BacktrackClassDef, s->BacktrackClassDefFormat},
+                     {s->InputClassDef, s->InputClassDefFormat},
+                     {s->LookaheadClassDef, s->LookaheadClassDefFormat}});
+            ruleBuilt(alloc(s, &chainRules_), message);
+        } else {
+            rebuild(nullptr, nullptr, {});
+        }
+        invalidateChildren();
+    }
+
     Fmt2ContextRuleList rules_{};
     Fmt2ChainContextRuleList chainRules_{};
 

@@ -3,19 +3,14 @@
 // rebinds.
 #pragma once
 
-#include "fontfile/QZEBffOTFFieldList.h"
+#include "layouttables/QZEBffLayoutClassRuleList.h"
 
 struct Fmt2ContextRuleList;
 
-class QZEBffLayoutContextRuleList : public QZEBffOTFFieldList
+class QZEBffLayoutContextRuleList : public QZEBffLayoutClassRuleList
 {
     Q_OBJECT
 
 public:
     QZEBffLayoutContextRuleList(Fmt2ContextRuleList* rules, QZEBffNode* parent, const char* name, int access = 0);
-
-    void setIntern(void* rules) override;
-    void createFixedChildren() override;
-    bool loadElement(unsigned index) override;
-    void storeElement() override;
 };

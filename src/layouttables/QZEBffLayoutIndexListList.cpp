@@ -2,24 +2,10 @@
 
 #include "layouttables/QZEBffLayoutIndexList.h"
 #include "fontfile/namedChild.h"
+#include "layouttables/layoutRows.h"
 #include "sfnt/sfnt_layoutlists.h"
 
 #include <cstring>
-
-namespace {
-// The rows carry no value of their own, only the index list child.
-const QZEBffRowArray kListRows{uint32_t(offsetof(GlyphClassDefinitionLayoutIndexListList, Count)),
-                               uint8_t(sizeof(uint16_t)),
-                               uint32_t(offsetof(GlyphClassDefinitionLayoutIndexListList, Rows)),
-                               uint32_t(sizeof(CoverageIndexList)),
-                               nullptr,
-                               0,
-                               nullptr,
-                               nullptr,
-                               nullptr,
-                               false,
-                               0};
-} // namespace
 
 const char* QZEBffLayoutIndexListList::columnFor(const char* name)
 {
@@ -31,7 +17,10 @@ const char* QZEBffLayoutIndexListList::columnFor(const char* name)
 
 QZEBffLayoutIndexListList::QZEBffLayoutIndexListList(GlyphClassDefinitionLayoutIndexListList* lists,
                                                      QZEBffNode* parent, const char* name, int access)
-    : QZEBffOTFFieldList(parent, name, &kListRows, lists, access), column_(columnFor(name))
+    : QZEBffOTFFieldList(parent, name,
+                         layoutrows::childOnlyRows<GlyphClassDefinitionLayoutIndexListList, CoverageIndexList>(), lists,
+                         access)
+    , column_(columnFor(name))
 {
     elementNameList.append(column_);
     createFixedChildren();

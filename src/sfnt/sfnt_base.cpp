@@ -135,12 +135,17 @@ int32_t SfntDoubleToFixed(double x)
 uint32_t SfntCalcTableChecksum(const uint8_t* bytes, uint32_t length)
 {
     // Whole words read at once and swapped: tables run to many megabytes.
+    // Nothing past length is read, so a block without its padding is safe;
+    // a final partial word counts as if zero padded, as it stands in a file.
     uint32_t sum = 0;
-    uint64_t end = SfntPad4(length);
-    for (uint64_t i = 0; i < end; i += 4) {
+    const uint32_t whole = length & ~uint32_t(3);
+    for (uint32_t i = 0; i < whole; i += 4) {
         uint32_t word;
         std::memcpy(&word, bytes + i, 4);
         sum += __builtin_bswap32(word);
     }
-    return sum;
+    uint32_t last = 0;
+    for (uint32_t i = whole; i < length; ++i)
+        last |= uint32_t(bytes[i]) << (24 - 8 * (i - whole));
+    return sum + last;
 }

@@ -67,8 +67,8 @@ double SfntFixedToDouble(int32_t value);
 int16_t SfntDoubleToF2Dot14(double x);
 int32_t SfntDoubleToFixed(double x);
 
-// Sum of the big-endian words over length rounded up to 4 (the block must be
-// zero padded up to that length).
+// Sum of the big-endian words of the block; a final partial word is taken
+// with zero bytes after it. Reads no byte past length.
 uint32_t SfntCalcTableChecksum(const uint8_t* bytes, uint32_t length);
 
 // Length rounded up to a multiple of 4, computed in 64 bits.

@@ -289,7 +289,7 @@ SfntResult coordFromRead(const BaseCoordTable& in, SfntBaseCoord& out)
         DeviceDeltaListFree(&deltas);
         return r == SFNT_ERR_MEMORY ? r : SfntResult(SFNT_OK);
     }
-    out.Items = allocArray<uint32_t>(deltas.Count);
+    out.Items = allocDerivedArray<uint32_t>(deltas.Count);
     if (!out.Items) {
         DeviceDeltaListFree(&deltas);
         return SFNT_ERR_MEMORY;
@@ -310,7 +310,7 @@ SfntResult axisFromRead(const BaseAxisTable& in, SfntBaseAxis& out)
 {
     if (in.BaseScriptCount == 0)
         return SFNT_OK;
-    out.Scripts = allocArray<SfntBaseScript>(in.BaseScriptCount);
+    out.Scripts = allocDerivedArray<SfntBaseScript>(in.BaseScriptCount);
     if (!out.Scripts)
         return SFNT_ERR_MEMORY;
     out.ScriptCount = in.BaseScriptCount;
@@ -321,7 +321,7 @@ SfntResult axisFromRead(const BaseAxisTable& in, SfntBaseAxis& out)
         s.BaseScriptTag = rec.BaseScriptTag;
         s.DefaultBaselineTag = tagAt(in, st.BaseValuesOffset ? st.DefaultIndex : 0);
         if (st.BaseCoordCount) {
-            s.BaseValues = allocArray<SfntBaseValue>(st.BaseCoordCount);
+            s.BaseValues = allocDerivedArray<SfntBaseValue>(st.BaseCoordCount);
             if (!s.BaseValues)
                 return SFNT_ERR_MEMORY;
             s.BaseValueCount = st.BaseCoordCount;
@@ -342,7 +342,7 @@ SfntResult axisFromRead(const BaseAxisTable& in, SfntBaseAxis& out)
             n = 0xFFFF;
         if (n == 0)
             continue;
-        s.MinMax = allocArray<SfntBaseMinMax>(n);
+        s.MinMax = allocDerivedArray<SfntBaseMinMax>(n);
         if (!s.MinMax)
             return SFNT_ERR_MEMORY;
         auto add = [&](uint32_t langSys, uint32_t feature, const BaseCoordTable& lo, const BaseCoordTable& hi) {

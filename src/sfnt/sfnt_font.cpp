@@ -207,7 +207,7 @@ SfntResult SfntWrite(SfntFont* font, const char* path)
         rc = SFNT_ERR_WRITE;
     for (uint16_t i = 0; i < dir->numTables && !rc; ++i) {
         SfntTableEntry* e = &dir->entries[i];
-        if (e->length && SfntWriteBytes(out.stream, e->data, SfntPad4(e->length)))
+        if (e->length && SfntWriteTableBlock(out.stream, e->data, e->length))
             rc = SFNT_ERR_WRITE;
     }
     std::free(header);
@@ -347,4 +347,12 @@ int SfntWriteBytes(FILE* stream, const void* data, size_t count)
     if (count == 0)
         return 0;
     return stream && std::fwrite(data, 1, count, stream) == count ? 0 : 1;
+}
+
+int SfntWriteTableBlock(FILE* stream, const uint8_t* data, uint32_t length)
+{
+    static const uint8_t kZeros[3] = {0, 0, 0};
+    if (SfntWriteBytes(stream, data, length))
+        return 1;
+    return SfntWriteBytes(stream, kZeros, size_t(SfntPad4(length) - length));
 }

@@ -48,6 +48,9 @@ int SfntDetachTable(SfntFont* font, uint32_t tag);
 
 int SfntReadBytes(FILE* stream, void* buffer, size_t count);
 int SfntWriteBytes(FILE* stream, const void* data, size_t count);
+// A table's block as it stands in a file: its length bytes, then zero bytes
+// up to the next multiple of 4. Reads nothing past length.
+int SfntWriteTableBlock(FILE* stream, const uint8_t* data, uint32_t length);
 
 // Shared with the collection reader and writer.
 void SfntComputeSearchValues(uint16_t numTables, uint16_t* searchRange, uint16_t* entrySelector,

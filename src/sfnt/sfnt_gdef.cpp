@@ -211,7 +211,7 @@ SfntResult SfntExtIntGdef(const uint8_t* bytes, uint32_t length, SfntGdef** out)
 
     const AttachListTable& a = read->AttachList;
     if (status == SFNT_OK && a.GlyphCount) {
-        g->Attach = allocArray<GdefAttachEntry>(a.GlyphCount);
+        g->Attach = allocDerivedArray<GdefAttachEntry>(a.GlyphCount);
         if (!g->Attach)
             status = SFNT_ERR_MEMORY;
         else
@@ -223,7 +223,7 @@ SfntResult SfntExtIntGdef(const uint8_t* bytes, uint32_t length, SfntGdef** out)
             e.Glyph = static_cast<uint16_t>(glyph);
             const AttachPointTable& p = a.AttachPoints[i];
             if (p.PointCount) {
-                e.PointIndex = allocArray<uint16_t>(p.PointCount);
+                e.PointIndex = allocDerivedArray<uint16_t>(p.PointCount);
                 if (!e.PointIndex) {
                     status = SFNT_ERR_MEMORY;
                     break;
@@ -237,7 +237,7 @@ SfntResult SfntExtIntGdef(const uint8_t* bytes, uint32_t length, SfntGdef** out)
 
     const LigCaretListTable* l = read->LigCaretList;
     if (status == SFNT_OK && l && l->LigGlyphCount) {
-        g->LigCarets = allocArray<GdefLigCaretEntry>(l->LigGlyphCount);
+        g->LigCarets = allocDerivedArray<GdefLigCaretEntry>(l->LigGlyphCount);
         if (!g->LigCarets)
             status = SFNT_ERR_MEMORY;
         else
@@ -250,7 +250,7 @@ SfntResult SfntExtIntGdef(const uint8_t* bytes, uint32_t length, SfntGdef** out)
             const LigGlyphTable& lg = l->LigGlyphs[i];
             if (lg.CaretCount == 0)
                 continue;
-            e.Carets = allocArray<GdefCaret>(lg.CaretCount);
+            e.Carets = allocDerivedArray<GdefCaret>(lg.CaretCount);
             if (!e.Carets) {
                 status = SFNT_ERR_MEMORY;
                 break;

@@ -23,11 +23,12 @@ inline SfntReadBudget layoutReadBudget(uint64_t tableLength)
 // nothing more, and that is reported once.
 bool budgetTake(const SfntCursor& c, uint64_t elements);
 
-// Zero-filled array of count elements; null for count 0, when the budget is
-// spent or memory runs out. Without a cursor nothing is charged: for records
-// built from records already read.
+// Zero-filled array of count elements for records built from records already
+// read (whose own arrays were charged when they were read): nothing is
+// charged. A count read from a table goes through allocArray and its cursor.
+// Null for count 0 or when memory runs out.
 template <class T>
-T* allocArray(uint64_t count)
+T* allocDerivedArray(uint64_t count)
 {
     uint64_t bytes = count * sizeof(T);
     if (count == 0 || bytes > 0x7FFFFFFF)
@@ -35,12 +36,14 @@ T* allocArray(uint64_t count)
     return static_cast<T*>(zebmalloc(static_cast<int32_t>(bytes)));
 }
 
+// Zero-filled array of count elements charged to the budget of the cursor's
+// reading; null for count 0, when the budget is spent or memory runs out.
 template <class T>
 T* allocArray(const SfntCursor& c, uint64_t count)
 {
     if (count == 0 || !budgetTake(c, count))
         return nullptr;
-    return allocArray<T>(count);
+    return allocDerivedArray<T>(count);
 }
 
 template <class T>

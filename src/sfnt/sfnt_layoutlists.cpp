@@ -85,7 +85,7 @@ SfntResult copyU16(const uint16_t* src, uint32_t n, uint16_t*& dst)
     dst = nullptr;
     if (n == 0)
         return SFNT_OK;
-    dst = allocArray<uint16_t>(n);
+    dst = allocDerivedArray<uint16_t>(n);
     if (!dst)
         return SFNT_ERR_MEMORY;
     if (src)
@@ -99,7 +99,7 @@ SfntResult copyLookupRecords(const SubstLookupRecord* src, uint16_t n, uint16_t&
     dst = nullptr;
     if (n == 0)
         return SFNT_OK;
-    dst = allocArray<SubstLookupRecord>(n);
+    dst = allocDerivedArray<SubstLookupRecord>(n);
     if (!dst)
         return SFNT_ERR_MEMORY;
     if (src)
@@ -150,7 +150,7 @@ L* newList(L** list)
 template <class L>
 bool allocRows(L** list, uint32_t n, void (*freeFn)(L**))
 {
-    (*list)->Rows = allocArray<std::remove_pointer_t<decltype((*list)->Rows)>>(n);
+    (*list)->Rows = allocDerivedArray<std::remove_pointer_t<decltype((*list)->Rows)>>(n);
     if ((*list)->Rows)
         return true;
     freeFn(list);
@@ -207,7 +207,7 @@ SfntResult CoverageIndexListAlloc(const CoverageTable* coverage, CoverageIndexLi
         return SFNT_OK;
     if (n > 0xFFFF)
         n = 0xFFFF;
-    list->Glyphs = allocArray<uint16_t>(n);
+    list->Glyphs = allocDerivedArray<uint16_t>(n);
     if (!list->Glyphs)
         return SFNT_ERR_MEMORY;
     int k = 0;
@@ -246,7 +246,7 @@ SfntResult GlyphClassDefinitionLayoutIndexListListAlloc(const ClassDefTable* cla
     uint32_t rows = highest + 1;
     if (rows > 0xFFFF)
         rows = 0xFFFF;
-    list->Rows = allocArray<CoverageIndexList>(rows);
+    list->Rows = allocDerivedArray<CoverageIndexList>(rows);
     if (!list->Rows)
         return SFNT_ERR_MEMORY;
     list->Count = static_cast<uint16_t>(rows);
@@ -258,7 +258,7 @@ SfntResult GlyphClassDefinitionLayoutIndexListListAlloc(const ClassDefTable* cla
     for (uint32_t c = 1; c < rows; ++c) {
         uint16_t n = list->Rows[c].Count;
         list->Rows[c].Count = 0;
-        if (n && !(list->Rows[c].Glyphs = allocArray<uint16_t>(n))) {
+        if (n && !(list->Rows[c].Glyphs = allocDerivedArray<uint16_t>(n))) {
             GlyphClassDefinitionLayoutIndexListListFree(list);
             return SFNT_ERR_MEMORY;
         }
@@ -282,7 +282,7 @@ SfntResult GlyphClassDefinitionLayoutIndexListListAlloc(const ClassDefTable* cla
         free0 = 0xFFFF;
     if (free0) {
         CoverageIndexList& row0 = list->Rows[0];
-        row0.Glyphs = allocArray<uint16_t>(free0);
+        row0.Glyphs = allocDerivedArray<uint16_t>(free0);
         if (!row0.Glyphs) {
             std::free(marked);
             GlyphClassDefinitionLayoutIndexListListFree(list);
@@ -311,7 +311,7 @@ SfntResult ClassDefPairListAlloc(const ClassDefTable* classDef, uint16_t format,
     walkClassDef(classDef, format, 1, 0xFFFF, [&](uint16_t, uint16_t) { ++n; });
     if (n == 0)
         return SFNT_OK;
-    list->Rows = allocArray<ClassPair>(n);
+    list->Rows = allocDerivedArray<ClassPair>(n);
     if (!list->Rows)
         return SFNT_ERR_MEMORY;
     walkClassDef(classDef, format, 1, 0xFFFF, [&](uint16_t glyph, uint16_t cls) {
@@ -344,7 +344,7 @@ SfntResult DeviceDeltaListAlloc(const DeviceTable* device, DeviceDeltaList* list
     }
     if (n > 0xFFFF)
         n = 0xFFFF;
-    list->Rows = allocArray<DeviceDelta>(n);
+    list->Rows = allocDerivedArray<DeviceDelta>(n);
     if (!list->Rows)
         return SFNT_ERR_MEMORY;
     int perWord = 16 / bits;
@@ -381,7 +381,7 @@ SfntResult GSUBLut5Fmt2ContextRuleListAlloc(const ContextSubstFormat2Subtable* s
         n += s->pSubClassSetTable[i].SubClassRuleCnt;
     if (n == 0)
         return SFNT_OK;
-    list->Rows = allocArray<Fmt2ContextRule>(n);
+    list->Rows = allocDerivedArray<Fmt2ContextRule>(n);
     if (!list->Rows)
         return SFNT_ERR_MEMORY;
     for (uint16_t i = 0; i < s->SubClassSetCnt; ++i) {
@@ -435,7 +435,7 @@ SfntResult GSUBLut6Fmt2ChainContextRuleListAlloc(const ChainContextSubstFormat2S
         n += s->pChainSubClassSetTable[i].ChainSubClassRuleCnt;
     if (n == 0)
         return SFNT_OK;
-    list->Rows = allocArray<Fmt2ChainContextRule>(n);
+    list->Rows = allocDerivedArray<Fmt2ChainContextRule>(n);
     if (!list->Rows)
         return SFNT_ERR_MEMORY;
     for (uint16_t i = 0; i < s->ChainSubClassSetCnt; ++i) {
@@ -486,7 +486,7 @@ SfntResult coverageLists(uint16_t count, const CoverageTable* coverages, GlyphCl
 {
     if (count == 0 || !coverages)
         return SFNT_OK;
-    out.Rows = allocArray<CoverageIndexList>(count);
+    out.Rows = allocDerivedArray<CoverageIndexList>(count);
     if (!out.Rows)
         return SFNT_ERR_MEMORY;
     out.Count = count;
@@ -721,7 +721,7 @@ SfntResult GPOSBaseArrayListAlloc(const CoverageTable* baseCoverage, uint16_t cl
         const BaseAnchorRecord* rec = bat->BaseRecords[i];
         if (!rec || classCount == 0)
             continue;
-        row.Anchors = allocArray<GPOSAnchorRow>(classCount);
+        row.Anchors = allocDerivedArray<GPOSAnchorRow>(classCount);
         if (!row.Anchors) {
             GPOSBaseArrayListFree(list);
             return SFNT_ERR_MEMORY;
@@ -763,7 +763,7 @@ SfntResult GPOSLigArrayListAlloc(const CoverageTable* ligatureCoverage, uint16_t
         const LigatureAttachTable& lat = la->LigatureAttaches[i];
         if (lat.ComponentCount == 0)
             continue;
-        row.Components = allocArray<GPOSLigComponent>(lat.ComponentCount);
+        row.Components = allocDerivedArray<GPOSLigComponent>(lat.ComponentCount);
         if (!row.Components) {
             GPOSLigArrayListFree(list);
             return SFNT_ERR_MEMORY;
@@ -777,7 +777,7 @@ SfntResult GPOSLigArrayListAlloc(const CoverageTable* ligatureCoverage, uint16_t
                 present += cr.LigatureAnchorOffsets[k] ? 1 : 0;
             if (present == 0)
                 continue;
-            comp.Anchors = allocArray<GPOSAnchorRow>(present);
+            comp.Anchors = allocDerivedArray<GPOSAnchorRow>(present);
             if (!comp.Anchors) {
                 GPOSLigArrayListFree(list);
                 return SFNT_ERR_MEMORY;
@@ -876,7 +876,7 @@ SfntResult GSUBLut4LigatureListAlloc(const LigatureSubstFormat1Subtable* s, GSUB
             // never match.
             if (lig.CompCount == 0)
                 continue;
-            if (!(row.Components = allocArray<uint16_t>(lig.CompCount))) {
+            if (!(row.Components = allocDerivedArray<uint16_t>(lig.CompCount))) {
                 GSUBLut4LigatureListFree(list);
                 return SFNT_ERR_MEMORY;
             }

@@ -332,7 +332,7 @@ SfntResult TTCWriteTables(TTCDirectory* h, uint32_t index, SfntFont* font, FILE*
                     break;
                 }
             }
-        if (!written && e->length && SfntWriteBytes(stream, e->data, SfntPad4(e->length)))
+        if (!written && e->length && SfntWriteTableBlock(stream, e->data, e->length))
             return SFNT_ERR_WRITE;
     }
     return SFNT_OK;

@@ -10,6 +10,7 @@
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "sfnt/sfnt_cmap.h"
 #include "tables/QZEBffCmapCodeList.h"
+#include "tables/tableRows.h"
 
 #include <QRegularExpression>
 
@@ -157,30 +158,12 @@ void QZEBffCmapSubList::removeRange(int first, int last)
         postMessage(tr("[ERROR] Cannot remove cmap subtable range [%1 - %2].").arg(first).arg(last), true);
         return;
     }
-    const uint32_t from = uint32_t(first);
-    const uint32_t to = uint32_t(last) < count ? uint32_t(last) : count - 1;
-    const uint32_t kept = count - (to - from + 1);
-    SfntCmapSubtable* array = nullptr;
-    if (kept) {
-        array = static_cast<SfntCmapSubtable*>(std::calloc(kept, sizeof(SfntCmapSubtable)));
-        if (!array) {
-            postMessage(tr("[ERROR] Not enough memory to remove cmap subtables."), true);
-            return;
-        }
-    }
-    unbindCodes();
     // The kept subtables move with their mappings and bodies; the removed
     // ones release theirs.
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (i >= from && i <= to)
-            clearSubtable(&cmap_->subtables[i]);
-        else
-            array[n++] = cmap_->subtables[i];
-    }
-    std::free(cmap_->subtables);
-    cmap_->subtables = array;
-    cmap_->numTables = uint16_t(kept);
+    if (!tablerows::removeRows(
+            cmap_->subtables, cmap_->numTables, tablerows::clampSpan(first, last, count),
+            [](SfntCmapSubtable& sub) { clearSubtable(&sub); }, [this] { unbindCodes(); }))
+        postMessage(tr("[ERROR] Not enough memory to remove cmap subtables."), true);
 }
 
 void QZEBffCmapSubList::copyRange(QZEBClipboard* clipboard, int first, int last)
@@ -316,13 +299,7 @@ void QZEBffCmapSubList::doPaste(QZEBClipboard* clipboard, const QZEBffSelection&
         return;
     }
     unbindCodes();
-    for (uint32_t i = 0; i < at; ++i)
-        array[i] = cmap_->subtables[i];
-    for (uint32_t i = at; i < count; ++i)
-        array[i + n] = cmap_->subtables[i];
-    std::free(cmap_->subtables);
-    cmap_->subtables = array;
-    cmap_->numTables = uint16_t(count + n);
+    tablerows::spliceRows(cmap_->subtables, cmap_->numTables, array, at, n);
 }
 
 void QZEBffCmapSubList::doFixup(int fixupLevel)
@@ -332,17 +309,9 @@ void QZEBffCmapSubList::doFixup(int fixupLevel)
             unbindCodes();
             std::qsort(cmap_->subtables, cmap_->numTables, sizeof(SfntCmapSubtable), SfntCmapCompareSubtable);
         }
-        if (fixupLevel >= 4) {
-            uint32_t kept = 1;
-            for (uint32_t i = 1; i < cmap_->numTables; ++i) {
-                if (SfntCmapCompareSubtable(&cmap_->subtables[kept - 1], &cmap_->subtables[i]) == 0) {
-                    clearSubtable(&cmap_->subtables[i]);
-                    continue;
-                }
-                cmap_->subtables[kept++] = cmap_->subtables[i];
-            }
-            cmap_->numTables = uint16_t(kept);
-        }
+        if (fixupLevel >= 4)
+            tablerows::dropRepeats(cmap_->subtables, cmap_->numTables, SfntCmapCompareSubtable,
+                                   [](SfntCmapSubtable& sub) { clearSubtable(&sub); });
     }
     if (fixupLevel > 0)
         setCount(cmap_ && cmap_->subtables ? cmap_->numTables : 0);

@@ -3,10 +3,9 @@
 #include "sfnt/sfnt_ebdt.h"
 #include "tables/QZEBffEBDTData.h"
 #include "tables/QZEBffEBDTHeader.h"
-#include "fontfile/namedChild.h"
 
 QZEBffEBDTNode::QZEBffEBDTNode(QZEBffNode* parent, const char* name, int access)
-    : QZEBffOTFExtTable(parent, name, access)
+    : QZEBffBitmapTableNode(parent, name, access)
 {
 }
 
@@ -25,35 +24,14 @@ SfntResult QZEBffEBDTNode::parseTable(const uint8_t* bytes, uint32_t length)
     return rc;
 }
 
-SfntResult QZEBffEBDTNode::buildTable(uint8_t** bytes, uint32_t* length)
-{
-    return QZEBffOTFExtTable::buildTable(bytes, length);
-}
-
 void QZEBffEBDTNode::freeIntern()
 {
     SfntFreeEbdt(&ebdt_);
     QZEBffOTFExtTable::freeIntern();
 }
 
-void QZEBffEBDTNode::load()
+void QZEBffEBDTNode::bindChildren()
 {
-    if (!ebdt_)
-        externToIntern();
-    prepareUpdate();
-    if (ebdt_) {
-        if (auto* header = namedchild::as<QZEBffEBDTHeader>(this, "Header")) {
-            header->setIntern(ebdt_);
-            updateChild(header);
-        } else {
-            new QZEBffEBDTHeader(ebdt_, this);
-        }
-        if (auto* data = namedchild::as<QZEBffEBDTData>(this, "Data")) {
-            data->setIntern(ebdt_);
-            updateChild(data);
-        } else {
-            new QZEBffEBDTData(ebdt_, this);
-        }
-    }
-    finishUpdate();
+    bindChild<QZEBffEBDTHeader>("Header", ebdt_);
+    bindChild<QZEBffEBDTData>("Data", ebdt_);
 }

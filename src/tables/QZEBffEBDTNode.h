@@ -3,12 +3,11 @@
 // decoded record holds the images the location table points at.
 #pragma once
 
-#include "fontfile/QZEBffOTFBitmapRecords.h"
-#include "fontfile/QZEBffOTFExtTable.h"
+#include "tables/QZEBffBitmapTableNode.h"
 
 struct SfntEbdt;
 
-class QZEBffEBDTNode : public QZEBffOTFExtTable, public QZEBffOTFBitmapRecords
+class QZEBffEBDTNode : public QZEBffBitmapTableNode
 {
     Q_OBJECT
 
@@ -16,14 +15,14 @@ public:
     QZEBffEBDTNode(QZEBffNode* parent, const char* name, int access = 0);
     ~QZEBffEBDTNode() override;
 
-    void load() override;
     void* intern() override { return ebdt_; }
     SfntResult parseTable(const uint8_t* bytes, uint32_t length) override;
-    // The bytes as read (QZEBffOTFExtTable): the record is never encoded.
-    SfntResult buildTable(uint8_t** bytes, uint32_t* length) override;
     void freeIntern() override;
 
     SfntEbdt* bitmapData() override { return ebdt_; }
+
+protected:
+    void bindChildren() override;
 
 private:
     SfntEbdt* ebdt_ = nullptr;

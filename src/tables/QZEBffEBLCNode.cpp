@@ -6,10 +6,9 @@
 #include "sfnt/sfnt_ebdt.h"
 #include "tables/QZEBffEBLCBitmapSizeTable.h"
 #include "tables/QZEBffEBLCHeader.h"
-#include "fontfile/namedChild.h"
 
 QZEBffEBLCNode::QZEBffEBLCNode(QZEBffNode* parent, const char* name, int access)
-    : QZEBffOTFExtTable(parent, name, access)
+    : QZEBffBitmapTableNode(parent, name, access)
 {
 }
 
@@ -34,11 +33,6 @@ SfntResult QZEBffEBLCNode::parseTable(const uint8_t* bytes, uint32_t length)
     return rc;
 }
 
-SfntResult QZEBffEBLCNode::buildTable(uint8_t** bytes, uint32_t* length)
-{
-    return QZEBffOTFExtTable::buildTable(bytes, length);
-}
-
 void QZEBffEBLCNode::freeIntern()
 {
     SfntFreeEblc(&eblc_);
@@ -56,24 +50,8 @@ void QZEBffEBLCNode::updateImageData()
                     true);
 }
 
-void QZEBffEBLCNode::load()
+void QZEBffEBLCNode::bindChildren()
 {
-    if (!eblc_)
-        externToIntern();
-    prepareUpdate();
-    if (eblc_) {
-        if (auto* header = namedchild::as<QZEBffEBLCHeader>(this, "Header")) {
-            header->setIntern(eblc_);
-            updateChild(header);
-        } else {
-            new QZEBffEBLCHeader(eblc_, this);
-        }
-        if (auto* sizes = namedchild::as<QZEBffEBLCBitmapSizeTable>(this, "bitmapSizeTable")) {
-            sizes->setIntern(eblc_);
-            updateChild(sizes);
-        } else {
-            new QZEBffEBLCBitmapSizeTable(eblc_, this);
-        }
-    }
-    finishUpdate();
+    bindChild<QZEBffEBLCHeader>("Header", eblc_);
+    bindChild<QZEBffEBLCBitmapSizeTable>("bitmapSizeTable", eblc_);
 }

@@ -4,12 +4,11 @@
 // serves the font's bitmap glyph images.
 #pragma once
 
-#include "fontfile/QZEBffOTFBitmapRecords.h"
-#include "fontfile/QZEBffOTFExtTable.h"
+#include "tables/QZEBffBitmapTableNode.h"
 
 struct SfntEblc;
 
-class QZEBffEBLCNode : public QZEBffOTFExtTable, public QZEBffOTFBitmapRecords
+class QZEBffEBLCNode : public QZEBffBitmapTableNode
 {
     Q_OBJECT
 
@@ -17,11 +16,8 @@ public:
     QZEBffEBLCNode(QZEBffNode* parent, const char* name, int access = 0);
     ~QZEBffEBLCNode() override;
 
-    void load() override;
     void* intern() override { return eblc_; }
     SfntResult parseTable(const uint8_t* bytes, uint32_t length) override;
-    // The bytes as read (QZEBffOTFExtTable): the record is never encoded.
-    SfntResult buildTable(uint8_t** bytes, uint32_t* length) override;
     void freeIntern() override;
 
     SfntEblc* bitmapLocation() override { return eblc_; }
@@ -30,6 +26,9 @@ public:
     // ('EBDT' for "EBLC", 'bdat' for "bloc") as it stands, and takes the
     // metrics stored in front of each image.
     void updateImageData();
+
+protected:
+    void bindChildren() override;
 
 private:
     SfntEblc* eblc_ = nullptr;

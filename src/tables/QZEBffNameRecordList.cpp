@@ -8,6 +8,7 @@
 #include "fontfile/QZEBffOTFField.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "sfnt/sfnt_name.h"
+#include "tables/tableRows.h"
 
 #include <QTextCodec>
 
@@ -160,29 +161,26 @@ uint8_t* QZEBffNameRecordList::encodeString(const QString& text, uint16_t platfo
                         .arg(languageID),
                     true);
     }
-    const auto encode = [codec](const QString& part) {
-        if (!codec)
-            return part.toLatin1();
-        // The record holds the string without a byte-order mark.
-        std::unique_ptr<QTextEncoder> encoder(codec->makeEncoder(QTextCodec::IgnoreHeader));
-        return encoder->fromUnicode(part);
-    };
+    // The record holds the string without a byte-order mark.
+    std::unique_ptr<QTextEncoder> encoder(codec ? codec->makeEncoder(QTextCodec::IgnoreHeader) : nullptr);
+    const auto encode = [&encoder](QStringView part) { return encoder ? encoder->fromUnicode(part) : part.toLatin1(); };
     bytes = encode(text);
     if (bytes.size() > qsizetype(kMaxString)) {
         // The longest leading part of the text that fits, so that the cut
         // ends on a character boundary in every encoding (a plain cut at
         // 65535 bytes would split a UTF-16 unit or a multi-byte character).
-        qsizetype fits = 0, tooLong = text.size();
-        while (tooLong - fits > 1) {
-            const qsizetype mid = fits + (tooLong - fits) / 2;
-            if (encode(text.left(mid)).size() <= qsizetype(kMaxString))
-                fits = mid;
-            else
-                tooLong = mid;
+        // These codecs keep no state from one character to the next, so the
+        // part's length is the sum of its characters' lengths.
+        qsizetype fits = 0, used = 0;
+        while (fits < text.size()) {
+            const qsizetype units =
+                text.at(fits).isHighSurrogate() && fits + 1 < text.size() && text.at(fits + 1).isLowSurrogate() ? 2 : 1;
+            used += encode(QStringView(text).mid(fits, units)).size();
+            if (used > qsizetype(kMaxString))
+                break;
+            fits += units;
         }
-        if (fits > 0 && text.at(fits - 1).isHighSurrogate())
-            --fits;
-        bytes = encode(text.left(fits));
+        bytes = encode(QStringView(text).left(fits));
     }
     auto* out = static_cast<uint8_t*>(std::malloc(size_t(bytes.size()) + 1));
     if (!out) {
@@ -286,25 +284,10 @@ void QZEBffNameRecordList::removeRange(int first, int last)
         postMessage(tr("[ERROR] Cannot remove naming range [%1 - %2].").arg(first).arg(last), true);
         return;
     }
-    const uint32_t from = uint32_t(first);
-    const uint32_t to = uint32_t(last) < count ? uint32_t(last) : count - 1;
-    const uint32_t kept = count - (to - from + 1);
-    SfntNameRecord* array = nullptr;
-    if (kept) {
-        array = static_cast<SfntNameRecord*>(std::calloc(kept, sizeof(SfntNameRecord)));
-        if (!array) {
-            postMessage(tr("[ERROR] Not enough memory to resize name table."), true);
-            return;
-        }
-    }
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        if (i < from || i > to)
-            array[n++] = name_->records[i];
-    freeStrings(name_->records, from, to + 1);
-    std::free(name_->records);
-    name_->records = array;
-    name_->numberOfRecords = uint16_t(kept);
+    if (!tablerows::removeRows(
+            name_->records, name_->numberOfRecords, tablerows::clampSpan(first, last, count),
+            [](SfntNameRecord& r) { freeStrings(&r, 0, 1); }, [] {}))
+        postMessage(tr("[ERROR] Not enough memory to resize name table."), true);
 }
 
 void QZEBffNameRecordList::copyRange(QZEBClipboard* clipboard, int first, int last)
@@ -417,13 +400,7 @@ void QZEBffNameRecordList::doPaste(QZEBClipboard* clipboard, const QZEBffSelecti
         postMessage(tr("[ERROR] Not enough memory to paste name table records."), true);
         return;
     }
-    for (uint32_t i = 0; i < at; ++i)
-        array[i] = name_->records[i];
-    for (uint32_t i = at; i < count; ++i)
-        array[i + n] = name_->records[i];
-    std::free(name_->records);
-    name_->records = array;
-    name_->numberOfRecords = uint16_t(count + n);
+    tablerows::spliceRows(name_->records, name_->numberOfRecords, array, at, n);
 }
 
 void QZEBffNameRecordList::doFixup(int fixupLevel)
@@ -431,17 +408,9 @@ void QZEBffNameRecordList::doFixup(int fixupLevel)
     if (name_ && name_->records && name_->numberOfRecords > 1) {
         if (fixupLevel >= 3)
             std::qsort(name_->records, name_->numberOfRecords, sizeof(SfntNameRecord), SfntCompareNameRecord);
-        if (fixupLevel >= 4) {
-            uint32_t kept = 1;
-            for (uint32_t i = 1; i < name_->numberOfRecords; ++i) {
-                if (SfntCompareNameRecord(&name_->records[kept - 1], &name_->records[i]) == 0) {
-                    freeStrings(name_->records, i, i + 1);
-                    continue;
-                }
-                name_->records[kept++] = name_->records[i];
-            }
-            name_->numberOfRecords = uint16_t(kept);
-        }
+        if (fixupLevel >= 4)
+            tablerows::dropRepeats(name_->records, name_->numberOfRecords, SfntCompareNameRecord,
+                                   [](SfntNameRecord& r) { freeStrings(&r, 0, 1); });
     }
     if (fixupLevel > 0)
         setCount(name_ && name_->records ? name_->numberOfRecords : 0);

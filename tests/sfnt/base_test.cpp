@@ -2,6 +2,7 @@
 #include "sfnt/sfnt_cursor.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 TEST(SfntBase, TagsFromText)
@@ -40,6 +41,30 @@ TEST(SfntBase, ChecksumCoversPadding)
 {
     uint8_t block[8] = {1, 2, 3, 4, 5, 0, 0, 0};
     EXPECT_EQ(SfntCalcTableChecksum(block, 5), 0x06020304u);
+}
+
+// A block handed over without its padding: the bytes after length are not
+// the checksum's (here they are not zero, and the sanitizer sees a read of
+// them in an exact-sized heap block).
+TEST(SfntBase, ChecksumReadsNothingPastTheLength)
+{
+    const uint8_t bytes[8] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0xFF};
+    struct { uint32_t length; uint32_t sum; } cases[] = {
+        {0, 0u},
+        {1, 0x10000000u},
+        {3, 0x10203000u},
+        {4, 0x10203040u},
+        {6, 0x10203040u + 0x50600000u},
+        {7, 0x10203040u + 0x50607000u},
+    };
+    for (const auto& c : cases) {
+        auto* exact = static_cast<uint8_t*>(std::malloc(c.length ? c.length : 1));
+        std::memcpy(exact, bytes, c.length);
+        EXPECT_EQ(SfntCalcTableChecksum(exact, c.length), c.sum) << c.length;
+        std::free(exact);
+        // The same bytes followed by others than zero.
+        EXPECT_EQ(SfntCalcTableChecksum(bytes, c.length), c.sum) << c.length;
+    }
 }
 
 TEST(SfntBase, ZebmallocOfZeroIsUsable)

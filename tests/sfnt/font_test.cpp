@@ -146,6 +146,61 @@ TEST(SfntFile, PaddingSearchValuesAndCache)
     }
 }
 
+// A block handed to the font record without its padding (exactly the
+// table's bytes, as a caller that forgets the padding makes it): the writers
+// and checksums read none of the bytes after it (the sanitizer sees any
+// read), and the file still holds the table zero-padded.
+TEST(SfntFile, BlocksWithoutPaddingAreWrittenPadded)
+{
+    TempDir dir;
+    SfntBuilder b = SfntBuilder::minimalFont();
+    b.add("odd ", {1, 2, 3, 4, 5});
+    const std::string in = write(dir, "odd.ttf", b.build());
+    const auto exactBlock = [](SfntFont* font) {
+        SfntTableEntry* e = nullptr;
+        EXPECT_TRUE(SfntFindTable(font, tag("odd "), &e));
+        auto* exact = static_cast<uint8_t*>(std::malloc(5));
+        std::memcpy(exact, e->data, 5);
+        std::free(e->data);
+        e->data = exact;
+    };
+    const auto checkWritten = [](const std::vector<uint8_t>& file, size_t fontOffset) {
+        const uint16_t tables = SfntGetUShort(&file[fontOffset + 4]);
+        for (uint16_t i = 0; i < tables; ++i) {
+            const uint8_t* r = &file[fontOffset + 12 + 16 * i];
+            if (SfntGetULong(r) != tag("odd "))
+                continue;
+            const uint8_t five[5] = {1, 2, 3, 4, 5};
+            EXPECT_EQ(SfntGetULong(r + 4), SfntCalcTableChecksum(five, 5));
+            const uint32_t at = SfntGetULong(r + 8);
+            EXPECT_EQ(SfntGetULong(r + 12), 5u);
+            ASSERT_GE(file.size(), at + 8u);
+            EXPECT_EQ(std::vector<uint8_t>(file.begin() + at, file.begin() + at + 8),
+                      (std::vector<uint8_t>{1, 2, 3, 4, 5, 0, 0, 0}));
+            return;
+        }
+        ADD_FAILURE() << "no 'odd ' table written";
+    };
+
+    SfntFont* font = nullptr;
+    ASSERT_EQ(SfntRead(&font, in.c_str()), 0);
+    exactBlock(font);
+    const std::string out = dir.file("out.ttf");
+    ASSERT_EQ(SfntWrite(font, out.c_str()), 0);
+    SfntFree(&font);
+    checkWritten(readFile(out), 0);
+
+    TTCFile* ttc = nullptr;
+    ASSERT_EQ(TTCRead(&ttc, write(dir, "odd.ttc", buildCollection({b})).c_str()), 0);
+    exactBlock(ttc->header->fonts[0]);
+    const std::string outTtc = dir.file("out.ttc");
+    ASSERT_EQ(TTCWrite(ttc, outTtc.c_str()), 0);
+    const std::vector<uint8_t> written = readFile(outTtc);
+    checkWritten(written, SfntGetULong(&written[12]));
+    TTCFreeTables(ttc);
+    TTCFree(&ttc);
+}
+
 TEST(SfntFile, TableListOperationsKeepTagOrder)
 {
     TempDir dir;

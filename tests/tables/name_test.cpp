@@ -221,6 +221,31 @@ TEST(NameNode, OverlongTextIsCutOnACharacterBoundary)
     EXPECT_EQ(uint8_t(bytes[bytes.size() - 2]), 0xDE);
 }
 
+TEST(NameNode, OverlongMultiByteTextIsCutBeforeTheCharacterThatDoesNotFit)
+{
+    // GB18030 (platform 3, encoding 3) takes 1, 2 or 4 bytes a character:
+    // the cut keeps the longest leading part that fits, whole characters only.
+    struct Case {
+        int asciiCount;
+        const char32_t* tail;
+        int expectedBytes;
+    } cases[] = {
+        {65534, U"\u6C49", 65534},            // 2 bytes, one too many
+        {65533, U"\u6C49", 65535},            // fits exactly
+        {65532, U"\U0001F600", 65532},        // 4 bytes, one too many
+        {65530, U"\U0001F600\u6C49", 65534}, // the 4 fit, the 2 after them do not
+    };
+    for (const Case& c : cases) {
+        vorna::test::MessageCapture messages;
+        OpenFont font(minimalFont({{"name", nameTable({{3, 3, 0x804, 1, "x"}})}}));
+        QString text(c.asciiCount, QChar('a'));
+        text += QString::fromUcs4(c.tail);
+        font.value("/OTF/name/List#0/nameString")->changeText(text);
+        font.save();
+        EXPECT_EQ(tableBytes(font.path, "name").size(), 6 + 12 + c.expectedBytes) << c.asciiCount;
+    }
+}
+
 TEST(NameNode, CodecsByPlatformAndEncoding)
 {
     struct Case {
