@@ -28,6 +28,7 @@
 #include <QDropEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileOpenEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -687,6 +688,25 @@ TEST_F(MainWindow, DroppedFontsOpenInOrderOtherFilesAreSkipped)
     EXPECT_EQ(openPaths(), (QList<QString>{first, third}));
     for (const QString& line : capture.lines())
         EXPECT_FALSE(line.contains(QStringLiteral("notes.txt"))) << line.toStdString();
+}
+
+TEST_F(MainWindow, FileOpenRequestsOfTheSystemOpenFontsOnly)
+{
+    const QString font = copyOf(dejaVu(), "asked.ttf");
+    const QString notes = dir.filePath("asked.txt");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a font\n");
+    }
+    QFileOpenEvent other(notes);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &other);
+    settle();
+    EXPECT_TRUE(openPaths().isEmpty());
+    QFileOpenEvent request(font);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &request);
+    settle();
+    EXPECT_EQ(openPaths(), QList<QString>{font});
 }
 
 TEST_F(MainWindow, DeactivationStoresDisplaySettingsActivationFocusesTheFocusEditor)
