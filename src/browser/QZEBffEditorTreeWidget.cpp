@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QScopedValueRollback>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -14,6 +15,14 @@ QByteArray pathOf(QTreeWidgetItem* item)
 {
     auto* node = dynamic_cast<QZEBffTWItem*>(item);
     return node ? node->itemPath : QByteArray();
+}
+
+// The node at path lies below the node at ancestor.
+bool isBelow(const QByteArray& ancestor, const QByteArray& path)
+{
+    if (ancestor.isEmpty() || path.size() <= ancestor.size() || !path.startsWith(ancestor))
+        return false;
+    return ancestor.endsWith('/') || path.at(ancestor.size()) == '/';
 }
 
 } // namespace
@@ -46,18 +55,111 @@ void QZEBffEditorTreeWidget::fillTree()
         return;
     QZEBffFile* file = node->fileNode();
     setHeaderLabel(file ? QFileInfo(file->filePath).fileName() : QStringLiteral("no file"));
-    auto* top = new QZEBffTWItem(this, node);
+    QZEBffTWItem* top = nullptr;
+    {
+        // Expanding the new items must not load what they put off.
+        const QScopedValueRollback<bool> building(m_filling, true);
+        top = new QZEBffTWItem(this, node, QZEBffTWItem::LoadOnDemand);
+    }
     scrollToItem(top);
     resizeColumnToContents(0);
+    m_fitColumn = true;
+    fillVisibleItems();
 }
 
-QTreeWidgetItem* QZEBffEditorTreeWidget::findItem(const char* path)
+QTreeWidgetItem* QZEBffEditorTreeWidget::builtItem(const char* path)
 {
     const QByteArray wanted(path);
     for (QTreeWidgetItemIterator it(this); *it; ++it)
         if (pathOf(*it) == wanted)
             return *it;
     return nullptr;
+}
+
+QTreeWidgetItem* QZEBffEditorTreeWidget::findItem(const char* path)
+{
+    const QByteArray wanted(path);
+    for (;;) {
+        if (QTreeWidgetItem* item = builtItem(path))
+            return item;
+        // Only the deepest built item on the way can still be waiting.
+        QZEBffTWItem* waiting = nullptr;
+        for (QTreeWidgetItemIterator it(this); *it && !waiting; ++it) {
+            auto* item = dynamic_cast<QZEBffTWItem*>(*it);
+            if (item && item->isPending() && isBelow(item->itemPath, wanted))
+                waiting = item;
+        }
+        if (!waiting)
+            return nullptr;
+        const QScopedValueRollback<bool> building(m_filling, true);
+        waiting->fillChildren();
+    }
+}
+
+bool QZEBffEditorTreeWidget::fillVisibleItems()
+{
+    if (m_filling || !isVisible() || topLevelItemCount() == 0)
+        return false;
+    const QScopedValueRollback<bool> building(m_filling, true);
+    const int bottom = viewport()->height();
+    QTreeWidgetItem* item = itemAt(QPoint(0, 0));
+    if (!item)
+        item = topLevelItem(0);
+    bool built = false;
+    // Filling an item puts its children next in view, so the walk goes on
+    // through them until the view is full.
+    for (; item; item = itemBelow(item)) {
+        if (visualItemRect(item).top() >= bottom)
+            break;
+        auto* node = dynamic_cast<QZEBffTWItem*>(item);
+        if (node && node->isPending()) {
+            node->fillChildren();
+            built = true;
+        }
+    }
+    if (built && m_fitColumn)
+        resizeColumnToContents(0);
+    m_fitColumn = false;
+    return built;
+}
+
+void QZEBffEditorTreeWidget::keepInView(QTreeWidgetItem* item)
+{
+    // Items built above it in view (also while scrolling) push it down: it is
+    // brought back until it stays. Each further round has built items in view.
+    for (int round = 0; round < 64 && isVisible(); ++round) {
+        scrollToItem(item);
+        fillVisibleItems();
+        const QRect shown = visualItemRect(item);
+        if (shown.top() >= 0 && shown.bottom() < viewport()->height())
+            break;
+    }
+}
+
+void QZEBffEditorTreeWidget::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
+    fillVisibleItems();
+}
+
+void QZEBffEditorTreeWidget::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    fillVisibleItems();
+}
+
+void QZEBffEditorTreeWidget::scrollContentsBy(int dx, int dy)
+{
+    QTreeWidget::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        fillVisibleItems();
+}
+
+void QZEBffEditorTreeWidget::paintEvent(QPaintEvent* event)
+{
+    // Items can come into view without a scroll (expanded, refreshed).
+    fillVisibleItems();
+    QTreeWidget::paintEvent(event);
 }
 
 void QZEBffEditorTreeWidget::selectPath(const char* path)
@@ -73,6 +175,7 @@ void QZEBffEditorTreeWidget::selectPath(const char* path)
     }
     item->setSelected(true);
     setCurrentItem(item);
+    keepInView(item);
 }
 
 QByteArray QZEBffEditorTreeWidget::currentPath() const
@@ -102,7 +205,8 @@ void QZEBffEditorTreeWidget::editSelChanged()
 
 void QZEBffEditorTreeWidget::watchFormat(const char* path)
 {
-    auto* item = dynamic_cast<QZEBffTWItem*>(findItem(path));
+    // An item not yet built reads the node when it is built.
+    auto* item = dynamic_cast<QZEBffTWItem*>(builtItem(path));
     QZEBffFile* file = editorFile();
     QZEBffNode* node = file && path ? file->findNode(path, 3) : nullptr;
     if (node && item)

@@ -6,7 +6,9 @@
 
 #include <QTreeWidget>
 
-QZEBffTWItem::QZEBffTWItem(QTreeWidget* view, QZEBffNode* node) : QTreeWidgetItem(view, 0)
+QZEBffTWItem::QZEBffTWItem(QTreeWidget* view, QZEBffNode* node, Loading loading)
+    : QTreeWidgetItem(view, 0)
+    , loading(loading)
 {
     setNode(node);
     setExpanded(true);
@@ -14,6 +16,8 @@ QZEBffTWItem::QZEBffTWItem(QTreeWidget* view, QZEBffNode* node) : QTreeWidgetIte
 
 QZEBffTWItem::QZEBffTWItem(QTreeWidgetItem* parent, QZEBffNode* node) : QTreeWidgetItem(parent, 0)
 {
+    if (auto* item = dynamic_cast<QZEBffTWItem*>(parent))
+        loading = item->loading;
     setNode(node);
     setExpanded(true);
 }
@@ -99,14 +103,49 @@ void QZEBffTWItem::setNode(QZEBffNode* node)
     }
 }
 
-void QZEBffTWItem::refresh(QZEBffNode* node, QTreeWidgetItem*& remembered)
+static bool mayHaveItems(QZEBffNode* node)
+{
+    return node && !QZEBff::isListNode(node) && !qobject_cast<QZEBffStruct*>(node);
+}
+
+void QZEBffTWItem::setPending(bool wait)
+{
+    pending = wait;
+    setChildIndicatorPolicy(wait ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void QZEBffTWItem::fillChildren()
+{
+    if (!pending)
+        return;
+    QZEBffNode* node = pendingNode;
+    pendingNode = nullptr;
+    setPending(false);
+    if (!node)
+        return;
+    // Only items are added: the selection stays where it is.
+    QTreeWidgetItem* remembered = nullptr;
+    refresh(node, remembered, false);
+}
+
+void QZEBffTWItem::refresh(QZEBffNode* node, QTreeWidgetItem*& remembered, bool mayWait)
 {
     if (auto* list = qobject_cast<QZEBffList*>(node))
         list->selectElement(unsigned(-1));
     itemPath = node ? node->nodePath() : QByteArray();
     setText(0, nodeCaption(node));
     QList<QTreeWidgetItem*> old = childList();
-    if (node && !isListNode(node) && !qobject_cast<QZEBffStruct*>(node)) {
+    if (mayWait && loading == LoadOnDemand && old.isEmpty() && mayHaveItems(node)
+        && (pending || !node->isLoaded())) {
+        pendingNode = node;
+        setPending(true);
+        return;
+    }
+    if (pending) {
+        pendingNode = nullptr;
+        setPending(false);
+    }
+    if (mayHaveItems(node)) {
         for (QZEBffNode* child : node->childNames(3)) {
             if (auto* list = qobject_cast<QZEBffList*>(child))
                 list->selectElement(unsigned(-1));

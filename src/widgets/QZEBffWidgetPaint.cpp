@@ -8,6 +8,8 @@
 #include "datatree/QZEBffValue.h"
 
 #include <QPainter>
+
+#include <string>
 #include <QStyle>
 #include <QStyleOptionHeader>
 
@@ -74,7 +76,11 @@ void paintCell(QPainter& painter, QWidget* widget, const QRect& rect, const QStr
         option.rect = rect;
         option.text = text;
         option.palette = palette;
+        // The style may leave its clip and pens on the painter: the cells
+        // painted after a header would then show nothing of their own.
+        painter.save();
         widget->style()->drawControl(QStyle::CE_Header, &option, &painter, widget);
+        painter.restore();
         return;
     }
     painter.fillRect(rect, selected ? QBrush(Qt::yellow) : palette.brush(QPalette::Active, QPalette::Window));
@@ -86,15 +92,29 @@ void paintCell(QPainter& painter, QWidget* widget, const QRect& rect, const QStr
 
 } // namespace
 
+// The element lies in one of the ranges of a selection on the list at
+// listPath, as the index labels of the cell pass test it.
+static bool elementSelected(const QZEBffSelection* chosen, const QByteArray& listPath, int index)
+{
+    if (!chosen || index < 0 || listPath.isEmpty() || chosen->nodePathBytes() != listPath)
+        return false;
+    for (const auto& range : chosen->indices().ranges())
+        if (range.first <= unsigned(index) && unsigned(index) <= range.second)
+            return true;
+    return false;
+}
+
 void QZEBffWidget::paintListTable(QPainter& painter)
 {
     auto* list = qobject_cast<QZEBffList*>(xnode.validate());
+    // Taken before the rows load their elements, which changes the list's path.
+    std::string shown = xnode.path().toStdString();
+    const QByteArray listPath = QByteArray::fromStdString(stripIndex(shown));
     const QZEBffSelection* chosen = chainSelection();
     for (int r = 0; r < rows.size(); ++r) {
         const RowEntry& row = rows[r];
         const bool header = row.entry == "#h#" || row.index == -1;
-        const bool selected = !header && chosen && chosen->hasRange() && unsigned(row.index) >= chosen->first()
-                              && unsigned(row.index) <= chosen->last();
+        const bool selected = !header && elementSelected(chosen, listPath, row.index);
         for (int c = 0; c < columns.size(); ++c) {
             const ColumnEntry& col = columns[c];
             QString text;

@@ -3,6 +3,7 @@
 // questions, the dump window, the Tools menu, and the way from a font on disk
 // through an editor back to disk.
 #include "program/KestoApplication.h"
+#include "app/QZEBDisplay.h"
 #include "app/QZEBLogView.h"
 #include "app/QZEBSettings.h"
 #include "app/freetypeLibrary.h"
@@ -23,12 +24,17 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileOpenEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -612,4 +618,250 @@ TEST_F(MainWindow, TextDumpOfGposThroughTheViewMenu)
     const QString text = dumper->logView()->lines().join('\n');
     EXPECT_TRUE(text.contains("LookupList") || text.contains("Lookup")) << text.left(400).toStdString();
     EXPECT_TRUE(text.contains("kern"));
+}
+
+// --- Drops, activation, editor windows, the Tools menu on a collection ---
+
+namespace {
+
+// A tool display that counts how often it is told to store its settings.
+class CountingDisplay : public QZEBDisplay
+{
+public:
+    using QZEBDisplay::QZEBDisplay;
+    void syncSettings(bool save) override
+    {
+        if (save)
+            ++saves;
+    }
+    int saves = 0;
+};
+
+QList<QString> openPaths()
+{
+    QList<QString> paths;
+    for (QZEBffFile* file : window()->fileNodes())
+        paths << file->filePath;
+    return paths;
+}
+
+bool dragEnters(const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window(), &enter);
+    return enter.isAccepted();
+}
+
+void drop(const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window(), &dropped);
+    settle();
+}
+
+} // namespace
+
+TEST_F(MainWindow, DroppedFontsOpenInOrderOtherFilesAreSkipped)
+{
+    const QString first = copyOf(dejaVu(), "first.ttf");
+    const QString third = copyOf(dejaVu(), "third.ttf");
+    const QString notes = dir.filePath("notes.txt");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a font\n");
+    }
+    const QUrl remote(QStringLiteral("https://example.org/font.ttf"));
+    EXPECT_FALSE(dragEnters({}));
+    EXPECT_FALSE(dragEnters({QUrl::fromLocalFile(notes), remote}));
+    EXPECT_TRUE(dragEnters({QUrl::fromLocalFile(notes), QUrl::fromLocalFile(third)}));
+
+    MessageCapture capture;
+    drop({QUrl::fromLocalFile(first), QUrl::fromLocalFile(notes), remote, QUrl::fromLocalFile(third)});
+    EXPECT_EQ(openPaths(), (QList<QString>{first, third}));
+    // A file dropped again is not opened twice.
+    drop({QUrl::fromLocalFile(third)});
+    EXPECT_EQ(openPaths(), (QList<QString>{first, third}));
+    for (const QString& line : capture.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("notes.txt"))) << line.toStdString();
+}
+
+TEST_F(MainWindow, FileOpenRequestsOfTheSystemOpenFontsOnly)
+{
+    const QString font = copyOf(dejaVu(), "asked.ttf");
+    const QString notes = dir.filePath("asked.txt");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a font\n");
+    }
+    QFileOpenEvent other(notes);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &other);
+    settle();
+    EXPECT_TRUE(openPaths().isEmpty());
+    QFileOpenEvent request(font);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &request);
+    settle();
+    EXPECT_EQ(openPaths(), QList<QString>{font});
+}
+
+TEST_F(MainWindow, DeactivationStoresDisplaySettingsActivationFocusesTheFocusEditor)
+{
+    QZEBffFile* file = open(dejaVu());
+    ASSERT_NE(file, nullptr);
+    QZEBffEditor* editor = choose(file, "/OTF/head");
+    ASSERT_NE(editor, nullptr);
+    auto* display = new CountingDisplay(window()->centralWidget());
+    auto* nested = new CountingDisplay(display);
+
+    window()->show();
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_NE(QZEBffEditor::focusEditor, nullptr);
+    QWidget* focused = QZEBffEditor::focusEditor->widget();
+    ASSERT_NE(focused, nullptr);
+    // Somewhere else first; coming back gives the focus editor the focus.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EXPECT_GE(display->saves, 1);
+    EXPECT_GE(nested->saves, 1);
+    const int saves = display->saves;
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    EXPECT_TRUE(focused->hasFocus() || focused->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(display->saves, saves);
+    delete display;
+}
+
+TEST_F(MainWindow, TakingTheShownNodeClonesTheEditorIntoAWindowOfItsOwn)
+{
+    QZEBffFile* file = open(dejaVu());
+    ASSERT_NE(file, nullptr);
+    QZEBffEditor* editor = choose(file, "/OTF/head");
+    ASSERT_NE(editor, nullptr);
+    window()->show();
+    settle();
+    ASSERT_NE(editor->widget(), nullptr);
+    const QSize size = editor->widget()->size();
+
+    emit editor->takeNode(file, "/OTF/head");
+    settle();
+    const QList<QZEBffEditor*> clones = browser()->findEditors("DockEditor");
+    ASSERT_EQ(clones.size(), 1);
+    QPointer<QZEBffEditor> clone = clones.first();
+    EXPECT_EQ(clone->nodePath(), QByteArray("/OTF/head"));
+    EXPECT_EQ(clone->editType(), editor->editType());
+    ASSERT_NE(clone->widget(), nullptr);
+    EXPECT_TRUE(clone->widget()->isWindow());
+    EXPECT_TRUE(clone->widget()->isVisible());
+    EXPECT_EQ(clone->widget()->geometry(), QRect(QPoint(20, 30), size));
+    EXPECT_EQ(browser()->browserEditor(), editor);
+
+    // Another node replaces the browser editor and makes no window.
+    emit editor->takeNode(file, "/OTF/hhea");
+    settle();
+    EXPECT_EQ(browser()->findEditors("DockEditor").size(), 1);
+    ASSERT_NE(browser()->browserEditor(), nullptr);
+    EXPECT_EQ(browser()->browserEditor()->nodePath(), QByteArray("/OTF/hhea"));
+
+    // The clone lives until its file is closed.
+    closeEverything();
+    EXPECT_TRUE(clone.isNull());
+}
+
+// Detaching gives the editor no parent widget, which leaves its widget where
+// it is: the stored parent stays the pane the widget sits in, so detaching
+// again places it into the pane it never left.
+TEST_F(MainWindow, DetachingTheBrowserEditorLeavesItUsableInItsPane)
+{
+    QZEBffFile* file = open(dejaVu());
+    ASSERT_NE(file, nullptr);
+    QZEBffEditor* editor = choose(file, "/OTF/head");
+    ASSERT_NE(editor, nullptr);
+    window()->show();
+    settle();
+    QWidget* pane = editor->parentWidget();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(editor->widget(), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        browser()->detachEditor();
+        settle();
+        EXPECT_EQ(browser()->browserEditor(), editor);
+        EXPECT_EQ(editor->parentWidget(), pane);
+        ASSERT_NE(editor->widget(), nullptr);
+        EXPECT_EQ(editor->widget()->parentWidget(), pane);
+        EXPECT_TRUE(editor->widget()->isVisible());
+    }
+}
+
+TEST_F(MainWindow, ToolsOpenOnTheFontOfTheTreesSelectionInACollection)
+{
+    struct Opened {
+        KestoMainWindow::Tool tool;
+        QZEBffFile* file;
+        int font;
+        int character;
+    };
+    QList<Opened> opened;
+    const KestoMainWindow::Tool recorded[] = {KestoMainWindow::GlyphViewer, KestoMainWindow::BitmapViewer,
+                                              KestoMainWindow::KernViewer,  KestoMainWindow::LayoutViewer,
+                                              KestoMainWindow::Checker,     KestoMainWindow::GlyphEditor};
+    for (KestoMainWindow::Tool tool : recorded)
+        KestoMainWindow::setToolOpener(tool, [&opened, tool](KestoMainWindow*, QZEBffFile* file, int font,
+                                                             int character, bool) -> QWidget* {
+            opened.append({tool, file, font, character});
+            return nullptr;
+        });
+    // These tools have no window of their own yet.
+    struct Reset {
+        const KestoMainWindow::Tool* tools;
+        ~Reset()
+        {
+            for (int i = 0; i < 6; ++i)
+                KestoMainWindow::setToolOpener(tools[i], {});
+        }
+    } reset{recorded};
+
+    const QString path = copyOf(QString::fromStdString(vorna::test::fontPath("NotoSansCJK-Regular.ttc")),
+                                "cjk.ttc");
+    QZEBffFile* file = open(path);
+    ASSERT_NE(file, nullptr);
+    QAction* actions[] = {window()->glyphViewAction, window()->bitmapViewAction, window()->kernViewAction,
+                          window()->layoutViewAction, window()->checkViewAction, window()->glyphEditAction};
+    struct Case {
+        const char* selected;
+        int font;
+    };
+    const Case cases[] = {
+        {"/TTC/OTF3/head", 2}, {"/", 0}, {"/TTC/OTF10", 9}, {"/TTC/OTF2/GSUB", 1}, {nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        QZEBffEditor* selector = browser()->selectorOf(file);
+        ASSERT_NE(selector, nullptr);
+        if (c.selected) {
+            choose(file, c.selected);
+            EXPECT_EQ(selector->selection().nodePathBytes(), QByteArray(c.selected));
+        } else {
+            selector->setNoSelection();
+        }
+        selector->setFocus();
+        opened.clear();
+        for (QAction* action : actions)
+            action->trigger();
+        ASSERT_EQ(opened.size(), 6) << (c.selected ? c.selected : "nothing");
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(opened[i].tool, recorded[i]);
+            EXPECT_EQ(opened[i].file, file);
+            EXPECT_EQ(opened[i].font, c.font) << (c.selected ? c.selected : "nothing") << " tool " << i;
+        }
+        // The glyph tools start on the first character.
+        EXPECT_EQ(opened[0].character, 0);
+        EXPECT_EQ(opened[5].character, 0);
+    }
 }

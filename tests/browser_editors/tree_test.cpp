@@ -31,6 +31,32 @@ QList<QByteArray> itemPaths(QTreeWidget* tree)
     return paths;
 }
 
+// The rows in view, top to bottom: indentation depth, caption, and whether
+// the row shows an open or closed branch.
+QStringList rowsInView(QTreeWidget* tree)
+{
+    QStringList rows;
+    const int bottom = tree->viewport()->height();
+    for (QTreeWidgetItem* item = tree->itemAt(QPoint(0, 0)); item; item = tree->itemBelow(item)) {
+        if (tree->visualItemRect(item).top() >= bottom)
+            break;
+        int depth = 0;
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            ++depth;
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(depth)
+                    .arg(item->text(0))
+                    .arg(item->childCount() > 0)
+                    .arg(item->isExpanded());
+    }
+    return rows;
+}
+
+QZEBffTWItem* twItem(QTreeWidgetItem* item)
+{
+    return static_cast<QZEBffTWItem*>(item);
+}
+
 } // namespace
 
 TEST(TreeWidget, ShowsTheNodeTreeOfAFontAndOfACollection)
@@ -53,11 +79,12 @@ TEST(TreeWidget, ShowsTheNodeTreeOfAFontAndOfACollection)
         EXPECT_EQ(tree->headerItem()->text(0), QString::fromLatin1(c.header));
         ASSERT_EQ(tree->topLevelItemCount(), 1);
         EXPECT_EQ(static_cast<QZEBffTWItem*>(tree->topLevelItem(0))->itemPath, QByteArray("/"));
-        const QList<QByteArray> paths = itemPaths(tree);
-        for (const char* path : c.paths) {
-            EXPECT_TRUE(paths.contains(QByteArray(path))) << c.font << " " << path;
+        // Looking a path up builds the items on the way to it.
+        for (const char* path : c.paths)
             EXPECT_NE(tree->findItem(path), nullptr) << path;
-        }
+        const QList<QByteArray> paths = itemPaths(tree);
+        for (const char* path : c.paths)
+            EXPECT_TRUE(paths.contains(QByteArray(path))) << c.font << " " << path;
         // Lists and structures get no items below them.
         for (const QByteArray& path : paths)
             EXPECT_FALSE(path.contains("/Struct/")) << path.constData();
@@ -128,9 +155,9 @@ TEST(TreeWidget, OnlyTheItemOfTheChangedPathIsRenewed)
     auto editor = editorOn(font->file.get(), "/", QZEBffEditor::EditTables);
     QZEBffEditorTreeWidget* tree = treeOf(editor.get());
     ASSERT_NE(tree, nullptr);
-    const QList<QByteArray> before = itemPaths(tree);
     QTreeWidgetItem* head = tree->findItem("/OTF/head");
     ASSERT_NE(head, nullptr);
+    const QList<QByteArray> before = itemPaths(tree);
     const int children = head->childCount();
     head->setText(0, "stale");
     font->value("/OTF/head/Struct/unitsPerEm")->changeInteger(1000);
@@ -164,4 +191,96 @@ TEST(TreeWidget, FocusIntoTheTreeMakesItsEditorTheFocusEditor)
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(tree, &in);
     EXPECT_TRUE(editor->hasFocus());
+}
+
+TEST(TreeWidget, ShownTreeLooksAsIfWhollyBuiltAndLoadsOnlyWhatIsInView)
+{
+    auto font = openFont("DejaVuSans.ttf");
+    auto editor = editorOn(font->file.get(), "/", QZEBffEditor::EditTables);
+    QZEBffEditorTreeWidget* tree = treeOf(editor.get());
+    ASSERT_NE(tree, nullptr);
+    tree->resize(300, 500);
+    tree->show();
+    QCoreApplication::processEvents();
+    const QStringList lazyRows = rowsInView(tree);
+    ASSERT_GT(lazyRows.size(), 10);
+    for (QTreeWidgetItem* item = tree->itemAt(QPoint(0, 0)); item; item = tree->itemBelow(item)) {
+        if (tree->visualItemRect(item).top() < tree->viewport()->height())
+            EXPECT_FALSE(twItem(item)->isPending()) << twItem(item)->itemPath.constData();
+    }
+    // Tables far below the view are not read.
+    QTreeWidgetItem* otf = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(otf, nullptr);
+    int waiting = 0;
+    for (int i = 0; i < otf->childCount(); ++i)
+        waiting += twItem(otf->child(i))->isPending();
+    EXPECT_GT(waiting, 0);
+
+    // The same file with every item built at once, in a tree of the same size.
+    auto other = openFont("DejaVuSans.ttf");
+    QTreeWidget whole;
+    whole.setColumnCount(1);
+    whole.setHeaderLabel(tree->headerItem()->text(0));
+    whole.resize(300, 500);
+    new QZEBffTWItem(&whole, other->file.get());
+    whole.resizeColumnToContents(0);
+    whole.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lazyRows, rowsInView(&whole));
+
+    // Scrolling brings more items into view, built as they come.
+    tree->scrollToBottom();
+    QCoreApplication::processEvents();
+    int inView = 0;
+    for (QTreeWidgetItem* item = tree->itemAt(QPoint(0, 0)); item; item = tree->itemBelow(item)) {
+        if (tree->visualItemRect(item).top() >= tree->viewport()->height())
+            break;
+        ++inView;
+        EXPECT_FALSE(twItem(item)->isPending()) << twItem(item)->itemPath.constData();
+    }
+    EXPECT_GT(inView, 0);
+}
+
+TEST(TreeWidget, CollectionLoadsATableOnlyWhenItsItemIsLookedUpOrShown)
+{
+    auto font = openFont("NotoSansCJK-Regular.ttc");
+    ASSERT_NE(font, nullptr);
+    auto editor = editorOn(font->file.get(), "/", QZEBffEditor::EditTables);
+    QZEBffEditorTreeWidget* tree = treeOf(editor.get());
+    ASSERT_NE(tree, nullptr);
+    NodeRecorder selected(editor.get(), &QZEBffEditorInterface::selectNode);
+
+    // The item of the tenth font's GSUB exists once looked up; the table
+    // itself is not read for it.
+    auto* gsub = twItem(tree->findItem("/TTC/OTF10/GSUB"));
+    ASSERT_NE(gsub, nullptr);
+    EXPECT_TRUE(gsub->isPending());
+    EXPECT_EQ(gsub->childCount(), 0);
+
+    // Selecting a path inside a table builds its items and announces it.
+    editor->setNodeSelected("/TTC/OTF3/head/Struct");
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.paths.at(0), QByteArray("/TTC/OTF3/head/Struct"));
+    EXPECT_EQ(tree->currentPath(), QByteArray("/TTC/OTF3/head/Struct"));
+    EXPECT_FALSE(twItem(tree->findItem("/TTC/OTF3/head"))->isPending());
+
+    // A change notified below an item not yet built builds nothing.
+    const QList<QByteArray> before = itemPaths(tree);
+    tree->watchFormat("/TTC/OTF10/GSUB/Header");
+    tree->watchFormat("/TTC/OTF10/GSUB");
+    EXPECT_EQ(itemPaths(tree), before);
+    EXPECT_TRUE(gsub->isPending());
+
+    // In view, it is built.
+    tree->resize(300, 400);
+    tree->show();
+    // Selected, it is scrolled into view and stays there while the items
+    // above it in view are built.
+    editor->setNodeSelected("/TTC/OTF10/GSUB");
+    QCoreApplication::processEvents();
+    const QRect shown = tree->visualItemRect(gsub);
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LT(shown.bottom(), tree->viewport()->height());
+    EXPECT_FALSE(gsub->isPending());
+    EXPECT_GT(gsub->childCount(), 0);
 }

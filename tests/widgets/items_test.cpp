@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 QStringList childTexts(QTreeWidgetItem* item)
@@ -95,6 +97,84 @@ TEST(TreeItem, NullNodeEmptiesTheItem)
     EXPECT_EQ(root->itemPath, "");
     EXPECT_EQ(root->childCount(), 0);
     EXPECT_EQ(root->text(0), QZEBff::nodeCaption(nullptr));
+}
+
+// Every item below item, depth first: its path and whether it is expanded.
+QStringList shape(QTreeWidgetItem* item, int depth = 0)
+{
+    auto* node = static_cast<QZEBffTWItem*>(item);
+    QStringList lines{QStringLiteral("%1%2 %3 %4")
+                          .arg(QString(depth, QLatin1Char(' ')), QString::fromLatin1(node->itemPath), item->text(0))
+                          .arg(item->isExpanded())};
+    for (int i = 0; i < item->childCount(); ++i)
+        lines += shape(item->child(i), depth + 1);
+    return lines;
+}
+
+void fillAll(QTreeWidgetItem* item)
+{
+    static_cast<QZEBffTWItem*>(item)->fillChildren();
+    for (int i = 0; i < item->childCount(); ++i)
+        fillAll(item->child(i));
+}
+
+TEST(TreeItem, OnDemandItemsLoadOnlyWhenFilledAndThenMatchTheWholeTree)
+{
+    Tree eagerFile;
+    QTreeWidget eagerTree;
+    auto* eager = new QZEBffTWItem(&eagerTree, &eagerFile);
+    EXPECT_FALSE(eager->isPending());
+
+    Tree file;
+    QTreeWidget tree;
+    auto* root = new QZEBffTWItem(&tree, &file, QZEBffTWItem::LoadOnDemand);
+    EXPECT_TRUE(root->isPending());
+    EXPECT_FALSE(file.isLoaded());
+    EXPECT_EQ(root->childCount(), 0);
+    EXPECT_EQ(root->itemPath, "/");
+    EXPECT_EQ(root->text(0), eager->text(0));
+    // A waiting item shows that it may be opened.
+    EXPECT_EQ(root->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_TRUE(root->isExpanded());
+
+    // A refresh renews caption and path, and still loads nothing.
+    root->setNode(&file);
+    EXPECT_TRUE(root->isPending());
+    EXPECT_FALSE(file.isLoaded());
+
+    root->fillChildren();
+    EXPECT_FALSE(root->isPending());
+    EXPECT_TRUE(file.isLoaded());
+    EXPECT_EQ(root->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    ASSERT_EQ(root->childCount(), 1);
+    fillAll(root);
+    EXPECT_EQ(shape(root), shape(eager));
+
+    // A refresh of the filled tree is the plain refresh again.
+    delete file.b.data();
+    root->setNode(&file);
+    EXPECT_EQ(root->child(0)->childCount(), 2);
+}
+
+TEST(TreeItem, OnDemandItemWithoutNodeWaitsForNothing)
+{
+    Tree file;
+    QTreeWidget tree;
+    auto* root = new QZEBffTWItem(&tree, &file, QZEBffTWItem::LoadOnDemand);
+    ASSERT_TRUE(root->isPending());
+    root->setNode(nullptr);
+    EXPECT_FALSE(root->isPending());
+    root->fillChildren();
+    EXPECT_EQ(root->childCount(), 0);
+    EXPECT_FALSE(file.isLoaded());
+    // The node of a waiting item may go before it is filled.
+    auto file2 = std::make_unique<Tree>();
+    root->setNode(file2.get());
+    ASSERT_TRUE(root->isPending());
+    file2.reset();
+    root->fillChildren();
+    EXPECT_FALSE(root->isPending());
+    EXPECT_EQ(root->childCount(), 0);
 }
 
 TEST(IdComboBox, ReemitsWithItsId)

@@ -53,6 +53,8 @@ TEST(GridPaint, ListAndPropertyTablesPaintTheirTexts)
         Painted p;
         p.grid.setNode(p.file.findNode(path, 3), 0, 0, 0, 0);
         settle();
+        // The focus in a value cell selects its row: nothing is selected here.
+        p.grid.clearSelection(nullptr);
         {
             QPainter painter(&p.image);
             if (QByteArray(path) == "/OTF/List")
@@ -60,8 +62,11 @@ TEST(GridPaint, ListAndPropertyTablesPaintTheirTexts)
             else
                 p.grid.paintNodeTable(painter);
         }
+        // Texts below the header row, not only the titles.
+        const auto& rows = p.grid.rowEntries();
+        ASSERT_GE(rows.size(), 2);
         int dark = 0;
-        for (int y = 0; y < p.image.height(); ++y)
+        for (int y = p.grid.cellRect(1, 0).top(); y < p.image.height(); ++y)
             for (int x = 0; x < p.image.width(); ++x)
                 dark += p.image.pixelColor(x, y).lightness() < 100;
         EXPECT_GT(dark, 0) << path;
@@ -69,18 +74,41 @@ TEST(GridPaint, ListAndPropertyTablesPaintTheirTexts)
     }
 }
 
-// Disabled: the selected rows are not yet painted yellow (the selection test
-// of the painting routine does not see the chain's range).
-TEST(GridPaint, DISABLED_SelectedListRowsArePaintedYellow)
+// Yellow rows: those of the ranges of a selection on the shown list, and
+// nothing for a selection of the whole list or of another node.
+TEST(GridPaint, SelectedListRowsArePaintedYellow)
 {
-    Painted p;
-    p.grid.setNode(p.file.findNode("/OTF/List", 3), 0, 0, 0, 0);
-    settle();
-    p.grid.setSelection("/OTF/List", 1, 2);
-    QPainter painter(&p.image);
-    p.grid.paintListTable(painter);
-    painter.end();
-    EXPECT_GT(p.yellowPixels(), 0);
+    struct Case {
+        const char* path;
+        unsigned first;
+        unsigned last;
+        QList<int> yellowRows;
+    };
+    const Case cases[] = {
+        {"/OTF/List", 1, 2, {1, 2}},
+        {"/OTF/List", 0, 0, {0}},
+        {"/OTF/List", unsigned(-1), unsigned(-1), {}},
+        {"/OTF/Nest", 1, 2, {}},
+    };
+    for (const Case& c : cases) {
+        Painted p;
+        p.grid.setNode(p.file.findNode("/OTF/List", 3), 0, 0, 0, 0);
+        settle();
+        p.grid.setSelection(c.path, c.first, c.last);
+        QPainter painter(&p.image);
+        p.grid.paintListTable(painter);
+        painter.end();
+        QList<int> yellow;
+        const auto& rows = p.grid.rowEntries();
+        for (int r = 0; r < rows.size(); ++r) {
+            const QRect cell = p.grid.cellRect(r, 0);
+            if (cell.isValid() && p.image.pixelColor(cell.left() + 1, cell.top() + 1) == QColor(Qt::yellow))
+                yellow << rows[r].index;
+        }
+        EXPECT_EQ(yellow, c.yellowRows) << c.path << " " << c.first;
+        // Painting leaves the selection as it was.
+        EXPECT_EQ(p.grid.chainSelection()->nodePathBytes(), QByteArray(c.path));
+    }
 }
 
 TEST(LabelHelpers, ModePaletteAndTextWidth)
