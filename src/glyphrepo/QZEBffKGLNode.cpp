@@ -4,7 +4,12 @@
 #include "datatree/QZEBff.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "glyphrepo/QZEBffCffCIDFontInfoStruct.h"
+#include "glyphrepo/QZEBffCffEncodingList.h"
+#include "glyphrepo/QZEBffCffT1FontInfoStruct.h"
 #include "glyphrepo/QZEBffKGLGlyfList.h"
+#include "glyphrepo/kgl_cff_writer.h"
+#include "glyphrepo/kgl_cff_font.h"
 #include "glyphrepo/kgl_draw.h"
 #include "glyphrepo/kgl_glyf_writer.h"
 #include "glyphrepo/kgl_glyphs.h"
@@ -48,6 +53,18 @@ struct HeapBlock {
     }
 };
 
+// Find-or-create of a child bound to the repository, inside the running update.
+template <class Child>
+void updateRepositoryChild(QZEBffNode* node, const char* name, KglRepository* repository)
+{
+    if (auto* child = namedchild::as<Child>(node, name)) {
+        child->setIntern(repository);
+        node->updateChild(child);
+    } else {
+        new Child(repository, node, 0);
+    }
+}
+
 } // namespace
 
 QZEBffKGLNode::QZEBffKGLNode(QZEBffNode* parent, const char* name, int access)
@@ -76,13 +93,19 @@ void QZEBffKGLNode::load()
     if (!repository_)
         externToIntern();
     prepareUpdate();
-    if (repository_ && kglGetType(repository_) == KGL_SOURCE_GLYF) {
-        if (auto* list = namedchild::as<QZEBffKGLGlyfList>(this, "List")) {
-            list->setIntern(repository_);
-            updateChild(list);
-        } else {
-            new QZEBffKGLGlyfList(repository_, this, 0);
-        }
+    switch (repository_ ? kglGetType(repository_) : KGL_SOURCE_NONE) {
+    case KGL_SOURCE_GLYF:
+        updateRepositoryChild<QZEBffKGLGlyfList>(this, "List", repository_);
+        break;
+    case KGL_SOURCE_CFF:
+        updateRepositoryChild<QZEBffCffT1FontInfoStruct>(this, "FontInfo", repository_);
+        updateRepositoryChild<QZEBffCffEncodingList>(this, "Encoding", repository_);
+        break;
+    case KGL_SOURCE_CFF_CID:
+        updateRepositoryChild<QZEBffCffCIDFontInfoStruct>(this, "FontInfo", repository_);
+        break;
+    default:
+        break;
     }
     finishUpdate();
 }
@@ -101,8 +124,9 @@ int16_t QZEBffKGLNode::locaFormat(bool* found)
 
 SfntResult QZEBffKGLNode::externToIntern()
 {
+    // 'CFF ' is one table: the base conversion reads it through parseTable.
     if (tag() != kTagGlyf)
-        return SFNT_OK;
+        return QZEBffOTFTabNode::externToIntern();
     freeIntern();
     const uint8_t* glyf = nullptr;
     const uint8_t* loca = nullptr;
@@ -131,7 +155,7 @@ SfntResult QZEBffKGLNode::externToIntern()
 SfntResult QZEBffKGLNode::internToExtern()
 {
     if (tag() != kTagGlyf)
-        return SFNT_OK;
+        return QZEBffOTFTabNode::internToExtern();
     HeapBlock glyf;
     HeapBlock loca;
     int32_t glyfLength = 0;
@@ -201,19 +225,28 @@ SfntResult QZEBffKGLNode::internToExtern()
     return SFNT_OK;
 }
 
-SfntResult QZEBffKGLNode::parseTable(const uint8_t*, uint32_t)
+SfntResult QZEBffKGLNode::parseTable(const uint8_t* bytes, uint32_t length)
 {
     // Outlines of a 'glyf' node come from two tables: externToIntern reads them.
-    return SFNT_ERR_BAD_DATA;
+    if (tag() == kTagGlyf)
+        return SFNT_ERR_BAD_DATA;
+    freeIntern();
+    return SfntResult(uint16_t(kglReadCff(bytes, length, &repository_)));
 }
 
 SfntResult QZEBffKGLNode::buildTable(uint8_t** bytes, uint32_t* length)
 {
-    // The whole-table copy of a changed node takes the 'glyf' bytes alone.
     *bytes = nullptr;
     *length = 0;
     if (!repository_)
         return SFNT_ERR_BAD_DATA;
+    if (tag() != kTagGlyf) {
+        int32_t cffLength = 0;
+        const int rc = kglWriteCff(repository_, bytes, &cffLength);
+        *length = rc == 0 ? uint32_t(cffLength) : 0;
+        return SfntResult(rc);
+    }
+    // The whole-table copy of a changed node takes the 'glyf' bytes alone.
     uint8_t* loca = nullptr;
     int32_t glyfLength = 0;
     int32_t locaLength = 0;
@@ -243,6 +276,16 @@ void QZEBffKGLNode::notifyFormatChanged(const char* path)
 int QZEBffKGLNode::outlineType() const
 {
     return repository_ ? kglGetType(repository_) : 0;
+}
+
+int QZEBffKGLNode::cffCharsetKind() const
+{
+    return repository_ ? kglCffCharsetKind(repository_) : 0;
+}
+
+int QZEBffKGLNode::cffEncodingKind() const
+{
+    return repository_ ? kglCffEncodingKind(repository_) : 0;
 }
 
 int QZEBffKGLNode::cidOfGlyph(int glyph) const

@@ -1,6 +1,8 @@
-// The table node of a font's TrueType glyph outlines ('glyf'): its intern
+// The table node of a font's glyph outlines ('glyf' or 'CFF '): its intern
 // structure is the glyph repository, read from 'glyf' and 'loca' together
-// and written back to both. It keeps 'maxp' and the 'loca' rows in step when
+// and written back to both, or from the 'CFF ' table alone. A 'CFF ' node
+// shows the font's dictionaries ("FontInfo") and, name-keyed, its
+// "Encoding". It keeps 'maxp' and the 'loca' rows in step when
 // its glyph list changes as a whole, and offers the outline operations the
 // font object reaches glyphs through.
 #pragma once
@@ -37,6 +39,12 @@ public:
     bool revertGlyph(int glyph);
     int findEditedGlyph(int glyph, int direction);
     bool removeGlyphs(uint32_t first, uint32_t last);
+    // Which predefined CFF charsets the glyph names match (KGL_CHARSET_*
+    // bits) and which predefined encoding the codes match (KGL_ENCODING_*,
+    // 0 for a custom one). The node dictionary, which cannot link the
+    // repository, asks for them by name.
+    Q_INVOKABLE int cffCharsetKind() const;
+    Q_INVOKABLE int cffEncodingKind() const;
 
 private:
     void announceGlyph(int glyph);

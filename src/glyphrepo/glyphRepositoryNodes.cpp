@@ -22,5 +22,6 @@ QZEBffOTFTabNode* makeLoca(QZEBffNode* parent, const char*, int access)
 void registerGlyphRepositoryNodes()
 {
     QZEBffOTFTableFactory::registerTable(SfntStringToTag("glyf"), makeGlyf);
+    QZEBffOTFTableFactory::registerTable(SfntStringToTag("CFF "), makeGlyf);
     QZEBffOTFTableFactory::registerTable(SfntStringToTag("loca"), makeLoca);
 }
