@@ -222,6 +222,11 @@ TEST(CffNodes, CidKeyedEditsReachTheSavedFont)
     EXPECT_EQ(real(reread.get(), info + "/FDArray#0/Private/BlueScale"), double(0.039625f));
     EXPECT_EQ(text(reread.get(), info + "/CIDFontName"), text(file, info + "/CIDFontName"));
 
+    // The saved tree reads the table it wrote: the nodes are bound to the
+    // new repository, not to the one the save freed.
+    EXPECT_EQ(real(file, info + "/FDArray#0/Private/StdVW"), 90.0);
+    EXPECT_EQ(text(file, info + "/Notice"), "Edited notice");
+
     Face face(font->path, 0);
     ASSERT_NE(face.face, nullptr);
     PS_FontInfoRec ps{};
@@ -336,4 +341,32 @@ TEST(CffNodes, EncodingListNamesTheGlyphOfEveryCode)
     // A row shows the glyph's name at the moment it is loaded.
     kglSetGlyphName(node->repository(), 1, "Alpha", -1);
     EXPECT_EQ(text(file, "/OTF/CFF /Encoding#97/id"), "Alpha");
+}
+
+TEST(CffNodes, UnboundNodesHaveNoChildrenAndStoreNothing)
+{
+    // A repository of TrueType glyphs has no CFF top dictionary.
+    registerTableNodes();
+    auto font = openCopy("DejaVuSans.ttf");
+    ASSERT_TRUE(font && font->file);
+    ASSERT_NE(font->file->findNode("/OTF/glyf/List"), nullptr);
+    auto* glyf = qobject_cast<QZEBffKGLNode*>(font->file->findNode("/OTF/glyf"));
+    ASSERT_TRUE(glyf && glyf->repository());
+    {
+        QZEBffCffT1FontInfoStruct info(glyf->repository(), glyf, 0);
+        EXPECT_EQ(info.intern(), nullptr);
+        EXPECT_TRUE(info.childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded).isEmpty());
+        info.store();
+    }
+    {
+        QZEBffCffCIDFontInfoStruct info(glyf->repository(), glyf, 0);
+        EXPECT_EQ(info.intern(), nullptr);
+        EXPECT_TRUE(info.childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded).isEmpty());
+        info.store();
+    }
+    {
+        QZEBffCffEncodingList encoding(nullptr, glyf, 0);
+        EXPECT_EQ(encoding.count(), 0u);
+    }
+    EXPECT_FALSE(glyf->isChanged());
 }
