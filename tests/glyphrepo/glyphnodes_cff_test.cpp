@@ -282,6 +282,7 @@ TEST(CffNodes, NameKeyedEditsReachTheSavedFont)
     QZEBffNode* file = font->file.get();
     valueAt(file, "/OTF/CFF /FontInfo/FullName")->changeText("Edited Test");
     valueAt(file, "/OTF/CFF /FontInfo/Weight")->changeText("Bold");
+    valueAt(file, "/OTF/CFF /FontInfo/FontName")->changeText("Edited-Test");
     valueAt(file, "/OTF/CFF /FontInfo/FSType")->changeInteger(4);
     valueAt(file, "/OTF/CFF /FontInfo/Private/BlueValues#1/Value")->changeReal(3);
     valueAt(file, "/OTF/CFF /FontInfo/Private/BlueScale")->changeReal(0.1);
@@ -308,6 +309,9 @@ TEST(CffNodes, NameKeyedEditsReachTheSavedFont)
     ASSERT_EQ(FT_Get_PS_Font_Info(face.face, &ps), 0);
     EXPECT_STREQ(ps.full_name, "Edited Test");
     EXPECT_STREQ(ps.weight, "Bold");
+    // The name-keyed font's name lives in its font dictionary (FreeType
+    // takes the PostScript name from the 'name' table instead).
+    EXPECT_EQ(text(reread.get(), "/OTF/CFF /FontInfo/FontName"), "Edited-Test");
     EXPECT_EQ(face.face->num_glyphs, 3);
     EXPECT_EQ(face.failedGlyphs(), 0);
 }
