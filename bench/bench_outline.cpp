@@ -4,7 +4,9 @@
 // outline library on one core. Reports glyphs per second.
 #include "outline/bezier_fit.h"
 #include "outline/pxb_build.h"
+#include "outline/pxb_contour.h"
 #include "outline/pxb_convert.h"
+#include "outline/sordan_backtobe.h"
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -143,24 +145,171 @@ void BM_MarkSmoothPoints_CJK(benchmark::State& state)
     });
 }
 
+// FNV-1a over the bytes of a result: a speed-up of a conversion must leave
+// the checksum of the whole font as it was.
+struct Checksum {
+    uint64_t value = 1469598103934665603ull;
+    void add(const void* data, size_t size)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ p[i]) * 1099511628211ull;
+    }
+    void add(const PXB_BUFFER* b)
+    {
+        add(&b->point_count, sizeof b->point_count);
+        add(b->kinds, sizeof(int16_t) * size_t(b->point_count));
+        add(b->x, sizeof(float) * size_t(b->point_count));
+        add(b->y, sizeof(float) * size_t(b->point_count));
+    }
+    // Exact in a double counter.
+    double counter() const { return double(value & ((uint64_t(1) << 52) - 1)); }
+};
+
 // Cubic outlines into Sordan points, then the Sordan outline back into
 // cubic form: both directions of the Sordan conversions.
 void BM_CubicToSordanToCubic_CJK(benchmark::State& state)
 {
     std::vector<int16_t> k(60000);
     std::vector<float> x(60000), y(60000);
+    Checksum sordan, cubic;
     run(state, cjk(), [&](PXB_BUFFER* b, const Glyph& g, const Font& f) {
         setPoints(b, g, PXB_OUTLINE_CUBIC);
         int count = 0, status = 0, capacity = 60000;
         float scale = 15000.0f / float(f.unitsPerEm);
         betoxq_(b->contour_table, &scale, b->kinds, b->x, b->y, k.data(), x.data(), y.data(), &capacity, &count,
                 &status);
+        sordan.add(&status, sizeof status);
         if (status || count <= 0)
             return;
         pxb_set_points(b, count, k.data(), x.data(), y.data());
+        sordan.add(b);
         pxb_set_outline_kind(b, PXB_OUTLINE_SORDAN);
-        pxb_sordan_to_bezier(b, 15000);
+        int converted = pxb_sordan_to_bezier(b, 15000);
+        cubic.add(&converted, sizeof converted);
+        cubic.add(b);
     });
+    state.counters["sordan_sum"] = sordan.counter();
+    state.counters["cubic_sum"] = cubic.counter();
+    std::fprintf(stderr, "round trip checksums: sordan %016llx cubic %016llx\n",
+                 static_cast<unsigned long long>(sordan.value), static_cast<unsigned long long>(cubic.value));
+}
+
+// The two halves of the round trip apart: cubic outlines into Sordan points,
+// and Sordan outlines (made once, outside the timing) into cubic form.
+// The Sordan points of a cubic glyph into out (of room points each); their
+// number, 0 on failure.
+int toSordan(PXB_BUFFER* b, const Glyph& g, const Font& f, Glyph& out)
+{
+    setPoints(b, g, PXB_OUTLINE_CUBIC);
+    int count = 0, status = 0, capacity = int(out.kinds.size());
+    float scale = 15000.0f / float(f.unitsPerEm);
+    betoxq_(b->contour_table, &scale, b->kinds, b->x, b->y, out.kinds.data(), out.x.data(), out.y.data(), &capacity,
+            &count, &status);
+    return status ? 0 : count;
+}
+
+Glyph sordanRoom()
+{
+    const size_t room = 60000;
+    Glyph g;
+    g.kinds.resize(room);
+    g.x.resize(room);
+    g.y.resize(room);
+    return g;
+}
+
+void BM_CubicToSordan_CJK(benchmark::State& state)
+{
+    Glyph out = sordanRoom();
+    Checksum sum;
+    run(state, cjk(), [&](PXB_BUFFER* b, const Glyph& g, const Font& f) {
+        int n = toSordan(b, g, f, out);
+        sum.add(out.kinds.data(), sizeof(int16_t) * size_t(n));
+        sum.add(out.x.data(), sizeof(float) * size_t(n));
+        sum.add(out.y.data(), sizeof(float) * size_t(n));
+    });
+    state.counters["sordan_sum"] = sum.counter();
+}
+
+const Font& sordanCjk()
+{
+    static Font sordan = [] {
+        Font result;
+        result.unitsPerEm = 15000;
+        PXB_BUFFER* b = pxb_new();
+        Glyph out = sordanRoom();
+        for (const Glyph& g : cjk().glyphs) {
+            const int n = toSordan(b, g, cjk(), out);
+            if (n <= 0)
+                continue;
+            Glyph copy;
+            copy.kinds.assign(out.kinds.begin(), out.kinds.begin() + n);
+            copy.x.assign(out.x.begin(), out.x.begin() + n);
+            copy.y.assign(out.y.begin(), out.y.begin() + n);
+            result.glyphs.push_back(std::move(copy));
+        }
+        pxb_delete(&b);
+        return result;
+    }();
+    return sordan;
+}
+
+void BM_SordanToCubic_CJK(benchmark::State& state)
+{
+    Checksum sum;
+    run(state, sordanCjk(), [&](PXB_BUFFER* b, const Glyph& g, const Font&) {
+        setPoints(b, g, PXB_OUTLINE_SORDAN);
+        int converted = pxb_sordan_to_bezier(b, 15000);
+        sum.add(&converted, sizeof converted);
+        sum.add(b);
+    });
+    state.counters["cubic_sum"] = sum.counter();
+}
+
+// Cubic outlines into Sordan points and straight back against the cubic
+// outline itself as the reference, as the hidden-lines tool and the
+// T-disconnector finish: every segment is found in the reference.
+void BM_SordanBackToCubic_CJK(benchmark::State& state)
+{
+    const int room = 60000;
+    std::vector<int16_t> k(room), ok(room);
+    std::vector<float> x(room), y(room), ox(room), oy(room);
+    std::vector<float> work[6];
+    for (auto& w : work)
+        w.assign(room, 0);
+    std::vector<int16_t> table(6002);
+    Checksum sum;
+    long failed = 0;
+    run(state, cjk(), [&](PXB_BUFFER* b, const Glyph& g, const Font& f) {
+        setPoints(b, g, PXB_OUTLINE_CUBIC);
+        const float scale = 15000.0f / float(f.unitsPerEm);
+        pxb_scale(b, false, scale, scale);
+        pxb_update_header(b, false, true);
+        int count = 0, status = 0, capacity = room;
+        const float one = 1;
+        betoxq_(b->contour_table, &one, b->kinds, b->x, b->y, k.data(), x.data(), y.data(), &capacity, &count,
+                &status);
+        if (status || count <= 1)
+            return;
+        int tableSize = int(table.size());
+        qdmxq_(k.data(), x.data(), y.data(), &count, table.data(), &tableSize, &status);
+        if (status)
+            return;
+        int n = b->point_count, outCount = 0;
+        const float tolerance = 10;
+        backtobe_(&count, table.data(), k.data(), x.data(), y.data(), b->contour_table, b->kinds, b->x, b->y, &n,
+                  ok.data(), ox.data(), oy.data(), &capacity, &outCount, work[0].data(), work[1].data(),
+                  work[2].data(), work[3].data(), work[4].data(), work[5].data(), &tolerance, &status);
+        failed += status != 0;
+        sum.add(&status, sizeof status);
+        sum.add(&outCount, sizeof outCount);
+        sum.add(ok.data(), sizeof(int16_t) * size_t(outCount));
+        sum.add(ox.data(), sizeof(float) * size_t(outCount));
+        sum.add(oy.data(), sizeof(float) * size_t(outCount));
+    });
+    state.counters["failed"] = double(failed);
+    state.counters["cubic_sum"] = sum.counter();
 }
 
 } // namespace
@@ -171,5 +320,8 @@ BENCHMARK(BM_ImpliedPoints_DejaVu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpliedPoints_NotoSans)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkSmoothPoints_CJK)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CubicToSordanToCubic_CJK)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CubicToSordan_CJK)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SordanToCubic_CJK)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SordanBackToCubic_CJK)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -1,13 +1,16 @@
-// Fuzz target over the outline record file reader: the input is a record
-// file; every character is read in directory order in the three codings,
-// and an open for update writes, deletes and writes back. The input is
-// also decoded directly as a character's point block in every coding, and
-// opened as a chunked font database: every record read in file and cached
-// mode, then saved, deleted and flushed through an open for update.
+// Fuzz target over the outline file readers: the input is a record file;
+// every character is read in directory order in the three codings, held
+// whole and header-only, and an open for update writes, deletes and writes
+// back. The input is also decoded directly as a character's point block in
+// every coding, and opened as a chunked font database: every record read in
+// file and cached mode, as outline arrays and as structured characters, then
+// saved into itself and into a second database, deleted and flushed through
+// an open for update; and the database is read through the file layer.
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
 #include "outline/pxb_db.h"
 #include "outline/pxb_db_char.h"
+#include "outline/pxb_db_record.h"
 #include "outline/pxb_file.h"
 #include "outline/pxb_rec_coding.h"
 
@@ -27,7 +30,7 @@ std::string scratchDir;
 void removeScratch()
 {
     for (const char* name : {"/input.be", "/input.xq", "/input.sc", "/input.be.tmp", "/input.xq.tmp", "/input.sc.tmp",
-                             "/input.xw", "/input.xw_REO"})
+                             "/input.xw", "/input.xw_REO", "/copy.xw", "/copy.xw_REO"})
         std::remove((scratchDir + name).c_str());
     rmdir(scratchDir.c_str());
 }
@@ -150,6 +153,56 @@ void fillRecord(XW_DATABASE* db)
     db->XWPut32(sizes[0] + 36, w.section[0] + db->key_width);
 }
 
+// Every character as a structured character, saved back into the database
+// it came from and into a second, new one, which carries its references.
+void structuredCharacters(XW_DATABASE* db, bool update)
+{
+    XW_DATABASE* copy = nullptr;
+    int cache = 0, status = 0;
+    const int create = XW_OP_CREATE, close = XW_OP_CLOSE;
+    if (update)
+        XWFileOp(&create, &copy, (scratch() + "/copy.xw").c_str(), &cache, &status);
+    uint32_t n = 0;
+    const int next = XW_RECORD_NEXT, replace = XW_RECORD_REPLACE, append = XW_RECORD_APPEND;
+    for (int guard = 0; guard < 200; ++guard) {
+        if (XWRecordOp(&next, &n, &db, &db) != 0)
+            break;
+        XWCharHasTables(db->character);
+        if (!update)
+            continue;
+        uint32_t same = n, other = n;
+        XWRecordOp(&replace, &same, &db, &copy);
+        XWRecordOp(&append, &other, &db, &db);
+        XWRecordOp(&replace, &same, &db, &db);
+    }
+    XWFileOp(&close, &copy, nullptr, &cache, &status);
+}
+
+// The database kinds through the file layer.
+void databaseThroughFileLayer(const std::string& path)
+{
+    pxb_init_units();
+    for (int mode : {PXB_OPEN_READ, PXB_OPEN_UPDATE}) {
+        PXB_FILE* file = pxb_file_new(0);
+        PXB_BUFFER* buffer = pxb_new();
+        if (pxb_open(file, path.c_str(), mode == PXB_OPEN_READ ? "xv" : "xw", mode) == 0) {
+            readAll(file, buffer);
+            int units = 0, count = 0;
+            char name[81];
+            pxb_font_header(file, PXB_FONT_HEADER_READ, nullptr, nullptr, name, nullptr, nullptr, nullptr, nullptr,
+                            &count, nullptr, &units, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            if (mode == PXB_OPEN_UPDATE) {
+                pxb_font_header(file, PXB_FONT_HEADER_WRITE, nullptr, nullptr, name, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr, &units, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr);
+                pxb_flush(file);
+            }
+        }
+        pxb_delete(&buffer);
+        pxb_file_delete(&file);
+    }
+}
+
 void fuzzDatabase(const uint8_t* data, size_t size)
 {
     const std::string path = scratch() + "/input.xw";
@@ -163,6 +216,7 @@ void fuzzDatabase(const uint8_t* data, size_t size)
             if (!db)
                 continue;
             readDatabase(db);
+            structuredCharacters(db, op == XW_OP_OPEN_UPDATE);
             if (op == XW_OP_OPEN_UPDATE) {
                 fillRecord(db);
                 uint32_t n = 65;
@@ -178,6 +232,36 @@ void fuzzDatabase(const uint8_t* data, size_t size)
             XWFileOp(&close, &db, path.c_str(), &cache, &status);
         }
     }
+    if (writeInput(data, size, path))
+        databaseThroughFileLayer(path);
+}
+
+// The input as a record file of the kind, held whole or (mode 'b')
+// header-only. False when the input cannot be written.
+bool recordFile(const uint8_t* data, size_t size, const char* kind, char mode)
+{
+    const std::string path = scratch() + "/input." + kind;
+    if (!writeInput(data, size, path))
+        return false;
+    pxb_init_units();
+    PXB_FILE* file = pxb_file_new(0);
+    file->mode = mode;
+    PXB_BUFFER* buffer = pxb_new();
+    if (pxb_open(file, path.c_str(), nullptr, PXB_OPEN_UPDATE) == 0) {
+        readAll(file, buffer);
+        fillCharacter(buffer, std::strcmp(kind, "sc") == 0);
+        pxb_set_metrics(buffer, 65, 120, 0);
+        pxb_write_char(file, buffer);
+        pxb_delete_char(file, pxb_char_number_at(file, 0));
+        pxb_flush(file);
+        pxb_close(file);
+        file->mode = mode;
+        if (pxb_open(file, path.c_str(), nullptr, PXB_OPEN_READ) == 0)
+            readAll(file, buffer);
+    }
+    pxb_delete(&buffer);
+    pxb_file_delete(&file);
+    return true;
 }
 
 }  // namespace
@@ -186,26 +270,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     decodeBlocks(data, size);
     fuzzDatabase(data, size);
-    for (const char* kind : {"be", "xq", "sc"}) {
-        const std::string path = scratch() + "/input." + kind;
-        if (!writeInput(data, size, path))
-            return 0;
-        pxb_init_units();
-        PXB_FILE* file = pxb_file_new(0);
-        PXB_BUFFER* buffer = pxb_new();
-        if (pxb_open(file, path.c_str(), nullptr, PXB_OPEN_UPDATE) == 0) {
-            readAll(file, buffer);
-            fillCharacter(buffer, std::strcmp(kind, "sc") == 0);
-            pxb_set_metrics(buffer, 65, 120, 0);
-            pxb_write_char(file, buffer);
-            pxb_delete_char(file, pxb_char_number_at(file, 0));
-            pxb_flush(file);
-            pxb_close(file);
-            if (pxb_open(file, path.c_str(), nullptr, PXB_OPEN_READ) == 0)
-                readAll(file, buffer);
-        }
-        pxb_delete(&buffer);
-        pxb_file_delete(&file);
-    }
+    for (const char* kind : {"be", "xq", "sc"})
+        for (char mode : {' ', 'b'})
+            if (!recordFile(data, size, kind, mode))
+                return 0;
     return 0;
 }

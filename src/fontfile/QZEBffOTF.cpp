@@ -1,11 +1,15 @@
 #include "fontfile/QZEBffOTF.h"
 
 #include "app/postMessage.h"
+#include "datatree/QZEBClipboard.h"
 #include "datatree/QZEBffList.h"
+#include "datatree/QZEBffSelection.h"
+#include "datatree/QZEBffXNode.h"
 #include "datatree/QZEBffValue.h"
 #include "datatree/zebnode.h"
 #include "fontfile/QZEBffOTFGlyphSource.h"
 #include "fontfile/QZEBffOTFGlyphImage.h"
+#include "fontfile/QZEBffOTFGlyphStore.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "fontfile/QZEBffOTFTabNode.h"
 #include "fontfile/QZEBffTTCMainNode.h"
@@ -14,12 +18,14 @@
 #include "outline/pxb_buffer.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_metrics.h"
 #include "sfnt/sfnt_ttc.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -308,7 +314,7 @@ void QZEBffOTF::dumpText(const char* fileName)
 bool QZEBffOTF::importFrom(const QString& path, const char* format)
 {
     if (format && std::strcmp(format, "cha") == 0)
-        return readCharacterLayout(localPath.constData());
+        return readCharacterLayout(path.toLocal8Bit().constData());
     QZEBffOTFMainNode* main = mainNode(0);
     return main ? main->importFrom(path, format) : false;
 }
@@ -319,22 +325,40 @@ bool QZEBffOTF::exportTo(const QString& path, const char* format)
     return main ? main->exportTo(path, format) : false;
 }
 
-bool QZEBffOTF::readCharacterLayout(const char*)
+bool QZEBffOTF::readCharacterLayout(const char* path)
 {
-    // The character layout reader comes with the font tools; until then no
-    // layout can be loaded (a read that fails is silent).
     clearCharacterLayout();
-    return false;
+    if (!path || ChaRead(path, &m_layout) != 0) {
+        // A partial table is of no use: names come from the font alone.
+        clearCharacterLayout();
+        return false;
+    }
+    glyIndColumn = ChaKeyColumn(m_layout, "GlyInd");
+    uniNumColumn = ChaKeyColumn(m_layout, "UNINum");
+    psNameColumn = ChaKeyColumn(m_layout, "PSName");
+    const QString file = QString::fromLocal8Bit(path);
+    if (glyIndColumn <= 0)
+        postMessage(tr("[WARNING] Missing key \"GlyInd\" in character layout file \"%1\"").arg(file), true);
+    if (psNameColumn <= 0)
+        postMessage(tr("[WARNING] Missing key \"PSName\" in character layout file \"%1\"").arg(file), true);
+    return true;
 }
 
 void QZEBffOTF::clearCharacterLayout()
 {
+    ChaFree(&m_layout);
     glyIndColumn = uniNumColumn = psNameColumn = -1;
 }
 
-const char* QZEBffOTF::layoutGlyphName(unsigned)
+const char* QZEBffOTF::layoutGlyphName(unsigned glyph)
 {
-    return nullptr;
+    if (glyIndColumn <= 0 || psNameColumn <= 0 || glyph > unsigned(INT32_MAX))
+        return nullptr;
+    const int32_t key = int32_t(glyph);
+    int16_t count = 0;
+    const char* name = nullptr;
+    ChaLookup(m_layout, glyIndColumn, psNameColumn, &key, &count, &name, 1);
+    return count > 0 ? name : nullptr;
 }
 
 // --- Table blocks ---
@@ -751,13 +775,23 @@ QImage* QZEBffOTF::glyphImage(unsigned fontIndex, unsigned charIndex, int ppemX,
     }
     if (validCharIndex(charIndex, fontIndex) < 0)
         return nullptr;
+    // FreeType renders the file as saved, not the edited outline.
+    if (glyphChanged(fontIndex, charIndex, 0) != -1)
+        return nullptr;
     return renderGlyphImage(main, charIndex, ppemX, ppemY, scaleX, scaleY, flags, dx, dy);
 }
 
-KglStemInfo* QZEBffOTF::glyphStemInfo(unsigned, int)
+KglStemInfo* QZEBffOTF::glyphStemInfo(unsigned fontIndex, int charIndex)
 {
-    // Stem hints come from the glyph repository's "CFF " node.
-    return nullptr;
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    if (!main || charIndex < 0)
+        return nullptr;
+    QZEBffOTFTabNode* node = main->kglNode();
+    QZEBffOTFGlyphStore* store = main->glyphStore();
+    // Stems are hints of stored CFF charstrings; an edited glyph has none.
+    if (!store || !node || node->tag() != SfntStringToTag("CFF ") || store->findEditedGlyph(charIndex, 0) != -1)
+        return nullptr;
+    return store->stemInfo(charIndex);
 }
 
 bool QZEBffOTF::encodingCodes(unsigned fontIndex, int encoding, int* count, SfntCmapMapItem** table,
@@ -866,24 +900,139 @@ QZEBffXNode QZEBffOTF::glyphListXNode(unsigned fontIndex)
     return handle;
 }
 
-bool QZEBffOTF::setOutline(unsigned fontIndex, unsigned charIndex, QZEBffOutline*)
+QZEBffOTFGlyphStore* QZEBffOTF::glyphStoreOf(int fontIndex)
 {
-    // Edited outlines are stored by the glyph repository nodes.
-    postMessage(tr("[ERROR] QZEBffOTF::setOutline(fontindex=%1,charindex=%2,outline) failed.")
-                    .arg(fontIndex)
-                    .arg(charIndex),
-                true);
-    return false;
+    QZEBffOTFMainNode* main = mainNode(fontIndex);
+    return main ? main->glyphStore() : nullptr;
 }
 
-bool QZEBffOTF::revertGlyph(unsigned, unsigned)
+namespace {
+
+// Sets the values of one row of a list below the main node; false when the
+// list or the row is missing.
+bool setRowValues(QZEBffOTFMainNode* main, const char* listPath, unsigned row,
+                  std::initializer_list<std::pair<const char*, int>> values)
 {
-    return false;
+    QZEBffXNode handle(main);
+    handle.moveToChild(-1, listPath);
+    auto* list = qobject_cast<QZEBffList*>(handle.validate());
+    if (!list || !list->selectElement(row))
+        return false;
+    const QByteArray rowPath = list->nodePath() + "#" + QByteArray::number(row) + "/";
+    for (const auto& [name, value] : values)
+        QZEBff::setIntegerAt(main, (rowPath + name).constData(), value);
+    return true;
 }
 
-bool QZEBffOTF::newGlyph(unsigned)
+} // namespace
+
+bool QZEBffOTF::setOutline(unsigned fontIndex, unsigned charIndex, QZEBffOutline* outline)
 {
-    return false;
+    QZEBffOTFGlyphStore* store = glyphStoreOf(int(fontIndex));
+    const bool ok = store && outline && charIndex <= unsigned(INT32_MAX) && store->setGlyphOutline(int(charIndex), outline);
+    if (!ok)
+        postMessage(tr("[ERROR] QZEBffOTF::setOutline(fontindex=%1,charindex=%2,outline) failed.")
+                        .arg(fontIndex)
+                        .arg(charIndex),
+                    true);
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    if (main && outline && outline->buffer()) {
+        const long lsb = std::lround(pxb_left_side_bearing(outline->buffer()));
+        const long advance = std::lround(pxb_advance_width(outline->buffer()));
+        setRowValues(main, "hmtx/List", charIndex, {{"leftSideBearing", int(lsb)}, {"advanceWidth", int(advance)}});
+    }
+    return ok;
+}
+
+bool QZEBffOTF::revertGlyph(unsigned fontIndex, unsigned charIndex)
+{
+    QZEBffOTFGlyphStore* store = glyphStoreOf(int(fontIndex));
+    if (!store)
+        return false;
+    if (charIndex > unsigned(INT32_MAX) || !store->revertGlyph(int(charIndex))) {
+        postMessage(tr("[ERROR] QZEBffOTF::revertGlyph(fontindex=%1,charindex=%2) failed.")
+                        .arg(fontIndex)
+                        .arg(charIndex),
+                    true);
+        return false;
+    }
+    // The row goes back to the metrics held in the font record: the file as
+    // read, or as the 'hmtx' node last stored it.
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    auto* hmtx = main ? qobject_cast<QZEBffOTFTabNode*>(findNodeQuiet(main, "hmtx")) : nullptr;
+    const uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    if (!hmtx || hmtx->externTable(SfntStringToTag("hmtx"), &bytes, &length) != SFNT_OK || !bytes || length == 0)
+        return false;
+    bool ok = false;
+    const unsigned n = glyphCountOf(main, &ok, int(fontIndex));
+    bool found = false;
+    const int m = QZEBff::integerAt(main, "hhea/Struct/numberLongMetrics", &found);
+    if (!ok || charIndex >= (n & 0xFFFF) || !found)
+        return false;
+    SfntHmtxMetric* rows = nullptr;
+    if (SfntExtIntHmtx(bytes, length, uint16_t(n), uint16_t(m), &rows) != SFNT_OK || !rows) {
+        SfntFreeHmtx(&rows);
+        return false;
+    }
+    const SfntHmtxMetric row = rows[charIndex];
+    SfntFreeHmtx(&rows);
+    return setRowValues(main, "hmtx/List", charIndex,
+                        {{"leftSideBearing", int(row.lsb)}, {"advanceWidth", int(row.advanceWidth)}});
+}
+
+bool QZEBffOTF::newGlyph(unsigned fontIndex)
+{
+    QZEBffXNode handle = glyphListXNode(fontIndex);
+    auto* list = qobject_cast<QZEBffList*>(handle.validate());
+    const unsigned d = list ? list->count() : 0;
+    if (!list)
+        return false;
+    const QByteArray path = list->nodePath();
+    if (d > 0) {
+        QZEBClipboard clipboard;
+        std::printf("copy selection to local clipboard\n");
+        list->copy(&clipboard, QZEBffSelection(path.constData(), 0, 0));
+        std::printf("paste local clipboard to glyph list\n");
+        list->paste(&clipboard, QZEBffSelection(path.constData(), d, d), 1, true);
+    } else {
+        list->grow(QZEBffSelection(path.constData()), 1, true);
+    }
+    list = qobject_cast<QZEBffList*>(handle.validate());
+    if (!list || list->count() != d + 1)
+        return false;
+    std::printf("set up glyph name\n");
+    std::fflush(stdout);
+    QZEBffOTFMainNode* main = mainNode(int(fontIndex));
+    if (!main || !hasCffOutlinesOf(main, int(fontIndex)))
+        return true;
+    const QByteArray listPath = list->nodePath();
+    auto rowPath = [&listPath](unsigned row, const char* field) {
+        return listPath + "#" + QByteArray::number(row) + "/" + field;
+    };
+    auto textOf = [&](unsigned row, const char* field) -> QString {
+        bool found = false;
+        const QString text = list->selectElement(row) ? QZEBff::textAt(main, rowPath(row, field).constData(), &found)
+                                                      : QString();
+        return found ? text : QStringLiteral("null");
+    };
+    auto setText = [&](unsigned row, const char* field, const QString& text) {
+        if (list->selectElement(row))
+            QZEBff::setTextAt(main, rowPath(row, field).constData(), text);
+    };
+    if (isCidKeyedOf(main, int(fontIndex))) {
+        static const QRegularExpression cidName(QStringLiteral("^CID([0-9]+)$"));
+        const QRegularExpressionMatch m = d > 0 ? cidName.match(textOf(d - 1, "id")) : QRegularExpressionMatch();
+        bool ok = false;
+        const int cid = m.hasMatch() ? m.captured(1).toInt(&ok) : 0;
+        if (ok)
+            setText(d, "id", QStringLiteral("CID%1").arg(cid + 1));
+        if (d > 0)
+            setText(d, "iFD", textOf(0, "iFD"));
+    } else {
+        setText(d, "id", QStringLiteral("GID%1").arg(d));
+    }
+    return true;
 }
 
 int QZEBffOTF::glyphVersionOriginal(unsigned, unsigned)
@@ -896,8 +1045,8 @@ int QZEBffOTF::glyphVersionCurrent(unsigned fontIndex, unsigned charIndex)
     return glyphChanged(fontIndex, charIndex, 0) != -1 ? -1 : glyphVersionOriginal(fontIndex, charIndex);
 }
 
-int QZEBffOTF::glyphChanged(unsigned, unsigned, int)
+int QZEBffOTF::glyphChanged(unsigned fontIndex, unsigned charIndex, int incr)
 {
-    // No glyph holds an edited outline until the glyph repository exists.
-    return -1;
+    QZEBffOTFGlyphStore* store = glyphStoreOf(int(fontIndex));
+    return store ? store->findEditedGlyph(int(charIndex), incr) : -1;
 }

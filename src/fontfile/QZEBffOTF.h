@@ -10,6 +10,7 @@
 #pragma once
 
 #include "datatree/QZEBffFile.h"
+#include "fonttools/cha_table.h"
 #include "glyphview/QZEBffFont.h"
 
 #include "sfnt/sfnt_base.h"
@@ -24,6 +25,7 @@ struct SfntFont;
 struct TTCFile;
 class QZEBffOTFMainNode;
 class QZEBffOTFTabNode;
+class QZEBffOTFGlyphStore;
 
 class QZEBffOTF : public QZEBffFile, public QZEBffFont
 {
@@ -65,6 +67,8 @@ public:
     // --- Node-to-font queries ---
     QZEBffOTFMainNode* mainNode(int fontIndex);
     QZEBffOTFTabNode* kglNodeOf(int fontIndex);
+    // The glyph repository of a font, reached through its outline node.
+    QZEBffOTFGlyphStore* glyphStoreOf(int fontIndex);
     static bool isFontFileNode(QZEBffNode* node);
     static QZEBffOTF* fontFileOf(QZEBffNode* node);
     static uint32_t tableTagOfPath(const char* path);
@@ -142,6 +146,7 @@ private:
     int m_versionStamp = 0;
     SfntResult m_lastWrite = SFNT_OK;
     SfntResult m_failedTableStore = SFNT_OK;
+    ChaTable m_layout = {nullptr, nullptr, 0, 0, nullptr};
 
     void closeFaces();
     void fillCache(SfntFont* font, QZEBffOTFMainNode* main);

@@ -3,11 +3,13 @@
 #include "fontfile/QZEBffOTFMainNode.h"
 
 #include "fontfile/QZEBffOTFGlyphImage.h"
+#include "fontfile/QZEBffOTFGlyphStore.h"
 #include "outline/pxb_contour.h"
 #include "outline/pxb_convert.h"
 
 #include FT_OUTLINE_H
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -116,7 +118,29 @@ bool QZEBffOTFMainNode::faceOutline(unsigned glyph, int ppemX, int ppemY, double
 bool QZEBffOTFMainNode::glyphOutlineData(unsigned glyph, int ppemX, int ppemY, double scaleX, double scaleY,
                                          int flags, int* count, float** x, float** y, int16_t** kinds)
 {
-    // Edited glyphs and glyphs of other sources live in the glyph
-    // repository; until a font has one, every outline is the font's own.
+    // An edited glyph exists only in the glyph repository: FreeType knows the
+    // file as saved. Its outline is in font units, unhinted at every size.
+    QZEBffOTFGlyphStore* store = glyphStore();
+    if (store && glyph <= unsigned(INT32_MAX) && store->findEditedGlyph(int(glyph), 0) == int(glyph)) {
+        *count = 0;
+        *x = *y = nullptr;
+        *kinds = nullptr;
+        int16_t n = 0;
+        if (!store->glyphPoints(int(glyph), maxOutlinePoints, &n, pointX.get(), pointY.get(), pointKinds.get()))
+            return false;
+        pointCount = n;
+        if (ppemY == 0)
+            ppemY = ppemX;
+        if (ppemY == 0) {
+            FT_Face f = face();
+            ppemY = f ? int(f->units_per_EM) : 1000;
+        }
+        facePpemY = ppemY;
+        *count = n;
+        *x = pointX.get();
+        *y = pointY.get();
+        *kinds = pointKinds.get();
+        return true;
+    }
     return faceOutline(glyph, ppemX, ppemY, scaleX, scaleY, (flags & RenderGridFit) != 0, count, x, y, kinds);
 }

@@ -1,5 +1,7 @@
 #include "fontfile/QZEBffOTFMainNode.h"
 
+#include "fontfile/QZEBffOTFGlyphStore.h"
+
 #include "app/freetypeLibrary.h"
 #include "app/postMessage.h"
 #include "cff/cff_query.h"
@@ -124,6 +126,11 @@ QZEBffOTFTabNode* QZEBffOTFMainNode::kglNode()
     if (auto* cff = qobject_cast<QZEBffOTFTabNode*>(childNamed("CFF ")))
         return cff;
     return qobject_cast<QZEBffOTFTabNode*>(childNamed("glyf"));
+}
+
+QZEBffOTFGlyphStore* QZEBffOTFMainNode::glyphStore()
+{
+    return dynamic_cast<QZEBffOTFGlyphStore*>(kglNode());
 }
 
 QZEBffOTFTabNode* QZEBffOTFMainNode::bitmapChild(int kind, const char* primary, const char* secondary)
@@ -279,6 +286,9 @@ void QZEBffOTFMainNode::notifyFormatChanged(const char* changedPath)
         static const QRegularExpression cmapPath(QStringLiteral("cmap/List#([0-9]+)/GlyphMapping|cmap/List$"));
         if (cmapPath.match(QString::fromLatin1(changedPath)).hasMatch())
             m_codesLoaded = false;
+        static const QRegularExpression namePath(QStringLiteral("CFF /GlyphInfo#[0-9]+/id$"));
+        if (namePath.match(QString::fromLatin1(changedPath)).hasMatch())
+            m_namesLoaded = false;
     }
     QZEBffNode::notifyFormatChanged(changedPath);
 }
@@ -498,10 +508,17 @@ void QZEBffOTFMainNode::loadGlyphNames()
     m_glyphNames = new char*[count]();
     m_nameCount = count;
     // The glyph list of the glyph repository or the 'post' list when their
-    // nodes exist, else the stored tables themselves.
-    QZEBffList* list = qobject_cast<QZEBffList*>(decodedTableNode("CFF /GlyphInfo"));
-    if (!list)
+    // nodes exist, else the stored tables themselves. A row of the CFF glyph
+    // list runs the glyph's charstring for its metrics, which a font of many
+    // glyphs cannot afford for names alone: only an edited 'CFF ' node has
+    // names its stored table lacks.
+    QZEBffList* list = nullptr;
+    if (QZEBffNode* cff = childNamed("CFF ")) {
+        if (cff->isChanged())
+            list = qobject_cast<QZEBffList*>(decodedTableNode("CFF /GlyphInfo"));
+    } else {
         list = qobject_cast<QZEBffList*>(decodedTableNode("post/List"));
+    }
     if (list) {
         const char* valueName = list->name() == "GlyphInfo" ? "id" : "names";
         for (unsigned i = 0; i < count; ++i) {

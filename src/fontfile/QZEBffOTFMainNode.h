@@ -23,6 +23,7 @@ struct SfntCmapMapItem;
 struct SfntEblc;
 struct SfntEbdt;
 class QZEBffOTFTabNode;
+class QZEBffOTFGlyphStore;
 
 // Outline kind of a font.
 enum OTFOutlineFlags : uint32_t {
@@ -64,6 +65,8 @@ public:
 
     // The child "CFF ", else "glyf", else null (the glyph repository nodes).
     QZEBffOTFTabNode* kglNode();
+    // The glyph repository behind kglNode, or null when that node is none.
+    QZEBffOTFGlyphStore* glyphStore();
     // Computes the outline kind, keeps and returns it.
     uint32_t outlineFormat();
     uint32_t outlineFlags() const { return m_outlineFlags; }

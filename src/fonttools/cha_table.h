@@ -22,6 +22,15 @@ struct ChaTable {
 // Clears every field (pointers null, counts 0) without releasing anything.
 void ChaInit(ChaTable* table);
 
+// Reads a character layout file into a cleared table: 0 read, 1 the file
+// cannot be opened, 2 out of memory, 3 not a character layout file. A failed
+// read may leave a partial table; ChaFree releases it.
+int ChaRead(const char* path, ChaTable* table);
+
+// Releases everything the table owns (closing its file) and clears it;
+// harmless on a cleared table.
+void ChaFree(ChaTable* table);
+
 // Key id of the first column named keyName; 0 for "INDEX"; -1 when none.
 int32_t ChaKeyColumn(ChaTable table, const char* keyName);
 

@@ -1,6 +1,9 @@
 #include "glyphrepo/QZEBffKGLGlyfList.h"
 
 #include "datatree/QZEBffValue.h"
+#include "dumper/dump_frame.h"
+#include "dumper/dump_glyph.h"
+#include "fontfile/QZEBffOTF.h"
 #include "glyphrepo/QZEBffKGLNode.h"
 #include "glyphrepo/kgl_glyf_writer.h"
 #include "glyphrepo/kgl_repository.h"
@@ -30,12 +33,11 @@ const HeaderField kHeader[] = {
 } // namespace
 
 QZEBffKGLGlyfList::QZEBffKGLGlyfList(KglRepository* repository, QZEBffNode* parent, int access)
-    : QZEBffOTFTabList(parent, "List", access)
+    : QZEBffKGLGlyphList(parent, "List", access)
 {
     for (const HeaderField& field : kHeader)
         elementNameList << QByteArray(field.name);
     elementNameList << QByteArray("glyphData");
-    setEditFlags(EditRemove);
     SfntInitGlyph(&glyph_, nullptr, 0);
     setIntern(repository);
 }
@@ -48,21 +50,18 @@ QZEBffKGLGlyfList::~QZEBffKGLGlyfList()
     SfntClearGlyph(&glyph_);
 }
 
-QZEBffKGLNode* QZEBffKGLGlyfList::glyphNode()
+void QZEBffKGLGlyfList::dumpText(const char* fileName)
 {
-    return qobject_cast<QZEBffKGLNode*>(parentNode());
-}
-
-void* QZEBffKGLGlyfList::intern()
-{
-    return repository_;
-}
-
-void QZEBffKGLGlyfList::setIntern(void* record)
-{
-    repository_ = static_cast<KglRepository*>(record);
-    setCount(repository_ ? kglGlyphCount(repository_) : 0);
-    createFixedChildren();
+    SfntFont* font = QZEBffOTF::sfntOf(this, 0);
+    const int row = current();
+    // Only a glyph of the font's own table has stored bytes to list; an
+    // edited glyph is listed as stored.
+    if (font && repository_ && row >= 0 && row <= 0xFFFF && kglGetGlyphSource(repository_, row) == 0) {
+        dumpListingHeader(font, fileName);
+        dumpGlyph(font, fileName, uint16_t(row));
+        return;
+    }
+    QZEBffKGLGlyphList::dumpText(fileName);
 }
 
 void QZEBffKGLGlyfList::createFixedChildren()
@@ -114,19 +113,3 @@ void QZEBffKGLGlyfList::storeElement()
         data->store();
 }
 
-void QZEBffKGLGlyfList::removeRange(int first, int last)
-{
-    if (QZEBffKGLNode* node = glyphNode(); node && first >= 0 && last >= first)
-        node->removeGlyphs(uint32_t(first), uint32_t(last));
-}
-
-void QZEBffKGLGlyfList::doFixup(int fixupLevel)
-{
-    if (fixupLevel > 0)
-        setCount(repository_ ? kglGlyphCount(repository_) : 0);
-}
-
-void QZEBffKGLGlyfList::createFirstItem()
-{
-    // An empty glyph list cannot be grown.
-}

@@ -1,16 +1,13 @@
 // The glyphs of a TrueType glyph repository ("List" of the 'glyf' node), one
 // row per glyph: the glyph header and, below the loaded row, its decoded
 // outline data ("glyphData"). Everything shown is read-only; glyphs change
-// through the repository (edited outlines, removals).
+// through the repository (edited outlines, copies, removals).
 #pragma once
 
-#include "fontfile/QZEBffOTFTabList.h"
+#include "glyphrepo/QZEBffKGLGlyphList.h"
 #include "sfnt/sfnt_glyf.h"
 
-struct KglRepository;
-class QZEBffKGLNode;
-
-class QZEBffKGLGlyfList : public QZEBffOTFTabList
+class QZEBffKGLGlyfList : public QZEBffKGLGlyphList
 {
     Q_OBJECT
 
@@ -18,22 +15,17 @@ public:
     QZEBffKGLGlyfList(KglRepository* repository, QZEBffNode* parent, int access = 0);
     ~QZEBffKGLGlyfList() override;
 
+    // With a row of the font's own 'glyf' loaded, the listing of that glyph
+    // as stored; otherwise the whole table's (the parent's).
+    void dumpText(const char* fileName) override;
     void createFixedChildren() override;
-    void doFixup(int fixupLevel) override;
     bool loadElement(unsigned index) override;
     void storeElement() override;
-    void removeRange(int first, int last) override;
-    void createFirstItem() override;
-    void setIntern(void* record) override;
-    void* intern() override;
 
     // The glyph decoded for the loaded row (-1 for none).
     int decodedGlyph() const { return decoded_; }
 
 private:
-    QZEBffKGLNode* glyphNode();
-
-    KglRepository* repository_ = nullptr;
     SfntGlyph glyph_{};
     int decoded_ = -1;
 };

@@ -4,12 +4,20 @@
 #include "datatree/QZEBff.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "datatree/QZEBClipboard.h"
+#include "datatree/QZEBffSelection.h"
 #include "glyphrepo/QZEBffCffCIDFontInfoStruct.h"
 #include "glyphrepo/QZEBffCffEncodingList.h"
+#include "glyphrepo/QZEBffCffGlyphInfoList.h"
 #include "glyphrepo/QZEBffCffT1FontInfoStruct.h"
 #include "glyphrepo/QZEBffKGLGlyfList.h"
-#include "glyphrepo/kgl_cff_writer.h"
 #include "glyphrepo/kgl_cff_font.h"
+#include "glyphrepo/kgl_cff_writer.h"
+#include "sfnt/sfnt_post.h"
+#include "tables/QZEBffHmtxEntryList.h"
+#include "tables/QZEBffMetricRows.h"
+#include "tables/QZEBffPostNameList.h"
+#include "tables/QZEBffVmtxEntryList.h"
 #include "glyphrepo/kgl_draw.h"
 #include "glyphrepo/kgl_glyf_writer.h"
 #include "glyphrepo/kgl_glyphs.h"
@@ -22,11 +30,45 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr uint32_t kTagGlyf = 0x676C7966;  // 'glyf'
 constexpr uint32_t kTagLoca = 0x6C6F6361;  // 'loca'
+constexpr uint32_t kTagCff = 0x43464620;   // 'CFF '
+// Entries of a glyph copy: glyph records, then 'loca' and 'glyf' bytes (or
+// a CFF font), then the 'post' names.
+constexpr unsigned kGlyfEntries = 4;
+constexpr unsigned kCffEntries = 3;
+constexpr int32_t kClipboardLocaFormat = 1;
+
+// Metric words (advance low, bearing high) as rows of 'hmtx' or 'vmtx'.
+SfntHmtxMetric* rowsOfWords(const uint32_t* words, uint32_t count)
+{
+    auto* rows = static_cast<SfntHmtxMetric*>(std::malloc(sizeof(SfntHmtxMetric) * (count ? count : 1)));
+    if (!rows)
+        return nullptr;
+    for (uint32_t i = 0; i < count; ++i)
+        rows[i] = SfntHmtxMetric{kglMetricAdvance(words[i]), kglMetricBearing(words[i])};
+    return rows;
+}
+
+// The rows of a metric list as metric words; null without rows.
+uint32_t* wordsOfRows(QZEBffOTFTabList* list, uint32_t* count)
+{
+    *count = 0;
+    auto* holder = list ? static_cast<QZEBffMetricRows*>(list->intern()) : nullptr;
+    if (!holder || !holder->rows || holder->count == 0)
+        return nullptr;
+    auto* words = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * holder->count));
+    if (!words)
+        return nullptr;
+    for (uint32_t i = 0; i < holder->count; ++i)
+        words[i] = kglMetricWord(holder->rows[i].advanceWidth, holder->rows[i].lsb);
+    *count = holder->count;
+    return words;
+}
 constexpr const char* kLocaFormatPath = "head/Struct/indexToLocFormat";
 
 // Owns a C-heap block until it is handed on.
@@ -93,21 +135,40 @@ void QZEBffKGLNode::load()
     if (!repository_)
         externToIntern();
     prepareUpdate();
+    // The update order is the order the children are shown in.
     switch (repository_ ? kglGetType(repository_) : KGL_SOURCE_NONE) {
     case KGL_SOURCE_GLYF:
         updateRepositoryChild<QZEBffKGLGlyfList>(this, "List", repository_);
         break;
     case KGL_SOURCE_CFF:
         updateRepositoryChild<QZEBffCffT1FontInfoStruct>(this, "FontInfo", repository_);
+        loadGlyphInfo(false);
         updateRepositoryChild<QZEBffCffEncodingList>(this, "Encoding", repository_);
         break;
     case KGL_SOURCE_CFF_CID:
         updateRepositoryChild<QZEBffCffCIDFontInfoStruct>(this, "FontInfo", repository_);
+        loadGlyphInfo(true);
         break;
     default:
         break;
     }
     finishUpdate();
+}
+
+void QZEBffKGLNode::loadGlyphInfo(bool cidKeyed)
+{
+    QZEBffNode* existing = namedchild::named(this, "GlyphInfo");
+    QZEBffCffGlyphInfoList* kept = cidKeyed ? static_cast<QZEBffCffGlyphInfoList*>(
+                                                  qobject_cast<QZEBffCffCIDGlyphInfoList*>(existing))
+                                            : qobject_cast<QZEBffCffT1GlyphInfoList*>(existing);
+    if (kept) {
+        kept->setIntern(repository_);
+        updateChild(kept);
+    } else if (cidKeyed) {
+        new QZEBffCffCIDGlyphInfoList(repository_, this, 0);
+    } else {
+        new QZEBffCffT1GlyphInfoList(repository_, this, 0);
+    }
 }
 
 int16_t QZEBffKGLNode::locaFormat(bool* found)
@@ -124,7 +185,8 @@ int16_t QZEBffKGLNode::locaFormat(bool* found)
 
 SfntResult QZEBffKGLNode::externToIntern()
 {
-    // 'CFF ' is one table: the base conversion reads it through parseTable.
+    if (tag() == kTagCff)
+        return QZEBffOTFTabNode::externToIntern();
     if (tag() != kTagGlyf)
         return QZEBffOTFTabNode::externToIntern();
     freeIntern();
@@ -154,6 +216,8 @@ SfntResult QZEBffKGLNode::externToIntern()
 
 SfntResult QZEBffKGLNode::internToExtern()
 {
+    if (tag() == kTagCff)
+        return QZEBffOTFTabNode::internToExtern();
     if (tag() != kTagGlyf)
         return QZEBffOTFTabNode::internToExtern();
     HeapBlock glyf;
@@ -228,9 +292,8 @@ SfntResult QZEBffKGLNode::internToExtern()
 SfntResult QZEBffKGLNode::parseTable(const uint8_t* bytes, uint32_t length)
 {
     // Outlines of a 'glyf' node come from two tables: externToIntern reads them.
-    if (tag() == kTagGlyf)
+    if (tag() != kTagCff)
         return SFNT_ERR_BAD_DATA;
-    freeIntern();
     return SfntResult(uint16_t(kglReadCff(bytes, length, &repository_)));
 }
 
@@ -240,13 +303,17 @@ SfntResult QZEBffKGLNode::buildTable(uint8_t** bytes, uint32_t* length)
     *length = 0;
     if (!repository_)
         return SFNT_ERR_BAD_DATA;
-    if (tag() != kTagGlyf) {
+    if (tag() == kTagCff) {
         int32_t cffLength = 0;
         const int rc = kglWriteCff(repository_, bytes, &cffLength);
-        *length = rc == 0 ? uint32_t(cffLength) : 0;
-        return SfntResult(rc);
+        if (rc != 0) {
+            std::free(*bytes);
+            *bytes = nullptr;
+            return SfntResult(uint16_t(rc));
+        }
+        *length = uint32_t(cffLength);
+        return SFNT_OK;
     }
-    // The whole-table copy of a changed node takes the 'glyf' bytes alone.
     uint8_t* loca = nullptr;
     int32_t glyfLength = 0;
     int32_t locaLength = 0;
@@ -263,14 +330,47 @@ void QZEBffKGLNode::notifyFormatChanged(const char* path)
     if (last && (std::strcmp(last, "List") == 0 || std::strcmp(last, "GlyphInfo") == 0)) {
         if (QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0)) {
             main->resetGlyphCaches();
-            if (repository_)
+            if (repository_) {
                 QZEBff::setIntegerAt(main, "maxp/Struct/numGlyphs", int(kglGlyphCount(repository_)));
+                replaceMetricRows(main);
+            }
             if (QZEBffNode* loca = namedchild::named(main, "loca"))
                 loca->invalidateChildren();
         }
     }
     QZEBffOTFTabNode::notifyFormatChanged(path);
     setLoadLevel(1);
+}
+
+void QZEBffKGLNode::replaceMetricRows(QZEBffOTFMainNode* main)
+{
+    struct Kind {
+        const char* path;
+        int (*get)(KglRepository*, uint32_t**, uint32_t*);
+        QZEBffMetricEntryList* list;
+    } kinds[] = {
+        {"hmtx/List", kglGetHMetrics, qobject_cast<QZEBffHmtxEntryList*>(findNodeQuietly(main, "hmtx/List"))},
+        {"vmtx/List", kglGetVMetrics, qobject_cast<QZEBffVmtxEntryList*>(findNodeQuietly(main, "vmtx/List"))},
+    };
+    for (const Kind& kind : kinds) {
+        if (!kind.list)
+            continue;
+        uint32_t* words = nullptr;
+        uint32_t count = 0;
+        // Without the new rows the list keeps its old ones rather than a
+        // row count that no array backs.
+        if (kind.get(repository_, &words, &count) == 0) {
+            if (SfntHmtxMetric* rows = rowsOfWords(words, count))
+                kind.list->replaceItems(rows, count);
+        }
+        std::free(words);
+    }
+}
+
+QZEBffNode* QZEBffKGLNode::findNodeQuietly(QZEBffNode* root, const char* path)
+{
+    // A font without the table, or whose table did not decode, is no error here.
+    return root ? root->findNode(path) : nullptr;
 }
 
 int QZEBffKGLNode::outlineType() const
@@ -298,6 +398,7 @@ int QZEBffKGLNode::cidOfGlyph(int glyph) const
 bool QZEBffKGLNode::glyphPoints(int glyph, int capacity, int16_t* count, float* x, float* y, int16_t* kinds)
 {
     *count = 0;
+    ensureRepository();
     if (!repository_)
         return false;
     PXB_BUFFER* buffer = kglGetPxb(repository_, glyph);
@@ -327,12 +428,20 @@ bool QZEBffKGLNode::glyphPoints(int glyph, int capacity, int16_t* count, float* 
 
 void QZEBffKGLNode::announceGlyph(int glyph)
 {
-    const QByteArray path = nodePath() + (tag() == kTagGlyf ? "/List#" : "/GlyphInfo#") + QByteArray::number(glyph);
+    const QByteArray path = nodePath() + (isCff() ? "/GlyphInfo#" : "/List#") + QByteArray::number(glyph);
     notifyFormatChanged(path.constData());
+}
+
+void QZEBffKGLNode::ensureRepository()
+{
+    // The font object may come before anyone opened the node.
+    if (!repository_)
+        load();
 }
 
 bool QZEBffKGLNode::setGlyphOutline(int glyph, QZEBffOutline* outline)
 {
+    ensureRepository();
     const int rc = repository_ && outline ? kglSetPxb(repository_, glyph, outline->buffer()) : 1;
     if (rc == -1)
         return true;
@@ -346,6 +455,7 @@ bool QZEBffKGLNode::setGlyphOutline(int glyph, QZEBffOutline* outline)
 
 bool QZEBffKGLNode::revertGlyph(int glyph)
 {
+    ensureRepository();
     const int rc = repository_ ? kglRevertGlyph(repository_, glyph) : 1;
     if (rc == -1)
         return true;
@@ -362,9 +472,177 @@ int QZEBffKGLNode::findEditedGlyph(int glyph, int direction)
     return repository_ ? kglFindEditedGlyph(repository_, glyph, direction) : -1;
 }
 
+bool QZEBffKGLNode::isCff() const
+{
+    return tag() == kTagCff;
+}
+
+KglStemInfo* QZEBffKGLNode::stemInfo(int glyph)
+{
+    KglStemInfo* info = nullptr;
+    ensureRepository();
+    if (!repository_ || !isCff() || kglGetStemInfo(repository_, glyph, &info) != 0) {
+        kglStemInfoFree(&info);
+        return nullptr;
+    }
+    return info;
+}
+
+void QZEBffKGLNode::setHMetrics(uint32_t first, const uint32_t* words, uint32_t n)
+{
+    kglSetHMetrics(repository_, first, words, n);
+}
+
+void QZEBffKGLNode::setVMetrics(uint32_t first, const uint32_t* words, uint32_t n)
+{
+    kglSetVMetrics(repository_, first, words, n);
+}
+
+bool QZEBffKGLNode::loadMetrics()
+{
+    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0);
+    if (!main)
+        return false;
+    auto* hmtx = qobject_cast<QZEBffOTFTabList*>(findNodeQuietly(main, "hmtx/List"));
+    auto* vmtx = qobject_cast<QZEBffOTFTabList*>(findNodeQuietly(main, "vmtx/List"));
+    kglRecalcMetrics(repository_, (hmtx ? 0 : KGL_METRICS_H) | (vmtx ? 0 : KGL_METRICS_V));
+    uint32_t count = 0;
+    if (uint32_t* words = wordsOfRows(hmtx, &count)) {
+        kglSetHMetrics(repository_, 0, words, count);
+        std::free(words);
+    }
+    if (uint32_t* words = wordsOfRows(vmtx, &count)) {
+        kglSetVMetrics(repository_, 0, words, count);
+        std::free(words);
+    }
+    return true;
+}
+
 bool QZEBffKGLNode::removeGlyphs(uint32_t first, uint32_t last)
 {
-    if (!repository_)
+    if (!repository_ || kglDeleteGlyphs(repository_, first, last) != 0)
         return false;
-    return kglDeleteGlyphs(repository_, first, last) == 0;
+    return removePostNames(first, last);
+}
+
+QByteArray QZEBffKGLNode::glyphFormat()
+{
+    return nodePath() + (isCff() ? "/GlyphInfo" : "/List");
+}
+
+bool QZEBffKGLNode::copyGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_t last)
+{
+    if (!repository_ || !clipboard || last < first || (tag() != kTagGlyf && !isCff()))
+        return false;
+    // A copy never reaches past the last glyph.
+    const uint32_t count = kglClampRange(kglGlyphCount(repository_), &first, &last);
+    if (count == 0)
+        return false;
+    const QByteArray format = glyphFormat();
+    std::vector<int32_t> list(count);
+    for (uint32_t i = 0; i < count; ++i)
+        list[i] = int32_t(first + i);
+    const KglGlyph* records = kglGlyph(repository_, int32_t(first));
+    const int recordBytes = int(count) * kglGlyphRecordSize();
+    if (isCff()) {
+        HeapBlock cff;
+        int32_t cffLength = 0;
+        const int rc = kglBuildCff(repository_, count, list.data(), KGL_CFF_SUBSET, &cff.bytes, &cffLength);
+        if (rc == 0 && cff.bytes && cffLength > 0 && records) {
+            clipboard->setData(records, recordBytes, format.constData(), 0);
+            clipboard->setData(cff.bytes, cffLength, format.constData(), 1);
+            copyPostNames(clipboard, first, last, format.constData(), 2);
+        }
+        return rc == 0;
+    }
+    HeapBlock glyf;
+    HeapBlock loca;
+    int32_t glyfLength = 0;
+    int32_t locaLength = 0;
+    int16_t locaFormat = -1;
+    const int rc = kglBuildGlyf(repository_, count, list.data(), KGL_GLYF_LONG_LOCA | 1, &glyf.bytes, &glyfLength,
+                                &loca.bytes, &locaLength, &locaFormat);
+    if (rc == 0 && loca.bytes && locaLength > 0 && (glyf.bytes || glyfLength == 0) && records) {
+        clipboard->setData(records, recordBytes, format.constData(), 0);
+        clipboard->setData(loca.bytes, locaLength, format.constData(), 1);
+        clipboard->setData(glyf.bytes, glyfLength, format.constData(), 2);
+        copyPostNames(clipboard, first, last, format.constData(), 3);
+    }
+    return rc == 0;
+}
+
+bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection& selection)
+{
+    if (!repository_ || !clipboard)
+        return false;
+    const unsigned expected = isCff() ? kCffEntries : tag() == kTagGlyf ? kGlyfEntries : 0;
+    if (expected == 0 || clipboard->count() != expected)
+        return false;
+    const char* records = nullptr;
+    unsigned recordLength = 0;
+    clipboard->data(&records, &recordLength, 0);
+    const unsigned recordSize = unsigned(kglGlyphRecordSize());
+    const uint32_t count = records && recordLength % recordSize == 0 ? recordLength / recordSize : 0;
+    const uint32_t position = selection.hasRange() ? selection.first() : uint32_t(-1);
+    const char* data = nullptr;
+    unsigned dataLength = 0;
+    int rc = 0;
+    if (isCff()) {
+        clipboard->data(&data, &dataLength, 1);
+        rc = kglInsertCff(repository_, position, reinterpret_cast<const uint8_t*>(data), dataLength, records, count);
+    } else {
+        const char* loca = nullptr;
+        unsigned locaLength = 0;
+        clipboard->data(&loca, &locaLength, 1);
+        clipboard->data(&data, &dataLength, 2);
+        rc = kglInsertGlyf(repository_, position, reinterpret_cast<const uint8_t*>(data), int32_t(dataLength),
+                           reinterpret_cast<const uint8_t*>(loca), int32_t(locaLength), kClipboardLocaFormat,
+                           records, count);
+    }
+    if (rc != 0)
+        return false;
+    // The names go where the glyphs went: a position past the end appends.
+    const uint32_t total = kglGlyphCount(repository_);
+    const uint32_t inserted = position >= total ? total - count : position;
+    pastePostNames(clipboard, inserted, count, expected - 1);
+    return true;
+}
+
+QZEBffPostNameList* QZEBffKGLNode::postNameList()
+{
+    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0);
+    return main ? qobject_cast<QZEBffPostNameList*>(findNodeQuietly(main, "post/List")) : nullptr;
+}
+
+SfntPostNames* QZEBffKGLNode::postNameRecord()
+{
+    QZEBffPostNameList* list = postNameList();
+    return list ? static_cast<SfntPostNames*>(list->intern()) : nullptr;
+}
+
+bool QZEBffKGLNode::copyPostNames(QZEBClipboard* clipboard, uint32_t first, uint32_t last, const char* format,
+                                  unsigned entry)
+{
+    SfntPostNames* record = postNameRecord();
+    // Without names every glyph carries an empty one.
+    const uint32_t length = record ? SfntPostNamesLength(record, int32_t(first), int32_t(last)) : last - first + 1;
+    clipboard->setData(nullptr, int(length), format, entry);
+    char* bytes = nullptr;
+    unsigned stored = 0;
+    clipboard->data(&bytes, &stored, entry);
+    if (bytes && record)
+        SfntPostWriteNames(record, int32_t(first), int32_t(last), reinterpret_cast<uint8_t*>(bytes), stored);
+    return bytes != nullptr;
+}
+
+bool QZEBffKGLNode::pastePostNames(QZEBClipboard* clipboard, uint32_t position, uint32_t count, unsigned entry)
+{
+    QZEBffPostNameList* list = postNameList();
+    return list ? list->pasteNames(clipboard, position, count, entry) : true;
+}
+
+bool QZEBffKGLNode::removePostNames(uint32_t first, uint32_t last)
+{
+    QZEBffPostNameList* list = postNameList();
+    return list ? list->removeNames(first, last) : true;
 }

@@ -1,18 +1,25 @@
 // The table node of a font's glyph outlines ('glyf' or 'CFF '): its intern
 // structure is the glyph repository, read from 'glyf' and 'loca' together
-// and written back to both, or from the 'CFF ' table alone. A 'CFF ' node
-// shows the font's dictionaries ("FontInfo") and, name-keyed, its
-// "Encoding". It keeps 'maxp' and the 'loca' rows in step when
-// its glyph list changes as a whole, and offers the outline operations the
-// font object reaches glyphs through.
+// (or from 'CFF ') and written back the same way. A 'CFF ' node also shows
+// the font's dictionaries ("FontInfo") and, name-keyed, its "Encoding". It
+// keeps 'maxp', the metric rows and the 'loca' rows in step when its glyph
+// list changes as a whole, copies and pastes glyphs for its lists, and
+// offers the outline operations the font object reaches glyphs through
+// (QZEBffOTFGlyphStore).
 #pragma once
 
+#include "fontfile/QZEBffOTFGlyphStore.h"
 #include "fontfile/QZEBffOTFTabNode.h"
 
 struct KglRepository;
 class QZEBffOutline;
+class QZEBClipboard;
+class QZEBffSelection;
+class QZEBffPostNameList;
+struct SfntPostNames;
+class QZEBffOTFMainNode;
 
-class QZEBffKGLNode : public QZEBffOTFTabNode
+class QZEBffKGLNode : public QZEBffOTFTabNode, public QZEBffOTFGlyphStore
 {
     Q_OBJECT
 
@@ -30,15 +37,31 @@ public:
     void freeIntern() override;
 
     KglRepository* repository() const { return repository_; }
-    int outlineType() const;
     int cidOfGlyph(int glyph) const;
-    // Points of the edited outline, else of the stored glyph drawn anew;
-    // false (count 0) when it cannot be drawn or holds more than capacity.
-    bool glyphPoints(int glyph, int capacity, int16_t* count, float* x, float* y, int16_t* kinds);
-    bool setGlyphOutline(int glyph, QZEBffOutline* outline);
-    bool revertGlyph(int glyph);
-    int findEditedGlyph(int glyph, int direction);
+
+    // --- QZEBffOTFGlyphStore ---
+    int outlineType() const override;
+    bool glyphPoints(int glyph, int capacity, int16_t* count, float* x, float* y, int16_t* kinds) override;
+    bool setGlyphOutline(int glyph, QZEBffOutline* outline) override;
+    bool revertGlyph(int glyph) override;
+    int findEditedGlyph(int glyph, int direction) override;
+    KglStemInfo* stemInfo(int glyph) override;
+    void setHMetrics(uint32_t first, const uint32_t* words, uint32_t n) override;
+    void setVMetrics(uint32_t first, const uint32_t* words, uint32_t n) override;
+
+    // --- Glyph rows, for the glyph lists ---
+    // Metric words of the glyph records from the 'hmtx' and 'vmtx' rows
+    // (computed from the outlines where a table is missing); false without
+    // a main node.
+    bool loadMetrics();
     bool removeGlyphs(uint32_t first, uint32_t last);
+    bool copyGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_t last);
+    bool pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection& selection);
+    bool copyPostNames(QZEBClipboard* clipboard, uint32_t first, uint32_t last, const char* format, unsigned entry);
+    bool pastePostNames(QZEBClipboard* clipboard, uint32_t position, uint32_t count, unsigned entry);
+    bool removePostNames(uint32_t first, uint32_t last);
+    QZEBffPostNameList* postNameList();
+    SfntPostNames* postNameRecord();
     // Which predefined CFF charsets the glyph names match (KGL_CHARSET_*
     // bits) and which predefined encoding the codes match (KGL_ENCODING_*,
     // 0 for a custom one). The node dictionary, which cannot link the
@@ -48,7 +71,16 @@ public:
 
 private:
     void announceGlyph(int glyph);
+    bool isCff() const;
+    // The clipboard format of copied glyphs: this node's glyph list path.
+    QByteArray glyphFormat();
     int16_t locaFormat(bool* found);
+    void loadGlyphInfo(bool cidKeyed);
+    void ensureRepository();
+    // Hands the repository's metric words to the 'hmtx' and 'vmtx' lists.
+    void replaceMetricRows(QZEBffOTFMainNode* main);
+    // The node at path below root, or null; a missing table is no error.
+    static QZEBffNode* findNodeQuietly(QZEBffNode* root, const char* path);
 
     KglRepository* repository_ = nullptr;
 };

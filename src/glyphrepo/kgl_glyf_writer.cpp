@@ -3,25 +3,8 @@
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_convert.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
-
-static bool fitsInt16(double v) { return std::isfinite(v) && v >= -32768.0 && v <= 32767.0; }
-
-// The glyph format keeps coordinates and bounds in 16 bits; an outline
-// beyond them would wrap into a different shape.
-static bool outlineFitsGlyf(PXB_BUFFER* buffer)
-{
-    int n = pxb_point_count(buffer);
-    const float* x = pxb_x_coords(buffer);
-    const float* y = pxb_y_coords(buffer);
-    for (int i = 0; i < n; ++i)
-        if (!fitsInt16(std::lround(x[i])) || !fitsInt16(std::lround(y[i])))
-            return false;
-    double advance = pxb_advance_width(buffer), lsb = pxb_left_side_bearing(buffer);
-    return std::isfinite(advance) && advance >= 0 && advance <= 65535.0 && fitsInt16(lsb);
-}
 
 int kglEncodeEditedGlyph(KglRepository* repository, int32_t glyph)
 {
@@ -36,8 +19,7 @@ int kglEncodeEditedGlyph(KglRepository* repository, int32_t glyph)
         rc = 1;
     } else {
         rc = pxb_remove_implied_points(copy);
-        if (rc == 0 && !outlineFitsGlyf(copy))
-            rc = SFNT_ERR_BAD_DATA;
+        // The encoder refuses (7006) what the glyph format cannot hold.
         if (rc == 0)
             rc = SfntOutlineToGlyf(copy, &bytes, &length);
         pxb_delete(&copy);

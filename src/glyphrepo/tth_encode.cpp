@@ -1,121 +1,320 @@
 #include "glyphrepo/tth_encode.h"
+
+#include "glyphrepo/tth_hint_text.h"
+#include "glyphrepo/tth_generate.h"
 #include "sfnt/sfnt_glyf.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
-void put16(std::vector<uint8_t>& out, int32_t v)
+constexpr int16_t kStatusOk = 0;
+constexpr int16_t kStatusMemory = 7002;    // the codec library's out-of-memory code
+constexpr int16_t kStatusBadData = 7006;   // not representable in the glyph format
+
+// Simple-glyph point flags.
+constexpr uint8_t kOnCurve = 0x01;
+constexpr uint8_t kXShort = 0x02;
+constexpr uint8_t kYShort = 0x04;
+constexpr uint8_t kRepeat = 0x08;
+constexpr uint8_t kXSameOrPositive = 0x10;
+constexpr uint8_t kYSameOrPositive = 0x20;
+
+constexpr int kControlKind = 14;
+constexpr int kKindBits = 0x000F;   // the generator keeps its marks above these while it runs
+constexpr int kMaxRepeat = 255;
+constexpr size_t kHeaderSize = 10;
+
+constexpr bool fits16(int32_t v) { return v >= -32768 && v <= 32767; }
+
+// Half away from zero, as every float of the description is rounded; false
+// for a value that 16 bits cannot hold (or no number at all), which would
+// otherwise wrap into another shape.
+bool roundTo16(float value, int32_t lowest, int32_t highest, int32_t* out)
 {
-    out.push_back(uint8_t(uint16_t(v) >> 8));
-    out.push_back(uint8_t(v));
+    if (!std::isfinite(value))
+        return false;
+    const double v = value;
+    const double r = v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
+    if (r < lowest || r > highest)
+        return false;
+    *out = int32_t(r);
+    return true;
 }
 
-bool fits16(int64_t v) { return v >= -32768 && v <= 32767; }
+bool round16(float value, int32_t* out) { return roundTo16(value, -32768, 32767, out); }
+
+uint8_t* put16(uint8_t* at, int32_t v)
+{
+    at[0] = uint8_t(uint16_t(v) >> 8);
+    at[1] = uint8_t(v);
+    return at + 2;
+}
+
+// Run-length packing of the flags in one pass: a run of equal flags becomes
+// the flag once, the flag twice, or the flag with the repeat bit and a count.
+class FlagPacker {
+public:
+    explicit FlagPacker(uint8_t* out) : out_(out) {}
+
+    void add(uint8_t flag)
+    {
+        if (last_ && flag == *last_ && repeats_ < kMaxRepeat) {
+            ++repeats_;
+            return;
+        }
+        close();
+        last_ = out_;
+        *out_++ = flag;
+    }
+
+    // Ends the pending run; two equal bytes cost no more than flag + count.
+    void close()
+    {
+        if (repeats_ == 1) {
+            *out_++ = *last_;
+        } else if (repeats_ >= 2) {
+            *last_ |= kRepeat;
+            *out_++ = uint8_t(repeats_);
+        }
+        repeats_ = 0;
+    }
+
+    uint8_t* end() const { return out_; }
+
+private:
+    uint8_t* out_;
+    uint8_t* last_ = nullptr;
+    int repeats_ = 0;
+};
+
+// The flag bits and coordinate bytes of one delta on one axis.
+uint8_t deltaFlag(int32_t delta, uint8_t shortBit, uint8_t sameBit)
+{
+    if (delta == 0)
+        return sameBit;
+    if (delta >= -255 && delta <= 255)
+        return uint8_t(shortBit | (delta > 0 ? sameBit : 0));
+    return 0;
+}
+
+uint8_t* putDelta(uint8_t* at, int32_t delta)
+{
+    if (delta == 0)
+        return at;
+    if (delta >= -255 && delta <= 255) {
+        *at++ = uint8_t(delta > 0 ? delta : -delta);
+        return at;
+    }
+    return put16(at, delta);
+}
+
+// Contours must each hold a start and its closing repeat, in order and
+// within the points; anything else cannot become a valid glyph.
+bool contourEndsUsable(const PXB_GLYPH_DESC* glyph, uint32_t contours)
+{
+    if (!glyph->end_points || !glyph->x || !glyph->y || !glyph->kinds)
+        return false;
+    int64_t first = 0;
+    for (uint32_t c = 0; c < contours; ++c) {
+        const int64_t end = glyph->end_points[c];
+        if (end <= first || end >= int64_t(glyph->point_count))
+            return false;
+        first = end + 1;
+    }
+    return true;
+}
+
+// The TrueType points of contour c in order: the closing point (which
+// carries the start's position and real kind), then the inner points.
+template <typename Visit>
+void walkTrueTypePoints(const PXB_GLYPH_DESC* glyph, uint32_t contours, Visit visit)
+{
+    int32_t first = 0;
+    for (uint32_t c = 0; c < contours; ++c) {
+        const int32_t end = glyph->end_points[c];
+        if (!visit(end))
+            return;
+        for (int32_t i = first + 1; i < end; ++i)
+            if (!visit(i))
+                return;
+        first = end + 1;
+    }
+}
+
+struct RoundedMetrics {
+    int32_t advance, lsb, xMin, xMax, yMin, yMax;
+};
+
+bool roundMetrics(const PXB_GLYPH_DESC* glyph, RoundedMetrics* m)
+{
+    // The advance goes to 'hmtx' unsigned; the record keeps its 16 bits.
+    return roundTo16(glyph->advance_width, 0, 65535, &m->advance) && round16(glyph->left_side_bearing, &m->lsb) &&
+           round16(glyph->xmin, &m->xMin) && round16(glyph->xmax, &m->xMax) && round16(glyph->ymin, &m->yMin) &&
+           round16(glyph->ymax, &m->yMax);
+}
+
+// Runs the generator or the hint text writer; the program bytes, if any,
+// come back malloc'ed with their length in the record.
+int16_t makeProgram(PXB_HINT_SET* hints, PXB_GLYPH_DESC* glyph, int16_t mode, TthGlyphRecord* record,
+                    uint8_t** program)
+{
+    *program = nullptr;
+    if (mode != 0) {
+        const int16_t status = tthGenerateHintText(hints, glyph, record);
+        record->instructionLength = 0;
+        record->stackElements = 0;
+        return status;
+    }
+    const int16_t status = tthGenerateInstructions(hints, glyph, program, record);
+    if (status != kStatusOk) {
+        std::free(*program);
+        *program = nullptr;
+    } else if (!*program) {
+        record->instructionLength = 0;
+    }
+    return status;
+}
 
 } // namespace
 
-int tthEncodeGlyph(PXB_GLYPH_DESC* glyph, PXB_HINT_SET*, int, TTH_GLYPH_RESULT* result)
+int16_t tthEncodeGlyph(PXB_HINT_SET* hints, PXB_GLYPH_DESC* glyph, int16_t mode, TthGlyphRecord* record)
 {
-    if (!glyph || !result)
-        return PXB_ERR_MEMORY;
-    result->bytes = nullptr;
-    result->length = 0;
-    int64_t n = glyph->point_count;
-    int64_t contours = glyph->contour_count;
-    if (contours > 32767 || (n && (!glyph->x || !glyph->y || !glyph->kinds)) || (contours && !glyph->end_points))
-        return PXB_ERR_EMPTY_CONTOUR;
-    // Each contour's last point repeats its start and carries the start's
-    // on-curve state: drop it and give that state to the start.
-    std::vector<int32_t> x, y, ends;
-    std::vector<uint8_t> onCurve;
-    int64_t first = 0;
-    for (int64_t c = 0; c < contours; ++c) {
-        int64_t last = glyph->end_points[c];
-        if (last < first || last >= n)
-            return PXB_ERR_EMPTY_CONTOUR;
-        bool closing = last > first && glyph->x[last] == glyph->x[first] && glyph->y[last] == glyph->y[first];
-        int64_t end = closing ? last - 1 : last;
-        for (int64_t i = first; i <= end; ++i) {
-            int64_t px = std::llround(glyph->x[i]), py = std::llround(glyph->y[i]);
-            if (!fits16(px) || !fits16(py))
-                return PXB_ERR_EMPTY_CONTOUR;
-            x.push_back(int32_t(px));
-            y.push_back(int32_t(py));
-            int kind = (i == first && closing) ? glyph->kinds[last] : glyph->kinds[i];
-            onCurve.push_back(kind == PXB_KIND_CONTROL ? 0 : 1);
-        }
-        ends.push_back(int32_t(x.size()) - 1);
-        first = last + 1;
+    if (!glyph || !record)
+        return kStatusBadData;
+    record->glyphBytes = nullptr;
+    record->glyphLength = 0;
+
+    RoundedMetrics m{};
+    if (!roundMetrics(glyph, &m))
+        return kStatusBadData;
+    const uint32_t contours = glyph->point_count < 2 ? 0 : glyph->contour_count;
+    // numberOfContours is signed 16 bits, point numbers unsigned 16 bits.
+    if (contours > 32767 || (contours && !contourEndsUsable(glyph, contours)))
+        return kStatusBadData;
+    const uint32_t points = contours ? uint32_t(glyph->end_points[contours - 1]) + 1 - contours : 0;
+    if (points > 65535)
+        return kStatusBadData;
+
+    uint8_t* program = nullptr;
+    size_t reserve = 0;
+    if (contours) {
+        const int16_t status = makeProgram(hints, glyph, mode, record, &program);
+        if (status != kStatusOk)
+            return status;
+        reserve = kHeaderSize + 2 * size_t(contours) + 2 + record->instructionLength + 5 * size_t(points);
+        reserve += reserve & 1;
+    } else {
+        m.lsb = 0;
+        record->instructionLength = 0;
     }
-    if (x.size() > 65535)
-        return PXB_ERR_EMPTY_CONTOUR;
-    std::vector<uint8_t> out;
-    put16(out, int32_t(contours));
-    put16(out, int32_t(std::lround(glyph->xmin)));
-    put16(out, int32_t(std::lround(glyph->ymin)));
-    put16(out, int32_t(std::lround(glyph->xmax)));
-    put16(out, int32_t(std::lround(glyph->ymax)));
-    for (int32_t e : ends)
-        put16(out, e);
-    put16(out, 0);  // no instructions
-    std::vector<uint8_t> flags, xs, ys;
+    // x moves so that the glyph's xMin lands on its left side bearing.
+    const int32_t shift = m.xMin - m.lsb;
+    const int32_t xMax = m.xMax - shift;
+
+    record->charNumber = glyph->char_number;
+    record->advanceWidth = int16_t(uint16_t(m.advance));
+    record->leftSideBearing = int16_t(m.lsb);
+    record->xMin = int16_t(m.lsb);
+    record->yMin = int16_t(m.yMin);
+    record->xMax = int16_t(xMax);
+    record->yMax = int16_t(m.yMax);
+    record->pointCount = uint16_t(points);
+    record->contourCount = uint16_t(contours);
+    record->compositePoints = 0;
+    record->compositeContours = 0;
+    if (!fits16(xMax)) {
+        std::free(program);
+        return kStatusBadData;
+    }
+    if (reserve == 0)
+        return kStatusOk;
+
+    uint8_t* block = static_cast<uint8_t*>(std::malloc(reserve));
+    int16_t* dx = static_cast<int16_t*>(std::malloc(sizeof(int16_t) * points));
+    int16_t* dy = static_cast<int16_t*>(std::malloc(sizeof(int16_t) * points));
+    auto release = [&](int16_t status) {
+        std::free(dx);
+        std::free(dy);
+        std::free(program);
+        if (status != kStatusOk)
+            std::free(block);
+        return status;
+    };
+    if (!block || !dx || !dy)
+        return release(kStatusMemory);
+
+    uint8_t* at = block;
+    at = put16(at, int32_t(contours));
+    at = put16(at, m.lsb);
+    at = put16(at, m.yMin);
+    at = put16(at, xMax);
+    at = put16(at, m.yMax);
+    for (uint32_t c = 0; c < contours; ++c)
+        at = put16(at, glyph->end_points[c] - int32_t(c) - 1);
+    at = put16(at, record->instructionLength);
+    if (record->instructionLength) {
+        std::memcpy(at, program, record->instructionLength);
+        at += record->instructionLength;
+    }
+
+    FlagPacker flags(at);
+    uint32_t n = 0;
     int32_t lastX = 0, lastY = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        uint8_t flag = onCurve[i];
-        int32_t dx = x[i] - lastX, dy = y[i] - lastY;
-        if (!fits16(dx) || !fits16(dy))
-            return PXB_ERR_EMPTY_CONTOUR;
-        lastX = x[i];
-        lastY = y[i];
-        if (dx == 0) {
-            flag |= 0x10;
-        } else if (dx >= -255 && dx <= 255) {
-            flag |= 0x02 | (dx > 0 ? 0x10 : 0);
-            xs.push_back(uint8_t(dx > 0 ? dx : -dx));
-        } else {
-            put16(xs, dx);
-        }
-        if (dy == 0) {
-            flag |= 0x20;
-        } else if (dy >= -255 && dy <= 255) {
-            flag |= 0x04 | (dy > 0 ? 0x20 : 0);
-            ys.push_back(uint8_t(dy > 0 ? dy : -dy));
-        } else {
-            put16(ys, dy);
-        }
-        flags.push_back(flag);
-    }
-    out.insert(out.end(), flags.begin(), flags.end());
-    out.insert(out.end(), xs.begin(), xs.end());
-    out.insert(out.end(), ys.begin(), ys.end());
-    if (out.size() & 1)
-        out.push_back(0);
-    result->bytes = static_cast<uint8_t*>(std::malloc(out.size()));
-    if (!result->bytes)
-        return PXB_ERR_MEMORY;
-    std::memcpy(result->bytes, out.data(), out.size());
-    result->length = uint32_t(out.size());
-    return PXB_OK;
+    bool fits = true;
+    walkTrueTypePoints(glyph, contours, [&](int32_t i) {
+        int32_t x = 0, y = 0;
+        if (!round16(glyph->x[i], &x) || !round16(glyph->y[i], &y))
+            return fits = false;
+        x -= shift;
+        // A delta beyond 16 bits would be read back as another position.
+        const int32_t deltaX = x - lastX, deltaY = y - lastY;
+        if (!fits16(x) || !fits16(deltaX) || !fits16(deltaY))
+            return fits = false;
+        dx[n] = int16_t(deltaX);
+        dy[n] = int16_t(deltaY);
+        ++n;
+        lastX = x;
+        lastY = y;
+        const uint8_t on = (glyph->kinds[i] & kKindBits) != kControlKind ? kOnCurve : 0;
+        flags.add(uint8_t(on | deltaFlag(deltaX, kXShort, kXSameOrPositive) |
+                          deltaFlag(deltaY, kYShort, kYSameOrPositive)));
+        return true;
+    });
+    if (!fits)
+        return release(kStatusBadData);
+    flags.close();
+    at = flags.end();
+    for (uint32_t i = 0; i < n; ++i)
+        at = putDelta(at, dx[i]);
+    for (uint32_t i = 0; i < n; ++i)
+        at = putDelta(at, dy[i]);
+    size_t length = size_t(at - block);
+    if (length & 1)
+        block[length++] = 0;
+    record->glyphBytes = block;
+    record->glyphLength = uint32_t(length);
+    return release(kStatusOk);
 }
 
 int tthEncodeGlyphBytes(PXB_GLYPH_DESC* glyph, PXB_HINT_SET* hints, int mode, uint8_t** bytes, uint32_t* length)
 {
-    TTH_GLYPH_RESULT result{};
-    const int status = tthEncodeGlyph(glyph, hints, mode, &result);
-    if (status != 0) {
-        std::free(result.bytes);
-        result = {};
+    TthGlyphRecord record{};
+    const int status = tthEncodeGlyph(hints, glyph, int16_t(mode), &record);
+    std::free(record.hintText);
+    if (status != kStatusOk) {
+        std::free(record.glyphBytes);
+        record.glyphBytes = nullptr;
+        record.glyphLength = 0;
     }
     if (bytes)
-        *bytes = result.bytes;
+        *bytes = record.glyphBytes;
     else
-        std::free(result.bytes);
+        std::free(record.glyphBytes);
     if (length)
-        *length = result.length;
+        *length = record.glyphLength;
     return status;
 }
 

@@ -26,5 +26,13 @@ public:
     // Every index of 0 .. 0xffffffff that s does not hold; mode points.
     static QZEBOutlineSelection complement(const zebselection<unsigned long>& s);
 
+    // Byte form: the ranges as (first, last) uint32 pairs, then the mode as
+    // int32. *size in: bytes available; out: bytes written, 0 when they do
+    // not fit; with a null buffer the size needed.
+    void serialize(uint32_t* data, unsigned* size) const;
+    // Reads ranges and mode from *size bytes (at least 4); stored ranges are
+    // sorted and merged on reading.
+    void deserialize(const uint32_t* data, unsigned* size);
+
     int32_t mode = OutlineSelectPoints;
 };

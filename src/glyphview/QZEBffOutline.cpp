@@ -66,8 +66,6 @@ std::vector<QZEBffPointInfo> QZEBffOutline::pointInfos() const
 
 void QZEBffOutline::drawOutline(QPainter*, QZEBffCharTransform*, QZEBffCharStyle*) {}
 
-void QZEBffOutline::drawSelection(QPainter*, QZEBffCharTransform*) {}
-
 int QZEBffOutline::pointCount() const { return outlineBuffer ? outlineBuffer->point_count : 0; }
 
 int QZEBffOutline::charNumber() const { return pxb_char_number(outlineBuffer); }

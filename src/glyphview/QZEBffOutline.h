@@ -8,7 +8,9 @@
 #include "glyphview/QZEBOutlineSelection.h"
 
 #include <QPainterPath>
+#include <QPointF>
 #include <QRectF>
+#include <QTransform>
 
 #include <cstdint>
 #include <vector>
@@ -66,6 +68,39 @@ public:
     void setSelection(const QZEBOutlineSelection& s);
     const QZEBOutlineSelection& currentSelection() const { return selection; }
 
+    // Selecting. The first three clear `out` first; tolerances in view units.
+    void selectPointsInRect(const QRectF& rect, const QZEBffCharTransform* transform,
+                            zebselection<unsigned long>& out, double tolerance) const;
+    void selectPointAt(const QPointF& p, const QZEBffCharTransform* transform, zebselection<unsigned long>& out,
+                       double tolerance) const;
+    void selectContourAt(const QPointF& p, const QZEBffCharTransform* transform, zebselection<unsigned long>& out,
+                         double tolerance) const;
+    // The outline library's labels (per point 0x10 or per contour 0x20) as
+    // the selection; the mode stays.
+    void selectFromLabels(const int32_t* labels, int labelKind);
+
+    // Reading the selection as the mode says.
+    zebselection<unsigned long> selectedContours() const;
+    zebselection<unsigned long> selectedPoints() const;
+    static int32_t* selectionMask(std::vector<int32_t>& mask, int count, const zebselection<unsigned long>& s);
+    // Scratch masks: valid until the next call or the outline's end.
+    int32_t* selectedPointMask();
+    int32_t* selectedContourMask();
+    void selectionBounds(double* xmin, double* xmax, double* ymin, double* ymax);
+
+    // Byte form of the outline with its selection. serialize with a null
+    // buffer answers the needed size; *size in: bytes available, out: bytes
+    // written or read (0 on failure), also the result.
+    size_t serialize(void* data, size_t* size) const;
+    size_t deserialize(const void* data, size_t* size);
+
+    // Edits of the selection (the caller clones first to keep the old state).
+    void transformSelectedPoints(const QTransform& matrix, int mode);
+    bool changePointLabel(double x, double y);
+    bool insertPoint(double x, double y);
+    void removeSelected();
+    void appendSelectedContours(QZEBffOutline* source);
+
     PXB_BUFFER* buffer() const { return outlineBuffer; }
     PXB_BUFFER* drawingBuffer() const { return bezierData; }
     int pointCount() const;
@@ -79,6 +114,16 @@ protected:
     // Rebuilds `target` from the own buffer with `convert`; false and the
     // error line when a step fails.
     bool rebuildDrawingCopy(int (*convert)(PXB_BUFFER*, int), int fallbackUnits, bool updateHeader);
+    // Runs a point routine of the outline library on the selected points.
+    bool editAtPosition(int (*routine)(PXB_BUFFER*, float, float), double x, double y, const char* message);
+    // Left side bearing and smallest x before an edit, and their restoring.
+    struct Bearing {
+        double lsb;
+        double xmin;
+    };
+    Bearing bearing() const;
+    void keepBearing(const Bearing& before);
+    double smallestX() const;
     // What a clone of any kind takes over besides points and metrics.
     void finishClone(QZEBffOutline* copy) const;
 

@@ -1,5 +1,6 @@
 #include "outline/bezier_fit.h"
 
+#include "outline/angles.h"
 #include "outline/fortran_array.h"
 #include "outline/outline_search.h"
 #include "outline/point_arrays.h"
@@ -50,7 +51,9 @@ void bezfit_(const int* n, const float* sx, const float* sy, const float* dist, 
     }
     P p0{sx[0], sy[0]}, p3{sx[N - 1], sy[N - 1]};
     P T0{*t0x, *t0y}, T1{*t1x, *t1y};
-    std::vector<double> u(static_cast<size_t>(N), 0.0);
+    // Kept between calls: fitting runs for every stretch of every glyph.
+    thread_local std::vector<double> u, nu;
+    u.assign(size_t(N), 0.0);
     double total = 0;
     for (int k = 0; k < N - 1; ++k)
         total += dist[k];
@@ -103,7 +106,7 @@ void bezfit_(const int* n, const float* sx, const float* sy, const float* dist, 
             cx[k] = float(c[k].x);
             cy[k] = float(c[k].y);
         }
-        std::vector<double> nu = u;
+        nu.assign(u.begin(), u.end());
         for (int k = 1; k < N - 1; ++k) {
             double t = u[size_t(k)];
             double previous = 0;
@@ -141,7 +144,7 @@ void bezfit_(const int* n, const float* sx, const float* sy, const float* dist, 
             }
             nu[size_t(k)] = t;
         }
-        u = nu;
+        u.swap(nu);
         if (converged) {
             for (int k = 1; k <= 3; ++k) {
                 out_x[k] = float(c[k].x * *scale);
@@ -190,10 +193,19 @@ P derivative(const float* X, const float* Y, double t)
 
 } // namespace
 
+namespace {
+
+float tangentAngle(const float* X, const float* Y, float t)
+{
+    P d = derivative(X, Y, t);
+    return std::atan2(float(d.y), float(d.x));
+}
+
+} // namespace
+
 void beztanang_(const float* x, const float* y, const int* i, const float* t, float* angle)
 {
-    P d = derivative(x + *i - 1, y + *i - 1, *t);
-    *angle = std::atan2(float(d.y), float(d.x));
+    *angle = tangentAngle(x + *i - 1, y + *i - 1, *t);
 }
 
 void bezturn_(const float* x, const float* y, const int* i, float* total)
@@ -205,13 +217,10 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
     if ((d0.x == 0 && d0.y == 0) || (d1.x == 0 && d1.y == 0))
         return;
     float sum = 0;
-    float previous;
-    float t0 = 0;
-    beztanang_(x, y, i, &t0, &previous);
+    float previous = tangentAngle(X, Y, 0.0f);
     for (int k = 1; k <= 100; ++k) {
-        float t = float(k) / 100, a;
-        beztanang_(x, y, i, &t, &a);
-        sum += angdiff_(&a, &previous);
+        float a = tangentAngle(X, Y, float(k) / 100);
+        sum += angle_diff(a, previous);
         previous = a;
     }
     *total = sum;
@@ -223,11 +232,12 @@ void beztangt_(const float* x, const float* y, const int* i, float* t, const flo
     float a = *lo, b = *hi;
     float sigma = *turning < 0 ? -1.0f : 1.0f;
     float T = (a + b) / 2;
+    const float* X = x + *i - 1;
+    const float* Y = y + *i - 1;
     for (int k = 0; k < 1000; ++k) {
         T = (a + b) / 2;
-        float angle;
-        beztanang_(x, y, i, &T, &angle);
-        float d = angdiff_(&angle, target);
+        float angle = tangentAngle(X, Y, T);
+        float d = angle_diff(angle, *target);
         if (std::fabs(d) < 0.005f)
             break;
         if (d * sigma < 0)
@@ -319,6 +329,7 @@ void betoxq_(const int16_t* table, const float* scale, const int16_t* kinds, con
     };
     int contours = (contour_get_split(table) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
     std::vector<int> starts;
+    std::vector<float> ts;
     for (int c = 1; c <= contours && *status == 0; ++c) {
         int dir, depth, F, L, st = 0;
         getcont_(table, &c, &dir, &depth, &F, &L, &st);
@@ -327,6 +338,10 @@ void betoxq_(const int16_t* table, const float* scale, const int16_t* kinds, con
         starts.push_back(*out_count + 1);
         int k = F;
         float previousTurn = 0;
+        // The turn of the next segment, measured for the inflection test,
+        // is the turn of that segment when the walk gets there.
+        int measuredSegment = 0;
+        float measuredTurn = 0;
         while (k < L && *status == 0) {
             if (K[k + 1] == 14 && k + 3 <= L) {
                 while (k < L && k + 3 <= L && K[k + 1] == 14 && *status == 0) {
@@ -344,18 +359,27 @@ void betoxq_(const int16_t* table, const float* scale, const int16_t* kinds, con
                     float a0, w;
                     float zero = 0;
                     beztanang_(x, y, &k, &zero, &a0);
-                    bezturn_(x, y, &k, &w);
+                    if (k == measuredSegment)
+                        w = measuredTurn;
+                    else
+                        bezturn_(x, y, &k, &w);
                     int nextSeg = f >= L ? F : f;
                     bool inflEnd = false;
                     if (nextSeg + 3 <= L && K[nextSeg + 1] == 14) {
                         float w2;
-                        bezturn_(x, y, &nextSeg, &w2);
+                        if (nextSeg == k) {
+                            w2 = w;
+                        } else {
+                            bezturn_(x, y, &nextSeg, &w2);
+                            measuredSegment = nextSeg;
+                            measuredTurn = w2;
+                        }
                         inflEnd = (w2 > 0 && w < 0) || (w2 < 0 && w > 0);
                     }
                     bool inflStart = k > F && K[k - 1] == 14 && kind == 14
                         && ((previousTurn > 0 && w < 0) || (previousTurn < 0 && w > 0));
                     int m = std::max(nint_(std::fabs(w) / (30 * DEG)), 2);
-                    std::vector<float> ts;
+                    ts.clear();
                     for (int j = 1; j <= m - 1; ++j) {
                         float target = a0 + float(j) * w / float(m), t, lo = 0, hi = 1;
                         beztangt_(x, y, &k, &t, &lo, &hi, &w, &target);

@@ -1,5 +1,6 @@
 #include "outline/geo_primitives.h"
 
+#include "outline/angles.h"
 #include "outline/fortran_array.h"
 #include "outline/pxb_contour.h"
 #include "outline/spline_tangents.h"
@@ -522,12 +523,7 @@ void linedist_(const float* px, const float* py, const float* x1, const float* y
 
 float angnorm_(const float* angle)
 {
-    const float pi = 3.14159f;
-    if (*angle + pi < 0)
-        return *angle + 6.28318f;
-    if (*angle - pi > 0)
-        return *angle - 6.28318f;
-    return *angle;
+    return angle_norm(*angle);
 }
 
 void i4copy_(const int32_t* source, const int* n, int32_t* destination)

@@ -1,5 +1,6 @@
 #include "outline/outline_search.h"
 
+#include "outline/angles.h"
 #include "outline/geo_primitives.h"
 #include "outline/pxb_contour.h"
 
@@ -267,13 +268,5 @@ int nextind(int first, int last, int direction, int index)
 
 float angdiff_(const float* a, const float* b)
 {
-    float A = *a, B = *b;
-    if (std::fabs(A - B) > 3.1415925f) {
-        if (A < 0)
-            A += 6.283185f;
-        if (B < 0)
-            B += 6.283185f;
-    }
-    float d = A - B;
-    return angnorm_(&d);
+    return angle_diff(*a, *b);
 }

@@ -225,8 +225,10 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
             if (&cj == &ci || !cj.closed || !boxesOverlap(ci, cj))
                 continue;
             int jf = cj.first, jl = cj.first + cj.count - 1;
+            // A majority of the samples decides: stop testing once it is
+            // reached or can no longer be.
             int inside = 0;
-            for (int k = 0; k < S; ++k) {
+            for (int k = 0; k < S && inside <= S / 2 && inside + (S - k) > S / 2; ++k) {
                 int result = 1;
                 ptincont_(x, y, &jf, &jl, &x[samples[k] - 1], &y[samples[k] - 1], &result);
                 if (result != 1)

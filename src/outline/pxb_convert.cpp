@@ -420,6 +420,11 @@ int pxb_mark_smooth_points(PXB_BUFFER* b)
 void round_metrics(float* h)
 {
     float raw[3] = {h[PXB_HDR_LSB], h[PXB_HDR_WIDTH], h[PXB_HDR_RSB]};  // lsb, width, rsb
+    // Metrics from pasted or damaged data may be anything: only values that
+    // round into int with room for their sum are rounded.
+    auto roundable = [](float v) { return std::isfinite(v) && std::fabs(v) < 1e8f; };
+    if (!roundable(h[PXB_HDR_ADVANCE]) || !roundable(raw[0]) || !roundable(raw[1]) || !roundable(raw[2]))
+        return;
     int advance = nint_(h[PXB_HDR_ADVANCE]);
     int part[3] = {nint_(raw[0]), nint_(raw[1]), nint_(raw[2])};
     for (int guard = 0; guard < 1000; ++guard) {

@@ -1,6 +1,7 @@
 #include "pxb_db.h"
 
 #include "pxb_db_io.h"
+#include "pxb_db_record.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -507,6 +508,8 @@ XW_DATABASE* new_handle()
     auto* db = static_cast<XW_DATABASE*>(std::calloc(1, sizeof(XW_DATABASE)));
     if (!db)
         return nullptr;
+    static uint64_t serials = 0;
+    db->serial = ++serials;
     db->char_count = UINT32_MAX;
     db->font = XW_FONT_HEADER{int32_t(XW_DEFAULT_UNIT), 10000, 7000, 3750, 0, 0, 0, 0, 0, 0};
     for (int id = XW_FDBL; id < XW_CHUNKS; ++id)
@@ -808,16 +811,18 @@ int XWFlush(XW_DATABASE* db)
     return rc;
 }
 
-void XWClose(XW_DATABASE** handle)
+int XWClose(XW_DATABASE** handle)
 {
     XW_DATABASE* db = *handle;
     if (!db)
-        return;
-    // Cached saves live only in memory: closing must not lose them.
+        return XW_OK;
+    // Cached saves live only in memory: closing must not lose them, nor
+    // report success when they could not be written.
+    int status = XW_OK;
     if (db->stream && db->cached && db->unsaved && db->mode != XW_MODE_READ && db->char_count != UINT32_MAX)
-        XWFlush(db);
-    if (db->stream)
-        std::fclose(db->stream);
+        status = XWFlush(db);
+    if (db->stream && std::fclose(db->stream) != 0 && status == XW_OK && db->mode != XW_MODE_READ)
+        status = XW_ERR_WRITE;
     // Only a file this handle made is removed for being empty; a file opened
     // for update keeps whatever the user had in it.
     if (db->stream && db->char_count == 0 && db->mode == XW_MODE_CREATED)
@@ -833,9 +838,11 @@ void XWClose(XW_DATABASE** handle)
     for (uint16_t i = 0; i < db->item_count; ++i)
         std::free(db->items[i].data);
     std::free(db->items);
+    XWDeleteStructuredChar(&db->character);
     std::free(db->path);
     std::free(db);
     *handle = nullptr;
+    return status;
 }
 
 void XWRemove(XW_DATABASE** handle)
@@ -866,8 +873,7 @@ void XWFileOp(const int* op, XW_DATABASE** handle, const char* path, int* cache_
             *status = (*handle)->char_count == 0 ? int(XW_ERR_EMPTY) : XWFlush(*handle);
         break;
     case XW_OP_CLOSE:
-        XWClose(handle);
-        *status = XW_OK;
+        *status = XWClose(handle);
         break;
     case XW_OP_REMOVE:
         XWRemove(handle);

@@ -119,7 +119,10 @@ using XWGet32Fn = const uint8_t* (*)(uint32_t* value, const uint8_t* at);
 using XWPut16Fn = uint8_t* (*)(uint16_t value, uint8_t* at);
 using XWGet16Fn = const uint8_t* (*)(uint16_t* value, const uint8_t* at);
 
+struct XW_CHAR;
+
 struct XW_DATABASE {
+    uint64_t serial;  // tells databases apart for as long as the process runs
     int cached;
     int unsaved;  // cached saves or deletions not yet flushed
     int mode;
@@ -142,6 +145,7 @@ struct XW_DATABASE {
     XW_INFO_ITEM* items;     // indexed by id - 1
     uint16_t item_count;
     XW_FONT_HEADER font;
+    XW_CHAR* character;  // the structured character, made on first use
 };
 
 // A position in the character index with the record it points to.
@@ -158,7 +162,8 @@ void XWFileOp(const int* op, XW_DATABASE** handle, const char* path, int* cache_
 int XWOpen(XW_DATABASE** handle, const char* path, int op, int* cache_size);
 int XWCreate(XW_DATABASE** handle, const char* path, int* cache_size);
 int XWFlush(XW_DATABASE* db);
-void XWClose(XW_DATABASE** handle);
+// 0, or the status of the flush that keeps a cached handle's unflushed saves.
+int XWClose(XW_DATABASE** handle);
 void XWRemove(XW_DATABASE** handle);
 
 // Moves the record at index position i to offset t of the data.

@@ -1,5 +1,7 @@
 #include "pxb_db_char.h"
 
+#include "pxb_db_record.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -88,23 +90,35 @@ uint32_t get_u32(const XW_DATABASE* db, const uint8_t* at)
 }
 
 // The smallest integer scale that keeps every header value and every packed
-// magnitude within 16 bits.
-int outline_scale(const float* header, int points, const float* x, const float* y)
+// magnitude within 16 bits. A point outside the stored box would lose the
+// sign that carries its kind, and a value beyond every scale has no 16-bit
+// form: both refuse the character (30) rather than store it wrapped.
+int outline_scale(const float* header, int points, const float* x, const float* y, int* scale)
 {
+    constexpr double MAX_SCALE = 32767;
     double largest = 0;
-    for (int i = HDR_ADVANCE; i <= HDR_YMAX; ++i)
+    for (int i = HDR_ADVANCE; i <= HDR_YMAX; ++i) {
+        if (!std::isfinite(header[i]))
+            return XW_ERR_CAPACITY;
         largest = std::max(largest, double(std::fabs(header[i])));
-    int s = 1;
-    if (largest > MAX_MAGNITUDE)
-        s = int(std::floor(largest / MAX_MAGNITUDE)) + 1;
-    // A point outside the stored box would not fit the packing at that
-    // scale: the scale is raised rather than the coordinate wrapped.
+    }
     double reach = 0;
-    for (int i = 0; i < points; ++i)
-        reach = std::max({reach, double(std::fabs(x[i])), std::fabs(double(y[i]) - header[HDR_YMIN])});
-    while (reach / s + 1.5 > MAX_MAGNITUDE)
+    for (int i = 0; i < points; ++i) {
+        const double dx = x[i], dy = double(y[i]) - header[HDR_YMIN];
+        if (!std::isfinite(dx) || !std::isfinite(dy) || dx < -0.5 || dy < -0.5)
+            return XW_ERR_CAPACITY;
+        reach = std::max({reach, dx, dy});
+    }
+    double s = 1;
+    if (largest > MAX_MAGNITUDE)
+        s = std::floor(largest / MAX_MAGNITUDE) + 1;
+    // Rounding to the nearest integer may still carry a value past 16 bits.
+    while (s <= MAX_SCALE && (largest / s >= MAX_MAGNITUDE + 0.5 || reach / s + 1 >= MAX_MAGNITUDE + 0.5))
         ++s;
-    return s;
+    if (s > MAX_SCALE)
+        return XW_ERR_CAPACITY;
+    *scale = int(s);
+    return XW_OK;
 }
 
 int box_repair(XW_DATABASE* db, uint32_t number, float* header, int16_t* contour, int contour_capacity, int16_t* kinds,
@@ -124,13 +138,26 @@ int box_repair(XW_DATABASE* db, uint32_t number, float* header, int16_t* contour
         equal = equal && std::lround(header[HDR_XMIN + k]) == std::lround(found[k]);
     if (equal)
         return XW_OK;
+    // The record is rebuilt from its structured form so that its typed tables
+    // survive the repair.
+    const int contours = (table_words(contour) - 2) / WORDS_PER_CONTOUR;
+    XW_CHAR* ch = XWNewChar(contours, n);
+    if (!ch)
+        return XW_ERR_MEMORY;
+    int rc = XWReadChar(db, ch);
+    if (rc != XW_OK) {
+        XWDeleteStructuredChar(&ch);
+        return rc;
+    }
     std::printf("Updating character header data of character %d:\n", int(number));
     const char* names[4] = {"Xmin", "Xmax", "Ymin", "Ymax"};
+    float* box[4] = {&ch->xmin, &ch->xmax, &ch->ymin, &ch->ymax};
     for (int k = 0; k < 4; ++k)
-        std::printf("    %s old %f new %f\n", names[k], double(header[HDR_XMIN + k]), double(found[k]));
+        std::printf("    %s old %f new %f\n", names[k], double(*box[k]), double(found[k]));
     for (int k = 0; k < 4; ++k)
-        header[HDR_XMIN + k] = found[k];
-    int rc = OutlineToXWChar(db, number, header, contour, contour_capacity, x, y, kinds, point_capacity);
+        *box[k] = found[k];
+    rc = XWWriteChar(ch, db);
+    XWDeleteStructuredChar(&ch);
     if (rc != XW_OK)
         return rc;
     uint32_t saved = number;
@@ -195,9 +222,10 @@ int OutlineToXWChar(XW_DATABASE* db, uint32_t number, float* header, const int16
 {
     const int words = table_words(contour);
     const int contours = (words - 2) / WORDS_PER_CONTOUR;
-    const int n = int(header[HDR_POINTS]);
-    if (words < 2 || words > contour_capacity || n < 0 || n > point_capacity)
+    const float count = header[HDR_POINTS];
+    if (!(count >= 0 && count <= float(point_capacity)) || words < 2 || words > contour_capacity)
         return XW_ERR_CAPACITY;
+    const int n = int(count);
     XW_RECORD_BLOCK& w = db->write_block;
     const uint32_t sizes[4] = {db->section1_size, 12u * uint32_t(contours) + 4, 4u * uint32_t(n) + 4, 4};
     for (int s = 0; s < XW_SECTIONS; ++s) {
@@ -218,11 +246,15 @@ int OutlineToXWChar(XW_DATABASE* db, uint32_t number, float* header, const int16
         first += uint16_t(e[5]);
     }
     const float xmin = header[HDR_XMIN];
+    if (!std::isfinite(xmin))
+        return XW_ERR_CAPACITY;
     for (int i = 0; i < n; ++i)
         x[i] -= xmin;
     header[HDR_XMAX] -= std::trunc(xmin);
     header[HDR_XMIN] = 0;
-    const int s = outline_scale(header, n, x, y);
+    int s = 1;
+    if (int rc = outline_scale(header, n, x, y, &s))
+        return rc;
     p = w.section[2] + 4;
     for (int i = 0; i < n; ++i) {
         int16_t packed[2];

@@ -1,6 +1,7 @@
 #include "pxb_file.h"
 
 #include "pxb_contour.h"
+#include "pxb_db_char.h"
 #include "pxb_rec.h"
 #include "pxb_rec_coding.h"
 
@@ -14,6 +15,8 @@
 FILE* pxb_units[PXB_FILE_UNITS];
 
 namespace {
+
+enum : int { PXB_FONT_HEADER_SCRATCH = 100 };
 
 // Marks the slot of a unit that is taken but keeps no stream of its own.
 FILE* const UNIT_TAKEN = reinterpret_cast<FILE*>(uintptr_t(1));
@@ -60,6 +63,7 @@ void release(PXB_FILE* f)
     std::free(f->path);
     f->path = nullptr;
     f->char_count = 0;
+    f->file_words = 0;
 }
 
 int open_record_file(PXB_FILE* f, int mode)
@@ -106,6 +110,36 @@ int open_record_file(PXB_FILE* f, int mode)
     return 0;
 }
 
+int open_database(PXB_FILE* f, int mode)
+{
+    const bool update = mode == PXB_OPEN_UPDATE || mode == PXB_OPEN_UPDATE_CREATE;
+    const bool create = mode == PXB_OPEN_UPDATE_CREATE || mode == PXB_OPEN_READ_CREATE;
+    f->cache_size = PXB_FILE_CACHE_BYTES;
+    int op = update ? XW_OP_OPEN_UPDATE : XW_OP_OPEN_READ;
+    f->read_only = !update;
+    if (create && access(f->path, F_OK) != 0) {
+        op = XW_OP_CREATE;
+        f->read_only = false;
+    }
+    int status = 0;
+    XWFileOp(&op, &f->database, f->path, &f->cache_size, &status);
+    if (status == 0 && !f->database)
+        status = PXB_ERR_MEMORY;
+    if (status)
+        return status;
+    f->char_count = int(std::min<uint32_t>(f->database->char_count, INT32_MAX));
+    return 0;
+}
+
+int close_database(PXB_FILE* f)
+{
+    int op = XW_OP_CLOSE, status = 0;
+    XWFileOp(&op, &f->database, f->path, &f->cache_size, &status);
+    f->database = nullptr;
+    f->cache_size = 0;
+    return status;
+}
+
 RecCoding coding_of(const PXB_FILE* f) { return kind_is(f, "be") ? REC_CODING_BE : REC_CODING_XQ; }
 
 int outline_kind_of(const PXB_FILE* f) { return kind_is(f, "be") ? PXB_OUTLINE_CUBIC : PXB_OUTLINE_SORDAN; }
@@ -131,6 +165,22 @@ void padded(char* out, const char* in, int width)
 }  // namespace
 
 void pxb_init_units() { std::fill(std::begin(pxb_units), std::end(pxb_units), nullptr); }
+
+FILE* pxb_unit_stream(int unit)
+{
+    if (unit < 1 || unit >= PXB_FILE_UNITS || pxb_units[unit] == UNIT_TAKEN)
+        return nullptr;
+    return pxb_units[unit];
+}
+
+void pxb_set_unit_stream(int unit, FILE* stream)
+{
+    if (unit < 1 || unit >= PXB_FILE_UNITS)
+        return;
+    if (FILE* old = pxb_unit_stream(unit); old && old != stream)
+        std::fclose(old);
+    pxb_units[unit] = stream ? stream : UNIT_TAKEN;
+}
 
 void pxb_file_init(PXB_FILE* f, int unit)
 {
@@ -185,6 +235,7 @@ int pxb_open(PXB_FILE* f, const char* path, const char* kind, int mode)
         pxb_kind_from_path(path, f->kind);
     }
     f->kind[2] = '\0';
+    const char preset = f->mode;
     int status;
     int unit = alloc_unit(f->unit);
     if (unit == 0) {
@@ -194,7 +245,9 @@ int pxb_open(PXB_FILE* f, const char* path, const char* kind, int mode)
         pxb_units[unit] = UNIT_TAKEN;
         status = open_record_file(f, mode);
     } else if (is_database_kind(f)) {
-        status = PXB_ERR_NOT_AVAILABLE;  // the database format is not built
+        f->unit = unit;
+        pxb_units[unit] = UNIT_TAKEN;
+        status = open_database(f, mode);
     } else {
         status = PXB_ERR_FILE_KIND;
     }
@@ -202,6 +255,7 @@ int pxb_open(PXB_FILE* f, const char* path, const char* kind, int mode)
         if (unit && f->unit == unit)
             free_unit(f);
         release(f);
+        f->mode = preset;
     }
     return f->status = status;
 }
@@ -212,17 +266,14 @@ int pxb_flush(PXB_FILE* f)
         return PXB_ERR_MEMORY;
     if (!f->path)
         return f->status = 0;
+    if (f->database) {
+        int op = XW_OP_FLUSH, status = 0;
+        XWFileOp(&op, &f->database, f->path, &f->cache_size, &status);
+        return f->status = status;
+    }
     if (f->read_only)
         return f->status = PXB_REC_WRITE_FAILED;
-    int status = rec_write_back(f);
-    if (status == 0 && f->unit > 0) {
-        // The stored file was replaced: keep the stream on the new one.
-        if (pxb_units[f->unit] && pxb_units[f->unit] != UNIT_TAKEN)
-            std::fclose(pxb_units[f->unit]);
-        FILE* stream = std::fopen(f->path, "r+b");
-        pxb_units[f->unit] = stream ? stream : UNIT_TAKEN;
-    }
-    return f->status = status;
+    return f->status = rec_write_back(f);
 }
 
 int pxb_close(PXB_FILE* f)
@@ -232,10 +283,11 @@ int pxb_close(PXB_FILE* f)
     f->status = 0;
     if (!f->path)
         return 0;
+    const int status = f->database ? close_database(f) : 0;
     free_unit(f);
     release(f);
     f->mode = ' ';
-    return 0;
+    return f->status = status;
 }
 
 int pxb_read_char(PXB_FILE* f, PXB_BUFFER* b, int n, int next)
@@ -249,6 +301,16 @@ int pxb_read_char(PXB_FILE* f, PXB_BUFFER* b, int n, int next)
         return status;
     if (!f->path) {
         status = PXB_REC_READ_FAILED;
+    } else if (f->database) {
+        int number = next && n < 0 ? 0 : n;
+        const int op = next ? XW_CHAR_NEXT : XW_CHAR_READ;
+        const int contours = b->contour_table_size, points = b->capacity;
+        XWCharOp(&op, &f->database, &number, b->header, b->contour_table, &contours, b->kinds, b->x, b->y, &points,
+                 &status);
+        pxb_set_outline_kind(b, kind_is(f, "xv") ? PXB_OUTLINE_CUBIC : PXB_OUTLINE_SORDAN);
+        b->units_per_em = pxb_file_units(f);
+        if (status == 0)
+            b->char_number = number;
     } else if (kind_is(f, "sc")) {
         int number = n;
         status = rec_char(f, next ? REC_NEXT : REC_READ, &number, b->header, b->contour_table,
@@ -372,7 +434,19 @@ void pxb_font_header(PXB_FILE* f, int direction, int* number, char* short_name, 
         if (w67) *w67 = 0;
         return;
     }
+    // A database has no font header record of its own: it lends a scratch
+    // copy built from its values and takes the written fields back.
+    int16_t scratch[PXB_FONT_HEADER_SCRATCH] = {};
     int16_t* w = f->image;
+    if (f->database) {
+        w = scratch;
+        if (direction == PXB_FONT_HEADER_READ) {
+            // Text the database does not keep reads as blanks.
+            std::memset(w + 3, ' ', 2 * (49 - 3));
+            XWGetFontHeader(f->database, w);
+            w[58] = int16_t(pxb_char_count(f));
+        }
+    }
     struct IntField { int word; int* value; bool all_only; };
     IntField ints[] = {{2, number, false}, {57, w57, false}, {58, w58, true}, {59, w59, false},
                        {60, w60, false},   {61, w61, false}, {62, w62, false}, {63, w63, false},
@@ -401,14 +475,27 @@ void pxb_font_header(PXB_FILE* f, int direction, int* number, char* short_name, 
         if (d.value && (all || !d.all_only))
             for (int k = 0; k < 3; ++k) w[d.word + k] = int16_t(d.value[k]);
     if (w65) w[65] = int16_t(nint_(*w65 * 10));
+    if (f->database)
+        XWSetFontHeader(w, f->database);
 }
 
-int pxb_char_count(const PXB_FILE* f) { return f && f->path ? f->image[58] : 0; }
+int pxb_char_count(const PXB_FILE* f)
+{
+    if (!f || !f->path)
+        return 0;
+    if (f->database)
+        return int(std::min<uint32_t>(f->database->char_count, INT32_MAX));
+    return f->image[58];
+}
 
 int pxb_char_index(const PXB_FILE* f, int n)
 {
     if (!f || !f->path || n <= 0)
         return -1;
+    if (f->database) {
+        XW_INDEX_REF ref{};
+        return GetActXWChar(f->database, uint32_t(n), &ref) == 0 ? int(ref.position) : -1;
+    }
     RecLayout l;
     if (!rec_layout(f, &l))
         return -1;
@@ -420,10 +507,22 @@ int pxb_char_index(const PXB_FILE* f, int n)
 
 int pxb_char_number_at(const PXB_FILE* f, int position)
 {
-    return f && f->path ? rec_entry_number(f, position) : -1;
+    if (!f || !f->path)
+        return -1;
+    if (f->database) {
+        if (position < 0 || uint32_t(position) >= f->database->char_count)
+            return -1;
+        return int(std::min<uint32_t>(XWKeyAt(f->database, uint32_t(position)), INT32_MAX));
+    }
+    return rec_entry_number(f, position);
 }
 
-int pxb_file_units(const PXB_FILE* f) { return f && f->path ? f->image[60] : 0; }
+int pxb_file_units(const PXB_FILE* f)
+{
+    if (!f || !f->path)
+        return 0;
+    return f->database ? f->database->font.unit : f->image[60];
+}
 bool pxb_file_is_open(const PXB_FILE* f) { return f && f->path; }
 const char* pxb_file_path(const PXB_FILE* f) { return f ? f->path : nullptr; }
 int pxb_file_status(const PXB_FILE* f) { return f ? f->status : -1; }

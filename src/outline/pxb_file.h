@@ -1,6 +1,7 @@
 // Outline font files: one handle over the record file kinds "be", "xq" and
-// "sc". A handle is opened on a path, reads characters into outline buffers,
-// writes buffers back as characters and writes the font header record and
+// "sc" and the chunked font database kinds "xw" and "xv". A handle is opened
+// on a path, reads characters into outline buffers, writes buffers back as
+// characters (record files only) and writes the font header record and
 // directory at flush. Every operation returns a status (0 success).
 #pragma once
 
@@ -13,6 +14,7 @@ enum : int {
     PXB_FILE_UNITS = 100,            // slot 0 is never used
     PXB_FILE_IMAGE_WORDS = 300000,   // first size of the record image
     PXB_FILE_DATA_WORDS = 300000,    // point block of one character
+    PXB_FILE_CACHE_BYTES = 300000,   // character data a database holds in memory
 };
 
 // Open modes.
@@ -39,11 +41,16 @@ enum : int {
 struct XW_DATABASE;
 
 struct PXB_FILE {
-    char mode;            // 's' held whole, 'S' the same in the other byte order
+    // Record files: 's' the whole file is held in image, 'b' only the font
+    // header record with its directory (character records are read and
+    // written in the file at once); upper case when the file's byte order is
+    // the opposite of the machine's. 'b' or 'B' set before opening asks for
+    // the header-only mode.
+    char mode;
     char kind[3];
     int unit;
-    int16_t* image;       // the whole file image from its first word to the data end
-    int64_t image_size;   // words allocated in image
+    int16_t* image;       // mode 's': the file image up to the data end; 'b': the header, then one character
+    int64_t image_size;   // words allocated in image, at most PXB_FILE_IMAGE_WORDS
     int16_t* data;        // point block of the character being read or written
     int data_size;
     char* path;
@@ -52,11 +59,17 @@ struct PXB_FILE {
     XW_DATABASE* database;
     int status;
     bool read_only;
+    int64_t file_words;   // mode 'b': words the file holds
 };
 
 // The open streams of record files, by unit. A slot is null when free.
 extern FILE* pxb_units[PXB_FILE_UNITS];
 void pxb_init_units();
+// The open stream of a unit, null when it keeps none.
+FILE* pxb_unit_stream(int unit);
+// Replaces the unit's stream, closing the one it kept; null keeps the unit
+// taken without a stream.
+void pxb_set_unit_stream(int unit, FILE* stream);
 
 PXB_FILE* pxb_file_new(int unit);
 void pxb_file_init(PXB_FILE* file, int unit);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace {
@@ -40,22 +41,55 @@ int64_t get_position(const int16_t* words) { return absolute(words[0], words[1])
 
 int16_t swap16(int16_t v) { return int16_t(uint16_t(uint16_t(v) << 8 | uint16_t(v) >> 8)); }
 
-// Text words of record 1 are bytes in reading order whatever the byte order.
-void swap_words(int16_t* words, int64_t count)
+// Swaps count words that lie at absolute word index first of the file; the
+// text words of record 1 are bytes in reading order whatever the byte order.
+void swap_words(int16_t* words, int64_t count, int64_t first = 0)
 {
     for (int64_t i = 0; i < count; ++i)
-        if (i < TEXT_FIRST || i > TEXT_LAST)
+        if (first + i < TEXT_FIRST || first + i > TEXT_LAST)
             words[i] = swap16(words[i]);
 }
 
-bool swapped(const PXB_FILE* f) { return f->mode == 'S'; }
+bool swapped(const PXB_FILE* f) { return f->mode == 'S' || f->mode == 'B'; }
+bool header_only(const PXB_FILE* f) { return f->mode == 'b' || f->mode == 'B'; }
 
-// Grows the image so that it holds at least words.
+// Reads count words from absolute word index at of the file, in the
+// machine's order.
+int read_words(const PXB_FILE* f, int64_t at, int16_t* out, int64_t count)
+{
+    FILE* stream = pxb_unit_stream(f->unit);
+    if (!stream || at < 0 || fseeko(stream, off_t(at) * 2, SEEK_SET) != 0 ||
+        std::fread(out, 2, size_t(count), stream) != size_t(count))
+        return PXB_REC_READ_FAILED;
+    if (swapped(f))
+        swap_words(out, count, at);
+    return 0;
+}
+
+int write_words(PXB_FILE* f, int64_t at, const int16_t* in, int64_t count)
+{
+    FILE* stream = pxb_unit_stream(f->unit);
+    if (!stream || at < 0 || fseeko(stream, off_t(at) * 2, SEEK_SET) != 0)
+        return PXB_REC_WRITE_FAILED;
+    std::vector<int16_t> out(in, in + count);
+    if (swapped(f))
+        swap_words(out.data(), count, at);
+    if (std::fwrite(out.data(), 2, out.size(), stream) != out.size())
+        return PXB_REC_WRITE_FAILED;
+    f->file_words = std::max(f->file_words, at + count);
+    return 0;
+}
+
+// Grows the image so that it holds at least words, never beyond the
+// standard image size: a file that needs more is held header-only.
 bool reserve(PXB_FILE* f, int64_t words)
 {
     if (words <= f->image_size)
         return true;
-    int64_t size = std::max<int64_t>(words, f->image_size + f->image_size / 2);
+    if (words > PXB_FILE_IMAGE_WORDS)
+        return false;
+    int64_t size = std::min<int64_t>(std::max<int64_t>(words, f->image_size + f->image_size / 2),
+                                     PXB_FILE_IMAGE_WORDS);
     auto* grown = static_cast<int16_t*>(std::realloc(f->image, size_t(size) * sizeof(int16_t)));
     if (!grown)
         return false;
@@ -94,62 +128,93 @@ int first_stored(const PXB_FILE* f, const RecLayout& l, int64_t* start)
     return 0;
 }
 
-// Checks a character record at start against the data end; gives h, g and
-// the block offsets.
+// A character record's blocks, as offsets from its first word; checked
+// against the words available before any of them is used.
 struct CharRecord {
-    int64_t start, length;
+    int64_t length;
     int h, g;
     int64_t contour, points, c_len, p_len;
 };
 
-int parse_record(const PXB_FILE* f, const RecLayout& l, int64_t start, CharRecord* r)
+int parse_record(const int16_t* rec, int64_t avail, CharRecord* r)
 {
-    const int64_t end = l.data_end + 1;
-    auto in = [&](int64_t i) { return i >= start && i < end; };
-    if (!in(start + 2))
+    auto in = [&](int64_t i) { return i >= 0 && i < avail; };
+    if (!in(2))
         return PXB_REC_READ_FAILED;
-    r->start = start;
-    r->length = rec_get_length(f->image + start);
-    r->h = f->image[start + 2];
-    if (r->length < 1 || start + r->length > end || r->h < 1 || !in(start + r->h + 2))
+    r->length = rec_get_length(rec);
+    r->h = rec[2];
+    if (r->length < 1 || r->length > avail || r->h < 1 || !in(r->h + 2))
         return PXB_REC_READ_FAILED;
-    r->g = f->image[start + r->h + 2];
+    r->g = rec[r->h + 2];
     if (r->g < 1 || r->h + r->g + 2 > PXB_HEADER_SIZE)
         return PXB_REC_READ_FAILED;
-    r->contour = start + r->h + r->g + 2;
+    r->contour = r->h + r->g + 2;
     if (!in(r->contour + 1))
         return PXB_REC_READ_FAILED;
-    r->c_len = rec_get_length(f->image + r->contour);
+    r->c_len = rec_get_length(rec + r->contour);
     r->points = r->contour + r->c_len;
     if (r->c_len < 2 || !in(r->points + 1))
         return PXB_REC_READ_FAILED;
-    r->p_len = rec_get_length(f->image + r->points);
+    r->p_len = rec_get_length(rec + r->points);
     if (r->p_len < 2 || 2 + r->h + r->g + r->c_len + r->p_len != r->length)
         return PXB_REC_READ_FAILED;
     return 0;
 }
 
-int read_record(const PXB_FILE* f, const RecLayout& l, int64_t start, float* header, int16_t* contour,
-                int contour_size, int16_t* data, int data_size)
+// The words of the character record at start: in the image when the file is
+// held whole, otherwise read from the file into the scratch space after the
+// font header record.
+int load_record(PXB_FILE* f, const RecLayout& l, int64_t start, const int16_t** rec, int64_t* avail)
 {
+    if (start < l.header_words || start > l.data_end)
+        return PXB_REC_READ_FAILED;
+    if (!header_only(f)) {
+        *rec = f->image + start;
+        *avail = l.data_end + 1 - start;
+        return 0;
+    }
+    int16_t head[2];
+    if (start + 1 > l.data_end || read_words(f, start, head, 2) != 0)
+        return PXB_REC_READ_FAILED;
+    const int64_t length = rec_get_length(head);
+    if (length < 2 || start + length - 1 > l.data_end)
+        return PXB_REC_READ_FAILED;
+    if (!reserve(f, l.header_words + length))
+        return PXB_REC_TOO_SMALL;
+    if (read_words(f, start, f->image + l.header_words, length) != 0)
+        return PXB_REC_READ_FAILED;
+    *rec = f->image + l.header_words;
+    *avail = length;
+    return 0;
+}
+
+int read_record(PXB_FILE* f, const RecLayout& l, int64_t start, float* header, int16_t* contour, int contour_size,
+                int16_t* data, int data_size)
+{
+    const int16_t* rec = nullptr;
+    int64_t avail = 0;
+    if (int s = load_record(f, l, start, &rec, &avail))
+        return s;
     CharRecord r;
-    if (int s = parse_record(f, l, start, &r))
+    if (int s = parse_record(rec, avail, &r))
         return s;
     for (int i = 0; i < r.h + r.g + 2; ++i)
-        header[i] = f->image[start + i];
+        header[i] = rec[i];
     if (header[PXB_HDR_CHAR_NUMBER] < 0)
         header[PXB_HDR_CHAR_NUMBER] += 65535;
     if (r.c_len > contour_size || r.p_len > data_size)
         return PXB_REC_TOO_SMALL;
-    std::copy(f->image + r.contour, f->image + r.contour + r.c_len, contour);
-    std::copy(f->image + r.points, f->image + r.points + r.p_len, data);
+    std::copy(rec + r.contour, rec + r.contour + r.c_len, contour);
+    std::copy(rec + r.points, rec + r.points + r.p_len, data);
     return 0;
 }
 
-bool same_record(const PXB_FILE* f, const RecLayout& l, int64_t start, const int16_t* words, int64_t length)
+bool same_record(PXB_FILE* f, const RecLayout& l, int64_t start, const int16_t* words, int64_t length)
 {
+    const int16_t* rec = nullptr;
+    int64_t avail = 0;
     CharRecord r;
-    if (parse_record(f, l, start, &r) || r.length != length)
+    if (load_record(f, l, start, &rec, &avail) || parse_record(rec, avail, &r) || r.length != length)
         return false;
     const char* kind = reinterpret_cast<const char*>(f->image + WORD_KIND);
     bool skip_dates = !std::strncmp(kind, "XQ", 2) || !std::strncmp(kind, "xq", 2) ||
@@ -157,10 +222,116 @@ bool same_record(const PXB_FILE* f, const RecLayout& l, int64_t start, const int
     for (int64_t i = 0; i < length; ++i) {
         if (skip_dates && (i == 4 || i == 6))
             continue;
-        if (f->image[start + i] != words[i])
+        if (rec[i] != words[i])
             return false;
     }
     return true;
+}
+
+// Writes the font header record with its directory into the records of the
+// file it spans; the character words that share its last record stay.
+int write_header_in_place(PXB_FILE* f, const RecLayout& l)
+{
+    const int64_t span = (l.header_words + REC_WORDS - 1) / REC_WORDS * REC_WORDS;
+    std::vector<int16_t> out(size_t(span), 0);
+    const int64_t stored = std::min(span, f->file_words);
+    if (stored > l.header_words && read_words(f, l.header_words, out.data() + l.header_words,
+                                              stored - l.header_words) != 0)
+        return PXB_REC_READ_FAILED;
+    std::copy(f->image, f->image + l.header_words, out.begin());
+    if (int s = write_words(f, 0, out.data(), span))
+        return s;
+    // The file stays a sequence of whole records.
+    if (f->file_words % REC_WORDS) {
+        std::vector<int16_t> pad(size_t(REC_WORDS - f->file_words % REC_WORDS), 0);
+        if (int s = write_words(f, f->file_words, pad.data(), int64_t(pad.size())))
+            return s;
+    }
+    FILE* stream = pxb_unit_stream(f->unit);
+    return stream && std::fflush(stream) == 0 ? 0 : int(PXB_REC_WRITE_FAILED);
+}
+
+// Writes the image back and goes on with only the font header record and
+// directory in memory: the file no longer fits the image.
+int pass_to_header_only(PXB_FILE* f, const RecLayout& l)
+{
+    if (int s = rec_write_back(f))
+        return s;
+    f->mode = swapped(f) ? 'B' : 'b';
+    f->file_words = (l.data_end / REC_WORDS + 1) * REC_WORDS;
+    std::fill(f->image + l.header_words, f->image + f->image_size, int16_t(0));
+    return 0;
+}
+
+// Packs the characters of an image held whole: the directory sorted by its
+// stored number words, the characters moved down in their stored order, the
+// first one three words after the font header record so that one more entry
+// fits, and the data end after the last. Characters whose records overlap
+// or run past the data end leave everything as it was (status 3).
+int compact_image(PXB_FILE* f, RecLayout* l)
+{
+    struct Entry {
+        int16_t number;
+        int64_t start, length;
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i < l->count; ++i) {
+        const int16_t* e = entry(f, *l, i);
+        const int64_t start = get_position(e + 1);
+        CharRecord r;
+        if (start < l->header_words || start > l->data_end ||
+            parse_record(f->image + start, l->data_end + 1 - start, &r) != 0)
+            return PXB_REC_READ_FAILED;
+        entries.push_back({e[0], start, r.length});
+    }
+    std::vector<Entry> stored = entries;
+    std::sort(stored.begin(), stored.end(), [](const Entry& a, const Entry& b) { return a.start < b.start; });
+    for (size_t i = 1; i < stored.size(); ++i)
+        if (stored[i].start < stored[i - 1].start + stored[i - 1].length)
+            return PXB_REC_READ_FAILED;
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
+    int64_t next = l->header_words + 3;
+    if (!stored.empty())
+        std::fill(f->image + l->header_words, f->image + std::max(l->header_words, stored.front().start), int16_t(0));
+    for (Entry& e : stored) {
+        const int64_t to = std::min(next, e.start);
+        if (to < e.start)
+            std::copy(f->image + e.start, f->image + e.start + e.length, f->image + to);
+        for (Entry& d : entries)
+            if (d.start == e.start)
+                d.start = to;
+        next = to + e.length;
+    }
+    for (int i = 0; i < l->count; ++i) {
+        int16_t* e = entry(f, *l, i);
+        e[0] = entries[size_t(i)].number;
+        put_position(e + 1, entries[size_t(i)].start);
+    }
+    // Without characters three free words after the header remain, as in a
+    // new file's room for the first entry.
+    const int64_t end = stored.empty() ? std::min(l->data_end, l->header_words + 2) : next - 1;
+    std::fill(f->image + end + 1, f->image + l->data_end + 1, int16_t(0));
+    l->data_end = end;
+    set_data_end(f, *l, end);
+    return 0;
+}
+
+// Moves count words of the file from absolute index from to index to, the
+// highest block first so that an upward move never overwrites its source.
+int move_file_words(PXB_FILE* f, int64_t from, int64_t to, int64_t count)
+{
+    constexpr int64_t STEP_WORDS = 64 * REC_WORDS;
+    std::vector<int16_t> buffer(size_t(std::min(STEP_WORDS, std::max<int64_t>(count, 1))));
+    for (int64_t done = 0; done < count;) {
+        const int64_t n = std::min<int64_t>(STEP_WORDS, count - done);
+        const int64_t at = count - done - n;
+        if (int s = read_words(f, from + at, buffer.data(), n))
+            return s;
+        if (int s = write_words(f, to + at, buffer.data(), n))
+            return s;
+        done += n;
+    }
+    return 0;
 }
 
 // Makes room for one more directory entry, moving the character data up by
@@ -168,24 +339,34 @@ bool same_record(const PXB_FILE* f, const RecLayout& l, int64_t start, const int
 int grow_directory(PXB_FILE* f, RecLayout* l)
 {
     const int64_t need = l->header_words + 3;
-    if (need > 65535 || uint16_t(f->image[l->s4]) + 3 > 65535)
+    if (need > 65535 || uint16_t(f->image[l->s4]) + 3 > 65535 || !reserve(f, need))
         return PXB_REC_TOO_SMALL;
     int64_t first = l->data_end + 1;
     int64_t stored;
     if (first_stored(f, *l, &stored) == 0)
         first = std::min(first, stored);
-    if (need > first) {
-        const int64_t c = REC_WORDS;
-        if (!reserve(f, l->data_end + 1 + c))
-            return PXB_ERR_MEMORY;
+    if (need <= first)
+        return 0;
+    const int64_t c = REC_WORDS;
+    if (!header_only(f) && !reserve(f, l->data_end + 1 + c)) {
+        if (int s = pass_to_header_only(f, *l))
+            return s;
+    }
+    if (header_only(f)) {
+        if (int s = move_file_words(f, first, first + c, l->data_end + 1 - first))
+            return s;
+        std::fill(f->image + l->header_words, f->image + f->image_size, int16_t(0));
+    } else {
         std::memmove(f->image + first + c, f->image + first, size_t(l->data_end + 1 - first) * sizeof(int16_t));
         std::fill(f->image + l->header_words, f->image + first + c, int16_t(0));
-        for (int i = 0; i < l->count; ++i)
-            put_position(entry(f, *l, i) + 1, get_position(entry(f, *l, i) + 1) + c);
-        l->data_end += c;
-        set_data_end(f, *l, l->data_end);
     }
-    return 0;
+    for (int i = 0; i < l->count; ++i)
+        put_position(entry(f, *l, i) + 1, get_position(entry(f, *l, i) + 1) + c);
+    l->data_end += c;
+    set_data_end(f, *l, l->data_end);
+    // The file's directory must follow its moved data at once: until the
+    // next flush it would otherwise point every character at stale words.
+    return header_only(f) ? write_header_in_place(f, *l) : 0;
 }
 
 void add_entry(PXB_FILE* f, RecLayout* l, int n, int64_t start)
@@ -260,10 +441,24 @@ int write_record(PXB_FILE* f, RecLayout* l, RecOp op, int* n, float* header, con
         if (int s = grow_directory(f, l))
             return s;
     }
+    if (!header_only(f) && !reserve(f, l->data_end + 1 + length)) {
+        // The image is full: first take back the space of replaced and
+        // deleted characters, and only when that is not enough go on with
+        // the file held header-only.
+        if (compact_image(f, l) != 0 || !reserve(f, l->data_end + 1 + length)) {
+            if (int s = pass_to_header_only(f, *l))
+                return s;
+        }
+    }
+    // Compaction sorts the directory: the entry is found again.
+    index = find_entry(f, *l, number);
     int64_t start = l->data_end + 1;
-    if (!reserve(f, start + length))
-        return PXB_ERR_MEMORY;
-    std::copy(words.begin(), words.end(), f->image + start);
+    if (header_only(f)) {
+        if (int s = write_words(f, start, words.data(), length))
+            return s;
+    } else {
+        std::copy(words.begin(), words.end(), f->image + start);
+    }
     l->data_end = start + length - 1;
     set_data_end(f, *l, l->data_end);
     if (index >= 0)
@@ -349,38 +544,59 @@ bool rec_layout(const PXB_FILE* f, RecLayout* l)
     l->s4 = s;
     l->count = int(dir / 3 - 1);
     l->data_end = get_position(end);
-    return l->data_end >= words - 1 && l->data_end < f->image_size;
+    const int64_t limit = header_only(f) ? f->file_words : f->image_size;
+    return l->data_end >= words - 1 && l->data_end < limit;
 }
 
 int rec_load(PXB_FILE* f, FILE* stream)
 {
-    if (std::fseek(stream, 0, SEEK_END) != 0)
+    if (fseeko(stream, 0, SEEK_END) != 0)
         return PXB_REC_READ_FAILED;
-    const long bytes = std::ftell(stream);
-    if (bytes < long(REC_HEADER_WORDS * 2) || std::fseek(stream, 0, SEEK_SET) != 0)
+    const off_t bytes = ftello(stream);
+    if (bytes < off_t(REC_HEADER_WORDS * 2))
         return PXB_REC_READ_FAILED;
-    const int64_t words = bytes / 2;
-    if (!reserve(f, words))
+    const bool asked_header_only = header_only(f);
+    f->file_words = int64_t(bytes / 2);
+    // The first record tells the byte order and the header's length.
+    const int64_t first = std::min<int64_t>(f->file_words, REC_WORDS);
+    if (!reserve(f, REC_WORDS))
         return PXB_ERR_MEMORY;
-    if (std::fread(f->image, 2, size_t(words), stream) != size_t(words))
+    std::fill(f->image, f->image + f->image_size, int16_t(0));
+    f->mode = 'b';
+    if (read_words(f, 0, f->image, first))
         return PXB_REC_READ_FAILED;
-    std::fill(f->image + words, f->image + f->image_size, int16_t(0));
     if (uint16_t(f->image[1]) == SWAPPED_55) {
-        swap_words(f->image, words);
-        f->mode = 'S';
-    } else {
-        f->mode = 's';
+        swap_words(f->image, first);
+        f->mode = 'B';
     }
-    RecLayout l;
-    if (!rec_layout(f, &l) || l.data_end >= words)
+    const int64_t header_words = uint16_t(f->image[0]);
+    if (header_words > f->file_words)
         return PXB_REC_READ_FAILED;
-    // Only the words up to the data end belong to the file.
-    std::fill(f->image + l.data_end + 1, f->image + f->image_size, int16_t(0));
+    if (!reserve(f, header_words))
+        return PXB_REC_TOO_SMALL;
+    if (header_words > first && read_words(f, first, f->image + first, header_words - first))
+        return PXB_REC_READ_FAILED;
+    RecLayout l;
+    if (!rec_layout(f, &l))
+        return PXB_REC_READ_FAILED;
     for (int i = 0; i < l.count; ++i) {
         int64_t start = get_position(entry(f, l, i) + 1);
         if (start < l.header_words || start > l.data_end)
             return PXB_REC_READ_FAILED;
     }
+    const int64_t end_record = l.data_end / REC_WORDS + 1;
+    if (asked_header_only || end_record * REC_WORDS >= PXB_FILE_IMAGE_WORDS) {
+        std::fill(f->image + l.header_words, f->image + f->image_size, int16_t(0));
+        return 0;
+    }
+    // The whole file up to its data end fits the image.
+    if (!reserve(f, l.data_end + 1))
+        return PXB_ERR_MEMORY;
+    const int64_t loaded = std::max(first, header_words);
+    if (l.data_end + 1 > loaded && read_words(f, loaded, f->image + loaded, l.data_end + 1 - loaded))
+        return PXB_REC_READ_FAILED;
+    std::fill(f->image + l.data_end + 1, f->image + f->image_size, int16_t(0));
+    f->mode = f->mode == 'B' ? 'S' : 's';
     return 0;
 }
 
@@ -434,6 +650,8 @@ int rec_write_back(PXB_FILE* f)
     if (!rec_layout(f, &l))
         return PXB_REC_WRITE_FAILED;
     today(f->image + WORD_CHANGED);
+    if (header_only(f))
+        return write_header_in_place(f, l);
     const int64_t words = (l.data_end / REC_WORDS + 1) * REC_WORDS;
     std::vector<int16_t> out(f->image, f->image + l.data_end + 1);
     out.resize(size_t(words), 0);
@@ -450,6 +668,9 @@ int rec_write_back(PXB_FILE* f)
         std::remove(temp.c_str());
         return PXB_REC_WRITE_FAILED;
     }
+    // The stored file was replaced: the unit's stream follows it.
+    pxb_set_unit_stream(f->unit, std::fopen(f->path, "r+b"));
+    f->file_words = words;
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 void angwrap_(const float* angle, float* wrapped)
@@ -465,8 +466,14 @@ void conic2pt_(const float* p0x, const float* p0y, const float* p1x, const float
     *kind = 15;
 }
 
-void conicfit_(const int* n, const float* px, const float* py, const float* t0x, const float* t0y,
-               const float* t1x, const float* t1y, float* cx, float* cy, float* shape, float* error)
+namespace {
+
+// The conic fit. With a finite `give_up` the caller only asks whether the
+// error, read as float, is at most give_up: the measurement stops as soon as
+// it is above (the fit is refused whatever the remaining samples add), and
+// the error reported is then only good for that decision.
+void fitConic(const int* n, const float* px, const float* py, const float* t0x, const float* t0y, const float* t1x,
+              const float* t1y, float* cx, float* cy, float* shape, float* error, float give_up)
 {
     *error = 1000;
     int N = *n;
@@ -484,7 +491,10 @@ void conicfit_(const int* n, const float* px, const float* py, const float* t0x,
     double det = w1x * w2y - w1y * w2x;
     if (det == 0)
         return;
-    std::vector<double> U(static_cast<size_t>(N)), V(static_cast<size_t>(N));
+    // Kept between calls: the fit runs for every conic span of every glyph.
+    thread_local std::vector<double> U, V;
+    U.assign(size_t(N), 0.0);
+    V.assign(size_t(N), 0.0);
     double SF = 0, SG = 0;
     for (int i = 1; i < N - 1; ++i) {
         double rx = px[i] - Mx, ry = py[i] - My;
@@ -503,6 +513,8 @@ void conicfit_(const int* n, const float* px, const float* py, const float* t0x,
     double D = 1 - B;
     double s = std::fabs(D) < 0.01 ? 0.0625 * D + 0.5 : (std::sqrt(2 * (B + 1)) - (B + 1)) / D;
     double err = 0;
+    const bool decideOnly = std::isfinite(give_up);
+    const double surelyBelow = double(give_up) * (1 - 1e-6);
     if (N > 3) {
         for (int i = 1; i < N - 1; ++i) {
             double u = U[size_t(i)], v = V[size_t(i)];
@@ -521,13 +533,29 @@ void conicfit_(const int* n, const float* px, const float* py, const float* t0x,
             double t = std::fabs(ta - r) <= std::fabs(tb - r) ? ta : tb;
             // Back into the outline's coordinates.
             double qx = Mx + t * Uu * w1x + t * Vv * w2x, qy = My + t * Uu * w1y + t * Vv * w2y;
-            err = std::max(err, std::hypot(qx - px[i], qy - py[i]));
+            double dx = qx - px[i], dy = qy - py[i];
+            // Where only the decision against give_up counts, a distance
+            // clearly below it (the plain root is within a few units in the
+            // last place of hypot) needs no exact hypot.
+            double rough = decideOnly ? std::sqrt(dx * dx + dy * dy) : 0;
+            double distance = decideOnly && rough < surelyBelow ? rough : std::hypot(dx, dy);
+            err = std::max(err, distance);
+            if (float(err) > give_up)
+                break;
         }
     }
     *cx = float(Cx);
     *cy = float(Cy);
     *shape = float(s);
     *error = float(err);
+}
+
+} // namespace
+
+void conicfit_(const int* n, const float* px, const float* py, const float* t0x, const float* t0y,
+               const float* t1x, const float* t1y, float* cx, float* cy, float* shape, float* error)
+{
+    fitConic(n, px, py, t0x, t0y, t1x, t1y, cx, cy, shape, error, std::numeric_limits<float>::infinity());
 }
 
 namespace {
@@ -574,8 +602,8 @@ void conicspans(int n, const float* sx, const float* sy, const float* stx, const
                 break;
             }
             float err;
-            conicfit_(&cnt, &sx[i0 - 1], &sy[i0 - 1], &stx[i0 - 1], &sty[i0 - 1], &stx[i1 - 1], &sty[i1 - 1], &cx,
-                      &cy, &s, &err);
+            fitConic(&cnt, &sx[i0 - 1], &sy[i0 - 1], &stx[i0 - 1], &sty[i0 - 1], &stx[i1 - 1], &sty[i1 - 1], &cx,
+                     &cy, &s, &err, tol);
             if (err <= tol) {
                 out.put(13, cx, cy);
                 out.put(14, s, 0, false);

@@ -41,25 +41,31 @@ void solveTridiagonal(std::vector<double>& a, std::vector<double>& b, std::vecto
 
 // Cyclic tridiagonal system (Sherman-Morrison): alpha couples the last row
 // to the first unknown, beta the first row to the last unknown.
-std::vector<double> solveCyclic(const std::vector<double>& a, const std::vector<double>& b,
-                                const std::vector<double>& c, double alpha, double beta,
-                                const std::vector<double>& r)
+void solveCyclic(const std::vector<double>& a, const std::vector<double>& b, const std::vector<double>& c,
+                 double alpha, double beta, const std::vector<double>& r, std::vector<double>& x)
 {
+    // Scratch kept between calls: tangents are solved for every curve run
+    // of every glyph, and the allocations cost more than the solving.
+    thread_local std::vector<double> bb, aa, cc, bb2, aa2, cc2, z;
     size_t n = b.size();
     double gamma = -b[0];
-    std::vector<double> bb = b, aa = a, cc = c, x = r;
+    bb.assign(b.begin(), b.end());
+    aa.assign(a.begin(), a.end());
+    cc.assign(c.begin(), c.end());
+    x.assign(r.begin(), r.end());
     bb[0] = b[0] - gamma;
     bb[n - 1] = b[n - 1] - alpha * beta / gamma;
-    std::vector<double> bb2 = bb, aa2 = aa, cc2 = cc;
+    bb2.assign(bb.begin(), bb.end());
+    aa2.assign(aa.begin(), aa.end());
+    cc2.assign(cc.begin(), cc.end());
     solveTridiagonal(aa, bb, cc, x);
-    std::vector<double> z(n, 0.0);
+    z.assign(n, 0.0);
     z[0] = gamma;
     z[n - 1] = alpha;
     solveTridiagonal(aa2, bb2, cc2, z);
     double fact = (x[0] + beta * x[n - 1] / gamma) / (1 + z[0] + beta * z[n - 1] / gamma);
     for (size_t i = 0; i < n; ++i)
         x[i] -= fact * z[i];
-    return x;
 }
 
 double weightOf(double length)
@@ -150,8 +156,10 @@ void splinetanc_(const int* s, const int* e, const float* x, const float* y, flo
     int m = *e - *s;
     if (m <= 0)
         return;
-    std::vector<Vec> u(static_cast<size_t>(m));
-    std::vector<double> r(static_cast<size_t>(m));
+    thread_local std::vector<Vec> u;
+    thread_local std::vector<double> r, solvedX, solvedY, A, B, C, RX, RY;
+    u.assign(size_t(m), Vec{});
+    r.assign(size_t(m), 0.0);
     for (int k = 0; k < m; ++k) {
         int i = *s + k;
         double len;
@@ -159,7 +167,8 @@ void splinetanc_(const int* s, const int* e, const float* x, const float* y, flo
         r[size_t(k)] = weightOf(len);
         chlen[i - 1] = float(len);
     }
-    std::vector<double> solvedX(static_cast<size_t>(m)), solvedY(static_cast<size_t>(m));
+    solvedX.assign(size_t(m), 0.0);
+    solvedY.assign(size_t(m), 0.0);
     if (m < 3) {
         // Too few points for a cycle: each point takes its chords' mean.
         for (int k = 0; k < m; ++k) {
@@ -169,7 +178,11 @@ void splinetanc_(const int* s, const int* e, const float* x, const float* y, flo
             solvedY[size_t(k)] = r[size_t((k + m - 1) % m)] * a.y + r[size_t(k)] * b.y;
         }
     } else {
-        std::vector<double> A(static_cast<size_t>(m)), B(static_cast<size_t>(m)), C(static_cast<size_t>(m)), RX(static_cast<size_t>(m)), RY(static_cast<size_t>(m));
+        A.assign(size_t(m), 0.0);
+        B.assign(size_t(m), 0.0);
+        C.assign(size_t(m), 0.0);
+        RX.assign(size_t(m), 0.0);
+        RY.assign(size_t(m), 0.0);
         for (int k = 0; k < m; ++k) {
             size_t p = size_t((k + m - 1) % m), q = size_t(k);
             A[q] = r[p];
@@ -179,8 +192,8 @@ void splinetanc_(const int* s, const int* e, const float* x, const float* y, flo
             RY[q] = 3 * (r[p] * u[p].y + r[q] * u[q].y);
         }
         double alpha = C[size_t(m - 1)], beta = A[0];
-        solvedX = solveCyclic(A, B, C, alpha, beta, RX);
-        solvedY = solveCyclic(A, B, C, alpha, beta, RY);
+        solveCyclic(A, B, C, alpha, beta, RX, solvedX);
+        solveCyclic(A, B, C, alpha, beta, RY, solvedY);
     }
     for (int k = 0; k < m; ++k) {
         double len = std::hypot(solvedX[size_t(k)], solvedY[size_t(k)]);
@@ -221,8 +234,12 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
     } else {
         chords_(s, e, first, last, kinds, x, y, chx, chy, chlen);
         int m = E - S + 1;
-        std::vector<double> A(size_t(m), 0), B(size_t(m), 0), C(size_t(m), 0), RX(size_t(m), 0),
-            RY(size_t(m), 0);
+        thread_local std::vector<double> A, B, C, RX, RY, A2, B2, C2;
+        A.assign(size_t(m), 0.0);
+        B.assign(size_t(m), 0.0);
+        C.assign(size_t(m), 0.0);
+        RX.assign(size_t(m), 0.0);
+        RY.assign(size_t(m), 0.0);
         auto w = [&](int i) { return weightOf(CL[i]); };
         for (int k = S + 1; k < E; ++k) {
             size_t q = size_t(k - S);
@@ -257,7 +274,9 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
         } else {
             A[z] = 1; B[z] = 2; RX[z] = 3 * CX[E - 1]; RY[z] = 3 * CY[E - 1];
         }
-        std::vector<double> A2 = A, B2 = B, C2 = C;
+        A2.assign(A.begin(), A.end());
+        B2.assign(B.begin(), B.end());
+        C2.assign(C.begin(), C.end());
         solveTridiagonal(A, B, C, RX);
         solveTridiagonal(A2, B2, C2, RY);
         for (int k = S; k <= E; ++k) {
@@ -314,9 +333,13 @@ void tancorr_(const int* s, const int* e, const int16_t* kinds, const float* x, 
     if (E <= S)
         return;
     size_t n = size_t(E - S + 1);
-    std::vector<float> px(n), py(n), fx(n), fy(n), bx(n), by(n);
-    std::vector<int16_t> kind(n);
-    std::vector<Vec> incoming(n);
+    thread_local std::vector<float> px, py, fx, fy, bx, by, rpx, rpy;
+    thread_local std::vector<int16_t> kind, rkind;
+    thread_local std::vector<Vec> incoming;
+    for (auto* v : {&px, &py, &fx, &fy, &bx, &by})
+        v->assign(n, 0.0f);
+    kind.assign(n, 0);
+    incoming.assign(n, Vec{});
     for (size_t m = 0; m < n; ++m) {
         int i = S + int(m);
         px[m] = x[i - 1];
@@ -333,8 +356,9 @@ void tancorr_(const int* s, const int* e, const int16_t* kinds, const float* x, 
     }
     correctionSweep(px, py, kind, fx, fy, &incoming);
     // Backward: the points in reverse order with the tangents turned round.
-    std::vector<float> rpx(px.rbegin(), px.rend()), rpy(py.rbegin(), py.rend());
-    std::vector<int16_t> rkind(kind.rbegin(), kind.rend());
+    rpx.assign(px.rbegin(), px.rend());
+    rpy.assign(py.rbegin(), py.rend());
+    rkind.assign(kind.rbegin(), kind.rend());
     for (size_t m = 0; m < n; ++m) {
         bx[m] = -TX[E - int(m)];
         by[m] = -TY[E - int(m)];

@@ -4,6 +4,7 @@
 #include "datatree/QZEBffSelection.h"
 #include "datatree/QZEBffValue.h"
 #include "fontfile/QZEBffOTF.h"
+#include "fontfile/QZEBffOTFGlyphStore.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 
 #include <cstdlib>
@@ -13,6 +14,8 @@ constexpr uint32_t kRowSize = sizeof(SfntHmtxMetric);
 constexpr int kHeap = 0;
 // A glyph copy carries its metrics in a clipboard of exactly this many entries.
 constexpr unsigned kGlyphClipboardEntries = 5;
+// The clipboard entry of the 'vmtx' rows tells the two tables apart.
+constexpr unsigned kVerticalEntry = 2;
 } // namespace
 
 QZEBffMetricEntryList::QZEBffMetricEntryList(QZEBffMetricRows* holder, QZEBffNode* parent, int access,
@@ -145,6 +148,17 @@ void QZEBffMetricEntryList::notifyFormatChanged(const char* path)
         store();
     // The header value notifies only when the count really changes.
     setIntegerAt(main, columns_->countPath, longMetricCount());
+    // The glyph repository keeps each glyph's metrics beside its outline: a
+    // copied or saved glyph takes the edited row along.
+    if (holder_ && holder_->rows && currentElement >= 0 && uint32_t(currentElement) < holder_->count)
+        if (QZEBffOTFGlyphStore* store = main->glyphStore()) {
+            const SfntHmtxMetric& row = holder_->rows[currentElement];
+            const uint32_t word = uint32_t(row.advanceWidth) | (uint32_t(uint16_t(row.lsb)) << 16);
+            if (columns_->clipboardEntry == kVerticalEntry)
+                store->setVMetrics(uint32_t(currentElement), &word, 1);
+            else
+                store->setHMetrics(uint32_t(currentElement), &word, 1);
+        }
     passOn(path);
 }
 

@@ -43,20 +43,14 @@ protected:
         return std::make_unique<QZEBffOTF>(path, 0);
     }
 
-    // The summary a node named "GlyphInfo" below the 'CFF ' node gets (the
-    // name-keyed glyph list is a node of the glyph lists; any node of the
-    // name stands for it here).
-    QString glyphListSummary(QZEBffNode* file, const char* cffPath)
+    // The summary of the glyph list; its caption carries no note.
+    QString glyphListSummary(QZEBffNode* file, const QByteArray& cffPath)
     {
-        QZEBffNode* cff = file->findNode(cffPath);
-        if (!cff)
-            return QStringLiteral("no 'CFF ' node");
-        auto* glyphs = new QZEBffNode(cff, "GlyphInfo", 0);
-        const QString summary = dictionary.description(glyphs);
-        const QString caption = dictionary.caption(glyphs);
-        EXPECT_EQ(caption, "'CFF ' glyph list") << "the caption carries no note";
-        delete glyphs;
-        return summary;
+        QZEBffNode* glyphs = file->findNode((cffPath + "/GlyphInfo").constData());
+        if (!glyphs)
+            return QStringLiteral("no glyph list");
+        EXPECT_EQ(dictionary.caption(glyphs), "'CFF ' glyph list");
+        return dictionary.description(glyphs);
     }
 
     QZEBffOTFNodeDict dictionary;

@@ -129,7 +129,7 @@ TEST(CffNodes, CidKeyedFontInfoShowsTheTopDictionaryAsFreeTypeReadsIt)
     const QByteArray info = QByteArray(kCjkCff) + "/FontInfo";
     EXPECT_TRUE(qobject_cast<QZEBffCffCIDFontInfoStruct*>(file->findNode(info.constData())));
     EXPECT_EQ(font->names(info.constData()), kCidNames);
-    EXPECT_EQ(font->names(kCjkCff), QStringList({"FontInfo"})) << "a CID-keyed font has no Encoding";
+    EXPECT_EQ(font->names(kCjkCff), QStringList({"FontInfo", "GlyphInfo"})) << "a CID-keyed font has no Encoding";
 
     Face face(fontOrFail(kCjk), 0);
     ASSERT_NE(face.face, nullptr);
@@ -241,7 +241,7 @@ TEST(CffNodes, NameKeyedFontInfoShowsValuesInOrder)
     auto font = openFixture(CffFixture::Custom);
     ASSERT_TRUE(font && font->file);
     QZEBffNode* file = font->file.get();
-    EXPECT_EQ(font->names("/OTF/CFF "), QStringList({"FontInfo", "Encoding"}));
+    EXPECT_EQ(font->names("/OTF/CFF "), QStringList({"FontInfo", "GlyphInfo", "Encoding"}));
     EXPECT_TRUE(qobject_cast<QZEBffCffT1FontInfoStruct*>(file->findNode("/OTF/CFF /FontInfo")));
     EXPECT_EQ(font->names("/OTF/CFF /FontInfo"), kT1Names);
     EXPECT_EQ(font->names("/OTF/CFF /FontInfo/Private"), kPrivateNames);

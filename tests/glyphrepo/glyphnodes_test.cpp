@@ -17,6 +17,7 @@
 #include "tables/QZEBffGlyfCompositeStruct.h"
 #include "tables/QZEBffGlyfSimpleStruct.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace tables_test;
@@ -54,7 +55,10 @@ std::unique_ptr<QZEBffQSplineOutline> shiftedOutline(QZEBffKGLNode* node, int gl
         return nullptr;
     for (int i = 0; i < count; ++i)
         x[size_t(i)] += dx;
-    return std::make_unique<QZEBffQSplineOutline>(count, x.data(), y.data(), kinds.data(), 1000.0, 0.0, 2048);
+    // The bearing moves with the outline: the encoder places a glyph's xMin
+    // on its left side bearing.
+    const float lsb = *std::min_element(x.begin(), x.begin() + count);
+    return std::make_unique<QZEBffQSplineOutline>(count, x.data(), y.data(), kinds.data(), 1000.0, lsb, 2048);
 }
 
 // Index of the first composite glyph, the first simple glyph with points,

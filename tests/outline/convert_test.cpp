@@ -193,6 +193,26 @@ TEST(MetricRounding, PartsAddUpToTheAdvance)
     }
 }
 
+TEST(MetricRounding, MetricsBeyondIntegersAreLeftAlone)
+{
+    // Pasted outlines carry any advance: nothing is rounded (nor overflows)
+    // when a part does not fit an int with room for the sum.
+    const float huge = 3e9f, inf = INFINITY, nan = NAN;
+    struct Case { float adv, lsb, width, rsb; };
+    for (Case c : {Case{huge, 0, 0, 0}, Case{-huge, -huge, -huge, 0}, Case{1000, inf, 800, 100},
+                   Case{nan, 100, 800, 100}}) {
+        float h[100] = {};
+        h[8] = c.adv;
+        h[9] = c.lsb;
+        h[10] = c.width;
+        h[11] = c.rsb;
+        round_metrics(h);
+        const float want[4] = {c.adv, c.lsb, c.width, c.rsb};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(h[8 + i] == want[i] || (std::isnan(h[8 + i]) && std::isnan(want[i]))) << c.adv << " " << i;
+    }
+}
+
 TEST(SmoothMarks, CollinearControlsOnly)
 {
     struct Case { float degrees; int16_t kind; };

@@ -1,5 +1,6 @@
 // Record files through the file layer: creation, round trips in both byte
 // orders, the directory's number forms and growth, and hostile files.
+#include "outline/pxb_db.h"
 #include "outline/pxb_file.h"
 #include "outline/pxb_rec.h"
 #include "outline_file_fixtures.h"
@@ -90,8 +91,7 @@ TEST_F(OutlineFileTest, OpenErrors)
     EXPECT_EQ(pxb_open(f.get(), (dir / "missing.be").c_str(), nullptr, PXB_OPEN_READ), PXB_REC_MISSING);
     EXPECT_FALSE(pxb_file_is_open(f.get()));
     EXPECT_EQ(pxb_open(f.get(), (dir / "a.b.x").c_str(), nullptr, PXB_OPEN_UPDATE_CREATE), PXB_ERR_FILE_KIND);
-    EXPECT_EQ(pxb_open(f.get(), (dir / "font.db").c_str(), "xw", PXB_OPEN_UPDATE_CREATE),
-              PXB_ERR_NOT_AVAILABLE);
+    EXPECT_EQ(pxb_open(f.get(), (dir / "font.db").c_str(), "xw ", PXB_OPEN_UPDATE), XW_ERR_OPEN);
     EXPECT_EQ(pxb_open(nullptr, "x", nullptr, 0), PXB_ERR_MEMORY);
     EXPECT_EQ(pxb_file_path(f.get()), nullptr);
 
@@ -353,14 +353,16 @@ TEST_F(OutlineFileTest, HostileFilesAreRefused)
         {"data end position 0", 2 * 71, 0, PXB_REC_READ_FAILED},
         {"entry before the header", 2 * 74, 3, PXB_REC_READ_FAILED},
     };
-    for (auto c : cases) {
-        auto bytes = good;
-        bytes[c.offset] = uint8_t(c.value & 0xFF);
-        bytes[c.offset + 1] = uint8_t(uint16_t(c.value) >> 8);
-        writeBytes(bad, bytes);
-        File f = newFile();
-        EXPECT_EQ(pxb_open(f.get(), bad.c_str(), nullptr, PXB_OPEN_READ), c.open) << c.what;
-    }
+    for (char preset : {' ', 'b'})
+        for (auto c : cases) {
+            auto bytes = good;
+            bytes[c.offset] = uint8_t(c.value & 0xFF);
+            bytes[c.offset + 1] = uint8_t(uint16_t(c.value) >> 8);
+            writeBytes(bad, bytes);
+            File f = newFile();
+            f->mode = preset;
+            EXPECT_EQ(pxb_open(f.get(), bad.c_str(), nullptr, PXB_OPEN_READ), c.open) << c.what << preset;
+        }
     // Record lengths that disagree with the blocks give 3 on reading.
     auto bytes = good;
     bytes[2 * 1024 + 2] = 1;  // record length word 1
@@ -372,20 +374,195 @@ TEST_F(OutlineFileTest, HostileFilesAreRefused)
     EXPECT_EQ(b->char_number, -1);
 
     // Every cut of the file, and every byte of the first character flipped.
-    for (size_t cut = 0; cut < good.size(); cut += 97) {
-        writeBytes(bad, std::vector<uint8_t>(good.begin(), good.begin() + long(cut)));
-        File g = newFile();
-        if (pxb_open(g.get(), bad.c_str(), nullptr, PXB_OPEN_READ) == 0)
+    for (char preset : {' ', 'b'})
+        for (size_t cut = 0; cut < good.size(); cut += 97) {
+            writeBytes(bad, std::vector<uint8_t>(good.begin(), good.begin() + long(cut)));
+            File g = newFile();
+            g->mode = preset;
+            if (pxb_open(g.get(), bad.c_str(), nullptr, PXB_OPEN_READ) == 0)
+                pxb_read_char(g.get(), b.get(), 65, 0);
+        }
+    for (char preset : {' ', 'b'})
+        for (size_t i = 2 * 1024; i < 2 * 1200; ++i) {
+            auto flipped = good;
+            flipped[i] ^= 0xA5;
+            writeBytes(bad, flipped);
+            File g = newFile();
+            g->mode = preset;
+            ASSERT_EQ(pxb_open(g.get(), bad.c_str(), nullptr, PXB_OPEN_READ), 0);
             pxb_read_char(g.get(), b.get(), 65, 0);
+            pxb_read_char(g.get(), b.get(), -1, 1);
+        }
+}
+
+// A polygon of n points on a circle of radius r, one contour.
+Buffer manyPoints(int n, int number, float r = 5000)
+{
+    Buffer b = newBuffer();
+    pxb_begin(b.get());
+    std::vector<Pt> pts;
+    for (int i = 0; i < n; ++i)
+        pts.push_back({std::round(r + r * std::cos(6.2831853f * float(i) / float(n))),
+                       std::round(r * std::sin(6.2831853f * float(i) / float(n)))});
+    drawPolygon(b.get(), pts);
+    pxb_end(b.get());
+    pxb_set_metrics(b.get(), number, 2 * r, 0);
+    return b;
+}
+
+// Only the font header record and directory are held: characters are read
+// from and written to the file at once, the directory reaches it at flush.
+TEST_F(OutlineFileTest, HeaderOnlyModeReadsAndWritesInTheFile)
+{
+    const std::string native = dir / "held.be";
+    writeFile(native, nullptr, {65, 66, 40000});
+    const std::string swapped = dir / "swapped.be";
+    writeBytes(swapped, byteSwapped(readBytes(native)));
+    struct Case {
+        std::string path;
+        char mode;
+    } cases[] = {{native, 'b'}, {swapped, 'B'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        File f = newFile();
+        f->mode = 'b';
+        ASSERT_EQ(pxb_open(f.get(), c.path.c_str(), nullptr, PXB_OPEN_UPDATE), 0);
+        EXPECT_EQ(f->mode, c.mode);
+        Buffer got = newBuffer();
+        Buffer want = twoContours();
+        for (int n : {65, 40000}) {
+            ASSERT_EQ(pxb_read_char(f.get(), got.get(), n, 0), 0) << n;
+            expectSameShape(want.get(), got.get(), 30);
+        }
+        // A new character and a changed one go to the file before the flush;
+        // the stored directory does not know them yet.
+        Buffer square = squareBuffer(0, 0, 300);
+        pxb_set_metrics(square.get(), 67, 400, 0);
+        ASSERT_EQ(pxb_write_char(f.get(), square.get()), 0);
+        pxb_set_metrics(square.get(), 65, 400, 0);
+        ASSERT_EQ(pxb_write_char(f.get(), square.get()), 0);
+        {
+            File before = newFile();
+            ASSERT_EQ(pxb_open(before.get(), c.path.c_str(), nullptr, PXB_OPEN_READ), 0);
+            EXPECT_EQ(pxb_char_count(before.get()), 3);
+            ASSERT_EQ(pxb_read_char(before.get(), got.get(), 65, 0), 0);
+            expectSameShape(want.get(), got.get(), 30);
+        }
+        ASSERT_EQ(pxb_flush(f.get()), 0);
+        ASSERT_EQ(pxb_close(f.get()), 0);
+        EXPECT_EQ(readBytes(c.path).size() % 4096, 0u) << "whole records";
+        ASSERT_EQ(pxb_open(f.get(), c.path.c_str(), nullptr, PXB_OPEN_READ), 0);
+        EXPECT_EQ(f->mode, c.mode == 'b' ? 's' : 'S');
+        EXPECT_EQ(pxb_char_count(f.get()), 4);
+        Buffer sq = squareBuffer(0, 0, 300);
+        for (int n : {65, 67}) {
+            ASSERT_EQ(pxb_read_char(f.get(), got.get(), n, 0), 0) << n;
+            expectSameShape(sq.get(), got.get(), 0);
+        }
+        ASSERT_EQ(pxb_read_char(f.get(), got.get(), 40000, 0), 0);
+        expectSameShape(want.get(), got.get(), 30);
     }
-    for (size_t i = 2 * 1024; i < 2 * 1200; ++i) {
-        auto flipped = good;
-        flipped[i] ^= 0xA5;
-        writeBytes(bad, flipped);
-        File g = newFile();
-        ASSERT_EQ(pxb_open(g.get(), bad.c_str(), nullptr, PXB_OPEN_READ), 0);
-        pxb_read_char(g.get(), b.get(), 65, 0);
-        pxb_read_char(g.get(), b.get(), -1, 1);
+}
+
+// Growing the directory past the first character moves the character data in
+// the file; the directory is written back at once, so that a file closed
+// without a flush still finds every character it had.
+TEST_F(OutlineFileTest, HeaderOnlyDirectoryGrowthWritesTheDirectoryAtOnce)
+{
+    const std::string path = dir / "grow.be";
+    std::vector<int> numbers;
+    for (int n = 1; n <= 317; ++n)
+        numbers.push_back(n);
+    writeFile(path, nullptr, numbers);
+    Buffer square = squareBuffer(0, 0, 50);
+    {
+        File f = newFile();
+        f->mode = 'b';
+        ASSERT_EQ(pxb_open(f.get(), path.c_str(), nullptr, PXB_OPEN_UPDATE), 0);
+        pxb_set_metrics(square.get(), 318, 500, 0);
+        ASSERT_EQ(pxb_write_char(f.get(), square.get()), 0);
+        EXPECT_EQ(f->image[73], 2) << "the first character moved by one record";
+        ASSERT_EQ(pxb_close(f.get()), 0);
+    }
+    Buffer want = twoContours();
+    Buffer got = newBuffer();
+    File g = newFile();
+    ASSERT_EQ(pxb_open(g.get(), path.c_str(), nullptr, PXB_OPEN_UPDATE), 0);
+    EXPECT_EQ(pxb_char_count(g.get()), 317);
+    for (int n : {1, 160, 317}) {
+        ASSERT_EQ(pxb_read_char(g.get(), got.get(), n, 0), 0) << n;
+        expectSameShape(want.get(), got.get(), 30);
+    }
+    ASSERT_EQ(pxb_write_char(g.get(), square.get()), 0);
+    ASSERT_EQ(pxb_flush(g.get()), 0);
+    File h = newFile();
+    h->mode = 'b';
+    ASSERT_EQ(pxb_open(h.get(), path.c_str(), nullptr, PXB_OPEN_READ), 0);
+    ASSERT_EQ(pxb_read_char(h.get(), got.get(), 318, 0), 0);
+    expectSameShape(square.get(), got.get(), 0);
+    ASSERT_EQ(pxb_read_char(h.get(), got.get(), 1, 0), 0);
+    expectSameShape(want.get(), got.get(), 30);
+}
+
+// Rewriting one character until the image is full takes back the space of
+// its replaced copies: the file stays held whole, its directory sorted.
+TEST_F(OutlineFileTest, FullImageIsCompactedBeforeGoingHeaderOnly)
+{
+    const std::string path = dir / "rewrite.be";
+    File f = newFile();
+    ASSERT_EQ(pxb_open(f.get(), path.c_str(), nullptr, PXB_OPEN_UPDATE_CREATE), 0);
+    Buffer square = squareBuffer(0, 0, 300);
+    for (int n : {9, 3}) {
+        pxb_set_metrics(square.get(), n, 400, 0);
+        ASSERT_EQ(pxb_write_char(f.get(), square.get()), 0);
+    }
+    const int rewrites = 45, points = 4000;
+    for (int k = 0; k < rewrites; ++k) {
+        Buffer b = manyPoints(points, 5, float(1000 + k));
+        ASSERT_EQ(pxb_write_char(f.get(), b.get()), 0) << k;
+    }
+    EXPECT_EQ(f->mode, 's');
+    const int64_t dataEnd = int64_t(f->image[71 + 0] - 1) + 2048 * int64_t(f->image[70] - 1);
+    EXPECT_LT(dataEnd, rewrites * 2 * points / 2) << "the replaced copies are gone";
+    EXPECT_EQ(f->image[72], 3);
+    EXPECT_EQ(f->image[75], 5);
+    EXPECT_EQ(f->image[78], 9);
+    ASSERT_EQ(pxb_flush(f.get()), 0);
+    File g = newFile();
+    ASSERT_EQ(pxb_open(g.get(), path.c_str(), nullptr, PXB_OPEN_READ), 0);
+    Buffer got = newBuffer();
+    for (int n : {3, 9}) {
+        ASSERT_EQ(pxb_read_char(g.get(), got.get(), n, 0), 0) << n;
+        expectSameShape(square.get(), got.get(), 0);
+    }
+    ASSERT_EQ(pxb_read_char(g.get(), got.get(), 5, 0), 0);
+    Buffer last = manyPoints(points, 5, float(1000 + rewrites - 1));
+    expectSameShape(last.get(), got.get(), 0);
+}
+
+// A file that outgrows the image is written back and goes on header-only;
+// reopened, it is too large to be held and opens header-only again.
+TEST_F(OutlineFileTest, FileOutgrowingTheImagePassesToHeaderOnly)
+{
+    const std::string path = dir / "large.xq";
+    File f = newFile();
+    ASSERT_EQ(pxb_open(f.get(), path.c_str(), nullptr, PXB_OPEN_UPDATE_CREATE), 0);
+    const int chars = 40, points = 4000;
+    for (int n = 1; n <= chars; ++n) {
+        Buffer b = manyPoints(points, n, float(1000 + n));
+        ASSERT_EQ(pxb_write_char(f.get(), b.get()), 0) << n;
+    }
+    EXPECT_EQ(f->mode, 'b');
+    ASSERT_EQ(pxb_flush(f.get()), 0);
+    ASSERT_EQ(pxb_close(f.get()), 0);
+    EXPECT_GE(readBytes(path).size(), 147u * 4096);
+    ASSERT_EQ(pxb_open(f.get(), path.c_str(), nullptr, PXB_OPEN_READ), 0);
+    EXPECT_EQ(f->mode, 'b');
+    Buffer got = newBuffer();
+    for (int n : {1, 20, chars}) {
+        ASSERT_EQ(pxb_read_char(f.get(), got.get(), n, 0), 0) << n;
+        Buffer want = manyPoints(points, n, float(1000 + n));
+        expectSameShape(want.get(), got.get(), 0);
     }
 }
 

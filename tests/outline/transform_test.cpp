@@ -152,7 +152,8 @@ TEST(GlyphRecords, TwoContoursGiveTheirEnds)
     EXPECT_EQ(desc->char_number, 66u);
     EXPECT_EQ(desc->x, b->x);
     EXPECT_EQ(desc->xmax, 300);
-    EXPECT_EQ(desc->hint_groups, nullptr);
+    EXPECT_EQ(desc->hint_table, nullptr);
+    EXPECT_EQ(desc->zone_set, nullptr);
     ASSERT_NE(hints->items, nullptr);
     EXPECT_EQ(hints->items[3], 0);
     pxb_free_glyph_records(&hints, &desc);

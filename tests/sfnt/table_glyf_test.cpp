@@ -110,6 +110,8 @@ TEST(GlyfTable, RealFontsGlyphsAndLoca)
                 pxb_begin(buffer);
                 SfntGlyphDrawContours(buffer, glyph->simple);
                 pxb_end(buffer);
+                // The encoder places xMin on the bearing: keep it where it was.
+                pxb_set_metrics(buffer, -1, 1000, pxb_xmin(buffer));
                 uint8_t* encoded = nullptr;
                 uint32_t encodedLength = 0;
                 ASSERT_EQ(SfntOutlineToGlyf(buffer, &encoded, &encodedLength), SFNT_OK);

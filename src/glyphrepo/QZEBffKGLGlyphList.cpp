@@ -1,0 +1,57 @@
+#include "glyphrepo/QZEBffKGLGlyphList.h"
+
+#include "glyphrepo/QZEBffKGLNode.h"
+#include "glyphrepo/kgl_repository.h"
+
+QZEBffKGLGlyphList::QZEBffKGLGlyphList(QZEBffNode* parent, const char* name, int access)
+    : QZEBffOTFTabList(parent, name, access)
+{
+    setEditFlags(EditRemove | EditCopy | EditGrow);
+}
+
+QZEBffKGLNode* QZEBffKGLGlyphList::glyphNode()
+{
+    return qobject_cast<QZEBffKGLNode*>(parentNode());
+}
+
+void* QZEBffKGLGlyphList::intern()
+{
+    return repository_;
+}
+
+void QZEBffKGLGlyphList::setIntern(void* record)
+{
+    repository_ = static_cast<KglRepository*>(record);
+    // The metric words travel with copied glyphs: they come from the
+    // font's 'hmtx' and 'vmtx' rows (or the outlines) at every binding.
+    if (QZEBffKGLNode* node = glyphNode(); node && repository_)
+        node->loadMetrics();
+    setCount(repository_ ? kglGlyphCount(repository_) : 0);
+    createFixedChildren();
+}
+
+void QZEBffKGLGlyphList::doFixup(int fixupLevel)
+{
+    if (fixupLevel > 0)
+        setCount(repository_ ? kglGlyphCount(repository_) : 0);
+}
+
+void QZEBffKGLGlyphList::removeRange(int first, int last)
+{
+    if (QZEBffKGLNode* node = glyphNode(); node && first >= 0 && last >= first)
+        node->removeGlyphs(uint32_t(first), uint32_t(last));
+}
+
+void QZEBffKGLGlyphList::copyRange(QZEBClipboard* clipboard, int first, int last)
+{
+    if (QZEBffKGLNode* node = glyphNode(); node && clipboard && first >= 0 && last >= first)
+        node->copyGlyphs(clipboard, uint32_t(first), uint32_t(last));
+}
+
+void QZEBffKGLGlyphList::doPaste(QZEBClipboard* clipboard, const QZEBffSelection& selection)
+{
+    if (QZEBffKGLNode* node = glyphNode(); node && clipboard)
+        node->pasteGlyphs(clipboard, selection);
+}
+
+void QZEBffKGLGlyphList::createFirstItem() {}

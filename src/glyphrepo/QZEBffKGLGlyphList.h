@@ -1,0 +1,33 @@
+// Base of the lists that show a glyph repository one row per glyph (the
+// 'glyf' "List" and the CFF "GlyphInfo" lists). Removing, copying and
+// pasting rows go to the parent glyph outline node, which changes the
+// repository and keeps the 'post' names in step; the change notice at the
+// list's path then makes that node rewrite 'maxp', 'hmtx' and 'vmtx'.
+#pragma once
+
+#include "fontfile/QZEBffOTFTabList.h"
+
+struct KglRepository;
+class QZEBffKGLNode;
+
+class QZEBffKGLGlyphList : public QZEBffOTFTabList
+{
+    Q_OBJECT
+
+public:
+    QZEBffKGLGlyphList(QZEBffNode* parent, const char* name, int access);
+
+    void setIntern(void* record) override;
+    void* intern() override;
+    void doFixup(int fixupLevel) override;
+    void removeRange(int first, int last) override;
+    void copyRange(QZEBClipboard* clipboard, int first, int last) override;
+    void doPaste(QZEBClipboard* clipboard, const QZEBffSelection& selection) override;
+    // An empty glyph list cannot be grown.
+    void createFirstItem() override;
+
+protected:
+    QZEBffKGLNode* glyphNode();
+
+    KglRepository* repository_ = nullptr;
+};

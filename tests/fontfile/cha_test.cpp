@@ -1,0 +1,227 @@
+// Character layout files (.cha): the reader's markers, key line, fields and
+// numbers, hostile files, and a layout loaded into a font file node, whose
+// PSName column then names the glyphs.
+#include "fontfile/fontfile_fixtures.h"
+
+#include "fontfile/QZEBffOTFMainNode.h"
+#include "fonttools/cha_table.h"
+#include "support/MessageCapture.h"
+
+#include <QTemporaryDir>
+
+#include <climits>
+#include <string>
+
+using namespace fontfile_test;
+using vorna::test::MessageCapture;
+
+namespace {
+
+struct ChaFile {
+    QTemporaryDir dir;
+    QString path;
+    ChaTable table;
+    explicit ChaFile(const std::string& text)
+    {
+        path = dir.filePath(QStringLiteral("layout.cha"));
+        writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+        ChaInit(&table);
+    }
+    ~ChaFile() { ChaFree(&table); }
+    int read() { return ChaRead(path.toLocal8Bit().constData(), &table); }
+    // Value of a long or text column in a row, as text.
+    std::string at(const char* key, int32_t row)
+    {
+        const int32_t id = ChaKeyColumn(table, key);
+        if (row < 0 || row >= table.lNoOfEntries)
+            return "no row";
+        for (int16_t c = 0; c < table.sNoOfKeys; ++c) {
+            const ChaColumn& column = table.pChaColomn[c];
+            if (column.keyId != id)
+                continue;
+            if (id == 4 || id == 14 || id == 69)
+                return static_cast<char**>(column.values)[row];
+            if (id == 3 || id == 5 || id == 6)
+                return std::to_string(static_cast<int16_t*>(column.values)[row]);
+            return std::to_string(static_cast<int32_t*>(column.values)[row]);
+        }
+        return "absent";
+    }
+};
+
+const std::string kHead = "Version 002.000\nStarttable\n";
+
+} // namespace
+
+TEST(ChaRead, RefusesWhatIsNoCharacterLayoutFile)
+{
+    struct Case {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"no version", "Starttable\nGlyInd;PSName\n0;a\nEndtable\n"},
+        {"other version", "Version 2.0\nStarttable\nGlyInd;PSName\n0;a\nEndtable\n"},
+        {"no start", "Version 002.000\nGlyInd;PSName\n0;a\nEndtable\n"},
+        {"no key line", kHead + "no fields here\nEndtable\n"},
+        {"no end", kHead + "GlyInd;PSName\n0;a\n"},
+        {"key line after the end", kHead + "Endtable\nGlyInd;PSName\n"},
+        {"empty file", ""},
+        {"binary", std::string("\0\xff;\x01\r\r\n", 7)},
+    };
+    for (const Case& c : cases) {
+        ChaFile file(c.text);
+        EXPECT_EQ(file.read(), 3) << c.label;
+        EXPECT_EQ(file.table.pChaColomn, nullptr) << c.label;
+        EXPECT_EQ(file.table.file, nullptr) << c.label;
+    }
+    ChaTable table;
+    ChaInit(&table);
+    EXPECT_EQ(ChaRead("/nonexistent/layout.cha", &table), 1);
+    ChaFree(&table);
+    ChaFree(&table);  // harmless on a cleared record
+}
+
+TEST(ChaRead, KeyLineFieldsAndComments)
+{
+    // The first key line starts with "C": a comment; the next ';' line is
+    // the key line, and the markers may stand anywhere in their lines.
+    ChaFile file("c comment\nheader Version 002.000 here\n  Starttable\nCharClass;GlyInd;PSName\n"
+                 " GlyInd ; UNINum ; glyind;\n"
+                 "0;x0041;zero\nC 9;9;commented row\n1;;one;extra\nno row\n2;\n--- Endtable ---\n3;3;after end\n");
+    ASSERT_EQ(file.read(), 0);
+    ASSERT_EQ(file.table.sNoOfKeys, 3);
+    EXPECT_EQ(file.table.lNoOfEntries, 3);
+    EXPECT_STREQ(file.table.pChaColomn[0].keyName, "GlyInd");
+    EXPECT_STREQ(file.table.pChaColomn[1].keyName, "UNINum");
+    EXPECT_STREQ(file.table.pChaColomn[2].keyName, "UNKNOWN");  // names are case-sensitive
+    EXPECT_EQ(file.at("UNINum", 0), "65");
+    EXPECT_EQ(file.at("UNKNOWN", 0), "zero");
+    EXPECT_EQ(file.at("GlyInd", 1), "1");
+    EXPECT_EQ(file.at("UNINum", 1), "-1");
+    EXPECT_EQ(file.at("UNKNOWN", 1), "one");
+    EXPECT_EQ(file.at("GlyInd", 2), "2");
+    EXPECT_EQ(file.at("UNKNOWN", 2), "");
+}
+
+TEST(ChaRead, NumbersByColumnKind)
+{
+    struct Case {
+        const char* field;
+        const char* uniNum;  // ordinary 32-bit column
+        const char* yMin;    // missing value INT_MIN
+        const char* psNum;   // 16-bit column
+    } cases[] = {
+        {"x0041", "65", "65", "65"},
+        {"X41", "65", "65", "65"},
+        {"0x41", "0", "0", "0"},
+        {"12abc", "12", "12", "12"},
+        {"x", "-1", "-2147483648", "-1"},
+        {"", "-1", "-2147483648", "-1"},
+        {"-5", "-5", "-5", "-5"},
+        {"99999999999", "2147483647", "2147483647", "-1"},
+        {"70000", "70000", "70000", "4464"},
+        {"xFFFFFFFFFF", "2147483647", "2147483647", "-1"},
+    };
+    std::string text = kHead + "UNINum;YMin;PSNum\n";
+    for (const Case& c : cases)
+        text += std::string(c.field) + ";" + c.field + ";" + c.field + "\n";
+    text += "Endtable\n";
+    ChaFile file(text);
+    ASSERT_EQ(file.read(), 0);
+    ASSERT_EQ(file.table.lNoOfEntries, int32_t(std::size(cases)));
+    for (int32_t row = 0; row < file.table.lNoOfEntries; ++row) {
+        const Case& c = cases[row];
+        EXPECT_EQ(file.at("UNINum", row), c.uniNum) << c.field;
+        EXPECT_EQ(file.at("YMin", row), c.yMin) << c.field;
+        EXPECT_EQ(file.at("PSNum", row), c.psNum) << c.field;
+    }
+}
+
+TEST(ChaRead, LineEndsAndOverlongLines)
+{
+    // CR LF, a lone CR and LF all end lines; a line of more than 255
+    // characters is read in pieces, each a line of its own.
+    const std::string longName(600, 'n');
+    ChaFile file("Version 002.000\r\nStarttable\rGlyInd;PSName\r\n0;a\r1;" + longName + "\n2;b\nEndtable");
+    ASSERT_EQ(file.read(), 0);
+    ASSERT_EQ(file.table.lNoOfEntries, 3);
+    EXPECT_EQ(file.at("PSName", 0), "a");
+    EXPECT_EQ(file.at("PSName", 1), std::string(253, 'n'));
+    EXPECT_EQ(file.at("PSName", 2), "b");
+    const int32_t key = 2;
+    int16_t count = 0;
+    const char* name = nullptr;
+    ChaLookup(file.table, ChaKeyColumn(file.table, "GlyInd"), ChaKeyColumn(file.table, "PSName"), &key, &count,
+              &name, 1);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(name, "b");
+}
+
+TEST(ChaRead, KeyLineDirectlyBeforeTheEnd)
+{
+    ChaFile file(kHead + "GlyInd;PSName;\nEndtable\n");
+    ASSERT_EQ(file.read(), 0);
+    EXPECT_EQ(file.table.sNoOfKeys, 2);  // the trailing ';' opens no column
+    EXPECT_EQ(file.table.lNoOfEntries, 0);
+}
+
+TEST(CharacterLayout, PSNameColumnNamesTheGlyphs)
+{
+    auto file = open(fontOrFail("DejaVuSans.ttf"));
+    ASSERT_TRUE(file);
+    const QByteArray own1 = file->glyphName(1, 0);
+    const QByteArray own3 = file->glyphName(3, 0);
+    ChaFile layout(kHead + "GlyInd;UNINum;PSName\n1;x0041;first\n2;;second\n3;;\nEndtable\n");
+    MessageCapture messages;
+    ASSERT_TRUE(file->importFrom(layout.path, "cha"));
+    EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join('\n').toStdString();
+    EXPECT_STREQ(file->glyphName(1, 0), "first");
+    EXPECT_STREQ(file->glyphName(2, 0), "second");
+    // An empty PSName and a glyph the layout skips keep the font's own names.
+    EXPECT_EQ(QByteArray(file->glyphName(3, 0)), own3);
+    EXPECT_STRNE(file->glyphName(4, 0), "");
+
+    // A failed read drops the layout, silently.
+    EXPECT_FALSE(file->importFrom(QStringLiteral("/nonexistent/x.cha"), "cha"));
+    EXPECT_TRUE(messages.lines().isEmpty());
+    EXPECT_EQ(QByteArray(file->glyphName(1, 0)), own1);
+}
+
+TEST(CharacterLayout, MissingKeysAreWarnedAndTheLayoutKept)
+{
+    auto file = open(fontOrFail("DejaVuSans.ttf"));
+    ASSERT_TRUE(file);
+    const QByteArray own1 = file->glyphName(1, 0);
+    ChaFile layout(kHead + "GlyInd;UNINum\n1;x41\nEndtable\n");
+    MessageCapture messages;
+    EXPECT_TRUE(file->importFrom(layout.path, "cha"));
+    EXPECT_TRUE(messages.contains(
+        QStringLiteral("[WARNING] Missing key \"PSName\" in character layout file \"%1\"").arg(layout.path)));
+    EXPECT_FALSE(messages.contains(
+        QStringLiteral("[WARNING] Missing key \"GlyInd\" in character layout file \"%1\"").arg(layout.path)));
+    EXPECT_EQ(QByteArray(file->glyphName(1, 0)), own1);
+
+    ChaFile noIndex(kHead + "PSName;\nonly;\nEndtable\n");
+    EXPECT_TRUE(file->importFrom(noIndex.path, "cha"));
+    EXPECT_TRUE(messages.contains(
+        QStringLiteral("[WARNING] Missing key \"GlyInd\" in character layout file \"%1\"").arg(noIndex.path)));
+}
+
+TEST(CharacterLayout, WrittenLayoutReadsBackToTheSameNames)
+{
+    auto file = open(fontOrFail("DejaVuSans.ttf"));
+    ASSERT_TRUE(file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dejavu.cha"));
+    ASSERT_TRUE(file->exportTo(path, "cha"));
+    const int n = file->glyphCount(0);
+    std::vector<QByteArray> names;
+    for (int g = 0; g < n; ++g)
+        names.push_back(file->glyphName(unsigned(g), 0));
+    ASSERT_TRUE(file->importFrom(path, "cha"));
+    ASSERT_GT(file->psNameColumn, 0);
+    for (int g = 0; g < n; ++g) {
+        ASSERT_EQ(QByteArray(file->glyphName(unsigned(g), 0)), names[size_t(g)]) << g;
+        ASSERT_EQ(file->glyphName(unsigned(g), 0), file->layoutGlyphName(unsigned(g))) << g;
+    }
+}
