@@ -441,6 +441,58 @@ QString QZEBffOTFNodeDict::typeName(QZEBffNode* node) const
 
 // --- Value summary ---
 
+namespace {
+
+// Outline flags of a font node: CFF outlines, and CID-keyed ones.
+constexpr uint32_t kOutlineCffBit = 2;
+constexpr uint32_t kOutlineCidBit = 4;
+
+// The repository behind the 'CFF ' node answers by name: the dictionary
+// does not link the glyph repository.
+int askCffNode(QZEBffNode* cffNode, const char* method)
+{
+    int kind = 0;
+    if (cffNode && cffNode->metaObject()->indexOfMethod(QByteArray(method) + "()") >= 0)
+        QMetaObject::invokeMethod(cffNode, method, Qt::DirectConnection, Q_RETURN_ARG(int, kind));
+    return kind;
+}
+
+} // namespace
+
+QString QZEBffOTFNodeDict::cffNote(QZEBffNode* node) const
+{
+    QZEBffOTFMainNode* font = QZEBffOTF::mainNodeOf(node, QZEBffOTF::fontIndexOf(node));
+    if (!font)
+        return {};
+    const uint32_t outlines = font->outlineFormat();
+    if (!(outlines & kOutlineCffBit) || (outlines & kOutlineCidBit))
+        return {};
+    const QByteArray name = node->name();
+    if (name == "GlyphInfo") {
+        static const char* const notes[] = {
+            QT_TR_NOOP(", custom-charset"),
+            QT_TR_NOOP(", ISOAdobe charset"),
+            QT_TR_NOOP(", Expert charset"),
+            QT_TR_NOOP(", ISOAdobe or Expert charset"),
+            QT_TR_NOOP(", Expert Subset charset"),
+            QT_TR_NOOP(", ISOAdobe or Expert Subset charset"),
+            QT_TR_NOOP(", Expert or Expert Subset charset"),
+            QT_TR_NOOP(", ISOAdobe or Expert or Expert Subset charset"),
+        };
+        const int kind = askCffNode(font->kglNode(), "cffCharsetKind");
+        return tr(notes[kind >= 0 && kind <= 7 ? kind : 0]);
+    }
+    if (name == "Encoding") {
+        const int kind = askCffNode(font->kglNode(), "cffEncodingKind");
+        if (kind == 1)
+            return tr(", Standard Encoding");
+        if (kind == 2)
+            return tr(", Expert Encoding");
+        return tr(", custom-encoding");
+    }
+    return {};
+}
+
 QString QZEBffOTFNodeDict::description(QZEBffNode* node) const
 {
     static const Pattern sequence("(Backtrack|Input|Lookahead)$");
@@ -484,7 +536,7 @@ QString QZEBffOTFNodeDict::description(QZEBffNode* node) const
         if (type == 5 || type == 6)
             summary = tr("Indices of first glyphs in any input sequence.");
     } else if (path.contains(QLatin1String("/CFF /"))) {
-        summary = label;
+        summary = label + cffNote(node);
     }
 
     return summary.isEmpty() ? label : summary;

@@ -96,6 +96,9 @@ private:
     QString tagText(const std::vector<QString>& texts, std::span<const nodedict::TagEntry> table,
                     quint32 tag) const;
     QString tableInformation(QZEBffNode* node, const QString& path) const;
+    // The charset or encoding note of a name-keyed CFF font's glyph list or
+    // encoding node; empty for every other node.
+    QString cffNote(QZEBffNode* node) const;
     QString gdefInformation(QZEBffNode* node, const QString& path) const;
     QString layoutInformation(QZEBffNode* node, const QString& path) const;
     QString baseInformation(QZEBffNode* node, const QString& path) const;

@@ -6,7 +6,10 @@
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "datatree/QZEBClipboard.h"
 #include "datatree/QZEBffSelection.h"
+#include "glyphrepo/QZEBffCffCIDFontInfoStruct.h"
+#include "glyphrepo/QZEBffCffEncodingList.h"
 #include "glyphrepo/QZEBffCffGlyphInfoList.h"
+#include "glyphrepo/QZEBffCffT1FontInfoStruct.h"
 #include "glyphrepo/QZEBffKGLGlyfList.h"
 #include "glyphrepo/kgl_cff_font.h"
 #include "glyphrepo/kgl_cff_writer.h"
@@ -92,6 +95,18 @@ struct HeapBlock {
     }
 };
 
+// Find-or-create of a child bound to the repository, inside the running update.
+template <class Child>
+void updateRepositoryChild(QZEBffNode* node, const char* name, KglRepository* repository)
+{
+    if (auto* child = namedchild::as<Child>(node, name)) {
+        child->setIntern(repository);
+        node->updateChild(child);
+    } else {
+        new Child(repository, node, 0);
+    }
+}
+
 } // namespace
 
 QZEBffKGLNode::QZEBffKGLNode(QZEBffNode* parent, const char* name, int access)
@@ -120,17 +135,23 @@ void QZEBffKGLNode::load()
     if (!repository_)
         externToIntern();
     prepareUpdate();
-    const int type = repository_ ? kglGetType(repository_) : KGL_SOURCE_NONE;
-    if (type == KGL_SOURCE_GLYF) {
-        if (auto* list = namedchild::as<QZEBffKGLGlyfList>(this, "List")) {
-            list->setIntern(repository_);
-            updateChild(list);
-        } else {
-            new QZEBffKGLGlyfList(repository_, this, 0);
-        }
+    // The update order is the order the children are shown in.
+    switch (repository_ ? kglGetType(repository_) : KGL_SOURCE_NONE) {
+    case KGL_SOURCE_GLYF:
+        updateRepositoryChild<QZEBffKGLGlyfList>(this, "List", repository_);
+        break;
+    case KGL_SOURCE_CFF:
+        updateRepositoryChild<QZEBffCffT1FontInfoStruct>(this, "FontInfo", repository_);
+        loadGlyphInfo(false);
+        updateRepositoryChild<QZEBffCffEncodingList>(this, "Encoding", repository_);
+        break;
+    case KGL_SOURCE_CFF_CID:
+        updateRepositoryChild<QZEBffCffCIDFontInfoStruct>(this, "FontInfo", repository_);
+        loadGlyphInfo(true);
+        break;
+    default:
+        break;
     }
-    if (type == KGL_SOURCE_CFF || type == KGL_SOURCE_CFF_CID)
-        loadGlyphInfo(type == KGL_SOURCE_CFF_CID);
     finishUpdate();
 }
 
@@ -167,7 +188,7 @@ SfntResult QZEBffKGLNode::externToIntern()
     if (tag() == kTagCff)
         return QZEBffOTFTabNode::externToIntern();
     if (tag() != kTagGlyf)
-        return SFNT_OK;
+        return QZEBffOTFTabNode::externToIntern();
     freeIntern();
     const uint8_t* glyf = nullptr;
     const uint8_t* loca = nullptr;
@@ -198,7 +219,7 @@ SfntResult QZEBffKGLNode::internToExtern()
     if (tag() == kTagCff)
         return QZEBffOTFTabNode::internToExtern();
     if (tag() != kTagGlyf)
-        return SFNT_OK;
+        return QZEBffOTFTabNode::internToExtern();
     HeapBlock glyf;
     HeapBlock loca;
     int32_t glyfLength = 0;
@@ -278,7 +299,6 @@ SfntResult QZEBffKGLNode::parseTable(const uint8_t* bytes, uint32_t length)
 
 SfntResult QZEBffKGLNode::buildTable(uint8_t** bytes, uint32_t* length)
 {
-    // The whole-table copy of a changed node takes the 'glyf' bytes alone.
     *bytes = nullptr;
     *length = 0;
     if (!repository_)
@@ -356,6 +376,16 @@ QZEBffNode* QZEBffKGLNode::findNodeQuietly(QZEBffNode* root, const char* path)
 int QZEBffKGLNode::outlineType() const
 {
     return repository_ ? kglGetType(repository_) : 0;
+}
+
+int QZEBffKGLNode::cffCharsetKind() const
+{
+    return repository_ ? kglCffCharsetKind(repository_) : 0;
+}
+
+int QZEBffKGLNode::cffEncodingKind() const
+{
+    return repository_ ? kglCffEncodingKind(repository_) : 0;
 }
 
 int QZEBffKGLNode::cidOfGlyph(int glyph) const

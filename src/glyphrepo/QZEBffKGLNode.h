@@ -1,9 +1,11 @@
 // The table node of a font's glyph outlines ('glyf' or 'CFF '): its intern
 // structure is the glyph repository, read from 'glyf' and 'loca' together
-// (or from 'CFF ') and written back the same way. It keeps 'maxp', the
-// metric rows and the 'loca' rows in step when its glyph list changes as a
-// whole, copies and pastes glyphs for its lists, and offers the outline
-// operations the font object reaches glyphs through (QZEBffOTFGlyphStore).
+// (or from 'CFF ') and written back the same way. A 'CFF ' node also shows
+// the font's dictionaries ("FontInfo") and, name-keyed, its "Encoding". It
+// keeps 'maxp', the metric rows and the 'loca' rows in step when its glyph
+// list changes as a whole, copies and pastes glyphs for its lists, and
+// offers the outline operations the font object reaches glyphs through
+// (QZEBffOTFGlyphStore).
 #pragma once
 
 #include "fontfile/QZEBffOTFGlyphStore.h"
@@ -60,6 +62,12 @@ public:
     bool removePostNames(uint32_t first, uint32_t last);
     QZEBffPostNameList* postNameList();
     SfntPostNames* postNameRecord();
+    // Which predefined CFF charsets the glyph names match (KGL_CHARSET_*
+    // bits) and which predefined encoding the codes match (KGL_ENCODING_*,
+    // 0 for a custom one). The node dictionary, which cannot link the
+    // repository, asks for them by name.
+    Q_INVOKABLE int cffCharsetKind() const;
+    Q_INVOKABLE int cffEncodingKind() const;
 
 private:
     void announceGlyph(int glyph);

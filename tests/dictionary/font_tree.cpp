@@ -79,7 +79,7 @@ void addPositioning(QZEBffNode* font)
             rows(lookup, "SubTable", {{{"PosFormat", 1}}}, [coverage](QZEBffNode* sub, unsigned) {
                 auto* positioning = elementStruct(sub, "Positioning", {{"ValueFormat", 4}});
                 coverage(positioning, "Coverage", {{{"GID", 5}}, {{"GID", 6}}});
-                rows(positioning, "GIDValues", {{{"GID", 5}, {"XAdvance", 10}}});
+                rows(positioning, "GIDValues", {{{"GID", 5}, {"XAdv", 10}}});
             });
             break;
         case 1: // pair adjustment by class, then by glyph
@@ -89,8 +89,8 @@ void addPositioning(QZEBffNode* font)
                 rows(positioning, "ClassDef1", {{}, {}, {}, {}}, [](QZEBffNode* cls, unsigned) {
                     rows(cls, "ClassGIDList", {{{"GID", 20}}, {{"GID", 21}}});
                 });
-                rows(positioning, "ClassPairValues", {{{"Class1", 1}, {"Class2", 2}, {"XAdvance", -30}}});
-                rows(positioning, "GIDPairValues", {{{"GID1", 3}, {"GID2", 4}, {"XAdvance", -5}}});
+                rows(positioning, "ClassPairValues", {{{"Class1", 1}, {"Class2", 2}, {"XAdv", -30}}});
+                rows(positioning, "GIDPairValues", {{{"GID1", 3}, {"GID2", 4}, {"XAdv", -5}}});
             });
             break;
         case 2: // cursive attachment: the subtable's entries are a list of glyphs with anchors
@@ -242,8 +242,8 @@ void addTables(QZEBffNode* font)
     structure(table(font, "hhea"), "Struct", {{"ascender", 1900}, {"numberLongMetrics", 3}});
     structure(table(font, "maxp"), "Struct", {{"numGlyphs", 3}, {"maxZones", 2}});
     structure(table(font, "OS2"), "Struct", {{"version", 4}, {"usWeightClass", 400}});
-    rows(table(font, "hmtx"), "List", {{{"advanceWidth", 500}, {"lsb", 10}}, {{"advanceWidth", 600}, {"lsb", 20}}});
-    rows(table(font, "cvt "), "List", {{{"value", 20}}, {{"value", 40}}});
+    rows(table(font, "hmtx"), "List", {{{"advanceWidth", 500}, {"leftSideBearing", 10}}, {{"advanceWidth", 600}, {"leftSideBearing", 20}}});
+    rows(table(font, "cvt "), "List", {{{"Value", 20}}, {{"Value", 40}}});
     classRows<standin::QZEBffInstructionList>(table(font, "fpgm"), "Instructions", {{{"opcode", 0}}, {{"opcode", 1}}});
     table(font, "TSI0");
 
@@ -252,7 +252,7 @@ void addTables(QZEBffNode* font)
     rows(cmap, "List",
          {{{"platformID", 0}, {"encodingID", 5}}, {{"platformID", 3}, {"encodingID", 10}},
           {{"platformID", 2}, {"encodingID", 1}}, {{"platformID", 7}, {"encodingID", 0}}},
-         [](QZEBffNode* subtable, unsigned) { rows(subtable, "GlyphMapping", {{{"code", 65}, {"GID", 36}}}); });
+         [](QZEBffNode* subtable, unsigned) { rows(subtable, "GlyphMapping", {{{"Code", 65}, {"GID", 36}}}); });
 
     QZEBffNode* name = table(font, "name");
     structure(name, "Header", {{"format", 0}, {"numberOfRecords", 4}});
@@ -278,8 +278,8 @@ void addTables(QZEBffNode* font)
          [](QZEBffNode* glyph, unsigned index) {
              if (index == 0) {
                  auto* data = elementStruct(glyph, "glyphData", {{"numberOfContours", 1}, {"numberOfPoints", 2}});
-                 rows(data, "Points", {{{"x", 0}, {"y", 0}, {"flags", 1}}, {{"x", 10}, {"y", 0}, {"flags", 0}}});
-                 rows(data, "Contours", {{{"endPoint", 1}}});
+                 rows(data, "Points", {{{"flags", 1}, {"xoff", 0}, {"yoff", 0}}, {{"flags", 0}, {"xoff", 10}, {"yoff", 0}}});
+                 rows(data, "Contours", {{{"first", 0}, {"last", 1}}});
                  classRows<standin::QZEBffInstructionList>(data, "Instructions", {{{"opcode", 0x30}}});
              } else {
                  auto* data = new standin::QZEBffGlyfCompositeStruct(glyph, "glyphData", 0);
@@ -309,14 +309,16 @@ void addTables(QZEBffNode* font)
     });
     QZEBffNode* ebdt = table(font, "EBDT");
     structure(ebdt, "Header", {{"version", 0x20000}});
-    rows(ebdt, "Data", {{{"GID", 3}}});
+    rows(ebdt, "Data", {{{"bitmaps", 3}}});
 
     QZEBffNode* vorg = table(font, "VORG");
     structure(vorg, "Header", {{"majorVersion", 1}, {"defaultVerticalOrigin", 880}});
-    rows(vorg, "vertOriginYMetrics", {{{"GID", 7}, {"vertOriginY", 900}}});
+    rows(vorg, "vertOriginYMetrics", {{{"GID", 7}, {"Y", 900}}});
 
     QZEBffNode* cff = table(font, "CFF ");
-    rows(cff, "GlyphInfo", {{{"SID", 0}}, {{"SID", 1}}});
+    rows(cff, "GlyphInfo", {{{"hAdv", 500}, {"left", 0}, {"bottom", 0}, {"right", 400}, {"top", 700}},
+                            {{"hAdv", 600}, {"left", 10}, {"bottom", -10}, {"right", 500}, {"top", 710}}},
+         [](QZEBffNode* glyph, unsigned index) { glyph->updateTextValue("id", index ? QStringLiteral("A") : QStringLiteral(".notdef"), 0); });
     auto* fontInfo = structure(cff, "FontInfo", {{"isFixedPitch", 0}});
     kit::text(fontInfo, "Weight", QStringLiteral("Regular"));
     structure(fontInfo, "Private", {{"BlueScale", 0}});
@@ -338,7 +340,7 @@ void addTables(QZEBffNode* font)
     rows(gdef, "LigCaretList", {{{"GID", 10}}}, [](QZEBffNode* ligature, unsigned) {
         rows(ligature, "LigGlyph", {{{"CaretValueFormat", 1}}, {{"CaretValueFormat", 3}}, {{"CaretValueFormat", 5}}});
     });
-    rows(gdef, "MarkAttachClassDef", {{{"GID", 11}, {"Class", 1}}});
+    rows(gdef, "MarkAttachClassDef", {{{"GID", 11}, {"ClassValue", 1}}});
 
     QZEBffNode* base = table(font, "BASE");
     structure(base, "Header", {{"Version", 0x10000}});

@@ -1,6 +1,8 @@
 // A synthetic font tree with the node names and the shape of the trees of
-// opened fonts, for the dictionary tests while the table nodes are not built:
-// every table the dictionary has rules for, with a few rows each. The classes
+// opened fonts: every table the dictionary has rules for, with a few rows
+// each, among them tables and cases that the test fonts do not reach
+// (bitmap strikes, 'kern' pairs, 'gasp' flags, encoding codes above 255).
+// Its paths follow those of the real table nodes. The classes
 // of the table folders that the dictionary recognises by class name stand in
 // under the same names in namespace standin.
 #pragma once

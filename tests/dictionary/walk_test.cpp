@@ -1,19 +1,29 @@
 // Walks whole font trees and asks every node for its caption, summary, label,
 // further information and type name: nothing may crash and no caption may be
 // empty. The paths that find no description entry are printed. The walk runs
-// over the synthetic trees of font_tree.h and over the test fonts, the latter
-// as soon as font files open as trees.
+// over the synthetic trees of font_tree.h, over the test fonts and over
+// name-keyed CFF fonts built for the test, these with every table node class
+// of the program entered.
 #include "dictionary/QZEBffOTFNodeDict.h"
 
+#include "../glyphrepo/cff_node_fixtures.h"
 #include "fontfile/QZEBffOTF.h"
 #include "font_tree.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
+#include "layouttables/layoutTableNodes.h"
 #include "support/TestFonts.h"
+#include "tables/tableNodes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <memory>
 #include <set>
+
+using cffnodes_test::CffFixture;
 
 namespace {
 
@@ -91,7 +101,13 @@ private:
 class Walk : public ::testing::Test
 {
 protected:
-    void SetUp() override { QZEBff::nodeDictionary = &dictionary; }
+    void SetUp() override
+    {
+        registerTableNodes();
+        registerGlyphRepositoryNodes();
+        registerLayoutTableNodes();
+        QZEBff::nodeDictionary = &dictionary;
+    }
     void TearDown() override
     {
         QZEBff::nodeDictionary = nullptr;
@@ -137,6 +153,22 @@ TEST_F(Walk, TestFonts)
             GTEST_SKIP() << "font files do not open as trees yet (" << path
                          << " has no font node); the walk over the test fonts starts once they do";
         walkFile(file.get(), path);
+    }
+}
+
+TEST_F(Walk, NameKeyedCffFonts)
+{
+    QTemporaryDir dir;
+    for (CffFixture kind : {CffFixture::Custom, CffFixture::Standard}) {
+        const std::vector<uint8_t> bytes = cffnodes_test::nameKeyedFont(kind);
+        const QString path = dir.filePath(QStringLiteral("font%1.otf").arg(int(kind)));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        out.close();
+        std::unique_ptr<QZEBffOTF> file(new QZEBffOTF(path, 0));
+        ASSERT_NE(file->findNode("/OTF/CFF /Encoding"), nullptr);
+        walkFile(file.get(), path.toStdString());
     }
 }
 

@@ -1,0 +1,91 @@
+#include "glyphrepo/QZEBffCffCIDFontInfoStruct.h"
+
+#include "cff/cff_records.h"
+#include "fontfile/namedChild.h"
+#include "glyphrepo/QZEBffCffFDArray.h"
+#include "glyphrepo/QZEBffCffLongArray.h"
+#include "glyphrepo/cffDictRows.h"
+#include "glyphrepo/kgl_cff_font.h"
+
+namespace {
+
+using cffrows::Binding;
+
+#define TOP_FIELD(member) [](const Binding& b) -> void* { return &b.top->member; }
+
+const cffrows::Row kFontName[] = {
+    {"CIDFontName", cffrows::Text, 2, TOP_FIELD(CIDFontName)},
+};
+// CIDCount follows the glyphs: it is shown, not edited.
+const cffrows::Row kCidRows[] = {
+    {"Registry", cffrows::Text, 2, TOP_FIELD(Registry)},
+    {"Ordering", cffrows::Text, 2, TOP_FIELD(Ordering)},
+    {"Supplement", cffrows::Long, 2, TOP_FIELD(Supplement)},
+    {"CIDFontVersion", cffrows::Float, 2, TOP_FIELD(CIDFontVersion)},
+    {"CIDFontRevision", cffrows::Long, 2, TOP_FIELD(CIDFontRevision)},
+    {"CIDCount", cffrows::Long, 1, TOP_FIELD(CIDCount)},
+    {"UIDBase", cffrows::Long, 2, TOP_FIELD(UIDBase)},
+};
+
+#undef TOP_FIELD
+
+} // namespace
+
+QZEBffCffCIDFontInfoStruct::QZEBffCffCIDFontInfoStruct(KglRepository* repository, QZEBffNode* parent, int access)
+    : QZEBffOTFTabStruct(parent, "FontInfo", access)
+{
+    setIntern(repository);
+}
+
+void* QZEBffCffCIDFontInfoStruct::intern()
+{
+    return top_ ? repository_ : nullptr;
+}
+
+void QZEBffCffCIDFontInfoStruct::setIntern(void* record)
+{
+    repository_ = static_cast<KglRepository*>(record);
+    top_ = repository_ ? kglGetCffTopDict(repository_) : nullptr;
+    invalidateChildren();
+}
+
+void QZEBffCffCIDFontInfoStruct::load()
+{
+    prepareUpdate();
+    if (top_) {
+        Binding binding;
+        binding.top = top_;
+        cffrows::load(this, cffrows::kTopHead, binding);
+        cffrows::load(this, kFontName, binding);
+        cffrows::load(this, cffrows::kTopBody, binding);
+        cffrows::load(this, kCidRows, binding);
+
+        if (auto* xuid = namedchild::as<QZEBffCffLongArray>(this, "XUID")) {
+            xuid->setIntern(&top_->XUID);
+            updateChild(xuid);
+        } else {
+            new QZEBffCffLongArray(&top_->XUID, this, "XUID", 0);
+        }
+        if (auto* fdArray = namedchild::as<QZEBffCffFDArray>(this, "FDArray")) {
+            fdArray->setIntern(&top_->FDArray);
+            updateChild(fdArray);
+        } else {
+            new QZEBffCffFDArray(&top_->FDArray, this, 0);
+        }
+    }
+    finishUpdate();
+}
+
+void QZEBffCffCIDFontInfoStruct::store()
+{
+    if (!top_)
+        return;
+    Binding binding;
+    binding.top = top_;
+    cffrows::store(this, cffrows::kTopHead, binding);
+    cffrows::store(this, kFontName, binding);
+    cffrows::store(this, cffrows::kTopBody, binding);
+    cffrows::store(this, kCidRows, binding);
+    namedchild::storeIfLoaded(namedchild::as<QZEBffCffLongArray>(this, "XUID"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffCffFDArray>(this, "FDArray"));
+}

@@ -1,0 +1,91 @@
+#include "glyphrepo/QZEBffCffT1FontInfoStruct.h"
+
+#include "cff/cff_records.h"
+#include "fontfile/namedChild.h"
+#include "glyphrepo/QZEBffCffFloatArray.h"
+#include "glyphrepo/QZEBffCffLongArray.h"
+#include "glyphrepo/QZEBffCffPrivateDict.h"
+#include "glyphrepo/cffDictRows.h"
+#include "glyphrepo/kgl_cff_font.h"
+
+namespace {
+
+using cffrows::Binding;
+
+const cffrows::Row kFontName[] = {
+    {"FontName", cffrows::Text, 2, [](const Binding& b) -> void* { return &b.font->FontName; }},
+};
+const cffrows::Row kPaintType[] = {
+    {"PaintType", cffrows::Long, 2, [](const Binding& b) -> void* { return &b.font->PaintType; }},
+};
+
+} // namespace
+
+QZEBffCffT1FontInfoStruct::QZEBffCffT1FontInfoStruct(KglRepository* repository, QZEBffNode* parent, int access)
+    : QZEBffOTFTabStruct(parent, "FontInfo", access)
+{
+    setIntern(repository);
+}
+
+void* QZEBffCffT1FontInfoStruct::intern()
+{
+    return font_ ? repository_ : nullptr;
+}
+
+void QZEBffCffT1FontInfoStruct::setIntern(void* record)
+{
+    repository_ = static_cast<KglRepository*>(record);
+    top_ = repository_ ? kglGetCffTopDict(repository_) : nullptr;
+    font_ = top_ && kglFontDictArrayCount(&top_->FDArray) > 0 ? kglFontDictArrayItems(&top_->FDArray) : nullptr;
+    invalidateChildren();
+}
+
+void QZEBffCffT1FontInfoStruct::load()
+{
+    prepareUpdate();
+    if (font_) {
+        Binding binding;
+        binding.top = top_;
+        binding.font = font_;
+        cffrows::load(this, cffrows::kTopHead, binding);
+        cffrows::load(this, kFontName, binding);
+        cffrows::load(this, cffrows::kTopBody, binding);
+        cffrows::load(this, kPaintType, binding);
+
+        if (auto* xuid = namedchild::as<QZEBffCffLongArray>(this, "XUID")) {
+            xuid->setIntern(&top_->XUID);
+            updateChild(xuid);
+        } else {
+            new QZEBffCffLongArray(&top_->XUID, this, "XUID", 0);
+        }
+        if (auto* matrix = namedchild::as<QZEBffCffFloatArray>(this, "FontMatrix")) {
+            matrix->bind(&font_->FontMatrix);
+            updateChild(matrix);
+        } else {
+            new QZEBffCffFloatArray(&font_->FontMatrix, this, "FontMatrix", 0);
+        }
+        if (auto* privateDict = namedchild::as<QZEBffCffPrivateDict>(this, "Private")) {
+            privateDict->setIntern(&font_->Private);
+            updateChild(privateDict);
+        } else {
+            new QZEBffCffPrivateDict(&font_->Private, this, 0);
+        }
+    }
+    finishUpdate();
+}
+
+void QZEBffCffT1FontInfoStruct::store()
+{
+    if (!font_)
+        return;
+    Binding binding;
+    binding.top = top_;
+    binding.font = font_;
+    cffrows::store(this, cffrows::kTopHead, binding);
+    cffrows::store(this, kFontName, binding);
+    cffrows::store(this, cffrows::kTopBody, binding);
+    cffrows::store(this, kPaintType, binding);
+    namedchild::storeIfLoaded(namedchild::as<QZEBffCffLongArray>(this, "XUID"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffCffFloatArray>(this, "FontMatrix"));
+    namedchild::storeIfLoaded(namedchild::as<QZEBffCffPrivateDict>(this, "Private"));
+}
