@@ -148,6 +148,21 @@ struct XW_DATABASE {
     XW_CHAR* character;  // the structured character, made on first use
 };
 
+// Words of a record in the database's byte order.
+inline int16_t XWReadInt16(const XW_DATABASE* db, const uint8_t* at)
+{
+    uint16_t v = 0;
+    db->XWGet16(&v, at);
+    return int16_t(v);
+}
+
+inline uint32_t XWReadUInt32(const XW_DATABASE* db, const uint8_t* at)
+{
+    uint32_t v = 0;
+    db->XWGet32(&v, at);
+    return v;
+}
+
 // A position in the character index with the record it points to.
 struct XW_INDEX_REF {
     uint32_t position;

@@ -75,20 +75,6 @@ int16_t kind_of(int16_t X, int16_t Y)
     return KIND_CURVE;
 }
 
-int16_t get_i16(const XW_DATABASE* db, const uint8_t* at)
-{
-    uint16_t v = 0;
-    db->XWGet16(&v, at);
-    return int16_t(v);
-}
-
-uint32_t get_u32(const XW_DATABASE* db, const uint8_t* at)
-{
-    uint32_t v = 0;
-    db->XWGet32(&v, at);
-    return v;
-}
-
 // The smallest integer scale that keeps every header value and every packed
 // magnitude within 16 bits. A point outside the stored box would lose the
 // sign that carries its kind, and a value beyond every scale has no 16-bit
@@ -195,7 +181,7 @@ void XWGetFontHeader(const XW_DATABASE* db, int16_t* words)
     words[FH_DEPTH] = int16_t(db->font.depth);
     const XW_CHUNK& scal = db->chunk[XW_SCAL];
     if (scal.buffer && scal.length >= SCAL_VALUE + 2)
-        words[FH_SCAL] = get_i16(db, scal.buffer + SCAL_VALUE);
+        words[FH_SCAL] = XWReadInt16(db, scal.buffer + SCAL_VALUE);
     words[FH_VALUES] = db->font.value1;
     words[68] = 1;
     words[69] = 3;
@@ -284,29 +270,29 @@ int XWCharToOutline(const XW_DATABASE* db, float* header, int16_t* contour, int 
     const uint8_t* p = r.section[1] + 4;
     for (uint32_t c = 0; c < contours; ++c, p += 12) {
         int16_t* e = contour + 2 + WORDS_PER_CONTOUR * c;
-        put_split(e, int(2 * get_u32(db, p) + 3));
+        put_split(e, int(2 * XWReadUInt32(db, p) + 3));
         for (int k = 0; k < 4; ++k)
-            e[2 + k] = get_i16(db, p + 4 + 2 * k);
+            e[2 + k] = XWReadInt16(db, p + 4 + 2 * k);
     }
     const uint32_t points = (r.length[2] - 4) / 4;
     if (points > uint32_t(std::max(point_capacity, 0)))
         return XW_ERR_CAPACITY;
     const uint8_t* s1 = r.section[0] + db->key_width;
-    const int32_t adv = get_i16(db, s1 + 10), lsb = get_i16(db, s1 + 12), xmin = get_i16(db, s1 + 14);
-    const int32_t xmax = get_i16(db, s1 + 16), ymin = get_i16(db, s1 + 18), ymax = get_i16(db, s1 + 20);
-    const int32_t s = get_i16(db, s1 + 22);
+    const int32_t adv = XWReadInt16(db, s1 + 10), lsb = XWReadInt16(db, s1 + 12), xmin = XWReadInt16(db, s1 + 14);
+    const int32_t xmax = XWReadInt16(db, s1 + 16), ymin = XWReadInt16(db, s1 + 18), ymax = XWReadInt16(db, s1 + 20);
+    const int32_t s = XWReadInt16(db, s1 + 22);
     p = r.section[2] + 4;
     for (uint32_t i = 0; i < points; ++i, p += 4) {
-        const int16_t X = get_i16(db, p), Y = get_i16(db, p + 2);
+        const int16_t X = XWReadInt16(db, p), Y = XWReadInt16(db, p + 2);
         kinds[i] = kind_of(X, Y);
         x[i] = float(s * (std::abs(int32_t(X)) - 1 + xmin));
         y[i] = float(s * (std::abs(int32_t(Y)) - 1 + ymin));
     }
     uint32_t number = 0;
     if (db->key_width == 2)
-        number = uint32_t(int32_t(get_i16(db, r.section[0])));
+        number = uint32_t(int32_t(XWReadInt16(db, r.section[0])));
     else
-        number = get_u32(db, r.section[0]);
+        number = XWReadUInt32(db, r.section[0]);
     const uint64_t record_words = words + (2 * uint64_t(points) + 2) + 17;
     header[HDR_LEN_HIGH] = float(record_words / PART);
     header[HDR_LEN_LOW] = float(record_words % PART);

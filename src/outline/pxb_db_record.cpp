@@ -47,20 +47,6 @@ TableShape shape_of(int type)
     }
 }
 
-int16_t get_i16(const XW_DATABASE* db, const uint8_t* at)
-{
-    uint16_t v = 0;
-    db->XWGet16(&v, at);
-    return int16_t(v);
-}
-
-uint32_t get_u32(const XW_DATABASE* db, const uint8_t* at)
-{
-    uint32_t v = 0;
-    db->XWGet32(&v, at);
-    return v;
-}
-
 template <typename T>
 bool grow_array(T** array, int64_t count)
 {
@@ -204,7 +190,7 @@ int read_tables(const XW_DATABASE* db, const uint8_t* section, uint32_t length, 
         // Only whole elements are taken: the buffer holds count elements.
         const uint32_t words = count * t.element_size / 2;
         for (uint32_t w = 0; w < words; ++w)
-            t.data[w] = get_i16(db, section + at + 2 * w);
+            t.data[w] = XWReadInt16(db, section + at + 2 * w);
         t.count = uint16_t(count);
         at += size;
     }
@@ -349,19 +335,19 @@ int XWReadChar(const XW_DATABASE* db, XW_CHAR* ch)
     if (r.length[0] < K + 24 || r.length[1] < 4 || r.length[2] < 4 || r.length[3] < 4)
         return XW_ERR_RECORD_LENGTH;
     const uint8_t* s1 = r.section[0];
-    const uint32_t points = get_u32(db, s1 + K + 6);
+    const uint32_t points = XWReadUInt32(db, s1 + K + 6);
     const uint64_t contours = (r.length[1] - 4) / CONTOUR_BYTES;
     // The count of section 1 must be held by section 3 before it sizes anything.
     if (points > (r.length[2] - 4) / POINT_BYTES)
         return XW_ERR_RECORD_LENGTH;
     if (!copy_pairs(db, &ch->source) || !grow_contours(ch, int64_t(contours)) || !grow_points(ch, points))
         return XW_ERR_MEMORY;
-    ch->number = K == 2 ? uint32_t(int32_t(get_i16(db, s1))) : get_u32(db, s1);
+    ch->number = K == 2 ? uint32_t(int32_t(XWReadInt16(db, s1))) : XWReadUInt32(db, s1);
     ch->point_count = points;
-    const int64_t s = get_i16(db, s1 + K + 22);
-    const int64_t adv = get_i16(db, s1 + K + 10), lsb = get_i16(db, s1 + K + 12);
-    const int64_t xmin_s = get_i16(db, s1 + K + 14), xmax_s = get_i16(db, s1 + K + 16);
-    const int64_t ymin_s = get_i16(db, s1 + K + 18), ymax_s = get_i16(db, s1 + K + 20);
+    const int64_t s = XWReadInt16(db, s1 + K + 22);
+    const int64_t adv = XWReadInt16(db, s1 + K + 10), lsb = XWReadInt16(db, s1 + K + 12);
+    const int64_t xmin_s = XWReadInt16(db, s1 + K + 14), xmax_s = XWReadInt16(db, s1 + K + 16);
+    const int64_t ymin_s = XWReadInt16(db, s1 + K + 18), ymax_s = XWReadInt16(db, s1 + K + 20);
     const int64_t x0 = xmin_s * s;
     ch->advance = float(adv * s);
     ch->lsb = float(lsb * s);
@@ -373,18 +359,18 @@ int XWReadChar(const XW_DATABASE* db, XW_CHAR* ch)
 
     const uint8_t* p = r.section[1] + 4;
     for (uint64_t c = 0; c < contours; ++c, p += CONTOUR_BYTES) {
-        const int64_t first = get_u32(db, p);
+        const int64_t first = XWReadUInt32(db, p);
         uint16_t count = 0;
         db->XWGet16(&count, p + 10);
         const int64_t last = first + count - 1;
         if (last > INT32_MAX)
             return XW_ERR_RECORD_LENGTH;
-        ch->contours[c] = XW_CONTOUR{int32_t(last), get_i16(db, p + 4), get_i16(db, p + 6), get_i16(db, p + 8)};
+        ch->contours[c] = XW_CONTOUR{int32_t(last), XWReadInt16(db, p + 4), XWReadInt16(db, p + 6), XWReadInt16(db, p + 8)};
     }
     ch->contour_count = int(contours);
     p = r.section[2] + 4;
     for (uint32_t i = 0; i < points; ++i, p += POINT_BYTES) {
-        const int16_t X = get_i16(db, p), Y = get_i16(db, p + 2);
+        const int16_t X = XWReadInt16(db, p), Y = XWReadInt16(db, p + 2);
         ch->kinds[i] = kind_of(X, Y);
         ch->x[i] = float(s * (std::abs(int64_t(X)) - 1 + xmin_s));
         ch->y[i] = float(s * (std::abs(int64_t(Y)) - 1 + ymin_s));
