@@ -45,6 +45,9 @@ public:
         }
         ask(node, path);
         if (auto* list = qobject_cast<QZEBffList*>(node)) {
+            // A list counts its rows only once it is loaded.
+            if (!list->isLoaded())
+                list->load();
             const unsigned count = list->count();
             std::set<unsigned> picks;
             for (unsigned i = 0; i < count && i < 2; ++i)
