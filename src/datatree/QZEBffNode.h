@@ -49,6 +49,9 @@ public:
     virtual QZEBffNode* parentNode();
     // Children* flags.
     virtual QList<QZEBffNode*> childNames(int flags);
+    // False for a node that never has children, known without loading it:
+    // a view then need not load it to draw it.
+    virtual bool mayHaveChildren() { return true; }
     virtual QZEBffFile* fileNode();
     virtual int fileKind();
     virtual int access();

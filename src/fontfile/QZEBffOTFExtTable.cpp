@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 
 QZEBffOTFExtTable::QZEBffOTFExtTable(QZEBffNode* parent, const char* name, int access)
     : QZEBffOTFTabNode(parent, name, access)
@@ -59,4 +60,13 @@ void QZEBffOTFExtTable::freeIntern()
         std::free(raw);
     }
     raw = nullptr;
+}
+
+bool QZEBffOTFExtTable::mayHaveChildren()
+{
+    // The bytes are the whole content of a table without a node class of its
+    // own; the derived nodes show their decoded tables as children. Knowing
+    // it unloaded spares a view from copying a large table (a collection's
+    // 'CFF ') just to learn that it has nothing to show below it.
+    return typeid(*this) != typeid(QZEBffOTFExtTable);
 }

@@ -24,6 +24,7 @@ public:
     SfntResult parseTable(const uint8_t* bytes, uint32_t length) override;
     SfntResult buildTable(uint8_t** bytes, uint32_t* length) override;
     void freeIntern() override;
+    bool mayHaveChildren() override;
 
     OTFRawTable* rawTable() const { return raw; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -118,6 +119,7 @@ SfntResult SfntRead(SfntFont** fontOut, const char* path)
     SfntResult rc = SfntOpenForReading(path, &font->path, &font->stream, &fileSize);
     if (!rc)
         rc = SfntReadDirectory(font, font->stream, fileSize, 0);
+    std::vector<SfntBlockRead> blocks;
     for (uint16_t i = 0; !rc && i < font->directory->numTables; ++i) {
         SfntTableEntry* e = &font->directory->entries[i];
         // A table outside the file is refused before its block is allocated.
@@ -126,9 +128,13 @@ SfntResult SfntRead(SfntFont** fontOut, const char* path)
             break;
         }
         e->data = static_cast<uint8_t*>(SfntCalloc(SfntPad4(e->length)));
-        if (!e->data || SfntSeek(font->stream, e->offset) || SfntReadBytes(font->stream, e->data, e->length))
+        if (!e->data)
             rc = SFNT_ERR_READ;
+        else
+            blocks.push_back({e->offset, e->length, e->data});
     }
+    if (!rc && SfntReadBlocks(font->stream, blocks.data(), blocks.size()))
+        rc = SFNT_ERR_READ;
     if (!rc)
         rc = SfntFillCache(font);
     if (font->stream) {

@@ -1,8 +1,14 @@
 #include "sfnt/sfnt_io.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +37,76 @@ int SfntSeek(FILE* stream, uint64_t offset)
     if (offset > static_cast<uint64_t>(INT64_MAX))
         return 1;
     return fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0 ? 0 : 1;
+}
+
+namespace {
+
+// Pieces small enough to spread one large table over the threads.
+constexpr uint32_t kPieceBytes = 1u << 20;
+// Below this much in all, starting threads costs more than it saves.
+constexpr uint64_t kThreadedBytes = 4u << 20;
+constexpr unsigned kMaxReadThreads = 4;
+
+bool readWhole(int fd, uint8_t* dest, uint32_t length, uint64_t offset)
+{
+    while (length > 0) {
+        if (offset > static_cast<uint64_t>(INT64_MAX))
+            return false;
+        const ssize_t got = pread(fd, dest, length, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        dest += got;
+        length -= static_cast<uint32_t>(got);
+        offset += static_cast<uint64_t>(got);
+    }
+    return true;
+}
+
+} // namespace
+
+int SfntReadBlocks(FILE* stream, const SfntBlockRead* blocks, size_t count)
+{
+    if (count == 0)
+        return 0;
+    if (!stream || !blocks)
+        return 1;
+    const int fd = fileno(stream);
+    if (fd < 0)
+        return 1;
+    std::vector<SfntBlockRead> pieces;
+    uint64_t total = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const SfntBlockRead& b = blocks[i];
+        if (b.length && !b.dest)
+            return 1;
+        total += b.length;
+        for (uint32_t done = 0; done < b.length; done += std::min(kPieceBytes, b.length - done))
+            pieces.push_back({b.offset + done, std::min(kPieceBytes, b.length - done), b.dest + done});
+    }
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        for (size_t i = next++; i < pieces.size() && !failed; i = next++)
+            if (!readWhole(fd, pieces[i].dest, pieces[i].length, pieces[i].offset))
+                failed = true;
+    };
+    std::vector<std::thread> helpers;
+    if (total >= kThreadedBytes) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const size_t wanted = std::min<size_t>({size_t(std::min(cores, kMaxReadThreads)), pieces.size()});
+        // A thread that cannot be started leaves its share to the others.
+        try {
+            while (helpers.size() + 1 < wanted)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+        }
+    }
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    return failed ? 1 : 0;
 }
 
 static void release(SfntAtomicFile* file)

@@ -15,6 +15,19 @@ int16_t SfntOpenForReading(const char* path, char** pathCopy, FILE** stream, int
 // Seek to a 64-bit offset; 0 on success.
 int SfntSeek(FILE* stream, uint64_t offset);
 
+// One block to fill from the file: length bytes at offset.
+struct SfntBlockRead {
+    uint64_t offset;
+    uint32_t length;
+    uint8_t* dest;
+};
+
+// Fills every block from the open file, 0 on success, 1 when a block could
+// not be read whole. The stream's position is left as it was. Large reads
+// are split over a few threads: copying the tables of a large collection out
+// of the page cache is most of what opening it costs.
+int SfntReadBlocks(FILE* stream, const SfntBlockRead* blocks, size_t count);
+
 // A file written beside its target and renamed over it only after the whole
 // write succeeded, so that a failed save leaves the old file as it was.
 struct SfntAtomicFile {

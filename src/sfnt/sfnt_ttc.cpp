@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -136,6 +137,7 @@ SfntResult TTCReadFontRecord(TTCDirectory* h, uint32_t index, SfntFont** out, co
     int64_t fileSize = SfntFileSize(stream);
     if (!rc)
         rc = SfntReadDirectory(font, stream, fileSize, h->offsets[index]);
+    std::vector<SfntBlockRead> blocks;
     for (uint16_t i = 0; !rc && i < tableCount(font); ++i) {
         SfntTableEntry* e = &font->directory->entries[i];
         for (uint32_t f = 0; f < index && !e->data; ++f)
@@ -157,9 +159,13 @@ SfntResult TTCReadFontRecord(TTCDirectory* h, uint32_t index, SfntFont** out, co
             break;
         }
         e->data = static_cast<uint8_t*>(SfntCalloc(SfntPad4(e->length)));
-        if (!e->data || SfntSeek(stream, e->offset) || SfntReadBytes(stream, e->data, e->length))
+        if (!e->data)
             rc = SFNT_ERR_READ;
+        else
+            blocks.push_back({e->offset, e->length, e->data});
     }
+    if (!rc && SfntReadBlocks(stream, blocks.data(), blocks.size()))
+        rc = SFNT_ERR_READ;
     if (!rc)
         rc = SfntFillCache(font);
     if (rc)

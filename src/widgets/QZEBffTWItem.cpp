@@ -105,7 +105,7 @@ void QZEBffTWItem::setNode(QZEBffNode* node)
 
 static bool mayHaveItems(QZEBffNode* node)
 {
-    return node && !QZEBff::isListNode(node) && !qobject_cast<QZEBffStruct*>(node);
+    return node && node->mayHaveChildren() && !QZEBff::isListNode(node) && !qobject_cast<QZEBffStruct*>(node);
 }
 
 void QZEBffTWItem::setPending(bool wait)

@@ -284,3 +284,49 @@ TEST(TreeWidget, CollectionLoadsATableOnlyWhenItsItemIsLookedUpOrShown)
     EXPECT_FALSE(gsub->isPending());
     EXPECT_GT(gsub->childCount(), 0);
 }
+
+TEST(TreeWidget, TableShownAsBytesIsDrawnWithoutReadingIt)
+{
+    auto font = openFont("NotoSansCJK-Regular.ttc");
+    ASSERT_NE(font, nullptr);
+    auto editor = editorOn(font->file.get(), "/", QZEBffEditor::EditTables);
+    QZEBffEditorTreeWidget* tree = treeOf(editor.get());
+    ASSERT_NE(tree, nullptr);
+    tree->resize(300, 400);
+    tree->show();
+    // The first font's 'CFF ' (15 MB, no node class of its own in this
+    // program) is brought into view with the items around it built.
+    editor->setNodeSelected("/TTC/OTF1/CFF ");
+    QCoreApplication::processEvents();
+    auto* cffItem = twItem(tree->findItem("/TTC/OTF1/CFF "));
+    ASSERT_NE(cffItem, nullptr);
+    const QRect shown = tree->visualItemRect(cffItem);
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LT(shown.bottom(), tree->viewport()->height());
+    EXPECT_FALSE(cffItem->isPending());
+    EXPECT_EQ(cffItem->childCount(), 0);
+    EXPECT_EQ(cffItem->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+
+    QZEBffNode* main = font->file->findNode("/TTC/OTF1");
+    ASSERT_NE(main, nullptr);
+    QZEBffNode* cff = main->findNode("CFF ");
+    ASSERT_NE(cff, nullptr);
+    EXPECT_FALSE(cff->isLoaded());
+
+    // A table that says it has nothing below it indeed has nothing once read,
+    // and the tables with children say they may have some.
+    int childless = 0;
+    for (QZEBffNode* table : main->childNames(QZEBffNode::ChildrenAlways)) {
+        if (table->mayHaveChildren())
+            continue;
+        ++childless;
+        table->load();
+        EXPECT_TRUE(table->childNames(QZEBffNode::ChildrenAlways).isEmpty()) << table->nodePath().constData();
+    }
+    EXPECT_GT(childless, 0);
+    for (const char* decoded : {"head", "GSUB", "cmap"}) {
+        QZEBffNode* table = main->findNode(decoded);
+        ASSERT_NE(table, nullptr) << decoded;
+        EXPECT_TRUE(table->mayHaveChildren()) << decoded;
+    }
+}

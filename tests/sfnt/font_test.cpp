@@ -1,8 +1,10 @@
 #include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_io.h"
 #include "sfnt/sfnt_ttc.h"
 #include "support/SfntBuilder.h"
 #include "support/TestFonts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -576,4 +578,47 @@ TEST(TTCFile, NotoCJKCollectionRoundTrip)
     TTCFree(&again);
     TTCFreeTables(ttc);
     TTCFree(&ttc);
+}
+
+// Blocks are filled in pieces, on several threads once there is enough to
+// read: every byte must still land at its own place.
+TEST(SfntFile, ReadBlocksFillsEveryBlockFromItsOffset)
+{
+    TempDir dir;
+    std::vector<uint8_t> file(6u << 20);
+    for (size_t i = 0; i < file.size(); ++i)
+        file[i] = uint8_t((i * 2654435761u) >> 13);
+    const std::string path = write(dir, "blocks.bin", file);
+    FILE* stream = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(std::fseek(stream, 17, SEEK_SET), 0);
+
+    // A large block at an odd offset, small ones, an empty one, the file's end.
+    const std::vector<std::pair<uint64_t, uint32_t>> spans = {
+        {3, (4u << 20) + 5}, {(4u << 20) + 9, 1}, {0, 0}, {5u << 20, 4096}, {file.size() - 7, 7}};
+    std::vector<std::vector<uint8_t>> dest;
+    std::vector<SfntBlockRead> blocks;
+    for (const auto& [offset, length] : spans)
+        dest.emplace_back(length + 1, 0xEE);
+    for (size_t i = 0; i < spans.size(); ++i)
+        blocks.push_back({spans[i].first, spans[i].second, dest[i].data()});
+    ASSERT_EQ(SfntReadBlocks(stream, blocks.data(), blocks.size()), 0);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const auto [offset, length] = spans[i];
+        EXPECT_TRUE(std::equal(dest[i].begin(), dest[i].begin() + length, file.begin() + long(offset))) << i;
+        EXPECT_EQ(dest[i].back(), 0xEE) << "written past block " << i;
+    }
+    EXPECT_EQ(std::ftell(stream), 17);
+
+    // A block reaching past the end of the file, or one without a place to
+    // go, fails the whole read.
+    std::vector<uint8_t> spare(64);
+    const SfntBlockRead pastEnd[] = {{0, 4096, dest[3].data()}, {file.size() - 8, 9, spare.data()}};
+    EXPECT_EQ(SfntReadBlocks(stream, pastEnd, 2), 1);
+    const SfntBlockRead large[] = {{0, 5u << 20, nullptr}};
+    EXPECT_EQ(SfntReadBlocks(stream, large, 1), 1);
+    std::vector<uint8_t> whole(file.size());
+    const SfntBlockRead largePastEnd[] = {{1u << 20, uint32_t(file.size()), whole.data()}};
+    EXPECT_EQ(SfntReadBlocks(stream, largePastEnd, 1), 1);
+    std::fclose(stream);
 }
