@@ -8,6 +8,7 @@
 #include "program/KestoApplication.h"
 #include "app/freetypeLibrary.h"
 #include "fontfile/QZEBffOTFFactory.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
 #include "layouttables/layoutTableNodes.h"
 #include "tables/tableNodes.h"
 
@@ -51,7 +52,9 @@ int child(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     FT_Init_FreeType(&freetypeLibrary);
     KestoApplication::setFileNodeFactory(&createFontFileNode);
+    // The same node classes as the program registers (src/program/main.cpp).
     registerTableNodes();
+    registerGlyphRepositoryNodes();
     registerLayoutTableNodes();
     FirstTreePaint watcher;
     // The application filters every event from its construction on.
