@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <ctime>
 
 namespace {
@@ -804,16 +805,23 @@ bool QZEBffOTF::encodingCodes(unsigned fontIndex, int encoding, int* count, Sfnt
     const bool cid = isCidKeyedOf(main, int(fontIndex));
     int codeClass = 4, selectorClass = 0, glyphClass = 2;
     bool ok = false;
-    if (cid && encoding == 0) {
-        // The CID charset: one record per glyph, its CID and glyph id.
+    int cidSelectorClass = 0;
+    if (cid && encoding == 0 && main->cffEncodingCodes(count, table, &codeClass, &cidSelectorClass)) {
+        // The glyph node's CID charset; its selector plays no part here.
+        *hex = false;
+        ok = true;
+    } else if (cid && encoding == 0) {
+        // No glyph node for 'CFF ': the CID charset of the stored table, one
+        // record per glyph, its CID and glyph id.
         const int n = glyphCount(fontIndex);
-        auto* records = static_cast<SfntCmapMapItem*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(SfntCmapMapItem)));
+        auto* records = new (std::nothrow) SfntCmapMapItem[size_t(n > 0 ? n : 1)];
         if (!records)
             return false;
         for (int g = 0; g < n; ++g)
             records[g] = SfntCmapMapItem{main->cidOfGlyph(unsigned(g)), 0, uint16_t(g)};
         *table = records;
         *count = n;
+        *hex = false;
         codeClass = 2;
         ok = true;
     } else {

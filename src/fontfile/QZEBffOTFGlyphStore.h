@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct KglStemInfo;
+struct SfntCmapMapItem;
 class QZEBffOutline;
 
 class QZEBffOTFGlyphStore
@@ -30,6 +31,11 @@ public:
     // into the glyph records from first on; nothing without a repository.
     virtual void setHMetrics(uint32_t first, const uint32_t* words, uint32_t n) = 0;
     virtual void setVMetrics(uint32_t first, const uint32_t* words, uint32_t n) = 0;
+    // The CID charset of a CID-keyed CFF font as code records (CID, 0, glyph),
+    // in glyph order, glyphs without a CID left out; the caller owns the
+    // records (array delete). False, with count 0 and no records, for any
+    // other font. Both classes come back 2 (16-bit codes).
+    virtual bool cidMappings(int* count, SfntCmapMapItem** records, int* codeClass, int* selectorClass) = 0;
 
 protected:
     // Never deleted through the interface: the node owns itself in the tree.

@@ -181,6 +181,17 @@ uint32_t QZEBffOTFMainNode::outlineFormat()
     return m_outlineFlags;
 }
 
+bool QZEBffOTFMainNode::cffEncodingCodes(int* count, SfntCmapMapItem** records, int* codeClass, int* selectorClass)
+{
+    *count = 0;
+    *records = nullptr;
+    QZEBffOTFTabNode* node = kglNode();
+    QZEBffOTFGlyphStore* store = glyphStore();
+    if (!node || !store || node->tag() != SfntStringToTag("CFF "))
+        return false;
+    return store->cidMappings(count, records, codeClass, selectorClass);
+}
+
 unsigned QZEBffOTFMainNode::cidOfGlyph(unsigned glyph)
 {
     SfntTableEntry* entry = nullptr;

@@ -20,6 +20,7 @@ struct SfntFont;
 struct SfntTableEntry;
 struct SfntCmap;
 struct SfntCmapMapItem;
+struct SfntCmapMapItem;
 struct SfntEblc;
 struct SfntEbdt;
 class QZEBffOTFTabNode;
@@ -73,6 +74,9 @@ public:
     void resetOutlineFlags() { m_outlineFlags = 0; }
     // The CID of a glyph; the glyph id itself without a CID-keyed "CFF ".
     unsigned cidOfGlyph(unsigned glyph);
+    // The CID charset as code records through the 'CFF ' glyph node
+    // (QZEBffOTFGlyphStore::cidMappings); false without such a node.
+    bool cffEncodingCodes(int* count, SfntCmapMapItem** records, int* codeClass, int* selectorClass);
 
     // Offsets and checksums of the directory from the current tables.
     void updateDirectory();

@@ -25,11 +25,13 @@
 #include "glyphview/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_convert.h"
+#include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
 #include "fontfile/namedChild.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -393,6 +395,38 @@ int QZEBffKGLNode::cidOfGlyph(int glyph) const
     if (outlineType() == KGL_SOURCE_CFF_CID)
         return kglGetGlyphCid(repository_, glyph);
     return glyph;
+}
+
+bool QZEBffKGLNode::cidMappings(int* count, SfntCmapMapItem** records, int* codeClass, int* selectorClass)
+{
+    *count = 0;
+    *records = nullptr;
+    *codeClass = 2;
+    *selectorClass = 2;
+    ensureRepository();
+    if (!repository_ || outlineType() != KGL_SOURCE_CFF_CID)
+        return false;
+    const uint32_t glyphs = kglGlyphCount(repository_);
+    if (glyphs == 0)
+        return false;
+    auto* out = new (std::nothrow) SfntCmapMapItem[glyphs];
+    if (!out)
+        return false;
+    int n = 0;
+    for (uint32_t g = 0; g < glyphs; ++g) {
+        // The glyph record's CID: a pasted or new glyph has one the source
+        // table does not know yet.
+        int32_t sourceGlyph = 0, sourceIndex = 0, cid = -1, fd = 0, advance = 0, left = 0, bottom = 0, right = 0,
+                top = 0;
+        const char* name = nullptr;
+        kglGetGlyphInfo(repository_, int32_t(g), &sourceGlyph, &sourceIndex, &name, &cid, &fd, &advance, &left,
+                        &bottom, &right, &top);
+        if (cid != -1)
+            out[n++] = SfntCmapMapItem{uint32_t(cid), 0, uint16_t(g)};
+    }
+    *count = n;
+    *records = out;
+    return true;
 }
 
 bool QZEBffKGLNode::glyphPoints(int glyph, int capacity, int16_t* count, float* x, float* y, int16_t* kinds)

@@ -42,6 +42,7 @@ public:
     // --- QZEBffOTFGlyphStore ---
     int outlineType() const override;
     bool glyphPoints(int glyph, int capacity, int16_t* count, float* x, float* y, int16_t* kinds) override;
+    bool cidMappings(int* count, SfntCmapMapItem** records, int* codeClass, int* selectorClass) override;
     bool setGlyphOutline(int glyph, QZEBffOutline* outline) override;
     bool revertGlyph(int glyph) override;
     int findEditedGlyph(int glyph, int direction) override;

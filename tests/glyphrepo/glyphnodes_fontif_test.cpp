@@ -568,3 +568,51 @@ TEST(GlyphNames, NewGlyphOfACidKeyedFontTakesTheNextCidAndGlyphZerosFontDict)
               QStringLiteral("CID6"));
     EXPECT_EQ(faceGlyph(font->path, d).points, faceGlyph(font->path, 0).points);
 }
+
+TEST(GlyphNames, CidCharsetComesFromTheGlyphNodeWithItsEdits)
+{
+    testLibrary();
+    registerTableNodes();
+    registerGlyphRepositoryNodes();
+    auto font = openData("small-cid.otf");
+    ASSERT_TRUE(font);
+    QZEBffOTF* file = font->file.get();
+    ASSERT_TRUE(file->newGlyph(0));  // CID6, known only to the repository so far
+
+    int count = 0, codeBytes = 0, selectorBytes = 0, kind = 0;
+    SfntCmapMapItem* table = nullptr;
+    bool hex = true;
+    ASSERT_TRUE(file->encodingCodes(0, 0, &count, &table, &codeBytes, &selectorBytes, &kind, &hex));
+    ASSERT_EQ(count, 7);
+    for (int g = 0; g < count; ++g) {
+        EXPECT_EQ(table[g].code, uint32_t(g));
+        EXPECT_EQ(table[g].selector, 0u);
+        EXPECT_EQ(table[g].glyph, uint16_t(g));
+    }
+    EXPECT_EQ(codeBytes, 2);
+    EXPECT_EQ(selectorBytes, 0);
+    EXPECT_FALSE(hex);
+    delete[] table;
+}
+
+TEST(GlyphNames, CidMappingsOfAFontWithoutCidsAreEmpty)
+{
+    auto font = openCase(kCases[0]);
+    ASSERT_TRUE(font);
+    auto* main = qobject_cast<QZEBffOTFMainNode*>(font->file->findNode("/OTF"));
+    ASSERT_NE(main, nullptr);
+    int count = -1, codeClass = 0, selectorClass = 0;
+    SfntCmapMapItem* records = reinterpret_cast<SfntCmapMapItem*>(&count);
+    EXPECT_FALSE(main->cffEncodingCodes(&count, &records, &codeClass, &selectorClass));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(records, nullptr);
+
+    auto* glyf = dynamic_cast<QZEBffOTFGlyphStore*>(main->kglNode());
+    ASSERT_NE(glyf, nullptr);
+    records = reinterpret_cast<SfntCmapMapItem*>(&count);
+    EXPECT_FALSE(glyf->cidMappings(&count, &records, &codeClass, &selectorClass));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(records, nullptr);
+    EXPECT_EQ(codeClass, 2);
+    EXPECT_EQ(selectorClass, 2);
+}
