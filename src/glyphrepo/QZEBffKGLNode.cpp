@@ -576,7 +576,30 @@ bool QZEBffKGLNode::copyGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_
     std::vector<int32_t> list(count);
     for (uint32_t i = 0; i < count; ++i)
         list[i] = int32_t(first + i);
-    const KglGlyph* records = kglGlyph(repository_, int32_t(first));
+    // The records go out with their scalar words only: the name, outline
+    // and encoding pointers mean nothing outside this repository, and
+    // heap addresses have no business on a clipboard.
+    std::vector<KglGlyph> copied;
+    if (const KglGlyph* stored = kglGlyph(repository_, int32_t(first))) {
+        copied.resize(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            const KglGlyph& from = stored[i];
+            KglGlyph& to = copied[i];
+            std::memset(&to, 0, sizeof to);
+            to.fdOverride = from.fdOverride;
+            to.hMetric = from.hMetric;
+            to.vMetric = from.vMetric;
+            to.sourceGlyph = from.sourceGlyph;
+            to.sourceIndex = from.sourceIndex;
+            to.cffInfo.flags = from.cffInfo.flags;
+            to.cffInfo.tag = from.cffInfo.tag;
+            to.cffInfo.cid = from.cffInfo.cid;
+            to.cffInfo.iFD = from.cffInfo.iFD;
+            to.cffInfo.supBegin = from.cffInfo.supBegin;
+            to.cffInfo.supEnd = from.cffInfo.supEnd;
+        }
+    }
+    const KglGlyph* records = copied.empty() ? nullptr : copied.data();
     const int recordBytes = int(count) * kglGlyphRecordSize();
     if (isCff()) {
         HeapBlock cff;
