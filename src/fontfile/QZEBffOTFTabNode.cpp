@@ -42,6 +42,13 @@ void QZEBffOTFTabNode::load()
 
 SfntResult QZEBffOTFTabNode::externToIntern()
 {
+    const SfntResult rc = decodeExtern();
+    invalidateChildren();
+    return rc;
+}
+
+SfntResult QZEBffOTFTabNode::decodeExtern()
+{
     freeIntern();
     const uint8_t* bytes = nullptr;
     uint32_t length = 0;
@@ -59,7 +66,6 @@ SfntResult QZEBffOTFTabNode::externToIntern()
                         true);
         }
     }
-    invalidateChildren();
     return rc;
 }
 

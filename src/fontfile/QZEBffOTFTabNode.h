@@ -59,6 +59,10 @@ public:
     uint32_t tag() const { return m_tag; }
 
 protected:
+    // externToIntern without touching the children: for a node whose
+    // children were named from the table before it was decoded and bind to
+    // the record themselves.
+    SfntResult decodeExtern();
     // Derived constructors set the tag from their node name.
     void setTag(uint32_t tag) { m_tag = tag; }
     void setTagFromName(const char* name);

@@ -5,6 +5,7 @@
 #include "glyphrepo/QZEBffCffFDArray.h"
 #include "glyphrepo/QZEBffCffLongArray.h"
 #include "glyphrepo/cffDictRows.h"
+#include "glyphrepo/QZEBffKGLNode.h"
 #include "glyphrepo/kgl_cff_font.h"
 
 namespace {
@@ -51,6 +52,9 @@ void QZEBffCffCIDFontInfoStruct::setIntern(void* record)
 
 void QZEBffCffCIDFontInfoStruct::load()
 {
+    // Named before the glyph outline node read its table: binds on first use.
+    if (!repository_)
+        setIntern(QZEBffKGLNode::repositoryOf(this));
     prepareUpdate();
     if (top_) {
         Binding binding;

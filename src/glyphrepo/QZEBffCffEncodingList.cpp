@@ -3,6 +3,7 @@
 #include "datatree/QZEBffValue.h"
 #include "fontfile/namedChild.h"
 #include "glyphrepo/kgl_glyphs.h"
+#include "glyphrepo/QZEBffKGLNode.h"
 #include "glyphrepo/kgl_repository.h"
 
 QZEBffCffEncodingList::QZEBffCffEncodingList(KglRepository* repository, QZEBffNode* parent, int access)
@@ -33,6 +34,9 @@ void QZEBffCffEncodingList::createFixedChildren()
 
 bool QZEBffCffEncodingList::loadElement(unsigned index)
 {
+    // Named before the glyph outline node read its table: binds on first use.
+    if (!repository_)
+        repository_ = QZEBffKGLNode::repositoryOf(this);
     const int32_t* encoding = repository_ ? kglEncoding(repository_) : nullptr;
     if (!encoding || index >= unsigned(KGL_ENCODING_SIZE))
         return true;

@@ -45,9 +45,11 @@ bool QZEBffCffGlyphInfoList::loadElement(unsigned index)
     int32_t fd = 0;
     int32_t* n = numbers_;
     std::memset(numbers_, 0, sizeof numbers_);
-    if (repository_)
-        kglGetGlyphInfo(repository_, int32_t(index), nullptr, nullptr, &name, nullptr, &fd, &n[0], &n[1], &n[2], &n[3],
-                        &n[4]);
+    KglRepository* repository = boundRepository();
+    if (!repository)
+        return false;
+    kglGetGlyphInfo(repository, int32_t(index), nullptr, nullptr, &name, nullptr, &fd, &n[0], &n[1], &n[2], &n[3],
+                    &n[4]);
     if (auto* id = namedchild::as<QZEBffValue>(this, "id"))
         id->setText(name ? QString::fromLatin1(name) : QString());
     if (auto* iFD = namedchild::as<QZEBffValue>(this, "iFD"))

@@ -6,6 +6,7 @@
 #include "glyphrepo/QZEBffCffLongArray.h"
 #include "glyphrepo/QZEBffCffPrivateDict.h"
 #include "glyphrepo/cffDictRows.h"
+#include "glyphrepo/QZEBffKGLNode.h"
 #include "glyphrepo/kgl_cff_font.h"
 
 namespace {
@@ -42,6 +43,9 @@ void QZEBffCffT1FontInfoStruct::setIntern(void* record)
 
 void QZEBffCffT1FontInfoStruct::load()
 {
+    // Named before the glyph outline node read its table: binds on first use.
+    if (!repository_)
+        setIntern(QZEBffKGLNode::repositoryOf(this));
     prepareUpdate();
     if (font_) {
         Binding binding;

@@ -30,10 +30,19 @@ void QZEBffKGLGlyphList::setIntern(void* record)
     createFixedChildren();
 }
 
+KglRepository* QZEBffKGLGlyphList::boundRepository()
+{
+    if (!repository_)
+        repository_ = QZEBffKGLNode::repositoryOf(this);
+    return repository_;
+}
+
 void QZEBffKGLGlyphList::doFixup(int fixupLevel)
 {
-    if (fixupLevel > 0)
-        setCount(repository_ ? kglGlyphCount(repository_) : 0);
+    if (fixupLevel > 0) {
+        const KglRepository* repository = boundRepository();
+        setCount(repository ? kglGlyphCount(repository) : 0);
+    }
 }
 
 void QZEBffKGLGlyphList::removeRange(int first, int last)

@@ -28,6 +28,9 @@ public:
 
 protected:
     QZEBffKGLNode* glyphNode();
+    // The repository, bound on first use when the list was named before the
+    // glyph outline node read its table (the count was set from the table).
+    KglRepository* boundRepository();
 
     KglRepository* repository_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "glyphrepo/QZEBffCffGlyphInfoList.h"
 #include "glyphrepo/QZEBffCffT1FontInfoStruct.h"
 #include "glyphrepo/QZEBffKGLGlyfList.h"
+#include "cff/cff_query.h"
 #include "glyphrepo/kgl_cff_font.h"
 #include "glyphrepo/kgl_cff_writer.h"
 #include "sfnt/sfnt_post.h"
@@ -97,16 +98,17 @@ struct HeapBlock {
     }
 };
 
-// Find-or-create of a child bound to the repository, inside the running update.
+// Find-or-create of a child bound to the repository (unbound with null),
+// inside the running update.
 template <class Child>
-void updateRepositoryChild(QZEBffNode* node, const char* name, KglRepository* repository)
+Child* updateRepositoryChild(QZEBffNode* node, const char* name, KglRepository* repository)
 {
     if (auto* child = namedchild::as<Child>(node, name)) {
         child->setIntern(repository);
         node->updateChild(child);
-    } else {
-        new Child(repository, node, 0);
+        return child;
     }
+    return new Child(repository, node, 0);
 }
 
 } // namespace
@@ -130,47 +132,102 @@ void* QZEBffKGLNode::intern()
 void QZEBffKGLNode::freeIntern()
 {
     kglFreeAll(&repository_);
+    readFailed_ = false;
 }
 
 void QZEBffKGLNode::load()
 {
-    if (!repository_)
-        externToIntern();
+    // A 'CFF ' node names its children from the table's top dictionary and
+    // leaves them unbound: the glyphs are read when one of them is first
+    // opened, not when the font's tables are listed. A 'glyf' node, or a CFF
+    // table whose top dictionary cannot be read (the read reports why), is
+    // read now.
+    uint32_t glyphs = 0;
+    int kind = repository_ ? kglGetType(repository_) : KGL_SOURCE_NONE;
+    if (!repository_ && !readFailed_) {
+        kind = isCff() ? storedCffKind(&glyphs) : KGL_SOURCE_NONE;
+        if (kind == KGL_SOURCE_NONE && readRepository() == SFNT_OK && repository_)
+            kind = kglGetType(repository_);
+    }
+    KglRepository* bound = repository_;
     prepareUpdate();
     // The update order is the order the children are shown in.
-    switch (repository_ ? kglGetType(repository_) : KGL_SOURCE_NONE) {
+    switch (kind) {
     case KGL_SOURCE_GLYF:
-        updateRepositoryChild<QZEBffKGLGlyfList>(this, "List", repository_);
+        updateRepositoryChild<QZEBffKGLGlyfList>(this, "List", bound);
         break;
-    case KGL_SOURCE_CFF:
-        updateRepositoryChild<QZEBffCffT1FontInfoStruct>(this, "FontInfo", repository_);
-        loadGlyphInfo(false);
-        updateRepositoryChild<QZEBffCffEncodingList>(this, "Encoding", repository_);
+    case KGL_SOURCE_CFF: {
+        updateRepositoryChild<QZEBffCffT1FontInfoStruct>(this, "FontInfo", bound);
+        QZEBffCffGlyphInfoList* info = loadGlyphInfo(false, bound);
+        auto* encoding = updateRepositoryChild<QZEBffCffEncodingList>(this, "Encoding", bound);
+        if (!bound) {
+            info->setCount(glyphs);
+            encoding->setCount(KGL_ENCODING_SIZE);
+        }
         break;
-    case KGL_SOURCE_CFF_CID:
-        updateRepositoryChild<QZEBffCffCIDFontInfoStruct>(this, "FontInfo", repository_);
-        loadGlyphInfo(true);
+    }
+    case KGL_SOURCE_CFF_CID: {
+        updateRepositoryChild<QZEBffCffCIDFontInfoStruct>(this, "FontInfo", bound);
+        QZEBffCffGlyphInfoList* info = loadGlyphInfo(true, bound);
+        if (!bound)
+            info->setCount(glyphs);
         break;
+    }
     default:
         break;
     }
     finishUpdate();
 }
 
-void QZEBffKGLNode::loadGlyphInfo(bool cidKeyed)
+QZEBffCffGlyphInfoList* QZEBffKGLNode::loadGlyphInfo(bool cidKeyed, KglRepository* repository)
 {
     QZEBffNode* existing = namedchild::named(this, "GlyphInfo");
     QZEBffCffGlyphInfoList* kept = cidKeyed ? static_cast<QZEBffCffGlyphInfoList*>(
                                                   qobject_cast<QZEBffCffCIDGlyphInfoList*>(existing))
                                             : qobject_cast<QZEBffCffT1GlyphInfoList*>(existing);
     if (kept) {
-        kept->setIntern(repository_);
+        kept->setIntern(repository);
         updateChild(kept);
-    } else if (cidKeyed) {
-        new QZEBffCffCIDGlyphInfoList(repository_, this, 0);
-    } else {
-        new QZEBffCffT1GlyphInfoList(repository_, this, 0);
+        return kept;
     }
+    if (cidKeyed)
+        return new QZEBffCffCIDGlyphInfoList(repository, this, 0);
+    return new QZEBffCffT1GlyphInfoList(repository, this, 0);
+}
+
+int QZEBffKGLNode::storedCffKind(uint32_t* glyphs)
+{
+    *glyphs = 0;
+    const uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    CffTopFacts facts;
+    if (externTable(kTagCff, &bytes, &length) != SFNT_OK || CffQueryTop(bytes, length, &facts) != CFF_OK)
+        return KGL_SOURCE_NONE;
+    *glyphs = facts.glyphCount;
+    return facts.cidKeyed ? KGL_SOURCE_CFF_CID : KGL_SOURCE_CFF;
+}
+
+KglRepository* QZEBffKGLNode::loadedRepository() const
+{
+    // Reading on first use fills a cache of the stored table: to callers the
+    // node is the same before and after, hence const.
+    auto* self = const_cast<QZEBffKGLNode*>(this);
+    if (!repository_ && !readFailed_) {
+        if (self->readRepository() == SFNT_OK && repository_) {
+            self->loadMetrics();
+        } else {
+            // The children were named from a table that cannot be read:
+            // the next load lists none.
+            self->invalidateChildren();
+        }
+    }
+    return repository_;
+}
+
+KglRepository* QZEBffKGLNode::repositoryOf(QZEBffNode* child)
+{
+    const auto* node = qobject_cast<QZEBffKGLNode*>(child ? child->parentNode() : nullptr);
+    return node ? node->loadedRepository() : nullptr;
 }
 
 int16_t QZEBffKGLNode::locaFormat(bool* found)
@@ -187,10 +244,20 @@ int16_t QZEBffKGLNode::locaFormat(bool* found)
 
 SfntResult QZEBffKGLNode::externToIntern()
 {
-    if (tag() == kTagCff)
-        return QZEBffOTFTabNode::externToIntern();
-    if (tag() != kTagGlyf)
-        return QZEBffOTFTabNode::externToIntern();
+    const SfntResult rc = readRepository();
+    invalidateChildren();
+    return rc;
+}
+
+SfntResult QZEBffKGLNode::readRepository()
+{
+    const SfntResult rc = tag() == kTagGlyf ? readGlyf() : decodeExtern();
+    readFailed_ = rc != SFNT_OK || !repository_;
+    return rc;
+}
+
+SfntResult QZEBffKGLNode::readGlyf()
+{
     freeIntern();
     const uint8_t* glyf = nullptr;
     const uint8_t* loca = nullptr;
@@ -212,7 +279,6 @@ SfntResult QZEBffKGLNode::externToIntern()
             postMessage(tr("[NOTE] Extern to intern conversion of 'glyf' and 'loca' tables successfully done."), true);
         }
     }
-    invalidateChildren();
     return rc;
 }
 
@@ -377,17 +443,20 @@ QZEBffNode* QZEBffKGLNode::findNodeQuietly(QZEBffNode* root, const char* path)
 
 int QZEBffKGLNode::outlineType() const
 {
-    return repository_ ? kglGetType(repository_) : 0;
+    const KglRepository* repository = loadedRepository();
+    return repository ? kglGetType(repository) : 0;
 }
 
 int QZEBffKGLNode::cffCharsetKind() const
 {
-    return repository_ ? kglCffCharsetKind(repository_) : 0;
+    KglRepository* repository = loadedRepository();
+    return repository ? kglCffCharsetKind(repository) : 0;
 }
 
 int QZEBffKGLNode::cffEncodingKind() const
 {
-    return repository_ ? kglCffEncodingKind(repository_) : 0;
+    KglRepository* repository = loadedRepository();
+    return repository ? kglCffEncodingKind(repository) : 0;
 }
 
 int QZEBffKGLNode::cidOfGlyph(int glyph) const
@@ -403,7 +472,7 @@ bool QZEBffKGLNode::cidMappings(int* count, SfntCmapMapItem** records, int* code
     *records = nullptr;
     *codeClass = 2;
     *selectorClass = 2;
-    ensureRepository();
+    loadedRepository();
     if (!repository_ || outlineType() != KGL_SOURCE_CFF_CID)
         return false;
     const uint32_t glyphs = kglGlyphCount(repository_);
@@ -432,7 +501,7 @@ bool QZEBffKGLNode::cidMappings(int* count, SfntCmapMapItem** records, int* code
 bool QZEBffKGLNode::glyphPoints(int glyph, int capacity, int16_t* count, float* x, float* y, int16_t* kinds)
 {
     *count = 0;
-    ensureRepository();
+    loadedRepository();
     if (!repository_)
         return false;
     PXB_BUFFER* buffer = kglGetPxb(repository_, glyph);
@@ -466,16 +535,9 @@ void QZEBffKGLNode::announceGlyph(int glyph)
     notifyFormatChanged(path.constData());
 }
 
-void QZEBffKGLNode::ensureRepository()
-{
-    // The font object may come before anyone opened the node.
-    if (!repository_)
-        load();
-}
-
 bool QZEBffKGLNode::setGlyphOutline(int glyph, QZEBffOutline* outline)
 {
-    ensureRepository();
+    loadedRepository();
     const int rc = repository_ && outline ? kglSetPxb(repository_, glyph, outline->buffer()) : 1;
     if (rc == -1)
         return true;
@@ -489,7 +551,7 @@ bool QZEBffKGLNode::setGlyphOutline(int glyph, QZEBffOutline* outline)
 
 bool QZEBffKGLNode::revertGlyph(int glyph)
 {
-    ensureRepository();
+    loadedRepository();
     const int rc = repository_ ? kglRevertGlyph(repository_, glyph) : 1;
     if (rc == -1)
         return true;
@@ -514,7 +576,7 @@ bool QZEBffKGLNode::isCff() const
 KglStemInfo* QZEBffKGLNode::stemInfo(int glyph)
 {
     KglStemInfo* info = nullptr;
-    ensureRepository();
+    loadedRepository();
     if (!repository_ || !isCff() || kglGetStemInfo(repository_, glyph, &info) != 0) {
         kglStemInfoFree(&info);
         return nullptr;
@@ -554,7 +616,7 @@ bool QZEBffKGLNode::loadMetrics()
 
 bool QZEBffKGLNode::removeGlyphs(uint32_t first, uint32_t last)
 {
-    if (!repository_ || kglDeleteGlyphs(repository_, first, last) != 0)
+    if (!loadedRepository() || kglDeleteGlyphs(repository_, first, last) != 0)
         return false;
     return removePostNames(first, last);
 }
@@ -566,7 +628,7 @@ QByteArray QZEBffKGLNode::glyphFormat()
 
 bool QZEBffKGLNode::copyGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_t last)
 {
-    if (!repository_ || !clipboard || last < first || (tag() != kTagGlyf && !isCff()))
+    if (!loadedRepository() || !clipboard || last < first || (tag() != kTagGlyf && !isCff()))
         return false;
     // A copy never reaches past the last glyph.
     const uint32_t count = kglClampRange(kglGlyphCount(repository_), &first, &last);
@@ -630,7 +692,7 @@ bool QZEBffKGLNode::copyGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_
 
 bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection& selection)
 {
-    if (!repository_ || !clipboard)
+    if (!loadedRepository() || !clipboard)
         return false;
     const unsigned expected = isCff() ? kCffEntries : tag() == kTagGlyf ? kGlyfEntries : 0;
     if (expected == 0 || clipboard->count() != expected)

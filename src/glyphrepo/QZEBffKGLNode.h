@@ -12,6 +12,7 @@
 #include "fontfile/QZEBffOTFTabNode.h"
 
 struct KglRepository;
+class QZEBffCffGlyphInfoList;
 class QZEBffOutline;
 class QZEBClipboard;
 class QZEBffSelection;
@@ -36,7 +37,14 @@ public:
     SfntResult buildTable(uint8_t** bytes, uint32_t* length) override;
     void freeIntern() override;
 
+    // The repository as read so far: null until the table is read.
     KglRepository* repository() const { return repository_; }
+    // The repository, read from the font on first use; null when the table
+    // cannot be read (reported once, until the node reads it again).
+    KglRepository* loadedRepository() const;
+    // The loadedRepository() of child's glyph outline node: children named
+    // before the table was read bind through it.
+    static KglRepository* repositoryOf(QZEBffNode* child);
     int cidOfGlyph(int glyph) const;
 
     // --- QZEBffOTFGlyphStore ---
@@ -76,12 +84,19 @@ private:
     // The clipboard format of copied glyphs: this node's glyph list path.
     QByteArray glyphFormat();
     int16_t locaFormat(bool* found);
-    void loadGlyphInfo(bool cidKeyed);
-    void ensureRepository();
+    QZEBffCffGlyphInfoList* loadGlyphInfo(bool cidKeyed, KglRepository* repository);
+    // KGL_SOURCE_CFF or _CFF_CID from the stored table's top dictionary, with
+    // its glyph count; KGL_SOURCE_NONE when it cannot be read so.
+    int storedCffKind(uint32_t* glyphs);
+    // Reads the table(s) into a fresh repository; the children stay as they are.
+    SfntResult readRepository();
+    SfntResult readGlyf();
     // Hands the repository's metric words to the 'hmtx' and 'vmtx' lists.
     void replaceMetricRows(QZEBffOTFMainNode* main);
     // The node at path below root, or null; a missing table is no error.
     static QZEBffNode* findNodeQuietly(QZEBffNode* root, const char* path);
 
     KglRepository* repository_ = nullptr;
+    // The last read failed: no further reads until the node is freed.
+    bool readFailed_ = false;
 };

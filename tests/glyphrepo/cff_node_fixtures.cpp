@@ -61,6 +61,8 @@ std::vector<uint8_t> nameKeyedCff(CffFixture kind)
         const uint16_t count = kind == CffFixture::Standard ? kIsoAdobeCount : 2;
         b.predefinedCharset = 0;    // ISOAdobe
         b.predefinedEncoding = 0;   // Standard
+        if (kind == CffFixture::UnreadableCharset)
+            b.charset = {9, 0, 1};
         b.charstrings.push_back(cfftest::cs("endchar"));
         for (uint16_t g = 1; g < count; ++g)
             b.charstrings.push_back(cfftest::cs("10 10 rmoveto 100 0 rlineto 0 100 rlineto endchar"));

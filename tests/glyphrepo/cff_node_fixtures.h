@@ -18,6 +18,9 @@ enum class CffFixture {
     Standard,
     // .notdef and space only: a prefix of all three predefined charsets.
     TwoGlyphs,
+    // Two glyphs over a charset of an unknown format: the top dictionary
+    // reads, the font does not.
+    UnreadableCharset,
 };
 
 // The whole font file ('OTTO': head, hhea, maxp, hmtx, post, 'CFF ' and a

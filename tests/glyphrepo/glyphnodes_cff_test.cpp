@@ -16,6 +16,7 @@
 #include "glyphrepo/kgl_cff_font.h"
 #include "glyphrepo/kgl_glyphs.h"
 #include "glyphrepo/kgl_repository.h"
+#include "support/MessageCapture.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -26,6 +27,7 @@
 
 using namespace tables_test;
 using cffnodes_test::CffFixture;
+using vorna::test::MessageCapture;
 
 namespace {
 
@@ -75,7 +77,7 @@ bool editable(QZEBffValue* value)
 CffTopDictRecord* topOf(QZEBffNode* file, const QByteArray& cffPath)
 {
     auto* node = qobject_cast<QZEBffKGLNode*>(file->findNode(cffPath.constData()));
-    return node && node->repository() ? kglGetCffTopDict(node->repository()) : nullptr;
+    return node && node->loadedRepository() ? kglGetCffTopDict(node->loadedRepository()) : nullptr;
 }
 
 struct Face {
@@ -339,11 +341,11 @@ TEST(CffNodes, EncodingListNamesTheGlyphOfEveryCode)
     ASSERT_NE(node, nullptr);
     id->setText("B");
     encoding->store();
-    EXPECT_EQ(kglEncoding(node->repository())[65], 1);
+    EXPECT_EQ(kglEncoding(node->loadedRepository())[65], 1);
     EXPECT_FALSE(node->isChanged());
 
     // A row shows the glyph's name at the moment it is loaded.
-    kglSetGlyphName(node->repository(), 1, "Alpha", -1);
+    kglSetGlyphName(node->loadedRepository(), 1, "Alpha", -1);
     EXPECT_EQ(text(file, "/OTF/CFF /Encoding#97/id"), "Alpha");
 }
 
@@ -355,15 +357,15 @@ TEST(CffNodes, UnboundNodesHaveNoChildrenAndStoreNothing)
     ASSERT_TRUE(font && font->file);
     ASSERT_NE(font->file->findNode("/OTF/glyf/List"), nullptr);
     auto* glyf = qobject_cast<QZEBffKGLNode*>(font->file->findNode("/OTF/glyf"));
-    ASSERT_TRUE(glyf && glyf->repository());
+    ASSERT_TRUE(glyf && glyf->loadedRepository());
     {
-        QZEBffCffT1FontInfoStruct info(glyf->repository(), glyf, 0);
+        QZEBffCffT1FontInfoStruct info(glyf->loadedRepository(), glyf, 0);
         EXPECT_EQ(info.intern(), nullptr);
         EXPECT_TRUE(info.childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded).isEmpty());
         info.store();
     }
     {
-        QZEBffCffCIDFontInfoStruct info(glyf->repository(), glyf, 0);
+        QZEBffCffCIDFontInfoStruct info(glyf->loadedRepository(), glyf, 0);
         EXPECT_EQ(info.intern(), nullptr);
         EXPECT_TRUE(info.childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded).isEmpty());
         info.store();
@@ -373,4 +375,87 @@ TEST(CffNodes, UnboundNodesHaveNoChildrenAndStoreNothing)
         EXPECT_EQ(encoding.count(), 0u);
     }
     EXPECT_FALSE(glyf->isChanged());
+}
+
+// Listing the tables of a font names the 'CFF ' node's children from the
+// top dictionary; the glyphs are read when one of them is opened.
+TEST(CffNodes, ChildrenAreNamedBeforeTheGlyphsAreRead)
+{
+    {
+        auto font = openCopy(kCjk);
+        ASSERT_TRUE(font && font->file);
+        auto* node = qobject_cast<QZEBffKGLNode*>(font->file->findNode(kCjkCff));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(font->names(kCjkCff), QStringList({"FontInfo", "GlyphInfo"}));
+        EXPECT_EQ(node->repository(), nullptr);
+        auto* glyphs = qobject_cast<QZEBffList*>(font->file->findNode((QByteArray(kCjkCff) + "/GlyphInfo").constData()));
+        ASSERT_NE(glyphs, nullptr);
+        EXPECT_EQ(glyphs->count(), 65535u) << "the CharStrings count, before the read";
+        EXPECT_EQ(node->repository(), nullptr);
+        // The FontInfo structure binds on first load.
+        EXPECT_EQ(font->integer(QByteArray(kCjkCff) + "/FontInfo/CIDCount"), 65535);
+        ASSERT_NE(node->repository(), nullptr);
+        EXPECT_EQ(kglGlyphCount(node->repository()), glyphs->count());
+    }
+
+    auto font = openFixture(CffFixture::Custom);
+    ASSERT_TRUE(font && font->file);
+    QZEBffNode* file = font->file.get();
+    auto* node = qobject_cast<QZEBffKGLNode*>(file->findNode("/OTF/CFF "));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(font->names("/OTF/CFF "), QStringList({"FontInfo", "GlyphInfo", "Encoding"}));
+    auto* encoding = qobject_cast<QZEBffList*>(file->findNode("/OTF/CFF /Encoding"));
+    ASSERT_NE(encoding, nullptr);
+    EXPECT_EQ(encoding->count(), 256u);
+    EXPECT_EQ(node->repository(), nullptr);
+    // A GlyphInfo row binds the list.
+    EXPECT_EQ(text(file, "/OTF/CFF /GlyphInfo#1/id"), "A");
+    ASSERT_NE(node->repository(), nullptr);
+    // The encoding list, named unbound, reads the same repository.
+    EXPECT_EQ(text(file, "/OTF/CFF /Encoding#66/id"), "B");
+    EXPECT_EQ(text(file, "/OTF/CFF /FontInfo/FontName"), "Test");
+
+    // Saving frees the repository; the children are named again unbound
+    // and read the saved table.
+    valueAt(file, "/OTF/CFF /GlyphInfo#2/id")->changeText("Bee");
+    font->save();
+    EXPECT_FALSE(node->isChanged());
+    EXPECT_EQ(font->names("/OTF/CFF "), QStringList({"FontInfo", "GlyphInfo", "Encoding"}));
+    EXPECT_EQ(text(file, "/OTF/CFF /GlyphInfo#2/id"), "Bee");
+    EXPECT_EQ(text(file, "/OTF/CFF /Encoding#66/id"), "Bee");
+    auto reread = font->reopen();
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(text(reread.get(), "/OTF/CFF /Encoding#66/id"), "Bee");
+}
+
+// A top dictionary that reads over a font that does not: the children are
+// named, the first one opened reports the failure once, and the node then
+// lists none, as when the table is read first.
+TEST(CffNodes, UnreadableTableBehindReadableTopDictionary)
+{
+    auto font = openFixture(CffFixture::UnreadableCharset);
+    ASSERT_TRUE(font && font->file);
+    QZEBffNode* file = font->file.get();
+    auto* node = qobject_cast<QZEBffKGLNode*>(file->findNode("/OTF/CFF "));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(font->names("/OTF/CFF "), QStringList({"FontInfo", "GlyphInfo", "Encoding"}));
+    auto* glyphs = qobject_cast<QZEBffList*>(file->findNode("/OTF/CFF /GlyphInfo"));
+    ASSERT_NE(glyphs, nullptr);
+    EXPECT_EQ(glyphs->count(), 2u);
+
+    MessageCapture messages;
+    EXPECT_FALSE(glyphs->selectElement(0));
+    EXPECT_EQ(node->repository(), nullptr);
+    EXPECT_FALSE(glyphs->selectElement(1));
+    auto* encoding = qobject_cast<QZEBffList*>(file->findNode("/OTF/CFF /Encoding"));
+    if (encoding)
+        encoding->selectElement(32);
+    EXPECT_EQ(node->outlineType(), 0);
+    EXPECT_EQ(messages.lines().filter("[ERROR] Extern to intern conversion of 'CFF ' table failed").size(), 1)
+        << messages.lines().join('\n').toStdString();
+    EXPECT_TRUE(node->childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenAlways).isEmpty());
+
+    // Reading it again on purpose reports again.
+    node->externToIntern();
+    EXPECT_EQ(messages.lines().filter("[ERROR] Extern to intern conversion of 'CFF ' table failed").size(), 2);
 }

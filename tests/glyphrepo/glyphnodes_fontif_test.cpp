@@ -316,8 +316,8 @@ TEST_P(FontInterface, HmtxEditReachesRepositoryAndSavedFile)
     const int wanted = advance->integer() + 77;
     QZEBff::setIntegerAt(file, QByteArray("/OTF/hmtx/List#" + QByteArray::number(g) + "/advanceWidth").constData(),
                          wanted);
-    ASSERT_NE(node->repository(), nullptr);
-    EXPECT_EQ(kglMetricAdvance(node->repository()->glyphs[g].hMetric), wanted);
+    ASSERT_NE(node->loadedRepository(), nullptr);
+    EXPECT_EQ(kglMetricAdvance(node->loadedRepository()->glyphs[g].hMetric), wanted);
     font->save();
 
     auto reopened = font->reopen();
@@ -326,7 +326,7 @@ TEST_P(FontInterface, HmtxEditReachesRepositoryAndSavedFile)
     QZEBffKGLNode* again = glyphNode(reopened.get());
     ASSERT_NE(again, nullptr);
     ASSERT_TRUE(reopened->findNode((QByteArray("/OTF/") + c.glyphList).constData()));
-    EXPECT_EQ(kglMetricAdvance(again->repository()->glyphs[g].hMetric), wanted);
+    EXPECT_EQ(kglMetricAdvance(again->loadedRepository()->glyphs[g].hMetric), wanted);
     EXPECT_EQ(faceGlyph(font->path, g).advance, wanted);
 }
 
@@ -412,8 +412,8 @@ TEST(GlyphRows, PasteNeedsTheClipboardOfItsOutlineKind)
     QZEBffKGLNode* cffNodeOf = glyphNode(cff->file.get());
     ASSERT_TRUE(glyfNodeOf && cffNodeOf);
     ASSERT_TRUE(glyfNodeOf->findNode("List") && cffNodeOf->findNode("GlyphInfo"));
-    const uint32_t glyfCount = kglGlyphCount(glyfNodeOf->repository());
-    const uint32_t cffCount = kglGlyphCount(cffNodeOf->repository());
+    const uint32_t glyfCount = kglGlyphCount(glyfNodeOf->loadedRepository());
+    const uint32_t cffCount = kglGlyphCount(cffNodeOf->loadedRepository());
 
     QZEBClipboard three, four;
     ASSERT_TRUE(cffNodeOf->copyGlyphs(&three, 1, 2));
@@ -422,10 +422,10 @@ TEST(GlyphRows, PasteNeedsTheClipboardOfItsOutlineKind)
     EXPECT_EQ(four.count(), 4u);
     EXPECT_FALSE(glyfNodeOf->pasteGlyphs(&three, QZEBffSelection()));
     EXPECT_FALSE(cffNodeOf->pasteGlyphs(&four, QZEBffSelection()));
-    EXPECT_EQ(kglGlyphCount(glyfNodeOf->repository()), glyfCount);
-    EXPECT_EQ(kglGlyphCount(cffNodeOf->repository()), cffCount);
+    EXPECT_EQ(kglGlyphCount(glyfNodeOf->loadedRepository()), glyfCount);
+    EXPECT_EQ(kglGlyphCount(cffNodeOf->loadedRepository()), cffCount);
     EXPECT_TRUE(cffNodeOf->pasteGlyphs(&three, QZEBffSelection()));
-    EXPECT_EQ(kglGlyphCount(cffNodeOf->repository()), cffCount + 2);
+    EXPECT_EQ(kglGlyphCount(cffNodeOf->loadedRepository()), cffCount + 2);
 }
 
 TEST(GlyphRows, GrowDuplicatesTheSelectedGlyphsBehindThem)
@@ -475,12 +475,12 @@ TEST(VerticalMetrics, VmtxEditReachesRepositoryAndSavedFile)
     ASSERT_TRUE(file->findNode("/OTF/CFF /GlyphInfo"));
     const unsigned g = glyphA(file);
     const int tsb = rowValue(file, "vmtx/List", g, "topSideBearing");
-    EXPECT_EQ(kglMetricBearing(node->repository()->glyphs[g].vMetric), tsb);
+    EXPECT_EQ(kglMetricBearing(node->loadedRepository()->glyphs[g].vMetric), tsb);
     const int longMetrics = font->integer("/OTF/vhea/Struct/numberOfLongVerMetrics");
 
     QZEBff::setIntegerAt(file, QByteArray("/OTF/vmtx/List#" + QByteArray::number(g) + "/advanceHeight").constData(),
                          1100);
-    EXPECT_EQ(kglMetricAdvance(node->repository()->glyphs[g].vMetric), 1100);
+    EXPECT_EQ(kglMetricAdvance(node->loadedRepository()->glyphs[g].vMetric), 1100);
     EXPECT_GT(font->integer("/OTF/vhea/Struct/numberOfLongVerMetrics"), longMetrics);
     double bsb = 0, yMin = 0, yMax = 0, top = 0;
     file->glyphMetrics(0, int(g), nullptr, nullptr, &top, &bsb, nullptr, &yMin, nullptr, &yMax);
@@ -494,7 +494,7 @@ TEST(VerticalMetrics, VmtxEditReachesRepositoryAndSavedFile)
     ASSERT_TRUE(reopened->findNode("/OTF/CFF /GlyphInfo"));
     QZEBffKGLNode* again = glyphNode(reopened.get());
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(kglMetricAdvance(again->repository()->glyphs[g].vMetric), 1100);
+    EXPECT_EQ(kglMetricAdvance(again->loadedRepository()->glyphs[g].vMetric), 1100);
 }
 
 TEST(GlyphNames, RenamedCffGlyphIsNamedAtOnceAndSaved)
