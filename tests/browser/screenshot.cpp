@@ -8,6 +8,7 @@
 #include "browser/QZEBffBrowserWidget.h"
 #include "datatree/QZEBffFile.h"
 #include "fontfile/QZEBffOTFFactory.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
 #include "layouttables/layoutTableNodes.h"
 #include "support/TestFonts.h"
 #include "tables/tableNodes.h"
@@ -30,7 +31,9 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     FT_Init_FreeType(&freetypeLibrary);
     KestoApplication::setFileNodeFactory(&createFontFileNode);
+    // The node classes of the program (src/program/main.cpp).
     registerTableNodes();
+    registerGlyphRepositoryNodes();
     registerLayoutTableNodes();
     int appArgc = 1;
     KestoApplication app(appArgc, argv);
