@@ -15,6 +15,7 @@
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
 #include "fontfile/QZEBffOTFFactory.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
 #include "layouttables/layoutTableNodes.h"
 #include "support/DialogAnswers.h"
 #include "support/MessageCapture.h"
@@ -46,6 +47,7 @@ QApplication* vornaCreateTestApplication(int& argc, char** argv)
     FT_Init_FreeType(&freetypeLibrary);
     KestoApplication::setFileNodeFactory(&createFontFileNode);
     registerTableNodes();
+    registerGlyphRepositoryNodes();
     registerLayoutTableNodes();
     return new KestoApplication(argc, argv);
 }
