@@ -30,6 +30,13 @@ QFrame* makeLine(QWidget* parent, const char* name)
     return line;
 }
 
+void setHorizontalStretch(QWidget* widget, int stretch)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setHorizontalStretch(stretch);
+    widget->setSizePolicy(policy);
+}
+
 } // namespace
 
 KESTOPreferencesDialog::KESTOPreferencesDialog(QWidget* parent, Qt::WindowFlags flags)
@@ -72,11 +79,13 @@ void KESTOPreferencesDialog::setupUi()
     m_options_tree->setObjectName(QStringLiteral("m_options_tree"));
     m_options_tree->setColumnCount(1);
     m_options_tree->setMinimumSize(180, 0);
-    hbox->addWidget(m_options_tree, 1);
+    setHorizontalStretch(m_options_tree, 1);
+    hbox->addWidget(m_options_tree);
 
     auto* widget = new QWidget(this);
     widget->setObjectName(QStringLiteral("widget"));
-    hbox->addWidget(widget, 2);
+    setHorizontalStretch(widget, 2);
+    hbox->addWidget(widget);
     auto* inner = new QVBoxLayout(widget);
     inner->setObjectName(QStringLiteral("vboxLayout1"));
     inner->setSpacing(4);

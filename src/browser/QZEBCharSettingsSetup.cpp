@@ -81,6 +81,13 @@ constexpr Slot buttonSlots[QZEBCharSettingsSetup::ButtonCount] = {
     &QZEBCharSettingsSetup::select_selection_color,
 };
 
+void setHorizontalStretch(QWidget* widget, int stretch)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setHorizontalStretch(stretch);
+    widget->setSizePolicy(policy);
+}
+
 } // namespace
 
 QZEBCharSettingsSetup::QZEBCharSettingsSetup(QWidget* parent, Qt::WindowFlags flags)
@@ -103,7 +110,7 @@ void QZEBCharSettingsSetup::setupUi()
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("QZEBCharSettingsSetup"));
     resize(438, 283);
-    setWindowTitle(QStringLiteral("Form"));
+    setWindowTitle(tr("Form"));
     auto* vbox = new QVBoxLayout(this);
     vbox->setObjectName(QStringLiteral("vboxLayout"));
     auto* hbox = new QHBoxLayout;
@@ -115,8 +122,10 @@ void QZEBCharSettingsSetup::setupUi()
     flagsBox->setObjectName(QStringLiteral("m_showflags_groupbox"));
     auto* colorsBox = new QGroupBox(tr("Colors"), this);
     colorsBox->setObjectName(QStringLiteral("m_colors_groupbox"));
-    hbox->addWidget(flagsBox, 1);
-    hbox->addWidget(colorsBox, 3);
+    setHorizontalStretch(flagsBox, 1);
+    setHorizontalStretch(colorsBox, 3);
+    hbox->addWidget(flagsBox);
+    hbox->addWidget(colorsBox);
 
     auto* flagLayout = new QVBoxLayout(flagsBox);
     flagLayout->setObjectName(QStringLiteral("vboxLayout1"));
@@ -220,7 +229,9 @@ bool QZEBCharSettingsSetup::setButtonColor(QWidget* button, const QColor& colour
 bool QZEBCharSettingsSetup::selectButtonColor(QWidget* button)
 {
     const QColor initial = buttonColor(button);
-    // Cancelling gives the initial colour back, which changes nothing.
     const QColor chosen = QColorDialog::getColor(initial, nullptr, QString(), QColorDialog::ShowAlphaChannel);
-    return setButtonColor(button, QColor::fromRgba((chosen.isValid() ? chosen : initial).rgba()));
+    // A cancelled dialog leaves the swatch alone, whatever colour spec it holds.
+    if (!chosen.isValid())
+        return false;
+    return setButtonColor(button, QColor::fromRgba(chosen.rgba()));
 }

@@ -4,8 +4,29 @@
 
 #include "browser/QZEBffNodeModel.h"
 #include "datatree/QZEBffList.h"
+#include "datatree/QZEBffNodeDictionary.h"
+#include "datatree/QZEBffValue.h"
 
 using namespace editors_test;
+
+namespace {
+
+// Information texts that name the list's loaded element, so that a cell
+// shows which element it was read from.
+class ElementDictionary : public QZEBffNodeDictionary
+{
+public:
+    ElementDictionary() { QZEBff::nodeDictionary = this; }
+    ~ElementDictionary() override { QZEBff::nodeDictionary = nullptr; }
+
+    QString information(QZEBffNode* node) const override
+    {
+        auto* list = qobject_cast<QZEBffList*>(node);
+        return list ? QStringLiteral("element %1").arg(list->current()) : QStringLiteral("no node");
+    }
+};
+
+} // namespace
 
 TEST(NodeModel, StructureRowsAreItsChildren)
 {
@@ -32,10 +53,12 @@ TEST(NodeModel, StructureRowsAreItsChildren)
     QZEBffNodeModel table(font->file->findNode("/OTF/head"), nullptr);
     EXPECT_EQ(table.columnCount(), 4);
     EXPECT_GT(table.rowCount(), 0);
-    for (int row = 0; row < table.rowCount(); ++row)
-        if (table.data(table.index(row, 1)).toString() == "Struct")
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (table.data(table.index(row, 1)).toString() == "Struct") {
             EXPECT_EQ(table.data(table.index(row, 2)).toString(),
                       QZEBff::nodeCaption(font->file->findNode("/OTF/head/Struct")));
+        }
+    }
 }
 
 TEST(NodeModel, ListRowsAreElements)
@@ -105,4 +128,29 @@ TEST(NodeModel, ClosedFileLeavesCountsAndInvalidCells)
         EXPECT_FALSE(model.data(model.index(0, column)).isValid()) << column;
         EXPECT_FALSE(listModel.data(listModel.index(0, column)).isValid()) << column;
     }
+}
+
+// The last column of a list row is the list's information with that row as
+// the loaded element, read after the row was selected.
+TEST(NodeModel, ListInformationIsReadOnTheRowsElement)
+{
+    auto font = openFont("DejaVuSans.ttf");
+    auto* list = qobject_cast<QZEBffList*>(font->file->findNode("/OTF/hmtx/List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), 3u);
+    ElementDictionary dictionary;
+    QZEBffNodeModel model(list, nullptr);
+    const int last = model.columnCount() - 1;
+    ASSERT_GE(last, 2);
+    for (int row : {3, 0, 2})
+        EXPECT_EQ(model.data(model.index(row, last)).toString(), QStringLiteral("element %1").arg(row));
+    // An edit of the loaded element survives reading another row: the list
+    // stores it before it loads that row's element.
+    ASSERT_TRUE(list->selectElement(2));
+    auto* field = qobject_cast<QZEBffValue*>(list->findNode(list->elementNames()[0].constData(), 3));
+    ASSERT_NE(field, nullptr);
+    field->changeInteger(777);
+    EXPECT_NE(model.data(model.index(0, 1)).toString(), QStringLiteral("777"));
+    EXPECT_EQ(list->current(), 0);
+    EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("777"));
 }
