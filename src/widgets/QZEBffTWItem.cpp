@@ -70,6 +70,27 @@ static bool isAncestorOrSelf(QTreeWidgetItem* ancestor, QTreeWidgetItem* item)
     return false;
 }
 
+static void collectExpanded(QTreeWidgetItem* item, QList<QPair<QTreeWidgetItem*, bool>>& states)
+{
+    states.append({item, item->isExpanded()});
+    for (int i = 0; i < item->childCount(); ++i)
+        collectExpanded(item->child(i), states);
+}
+
+void QZEBffTWItem::moveChild(QTreeWidgetItem* item, int to)
+{
+    const int from = indexOfChild(item);
+    if (from == to)
+        return;
+    // The view forgets the expanded state of every item taken out with it.
+    QList<QPair<QTreeWidgetItem*, bool>> states;
+    collectExpanded(item, states);
+    takeChild(from);
+    insertChild(to, item);
+    for (const auto& [moved, wasExpanded] : states)
+        moved->setExpanded(wasExpanded);
+}
+
 void QZEBffTWItem::deleteItems(QList<QTreeWidgetItem*>& items, QTreeWidgetItem*& selected)
 {
     for (QTreeWidgetItem* item : items) {
@@ -145,6 +166,12 @@ void QZEBffTWItem::refresh(QZEBffNode* node, QTreeWidgetItem*& remembered, bool 
         pendingNode = nullptr;
         setPending(false);
     }
+    // An item left without child items for a moment is collapsed by the
+    // view: its own state is given back once its children are in place.
+    const bool expanded = isExpanded();
+    // The first `placed` children are the items met so far, in child order;
+    // the items not met follow them until they are deleted.
+    int placed = 0;
     if (mayHaveItems(node)) {
         for (QZEBffNode* child : node->childNames(3)) {
             if (auto* list = qobject_cast<QZEBffList*>(child))
@@ -154,18 +181,22 @@ void QZEBffTWItem::refresh(QZEBffNode* node, QTreeWidgetItem*& remembered, bool 
             const QByteArray path = child->nodePath();
             QZEBffTWItem* item = childByPath(path.constData());
             if (!item) {
+                // Put in place while it is still empty, so that no built
+                // subtree has to move.
                 auto* created = new QZEBffTWItem(static_cast<QTreeWidgetItem*>(this), nullptr);
+                moveChild(created, placed++);
                 created->refresh(child, remembered);
                 created->setExpanded(true);
                 continue;
             }
-            const bool expanded = item->isExpanded();
-            takeChild(indexOfChild(item));
-            addChild(item);
-            item->setExpanded(expanded);
+            if (indexOfChild(item) >= placed) {
+                moveChild(item, placed++);
+                old.removeOne(item);
+            }
             item->refresh(child, remembered);
-            old.removeOne(item);
         }
     }
     deleteItems(old, remembered);
+    if (expanded && !isExpanded())
+        setExpanded(true);
 }

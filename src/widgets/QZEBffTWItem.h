@@ -44,6 +44,9 @@ private:
     void deleteItems(QList<QTreeWidgetItem*>& items, QTreeWidgetItem*& selected);
     QTreeWidgetItem* selectedItem() const;
     void selectOnly(QTreeWidgetItem* item) const;
+    // Moves a child item to the position, keeping the expanded states of
+    // its subtree.
+    void moveChild(QTreeWidgetItem* item, int to);
     // mayWait: a node not loaded yet may leave its items for later.
     void refresh(QZEBffNode* node, QTreeWidgetItem*& remembered, bool mayWait = true);
     void setPending(bool wait);

@@ -177,6 +177,151 @@ TEST(TreeItem, OnDemandItemWithoutNodeWaitsForNothing)
     EXPECT_EQ(root->childCount(), 0);
 }
 
+// A plain node whose load keeps the children of `order`, in that order.
+class Ordered : public QZEBffNode
+{
+public:
+    Ordered(QZEBffNode* parent, const char* name) : QZEBffNode(parent, name, 0) {}
+    void load() override
+    {
+        prepareUpdate();
+        for (const QPointer<QZEBffNode>& child : order)
+            if (child)
+                updateChild(child);
+        finishUpdate();
+    }
+    std::vector<QPointer<QZEBffNode>> order;
+};
+
+// A file "/OTF" whose children the test makes and orders.
+class OrderedFile : public QZEBffFile
+{
+public:
+    OrderedFile() : QZEBffFile(QString(), 3)
+    {
+        childNames(QZEBffNode::ChildrenLoad);
+    }
+    void load() override
+    {
+        prepareUpdate();
+        if (!top)
+            top = new Ordered(this, "OTF");
+        updateChild(top);
+        finishUpdate();
+    }
+    Ordered* add(Ordered* parent, const char* name)
+    {
+        auto* node = new Ordered(parent, name);
+        parent->order.push_back(node);
+        return node;
+    }
+    QPointer<Ordered> top;
+};
+
+QList<QByteArray> childPaths(QTreeWidgetItem* item)
+{
+    QList<QByteArray> paths;
+    for (int i = 0; i < item->childCount(); ++i)
+        paths << static_cast<QZEBffTWItem*>(item->child(i))->itemPath;
+    return paths;
+}
+
+TEST(TreeItem, ReorderedChildrenMoveWithTheirSubtreesAndExpandedStates)
+{
+    OrderedFile file;
+    Ordered* x = file.add(file.top, "x");
+    file.add(x, "xx");
+    Ordered* y = file.add(file.top, "y");
+    Ordered* z = file.add(file.top, "z");
+    file.add(z, "zz");
+    QTreeWidget tree;
+    auto* root = new QZEBffTWItem(&tree, &file);
+    QTreeWidgetItem* top = root->child(0);
+    ASSERT_EQ(childPaths(top), (QList<QByteArray>{"/OTF/x", "/OTF/y", "/OTF/z"}));
+    QTreeWidgetItem* xItem = top->child(0);
+    QTreeWidgetItem* xxItem = xItem->child(0);
+    QTreeWidgetItem* zItem = top->child(2);
+    xItem->setExpanded(false);
+    xxItem->setSelected(true);
+    QSignalSpy selections(&tree, &QTreeWidget::itemSelectionChanged);
+
+    file.top->order = {z, x, y};
+    file.top->load();
+    root->setNode(&file);
+    EXPECT_EQ(childPaths(top), (QList<QByteArray>{"/OTF/z", "/OTF/x", "/OTF/y"}));
+    EXPECT_EQ(top->child(0), zItem);
+    EXPECT_EQ(top->child(1), xItem);
+    EXPECT_EQ(xItem->child(0), xxItem);
+    EXPECT_FALSE(xItem->isExpanded());
+    EXPECT_TRUE(zItem->isExpanded());
+    EXPECT_TRUE(xxItem->isSelected());
+    EXPECT_EQ(selections.count(), 0);
+}
+
+TEST(TreeItem, ChildWithoutNameGetsNoItem)
+{
+    OrderedFile file;
+    file.add(file.top, "a");
+    file.add(file.top, "");
+    file.add(file.top, "b");
+    QTreeWidget tree;
+    auto* root = new QZEBffTWItem(&tree, &file);
+    EXPECT_EQ(childPaths(root->child(0)), (QList<QByteArray>{"/OTF/a", "/OTF/b"}));
+}
+
+TEST(TreeItem, NodeTurnedIntoAListKeepsItsItemWithoutChildren)
+{
+    OrderedFile file;
+    Ordered* x = file.add(file.top, "x");
+    file.add(x, "inner");
+    QTreeWidget tree;
+    auto* root = new QZEBffTWItem(&tree, &file);
+    QTreeWidgetItem* xItem = root->child(0)->child(0);
+    ASSERT_EQ(xItem->childCount(), 1);
+
+    delete x;
+    auto* list = new TestList(file.top, "x", {{1, 2}, {3, 4}});
+    file.top->order = {list};
+    file.top->load();
+    root->setNode(&file);
+    ASSERT_EQ(root->child(0)->childCount(), 1);
+    EXPECT_EQ(root->child(0)->child(0), xItem);
+    EXPECT_EQ(static_cast<QZEBffTWItem*>(xItem)->itemPath, "/OTF/x");
+    EXPECT_EQ(xItem->childCount(), 0);
+}
+
+// The selected item lies inside a subtree that goes, either with a child of
+// the refreshed item or deeper, inside the refresh of a kept child: the
+// nearest item left is selected, and the view hears of it.
+TEST(TreeItem, SelectionInADeletedSubtreeMovesToTheNearestItemLeft)
+{
+    struct Case {
+        const char* gone;     // the node deleted
+        const char* selected; // the item selected afterwards
+    } cases[] = {{"/OTF/x", "/OTF"}, {"/OTF/x/y", "/OTF/x"}};
+    for (const Case& c : cases) {
+        OrderedFile file;
+        Ordered* x = file.add(file.top, "x");
+        Ordered* y = file.add(x, "y");
+        file.add(y, "deep");
+        file.add(file.top, "other");
+        QTreeWidget tree;
+        auto* root = new QZEBffTWItem(&tree, &file);
+        QTreeWidgetItem* deep = root->child(0)->child(0)->child(0)->child(0);
+        ASSERT_EQ(static_cast<QZEBffTWItem*>(deep)->itemPath, "/OTF/x/y/deep");
+        deep->setSelected(true);
+        QSignalSpy selections(&tree, &QTreeWidget::itemSelectionChanged);
+
+        delete file.findNode(c.gone);
+        root->setNode(&file);
+        const QList<QTreeWidgetItem*> now = tree.selectedItems();
+        ASSERT_EQ(now.size(), 1) << c.gone;
+        EXPECT_EQ(static_cast<QZEBffTWItem*>(now.first())->itemPath, QByteArray(c.selected)) << c.gone;
+        EXPECT_GE(selections.count(), 1) << c.gone;
+        EXPECT_FALSE(tree.signalsBlocked());
+    }
+}
+
 TEST(IdComboBox, ReemitsWithItsId)
 {
     QZEBIDComboBox box;
