@@ -88,6 +88,11 @@ TEST(StructTable, CellEditsReachTheNodeAndNodeEditsReachTheCell)
     ASSERT_FALSE(messages.lines().isEmpty());
     EXPECT_TRUE(messages.lines().first().startsWith("[ERROR] ")) << messages.lines().first().toStdString();
 
+    // What the cell shows is the node's own text, not what was typed.
+    table->item(row, 2)->setText("0x400");
+    EXPECT_EQ(font->integer("/OTF/head/Struct/unitsPerEm"), 1024);
+    EXPECT_EQ(cellText(table, row, 2), QStringLiteral("1024"));
+
     // Columns other than "Value" write nothing.
     const int flagsRow = table->rowOfName("flags");
     ASSERT_GE(flagsRow, 0);
@@ -95,7 +100,7 @@ TEST(StructTable, CellEditsReachTheNodeAndNodeEditsReachTheCell)
     table->item(flagsRow, 1)->setText("unitsPerEm");
     table->item(flagsRow, 3)->setText("123");
     EXPECT_EQ(font->integer("/OTF/head/Struct/flags"), flags);
-    EXPECT_EQ(font->integer("/OTF/head/Struct/unitsPerEm"), 4096);
+    EXPECT_EQ(font->integer("/OTF/head/Struct/unitsPerEm"), 1024);
 }
 
 TEST(StructTable, ChangesAtOrAboveTheNodeRefillDeeperOnesAreIgnored)
@@ -178,7 +183,10 @@ TEST(ListTable, ShowsGaspRangesAndFollowsEditsBothWays)
     font->value("/OTF/gasp/List#0/rangeMaxPPEM")->changeInteger(5);
     EXPECT_EQ(cellText(table, 0, ppem), QStringLiteral("5"));
 
-    // "#" and "Description" write nothing.
+    // "#" and "Description" neither edit nor write.
+    for (int column : {0, table->columnCount() - 1})
+        EXPECT_FALSE(table->item(0, column)->flags() & Qt::ItemIsEditable) << column;
+    EXPECT_TRUE(table->item(0, ppem)->flags() & Qt::ItemIsEditable);
     const QStringList before = gaspValues(*font, "rangeMaxPPEM");
     table->item(0, 0)->setText("9");
     table->item(0, table->columnCount() - 1)->setText("9");
@@ -374,4 +382,48 @@ TEST(StructTable, FontOfACollectionEditsThroughItsOwnPath)
     EXPECT_EQ(cellText(table, row, 2), QStringLiteral("12"));
     font->value("/TTC/OTF2/hhea/Struct/lineGap")->changeInteger(9);
     EXPECT_EQ(cellText(table, row, 2), QStringLiteral("9"));
+}
+
+TEST(ListTable, EmptiedListKeepsItsColumnsWithoutRows)
+{
+    auto font = openFont("DejaVuSans.ttf");
+    auto editor = editorOn(font->file.get(), kGasp, QZEBffEditor::EditTables);
+    auto* table = qobject_cast<QZEBffEditorListTable*>(editor->widget());
+    ASSERT_NE(table, nullptr);
+    const QStringList header = headerLabels(table);
+    table->setRangeSelected(
+        QTableWidgetSelectionRange(0, 0, table->rowCount() - 1, table->columnCount() - 1), true);
+    editor->cut();
+    auto* list = qobject_cast<QZEBffList*>(font->file->findNode(kGasp));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 0u);
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(headerLabels(table), header);
+    EXPECT_FALSE(editor->selection().hasRange());
+}
+
+TEST(ListTable, ChangeTwoLevelsBelowAnElementRefreshesNoCell)
+{
+    auto font = openFont("DejaVuSans.ttf");
+    const char* scripts = "/OTF/GPOS/ScriptList";
+    auto editor = editorOn(font->file.get(), scripts, QZEBffEditor::EditTables);
+    auto* table = qobject_cast<QZEBffEditorListTable*>(editor->widget());
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->rowCount(), 0);
+    QZEBffValue* deep = font->value("/OTF/GPOS/ScriptList#0/DefaultLangSys#0/ReqFeatureIndex");
+    ASSERT_NE(deep, nullptr);
+    // Mark every cell of the first row; a refill or a refreshed cell would
+    // replace a mark.
+    table->blockSignals(true);
+    for (int column = 0; column < table->columnCount(); ++column)
+        if (QTableWidgetItem* cell = table->item(0, column))
+            cell->setText("stale");
+    table->blockSignals(false);
+    deep->changeInteger(deep->integer() == 1 ? 2 : 1);
+    for (int column = 0; column < table->columnCount(); ++column)
+        if (table->item(0, column))
+            EXPECT_EQ(cellText(table, 0, column), QStringLiteral("stale")) << column;
+    // A change of the shown list itself refills it.
+    font->file->notifyFormatChanged(scripts);
+    EXPECT_EQ(cellText(table, 0, 0), QStringLiteral("0"));
 }
