@@ -427,3 +427,28 @@ TEST(ListTable, ChangeTwoLevelsBelowAnElementRefreshesNoCell)
     font->file->notifyFormatChanged(scripts);
     EXPECT_EQ(cellText(table, 0, 0), QStringLiteral("0"));
 }
+
+TEST(Tables, WithoutEditorStayEmptyWriteNothingAndSendNothing)
+{
+    QZEBffEditorStructTable structTable(nullptr);
+    QZEBffEditorListTable listTable(nullptr);
+    for (QZEBffEditorTable* table : {static_cast<QZEBffEditorTable*>(&structTable),
+                                     static_cast<QZEBffEditorTable*>(&listTable)}) {
+        EXPECT_EQ(table->rowCount(), 0);
+        EXPECT_EQ(table->columnCount(), 0);
+        QSignalSpy selected(table, &QZEBffEditorTable::selectNode);
+        QSignalSpy taken(table, &QZEBffEditorTable::takeNode);
+        MessageCapture messages;
+        table->changeFormat(0, 2);
+        table->watchFormat("/OTF/head/Struct/unitsPerEm");
+        table->watchFormat("/");
+        table->tellNode(0, 0);
+        table->tellNode(-1, 2);
+        table->editSelChanged();
+        table->fillTable();
+        EXPECT_EQ(table->rowCount(), 0);
+        EXPECT_EQ(selected.count(), 0);
+        EXPECT_EQ(taken.count(), 0);
+        EXPECT_EQ(messages.posts(), 0);
+    }
+}
