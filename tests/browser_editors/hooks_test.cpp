@@ -73,11 +73,12 @@ struct ResetHooks {
 };
 
 // A file node that records the Edit operations the editors call on it;
-// copying always fails.
+// copying succeeds as copyWorks says.
 class RecordingFile : public QZEBffFile
 {
 public:
     RecordingFile() : QZEBffFile(QString(), 3) {}
+    bool copyWorks = true;
 
     static QString text(const QZEBffSelection& s)
     {
@@ -96,7 +97,7 @@ public:
                      .arg(text(s))
                      .arg(clipboard == QZEBffWidget::clipboard() ? "app" : "other")
                      .arg(clipboard->count());
-        return false;
+        return copyWorks;
     }
     void paste(QZEBClipboard* clipboard, const QZEBffSelection& s, int level, bool notify) override
     {
@@ -222,7 +223,10 @@ TEST(EditCommands, HandTheSelectionToTheFileNode)
     QZEBffDrawWindow editor(&file, "/OTF/gasp/List");
     QZEBffWidget::clipboard()->setData("x", 1, "fmt");
     editor.copy();
-    // Cut removes even though the copy failed.
+    editor.cut();
+    // A cut whose copy failed removes nothing: the rows would be lost.
+    file.copyWorks = false;
+    QZEBffWidget::clipboard()->setData("x", 1, "fmt");
     editor.cut();
     editor.paste();
     editor.create();
@@ -232,6 +236,7 @@ TEST(EditCommands, HandTheSelectionToTheFileNode)
                               "copy /OTF/gasp/List app 0",
                               "copy /OTF/gasp/List app 0",
                               "remove /OTF/gasp/List 1 1",
+                              "copy /OTF/gasp/List app 0",
                               "paste /OTF/gasp/List app 1 1",
                               "grow /OTF/gasp/List 1 1",
                               "fixup /OTF/gasp/List 3 1",
