@@ -7,11 +7,14 @@
 #include "browser/QZEBffEditorStructTable.h"
 #include "browser/QZEBffTableEditorItem.h"
 #include "datatree/QZEBClipboard.h"
+#include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
 #include "support/MessageCapture.h"
 #include "widgets/QZEBffWidget.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace editors_test;
 using vorna::test::MessageCapture;
@@ -451,4 +454,33 @@ TEST(Tables, WithoutEditorStayEmptyWriteNothingAndSendNothing)
         EXPECT_EQ(taken.count(), 0);
         EXPECT_EQ(messages.posts(), 0);
     }
+}
+
+TEST(StructTable, TypedEntryThatRenewsTheWholeTableIsWrittenAndShownOnce)
+{
+    auto font = openFont("DejaVuSans.ttf");
+    auto editor = editorOn(font->file.get(), kHead, QZEBffEditor::EditTables);
+    auto* table = qobject_cast<QZEBffEditorStructTable*>(editor->widget());
+    ASSERT_NE(table, nullptr);
+    table->show();
+    const int row = table->rowOfName("unitsPerEm");
+    ASSERT_GE(row, 0);
+    // A change that also reaches the shown node (as when a table recounts
+    // itself) refills the table while the cell editor is still committing.
+    int writes = 0;
+    QObject::connect(font->file.get(), qOverload<const char*>(&QZEBffFile::formatChanged), table,
+                     [&](const char* path) {
+                         if (QByteArray(path) == "/OTF/head/Struct/unitsPerEm" && writes++ == 0)
+                             font->file->notifyFormatChanged("/OTF/head");
+                     });
+    table->editItem(table->item(row, 2));
+    auto* line = table->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, "0x400");
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(font->integer("/OTF/head/Struct/unitsPerEm"), 1024);
+    EXPECT_EQ(cellText(table, table->rowOfName("unitsPerEm"), 2), QStringLiteral("1024"));
 }
