@@ -102,22 +102,27 @@ void QZEBffTableEditor::setNodeSelected(const char* path)
         tree->selectPath(path);
 }
 
-void QZEBffTableEditor::copy()
+bool QZEBffTableEditor::copySelection()
 {
     QZEBffFile* owner = file();
     if (!owner)
-        return;
+        return false;
     QZEBClipboard* clipboard = QZEBffWidget::clipboard();
     clipboard->clear();
-    owner->copy(clipboard, selection());
+    return owner->copy(clipboard, selection());
 }
+
+void QZEBffTableEditor::copy() { copySelection(); }
 
 void QZEBffTableEditor::cut()
 {
     QZEBffFile* owner = file();
     if (!owner)
         return;
-    copy();
+    // What could not be copied would be lost by the removal; the node has
+    // said why the copy failed.
+    if (!copySelection())
+        return;
     owner->remove(selection(), 1, true);
 }
 

@@ -25,4 +25,9 @@ public slots:
     void paste() override;
     void create() override;
     void fixup(int level) override;
+
+private:
+    // Clears the clipboard and copies the selection into it; whether the
+    // clipboard received it.
+    bool copySelection();
 };

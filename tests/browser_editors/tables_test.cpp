@@ -7,11 +7,14 @@
 #include "browser/QZEBffEditorStructTable.h"
 #include "browser/QZEBffTableEditorItem.h"
 #include "datatree/QZEBClipboard.h"
+#include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
 #include "support/MessageCapture.h"
 #include "widgets/QZEBffWidget.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace editors_test;
 using vorna::test::MessageCapture;
@@ -88,6 +91,11 @@ TEST(StructTable, CellEditsReachTheNodeAndNodeEditsReachTheCell)
     ASSERT_FALSE(messages.lines().isEmpty());
     EXPECT_TRUE(messages.lines().first().startsWith("[ERROR] ")) << messages.lines().first().toStdString();
 
+    // What the cell shows is the node's own text, not what was typed.
+    table->item(row, 2)->setText("0x400");
+    EXPECT_EQ(font->integer("/OTF/head/Struct/unitsPerEm"), 1024);
+    EXPECT_EQ(cellText(table, row, 2), QStringLiteral("1024"));
+
     // Columns other than "Value" write nothing.
     const int flagsRow = table->rowOfName("flags");
     ASSERT_GE(flagsRow, 0);
@@ -95,7 +103,7 @@ TEST(StructTable, CellEditsReachTheNodeAndNodeEditsReachTheCell)
     table->item(flagsRow, 1)->setText("unitsPerEm");
     table->item(flagsRow, 3)->setText("123");
     EXPECT_EQ(font->integer("/OTF/head/Struct/flags"), flags);
-    EXPECT_EQ(font->integer("/OTF/head/Struct/unitsPerEm"), 4096);
+    EXPECT_EQ(font->integer("/OTF/head/Struct/unitsPerEm"), 1024);
 }
 
 TEST(StructTable, ChangesAtOrAboveTheNodeRefillDeeperOnesAreIgnored)
@@ -178,7 +186,10 @@ TEST(ListTable, ShowsGaspRangesAndFollowsEditsBothWays)
     font->value("/OTF/gasp/List#0/rangeMaxPPEM")->changeInteger(5);
     EXPECT_EQ(cellText(table, 0, ppem), QStringLiteral("5"));
 
-    // "#" and "Description" write nothing.
+    // "#" and "Description" neither edit nor write.
+    for (int column : {0, table->columnCount() - 1})
+        EXPECT_FALSE(table->item(0, column)->flags() & Qt::ItemIsEditable) << column;
+    EXPECT_TRUE(table->item(0, ppem)->flags() & Qt::ItemIsEditable);
     const QStringList before = gaspValues(*font, "rangeMaxPPEM");
     table->item(0, 0)->setText("9");
     table->item(0, table->columnCount() - 1)->setText("9");
@@ -374,4 +385,102 @@ TEST(StructTable, FontOfACollectionEditsThroughItsOwnPath)
     EXPECT_EQ(cellText(table, row, 2), QStringLiteral("12"));
     font->value("/TTC/OTF2/hhea/Struct/lineGap")->changeInteger(9);
     EXPECT_EQ(cellText(table, row, 2), QStringLiteral("9"));
+}
+
+TEST(ListTable, EmptiedListKeepsItsColumnsWithoutRows)
+{
+    auto font = openFont("DejaVuSans.ttf");
+    auto editor = editorOn(font->file.get(), kGasp, QZEBffEditor::EditTables);
+    auto* table = qobject_cast<QZEBffEditorListTable*>(editor->widget());
+    ASSERT_NE(table, nullptr);
+    const QStringList header = headerLabels(table);
+    table->setRangeSelected(
+        QTableWidgetSelectionRange(0, 0, table->rowCount() - 1, table->columnCount() - 1), true);
+    editor->cut();
+    auto* list = qobject_cast<QZEBffList*>(font->file->findNode(kGasp));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 0u);
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(headerLabels(table), header);
+    EXPECT_FALSE(editor->selection().hasRange());
+}
+
+TEST(ListTable, ChangeTwoLevelsBelowAnElementRefreshesNoCell)
+{
+    auto font = openFont("DejaVuSans.ttf");
+    const char* scripts = "/OTF/GPOS/ScriptList";
+    auto editor = editorOn(font->file.get(), scripts, QZEBffEditor::EditTables);
+    auto* table = qobject_cast<QZEBffEditorListTable*>(editor->widget());
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->rowCount(), 0);
+    QZEBffValue* deep = font->value("/OTF/GPOS/ScriptList#0/DefaultLangSys#0/ReqFeatureIndex");
+    ASSERT_NE(deep, nullptr);
+    // Mark every cell of the first row; a refill or a refreshed cell would
+    // replace a mark.
+    table->blockSignals(true);
+    for (int column = 0; column < table->columnCount(); ++column)
+        if (QTableWidgetItem* cell = table->item(0, column))
+            cell->setText("stale");
+    table->blockSignals(false);
+    deep->changeInteger(deep->integer() == 1 ? 2 : 1);
+    for (int column = 0; column < table->columnCount(); ++column)
+        if (table->item(0, column))
+            EXPECT_EQ(cellText(table, 0, column), QStringLiteral("stale")) << column;
+    // A change of the shown list itself refills it.
+    font->file->notifyFormatChanged(scripts);
+    EXPECT_EQ(cellText(table, 0, 0), QStringLiteral("0"));
+}
+
+TEST(Tables, WithoutEditorStayEmptyWriteNothingAndSendNothing)
+{
+    QZEBffEditorStructTable structTable(nullptr);
+    QZEBffEditorListTable listTable(nullptr);
+    for (QZEBffEditorTable* table : {static_cast<QZEBffEditorTable*>(&structTable),
+                                     static_cast<QZEBffEditorTable*>(&listTable)}) {
+        EXPECT_EQ(table->rowCount(), 0);
+        EXPECT_EQ(table->columnCount(), 0);
+        QSignalSpy selected(table, &QZEBffEditorTable::selectNode);
+        QSignalSpy taken(table, &QZEBffEditorTable::takeNode);
+        MessageCapture messages;
+        table->changeFormat(0, 2);
+        table->watchFormat("/OTF/head/Struct/unitsPerEm");
+        table->watchFormat("/");
+        table->tellNode(0, 0);
+        table->tellNode(-1, 2);
+        table->editSelChanged();
+        table->fillTable();
+        EXPECT_EQ(table->rowCount(), 0);
+        EXPECT_EQ(selected.count(), 0);
+        EXPECT_EQ(taken.count(), 0);
+        EXPECT_EQ(messages.posts(), 0);
+    }
+}
+
+TEST(StructTable, TypedEntryThatRenewsTheWholeTableIsWrittenAndShownOnce)
+{
+    auto font = openFont("DejaVuSans.ttf");
+    auto editor = editorOn(font->file.get(), kHead, QZEBffEditor::EditTables);
+    auto* table = qobject_cast<QZEBffEditorStructTable*>(editor->widget());
+    ASSERT_NE(table, nullptr);
+    table->show();
+    const int row = table->rowOfName("unitsPerEm");
+    ASSERT_GE(row, 0);
+    // A change that also reaches the shown node (as when a table recounts
+    // itself) refills the table while the cell editor is still committing.
+    int writes = 0;
+    QObject::connect(font->file.get(), qOverload<const char*>(&QZEBffFile::formatChanged), table,
+                     [&](const char* path) {
+                         if (QByteArray(path) == "/OTF/head/Struct/unitsPerEm" && writes++ == 0)
+                             font->file->notifyFormatChanged("/OTF/head");
+                     });
+    table->editItem(table->item(row, 2));
+    auto* line = table->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, "0x400");
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(font->integer("/OTF/head/Struct/unitsPerEm"), 1024);
+    EXPECT_EQ(cellText(table, table->rowOfName("unitsPerEm"), 2), QStringLiteral("1024"));
 }
