@@ -10,6 +10,7 @@
 #include "datatree/QZEBffFile.h"
 #include "fontfile/QZEBffOTF.h"
 #include "support/DialogAnswers.h"
+#include "support/MessageCapture.h"
 #include "support/TestFonts.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@
 namespace {
 
 using vorna::test::DialogAnswers;
+using vorna::test::MessageCapture;
 
 const QString geometryKey = QStringLiteral("/browser/geometry");
 
@@ -147,11 +149,13 @@ TEST(BrowserMainWindow, RefusedCloseKeepsTheWindowAndFilesAcceptedCloseStoresThe
     window->setGeometry(100, 120, 700, 500);
 
     DialogAnswers answers;
+    MessageCapture capture;
     answers.answerBox(QMessageBox::Cancel);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->fileNodes(), QList<QZEBffFile*>{file});
     EXPECT_FALSE(QZEBSettings::contains(geometryKey));
+    EXPECT_EQ(capture.lines(), QStringList{"[NOTE] Close all canceled by user."});
 
     answers.answerBox(QMessageBox::No);
     EXPECT_TRUE(window->close());

@@ -6,6 +6,7 @@
 #include "app/QZEBApplication.h"
 #include "app/QZEBDisplay.h"
 #include "app/QZEBLogView.h"
+#include "app/QZEBMessenger.h"
 #include "app/QZEBSettings.h"
 #include "app/freetypeLibrary.h"
 #include "browser/KestoMainWindow.h"
@@ -1053,4 +1054,76 @@ TEST_F(MainWindow, PrintFollowsTheFocusEditorsDisplay)
         EXPECT_EQ(editor->isDisplayWidget(), c.canPrint) << c.path;
         EXPECT_EQ(window()->printAction->isEnabled(), c.canPrint) << c.path;
     }
+}
+
+// Import and Export hand the application the focus file and the node the
+// focus editor has selected; Messages brings up the messenger.
+TEST_F(MainWindow, FileMenuCommandsReachTheApplicationWithTheFocusSelection)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "transfer.ttf"));
+    ASSERT_NE(file, nullptr);
+    choose(file, "/OTF/head");
+    ASSERT_EQ(QZEBffEditor::focusEditor, browser()->selectorOf(file));
+    ASSERT_TRUE(window()->importAction->isEnabled());
+    ASSERT_TRUE(window()->exportAction->isEnabled());
+    const QString chaFilter = "Zebwerk character layout file (*.cha)";
+    const QString missing = dir.filePath("missing.cha");
+
+    DialogAnswers answers;
+    MessageCapture capture;
+    answers.answerFile(missing, chaFilter);
+    window()->importAction->trigger();
+    ASSERT_EQ(answers.fileRequests.size(), 1);
+    EXPECT_EQ(answers.fileRequests[0].caption, "Select file to import");
+    EXPECT_TRUE(capture.contains("[ERROR] Failed to import Zebwerk character layout file \"" + missing
+                                 + "\" to selection \"/OTF/head\"."))
+        << capture.lines().join('\n').toStdString();
+    window()->exportAction->trigger();
+    ASSERT_EQ(answers.fileRequests.size(), 2);
+    EXPECT_EQ(answers.fileRequests[1].caption, "Select file to export");
+    EXPECT_TRUE(capture.contains("[NOTE] Exort file canceled by user."));
+
+    auto* app = qobject_cast<KestoApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app->messenger(), nullptr);
+    app->messenger()->hide();
+    window()->messagesAction->trigger();
+    EXPECT_TRUE(app->messenger()->isVisible());
+    app->messenger()->hide();
+}
+
+// Sort and Fixup reach the focused list with their two levels: Sort orders
+// the ranges, Fixup also closes the last one at 0xFFFF.
+TEST_F(MainWindow, SortAndFixupReachTheFocusedListWithTheirLevels)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "sort.ttf"));
+    ASSERT_NE(file, nullptr);
+    window()->browser()->setEditType(QZEBffEditor::EditTables);
+    struct Case {
+        QAction* action;
+        int rows[2][2];
+    } cases[] = {
+        {window()->sortAction, {{8, 2}, {20, 3}}},
+        {window()->fixupAction, {{8, 2}, {0xFFFF, 3}}},
+    };
+    for (const Case& c : cases) {
+        // Out of order, and not closed at 0xFFFF.
+        ASSERT_TRUE(QZEBff::setIntegerAt(file, "/OTF/gasp/List#0/rangeMaxPPEM", 20));
+        ASSERT_TRUE(QZEBff::setIntegerAt(file, "/OTF/gasp/List#0/rangeGaspBehaviour", 3));
+        ASSERT_TRUE(QZEBff::setIntegerAt(file, "/OTF/gasp/List#1/rangeMaxPPEM", 8));
+        ASSERT_TRUE(QZEBff::setIntegerAt(file, "/OTF/gasp/List#1/rangeGaspBehaviour", 2));
+        QZEBffEditor* editor = choose(file, "/OTF/gasp/List");
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        settle();
+        ASSERT_EQ(QZEBffEditor::focusEditor, editor);
+        c.action->trigger();
+        settle();
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray at = "/OTF/gasp/List#" + QByteArray::number(i);
+            EXPECT_EQ(QZEBff::integerAt(file, at + "/rangeMaxPPEM"), c.rows[i][0]) << c.action->text().toStdString();
+            EXPECT_EQ(QZEBff::integerAt(file, at + "/rangeGaspBehaviour"), c.rows[i][1])
+                << c.action->text().toStdString();
+        }
+    }
+    file->clearChanged();
 }
