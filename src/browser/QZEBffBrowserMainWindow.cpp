@@ -304,6 +304,9 @@ void QZEBffBrowserMainWindow::enableDisableActions()
     const QZEBffSelection selection = editor ? editor->selection() : QZEBffSelection();
     const QList<QZEBffFile*> files = fileNodes();
 
+    // Whatever disabled these meanwhile, the window never leaves them off.
+    for (QAction* always : {openAction, quitAction, sortAction, fixupAction})
+        always->setEnabled(true);
     closeAction->setEnabled(file != nullptr);
     saveAsAction->setEnabled(file != nullptr);
     closeAllAction->setEnabled(files.size() >= 2);

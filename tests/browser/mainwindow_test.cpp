@@ -3,8 +3,10 @@
 // questions, the dump window, the Tools menu, and the way from a font on disk
 // through an editor back to disk.
 #include "program/KestoApplication.h"
+#include "app/QZEBApplication.h"
 #include "app/QZEBDisplay.h"
 #include "app/QZEBLogView.h"
+#include "app/QZEBMessenger.h"
 #include "app/QZEBSettings.h"
 #include "app/freetypeLibrary.h"
 #include "browser/KestoMainWindow.h"
@@ -252,13 +254,31 @@ TEST_F(MainWindow, ActionsFollowFocusFileChangesAndOpenFiles)
 {
     QZEBffFile* a = open(copyOf(dejaVu(), "a.ttf"));
     ASSERT_NE(a, nullptr);
-    // The root of a new file: a focus file, no node selection in the editor.
+    // A new file: its tree has the focus.
     EXPECT_TRUE(window()->closeAction->isEnabled());
     EXPECT_TRUE(window()->saveAsAction->isEnabled());
     EXPECT_FALSE(window()->closeAllAction->isEnabled());
     EXPECT_FALSE(window()->saveAction->isEnabled());
     EXPECT_TRUE(window()->sortAction->isEnabled());
     EXPECT_TRUE(window()->fixupAction->isEnabled());
+    // Nothing selected in the tree: no node for the node commands.
+    QZEBffEditor* selector = browser()->selectorOf(a);
+    ASSERT_NE(selector, nullptr);
+    selector->setNoSelection();
+    selector->setFocus();
+    window()->enableDisableActions();
+    ASSERT_EQ(QZEBffEditor::focusEditor, selector);
+    EXPECT_TRUE(selector->selection().nodePathBytes().isEmpty());
+    EXPECT_TRUE(window()->closeAction->isEnabled());
+    for (QAction* action : {window()->importAction, window()->exportAction, window()->cutAction,
+                            window()->copyAction, window()->pasteAction, window()->growAction})
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    // Whatever switched them off, the next update switches them on again.
+    for (QAction* action : {window()->openAction, window()->quitAction, window()->sortAction, window()->fixupAction})
+        action->setEnabled(false);
+    window()->enableDisableActions();
+    for (QAction* action : {window()->openAction, window()->quitAction, window()->sortAction, window()->fixupAction})
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
 
     QZEBffFile* b = open(copyOf(dejaVu(), "b.ttf"));
     ASSERT_NE(b, nullptr);
@@ -469,9 +489,11 @@ TEST_F(MainWindow, ToolsOpenTheFontViewerAndSayWhatIsNotBuilt)
     QZEBffFile* file = open(dejaVu());
     ASSERT_NE(file, nullptr);
     const int before = int(QApplication::topLevelWidgets().size());
+    // Every request opens a window of its own.
+    window()->fontViewAction->trigger();
     window()->fontViewAction->trigger();
     settle();
-    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before + 1);
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before + 2);
     window()->glyphViewAction->trigger();
     EXPECT_TRUE(capture.contains("[NOTE] The Glyph Viewer is not built yet.")) << capture.lines().join('\n').toStdString();
     window()->glyfCopyAction->trigger();
@@ -802,33 +824,54 @@ TEST_F(MainWindow, DetachingTheBrowserEditorLeavesItUsableInItsPane)
     }
 }
 
-TEST_F(MainWindow, ToolsOpenOnTheFontOfTheTreesSelectionInACollection)
+namespace {
+
+// Stands in for the windows of the given tools (none of which has one yet)
+// and records each request; the tools are without opener again afterwards.
+class RecordedTools
 {
+public:
     struct Opened {
         KestoMainWindow::Tool tool;
         QZEBffFile* file;
         int font;
         int character;
+        bool copy;
     };
+
+    explicit RecordedTools(QList<KestoMainWindow::Tool> tools)
+        : tools_(std::move(tools))
+    {
+        for (KestoMainWindow::Tool tool : tools_)
+            KestoMainWindow::setToolOpener(tool, [this, tool](KestoMainWindow*, QZEBffFile* file, int font,
+                                                              int character, bool copy) -> QWidget* {
+                opened.append({tool, file, font, character, copy});
+                return nullptr;
+            });
+    }
+    ~RecordedTools()
+    {
+        for (KestoMainWindow::Tool tool : tools_)
+            KestoMainWindow::setToolOpener(tool, {});
+    }
+    RecordedTools(const RecordedTools&) = delete;
+    RecordedTools& operator=(const RecordedTools&) = delete;
+
     QList<Opened> opened;
+
+private:
+    QList<KestoMainWindow::Tool> tools_;
+};
+
+} // namespace
+
+TEST_F(MainWindow, ToolsOpenOnTheFontOfTheTreesSelectionInACollection)
+{
     const KestoMainWindow::Tool recorded[] = {KestoMainWindow::GlyphViewer, KestoMainWindow::BitmapViewer,
                                               KestoMainWindow::KernViewer,  KestoMainWindow::LayoutViewer,
                                               KestoMainWindow::Checker,     KestoMainWindow::GlyphEditor};
-    for (KestoMainWindow::Tool tool : recorded)
-        KestoMainWindow::setToolOpener(tool, [&opened, tool](KestoMainWindow*, QZEBffFile* file, int font,
-                                                             int character, bool) -> QWidget* {
-            opened.append({tool, file, font, character});
-            return nullptr;
-        });
-    // These tools have no window of their own yet.
-    struct Reset {
-        const KestoMainWindow::Tool* tools;
-        ~Reset()
-        {
-            for (int i = 0; i < 6; ++i)
-                KestoMainWindow::setToolOpener(tools[i], {});
-        }
-    } reset{recorded};
+    RecordedTools tools({std::begin(recorded), std::end(recorded)});
+    QList<RecordedTools::Opened>& opened = tools.opened;
 
     const QString path = copyOf(QString::fromStdString(vorna::test::fontPath("NotoSansCJK-Regular.ttc")),
                                 "cjk.ttc");
@@ -866,4 +909,223 @@ TEST_F(MainWindow, ToolsOpenOnTheFontOfTheTreesSelectionInACollection)
         EXPECT_EQ(opened[0].character, 0);
         EXPECT_EQ(opened[5].character, 0);
     }
+}
+
+TEST_F(MainWindow, ToolsWithoutAFocusFileOpenOnlyTheGlyphCopyTool)
+{
+    RecordedTools tools({KestoMainWindow::GlyphViewer, KestoMainWindow::BitmapViewer, KestoMainWindow::KernViewer,
+                         KestoMainWindow::LayoutViewer, KestoMainWindow::Checker, KestoMainWindow::GlyfCopyTool,
+                         KestoMainWindow::GlyphEditor});
+    ASSERT_EQ(window()->focusFile(), nullptr);
+    const int before = int(QApplication::topLevelWidgets().size());
+    for (QAction* action : window()->toolsMenu->actions())
+        action->trigger();
+    settle();
+    ASSERT_EQ(tools.opened.size(), 1);
+    EXPECT_EQ(tools.opened[0].tool, KestoMainWindow::GlyfCopyTool);
+    EXPECT_EQ(tools.opened[0].file, nullptr);
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before); // no font viewer either
+}
+
+// A glyph a font viewer hands over opens a glyph viewer that takes over the
+// viewer's options, or with Shift held the glyph editor with its own flags.
+TEST_F(MainWindow, GlyphFromAViewerOpensAViewerOrWithShiftTheEditor)
+{
+    RecordedTools tools({KestoMainWindow::GlyphViewer, KestoMainWindow::GlyphEditor});
+    QZEBffFile* file = open(copyOf(dejaVu(), "glyphs.ttf"));
+    ASSERT_NE(file, nullptr);
+    QZEBffFile* collection
+        = open(copyOf(QString::fromStdString(vorna::test::fontPath("NotoSansCJK-Regular.ttc")), "glyphs.ttc"));
+    ASSERT_NE(collection, nullptr);
+
+    struct Case {
+        QZEBffFile* file;
+        const char* path;
+        bool shift;
+        KestoMainWindow::Tool tool;
+        int font;
+        int character;
+        bool copy;
+    } cases[] = {
+        {file, "/OTF/glyf/List#36", false, KestoMainWindow::GlyphViewer, 0, 36, true},
+        {file, "/OTF/glyf/List#36", true, KestoMainWindow::GlyphEditor, 0, 36, false},
+        {collection, "/TTC/OTF3/CFF /List#7", false, KestoMainWindow::GlyphViewer, 2, 7, true},
+        {collection, "/TTC/OTF3/CFF /List#7", true, KestoMainWindow::GlyphEditor, 2, 7, false},
+    };
+    for (const Case& c : cases) {
+        tools.opened.clear();
+        if (c.shift)
+            QTest::keyPress(window(), Qt::Key_Shift, Qt::ShiftModifier);
+        ASSERT_EQ(bool(QApplication::keyboardModifiers() & Qt::ShiftModifier), c.shift);
+        window()->makeGlyphViewWindow(c.file, c.path);
+        if (c.shift)
+            QTest::keyRelease(window(), Qt::Key_Shift, Qt::NoModifier);
+        ASSERT_EQ(tools.opened.size(), 1) << c.path << (c.shift ? " shift" : "");
+        EXPECT_EQ(tools.opened[0].tool, c.tool) << c.path;
+        EXPECT_EQ(tools.opened[0].file, c.file);
+        EXPECT_EQ(tools.opened[0].font, c.font) << c.path;
+        EXPECT_EQ(tools.opened[0].character, c.character) << c.path;
+        EXPECT_EQ(tools.opened[0].copy, c.copy) << c.path;
+    }
+
+    // No file: no viewer. A path outside every font gives font index -1: no editor.
+    tools.opened.clear();
+    window()->makeGlyphViewWindow(nullptr, "/OTF/glyf/List#1");
+    QTest::keyPress(window(), Qt::Key_Shift, Qt::ShiftModifier);
+    window()->makeGlyphViewWindow(file, "/TTC/OTFx");
+    QTest::keyRelease(window(), Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_TRUE(tools.opened.isEmpty());
+}
+
+// Paste follows the clipboard at once, with the focus where it was.
+TEST_F(MainWindow, ClipboardChangesAloneUpdateTheEditActions)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "clip.ttf"));
+    ASSERT_NE(file, nullptr);
+    window()->browser()->setEditType(QZEBffEditor::EditTables);
+    QZEBffEditor* editor = choose(file, "/OTF/gasp/List");
+    ASSERT_NE(editor, nullptr);
+    auto* table = qobject_cast<QTableWidget*>(editor->widget());
+    ASSERT_NE(table, nullptr);
+    editor->setFocus();
+    table->selectRow(1);
+    settle();
+    QZEBClipboard* clipboard = QZEBApplication::instance()->clipboard();
+    clipboard->clear();
+    EXPECT_FALSE(window()->pasteAction->isEnabled());
+    QZEBffEditor* focus = QZEBffEditor::focusEditor;
+
+    QZEBffNode* list = file->findNode("/OTF/gasp/List");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->copy(clipboard, QZEBffSelection("/OTF/gasp/List", 0, 0)));
+    EXPECT_EQ(QZEBffEditor::focusEditor, focus);
+    EXPECT_TRUE(window()->pasteAction->isEnabled());
+    clipboard->clear();
+    EXPECT_FALSE(window()->pasteAction->isEnabled());
+}
+
+// The number base reaches the values on show, not only those made later.
+TEST_F(MainWindow, NumberBaseRemakesTheShownValues)
+{
+    QZEBffFile* file = open(dejaVu());
+    ASSERT_NE(file, nullptr);
+    window()->browser()->setEditType(QZEBffEditor::EditTables);
+    ASSERT_NE(choose(file, "/OTF/head/Struct"), nullptr);
+    const auto shown = [](const char* field) {
+        auto* table = qobject_cast<QTableWidget*>(browser()->browserEditor()->widget());
+        if (!table)
+            return QString();
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 1) && table->item(r, 1)->text() == QLatin1String(field))
+                return table->item(r, 2) ? table->item(r, 2)->text() : QString();
+        return QString();
+    };
+    const QString units = shown("unitsPerEm");
+    const QString magic = shown("magicNumber");
+    ASSERT_EQ(units, "2048");
+    ASSERT_FALSE(magic.isEmpty());
+
+    window()->hexAction->trigger();
+    EXPECT_TRUE(shown("unitsPerEm").startsWith("0x")) << shown("unitsPerEm").toStdString();
+    EXPECT_TRUE(shown("unitsPerEm").endsWith("800", Qt::CaseInsensitive)) << shown("unitsPerEm").toStdString();
+    window()->decAction->trigger();
+    EXPECT_EQ(shown("unitsPerEm"), "2048");
+    EXPECT_EQ(shown("magicNumber"), "1594834165");
+    window()->hexAction->trigger();
+    window()->bestFitAction->trigger();
+    EXPECT_EQ(shown("unitsPerEm"), units);
+    EXPECT_EQ(shown("magicNumber"), magic);
+}
+
+// An editor that shows an application display may print; a table may not.
+TEST_F(MainWindow, PrintFollowsTheFocusEditorsDisplay)
+{
+    QZEBffFile* file = open(dejaVu());
+    ASSERT_NE(file, nullptr);
+    window()->browser()->setEditType(QZEBffEditor::EditTables);
+    struct Case {
+        const char* path;
+        bool canPrint;
+    } cases[] = {{"/OTF/head/Struct", false}, {"/", true}, {"/OTF/hhea", false}};
+    for (const Case& c : cases) {
+        QZEBffEditor* editor = choose(file, c.path);
+        ASSERT_NE(editor, nullptr) << c.path;
+        editor->setFocus();
+        settle();
+        ASSERT_EQ(QZEBffEditor::focusEditor, editor) << c.path;
+        EXPECT_EQ(editor->isDisplayWidget(), c.canPrint) << c.path;
+        EXPECT_EQ(window()->printAction->isEnabled(), c.canPrint) << c.path;
+    }
+}
+
+// Import and Export hand the application the focus file and the node the
+// focus editor has selected; Messages brings up the messenger.
+TEST_F(MainWindow, FileMenuCommandsReachTheApplicationWithTheFocusSelection)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "transfer.ttf"));
+    ASSERT_NE(file, nullptr);
+    choose(file, "/OTF/head");
+    ASSERT_EQ(QZEBffEditor::focusEditor, browser()->selectorOf(file));
+    ASSERT_TRUE(window()->importAction->isEnabled());
+    ASSERT_TRUE(window()->exportAction->isEnabled());
+    const QString chaFilter = "Zebwerk character layout file (*.cha)";
+    const QString missing = dir.filePath("missing.cha");
+
+    DialogAnswers answers;
+    MessageCapture capture;
+    answers.answerFile(missing, chaFilter);
+    window()->importAction->trigger();
+    ASSERT_EQ(answers.fileRequests.size(), 1);
+    EXPECT_EQ(answers.fileRequests[0].caption, "Select file to import");
+    EXPECT_TRUE(capture.contains("[ERROR] Failed to import Zebwerk character layout file \"" + missing
+                                 + "\" to selection \"/OTF/head\"."))
+        << capture.lines().join('\n').toStdString();
+    window()->exportAction->trigger();
+    ASSERT_EQ(answers.fileRequests.size(), 2);
+    EXPECT_EQ(answers.fileRequests[1].caption, "Select file to export");
+    EXPECT_TRUE(capture.contains("[NOTE] Exort file canceled by user."));
+
+    auto* app = qobject_cast<KestoApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app->messenger(), nullptr);
+    app->messenger()->hide();
+    window()->messagesAction->trigger();
+    EXPECT_TRUE(app->messenger()->isVisible());
+    app->messenger()->hide();
+}
+
+// Sort and Fixup reach the focused list with their two levels: Sort orders
+// the ranges, Fixup also closes the last one at 0xFFFF.
+TEST_F(MainWindow, SortAndFixupReachTheFocusedListWithTheirLevels)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "sort.ttf"));
+    ASSERT_NE(file, nullptr);
+    window()->browser()->setEditType(QZEBffEditor::EditTables);
+    struct Case {
+        QAction* action;
+        int rows[2][2];
+    } cases[] = {
+        {window()->sortAction, {{8, 2}, {20, 3}}},
+        {window()->fixupAction, {{8, 2}, {0xFFFF, 3}}},
+    };
+    for (const Case& c : cases) {
+        // Out of order, and not closed at 0xFFFF.
+        ASSERT_TRUE(QZEBff::setIntegerAt(file, "/OTF/gasp/List#0/rangeMaxPPEM", 20));
+        ASSERT_TRUE(QZEBff::setIntegerAt(file, "/OTF/gasp/List#0/rangeGaspBehaviour", 3));
+        ASSERT_TRUE(QZEBff::setIntegerAt(file, "/OTF/gasp/List#1/rangeMaxPPEM", 8));
+        ASSERT_TRUE(QZEBff::setIntegerAt(file, "/OTF/gasp/List#1/rangeGaspBehaviour", 2));
+        QZEBffEditor* editor = choose(file, "/OTF/gasp/List");
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        settle();
+        ASSERT_EQ(QZEBffEditor::focusEditor, editor);
+        c.action->trigger();
+        settle();
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray at = "/OTF/gasp/List#" + QByteArray::number(i);
+            EXPECT_EQ(QZEBff::integerAt(file, at + "/rangeMaxPPEM"), c.rows[i][0]) << c.action->text().toStdString();
+            EXPECT_EQ(QZEBff::integerAt(file, at + "/rangeGaspBehaviour"), c.rows[i][1])
+                << c.action->text().toStdString();
+        }
+    }
+    file->clearChanged();
 }
