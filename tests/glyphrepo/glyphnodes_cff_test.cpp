@@ -438,11 +438,16 @@ TEST(CffNodes, ReloadingKeepsTheChildren)
     auto font = openFixture(CffFixture::Custom);
     ASSERT_TRUE(font && font->file);
     QZEBffNode* file = font->file.get();
-    const char* const paths[] = {"/OTF/CFF /FontInfo",          "/OTF/CFF /FontInfo/XUID",
-                                 "/OTF/CFF /FontInfo/FontMatrix", "/OTF/CFF /FontInfo/Private",
-                                 "/OTF/CFF /FontInfo/Private/OtherBlues",
-                                 "/OTF/CFF /FontInfo/Private/StemSnapV", "/OTF/CFF /GlyphInfo",
-                                 "/OTF/CFF /Encoding"};
+    const char* const paths[] = {
+        "/OTF/CFF /FontInfo",
+        "/OTF/CFF /FontInfo/XUID",
+        "/OTF/CFF /FontInfo/FontMatrix",
+        "/OTF/CFF /FontInfo/Private",
+        "/OTF/CFF /FontInfo/Private/OtherBlues",
+        "/OTF/CFF /FontInfo/Private/StemSnapV",
+        "/OTF/CFF /GlyphInfo",
+        "/OTF/CFF /Encoding",
+    };
     EXPECT_EQ(text(file, "/OTF/CFF /GlyphInfo#1/id"), "A");
     std::vector<QPointer<QZEBffNode>> before;
     for (const char* path : paths) {
