@@ -266,12 +266,17 @@ QZEBffNode* QZEBffNode::findNode(const char* nodePathText, int mode)
     return current;
 }
 
-QZEBffValue* QZEBffNode::valueChild(const char* childName) const
+QZEBffNode* QZEBffNode::enteredChild(const char* childName) const
 {
     if (!record_ || !childName)
         return nullptr;
     zebnode* entry = record_->children.value(QByteArray(childName), nullptr);
-    return entry ? qobject_cast<QZEBffValue*>(entry->node) : nullptr;
+    return entry ? entry->node : nullptr;
+}
+
+QZEBffValue* QZEBffNode::valueChild(const char* childName) const
+{
+    return qobject_cast<QZEBffValue*>(enteredChild(childName));
 }
 
 void QZEBffNode::editState(QZEBClipboard* clipboard, const QZEBffSelection& selection, bool* changedFlag,

@@ -42,6 +42,8 @@ public:
     QZEBffNode* findNode(const char* path, int mode = 3);
     void invalidatePath();
     void invalidateChildren();
+    // The child entered under name, kept by a running update yet or not.
+    QZEBffNode* enteredChild(const char* name) const;
     QZEBffValue* valueChild(const char* name) const;
     void editState(QZEBClipboard* clipboard, const QZEBffSelection& selection, bool* changedFlag,
                    bool* canRemove, bool* canCopy, bool* canPaste, bool* canGrow);

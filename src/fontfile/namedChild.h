@@ -34,6 +34,29 @@ Child* ensure(QZEBffNode* node, const char* name, Make make)
     return make();
 }
 
+// Inside the parent's running update: the child of that name and class is
+// bound to record (through bind() where the class has one, which takes the
+// record's type, else setIntern()) and kept; anything else under the name is
+// deleted and make() builds the new child.
+template <class Child, class Record, class Make>
+Child* rebind(QZEBffNode* parent, const char* name, Record* record, Make make)
+{
+    // Looked up by entry, not through named(): during an update the listing
+    // holds only the children kept so far, and a child not yet rebound would
+    // be built afresh instead of kept.
+    QZEBffNode* existing = parent->enteredChild(name);
+    if (auto* kept = qobject_cast<Child*>(existing)) {
+        if constexpr (requires { kept->bind(record); })
+            kept->bind(record);
+        else
+            kept->setIntern(record);
+        parent->updateChild(kept);
+        return kept;
+    }
+    delete existing;
+    return make();
+}
+
 // Stores a child list or struct whose row or fields are loaded.
 inline void storeIfLoaded(QZEBffNode* child)
 {

@@ -30,6 +30,9 @@ const cffrows::Row kCidRows[] = {
 
 #undef TOP_FIELD
 
+// The value rows in the order shown.
+const cffrows::Run kRows[] = {cffrows::kTopHead, kFontName, cffrows::kTopBody, kCidRows};
+
 } // namespace
 
 QZEBffCffCIDFontInfoStruct::QZEBffCffCIDFontInfoStruct(KglRepository* repository, QZEBffNode* parent, int access)
@@ -57,25 +60,13 @@ void QZEBffCffCIDFontInfoStruct::load()
         setIntern(QZEBffKGLNode::repositoryOf(this));
     prepareUpdate();
     if (top_) {
-        Binding binding;
-        binding.top = top_;
-        cffrows::load(this, cffrows::kTopHead, binding);
-        cffrows::load(this, kFontName, binding);
-        cffrows::load(this, cffrows::kTopBody, binding);
-        cffrows::load(this, kCidRows, binding);
-
-        if (auto* xuid = namedchild::as<QZEBffCffLongArray>(this, "XUID")) {
-            xuid->setIntern(&top_->XUID);
-            updateChild(xuid);
-        } else {
-            new QZEBffCffLongArray(&top_->XUID, this, "XUID", 0);
-        }
-        if (auto* fdArray = namedchild::as<QZEBffCffFDArray>(this, "FDArray")) {
-            fdArray->setIntern(&top_->FDArray);
-            updateChild(fdArray);
-        } else {
-            new QZEBffCffFDArray(&top_->FDArray, this, 0);
-        }
+        cffrows::load(this, kRows, Binding{.top = top_});
+        namedchild::rebind<QZEBffCffLongArray>(this, "XUID", &top_->XUID, [this] {
+            return new QZEBffCffLongArray(&top_->XUID, this, "XUID", 0);
+        });
+        namedchild::rebind<QZEBffCffFDArray>(this, "FDArray", &top_->FDArray, [this] {
+            return new QZEBffCffFDArray(&top_->FDArray, this, 0);
+        });
     }
     finishUpdate();
 }
@@ -84,12 +75,7 @@ void QZEBffCffCIDFontInfoStruct::store()
 {
     if (!top_)
         return;
-    Binding binding;
-    binding.top = top_;
-    cffrows::store(this, cffrows::kTopHead, binding);
-    cffrows::store(this, kFontName, binding);
-    cffrows::store(this, cffrows::kTopBody, binding);
-    cffrows::store(this, kCidRows, binding);
+    cffrows::store(this, kRows, Binding{.top = top_});
     namedchild::storeIfLoaded(namedchild::as<QZEBffCffLongArray>(this, "XUID"));
     namedchild::storeIfLoaded(namedchild::as<QZEBffCffFDArray>(this, "FDArray"));
 }

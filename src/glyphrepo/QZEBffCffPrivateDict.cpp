@@ -31,12 +31,8 @@ const cffrows::Row kFlags[] = {
 template <class Array>
 void updateArray(QZEBffNode* node, const char* name, Array* array)
 {
-    if (auto* list = namedchild::as<QZEBffCffFloatArray>(node, name)) {
-        list->bind(array);
-        node->updateChild(list);
-    } else {
-        new QZEBffCffFloatArray(array, node, name, 0);
-    }
+    namedchild::rebind<QZEBffCffFloatArray>(node, name, array,
+                                            [&] { return new QZEBffCffFloatArray(array, node, name, 0); });
 }
 
 const char* const kArrays[] = {"BlueValues", "OtherBlues", "FamilyBlues", "FamilyOtherBlues", "StemSnapH", "StemSnapV"};

@@ -19,6 +19,8 @@ const cffrows::Row kFontName[] = {
 const cffrows::Row kPaintType[] = {
     {"PaintType", cffrows::Long, 2, [](const Binding& b) -> void* { return &b.font->PaintType; }},
 };
+// The value rows in the order shown.
+const cffrows::Run kRows[] = {cffrows::kTopHead, kFontName, cffrows::kTopBody, kPaintType};
 
 } // namespace
 
@@ -48,32 +50,16 @@ void QZEBffCffT1FontInfoStruct::load()
         setIntern(QZEBffKGLNode::repositoryOf(this));
     prepareUpdate();
     if (font_) {
-        Binding binding;
-        binding.top = top_;
-        binding.font = font_;
-        cffrows::load(this, cffrows::kTopHead, binding);
-        cffrows::load(this, kFontName, binding);
-        cffrows::load(this, cffrows::kTopBody, binding);
-        cffrows::load(this, kPaintType, binding);
-
-        if (auto* xuid = namedchild::as<QZEBffCffLongArray>(this, "XUID")) {
-            xuid->setIntern(&top_->XUID);
-            updateChild(xuid);
-        } else {
-            new QZEBffCffLongArray(&top_->XUID, this, "XUID", 0);
-        }
-        if (auto* matrix = namedchild::as<QZEBffCffFloatArray>(this, "FontMatrix")) {
-            matrix->bind(&font_->FontMatrix);
-            updateChild(matrix);
-        } else {
-            new QZEBffCffFloatArray(&font_->FontMatrix, this, "FontMatrix", 0);
-        }
-        if (auto* privateDict = namedchild::as<QZEBffCffPrivateDict>(this, "Private")) {
-            privateDict->setIntern(&font_->Private);
-            updateChild(privateDict);
-        } else {
-            new QZEBffCffPrivateDict(&font_->Private, this, 0);
-        }
+        cffrows::load(this, kRows, Binding{.top = top_, .font = font_});
+        namedchild::rebind<QZEBffCffLongArray>(this, "XUID", &top_->XUID, [this] {
+            return new QZEBffCffLongArray(&top_->XUID, this, "XUID", 0);
+        });
+        namedchild::rebind<QZEBffCffFloatArray>(this, "FontMatrix", &font_->FontMatrix, [this] {
+            return new QZEBffCffFloatArray(&font_->FontMatrix, this, "FontMatrix", 0);
+        });
+        namedchild::rebind<QZEBffCffPrivateDict>(this, "Private", &font_->Private, [this] {
+            return new QZEBffCffPrivateDict(&font_->Private, this, 0);
+        });
     }
     finishUpdate();
 }
@@ -82,13 +68,7 @@ void QZEBffCffT1FontInfoStruct::store()
 {
     if (!font_)
         return;
-    Binding binding;
-    binding.top = top_;
-    binding.font = font_;
-    cffrows::store(this, cffrows::kTopHead, binding);
-    cffrows::store(this, kFontName, binding);
-    cffrows::store(this, cffrows::kTopBody, binding);
-    cffrows::store(this, kPaintType, binding);
+    cffrows::store(this, kRows, Binding{.top = top_, .font = font_});
     namedchild::storeIfLoaded(namedchild::as<QZEBffCffLongArray>(this, "XUID"));
     namedchild::storeIfLoaded(namedchild::as<QZEBffCffFloatArray>(this, "FontMatrix"));
     namedchild::storeIfLoaded(namedchild::as<QZEBffCffPrivateDict>(this, "Private"));

@@ -37,14 +37,9 @@ void QZEBffKGLLocaNode::load()
     // re-reads; the pointer is taken anew at every load, never kept stale.
     externToIntern();
     prepareUpdate();
-    if (repository_) {
-        if (auto* list = namedchild::as<QZEBffKGLLocaList>(this, "List")) {
-            list->setIntern(repository_);
-            updateChild(list);
-        } else {
-            new QZEBffKGLLocaList(repository_, this, 0);
-        }
-    }
+    if (repository_)
+        namedchild::rebind<QZEBffKGLLocaList>(this, "List", repository_,
+                                              [this] { return new QZEBffKGLLocaList(repository_, this, 0); });
     finishUpdate();
 }
 

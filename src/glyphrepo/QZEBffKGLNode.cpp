@@ -103,12 +103,7 @@ struct HeapBlock {
 template <class Child>
 Child* updateRepositoryChild(QZEBffNode* node, const char* name, KglRepository* repository)
 {
-    if (auto* child = namedchild::as<Child>(node, name)) {
-        child->setIntern(repository);
-        node->updateChild(child);
-        return child;
-    }
-    return new Child(repository, node, 0);
+    return namedchild::rebind<Child>(node, name, repository, [&] { return new Child(repository, node, 0); });
 }
 
 } // namespace
@@ -181,18 +176,9 @@ void QZEBffKGLNode::load()
 
 QZEBffCffGlyphInfoList* QZEBffKGLNode::loadGlyphInfo(bool cidKeyed, KglRepository* repository)
 {
-    QZEBffNode* existing = namedchild::named(this, "GlyphInfo");
-    QZEBffCffGlyphInfoList* kept = cidKeyed ? static_cast<QZEBffCffGlyphInfoList*>(
-                                                  qobject_cast<QZEBffCffCIDGlyphInfoList*>(existing))
-                                            : qobject_cast<QZEBffCffT1GlyphInfoList*>(existing);
-    if (kept) {
-        kept->setIntern(repository);
-        updateChild(kept);
-        return kept;
-    }
     if (cidKeyed)
-        return new QZEBffCffCIDGlyphInfoList(repository, this, 0);
-    return new QZEBffCffT1GlyphInfoList(repository, this, 0);
+        return updateRepositoryChild<QZEBffCffCIDGlyphInfoList>(this, "GlyphInfo", repository);
+    return updateRepositoryChild<QZEBffCffT1GlyphInfoList>(this, "GlyphInfo", repository);
 }
 
 int QZEBffKGLNode::storedCffKind(uint32_t* glyphs)

@@ -45,6 +45,30 @@ void store(QZEBffNode* node, const Row (&rows)[N], const Binding& binding)
     store(node, rows, N, binding);
 }
 
+// One table of rows among those a node shows one after the other; a node
+// lists its tables once, and both directions walk that list.
+struct Run {
+    const Row* rows;
+    size_t count;
+    template <size_t N>
+    constexpr Run(const Row (&table)[N]) : rows(table), count(N)
+    {
+    }
+};
+
+template <size_t N>
+void load(QZEBffNode* node, const Run (&runs)[N], const Binding& binding)
+{
+    for (const Run& run : runs)
+        load(node, run.rows, run.count, binding);
+}
+template <size_t N>
+void store(QZEBffNode* node, const Run (&runs)[N], const Binding& binding)
+{
+    for (const Run& run : runs)
+        store(node, run.rows, run.count, binding);
+}
+
 // The top-dictionary rows both FontInfo nodes show: the three leading texts
 // (before the font's name) and the rows from FullName to FSType (after it).
 extern const Row kTopHead[3];

@@ -54,13 +54,8 @@ int kglReadCff(const uint8_t* bytes, uint32_t length, KglRepository** out)
     if (!rc) {
         fillEncoding(r, font);
         r->sources[0] = KglSource{kglCffSourceKind(font), font};
-        uint32_t n = kglCffGlyphCount(font);
-        if (kglSpliceGlyphs(r, 0, int32_t(n)))
+        if (kglSpliceSourceGlyphs(r, 0, kglCffGlyphCount(font), 0, nullptr, 0))
             rc = 1;
-        for (uint32_t i = 0; !rc && i < n; ++i) {
-            r->glyphs[i].sourceGlyph = int32_t(i);
-            r->glyphs[i].fdOverride = -1;
-        }
     }
     if (rc) {
         if (!font)
@@ -71,14 +66,6 @@ int kglReadCff(const uint8_t* bytes, uint32_t length, KglRepository** out)
     }
     *out = r;
     return 0;
-}
-
-// Metric words of a glyph record laid out as KglGlyph.
-static void copyMetricWords(KglGlyph* glyph, const void* records, uint32_t index)
-{
-    const auto* given = static_cast<const KglGlyph*>(records) + index;
-    std::memcpy(&glyph->hMetric, &given->hMetric, sizeof glyph->hMetric);
-    std::memcpy(&glyph->vMetric, &given->vMetric, sizeof glyph->vMetric);
 }
 
 int kglInsertCff(KglRepository* repository, uint32_t position, const uint8_t* bytes, uint32_t length,
@@ -100,23 +87,9 @@ int kglInsertCff(KglRepository* repository, uint32_t position, const uint8_t* by
         std::free(copy);
         return rc;
     }
-    uint32_t n = kglCffGlyphCount(font);
-    uint32_t count = n ? n - 1 : 0;
-    if (position > repository->glyphCount)
-        position = repository->glyphCount;
-    rc = kglSpliceGlyphs(repository, position, int32_t(count));
-    if (rc)
-        return rc;
-    int32_t sourceIndex = int32_t(repository->sourceCount - 1);
-    for (uint32_t i = 0; i < count; ++i) {
-        KglGlyph& g = repository->glyphs[position + i];
-        g.sourceGlyph = int32_t(i + 1);
-        g.sourceIndex = sourceIndex;
-        g.fdOverride = -1;
-        if (records && i < recordCount)
-            copyMetricWords(&g, records, i);
-    }
-    return 0;
+    // The inserted font's .notdef stays out: its glyphs are taken from tag 1 on.
+    const uint32_t n = kglCffGlyphCount(font);
+    return kglSpliceSourceGlyphs(repository, position, n ? n - 1 : 0, 1, records, recordCount);
 }
 
 int kglGetStemInfo(KglRepository* repository, int32_t glyph, KglStemInfo** out)

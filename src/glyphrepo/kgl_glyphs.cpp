@@ -207,25 +207,7 @@ int kglInsertGlyf(KglRepository* repository, uint32_t position, const uint8_t* g
         kglGlyfDataFree(&data);
         return rc;
     }
-    uint32_t count = kglGlyfDataGlyphCount(data);
-    if (position > repository->glyphCount)
-        position = repository->glyphCount;
-    rc = kglSpliceGlyphs(repository, position, int32_t(count));
-    if (rc)
-        return rc;
-    int32_t sourceIndex = int32_t(repository->sourceCount - 1);
-    for (uint32_t i = 0; i < count; ++i) {
-        KglGlyph& g = repository->glyphs[position + i];
-        g.sourceGlyph = int32_t(i);
-        g.sourceIndex = sourceIndex;
-        g.fdOverride = -1;
-        if (records && i < recordCount) {
-            const auto* given = static_cast<const KglGlyph*>(records) + i;
-            std::memcpy(&g.hMetric, &given->hMetric, sizeof g.hMetric);
-            std::memcpy(&g.vMetric, &given->vMetric, sizeof g.vMetric);
-        }
-    }
-    return 0;
+    return kglSpliceSourceGlyphs(repository, position, kglGlyfDataGlyphCount(data), 0, records, recordCount);
 }
 
 // ---- the component walk ----

@@ -138,6 +138,30 @@ int kglSpliceGlyphs(KglRepository* repository, uint32_t position, int32_t count)
     return 0;
 }
 
+int kglSpliceSourceGlyphs(KglRepository* repository, uint32_t position, uint32_t count, int32_t firstSourceGlyph,
+                          const void* records, uint32_t recordCount)
+{
+    if (!repository || repository->sourceCount == 0 || count > 0x7FFFFFFFu)
+        return 1;
+    if (position > repository->glyphCount)
+        position = repository->glyphCount;
+    if (int rc = kglSpliceGlyphs(repository, position, int32_t(count)))
+        return rc;
+    const int32_t sourceIndex = int32_t(repository->sourceCount - 1);
+    const auto* given = static_cast<const KglGlyph*>(records);
+    for (uint32_t i = 0; i < count; ++i) {
+        KglGlyph& g = repository->glyphs[position + i];
+        g.sourceGlyph = firstSourceGlyph + int32_t(i);
+        g.sourceIndex = sourceIndex;
+        g.fdOverride = -1;
+        if (given && i < recordCount) {
+            std::memcpy(&g.hMetric, &given[i].hMetric, sizeof g.hMetric);
+            std::memcpy(&g.vMetric, &given[i].vMetric, sizeof g.vMetric);
+        }
+    }
+    return 0;
+}
+
 uint32_t kglClampRange(uint32_t count, uint32_t* first, uint32_t* last)
 {
     if (count == 0 || *first >= count || *first > *last) {
@@ -194,14 +218,7 @@ int kglReadGlyf(const uint8_t* glyf, int32_t glyfLength, const uint8_t* loca, in
     if (rc)
         return rc;
     r->sources[0] = KglSource{KGL_SOURCE_GLYF, data};
-    uint32_t n = kglGlyfDataGlyphCount(data);
-    if (n > 0x7FFFFFFFu || kglSpliceGlyphs(r, 0, int32_t(n)))
-        return 1;
-    for (uint32_t i = 0; i < n; ++i) {
-        r->glyphs[i].sourceGlyph = int32_t(i);
-        r->glyphs[i].fdOverride = -1;
-    }
-    return 0;
+    return kglSpliceSourceGlyphs(r, 0, kglGlyfDataGlyphCount(data), 0, nullptr, 0);
 }
 
 static void freeRepository(KglRepository** repository, bool releaseCffBytes)

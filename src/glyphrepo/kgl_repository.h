@@ -86,6 +86,11 @@ uint32_t kglClampRange(uint32_t count, uint32_t* first, uint32_t* last);
 KglGlyph* kglGlyph(KglRepository* repository, int32_t index);
 int kglAddSource(KglRepository* repository, void* handle, int32_t kind);
 int kglSpliceGlyphs(KglRepository* repository, uint32_t position, int32_t count);
+// Splices in count glyph records at position (at most the end) that show the
+// glyphs of the source added last from firstSourceGlyph on; record i takes
+// the metric words of records[i] (laid out as KglGlyph) where one is given.
+int kglSpliceSourceGlyphs(KglRepository* repository, uint32_t position, uint32_t count, int32_t firstSourceGlyph,
+                          const void* records, uint32_t recordCount);
 void kglFreeGlyphRange(KglGlyph* glyphs, uint32_t glyphCount, uint32_t first, uint32_t last);
 void kglSetWriteBuffer(KglRepository* repository, uint8_t* bytes, uint32_t length);
 uint32_t kglWriteBufferLength(const KglRepository* repository);

@@ -2,33 +2,58 @@
 
 #include <utility>
 
+namespace {
+
+// What an entry of each record type holds: how many values, and which of them
+// (a bit per value position) are description points. Side lists are only
+// compared with targets and types 11 and 12 only sorted: their values never
+// index the points.
+struct HintLayout {
+    uint16_t type;
+    uint8_t values;
+    uint8_t points;
+};
+
+constexpr HintLayout kLayouts[] = {
+    {TTH_HINT_Y_ALIGN, 1, 0x1},
+    {TTH_HINT_X_ALIGN, 1, 0x1},
+    {TTH_HINT_Y_ZONE_ANCHOR, 2, 0x1},
+    {TTH_HINT_Y_LINK, 3, 0x3},
+    {TTH_HINT_X_LINK, 3, 0x3},
+    {TTH_HINT_Y_MARK, 1, 0x1},
+    {TTH_HINT_X_MARK, 1, 0x1},
+    {TTH_HINT_Y_CVT_ANCHOR, 2, 0x1},
+    {TTH_HINT_Y_SINGLE_LINK, 3, 0x3},
+    {TTH_HINT_X_SINGLE_LINK, 3, 0x3},
+    {TTH_HINT_LINK_11, 3, 0},
+    {TTH_HINT_LINK_12, 3, 0},
+    {TTH_HINT_X_CLASS2, 1, 0x1},
+    {TTH_HINT_Y_CLASS2, 2, 0x1},
+    {TTH_HINT_PAIR, 4, 0x3},
+    {TTH_HINT_SIDE_A, 1, 0},
+    {TTH_HINT_SIDE_B, 1, 0},
+};
+
+const HintLayout* layoutOf(uint16_t type)
+{
+    for (const HintLayout& layout : kLayouts)
+        if (layout.type == type)
+            return &layout;
+    return nullptr;
+}
+
+} // namespace
+
 int tthHintValuesPerEntry(uint16_t type)
 {
-    switch (type) {
-    case TTH_HINT_Y_ALIGN:
-    case TTH_HINT_X_ALIGN:
-    case TTH_HINT_Y_MARK:
-    case TTH_HINT_X_MARK:
-    case TTH_HINT_X_CLASS2:
-    case TTH_HINT_SIDE_A:
-    case TTH_HINT_SIDE_B:
-        return 1;
-    case TTH_HINT_Y_ZONE_ANCHOR:
-    case TTH_HINT_Y_CVT_ANCHOR:
-    case TTH_HINT_Y_CLASS2:
-        return 2;
-    case TTH_HINT_Y_LINK:
-    case TTH_HINT_X_LINK:
-    case TTH_HINT_Y_SINGLE_LINK:
-    case TTH_HINT_X_SINGLE_LINK:
-    case TTH_HINT_LINK_11:
-    case TTH_HINT_LINK_12:
-        return 3;
-    case TTH_HINT_PAIR:
-        return 4;
-    default:
-        return 0;
-    }
+    const HintLayout* layout = layoutOf(type);
+    return layout ? layout->values : 0;
+}
+
+unsigned tthHintPointFields(uint16_t type)
+{
+    const HintLayout* layout = layoutOf(type);
+    return layout ? layout->points : 0;
 }
 
 bool tthIsLinkType(uint16_t type)

@@ -38,6 +38,9 @@ enum TthHintType : uint16_t {
 // Values per entry of a record type; 0 for types that carry no entries the
 // generator knows (those records are ignored).
 int tthHintValuesPerEntry(uint16_t type);
+// Which values of an entry are description point indices, a bit per value
+// position; 0 for types whose values never index the points.
+unsigned tthHintPointFields(uint16_t type);
 // True for the record types whose entries are (target, reference, stem) links.
 bool tthIsLinkType(uint16_t type);
 

@@ -8,33 +8,6 @@
 
 namespace {
 
-// Which values of an entry name description points, by record type: a bit
-// per value position.
-unsigned pointFields(uint16_t type)
-{
-    switch (type) {
-    case TTH_HINT_Y_ALIGN:
-    case TTH_HINT_X_ALIGN:
-    case TTH_HINT_Y_MARK:
-    case TTH_HINT_X_MARK:
-    case TTH_HINT_X_CLASS2:
-    case TTH_HINT_Y_ZONE_ANCHOR:
-    case TTH_HINT_Y_CVT_ANCHOR:
-    case TTH_HINT_Y_CLASS2:
-        return 0x1;
-    case TTH_HINT_Y_LINK:
-    case TTH_HINT_X_LINK:
-    case TTH_HINT_Y_SINGLE_LINK:
-    case TTH_HINT_X_SINGLE_LINK:
-    case TTH_HINT_PAIR:
-        return 0x3;
-    default:
-        // Side lists are only compared with targets, types 11 and 12 only
-        // sorted: their values never index the points.
-        return 0;
-    }
-}
-
 int32_t contourFirst(const PXB_GLYPH_DESC* d, uint32_t c)
 {
     return c ? d->end_points[c - 1] + 1 : 0;
@@ -182,7 +155,7 @@ int16_t tthCheckDescription(const PXB_HINT_SET* hintSet, const PXB_GLYPH_DESC* d
             continue;
         if (rec.count < 0 || (rec.count && !rec.values))
             return TTH_ERR_BAD_HINTS;
-        const unsigned fields = pointFields(rec.type);
+        const unsigned fields = tthHintPointFields(rec.type);
         for (int e = 0; e < rec.count; ++e)
             for (int k = 0; k < width; ++k)
                 if ((fields >> k & 1) && (rec.values[e * width + k] < 0 || rec.values[e * width + k] >= n))

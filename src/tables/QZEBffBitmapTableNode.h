@@ -28,12 +28,7 @@ protected:
     template <class Child, class Record>
     void bindChild(const char* name, Record* record)
     {
-        if (auto* child = namedchild::as<Child>(this, name)) {
-            child->setIntern(record);
-            updateChild(child);
-        } else {
-            new Child(record, this);
-        }
+        namedchild::rebind<Child>(this, name, record, [&] { return new Child(record, this); });
     }
 
 private:

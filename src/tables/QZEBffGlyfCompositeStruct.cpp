@@ -42,18 +42,12 @@ void QZEBffGlyfCompositeStruct::load()
     if (glyph_) {
         updateIntValue("numberOfParts", 10, glyph_->componentCount, false, AccessRead);
         updateIntValue("numberOfInstructions", 10, instructions_.count, false, AccessRead);
-        if (auto* components = namedchild::as<QZEBffGlyfCompositeList>(this, "Components")) {
-            components->setIntern(glyph_);
-            updateChild(components);
-        } else {
-            new QZEBffGlyfCompositeList(glyph_, this, AccessRead);
-        }
-        if (auto* instructions = namedchild::as<QZEBffInstructionList>(this, "Instructions")) {
-            instructions->setIntern(&instructions_);
-            updateChild(instructions);
-        } else {
-            new QZEBffInstructionList(&instructions_, this, AccessRead);
-        }
+        namedchild::rebind<QZEBffGlyfCompositeList>(this, "Components", glyph_, [this] {
+            return new QZEBffGlyfCompositeList(glyph_, this, AccessRead);
+        });
+        namedchild::rebind<QZEBffInstructionList>(this, "Instructions", &instructions_, [this] {
+            return new QZEBffInstructionList(&instructions_, this, AccessRead);
+        });
     }
     finishUpdate();
 }

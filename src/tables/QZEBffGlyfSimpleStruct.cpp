@@ -32,24 +32,15 @@ void QZEBffGlyfSimpleStruct::load()
         updateIntValue("numberOfContours", 10, glyph_->contourCount, false, AccessRead);
         updateIntValue("numberOfPoints", 10, glyph_->pointCount, false, AccessRead);
         updateIntValue("numberOfInstructions", 10, glyph_->instructions.count, false, AccessRead);
-        if (auto* contours = namedchild::as<QZEBffGlyfContourList>(this, "Contours")) {
-            contours->setIntern(glyph_);
-            updateChild(contours);
-        } else {
-            new QZEBffGlyfContourList(glyph_, this, AccessRead);
-        }
-        if (auto* points = namedchild::as<QZEBffGlyfPointList>(this, "Points")) {
-            points->setIntern(glyph_);
-            updateChild(points);
-        } else {
-            new QZEBffGlyfPointList(glyph_, this, AccessRead);
-        }
-        if (auto* instructions = namedchild::as<QZEBffInstructionList>(this, "Instructions")) {
-            instructions->setIntern(&glyph_->instructions);
-            updateChild(instructions);
-        } else {
-            new QZEBffInstructionList(&glyph_->instructions, this, AccessRead);
-        }
+        namedchild::rebind<QZEBffGlyfContourList>(this, "Contours", glyph_, [this] {
+            return new QZEBffGlyfContourList(glyph_, this, AccessRead);
+        });
+        namedchild::rebind<QZEBffGlyfPointList>(this, "Points", glyph_, [this] {
+            return new QZEBffGlyfPointList(glyph_, this, AccessRead);
+        });
+        namedchild::rebind<QZEBffInstructionList>(this, "Instructions", &glyph_->instructions, [this] {
+            return new QZEBffInstructionList(&glyph_->instructions, this, AccessRead);
+        });
     }
     finishUpdate();
 }

@@ -24,6 +24,7 @@
 #include FT_CID_H
 
 #include <QFile>
+#include <QPointer>
 
 using namespace tables_test;
 using cffnodes_test::CffFixture;
@@ -426,6 +427,46 @@ TEST(CffNodes, ChildrenAreNamedBeforeTheGlyphsAreRead)
     auto reread = font->reopen();
     ASSERT_NE(reread, nullptr);
     EXPECT_EQ(text(reread.get(), "/OTF/CFF /Encoding#66/id"), "Bee");
+}
+
+// Loading a node again rebinds the children it has to the records and keeps
+// them: a view or selection that holds one is not left with a deleted node.
+// The later children of an update are the ones at stake, looked up after the
+// update has kept the first ones.
+TEST(CffNodes, ReloadingKeepsTheChildren)
+{
+    auto font = openFixture(CffFixture::Custom);
+    ASSERT_TRUE(font && font->file);
+    QZEBffNode* file = font->file.get();
+    const char* const paths[] = {
+        "/OTF/CFF /FontInfo",
+        "/OTF/CFF /FontInfo/XUID",
+        "/OTF/CFF /FontInfo/FontMatrix",
+        "/OTF/CFF /FontInfo/Private",
+        "/OTF/CFF /FontInfo/Private/OtherBlues",
+        "/OTF/CFF /FontInfo/Private/StemSnapV",
+        "/OTF/CFF /GlyphInfo",
+        "/OTF/CFF /Encoding",
+    };
+    EXPECT_EQ(text(file, "/OTF/CFF /GlyphInfo#1/id"), "A");
+    std::vector<QPointer<QZEBffNode>> before;
+    for (const char* path : paths) {
+        before.emplace_back(file->findNode(path));
+        ASSERT_NE(before.back(), nullptr) << path;
+    }
+    for (const char* parent : {"/OTF/CFF ", "/OTF/CFF /FontInfo", "/OTF/CFF /FontInfo/Private"}) {
+        file->findNode(parent)->invalidateChildren();
+        font->names(parent);
+    }
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NE(before[i], nullptr) << paths[i] << " deleted";
+        EXPECT_EQ(file->findNode(paths[i]), before[i].data()) << paths[i];
+    }
+    EXPECT_EQ(font->names("/OTF/CFF "), QStringList({"FontInfo", "GlyphInfo", "Encoding"}));
+    EXPECT_EQ(font->names("/OTF/CFF /FontInfo"), kT1Names);
+    EXPECT_EQ(font->names("/OTF/CFF /FontInfo/Private"), kPrivateNames);
+    EXPECT_EQ(text(file, "/OTF/CFF /FontInfo/FontName"), "Test");
+    EXPECT_EQ(real(file, "/OTF/CFF /FontInfo/Private/BlueValues#3/Value"), 500.0);
 }
 
 // A top dictionary that reads over a font that does not: the children are

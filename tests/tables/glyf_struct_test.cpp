@@ -8,6 +8,10 @@
 #include "tables/QZEBffGlyfCompositeStruct.h"
 #include "tables/QZEBffGlyfSimpleStruct.h"
 
+#include <QPointer>
+
+#include <vector>
+
 using namespace tables_test;
 
 namespace {
@@ -145,6 +149,10 @@ TEST(GlyfStructure, RebindingToAnotherGlyph)
     QZEBffGlyfSimpleStruct* data = tree.data;
     data->setIntern(first.glyph->simple);
     EXPECT_EQ(tree.integer("Points#7/yoff"), 5);
+    const char* const lists[] = {"Contours", "Points", "Instructions"};
+    std::vector<QPointer<QZEBffNode>> before;
+    for (const char* name : lists)
+        before.emplace_back(tree.list(name));
     {
         // A glyph of one contour and one point replaces the first.
         vorna::test::Bytes b;
@@ -152,6 +160,12 @@ TEST(GlyfStructure, RebindingToAnotherGlyph)
         GlyphRecord second(b);
         data->setIntern(second.glyph->simple);
         EXPECT_EQ(tree.integer("numberOfPoints"), 1);
+        // The lists are rebound to the new glyph, not deleted and rebuilt
+        // under a view that shows them.
+        for (size_t i = 0; i < before.size(); ++i) {
+            ASSERT_NE(before[i], nullptr) << lists[i] << " deleted";
+            EXPECT_EQ(static_cast<QZEBffNode*>(tree.list(lists[i])), before[i].data()) << lists[i];
+        }
         EXPECT_EQ(tree.list("Points")->count(), 1u);
         EXPECT_EQ(tree.integer("Points#0/xoff"), 9);
         EXPECT_EQ(tree.integer("numberOfInstructions"), 0);
