@@ -2,21 +2,18 @@
 // browser editor in step over several files, the edit types of the View
 // menu, the parent of the shown node, closing and saving with the focus in
 // one of several files.
+#include "programWindow.h"
 #include "program/KestoApplication.h"
-#include "app/freetypeLibrary.h"
 #include "browser/KestoMainWindow.h"
 #include "browser/QZEBffBrowser.h"
 #include "browser/QZEBffBrowserWidget.h"
 #include "browser/QZEBffDumper.h"
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffFile.h"
-#include "fontfile/QZEBffOTFFactory.h"
-#include "layouttables/layoutTableNodes.h"
 #include "support/DialogAnswers.h"
 #include "support/MessageCapture.h"
 #include "support/TestApplication.h"
 #include "support/TestFonts.h"
-#include "tables/tableNodes.h"
 
 #include <QAction>
 #include <QFile>
@@ -28,40 +25,14 @@
 
 QApplication* vornaCreateTestApplication(int& argc, char** argv)
 {
-    FT_Init_FreeType(&freetypeLibrary);
-    KestoApplication::setFileNodeFactory(&createFontFileNode);
-    registerTableNodes();
-    registerLayoutTableNodes();
-    return new KestoApplication(argc, argv);
+    return browser_test::createProgramApplication(argc, argv);
 }
 
 namespace {
 
 using vorna::test::DialogAnswers;
 using vorna::test::MessageCapture;
-
-KestoMainWindow* window()
-{
-    auto* app = qobject_cast<KestoApplication*>(QCoreApplication::instance());
-    return app ? qobject_cast<KestoMainWindow*>(app->mainWindow()) : nullptr;
-}
-
-QZEBffBrowserWidget* browser()
-{
-    return window()->browserWidget();
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QString dejaVu()
-{
-    return QString::fromStdString(vorna::test::fontPath("DejaVuSans.ttf"));
-}
+using namespace browser_test;
 
 QByteArray selected(QZEBffFile* file)
 {
@@ -69,52 +40,8 @@ QByteArray selected(QZEBffFile* file)
     return selector ? selector->selection().nodePathBytes() : QByteArray("(no tree)");
 }
 
-class BrowserWidget : public ::testing::Test {
+class BrowserWidget : public browser_test::ProgramWindow {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(window(), nullptr);
-        closeEverything();
-        window()->browser()->setEditType(QZEBffEditor::EditNestedTables);
-    }
-    void TearDown() override
-    {
-        closeEverything();
-        window()->browser()->setEditType(QZEBffEditor::EditNestedTables);
-    }
-
-    static void closeEverything()
-    {
-        DialogAnswers answers;
-        for (int i = 0; i < 8; ++i)
-            answers.answerBox(QMessageBox::No);
-        for (QZEBffFile* file : window()->fileNodes()) {
-            if (QZEBffEditor* selector = browser()->selectorOf(file))
-                selector->setFocus();
-            browser()->close();
-        }
-        settle();
-    }
-
-    QString copyOf(const QString& name)
-    {
-        const QString target = dir.filePath(name);
-        QFile::remove(target);
-        EXPECT_TRUE(QFile::copy(dejaVu(), target));
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        return target;
-    }
-
-    QZEBffFile* open(const QString& path)
-    {
-        window()->openPath(path);
-        settle();
-        for (QZEBffFile* file : window()->fileNodes())
-            if (file->filePath == QFileInfo(path).absoluteFilePath())
-                return file;
-        return nullptr;
-    }
-
     // A click on the node's item in the file's tree.
     QZEBffEditor* pick(QZEBffFile* file, const char* path)
     {
@@ -127,8 +54,6 @@ protected:
         settle();
         return browser()->browserEditor();
     }
-
-    QTemporaryDir dir;
 };
 
 } // namespace
@@ -136,8 +61,8 @@ protected:
 TEST_F(BrowserWidget, TreesAndBrowserEditorFollowTheChoiceAcrossFiles)
 {
     QSignalSpy changed(browser(), &QZEBffBrowserWidget::fileNodesChanged);
-    QZEBffFile* a = open(copyOf("a.ttf"));
-    QZEBffFile* b = open(copyOf("b.ttf"));
+    QZEBffFile* a = open(copyOf(dejaVu(), "a.ttf"));
+    QZEBffFile* b = open(copyOf(dejaVu(), "b.ttf"));
     ASSERT_TRUE(a && b);
     EXPECT_EQ(browser()->fileNodes(), (QList<QZEBffFile*>{a, b}));
     EXPECT_EQ(changed.size(), 2);
@@ -176,7 +101,7 @@ TEST_F(BrowserWidget, TreesAndBrowserEditorFollowTheChoiceAcrossFiles)
 
 TEST_F(BrowserWidget, EditTypesTurnTheShownTableEditorButOnlyRecordTheTypeUnderTheDisplay)
 {
-    QZEBffFile* file = open(copyOf("a.ttf"));
+    QZEBffFile* file = open(copyOf(dejaVu(), "a.ttf"));
     ASSERT_NE(file, nullptr);
     QPointer<QZEBffEditor> table = pick(file, "/OTF/head");
     ASSERT_NE(table, nullptr);
@@ -219,7 +144,7 @@ TEST_F(BrowserWidget, EditTypesTurnTheShownTableEditorButOnlyRecordTheTypeUnderT
 
 TEST_F(BrowserWidget, ParentOfTheShownNode)
 {
-    QZEBffFile* file = open(copyOf("a.ttf"));
+    QZEBffFile* file = open(copyOf(dejaVu(), "a.ttf"));
     ASSERT_NE(file, nullptr);
     struct Case {
         const char* shown;
@@ -252,9 +177,9 @@ TEST_F(BrowserWidget, ParentOfTheShownNode)
 
 TEST_F(BrowserWidget, ClosingTheFocusFileLeavesTheFirstOtherTreeOnItsRoot)
 {
-    QZEBffFile* a = open(copyOf("a.ttf"));
-    QZEBffFile* b = open(copyOf("b.ttf"));
-    QZEBffFile* c = open(copyOf("c.ttf"));
+    QZEBffFile* a = open(copyOf(dejaVu(), "a.ttf"));
+    QZEBffFile* b = open(copyOf(dejaVu(), "b.ttf"));
+    QZEBffFile* c = open(copyOf(dejaVu(), "c.ttf"));
     ASSERT_TRUE(a && b && c);
     QPointer<QZEBffEditor> shown = pick(b, "/OTF/head");
     ASSERT_NE(shown, nullptr);
@@ -282,8 +207,8 @@ TEST_F(BrowserWidget, ClosingTheFocusFileLeavesTheFirstOtherTreeOnItsRoot)
 
 TEST_F(BrowserWidget, CloseAllFilesSaysWhetherEveryFileWent)
 {
-    QZEBffFile* a = open(copyOf("a.ttf"));
-    QZEBffFile* b = open(copyOf("b.ttf"));
+    QZEBffFile* a = open(copyOf(dejaVu(), "a.ttf"));
+    QZEBffFile* b = open(copyOf(dejaVu(), "b.ttf"));
     ASSERT_TRUE(a && b);
     b->setChanged();
     browser()->selectorOf(a)->setFocus();
@@ -301,8 +226,8 @@ TEST_F(BrowserWidget, CloseAllFilesSaysWhetherEveryFileWent)
 
 TEST_F(BrowserWidget, SaveStoresTheFocusFileSaveAllOnlyChangedOnesYesOnCloseSavesFirst)
 {
-    const QString pathA = copyOf("a.ttf");
-    const QString pathB = copyOf("b.ttf");
+    const QString pathA = copyOf(dejaVu(), "a.ttf");
+    const QString pathB = copyOf(dejaVu(), "b.ttf");
     QZEBffFile* a = open(pathA);
     QZEBffFile* b = open(pathB);
     ASSERT_TRUE(a && b);
@@ -341,7 +266,7 @@ TEST_F(BrowserWidget, SaveStoresTheFocusFileSaveAllOnlyChangedOnesYesOnCloseSave
 
 TEST_F(BrowserWidget, FileThatCannotBeOpenedAddsNoTree)
 {
-    QZEBffFile* a = open(copyOf("a.ttf"));
+    QZEBffFile* a = open(copyOf(dejaVu(), "a.ttf"));
     ASSERT_NE(a, nullptr);
     QSignalSpy changed(browser(), &QZEBffBrowserWidget::fileNodesChanged);
     const QString notAFont = dir.filePath("notes.ttf");
@@ -361,7 +286,7 @@ TEST_F(BrowserWidget, FileThatCannotBeOpenedAddsNoTree)
 
 TEST_F(BrowserWidget, ReadOnlyFileConfirmedOpensWithReadOnlyTitles)
 {
-    const QString path = copyOf("ro.ttf");
+    const QString path = copyOf(dejaVu(), "ro.ttf");
     QFile(path).setPermissions(QFile::ReadOwner);
     QZEBffFile* file = nullptr;
     {

@@ -2,13 +2,13 @@
 // menus and their state, opening, closing and saving files with their
 // questions, the dump window, the Tools menu, and the way from a font on disk
 // through an editor back to disk.
+#include "programWindow.h"
 #include "program/KestoApplication.h"
 #include "app/QZEBApplication.h"
 #include "app/QZEBDisplay.h"
 #include "app/QZEBLogView.h"
 #include "app/QZEBMessenger.h"
 #include "app/QZEBSettings.h"
-#include "app/freetypeLibrary.h"
 #include "browser/KestoMainWindow.h"
 #include "browser/QZEBffBrowser.h"
 #include "browser/QZEBffBrowserWidget.h"
@@ -16,14 +16,10 @@
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
-#include "fontfile/QZEBffOTFFactory.h"
-#include "glyphrepo/glyphRepositoryNodes.h"
-#include "layouttables/layoutTableNodes.h"
 #include "support/DialogAnswers.h"
 #include "support/MessageCapture.h"
 #include "support/TestApplication.h"
 #include "support/TestFonts.h"
-#include "tables/tableNodes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -45,87 +41,17 @@
 
 QApplication* vornaCreateTestApplication(int& argc, char** argv)
 {
-    // What main hands the application before it starts.
-    FT_Init_FreeType(&freetypeLibrary);
-    KestoApplication::setFileNodeFactory(&createFontFileNode);
-    registerTableNodes();
-    registerGlyphRepositoryNodes();
-    registerLayoutTableNodes();
-    return new KestoApplication(argc, argv);
+    return browser_test::createProgramApplication(argc, argv);
 }
 
 namespace {
 
 using vorna::test::DialogAnswers;
 using vorna::test::MessageCapture;
+using namespace browser_test;
 
-KestoMainWindow* window()
-{
-    auto* app = qobject_cast<KestoApplication*>(QCoreApplication::instance());
-    return app ? qobject_cast<KestoMainWindow*>(app->mainWindow()) : nullptr;
-}
-
-QZEBffBrowserWidget* browser()
-{
-    return window()->browserWidget();
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QString dejaVu()
-{
-    return QString::fromStdString(vorna::test::fontPath("DejaVuSans.ttf"));
-}
-
-// Every test starts from an empty window with the browser's own edit types.
-class MainWindow : public ::testing::Test {
+class MainWindow : public browser_test::ProgramWindow {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(window(), nullptr);
-        closeEverything();
-        window()->browser()->setEditType(QZEBffEditor::EditNestedTables);
-    }
-    void TearDown() override { closeEverything(); }
-
-    static void closeEverything()
-    {
-        DialogAnswers answers;
-        for (int i = 0; i < 8; ++i)
-            answers.answerBox(QMessageBox::No);
-        for (QZEBffFile* file : window()->fileNodes()) {
-            if (QZEBffEditor* selector = browser()->selectorOf(file))
-                selector->setFocus();
-            browser()->close();
-        }
-        settle();
-    }
-
-    // A private copy of a test font, so that saving cannot touch the original.
-    QString copyOf(const QString& source, const QString& name)
-    {
-        const QString target = dir.filePath(name);
-        QFile::remove(target);
-        EXPECT_TRUE(QFile::copy(source, target));
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        return target;
-    }
-
-    QZEBffFile* open(const QString& path)
-    {
-        window()->openPath(path);
-        settle();
-        for (QZEBffFile* file : window()->fileNodes())
-            if (file->filePath == QFileInfo(path).absoluteFilePath())
-                return file;
-        return nullptr;
-    }
-
     // Chooses a node in the file's tree, as a click in the tree does.
     QZEBffEditor* choose(QZEBffFile* file, const char* path)
     {
@@ -138,8 +64,6 @@ protected:
         settle();
         return browser()->browserEditor();
     }
-
-    QTemporaryDir dir;
 };
 
 QStringList menuTexts(QMenu* menu)
