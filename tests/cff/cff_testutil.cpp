@@ -336,6 +336,23 @@ std::vector<uint8_t> CffBuilder::build() const
     return out;
 }
 
+void addBasicDictEntries(CffBuilder& b)
+{
+    CffPutDictNumber(b.topExtra, -12.5);
+    CffPutDictOp(b.topExtra, CffEscaped(2));
+    CffPutDictNumber(b.topExtra, b.sid("/FSType 8 def"));
+    CffPutDictOp(b.topExtra, CffEscaped(21));
+    CffPutDictNumber(b.topExtra, b.sid("Basic Test"));
+    CffPutDictOp(b.topExtra, 2);
+    CffPutDictNumber(b.privateExtra, 0.039625);
+    CffPutDictOp(b.privateExtra, CffEscaped(9));
+    CffPutDictNumber(b.privateExtra, 0.06);
+    CffPutDictOp(b.privateExtra, CffEscaped(18));
+    for (double v : {-15, 15, 485, 15, 200, 20})  // absolute -15 0 485 500 700 720
+        CffPutDictNumber(b.privateExtra, v);
+    CffPutDictOp(b.privateExtra, 6);
+}
+
 std::vector<uint8_t> cs(const std::string& text)
 {
     static const std::map<std::string, int> ops = {

@@ -94,6 +94,11 @@ struct CffBuilder {
     std::vector<uint8_t> build() const;
 };
 
+// Top DICT: ItalicAngle -12.5, PostScript "/FSType 8 def", FullName "Basic
+// Test"; Private DICT: BlueScale 0.039625, ExpansionFactor 0.06, BlueValues
+// -15 0 485 500 700 720. Appended to what the builder holds.
+void addBasicDictEntries(CffBuilder& b);
+
 // Charstring bytes: numbers and operators ("12 35" escapes) from text.
 std::vector<uint8_t> cs(const std::string& text);
 

@@ -49,19 +49,7 @@ CffBuilder basicBuilder()
     b.globalSubrs = {cs("-100 0 rlineto return")};
     // ItalicAngle -12.5, PostScript "/FSType 8 def"; BlueScale, ExpansionFactor, BlueValues.
     b.topExtra = {};
-    CffPutDictNumber(b.topExtra, -12.5);
-    CffPutDictOp(b.topExtra, CffEscaped(2));
-    CffPutDictNumber(b.topExtra, b.sid("/FSType 8 def"));
-    CffPutDictOp(b.topExtra, CffEscaped(21));
-    CffPutDictNumber(b.topExtra, b.sid("Basic Test"));
-    CffPutDictOp(b.topExtra, 2);
-    CffPutDictNumber(b.privateExtra, 0.039625);
-    CffPutDictOp(b.privateExtra, CffEscaped(9));
-    CffPutDictNumber(b.privateExtra, 0.06);
-    CffPutDictOp(b.privateExtra, CffEscaped(18));
-    for (double v : {-15, 15, 485, 15, 200, 20})  // absolute -15 0 485 500 700 720
-        CffPutDictNumber(b.privateExtra, v);
-    CffPutDictOp(b.privateExtra, 6);
+    cfftest::addBasicDictEntries(b);
     // Standard Encoding, so that seac and the codes agree.
     b.predefinedEncoding = 0;
     return b;

@@ -44,19 +44,7 @@ std::vector<uint8_t> nameKeyedCff(CffFixture kind)
                          cfftest::cs("20 100 700 rmoveto 200 -600 rlineto -400 0 rlineto endchar")};
         // Format 0 with a supplement: A at 65 and 97, B at 66.
         b.encoding = {0x80, 2, 65, 66, 1, 97, uint8_t(a >> 8), uint8_t(a)};
-        CffPutDictNumber(b.topExtra, -12.5);
-        CffPutDictOp(b.topExtra, CffEscaped(2));
-        CffPutDictNumber(b.topExtra, b.sid("/FSType 8 def"));
-        CffPutDictOp(b.topExtra, CffEscaped(21));
-        CffPutDictNumber(b.topExtra, b.sid("Basic Test"));
-        CffPutDictOp(b.topExtra, 2);
-        CffPutDictNumber(b.privateExtra, 0.039625);
-        CffPutDictOp(b.privateExtra, CffEscaped(9));
-        CffPutDictNumber(b.privateExtra, 0.06);
-        CffPutDictOp(b.privateExtra, CffEscaped(18));
-        for (double v : {-15, 15, 485, 15, 200, 20})  // absolute -15 0 485 500 700 720
-            CffPutDictNumber(b.privateExtra, v);
-        CffPutDictOp(b.privateExtra, 6);
+        cfftest::addBasicDictEntries(b);
     } else {
         const uint16_t count = kind == CffFixture::Standard ? kIsoAdobeCount : 2;
         b.predefinedCharset = 0;    // ISOAdobe
