@@ -162,8 +162,22 @@ unsigned glyphA(QZEBffOTF* file)
     return glyph;
 }
 
+// Each case opens its font: the file and its glyph outline node.
 class FontInterface : public ::testing::TestWithParam<FontCase>
 {
+protected:
+    void SetUp() override
+    {
+        font = openCase(GetParam());
+        ASSERT_TRUE(font);
+        file = font->file.get();
+        node = glyphNode(file);
+        ASSERT_NE(node, nullptr);
+    }
+
+    std::unique_ptr<OpenFont> font;
+    QZEBffOTF* file = nullptr;
+    QZEBffKGLNode* node = nullptr;
 };
 
 } // namespace
@@ -171,11 +185,6 @@ class FontInterface : public ::testing::TestWithParam<FontCase>
 TEST_P(FontInterface, EditedOutlineIsReadBackCountedAndReverted)
 {
     const FontCase& c = GetParam();
-    auto font = openCase(c);
-    ASSERT_TRUE(font);
-    QZEBffOTF* file = font->file.get();
-    QZEBffKGLNode* node = glyphNode(file);
-    ASSERT_NE(node, nullptr);
     const unsigned g = glyphA(file);
     const int version = file->glyphVersionOriginal(0, g);
     double xMin = 0, xMax = 0, lsb = 0;
@@ -232,12 +241,6 @@ TEST_P(FontInterface, EditedOutlineIsReadBackCountedAndReverted)
 
 TEST_P(FontInterface, FailuresReportAndChangeNothing)
 {
-    const FontCase& c = GetParam();
-    auto font = openCase(c);
-    ASSERT_TRUE(font);
-    QZEBffOTF* file = font->file.get();
-    QZEBffKGLNode* node = glyphNode(file);
-    ASSERT_NE(node, nullptr);
     auto outline = shiftedOutline(node, int(glyphA(file)), 0, 500);
     ASSERT_TRUE(outline);
     const unsigned count = unsigned(file->glyphCount(0));
@@ -256,9 +259,6 @@ TEST_P(FontInterface, FailuresReportAndChangeNothing)
 TEST_P(FontInterface, NewGlyphAppendsACopyOfGlyphZeroThatIsSaved)
 {
     const FontCase& c = GetParam();
-    auto font = openCase(c);
-    ASSERT_TRUE(font);
-    QZEBffOTF* file = font->file.get();
     const unsigned d = unsigned(file->glyphCount(0));
     const int advance0 = rowValue(file, "hmtx/List", 0, "advanceWidth");
     ASSERT_TRUE(file->newGlyph(0));
@@ -268,9 +268,10 @@ TEST_P(FontInterface, NewGlyphAppendsACopyOfGlyphZeroThatIsSaved)
     ASSERT_NE(hmtx, nullptr);
     EXPECT_EQ(hmtx->count(), d + 1);
     EXPECT_EQ(rowValue(file, "hmtx/List", d, "advanceWidth"), advance0);
-    if (c.cff)
+    if (c.cff) {
         EXPECT_EQ(QZEBff::textAt(file, QByteArray("/OTF/CFF /GlyphInfo#" + QByteArray::number(d) + "/id").constData()),
                   QStringLiteral("GID%1").arg(d));
+    }
     font->save();
 
     auto reopened = font->reopen();
@@ -281,18 +282,14 @@ TEST_P(FontInterface, NewGlyphAppendsACopyOfGlyphZeroThatIsSaved)
     EXPECT_EQ(added.points, zero.points);
     EXPECT_EQ(added.advance, zero.advance);
     EXPECT_EQ(added.xMin, zero.xMin);
-    if (c.cff)
+    if (c.cff) {
         EXPECT_STREQ(reopened->glyphName(d, 0), qPrintable(QStringLiteral("GID%1").arg(d)));
+    }
 }
 
 TEST_P(FontInterface, HmtxEditReachesRepositoryAndSavedFile)
 {
     const FontCase& c = GetParam();
-    auto font = openCase(c);
-    ASSERT_TRUE(font);
-    QZEBffOTF* file = font->file.get();
-    QZEBffKGLNode* node = glyphNode(file);
-    ASSERT_NE(node, nullptr);
     const unsigned g = glyphA(file);
     // The repository is open, as it is once a display showed a glyph.
     ASSERT_TRUE(file->findNode((QByteArray("/OTF/") + c.glyphList).constData()));
