@@ -1,5 +1,7 @@
 #include "pxb_db_record.h"
 
+#include "pxb_db_char.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,9 +13,6 @@ constexpr double MAX_PACKED = 32767;
 constexpr int MAX_SCALE = 32767;
 
 enum : int {
-    KIND_START = 12,
-    KIND_CORNER = 13,
-    KIND_TANGENT = 15,
     ITEM_HEAD = 4,
     CONTOUR_BYTES = 12,
     POINT_BYTES = 4,
@@ -134,25 +133,6 @@ bool copy_pairs(const XW_DATABASE* db, XW_PAIR_SOURCE* source)
     }
     source->database = db->serial;
     return true;
-}
-
-// The signs of a packed point carry its kind.
-void put_point(XW_DATABASE* db, uint8_t* at, int kind, int X, int Y)
-{
-    const bool negX = kind == KIND_START || kind == KIND_CORNER;
-    const bool negY = kind == KIND_CORNER || kind == KIND_TANGENT;
-    db->XWPut16(uint16_t(int16_t(negY ? -Y : Y)), db->XWPut16(uint16_t(int16_t(negX ? -X : X)), at));
-}
-
-int16_t kind_of(int16_t X, int16_t Y)
-{
-    if (X < 0 && Y < 0)
-        return KIND_CORNER;
-    if (X < 0)
-        return KIND_START;
-    if (Y < 0)
-        return KIND_TANGENT;
-    return 14;
 }
 
 int read_tables(const XW_DATABASE* db, const uint8_t* section, uint32_t length, XW_CHAR* ch)
@@ -371,7 +351,7 @@ int XWReadChar(const XW_DATABASE* db, XW_CHAR* ch)
     p = r.section[2] + 4;
     for (uint32_t i = 0; i < points; ++i, p += POINT_BYTES) {
         const int16_t X = XWReadInt16(db, p), Y = XWReadInt16(db, p + 2);
-        ch->kinds[i] = kind_of(X, Y);
+        ch->kinds[i] = XWPointKind(X, Y);
         ch->x[i] = float(s * (std::abs(int64_t(X)) - 1 + xmin_s));
         ch->y[i] = float(s * (std::abs(int64_t(Y)) - 1 + ymin_s));
     }
@@ -555,8 +535,8 @@ int XWWriteChar(XW_CHAR* ch, XW_DATABASE* db)
 
     p = w.section[2] + 4;
     const double xmin = ch->xmin, ymin = ch->ymin;
-    for (uint32_t i = 0; i < n; ++i, p += POINT_BYTES)
-        put_point(db, p, ch->kinds[i], int(std::round(ch->x[i] / s - xmin / s + 1)),
+    for (uint32_t i = 0; i < n; ++i)
+        p = XWPutPoint(db, p, ch->kinds[i], int(std::round(ch->x[i] / s - xmin / s + 1)),
                   int(std::round(ch->y[i] / s - ymin / s + 1)));
     return XW_OK;
 }
