@@ -123,13 +123,13 @@ bool copy_pairs(const XW_DATABASE* db, XW_PAIR_SOURCE* source)
         const XW_PAIR_TABLE& from = db->pairs[k];
         XW_PAIR_TABLE& to = source->pairs[k];
         const int count = std::max<int>(from.count, 0);
-        if (!grow_array(&to.first, count) || !grow_array(&to.second, count))
+        if (!XWGrowPairs(&to, count))
             return false;
         if (count) {
             std::memcpy(to.first, from.first, size_t(count) * sizeof(int16_t));
             std::memcpy(to.second, from.second, size_t(count) * sizeof(int16_t));
         }
-        to.count = to.capacity = int16_t(count);
+        to.count = int16_t(count);
     }
     source->database = db->serial;
     return true;
@@ -368,12 +368,8 @@ int XWFindOrAddPair(XW_PAIR_TABLE* table, int16_t first, int16_t second, int* ro
             *row = i;
             return XW_OK;
         }
-    if (table->count >= table->capacity) {
-        const int rows = table->capacity + XW_PAIR_GROWTH;
-        if (rows > INT16_MAX || !grow_array(&table->first, rows) || !grow_array(&table->second, rows))
-            return XW_ERR_MEMORY;
-        table->capacity = int16_t(rows);
-    }
+    if (table->count >= table->capacity && !XWGrowPairs(table, table->capacity + XW_PAIR_GROWTH))
+        return XW_ERR_MEMORY;
     table->first[table->count] = first;
     table->second[table->count] = second;
     *row = table->count;
