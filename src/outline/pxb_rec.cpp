@@ -449,13 +449,15 @@ int write_record(PXB_FILE* f, RecLayout* l, RecOp op, int* n, float* header, con
         // The image is full: first take back the space of replaced and
         // deleted characters, and only when that is not enough go on with
         // the file held header-only.
-        if (compact_image(f, l) != 0 || !reserve(f, l->data_end + 1 + length)) {
+        const bool compacted = compact_image(f, l) == 0;
+        // Compaction sorts the directory: the entry is found again.
+        if (compacted)
+            index = find_entry(f, *l, number);
+        if (!compacted || !reserve(f, l->data_end + 1 + length)) {
             if (int s = pass_to_header_only(f, *l))
                 return s;
         }
     }
-    // Compaction sorts the directory: the entry is found again.
-    index = find_entry(f, *l, number);
     int64_t start = l->data_end + 1;
     if (header_only(f)) {
         if (int s = write_words(f, start, words.data(), length))
