@@ -1,6 +1,6 @@
-// Angle folding shared by angnorm_, angdiff_ and the loops that turn along a
-// curve a hundred steps at a time: inline there, so that the hot loops pay no
-// call, with the very same float operations everywhere.
+// Angle folding shared by angnorm_, angwrap_, angdiff_ and the loops that
+// turn along a curve a hundred steps at a time: inline there, so that the hot
+// loops pay no call, with the very same float operations everywhere.
 #pragma once
 
 #include <cmath>

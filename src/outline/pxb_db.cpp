@@ -25,7 +25,6 @@ enum : uint32_t {
     MIN_CHUNK_OFFSET = 27,
     COMPACT_MIN_CHARS = 5,
     COMPACT_MIN_TOTAL = 10000,
-    FIXED_FOGL_ROWS = 4,
 };
 
 // Which FINF ids hold a single number; every other id holds bytes.
@@ -168,24 +167,6 @@ void shift_index(XW_DATABASE* db, uint32_t gap)
         return;
     for (uint32_t i = 0; i < db->char_count; ++i)
         set_index_offset(db, i, XWEntryAt(db, i).offset - gap);
-}
-
-bool grow_pairs(XW_PAIR_TABLE* t, int rows)
-{
-    if (rows <= t->capacity)
-        return true;
-    if (rows > INT16_MAX)
-        return false;
-    auto* first = static_cast<int16_t*>(std::realloc(t->first, size_t(rows) * sizeof(int16_t)));
-    if (!first)
-        return false;
-    t->first = first;
-    auto* second = static_cast<int16_t*>(std::realloc(t->second, size_t(rows) * sizeof(int16_t)));
-    if (!second)
-        return false;
-    t->second = second;
-    t->capacity = int16_t(rows);
-    return true;
 }
 
 // The chunk with the largest offset of at least MIN_CHUNK_OFFSET below at;
@@ -409,7 +390,7 @@ int load_pairs(XW_DATABASE* db, int id, XW_PAIR_TABLE* t)
         uint32_t rows = c.length / 4;
         if (rows > uint32_t(INT16_MAX))
             return XW_ERR_DIRECTORY;
-        if (!grow_pairs(t, int(rows)))
+        if (!XWGrowPairs(t, int(rows)))
             return XW_ERR_MEMORY;
         const uint8_t* p = c.buffer;
         for (uint32_t i = 0; i < rows; ++i) {
@@ -514,7 +495,7 @@ XW_DATABASE* new_handle()
     db->font = XW_FONT_HEADER{int32_t(XW_DEFAULT_UNIT), 10000, 7000, 3750, 0, 0, 0, 0, 0, 0};
     for (int id = XW_FDBL; id < XW_CHUNKS; ++id)
         db->chunk[id].dir_pos = 8 + 12 * uint32_t(id);
-    if (!grow_pairs(&db->pairs[1], FIXED_FOGL_ROWS) ||
+    if (!XWGrowPairs(&db->pairs[1], XW_FIXED_FOGL_ROWS) ||
         !(db->chunk[XW_HEADER_BLOCK].buffer = static_cast<uint8_t*>(std::calloc(XW_HEADER_SIZE, 1)))) {
         XWClose(&db);
         return nullptr;
@@ -708,15 +689,33 @@ int create_database(XW_DATABASE* db, const char* path, int* cache_size)
 
 }  // namespace
 
+bool XWGrowPairs(XW_PAIR_TABLE* t, int rows)
+{
+    if (rows <= t->capacity)
+        return true;
+    if (rows > INT16_MAX)
+        return false;
+    auto* first = static_cast<int16_t*>(std::realloc(t->first, size_t(rows) * sizeof(int16_t)));
+    if (!first)
+        return false;
+    t->first = first;
+    auto* second = static_cast<int16_t*>(std::realloc(t->second, size_t(rows) * sizeof(int16_t)));
+    if (!second)
+        return false;
+    t->second = second;
+    t->capacity = int16_t(rows);
+    return true;
+}
+
 int XWSetFixedPairs(XW_DATABASE* db)
 {
     XW_PAIR_TABLE* t = &db->pairs[1];
-    if (!grow_pairs(t, FIXED_FOGL_ROWS))
+    if (!XWGrowPairs(t, XW_FIXED_FOGL_ROWS))
         return XW_ERR_MEMORY;
-    const int32_t firsts[FIXED_FOGL_ROWS] = {db->font.ref1, db->font.ref2, 0, -db->font.depth};
-    for (int i = 0; i < int(FIXED_FOGL_ROWS); ++i)
+    const int32_t firsts[XW_FIXED_FOGL_ROWS] = {db->font.ref1, db->font.ref2, 0, -db->font.depth};
+    for (int i = 0; i < int(XW_FIXED_FOGL_ROWS); ++i)
         t->first[i] = int16_t(firsts[i]), t->second[i] = 0;
-    t->count = std::max<int16_t>(t->count, FIXED_FOGL_ROWS);
+    t->count = std::max<int16_t>(t->count, XW_FIXED_FOGL_ROWS);
     return XW_OK;
 }
 

@@ -186,8 +186,13 @@ int XWMoveFirstRecord(XW_DATABASE* db, const XW_INDEX_REF& record, uint32_t to);
 // The index entry whose record comes first in the data; (0, 0, 0) for an empty
 // index.
 XW_INDEX_REF XWFirstRecord(const XW_DATABASE* db);
+// Rows of FOGL fixed by the font header, valid in every font.
+enum : int { XW_FIXED_FOGL_ROWS = 4 };
 // Sets the four fixed FOGL rows from the font header values.
 int XWSetFixedPairs(XW_DATABASE* db);
+// Room for rows rows in the table; false when memory runs out or rows pass
+// the table's 16-bit count.
+bool XWGrowPairs(XW_PAIR_TABLE* table, int rows);
 
 // Character index and record store.
 int GetActXWChar(const XW_DATABASE* db, uint32_t number, XW_INDEX_REF* ref);

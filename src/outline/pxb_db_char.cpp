@@ -26,10 +26,6 @@ enum : int {
     HDR_SCALE = 16,
     WORDS_PER_CONTOUR = 6,
     PART = 2048,
-    KIND_START = 12,
-    KIND_CORNER = 13,
-    KIND_CURVE = 14,
-    KIND_TANGENT = 15,
     // Font header record words.
     FH_TEXT = 10,
     FH_TEXT_BYTES = 78,
@@ -53,26 +49,6 @@ void put_split(int16_t* words, int value)
 {
     words[0] = int16_t(value / PART);
     words[1] = int16_t(value % PART);
-}
-
-// The signs of a packed point carry its kind.
-void pack(int kind, int X, int Y, int16_t* out)
-{
-    const bool negX = kind == KIND_START || kind == KIND_CORNER;
-    const bool negY = kind == KIND_CORNER || kind == KIND_TANGENT;
-    out[0] = int16_t(negX ? -X : X);
-    out[1] = int16_t(negY ? -Y : Y);
-}
-
-int16_t kind_of(int16_t X, int16_t Y)
-{
-    if (X < 0 && Y < 0)
-        return KIND_CORNER;
-    if (X < 0)
-        return KIND_START;
-    if (Y < 0)
-        return KIND_TANGENT;
-    return KIND_CURVE;
 }
 
 // The smallest integer scale that keeps every header value and every packed
@@ -243,10 +219,8 @@ int OutlineToXWChar(XW_DATABASE* db, uint32_t number, float* header, const int16
         return rc;
     p = w.section[2] + 4;
     for (int i = 0; i < n; ++i) {
-        int16_t packed[2];
-        pack(kinds[i], int(std::abs(std::lround(double(x[i]) / s + 1))),
-             int(std::abs(std::lround((double(y[i]) - header[HDR_YMIN]) / s + 1))), packed);
-        p = db->XWPut16(uint16_t(packed[1]), db->XWPut16(uint16_t(packed[0]), p));
+        p = XWPutPoint(db, p, kinds[i], int(std::abs(std::lround(double(x[i]) / s + 1))),
+                       int(std::abs(std::lround((double(y[i]) - header[HDR_YMIN]) / s + 1))));
     }
     p = w.section[0];
     p = db->key_width == 2 ? db->XWPut16(uint16_t(number), p) : db->XWPut32(number, p);
@@ -284,7 +258,7 @@ int XWCharToOutline(const XW_DATABASE* db, float* header, int16_t* contour, int 
     p = r.section[2] + 4;
     for (uint32_t i = 0; i < points; ++i, p += 4) {
         const int16_t X = XWReadInt16(db, p), Y = XWReadInt16(db, p + 2);
-        kinds[i] = kind_of(X, Y);
+        kinds[i] = XWPointKind(X, Y);
         x[i] = float(s * (std::abs(int32_t(X)) - 1 + xmin));
         y[i] = float(s * (std::abs(int32_t(Y)) - 1 + ymin));
     }

@@ -19,6 +19,36 @@ enum XWCharOpCode : int {
     XW_CHAR_COMPARE = 8,
 };
 
+// Kinds of a stored point, carried by the signs of its two packed
+// magnitudes: start and corner negate X, corner and tangent negate Y.
+enum XWPointKindCode : int16_t {
+    XW_KIND_START = 12,
+    XW_KIND_CORNER = 13,
+    XW_KIND_CURVE = 14,
+    XW_KIND_TANGENT = 15,
+};
+
+inline int16_t XWPointKind(int16_t X, int16_t Y)
+{
+    if (X < 0 && Y < 0)
+        return XW_KIND_CORNER;
+    if (X < 0)
+        return XW_KIND_START;
+    if (Y < 0)
+        return XW_KIND_TANGENT;
+    return XW_KIND_CURVE;
+}
+
+// Writes the magnitudes X and Y (from 1) of a point of the kind; gives the
+// byte after them.
+inline uint8_t* XWPutPoint(const XW_DATABASE* db, uint8_t* at, int kind, int X, int Y)
+{
+    const bool negX = kind == XW_KIND_START || kind == XW_KIND_CORNER;
+    const bool negY = kind == XW_KIND_CORNER || kind == XW_KIND_TANGENT;
+    at = db->XWPut16(uint16_t(int16_t(negX ? -X : X)), at);
+    return db->XWPut16(uint16_t(int16_t(negY ? -Y : Y)), at);
+}
+
 // Font header record words (72) from and into the database's font values.
 void XWGetFontHeader(const XW_DATABASE* db, int16_t* words);
 void XWSetFontHeader(const int16_t* words, XW_DATABASE* db);

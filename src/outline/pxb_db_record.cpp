@@ -1,5 +1,7 @@
 #include "pxb_db_record.h"
 
+#include "pxb_db_char.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,9 +13,6 @@ constexpr double MAX_PACKED = 32767;
 constexpr int MAX_SCALE = 32767;
 
 enum : int {
-    KIND_START = 12,
-    KIND_CORNER = 13,
-    KIND_TANGENT = 15,
     ITEM_HEAD = 4,
     CONTOUR_BYTES = 12,
     POINT_BYTES = 4,
@@ -124,35 +123,16 @@ bool copy_pairs(const XW_DATABASE* db, XW_PAIR_SOURCE* source)
         const XW_PAIR_TABLE& from = db->pairs[k];
         XW_PAIR_TABLE& to = source->pairs[k];
         const int count = std::max<int>(from.count, 0);
-        if (!grow_array(&to.first, count) || !grow_array(&to.second, count))
+        if (!XWGrowPairs(&to, count))
             return false;
         if (count) {
             std::memcpy(to.first, from.first, size_t(count) * sizeof(int16_t));
             std::memcpy(to.second, from.second, size_t(count) * sizeof(int16_t));
         }
-        to.count = to.capacity = int16_t(count);
+        to.count = int16_t(count);
     }
     source->database = db->serial;
     return true;
-}
-
-// The signs of a packed point carry its kind.
-void put_point(XW_DATABASE* db, uint8_t* at, int kind, int X, int Y)
-{
-    const bool negX = kind == KIND_START || kind == KIND_CORNER;
-    const bool negY = kind == KIND_CORNER || kind == KIND_TANGENT;
-    db->XWPut16(uint16_t(int16_t(negY ? -Y : Y)), db->XWPut16(uint16_t(int16_t(negX ? -X : X)), at));
-}
-
-int16_t kind_of(int16_t X, int16_t Y)
-{
-    if (X < 0 && Y < 0)
-        return KIND_CORNER;
-    if (X < 0)
-        return KIND_START;
-    if (Y < 0)
-        return KIND_TANGENT;
-    return 14;
 }
 
 int read_tables(const XW_DATABASE* db, const uint8_t* section, uint32_t length, XW_CHAR* ch)
@@ -371,7 +351,7 @@ int XWReadChar(const XW_DATABASE* db, XW_CHAR* ch)
     p = r.section[2] + 4;
     for (uint32_t i = 0; i < points; ++i, p += POINT_BYTES) {
         const int16_t X = XWReadInt16(db, p), Y = XWReadInt16(db, p + 2);
-        ch->kinds[i] = kind_of(X, Y);
+        ch->kinds[i] = XWPointKind(X, Y);
         ch->x[i] = float(s * (std::abs(int64_t(X)) - 1 + xmin_s));
         ch->y[i] = float(s * (std::abs(int64_t(Y)) - 1 + ymin_s));
     }
@@ -388,12 +368,8 @@ int XWFindOrAddPair(XW_PAIR_TABLE* table, int16_t first, int16_t second, int* ro
             *row = i;
             return XW_OK;
         }
-    if (table->count >= table->capacity) {
-        const int rows = table->capacity + XW_PAIR_GROWTH;
-        if (rows > INT16_MAX || !grow_array(&table->first, rows) || !grow_array(&table->second, rows))
-            return XW_ERR_MEMORY;
-        table->capacity = int16_t(rows);
-    }
+    if (table->count >= table->capacity && !XWGrowPairs(table, table->capacity + XW_PAIR_GROWTH))
+        return XW_ERR_MEMORY;
     table->first[table->count] = first;
     table->second[table->count] = second;
     *row = table->count;
@@ -555,8 +531,8 @@ int XWWriteChar(XW_CHAR* ch, XW_DATABASE* db)
 
     p = w.section[2] + 4;
     const double xmin = ch->xmin, ymin = ch->ymin;
-    for (uint32_t i = 0; i < n; ++i, p += POINT_BYTES)
-        put_point(db, p, ch->kinds[i], int(std::round(ch->x[i] / s - xmin / s + 1)),
+    for (uint32_t i = 0; i < n; ++i)
+        p = XWPutPoint(db, p, ch->kinds[i], int(std::round(ch->x[i] / s - xmin / s + 1)),
                   int(std::round(ch->y[i] / s - ymin / s + 1)));
     return XW_OK;
 }

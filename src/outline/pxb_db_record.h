@@ -13,7 +13,6 @@
 enum : int {
     XW_TABLE_TYPES = 26,
     XW_NO_REFERENCE = 0xFFFF,
-    XW_FIXED_FOGL_ROWS = 4,  // rows fixed by the font header, valid in every font
     XW_PAIR_GROWTH = 10,
 };
 

@@ -71,10 +71,14 @@ int write_words(PXB_FILE* f, int64_t at, const int16_t* in, int64_t count)
     FILE* stream = pxb_unit_stream(f->unit);
     if (!stream || at < 0 || fseeko(stream, off_t(at) * 2, SEEK_SET) != 0)
         return PXB_REC_WRITE_FAILED;
-    std::vector<int16_t> out(in, in + count);
-    if (swapped(f))
-        swap_words(out.data(), count, at);
-    if (std::fwrite(out.data(), 2, out.size(), stream) != out.size())
+    // Only the other byte order needs a copy to swap.
+    std::vector<int16_t> copy;
+    if (swapped(f)) {
+        copy.assign(in, in + count);
+        swap_words(copy.data(), count, at);
+        in = copy.data();
+    }
+    if (std::fwrite(in, 2, size_t(count), stream) != size_t(count))
         return PXB_REC_WRITE_FAILED;
     f->file_words = std::max(f->file_words, at + count);
     return 0;
@@ -445,13 +449,15 @@ int write_record(PXB_FILE* f, RecLayout* l, RecOp op, int* n, float* header, con
         // The image is full: first take back the space of replaced and
         // deleted characters, and only when that is not enough go on with
         // the file held header-only.
-        if (compact_image(f, l) != 0 || !reserve(f, l->data_end + 1 + length)) {
+        const bool compacted = compact_image(f, l) == 0;
+        // Compaction sorts the directory: the entry is found again.
+        if (compacted)
+            index = find_entry(f, *l, number);
+        if (!compacted || !reserve(f, l->data_end + 1 + length)) {
             if (int s = pass_to_header_only(f, *l))
                 return s;
         }
     }
-    // Compaction sorts the directory: the entry is found again.
-    index = find_entry(f, *l, number);
     int64_t start = l->data_end + 1;
     if (header_only(f)) {
         if (int s = write_words(f, start, words.data(), length))

@@ -177,6 +177,16 @@ void convertRun(int s, int e, const Input& in, const Reference& ref, const Work&
         convertStretch(a, b, in, ref, w, out, tolerance, status);
 }
 
+// Whether the controls c1 and c2 lie within limit of the chord from a to b.
+bool controlsOnChord(const float* x, const float* y, int c1, int c2, int a, int b, float limit)
+{
+    float d1, d2, ux, uy;
+    int outside;
+    segdist_(&x[c1], &y[c1], &x[a], &y[a], &x[b], &y[b], &d1, &ux, &uy, &outside);
+    segdist_(&x[c2], &y[c2], &x[a], &y[a], &x[b], &y[b], &d2, &ux, &uy, &outside);
+    return std::fabs(d1) <= limit && std::fabs(d2) <= limit;
+}
+
 float tangentAngle(const float* tx, const float* ty, int i)
 {
     return std::atan2(f1(ty)[i], f1(tx)[i]);
@@ -650,11 +660,7 @@ void splitinfl_(int* count, int16_t* kinds, float* x, float* y, const int* room,
         ++out;
     };
     auto straightIfFlat = [&](int c1, int c2, int a, int b) {
-        float d1, d2, ux, uy;
-        int outside;
-        segdist_(&x[c1], &y[c1], &x[a], &y[a], &x[b], &y[b], &d1, &ux, &uy, &outside);
-        segdist_(&x[c2], &y[c2], &x[a], &y[a], &x[b], &y[b], &d2, &ux, &uy, &outside);
-        if (std::fabs(d1) <= *limit && std::fabs(d2) <= *limit) {
+        if (controlsOnChord(x, y, c1, c2, a, b, *limit)) {
             kinds[c1] = 0;
             kinds[c2] = 0;
         }
@@ -671,13 +677,7 @@ void splitinfl_(int* count, int16_t* kinds, float* x, float* y, const int* room,
                 put(srcK[i + k], srcX[i + k], srcY[i + k]);
             continue;
         }
-        float d1, d2, ux, uy;
-        int outside;
-        segdist_(&srcX[i + 1], &srcY[i + 1], &srcX[i], &srcY[i], &srcX[i + 3], &srcY[i + 3], &d1, &ux, &uy,
-                 &outside);
-        segdist_(&srcX[i + 2], &srcY[i + 2], &srcX[i], &srcY[i], &srcX[i + 3], &srcY[i + 3], &d2, &ux, &uy,
-                 &outside);
-        if (std::fabs(d1) <= *limit && std::fabs(d2) <= *limit) {
+        if (controlsOnChord(srcX, srcY, i + 1, i + 2, i, i + 3, *limit)) {
             put(0, srcX[i + 1], srcY[i + 1]);
             put(0, srcX[i + 2], srcY[i + 2]);
             put(srcK[i + 3], srcX[i + 3], srcY[i + 3]);

@@ -1,5 +1,6 @@
 #include "outline/sordan_conic.h"
 
+#include "outline/angles.h"
 #include "outline/fortran_array.h"
 #include "outline/geo_primitives.h"
 #include "outline/point_arrays.h"
@@ -14,12 +15,7 @@
 
 void angwrap_(const float* angle, float* wrapped)
 {
-    float a = *angle;
-    if (a + 3.14159f < 0)
-        a += 6.28318f;
-    else if (a - 3.14159f > 0)
-        a -= 6.28318f;
-    *wrapped = a;
+    *wrapped = angle_norm(*angle);
 }
 
 void angdiff2_(const float* a1, const float* a0, float* difference)
