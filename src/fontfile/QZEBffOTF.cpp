@@ -787,10 +787,9 @@ KglStemInfo* QZEBffOTF::glyphStemInfo(unsigned fontIndex, int charIndex)
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
     if (!main || charIndex < 0)
         return nullptr;
-    QZEBffOTFTabNode* node = main->kglNode();
-    QZEBffOTFGlyphStore* store = main->glyphStore();
+    QZEBffOTFGlyphStore* store = main->cffGlyphStore();
     // Stems are hints of stored CFF charstrings; an edited glyph has none.
-    if (!store || !node || node->tag() != SfntStringToTag("CFF ") || store->findEditedGlyph(charIndex, 0) != -1)
+    if (!store || store->findEditedGlyph(charIndex, 0) != -1)
         return nullptr;
     return store->stemInfo(charIndex);
 }

@@ -133,6 +133,12 @@ QZEBffOTFGlyphStore* QZEBffOTFMainNode::glyphStore()
     return dynamic_cast<QZEBffOTFGlyphStore*>(kglNode());
 }
 
+QZEBffOTFGlyphStore* QZEBffOTFMainNode::cffGlyphStore()
+{
+    QZEBffOTFTabNode* node = kglNode();
+    return node && node->tag() == SfntStringToTag("CFF ") ? dynamic_cast<QZEBffOTFGlyphStore*>(node) : nullptr;
+}
+
 QZEBffOTFTabNode* QZEBffOTFMainNode::bitmapChild(int kind, const char* primary, const char* secondary)
 {
     if (!isLoaded())
@@ -185,11 +191,8 @@ bool QZEBffOTFMainNode::cffEncodingCodes(int* count, SfntCmapMapItem** records, 
 {
     *count = 0;
     *records = nullptr;
-    QZEBffOTFTabNode* node = kglNode();
-    QZEBffOTFGlyphStore* store = glyphStore();
-    if (!node || !store || node->tag() != SfntStringToTag("CFF "))
-        return false;
-    return store->cidMappings(count, records, codeClass, selectorClass);
+    QZEBffOTFGlyphStore* store = cffGlyphStore();
+    return store && store->cidMappings(count, records, codeClass, selectorClass);
 }
 
 unsigned QZEBffOTFMainNode::cidOfGlyph(unsigned glyph)
