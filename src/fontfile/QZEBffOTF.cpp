@@ -915,6 +915,12 @@ QZEBffOTFGlyphStore* QZEBffOTF::glyphStoreOf(int fontIndex)
 
 namespace {
 
+// The path of a field in one row of a list.
+QByteArray rowFieldPath(const QByteArray& listPath, unsigned row, const char* field)
+{
+    return listPath + "#" + QByteArray::number(row) + "/" + field;
+}
+
 // Sets the values of one row of a list below the main node; false when the
 // list or the row is missing.
 bool setRowValues(QZEBffOTFMainNode* main, const char* listPath, unsigned row,
@@ -925,9 +931,9 @@ bool setRowValues(QZEBffOTFMainNode* main, const char* listPath, unsigned row,
     auto* list = qobject_cast<QZEBffList*>(handle.validate());
     if (!list || !list->selectElement(row))
         return false;
-    const QByteArray rowPath = list->nodePath() + "#" + QByteArray::number(row) + "/";
+    const QByteArray path = list->nodePath();
     for (const auto& [name, value] : values)
-        QZEBff::setIntegerAt(main, (rowPath + name).constData(), value);
+        QZEBff::setIntegerAt(main, rowFieldPath(path, row, name).constData(), value);
     return true;
 }
 
@@ -1014,18 +1020,16 @@ bool QZEBffOTF::newGlyph(unsigned fontIndex)
     if (!main || !hasCffOutlinesOf(main, int(fontIndex)))
         return true;
     const QByteArray listPath = list->nodePath();
-    auto rowPath = [&listPath](unsigned row, const char* field) {
-        return listPath + "#" + QByteArray::number(row) + "/" + field;
-    };
     auto textOf = [&](unsigned row, const char* field) -> QString {
         bool found = false;
-        const QString text = list->selectElement(row) ? QZEBff::textAt(main, rowPath(row, field).constData(), &found)
-                                                      : QString();
+        const QString text = list->selectElement(row)
+            ? QZEBff::textAt(main, rowFieldPath(listPath, row, field).constData(), &found)
+            : QString();
         return found ? text : QStringLiteral("null");
     };
     auto setText = [&](unsigned row, const char* field, const QString& text) {
         if (list->selectElement(row))
-            QZEBff::setTextAt(main, rowPath(row, field).constData(), text);
+            QZEBff::setTextAt(main, rowFieldPath(listPath, row, field).constData(), text);
     };
     if (isCidKeyedOf(main, int(fontIndex))) {
         static const QRegularExpression cidName(QStringLiteral("^CID([0-9]+)$"));
