@@ -297,11 +297,12 @@ void QZEBffOTFMainNode::notifyFormatChanged(const char* changedPath)
         resetGlyphCaches();
     }
     if (changedPath) {
+        const QString path = QString::fromLatin1(changedPath);
         static const QRegularExpression cmapPath(QStringLiteral("cmap/List#([0-9]+)/GlyphMapping|cmap/List$"));
-        if (cmapPath.match(QString::fromLatin1(changedPath)).hasMatch())
+        if (cmapPath.match(path).hasMatch())
             m_codesLoaded = false;
         static const QRegularExpression namePath(QStringLiteral("CFF /GlyphInfo#[0-9]+/id$"));
-        if (namePath.match(QString::fromLatin1(changedPath)).hasMatch())
+        if (namePath.match(path).hasMatch())
             m_namesLoaded = false;
     }
     QZEBffNode::notifyFormatChanged(changedPath);

@@ -20,7 +20,6 @@ struct SfntFont;
 struct SfntTableEntry;
 struct SfntCmap;
 struct SfntCmapMapItem;
-struct SfntCmapMapItem;
 struct SfntEblc;
 struct SfntEbdt;
 class QZEBffOTFTabNode;
