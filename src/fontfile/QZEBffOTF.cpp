@@ -337,6 +337,8 @@ bool QZEBffOTF::readCharacterLayout(const char* path)
     glyIndColumn = ChaKeyColumn(m_layout, "GlyInd");
     uniNumColumn = ChaKeyColumn(m_layout, "UNINum");
     psNameColumn = ChaKeyColumn(m_layout, "PSName");
+    if (glyIndColumn > 0 && psNameColumn > 0)
+        indexLayoutNames();
     const QString file = QString::fromLocal8Bit(path);
     if (glyIndColumn <= 0)
         postMessage(tr("[WARNING] Missing key \"GlyInd\" in character layout file \"%1\"").arg(file), true);
@@ -345,8 +347,30 @@ bool QZEBffOTF::readCharacterLayout(const char* path)
     return true;
 }
 
+void QZEBffOTF::indexLayoutNames()
+{
+    // What ChaLookup would answer for each glyph: the first row, key column
+    // by key column, whose PSName (in any PSName column) is not empty.
+    for (int16_t k = 0; k < m_layout.sNoOfKeys; ++k) {
+        const ChaColumn& keys = m_layout.pChaColomn[k];
+        if (keys.keyId != glyIndColumn || !keys.values)
+            continue;
+        for (int32_t row = 0; row < m_layout.lNoOfEntries; ++row) {
+            const int32_t glyph = static_cast<const int32_t*>(keys.values)[row];
+            if (m_layoutNames.count(glyph))
+                continue;
+            int16_t count = 0;
+            const char* name = nullptr;
+            ChaLookup(m_layout, 0, psNameColumn, &row, &count, &name, 1);
+            if (count > 0)
+                m_layoutNames.emplace(glyph, name);
+        }
+    }
+}
+
 void QZEBffOTF::clearCharacterLayout()
 {
+    m_layoutNames.clear();
     ChaFree(&m_layout);
     glyIndColumn = uniNumColumn = psNameColumn = -1;
 }
@@ -355,11 +379,8 @@ const char* QZEBffOTF::layoutGlyphName(unsigned glyph)
 {
     if (glyIndColumn <= 0 || psNameColumn <= 0 || glyph > unsigned(INT32_MAX))
         return nullptr;
-    const int32_t key = int32_t(glyph);
-    int16_t count = 0;
-    const char* name = nullptr;
-    ChaLookup(m_layout, glyIndColumn, psNameColumn, &key, &count, &name, 1);
-    return count > 0 ? name : nullptr;
+    const auto found = m_layoutNames.find(int32_t(glyph));
+    return found != m_layoutNames.end() ? found->second : nullptr;
 }
 
 // --- Table blocks ---
