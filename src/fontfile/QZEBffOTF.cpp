@@ -337,6 +337,8 @@ bool QZEBffOTF::readCharacterLayout(const char* path)
     glyIndColumn = ChaKeyColumn(m_layout, "GlyInd");
     uniNumColumn = ChaKeyColumn(m_layout, "UNINum");
     psNameColumn = ChaKeyColumn(m_layout, "PSName");
+    if (glyIndColumn > 0 && psNameColumn > 0)
+        indexLayoutNames();
     const QString file = QString::fromLocal8Bit(path);
     if (glyIndColumn <= 0)
         postMessage(tr("[WARNING] Missing key \"GlyInd\" in character layout file \"%1\"").arg(file), true);
@@ -345,8 +347,30 @@ bool QZEBffOTF::readCharacterLayout(const char* path)
     return true;
 }
 
+void QZEBffOTF::indexLayoutNames()
+{
+    // What ChaLookup would answer for each glyph: the first row, key column
+    // by key column, whose PSName (in any PSName column) is not empty.
+    for (int16_t k = 0; k < m_layout.sNoOfKeys; ++k) {
+        const ChaColumn& keys = m_layout.pChaColomn[k];
+        if (keys.keyId != glyIndColumn || !keys.values)
+            continue;
+        for (int32_t row = 0; row < m_layout.lNoOfEntries; ++row) {
+            const int32_t glyph = static_cast<const int32_t*>(keys.values)[row];
+            if (m_layoutNames.count(glyph))
+                continue;
+            int16_t count = 0;
+            const char* name = nullptr;
+            ChaLookup(m_layout, 0, psNameColumn, &row, &count, &name, 1);
+            if (count > 0)
+                m_layoutNames.emplace(glyph, name);
+        }
+    }
+}
+
 void QZEBffOTF::clearCharacterLayout()
 {
+    m_layoutNames.clear();
     ChaFree(&m_layout);
     glyIndColumn = uniNumColumn = psNameColumn = -1;
 }
@@ -355,11 +379,8 @@ const char* QZEBffOTF::layoutGlyphName(unsigned glyph)
 {
     if (glyIndColumn <= 0 || psNameColumn <= 0 || glyph > unsigned(INT32_MAX))
         return nullptr;
-    const int32_t key = int32_t(glyph);
-    int16_t count = 0;
-    const char* name = nullptr;
-    ChaLookup(m_layout, glyIndColumn, psNameColumn, &key, &count, &name, 1);
-    return count > 0 ? name : nullptr;
+    const auto found = m_layoutNames.find(int32_t(glyph));
+    return found != m_layoutNames.end() ? found->second : nullptr;
 }
 
 // --- Table blocks ---
@@ -787,10 +808,9 @@ KglStemInfo* QZEBffOTF::glyphStemInfo(unsigned fontIndex, int charIndex)
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
     if (!main || charIndex < 0)
         return nullptr;
-    QZEBffOTFTabNode* node = main->kglNode();
-    QZEBffOTFGlyphStore* store = main->glyphStore();
+    QZEBffOTFGlyphStore* store = main->cffGlyphStore();
     // Stems are hints of stored CFF charstrings; an edited glyph has none.
-    if (!store || !node || node->tag() != SfntStringToTag("CFF ") || store->findEditedGlyph(charIndex, 0) != -1)
+    if (!store || store->findEditedGlyph(charIndex, 0) != -1)
         return nullptr;
     return store->stemInfo(charIndex);
 }
@@ -916,6 +936,12 @@ QZEBffOTFGlyphStore* QZEBffOTF::glyphStoreOf(int fontIndex)
 
 namespace {
 
+// The path of a field in one row of a list.
+QByteArray rowFieldPath(const QByteArray& listPath, unsigned row, const char* field)
+{
+    return listPath + "#" + QByteArray::number(row) + "/" + field;
+}
+
 // Sets the values of one row of a list below the main node; false when the
 // list or the row is missing.
 bool setRowValues(QZEBffOTFMainNode* main, const char* listPath, unsigned row,
@@ -926,9 +952,9 @@ bool setRowValues(QZEBffOTFMainNode* main, const char* listPath, unsigned row,
     auto* list = qobject_cast<QZEBffList*>(handle.validate());
     if (!list || !list->selectElement(row))
         return false;
-    const QByteArray rowPath = list->nodePath() + "#" + QByteArray::number(row) + "/";
+    const QByteArray path = list->nodePath();
     for (const auto& [name, value] : values)
-        QZEBff::setIntegerAt(main, (rowPath + name).constData(), value);
+        QZEBff::setIntegerAt(main, rowFieldPath(path, row, name).constData(), value);
     return true;
 }
 
@@ -1015,18 +1041,16 @@ bool QZEBffOTF::newGlyph(unsigned fontIndex)
     if (!main || !hasCffOutlinesOf(main, int(fontIndex)))
         return true;
     const QByteArray listPath = list->nodePath();
-    auto rowPath = [&listPath](unsigned row, const char* field) {
-        return listPath + "#" + QByteArray::number(row) + "/" + field;
-    };
     auto textOf = [&](unsigned row, const char* field) -> QString {
         bool found = false;
-        const QString text = list->selectElement(row) ? QZEBff::textAt(main, rowPath(row, field).constData(), &found)
-                                                      : QString();
+        const QString text = list->selectElement(row)
+            ? QZEBff::textAt(main, rowFieldPath(listPath, row, field).constData(), &found)
+            : QString();
         return found ? text : QStringLiteral("null");
     };
     auto setText = [&](unsigned row, const char* field, const QString& text) {
         if (list->selectElement(row))
-            QZEBff::setTextAt(main, rowPath(row, field).constData(), text);
+            QZEBff::setTextAt(main, rowFieldPath(listPath, row, field).constData(), text);
     };
     if (isCidKeyedOf(main, int(fontIndex))) {
         static const QRegularExpression cidName(QStringLiteral("^CID([0-9]+)$"));

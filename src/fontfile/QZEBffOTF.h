@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 struct SfntFont;
 struct TTCFile;
@@ -147,7 +148,11 @@ private:
     SfntResult m_lastWrite = SFNT_OK;
     SfntResult m_failedTableStore = SFNT_OK;
     ChaTable m_layout = {nullptr, nullptr, 0, 0, nullptr};
+    // The layout's PSName by glyph index, found once on reading: a name is
+    // asked for on every display of a glyph, and a lookup scans every row.
+    std::unordered_map<int32_t, const char*> m_layoutNames;
 
     void closeFaces();
     void fillCache(SfntFont* font, QZEBffOTFMainNode* main);
+    void indexLayoutNames();
 };

@@ -133,6 +133,12 @@ QZEBffOTFGlyphStore* QZEBffOTFMainNode::glyphStore()
     return dynamic_cast<QZEBffOTFGlyphStore*>(kglNode());
 }
 
+QZEBffOTFGlyphStore* QZEBffOTFMainNode::cffGlyphStore()
+{
+    QZEBffOTFTabNode* node = kglNode();
+    return node && node->tag() == SfntStringToTag("CFF ") ? dynamic_cast<QZEBffOTFGlyphStore*>(node) : nullptr;
+}
+
 QZEBffOTFTabNode* QZEBffOTFMainNode::bitmapChild(int kind, const char* primary, const char* secondary)
 {
     if (!isLoaded())
@@ -185,11 +191,8 @@ bool QZEBffOTFMainNode::cffEncodingCodes(int* count, SfntCmapMapItem** records, 
 {
     *count = 0;
     *records = nullptr;
-    QZEBffOTFTabNode* node = kglNode();
-    QZEBffOTFGlyphStore* store = glyphStore();
-    if (!node || !store || node->tag() != SfntStringToTag("CFF "))
-        return false;
-    return store->cidMappings(count, records, codeClass, selectorClass);
+    QZEBffOTFGlyphStore* store = cffGlyphStore();
+    return store && store->cidMappings(count, records, codeClass, selectorClass);
 }
 
 unsigned QZEBffOTFMainNode::cidOfGlyph(unsigned glyph)
@@ -294,11 +297,12 @@ void QZEBffOTFMainNode::notifyFormatChanged(const char* changedPath)
         resetGlyphCaches();
     }
     if (changedPath) {
+        const QString path = QString::fromLatin1(changedPath);
         static const QRegularExpression cmapPath(QStringLiteral("cmap/List#([0-9]+)/GlyphMapping|cmap/List$"));
-        if (cmapPath.match(QString::fromLatin1(changedPath)).hasMatch())
+        if (cmapPath.match(path).hasMatch())
             m_codesLoaded = false;
         static const QRegularExpression namePath(QStringLiteral("CFF /GlyphInfo#[0-9]+/id$"));
-        if (namePath.match(QString::fromLatin1(changedPath)).hasMatch())
+        if (namePath.match(path).hasMatch())
             m_namesLoaded = false;
     }
     QZEBffNode::notifyFormatChanged(changedPath);

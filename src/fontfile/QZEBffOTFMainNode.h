@@ -20,7 +20,6 @@ struct SfntFont;
 struct SfntTableEntry;
 struct SfntCmap;
 struct SfntCmapMapItem;
-struct SfntCmapMapItem;
 struct SfntEblc;
 struct SfntEbdt;
 class QZEBffOTFTabNode;
@@ -68,6 +67,8 @@ public:
     QZEBffOTFTabNode* kglNode();
     // The glyph repository behind kglNode, or null when that node is none.
     QZEBffOTFGlyphStore* glyphStore();
+    // The same when kglNode is the 'CFF ' node, else null.
+    QZEBffOTFGlyphStore* cffGlyphStore();
     // Computes the outline kind, keeps and returns it.
     uint32_t outlineFormat();
     uint32_t outlineFlags() const { return m_outlineFlags; }

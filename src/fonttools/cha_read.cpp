@@ -25,22 +25,6 @@ const char* const kKeyNames[] = {
 };
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == kUnknownKey + 1);
 
-enum class Kind { Short, Text, Long, LongNoneMin };
-
-Kind kindOf(int32_t key)
-{
-    switch (key) {
-    case 3: case 5: case 6:
-        return Kind::Short;
-    case 4: case 14: case kUnknownKey:
-        return Kind::Text;
-    case 26: case 27: case 28: case 29:
-        return Kind::LongNoneMin;
-    default:
-        return Kind::Long;
-    }
-}
-
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -220,13 +204,13 @@ int storeRow(ChaTable* table, const Fields& fields)
         ChaColumn& column = table->pChaColomn[j];
         const char* text = j < fields.count ? fields.begin[j] : "";
         const int length = j < fields.count ? fields.length[j] : 0;
-        const Kind kind = kindOf(column.keyId);
-        if (kind == Kind::Text) {
+        const ChaKind kind = ChaColumnKind(column.keyId);
+        if (kind == ChaKind::Text) {
             char* copy = copyText(text, size_t(length));
             if (!copy) {
                 // ChaFree frees whole rows only: this row's texts go now.
                 for (int16_t k = 0; k < j; ++k)
-                    if (kindOf(table->pChaColomn[k].keyId) == Kind::Text) {
+                    if (ChaColumnKind(table->pChaColomn[k].keyId) == ChaKind::Text) {
                         char*& done = static_cast<char**>(table->pChaColomn[k].values)[row];
                         std::free(done);
                         done = nullptr;
@@ -239,8 +223,8 @@ int storeRow(ChaTable* table, const Fields& fields)
         bool found = false;
         int32_t value = parseNumber(text, length, &found);
         if (!found)
-            value = kind == Kind::LongNoneMin ? INT32_MIN : -1;
-        if (kind == Kind::Short)
+            value = kind == ChaKind::LongNoneMin ? INT32_MIN : -1;
+        if (kind == ChaKind::Short)
             static_cast<int16_t*>(column.values)[row] = int16_t(uint16_t(uint32_t(value) & 0xFFFF));
         else
             static_cast<int32_t*>(column.values)[row] = value;
@@ -259,7 +243,8 @@ int addColumns(ChaTable* table, const Fields& fields, int32_t rows)
         column.keyName = copyText(kKeyNames[key], std::strlen(kKeyNames[key]));
         if (!column.keyName)
             return 2;
-        const size_t size = kindOf(key) == Kind::Short ? 2 : kindOf(key) == Kind::Text ? sizeof(char*) : 4;
+        const ChaKind kind = ChaColumnKind(key);
+        const size_t size = kind == ChaKind::Short ? 2 : kind == ChaKind::Text ? sizeof(char*) : 4;
         column.values = std::calloc(size_t(rows > 0 ? rows : 1), size);
         if (!column.values)
             return 2;
@@ -340,7 +325,7 @@ void ChaFree(ChaTable* table)
         return;
     for (int16_t c = 0; table->pChaColomn && c < table->sNoOfKeys; ++c) {
         ChaColumn& column = table->pChaColomn[c];
-        if (column.values && kindOf(column.keyId) == Kind::Text) {
+        if (column.values && ChaColumnKind(column.keyId) == ChaKind::Text) {
             auto** texts = static_cast<char**>(column.values);
             for (int32_t r = 0; r < table->lNoOfEntries; ++r)
                 std::free(texts[r]);

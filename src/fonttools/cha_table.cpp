@@ -4,12 +4,7 @@
 
 ChaTable ttdumpChaTable = {nullptr, nullptr, 0, 0, nullptr};
 
-namespace {
-
-// What a column's key id says about its values.
-enum class ChaKind { Short, Text, Long, LongNoneMin };
-
-ChaKind chaColumnKind(int32_t keyId)
+ChaKind ChaColumnKind(int32_t keyId)
 {
     switch (keyId) {
     case 3: case 5: case 6:
@@ -22,6 +17,8 @@ ChaKind chaColumnKind(int32_t keyId)
         return ChaKind::Long;
     }
 }
+
+namespace {
 
 bool isNone(ChaKind kind, const void* values, int32_t row)
 {
@@ -87,7 +84,7 @@ bool collectRow(const ChaTable& table, int32_t resultId, int32_t row, int16_t* c
         const ChaColumn& column = table.pChaColomn[c];
         if (column.keyId != resultId || !column.values)
             continue;
-        if (store(chaColumnKind(resultId), column.values, row, count, results, capacity))
+        if (store(ChaColumnKind(resultId), column.values, row, count, results, capacity))
             return true;
     }
     return false;
@@ -138,7 +135,7 @@ int ChaLookup(ChaTable table, int32_t keyId, int32_t resultId, const void* key, 
         return collectRow(table, resultId, row, count, results, capacity) ? 1 : 0;
     }
 
-    const ChaKind keyKind = chaColumnKind(keyId);
+    const ChaKind keyKind = ChaColumnKind(keyId);
     for (int16_t c = 0; c < table.sNoOfKeys; ++c) {
         const ChaColumn& column = table.pChaColomn[c];
         if (column.keyId != keyId || !column.values)

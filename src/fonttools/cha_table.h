@@ -6,7 +6,7 @@
 #include <cstdio>
 
 struct ChaColumn {
-    int32_t keyId;      // decides the kind of the values (see chaColumnKind)
+    int32_t keyId;      // decides the kind of the values (see ChaColumnKind)
     char* keyName;      // owned
     void* values;       // owned array of lNoOfEntries values of the column's kind
 };
@@ -18,6 +18,12 @@ struct ChaTable {
     int32_t lNoOfEntries; // number of rows
     ChaColumn* pChaColomn; // owned array of sNoOfKeys columns
 };
+
+// What a column's key id says about its values: 16-bit numbers, owned
+// texts, 32-bit numbers with any negative meaning none, or 32-bit numbers
+// with only INT32_MIN meaning none.
+enum class ChaKind { Short, Text, Long, LongNoneMin };
+ChaKind ChaColumnKind(int32_t keyId);
 
 // Clears every field (pointers null, counts 0) without releasing anything.
 void ChaInit(ChaTable* table);

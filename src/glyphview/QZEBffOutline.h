@@ -114,6 +114,9 @@ protected:
     // Rebuilds `target` from the own buffer with `convert`; false and the
     // error line when a step fails.
     bool rebuildDrawingCopy(int (*convert)(PXB_BUFFER*, int), int fallbackUnits, bool updateHeader);
+    // After a library edit: its labels become the selection, the library's
+    // copy goes and the drawing copy is rebuilt.
+    void takeLibrarySelection();
     // Runs a point routine of the outline library on the selected points.
     bool editAtPosition(int (*routine)(PXB_BUFFER*, float, float), double x, double y, const char* message);
     // Left side bearing and smallest x before an edit, and their restoring.

@@ -43,6 +43,13 @@ void QZEBffOutline::keepBearing(const Bearing& before)
                     smallestX() + before.lsb - before.xmin);
 }
 
+void QZEBffOutline::takeLibrarySelection()
+{
+    selectFromLabels(outlineBuffer->selection, pxb_selection_mode(outlineBuffer));
+    pxb_selection(outlineBuffer, PXB_SELECTION_FREE);
+    updateBezierData();
+}
+
 void QZEBffOutline::transformSelectedPoints(const QTransform& matrix, int mode)
 {
     if (matrix.isIdentity() || selection.isEmpty() || !canEdit())
@@ -83,9 +90,7 @@ bool QZEBffOutline::editAtPosition(int (*routine)(PXB_BUFFER*, float, float), do
     int status = routine(outlineBuffer, float(x), float(y));
     if (status == 0)
         status = pxb_update_header(outlineBuffer, false, true);
-    selectFromLabels(outlineBuffer->selection, pxb_selection_mode(outlineBuffer));
-    pxb_selection(outlineBuffer, PXB_SELECTION_FREE);
-    updateBezierData();
+    takeLibrarySelection();
     keepBearing(before);
     if (status)
         postMessage(tr(message).arg(status), true);
@@ -129,9 +134,7 @@ void QZEBffOutline::removeSelected()
     default:
         return;
     }
-    selectFromLabels(outlineBuffer->selection, pxb_selection_mode(outlineBuffer));
-    pxb_selection(outlineBuffer, PXB_SELECTION_FREE);
-    updateBezierData();
+    takeLibrarySelection();
 }
 
 void QZEBffOutline::appendSelectedContours(QZEBffOutline* source)
@@ -148,7 +151,5 @@ void QZEBffOutline::appendSelectedContours(QZEBffOutline* source)
     const int status = pxb_append_selected_contours(outlineBuffer, source->outlineBuffer);
     if (status)
         postMessage(tr("[ERROR] pxb_append_selected_contours() failed with error code %1.").arg(status), true);
-    selectFromLabels(outlineBuffer->selection, pxb_selection_mode(outlineBuffer));
-    pxb_selection(outlineBuffer, PXB_SELECTION_FREE);
-    updateBezierData();
+    takeLibrarySelection();
 }

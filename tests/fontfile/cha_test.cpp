@@ -187,6 +187,19 @@ TEST(CharacterLayout, PSNameColumnNamesTheGlyphs)
     EXPECT_EQ(QByteArray(file->glyphName(1, 0)), own1);
 }
 
+TEST(CharacterLayout, RepeatedGlyphRowsGiveTheFirstNameFound)
+{
+    auto file = open(fontOrFail("DejaVuSans.ttf"));
+    ASSERT_TRUE(file);
+    // Rows in file order, every PSName column of a row: empty names are
+    // passed over, a later row does not replace a name found.
+    ChaFile layout(kHead + "GlyInd;PSName;PSName\n1;;\n1;;late\n1;last;\n2;two;\n2;again;\nEndtable\n");
+    ASSERT_TRUE(file->importFrom(layout.path, "cha"));
+    EXPECT_STREQ(file->layoutGlyphName(1), "late");
+    EXPECT_STREQ(file->layoutGlyphName(2), "two");
+    EXPECT_EQ(file->layoutGlyphName(3), nullptr);
+}
+
 TEST(CharacterLayout, MissingKeysAreWarnedAndTheLayoutKept)
 {
     auto file = open(fontOrFail("DejaVuSans.ttf"));
