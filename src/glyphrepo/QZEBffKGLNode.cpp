@@ -270,8 +270,7 @@ SfntResult QZEBffKGLNode::readGlyf()
 
 SfntResult QZEBffKGLNode::internToExtern()
 {
-    if (tag() == kTagCff)
-        return QZEBffOTFTabNode::internToExtern();
+    // A 'CFF ' table is one table: the base node writes what buildTable gives.
     if (tag() != kTagGlyf)
         return QZEBffOTFTabNode::internToExtern();
     HeapBlock glyf;
@@ -399,12 +398,11 @@ void QZEBffKGLNode::notifyFormatChanged(const char* path)
 void QZEBffKGLNode::replaceMetricRows(QZEBffOTFMainNode* main)
 {
     struct Kind {
-        const char* path;
         int (*get)(KglRepository*, uint32_t**, uint32_t*);
         QZEBffMetricEntryList* list;
     } kinds[] = {
-        {"hmtx/List", kglGetHMetrics, qobject_cast<QZEBffHmtxEntryList*>(findNodeQuietly(main, "hmtx/List"))},
-        {"vmtx/List", kglGetVMetrics, qobject_cast<QZEBffVmtxEntryList*>(findNodeQuietly(main, "vmtx/List"))},
+        {kglGetHMetrics, qobject_cast<QZEBffHmtxEntryList*>(findNodeQuietly(main, "hmtx/List"))},
+        {kglGetVMetrics, qobject_cast<QZEBffVmtxEntryList*>(findNodeQuietly(main, "vmtx/List"))},
     };
     for (const Kind& kind : kinds) {
         if (!kind.list)
