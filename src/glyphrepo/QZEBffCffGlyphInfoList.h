@@ -6,7 +6,6 @@
 
 #include "glyphrepo/QZEBffKGLGlyphList.h"
 
-
 class QZEBffCffGlyphInfoList : public QZEBffKGLGlyphList
 {
     Q_OBJECT
