@@ -687,6 +687,7 @@ bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection&
     const unsigned recordSize = unsigned(kglGlyphRecordSize());
     const uint32_t count = records && recordLength % recordSize == 0 ? recordLength / recordSize : 0;
     const uint32_t position = selection.hasRange() ? selection.first() : uint32_t(-1);
+    const uint32_t before = kglGlyphCount(repository_);
     const char* data = nullptr;
     unsigned dataLength = 0;
     int rc = 0;
@@ -704,10 +705,11 @@ bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection&
     }
     if (rc != 0)
         return false;
-    // The names go where the glyphs went: a position past the end appends.
-    const uint32_t total = kglGlyphCount(repository_);
-    const uint32_t inserted = position >= total ? total - count : position;
-    pastePostNames(clipboard, inserted, count, expected - 1);
+    // The names go where the glyphs went (a position past the end appends),
+    // as many as the glyph data held: the record entry is only the clipboard's
+    // word for it and need not agree.
+    const uint32_t added = kglGlyphCount(repository_) - before;
+    pastePostNames(clipboard, position < before ? position : before, added, expected - 1);
     return true;
 }
 
