@@ -199,13 +199,10 @@ KglRepository* QZEBffKGLNode::loadedRepository() const
     // node is the same before and after, hence const.
     auto* self = const_cast<QZEBffKGLNode*>(this);
     if (!repository_ && !readFailed_) {
-        if (self->readRepository() == SFNT_OK && repository_) {
-            self->loadMetrics();
-        } else {
-            // The children were named from a table that cannot be read:
-            // the next load lists none.
+        // The children were named from a table that cannot be read: the
+        // next load lists none.
+        if (self->readRepository() != SFNT_OK || !repository_)
             self->invalidateChildren();
-        }
     }
     return repository_;
 }
@@ -239,6 +236,11 @@ SfntResult QZEBffKGLNode::readRepository()
 {
     const SfntResult rc = tag() == kTagGlyf ? readGlyf() : decodeExtern();
     readFailed_ = rc != SFNT_OK || !repository_;
+    // Once per read: from then on 'hmtx'/'vmtx' edits reach the repository
+    // through setHMetrics/setVMetrics, and glyph list changes hand its words
+    // back (replaceMetricRows).
+    if (!readFailed_)
+        loadMetrics();
     return rc;
 }
 
