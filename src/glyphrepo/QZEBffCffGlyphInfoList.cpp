@@ -43,8 +43,7 @@ bool QZEBffCffGlyphInfoList::loadElement(unsigned index)
 {
     const char* name = nullptr;
     int32_t fd = 0;
-    int32_t* n = numbers_;
-    std::memset(numbers_, 0, sizeof numbers_);
+    int32_t n[5] = {0, 0, 0, 0, 0};
     KglRepository* repository = boundRepository();
     if (!repository)
         return false;
@@ -56,7 +55,7 @@ bool QZEBffCffGlyphInfoList::loadElement(unsigned index)
         iFD->setInteger(fd);
     for (int i = 0; i < 5; ++i)
         if (auto* value = namedchild::as<QZEBffValue>(this, kNumbers[i]))
-            value->setInteger(numbers_[i]);
+            value->setInteger(n[i]);
     return true;
 }
 
@@ -68,10 +67,8 @@ void QZEBffCffGlyphInfoList::storeElement()
     const QByteArray name = id ? id->text().toLatin1() : QByteArray();
     auto* iFD = namedchild::as<QZEBffValue>(this, "iFD");
     const int32_t fd = cidKeyed_ && iFD ? iFD->integer() : -1;
+    // The numbers follow the outlines: nothing of them is stored.
     kglSetGlyphName(repository_, int32_t(currentElement), id ? name.constData() : nullptr, fd);
-    for (int i = 0; i < 5; ++i)
-        if (auto* value = namedchild::as<QZEBffValue>(this, kNumbers[i]))
-            numbers_[i] = value->integer();
 }
 
 QZEBffCffT1GlyphInfoList::QZEBffCffT1GlyphInfoList(KglRepository* repository, QZEBffNode* parent, int access)

@@ -6,8 +6,6 @@
 
 #include "glyphrepo/QZEBffKGLGlyphList.h"
 
-#include <cstdint>
-
 class QZEBffCffGlyphInfoList : public QZEBffKGLGlyphList
 {
     Q_OBJECT
@@ -21,8 +19,6 @@ public:
 
 protected:
     bool cidKeyed_;
-    // The list's own copy of the loaded row's numbers.
-    int32_t numbers_[5] = {0, 0, 0, 0, 0};
 };
 
 class QZEBffCffT1GlyphInfoList : public QZEBffCffGlyphInfoList

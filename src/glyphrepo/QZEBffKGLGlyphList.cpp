@@ -22,10 +22,6 @@ void* QZEBffKGLGlyphList::intern()
 void QZEBffKGLGlyphList::setIntern(void* record)
 {
     repository_ = static_cast<KglRepository*>(record);
-    // The metric words travel with copied glyphs: they come from the
-    // font's 'hmtx' and 'vmtx' rows (or the outlines) at every binding.
-    if (QZEBffKGLNode* node = glyphNode(); node && repository_)
-        node->loadMetrics();
     setCount(repository_ ? kglGlyphCount(repository_) : 0);
     createFixedChildren();
 }

@@ -199,13 +199,10 @@ KglRepository* QZEBffKGLNode::loadedRepository() const
     // node is the same before and after, hence const.
     auto* self = const_cast<QZEBffKGLNode*>(this);
     if (!repository_ && !readFailed_) {
-        if (self->readRepository() == SFNT_OK && repository_) {
-            self->loadMetrics();
-        } else {
-            // The children were named from a table that cannot be read:
-            // the next load lists none.
+        // The children were named from a table that cannot be read: the
+        // next load lists none.
+        if (self->readRepository() != SFNT_OK || !repository_)
             self->invalidateChildren();
-        }
     }
     return repository_;
 }
@@ -239,6 +236,11 @@ SfntResult QZEBffKGLNode::readRepository()
 {
     const SfntResult rc = tag() == kTagGlyf ? readGlyf() : decodeExtern();
     readFailed_ = rc != SFNT_OK || !repository_;
+    // Once per read: from then on 'hmtx'/'vmtx' edits reach the repository
+    // through setHMetrics/setVMetrics, and glyph list changes hand its words
+    // back (replaceMetricRows).
+    if (!readFailed_)
+        loadMetrics();
     return rc;
 }
 
@@ -270,8 +272,7 @@ SfntResult QZEBffKGLNode::readGlyf()
 
 SfntResult QZEBffKGLNode::internToExtern()
 {
-    if (tag() == kTagCff)
-        return QZEBffOTFTabNode::internToExtern();
+    // A 'CFF ' table is one table: the base node writes what buildTable gives.
     if (tag() != kTagGlyf)
         return QZEBffOTFTabNode::internToExtern();
     HeapBlock glyf;
@@ -399,12 +400,11 @@ void QZEBffKGLNode::notifyFormatChanged(const char* path)
 void QZEBffKGLNode::replaceMetricRows(QZEBffOTFMainNode* main)
 {
     struct Kind {
-        const char* path;
         int (*get)(KglRepository*, uint32_t**, uint32_t*);
         QZEBffMetricEntryList* list;
     } kinds[] = {
-        {"hmtx/List", kglGetHMetrics, qobject_cast<QZEBffHmtxEntryList*>(findNodeQuietly(main, "hmtx/List"))},
-        {"vmtx/List", kglGetVMetrics, qobject_cast<QZEBffVmtxEntryList*>(findNodeQuietly(main, "vmtx/List"))},
+        {kglGetHMetrics, qobject_cast<QZEBffHmtxEntryList*>(findNodeQuietly(main, "hmtx/List"))},
+        {kglGetVMetrics, qobject_cast<QZEBffVmtxEntryList*>(findNodeQuietly(main, "vmtx/List"))},
     };
     for (const Kind& kind : kinds) {
         if (!kind.list)
@@ -689,6 +689,7 @@ bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection&
     const unsigned recordSize = unsigned(kglGlyphRecordSize());
     const uint32_t count = records && recordLength % recordSize == 0 ? recordLength / recordSize : 0;
     const uint32_t position = selection.hasRange() ? selection.first() : uint32_t(-1);
+    const uint32_t before = kglGlyphCount(repository_);
     const char* data = nullptr;
     unsigned dataLength = 0;
     int rc = 0;
@@ -706,10 +707,11 @@ bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection&
     }
     if (rc != 0)
         return false;
-    // The names go where the glyphs went: a position past the end appends.
-    const uint32_t total = kglGlyphCount(repository_);
-    const uint32_t inserted = position >= total ? total - count : position;
-    pastePostNames(clipboard, inserted, count, expected - 1);
+    // The names go where the glyphs went (a position past the end appends),
+    // as many as the glyph data held: the record entry is only the clipboard's
+    // word for it and need not agree.
+    const uint32_t added = kglGlyphCount(repository_) - before;
+    pastePostNames(clipboard, position < before ? position : before, added, expected - 1);
     return true;
 }
 

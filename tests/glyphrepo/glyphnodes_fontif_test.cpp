@@ -400,6 +400,29 @@ TEST(GlyphRows, CopyOfARangeBeyondTheGlyphsIsClamped)
     EXPECT_STREQ(font->file->glyphName(n, 0), font->file->glyphName(n - 2, 0));
 }
 
+TEST(GlyphRows, PastedNamesFollowTheGlyphDataNotTheRecordEntry)
+{
+    // A clipboard from elsewhere whose record entry is cut short: the glyphs
+    // come from the glyph data, and so must as many names.
+    auto font = openCase(kCases[0]);
+    ASSERT_TRUE(font);
+    QZEBffList* list = listAt(font->file.get(), "/OTF/glyf/List");
+    ASSERT_NE(list, nullptr);
+    const unsigned n = list->count();
+    QZEBClipboard clipboard;
+    ASSERT_TRUE(list->copy(&clipboard, QZEBffSelection(list->nodePath().constData(), n - 2, n - 1)));
+    const char* records = nullptr;
+    unsigned length = 0;
+    clipboard.data(&records, &length, 0);
+    const QByteArray first(records, int(length / 2));
+    clipboard.setData(first.constData(), int(first.size()), clipboard.format(0), 0);
+    list->paste(&clipboard, QZEBffSelection(list->nodePath().constData()), 1, true);
+    list = listAt(font->file.get(), "/OTF/glyf/List");
+    EXPECT_EQ(list->count(), n + 2);
+    EXPECT_STREQ(font->file->glyphName(n, 0), font->file->glyphName(n - 2, 0));
+    EXPECT_STREQ(font->file->glyphName(n + 1, 0), font->file->glyphName(n - 1, 0));
+}
+
 TEST(GlyphRows, PasteNeedsTheClipboardOfItsOutlineKind)
 {
     auto glyf = openCase(kCases[0]);
