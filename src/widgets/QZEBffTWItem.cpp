@@ -35,14 +35,6 @@ QZEBffTWItem* QZEBffTWItem::childByPath(const char* path) const
     return nullptr;
 }
 
-QList<QTreeWidgetItem*> QZEBffTWItem::childList() const
-{
-    QList<QTreeWidgetItem*> items;
-    for (int i = 0; i < childCount(); ++i)
-        items.append(child(i));
-    return items;
-}
-
 QTreeWidgetItem* QZEBffTWItem::selectedItem() const
 {
     QTreeWidget* view = treeWidget();
@@ -91,14 +83,14 @@ void QZEBffTWItem::moveChild(QTreeWidgetItem* item, int to)
         moved->setExpanded(wasExpanded);
 }
 
-void QZEBffTWItem::deleteItems(QList<QTreeWidgetItem*>& items, QTreeWidgetItem*& selected)
+void QZEBffTWItem::deleteChildrenFrom(int first, QTreeWidgetItem*& selected)
 {
-    for (QTreeWidgetItem* item : items) {
+    while (childCount() > first) {
+        QTreeWidgetItem* item = child(childCount() - 1);
         if (selected && isAncestorOrSelf(item, selected))
-            selected = item->parent();
+            selected = this;
         delete item;
     }
-    items.clear();
 }
 
 void QZEBffTWItem::setNode(QZEBffNode* node)
@@ -155,8 +147,7 @@ void QZEBffTWItem::refresh(QZEBffNode* node, QTreeWidgetItem*& remembered, bool 
         list->selectElement(unsigned(-1));
     itemPath = node ? node->nodePath() : QByteArray();
     setText(0, nodeCaption(node));
-    QList<QTreeWidgetItem*> old = childList();
-    if (mayWait && loading == LoadOnDemand && old.isEmpty() && mayHaveItems(node)
+    if (mayWait && loading == LoadOnDemand && childCount() == 0 && mayHaveItems(node)
         && (pending || !node->isLoaded())) {
         pendingNode = node;
         setPending(true);
@@ -170,7 +161,7 @@ void QZEBffTWItem::refresh(QZEBffNode* node, QTreeWidgetItem*& remembered, bool 
     // view: its own state is given back once its children are in place.
     const bool expanded = isExpanded();
     // The first `placed` children are the items met so far, in child order;
-    // the items not met follow them until they are deleted.
+    // the items not met follow them and are deleted at the end.
     int placed = 0;
     if (mayHaveItems(node)) {
         for (QZEBffNode* child : node->childNames(3)) {
@@ -189,14 +180,12 @@ void QZEBffTWItem::refresh(QZEBffNode* node, QTreeWidgetItem*& remembered, bool 
                 created->setExpanded(true);
                 continue;
             }
-            if (indexOfChild(item) >= placed) {
+            if (indexOfChild(item) >= placed)
                 moveChild(item, placed++);
-                old.removeOne(item);
-            }
             item->refresh(child, remembered);
         }
     }
-    deleteItems(old, remembered);
+    deleteChildrenFrom(placed, remembered);
     if (expanded && !isExpanded())
         setExpanded(true);
 }

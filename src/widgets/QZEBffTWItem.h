@@ -11,7 +11,6 @@
 #include "datatree/QZEBff.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QPointer>
 #include <QTreeWidgetItem>
 
@@ -40,8 +39,9 @@ public:
 
 private:
     QZEBffTWItem* childByPath(const char* path) const;
-    QList<QTreeWidgetItem*> childList() const;
-    void deleteItems(QList<QTreeWidgetItem*>& items, QTreeWidgetItem*& selected);
+    // Deletes the child items from index first on; a selection inside one
+    // of them moves up to this item.
+    void deleteChildrenFrom(int first, QTreeWidgetItem*& selected);
     QTreeWidgetItem* selectedItem() const;
     void selectOnly(QTreeWidgetItem* item) const;
     // Moves a child item to the position, keeping the expanded states of

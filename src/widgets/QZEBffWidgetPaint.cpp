@@ -8,10 +8,10 @@
 #include "datatree/QZEBffValue.h"
 
 #include <QPainter>
-
-#include <string>
 #include <QStyle>
 #include <QStyleOptionHeader>
+
+#include <string>
 
 namespace {
 
@@ -96,12 +96,8 @@ void paintCell(QPainter& painter, QWidget* widget, const QRect& rect, const QStr
 // listPath, as the index labels of the cell pass test it.
 static bool elementSelected(const QZEBffSelection* chosen, const QByteArray& listPath, int index)
 {
-    if (!chosen || index < 0 || listPath.isEmpty() || chosen->nodePathBytes() != listPath)
-        return false;
-    for (const auto& range : chosen->indices().ranges())
-        if (range.first <= unsigned(index) && unsigned(index) <= range.second)
-            return true;
-    return false;
+    return chosen && index >= 0 && !listPath.isEmpty() && chosen->nodePathBytes() == listPath
+           && chosen->indices().contains(unsigned(index));
 }
 
 void QZEBffWidget::paintListTable(QPainter& painter)
