@@ -23,10 +23,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-QApplication* vornaCreateTestApplication(int& argc, char** argv)
-{
-    return browser_test::createProgramApplication(argc, argv);
-}
+VORNA_TEST_APPLICATION_FACTORY(browser_test::createProgramApplication)
 
 namespace {
 
