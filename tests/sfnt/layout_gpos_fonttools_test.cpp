@@ -34,8 +34,7 @@ TEST(LayoutGposFontTools, ReadsTheWrittenTablesAlike)
     std::string python = pythonWithFontTools();
     if (python.empty())
         GTEST_SKIP() << "no python3 with fontTools";
-    std::string source = __FILE__;
-    std::string script = source.substr(0, source.rfind('/')) + "/../../tools/compare_gpos.py";
+    std::string script = vorna::test::sourcePath("tools/compare_gpos.py");
     int checked = 0;
     for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "NotoSans-Regular.ttf",
                              "NotoSansEthiopic-Regular.ttf", "NotoSansCJK-Regular.ttc"}) {
