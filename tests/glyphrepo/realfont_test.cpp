@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -303,6 +304,15 @@ TEST(RealCff, WrittenBackUneditedAndWithOneEditFreeTypeReadsTheSameGlyphs)
                 ++failures;
                 ADD_FAILURE() << (edit ? "edited font" : "unedited font") << " glyph " << g << ": " << diff;
             }
+        }
+        // Independent readers of the whole table: OTS checks every structure
+        // and charstring, fontTools the charset and the same sample of glyphs.
+        if (std::string missing = cfftest::toolMissing(); !missing.empty()) {
+            std::printf("%s is not installed: OTS and fontTools checks skipped\n", missing.c_str());
+        } else {
+            EXPECT_EQ(cfftest::otsSanitize(file), "") << (edit ? "edited font" : "unedited font");
+            EXPECT_EQ(cfftest::fontToolsCompare(cjk().path, file, 89, edit ? edited : -1), "")
+                << (edit ? "edited font" : "unedited font");
         }
         if (edit) {
             cfftest::Outline o;
