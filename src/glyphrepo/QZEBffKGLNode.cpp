@@ -602,7 +602,18 @@ bool QZEBffKGLNode::loadMetrics()
 
 bool QZEBffKGLNode::removeGlyphs(uint32_t first, uint32_t last)
 {
-    if (!loadedRepository() || kglDeleteGlyphs(repository_, first, last) != 0)
+    if (!loadedRepository())
+        return false;
+    int32_t user = -1;
+    int32_t component = -1;
+    if (kglFindComponentUser(repository_, first, last, &user, &component)) {
+        postMessage(tr("[ERROR] Cannot remove glyph %1 because glyph %2 uses it as a component.")
+                        .arg(component)
+                        .arg(user),
+                    true);
+        return false;
+    }
+    if (kglDeleteGlyphs(repository_, first, last) != 0)
         return false;
     return removePostNames(first, last);
 }

@@ -18,6 +18,9 @@
 #include "tables/QZEBffGlyfSimpleStruct.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace tables_test;
@@ -82,6 +85,16 @@ GlyphKinds findGlyphKinds(QZEBffList* list)
             kinds.empty = int(i);
     }
     return kinds;
+}
+
+std::string pythonWithFontTools()
+{
+    for (const char* python : {"/usr/bin/python3", "python3"}) {
+        const std::string probe = std::string(python) + " -c 'import fontTools.ttLib' >/dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0)
+            return python;
+    }
+    return {};
 }
 
 } // namespace
@@ -296,7 +309,7 @@ TEST(GlyphNodes, RemovingRowsKeepsMaxpAndLocaInStep)
         unsigned first, last, removed;
     };
     const Case cases[] = {
-        {3, 5, 3},
+        {5, 7, 3},
         {count - 5, count + 20, 2},  // count is 3 lower by now
     };
     unsigned expected = count;
@@ -311,4 +324,43 @@ TEST(GlyphNodes, RemovingRowsKeepsMaxpAndLocaInStep)
         EXPECT_EQ(loca->count(), expected);
     }
     EXPECT_TRUE(glyfNode(font->file.get())->isChanged());
+}
+
+// Composites refer to their components by glyph index. Removing rows moves
+// the references past them down; a glyph that another glyph uses as a
+// component is not removed. Checked on the saved font with OTS and, by glyph
+// name, with fontTools.
+TEST(GlyphNodes, RemovingRowsRenumbersComponents)
+{
+    auto font = openDejaVu();
+    ASSERT_TRUE(font);
+    const QString original = QString::fromStdString(vorna::test::fontPath(kFont));
+    QZEBffList* list = listAt(font->file.get(), "/OTF/glyf/List");
+    ASSERT_NE(list, nullptr);
+    const unsigned count = list->count();
+
+    // 'quotedbl' to 'dollar' are no one's components; every composite of
+    // the font lies past them.
+    list->remove(QZEBffSelection("/OTF/glyf/List", 5, 7), 1, true);
+    EXPECT_EQ(list->count(), count - 3);
+    // 'exclam' (4) is a component of other glyphs: refused, nothing changes.
+    {
+        vorna::test::MessageCapture messages;
+        list->remove(QZEBffSelection("/OTF/glyf/List", 3, 4), 1, true);
+        EXPECT_EQ(list->count(), count - 3);
+        const QStringList refused = messages.lines().filter("[ERROR] Cannot remove glyph 4 because glyph ");
+        EXPECT_EQ(refused.size(), 1) << messages.lines().join("\n").toStdString();
+        EXPECT_TRUE(refused.value(0).endsWith(" uses it as a component."));
+    }
+    font->save();
+
+    const std::string saved = font->path.toStdString();
+    const std::string sanitized = saved + ".ots";
+    EXPECT_EQ(std::system(("ots-sanitize '" + saved + "' '" + sanitized + "' >/dev/null 2>&1").c_str()), 0);
+    std::remove(sanitized.c_str());
+    const std::string python = pythonWithFontTools();
+    ASSERT_FALSE(python.empty()) << "no python3 with fontTools";
+    const std::string script = vorna::test::sourcePath("tests/glyphrepo/composites_fonttools.py");
+    const std::string command = python + " '" + script + "' '" + original.toStdString() + "' '" + saved + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
