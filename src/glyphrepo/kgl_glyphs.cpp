@@ -221,6 +221,32 @@ uint8_t* storedGlyfBytes(KglRepository* r, uint32_t glyph, uint32_t* length)
     return bytes ? data->glyf + (bytes - data->glyf) : nullptr;
 }
 
+// Moves the component references of the glyphs outside skipFirst..skipLast
+// that lie in from..below-1 by delta. Composites refer to their components
+// by glyph index, so references follow glyphs that are removed or inserted
+// before them; references beyond the glyphs lead nowhere and stay so. A
+// glyph's bytes are patched once, also when two records show the same
+// stored glyph.
+void renumberComponents(KglRepository* r, uint32_t skipFirst, uint32_t skipLast, uint32_t from, uint32_t below,
+                        int64_t delta)
+{
+    std::unordered_set<const uint8_t*> patched;
+    for (uint32_t i = 0; i < r->glyphCount; ++i) {
+        if (i >= skipFirst && i <= skipLast)
+            continue;
+        uint32_t length = 0;
+        uint8_t* bytes = storedGlyfBytes(r, i, &length);
+        if (!bytes || !patched.insert(bytes).second)
+            continue;
+        for (uint32_t at : componentRecords(bytes, length)) {
+            const uint16_t c = SfntGlyfComponentGlyph(bytes + at);
+            const int64_t moved = int64_t(c) + delta;
+            if (c >= from && c < below && moved >= 0 && moved <= 0xFFFF)
+                SfntPutUShort(uint16_t(moved), bytes + at + 2);
+        }
+    }
+}
+
 } // namespace
 
 bool kglFindComponentUser(KglRepository* repository, uint32_t first, uint32_t last, int32_t* user,
@@ -258,24 +284,7 @@ int kglDeleteGlyphs(KglRepository* repository, uint32_t first, uint32_t last)
         return 0;
     if (kglFindComponentUser(repository, first, last, nullptr, nullptr))
         return KGL_STATUS_COMPONENT_IN_USE;
-    // Composites that stay refer to glyphs by index: references past the
-    // range move down with the glyphs. References beyond the glyphs lead
-    // nowhere and stay so. A glyph's bytes are patched once, also when two
-    // records show the same stored glyph.
-    std::unordered_set<const uint8_t*> patched;
-    for (uint32_t i = 0; i < n; ++i) {
-        if (i >= first && i <= last)
-            continue;
-        uint32_t length = 0;
-        uint8_t* bytes = storedGlyfBytes(repository, i, &length);
-        if (!bytes || !patched.insert(bytes).second)
-            continue;
-        for (uint32_t at : componentRecords(bytes, length)) {
-            const uint16_t c = SfntGlyfComponentGlyph(bytes + at);
-            if (c > last && c < n)
-                SfntPutUShort(uint16_t(c - count), bytes + at + 2);
-        }
-    }
+    renumberComponents(repository, first, last, last + 1, n, -int64_t(count));
     kglFreeGlyphRange(repository->glyphs, repository->glyphCount, first, last);
     return kglSpliceGlyphs(repository, first, -int32_t(count));
 }
@@ -295,7 +304,15 @@ int kglInsertGlyf(KglRepository* repository, uint32_t position, const uint8_t* g
         kglGlyfDataFree(&data);
         return rc;
     }
-    return kglSpliceSourceGlyphs(repository, position, kglGlyfDataGlyphCount(data), 0, records, recordCount);
+    const uint32_t n = repository->glyphCount, count = kglGlyfDataGlyphCount(data);
+    const uint32_t at = position < n ? position : n;
+    rc = kglSpliceSourceGlyphs(repository, at, count, 0, records, recordCount);
+    // The glyphs that were there refer to the glyphs from the position on
+    // by their new indices; the inserted glyphs keep the references of
+    // the font they were copied from.
+    if (rc == 0 && count)
+        renumberComponents(repository, at, at + count - 1, at, n, count);
+    return rc;
 }
 
 // ---- the component walk ----
