@@ -17,6 +17,8 @@
 #include "tables/QZEBffGlyfCompositeStruct.h"
 #include "tables/QZEBffGlyfSimpleStruct.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -363,4 +365,40 @@ TEST(GlyphNodes, RemovingRowsRenumbersComponents)
     const std::string script = vorna::test::sourcePath("tests/glyphrepo/composites_fonttools.py");
     const std::string command = python + " '" + script + "' '" + original.toStdString() + "' '" + saved + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// A bitmap-only font: an empty 'glyf' and a 'loca' of one offset for 1326
+// glyphs. Read as FreeType and fontTools read it: the glyphs without an
+// offset are empty, with a warning instead of a failed table.
+TEST(GlyphNodes, ShortLocaOfBitmapFontGivesEmptyGlyphs)
+{
+    const std::string installed = vorna::test::fontPath("terminus-normal.otb");
+    ASSERT_FALSE(installed.empty()) << "fonts-terminus-otb is not installed";
+    QFile source(QString::fromStdString(installed));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray all = source.readAll();
+    registerGlyphRepositoryNodes();
+    vorna::test::MessageCapture messages;
+    OpenFont font(std::vector<uint8_t>(all.begin(), all.end()), "font.otf");
+    ASSERT_TRUE(font.file);
+    ASSERT_EQ(tableBytes(font.path, "glyf").size(), 0);
+    ASSERT_EQ(tableBytes(font.path, "loca").size(), 2);
+    const int glyphs = font.integer("/OTF/maxp/Struct/numGlyphs");
+    ASSERT_GT(glyphs, 1);
+
+    QZEBffList* list = listAt(font.file.get(), "/OTF/glyf/List");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(int(list->count()), glyphs);
+    EXPECT_EQ(int(kglGlyphCount(glyfNode(font.file.get())->repository())), glyphs);
+    for (unsigned glyph : {0u, 1u, unsigned(glyphs) / 2, unsigned(glyphs) - 1}) {
+        SCOPED_TRACE(glyph);
+        ASSERT_TRUE(list->selectElement(glyph));
+        EXPECT_EQ(QZEBff::integerAt(list, "numberOfContours"), 0);
+        EXPECT_EQ(list->findNode("glyphData"), nullptr);
+    }
+    EXPECT_EQ(messages.lines().filter("[ERROR]").size(), 0) << messages.lines().join("\n").toStdString();
+    EXPECT_TRUE(messages.contains(QString("[WARNING] The 'loca' table holds 1 of the %1 glyph offsets that 'maxp' "
+                                          "asks for: the glyphs without an offset are read as empty glyphs.")
+                                      .arg(glyphs + 1)))
+        << messages.lines().join("\n").toStdString();
 }
