@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
 
 using namespace gtest_glyf;
 
@@ -36,10 +37,14 @@ struct Buffer {
 struct Face {
     FT_Face face = nullptr;
     Face(const std::string& path, long index) { FT_New_Face(cfftest::freetype(), path.c_str(), index, &face); }
-    explicit Face(const std::vector<uint8_t>& bytes)
+    // FreeType reads a memory face in place until FT_Done_Face: the face keeps the bytes.
+    std::vector<uint8_t> bytes;
+    explicit Face(std::vector<uint8_t> file) : bytes(std::move(file))
     {
         FT_New_Memory_Face(cfftest::freetype(), bytes.data(), FT_Long(bytes.size()), 0, &face);
     }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
     ~Face()
     {
         if (face)
