@@ -5,12 +5,14 @@
 #include "glyphrepo/kgl_draw.h"
 #include "glyphrepo/kgl_glyf_writer.h"
 #include "outline/pxb_buffer.h"
+#include "sfnt/sfnt_base.h"
 #include "sfnt/sfnt_recalc.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 PXB_BUFFER* kglGetPxb(KglRepository* repository, int32_t glyph)
@@ -181,13 +183,108 @@ void kglClearGlyphNames(KglRepository* repository, uint32_t first, uint32_t last
     }
 }
 
+// ---- component references of stored TrueType glyphs ----
+
+namespace {
+
+// Byte offsets of the component records of a composite glyph's bytes (none
+// for a simple or empty glyph); a record running past the bytes ends the list.
+std::vector<uint32_t> componentRecords(const uint8_t* bytes, uint32_t length)
+{
+    std::vector<uint32_t> offsets;
+    constexpr uint32_t kHeader = 10;
+    if (!bytes || length < kHeader || SfntGlyfNumberOfContours(bytes, length) >= 0)
+        return offsets;
+    for (uint64_t at = kHeader; at + 4 <= length;) {
+        const uint32_t size = SfntGlyfComponentSize(bytes + at);
+        if (at + size > length)
+            break;
+        offsets.push_back(uint32_t(at));
+        if (!(SfntGetUShort(bytes + at) & SFNT_MORE_COMPONENTS))
+            break;
+        at += size;
+    }
+    return offsets;
+}
+
+// The stored bytes of an unedited glyph of a glyf source, writable: the
+// source's copy belongs to the repository. Edited glyphs are encoded from
+// their outline and refer to no components.
+uint8_t* storedGlyfBytes(KglRepository* r, uint32_t glyph, uint32_t* length)
+{
+    *length = 0;
+    const KglGlyph& g = r->glyphs[glyph];
+    KglGlyfData* data = g.edited ? nullptr : kglGlyfSource(r, g.sourceIndex);
+    const uint8_t* bytes = nullptr;
+    if (!data || g.sourceGlyph < 0 || kglGlyfDataGlyph(data, uint32_t(g.sourceGlyph), &bytes, length) != 0)
+        return nullptr;
+    return bytes ? data->glyf + (bytes - data->glyf) : nullptr;
+}
+
+// Moves the component references of the glyphs outside skipFirst..skipLast
+// that lie in from..below-1 by delta. Composites refer to their components
+// by glyph index, so references follow glyphs that are removed or inserted
+// before them; references beyond the glyphs lead nowhere and stay so. A
+// glyph's bytes are patched once, also when two records show the same
+// stored glyph.
+void renumberComponents(KglRepository* r, uint32_t skipFirst, uint32_t skipLast, uint32_t from, uint32_t below,
+                        int64_t delta)
+{
+    std::unordered_set<const uint8_t*> patched;
+    for (uint32_t i = 0; i < r->glyphCount; ++i) {
+        if (i >= skipFirst && i <= skipLast)
+            continue;
+        uint32_t length = 0;
+        uint8_t* bytes = storedGlyfBytes(r, i, &length);
+        if (!bytes || !patched.insert(bytes).second)
+            continue;
+        for (uint32_t at : componentRecords(bytes, length)) {
+            const uint16_t c = SfntGlyfComponentGlyph(bytes + at);
+            const int64_t moved = int64_t(c) + delta;
+            if (c >= from && c < below && moved >= 0 && moved <= 0xFFFF)
+                SfntPutUShort(uint16_t(moved), bytes + at + 2);
+        }
+    }
+}
+
+} // namespace
+
+bool kglFindComponentUser(KglRepository* repository, uint32_t first, uint32_t last, int32_t* user,
+                          int32_t* component)
+{
+    const uint32_t n = kglGlyphCount(repository);
+    if (kglClampRange(n, &first, &last) == 0)
+        return false;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (i >= first && i <= last)
+            continue;
+        uint32_t length = 0;
+        const uint8_t* bytes = storedGlyfBytes(repository, i, &length);
+        for (uint32_t at : componentRecords(bytes, length)) {
+            const uint16_t c = SfntGlyfComponentGlyph(bytes + at);
+            if (c >= first && c <= last) {
+                if (user)
+                    *user = int32_t(i);
+                if (component)
+                    *component = c;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 int kglDeleteGlyphs(KglRepository* repository, uint32_t first, uint32_t last)
 {
     if (!repository)
         return 0;
-    uint32_t count = kglClampRange(repository->glyphCount, &first, &last);
+    const uint32_t n = repository->glyphCount;
+    uint32_t count = kglClampRange(n, &first, &last);
     if (count == 0)
         return 0;
+    if (kglFindComponentUser(repository, first, last, nullptr, nullptr))
+        return KGL_STATUS_COMPONENT_IN_USE;
+    renumberComponents(repository, first, last, last + 1, n, -int64_t(count));
     kglFreeGlyphRange(repository->glyphs, repository->glyphCount, first, last);
     return kglSpliceGlyphs(repository, first, -int32_t(count));
 }
@@ -207,7 +304,15 @@ int kglInsertGlyf(KglRepository* repository, uint32_t position, const uint8_t* g
         kglGlyfDataFree(&data);
         return rc;
     }
-    return kglSpliceSourceGlyphs(repository, position, kglGlyfDataGlyphCount(data), 0, records, recordCount);
+    const uint32_t n = repository->glyphCount, count = kglGlyfDataGlyphCount(data);
+    const uint32_t at = position < n ? position : n;
+    rc = kglSpliceSourceGlyphs(repository, at, count, 0, records, recordCount);
+    // The glyphs that were there refer to the glyphs from the position on
+    // by their new indices; the inserted glyphs keep the references of
+    // the font they were copied from.
+    if (rc == 0 && count)
+        renumberComponents(repository, at, at + count - 1, at, n, count);
+    return rc;
 }
 
 // ---- the component walk ----

@@ -75,6 +75,17 @@ const SfntTableEntry* cffTable(const SfntFont* font);
 // The FreeType library of the test program.
 FT_Library freetype();
 
+// Independent readers of a written font. Each answers "" when the tool
+// accepts the font, else what it said; toolMissing() names a tool that is
+// not installed ("" when both are), for tests to skip on.
+std::string toolMissing();
+std::string otsSanitize(const std::vector<uint8_t>& file);
+// fontTools on the first font of the original file and on the written one:
+// the same charset and Encoding, and every step-th glyph drawn the same
+// (glyph skip left out).
+std::string fontToolsCompare(const std::string& originalPath, const std::vector<uint8_t>& written, int step,
+                             int skip = -1);
+
 // Small CFF fonts built by hand.
 struct CffBuilder {
     std::vector<std::string> strings;   // custom strings, SID 391 on

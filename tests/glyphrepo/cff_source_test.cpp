@@ -328,6 +328,28 @@ TEST(CffWriter, EditedAndNamelessGlyphs)
     EXPECT_EQ(status, 1);
 }
 
+TEST(CffWriter, GlyphMovedBeyondTheNumberRangeIsRefusedWith7006)
+{
+    Repo repo(font());
+    // A glyph moved right by 40,000 units cannot be written: its charstring
+    // numbers would wrap to the left of the origin.
+    PXB_BUFFER* moved = square(40000, 40000);
+    ASSERT_EQ(kglSetPxb(repo.r, GLYPH_B, moved), 0);
+    pxb_delete(&moved);
+    int status = -5;
+    EXPECT_TRUE(build(repo.r, {}, 0, &status).empty());
+    EXPECT_EQ(status, 7006);
+    EXPECT_EQ(repo.r->writeOptions, 0);
+    // Moved back into range, the font writes again with the glyph where it was put.
+    PXB_BUFFER* back = square(30000, 30000);
+    ASSERT_EQ(kglSetPxb(repo.r, GLYPH_B, back), 0);
+    pxb_delete(&back);
+    std::vector<GlyphSeen> glyphs = readBack(build(repo.r, {}, 0, &status));
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(glyphs[GLYPH_B].outline.contours.empty());
+    EXPECT_EQ(glyphs[GLYPH_B].outline.contours[0][0].x, 30000);
+}
+
 namespace {
 
 struct Cjk {

@@ -19,9 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
 
 using namespace gtest_glyf;
 
@@ -35,10 +37,14 @@ struct Buffer {
 struct Face {
     FT_Face face = nullptr;
     Face(const std::string& path, long index) { FT_New_Face(cfftest::freetype(), path.c_str(), index, &face); }
-    explicit Face(const std::vector<uint8_t>& bytes)
+    // FreeType reads a memory face in place until FT_Done_Face: the face keeps the bytes.
+    std::vector<uint8_t> bytes;
+    explicit Face(std::vector<uint8_t> file) : bytes(std::move(file))
     {
         FT_New_Memory_Face(cfftest::freetype(), bytes.data(), FT_Long(bytes.size()), 0, &face);
     }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
     ~Face()
     {
         if (face)
@@ -303,6 +309,15 @@ TEST(RealCff, WrittenBackUneditedAndWithOneEditFreeTypeReadsTheSameGlyphs)
                 ++failures;
                 ADD_FAILURE() << (edit ? "edited font" : "unedited font") << " glyph " << g << ": " << diff;
             }
+        }
+        // Independent readers of the whole table: OTS checks every structure
+        // and charstring, fontTools the charset and the same sample of glyphs.
+        if (std::string missing = cfftest::toolMissing(); !missing.empty()) {
+            std::printf("%s is not installed: OTS and fontTools checks skipped\n", missing.c_str());
+        } else {
+            EXPECT_EQ(cfftest::otsSanitize(file), "") << (edit ? "edited font" : "unedited font");
+            EXPECT_EQ(cfftest::fontToolsCompare(cjk().path, file, 89, edit ? edited : -1), "")
+                << (edit ? "edited font" : "unedited font");
         }
         if (edit) {
             cfftest::Outline o;

@@ -567,3 +567,47 @@ TEST(GlyfRecords, MetricsCountsLoadAndRecalc)
     // An empty glyph is centred on its zero box.
     EXPECT_EQ(r->glyphs[1].hMetric, kglMetricWord(2048, 1024));
 }
+
+// Composites refer to their components by glyph index: removing or
+// inserting glyphs before a component moves the reference with it, and a
+// glyph that a remaining composite uses is not removed.
+TEST(GlyfRepository, ComponentReferencesFollowRemovedAndInsertedGlyphs)
+{
+    using P = std::vector<std::pair<int, int>>;
+    const P square = {{0, 0}, {0, 100}, {100, 100}, {100, 0}}, curve = {{10, 0}, {50, 80}, {90, 0}};
+    // 0 square, 1 curve, 2 = [1], 3 = [0, 2]
+    const std::vector<std::vector<uint8_t>> glyphs = {
+        simpleGlyph({kSquare}),
+        simpleGlyph({kCurve}),
+        compositeGlyph({{1, 0, 0}}),
+        compositeGlyph({{0, 0, 0}, {2, 0, 0}}),
+    };
+    {
+        Repo hold(repository(glyphs));
+        KglRepository* r = hold.r;
+        int32_t user = -1, component = -1;
+        EXPECT_TRUE(kglFindComponentUser(r, 1, 1, &user, &component));
+        EXPECT_EQ(user, 2);
+        EXPECT_EQ(component, 1);
+        EXPECT_EQ(kglDeleteGlyphs(r, 1, 1), KGL_STATUS_COMPONENT_IN_USE);
+        EXPECT_EQ(kglDeleteGlyphs(r, 0, 2), KGL_STATUS_COMPONENT_IN_USE);
+        EXPECT_EQ(kglGlyphCount(r), 4u);
+        // A composite removed with its component is no user of it.
+        EXPECT_FALSE(kglFindComponentUser(r, 1, 3, nullptr, nullptr));
+        // Inserting two squares at 1: the old glyphs 1 to 3 move to 3 to 5.
+        const GlyfTables more = tables({simpleGlyph({kSquare}), simpleGlyph({kSquare})});
+        ASSERT_EQ(kglInsertGlyf(r, 1, more.glyf.data(), int32_t(more.glyf.size()), more.loca.data(),
+                                int32_t(more.loca.size()), 1, nullptr, 0),
+                  0);
+        ASSERT_EQ(kglGlyphCount(r), 6u);
+        EXPECT_EQ(points(draw(r, 4)), curve);
+        P both = square;
+        both.insert(both.end(), curve.begin(), curve.end());
+        EXPECT_EQ(points(draw(r, 5)), both);
+        // Removing the inserted squares brings the references back.
+        ASSERT_EQ(kglDeleteGlyphs(r, 1, 2), 0);
+        ASSERT_EQ(kglGlyphCount(r), 4u);
+        EXPECT_EQ(points(draw(r, 2)), curve);
+        EXPECT_EQ(points(draw(r, 3)), both);
+    }
+}

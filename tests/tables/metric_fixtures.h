@@ -51,8 +51,6 @@ inline std::string pythonWithFontTools()
 // What fontTools prints for expression (the font as f), or "<failed>".
 inline std::string fontTools(const QString& path, const std::string& expression, int fontNumber = 0)
 {
-    // From the source tree: a compiler cache may have recorded this header's
-    // path relative to another build folder.
     const std::string script = vorna::test::sourcePath("tests/tables/fonttools_read.py");
     const std::string command = pythonWithFontTools() + " '" + script + "' '" + path.toStdString() + "' " +
                                 std::to_string(fontNumber) + " \"" + expression + "\"";
