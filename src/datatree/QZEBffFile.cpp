@@ -82,8 +82,7 @@ int QZEBffFile::reload()
 
 int QZEBffFile::setFilePath(const QString& newPath)
 {
-    if (!fileAccess(newPath, 2)) {
-        treeMessage(tr("[ERROR] File \"%1\" access denied.").arg(newPath), true);
+    if (!checkWriteAccess(newPath)) {
         setStatus(StatusFailed);
         return StatusFailed;
     }
@@ -111,6 +110,22 @@ int QZEBffFile::setFilePath(const QString& newPath)
     }
     emit filePathChanged();
     return StatusValid;
+}
+
+bool QZEBffFile::checkWriteAccess(const QString& path)
+{
+    const WriteAccess verdict = writeAccess(path);
+    if (verdict == WriteAllowed)
+        return true;
+    // A file that looks writable but sits in a read-only folder would
+    // puzzle the user without the reason.
+    if (verdict == WriteFolderReadOnly)
+        treeMessage(tr("[ERROR] File \"%1\" access denied: folder \"%2\" is read-only.")
+                        .arg(path, QFileInfo(path).absolutePath()),
+                    true);
+    else
+        treeMessage(tr("[ERROR] File \"%1\" access denied.").arg(path), true);
+    return false;
 }
 
 void QZEBffFile::assignPath(const QString& newPath)

@@ -31,6 +31,8 @@ public:
     // Returns status (2 when refused or when the store failed, in which case
     // the old path is kept).
     virtual int setFilePath(const QString& path);
+    // Whether the file may be saved at path; when not, says so and why.
+    bool checkWriteAccess(const QString& path);
     // Takes the path (absolute) and its local 8-bit form; nothing else.
     virtual void assignPath(const QString& path);
 

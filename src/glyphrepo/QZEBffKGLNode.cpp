@@ -583,6 +583,19 @@ bool QZEBffKGLNode::revertGlyph(int glyph)
     return true;
 }
 
+int QZEBffKGLNode::storedGlyphIndex(int glyph)
+{
+    // Until the repository is read no glyph has moved: it is not read here,
+    // since every glyph drawn asks and reading a CFF table runs every
+    // charstring.
+    if (!repository_)
+        return glyph;
+    const KglGlyph* record = kglGlyph(repository_, glyph);
+    // The table the repository was read from is its first source.
+    constexpr int32_t storedSource = 0;
+    return record && record->sourceIndex == storedSource ? record->sourceGlyph : -1;
+}
+
 int QZEBffKGLNode::findEditedGlyph(int glyph, int direction)
 {
     return repository_ ? kglFindEditedGlyph(repository_, glyph, direction) : -1;

@@ -55,6 +55,7 @@ public:
     bool cidMappings(int* count, SfntCmapMapItem** records, int* codeClass, int* selectorClass) override;
     bool setGlyphOutline(int glyph, QZEBffOutline* outline) override;
     bool revertGlyph(int glyph) override;
+    int storedGlyphIndex(int glyph) override;
     int findEditedGlyph(int glyph, int direction) override;
     KglStemInfo* stemInfo(int glyph) override;
     void setHMetrics(uint32_t first, const uint32_t* words, uint32_t n) override;
