@@ -448,6 +448,30 @@ void addBasicDictEntries(CffBuilder& b)
     CffPutDictOp(b.privateExtra, 6);
 }
 
+std::vector<uint8_t> callTreeFont(int glyphCount)
+{
+    CffBuilder b;
+    b.charset.push_back(0);
+    b.charstrings.push_back(cs("endchar"));
+    for (int g = 1; g < glyphCount; ++g) {
+        uint16_t sid = b.sid("g" + std::to_string(g));
+        b.charset.insert(b.charset.end(), {uint8_t(sid >> 8), uint8_t(sid)});
+        b.charstrings.push_back(cs("0 0 rmoveto -107 callsubr endchar"));
+    }
+    constexpr int kDepth = 10, kFanOut = 20, kBias = 107;
+    for (int level = 0; level < kDepth; ++level) {
+        std::string body;
+        if (level + 1 < kDepth)
+            for (int k = 0; k < kFanOut; ++k)
+                body += std::to_string(level + 1 - kBias) + " callsubr ";
+        else
+            body = "1 0 rlineto ";
+        b.localSubrs.push_back(cs(body + "return"));
+    }
+    b.encoding = {0, 3, 65, 66, 67};
+    return b.build();
+}
+
 std::vector<uint8_t> cs(const std::string& text)
 {
     static const std::map<std::string, int> ops = {

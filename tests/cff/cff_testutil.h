@@ -110,6 +110,12 @@ struct CffBuilder {
 // -15 0 485 500 700 720. Appended to what the builder holds.
 void addBasicDictEntries(CffBuilder& b);
 
+// A name-keyed font of glyphCount glyphs (.notdef, then g1, g2 ...) whose
+// every charstring calls a tree of local subroutines ten deep, each calling
+// the next twenty times: run to the end it would take 20^10 calls. Glyphs 1
+// to 3 are encoded at 65, 66 and 67 (format 0).
+std::vector<uint8_t> callTreeFont(int glyphCount);
+
 // Charstring bytes: numbers and operators ("12 35" escapes) from text.
 std::vector<uint8_t> cs(const std::string& text);
 

@@ -167,6 +167,25 @@ TEST(CffSource, ReadsNamesEncodingAndMetrics)
     EXPECT_NE(kglGetCffTopDict(r), nullptr);
 }
 
+TEST(CffSource, HostileCharstringsDoNotRunWhenTheFontOpens)
+{
+    // Every glyph's charstring would run 20^10 subroutine calls: the open
+    // takes the codes from the Encoding and charset alone.
+    Repo repo(callTreeFont(40));
+    ASSERT_EQ(repo.status, 0);
+    CffReader* reader = kglCffReader(kglFirstCffSource(repo.r));
+    EXPECT_EQ(CffReadOperationCount(reader), 0u);
+    EXPECT_EQ(kglEncoding(repo.r)[65], 1);
+    EXPECT_EQ(kglEncoding(repo.r)[66], 2);
+    EXPECT_EQ(kglEncoding(repo.r)[67], 3);
+    EXPECT_EQ(kglEncoding(repo.r)[68], -1);
+    // Drawing one glyph stops at the interpreter's bound.
+    PXB_BUFFER* b = pxb_new();
+    EXPECT_NE(kglDrawGlyph(repo.r, 1, b), 0);
+    pxb_delete(&b);
+    EXPECT_LE(CffReadOperationCount(reader), 65537u);
+}
+
 TEST(CffSource, RejectedBytesAndWrongSources)
 {
     const uint8_t junk[] = {1, 0, 4, 9, 9, 9, 9, 9};
