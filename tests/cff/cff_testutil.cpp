@@ -350,6 +350,35 @@ std::string fontToolsCompare(const std::string& originalPath, const std::vector<
     return ok ? std::string() : "fontTools: " + out;
 }
 
+std::vector<std::vector<std::vector<Point>>> fontToolsClosedContours(const std::string& path)
+{
+    std::vector<std::vector<std::vector<Point>>> glyphs;
+    const std::string script = vorna::test::sourcePath("tests/cff/cff_fonttools_points.py");
+    bool ok = false;
+    std::string out = run(pythonWithFontTools() + " '" + script + "' '" + path + "'", &ok);
+    if (!ok)
+        return {};
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "G") {
+            glyphs.emplace_back();
+        } else if (kind == "C" && !glyphs.empty()) {
+            std::vector<Point>& contour = glyphs.back().emplace_back();
+            Point p{};
+            int on = 0;
+            while (words >> p.x >> p.y >> on) {
+                p.on = on != 0;
+                contour.push_back(p);
+            }
+        }
+    }
+    return glyphs;
+}
+
 uint16_t CffBuilder::sid(const std::string& s)
 {
     int standard = CffStandardSid(s.c_str());

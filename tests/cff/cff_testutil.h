@@ -86,6 +86,11 @@ std::string otsSanitize(const std::vector<uint8_t>& file);
 std::string fontToolsCompare(const std::string& originalPath, const std::vector<uint8_t>& written, int step,
                              int skip = -1);
 
+// Every glyph of the font's first 'CFF ' as closed contours the way fontTools
+// draws them (cff_fonttools_points.py): the pen's points, and the start once
+// more where a contour ends elsewhere. Empty when fontTools cannot run.
+std::vector<std::vector<std::vector<Point>>> fontToolsClosedContours(const std::string& path);
+
 // Small CFF fonts built by hand.
 struct CffBuilder {
     std::vector<std::string> strings;   // custom strings, SID 391 on
