@@ -121,7 +121,32 @@ void kglPxbGlyphWidth(CffGlyphCallbacks* cb, float width)
     pxb_set_metrics(b, pxb_char_number(b), width, pxb_left_side_bearing(b));
 }
 
-void drawMove(CffGlyphCallbacks* cb, float x, float y) { pxb_move_to(bufferOf(cb), x, y); }
+// A contour whose charstring steps do not quite add up ends a few 1/65536
+// units from its start (4 to 16 of them in Linux Libertine), where the
+// designer closed it: that end is the start, so the buffer adds no closing
+// line of its own. Real closing lines are a good part of a unit long or more.
+constexpr float kClosingTolerance = 1.0f / 1024;
+
+void closeWithinPrecision(PXB_BUFFER* b)
+{
+    if (!b || b->status || !(b->flags & PXB_FLAG_CONTOUR_OPEN))
+        return;
+    const int start = b->open_contour_start, last = b->point_count - 1;
+    if (last <= start || start < 0)
+        return;
+    float* x = pxb_x_coords(b);
+    float* y = pxb_y_coords(b);
+    if (std::fabs(x[last] - x[start]) <= kClosingTolerance && std::fabs(y[last] - y[start]) <= kClosingTolerance) {
+        x[last] = x[start];
+        y[last] = y[start];
+    }
+}
+
+void drawMove(CffGlyphCallbacks* cb, float x, float y)
+{
+    closeWithinPrecision(bufferOf(cb));
+    pxb_move_to(bufferOf(cb), x, y);
+}
 void drawLine(CffGlyphCallbacks* cb, float x, float y) { pxb_line_to(bufferOf(cb), x, y); }
 void drawCurve(CffGlyphCallbacks* cb, float x1, float y1, float x2, float y2, float x3, float y3)
 {
@@ -143,6 +168,7 @@ void kglPxbGlyphEnd(CffGlyphCallbacks* cb)
 {
     cb->info = nullptr;
     PXB_BUFFER* b = bufferOf(cb);
+    closeWithinPrecision(b);
     pxb_update_header(b, false, false);
     pxb_set_metrics(b, pxb_char_number(b), pxb_advance_width(b), pxb_xmin(b));
 }
