@@ -95,7 +95,12 @@ SfntResult SfntCmapDecodeFormat2(const SfntCmapRawSubtable* sub, void* context, 
     return SFNT_OK;
 }
 
-SfntResult SfntCmapDecodeFormat4(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+namespace {
+
+// The decoders of the large formats report each mapping to `report`, which
+// the mapping list inlines; the public decoders hand it a callback.
+template <class Report>
+SfntResult decodeFormat4(const SfntCmapRawSubtable* sub, Report&& report)
 {
     Words16 w = words16(sub);
     uint32_t segCount = w[0] / 2;
@@ -125,34 +130,15 @@ SfntResult SfntCmapDecodeFormat4(const SfntCmapRawSubtable* sub, void* context, 
                     return SFNT_ERR_BAD_DATA;
                 glyph = e == 0 ? 0 : uint16_t(e + delta);
             }
-            if (callback)
-                if (SfntResult r = callback(context, code, 0, glyph))
-                    return r;
+            if (SfntResult r = report(code, glyph))
+                return r;
         }
     }
     return SFNT_OK;
 }
 
-SfntResult SfntCmapDecodeFormat6(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
-{
-    Words16 w = words16(sub);
-    uint32_t first = w[0], count = w[1];
-    if (!w.ok || w.count < 2 + uint64_t(count))
-        return SFNT_ERR_BAD_DATA;
-    uint32_t from = first, to = first + count;  // exclusive
-    if (first + count <= 256) {
-        from = 0;
-        to = 256;
-    }
-    for (uint32_t code = from; code < to && callback; ++code) {
-        uint16_t glyph = code >= first && code < first + count ? w[2 + code - first] : 0;
-        if (SfntResult r = callback(context, code, 0, glyph))
-            return r;
-    }
-    return SFNT_OK;
-}
-
-SfntResult SfntCmapDecodeFormat12(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+template <class Report>
+SfntResult decodeFormat12(const SfntCmapRawSubtable* sub, Report&& report)
 {
     auto* w = static_cast<const uint32_t*>(sub->body);
     uint64_t count = sub->body ? sub->bodySize / 4 : 0;
@@ -179,12 +165,46 @@ SfntResult SfntCmapDecodeFormat12(const SfntCmapRawSubtable* sub, void* context,
                 // Later codes of the group only go higher.
                 break;
             }
-            if (callback)
-                if (SfntResult r = callback(context, uint32_t(code), 0, uint16_t(id)))
-                    return r;
+            if (SfntResult r = report(uint32_t(code), uint16_t(id)))
+                return r;
         }
     }
     return leftOut ? SfntResult(SFNT_WARN_CMAP_GID) : SfntResult(SFNT_OK);
+}
+
+} // namespace
+
+SfntResult SfntCmapDecodeFormat4(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+{
+    return decodeFormat4(sub, [&](uint32_t code, uint16_t glyph) {
+        return callback ? callback(context, code, 0, glyph) : SfntResult(SFNT_OK);
+    });
+}
+
+SfntResult SfntCmapDecodeFormat12(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+{
+    return decodeFormat12(sub, [&](uint32_t code, uint16_t glyph) {
+        return callback ? callback(context, code, 0, glyph) : SfntResult(SFNT_OK);
+    });
+}
+
+SfntResult SfntCmapDecodeFormat6(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+{
+    Words16 w = words16(sub);
+    uint32_t first = w[0], count = w[1];
+    if (!w.ok || w.count < 2 + uint64_t(count))
+        return SFNT_ERR_BAD_DATA;
+    uint32_t from = first, to = first + count;  // exclusive
+    if (first + count <= 256) {
+        from = 0;
+        to = 256;
+    }
+    for (uint32_t code = from; code < to && callback; ++code) {
+        uint16_t glyph = code >= first && code < first + count ? w[2 + code - first] : 0;
+        if (SfntResult r = callback(context, code, 0, glyph))
+            return r;
+    }
+    return SFNT_OK;
 }
 
 SfntResult SfntCmapDecodeFormat14(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
@@ -331,7 +351,17 @@ SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMap
     if (!mapping->items)
         return SFNT_ERR_MEMORY;
     mapping->capacity = uint32_t(count);
-    r = SfntCmapDecodeSubtable(sub, mapping, appendItem);
+    const auto append = [mapping](uint32_t code, uint16_t glyph) {
+        if (mapping->count < mapping->capacity)
+            mapping->items[mapping->count++] = {code, 0, glyph};
+        return SfntResult(SFNT_OK);
+    };
+    if (sub && sub->format == 4)
+        r = decodeFormat4(sub, append);
+    else if (sub && sub->format == 12)
+        r = decodeFormat12(sub, append);
+    else
+        r = SfntCmapDecodeSubtable(sub, mapping, appendItem);
     if (SfntFailed(r))
         SfntCmapClearMapping(mapping);
     return r;
@@ -450,7 +480,9 @@ void SfntCmapPairUvsSubtables(SfntCmap* cmap)
         SfntCmapSubtable& s = cmap->subtables[i];
         if (s.format != 14)
             continue;
-        std::sort(s.mapping.items, s.mapping.items + s.mapping.count, itemLess);
+        const auto less = [](const SfntCmapMapItem& a, const SfntCmapMapItem& b) { return itemLess(a, b); };
+        if (!std::is_sorted(s.mapping.items, s.mapping.items + s.mapping.count, less))
+            std::sort(s.mapping.items, s.mapping.items + s.mapping.count, less);
         int32_t baseIndex = SfntCmapFindUvsBaseSubtable(cmap, i);
         if (baseIndex < 0)
             continue;

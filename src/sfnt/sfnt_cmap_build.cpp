@@ -753,14 +753,21 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
         uint32_t header = SfntCmapSubtableHeaderSize(e.format);
         uint32_t size = e.length - header;
         uint8_t* dest = p + header;
+        // Native words back to big-endian bytes, in loops the compiler can widen.
         if (e.format == 2 || e.format == 4 || e.format == 6) {
             auto* w = static_cast<const uint16_t*>(e.body);
-            for (uint32_t k = 0; k < size / 2; ++k)
-                SfntPutUShort(w[k], dest + 2 * k);
+            for (uint32_t k = 0; k < size / 2; ++k) {
+                dest[2 * k] = uint8_t(w[k] >> 8);
+                dest[2 * k + 1] = uint8_t(w[k]);
+            }
         } else if (e.format == 12) {
             auto* w = static_cast<const uint32_t*>(e.body);
-            for (uint32_t k = 0; k < size / 4; ++k)
-                SfntPutULong(w[k], dest + 4 * k);
+            for (uint32_t k = 0; k < size / 4; ++k) {
+                dest[4 * k] = uint8_t(w[k] >> 24);
+                dest[4 * k + 1] = uint8_t(w[k] >> 16);
+                dest[4 * k + 2] = uint8_t(w[k] >> 8);
+                dest[4 * k + 3] = uint8_t(w[k]);
+            }
         } else if (size) {
             std::memcpy(dest, e.body, size);
         }
