@@ -51,10 +51,21 @@ void syncDeviceTables(QZEBffNode* node, const GPOSAnchorValue& anchor)
     }
 }
 
+void unbindDeviceTables(QZEBffNode* node)
+{
+    for (const char* name : {"XDevTab", "YDevTab"})
+        if (auto* device = namedchild::as<QZEBffLayoutDeviceTable>(node, name))
+            device->setIntern(nullptr);
+}
+
 void loadRow(QZEBffNode* list, uint16_t anchorClass, const GPOSAnchorValue& anchor)
 {
     syncDeviceTables(list, anchor);
     setInt(list, "Class", anchorClass);
+    const int coordinates = anchor.AnchorFormat == 0 ? QZEBffNode::AccessRead : QZEBffNode::AccessWrite;
+    for (const char* name : {"XCoord", "YCoord"})
+        if (QZEBffValue* v = list->valueChild(name))
+            v->setAccessMask(coordinates);
     setInt(list, "XCoord", anchor.XCoordinate);
     setInt(list, "YCoord", anchor.YCoordinate);
     setInt(list, "AnchPnt", uint16_t(anchor.AnchorPoint));
