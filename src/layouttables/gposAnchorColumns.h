@@ -15,7 +15,8 @@ namespace gposanchors {
 // Creates the columns once; device tables of another class are replaced.
 void createColumns(QZEBffNode* list);
 // Shows one row's class and anchor. The coordinates of an absent anchor
-// (format 0) are read-only: the table has nothing there to take them.
+// (format 0), or of one of an unknown format, are read-only: the table has
+// nothing there to take them.
 void loadRow(QZEBffNode* list, uint16_t anchorClass, const GPOSAnchorValue& anchor);
 // Moves the edited coordinates back into the row and stores loaded device
 // tables.
