@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <map>
 
@@ -342,6 +343,13 @@ TEST(GposVariableFont, EditedPairKeepsTheDeviceTablesOfEveryValueRecord)
     const QString before = toolOutput("/usr/bin/python3", {"-c", kCountValueDevices, original});
     EXPECT_EQ(before, "3096");
     EXPECT_EQ(toolOutput("/usr/bin/python3", {"-c", kCountValueDevices, copy.path}), before);
+    // OTS, which checks the offsets of every device and VariationIndex
+    // table, takes the saved font as it takes the original.
+    if (!QStandardPaths::findExecutable("ots-sanitize").isEmpty()) {
+        const QString sanitized = copy.dir.filePath("sanitized.ttf");
+        EXPECT_TRUE(runTool("ots-sanitize", {original, sanitized}));
+        EXPECT_TRUE(runTool("ots-sanitize", {copy.path, sanitized}));
+    }
 
     // What the weight changes is the same in both fonts; the edit itself
     // moves a pair by the same amount at every weight.
