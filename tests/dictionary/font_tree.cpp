@@ -82,8 +82,8 @@ void addPositioning(QZEBffNode* font)
                 rows(positioning, "GIDValues", {{{"GID", 5}, {"XAdv", 10}}});
             });
             break;
-        case 1: // pair adjustment by class, then by glyph
-            rows(lookup, "SubTable", {{{"PosFormat", 2}}, {{"PosFormat", 3}}}, [coverage](QZEBffNode* sub, unsigned) {
+        case 1: // pair adjustment by class, then by glyph, then of no format (0 and none)
+            rows(lookup, "SubTable", {{{"PosFormat", 2}}, {{"PosFormat", 3}}, {{"PosFormat", 0}}, {}}, [coverage](QZEBffNode* sub, unsigned) {
                 auto* positioning = elementStruct(sub, "Positioning", {{"ValueFormat1", 4}, {"ValueFormat2", 0}});
                 coverage(positioning, "Coverage", {{{"GID", 7}}});
                 rows(positioning, "ClassDef1", {{}, {}, {}, {}}, [](QZEBffNode* cls, unsigned) {
@@ -173,8 +173,8 @@ void addSubstitution(QZEBffNode* font)
     QZEBffNode* gsub = table(font, "GSUB");
     addLayoutLists(gsub, [](QZEBffNode* lookup, unsigned index) {
         switch (index) {
-        case 0:
-            rows(lookup, "SubTable", {{{"SubstFormat", 2}}}, [](QZEBffNode* sub, unsigned) {
+        case 0: // a single substitution, then one of format 0
+            rows(lookup, "SubTable", {{{"SubstFormat", 2}}, {{"SubstFormat", 0}}}, [](QZEBffNode* sub, unsigned) {
                 classRows<standin::QZEBffGSUBLut1GIDSUBList>(sub, "Substitution", {{{"GID", 68}, {"SUB", 300}}});
             });
             break;
