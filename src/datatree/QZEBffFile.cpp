@@ -20,6 +20,7 @@ QZEBffFile::QZEBffFile(const QString& newPath, int access) : QZEBffNode(nullptr,
 
 QZEBffFile::~QZEBffFile()
 {
+    beginDestruction();
     // The tree goes first, while the file node is still whole: nodes being
     // deleted may still ask their file node for its selections or kind.
     unloadChildren();
@@ -27,6 +28,16 @@ QZEBffFile::~QZEBffFile()
     delete auxSel1;
     delete auxSel2;
     lastChangeSel = auxSel1 = auxSel2 = nullptr;
+}
+
+void QZEBffFile::beginDestruction()
+{
+    if (beingDestroyed)
+        return;
+    // The mark comes first: a handle whose turn in the signal has not come
+    // yet must already find the file gone when a callback reaches it.
+    beingDestroyed = true;
+    emit destructionBegun();
 }
 
 int QZEBffFile::fileKind()

@@ -55,6 +55,7 @@ QZEBffOTF::QZEBffOTF(const QString& path, int access)
 
 QZEBffOTF::~QZEBffOTF()
 {
+    beginDestruction();
     clearCharacterLayout();
     reload();
     freeFontData();
