@@ -226,6 +226,12 @@ void QZEBffCharacter::updateOutline()
     pathDirty = true;
     if (outline) {
         status = StatusShown;
+        // An edited glyph may not have its box stored yet: its outline knows.
+        if (!(xMax > xMin && yMax > yMin) && outline->pointCount() > 0) {
+            const double advance = lsb + (xMax - xMin) + rsb;
+            pxb_bbox(outline->buffer(), &xMin, &xMax, &yMin, &yMax);
+            rsb = advance - lsb - (xMax - xMin);
+        }
         return;
     }
     // A bitmap-only font has images but no outlines: the glyph stays shown
