@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +75,7 @@ SfntResult QZEBffOTF::readFile()
         rc = readCollection();
     if (rc == SFNT_OK)
         kind = fileKind;
-    m_versionStamp = int(std::time(nullptr));
+    advanceVersionStamp();
     return rc;
 }
 
@@ -303,7 +304,7 @@ SfntResult QZEBffOTF::writeFile()
         rc = writeSfnt();
     if (m_collection)
         rc = writeCollection();
-    m_versionStamp = int(std::time(nullptr));
+    advanceVersionStamp();
     return rc;
 }
 
@@ -800,7 +801,8 @@ QZEBffOutline* QZEBffOTF::glyphOutline(unsigned fontIndex, int glyphId, int ppem
                                        double scaleY, int renderMode)
 {
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
-    if (!main || glyphId < 0)
+    // A bitmap-only font has no outlines to ask FreeType for.
+    if (!main || glyphId < 0 || isBitmapOnly(main))
         return nullptr;
     double lsb = 0, rsb = 0, xMin = 0, xMax = 0;
     glyphMetrics(fontIndex, glyphId, &lsb, &rsb, nullptr, nullptr, &xMin, nullptr, &xMax, nullptr);
@@ -854,6 +856,9 @@ QImage* QZEBffOTF::glyphImage(unsigned fontIndex, unsigned charIndex, int ppemX,
     }
     if (validCharIndex(charIndex, fontIndex) < 0)
         return nullptr;
+    if ((flags & RenderNearestStrike) && isBitmapOnly(main))
+        return nearestStrikeImage(main, charIndex, ppemX, ppemY, scaleX, scaleY, dx, dy,
+                                  kind ? kind : int(QZEBffOTFMainNode::BitmapAny));
     // FreeType renders the file as saved: a glyph whose outline only the
     // repository has (edited, pasted, new) has no image, and one moved by
     // removed or added rows is rendered from its stored index.
@@ -1130,6 +1135,20 @@ bool QZEBffOTF::newGlyph(unsigned fontIndex)
         setText(d, "id", QStringLiteral("GID%1").arg(d));
     }
     return true;
+}
+
+bool QZEBffOTF::isBitmapOnly(QZEBffOTFMainNode* main)
+{
+    // Bitmap fonts may carry empty outline tables; FreeType knows better.
+    FT_Face face = main ? main->face() : nullptr;
+    return face && !FT_IS_SCALABLE(face);
+}
+
+void QZEBffOTF::advanceVersionStamp()
+{
+    // Undo snapshots compare stamps to tell the stored glyph from an edited
+    // one: two reads or saves within one second must still differ.
+    m_versionStamp = std::max(int(std::time(nullptr)), m_versionStamp + 1);
 }
 
 int QZEBffOTF::glyphVersionOriginal(unsigned, unsigned)

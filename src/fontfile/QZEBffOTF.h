@@ -66,6 +66,10 @@ public:
     SfntFont* sfnt() const { return m_font; }
     TTCFile* collection() const { return m_collection; }
     int versionStamp() const { return m_versionStamp; }
+    // Moves the stamp on at every read or write of the file, strictly upwards.
+    void advanceVersionStamp();
+    // A font of embedded bitmaps alone (FreeType has no outlines to scale).
+    static bool isBitmapOnly(QZEBffOTFMainNode* main);
 
     // --- Node-to-font queries ---
     QZEBffOTFMainNode* mainNode(int fontIndex);
