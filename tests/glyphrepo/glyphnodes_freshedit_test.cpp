@@ -38,11 +38,16 @@ struct FreshCase {
     bool installed;
     const char* glyphList;  // below /OTF
     int unitsPerEm;
+    // Code of the glyph the tests edit and remove; the next code's glyph
+    // follows it. A glyph of straight lines (its points survive the edit
+    // one for one) that no glyph uses as a component (removing one of those
+    // is refused).
+    unsigned firstCode;
 };
 
 const FreshCase kFreshCases[] = {
-    {"DejaVuSans", "DejaVuSans.ttf", true, "glyf/List", 2048},
-    {"NameKeyedCff", "small-cff.otf", false, "CFF /GlyphInfo", 1000},
+    {"DejaVuSans", "DejaVuSans.ttf", true, "glyf/List", 2048, 0x23},
+    {"NameKeyedCff", "small-cff.otf", false, "CFF /GlyphInfo", 1000, 0x41},
 };
 
 std::unique_ptr<OpenFont> openFresh(const FreshCase& c)
@@ -154,8 +159,8 @@ protected:
         file = font->file.get();
         main = file->mainNode(0);
         ASSERT_NE(main, nullptr);
-        glyphA = main->glyphOfCode(0x41);
-        glyphB = main->glyphOfCode(0x42);
+        glyphA = main->glyphOfCode(GetParam().firstCode);
+        glyphB = main->glyphOfCode(GetParam().firstCode + 1);
         ASSERT_GT(glyphA, 0);
         ASSERT_EQ(glyphB, glyphA + 1);
     }
@@ -226,7 +231,8 @@ TEST_P(FreshFontEdit, GlyphsMovedByRemovedRowsAndNewGlyphsAreDrawnFromTheirOwnOu
     list->remove(QZEBffSelection(list->nodePath().constData(), unsigned(glyphA), unsigned(glyphA)), 1, true);
     ASSERT_EQ(file->glyphCount(0), int(count - 1));
 
-    // 'B' now stands where 'A' stood, and is drawn as 'B' before any save.
+    // The second glyph now stands where the first stood, and is drawn as
+    // itself before any save.
     const DrawnGlyph moved = drawn(file, unsigned(glyphA));
     EXPECT_EQ(moved.x, b.x);
     EXPECT_EQ(moved.y, b.y);
