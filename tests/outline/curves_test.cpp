@@ -198,3 +198,21 @@ TEST(SordanToCubic, CirclesComeBackWithinTheFitTolerance)
         EXPECT_LE(worst, tol);
     }
 }
+
+TEST(SordanToCubic, PointsBeforeTheFirstContourStartAreLeftOut)
+{
+    // A stray point ahead of the first start belongs to no contour; the
+    // contours after it convert as they would without it.
+    Buffer b = newBuffer();
+    const int16_t k[6] = {14, 12, 14, 14, 14, 14};
+    const float x[6] = {50, 1100, 600, 100, 600, 1100}, y[6] = {50, 600, 1100, 600, 100, 600};
+    ASSERT_EQ(pxb_set_points(b.get(), 6, k, x, y), 0);
+    pxb_set_metrics(b.get(), 1, 1200, 100);
+    pxb_set_outline_kind(b.get(), PXB_OUTLINE_SORDAN);
+    ASSERT_EQ(pxb_sordan_to_bezier(b.get(), 1000), 0);
+    ASSERT_EQ(pxb_update_header(b.get(), false, true), 0);
+    EXPECT_EQ(pxb_contour_count(b.get()), 1);
+    EXPECT_EQ(b->kinds[0], 12);
+    EXPECT_NEAR(b->header[PXB_HDR_XMIN], 100, 1);
+    EXPECT_NEAR(b->header[PXB_HDR_YMIN], 100, 1);
+}
