@@ -480,11 +480,24 @@ int pxb_sordan_to_bezier(PXB_BUFFER* b, int units_per_em)
         return store(b, PXB_ERR_MEMORY);
     }
     // The incoming tangents are looked up before some runs are solved.
-    std::fill(w[2].begin(), w[2].begin() + work, 0.0f);
+    std::memset(w[2].data(), 0, sizeof(float) * size_t(work));
     // The buffer's own arrays receive the refined points: give them the
     // work size first so that refinement never writes past them.
     if (b->capacity < work && (status = pxb_grow(b, PXB_GROW_UP, work)) != 0)
         return status;
+    // Points before the first contour start belong to no contour; the
+    // contour table counts its contours from the first point, so they would
+    // shift every contour over its neighbour's points.
+    int lead = 0;
+    while (lead < b->point_count && b->kinds[lead] != PXB_KIND_START)
+        ++lead;
+    if (lead > 0) {
+        const int rest = b->point_count - lead;
+        std::memmove(b->kinds, b->kinds + lead, sizeof(int16_t) * size_t(rest));
+        std::memmove(b->x, b->x + lead, sizeof(float) * size_t(rest));
+        std::memmove(b->y, b->y + lead, sizeof(float) * size_t(rest));
+        b->point_count = rest;
+    }
     float toInternal = float(SORDAN_UNITS) / float(units_per_em);
     pxb_scale(b, true, toInternal, toInternal);
     const float tolerance = 1.0f;

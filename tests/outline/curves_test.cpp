@@ -198,3 +198,114 @@ TEST(SordanToCubic, CirclesComeBackWithinTheFitTolerance)
         EXPECT_LE(worst, tol);
     }
 }
+
+TEST(SordanToCubic, PointsBeforeTheFirstContourStartAreLeftOut)
+{
+    // A stray point ahead of the first start belongs to no contour; the
+    // contours after it convert as they would without it.
+    Buffer b = newBuffer();
+    const int16_t k[6] = {14, 12, 14, 14, 14, 14};
+    const float x[6] = {50, 1100, 600, 100, 600, 1100}, y[6] = {50, 600, 1100, 600, 100, 600};
+    ASSERT_EQ(pxb_set_points(b.get(), 6, k, x, y), 0);
+    pxb_set_metrics(b.get(), 1, 1200, 100);
+    pxb_set_outline_kind(b.get(), PXB_OUTLINE_SORDAN);
+    ASSERT_EQ(pxb_sordan_to_bezier(b.get(), 1000), 0);
+    ASSERT_EQ(pxb_update_header(b.get(), false, true), 0);
+    EXPECT_EQ(pxb_contour_count(b.get()), 1);
+    EXPECT_EQ(b->kinds[0], 12);
+    EXPECT_NEAR(b->header[PXB_HDR_XMIN], 100, 1);
+    EXPECT_NEAR(b->header[PXB_HDR_YMIN], 100, 1);
+}
+
+namespace {
+
+// The points of the cubic (or straight) segments of a cubic outline, 48 per
+// segment, contour by contour.
+std::vector<std::vector<Pt>> sampledContours(const PXB_BUFFER* b)
+{
+    std::vector<std::vector<Pt>> out;
+    for (int i = 0; i < b->point_count; ++i) {
+        if (b->kinds[i] == 12)
+            out.emplace_back();
+        if (out.empty() || i + 1 >= b->point_count || b->kinds[i + 1] == 12)
+            continue;
+        const bool curve = b->kinds[i + 1] == 14 && i + 3 < b->point_count;
+        for (int j = 0; j < 48; ++j) {
+            const double t = j / 48.0, s = 1 - t;
+            if (curve) {
+                const double w[4] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
+                double px = 0, py = 0;
+                for (int q = 0; q < 4; ++q) {
+                    px += w[q] * b->x[i + q];
+                    py += w[q] * b->y[i + q];
+                }
+                out.back().push_back({float(px), float(py)});
+            } else {
+                out.back().push_back({float(s * b->x[i] + t * b->x[i + 1]), float(s * b->y[i] + t * b->y[i + 1])});
+            }
+        }
+        if (curve)
+            i += 2;
+    }
+    return out;
+}
+
+// The largest distance from a point of a to the closed polylines of b.
+double farthestFrom(const std::vector<std::vector<Pt>>& a, const std::vector<std::vector<Pt>>& b)
+{
+    double worst = 0;
+    for (const auto& contour : a)
+        for (Pt p : contour) {
+            double best = 1e30;
+            for (const auto& line : b)
+                for (size_t i = 0; i < line.size(); ++i) {
+                    const Pt u = line[i], v = line[(i + 1) % line.size()];
+                    const double dx = v.x - u.x, dy = v.y - u.y, l2 = dx * dx + dy * dy;
+                    double t = l2 > 0 ? ((p.x - u.x) * dx + (p.y - u.y) * dy) / l2 : 0;
+                    t = std::clamp(t, 0.0, 1.0);
+                    best = std::min(best, std::hypot(u.x + t * dx - p.x, u.y + t * dy - p.y));
+                }
+            worst = std::max(worst, best);
+        }
+    return worst;
+}
+
+} // namespace
+
+TEST(SordanToCubic, RealGlyphComesBackInPlace)
+{
+    // Glyph 4633 of DejaVu Sans (2048 units per em) as FreeType decomposes
+    // it, quadratic; to cubic form, to Sordan points as the outline tools
+    // make them, and back. The refinement puts an extreme left of its given
+    // points, and the glyph used to come back moved sideways by that much,
+    // about 12 units off its curves.
+    const int16_t k[16] = {12, 14, 13, 13, 13, 13, 14, 13, 13, 13, 13, 14, 13, 14, 13, 13};
+    const float x[16] = {712, 0, 96, 244, 434, 295, 812, 845, 929, 1121, 1027, 991, 280, 225, 712, 712};
+    const float y[16] = {-482, -483, 96, 1119, 1119, 132, 132, 372, 1119, 1119, 306, 49, 20, -353, -353, -482};
+    Buffer b = newBuffer();
+    ASSERT_EQ(pxb_set_points(b.get(), 16, k, x, y), 0);
+    pxb_set_outline_kind(b.get(), PXB_OUTLINE_QUADRATIC);
+    ASSERT_EQ(pxb_qspline_to_bezier(b.get(), 2048), 0);
+    ASSERT_EQ(pxb_update_header(b.get(), false, true), 0);
+    const auto reference = sampledContours(b.get());
+
+    std::vector<int16_t> sk(4000);
+    std::vector<float> sx(sk.size()), sy(sk.size());
+    const float scale = 15000.0f / 2048;
+    int capacity = int(sk.size()), count = 0, status = 0;
+    betoxq_(b->contour_table, &scale, b->kinds, b->x, b->y, sk.data(), sx.data(), sy.data(), &capacity, &count,
+            &status);
+    ASSERT_EQ(status, 0);
+    Buffer s = newBuffer();
+    ASSERT_EQ(pxb_set_points(s.get(), count, sk.data(), sx.data(), sy.data()), 0);
+    pxb_set_outline_kind(s.get(), PXB_OUTLINE_SORDAN);
+    ASSERT_EQ(pxb_sordan_to_bezier(s.get(), 15000), 0);
+    pxb_scale(s.get(), false, 1 / scale, 1 / scale);
+    ASSERT_EQ(pxb_update_header(s.get(), false, true), 0);
+    const auto converted = sampledContours(s.get());
+    ASSERT_EQ(converted.size(), reference.size());
+    // Two fits lie between the two (each within 15 units per 15000 em).
+    const double tol = 2 * 15.0 * 2048 / 15000;
+    EXPECT_LE(farthestFrom(converted, reference), tol);
+    EXPECT_LE(farthestFrom(reference, converted), tol);
+}
