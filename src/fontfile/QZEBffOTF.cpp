@@ -711,7 +711,24 @@ bool QZEBffOTF::glyphMetrics(unsigned fontIndex, int glyphId, double* lsb, doubl
         *found = value != nullptr;
         return value ? double(value->integer()) : 0;
     };
-    if (main && glyphId >= 0) {
+    int32_t box[4];
+    uint32_t words[2];
+    bool hasWords[2];
+    QZEBffOTFGlyphStore* cff = main && glyphId >= 0 ? main->cffGlyphStore() : nullptr;
+    if (cff && cff->glyphBox(glyphId, box, words, hasWords)) {
+        // A CFF glyph's rows show what its store holds: asking the store
+        // spares selecting (and storing) a row of three lists per glyph.
+        for (int i = 0; i < 4; ++i)
+            v[4 + i] = box[i];
+        if (hasWords[0]) {
+            v[0] = int16_t(words[0] >> 16);
+            v[1] = uint16_t(words[0]) - v[0] - v[6] + v[4];
+        }
+        if (hasWords[1]) {
+            v[2] = int16_t(words[1] >> 16);
+            v[3] = uint16_t(words[1]) - v[2] - v[7] + v[5];
+        }
+    } else if (main && glyphId >= 0) {
         bool found = false;
         const unsigned g = unsigned(glyphId);
         v[4] = rowValue("glyf/List", g, "xMin", &found);
