@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 #include <ctime>
 
 namespace {
@@ -854,8 +855,10 @@ bool QZEBffOTF::encodingCodes(unsigned fontIndex, int encoding, int* count, Sfnt
         auto* records = new (std::nothrow) SfntCmapMapItem[size_t(n > 0 ? n : 1)];
         if (!records)
             return false;
+        std::vector<uint32_t> cids(size_t(n > 0 ? n : 0));
+        main->cidsOfGlyphs(unsigned(cids.size()), cids.data());
         for (int g = 0; g < n; ++g)
-            records[g] = SfntCmapMapItem{main->cidOfGlyph(unsigned(g)), 0, uint16_t(g)};
+            records[g] = SfntCmapMapItem{cids[size_t(g)], 0, uint16_t(g)};
         *table = records;
         *count = n;
         *hex = false;
