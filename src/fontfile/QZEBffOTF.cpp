@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 #include <ctime>
 
 namespace {
@@ -769,7 +770,24 @@ bool QZEBffOTF::glyphMetrics(unsigned fontIndex, int glyphId, double* lsb, doubl
         *found = value != nullptr;
         return value ? double(value->integer()) : 0;
     };
-    if (main && glyphId >= 0) {
+    int32_t box[4];
+    uint32_t words[2];
+    bool hasWords[2];
+    QZEBffOTFGlyphStore* cff = main && glyphId >= 0 ? main->cffGlyphStore() : nullptr;
+    if (cff && cff->glyphBox(glyphId, box, words, hasWords)) {
+        // A CFF glyph's rows show what its store holds: asking the store
+        // spares selecting (and storing) a row of three lists per glyph.
+        for (int i = 0; i < 4; ++i)
+            v[4 + i] = box[i];
+        if (hasWords[0]) {
+            v[0] = int16_t(words[0] >> 16);
+            v[1] = uint16_t(words[0]) - v[0] - v[6] + v[4];
+        }
+        if (hasWords[1]) {
+            v[2] = int16_t(words[1] >> 16);
+            v[3] = uint16_t(words[1]) - v[2] - v[7] + v[5];
+        }
+    } else if (main && glyphId >= 0) {
         bool found = false;
         const unsigned g = unsigned(glyphId);
         v[4] = rowValue("glyf/List", g, "xMin", &found);
@@ -902,8 +920,10 @@ bool QZEBffOTF::encodingCodes(unsigned fontIndex, int encoding, int* count, Sfnt
         auto* records = new (std::nothrow) SfntCmapMapItem[size_t(n > 0 ? n : 1)];
         if (!records)
             return false;
+        std::vector<uint32_t> cids(size_t(n > 0 ? n : 0));
+        main->cidsOfGlyphs(unsigned(cids.size()), cids.data());
         for (int g = 0; g < n; ++g)
-            records[g] = SfntCmapMapItem{main->cidOfGlyph(unsigned(g)), 0, uint16_t(g)};
+            records[g] = SfntCmapMapItem{cids[size_t(g)], 0, uint16_t(g)};
         *table = records;
         *count = n;
         *hex = false;

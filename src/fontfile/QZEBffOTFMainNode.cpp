@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -215,6 +216,18 @@ unsigned QZEBffOTFMainNode::cidOfGlyph(unsigned glyph)
         && CffQueryCharsetCode(entry->data, entry->length, facts, glyph, &cid) == CFF_OK)
         return cid;
     return glyph;
+}
+
+void QZEBffOTFMainNode::cidsOfGlyphs(unsigned count, uint32_t* cids)
+{
+    for (unsigned g = 0; g < count; ++g)
+        cids[g] = g;
+    SfntTableEntry* entry = nullptr;
+    if (!m_font || !SfntFindTable(m_font, SfntStringToTag("CFF "), &entry))
+        return;
+    CffTopFacts facts;
+    if (CffQueryTop(entry->data, entry->length, &facts) == CFF_OK)
+        CffQueryCharsetCodes(entry->data, entry->length, facts, cids, std::min<uint32_t>(count, facts.glyphCount));
 }
 
 void QZEBffOTFMainNode::updateDirectory()

@@ -79,6 +79,8 @@ public:
     void resetOutlineFlags() { m_outlineFlags = 0; }
     // The CID of a glyph; the glyph id itself without a CID-keyed "CFF ".
     unsigned cidOfGlyph(unsigned glyph);
+    // cidOfGlyph of glyphs 0 .. count-1 in one reading of the charset.
+    void cidsOfGlyphs(unsigned count, uint32_t* cids);
     // The CID charset as code records through the 'CFF ' glyph node
     // (QZEBffOTFGlyphStore::cidMappings); false without such a node.
     bool cffEncodingCodes(int* count, SfntCmapMapItem** records, int* codeClass, int* selectorClass);

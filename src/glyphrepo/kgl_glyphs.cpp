@@ -104,15 +104,22 @@ void kglGetGlyphInfo(KglRepository* repository, int32_t glyph, int32_t* sourceGl
                 }
                 SfntClearGlyph(&decoded);
             } else if (kglIsCffKind(kind)) {
+                // The identity comes from the charset; only the metrics run
+                // the charstring, and only when they are asked for.
                 KglCffFont* font = kglCffSource(repository, si);
-                if (sg >= 0 && kglCffSelectGlyph(font, uint16_t(sg)) == 0) {
+                const CffGlyphInfo* info =
+                    sg >= 0 && sg <= 0xFFFF ? kglCffGlyphIdentity(font, uint16_t(sg)) : nullptr;
+                if (info) {
                     if (!g->name) {
                         if (c == -1)
-                            c = kglCffGlyphCid(font);
-                        n = kglCffGlyphName(font);
+                            c = kglCffInfoCid(info);
+                        n = kglCffInfoName(info);
                     }
                     if (f == -1)
-                        f = kglCffGlyphFd(font);
+                        f = kglCffInfoFd(info);
+                }
+                const bool wantMetrics = advance || left || bottom || right || top;
+                if (info && wantMetrics && kglCffSelectGlyph(font, uint16_t(sg)) == 0) {
                     const CffGlyphMetrics* m = kglCffGlyphMetrics(font);
                     adv = m->width;
                     l = m->left;

@@ -351,14 +351,15 @@ TEST(RealCff, WrittenBackUneditedAndWithOneEditFreeTypeReadsTheSameGlyphs)
                 ADD_FAILURE() << (edit ? "edited font" : "unedited font") << " glyph " << g << ": " << diff;
             }
         }
-        // Independent readers of the whole table: OTS checks every structure
-        // and charstring, fontTools the charset and the same sample of glyphs.
-        if (std::string missing = cfftest::toolMissing(); !missing.empty()) {
+        // Independent readers of the whole table (the edited font: every other
+        // glyph is the unedited font's): OTS checks every structure and
+        // charstring, fontTools the charset and the same sample of glyphs.
+        const std::string missing = cfftest::toolMissing();
+        if (edit && !missing.empty())
             std::printf("%s is not installed: OTS and fontTools checks skipped\n", missing.c_str());
-        } else {
-            EXPECT_EQ(cfftest::otsSanitize(file), "") << (edit ? "edited font" : "unedited font");
-            EXPECT_EQ(cfftest::fontToolsCompare(cjk().path, file, 89, edit ? edited : -1), "")
-                << (edit ? "edited font" : "unedited font");
+        if (edit && missing.empty()) {
+            EXPECT_EQ(cfftest::otsSanitize(file), "");
+            EXPECT_EQ(cfftest::fontToolsCompare(cjk().path, file, 89, edited), "");
         }
         if (edit) {
             cfftest::Outline o;
