@@ -3,6 +3,8 @@
 // turns the rows into reused label, line-edit and nested-grid cells.
 #include "widgets/QZEBffWidget.h"
 
+#include "datatree/QZEBffFile.h"
+
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffNode.h"
 #include "datatree/QZEBffValue.h"
@@ -500,6 +502,7 @@ static void buildAreas(QZEBffWidget* grid, Keys& keys, const QList<QZEBffWidget:
 
 void QZEBffWidget::buildNodeCells()
 {
+    QZEBffFile::AccessHold access(xnode.owner());
     markCellsStale();
     Keys keys;
     QZEBffNode* node = xnode.validate();
@@ -550,6 +553,8 @@ void QZEBffWidget::buildNodeCells()
 
 void QZEBffWidget::buildListCells()
 {
+    // Every value cell asks whether its node is writable.
+    QZEBffFile::AccessHold access(xnode.owner());
     markCellsStale();
     Keys keys;
     auto* list = qobject_cast<QZEBffList*>(xnode.validate());
