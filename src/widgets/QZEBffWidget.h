@@ -128,6 +128,8 @@ public:
     void selectNodeRow(const char* childName, bool bshift, bool bnoclear);
     void selectElementRow(int index, bool bshift, bool bedit, bool bnoclear);
     void extendSelection(unsigned index);
+    // Sets the selection back to before when it still names rows that exist.
+    void restoreSelection(const QZEBffSelection& before);
     bool moveSelection(QKeyEvent* event);
     QZEBffLineEdit* findLineEdit(const char* path);
     // Writes a value typed into a line edit of the chain that is not yet

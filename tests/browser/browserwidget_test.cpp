@@ -10,6 +10,7 @@
 #include "browser/QZEBffDumper.h"
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffFile.h"
+#include "datatree/QZEBffSelection.h"
 #include "fontfile/QZEBffOTF.h"
 #include "support/DialogAnswers.h"
 #include "support/MessageCapture.h"
@@ -20,6 +21,7 @@
 #include "widgets/QZEBffWidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -360,4 +362,71 @@ TEST_F(BrowserWidget, FileDeletedWhileACellOfItsGridHasTheFocus)
         EXPECT_TRUE(window.isNull()) << inNodeWindow;
         delete window.data();
     }
+}
+
+// The 'name' records in the browser's table editor, driven by the keyboard
+// only: a value typed into a record's field, then Down writes it and moves
+// the selection and the focus to the same field of the next record, and the
+// keys stay live for the next steps.
+TEST_F(BrowserWidget, UpAndDownAfterTypingInTheNameRecordsCommitAndMove)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "a.ttf"));
+    ASSERT_NE(file, nullptr);
+    QZEBffEditor* editor = pick(file, "/OTF/name/List");
+    ASSERT_NE(editor, nullptr);
+    auto* grid = qobject_cast<QZEBffWidget*>(editor->widget());
+    ASSERT_NE(grid, nullptr);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+
+    const auto field = [](unsigned record) { return QByteArray("/OTF/name/List#") + QByteArray::number(record) + "/nameString"; };
+    QZEBffLineEdit* cell = grid->findLineEdit(field(1).constData());
+    ASSERT_NE(cell, nullptr);
+    QTest::mouseClick(cell, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(cell->hasFocus());
+    QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cell, "Vorna");
+    ASSERT_TRUE(cell->isPending());
+
+    const auto focusPath = []() {
+        auto* focus = qobject_cast<QZEBffLineEdit*>(QApplication::focusWidget());
+        return focus ? focus->nodePath() : QByteArray("(no cell)");
+    };
+    const QZEBffSelection* selection = grid->chainSelection();
+    struct Step {
+        Qt::Key key;
+        unsigned record;
+    } steps[] = {{Qt::Key_Down, 2}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}};
+    for (const Step& step : steps) {
+        auto* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, step.key);
+        settle();
+        EXPECT_EQ(selection->nodePathBytes(), QByteArray("/OTF/name/List")) << step.record;
+        EXPECT_TRUE(selection->hasRange()) << step.record;
+        if (selection->hasRange()) {
+            EXPECT_EQ(selection->first(), step.record);
+            EXPECT_EQ(selection->last(), step.record);
+        }
+        EXPECT_EQ(focusPath(), field(step.record));
+    }
+    EXPECT_EQ(QZEBff::textAt(file, field(1).constData()), "Vorna");
+    EXPECT_TRUE(file->changedFlag);
+
+    // Written with Return instead: the keys go on from the same record.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, "Tabvelo");
+    QTest::keyClick(focus, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(QZEBff::textAt(file, field(2).constData()), "Tabvelo");
+    EXPECT_EQ(focusPath(), field(2));
+    focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Down);
+    settle();
+    EXPECT_TRUE(selection->hasRange() && selection->first() == 3);
+    EXPECT_EQ(focusPath(), field(3));
 }
