@@ -129,6 +129,10 @@ QZEBffWidget::QZEBffWidget(QWidget* parent, Qt::WindowFlags f) : QFrame(parent, 
     rowHeight = fontHeight + 2 * cellPadding + cellGap;
     hbar = new QScrollBar(Qt::Horizontal, this);
     vbar = new QScrollBar(Qt::Vertical, this);
+    barCorner = new QWidget(this);
+    barCorner->setAutoFillBackground(true);
+    barCorner->setBackgroundRole(QPalette::Window);
+    barCorner->hide();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setFocusPolicy(Qt::StrongFocus);
     vbar->setFocusPolicy(Qt::StrongFocus);

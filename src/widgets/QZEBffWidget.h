@@ -224,9 +224,14 @@ private:
     QByteArray shownPath() const { return xnode.path(); }
     QZEBffNode* selectedNode();
     void dropCell(int kind, QWidget* cell);
+    // Shows the corner square when both scroll bars show, and keeps the bars
+    // and the square above the cells.
+    void placeBarCorner();
 
     QScrollBar* hbar = nullptr;
     QScrollBar* vbar = nullptr;
+    // Covers the square between the two scroll bars, where cells would show.
+    QWidget* barCorner = nullptr;
     int lastWidth = -1;
     int lastHeight = -1;
     bool bholdRefresh = true;

@@ -357,6 +357,19 @@ void QZEBffWidget::dropCell(int kind, QWidget* cell)
     cell->deleteLater();
 }
 
+void QZEBffWidget::placeBarCorner()
+{
+    hbar->raise();
+    vbar->raise();
+    if (!hbar->isHidden() && !vbar->isHidden() && viewWidth < width() && viewHeight < height()) {
+        barCorner->setGeometry(viewWidth, viewHeight, width() - viewWidth, height() - viewHeight);
+        barCorner->show();
+        barCorner->raise();
+    } else {
+        barCorner->hide();
+    }
+}
+
 void QZEBffWidget::releaseStaleCells()
 {
     for (int kind : {HeaderLabelCell, LabelCell, LineEditCell, SubWidgetCell}) {
@@ -368,8 +381,7 @@ void QZEBffWidget::releaseStaleCells()
         }
         stale->clear();
     }
-    hbar->raise();
-    vbar->raise();
+    placeBarCorner();
 }
 
 bool QZEBffWidget::clipCell(int, int& y, int& w, int& h) const

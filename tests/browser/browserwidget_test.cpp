@@ -10,6 +10,7 @@
 #include "browser/QZEBffDumper.h"
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffFile.h"
+#include "datatree/QZEBffList.h"
 #include "datatree/QZEBffSelection.h"
 #include "fontfile/QZEBffOTF.h"
 #include "support/DialogAnswers.h"
@@ -24,11 +25,17 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
+#include <QScrollBar>
+#include <QSplashScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 QApplication* vornaCreateTestApplication(int& argc, char** argv)
 {
@@ -429,4 +436,98 @@ TEST_F(BrowserWidget, UpAndDownAfterTypingInTheNameRecordsCommitAndMove)
     settle();
     EXPECT_TRUE(selection->hasRange() && selection->first() == 3);
     EXPECT_EQ(focusPath(), field(3));
+}
+
+namespace {
+
+QString liberation()
+{
+    return QString::fromStdString(vorna::test::fontPath("LiberationSans-Regular.ttf"));
+}
+
+// The picture of a window, saved beside the test program for a look.
+QImage picture(QWidget* window, const char* file)
+{
+    const QImage image = window->grab().toImage();
+    image.save(QString::fromLatin1(file));
+    return image;
+}
+
+} // namespace
+
+// A double click on a column title of the 3-row 'gasp' list opens a window
+// on the list at the size that shows the whole table: the menu bar takes its
+// own room above the grid.
+TEST_F(BrowserWidget, ColumnTitleWindowShowsEveryRowBelowItsMenuBar)
+{
+    QZEBffFile* file = open(copyOf(liberation(), "l.ttf"));
+    ASSERT_NE(file, nullptr);
+    QZEBffEditor* editor = pick(file, "/OTF/gasp/List");
+    ASSERT_NE(editor, nullptr);
+    auto* grid = qobject_cast<QZEBffWidget*>(editor->widget());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(qobject_cast<QZEBffList*>(file->findNode("/OTF/gasp/List"))->count(), 3u);
+    const QList<QWidget*> titles = grid->cells(QZEBffWidget::HeaderLabelCell).values();
+    ASSERT_FALSE(titles.isEmpty());
+
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QTest::mouseDClick(titles.first(), Qt::LeftButton);
+    settle();
+    QPointer<QZEBffMainWindow> nodeWindow;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (!before.contains(widget))
+            if (auto* candidate = qobject_cast<QZEBffMainWindow*>(widget))
+                nodeWindow = candidate;
+    ASSERT_FALSE(nodeWindow.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(nodeWindow));
+    settle();
+    picture(nodeWindow, "column_title_window.png");
+
+    QZEBffWidget* shown = nodeWindow->grid();
+    EXPECT_EQ(shown->handle().path(), QByteArray("/OTF/gasp/List"));
+    // Title row and three rows, all in view, none cut by the window's edge.
+    EXPECT_LE(shown->contentH(), shown->viewH()) << "content " << shown->contentH() << ", view " << shown->viewH();
+    EXPECT_FALSE(shown->verticalBar()->isVisible());
+    delete nodeWindow.data();
+}
+
+// A grid smaller than its table in both directions shows both scroll bars;
+// the square between them stays empty (no cell shows through).
+TEST_F(BrowserWidget, CornerBetweenTheScrollBarsStaysEmpty)
+{
+    auto file = std::make_unique<QZEBffOTF>(copyOf(dejaVu(), "a.ttf"), 0);
+    QZEBffWidget grid;
+    grid.setNode(file->findNode("/OTF/name/List"), 0, 0, 0, 0);
+    grid.resize(260, 180);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    settle();
+    ASSERT_TRUE(grid.horizontalBar()->isVisible());
+    ASSERT_TRUE(grid.verticalBar()->isVisible());
+    const QImage image = picture(&grid, "grid_scroll_corner.png");
+    const QRect corner(grid.viewW(), grid.viewH(), grid.width() - grid.viewW(), grid.height() - grid.viewH());
+    ASSERT_FALSE(corner.isEmpty());
+    const QRgb first = image.pixel(corner.topLeft());
+    int differing = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y)
+        for (int x = corner.left(); x <= corner.right(); ++x)
+            differing += image.pixel(x, y) != first;
+    EXPECT_EQ(differing, 0) << "corner " << corner.x() << ',' << corner.y() << ' ' << corner.width() << 'x'
+                            << corner.height();
+}
+
+// The start-up splash lies over the main window only until the main window
+// is on screen; it must not wait for a click.
+TEST_F(BrowserWidget, StartUpSplashClosesOnceTheMainWindowShows)
+{
+    auto* app = qobject_cast<KestoApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(window()->isVisible());
+    const QPixmap pixmap(QStringLiteral(":/Tabvelo.png"));
+    EXPECT_FALSE(pixmap.isNull());
+    std::unique_ptr<QSplashScreen> splash(app->showSplash(pixmap));
+    ASSERT_NE(splash, nullptr);
+    settle();
+    EXPECT_FALSE(splash->isVisible());
+    picture(window(), "main_window_after_splash.png");
 }
