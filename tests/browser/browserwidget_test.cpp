@@ -531,3 +531,61 @@ TEST_F(BrowserWidget, StartUpSplashClosesOnceTheMainWindowShows)
     EXPECT_FALSE(splash->isVisible());
     picture(window(), "main_window_after_splash.png");
 }
+
+// The grid on the long glyph lists of real fonts, in the browser's table
+// editor: scrolled to rows far down and back, every cell shows the row it
+// is placed at (the cells are rebound from row to row on each scroll step),
+// and the values are those an independent reader (fontTools) gives.
+TEST_F(BrowserWidget, GridScrollsThroughTheGlyphListsOfRealFonts)
+{
+    const QString libertine = QStringLiteral("/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf");
+    ASSERT_TRUE(QFileInfo::exists(libertine));
+    struct Row {
+        unsigned index;
+        const char* field;
+        const char* text;
+    };
+    struct Case {
+        QString font;
+        const char* list;
+        std::vector<Row> rows;
+    } cases[] = {
+        {dejaVu(), "/OTF/hmtx/List",
+         {{1000, "advanceWidth", "1076"}, {1000, "leftSideBearing", "186"}, {3000, "advanceWidth", "2088"},
+          {6252, "leftSideBearing", "151"}, {0, "advanceWidth", "1229"}}},
+        {libertine, "/OTF/CFF /GlyphInfo",
+         {{500, "id", "uni0234"}, {500, "hAdv", "336"}, {1500, "id", "uni1EFD"}, {2673, "id", "u1D550"},
+          {0, "id", ".notdef"}, {0, "hAdv", "500"}}},
+    };
+    for (const Case& c : cases) {
+        QZEBffFile* file = open(copyOf(c.font, QFileInfo(c.font).fileName()));
+        ASSERT_NE(file, nullptr);
+        QZEBffEditor* editor = pick(file, c.list);
+        ASSERT_NE(editor, nullptr) << c.list;
+        auto* grid = qobject_cast<QZEBffWidget*>(editor->widget());
+        ASSERT_NE(grid, nullptr);
+        QScrollBar* bar = grid->verticalBar();
+        ASSERT_TRUE(bar->isVisible()) << c.list;
+        for (const Row& row : c.rows) {
+            // A page at a time towards the row, as paging would, then to it.
+            const int target = std::min(int(row.index), bar->maximum());
+            while (std::abs(bar->value() - target) > bar->pageStep())
+                bar->setValue(bar->value() + (target > bar->value() ? bar->pageStep() : -bar->pageStep()));
+            bar->setValue(target);
+            settle();
+            const QByteArray path = QByteArray(c.list) + '#' + QByteArray::number(row.index) + '/' + row.field;
+            QZEBffLineEdit* cell = grid->findLineEdit(path.constData());
+            ASSERT_NE(cell, nullptr) << path.constData();
+            EXPECT_TRUE(cell->isVisible()) << path.constData();
+            EXPECT_EQ(cell->text(), QString::fromLatin1(row.text)) << path.constData();
+            // Every cell in view shows the value of its own row.
+            for (QZEBffLineEdit* shown : grid->findChildren<QZEBffLineEdit*>()) {
+                if (!shown->isVisible() || shown->nodePath().isEmpty())
+                    continue;
+                EXPECT_EQ(shown->text(), QZEBff::textAt(file, shown->nodePath().constData()))
+                    << shown->nodePath().constData();
+            }
+        }
+        closeEverything();
+    }
+}
