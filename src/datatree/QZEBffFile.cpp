@@ -49,9 +49,24 @@ int QZEBffFile::access()
 {
     if (const int own = QZEBffNode::access())
         return own;
-    if (fileAccess(filePath, 2))
-        return 2;
-    return fileAccess(filePath, 1) ? 1 : 0;
+    if (accessHolds > 0 && heldAccess >= 0)
+        return heldAccess;
+    const int found = fileAccess(filePath, 2) ? 2 : fileAccess(filePath, 1) ? 1 : 0;
+    if (accessHolds > 0)
+        heldAccess = found;
+    return found;
+}
+
+QZEBffFile::AccessHold::AccessHold(QZEBffNode* node) : file_(node ? node->fileNode() : nullptr)
+{
+    if (file_)
+        ++file_->accessHolds;
+}
+
+QZEBffFile::AccessHold::~AccessHold()
+{
+    if (file_ && --file_->accessHolds == 0)
+        file_->heldAccess = -1;
 }
 
 void QZEBffFile::notifyFormatChanged(const char* changedPath)

@@ -6,6 +6,7 @@
 #include "datatree/QZEBffNode.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -53,6 +54,21 @@ public:
     // the target now holds the new contents.
     static bool writeThroughTemporary(const QString& target, const std::function<bool(const QString&)>& write);
 
+    // While one is alive, the file's own access is asked of the file system
+    // once: a pass that shows a screenful of value cells would otherwise ask
+    // it for every cell, twice a file system call each.
+    class AccessHold
+    {
+    public:
+        explicit AccessHold(QZEBffNode* node);
+        ~AccessHold();
+        AccessHold(const AccessHold&) = delete;
+        AccessHold& operator=(const AccessHold&) = delete;
+
+    private:
+        QPointer<QZEBffFile> file_;
+    };
+
     // True once the destruction of the file node has begun.
     bool isBeingDestroyed() const { return beingDestroyed; }
 
@@ -76,6 +92,8 @@ protected:
 
 private:
     bool beingDestroyed = false;
+    int accessHolds = 0;
+    int heldAccess = -1;
 
 public:
     QString filePath;

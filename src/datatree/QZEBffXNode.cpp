@@ -64,7 +64,7 @@ void QZEBffXNode::takeTarget(QZEBffNode* owner, const QByteArray& path)
     if (owner == owner_) {
         // Same tree: the cached node stays valid while the path is the same.
         if (path != path_) {
-            forget();
+            pathMoved_ = true;
             path_ = path;
         }
         return;
@@ -116,7 +116,7 @@ QZEBffXNode& QZEBffXNode::moveToChild(int index, const char* name)
     }
     next = strippedPath(next);
     if (next != path_) {
-        forget();
+        pathMoved_ = true;
         path_ = next;
     }
     return *this;
@@ -167,6 +167,7 @@ void QZEBffXNode::forget()
     value_ = nullptr;
     list_ = nullptr;
     pathCheck_ = false;
+    pathMoved_ = false;
 }
 
 QZEBffNode* QZEBffXNode::validate()
@@ -175,21 +176,31 @@ QZEBffNode* QZEBffXNode::validate()
         forget();
         return nullptr;
     }
-    if (node_ && pathCheck_ && strippedPath(node_->nodePath()) != path_)
+    if (node_ && pathCheck_ && !pathMoved_ && strippedPath(node_->nodePath()) != path_)
         forget();
-    if (node_) {
+    if (node_ && !pathMoved_) {
         pathCheck_ = false;
         return node_;
     }
 
     ++validateCalls;
     QZEBffNode* found = path_.isEmpty() ? nullptr : owner_->findNode(path_.constData(), 3);
+    QZEBffNode* foundParent = found && found != owner_ ? found->parentNode() : nullptr;
+    // A list shows each element in the same child nodes: a handle moved from
+    // row to row finds the node it watches already, and keeps its
+    // connections (a grid rebinding its cells at every scroll step would
+    // otherwise spend its time connecting and disconnecting).
+    if (found && found == node_ && found != owner_ && foundParent == parent_) {
+        pathMoved_ = false;
+        pathCheck_ = false;
+        return found;
+    }
     forget();
     node_ = found;
     value_ = qobject_cast<QZEBffValue*>(found);
     list_ = qobject_cast<QZEBffList*>(found);
     if (found && found != owner_) {
-        parent_ = found->parentNode();
+        parent_ = foundParent;
         connect(found, &QObject::destroyed, this, &QZEBffXNode::invalidate);
         if (parent_ && parent_ != owner_) {
             connect(parent_, &QZEBffNode::nodePathChanged, this, &QZEBffXNode::checkpath);

@@ -14,7 +14,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QSplashScreen>
 #include <cstdio>
 
 namespace {
@@ -271,6 +273,16 @@ QWidget* KestoApplication::createDisplay(QZEBffEditor* editor)
     connect(display, &OTFFontDisplay::selectNode, display,
             [display](QZEBffFile*, const char*) { display->setFocus(); });
     return display;
+}
+
+QSplashScreen* KestoApplication::showSplash(const QPixmap& pixmap)
+{
+    auto* splash = new QSplashScreen(pixmap);
+    splash->show();
+    splash->raise();
+    if (QWidget* window = mainWindow())
+        splash->finish(window);
+    return splash;
 }
 
 int KestoApplication::fontIndexOfPath(const QByteArray& nodePath)
