@@ -104,6 +104,46 @@ BENCHMARK(BM_GlyphLoadDraw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Ite
 
 } // namespace
 
+namespace {
+// What one page of 80 cells asks of the font, step by step.
+void BM_PageOfMetrics(benchmark::State& state)
+{
+    unsigned base = 2000;
+    for (auto _ : state) {
+        for (unsigned g = base; g < base + 80; ++g) {
+            double v[8];
+            cjk()->glyphMetrics(0, int(g), &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]);
+        }
+        base = (base + 80) % 60000;
+    }
+}
+BENCHMARK(BM_PageOfMetrics)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_PageOfOutlines(benchmark::State& state)
+{
+    unsigned base = 2000;
+    for (auto _ : state) {
+        for (unsigned g = base; g < base + 80; ++g)
+            delete cjk()->glyphOutline(0, int(g), 60, 60, 1000.0 / 60, 1000.0 / 60, 4);
+        base = (base + 80) % 60000;
+    }
+}
+BENCHMARK(BM_PageOfOutlines)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_PageOfImages(benchmark::State& state)
+{
+    unsigned base = 2000;
+    for (auto _ : state) {
+        for (unsigned g = base; g < base + 80; ++g) {
+            double dx, dy;
+            delete cjk()->glyphImage(0, g, 60, 60, 1, 1, 4, &dx, &dy);
+        }
+        base = (base + 80) % 60000;
+    }
+}
+BENCHMARK(BM_PageOfImages)->Unit(benchmark::kMillisecond)->Iterations(50);
+} // namespace
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

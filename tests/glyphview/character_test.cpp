@@ -126,6 +126,8 @@ TEST(CharacterObject, LoadsAndDrawsRealGlyphsOfEveryFontKind)
         const QImage picture = drawn(c, 160, 0x20C091);
         EXPECT_EQ(c.status, 0);
         if (g.outlineType) {
+            EXPECT_TRUE(c.outlineDirty) << "a picture of the image alone loads no outline";
+            c.updateOutline();
             ASSERT_NE(c.outline, nullptr);
             EXPECT_EQ(c.outline->outlineType(), g.outlineType);
             EXPECT_GT(c.xMax, c.xMin);
