@@ -59,11 +59,13 @@ function(vorna_library name)
   endif()
 endfunction()
 
-# vorna_test(<name> [QT] SOURCES ... [DEPS ...])
-# One test program, run by ctest as one test. QT programs get the test main
-# with an offscreen QApplication; the others a plain GoogleTest main.
+# vorna_test(<name> [QT] SOURCES ... [DEPS ...] [SHARDS <n>])
+# One test program. QT programs get the test main with an offscreen
+# QApplication; the others a plain GoogleTest main. ctest runs the program as
+# one test, or with SHARDS as n tests that each run every n-th test of it, so
+# that a long program keeps more than one core busy.
 function(vorna_test name)
-  cmake_parse_arguments(A "QT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "QT" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE vorna_options vorna_test_support ${A_DEPS} vorna_test_options)
   set(env "TZ=UTC" "VORNA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
@@ -76,7 +78,63 @@ function(vorna_test name)
     target_link_libraries(${name} PRIVATE vorna_gtest_main)
     target_precompile_headers(${name} REUSE_FROM vorna_gtest_pch)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}"
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(NOT A_SHARDS OR A_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}"
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    return()
+  endif()
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}_shard${shard} COMMAND ${name})
+    set_tests_properties(${name}_shard${shard} PROPERTIES
+        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${shard}"
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endforeach()
+endfunction()
+
+# vorna_test_folder(<folder> [QT] TESTS ... [SOURCES ...] [DEPS ...] [SHARDS <n>])
+# The tests of one folder, every *_test.cpp of it (TESTS) linked into one
+# program, <folder>_tests, with the helper SOURCES they share: one link and
+# one program start instead of one per file. Every test file must therefore
+# keep its helpers file-local and its test suite names its own.
+#
+# A Qt test file that chooses its application object (a line starting with
+# VORNA_TEST_APPLICATION(Type) or VORNA_TEST_APPLICATION_FACTORY(function),
+# support/TestApplication.h) cannot share a process with files that run under
+# another one: the files with the same choice make a program of their own,
+# <folder>_<choice>_tests.
+function(vorna_test_folder folder)
+  cmake_parse_arguments(A "QT" "SHARDS" "TESTS;SOURCES;DEPS" ${ARGN})
+  set(choices "")
+  set(plain "")
+  foreach(src IN LISTS A_TESTS)
+    set(choice "")
+    if(A_QT)
+      file(STRINGS ${src} lines REGEX "^VORNA_TEST_APPLICATION(_FACTORY)?\\(")
+      if(lines)
+        list(GET lines 0 line)
+        string(REGEX REPLACE "^VORNA_TEST_APPLICATION(_FACTORY)?\\(([A-Za-z0-9_:]*::)?([A-Za-z0-9_]+)\\).*" "\\3"
+               choice "${line}")
+        string(TOLOWER "${choice}" choice)
+      endif()
+    endif()
+    if(choice)
+      list(APPEND choices ${choice})
+      list(APPEND VORNA_CHOICE_${choice} ${src})
+    else()
+      list(APPEND plain ${src})
+    endif()
+  endforeach()
+  set(qt)
+  if(A_QT)
+    set(qt QT)
+  endif()
+  if(plain)
+    vorna_test(${folder}_tests ${qt} SOURCES ${plain} ${A_SOURCES} DEPS ${A_DEPS} SHARDS ${A_SHARDS})
+  endif()
+  list(REMOVE_DUPLICATES choices)
+  foreach(choice IN LISTS choices)
+    vorna_test(${folder}_${choice}_tests ${qt} SOURCES ${VORNA_CHOICE_${choice}} ${A_SOURCES} DEPS ${A_DEPS})
+  endforeach()
 endfunction()

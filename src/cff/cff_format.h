@@ -77,6 +77,11 @@ void CffPutDictOp(std::vector<uint8_t>& out, int op);
 void CffPutIndex(std::vector<uint8_t>& out, const std::vector<std::string>& items);
 void CffPutIndexOffsets(std::vector<uint8_t>& out, const std::vector<uint32_t>& itemEnds);
 
+// The Top DICT's Encoding values that name a predefined encoding.
+enum : uint32_t {
+    CFF_ENCODING_STANDARD = 0,
+    CFF_ENCODING_EXPERT = 1,
+};
 // Predefined encodings: the SID of a code, 0 when the code is not encoded.
 uint16_t CffStandardEncodingSid(uint8_t code);
 uint16_t CffExpertEncodingSid(uint8_t code);

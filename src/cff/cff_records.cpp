@@ -25,6 +25,7 @@ const char* const kErrorTexts[CFF_ERR_COUNT] = {
     "glyph has no CID",
     "font too big for the CFF format",
     "glyph delivery stopped",
+    "coordinate or width beyond the charstring number range",
 };
 
 void growBounds(CffGlyphMetrics* m, float x, float y)

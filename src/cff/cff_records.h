@@ -28,7 +28,8 @@ enum : int {
     CFF_ERR_GLYPH_CID = 15,     // CID-keyed output with a glyph without a CID
     CFF_ERR_TOO_BIG = 16,       // more than 65,535 glyphs or a table above the format's offsets
     CFF_ERR_FAIL = 17,          // the glyph callbacks asked to stop
-    CFF_ERR_COUNT = 18,
+    CFF_ERR_RANGE = 18,         // a charstring number beyond the 16.16 range
+    CFF_ERR_COUNT = 19,
 };
 // "unknown error" beyond the table.
 const char* CffErrorText(int code);

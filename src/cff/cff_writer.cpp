@@ -46,20 +46,33 @@ struct Glyph {
     uint8_t fd = 0;
     std::vector<uint8_t> codes;
     float width = 0;
+    bool outOfRange = false;  // a number of its charstring does not fit 16.16
     uint32_t bodyOffset = 0;  // in the scratch stream
     uint32_t bodyLength = 0;
 };
 
 // Charstring numbers: integers in their shortest form, fractions as 16.16.
-void putNumber(std::vector<uint8_t>& out, int64_t fixed)
+// False, and nothing written, for a number no charstring can hold: a wrapped
+// value would move the point elsewhere without a word.
+bool putNumber(std::vector<uint8_t>& out, int64_t fixed)
 {
-    if (fixed % 65536 == 0 && CffPutShortInt(out, int32_t(std::clamp<int64_t>(fixed / 65536, INT32_MIN, INT32_MAX))))
-        return;
+    if (fixed < INT32_MIN || fixed > INT32_MAX)
+        return false;
+    if (fixed % 65536 == 0 && CffPutShortInt(out, int32_t(fixed / 65536)))
+        return true;
     uint32_t f = uint32_t(int32_t(fixed));
     out.insert(out.end(), {255, uint8_t(f >> 24), uint8_t(f >> 16), uint8_t(f >> 8), uint8_t(f)});
+    return true;
 }
 
-int64_t toFixed(double v) { return int64_t(std::llround(v * 65536.0)); }
+// Values far beyond the 16.16 range (and NaN) map to one that putNumber refuses.
+int64_t toFixed(double v)
+{
+    constexpr int64_t kBeyond = int64_t(1) << 40;
+    if (!(std::fabs(v) < 1e9))
+        return kBeyond;
+    return int64_t(std::llround(v * 65536.0));
+}
 
 void putOp(std::vector<uint8_t>& out, int op)
 {
@@ -223,10 +236,13 @@ void putMask(std::vector<uint8_t>& out, const HintPlan& plan, const std::vector<
 
 // Encodes the received glyph without its width: the width goes in front
 // when the font is built, as the first operand of the first operator, so
-// that operator never takes more than 46 operands here.
-void encodeBody(CffWriter* w, std::vector<uint8_t>& out)
+// that operator never takes more than 46 operands here. False when a number
+// does not fit a charstring.
+bool encodeBody(CffWriter* w, std::vector<uint8_t>& out)
 {
     out.clear();
+    bool fits = true;
+    auto number = [&](int64_t fixed) { fits = putNumber(out, fixed) && fits; };
     HintPlan plan = planHints(w);
     if (!plan.stems.empty()) {
         for (bool vert : {false, true}) {
@@ -236,8 +252,8 @@ void encodeBody(CffWriter* w, std::vector<uint8_t>& out)
                 if (s.vert != vert)
                     continue;
                 int64_t e0 = toFixed(s.e0), e1 = toFixed(s.e1);
-                putNumber(out, e0 - edge);
-                putNumber(out, e1 - e0);
+                number(e0 - edge);
+                number(e1 - e0);
                 edge = e1;
                 args += 2;
                 if (args >= 44) {
@@ -255,8 +271,8 @@ void encodeBody(CffWriter* w, std::vector<uint8_t>& out)
     size_t i = 0;
     auto delta = [&](float x, float y) {
         int64_t fx = toFixed(x), fy = toFixed(y);
-        putNumber(out, fx - cx);
-        putNumber(out, fy - cy);
+        number(fx - cx);
+        number(fy - cy);
         cx = fx;
         cy = fy;
     };
@@ -279,8 +295,8 @@ void encodeBody(CffWriter* w, std::vector<uint8_t>& out)
         }
         if (!moved) {
             // A path must open with a move; an outline that does not gets one at the origin.
-            putNumber(out, -cx);
-            putNumber(out, -cy);
+            number(-cx);
+            number(-cy);
             putOp(out, 21);
             cx = cy = 0;
             moved = true;
@@ -288,7 +304,7 @@ void encodeBody(CffWriter* w, std::vector<uint8_t>& out)
         if (op.kind == OP_FLEX) {
             for (int k = 0; k < 12; k += 2)
                 delta(op.v[k], op.v[k + 1]);
-            putNumber(out, toFixed(op.v[12]));
+            number(toFixed(op.v[12]));
             putOp(out, CffEscaped(35));
             ++i;
             continue;
@@ -307,6 +323,7 @@ void encodeBody(CffWriter* w, std::vector<uint8_t>& out)
         putOp(out, kind == OP_LINE ? 5 : 8);
     }
     putOp(out, 14);
+    return fits;
 }
 
 void glyphEnd(CffGlyphCallbacks* cb)
@@ -316,8 +333,8 @@ void glyphEnd(CffGlyphCallbacks* cb)
     if (!w->inGlyph)
         return;
     w->inGlyph = false;
-    encodeBody(w, w->body);
     Glyph& g = w->glyphs.back();
+    g.outOfRange = !encodeBody(w, w->body);
     g.bodyOffset = w->tempLength;
     g.bodyLength = uint32_t(w->body.size());
     if (w->temp && w->stm.write(&w->stm, w->temp, w->body.size(), reinterpret_cast<const char*>(w->body.data())) ==
@@ -505,7 +522,8 @@ std::vector<uint8_t> buildTopDict(const CffTopDictRecord* top, bool cid, const L
     }
     CffPutDictInt5(d, int32_t(at.charset));
     CffPutDictOp(d, 15);
-    if (!cid) {
+    // The Standard Encoding is the default and needs no entry.
+    if (!cid && at.encoding != CFF_ENCODING_STANDARD) {
         CffPutDictInt5(d, int32_t(at.encoding));
         CffPutDictOp(d, 16);
     }
@@ -580,10 +598,49 @@ std::vector<uint8_t> buildCharset(const std::vector<uint16_t>& ids)
     return out;
 }
 
-// Encoding: format 0 for the leading run of encoded glyphs, every other code
-// as a supplement (at most 255 of them).
-std::vector<uint8_t> buildEncoding(const std::vector<Glyph>& glyphs, const std::vector<uint16_t>& sids)
+// The Encoding of a name-keyed font: a predefined one when it gives every
+// glyph exactly its codes, else the smaller of formats 0 and 1 for the
+// leading run of encoded glyphs, with supplements only for the codes those
+// cannot carry (a glyph's second code, a glyph after an unencoded one).
+// Readers such as fontTools and OTS refuse supplements, and most fonts use
+// the Standard Encoding, so both are worth keeping.
+struct EncodingPlan {
+    int predefined = -1;         // CFF_ENCODING_STANDARD, CFF_ENCODING_EXPERT or -1: bytes below
+    std::vector<uint8_t> bytes;
+};
+
+// Whether a predefined encoding maps exactly the codes the glyphs carry,
+// looked up as readers do: the code's SID names the first glyph of that name.
+bool matchesPredefined(const std::vector<Glyph>& glyphs, const std::vector<uint16_t>& sids,
+                       uint16_t (*sidOfCode)(uint8_t))
 {
+    std::vector<int32_t> wanted(256, -1);
+    for (size_t g = 1; g < glyphs.size(); ++g)
+        for (uint8_t c : glyphs[g].codes)
+            wanted[c] = int32_t(g);
+    std::unordered_map<uint16_t, int32_t> firstOfSid;
+    for (size_t g = glyphs.size(); g-- > 1;)
+        firstOfSid[sids[g]] = int32_t(g);
+    for (int c = 0; c < 256; ++c) {
+        uint16_t sid = sidOfCode(uint8_t(c));
+        auto it = sid ? firstOfSid.find(sid) : firstOfSid.end();
+        if ((it == firstOfSid.end() ? -1 : it->second) != wanted[c])
+            return false;
+    }
+    return true;
+}
+
+EncodingPlan buildEncoding(const std::vector<Glyph>& glyphs, const std::vector<uint16_t>& sids)
+{
+    EncodingPlan plan;
+    if (matchesPredefined(glyphs, sids, CffStandardEncodingSid)) {
+        plan.predefined = CFF_ENCODING_STANDARD;
+        return plan;
+    }
+    if (matchesPredefined(glyphs, sids, CffExpertEncodingSid)) {
+        plan.predefined = CFF_ENCODING_EXPERT;
+        return plan;
+    }
     size_t lead = 0;
     while (lead + 1 < glyphs.size() && lead < 255 && !glyphs[lead + 1].codes.empty())
         ++lead;
@@ -595,17 +652,34 @@ std::vector<uint8_t> buildEncoding(const std::vector<Glyph>& glyphs, const std::
     }
     if (sups.size() > 255)
         sups.resize(255);
-    std::vector<uint8_t> out;
-    out.push_back(sups.empty() ? 0 : 0x80);
-    out.push_back(uint8_t(lead));
-    for (size_t g = 1; g <= lead; ++g)
-        out.push_back(glyphs[g].codes[0]);
+    // Format 1: runs of consecutive codes on consecutive glyphs.
+    std::vector<std::pair<uint8_t, uint8_t>> ranges;  // first code, codes left
+    for (size_t g = 1; g <= lead; ++g) {
+        uint8_t code = glyphs[g].codes[0];
+        if (!ranges.empty() && ranges.back().second < 255 && ranges.back().first + ranges.back().second + 1 == code)
+            ++ranges.back().second;
+        else
+            ranges.emplace_back(code, 0);
+    }
+    const uint8_t supplementBit = sups.empty() ? 0 : 0x80;
+    std::vector<uint8_t>& out = plan.bytes;
+    if (ranges.size() <= 255 && 2 * ranges.size() < lead) {
+        out.push_back(uint8_t(1 | supplementBit));
+        out.push_back(uint8_t(ranges.size()));
+        for (auto& r : ranges)
+            out.insert(out.end(), {r.first, r.second});
+    } else {
+        out.push_back(supplementBit);
+        out.push_back(uint8_t(lead));
+        for (size_t g = 1; g <= lead; ++g)
+            out.push_back(glyphs[g].codes[0]);
+    }
     if (!sups.empty()) {
         out.push_back(uint8_t(sups.size()));
-        for (auto& s : sups)
-            out.insert(out.end(), {s.first, uint8_t(s.second >> 8), uint8_t(s.second)});
+        for (auto& sup : sups)
+            out.insert(out.end(), {sup.first, uint8_t(sup.second >> 8), uint8_t(sup.second)});
     }
-    return out;
+    return plan;
 }
 
 std::vector<uint8_t> buildFdSelect(const std::vector<Glyph>& glyphs)
@@ -685,6 +759,8 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
             return CFF_ERR_GLYPH_CID;
         if (!cid && !g.hasName)
             return CFF_ERR_GLYPH_NAME;
+        if (g.outOfRange)
+            return CFF_ERR_RANGE;
         if (g.fd >= fdCount)
             g.fd = uint8_t(fdCount - 1);
         if (!cid)
@@ -736,8 +812,8 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
     uint64_t csTotal = 0;
     for (const Glyph& g : glyphs) {
         widthBytes.clear();
-        if (g.width != defaults[g.fd])
-            putNumber(widthBytes, toFixed(double(g.width) - nominals[g.fd]));
+        if (g.width != defaults[g.fd] && !putNumber(widthBytes, toFixed(double(g.width) - nominals[g.fd])))
+            return CFF_ERR_RANGE;
         csTotal += widthBytes.size() + g.bodyLength;
         if (csTotal > 0xfffffff0u)
             return CFF_ERR_TOO_BIG;
@@ -745,7 +821,8 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
     }
 
     std::vector<uint8_t> charset = buildCharset(ids);
-    std::vector<uint8_t> encoding = cid ? std::vector<uint8_t>() : buildEncoding(glyphs, ids);
+    EncodingPlan encodingPlan = cid ? EncodingPlan() : buildEncoding(glyphs, ids);
+    std::vector<uint8_t>& encoding = encodingPlan.bytes;
     std::vector<uint8_t> fdSelect = cid ? buildFdSelect(glyphs) : std::vector<uint8_t>();
 
     std::string fontName;
@@ -759,6 +836,9 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
     // Every dictionary is measured with its offsets in the fixed 5-byte
     // form, so the sizes do not depend on where things land.
     Layout layout;
+    // Any custom offset is written in the 5-byte form; the placeholder only
+    // keeps the Encoding entry in the first measure.
+    layout.encoding = encodingPlan.predefined >= 0 ? uint32_t(encodingPlan.predefined) : CFF_ENCODING_EXPERT + 1;
     layout.privateOffsets.assign(fdCount, 0);
     layout.privateSizes.assign(fdCount, 0);
     for (uint32_t i = 0; i < fdCount; ++i)
@@ -777,7 +857,7 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
     uint64_t pos = head.size() + nameIndex.size() + topIndex.size() + stringIndex.size() + gsubrIndex.size();
     layout.charset = uint32_t(pos);
     pos += charset.size();
-    layout.encoding = uint32_t(pos);
+    layout.encoding = encodingPlan.predefined >= 0 ? uint32_t(encodingPlan.predefined) : uint32_t(pos);
     pos += encoding.size();
     layout.fdSelect = uint32_t(pos);
     pos += fdSelect.size();

@@ -133,8 +133,17 @@ void QZEBffXNode::connectOwner()
 {
     if (!owner_)
         return;
+    if (ownerGoing()) {
+        // Too late to hear of its destruction: no hold on it at all.
+        owner_ = nullptr;
+        path_ = QByteArray("");
+        return;
+    }
     connect(owner_, &QObject::destroyed, this, &QZEBffXNode::dropOwner);
     if (QZEBffFile* f = qobject_cast<QZEBffFile*>(owner_)) {
+        // A file lets go of its handles as its destruction begins, while it
+        // is whole; QObject::destroyed would come when only a QObject is left.
+        connect(f, &QZEBffFile::destructionBegun, this, &QZEBffXNode::dropOwner);
         connect(f, qOverload<const char*>(&QZEBffFile::formatChanged), this,
                 qOverload<const char*>(&QZEBffXNode::formatChanged));
         connect(f, qOverload<>(&QZEBffFile::formatChanged), this, qOverload<>(&QZEBffXNode::formatChanged));
@@ -162,7 +171,7 @@ void QZEBffXNode::forget()
 
 QZEBffNode* QZEBffXNode::validate()
 {
-    if (!owner_) {
+    if (!owner_ || ownerGoing()) {
         forget();
         return nullptr;
     }
@@ -251,6 +260,14 @@ void QZEBffXNode::checkpath()
 {
     ++checkpathCalls;
     pathCheck_ = true;
+}
+
+bool QZEBffXNode::ownerGoing() const
+{
+    // Only reached while the owner is whole: every handle drops a file owner
+    // when its destruction begins.
+    const auto* file = qobject_cast<const QZEBffFile*>(owner_);
+    return file && file->isBeingDestroyed();
 }
 
 void QZEBffXNode::invalidate()

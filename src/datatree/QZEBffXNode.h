@@ -77,7 +77,10 @@ private:
     void connectOwner();
     void disconnectOwner();
     void takeTarget(QZEBffNode* owner, const QByteArray& path);
-    bool cacheInvalid() const { return node_ == nullptr || pathCheck_; }
+    bool cacheInvalid() const { return node_ == nullptr || pathCheck_ || ownerGoing(); }
+    // The owner is a file whose destruction has begun: the handle finds
+    // nothing there any more, also before its own dropOwner has run.
+    bool ownerGoing() const;
     static QByteArray strippedPath(const QByteArray& path);
 
     QZEBffNode* owner_ = nullptr;

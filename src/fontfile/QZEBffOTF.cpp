@@ -56,6 +56,7 @@ QZEBffOTF::QZEBffOTF(const QString& path, int access)
 
 QZEBffOTF::~QZEBffOTF()
 {
+    beginDestruction();
     clearCharacterLayout();
     reload();
     freeFontData();
@@ -168,21 +169,77 @@ void QZEBffOTF::unload()
 
 void QZEBffOTF::store()
 {
+    // A file that may not be replaced is refused before anything changes:
+    // the writer would otherwise rename a new file over a write-protected one.
+    if (!checkWriteAccess(filePath)) {
+        m_lastWrite = SFNT_ERR_WRITE;
+        setStatus(StatusFailed);
+        return;
+    }
     stampModified();
     m_failedTableStore = SFNT_OK;
+    // A table's store may change another table that stored before it (the
+    // 'hmtx' rows set 'hhea' numberOfHMetrics): the walk runs again until no
+    // table holds changes, a few times at most.
+    constexpr int maxStorePasses = 3;
     QZEBffNode::store();
+    for (int pass = 1; pass < maxStorePasses && m_failedTableStore == SFNT_OK && !changedTables().isEmpty(); ++pass)
+        QZEBffNode::store();
+    const QStringList unwritten = m_failedTableStore == SFNT_OK ? changedTables() : QStringList();
     if (m_failedTableStore != SFNT_OK) {
         m_lastWrite = m_failedTableStore;
         postMessage(tr("[ERROR] File \"%1\" is not saved: a table could not be converted back (error code %2).")
                         .arg(filePath, QString::number(int(m_failedTableStore))),
+                    true);
+    } else if (!unwritten.isEmpty()) {
+        m_lastWrite = SFNT_ERR_BAD_DATA;
+        postMessage(tr("[ERROR] File \"%1\" is not saved: the changes of table %2 could not be stored.")
+                        .arg(filePath, unwritten.join(QStringLiteral(", "))),
                     true);
     } else {
         m_lastWrite = writeFile();
     }
     // The file node's status tells Save As whether to keep the new path.
     setStatus(m_lastWrite == SFNT_OK ? StatusValid : StatusFailed);
-    if (m_lastWrite == SFNT_OK)
+    if (m_lastWrite == SFNT_OK) {
+        tablesWritten();
         clearChanged();
+    }
+}
+
+QStringList QZEBffOTF::changedTables()
+{
+    QStringList names;
+    forEachTableNode([&names](QZEBffOTFTabNode* table) {
+        if (table->isChanged())
+            names.append(QLatin1Char('\'') + QString::fromLatin1(table->name()) + QLatin1Char('\''));
+    });
+    return names;
+}
+
+void QZEBffOTF::tablesWritten()
+{
+    forEachTableNode([](QZEBffOTFTabNode* table) { table->fileWritten(); });
+}
+
+void QZEBffOTF::forEachTableNode(const std::function<void(QZEBffOTFTabNode*)>& visit)
+{
+    // Only nodes that exist: a font or table never opened holds no changes.
+    if (!nodeRecord() || !isLoaded())
+        return;
+    QList<QZEBffOTFMainNode*> mains;
+    for (QZEBffNode* child : childNames(ChildrenIfLoaded)) {
+        if (auto* main = qobject_cast<QZEBffOTFMainNode*>(child))
+            mains.append(main);
+        else if (auto* ttc = qobject_cast<QZEBffTTCMainNode*>(child))
+            for (QZEBffNode* font : ttc->childNames(ChildrenIfLoaded))
+                if (auto* main = qobject_cast<QZEBffOTFMainNode*>(font))
+                    mains.append(main);
+    }
+    for (QZEBffOTFMainNode* main : mains)
+        for (QZEBffNode* child : main->childNames(ChildrenIfLoaded))
+            if (auto* table = qobject_cast<QZEBffOTFTabNode*>(child))
+                visit(table);
 }
 
 void QZEBffOTF::stampModified()
@@ -806,10 +863,13 @@ QImage* QZEBffOTF::glyphImage(unsigned fontIndex, unsigned charIndex, int ppemX,
         return (flags & RenderNearestStrike) ? nearestStrikeImage(main, charIndex, ppemX, ppemY, scaleX, scaleY, dx, dy,
                                                                   kind ? kind : int(QZEBffOTFMainNode::BitmapAny))
                                              : nullptr;
-    // FreeType renders the file as saved, not the edited outline.
-    if (glyphChanged(fontIndex, charIndex, 0) != -1)
+    // FreeType renders the file as saved: a glyph whose outline only the
+    // repository has (edited, pasted, new) has no image, and one moved by
+    // removed or added rows is rendered from its stored index.
+    const int stored = main->storedGlyphIndex(charIndex);
+    if (stored < 0)
         return nullptr;
-    return renderGlyphImage(main, charIndex, ppemX, ppemY, scaleX, scaleY, flags, dx, dy);
+    return renderGlyphImage(main, unsigned(stored), ppemX, ppemY, scaleX, scaleY, flags, dx, dy);
 }
 
 KglStemInfo* QZEBffOTF::glyphStemInfo(unsigned fontIndex, int charIndex)
@@ -889,7 +949,9 @@ std::string QZEBffOTF::glyphNodePath(unsigned fontIndex, unsigned charIndex)
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
     if (!main || charIndex == unsigned(-1))
         return std::string();
-    const QByteArray rel = (hasGlyfOutlinesOf(main, int(fontIndex)) ? QByteArray("glyf/List#") : QByteArray("CFF /List#"))
+    // The glyph rows: "glyf/List" of a TrueType font, "CFF /GlyphInfo" of a
+    // CFF font.
+    const QByteArray rel = (hasGlyfOutlinesOf(main, int(fontIndex)) ? QByteArray("glyf/List#") : QByteArray("CFF /GlyphInfo#"))
                            + QByteArray::number(charIndex);
     return tablePathOf(rel.constData(), main, int(fontIndex)).toStdString();
 }
@@ -902,7 +964,10 @@ void QZEBffOTF::parseGlyphNodePath(const char* path, int* fontIndex, int* charIn
         return;
     const QString text = QString::fromLatin1(path);
     static const QRegularExpression ttc(QStringLiteral("^/TTC/OTF([0-9]+)"));
-    static const QRegularExpression glyph(QStringLiteral("glyf/List(?:#([0-9]+))?|CFF (?:/List#([0-9]+))?"));
+    // The CFF glyph rows are "CFF /GlyphInfo#N"; the older "CFF /List#N" is
+    // still read.
+    static const QRegularExpression glyph(
+        QStringLiteral("glyf/List(?:#([0-9]+))?|CFF (?:/(?:GlyphInfo|List)#([0-9]+))?"));
     QRegularExpressionMatch m = ttc.match(text);
     if (m.hasMatch()) {
         bool ok = false;

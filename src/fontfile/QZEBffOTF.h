@@ -17,8 +17,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -157,6 +159,12 @@ private:
     std::unordered_map<int32_t, const char*> m_layoutNames;
 
     void closeFaces();
+    // The names of the table nodes that hold changes not handed to the font
+    // record, quoted.
+    QStringList changedTables();
+    // Tells every table node that the file was written.
+    void tablesWritten();
+    void forEachTableNode(const std::function<void(QZEBffOTFTabNode*)>& visit);
     void fillCache(SfntFont* font, QZEBffOTFMainNode* main);
     void indexLayoutNames();
 };

@@ -17,6 +17,11 @@ public:
     virtual int outlineType() const = 0;
     // Stores a copy of the outline's buffer as the glyph's edited outline.
     virtual bool setGlyphOutline(int glyph, QZEBffOutline* outline) = 0;
+    // The glyph's index in the font's stored outline data, the glyphs
+    // FreeType reads from the file; -1 when its outline comes from elsewhere
+    // (pasted from another font, a new glyph) and only the store has it.
+    // Rows removed, grown or pasted move glyphs away from their stored index.
+    virtual int storedGlyphIndex(int glyph) = 0;
     // Drops the glyph's edited outline.
     virtual bool revertGlyph(int glyph) = 0;
     // Direction 0: the glyph when edited; > 0 the next edited glyph after

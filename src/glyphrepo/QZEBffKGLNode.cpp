@@ -73,6 +73,7 @@ uint32_t* wordsOfRows(QZEBffOTFTabList* list, uint32_t* count)
     return words;
 }
 constexpr const char* kLocaFormatPath = "head/Struct/indexToLocFormat";
+constexpr const char* kNumGlyphsPath = "maxp/Struct/numGlyphs";
 
 // Owns a C-heap block until it is handed on.
 struct HeapBlock {
@@ -257,6 +258,11 @@ SfntResult QZEBffKGLNode::readGlyf()
     if (rc == SFNT_OK) {
         bool found = false;
         const int16_t format = locaFormat(&found);
+        std::vector<uint8_t> completed;
+        if (completeLoca(format, loca, locaLength, &completed)) {
+            loca = completed.data();
+            locaLength = uint32_t(completed.size());
+        }
         rc = SfntResult(kglReadGlyf(glyf, int32_t(glyfLength), loca, int32_t(locaLength), format, &repository_));
         if (rc != SFNT_OK) {
             postMessage(tr("[ERROR] Extern to intern conversion of 'glyf' and 'loca' tables failed with eror code %1.")
@@ -268,6 +274,34 @@ SfntResult QZEBffKGLNode::readGlyf()
         }
     }
     return rc;
+}
+
+bool QZEBffKGLNode::completeLoca(int16_t format, const uint8_t* loca, uint32_t length, std::vector<uint8_t>* completed)
+{
+    // Bitmap-only fonts carry an empty 'glyf' and a 'loca' with fewer offsets
+    // than glyphs. Readers take the glyphs without an offset as empty ones:
+    // the last offset repeats up to the glyph count of 'maxp'.
+    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0);
+    if (!main || (format != 0 && format != 1))
+        return false;
+    bool ok = false;
+    const int glyphs = QZEBff::integerAt(main, kNumGlyphsPath, &ok);
+    const uint32_t entrySize = format == 0 ? 2 : 4;
+    const uint64_t wanted = (uint64_t(uint16_t(glyphs)) + 1) * entrySize;
+    if (!ok || (loca == nullptr && length != 0) || length % entrySize != 0 || length >= wanted)
+        return false;
+    completed->assign(loca, loca + length);
+    std::vector<uint8_t> last(entrySize, 0);
+    if (length)
+        last.assign(loca + length - entrySize, loca + length);
+    while (completed->size() < wanted)
+        completed->insert(completed->end(), last.begin(), last.end());
+    postMessage(tr("[WARNING] The 'loca' table holds %1 of the %2 glyph offsets that 'maxp' asks for: the glyphs "
+                   "without an offset are read as empty glyphs.")
+                    .arg(length / entrySize)
+                    .arg(wanted / entrySize),
+                true);
+    return true;
 }
 
 SfntResult QZEBffKGLNode::internToExtern()
@@ -386,7 +420,7 @@ void QZEBffKGLNode::notifyFormatChanged(const char* path)
         if (QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0)) {
             main->resetGlyphCaches();
             if (repository_) {
-                QZEBff::setIntegerAt(main, "maxp/Struct/numGlyphs", int(kglGlyphCount(repository_)));
+                QZEBff::setIntegerAt(main, kNumGlyphsPath, int(kglGlyphCount(repository_)));
                 replaceMetricRows(main);
             }
             if (QZEBffNode* loca = namedchild::named(main, "loca"))
@@ -549,6 +583,19 @@ bool QZEBffKGLNode::revertGlyph(int glyph)
     return true;
 }
 
+int QZEBffKGLNode::storedGlyphIndex(int glyph)
+{
+    // Until the repository is read no glyph has moved: it is not read here,
+    // since every glyph drawn asks and reading a CFF table runs every
+    // charstring.
+    if (!repository_)
+        return glyph;
+    const KglGlyph* record = kglGlyph(repository_, glyph);
+    // The table the repository was read from is its first source.
+    constexpr int32_t storedSource = 0;
+    return record && record->sourceIndex == storedSource ? record->sourceGlyph : -1;
+}
+
 int QZEBffKGLNode::findEditedGlyph(int glyph, int direction)
 {
     return repository_ ? kglFindEditedGlyph(repository_, glyph, direction) : -1;
@@ -602,7 +649,18 @@ bool QZEBffKGLNode::loadMetrics()
 
 bool QZEBffKGLNode::removeGlyphs(uint32_t first, uint32_t last)
 {
-    if (!loadedRepository() || kglDeleteGlyphs(repository_, first, last) != 0)
+    if (!loadedRepository())
+        return false;
+    int32_t user = -1;
+    int32_t component = -1;
+    if (kglFindComponentUser(repository_, first, last, &user, &component)) {
+        postMessage(tr("[ERROR] Cannot remove glyph %1 because glyph %2 uses it as a component.")
+                        .arg(component)
+                        .arg(user),
+                    true);
+        return false;
+    }
+    if (kglDeleteGlyphs(repository_, first, last) != 0)
         return false;
     return removePostNames(first, last);
 }

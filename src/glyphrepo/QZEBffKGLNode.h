@@ -11,6 +11,8 @@
 #include "fontfile/QZEBffOTFGlyphStore.h"
 #include "fontfile/QZEBffOTFTabNode.h"
 
+#include <vector>
+
 struct KglRepository;
 class QZEBffCffGlyphInfoList;
 class QZEBffOutline;
@@ -53,6 +55,7 @@ public:
     bool cidMappings(int* count, SfntCmapMapItem** records, int* codeClass, int* selectorClass) override;
     bool setGlyphOutline(int glyph, QZEBffOutline* outline) override;
     bool revertGlyph(int glyph) override;
+    int storedGlyphIndex(int glyph) override;
     int findEditedGlyph(int glyph, int direction) override;
     KglStemInfo* stemInfo(int glyph) override;
     void setHMetrics(uint32_t first, const uint32_t* words, uint32_t n) override;
@@ -91,6 +94,9 @@ private:
     // Reads the table(s) into a fresh repository; the children stay as they are.
     SfntResult readRepository();
     SfntResult readGlyf();
+    // A 'loca' shorter than the glyph count of 'maxp' completed with empty
+    // glyphs (with a warning); false when it needs nothing.
+    bool completeLoca(int16_t format, const uint8_t* loca, uint32_t length, std::vector<uint8_t>* completed);
     // Hands the repository's metric words to the 'hmtx' and 'vmtx' lists.
     void replaceMetricRows(QZEBffOTFMainNode* main);
     // The node at path below root, or null; a missing table is no error.

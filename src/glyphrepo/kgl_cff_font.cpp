@@ -388,22 +388,9 @@ int kglCffSelectGlyph(KglCffFont* font, uint16_t tag)
     return rc;
 }
 
-static int identityBegin(CffGlyphCallbacks* cb, CffGlyphInfo* info)
-{
-    cb->info = info;
-    return CFF_GLYPH_SKIP;
-}
-
 const CffGlyphInfo* kglCffGlyphIdentity(KglCffFont* font, uint16_t tag)
 {
-    if (!font)
-        return nullptr;
-    kglCffForgetGlyph(font);
-    CffGlyphCallbacks block{};
-    block.beg = identityBegin;
-    if (CffReadGetGlyphByTag(font->reader, tag, &block) != CFF_OK)
-        return nullptr;
-    return block.info;
+    return font ? CffReadGlyphInfo(font->reader, tag) : nullptr;
 }
 
 void kglCffForgetGlyph(KglCffFont* font)

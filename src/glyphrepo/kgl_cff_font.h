@@ -65,8 +65,8 @@ uint32_t kglCffGlyphCount(const KglCffFont* font);
 int kglCffSelectGlyph(KglCffFont* font, uint16_t tag);
 void kglCffForgetGlyph(KglCffFont* font);
 // The reader's information record of a glyph without running its
-// charstring (the table writer needs only the identity); null when the
-// reader has no such glyph. Forgets the current glyph.
+// charstring (the encoding, the table writer and the CID list need only the
+// identity); null when the reader has no such glyph. The current glyph stays.
 const CffGlyphInfo* kglCffGlyphIdentity(KglCffFont* font, uint16_t tag);
 const CffGlyphInfo* kglCffGlyphInfo(KglCffFont* font);
 int kglCffGlyphCid(KglCffFont* font);

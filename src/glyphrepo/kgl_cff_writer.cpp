@@ -2,6 +2,7 @@
 
 #include "glyphrepo/kgl_cff_font.h"
 #include "outline/pxb_buffer.h"
+#include "sfnt/sfnt_base.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -323,6 +324,10 @@ int kglBuildCff(KglRepository* repository, uint32_t count, const int32_t* list, 
             rc = CffWriteEndFont(writer, top);
             if (rc)
                 printError(CffWriteErrorText(rc));
+            // A glyph beyond the charstring's number range is data the format
+            // cannot hold, as for TrueType glyphs.
+            if (rc == CFF_ERR_RANGE)
+                rc = SFNT_ERR_BAD_DATA;
         }
     }
     int endSet = CffWriteEndSet(writer);

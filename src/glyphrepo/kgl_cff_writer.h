@@ -9,7 +9,9 @@
 struct PXB_BUFFER;
 
 // The bytes are a new block of the caller's, padded to a multiple of 4. A
-// repository whose source 0 is not a CFF source gives 1 and no bytes.
+// repository whose source 0 is not a CFF source gives 1 and no bytes; a
+// glyph with a coordinate or width beyond the charstring's 16.16 numbers
+// gives 7006 and no bytes.
 int kglBuildCff(KglRepository* repository, uint32_t count, const int32_t* list, int32_t options, uint8_t** bytes,
                 int32_t* length);
 int kglWriteCff(KglRepository* repository, uint8_t** bytes, int32_t* length);

@@ -23,7 +23,16 @@ void kglGetGlyphInfo(KglRepository* repository, int32_t glyph, int32_t* sourceGl
 int kglGetGlyphCid(KglRepository* repository, int32_t glyph);
 void kglSetGlyphName(KglRepository* repository, int32_t glyph, const char* name, int32_t fd);
 void kglClearGlyphNames(KglRepository* repository, uint32_t first, uint32_t last);
+// Status of kglDeleteGlyphs when a glyph that stays uses a removed glyph as
+// a component: the composite would lose its outline (nothing is removed).
+constexpr int KGL_STATUS_COMPONENT_IN_USE = 3;
+// Removes glyphs first..last; component references of the glyphs that stay
+// follow the renumbering.
 int kglDeleteGlyphs(KglRepository* repository, uint32_t first, uint32_t last);
+// The first glyph outside first..last that uses a glyph of that range as a
+// component, with that component; false when there is none.
+bool kglFindComponentUser(KglRepository* repository, uint32_t first, uint32_t last, int32_t* user,
+                          int32_t* component);
 int kglInsertGlyf(KglRepository* repository, uint32_t position, const uint8_t* glyf, int32_t glyfLength,
                   const uint8_t* loca, int32_t locaLength, int16_t locaFormat, const void* records,
                   uint32_t recordCount);

@@ -67,6 +67,7 @@ struct KglRepository {
     KglGlyph* glyphs;        // contiguous: the glyph clipboard copies them raw
     uint8_t* writeBuffer;    // bytes of the edited glyph encoded last
     uint32_t writeBufferLength;
+    uint32_t componentVisits; // components followed by the last drawing, walk or recalculation
 };
 
 // Public routines.

@@ -10,9 +10,6 @@
 
 namespace {
 
-// Access bit of a writable file.
-constexpr int WriteAccess = 2;
-
 // Changes that touch every glyph of the file: a root of a font, or a
 // font-wide metric.
 const QRegularExpression& fontRootPattern()
@@ -248,7 +245,7 @@ void QZEBffCharWidget::updateDisplay()
     QString title = QStringLiteral("no file");
     if (QZEBffCharacter::file) {
         title = QFileInfo(QZEBffCharacter::file->filePath).fileName();
-        if (!(QZEBffCharacter::file->access() & WriteAccess))
+        if (!(QZEBffCharacter::file->access() & QZEBffNode::AccessWrite))
             title += tr(" (read only)");
     }
     setWindowTitle(title);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int WriteAccess = 2;
 constexpr int minimumCellWidth = 40;
 
 } // namespace
@@ -61,7 +60,7 @@ void QZEBffFontWidget::setFontInfo(QZEBffFile* newFile, uint newFontIndex)
     QString title = QStringLiteral("no file");
     if (newFile) {
         title = newFile->filePath;
-        if (!(newFile->access() & WriteAccess))
+        if (!(newFile->access() & QZEBffNode::AccessWrite))
             title += tr(" (read only)");
     }
     setWindowTitle(title);

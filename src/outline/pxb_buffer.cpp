@@ -305,8 +305,14 @@ int32_t* pxb_selection(PXB_BUFFER* b, int op)
     b->status = PXB_OK;
     auto make = [&] {
         if (!b->selection) {
-            int entries = b->capacity > 0 ? b->capacity : 1;
-            b->selection = static_cast<int32_t*>(pxb_zalloc(sizeof(int32_t) * size_t(entries)));
+            // The selection holds one entry per point slot: make the point
+            // arrays first, so that it has their capacity from the start and
+            // grows with them.
+            if (pxb_alloc_arrays(b)) {
+                b->status = PXB_ERR_MEMORY;
+                return false;
+            }
+            b->selection = static_cast<int32_t*>(pxb_zalloc(sizeof(int32_t) * size_t(b->capacity)));
             if (!b->selection)
                 b->status = PXB_ERR_MEMORY;
             return false;

@@ -487,15 +487,17 @@ int pxb_sordan_to_bezier(PXB_BUFFER* b, int units_per_em)
         return status;
     float toInternal = float(SORDAN_UNITS) / float(units_per_em);
     pxb_scale(b, true, toInternal, toInternal);
-    float xmin = 0, xmax = 0;
-    minmax_(b->x, &b->point_count, &xmin, &xmax);
     const float tolerance = 1.0f;
     mergepts_(&b->point_count, b->kinds, b->x, b->y, &tolerance);
     b->header[PXB_HDR_POINT_COUNT] = float(b->point_count);
     mkcontab_sized(b->kinds, b->point_count, b->contour_table, b->contour_table_size, &status);
     int mode = 2, margin = 30;
+    // The refinement moves the outline to start at x = 0, measured after it
+    // has put points on the extremes: a point it placed left of the given
+    // points sets the amount, which is what goes back on at the end.
+    float xShift = 0;
     xqrefine_(b->x, b->y, b->kinds, w[0].data(), w[1].data(), w[2].data(), w[3].data(), w[4].data(), w[5].data(),
-              b->header, b->contour_table, &work, &mode, &b->point_count, &margin);
+              b->header, b->contour_table, &work, &mode, &b->point_count, &margin, &xShift);
     b->header[PXB_HDR_POINT_COUNT] = float(b->point_count);
     mkcontab_sized(b->kinds, b->point_count, b->contour_table, b->contour_table_size, &status);
     round_metrics(b->header);
@@ -513,7 +515,7 @@ int pxb_sordan_to_bezier(PXB_BUFFER* b, int units_per_em)
     b->header[PXB_HDR_POINT_COUNT] = float(outCount);
     pxb_cntobe(b);
     for (int i = 0; i < b->point_count; ++i)
-        b->x[i] += xmin;
+        b->x[i] += xShift;
     float back = float(units_per_em) / float(SORDAN_UNITS);
     pxb_scale(b, true, back, back);
     return store(b, PXB_OK);

@@ -712,7 +712,9 @@ int XWSetFixedPairs(XW_DATABASE* db)
     XW_PAIR_TABLE* t = &db->pairs[1];
     if (!XWGrowPairs(t, XW_FIXED_FOGL_ROWS))
         return XW_ERR_MEMORY;
-    const int32_t firsts[XW_FIXED_FOGL_ROWS] = {db->font.ref1, db->font.ref2, 0, -db->font.depth};
+    // The depth comes from the file: negate it in 64 bits, since the
+    // 16-bit row keeps only its low word anyway.
+    const int64_t firsts[XW_FIXED_FOGL_ROWS] = {db->font.ref1, db->font.ref2, 0, -int64_t(db->font.depth)};
     for (int i = 0; i < int(XW_FIXED_FOGL_ROWS); ++i)
         t->first[i] = int16_t(firsts[i]), t->second[i] = 0;
     t->count = std::max<int16_t>(t->count, XW_FIXED_FOGL_ROWS);

@@ -422,7 +422,7 @@ int editQuadratic(PXB_BUFFER* b, float px, float py, CubicEdit edit)
     edit(&nb, kb.data(), xb.data(), yb.data(), &px, &py);
     int nc = 0;
     if (segmatch(&nb, kb.data(), xb.data(), yb.data(), &n, b->kinds, b->x, b->y, &na, ka.data(), xa.data(),
-                 ya.data(), &nc, kc.data(), xc.data(), yc.data()))
+                 ya.data(), &nc, kc.data(), xc.data(), yc.data(), int(kc.size())))
         return 1;
     if (nc > b->capacity && pxb_grow(b, PXB_GROW_UP, nc))
         return 1;

@@ -302,11 +302,23 @@ int pxb_read_char(PXB_FILE* f, PXB_BUFFER* b, int n, int next)
     if (!f->path) {
         status = PXB_REC_READ_FAILED;
     } else if (f->database) {
-        int number = next && n < 0 ? 0 : n;
-        const int op = next ? XW_CHAR_NEXT : XW_CHAR_READ;
         const int contours = b->contour_table_size, points = b->capacity;
-        XWCharOp(&op, &f->database, &number, b->header, b->contour_table, &contours, b->kinds, b->x, b->y, &points,
-                 &status);
+        auto charOp = [&](int op, int from) {
+            int number = from;
+            XWCharOp(&op, &f->database, &number, b->header, b->contour_table, &contours, b->kinds, b->x, b->y,
+                     &points, &status);
+            return number;
+        };
+        int number = 0;
+        if (next && n < 0) {
+            // "Next" from before the first character: the database only
+            // looks above a number, so character 0 is read on its own first.
+            number = charOp(XW_CHAR_READ, 0);
+            if (status == XW_ERR_NOT_FOUND)
+                number = charOp(XW_CHAR_NEXT, 0);
+        } else {
+            number = charOp(next ? XW_CHAR_NEXT : XW_CHAR_READ, n);
+        }
         pxb_set_outline_kind(b, kind_is(f, "xv") ? PXB_OUTLINE_CUBIC : PXB_OUTLINE_SORDAN);
         b->units_per_em = pxb_file_units(f);
         if (status == 0)

@@ -168,9 +168,10 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
         return 1;
     turnSmoothToCorner(result);
     scale(result, 1 / s);
-    segmatch(&result.n, result.k.data(), result.x.data(), result.y.data(), &chosen.n, chosen.k.data(),
-             chosen.x.data(), chosen.y.data(), &cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(), &matched.n,
-             matched.k.data(), matched.x.data(), matched.y.data());
+    if (segmatch(&result.n, result.k.data(), result.x.data(), result.y.data(), &chosen.n, chosen.k.data(),
+                 chosen.x.data(), chosen.y.data(), &cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(),
+                 &matched.n, matched.k.data(), matched.x.data(), matched.y.data(), int(matched.k.size())))
+        return 1;
     if (writeBack(b, matched, other))
         return 1;
     pxb_build_contour_table(b);
@@ -225,9 +226,10 @@ int pxb_hidden_lines(PXB_BUFFER* b, int operation)
             std::printf("bezier nach hl %d: k %d x %f y %f\n", i, out.k[size_t(i)], double(out.x[size_t(i)]),
                         double(out.y[size_t(i)]));
         turnSmoothToCorner(out);
-        segmatch(&out.n, out.k.data(), out.x.data(), out.y.data(), &chosen.n, chosen.k.data(), chosen.x.data(),
-                 chosen.y.data(), &copy.n, copy.k.data(), copy.x.data(), copy.y.data(), &work.n, work.k.data(),
-                 work.x.data(), work.y.data());
+        if (segmatch(&out.n, out.k.data(), out.x.data(), out.y.data(), &chosen.n, chosen.k.data(),
+                     chosen.x.data(), chosen.y.data(), &copy.n, copy.k.data(), copy.x.data(), copy.y.data(), &work.n,
+                     work.k.data(), work.x.data(), work.y.data(), int(work.k.size())))
+            return 1;
         orientOuterClockwise(work, outTable);
         remove_implied_points(&work.n, work.k.data(), work.x.data(), work.y.data());
         result = &work;
@@ -301,9 +303,10 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
             return 1;
         cubic.n = cn;
         matched = Points(size_t(2 * cn + 8));
-        segmatch(&cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(), &n, kinds, x, y, &copy.n, copy.k.data(),
-                 copy.x.data(), copy.y.data(), &matched.n, matched.k.data(), matched.x.data(), matched.y.data());
-        if (matched.n > *capacity)
+        if (segmatch(&cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(), &n, kinds, x, y, &copy.n,
+                     copy.k.data(), copy.x.data(), copy.y.data(), &matched.n, matched.k.data(), matched.x.data(),
+                     matched.y.data(), int(matched.k.size()))
+            || matched.n > *capacity)
             return 1;
         orientOuterClockwise(matched, ctable);
         std::memcpy(kinds, matched.k.data(), sizeof(int16_t) * size_t(matched.n));

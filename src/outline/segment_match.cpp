@@ -251,7 +251,7 @@ void print_qq_segments(const char* title, const QQ_SEGMENT* list, int count)
 int segmatch(const int* result_count, const int16_t* result_kinds, const float* result_x, const float* result_y,
              const int* quad_count, const int16_t* quad_kinds, const float* quad_x, const float* quad_y,
              const int* cubic_count, const int16_t* cubic_kinds, const float* cubic_x, const float* cubic_y,
-             int* out_count, int16_t* out_kinds, float* out_x, float* out_y)
+             int* out_count, int16_t* out_kinds, float* out_x, float* out_y, int out_capacity)
 {
     std::vector<BE_SEGMENT> result(size_t(*result_count > 0 ? *result_count : 1));
     std::vector<BE_SEGMENT> copy(size_t(*cubic_count > 0 ? *cubic_count : 1));
@@ -262,33 +262,38 @@ int segmatch(const int* result_count, const int16_t* result_kinds, const float* 
     std::vector<QQ_SEGMENT> out(size_t(nr > 0 ? nr : 1));
     match_segments(result.data(), nr, copy.data(), quad.data(), std::min(nc, nq), out.data());
     int n = 0;
+    auto put = [&](int16_t kind, float px, float py) {
+        if (n >= out_capacity)
+            return false;
+        out_kinds[n] = kind;
+        out_x[n] = px;
+        out_y[n] = py;
+        ++n;
+        return true;
+    };
     float sx = 0, sy = 0;
     bool start = true;
-    for (int i = 0; i < nr; ++i) {
+    bool fits = true;
+    for (int i = 0; i < nr && fits; ++i) {
         const QQ_SEGMENT& s = out[size_t(i)];
         if (start || (s.flags & SEG_FIRST)) {
-            out_kinds[n] = 12;
-            out_x[n] = sx = s.xa;
-            out_y[n] = sy = s.ya;
-            ++n;
+            sx = s.xa;
+            sy = s.ya;
+            fits = put(12, sx, sy);
             start = false;
         }
-        if (s.type != SEG_LINE) {
-            out_kinds[n] = 14;
-            out_x[n] = s.xc;
-            out_y[n] = s.yc;
-            ++n;
-        }
-        out_kinds[n] = 13;
-        out_x[n] = s.xe;
-        out_y[n] = s.ye;
+        if (fits && s.type != SEG_LINE)
+            fits = put(14, s.xc, s.yc);
+        if (!fits)
+            break;
+        // An end within a unit of the contour's start closes it exactly.
         if (std::fabs(s.xe - sx) < 1 && std::fabs(s.ye - sy) < 1) {
-            out_x[n] = sx;
-            out_y[n] = sy;
+            fits = put(13, sx, sy);
             start = true;
+        } else {
+            fits = put(13, s.xe, s.ye);
         }
-        ++n;
     }
     *out_count = n;
-    return 0;
+    return fits ? 0 : 1;
 }

@@ -43,9 +43,11 @@ int match_segments(const BE_SEGMENT* result, int result_count, const BE_SEGMENT*
 void print_be_segments(const char* title, const BE_SEGMENT* list, int count);
 void print_qq_segments(const char* title, const QQ_SEGMENT* list, int count);
 
-// The output arrays need room for as many points as the result has (each
-// cubic segment gives at most two quadratic points) plus one per contour.
+// Writes at most out_capacity points. A result whose segments each close a
+// contour of their own needs up to three output points per segment, so the
+// caller cannot size the output from the result count alone: 1 when the
+// matched points do not fit (out_count then holds what was written), else 0.
 int segmatch(const int* result_count, const int16_t* result_kinds, const float* result_x, const float* result_y,
              const int* quad_count, const int16_t* quad_kinds, const float* quad_x, const float* quad_y,
              const int* cubic_count, const int16_t* cubic_kinds, const float* cubic_x, const float* cubic_y,
-             int* out_count, int16_t* out_kinds, float* out_x, float* out_y);
+             int* out_count, int16_t* out_kinds, float* out_x, float* out_y, int out_capacity);

@@ -11,13 +11,21 @@
 #include <gtest/gtest.h>
 
 namespace {
-class Settings : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+// The store takes the program's names when it is first used, and another
+// test of this program may use it first: the names are set before any test.
+class ProgramNames : public ::testing::Environment {
+public:
+    void SetUp() override
     {
         QCoreApplication::setOrganizationName("Zebwerk");
         QCoreApplication::setApplicationName("TVL Vorna");
     }
+};
+[[maybe_unused]] ::testing::Environment* const programNames =
+    ::testing::AddGlobalTestEnvironment(new ProgramNames);
+
+class Settings : public ::testing::Test {
+protected:
     void SetUp() override { QZEBSettings::settings().clear(); }
 };
 

@@ -13,9 +13,8 @@
 
 namespace {
 QStringList startupMessages;
-} // namespace
 
-QApplication* vornaCreateTestApplication(int& argc, char** argv)
+QApplication* startupApplication(int& argc, char** argv)
 {
     // Any German-speaking country counts.
     qputenv("LC_ALL", "de_AT.UTF-8");
@@ -33,6 +32,9 @@ QApplication* vornaCreateTestApplication(int& argc, char** argv)
     setMessageObserver({});
     return app;
 }
+} // namespace
+
+VORNA_TEST_APPLICATION_FACTORY(startupApplication)
 
 namespace {
 KestoApplication* app()

@@ -10,10 +10,14 @@
 #include "browser/QZEBffDumper.h"
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffFile.h"
+#include "fontfile/QZEBffOTF.h"
 #include "support/DialogAnswers.h"
 #include "support/MessageCapture.h"
 #include "support/TestApplication.h"
 #include "support/TestFonts.h"
+#include "widgets/QZEBffLineEdit.h"
+#include "widgets/QZEBffMainWindow.h"
+#include "widgets/QZEBffWidget.h"
 
 #include <QAction>
 #include <QFile>
@@ -21,12 +25,10 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
-QApplication* vornaCreateTestApplication(int& argc, char** argv)
-{
-    return browser_test::createProgramApplication(argc, argv);
-}
+VORNA_TEST_APPLICATION_FACTORY(browser_test::createProgramApplication)
 
 namespace {
 
@@ -302,4 +304,57 @@ TEST_F(BrowserWidget, ReadOnlyFileConfirmedOpensWithReadOnlyTitles)
     }
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(window()->windowTitle().contains("(read only)")) << window()->windowTitle().toStdString();
+}
+
+namespace {
+
+// The first cell of a grid window that takes typing.
+QZEBffLineEdit* writableCell(QWidget* window)
+{
+    for (QZEBffLineEdit* cell : window->findChildren<QZEBffLineEdit*>())
+        if (cell->isVisible() && cell->isEnabled())
+            return cell;
+    return nullptr;
+}
+
+} // namespace
+
+// A grid window on a node of a file with a value typed into one of its
+// cells and the focus left there: the file node is deleted under it. The
+// grid lets go of the file, closes, and the pending edit goes nowhere: no
+// part of the file may be reached once its destruction has begun.
+TEST_F(BrowserWidget, FileDeletedWhileACellOfItsGridHasTheFocus)
+{
+    for (bool inNodeWindow : {false, true}) {
+        auto* file = new QZEBffOTF(copyOf(dejaVu(), "a.ttf"), 0);
+        QZEBffNode* node = file->findNode("/OTF/head/Struct");
+        QPointer<QWidget> window;
+        if (inNodeWindow) {
+            auto* nodeWindow = new QZEBffMainWindow(nullptr, Qt::Window);
+            nodeWindow->setNode(node, 0, 0, 0, 0);
+            window = nodeWindow;
+        } else {
+            auto* grid = new QZEBffWidget(nullptr);
+            grid->setNode(node, 0, 0, 0, 0);
+            window = grid;
+        }
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(700, 500);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QPointer<QZEBffLineEdit> cell = writableCell(window);
+        ASSERT_NE(cell, nullptr);
+        cell->setFocus();
+        ASSERT_TRUE(cell->hasFocus());
+        QTest::keyClick(cell, Qt::Key_End);
+        QTest::keyClicks(cell, "1");
+        ASSERT_TRUE(cell->isPending());
+
+        delete file;
+        settle();
+        settle();
+        EXPECT_TRUE(window.isNull()) << inNodeWindow;
+        delete window.data();
+    }
 }

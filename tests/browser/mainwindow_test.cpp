@@ -39,10 +39,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-QApplication* vornaCreateTestApplication(int& argc, char** argv)
-{
-    return browser_test::createProgramApplication(argc, argv);
-}
+VORNA_TEST_APPLICATION_FACTORY(browser_test::createProgramApplication)
 
 namespace {
 

@@ -61,18 +61,27 @@ inline QString dejaVu()
     return QString::fromStdString(vorna::test::fontPath("DejaVuSans.ttf"));
 }
 
-// Every test starts from an empty window with the browser's own edit type.
+// Every test starts from an empty window with the browser's own edit type
+// and number base, chosen in the View menu as the window starts with them
+// (the window outlives the test, and other tests of the program choose others).
 class ProgramWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_NE(window(), nullptr);
         closeEverything();
-        window()->browser()->setEditType(QZEBffEditor::EditNestedTables);
+        resetView();
     }
     void TearDown() override
     {
         closeEverything();
+        resetView();
+    }
+
+    static void resetView()
+    {
+        window()->nestedTablesAction->trigger();
+        window()->bestFitAction->trigger();
         window()->browser()->setEditType(QZEBffEditor::EditNestedTables);
     }
 

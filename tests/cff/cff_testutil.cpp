@@ -2,6 +2,7 @@
 
 #include "cff/cff_format.h"
 #include "sfnt/sfnt_base.h"
+#include "support/TestFonts.h"
 
 #include <cmath>
 #include <cstdio>
@@ -255,6 +256,129 @@ FT_Library freetype()
     return library;
 }
 
+namespace {
+
+std::string pythonWithFontTools()
+{
+    static const std::string found = [] {
+        for (const char* python : {"python3", "/usr/bin/python3"}) {
+            const std::string probe = std::string(python) + " -c 'import fontTools.ttLib' >/dev/null 2>&1";
+            if (std::system(probe.c_str()) == 0)
+                return std::string(python);
+        }
+        return std::string();
+    }();
+    return found;
+}
+
+bool haveOts()
+{
+    static const bool found = std::system("command -v ots-sanitize >/dev/null 2>&1") == 0;
+    return found;
+}
+
+// The command's output and whether it exited with 0.
+std::string run(const std::string& command, bool* ok)
+{
+    std::string out;
+    *ok = false;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return "cannot run " + command;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    *ok = pclose(pipe) == 0;
+    return out;
+}
+
+// A scratch file that is removed with its owner.
+struct ScratchFile {
+    std::string path;
+    explicit ScratchFile(const std::vector<uint8_t>& bytes)
+    {
+        char name[] = "/tmp/cff_written_XXXXXX";
+        int fd = mkstemp(name);
+        if (fd < 0)
+            return;
+        bool whole = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+        close(fd);
+        path = name;
+        if (!whole) {
+            unlink(name);
+            path.clear();
+        }
+    }
+    ~ScratchFile()
+    {
+        if (!path.empty())
+            unlink(path.c_str());
+    }
+};
+
+} // namespace
+
+std::string toolMissing()
+{
+    if (!haveOts())
+        return "ots-sanitize";
+    if (pythonWithFontTools().empty())
+        return "python3 with fontTools";
+    return {};
+}
+
+std::string otsSanitize(const std::vector<uint8_t>& file)
+{
+    ScratchFile written(file);
+    if (written.path.empty())
+        return "cannot write a scratch file";
+    bool ok = false;
+    std::string out = run("ots-sanitize '" + written.path + "' /dev/null", &ok);
+    return ok ? std::string() : "OTS: " + out;
+}
+
+std::string fontToolsCompare(const std::string& originalPath, const std::vector<uint8_t>& written, int step, int skip)
+{
+    ScratchFile file(written);
+    if (file.path.empty())
+        return "cannot write a scratch file";
+    const std::string script = vorna::test::sourcePath("tests/cff/cff_fonttools_compare.py");
+    bool ok = false;
+    std::string out = run(pythonWithFontTools() + " '" + script + "' '" + originalPath + "' '" + file.path + "' " +
+                              std::to_string(step) + " " + std::to_string(skip),
+                          &ok);
+    return ok ? std::string() : "fontTools: " + out;
+}
+
+std::vector<std::vector<std::vector<Point>>> fontToolsClosedContours(const std::string& path)
+{
+    std::vector<std::vector<std::vector<Point>>> glyphs;
+    const std::string script = vorna::test::sourcePath("tests/cff/cff_fonttools_points.py");
+    bool ok = false;
+    std::string out = run(pythonWithFontTools() + " '" + script + "' '" + path + "'", &ok);
+    if (!ok)
+        return {};
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "G") {
+            glyphs.emplace_back();
+        } else if (kind == "C" && !glyphs.empty()) {
+            std::vector<Point>& contour = glyphs.back().emplace_back();
+            Point p{};
+            int on = 0;
+            while (words >> p.x >> p.y >> on) {
+                p.on = on != 0;
+                contour.push_back(p);
+            }
+        }
+    }
+    return glyphs;
+}
+
 uint16_t CffBuilder::sid(const std::string& s)
 {
     int standard = CffStandardSid(s.c_str());
@@ -351,6 +475,30 @@ void addBasicDictEntries(CffBuilder& b)
     for (double v : {-15, 15, 485, 15, 200, 20})  // absolute -15 0 485 500 700 720
         CffPutDictNumber(b.privateExtra, v);
     CffPutDictOp(b.privateExtra, 6);
+}
+
+std::vector<uint8_t> callTreeFont(int glyphCount)
+{
+    CffBuilder b;
+    b.charset.push_back(0);
+    b.charstrings.push_back(cs("endchar"));
+    for (int g = 1; g < glyphCount; ++g) {
+        uint16_t sid = b.sid("g" + std::to_string(g));
+        b.charset.insert(b.charset.end(), {uint8_t(sid >> 8), uint8_t(sid)});
+        b.charstrings.push_back(cs("0 0 rmoveto -107 callsubr endchar"));
+    }
+    constexpr int kDepth = 10, kFanOut = 20, kBias = 107;
+    for (int level = 0; level < kDepth; ++level) {
+        std::string body;
+        if (level + 1 < kDepth)
+            for (int k = 0; k < kFanOut; ++k)
+                body += std::to_string(level + 1 - kBias) + " callsubr ";
+        else
+            body = "1 0 rlineto ";
+        b.localSubrs.push_back(cs(body + "return"));
+    }
+    b.encoding = {0, 3, 65, 66, 67};
+    return b.build();
 }
 
 std::vector<uint8_t> cs(const std::string& text)

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
-namespace vorna::test {
+// An inline namespace of its own: the listing tests, linked into the same
+// program, have a different MemFont in vorna::test.
+namespace vorna::test::inline aat_fixture {
 
 // A font record over tables in memory; each table is its own exact-size block
 // so that the sanitizer catches any read past a table.
@@ -97,7 +99,7 @@ inline std::string banner(const char* title, uint32_t offset, uint32_t length)
     return s + buf;
 }
 
-} // namespace vorna::test
+} // namespace vorna::test::inline aat_fixture
 
 namespace vorna::test {
 

@@ -341,6 +341,8 @@ TEST(GlyphRows, CopiedGlyphPastesIntoAnotherFontAndIsDrawn)
     QZEBffList* to = listAt(target->file.get(), "/OTF/glyf/List");
     ASSERT_TRUE(from && to);
     const unsigned n = to->count();
+    // 'numbersign' is no other glyph's component, so it may be replaced.
+    const unsigned at = 6;
 
     QZEBClipboard clipboard;
     ASSERT_TRUE(from->copy(&clipboard, QZEBffSelection(from->nodePath().constData(), g, g)));
@@ -353,19 +355,19 @@ TEST(GlyphRows, CopiedGlyphPastesIntoAnotherFontAndIsDrawn)
     ASSERT_GE(length, 2u);
     EXPECT_EQ(QByteArray(bytes + 1, uint8_t(bytes[0])), QByteArray("A"));
 
-    to->paste(&clipboard, QZEBffSelection(to->nodePath().constData(), 5, 5), 1, true);
-    // The row that stood at 5 is replaced by the copy (paste removes the range).
+    to->paste(&clipboard, QZEBffSelection(to->nodePath().constData(), at, at), 1, true);
+    // The row that stood there is replaced by the copy (paste removes the range).
     to = listAt(target->file.get(), "/OTF/glyf/List");
     ASSERT_NE(to, nullptr);
     EXPECT_EQ(to->count(), n);
     EXPECT_EQ(target->integer("/OTF/maxp/Struct/numGlyphs"), int(n));
     EXPECT_EQ(listAt(target->file.get(), "/OTF/hmtx/List")->count(), n);
-    EXPECT_EQ(rowValue(target->file.get(), "hmtx/List", 5, "advanceWidth"),
+    EXPECT_EQ(rowValue(target->file.get(), "hmtx/List", at, "advanceWidth"),
               rowValue(source->file.get(), "hmtx/List", g, "advanceWidth"));
-    EXPECT_STREQ(target->file->glyphName(5, 0), "A");
+    EXPECT_STREQ(target->file->glyphName(at, 0), "A");
     target->save();
 
-    const FaceGlyph copied = faceGlyph(target->path, 5);
+    const FaceGlyph copied = faceGlyph(target->path, at);
     const FaceGlyph original = faceGlyph(source->path, g);
     EXPECT_GT(original.points, 0);
     EXPECT_EQ(copied.points, original.points);

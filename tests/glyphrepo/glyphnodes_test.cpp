@@ -5,6 +5,7 @@
 
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffSelection.h"
+#include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphrepo/QZEBffKGLGlyfList.h"
 #include "glyphrepo/QZEBffKGLLocaNode.h"
 #include "glyphrepo/QZEBffKGLNode.h"
@@ -17,7 +18,12 @@
 #include "tables/QZEBffGlyfCompositeStruct.h"
 #include "tables/QZEBffGlyfSimpleStruct.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace tables_test;
@@ -82,6 +88,16 @@ GlyphKinds findGlyphKinds(QZEBffList* list)
             kinds.empty = int(i);
     }
     return kinds;
+}
+
+std::string pythonWithFontTools()
+{
+    for (const char* python : {"/usr/bin/python3", "python3"}) {
+        const std::string probe = std::string(python) + " -c 'import fontTools.ttLib' >/dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0)
+            return python;
+    }
+    return {};
 }
 
 } // namespace
@@ -198,19 +214,30 @@ TEST(GlyphNodes, UnchangedSaveKeepsGlyfAndLocaBytes)
 
 TEST(GlyphNodes, EditedOutlineIsSavedAndReadBack)
 {
+    // The glyph and its box are found in another copy: the edit is made on a
+    // font whose glyph list was never opened, as a tool edits it.
+    unsigned glyph = 0;
+    int xMin = 0, xMax = 0, count = 0;
+    {
+        auto probe = openDejaVu();
+        ASSERT_TRUE(probe);
+        QZEBffList* list = listAt(probe->file.get(), "/OTF/glyf/List");
+        ASSERT_NE(list, nullptr);
+        const GlyphKinds kinds = findGlyphKinds(list);
+        ASSERT_GE(kinds.simple, 0);
+        glyph = unsigned(kinds.simple);
+        list->selectElement(glyph);
+        xMin = QZEBff::integerAt(list, "xMin");
+        xMax = QZEBff::integerAt(list, "xMax");
+        count = int(list->count());
+    }
     auto font = openDejaVu();
     ASSERT_TRUE(font);
-    QZEBffKGLNode* node = glyfNode(font->file.get());
+    auto* main = font->file->mainNode(0);
+    ASSERT_NE(main, nullptr);
+    auto* node = qobject_cast<QZEBffKGLNode*>(main->kglNode());
     ASSERT_NE(node, nullptr);
-    QZEBffList* list = listAt(font->file.get(), "/OTF/glyf/List");
-    ASSERT_NE(list, nullptr);
-    const GlyphKinds kinds = findGlyphKinds(list);
-    ASSERT_GE(kinds.simple, 0);
-    const unsigned glyph = unsigned(kinds.simple);
-    list->selectElement(glyph);
-    const int xMin = QZEBff::integerAt(list, "xMin");
-    const int xMax = QZEBff::integerAt(list, "xMax");
-    const int count = int(list->count());
+    EXPECT_FALSE(node->isLoaded());
 
     auto outline = shiftedOutline(node, int(glyph), 10);
     ASSERT_TRUE(outline);
@@ -296,7 +323,7 @@ TEST(GlyphNodes, RemovingRowsKeepsMaxpAndLocaInStep)
         unsigned first, last, removed;
     };
     const Case cases[] = {
-        {3, 5, 3},
+        {5, 7, 3},
         {count - 5, count + 20, 2},  // count is 3 lower by now
     };
     unsigned expected = count;
@@ -311,4 +338,79 @@ TEST(GlyphNodes, RemovingRowsKeepsMaxpAndLocaInStep)
         EXPECT_EQ(loca->count(), expected);
     }
     EXPECT_TRUE(glyfNode(font->file.get())->isChanged());
+}
+
+// Composites refer to their components by glyph index. Removing rows moves
+// the references past them down; a glyph that another glyph uses as a
+// component is not removed. Checked on the saved font with OTS and, by glyph
+// name, with fontTools.
+TEST(GlyphNodes, RemovingRowsRenumbersComponents)
+{
+    auto font = openDejaVu();
+    ASSERT_TRUE(font);
+    const QString original = QString::fromStdString(vorna::test::fontPath(kFont));
+    QZEBffList* list = listAt(font->file.get(), "/OTF/glyf/List");
+    ASSERT_NE(list, nullptr);
+    const unsigned count = list->count();
+
+    // 'quotedbl' to 'dollar' are no one's components; every composite of
+    // the font lies past them.
+    list->remove(QZEBffSelection("/OTF/glyf/List", 5, 7), 1, true);
+    EXPECT_EQ(list->count(), count - 3);
+    // 'exclam' (4) is a component of other glyphs: refused, nothing changes.
+    {
+        vorna::test::MessageCapture messages;
+        list->remove(QZEBffSelection("/OTF/glyf/List", 3, 4), 1, true);
+        EXPECT_EQ(list->count(), count - 3);
+        const QStringList refused = messages.lines().filter("[ERROR] Cannot remove glyph 4 because glyph ");
+        EXPECT_EQ(refused.size(), 1) << messages.lines().join("\n").toStdString();
+        EXPECT_TRUE(refused.value(0).endsWith(" uses it as a component."));
+    }
+    font->save();
+
+    const std::string saved = font->path.toStdString();
+    const std::string sanitized = saved + ".ots";
+    EXPECT_EQ(std::system(("ots-sanitize '" + saved + "' '" + sanitized + "' >/dev/null 2>&1").c_str()), 0);
+    std::remove(sanitized.c_str());
+    const std::string python = pythonWithFontTools();
+    ASSERT_FALSE(python.empty()) << "no python3 with fontTools";
+    const std::string script = vorna::test::sourcePath("tests/glyphrepo/composites_fonttools.py");
+    const std::string command = python + " '" + script + "' '" + original.toStdString() + "' '" + saved + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// A bitmap-only font: an empty 'glyf' and a 'loca' of one offset for 1326
+// glyphs. Read as FreeType and fontTools read it: the glyphs without an
+// offset are empty, with a warning instead of a failed table.
+TEST(GlyphNodes, ShortLocaOfBitmapFontGivesEmptyGlyphs)
+{
+    const std::string installed = vorna::test::fontPath("terminus-normal.otb");
+    ASSERT_FALSE(installed.empty()) << "fonts-terminus-otb is not installed";
+    QFile source(QString::fromStdString(installed));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray all = source.readAll();
+    registerGlyphRepositoryNodes();
+    vorna::test::MessageCapture messages;
+    OpenFont font(std::vector<uint8_t>(all.begin(), all.end()), "font.otf");
+    ASSERT_TRUE(font.file);
+    ASSERT_EQ(tableBytes(font.path, "glyf").size(), 0);
+    ASSERT_EQ(tableBytes(font.path, "loca").size(), 2);
+    const int glyphs = font.integer("/OTF/maxp/Struct/numGlyphs");
+    ASSERT_GT(glyphs, 1);
+
+    QZEBffList* list = listAt(font.file.get(), "/OTF/glyf/List");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(int(list->count()), glyphs);
+    EXPECT_EQ(int(kglGlyphCount(glyfNode(font.file.get())->repository())), glyphs);
+    for (unsigned glyph : {0u, 1u, unsigned(glyphs) / 2, unsigned(glyphs) - 1}) {
+        SCOPED_TRACE(glyph);
+        ASSERT_TRUE(list->selectElement(glyph));
+        EXPECT_EQ(QZEBff::integerAt(list, "numberOfContours"), 0);
+        EXPECT_EQ(list->findNode("glyphData"), nullptr);
+    }
+    EXPECT_EQ(messages.lines().filter("[ERROR]").size(), 0) << messages.lines().join("\n").toStdString();
+    EXPECT_TRUE(messages.contains(QString("[WARNING] The 'loca' table holds 1 of the %1 glyph offsets that 'maxp' "
+                                          "asks for: the glyphs without an offset are read as empty glyphs.")
+                                      .arg(glyphs + 1)))
+        << messages.lines().join("\n").toStdString();
 }

@@ -25,6 +25,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 using namespace gtest_glyf;
@@ -94,10 +95,14 @@ std::vector<uint8_t> fontWithGlyf(const SfntFont* font, std::vector<uint8_t> gly
 struct Face {
     FT_Face face = nullptr;
     explicit Face(const std::string& path) { FT_New_Face(cfftest::freetype(), path.c_str(), 0, &face); }
-    explicit Face(const std::vector<uint8_t>& bytes)
+    // FreeType reads a memory face in place until FT_Done_Face: the face keeps the bytes.
+    std::vector<uint8_t> bytes;
+    explicit Face(std::vector<uint8_t> file) : bytes(std::move(file))
     {
         FT_New_Memory_Face(cfftest::freetype(), bytes.data(), FT_Long(bytes.size()), 0, &face);
     }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
     ~Face()
     {
         if (face)

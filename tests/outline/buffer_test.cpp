@@ -1,10 +1,12 @@
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
+#include "outline/pxb_edit.h"
 
 #include "outline_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -228,6 +230,43 @@ TEST(OutlineBuffer, SelectionOpsAndInversion)
     pxb_set_selection(b.get(), nullptr, PXB_SELECT_POINTS);
     pxb_selection_bbox(b.get(), &box[0], &box[1], &box[2], &box[3]);
     EXPECT_EQ((std::vector<float>(box, box + 4)), (std::vector<float>{0, 0, 0, 0}));
+}
+
+TEST(OutlineBuffer, SelectionMadeBeforeThePointsCoversThemAll)
+{
+    // A tool asks for the selection of a fresh buffer before anything is
+    // drawn into it; the outline then gets its points, and the selection is
+    // inverted, cloned and used to remove contours.
+    Buffer b = newBuffer();
+    int32_t* sel = pxb_selection(b.get(), PXB_SELECTION_MAKE);
+    ASSERT_NE(sel, nullptr);
+    EXPECT_EQ(pxb_capacity(b.get()), PXB_INITIAL_CAPACITY);
+    EXPECT_EQ(b->selection, sel) << "making the point arrays keeps the selection";
+    pxb_begin(b.get());
+    drawSquare(b.get(), 0, 0, 100);
+    drawSquare(b.get(), 200, 0, 50);
+    pxb_end(b.get());
+
+    pxb_set_selection_mode(b.get(), PXB_SELECT_POINTS);
+    pxb_invert_selection(b.get());
+    EXPECT_EQ(std::count(b->selection, b->selection + b->point_count, 1), 10);
+
+    Buffer c(pxb_clone(b.get()));
+    ASSERT_NE(c->selection, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(c->selection, c->selection + 10), std::vector<int32_t>(10, 1));
+
+    pxb_set_selection_mode(b.get(), PXB_SELECT_CONTOURS);
+    pxb_selection(b.get(), PXB_SELECTION_CLEAR);
+    b->selection[1] = 1;
+    ASSERT_EQ(pxb_remove_selected_contours(b.get()), 0);
+    EXPECT_EQ(b->point_count, 5);
+
+    // The same on a buffer whose arrays were dropped after its selection
+    // was made: both go, and a new selection is made whole again.
+    pxb_free_arrays(c.get());
+    EXPECT_EQ(c->selection, nullptr);
+    ASSERT_NE(pxb_selection(c.get(), PXB_SELECTION_CLEAR), nullptr);
+    EXPECT_EQ(c->capacity, PXB_INITIAL_CAPACITY);
 }
 
 TEST(OutlineBuffer, SetPointsBeyondCapacityKeepsTheOldPoints)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,44 +24,85 @@ Pt cubicAt(PXB_BUFFER* b, int i, double t)
     return {float(x), float(y)};
 }
 
+// The quadratic segments (start, control, end) of a quadratic outline whose
+// implied on-curve points are explicit; a contour may start off the curve.
+struct QuadSegment {
+    Pt p0, q, p2;
+};
+
+std::vector<QuadSegment> quadSegments(PXB_BUFFER* b)
+{
+    std::vector<QuadSegment> out;
+    int f = 0;
+    while (f < b->point_count) {
+        int l = f + 1;
+        while (l < b->point_count && b->kinds[l] != 12)
+            ++l;
+        // Points f .. l - 2 once round (l - 1 repeats the start), off the
+        // curve where their kind is 14 or, for the start, where the closing
+        // point's kind is.
+        std::vector<Pt> pts;
+        std::vector<bool> off;
+        for (int i = f; i < l - 1; ++i) {
+            pts.push_back({b->x[i], b->y[i]});
+            off.push_back(i == f ? b->kinds[l - 1] == 14 : b->kinds[i] == 14);
+        }
+        const size_t n = pts.size();
+        for (size_t i = 0; i < n; ++i)
+            if (off[i])
+                out.push_back({pts[(i + n - 1) % n], pts[i], pts[(i + 1) % n]});
+        f = l;
+    }
+    return out;
+}
+
+Pt quadAt(const QuadSegment& s, double t)
+{
+    double u = 1 - t;
+    return {float(u * u * s.p0.x + 2 * u * t * s.q.x + t * t * s.p2.x),
+            float(u * u * s.p0.y + 2 * u * t * s.q.y + t * t * s.p2.y)};
+}
+
+bool samePoint(Pt a, Pt b, double tol) { return std::hypot(a.x - b.x, a.y - b.y) <= tol; }
+
 } // namespace
 
 TEST(QuadraticToCubic, OKeepsOnCurvePointsAndShape)
 {
     Buffer b = quadOBuffer();
     ASSERT_EQ(pxb_add_implied_points(b.get()), 0);
-    const int before = b->point_count;
-    std::vector<Pt> onCurve;
-    for (int i = 0; i < before; ++i)
-        if (b->kinds[i] == 13)
-            onCurve.push_back({b->x[i], b->y[i]});
+    const std::vector<QuadSegment> quads = quadSegments(b.get());
+    ASSERT_EQ(quads.size(), 16u);
     ASSERT_EQ(pxb_qspline_to_bezier(b.get(), 1000), 0);
     EXPECT_EQ(pxb_outline_kind(b.get()), PXB_OUTLINE_CUBIC);
     ASSERT_EQ(pxb_update_header(b.get(), false, true), 0);
     ASSERT_EQ(pxb_contour_count(b.get()), 2);
-    // Every on-curve point of the quadratic form is an on-curve point now.
-    for (Pt p : onCurve) {
-        bool found = false;
-        for (int i = 0; i < b->point_count && !found; ++i)
-            found = b->kinds[i] != 14 && std::fabs(b->x[i] - p.x) < 1e-3 && std::fabs(b->y[i] - p.y) < 1e-3;
-        EXPECT_TRUE(found) << p.x << "," << p.y;
+    // Each cubic segment runs from one quadratic segment's start to its end
+    // and traces the same curve: a quadratic raised to cubic degree keeps
+    // its points at every parameter, so the two are sampled side by side.
+    std::vector<int> used(quads.size(), 0);
+    int cubics = 0;
+    for (int i = 0; i + 3 < b->point_count; ++i) {
+        if (b->kinds[i + 1] != 14 || b->kinds[i + 2] != 14)
+            continue;
+        ++cubics;
+        const Pt start = {b->x[i], b->y[i]}, end = {b->x[i + 3], b->y[i + 3]};
+        size_t k = 0;
+        while (k < quads.size() && !(samePoint(quads[k].p0, start, 1e-3) && samePoint(quads[k].p2, end, 1e-3)))
+            ++k;
+        ASSERT_LT(k, quads.size()) << "no quadratic segment from " << start.x << "," << start.y;
+        ++used[k];
+        double worst = 0;
+        for (int j = 0; j <= 32; ++j) {
+            const double t = j / 32.0;
+            const Pt c = cubicAt(b.get(), i, t), q = quadAt(quads[k], t);
+            worst = std::max(worst, std::hypot(double(c.x - q.x), double(c.y - q.y)));
+        }
+        EXPECT_LT(worst, 0.01) << "segment at point " << i;
+        i += 2;
     }
-    // Each cubic equals its quadratic: check the middle of the first one
-    // against the quadratic formula.
-    int i = 0;
-    while (b->kinds[i + 1] != 14)
-        ++i;
-    Pt mid = cubicAt(b.get(), i, 0.5);
-    // The quadratic segment: P0 = (600, 300) on the implied midpoint path.
-    float r = 300, k = 0.41421356f * r;
-    Pt p0 = {b->x[i], b->y[i]}, p2 = {b->x[i + 3], b->y[i + 3]};
-    // Its control is the crossing of the end tangents, at 4/3 of the way
-    // from the midpoint of the ends to the cubic's control midpoint.
-    float qx = (3 * (b->x[i + 1] + b->x[i + 2]) / 2 - (p0.x + p2.x) / 2) / 2;
-    float qy = (3 * (b->y[i + 1] + b->y[i + 2]) / 2 - (p0.y + p2.y) / 2) / 2;
-    EXPECT_NEAR(mid.x, 0.25f * p0.x + 0.5f * qx + 0.25f * p2.x, 1e-2);
-    EXPECT_NEAR(mid.y, 0.25f * p0.y + 0.5f * qy + 0.25f * p2.y, 1e-2);
-    (void)k;
+    EXPECT_EQ(cubics, int(quads.size()));
+    EXPECT_EQ(used, std::vector<int>(quads.size(), 1));
     EXPECT_NEAR(b->header[PXB_HDR_XMIN], 0, 1e-3);
     EXPECT_NEAR(b->header[PXB_HDR_XMAX], 600, 20);
 }
@@ -255,7 +297,7 @@ TEST(SegmentMatching, UnchangedAndReversedResults)
     std::vector<float> ox(size_t(4 * n)), oy(size_t(4 * n));
     int no = 0;
     ASSERT_EQ(segmatch(&nc, ck.data(), cx.data(), cy.data(), &n, q->kinds, q->x, q->y, &nc, ck.data(), cx.data(),
-                       cy.data(), &no, ok.data(), ox.data(), oy.data()),
+                       cy.data(), &no, ok.data(), ox.data(), oy.data(), int(ok.size())),
               0);
     ASSERT_EQ(no, n);
     for (int i = 0; i < n; ++i) {
@@ -268,7 +310,7 @@ TEST(SegmentMatching, UnchangedAndReversedResults)
     const float rx[4] = {0, 0, 50, 100}, ry[4] = {0, 50, 100, 100};
     int nr = 4;
     ASSERT_EQ(segmatch(&nr, rk, rx, ry, &n, q->kinds, q->x, q->y, &nc, ck.data(), cx.data(), cy.data(), &no,
-                       ok.data(), ox.data(), oy.data()),
+                       ok.data(), ox.data(), oy.data(), int(ok.size())),
               0);
     ASSERT_EQ(no, 3);
     EXPECT_NEAR(ox[1], 0, 1e-4);
@@ -278,8 +320,31 @@ TEST(SegmentMatching, UnchangedAndReversedResults)
     const float pyy[4] = {0, 50, -50, 0};
     (void)py;
     ASSERT_EQ(segmatch(&nr, rk, px, pyy, &n, q->kinds, q->x, q->y, &nc, ck.data(), cx.data(), cy.data(), &no,
-                       ok.data(), ox.data(), oy.data()),
+                       ok.data(), ox.data(), oy.data(), int(ok.size())),
               0);
     EXPECT_NEAR(ox[1], 50, 1e-4);
     EXPECT_NEAR(oy[1], 0, 1e-4);
+}
+
+TEST(SegmentMatching, OutputStopsAtItsCapacity)
+{
+    // Every line of this result ends on its contour's start, so each one
+    // opens a contour of its own: two output points per result point.
+    const int16_t rk[6] = {12, 13, 13, 13, 13, 13};
+    const float rx[6] = {0, 0.5f, 0.25f, 0, 0.5f, 0}, ry[6] = {0, 0, 0.5f, 0, 0.25f, 0};
+    int nr = 6, nq = 0, nc = 0;
+    const int16_t none[1] = {0};
+    const float zero[1] = {0};
+    for (int room : {6, 10, 11}) {
+        std::vector<int16_t> ok(static_cast<size_t>(room), -1);
+        std::vector<float> ox(static_cast<size_t>(room)), oy(static_cast<size_t>(room));
+        int no = -1;
+        int result = segmatch(&nr, rk, rx, ry, &nq, none, zero, zero, &nc, none, zero, zero, &no, ok.data(),
+                              ox.data(), oy.data(), room);
+        EXPECT_EQ(result, room < 10 ? 1 : 0) << room;
+        EXPECT_EQ(no, std::min(room, 10)) << room;
+        EXPECT_EQ(ok[0], 12);
+        EXPECT_EQ(ok[1], 13);
+        EXPECT_EQ(ok[2], 12) << "the closed contour's next segment starts a new one";
+    }
 }

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 TEST(Biarcs, LegCheckAndFit)
 {
@@ -135,40 +137,64 @@ TEST(CurveFitting, TurningOfQuarterCircleAndS)
     EXPECT_EQ(raysect_(1, px, py, &t0x, &t0y, &t1x, &p1y, &ccx, &ccy, &shape), 0);
 }
 
-TEST(SordanToCubic, CircleOfFourPointsBecomesFourQuarterArcs)
+TEST(SordanToCubic, CirclesComeBackWithinTheFitTolerance)
 {
-    // A Sordan circle: start and three curve points at its extremes, ccw
-    // (an outer contour given ccw is turned clockwise on the way).
-    const float r = 500, c = 600;
-    Buffer b = newBuffer();
-    const int16_t k[5] = {12, 14, 14, 14, 14};
-    const float x[5] = {c + r, c, c - r, c, c + r}, y[5] = {c, c + r, c, c - r, c};
-    ASSERT_EQ(pxb_set_points(b.get(), 5, k, x, y), 0);
-    pxb_set_metrics(b.get(), 1, 1200, 100);
-    pxb_set_outline_kind(b.get(), PXB_OUTLINE_SORDAN);
-    ASSERT_EQ(pxb_sordan_to_bezier(b.get(), 1000), 0);
-    EXPECT_EQ(pxb_outline_kind(b.get()), PXB_OUTLINE_CUBIC);
-    ASSERT_EQ(pxb_update_header(b.get(), false, true), 0);
-    ASSERT_EQ(pxb_contour_count(b.get()), 1);
-    int dir = 0;
-    pxb_contour_info(b.get(), 0, false, &dir, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(dir, -1);
-    int curves = 0;
-    for (int i = 0; i + 3 < b->point_count; ++i) {
-        if (b->kinds[i + 1] != 14)
-            continue;
-        ++curves;
-        for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-            double s = 1 - t;
-            double w[4] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
-            double px = 0, py = 0;
-            for (int j = 0; j < 4; ++j) {
-                px += w[j] * b->x[i + j];
-                py += w[j] * b->y[i + j];
-            }
-            EXPECT_NEAR(std::hypot(px - c, py - c), r, 0.03 * r) << i << " t " << t;
+    // Sordan circles: a start and curve points on the circle, ccw (an outer
+    // contour given ccw is turned clockwise on the way). Given at its four
+    // extremes, or at points the refinement has to put extremes between, the
+    // cubic circle keeps its place and stays within the conversion's fitting
+    // tolerance of 15 units per 15000 em of the true circle.
+    struct Case {
+        int points;
+        double phase;  // degrees of the start point
+        int unitsPerEm;
+        double r, c;
+    };
+    const Case cases[] = {{4, 0, 1000, 500, 600}, {4, 0, 15000, 5000, 7500}, {8, 22.5, 15000, 5000, 7500},
+                          {5, 0, 2048, 700, 900}, {6, 10, 1000, 300, 400}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.points << " points from " << k.phase << " degrees, r " << k.r);
+        const double tol = 15.0 * k.unitsPerEm / 15000;
+        Buffer b = newBuffer();
+        std::vector<int16_t> kinds(size_t(k.points + 1), 14);
+        std::vector<float> x(kinds.size()), y(kinds.size());
+        kinds[0] = 12;
+        for (int i = 0; i <= k.points; ++i) {
+            const double a = (k.phase + 360.0 * (i % k.points) / k.points) * M_PI / 180;
+            x[size_t(i)] = float(k.c + k.r * std::cos(a));
+            y[size_t(i)] = float(k.c + k.r * std::sin(a));
         }
-        i += 2;
+        ASSERT_EQ(pxb_set_points(b.get(), k.points + 1, kinds.data(), x.data(), y.data()), 0);
+        pxb_set_metrics(b.get(), 1, float(2 * k.c), float(k.c - k.r));
+        pxb_set_outline_kind(b.get(), PXB_OUTLINE_SORDAN);
+        ASSERT_EQ(pxb_sordan_to_bezier(b.get(), k.unitsPerEm), 0);
+        EXPECT_EQ(pxb_outline_kind(b.get()), PXB_OUTLINE_CUBIC);
+        ASSERT_EQ(pxb_update_header(b.get(), false, true), 0);
+        ASSERT_EQ(pxb_contour_count(b.get()), 1);
+        int dir = 0;
+        pxb_contour_info(b.get(), 0, false, &dir, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(dir, -1);
+        EXPECT_NEAR(b->header[PXB_HDR_XMIN], k.c - k.r, tol);
+        EXPECT_NEAR(b->header[PXB_HDR_XMAX], k.c + k.r, tol);
+        int curves = 0;
+        double worst = 0;
+        for (int i = 0; i + 3 < b->point_count; ++i) {
+            if (b->kinds[i + 1] != 14)
+                continue;
+            ++curves;
+            for (int j = 0; j <= 16; ++j) {
+                const double t = j / 16.0, s = 1 - t;
+                const double w[4] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
+                double px = 0, py = 0;
+                for (int q = 0; q < 4; ++q) {
+                    px += w[q] * b->x[i + q];
+                    py += w[q] * b->y[i + q];
+                }
+                worst = std::max(worst, std::fabs(std::hypot(px - k.c, py - k.c) - k.r));
+            }
+            i += 2;
+        }
+        EXPECT_GE(curves, 4);
+        EXPECT_LE(worst, tol);
     }
-    EXPECT_GE(curves, 4);
 }

@@ -94,6 +94,33 @@ TEST_F(OutlineDatabaseFileTest, DatabasesReadThroughTheFileLayerInBothByteOrders
     }
 }
 
+TEST_F(OutlineDatabaseFileTest, NextFromBeforeTheFirstCharacterStartsAtCharacterZero)
+{
+    // Walking a font with "next" from -1 visits every character once,
+    // character 0 included, whichever way the font was opened.
+    struct Case {
+        std::vector<int> numbers;
+        std::vector<int> walk;
+    } cases[] = {{{5, 0, 2}, {0, 2, 5}}, {{7, 3}, {3, 7}}};
+    for (const Case& c : cases) {
+        const std::string path = dir / "walk.xw";
+        std::filesystem::remove(path);
+        makeDatabase(path, c.numbers);
+        for (int mode : {PXB_OPEN_READ, PXB_OPEN_UPDATE}) {
+            SCOPED_TRACE(testing::Message() << c.numbers.size() << " characters, mode " << mode);
+            File f = newFile();
+            ASSERT_EQ(pxb_open(f.get(), path.c_str(), nullptr, mode), 0);
+            Buffer b = newBuffer();
+            std::vector<int> walk;
+            for (int n = -1; pxb_read_char(f.get(), b.get(), n, 1) == 0 && walk.size() < 10; n = b->char_number)
+                walk.push_back(b->char_number);
+            EXPECT_EQ(walk, c.walk);
+            EXPECT_EQ(pxb_status(b.get()), 18);
+            EXPECT_EQ(pxb_close(f.get()), 0);
+        }
+    }
+}
+
 TEST_F(OutlineDatabaseFileTest, FontHeaderWrittenThroughTheLayerReachesTheFile)
 {
     const std::string path = dir / "names.xw";

@@ -457,3 +457,20 @@ TEST_F(DatabaseTest, BigEndianMarkReadsEveryNumberBigEndian)
 }
 
 }  // namespace
+
+TEST_F(DatabaseTest, ExtremeDepthValueOpensAndGivesItsLowWordRow)
+{
+    // The depth is a 32-bit field of the file; its fixed pair row keeps the
+    // low word of its negation, also for the one value with no positive twin.
+    makeFile({3});
+    auto bytes = readBytes(path);
+    const uint32_t fohd = le32(bytes, dirOffset(2));
+    setLe32(bytes, fohd + 104, 0x80000000u);
+    setLe32(bytes, dirOffset(6) + 4, 0);  // no FOGL rows of its own
+    writeBytes(path, bytes);
+    Db h;
+    ASSERT_EQ(fileOp(XW_OP_OPEN_READ, h, path), 0);
+    EXPECT_EQ(h.db->font.depth, INT32_MIN);
+    ASSERT_GE(h.db->pairs[1].count, 4);
+    EXPECT_EQ(h.db->pairs[1].first[3], 0);
+}

@@ -8,6 +8,7 @@
 #include "datatree/QZEBffSelection.h"
 #include "sfnt/sfnt_kern.h"
 #include "support/MessageCapture.h"
+#include "support/TestFonts.h"
 #include "tables/QZEBffKernPairList.h"
 #include "tables/QZEBffKernSubList.h"
 
@@ -173,8 +174,7 @@ TEST(KernNode, PairEditSavedAndReadByFontTools)
     const std::string python = pythonWithFontTools();
     if (python.empty())
         GTEST_SKIP() << "no python3 with fontTools";
-    const std::string source = __FILE__;
-    const std::string script = source.substr(0, source.rfind('/')) + "/kern_fonttools.py";
+    const std::string script = vorna::test::sourcePath("tests/tables/kern_fonttools.py");
     const std::string command = python + " '" + script + "' '" + font->path.toStdString() + "' 0 " +
                                 std::to_string(left) + " " + std::to_string(right) + " " + std::to_string(edited);
     EXPECT_EQ(std::system(command.c_str()), 0) << command;

@@ -5,6 +5,7 @@
 #include "tables_fixtures.h"
 
 #include "support/MessageCapture.h"
+#include "support/TestFonts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,8 +51,7 @@ inline std::string pythonWithFontTools()
 // What fontTools prints for expression (the font as f), or "<failed>".
 inline std::string fontTools(const QString& path, const std::string& expression, int fontNumber = 0)
 {
-    std::string source = __FILE__;
-    const std::string script = source.substr(0, source.rfind('/')) + "/fonttools_read.py";
+    const std::string script = vorna::test::sourcePath("tests/tables/fonttools_read.py");
     const std::string command = pythonWithFontTools() + " '" + script + "' '" + path.toStdString() + "' " +
                                 std::to_string(fontNumber) + " \"" + expression + "\"";
     FILE* pipe = popen(command.c_str(), "r");
