@@ -760,13 +760,14 @@ bool QZEBffOTF::glyphMetrics(unsigned fontIndex, int glyphId, double* lsb, doubl
 {
     double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // lsb rsb tsb bsb xMin yMin xMax yMax
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
-    auto rowValue = [main](const char* listPath, unsigned index, const char* field, bool* found) -> double {
+    // Each list is found once and its row selected once: a grid of glyphs
+    // asks this for every cell it fills.
+    auto row = [main](const char* listPath, unsigned index) -> QZEBffList* {
         auto* list = qobject_cast<QZEBffList*>(tableNode(main, listPath));
-        if (!list || !list->selectElement(index)) {
-            *found = false;
-            return 0;
-        }
-        QZEBffValue* value = list->valueChild(field);
+        return list && list->selectElement(index) ? list : nullptr;
+    };
+    auto field = [](QZEBffList* list, const char* name, bool* found) -> double {
+        QZEBffValue* value = list ? list->valueChild(name) : nullptr;
         *found = value != nullptr;
         return value ? double(value->integer()) : 0;
     };
@@ -790,23 +791,24 @@ bool QZEBffOTF::glyphMetrics(unsigned fontIndex, int glyphId, double* lsb, doubl
     } else if (main && glyphId >= 0) {
         bool found = false;
         const unsigned g = unsigned(glyphId);
-        v[4] = rowValue("glyf/List", g, "xMin", &found);
-        if (found) {
-            v[5] = rowValue("glyf/List", g, "yMin", &found);
-            v[6] = rowValue("glyf/List", g, "xMax", &found);
-            v[7] = rowValue("glyf/List", g, "yMax", &found);
-        } else {
-            v[4] = rowValue("CFF /GlyphInfo", g, "left", &found);
-            v[5] = rowValue("CFF /GlyphInfo", g, "bottom", &found);
-            v[6] = rowValue("CFF /GlyphInfo", g, "right", &found);
-            v[7] = rowValue("CFF /GlyphInfo", g, "top", &found);
+        if (QZEBffList* glyf = row("glyf/List", g); glyf && (v[4] = field(glyf, "xMin", &found), found)) {
+            v[5] = field(glyf, "yMin", &found);
+            v[6] = field(glyf, "xMax", &found);
+            v[7] = field(glyf, "yMax", &found);
+        } else if (QZEBffList* cff = row("CFF /GlyphInfo", g)) {
+            v[4] = field(cff, "left", &found);
+            v[5] = field(cff, "bottom", &found);
+            v[6] = field(cff, "right", &found);
+            v[7] = field(cff, "top", &found);
         }
-        v[0] = rowValue("hmtx/List", g, "leftSideBearing", &found);
+        QZEBffList* hmtx = row("hmtx/List", g);
+        v[0] = field(hmtx, "leftSideBearing", &found);
         if (found)
-            v[1] = rowValue("hmtx/List", g, "advanceWidth", &found) - v[0] - v[6] + v[4];
-        v[2] = rowValue("vmtx/List", g, "topSideBearing", &found);
+            v[1] = field(hmtx, "advanceWidth", &found) - v[0] - v[6] + v[4];
+        QZEBffList* vmtx = row("vmtx/List", g);
+        v[2] = field(vmtx, "topSideBearing", &found);
         if (found)
-            v[3] = rowValue("vmtx/List", g, "advanceHeight", &found) - v[2] - v[7] + v[5];
+            v[3] = field(vmtx, "advanceHeight", &found) - v[2] - v[7] + v[5];
     }
     double* outs[8] = {lsb, rsb, tsb, bsb, xMin, yMin, xMax, yMax};
     for (int i = 0; i < 8; ++i)
@@ -874,9 +876,11 @@ QImage* QZEBffOTF::glyphImage(unsigned fontIndex, unsigned charIndex, int ppemX,
     }
     if (validCharIndex(charIndex, fontIndex) < 0)
         return nullptr;
-    if ((flags & RenderNearestStrike) && isBitmapOnly(main))
-        return nearestStrikeImage(main, charIndex, ppemX, ppemY, scaleX, scaleY, dx, dy,
-                                  kind ? kind : int(QZEBffOTFMainNode::BitmapAny));
+    // FreeType has nothing to render in a font of bitmaps alone.
+    if (isBitmapOnly(main))
+        return (flags & RenderNearestStrike) ? nearestStrikeImage(main, charIndex, ppemX, ppemY, scaleX, scaleY, dx, dy,
+                                                                  kind ? kind : int(QZEBffOTFMainNode::BitmapAny))
+                                             : nullptr;
     // FreeType renders the file as saved: a glyph whose outline only the
     // repository has (edited, pasted, new) has no image, and one moved by
     // removed or added rows is rendered from its stored index.

@@ -35,6 +35,11 @@ QImage* imageFromBitmap(int width, int rows, const uint8_t* bits, size_t bitsLen
     int source = direction < 0 ? rows - 1 : 0;
     for (int y = 0; y < rows; ++y, source += direction < 0 ? -1 : 1) {
         uchar* line = image->scanLine(y);
+        // Whole-byte grey rows (FreeType's renderings) copy as they are.
+        if (depth == 8 && stride == 8 && rowBits % 8 == 0) {
+            std::memcpy(line, bits + uint64_t(rowBits) / 8 * uint64_t(source), size_t(width));
+            continue;
+        }
         for (int k = 0; k < width; ++k) {
             const uint64_t end = uint64_t(rowBits) * uint64_t(source) + uint64_t(stride) * uint64_t(k + 1) - 1;
             const uint64_t start = end + 1 - uint64_t(depth);

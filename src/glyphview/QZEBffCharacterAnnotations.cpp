@@ -7,6 +7,7 @@
 #include "glyphview/QZEBffFont.h"
 #include "glyphview/QZEBffOutline.h"
 #include "glyphview/QZEBffPointMark.h"
+#include "glyphview/QZEBffStemHints.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_transform.h"
 
@@ -286,16 +287,33 @@ void QZEBffCharacter::drawNumberAt(double x, double y, int number)
     transform.drawText(transform.toView(x, y), QString::number(number));
 }
 
-void QZEBffCharacter::drawStemHints(QPainter*)
+void QZEBffCharacter::drawStemHints(QPainter* painter)
 {
-    if (!font || charIndex == unsigned(-1))
+    if (!font || fontIndex == unsigned(-1) || charIndex == unsigned(-1))
         return;
-    // The stem record belongs to the glyph repository, which lies above this
-    // layer; its lines are left out here.
-    if (!font->glyphStemInfo(fontIndex, int(charIndex))) {
+    const QZEBffStemHints& stems = QZEBffStemHints::accessors();
+    KglStemInfo* info = stems.complete() ? font->glyphStemInfo(fontIndex, int(charIndex)) : nullptr;
+    if (!info) {
         std::printf("*** stem info not available ***\n");
         std::fflush(stdout);
+        return;
     }
+    std::printf("*** begin stem info for gid = %u ***\n", charIndex);
+    stems.print(info);
+    std::printf("*** end stem info for gid = %u ***\n\n", charIndex);
+    std::fflush(stdout);
+    penFor(DrawHinting);
+    painter->setPen(pen);
+    const QZEBffCharTransform& t = transform;
+    const double xa = t.sx * -0.5 + t.tx, xb = t.sx * 1.5 + t.tx;
+    const double ya = t.sy * 1.5 + t.ty, yb = t.sy * -0.5 + t.ty;
+    const float* h = stems.horizontalStems(info);
+    for (uint32_t i = 0; h && i < stems.horizontalCount(info); ++i)
+        painter->drawLine(QLineF(xa, t.toViewY(h[i]), xb, t.toViewY(h[i])));
+    const float* v = stems.verticalStems(info);
+    for (uint32_t i = 0; v && i < stems.verticalCount(info); ++i)
+        painter->drawLine(QLineF(t.toViewX(v[i]), ya, t.toViewX(v[i]), yb));
+    stems.release(&info);
 }
 
 void QZEBffCharacter::drawAnchorMarks(QPainter* painter)

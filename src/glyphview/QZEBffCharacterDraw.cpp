@@ -24,6 +24,8 @@ QString tr(const char* text) { return QCoreApplication::translate("QZEBffCharact
 constexpr int cellStatusAlignment = 0x1244;  // word wrap, no clip, bottom, centred
 constexpr int plainStatusAlignment = 0x1284; // word wrap, no clip, centred both ways
 constexpr int infoTextAlignment = 3;
+// Layers drawn from the outline.
+constexpr int OutlineLayers = ShowOutline | ShowPoints | ShowNumbers | ShowFilled | ShowHinting;
 
 } // namespace
 
@@ -42,8 +44,12 @@ void QZEBffCharacter::draw(QPainter* painter, const QPalette& newPalette, const 
     palette = newPalette;
     const bool antialiasing = painter->testRenderHint(QPainter::Antialiasing);
     const bool textAntialiasing = painter->testRenderHint(QPainter::TextAntialiasing);
-    updateOutline();
     const int flags = style.showFlags;
+    // A picture of the rendered image alone needs no outline (a grid of
+    // glyph images loads none); the image layer loads it when the image is
+    // missing.
+    if (status != StatusShown || (flags & OutlineLayers) || !(flags & ShowImage))
+        updateOutline();
     switch (status) {
     case StatusShown:
         if (flags & ShowFilled) {
@@ -96,6 +102,17 @@ void QZEBffCharacter::drawImage(QPainter* painter, const QPixmap* background)
 {
     double dx = 0, dy = 0;
     QImage* glyph = cachedImage(&dx, &dy);
+    if (!glyph && outlineDirty) {
+        // No rendering: the outline decides (a font of bitmaps alone has an
+        // image after all, any other glyph is filled from its outline).
+        updateOutline();
+        if (status != StatusShown)
+            return;
+        if (imageOnly) {
+            imageDirty = true;
+            glyph = cachedImage(&dx, &dy);
+        }
+    }
     if (glyph) {
         const QPointF p(transform.toViewX(0) + dx, transform.toViewY(0) - dy);
         QColor c = glyphColor();

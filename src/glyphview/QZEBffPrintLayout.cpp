@@ -235,7 +235,7 @@ bool QZEBffPrintLayout::askPrinter(QWidget* parent, QPrinter* printer, bool page
         return false;
     }
     // Accepted, but neither a printer nor a file to print to.
-    if (printer->outputFormat() == QPrinter::NativeFormat && printer->printerName().isEmpty()) {
+    if (printer->printerName().isEmpty() && printer->outputFileName().isEmpty()) {
         postMessage(tr("[ERROR] No printer selected."), true);
         return false;
     }

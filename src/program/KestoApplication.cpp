@@ -10,6 +10,7 @@
 #include "dictionary/QZEBffOTFNodeDict.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "glyphview/QZEBffOpenFiles.h"
 #include "viewers/OTFFontDisplay.h"
 
 #include <QDir>
@@ -102,6 +103,9 @@ KestoApplication::KestoApplication(int& argc, char** argv)
     auto* window = new KestoMainWindow;
     setMainWindow(window);
     window->setObjectName(QStringLiteral("KestoMainWindow"));
+    // Glyph displays fill their file combos from the browser's open files.
+    QZEBffOpenFiles::setSource([this] { return mainWindow() ? mainWindow()->fileNodes() : QList<QZEBffFile*>(); },
+                               window->openAction);
     window->show();
 
     // The GUI library has taken its own options out of argc and argv.
@@ -114,6 +118,7 @@ KestoApplication::~KestoApplication()
 {
     // The dictionary is a child of the application and goes with it.
     QZEBff::nodeDictionary = nullptr;
+    QZEBffOpenFiles::setSource({}, nullptr);
 }
 
 bool KestoApplication::isSupportedFile(const QString& path)

@@ -126,6 +126,8 @@ TEST(CharacterObject, LoadsAndDrawsRealGlyphsOfEveryFontKind)
         const QImage picture = drawn(c, 160, 0x20C091);
         EXPECT_EQ(c.status, 0);
         if (g.outlineType) {
+            EXPECT_TRUE(c.outlineDirty) << "a picture of the image alone loads no outline";
+            c.updateOutline();
             ASSERT_NE(c.outline, nullptr);
             EXPECT_EQ(c.outline->outlineType(), g.outlineType);
             EXPECT_GT(c.xMax, c.xMin);
@@ -446,4 +448,30 @@ TEST(CharacterDrawing, BrokenTransformWarnsAndNullPainterDoesNothing)
     c.draw(&painter, QPalette(), nullptr);
     painter.end();
     EXPECT_TRUE(messages.contains("[WARNING] no valid input for QZEBffCharacter::DrawCharBox()."));
+}
+
+TEST(CharacterDrawing, StemHintsOfCffGlyphs)
+{
+    auto file = openFont(vorna::test::fontPath("NotoSansCJK-Regular.ttc"));
+    ASSERT_NE(file, nullptr);
+    const unsigned gid = unsigned(file->mainNode(0)->glyphOfCode(0x4E09));  // three strokes across
+    QZEBffCharacter c;
+    c.setFontInfo(file.get(), 0);
+    c.setCharInfo(gid);
+    QImage plain = drawn(c, 200, 0x1);
+    testing::internal::CaptureStdout();
+    QImage hinted = drawn(c, 200, 0x1 | 0x400000);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("*** begin stem info for gid = " + std::to_string(gid) + " ***"), std::string::npos) << out;
+    EXPECT_NE(out.find("*** end stem info for gid = "), std::string::npos);
+    EXPECT_NE(plain, hinted) << "the stem lines are drawn";
+
+    auto dejavu = openFont(vorna::test::fontPath("DejaVuSans.ttf"));
+    ASSERT_NE(dejavu, nullptr);
+    QZEBffCharacter t;
+    t.setFontInfo(dejavu.get(), 0);
+    t.setCharInfo(36);
+    testing::internal::CaptureStdout();
+    drawn(t, 100, 0x1 | 0x400000);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("*** stem info not available ***"), std::string::npos);
 }
