@@ -1,0 +1,141 @@
+#include "algorithms/element_intersection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+SECT_RESULT lines(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4)
+{
+    SECT_RESULT r;
+    r.npt = 99;
+    linlinsect_(&x1, &y1, &x2, &y2, &x3, &y3, &x4, &y4, &r);
+    return r;
+}
+
+// The zone on one element: lower and upper position and end code.
+struct Zone {
+    float low;
+    int low_code;
+    float high;
+    int high_code;
+};
+
+void expectZone(const SECT_RESULT& r, int column, const Zone& z)
+{
+    ASSERT_GE(r.npt, 2);
+    int last = r.npt - 1;
+    EXPECT_NEAR(r.ptdist[0][column], z.low, 1e-3) << "column " << column;
+    EXPECT_EQ(r.ptend[0][column], z.low_code) << "column " << column;
+    EXPECT_NEAR(r.ptdist[last][column], z.high, 1e-3) << "column " << column;
+    EXPECT_EQ(r.ptend[last][column], z.high_code) << "column " << column;
+}
+
+std::vector<int> types(const SECT_RESULT& r)
+{
+    return std::vector<int>(r.pttype, r.pttype + r.npt);
+}
+
+std::vector<int> groups(const SECT_RESULT& r)
+{
+    return std::vector<int>(r.ptgrp, r.ptgrp + r.npt);
+}
+
+TEST(ElementIntersectionLines, CleanCrossingHasThreePointsAroundTheCrossing)
+{
+    SECT_RESULT r = lines(-10, 0, 10, 0, 0, -10, 0, 10);
+    ASSERT_EQ(r.npt, 3);
+    EXPECT_EQ(types(r), (std::vector<int>{10, 1, 11}));
+    EXPECT_EQ(groups(r), (std::vector<int>{1, 2, 1}));
+    expectZone(r, 0, {9.9f, 1, 10.1f, 2});
+    expectZone(r, 1, {9.9f, 2, 10.1f, 1});
+    for (int e = 0; e < 2; ++e) {
+        EXPECT_EQ(r.ptend[1][e], 0);
+        EXPECT_NEAR(r.ptx[1][e], 0, 1e-5);
+        EXPECT_NEAR(r.pty[1][e], 0, 1e-5);
+        EXPECT_NEAR(r.ptdist[1][e], 10, 1e-4);
+    }
+    // Zone ends lie on their own element.
+    EXPECT_NEAR(r.ptx[0][0], -0.1f, 1e-4);
+    EXPECT_NEAR(r.pty[0][0], 0, 1e-6);
+    EXPECT_NEAR(r.ptx[0][1], 0, 1e-6);
+    EXPECT_NEAR(r.pty[0][1], -0.1f, 1e-4);
+}
+
+TEST(ElementIntersectionLines, EndInsideTheBandMakesATouchingZone)
+{
+    SECT_RESULT r = lines(0, -10, 0, 0.05f, -10, 0, 10, 0);
+    ASSERT_EQ(r.npt, 3);
+    EXPECT_EQ(types(r), (std::vector<int>{15, 5, 16}));
+    EXPECT_EQ(groups(r), (std::vector<int>{1, 2, 1}));
+    expectZone(r, 0, {9.9f, 2, 10.05f, 21});
+    expectZone(r, 1, {9.9f, 1, 10.1f, 2});
+}
+
+TEST(ElementIntersectionLines, CollinearOverlapRunsFromCapToCap)
+{
+    SECT_RESULT r = lines(0, 0, 10, 0, 5, 0, 15, 0);
+    ASSERT_EQ(r.npt, 2);
+    EXPECT_EQ(types(r), (std::vector<int>{15, 16}));
+    EXPECT_EQ(groups(r), (std::vector<int>{1, 1}));
+    expectZone(r, 0, {4.9f, 3, 10, 24});
+    expectZone(r, 1, {0, 13, 5.1f, 4});
+}
+
+TEST(ElementIntersectionLines, PairsThatDoNotMeet)
+{
+    struct Case {
+        const char* what;
+        float v[8];
+        int npt;
+    } cases[] = {
+        {"parallel 0.1 apart", {0, 0, 10, 0, 0, 0.1f, 10, 0.1f}, 0},
+        {"parallel 0.099 apart", {0, 0, 10, 0, 0, 0.099f, 10, 0.099f}, 2},
+        {"stem 0.15 short of the bar", {0, -10, 0, -0.15f, -10, 0, 10, 0}, 0},
+        {"far apart", {0, 0, 10, 0, 100, 100, 110, 120}, 0},
+        {"crossing lines beyond the ends", {0, 0, 10, 0, 20, -5, 20, 5}, 0},
+        {"perpendicular, touching only beyond caps", {0, 0, 10, 0, 10.2f, 0, 10.2f, 10}, 0},
+    };
+    for (const Case& c : cases) {
+        const float* v = c.v;
+        SECT_RESULT r = lines(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        EXPECT_EQ(r.npt, c.npt) << c.what;
+    }
+}
+
+TEST(ElementIntersectionLines, PointElements)
+{
+    // Two points 0.09 apart: one zone of two points.
+    SECT_RESULT r = lines(0, 0, 0, 0, 0.09f, 0, 0.09f, 0);
+    ASSERT_EQ(r.npt, 2);
+    for (int e = 0; e < 2; ++e) {
+        EXPECT_EQ(r.ptend[0][e], 11);
+        EXPECT_EQ(r.ptend[1][e], 22);
+    }
+    EXPECT_EQ(lines(0, 0, 0, 0, 0.11f, 0, 0.11f, 0).npt, 0);
+
+    // Squared length 0.00009 as element 1 is a point; 0.0001 is a point
+    // only as element 2.
+    float s9 = 0.0094868f;  // sqrt(0.00009)
+    SECT_RESULT p = lines(5, 0.05f, 5 + s9, 0.05f, 0, 0, 10, 0);
+    ASSERT_EQ(p.npt, 2);
+    EXPECT_EQ(p.ptend[0][0], 11);
+    EXPECT_EQ(p.ptend[0][1], 3);
+    EXPECT_NEAR(p.ptdist[0][1], 5 - std::sqrt(0.01f - 0.0025f), 1e-4);
+    SECT_RESULT q = lines(-5, 0, 5, 0, 0, 0.05f, 0.01f, 0.05f);
+    ASSERT_EQ(q.npt, 2);
+    EXPECT_EQ(q.ptend[0][1], 11);
+    EXPECT_EQ(q.ptend[0][0], 3);
+    SECT_RESULT notPoint = lines(0, 0.05f, 0.01f, 0.05f, -5, 0, 5, 0);
+    EXPECT_NE(notPoint.ptend[0][0], 11) << "as element 1 it is a line";
+
+    // A point near a line's start: the zone starts at the line's start.
+    SECT_RESULT s = lines(0.05f, 0, 0.05f, 0, 0, 0, 10, 0);
+    ASSERT_EQ(s.npt, 2);
+    EXPECT_EQ(s.ptend[0][1], 13);
+    EXPECT_EQ(s.ptdist[0][1], 0);
+}
+
+} // namespace
