@@ -25,6 +25,46 @@ struct ZoneEnd {
 // How a zone end beyond the other element's caps is replaced.
 enum Clip { CLIP_NONE = 0, CLIP_START = SECT_END_START_CAP, CLIP_END = SECT_END_END_CAP };
 
+// Gives the points first .. first + count - 1 of one zone (its lower end,
+// its crossing points, its upper end) their types and groups: the ends share
+// the group next_group, each crossing takes the next one. A zone of three
+// points without touch is a clean crossing; in any other zone a crossing is
+// rejected when it lies outside the zone on one element: inside that element
+// but beyond the zone's ends, or before (beyond) the element while the zone's
+// end there was not moved onto its start (end).
+void typeZone(SECT_RESULT& r, int first, int count, bool touch, int* next_group)
+{
+    const int last = first + count - 1;
+    const int group = *next_group;
+    r.ptgrp[first] = r.ptgrp[last] = group;
+    for (int p = first + 1; p < last; ++p)
+        r.ptgrp[p] = group + (p - first);
+    *next_group = group + count - 1;
+    if (count == 3 && !touch) {
+        r.pttype[first] = SECT_CLEAN_LOWER;
+        r.pttype[first + 1] = SECT_CROSSING;
+        r.pttype[last] = SECT_CLEAN_UPPER;
+        return;
+    }
+    r.pttype[first] = SECT_ZONE_LOWER;
+    r.pttype[last] = SECT_ZONE_UPPER;
+    auto moved = [](int code, int base) { return code > base && code <= base + SECT_END_END_CAP; };
+    for (int p = first + 1; p < last; ++p) {
+        bool outside = false;
+        for (int e = 0; e < 2; ++e) {
+            int code = r.ptend[p][e];
+            float pos = r.ptdist[p][e];
+            if (code == SECT_INSIDE && (pos < r.ptdist[first][e] || pos > r.ptdist[last][e]))
+                outside = true;
+            if (code == SECT_BEFORE_START && !moved(r.ptend[first][e], SECT_END_MOVED_TO_START))
+                outside = true;
+            if (code == SECT_BEYOND_END && !moved(r.ptend[last][e], SECT_END_MOVED_TO_END))
+                outside = true;
+        }
+        r.pttype[p] = outside ? SECT_REJECTED : SECT_ZONE_CROSSING;
+    }
+}
+
 class LineLine {
 public:
     LineLine(const Line& l1, const Line& l2, SECT_RESULT* r) : e_{l1, l2}, r_(r) {}
@@ -99,14 +139,12 @@ void LineLine::output(ZoneEnd lower[2], ZoneEnd upper[2], bool parallel, float t
     };
     int n = 0;
     put_end(n++, low);
-    bool crossing = false;
     if (!parallel) {
         float pos[2] = {tc, uc};
         int code[2];
         for (int e = 0; e < 2; ++e)
             code[e] = pos[e] < 0 ? SECT_BEFORE_START : pos[e] > e_[e].length ? SECT_BEYOND_END : SECT_INSIDE;
         if (code[0] == SECT_INSIDE || code[1] == SECT_INSIDE) {
-            crossing = true;
             for (int e = 0; e < 2; ++e) {
                 r.ptx[n][e] = e_[0].sx + tc * e_[0].ux;
                 r.pty[n][e] = e_[0].sy + tc * e_[0].uy;
@@ -120,36 +158,8 @@ void LineLine::output(ZoneEnd lower[2], ZoneEnd upper[2], bool parallel, float t
     }
     put_end(n++, high);
     r.npt = n;
-    r.ptgrp[0] = 1;
-    r.ptgrp[n - 1] = 1;
-    if (n == 3 && !touch) {
-        r.pttype[0] = SECT_CLEAN_LOWER;
-        r.pttype[1] = SECT_CROSSING;
-        r.pttype[2] = SECT_CLEAN_UPPER;
-        r.ptgrp[1] = 2;
-        return;
-    }
-    r.pttype[0] = SECT_ZONE_LOWER;
-    r.pttype[n - 1] = SECT_ZONE_UPPER;
-    if (!crossing)
-        return;
-    r.ptgrp[1] = 2;
-    // A crossing is rejected when it lies outside the zone on one element:
-    // inside that element but beyond the zone's ends, or before (beyond) the
-    // element while the zone's end there was not moved onto its start (end).
-    auto moved = [](int code, int base) { return code > base && code <= base + SECT_END_END_CAP; };
-    bool outside = false;
-    for (int e = 0; e < 2; ++e) {
-        int code = r.ptend[1][e];
-        float pos = r.ptdist[1][e];
-        if (code == SECT_INSIDE && (pos < low[e].pos || pos > high[e].pos))
-            outside = true;
-        if (code == SECT_BEFORE_START && !moved(low[e].code, SECT_END_MOVED_TO_START))
-            outside = true;
-        if (code == SECT_BEYOND_END && !moved(high[e].code, SECT_END_MOVED_TO_END))
-            outside = true;
-    }
-    r.pttype[1] = outside ? SECT_REJECTED : SECT_ZONE_CROSSING;
+    int group = 1;
+    typeZone(r, 0, n, touch, &group);
 }
 
 void LineLine::run()
