@@ -323,3 +323,526 @@ void linlinsect_(const float* x1, const float* y1, const float* x2, const float*
     }
     LineLine(l1, l2, result).run();
 }
+
+namespace {
+
+const float NEAR_CENTRE = 1.0f;   // a line this close to an arc's centre skips the sector test
+const float UNBOUNDED = 1e20f;    // a position without bound
+const float CHORD_ZERO_SQ = 1e-6f;
+
+struct Vec {
+    float x, y;
+};
+
+inline float crossOf(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
+inline float dotOf(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+
+// One end of a zone on one element, or a crossing point.
+struct ZonePoint {
+    float pos;
+    int code;
+    Vec at;
+};
+
+// One zone of a line-arc meeting: its ends on the line (column 0) and the
+// arc (column 1), and the crossing points that belong to it.
+struct LineArcZone {
+    bool present = false;
+    ZonePoint lower[2];
+    ZonePoint upper[2];
+    int crossings = 0;
+    Vec crossing[2];
+    float crossingPos[2][2];  // [crossing][element]
+};
+
+class LineArc {
+public:
+    LineArc(Vec p1, Vec p2, Vec a1, Vec a2, Vec c, float radius, SECT_RESULT* r);
+    void run();
+
+private:
+    // Signed chord from the arc's start; negative behind the start radial.
+    float arcPosition(Vec point, float zero_sq) const;
+    bool clockwiseOf(Vec radial, Vec point) const { return crossOf(radial, {point.x - c_.x, point.y - c_.y}) < 0; }
+    void pointLine();
+    void pointArc();
+    void bothPoints();
+    bool sectorSpan();
+    bool lineZones();
+    bool arcZones();
+    void crossings();
+    void output();
+    Vec onLine(float pos) const { return {p1_.x + pos * u_.x, p1_.y + pos * u_.y}; }
+
+    Vec p1_, p2_, a1_, a2_, c_;
+    float radius_;
+    SECT_RESULT* result_;
+    float r_ = 0, rOut_ = 0, rIn_ = 0, lc_ = 0;
+    int o_ = 1;
+    Vec m1_{}, m2_{}, q1_{}, q2_{};
+    // The line, when it is one.
+    float length_ = 0;
+    Vec u_{1, 0};
+    float h_ = 0, p_ = 0;
+    bool linePoint_ = false, arcPoint_ = false;
+    float d1sq_ = 0, d2sq_ = 0;
+    // The sector's span along the line.
+    float tlo_ = 0, thi_ = 0;
+    int clo_ = 0, chi_ = 0;
+    bool cut_ = false;
+    LineArcZone zones_[2];
+};
+
+LineArc::LineArc(Vec p1, Vec p2, Vec a1, Vec a2, Vec c, float radius, SECT_RESULT* r)
+    : p1_(p1), p2_(p2), a1_(a1), a2_(a2), c_(c), radius_(radius), result_(r)
+{
+}
+
+float LineArc::arcPosition(Vec point, float zero_sq) const
+{
+    float dx = point.x - a1_.x, dy = point.y - a1_.y, sq = dx * dx + dy * dy;
+    if (sq < zero_sq)
+        return 0;
+    float chord = std::sqrt(sq);
+    float side = crossOf({a1_.x - c_.x, a1_.y - c_.y}, {point.x - c_.x, point.y - c_.y});
+    bool behind = o_ == 1 ? side < 0 : side > 0;
+    return behind ? -chord : chord;
+}
+
+void LineArc::run()
+{
+    SECT_RESULT& r = *result_;
+    r.npt = 0;
+    r_ = std::fabs(radius_);
+    rOut_ = r_ + BAND;
+    rIn_ = r_ - BAND;
+    o_ = radius_ > 0 ? 1 : 2;
+    float lcx = a2_.x - a1_.x, lcy = a2_.y - a1_.y, lc_sq = lcx * lcx + lcy * lcy;
+    lc_ = std::sqrt(lc_sq);
+    // Unit radials of the ends in counter-clockwise order, and the sector
+    // widened by 0.1 unit of arc at each end.
+    Vec s1{(a1_.x - c_.x) / r_, (a1_.y - c_.y) / r_}, s2{(a2_.x - c_.x) / r_, (a2_.y - c_.y) / r_};
+    m1_ = o_ == 1 ? s1 : s2;
+    m2_ = o_ == 1 ? s2 : s1;
+    float t = BAND / r_, cs = 1 - t * t / 2, sn = t;
+    q1_ = {m1_.x * cs + m1_.y * sn, -m1_.x * sn + m1_.y * cs};
+    q2_ = {m2_.x * cs - m2_.y * sn, m2_.x * sn + m2_.y * cs};
+
+    // 1: classification.
+    float dx = p2_.x - p1_.x, dy = p2_.y - p1_.y, q = dx * dx + dy * dy;
+    if (q >= DEGENERATE_SQ) {
+        length_ = std::sqrt(q);
+        u_ = {dx / length_, dy / length_};
+        Vec w{c_.x - p1_.x, c_.y - p1_.y};
+        h_ = crossOf(u_, w);
+        p_ = dotOf(u_, w);
+        if (rOut_ <= std::fabs(h_))
+            return;
+    } else {
+        linePoint_ = true;
+    }
+    arcPoint_ = lc_sq < DEGENERATE_SQ;
+    if (linePoint_ && arcPoint_)
+        return bothPoints();
+    if (linePoint_)
+        return pointLine();
+    if (arcPoint_)
+        return pointArc();
+
+    // 5: quick rejections.
+    d1sq_ = (c_.x - p1_.x) * (c_.x - p1_.x) + (c_.y - p1_.y) * (c_.y - p1_.y);
+    d2sq_ = (c_.x - p2_.x) * (c_.x - p2_.x) + (c_.y - p2_.y) * (c_.y - p2_.y);
+    if (d1sq_ <= rIn_ * rIn_ && d2sq_ <= rIn_ * rIn_)
+        return;
+    if ((p_ <= 0 || length_ <= p_) && d1sq_ >= rOut_ * rOut_ && d2sq_ >= rOut_ * rOut_)
+        return;
+    if (!sectorSpan() || !lineZones() || !arcZones())
+        return;
+    crossings();
+    output();
+}
+
+// A two-point zone whose column e is a point element: its start, then its
+// end, at position 0 with the codes of an end moved to its own start and end.
+void putPointColumn(SECT_RESULT& r, int e, Vec start, Vec end)
+{
+    r.ptx[0][e] = start.x;
+    r.pty[0][e] = start.y;
+    r.ptx[1][e] = end.x;
+    r.pty[1][e] = end.y;
+    r.ptdist[0][e] = r.ptdist[1][e] = 0;
+    r.ptend[0][e] = SECT_END_MOVED_TO_START + SECT_END_LEFT_EDGE;
+    r.ptend[1][e] = SECT_END_MOVED_TO_END + SECT_END_RIGHT_EDGE;
+}
+
+void putZoneOfTwo(SECT_RESULT& r)
+{
+    r.npt = 2;
+    r.pttype[0] = SECT_ZONE_LOWER;
+    r.pttype[1] = SECT_ZONE_UPPER;
+    r.ptgrp[0] = r.ptgrp[1] = 1;
+}
+
+void putColumn(SECT_RESULT& r, int p, int e, const ZonePoint& z)
+{
+    r.ptx[p][e] = z.at.x;
+    r.pty[p][e] = z.at.y;
+    r.ptdist[p][e] = z.pos;
+    r.ptend[p][e] = z.code;
+}
+
+// 2: the line is a point, within the ring and the widened sector.
+void LineArc::pointLine()
+{
+    Vec dv{p1_.x - c_.x, p1_.y - c_.y};
+    float dsq = dotOf(dv, dv);
+    if (dsq < CHORD_ZERO_SQ)
+        return;
+    float d = std::sqrt(dsq);
+    if (d <= rIn_ || rOut_ <= d || crossOf(q1_, dv) <= 0 || crossOf(q2_, dv) >= 0)
+        return;
+    Vec v{dv.x / d, dv.y / d};
+    Vec f{c_.x + r_ * v.x, c_.y + r_ * v.y};
+    float ssq = CAPTURE_SQ - (r_ - d) * (r_ - d);
+    if (ssq <= CHORD_ZERO_SQ)
+        return;
+    float s = std::sqrt(ssq);
+    Vec travel = o_ == 1 ? Vec{-v.y, v.x} : Vec{v.y, -v.x};
+    Vec g1{f.x - s * travel.x, f.y - s * travel.y}, g2{f.x + s * travel.x, f.y + s * travel.y};
+    float s1 = arcPosition(g1, CHORD_ZERO_SQ), s2 = arcPosition(g2, CHORD_ZERO_SQ);
+    if (s1 >= lc_ || (s1 <= 0 && s2 <= 0))
+        return;
+    ZonePoint low{s1, SECT_END_START_CAP, g1}, high{s2, SECT_END_START_CAP, g2};
+    if (s1 <= BAND)
+        low = {0, SECT_END_MOVED_TO_START + SECT_END_START_CAP, a1_};
+    if (lc_ - BAND <= s2 || s2 < 0)
+        high = {lc_, SECT_END_MOVED_TO_END + SECT_END_START_CAP, a2_};
+    SECT_RESULT& r = *result_;
+    putColumn(r, 0, 1, low);
+    putColumn(r, 1, 1, high);
+    putPointColumn(r, 0, p1_, p2_);
+    putZoneOfTwo(r);
+}
+
+// 3: the arc is a point, within the line's band.
+void LineArc::pointArc()
+{
+    Vec w{a1_.x - p1_.x, a1_.y - p1_.y};
+    float h = crossOf(u_, w);
+    if (std::fabs(h) > BAND)
+        return;
+    float wd = std::sqrt(CAPTURE_SQ - h * h), s = dotOf(u_, w);
+    if (length_ <= s - wd || s + wd <= 0)
+        return;
+    ZonePoint low{s - wd, SECT_END_START_CAP, onLine(s - wd)}, high{s + wd, SECT_END_START_CAP, onLine(s + wd)};
+    if (s - wd <= BAND)
+        low = {0, SECT_END_MOVED_TO_START + SECT_END_START_CAP, p1_};
+    if (length_ - BAND <= s + wd)
+        high = {length_, SECT_END_MOVED_TO_END + SECT_END_START_CAP, p2_};
+    SECT_RESULT& r = *result_;
+    putColumn(r, 0, 0, low);
+    putColumn(r, 1, 0, high);
+    putPointColumn(r, 1, a1_, a2_);
+    putZoneOfTwo(r);
+}
+
+// 4: both are points.
+void LineArc::bothPoints()
+{
+    float dx = a1_.x - p1_.x, dy = a1_.y - p1_.y;
+    if (dx * dx + dy * dy >= CAPTURE_SQ)
+        return;
+    putPointColumn(*result_, 0, p1_, p2_);
+    putPointColumn(*result_, 1, a1_, a2_);
+    putZoneOfTwo(*result_);
+}
+
+// 6: the positions along the line between which it lies inside the arc's
+// widened sector; false when no point can come of it.
+bool LineArc::sectorSpan()
+{
+    float rk[2] = {UNBOUNDED, UNBOUNDED}, tk[2] = {-UNBOUNDED, UNBOUNDED};
+    if (std::fabs(h_) >= NEAR_CENTRE) {
+        bool dominant_x = !(std::fabs(u_.y) > std::fabs(u_.x));
+        float uc = dominant_x ? u_.x : u_.y, uo = dominant_x ? u_.y : u_.x;
+        float q = uo / uc;
+        Vec w{c_.x - p1_.x, c_.y - p1_.y};
+        float wc = dominant_x ? w.x : w.y, wo = dominant_x ? w.y : w.x;
+        const Vec rays[2] = {q1_, q2_};
+        for (int k = 0; k < 2; ++k) {
+            float qc = dominant_x ? rays[k].x : rays[k].y, qo = dominant_x ? rays[k].y : rays[k].x;
+            float det = qc * q - qo;
+            if (std::fabs(det) <= PARALLEL) {
+                rk[k] = -UNBOUNDED;
+                tk[k] = dotOf(u_, rays[k]) > 0 ? -UNBOUNDED : UNBOUNDED;
+            } else {
+                rk[k] = (wo - q * wc) / det;
+                tk[k] = (qc * rk[k] + wc) / uc;
+            }
+        }
+        if (rk[0] < 0 && rk[1] < 0)
+            return false;
+        int behind = rk[0] <= 0 ? 0 : rk[1] <= 0 ? 1 : -1;
+        if (behind >= 0) {
+            // The line meets only the backward extension of that ray.
+            rk[behind] = UNBOUNDED;
+            tk[behind] = tk[1 - behind] < tk[behind] ? -UNBOUNDED : UNBOUNDED;
+        } else if (rk[0] < rIn_ && rk[1] < rIn_) {
+            return false;
+        }
+        int code[2] = {o_ + 2, 5 - o_};
+        int lo = tk[0] <= tk[1] ? 0 : 1;
+        tlo_ = tk[lo];
+        thi_ = tk[1 - lo];
+        clo_ = code[lo];
+        chi_ = code[1 - lo];
+    } else {
+        tlo_ = -UNBOUNDED;
+        thi_ = UNBOUNDED;
+    }
+    if (thi_ <= 0 || length_ <= tlo_)
+        return false;
+    int k = rk[1] < rIn_ ? 1 : rk[0] < rIn_ ? 0 : -1;
+    if (k >= 0 && BAND < tk[k] && tk[k] < length_ - BAND) {
+        if ((tlo_ < 0 && d1sq_ < rIn_ * rIn_) || (length_ < thi_ && d2sq_ < rIn_ * rIn_))
+            return false;
+    }
+    if (rOut_ < rk[0] && rOut_ < rk[1] && (thi_ < p_ || p_ < tlo_))
+        return false;
+    return true;
+}
+
+// 7: where the line runs through the ring, limited to the sector.
+bool LineArc::lineZones()
+{
+    float hh = h_ * h_;
+    float ah = std::fabs(h_);
+    cut_ = rIn_ * rIn_ - hh > CAPTURE_SQ && r_ * r_ - (ah + BAND) * (ah + BAND) > CAPTURE_SQ;
+    if (rOut_ * rOut_ - hh <= CAPTURE_SQ)
+        return false;
+    float so = std::sqrt(rOut_ * rOut_ - hh);
+    const int outer = 3 - o_, inner = o_;
+    if (!cut_) {
+        zones_[0].lower[0] = {p_ - so, outer, {}};
+        zones_[0].upper[0] = {p_ + so, outer, {}};
+        zones_[0].present = true;
+        zones_[1].present = false;
+    } else {
+        float si = std::sqrt(rIn_ * rIn_ - hh);
+        zones_[0].lower[0] = {p_ - so, outer, {}};
+        zones_[0].upper[0] = {p_ - si, inner, {}};
+        zones_[1].lower[0] = {p_ + si, inner, {}};
+        zones_[1].upper[0] = {p_ + so, outer, {}};
+        zones_[0].present = zones_[1].present = true;
+    }
+    bool any = false;
+    for (LineArcZone& z : zones_) {
+        if (!z.present)
+            continue;
+        ZonePoint& a = z.lower[0];
+        ZonePoint& b = z.upper[0];
+        if (!(a.pos < thi_ && tlo_ < b.pos)) {
+            z.present = false;
+            continue;
+        }
+        if (a.pos < tlo_)
+            a = {tlo_, clo_, {}};
+        if (b.pos > thi_)
+            b = {thi_, chi_, {}};
+        if (!(a.pos < length_ && b.pos > 0)) {
+            z.present = false;
+            continue;
+        }
+        for (ZonePoint* e : {&a, &b}) {
+            e->at = onLine(e->pos);
+            if (e->code >= SECT_END_START_CAP)
+                continue;
+            if (clockwiseOf(m1_, e->at))
+                e->code = o_ + 2;
+            else if (crossOf(m2_, {e->at.x - c_.x, e->at.y - c_.y}) > 0)
+                e->code = 5 - o_;
+        }
+        any = true;
+    }
+    return any;
+}
+
+// 8: where the arc runs through the line's band.
+bool LineArc::arcZones()
+{
+    float ah = std::fabs(h_);
+    Vec n = h_ >= 0 ? Vec{u_.y, -u_.x} : Vec{-u_.y, u_.x};
+    float near_sq = r_ * r_ - (ah - BAND) * (ah - BAND);
+    if (near_sq <= CAPTURE_SQ)
+        return false;
+    float sa = std::sqrt(near_sq);
+    float sb = cut_ ? std::sqrt(r_ * r_ - (ah + BAND) * (ah + BAND)) : 0;
+    enum Edge { FAR, NEAR, START_CAP, END_CAP };
+    struct Crossing {
+        float pos;
+        Edge edge;
+    };
+    Crossing ends[2][2];
+    if (!cut_) {
+        ends[0][0] = {p_ - sa, NEAR};
+        ends[0][1] = {p_ + sa, NEAR};
+    } else {
+        ends[0][0] = {p_ - sa, NEAR};
+        ends[0][1] = {p_ - sb, FAR};
+        ends[1][0] = {p_ + sb, FAR};
+        ends[1][1] = {p_ + sa, NEAR};
+    }
+    const int far_code = h_ >= 0 ? SECT_END_RIGHT_EDGE : SECT_END_LEFT_EDGE;
+    const int near_code = h_ >= 0 ? SECT_END_LEFT_EDGE : SECT_END_RIGHT_EDGE;
+    bool any = false;
+    for (int zi = 0; zi < 2; ++zi) {
+        LineArcZone& z = zones_[zi];
+        if (!z.present)
+            continue;
+        Crossing& lo = ends[zi][0];
+        Crossing& hi = ends[zi][1];
+        if (lo.pos >= length_ + BAND || hi.pos <= -BAND) {
+            z.present = false;
+            continue;
+        }
+        // Ends beyond the caps move onto the cap lines, where the circle
+        // crosses them.
+        auto cap = [&](float offset, Crossing& c, Edge edge) {
+            float sq = r_ * r_ - offset * offset;
+            if (sq > CAPTURE_SQ)
+                c = {std::sqrt(sq) - ah, edge};
+        };
+        if (lo.pos < -BAND)
+            cap(p_ + BAND, lo, START_CAP);
+        if (hi.pos > length_ + BAND)
+            cap(p_ - length_ - BAND, hi, END_CAP);
+        ZonePoint pts[2];
+        for (int k = 0; k < 2; ++k) {
+            const Crossing& c = k == 0 ? lo : hi;
+            ZonePoint& zp = pts[k];
+            switch (c.edge) {
+            case FAR:
+            case NEAR: {
+                float side = c.edge == FAR ? BAND : -BAND;
+                zp.at = {p1_.x + side * n.x + c.pos * u_.x, p1_.y + side * n.y + c.pos * u_.y};
+                zp.code = c.edge == FAR ? far_code : near_code;
+                if (c.pos < 0)
+                    zp.code = SECT_END_START_CAP;
+                else if (c.pos > length_)
+                    zp.code = SECT_END_END_CAP;
+                break;
+            }
+            case START_CAP:
+                zp.at = {p1_.x - BAND * u_.x + c.pos * n.x, p1_.y - BAND * u_.y + c.pos * n.y};
+                zp.code = SECT_END_START_CAP;
+                break;
+            case END_CAP:
+                zp.at = {p2_.x + BAND * u_.x + c.pos * n.x, p2_.y + BAND * u_.y + c.pos * n.y};
+                zp.code = SECT_END_END_CAP;
+                break;
+            }
+            zp.pos = arcPosition(zp.at, CHORD_ZERO_SQ);
+        }
+        // In the arc's sense of travel.
+        Vec first{pts[0].at.x - c_.x, pts[0].at.y - c_.y}, second{pts[1].at.x - c_.x, pts[1].at.y - c_.y};
+        float turn = crossOf(first, second);
+        if (o_ == 1 ? turn < 0 : turn > 0)
+            std::swap(pts[0], pts[1]);
+        if (pts[0].pos >= lc_ || (pts[0].pos <= 0 && pts[1].pos <= 0)) {
+            z.present = false;
+            continue;
+        }
+        z.lower[1] = pts[0];
+        z.upper[1] = pts[1];
+        any = true;
+    }
+    return any;
+}
+
+// 9: the exact crossings of the line with the arc's circle.
+void LineArc::crossings()
+{
+    for (LineArcZone& z : zones_)
+        z.crossings = 0;
+    float sq = r_ * r_ - h_ * h_;
+    if (sq <= CAPTURE_SQ)
+        return;
+    float s = std::sqrt(sq);
+    const float m[2] = {p_ - s, p_ + s};
+    for (int k = 0; k < 2; ++k) {
+        LineArcZone& z = zones_[cut_ ? k : 0];
+        Vec g = onLine(m[k]);
+        // Arc positions of crossings count a chord of up to 1e-3 as 0.
+        float dx = g.x - a1_.x, dy = g.y - a1_.y;
+        float arc = dx * dx + dy * dy <= CHORD_ZERO_SQ ? 0 : arcPosition(g, 0);
+        z.crossing[z.crossings] = g;
+        z.crossingPos[z.crossings][0] = m[k];
+        z.crossingPos[z.crossings][1] = arc;
+        ++z.crossings;
+    }
+}
+
+// 10: the points, zone by zone.
+void LineArc::output()
+{
+    SECT_RESULT& r = *result_;
+    const float lengths[2] = {length_, lc_};
+    const Vec starts[2] = {p1_, a1_}, ends[2] = {p2_, a2_};
+    int n = 0;
+    int group = 1;
+    for (LineArcZone& z : zones_) {
+        if (!z.present)
+            continue;
+        bool touch = !cut_;
+        const int first = n;
+        ZonePoint low[2], high[2];
+        for (int e = 0; e < 2; ++e) {
+            low[e] = z.lower[e];
+            high[e] = z.upper[e];
+            if (low[e].code > SECT_END_RIGHT_EDGE)
+                touch = true;
+            if (high[e].code > SECT_END_RIGHT_EDGE)
+                touch = true;
+            if (!(low[e].pos > BAND)) {
+                low[e] = {0, low[e].code + SECT_END_MOVED_TO_START, starts[e]};
+                touch = true;
+            }
+            if (!(high[e].pos > 0 && high[e].pos < lengths[e] - BAND)) {
+                high[e] = {lengths[e], high[e].code + SECT_END_MOVED_TO_END, ends[e]};
+                touch = true;
+            }
+            putColumn(r, n, e, low[e]);
+        }
+        ++n;
+        for (int k = 0; k < z.crossings; ++k) {
+            int code[2];
+            for (int e = 0; e < 2; ++e) {
+                float pos = z.crossingPos[k][e];
+                code[e] = pos <= 0 ? SECT_BEFORE_START : pos >= lengths[e] ? SECT_BEYOND_END : SECT_INSIDE;
+            }
+            if (code[0] != SECT_INSIDE && code[1] != SECT_INSIDE)
+                continue;
+            for (int e = 0; e < 2; ++e) {
+                putColumn(r, n, e, {z.crossingPos[k][e], code[e], z.crossing[k]});
+                if (code[e] != SECT_INSIDE)
+                    touch = true;
+            }
+            ++n;
+        }
+        for (int e = 0; e < 2; ++e)
+            putColumn(r, n, e, high[e]);
+        ++n;
+        typeZone(r, first, n - first, touch, &group);
+    }
+    r.npt = n;
+}
+
+} // namespace
+
+void linarcsect_(const float* x1, const float* y1, const float* x2, const float* y2, const float* x3, const float* y3,
+                 const float* x4, const float* y4, const float* cx, const float* cy, const float* r,
+                 SECT_RESULT* result)
+{
+    result->npt = 0;
+    LineArc(Vec{*x1, *y1}, Vec{*x2, *y2}, Vec{*x3, *y3}, Vec{*x4, *y4}, Vec{*cx, *cy}, *r, result).run();
+}

@@ -46,3 +46,10 @@ struct SECT_RESULT {
 // Two lines, from (x1, y1) to (x2, y2) and from (x3, y3) to (x4, y4).
 void linlinsect_(const float* x1, const float* y1, const float* x2, const float* y2, const float* x3, const float* y3,
                  const float* x4, const float* y4, SECT_RESULT* result);
+
+// A line from (x1, y1) to (x2, y2) and an arc from (x3, y3) to (x4, y4)
+// about (cx, cy) with signed radius r (above 0 counter-clockwise); the line
+// is element 1. At most two zones.
+void linarcsect_(const float* x1, const float* y1, const float* x2, const float* y2, const float* x3, const float* y3,
+                 const float* x4, const float* y4, const float* cx, const float* cy, const float* r,
+                 SECT_RESULT* result);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -136,6 +137,103 @@ TEST(ElementIntersectionLines, PointElements)
     ASSERT_EQ(s.npt, 2);
     EXPECT_EQ(s.ptend[0][1], 13);
     EXPECT_EQ(s.ptdist[0][1], 0);
+}
+
+} // namespace
+
+namespace {
+
+const float DEG = 3.14159265f / 180;
+
+// The counter-clockwise arc of radius 100 about the origin from 20 to 160
+// degrees, or the same arc clockwise.
+SECT_RESULT lineArc(float x1, float y1, float x2, float y2, bool clockwise = false)
+{
+    float ax = 100 * std::cos(20 * DEG), ay = 100 * std::sin(20 * DEG);
+    float x3 = ax, y3 = ay, x4 = -ax, y4 = ay, cx = 0, cy = 0, r = 100;
+    if (clockwise) {
+        std::swap(x3, x4);
+        r = -r;
+    }
+    SECT_RESULT res;
+    res.npt = 99;
+    linarcsect_(&x1, &y1, &x2, &y2, &x3, &y3, &x4, &y4, &cx, &cy, &r, &res);
+    return res;
+}
+
+TEST(ElementIntersectionLineArc, LineCuttingTheArcTwiceGivesTwoCleanZones)
+{
+    for (bool clockwise : {false, true}) {
+        SECT_RESULT r = lineArc(-200, 50, 200, 50, clockwise);
+        ASSERT_EQ(r.npt, 6) << "clockwise " << clockwise;
+        EXPECT_EQ(types(r), (std::vector<int>{10, 1, 11, 10, 1, 11}));
+        EXPECT_EQ(groups(r), (std::vector<int>{1, 2, 1, 3, 4, 3}));
+        const float xs[2] = {-86.6025f, 86.6025f};
+        for (int z = 0; z < 2; ++z) {
+            int p = 3 * z + 1;
+            for (int e = 0; e < 2; ++e) {
+                EXPECT_NEAR(r.ptx[p][e], xs[z], 1e-3);
+                EXPECT_NEAR(r.pty[p][e], 50, 1e-3);
+                EXPECT_EQ(r.ptend[p][e], 0);
+                // The zone's ends enclose the crossing on each element.
+                EXPECT_LT(r.ptdist[p - 1][e], r.ptdist[p][e]);
+                EXPECT_GT(r.ptdist[p + 1][e], r.ptdist[p][e]);
+            }
+            EXPECT_NEAR(r.ptdist[p][0], 200 + xs[z], 1e-3);
+        }
+    }
+}
+
+TEST(ElementIntersectionLineArc, LineThroughTheCentreFindsTheCrossingOnTheArc)
+{
+    SECT_RESULT r = lineArc(0, -200, 0, 200);
+    ASSERT_EQ(r.npt, 3);
+    EXPECT_EQ(types(r), (std::vector<int>{10, 1, 11}));
+    EXPECT_NEAR(r.ptx[1][0], 0, 1e-4);
+    EXPECT_NEAR(r.pty[1][0], 100, 1e-3);
+    EXPECT_NEAR(r.ptdist[1][0], 300, 1e-3);
+    EXPECT_NEAR(r.ptdist[1][1], std::hypot(100 * std::cos(20 * DEG), 100 - 100 * std::sin(20 * DEG)), 1e-2);
+}
+
+TEST(ElementIntersectionLineArc, TangentAndGrazingLinesMakeTouchingZones)
+{
+    SECT_RESULT tangent = lineArc(-200, 100, 200, 100);
+    EXPECT_EQ(types(tangent), (std::vector<int>{15, 16}));
+    SECT_RESULT graze = lineArc(-200, 99.95f, 200, 99.95f);
+    EXPECT_EQ(types(graze), (std::vector<int>{15, 5, 5, 16}));
+    EXPECT_EQ(groups(graze), (std::vector<int>{1, 2, 3, 1}));
+}
+
+TEST(ElementIntersectionLineArc, LineEndingInsideTheRingIsClippedAtItsEnd)
+{
+    SECT_RESULT r = lineArc(0, 20, 0, 99.95f);
+    ASSERT_EQ(r.npt, 3);
+    EXPECT_EQ(types(r), (std::vector<int>{15, 5, 16}));
+    EXPECT_EQ(r.ptend[2][0], 22);
+    EXPECT_NEAR(r.ptdist[2][0], 79.95f, 1e-3);
+    EXPECT_EQ(r.ptend[0][1], 4);
+    EXPECT_EQ(r.ptend[2][1], 4);
+}
+
+TEST(ElementIntersectionLineArc, PairsThatDoNotMeetOrMeetAtPoints)
+{
+    EXPECT_EQ(lineArc(-200, -50, 200, -50).npt, 0) << "crossings beyond the arc's ends";
+    EXPECT_EQ(lineArc(-200, 100.1f, 200, 100.1f).npt, 0) << "outside the outer circle";
+    EXPECT_EQ(lineArc(-20, 10, 20, 10).npt, 0) << "inside the inner circle";
+    // A point on the arc.
+    SECT_RESULT p = lineArc(0, 100, 0, 100);
+    ASSERT_EQ(p.npt, 2);
+    EXPECT_EQ(p.ptend[0][0], 11);
+    EXPECT_EQ(p.ptend[1][0], 22);
+    EXPECT_EQ(p.ptend[0][1], 3);
+    EXPECT_EQ(p.ptend[1][1], 3);
+    EXPECT_LT(p.ptdist[0][1], p.ptdist[1][1]);
+    // A point near the arc's start moves the zone's lower end onto it.
+    float ax = 100 * std::cos(20 * DEG), ay = 100 * std::sin(20 * DEG);
+    SECT_RESULT s = lineArc(ax, ay, ax, ay);
+    ASSERT_EQ(s.npt, 2);
+    EXPECT_EQ(s.ptend[0][1], 13);
+    EXPECT_EQ(lineArc(0, 100.2f, 0, 100.2f).npt, 0);
 }
 
 } // namespace
