@@ -100,3 +100,41 @@ double ElementStore::contourArea(int c) const
     }
     return area;
 }
+
+void ElementStore::elementBox(int k, bool arc, float* xmin, float* xmax, float* ymin, float* ymax) const
+{
+    float x1 = elx(k), y1 = ely(k), x2, y2;
+    endPoint(k, &x2, &y2);
+    *xmin = std::fmin(x1, x2);
+    *xmax = std::fmax(x1, x2);
+    *ymin = std::fmin(y1, y2);
+    *ymax = std::fmax(y1, y2);
+    if (!arc)
+        return;
+    float cx = elcx(k), cy = elcy(k), r = std::fabs(elr(k));
+    bool counter_clockwise = elr(k) > 0;
+    int sx = x1 >= cx ? 1 : -1, ex = x2 >= cx ? 1 : -1;
+    if (sx == 1 && ex == -1) {
+        if (counter_clockwise)
+            *ymax = cy + r;
+        else
+            *ymin = cy - r;
+    } else if (sx == -1 && ex == 1) {
+        if (counter_clockwise)
+            *ymin = cy - r;
+        else
+            *ymax = cy + r;
+    }
+    int sy = y1 >= cy ? 1 : -1, ey = y2 >= cy ? 1 : -1;
+    if (sy == 1 && ey == -1) {
+        if (counter_clockwise)
+            *xmin = cx - r;
+        else
+            *xmax = cx + r;
+    } else if (sy == -1 && ey == 1) {
+        if (counter_clockwise)
+            *xmax = cx + r;
+        else
+            *xmin = cx - r;
+    }
+}

@@ -68,6 +68,10 @@ public:
     // Signed area of contour c, counter-clockwise positive: the polygon of
     // the element ends plus the circular segment each arc adds to its chord.
     double contourArea(int c) const;
+    // The box of element k, an arc's bulge included: an arc whose ends lie on
+    // opposite sides of a centre line reaches the circle's extreme there.
+    // arc tells whether the element counts as an arc.
+    void elementBox(int k, bool arc, float* xmin, float* xmax, float* ymin, float* ymax) const;
 
 private:
     int add(int kind, float x, float y, float centre_x, float centre_y, float radius, int point_kind);

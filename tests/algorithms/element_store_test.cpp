@@ -79,6 +79,37 @@ TEST(ElementStoreContours, ElementsEndAtTheNextStartAndContoursWrap)
     EXPECT_EQ(y, 0);
 }
 
+TEST(ElementStoreContours, ArcBoxesReachTheCircleWhereTheArcPassesACentreLine)
+{
+    struct Case {
+        bool counter_clockwise;
+        float x1, y1, x2, y2;
+        float box[4];  // xmin, xmax, ymin, ymax
+    } cases[] = {
+        {true, 100, 0, -100, 0, {-100, 100, 0, 100}},     // upper half circle
+        {false, 100, 0, -100, 0, {-100, 100, -100, 0}},   // lower half circle
+        {true, 0, -100, 0, 100, {0, 100, -100, 100}},     // right half circle
+        {false, 0, -100, 0, 100, {-100, 0, -100, 100}},   // left half circle
+        {true, 70.71f, 70.71f, -70.71f, 70.71f, {-70.71f, 70.71f, 70.71f, 100}},
+        {true, 86.6f, 50, 50, 86.6f, {50, 86.6f, 50, 86.6f}},  // inside one quadrant: the chord's box
+    };
+    for (const Case& c : cases) {
+        auto s = emptyStore();
+        float r = c.counter_clockwise ? 100 : -100;
+        ASSERT_EQ(s->addArc(c.x1, c.y1, 0, 0, r, 14), 0);
+        ASSERT_EQ(s->addArc(c.x2, c.y2, 0, 0, r, 0), 0);
+        ASSERT_EQ(s->closeContour(), 0);
+        float box[4];
+        s->elementBox(1, true, &box[0], &box[1], &box[2], &box[3]);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(box[i], c.box[i], 0.01f) << "from " << c.x1 << "," << c.y1 << " side " << i;
+        // As a line it keeps the chord's box.
+        s->elementBox(1, false, &box[0], &box[1], &box[2], &box[3]);
+        EXPECT_EQ(box[0], std::fmin(c.x1, c.x2));
+        EXPECT_EQ(box[3], std::fmax(c.y1, c.y2));
+    }
+}
+
 TEST(ElementStoreBounds, FullStoreRefusesWithoutWriting)
 {
     auto s = emptyStore();
