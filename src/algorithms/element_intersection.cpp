@@ -846,3 +846,722 @@ void linarcsect_(const float* x1, const float* y1, const float* x2, const float*
     result->npt = 0;
     LineArc(Vec{*x1, *y1}, Vec{*x2, *y2}, Vec{*x3, *y3}, Vec{*x4, *y4}, Vec{*cx, *cy}, *r, result).run();
 }
+
+namespace {
+
+// How two circles lie to each other.
+enum Relation { CROSSING = 0, EXTERNAL_TOUCH = 1, INTERNAL_TOUCH = 2, COINCIDENT = 3, CONCENTRIC = 4 };
+
+const float ON_CENTRE_LINE = 0.01f;  // sine below which an arc end lies on the centre line
+
+struct Arc {
+    Vec s, e, c;
+    float radius;  // signed
+    float r;
+    float rout, rin;          // single precision
+    double routD, rinD;       // double precision
+    float routSq, rinSq;
+    int outerCode, innerCode; // end codes of crossing this arc's outer and inner band edge
+    float chord;              // L_e
+    float chordSq;
+    bool ccw;
+    bool point;
+    Vec ru1, ru2, qu1, qu2;   // unit radials of the ends in counter-clockwise order, and the widened rays
+    int firstEndCode() const { return ccw ? SECT_END_START_CAP : SECT_END_END_CAP; }
+    int secondEndCode() const { return ccw ? SECT_END_END_CAP : SECT_END_START_CAP; }
+};
+
+Arc makeArc(Vec s, Vec e, Vec c, float radius)
+{
+    Arc a{};
+    a.s = s;
+    a.e = e;
+    a.c = c;
+    a.radius = radius;
+    a.r = std::fabs(radius);
+    a.ccw = radius > 0;
+    a.routD = double(a.r) + double(BAND);
+    a.rinD = double(a.r) - double(BAND);
+    a.rout = float(a.routD);
+    a.rin = float(a.rinD);
+    a.routSq = float(a.routD * a.routD);
+    a.rinSq = float(a.rinD * a.rinD);
+    a.outerCode = a.ccw ? SECT_END_RIGHT_EDGE : SECT_END_LEFT_EDGE;
+    a.innerCode = a.ccw ? SECT_END_LEFT_EDGE : SECT_END_RIGHT_EDGE;
+    float dx = e.x - s.x, dy = e.y - s.y;
+    a.chordSq = dx * dx + dy * dy;
+    a.point = a.chordSq <= DEGENERATE_SQ;
+    a.chord = a.point ? 0 : std::sqrt(a.chordSq);
+    Vec first = a.ccw ? s : e, second = a.ccw ? e : s;
+    float inv = a.r > 0 ? 1 / a.r : 0;
+    a.ru1 = {(first.x - c.x) * inv, (first.y - c.y) * inv};
+    a.ru2 = {(second.x - c.x) * inv, (second.y - c.y) * inv};
+    float t = a.r > 0 ? BAND / a.r : 0, cs = 1 - t * t / 2, sn = t;
+    a.qu1 = {a.ru1.x * cs + a.ru1.y * sn, -a.ru1.x * sn + a.ru1.y * cs};
+    a.qu2 = {a.ru2.x * cs - a.ru2.y * sn, a.ru2.x * sn + a.ru2.y * cs};
+    return a;
+}
+
+// Sector position of a direction from arc o's centre: 1 inside the widened
+// sector, 2 clockwise of its first ray, 3 counter-clockwise of its second,
+// 4 both.
+int sectorPosition(const Arc& o, Vec offset)
+{
+    bool before = crossOf(o.qu1, offset) < 0;
+    bool after = crossOf(o.qu2, offset) > 0;
+    return before && after ? 4 : before ? 2 : after ? 3 : 1;
+}
+
+// Signed chord (or its square) from the arc's start: negative behind it.
+float signedChordSq(const Arc& a, Vec p)
+{
+    float dx = p.x - a.s.x, dy = p.y - a.s.y;
+    float sq = dx * dx + dy * dy;
+    float side = crossOf({a.s.x - a.c.x, a.s.y - a.c.y}, {p.x - a.c.x, p.y - a.c.y});
+    bool behind = a.ccw ? side < 0 : side > 0;
+    return behind ? -sq : sq;
+}
+
+float signedRoot(float v, float zero)
+{
+    float m = std::fabs(v);
+    if (m < zero)
+        return 0;
+    return v < 0 ? -std::sqrt(m) : std::sqrt(m);
+}
+
+struct BandChord {
+    double x = 0;
+    double half = 0;
+    bool counts = false;
+};
+
+// A zone on one arc: its two points.
+struct ArcZone {
+    bool present = false;
+    ZonePoint pt[2];
+    bool has[2] = {false, false};
+};
+
+class ArcArc {
+public:
+    ArcArc(const Arc& a1, const Arc& a2, SECT_RESULT* result) : arc_{a1, a2}, result_(result) {}
+    void run();
+
+private:
+    enum Side { LEFT = 0, RIGHT = 1 };
+    struct Portion {
+        bool present = false;
+        float v0 = 0, v1 = 0;
+    };
+
+    bool relate();
+    void sidePortions();
+    bool zoneTest();
+    void pointAgainstArc(int point_arc);
+    bool bandCrossings();
+    bool zonePoints();
+    bool cutZones();
+    void cutArc(int e);
+    bool replaceAtRay(int e, ZonePoint* point, int k, bool always_outer) const;
+    bool orderAndPositions();
+    void crossings();
+    void output();
+    Vec chordPoint(const BandChord& c, Side side) const
+    {
+        Vec n = side == LEFT ? nl_ : nr_;
+        return {float(arc_[big_].c.x + c.x * ud_.x + c.half * n.x), float(arc_[big_].c.y + c.x * ud_.y + c.half * n.y)};
+    }
+    // Band chords: [arc big/small][edge 1 outer / 2 inner of the other arc].
+    const BandChord& edgeChord(int e, int edge) const { return chords_[e == big_ ? 0 : 1][edge]; }
+
+    Arc arc_[2];
+    SECT_RESULT* result_;
+    int big_ = 0, small_ = 1;
+    double d_ = 0;
+    Vec ud_{1, 0}, nl_{0, 1}, nr_{0, -1};
+    Relation relation_ = CROSSING;
+    bool proper_ = true;
+    Portion portion_[2][2];  // [arc][side]
+    bool candidate_[2] = {false, false};
+    BandChord chords_[2][2];
+    ArcZone zones_[2][2];    // [arc][zone]
+    bool split_[2] = {false, false};
+    int record_[2] = {0, 0};
+    int fixedMode_[2] = {-1, -1};
+    int crossingCount_[2] = {0, 0};
+    Vec crossing_[2][2];
+};
+
+// 1: the relation of the two circles; false when they cannot meet.
+bool ArcArc::relate()
+{
+    const Arc& a1 = arc_[0];
+    const Arc& a2 = arc_[1];
+    big_ = a2.r > a1.r ? 1 : 0;
+    small_ = 1 - big_;
+    const Arc& big = arc_[big_];
+    const Arc& small = arc_[small_];
+    float dx = small.c.x - big.c.x, dy = small.c.y - big.c.y;
+    float dsq = dx * dx + dy * dy;
+    if (dsq > DEGENERATE_SQ) {
+        float d = std::sqrt(dsq);
+        d_ = d;
+        ud_ = {dx / d, dy / d};
+        nl_ = {-ud_.y, ud_.x};
+        nr_ = {ud_.y, -ud_.x};
+        if (a1.r + BAND + a2.r <= d || small.r + d <= big.rin)
+            return false;
+        relation_ = CROSSING;
+        if (a1.r + a2.r - BAND <= d)
+            relation_ = EXTERNAL_TOUCH;
+        if (small.r + d <= big.rout)
+            relation_ = INTERNAL_TOUCH;
+        if (big.rin + d <= small.r)
+            relation_ = COINCIDENT;
+    } else {
+        relation_ = CONCENTRIC;
+        d_ = 0;
+        if (small.r <= big.rin)
+            return false;
+    }
+    proper_ = relation_ == CROSSING;
+    return true;
+}
+
+// 2: each arc's portions on the two sides of the centre line, as squared
+// distances of their ends from the other arc's centre.
+void ArcArc::sidePortions()
+{
+    for (int e = 0; e < 2; ++e) {
+        const Arc& a = arc_[e];
+        const Arc& o = arc_[1 - e];
+        Vec first = a.ccw ? a.s : a.e, second = a.ccw ? a.e : a.s;
+        auto sq = [&](Vec p) { return (p.x - o.c.x) * (p.x - o.c.x) + (p.y - o.c.y) * (p.y - o.c.y); };
+        float A = sq(first), B = sq(second);
+        float dd = float(d_);
+        float minus_ud = e == big_ ? (a.r + dd) * (a.r + dd) : (dd - a.r) * (dd - a.r);
+        float plus_ud = e == big_ ? (dd - a.r) * (dd - a.r) : (a.r + dd) * (a.r + dd);
+        Portion* p = portion_[e];
+        p[LEFT] = p[RIGHT] = Portion{};
+        if (crossOf(a.ru1, ud_) < 0) {
+            if (crossOf(a.ru2, ud_) > 0) {
+                p[LEFT] = {true, A, minus_ud};
+                p[RIGHT] = {true, minus_ud, B};
+            } else {
+                p[LEFT] = {true, A, B};
+            }
+        } else {
+            if (crossOf(a.ru2, ud_) < 0) {
+                p[RIGHT] = {true, A, plus_ud};
+                p[LEFT] = {true, plus_ud, B};
+            } else {
+                p[RIGHT] = {true, A, B};
+            }
+        }
+    }
+}
+
+// 3: the sides where both arcs run within each other's reach.
+bool ArcArc::zoneTest()
+{
+    bool shared = false;
+    for (int side = 0; side < 2; ++side)
+        shared = shared || (portion_[0][side].present && portion_[1][side].present);
+    auto end_on_line = [&](const Arc& a) {
+        return std::fabs(crossOf(a.ru1, ud_)) <= ON_CENTRE_LINE || std::fabs(crossOf(a.ru2, ud_)) <= ON_CENTRE_LINE;
+    };
+    if (!proper_ && !shared && end_on_line(arc_[0]) && end_on_line(arc_[1]))
+        return true;
+    bool any = false;
+    for (int side = 0; side < 2; ++side) {
+        bool ok = portion_[0][side].present && portion_[1][side].present;
+        for (int e = 0; e < 2 && ok; ++e) {
+            const Portion& p = portion_[e][side];
+            const Arc& o = arc_[1 - e];
+            if ((p.v0 >= o.routSq && p.v1 >= o.routSq) || (p.v0 <= o.rinSq && p.v1 <= o.rinSq))
+                ok = false;
+        }
+        candidate_[side] = ok;
+        any = any || ok;
+    }
+    return any;
+}
+
+// 4: one arc is a point against the other, a proper arc.
+void ArcArc::pointAgainstArc(int point_arc)
+{
+    SECT_RESULT& r = *result_;
+    const Arc& pa = arc_[point_arc];
+    const Arc& a = arc_[1 - point_arc];
+    Vec dv{pa.s.x - a.c.x, pa.s.y - a.c.y};
+    float dsq = dotOf(dv, dv);
+    if (dsq < CHORD_ZERO_SQ)
+        return;
+    float dist = std::sqrt(dsq);
+    if (dist <= a.rin || a.rout <= dist || crossOf(a.qu1, dv) <= 0 || crossOf(a.qu2, dv) >= 0)
+        return;
+    Vec v{dv.x / dist, dv.y / dist};
+    Vec f{a.c.x + a.r * v.x, a.c.y + a.r * v.y};
+    float ssq = CAPTURE_SQ - (a.r - dist) * (a.r - dist);
+    if (ssq <= CHORD_ZERO_SQ)
+        return;
+    float s = std::sqrt(ssq);
+    Vec travel = a.ccw ? Vec{-v.y, v.x} : Vec{v.y, -v.x};
+    Vec g1{f.x - s * travel.x, f.y - s * travel.y}, g2{f.x + s * travel.x, f.y + s * travel.y};
+    float p1 = signedRoot(signedChordSq(a, g1), CHORD_ZERO_SQ), p2 = signedRoot(signedChordSq(a, g2), CHORD_ZERO_SQ);
+    if (p1 >= a.chord || (p1 <= 0 && p2 <= 0))
+        return;
+    ZonePoint low{p1, SECT_END_START_CAP, g1}, high{p2, SECT_END_START_CAP, g2};
+    if (p1 <= BAND)
+        low = {0, SECT_END_MOVED_TO_START + SECT_END_START_CAP, a.s};
+    if (a.chord - BAND <= p2 || p2 < 0)
+        high = {a.chord, SECT_END_MOVED_TO_END + SECT_END_START_CAP, a.e};
+    int col = 1 - point_arc;
+    putColumn(r, 0, col, low);
+    putColumn(r, 1, col, high);
+    putPointColumn(r, point_arc, pa.s, pa.e);
+    putZoneOfTwo(r);
+}
+
+// 5: where each arc's circle crosses the other's band edges; the relation is
+// refined on the way.
+bool ArcArc::bandCrossings()
+{
+    const Arc& big = arc_[big_];
+    const Arc& small = arc_[small_];
+    double k = 0.5 / d_, dd = d_ * d_;
+    auto chord = [&](double a, double b) {
+        BandChord c;
+        c.x = (a * a + dd - b * b) * k;
+        double h = a * a - c.x * c.x;
+        c.counts = h > CAPTURE_SQ;
+        c.half = c.counts ? std::sqrt(h) : 0;
+        return c;
+    };
+    chords_[0][0] = chord(big.r, small.routD);
+    chords_[0][1] = chord(big.r, small.rinD);
+    chords_[1][0] = chord(big.routD, small.r);
+    chords_[1][1] = chord(big.rinD, small.r);
+    if (!chords_[0][0].counts) {
+        if (chords_[0][0].x > 0)
+            return false;
+        relation_ = COINCIDENT;
+        proper_ = false;
+        return true;
+    }
+    if (proper_ && !chords_[0][1].counts) {
+        relation_ = big.r < d_ ? EXTERNAL_TOUCH : INTERNAL_TOUCH;
+        proper_ = false;
+    }
+    if (relation_ != INTERNAL_TOUCH && !chords_[1][0].counts) {
+        if (relation_ == EXTERNAL_TOUCH)
+            return false;
+        relation_ = INTERNAL_TOUCH;
+        proper_ = false;
+    }
+    if (relation_ != EXTERNAL_TOUCH && !chords_[1][1].counts) {
+        if (relation_ == INTERNAL_TOUCH && chords_[1][1].x > 0)
+            return false;
+        relation_ = chords_[1][1].x < 0 ? COINCIDENT : EXTERNAL_TOUCH;
+        proper_ = false;
+    }
+    return true;
+}
+
+// 6: the two points of each arc's zones where it crosses the other's band
+// edges, with the end codes of those edges or of the other arc's ends.
+bool ArcArc::zonePoints()
+{
+    for (int e = 0; e < 2; ++e) {
+        const Arc& o = arc_[1 - e];
+        auto code_at = [&](Vec p, int edge_code) {
+            Vec off{p.x - o.c.x, p.y - o.c.y};
+            if (crossOf(o.ru1, off) < 0)
+                return o.firstEndCode();
+            if (crossOf(o.ru2, off) > 0)
+                return o.secondEndCode();
+            return edge_code;
+        };
+        auto set = [&](ArcZone& z, int i, const BandChord& c, Side side, int edge_code) {
+            Vec p = chordPoint(c, side);
+            z.pt[i] = {0, code_at(p, edge_code), p};
+            z.has[i] = c.counts;
+        };
+        if (relation_ == CROSSING) {
+            for (int side = 0; side < 2; ++side) {
+                ArcZone& z = zones_[e][side];
+                z = ArcZone{};
+                if (!candidate_[side])
+                    continue;
+                z.present = true;
+                set(z, 0, edgeChord(e, 0), Side(side), o.outerCode);
+                set(z, 1, edgeChord(e, 1), Side(side), o.innerCode);
+            }
+        } else if (relation_ == EXTERNAL_TOUCH || relation_ == INTERNAL_TOUCH) {
+            ArcZone& z = zones_[e][0];
+            z = ArcZone{};
+            zones_[e][1] = ArcZone{};
+            // External touch: each arc meets the other's outer edge; internal:
+            // the big arc the small one's outer edge, the small arc the big
+            // one's inner edge.
+            int edge = (relation_ == INTERNAL_TOUCH && e == small_) ? 1 : 0;
+            const BandChord& c = edgeChord(e, edge);
+            if (!c.counts)
+                continue;
+            z.present = true;
+            int code = edge == 0 ? o.outerCode : o.innerCode;
+            set(z, 0, c, LEFT, code);
+            set(z, 1, c, RIGHT, code);
+        } else {
+            zones_[e][0] = ArcZone{};
+            zones_[e][1] = ArcZone{};
+            zones_[e][0].present = true;
+        }
+    }
+    return true;
+}
+
+// Moves a zone point of arc e onto the ray k (1 or 2) of the other arc's
+// widened sector, where e's circle crosses it within the other's band.
+bool ArcArc::replaceAtRay(int e, ZonePoint* point, int k, bool always_outer) const
+{
+    const Arc& a = arc_[e];
+    const Arc& o = arc_[1 - e];
+    Vec ray = k == 1 ? o.qu1 : o.qu2;
+    Vec between{arc_[small_].c.x - arc_[big_].c.x, arc_[small_].c.y - arc_[big_].c.y};
+    float p = dotOf(ray, {a.c.x - o.c.x, a.c.y - o.c.y});
+    float q = crossOf(ray, between);
+    float sq = a.r * a.r - q * q;
+    if (sq <= CAPTURE_SQ)
+        return false;
+    float w = std::sqrt(sq);
+    const float candidates[2] = {p + w, p - w};
+    int counted = 0;
+    float distance = 0;
+    for (int i = 0; i < 2; ++i) {
+        bool counts = (o.rin < candidates[i] && candidates[i] < o.rout) || (i == 0 && always_outer);
+        if (counts) {
+            ++counted;
+            distance = candidates[i];
+        }
+    }
+    if (counted != 1)
+        return false;
+    int code = k == 1 ? o.firstEndCode() : o.secondEndCode();
+    *point = {0, code, {o.c.x + distance * ray.x, o.c.y + distance * ray.y}};
+    return true;
+}
+
+// 7 for arc e: its zones cut back to where the other arc runs.
+void ArcArc::cutArc(int e)
+{
+    const Arc& a = arc_[e];
+    const Arc& o = arc_[1 - e];
+    if (relation_ == CONCENTRIC) {
+        ArcZone& z = zones_[e][0];
+        z.pt[0] = {0, o.firstEndCode(), {a.c.x + a.r * o.qu1.x, a.c.y + a.r * o.qu1.y}};
+        z.pt[1] = {0, o.secondEndCode(), {a.c.x + a.r * o.qu2.x, a.c.y + a.r * o.qu2.y}};
+        z.has[0] = z.has[1] = true;
+        return;
+    }
+    if (relation_ == COINCIDENT) {
+        ArcZone& z = zones_[e][0];
+        z.has[0] = replaceAtRay(e, &z.pt[0], 1, true);
+        z.has[1] = replaceAtRay(e, &z.pt[1], 2, true);
+        if (!z.has[0] || !z.has[1])
+            z.present = false;
+        return;
+    }
+    for (int zi = 0; zi < 2; ++zi) {
+        ArcZone& z = zones_[e][zi];
+        if (!z.present)
+            continue;
+        if (!z.has[0] || !z.has[1]) {
+            z.present = false;
+            continue;
+        }
+        if (proper_) {
+            const Portion& op = portion_[1 - e][zi];
+            if ((op.v0 >= a.routSq && op.v1 <= a.rinSq) || (op.v0 <= a.rinSq && op.v1 >= a.routSq))
+                continue;
+        }
+        Vec off[2] = {{z.pt[0].at.x - o.c.x, z.pt[0].at.y - o.c.y}, {z.pt[1].at.x - o.c.x, z.pt[1].at.y - o.c.y}};
+        int first = 0;
+        int mode = 0;
+        if (proper_) {
+            double D = edgeChord(e, 0).x - edgeChord(e, 1).x;
+            bool second_clockwise = crossOf(off[0], off[1]) < 0;
+            if ((std::fabs(D) < 0.3 && second_clockwise)
+                || (std::fabs(D) >= 0.3 && ((zi == LEFT && D < 0) || (zi == RIGHT && D > 0))))
+                first = 1;
+            if (fixedMode_[e] < 0)
+                fixedMode_[e] = std::fabs(D) > 1.9 * o.r ? 1 : 0;
+            mode = fixedMode_[e];
+        } else {
+            first = (relation_ == EXTERNAL_TOUCH && e == big_) ? 0 : 1;
+            if (relation_ == INTERNAL_TOUCH) {
+                const Arc& big = arc_[big_];
+                const Arc& small = arc_[small_];
+                if ((e == small_ && edgeChord(e, 1).x < 0.1 * big.r)
+                    || (e == big_ && edgeChord(e, 0).x - d_ < 0.1 * small.r))
+                    mode = 2;
+            }
+        }
+        const int f = first, s = 1 - first;
+        const int pf = sectorPosition(o, off[f]), ps = sectorPosition(o, off[s]);
+        int replaced = 0;
+        bool drop = false, keep = false, direction_test = false, both_inside = false;
+        bool replace_f = false, replace_s = false;
+        if (pf == 1 && ps == 1) {
+            if (mode == 0)
+                keep = true;
+            else
+                direction_test = both_inside = true;
+        } else if (pf == 1 && ps == 2) {
+            if (mode == 0)
+                drop = true;
+            else
+                replace_s = true;
+        } else if (pf == 1 && (ps == 3 || ps == 4)) {
+            replace_s = true;
+        } else if (pf == 3 && ps == 1) {
+            if (mode == 0)
+                drop = true;
+            else
+                replace_f = true;
+        } else if ((pf == 2 || pf == 4) && ps == 1) {
+            replace_f = true;
+        } else if (pf == 2 && ps == 3) {
+            replace_f = replace_s = true;
+        } else if (mode == 0) {
+            drop = true;
+        } else if ((pf == 4 && ps == 3) || (pf == 2 && ps == 4)) {
+            replace_f = replace_s = true;
+        } else if ((pf != 3 || ps == 3) && (ps != 2 || pf == 2)) {
+            direction_test = true;
+        } else {
+            drop = true;
+        }
+        if (direction_test) {
+            Vec dir = mode == 2 ? ud_ : (zi == LEFT ? nl_ : nr_);
+            int v = sectorPosition(o, dir);
+            if (both_inside) {
+                if (v == 1) {
+                    keep = true;
+                } else if (mode == 1) {
+                    drop = true;
+                } else {
+                    // Split: this zone keeps point 1 and ends at ray 1, a
+                    // second zone starts at the former point 2 and ends at
+                    // ray 2.
+                    ArcZone second = z;
+                    second.pt[0] = z.pt[1];
+                    bool ok1 = replaceAtRay(e, &z.pt[1], 1, true);
+                    bool ok2 = replaceAtRay(e, &second.pt[1], 2, true);
+                    z.present = ok1;
+                    second.present = ok2;
+                    zones_[e][1] = second;
+                    split_[e] = true;
+                    replaced = 4;
+                    if (relation_ == INTERNAL_TOUCH)
+                        record_[e] = replaced;
+                    return;
+                }
+            } else if (v == sectorPosition(o, off[0])) {
+                drop = true;
+            } else {
+                replace_f = replace_s = true;
+            }
+        }
+        if (drop) {
+            z.present = false;
+            continue;
+        }
+        if (keep)
+            continue;
+        if (replace_f && replaceAtRay(e, &z.pt[f], 1, false))
+            replaced += f + 1;
+        if (replace_s && replaceAtRay(e, &z.pt[s], 2, false))
+            replaced += s + 1;
+        if (relation_ == INTERNAL_TOUCH)
+            record_[e] = replaced;
+    }
+}
+
+bool ArcArc::cutZones()
+{
+    for (int e = 0; e < 2; ++e)
+        cutArc(e);
+    if (split_[0] || split_[1]) {
+        for (int e = 0; e < 2; ++e) {
+            if (split_[e])
+                continue;
+            zones_[e][1] = zones_[e][0];
+            if (record_[e] == 1 || record_[e] == 2)
+                zones_[e][record_[e] - 1].present = false;
+        }
+        proper_ = true;
+    }
+    bool any = false;
+    for (int zi = 0; zi < 2; ++zi) {
+        bool both = zones_[0][zi].present && zones_[1][zi].present;
+        zones_[0][zi].present = zones_[1][zi].present = both;
+        any = any || both;
+    }
+    return any;
+}
+
+// 8: zone points in each arc's sense of travel, with their positions.
+bool ArcArc::orderAndPositions()
+{
+    bool any = false;
+    for (int zi = 0; zi < 2; ++zi) {
+        if (!zones_[0][zi].present)
+            continue;
+        bool keep = true;
+        float values[2][2];
+        for (int e = 0; e < 2; ++e) {
+            const Arc& a = arc_[e];
+            ArcZone& z = zones_[e][zi];
+            Vec o0{z.pt[0].at.x - a.c.x, z.pt[0].at.y - a.c.y}, o1{z.pt[1].at.x - a.c.x, z.pt[1].at.y - a.c.y};
+            float turn = crossOf(o0, o1);
+            if (a.ccw ? turn < 0 : turn > 0)
+                std::swap(z.pt[0], z.pt[1]);
+            values[e][0] = signedChordSq(a, z.pt[0].at);
+            values[e][1] = signedChordSq(a, z.pt[1].at);
+            if (!(values[e][0] < a.chordSq && (values[e][0] > 0 || values[e][1] > 0)))
+                keep = false;
+        }
+        if (!keep) {
+            zones_[0][zi].present = zones_[1][zi].present = false;
+            continue;
+        }
+        for (int e = 0; e < 2; ++e)
+            for (int i = 0; i < 2; ++i)
+                zones_[e][zi].pt[i].pos = signedRoot(values[e][i], CHORD_ZERO_SQ);
+        any = true;
+    }
+    return any;
+}
+
+// 9: the crossings of the two circles.
+void ArcArc::crossings()
+{
+    crossingCount_[0] = crossingCount_[1] = 0;
+    if (relation_ == CONCENTRIC)
+        return;
+    const Arc& big = arc_[big_];
+    const Arc& small = arc_[small_];
+    double k = 0.5 / d_;
+    double x = (double(big.r) * big.r + d_ * d_ - double(small.r) * small.r) * k;
+    double hsq = double(big.r) * big.r - x * x;
+    if (hsq < CAPTURE_SQ)
+        return;
+    double h = std::sqrt(hsq);
+    for (int side = 0; side < 2; ++side) {
+        Vec n = side == LEFT ? nl_ : nr_;
+        Vec g{float(big.c.x + x * ud_.x + h * n.x), float(big.c.y + x * ud_.y + h * n.y)};
+        int zi = proper_ ? side : 0;
+        crossing_[zi][crossingCount_[zi]++] = g;
+    }
+}
+
+// 10: the points, zone by zone.
+void ArcArc::output()
+{
+    SECT_RESULT& r = *result_;
+    int n = 0, group = 1;
+    for (int zi = 0; zi < 2; ++zi) {
+        if (!zones_[0][zi].present)
+            continue;
+        bool touch = !proper_;
+        const int first = n;
+        ZonePoint high[2];
+        for (int e = 0; e < 2; ++e) {
+            const Arc& a = arc_[e];
+            ZonePoint low = zones_[e][zi].pt[0];
+            high[e] = zones_[e][zi].pt[1];
+            if (low.code > SECT_END_RIGHT_EDGE || high[e].code > SECT_END_RIGHT_EDGE)
+                touch = true;
+            if (!(low.pos >= BAND)) {
+                low = {0, low.code + SECT_END_MOVED_TO_START, a.s};
+                touch = true;
+            }
+            if (!(high[e].pos >= 0 && high[e].pos <= a.chord - BAND)) {
+                high[e] = {a.chord, high[e].code + SECT_END_MOVED_TO_END, a.e};
+                touch = true;
+            }
+            putColumn(r, n, e, low);
+        }
+        ++n;
+        for (int k = 0; k < crossingCount_[zi]; ++k) {
+            Vec g = crossing_[zi][k];
+            float pos[2];
+            int code[2];
+            for (int e = 0; e < 2; ++e) {
+                pos[e] = signedRoot(signedChordSq(arc_[e], g), CHORD_ZERO_SQ);
+                code[e] = pos[e] <= 0 ? SECT_BEFORE_START : pos[e] >= arc_[e].chord ? SECT_BEYOND_END : SECT_INSIDE;
+            }
+            if (code[0] != SECT_INSIDE && code[1] != SECT_INSIDE)
+                continue;
+            for (int e = 0; e < 2; ++e) {
+                putColumn(r, n, e, {pos[e], code[e], g});
+                if (code[e] != SECT_INSIDE)
+                    touch = true;
+            }
+            ++n;
+        }
+        for (int e = 0; e < 2; ++e)
+            putColumn(r, n, e, high[e]);
+        ++n;
+        typeZone(r, first, n - first, touch, &group);
+    }
+    r.npt = n;
+}
+
+void ArcArc::run()
+{
+    SECT_RESULT& r = *result_;
+    r.npt = 0;
+    if (!relate())
+        return;
+    if (relation_ <= INTERNAL_TOUCH) {
+        sidePortions();
+        if (!zoneTest())
+            return;
+    }
+    // 4: arcs that are points.
+    if (arc_[0].point && arc_[1].point) {
+        float dx = arc_[1].s.x - arc_[0].s.x, dy = arc_[1].s.y - arc_[0].s.y;
+        if (dx * dx + dy * dy >= CAPTURE_SQ)
+            return;
+        putPointColumn(r, 0, arc_[0].s, arc_[0].e);
+        putPointColumn(r, 1, arc_[1].s, arc_[1].e);
+        putZoneOfTwo(r);
+        return;
+    }
+    if (arc_[0].point || arc_[1].point)
+        return pointAgainstArc(arc_[0].point ? 0 : 1);
+    if (relation_ <= INTERNAL_TOUCH && !bandCrossings())
+        return;
+    if (!zonePoints() || !cutZones() || !orderAndPositions())
+        return;
+    crossings();
+    output();
+}
+
+} // namespace
+
+void arcarcsect_(const float* x1, const float* y1, const float* x2, const float* y2, const float* cx1,
+                 const float* cy1, const float* r1, const float* x3, const float* y3, const float* x4, const float* y4,
+                 const float* cx2, const float* cy2, const float* r2, SECT_RESULT* result)
+{
+    result->npt = 0;
+    Arc a1 = makeArc({*x1, *y1}, {*x2, *y2}, {*cx1, *cy1}, *r1);
+    Arc a2 = makeArc({*x3, *y3}, {*x4, *y4}, {*cx2, *cy2}, *r2);
+    // An arc needs a radius: without one it cannot be measured against.
+    if (!(a1.r > 0) || !(a2.r > 0) || !std::isfinite(a1.r) || !std::isfinite(a2.r))
+        return;
+    ArcArc(a1, a2, result).run();
+}

@@ -53,3 +53,9 @@ void linlinsect_(const float* x1, const float* y1, const float* x2, const float*
 void linarcsect_(const float* x1, const float* y1, const float* x2, const float* y2, const float* x3, const float* y3,
                  const float* x4, const float* y4, const float* cx, const float* cy, const float* r,
                  SECT_RESULT* result);
+
+// Two arcs, each from its start to its end about its centre with a signed
+// radius (above 0 counter-clockwise). At most two zones.
+void arcarcsect_(const float* x1, const float* y1, const float* x2, const float* y2, const float* cx1,
+                 const float* cy1, const float* r1, const float* x3, const float* y3, const float* x4, const float* y4,
+                 const float* cx2, const float* cy2, const float* r2, SECT_RESULT* result);
