@@ -138,3 +138,11 @@ void ElementStore::elementBox(int k, bool arc, float* xmin, float* xmax, float* 
             *xmin = cx - r;
     }
 }
+
+void ElementStore::divideSets(int set1_last)
+{
+    setend[1] = set1_last < 0 ? 0 : set1_last > nc ? nc : set1_last;
+    setend[2] = nc;
+    bool empty1 = setend[1] == 0, empty2 = setend[2] == setend[1];
+    setcase = empty1 && empty2 ? 3 : empty1 ? 1 : empty2 ? 2 : 0;
+}

@@ -49,6 +49,26 @@ public:
     int elpkind(int k) const { return elpkind_[std::size_t(k - 1)]; }
     int cend(int c) const { return cend_[std::size_t(c)]; }
 
+    // Contour and set tables of the box and area phases, contour c from 1.
+    float& cxmax(int c) { return cxmax_[std::size_t(c - 1)]; }
+    float& cxmin(int c) { return cxmin_[std::size_t(c - 1)]; }
+    float& cymax(int c) { return cymax_[std::size_t(c - 1)]; }
+    float& cymin(int c) { return cymin_[std::size_t(c - 1)]; }
+    float& carea(int c) { return carea_[std::size_t(c - 1)]; }
+    float cxmax(int c) const { return cxmax_[std::size_t(c - 1)]; }
+    float cxmin(int c) const { return cxmin_[std::size_t(c - 1)]; }
+    float cymax(int c) const { return cymax_[std::size_t(c - 1)]; }
+    float cymin(int c) const { return cymin_[std::size_t(c - 1)]; }
+    float carea(int c) const { return carea_[std::size_t(c - 1)]; }
+    // setbox(s, i), set s 1 or 2: i = 1 largest x, 2 smallest x, 3 largest
+    // y, 4 smallest y.
+    float& setbox(int s, int i) { return setbox_[std::size_t(s - 1)][std::size_t(i - 1)]; }
+    float setbox(int s, int i) const { return setbox_[std::size_t(s - 1)][std::size_t(i - 1)]; }
+
+    // Set 1 is contours 1 .. set1_last, set 2 the rest; setcase follows.
+    void divideSets(int set1_last);
+    int firstContour(int s) const { return s == 1 ? 1 : setend[1] + 1; }
+
     void clear();
     // Appends an element to the open contour; status 1 when the store is full
     // (nothing stored).
@@ -79,4 +99,6 @@ private:
     std::array<float, ELEMENT_CAPACITY> elx_{}, ely_{}, elcx_{}, elcy_{}, elr_{};
     std::array<int, ELEMENT_CAPACITY> elkind_{}, elpkind_{};
     std::array<int, ELEMENT_CONTOUR_CAPACITY + 1> cend_{};
+    std::array<float, ELEMENT_CONTOUR_CAPACITY> cxmax_{}, cxmin_{}, cymax_{}, cymin_{}, carea_{};
+    std::array<std::array<float, 4>, 2> setbox_{};
 };
