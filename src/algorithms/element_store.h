@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 
-enum : int { ELEMENT_CAPACITY = 15000, ELEMENT_CONTOUR_CAPACITY = 500 };
+enum : int { ELEMENT_CAPACITY = 15000, ELEMENT_CONTOUR_CAPACITY = 500, ELEMENT_NESTING_CAPACITY = 30 };
 
 // Element kinds; the box phase adds ELEMENT_NEAR_OTHER_SET to a set-2
 // element whose box meets set 1's box.
@@ -65,6 +65,20 @@ public:
     float& setbox(int s, int i) { return setbox_[std::size_t(s - 1)][std::size_t(i - 1)]; }
     float setbox(int s, int i) const { return setbox_[std::size_t(s - 1)][std::size_t(i - 1)]; }
 
+    // Nesting of contour c within its set: the number of contours that
+    // contain it, those contours (j from 1 to cdepth), the innermost of them,
+    // the sense its depth calls for and its layer.
+    int& cdepth(int c) { return cdepth_[std::size_t(c - 1)]; }
+    int& cinside(int j, int c) { return cinside_[std::size_t(c - 1)][std::size_t(j - 1)]; }
+    int& cparent(int c) { return cparent_[std::size_t(c - 1)]; }
+    int& csense(int c) { return csense_[std::size_t(c - 1)]; }
+    int& clayer(int c) { return clayer_[std::size_t(c - 1)]; }
+    int cdepth(int c) const { return cdepth_[std::size_t(c - 1)]; }
+    int cinside(int j, int c) const { return cinside_[std::size_t(c - 1)][std::size_t(j - 1)]; }
+    int cparent(int c) const { return cparent_[std::size_t(c - 1)]; }
+    int csense(int c) const { return csense_[std::size_t(c - 1)]; }
+    int clayer(int c) const { return clayer_[std::size_t(c - 1)]; }
+
     // Set 1 is contours 1 .. set1_last, set 2 the rest; setcase follows.
     void divideSets(int set1_last);
     int firstContour(int s) const { return s == 1 ? 1 : setend[1] + 1; }
@@ -101,4 +115,6 @@ private:
     std::array<int, ELEMENT_CONTOUR_CAPACITY + 1> cend_{};
     std::array<float, ELEMENT_CONTOUR_CAPACITY> cxmax_{}, cxmin_{}, cymax_{}, cymin_{}, carea_{};
     std::array<std::array<float, 4>, 2> setbox_{};
+    std::array<int, ELEMENT_CONTOUR_CAPACITY> cdepth_{}, cparent_{}, csense_{}, clayer_{};
+    std::array<std::array<int, ELEMENT_NESTING_CAPACITY>, ELEMENT_CONTOUR_CAPACITY> cinside_{};
 };

@@ -1,6 +1,7 @@
 #include "algorithms/set_phases.h"
 
 #include "algorithms/element_store.h"
+#include "algorithms/point_in_contour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,10 @@ namespace {
 
 const float EMPTY_BOX = 1e20f;
 const float SET_MARGIN = 1.0f;
+// A test point closer than this to the end of the piece it halves has not
+// left the other contour: the two run together.
+const float BISECTION_LIMIT = 1.0f;
+const int BISECTION_STEPS = 200;
 
 bool isArcKind(int kind)
 {
@@ -100,4 +105,100 @@ void elmid_(const float* x0, const float* y0, const float* x1, const float* y1, 
     t = std::copysign(t, *r);
     *mx += t * uy;
     *my -= t * ux;
+}
+
+namespace {
+
+// Where contour c lies against contour d: -1 inside, +1 outside; 0 when no
+// point of c off d can be found. The test point is the middle of c's
+// second-to-last element, then the first element start off d, then points
+// halving c's longest element towards its start.
+int nestingSide(const ElementStore& s, int c, int d)
+{
+    const int first = s.firstElement(c), last = s.lastElement(c);
+    int e = last - 1 >= first ? last - 1 : last;
+    float ex, ey, mx, my, r = s.elr(e);
+    int kind = s.elkind(e);
+    s.endPoint(e, &ex, &ey);
+    float sx = s.elx(e), sy = s.ely(e);
+    elmid_(&sx, &sy, &ex, &ey, &r, &kind, &mx, &my);
+    int res;
+    ptinel_(s, &mx, &my, &d, &res);
+    if (res != 0)
+        return res;
+    for (int k = first; k <= last; ++k) {
+        float px = s.elx(k), py = s.ely(k);
+        ptinel_(s, &px, &py, &d, &res);
+        if (res != 0)
+            return res;
+    }
+    int longest = first;
+    float best = -1;
+    for (int k = first; k <= last; ++k) {
+        float qx, qy;
+        s.endPoint(k, &qx, &qy);
+        float sq = (qx - s.elx(k)) * (qx - s.elx(k)) + (qy - s.ely(k)) * (qy - s.ely(k));
+        if (sq > best) {
+            best = sq;
+            longest = k;
+        }
+    }
+    float qx, qy;
+    s.endPoint(longest, &qx, &qy);
+    r = s.elr(longest);
+    kind = s.elkind(longest);
+    float lx = s.elx(longest), ly = s.ely(longest);
+    for (int step = 0; step < BISECTION_STEPS; ++step) {
+        elmid_(&lx, &ly, &qx, &qy, &r, &kind, &mx, &my);
+        if (std::hypot(mx - qx, my - qy) < BISECTION_LIMIT)
+            return 0;
+        ptinel_(s, &mx, &my, &d, &res);
+        if (res != 0)
+            return res;
+        qx = mx;
+        qy = my;
+    }
+    return 0;
+}
+
+} // namespace
+
+void setnest_(ElementStore& store, int* status)
+{
+    *status = 0;
+    const int nlayer = store.nlayer >= 1 ? store.nlayer : 1;
+    for (int s = 1; s <= 2; ++s) {
+        const int first = store.firstContour(s), last = store.setend[std::size_t(s)];
+        for (int c = first; c <= last; ++c) {
+            store.cdepth(c) = 0;
+            store.cparent(c) = 0;
+            for (int d = first; d <= last; ++d) {
+                if (d == c || store.cxmax(d) < store.cxmax(c) - SET_MARGIN || store.cxmin(d) > store.cxmin(c) + SET_MARGIN
+                    || store.cymax(d) < store.cymax(c) - SET_MARGIN || store.cymin(d) > store.cymin(c) + SET_MARGIN)
+                    continue;
+                int side = nestingSide(store, c, d);
+                if (side == 0) {
+                    *status = 1;
+                    return;
+                }
+                if (side < 0) {
+                    if (store.cdepth(c) >= ELEMENT_NESTING_CAPACITY) {
+                        *status = 1;
+                        return;
+                    }
+                    ++store.cdepth(c);
+                    store.cinside(store.cdepth(c), c) = d;
+                }
+            }
+        }
+        for (int c = first; c <= last; ++c) {
+            int depth = store.cdepth(c);
+            for (int j = 1; j <= depth && store.cparent(c) == 0; ++j)
+                if (store.cdepth(store.cinside(j, c)) >= depth - 1)
+                    store.cparent(c) = store.cinside(j, c);
+            store.csense(c) = (depth / nlayer) % 2 == 0 ? 1 : -1;
+            int layer = (depth + 1) % nlayer;
+            store.clayer(c) = layer == 0 ? nlayer : layer;
+        }
+    }
 }

@@ -12,6 +12,11 @@ void setboxes_(ElementStore& store);
 // Twice the signed area of every contour (counter-clockwise positive), when
 // both sets hold contours.
 void setareas_(ElementStore& store);
+// For every contour, the contours of its own set that contain it, the
+// innermost of them and the sense and layer its depth calls for; status 1
+// when a contour lies in more than 30 contours, or when it runs along
+// another so closely that no point of it off the other can be found.
+void setnest_(ElementStore& store, int* status);
 // Midpoint of the element from (x0, y0) to (x1, y1): for an arc (kind 1 or
 // 11) of signed radius r moved onto the arc.
 void elmid_(const float* x0, const float* y0, const float* x1, const float* y1, const float* r, const int* kind,

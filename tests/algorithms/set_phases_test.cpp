@@ -99,3 +99,61 @@ TEST(SetPhases, MidpointsOfArcsLieOnTheArc)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SetPhasesNesting, HolesAndIslandsGetDepthParentAndSense)
+{
+    auto s = std::make_unique<ElementStore>();
+    s->clear();
+    square(*s, 0, 0, 1000);          // 1: outer
+    square(*s, 100, 100, 800);       // 2: hole in 1
+    circle(*s, 500, 500, 200, true); // 3: island in 2
+    square(*s, 2000, 0, 100);        // 4: apart
+    square(*s, 0, 0, 1000);          // 5: set 2
+    s->divideSets(4);
+    setboxes_(*s);
+    int status = -1;
+    setnest_(*s, &status);
+    ASSERT_EQ(status, 0);
+    const int depth[] = {0, 1, 2, 0, 0};
+    const int parent[] = {0, 1, 2, 0, 0};
+    const int sense[] = {1, -1, 1, 1, 1};
+    for (int c = 1; c <= 5; ++c) {
+        EXPECT_EQ(s->cdepth(c), depth[c - 1]) << "contour " << c;
+        EXPECT_EQ(s->cparent(c), parent[c - 1]) << "contour " << c;
+        EXPECT_EQ(s->csense(c), sense[c - 1]) << "contour " << c;
+        EXPECT_EQ(s->clayer(c), 1);
+    }
+}
+
+TEST(SetPhasesNesting, CoincidentContoursAndDeepNestingFail)
+{
+    auto same = std::make_unique<ElementStore>();
+    same->clear();
+    square(*same, 0, 0, 100);
+    square(*same, 0, 0, 100);
+    same->divideSets(2);
+    setboxes_(*same);
+    int status = -1;
+    setnest_(*same, &status);
+    EXPECT_EQ(status, 1);
+
+    // A contour may lie in 30 others, not in 31.
+    for (int count : {31, 32}) {
+        auto deep = std::make_unique<ElementStore>();
+        deep->clear();
+        for (int i = 0; i < count; ++i)
+            square(*deep, float(10 * i), float(10 * i), float(1000 - 20 * i));
+        deep->divideSets(count);
+        setboxes_(*deep);
+        setnest_(*deep, &status);
+        EXPECT_EQ(status, count == 31 ? 0 : 1) << count;
+        if (count == 31) {
+            EXPECT_EQ(deep->cdepth(31), 30);
+            EXPECT_EQ(deep->cparent(31), 30);
+        }
+    }
+}
+
+} // namespace
