@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace fontfile_test;
 using vorna::test::MessageCapture;
 
@@ -21,6 +23,13 @@ QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file's identity on disk: a file renamed over it has another.
+ino_t inodeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 constexpr QFileDevice::Permissions kReadOnly =
@@ -44,6 +53,8 @@ TEST(FontFileSaveAccess, WriteProtectedFileIsNotReplacedEvenWithoutEdits)
     ASSERT_TRUE(QFile::setPermissions(path, kReadOnly));
     const QByteArray bytes = fileBytes(path);
     const QFileInfo before(path);
+    const ino_t inode = inodeOf(path);
+    ASSERT_NE(inode, ino_t(0));
 
     auto file = open(path);
     ASSERT_NE(file, nullptr);
@@ -57,6 +68,7 @@ TEST(FontFileSaveAccess, WriteProtectedFileIsNotReplacedEvenWithoutEdits)
     EXPECT_TRUE(messages.contains(QStringLiteral("[ERROR] File \"%1\" access denied.").arg(file->filePath)))
         << messages.lines().join("\n").toStdString();
     // The same file, not a new one renamed over it.
+    EXPECT_EQ(inodeOf(path), inode);
     const QFileInfo after(path);
     EXPECT_EQ(after.permissions(), before.permissions());
     EXPECT_EQ(after.lastModified(), before.lastModified());

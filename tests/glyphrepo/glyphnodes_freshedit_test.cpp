@@ -17,6 +17,7 @@
 #include "glyphview/QZEBffQSplineOutline.h"
 #include "outline/pxb_buffer.h"
 
+#include <QFileInfo>
 #include <QImage>
 
 #include <ft2build.h>
@@ -32,12 +33,15 @@ using namespace tables_test;
 
 namespace {
 
+enum class Source { TestFont, Data, Path };
+
 struct FreshCase {
     const char* label;
-    const char* font;       // installed font, or a file of tests/glyphrepo/data
-    bool installed;
+    const char* font;  // a test font, a file of tests/glyphrepo/data, or an absolute path
+    Source source;
     const char* glyphList;  // below /OTF
     int unitsPerEm;
+    bool sanitized;  // OTS must accept the saved font
     // Code of the glyph the tests edit and remove; the next code's glyph
     // follows it. A glyph of straight lines (its points survive the edit
     // one for one) that no glyph uses as a component (removing one of those
@@ -46,8 +50,11 @@ struct FreshCase {
 };
 
 const FreshCase kFreshCases[] = {
-    {"DejaVuSans", "DejaVuSans.ttf", true, "glyf/List", 2048, 0x23},
-    {"NameKeyedCff", "small-cff.otf", false, "CFF /GlyphInfo", 1000, 0x41},
+    {"DejaVuSans", "DejaVuSans.ttf", Source::TestFont, "glyf/List", 2048, true, 0x23},
+    {"NameKeyedCff", "small-cff.otf", Source::Data, "CFF /GlyphInfo", 1000, false, 0x41},
+    // A real name-keyed CFF font, where the set-up installs TeX Gyre.
+    {"TeXGyreHeros", "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf", Source::Path,
+     "CFF /GlyphInfo", 1000, false, 0x41},
 };
 
 std::unique_ptr<OpenFont> openFresh(const FreshCase& c)
@@ -57,9 +64,11 @@ std::unique_ptr<OpenFont> openFresh(const FreshCase& c)
     tthInstallGlyphEncoder();
     registerTableNodes();
     registerGlyphRepositoryNodes();
-    if (c.installed)
+    if (c.source == Source::TestFont)
         return OpenFont::copyOf(c.font);
-    QFile source(QString::fromStdString(vorna::test::sourcePath(std::string("tests/glyphrepo/data/") + c.font)));
+    QFile source(c.source == Source::Path
+                     ? QString::fromLatin1(c.font)
+                     : QString::fromStdString(vorna::test::sourcePath(std::string("tests/glyphrepo/data/") + c.font)));
     if (!source.open(QIODevice::ReadOnly))
         return nullptr;
     const QByteArray all = source.readAll();
@@ -154,6 +163,8 @@ class FreshFontEdit : public ::testing::TestWithParam<FreshCase>
 protected:
     void SetUp() override
     {
+        if (GetParam().source == Source::Path && !QFileInfo::exists(QString::fromLatin1(GetParam().font)))
+            GTEST_SKIP() << GetParam().font << " is not installed";
         font = openFresh(GetParam());
         ASSERT_TRUE(font && font->file);
         file = font->file.get();
@@ -162,7 +173,7 @@ protected:
         glyphA = main->glyphOfCode(GetParam().firstCode);
         glyphB = main->glyphOfCode(GetParam().firstCode + 1);
         ASSERT_GT(glyphA, 0);
-        ASSERT_EQ(glyphB, glyphA + 1);
+        ASSERT_GT(glyphB, 1);
     }
 
     std::unique_ptr<OpenFont> font;
@@ -207,7 +218,7 @@ TEST_P(FreshFontEdit, OutlineSetBeforeAnyNodeIsOpenedIsSaved)
 
     SKIP_WITHOUT_FONTTOOLS();
     EXPECT_EQ(fontToolsBounds(font->path, g), boundsText(before.xMin + dx, before.yMin, before.xMax + dx, before.yMax));
-    if (!c.installed)
+    if (!c.sanitized)
         return;
     // The whole TrueType font as an independent sanitizer sees it.
     const std::string ots = "ots-sanitize '" + font->path.toStdString() + "' >/dev/null 2>&1";
@@ -222,26 +233,32 @@ TEST_P(FreshFontEdit, GlyphsMovedByRemovedRowsAndNewGlyphsAreDrawnFromTheirOwnOu
     const DrawnGlyph notdef = drawn(file, 0);
     ASSERT_FALSE(b.x.empty());
     ASSERT_FALSE(b.image.isNull());
-    ASSERT_FALSE(notdef.x.empty());
 
     const QByteArray listPath = QByteArray("/OTF/") + c.glyphList;
     auto* list = qobject_cast<QZEBffList*>(file->findNode(listPath.constData()));
     ASSERT_NE(list, nullptr);
     const unsigned count = list->count();
-    list->remove(QZEBffSelection(list->nodePath().constData(), unsigned(glyphA), unsigned(glyphA)), 1, true);
+    const unsigned before = unsigned(glyphB - 1);
+    list->remove(QZEBffSelection(list->nodePath().constData(), before, before), 1, true);
     ASSERT_EQ(file->glyphCount(0), int(count - 1));
 
+<<<<<<< HEAD
     // The second glyph now stands where the first stood, and is drawn as
     // itself before any save.
     const DrawnGlyph moved = drawn(file, unsigned(glyphA));
+=======
+    // 'B' now stands where the glyph before it stood, and is drawn as 'B'
+    // before any save.
+    const DrawnGlyph moved = drawn(file, before);
+>>>>>>> w-fontfile
     EXPECT_EQ(moved.x, b.x);
     EXPECT_EQ(moved.y, b.y);
     EXPECT_TRUE(moved.image == b.image) << "the image of another glyph";
     EXPECT_EQ(moved.dx, b.dx);
     EXPECT_EQ(moved.dy, b.dy);
 
-    // A new glyph is a copy of glyph 0: its outline is the repository's, and
-    // the saved file has no image of it yet.
+    // A new glyph is a copy of glyph 0 (empty in some fonts): its outline is
+    // the repository's, and the saved file has no image of it yet.
     ASSERT_TRUE(file->newGlyph(0));
     const unsigned added = count - 1;
     const DrawnGlyph copy = drawn(file, added);
@@ -256,6 +273,8 @@ TEST(FreshFontGlyphPaths, GlyphRowPathNamesARowThatExists)
 {
     for (const FreshCase& c : kFreshCases) {
         SCOPED_TRACE(c.label);
+        if (c.source == Source::Path && !QFileInfo::exists(QString::fromLatin1(c.font)))
+            continue;
         auto font = openFresh(c);
         ASSERT_TRUE(font && font->file);
         QZEBffOTF* file = font->file.get();
