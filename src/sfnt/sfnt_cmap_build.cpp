@@ -570,6 +570,35 @@ void normalizedList(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMap
     list.resize(view.count);
 }
 
+// Puts a normalized format-14 list (code order, one item per code and
+// selector) into the order of uvsLess. Fonts use a handful of selectors:
+// the items of each are taken out in one pass, defaults first, which keeps
+// their code order; many selectors are sorted instead.
+void uvsOrder(std::vector<SfntCmapMapItem>& list)
+{
+    constexpr size_t kFewSelectors = 16;
+    std::vector<uint32_t> selectors;
+    for (const SfntCmapMapItem& item : list) {
+        if (std::find(selectors.begin(), selectors.end(), item.selector) != selectors.end())
+            continue;
+        if (selectors.size() == kFewSelectors) {
+            sortItems(list.data(), uint32_t(list.size()),
+                      [](const SfntCmapMapItem& a, const SfntCmapMapItem& b) { return uvsLess(a, b); });
+            return;
+        }
+        selectors.push_back(item.selector);
+    }
+    std::sort(selectors.begin(), selectors.end());
+    std::vector<SfntCmapMapItem> ordered;
+    ordered.reserve(list.size());
+    for (uint32_t selector : selectors)
+        for (bool defaults : {true, false})
+            for (const SfntCmapMapItem& item : list)
+                if (item.selector == selector && (item.glyph == 0xFFFF) == defaults)
+                    ordered.push_back(item);
+    list.swap(ordered);
+}
+
 struct ItemSpan {
     const SfntCmapMapItem* items;
     size_t count;
@@ -590,7 +619,7 @@ ItemSpan normalSpan(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMap
 // mappings that its base subtable gives already; `base` holds the base's
 // normalized list when the caller has it, else it is made here.
 SfntResult buildBody(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMapItem>& list, const ItemSpan* base,
-                     void** body, uint32_t* bodyLength)
+                     void** body, uint32_t* bodyLength, bool* builtInPlace = nullptr)
 {
     const SfntCmapSubtable& sub = cmap->subtables[index];
     void* built = nullptr;
@@ -599,6 +628,8 @@ SfntResult buildBody(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMa
     const SfntCmapMapItem* items = sub.mapping.items;
     uint32_t count = sub.mapping.count;
     const bool inPlace = isNormal(sub.mapping, cmap->glyphLimit, sub.format);
+    if (builtInPlace)
+        *builtInPlace = inPlace;
     try {
         if (!inPlace) {
             normalizedList(cmap, index, list);
@@ -622,8 +653,8 @@ SfntResult buildBody(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMa
                         item.glyph = 0xFFFF;
                 }
             }
-            sortItems(list.data(), uint32_t(list.size()),
-                      [](const SfntCmapMapItem& a, const SfntCmapMapItem& b) { return uvsLess(a, b); });
+            uvsOrder(list);
+            items = list.data();
         }
     } catch (const std::bad_alloc&) {
         return SFNT_ERR_MEMORY;
@@ -828,10 +859,11 @@ SfntResult SfntIntExtCmap(const SfntCmap* cmap, uint8_t** block, uint32_t* lengt
                 std::memcpy(e.body, same->body, same->bodySize);
             bodyLength = same->bodySize;
         } else {
+            bool inPlace = false;
             r = buildBody(cmap, int32_t(i), list, s.format == 14 && uvsSpan.items ? &uvsSpan : nullptr, &e.body,
-                          &bodyLength);
+                          &bodyLength, &inPlace);
             if (int32_t(i) == uvsBaseIndex && r == SFNT_OK) {
-                if (isNormal(s.mapping, cmap->glyphLimit, s.format)) {
+                if (inPlace) {
                     uvsSpan = {s.mapping.items, s.mapping.count};
                 } else {
                     uvsBase.swap(list);
