@@ -20,19 +20,6 @@ bool itemLess(const SfntCmapMapItem& a, const SfntCmapMapItem& b)
     return a.glyph < b.glyph;
 }
 
-// Selector, then real glyphs before default ones, then code, then glyph.
-bool uvsLess(const SfntCmapMapItem& a, const SfntCmapMapItem& b)
-{
-    if (a.selector != b.selector)
-        return a.selector < b.selector;
-    bool da = a.glyph == 0xFFFF, db = b.glyph == 0xFFFF;
-    if (da != db)
-        return !da;
-    if (a.code != b.code)
-        return a.code < b.code;
-    return a.glyph < b.glyph;
-}
-
 // A body of native 16-bit words.
 SfntResult takeWords(const std::vector<uint16_t>& words, void** body, uint32_t* bodyLength)
 {
@@ -571,31 +558,32 @@ void normalizedList(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMap
 }
 
 // Puts a normalized format-14 list (code order, one item per code and
-// selector) into the order of uvsLess. Fonts use a handful of selectors:
-// the items of each are taken out in one pass, defaults first, which keeps
-// their code order; many selectors are sorted instead.
+// selector) into the order the builder takes: by selector, items with a
+// glyph of their own before default ones (0xFFFF), then by code. The list is already in code order, so one stable pass that
+// deals the items into a bucket per selector and kind gives that order
+// without comparing items (fonts with ideographic variations use hundreds
+// of selectors and thousands of items).
 void uvsOrder(std::vector<SfntCmapMapItem>& list)
 {
-    constexpr size_t kFewSelectors = 16;
     std::vector<uint32_t> selectors;
-    for (const SfntCmapMapItem& item : list) {
-        if (std::find(selectors.begin(), selectors.end(), item.selector) != selectors.end())
-            continue;
-        if (selectors.size() == kFewSelectors) {
-            sortItems(list.data(), uint32_t(list.size()),
-                      [](const SfntCmapMapItem& a, const SfntCmapMapItem& b) { return uvsLess(a, b); });
-            return;
-        }
+    selectors.reserve(list.size());
+    for (const SfntCmapMapItem& item : list)
         selectors.push_back(item.selector);
-    }
     std::sort(selectors.begin(), selectors.end());
-    std::vector<SfntCmapMapItem> ordered;
-    ordered.reserve(list.size());
-    for (uint32_t selector : selectors)
-        for (bool defaults : {true, false})
-            for (const SfntCmapMapItem& item : list)
-                if (item.selector == selector && (item.glyph == 0xFFFF) == defaults)
-                    ordered.push_back(item);
+    selectors.erase(std::unique(selectors.begin(), selectors.end()), selectors.end());
+    auto bucket = [&](const SfntCmapMapItem& item) {
+        const size_t rank = size_t(std::lower_bound(selectors.begin(), selectors.end(), item.selector) -
+                                   selectors.begin());
+        return 2 * rank + (item.glyph == 0xFFFF ? 1 : 0);
+    };
+    std::vector<size_t> next(2 * selectors.size() + 1, 0);
+    for (const SfntCmapMapItem& item : list)
+        ++next[bucket(item) + 1];
+    for (size_t k = 1; k < next.size(); ++k)
+        next[k] += next[k - 1];
+    std::vector<SfntCmapMapItem> ordered(list.size());
+    for (const SfntCmapMapItem& item : list)
+        ordered[next[bucket(item)]++] = item;
     list.swap(ordered);
 }
 

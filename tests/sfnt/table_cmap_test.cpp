@@ -490,8 +490,8 @@ TEST(CmapBuild, IdenticalSubtablesAreWrittenOnce)
 }
 
 // Format 14 with its base subtable written first: the base's list serves
-// the pairing, and the variation items come out grouped by selector,
-// default ones first, whether a few selectors are used or many.
+// the pairing, and the variation items, grouped by selector for writing,
+// read back as they were, whether a few selectors are used or many.
 TEST(CmapBuild, Format14SelectorsRoundTripWithTheBaseWrittenFirst)
 {
     for (uint32_t selectors : {3u, 20u}) {
