@@ -29,6 +29,7 @@ public:
     }
 
     bool acceptEvents = false;
+    int closeReply = 0;
     int undoSteps = 0;
     int redoSteps = 0;
     int undone = 0;
@@ -41,6 +42,15 @@ public:
     void updateViewAttributes(QZEBGraphicsEditorView*, bool remove) override
     {
         note(remove ? "viewRemove" : "viewInstall");
+    }
+    void setupWidgets(QMainWindow*, bool remove) override
+    {
+        note(remove ? "widgetsRemove" : "widgetsInstall");
+    }
+    int queryClose(QMainWindow*, bool closingAll) override
+    {
+        note(closingAll ? "queryCloseAll" : "queryClose");
+        return closeReply;
     }
     void itemChanged(QZEBGraphicsEditorItem*, const QRectF& rect) override
     {
