@@ -10,11 +10,17 @@
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QGraphicsSceneMouseEvent;
 class QKeyEvent;
+class QLabel;
+class QLineEdit;
 class QMainWindow;
+class QMenu;
+class QToolBar;
+class QWidget;
 class QZEBGraphicsEditorItem;
 class QZEBGraphicsEditorScene;
 class QZEBGraphicsEditorView;
@@ -34,6 +40,13 @@ public:
     // The set an active mouse tool usually switches on.
     static constexpr int AllMouseAttributes = MouseDoubleClickAttribute | MouseMoveAttribute
                                               | MousePressAttribute | MouseReleaseAttribute;
+
+    // How createAction sets up an action.
+    enum ActionFlag {
+        ActionCheckable = 0x1,   // slot connected to toggled(bool), not triggered(bool)
+        ActionChecked = 0x2,
+        ActionDisabled = 0x4,
+    };
 
     // Registers with the scene when one is given.
     explicit QZEBGraphicsEditorFunction(QZEBGraphicsEditorScene* scene = nullptr);
@@ -78,6 +91,40 @@ public:
     virtual QString undoText(const QString& format);
     virtual QString redoText(const QString& format);
 
+    // Controls in the windows of the scene, found by the name "text.S.N"
+    // (S the scene number, N this function's number, or 0 for the menus and
+    // tool bars all functions share) before anything is made, so that
+    // setupWidgets can run again and again; remove takes them out again.
+    QString elementName(const QString& text, bool shared) const;
+    QLabel* findOrCreateLabel(QMainWindow* window, const QString& name, const char* signal, bool visible,
+                              bool remove);
+    QLineEdit* findOrCreateLineEdit(QToolBar* toolBar, const QString& name, bool remove);
+    QToolBar* findToolBar(QMainWindow* window, const QString& title) const;
+    QToolBar* createToolBar(QMainWindow* window, const QString& title, bool remove);
+    QToolBar* findOrCreateToolBar(QMainWindow* window, const QString& title, bool findOnly);
+    QMenu* findMenu(QMainWindow* window, const QStringList& path) const;
+    QMenu* createMenu(QMainWindow* window, const QStringList& path, bool remove);
+    QMenu* findOrCreateMenu(QMainWindow* window, const QStringList& path, bool findOnly);
+    static bool isMenuEmpty(QMenu* menu);
+    static bool isToolBarEmpty(QToolBar* toolBar);
+    static QToolBar* deleteToolBarIfEmpty(QToolBar* toolBar);
+    static QMenu* deleteMenusIfEmpty(QMenu* menu);
+    QAction* createAction(QObject* parent, const QString& text, const char* slot, int flags, bool remove,
+                          bool counted);
+    void insertOrRemoveAction(QWidget* widget, QAction* action, bool remove);
+    void addActionToToolBar(QToolBar* toolBar, QAction* action, bool remove);
+    void addActionToMenu(QMenu* menu, QAction* action, bool remove);
+    // Deletes the action unless a menu or tool bar (or its creation) still
+    // holds it; the action, or null once deleted.
+    QAction* releaseAction(QAction* action);
+    void joinActionGroup(QAction* action, const QString& groupName, bool remove);
+    int actionReferenceCount(QAction* action) const { return actionReferences.value(action, 0); }
+
+    // Descendants of a fresh menu and tool bar, recorded once per process
+    // (-1 until then: nothing counts as empty before).
+    static int emptyMenuChildCount;
+    static int emptyToolBarChildCount;
+
 signals:
     void executableChanged(int executable);
 
@@ -93,6 +140,9 @@ protected:
 
 private:
     friend class QZEBGraphicsEditorScene;
+    // Cuts the connections between this function and a control of its own
+    // before it is connected again.
+    void disconnectElement(QObject* element);
 
     QZEBGraphicsEditorScene* scene = nullptr;
     int number = 0;
