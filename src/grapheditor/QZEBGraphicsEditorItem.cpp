@@ -55,8 +55,13 @@ void QZEBGraphicsEditorItem::announceChange()
 QRectF QZEBGraphicsEditorItem::sceneCoveringRect(const QRectF& rect) const
 {
     QRectF p(0, 0, 0, 0);
-    if (scene())
+    // A scene without a rectangle of its own asks its items for their
+    // bounds, which would ask the scene again: then the item covers itself.
+    if (scene() && !coveringScene) {
+        coveringScene = true;
         p = scene()->sceneRect();
+        coveringScene = false;
+    }
     if (isValidRect(p))
         p = mapFromScene(p).boundingRect();
     if (!isValidRect(p))

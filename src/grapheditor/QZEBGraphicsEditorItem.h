@@ -29,4 +29,6 @@ protected:
 
 private:
     QRectF changedRect() const;
+
+    mutable bool coveringScene = false;
 };
