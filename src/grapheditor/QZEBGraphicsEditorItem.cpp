@@ -22,6 +22,8 @@ QZEBGraphicsEditorItem::~QZEBGraphicsEditorItem() = default;
 
 bool QZEBGraphicsEditorItem::saveBoundingRect()
 {
+    // The scene's index must hear of the coming change of bounds.
+    prepareGeometryChange();
     knownRect = boundingRect();
     return true;
 }

@@ -14,6 +14,10 @@ QZEBffCharacterItem::~QZEBffCharacterItem() = default;
 
 void QZEBffCharacterItem::placeGlyph()
 {
+    // The outline loads now rather than on first paint, so that the
+    // rectangle announced after a change is the one the glyph will have.
+    if (font)
+        updateOutline();
     // One em per scene unit; the view's base matrix turns y up.
     QZEBffCharacter::setTransform(0, 0, 1.0, -1.0);
 }
