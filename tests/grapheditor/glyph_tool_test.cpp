@@ -247,3 +247,25 @@ TEST(GlyphTool, MousePicksTheOutlinePointUnderTheCursor)
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(tool->pressedPoint, -1);
 }
+
+TEST(GlyphTool, NewGlyphAtTheEndWithAnEmptyOutline)
+{
+    EditorRig rig;
+    ASSERT_NE(rig.file, nullptr);
+    ProbeTool* tool = rig.tool;
+    const int count = rig.file->glyphCount(0);
+    tool->loadNewCharacter();
+    EXPECT_EQ(rig.file->glyphCount(0), count + 1);
+    EXPECT_EQ(rig.item->charIndex, unsigned(count));
+    EXPECT_EQ(rig.points(), 0);
+    EXPECT_FALSE(tool->canUndo());
+    // The new glyph can be edited like any other.
+    rig.tool->loadCharacter(unsigned(rig.gidD));
+    tool->selectAllPoints();
+    tool->copyToClipboard();
+    tool->loadCharacter(unsigned(count));
+    tool->pasteFromClipboard();
+    EXPECT_GT(rig.points(), 0);
+    tool->undo();
+    EXPECT_EQ(rig.points(), 0);
+}
