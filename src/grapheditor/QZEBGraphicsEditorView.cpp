@@ -13,17 +13,6 @@ namespace {
 
 constexpr double MillimetresPerInch = 25.4;
 
-bool isUsable(const QTransform& m)
-{
-    const double values[] = {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
-    for (double v : values) {
-        if (!std::isfinite(v))
-            return false;
-    }
-    const double det = m.m11() * m.m22() - m.m12() * m.m21();
-    return std::isfinite(det) && det != 0 && std::isfinite(1 / det) && m.type() <= QTransform::TxShear;
-}
-
 } // namespace
 
 QZEBGraphicsEditorView::QZEBGraphicsEditorView(QWidget* parent) : QGraphicsView(parent)
@@ -72,17 +61,17 @@ void QZEBGraphicsEditorView::connectScene()
             Qt::UniqueConnection);
 }
 
-bool QZEBGraphicsEditorView::applyZoom(const QTransform& base, double factor)
+bool QZEBGraphicsEditorView::applyZoom(const QZEBMatrix& base, double factor)
 {
     if (!std::isfinite(factor) || factor <= 0)
         return false;
-    QTransform m = base;
+    QZEBMatrix m = base;
     m.scale(factor, factor);
-    if (!isUsable(base) || !isUsable(m))
+    if (!base.isInvertible() || !m.isInvertible())
         return false;
     baseMatrix = base;
     zoomFactor = factor;
-    setTransform(m, false);
+    setTransform(m.toTransform(), false);
     return true;
 }
 
@@ -90,7 +79,7 @@ bool QZEBGraphicsEditorView::setBaseMatrix(double xOffset, double yOffset, doubl
 {
     const double dx = viewport()->logicalDpiX() / MillimetresPerInch;
     const double dy = viewport()->logicalDpiY() / MillimetresPerInch;
-    return applyZoom(QTransform(xScale * dx, 0, 0, yScale * dy, xOffset * dx, yOffset * dy), zoomFactor);
+    return applyZoom(QZEBMatrix(xScale * dx, 0, 0, yScale * dy, xOffset * dx, yOffset * dy), zoomFactor);
 }
 
 void QZEBGraphicsEditorView::zoomStep(const QRectF* rect, bool zoomOut)

@@ -5,8 +5,9 @@
 // would make it degenerate keeps the previous matrix and answers false.
 #pragma once
 
+#include "grapheditor/QZEBMatrix.h"
+
 #include <QGraphicsView>
-#include <QTransform>
 
 class QRubberBand;
 class QZEBGraphicsEditorFunction;
@@ -28,7 +29,8 @@ public:
     // Scene unit = xScale by yScale millimetres at zoom 1, origin offset by
     // the given millimetres; false (matrix unchanged) for degenerate input.
     bool setBaseMatrix(double xOffset, double yOffset, double xScale, double yScale);
-    QTransform baseTransform() const { return baseMatrix; }
+    QZEBMatrix base() const { return baseMatrix; }
+    QTransform baseTransform() const { return baseMatrix.toTransform(); }
     double zoom() const { return zoomFactor; }
 
     // Halves or doubles the zoom, or fits rect into the viewport and centres
@@ -56,10 +58,10 @@ private:
     void initialise();
     // Sets base matrix times zoom as the view's matrix; false, and nothing
     // changed, when that would not be finite and invertible.
-    bool applyZoom(const QTransform& base, double factor);
+    bool applyZoom(const QZEBMatrix& base, double factor);
 
     QRubberBand* rubberBand = nullptr;
     QPoint rubberBandOrigin;
-    QTransform baseMatrix;
+    QZEBMatrix baseMatrix;
     double zoomFactor = 1;
 };
