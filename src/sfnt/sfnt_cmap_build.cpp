@@ -20,19 +20,6 @@ bool itemLess(const SfntCmapMapItem& a, const SfntCmapMapItem& b)
     return a.glyph < b.glyph;
 }
 
-// Selector, then real glyphs before default ones, then code, then glyph.
-bool uvsLess(const SfntCmapMapItem& a, const SfntCmapMapItem& b)
-{
-    if (a.selector != b.selector)
-        return a.selector < b.selector;
-    bool da = a.glyph == 0xFFFF, db = b.glyph == 0xFFFF;
-    if (da != db)
-        return !da;
-    if (a.code != b.code)
-        return a.code < b.code;
-    return a.glyph < b.glyph;
-}
-
 // A body of native 16-bit words.
 SfntResult takeWords(const std::vector<uint16_t>& words, void** body, uint32_t* bodyLength)
 {
@@ -570,6 +557,36 @@ void normalizedList(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMap
     list.resize(view.count);
 }
 
+// Puts a normalized format-14 list (code order, one item per code and
+// selector) into the order the builder takes: by selector, items with a
+// glyph of their own before default ones (0xFFFF), then by code. The list is already in code order, so one stable pass that
+// deals the items into a bucket per selector and kind gives that order
+// without comparing items (fonts with ideographic variations use hundreds
+// of selectors and thousands of items).
+void uvsOrder(std::vector<SfntCmapMapItem>& list)
+{
+    std::vector<uint32_t> selectors;
+    selectors.reserve(list.size());
+    for (const SfntCmapMapItem& item : list)
+        selectors.push_back(item.selector);
+    std::sort(selectors.begin(), selectors.end());
+    selectors.erase(std::unique(selectors.begin(), selectors.end()), selectors.end());
+    auto bucket = [&](const SfntCmapMapItem& item) {
+        const size_t rank = size_t(std::lower_bound(selectors.begin(), selectors.end(), item.selector) -
+                                   selectors.begin());
+        return 2 * rank + (item.glyph == 0xFFFF ? 1 : 0);
+    };
+    std::vector<size_t> next(2 * selectors.size() + 1, 0);
+    for (const SfntCmapMapItem& item : list)
+        ++next[bucket(item) + 1];
+    for (size_t k = 1; k < next.size(); ++k)
+        next[k] += next[k - 1];
+    std::vector<SfntCmapMapItem> ordered(list.size());
+    for (const SfntCmapMapItem& item : list)
+        ordered[next[bucket(item)]++] = item;
+    list.swap(ordered);
+}
+
 struct ItemSpan {
     const SfntCmapMapItem* items;
     size_t count;
@@ -590,7 +607,7 @@ ItemSpan normalSpan(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMap
 // mappings that its base subtable gives already; `base` holds the base's
 // normalized list when the caller has it, else it is made here.
 SfntResult buildBody(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMapItem>& list, const ItemSpan* base,
-                     void** body, uint32_t* bodyLength)
+                     void** body, uint32_t* bodyLength, bool* builtInPlace = nullptr)
 {
     const SfntCmapSubtable& sub = cmap->subtables[index];
     void* built = nullptr;
@@ -599,6 +616,8 @@ SfntResult buildBody(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMa
     const SfntCmapMapItem* items = sub.mapping.items;
     uint32_t count = sub.mapping.count;
     const bool inPlace = isNormal(sub.mapping, cmap->glyphLimit, sub.format);
+    if (builtInPlace)
+        *builtInPlace = inPlace;
     try {
         if (!inPlace) {
             normalizedList(cmap, index, list);
@@ -622,8 +641,8 @@ SfntResult buildBody(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMa
                         item.glyph = 0xFFFF;
                 }
             }
-            sortItems(list.data(), uint32_t(list.size()),
-                      [](const SfntCmapMapItem& a, const SfntCmapMapItem& b) { return uvsLess(a, b); });
+            uvsOrder(list);
+            items = list.data();
         }
     } catch (const std::bad_alloc&) {
         return SFNT_ERR_MEMORY;
@@ -828,10 +847,11 @@ SfntResult SfntIntExtCmap(const SfntCmap* cmap, uint8_t** block, uint32_t* lengt
                 std::memcpy(e.body, same->body, same->bodySize);
             bodyLength = same->bodySize;
         } else {
+            bool inPlace = false;
             r = buildBody(cmap, int32_t(i), list, s.format == 14 && uvsSpan.items ? &uvsSpan : nullptr, &e.body,
-                          &bodyLength);
+                          &bodyLength, &inPlace);
             if (int32_t(i) == uvsBaseIndex && r == SFNT_OK) {
-                if (isNormal(s.mapping, cmap->glyphLimit, s.format)) {
+                if (inPlace) {
                     uvsSpan = {s.mapping.items, s.mapping.count};
                 } else {
                     uvsBase.swap(list);
