@@ -143,6 +143,9 @@ SfntResult SfntCmapBuildFormat4(const SfntCmapMapItem* items, uint32_t count, vo
     bool terminate = count == 0 || items[count - 1].code < 0xFFFF;
     uint64_t segCount = segments.size() + (terminate ? 1 : 0);
     std::vector<uint16_t> ends, starts, deltas, ranges, glyphIds;
+    for (std::vector<uint16_t>* v : {&ends, &starts, &deltas, &ranges})
+        v->reserve(size_t(segCount));
+    glyphIds.reserve(count);
     for (size_t s = 0; s < segments.size(); ++s) {
         const Segment& seg = segments[s];
         uint32_t n = seg.end - seg.start + 1;
@@ -208,33 +211,37 @@ SfntResult SfntCmapBuildFormat6(const SfntCmapMapItem* items, uint32_t count, vo
 
 SfntResult SfntCmapBuildFormat12(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
 {
-    // A mapping continues the group before it when both its code and its
-    // glyph follow on.
-    auto continues = [&](uint32_t i) {
-        return uint64_t(items[i - 1].code) + 1 == items[i].code && uint64_t(items[i - 1].glyph) + 1 == items[i].glyph;
-    };
-    uint64_t groups = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        if (i == 0 || !continues(i))
-            ++groups;
-    uint64_t size = 4 + 12 * groups;
-    if (size + 12 > UINT32_MAX)
-        return SFNT_ERR_BAD_DATA;
-    auto* out = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(size)));
+    // One pass into room for a group per mapping, then the block is cut to
+    // the groups written. A mapping continues the group before it when both
+    // its code and its glyph follow on.
+    const uint64_t most = 4 + 12 * uint64_t(count);
+    auto* out = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(most)));
     if (!out)
         return SFNT_ERR_MEMORY;
-    out[0] = uint32_t(groups);
-    size_t group = 0;  // start of the group being written, 0 before the first
+    uint64_t groups = 0;
+    uint32_t* group = out + 1;  // the group being written
     for (uint32_t i = 0; i < count; ++i) {
-        if (i > 0 && continues(i)) {
-            out[group + 1] = items[i].code;
+        const SfntCmapMapItem& item = items[i];
+        if (groups && uint64_t(group[1]) + 1 == item.code && uint64_t(group[2]) + (item.code - group[0]) == item.glyph) {
+            group[1] = item.code;
             continue;
         }
-        group = group ? group + 3 : 1;
-        out[group] = items[i].code;
-        out[group + 1] = items[i].code;
-        out[group + 2] = items[i].glyph;
+        if (groups)
+            group += 3;
+        ++groups;
+        group[0] = item.code;
+        group[1] = item.code;
+        group[2] = item.glyph;
     }
+    const uint64_t size = 4 + 12 * groups;
+    if (size + 12 > UINT32_MAX) {
+        std::free(out);
+        return SFNT_ERR_BAD_DATA;
+    }
+    out[0] = uint32_t(groups);
+    if (size < most)
+        if (auto* cut = static_cast<uint32_t*>(std::realloc(out, static_cast<size_t>(size))))
+            out = cut;
     *body = out;
     *bodyLength = uint32_t(size);
     return SFNT_OK;
@@ -537,13 +544,27 @@ bool isNormal(const SfntCmapMapping& m, uint32_t glyphLimit, uint16_t format)
     if (format == 0 || format == 14 || (m.count && !m.items))
         return false;
     const uint32_t mask = (format == 2 || format == 4 || format == 6) ? 0xFFFF : 0xFFFFFFFF;
-    for (uint32_t i = 0; i < m.count; ++i) {
-        const SfntCmapMapItem& item = m.items[i];
-        if ((item.code & mask) != item.code || item.glyph == 0 || item.glyph >= glyphLimit ||
-            (i && m.items[i - 1].code >= item.code))
-            return false;
+    if (m.count == 0)
+        return true;
+    if (glyphLimit == 0)
+        return false;
+    // Glyph g is kept when g - 1 < glyphLimit - 1 (unsigned: 0 wraps). Whole
+    // blocks are tested without a branch per item: the lists run to tens of
+    // thousands of items and nearly all are normal.
+    const uint32_t top = glyphLimit - 1;
+    const SfntCmapMapItem* items = m.items;
+    uint32_t bad = (items[0].code & ~mask) | uint32_t(uint32_t(items[0].glyph) - 1u >= top);
+    uint32_t previous = items[0].code;
+    constexpr uint32_t kBlock = 1024;
+    for (uint32_t from = 1; from < m.count && !bad; from += kBlock) {
+        const uint32_t to = std::min(m.count, from + kBlock);
+        for (uint32_t i = from; i < to; ++i) {
+            const uint32_t code = items[i].code;
+            bad |= (code & ~mask) | uint32_t(uint32_t(items[i].glyph) - 1u >= top) | uint32_t(previous >= code);
+            previous = code;
+        }
     }
-    return true;
+    return bad == 0;
 }
 
 // A subtable's mappings as they are written (SfntCmapNormalizeMapping), in
