@@ -412,7 +412,9 @@ SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMap
     }
     if (count > UINT32_MAX / sizeof(SfntCmapMapItem) || (budget && !budget->take(count)))
         return SFNT_ERR_BAD_DATA;
-    mapping->items = static_cast<SfntCmapMapItem*>(SfntCalloc(sizeof(SfntCmapMapItem) * (count ? count : 1)));
+    // Not cleared: the decoders fill the list up to its count, nothing past
+    // it is read.
+    mapping->items = static_cast<SfntCmapMapItem*>(std::malloc(sizeof(SfntCmapMapItem) * (count ? count : 1)));
     if (!mapping->items)
         return SFNT_ERR_MEMORY;
     mapping->capacity = uint32_t(count);
@@ -445,7 +447,7 @@ SfntResult copyDecoded(const SfntCmapMapping& from, SfntCmapMapping* to, SfntRea
     *to = SfntCmapMapping{};
     if (!budget.take(from.count))
         return SFNT_ERR_BAD_DATA;
-    to->items = static_cast<SfntCmapMapItem*>(SfntCalloc(sizeof(SfntCmapMapItem) * (from.count ? from.count : 1)));
+    to->items = static_cast<SfntCmapMapItem*>(std::malloc(sizeof(SfntCmapMapItem) * (from.count ? from.count : 1)));
     if (!to->items)
         return SFNT_ERR_MEMORY;
     if (from.count)

@@ -24,7 +24,7 @@ bool itemLess(const SfntCmapMapItem& a, const SfntCmapMapItem& b)
 SfntResult takeWords(const std::vector<uint16_t>& words, void** body, uint32_t* bodyLength)
 {
     uint64_t size = 2 * uint64_t(words.size());
-    auto* out = static_cast<uint16_t*>(SfntCalloc(static_cast<size_t>(size ? size : 2)));
+    auto* out = static_cast<uint16_t*>(std::malloc(static_cast<size_t>(size ? size : 2)));
     if (!out)
         return SFNT_ERR_MEMORY;
     if (size)
@@ -761,9 +761,14 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
     }
     if (total > UINT32_MAX - 4)
         return SFNT_ERR_BAD_DATA;
-    auto* out = static_cast<uint8_t*>(SfntCalloc(static_cast<size_t>(SfntPad4(total))));
+    // Not cleared as a whole: every byte is written below but the reserved
+    // header fields, the odd bytes after a body's last whole word and the
+    // padding, which are cleared where they lie.
+    const uint64_t padded = SfntPad4(total);
+    auto* out = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(padded)));
     if (!out)
         return SFNT_ERR_MEMORY;
+    std::memset(out + total, 0, static_cast<size_t>(padded - total));
     SfntPutUShort(0, out);
     SfntPutUShort(raw->numTables, out + 2);
     uint64_t offset = 4 + 8 * uint64_t(raw->numTables);
@@ -780,6 +785,9 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
         written[i] = uint32_t(offset);
         SfntPutULong(uint32_t(offset), rec + 4);
         uint8_t* p = out + offset;
+        const uint32_t header = SfntCmapSubtableHeaderSize(e.format);
+        const uint32_t size = e.length - header;
+        std::memset(p, 0, header);
         SfntPutUShort(e.format, p);
         if (e.format == 0 || e.format == 2 || e.format == 4 || e.format == 6) {
             SfntPutUShort(uint16_t(e.length), p + 2);
@@ -790,9 +798,8 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
         } else if (e.format == 14) {
             SfntPutULong(e.length, p + 2);
         }
-        uint32_t header = SfntCmapSubtableHeaderSize(e.format);
-        uint32_t size = e.length - header;
         uint8_t* dest = p + header;
+        std::memset(dest + (size & ~3u), 0, size & 3u);
         // Native words back to big-endian bytes, in loops the compiler can widen.
         if (e.format == 2 || e.format == 4 || e.format == 6) {
             auto* w = static_cast<const uint16_t*>(e.body);

@@ -126,7 +126,7 @@ SfntResult readSelectors(SfntCursor sub, SfntReadBudget& budget, SfntCmapRawSubt
 SfntResult readBody(SfntCursor c, uint32_t size, SfntCmapRawSubtable& e)
 {
     const uint8_t* src = c.peek(size);
-    e.body = SfntCalloc(size ? size : 1);
+    e.body = src ? std::malloc(size ? size : 1) : SfntCalloc(size ? size : 1);
     if (!e.body)
         return SFNT_ERR_MEMORY;
     if (!src)
