@@ -52,11 +52,18 @@ bool sameMappings(const SfntCmapSubtable& a, const SfntCmapSubtable& b)
         return false;
     if (a.mapping.count && (!a.mapping.items || !b.mapping.items))
         return false;
-    // Field by field: the items' padding bytes carry nothing.
-    for (uint32_t i = 0; i < a.mapping.count; ++i) {
-        const SfntCmapMapItem& x = a.mapping.items[i];
-        const SfntCmapMapItem& y = b.mapping.items[i];
-        if (x.code != y.code || x.selector != y.selector || x.glyph != y.glyph)
+    // Field by field (the items' padding bytes carry nothing), a block of
+    // items at a time without a branch per item.
+    constexpr uint32_t kBlock = 1024;
+    for (uint32_t from = 0; from < a.mapping.count; from += kBlock) {
+        const uint32_t to = std::min(a.mapping.count, from + kBlock);
+        uint32_t differ = 0;
+        for (uint32_t i = from; i < to; ++i) {
+            const SfntCmapMapItem& x = a.mapping.items[i];
+            const SfntCmapMapItem& y = b.mapping.items[i];
+            differ |= (x.code ^ y.code) | (x.selector ^ y.selector) | uint32_t(x.glyph ^ y.glyph);
+        }
+        if (differ)
             return false;
     }
     return true;
@@ -592,19 +599,21 @@ void uvsOrder(std::vector<SfntCmapMapItem>& list)
         selectors.push_back(item.selector);
     std::sort(selectors.begin(), selectors.end());
     selectors.erase(std::unique(selectors.begin(), selectors.end()), selectors.end());
-    auto bucket = [&](const SfntCmapMapItem& item) {
+    // Each item's bucket is found once.
+    std::vector<uint32_t> buckets(list.size());
+    std::vector<size_t> next(2 * selectors.size() + 1, 0);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const SfntCmapMapItem& item = list[i];
         const size_t rank = size_t(std::lower_bound(selectors.begin(), selectors.end(), item.selector) -
                                    selectors.begin());
-        return 2 * rank + (item.glyph == 0xFFFF ? 1 : 0);
-    };
-    std::vector<size_t> next(2 * selectors.size() + 1, 0);
-    for (const SfntCmapMapItem& item : list)
-        ++next[bucket(item) + 1];
+        buckets[i] = uint32_t(2 * rank + (item.glyph == 0xFFFF ? 1 : 0));
+        ++next[buckets[i] + 1];
+    }
     for (size_t k = 1; k < next.size(); ++k)
         next[k] += next[k - 1];
     std::vector<SfntCmapMapItem> ordered(list.size());
-    for (const SfntCmapMapItem& item : list)
-        ordered[next[bucket(item)]++] = item;
+    for (size_t i = 0; i < list.size(); ++i)
+        ordered[next[buckets[i]]++] = list[i];
     list.swap(ordered);
 }
 

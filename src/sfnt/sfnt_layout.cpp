@@ -342,11 +342,8 @@ void SfntFreeValueDevices(ValueDeviceList* list)
 
 int SfntValueFormatSize(uint16_t valueFormat)
 {
-    int n = 0;
-    for (uint16_t bit = 1; bit <= 0x80; bit <<= 1)
-        if (valueFormat & bit)
-            ++n;
-    return n;
+    // One field per set bit of the eight that name fields.
+    return __builtin_popcount(valueFormat & 0xFFu);
 }
 
 namespace {
