@@ -813,16 +813,14 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
         if (e.format == 2 || e.format == 4 || e.format == 6) {
             auto* w = static_cast<const uint16_t*>(e.body);
             for (uint32_t k = 0; k < size / 2; ++k) {
-                dest[2 * k] = uint8_t(w[k] >> 8);
-                dest[2 * k + 1] = uint8_t(w[k]);
+                const uint16_t big = SfntToBigEndian16(w[k]);
+                std::memcpy(dest + 2 * k, &big, 2);
             }
         } else if (e.format == 12) {
             auto* w = static_cast<const uint32_t*>(e.body);
             for (uint32_t k = 0; k < size / 4; ++k) {
-                dest[4 * k] = uint8_t(w[k] >> 24);
-                dest[4 * k + 1] = uint8_t(w[k] >> 16);
-                dest[4 * k + 2] = uint8_t(w[k] >> 8);
-                dest[4 * k + 3] = uint8_t(w[k]);
+                const uint32_t big = SfntToBigEndian32(w[k]);
+                std::memcpy(dest + 4 * k, &big, 4);
             }
         } else if (size) {
             std::memcpy(dest, e.body, size);
