@@ -48,6 +48,28 @@ bool copyFontFile()
     return ok;
 }
 
+bool copyFontFileDurable()
+{
+    const std::string temp = gBench.out + ".tmp";
+    FILE* in = std::fopen(gBench.font.c_str(), "rb");
+    FILE* out = std::fopen(temp.c_str(), "wb");
+    bool ok = in && out;
+    std::vector<char> buf(1 << 20);
+    size_t n;
+    while (ok && (n = std::fread(buf.data(), 1, buf.size(), in)) > 0)
+        ok = std::fwrite(buf.data(), 1, n, out) == n;
+    if (in)
+        std::fclose(in);
+    if (out) {
+        ok = ok && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+        ok = std::fclose(out) == 0 && ok;
+    }
+    ok = ok && std::rename(temp.c_str(), gBench.out.c_str()) == 0;
+    if (!ok)
+        unlink(temp.c_str());
+    return ok;
+}
+
 namespace {
 
 long residentBytes()

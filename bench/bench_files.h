@@ -21,6 +21,9 @@ double fileSize(const std::string& path);
 bool readFontBytes();
 // Every byte of the font read and written to the scratch file.
 bool copyFontFile();
+// The same copy written as a save writes the font: to a temporary file that
+// is flushed to the disk (fsync) and then renamed over the scratch file.
+bool copyFontFileDurable();
 
 // Runs one way by its name; false when it failed.
 using BenchWay = std::function<bool(const std::string& way)>;

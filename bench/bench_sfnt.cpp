@@ -1,6 +1,7 @@
 // Reads a font or collection, decodes every table the codec library supports,
 // encodes them again and writes the file; compared with copying the file's
-// bytes. Peak memory of each way is measured in a child process.
+// bytes, plainly and as a save writes them (temporary file, fsync, rename).
+// Peak memory of each way is measured in a child process.
 //
 //   bench_sfnt [benchmark flags] [font file]   (default: NotoSansCJK-Regular.ttc)
 #include "fuzz/codec_walk.h"
@@ -68,6 +69,16 @@ void BM_CopyFile(benchmark::State& state)
     setMemoryCounters(state, "copy");
 }
 
+// The fair baseline of a round trip, whose write ends with an fsync.
+void BM_CopyFileDurable(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (!copyFontFileDurable())
+            state.SkipWithError("copy failed");
+    state.SetBytesProcessed(int64_t(state.iterations() * fileSize(gBench.font)));
+    setMemoryCounters(state, "durable");
+}
+
 void runRoundTrip(benchmark::State& state, bool unshare)
 {
     CodecWalkStats stats;
@@ -87,6 +98,7 @@ void BM_RoundTripUnshared(benchmark::State& state) { runRoundTrip(state, true); 
 } // namespace
 
 BENCHMARK(BM_CopyFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFileDurable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundTripShared)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundTripUnshared)->Unit(benchmark::kMillisecond);
 
@@ -94,7 +106,11 @@ int main(int argc, char** argv)
 {
     const auto run = [](const std::string& way) {
         CodecWalkStats stats;
-        return way == "copy" ? copyFontFile() : roundTrip(way == "unshared", &stats);
+        if (way == "copy")
+            return copyFontFile();
+        if (way == "durable")
+            return copyFontFileDurable();
+        return roundTrip(way == "unshared", &stats);
     };
     int exitCode = 0;
     if (benchStart(argc, argv, run, false, &exitCode))

@@ -1,5 +1,7 @@
 #include "sfnt/sfnt_base.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,18 +136,40 @@ int32_t SfntDoubleToFixed(double x)
 
 uint32_t SfntCalcTableChecksum(const uint8_t* bytes, uint32_t length)
 {
-    // Whole words read at once and swapped: tables run to many megabytes.
-    // Nothing past length is read, so a block without its padding is safe;
-    // a final partial word counts as if zero padded, as it stands in a file.
-    uint32_t sum = 0;
-    const uint32_t whole = length & ~uint32_t(3);
-    for (uint32_t i = 0; i < whole; i += 4) {
-        uint32_t word;
-        std::memcpy(&word, bytes + i, 4);
-        sum += __builtin_bswap32(word);
+    // The sum of big-endian words equals the sum of each byte lane shifted
+    // to its place, so bytes are summed by lane in native 64-bit loads with
+    // 16-bit counters (no byte swap per word; the compiler widens the loop).
+    // Tables run to many megabytes. Nothing past length is read, so a block
+    // without its padding is safe; a final partial word counts as if zero
+    // padded, as it stands in a file.
+    constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+    // 255 * 256 still fits a 16-bit counter.
+    constexpr uint32_t kChunkWords = 256;
+    uint64_t lanes[8] = {};  // byte sums by position in an 8-byte group
+    const uint32_t groups = length / 8;
+    for (uint32_t done = 0; done < groups;) {
+        const uint32_t n = std::min(kChunkWords, groups - done);
+        uint64_t even = 0, odd = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            uint64_t word;
+            std::memcpy(&word, bytes + 8 * uint64_t(done + i), 8);
+            even += word & kLowBytes;
+            odd += (word >> 8) & kLowBytes;
+        }
+        for (int k = 0; k < 4; ++k) {
+            lanes[2 * k] += (even >> (16 * k)) & 0xFFFF;
+            lanes[2 * k + 1] += (odd >> (16 * k)) & 0xFFFF;
+        }
+        done += n;
     }
+    // In a little-endian load lane k of a group is byte k of the file,
+    // which weighs 24 - 8 * (k % 4) bits in its word.
+    static_assert(std::endian::native == std::endian::little, "byte lanes are counted little-endian");
+    uint32_t sum = 0;
+    for (int k = 0; k < 8; ++k)
+        sum += uint32_t(lanes[k]) << (24 - 8 * (k % 4));
     uint32_t last = 0;
-    for (uint32_t i = whole; i < length; ++i)
-        last |= uint32_t(bytes[i]) << (24 - 8 * (i - whole));
+    for (uint32_t i = 8 * groups; i < length; ++i)
+        last += uint32_t(bytes[i]) << (24 - 8 * (i % 4));
     return sum + last;
 }

@@ -12,6 +12,7 @@
 // outside the table is refused (7006) and never read.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -70,6 +71,17 @@ int32_t SfntDoubleToFixed(double x);
 // Sum of the big-endian words of the block; a final partial word is taken
 // with zero bytes after it. Reads no byte past length.
 uint32_t SfntCalcTableChecksum(const uint8_t* bytes, uint32_t length);
+
+// A native word in big-endian byte order, and back (the swap is its own
+// inverse): for whole arrays of words, in loops the compiler can widen.
+inline uint16_t SfntToBigEndian16(uint16_t v)
+{
+    return std::endian::native == std::endian::big ? v : uint16_t(v << 8 | v >> 8);
+}
+inline uint32_t SfntToBigEndian32(uint32_t v)
+{
+    return std::endian::native == std::endian::big ? v : __builtin_bswap32(v);
+}
 
 // Length rounded up to a multiple of 4, computed in 64 bits.
 inline uint64_t SfntPad4(uint64_t length) { return (length + 3) & ~uint64_t(3); }

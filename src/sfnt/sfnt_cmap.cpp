@@ -329,6 +329,68 @@ bool quickCount(const SfntCmapRawSubtable* sub, uint64_t* count)
     return false;
 }
 
+// Formats 4 and 12 into a list with room for the count quickCount gave
+// (which also checked the body's size): the same mappings as their decoders
+// report, written without a call or a bound check per mapping.
+SfntResult fillFormat4(const SfntCmapRawSubtable* sub, SfntCmapMapping* mapping)
+{
+    const Words16 w = words16(sub);
+    const uint32_t segCount = w.data[0] / 2;
+    const uint16_t* ends = w.data + 4;
+    const uint16_t* starts = w.data + 5 + segCount;
+    const uint16_t* deltas = w.data + 5 + 2 * uint64_t(segCount);
+    const uint64_t rangeAt = 5 + 3 * uint64_t(segCount);
+    SfntCmapMapItem* out = mapping->items;
+    for (uint32_t s = 0; s < segCount; ++s) {
+        const uint32_t start = starts[s];
+        uint32_t end = ends[s];
+        const uint16_t delta = deltas[s], rangeOffset = w.data[rangeAt + s];
+        if (start == 0xFFFF)
+            continue;
+        if (end == 0xFFFF)
+            end = 0xFFFE;
+        if (end < start)
+            continue;
+        if (rangeOffset == 0) {
+            for (uint32_t code = start; code <= end; ++code)
+                *out++ = {code, 0, uint16_t(code + delta)};
+            continue;
+        }
+        const uint64_t first = rangeAt + s + rangeOffset / 2;
+        if (first + (end - start) >= w.count) {
+            mapping->count = uint32_t(out - mapping->items);
+            return SFNT_ERR_BAD_DATA;
+        }
+        const uint16_t* ids = w.data + first;
+        for (uint32_t code = start; code <= end; ++code) {
+            const uint16_t e = ids[code - start];
+            *out++ = {code, 0, e == 0 ? uint16_t(0) : uint16_t(e + delta)};
+        }
+    }
+    mapping->count = uint32_t(out - mapping->items);
+    return SFNT_OK;
+}
+
+SfntResult fillFormat12(const SfntCmapRawSubtable* sub, SfntCmapMapping* mapping)
+{
+    auto* w = static_cast<const uint32_t*>(sub->body);
+    const uint32_t groups = w[0];
+    bool leftOut = false;
+    SfntCmapMapItem* out = mapping->items;
+    for (uint32_t g = 0; g < groups; ++g) {
+        const uint32_t start = w[1 + 3 * g], end = w[2 + 3 * g], glyph = w[3 + 3 * g];
+        // Codes whose glyph id fits; the rest of the group is left out.
+        const uint64_t span = uint64_t(end) - start + 1;
+        const uint64_t fit = glyph > 0xFFFE ? 0 : 0xFFFFu - glyph;
+        const uint32_t n = uint32_t(span < fit ? span : fit);
+        leftOut |= span > fit;
+        for (uint32_t k = 0; k < n; ++k)
+            *out++ = {start + k, 0, uint16_t(glyph + k)};
+    }
+    mapping->count = uint32_t(out - mapping->items);
+    return leftOut ? SfntResult(SFNT_WARN_CMAP_GID) : SfntResult(SFNT_OK);
+}
+
 } // namespace
 
 SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMapping* mapping, SfntReadBudget* budget)
@@ -339,7 +401,10 @@ SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMap
     uint64_t count = 0;
     SfntResult r = SFNT_OK;
     // More than a subtable can hold is refused by the decoder itself.
-    if (!quickCount(sub, &count) || count > SFNT_CMAP_MAX_MAPPINGS) {
+    uint64_t quick = UINT64_MAX;  // the count from segments or groups, when it holds
+    if (quickCount(sub, &count) && count <= SFNT_CMAP_MAX_MAPPINGS) {
+        quick = count;
+    } else {
         count = 0;
         r = SfntCmapDecodeSubtable(sub, &count, countItem);
         if (SfntFailed(r))
@@ -347,19 +412,16 @@ SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMap
     }
     if (count > UINT32_MAX / sizeof(SfntCmapMapItem) || (budget && !budget->take(count)))
         return SFNT_ERR_BAD_DATA;
-    mapping->items = static_cast<SfntCmapMapItem*>(SfntCalloc(sizeof(SfntCmapMapItem) * (count ? count : 1)));
+    // Not cleared: the decoders fill the list up to its count, nothing past
+    // it is read.
+    mapping->items = static_cast<SfntCmapMapItem*>(std::malloc(sizeof(SfntCmapMapItem) * (count ? count : 1)));
     if (!mapping->items)
         return SFNT_ERR_MEMORY;
     mapping->capacity = uint32_t(count);
-    const auto append = [mapping](uint32_t code, uint16_t glyph) {
-        if (mapping->count < mapping->capacity)
-            mapping->items[mapping->count++] = {code, 0, glyph};
-        return SfntResult(SFNT_OK);
-    };
-    if (sub && sub->format == 4)
-        r = decodeFormat4(sub, append);
-    else if (sub && sub->format == 12)
-        r = decodeFormat12(sub, append);
+    if (sub && sub->format == 4 && count == quick)
+        r = fillFormat4(sub, mapping);
+    else if (sub && sub->format == 12 && count == quick)
+        r = fillFormat12(sub, mapping);
     else
         r = SfntCmapDecodeSubtable(sub, mapping, appendItem);
     if (SfntFailed(r))
@@ -385,7 +447,7 @@ SfntResult copyDecoded(const SfntCmapMapping& from, SfntCmapMapping* to, SfntRea
     *to = SfntCmapMapping{};
     if (!budget.take(from.count))
         return SFNT_ERR_BAD_DATA;
-    to->items = static_cast<SfntCmapMapItem*>(SfntCalloc(sizeof(SfntCmapMapItem) * (from.count ? from.count : 1)));
+    to->items = static_cast<SfntCmapMapItem*>(std::malloc(sizeof(SfntCmapMapItem) * (from.count ? from.count : 1)));
     if (!to->items)
         return SFNT_ERR_MEMORY;
     if (from.count)

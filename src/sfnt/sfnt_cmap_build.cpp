@@ -24,7 +24,7 @@ bool itemLess(const SfntCmapMapItem& a, const SfntCmapMapItem& b)
 SfntResult takeWords(const std::vector<uint16_t>& words, void** body, uint32_t* bodyLength)
 {
     uint64_t size = 2 * uint64_t(words.size());
-    auto* out = static_cast<uint16_t*>(SfntCalloc(static_cast<size_t>(size ? size : 2)));
+    auto* out = static_cast<uint16_t*>(std::malloc(static_cast<size_t>(size ? size : 2)));
     if (!out)
         return SFNT_ERR_MEMORY;
     if (size)
@@ -52,11 +52,18 @@ bool sameMappings(const SfntCmapSubtable& a, const SfntCmapSubtable& b)
         return false;
     if (a.mapping.count && (!a.mapping.items || !b.mapping.items))
         return false;
-    // Field by field: the items' padding bytes carry nothing.
-    for (uint32_t i = 0; i < a.mapping.count; ++i) {
-        const SfntCmapMapItem& x = a.mapping.items[i];
-        const SfntCmapMapItem& y = b.mapping.items[i];
-        if (x.code != y.code || x.selector != y.selector || x.glyph != y.glyph)
+    // Field by field (the items' padding bytes carry nothing), a block of
+    // items at a time without a branch per item.
+    constexpr uint32_t kBlock = 1024;
+    for (uint32_t from = 0; from < a.mapping.count; from += kBlock) {
+        const uint32_t to = std::min(a.mapping.count, from + kBlock);
+        uint32_t differ = 0;
+        for (uint32_t i = from; i < to; ++i) {
+            const SfntCmapMapItem& x = a.mapping.items[i];
+            const SfntCmapMapItem& y = b.mapping.items[i];
+            differ |= (x.code ^ y.code) | (x.selector ^ y.selector) | uint32_t(x.glyph ^ y.glyph);
+        }
+        if (differ)
             return false;
     }
     return true;
@@ -143,6 +150,9 @@ SfntResult SfntCmapBuildFormat4(const SfntCmapMapItem* items, uint32_t count, vo
     bool terminate = count == 0 || items[count - 1].code < 0xFFFF;
     uint64_t segCount = segments.size() + (terminate ? 1 : 0);
     std::vector<uint16_t> ends, starts, deltas, ranges, glyphIds;
+    for (std::vector<uint16_t>* v : {&ends, &starts, &deltas, &ranges})
+        v->reserve(size_t(segCount));
+    glyphIds.reserve(count);
     for (size_t s = 0; s < segments.size(); ++s) {
         const Segment& seg = segments[s];
         uint32_t n = seg.end - seg.start + 1;
@@ -208,33 +218,37 @@ SfntResult SfntCmapBuildFormat6(const SfntCmapMapItem* items, uint32_t count, vo
 
 SfntResult SfntCmapBuildFormat12(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
 {
-    // A mapping continues the group before it when both its code and its
-    // glyph follow on.
-    auto continues = [&](uint32_t i) {
-        return uint64_t(items[i - 1].code) + 1 == items[i].code && uint64_t(items[i - 1].glyph) + 1 == items[i].glyph;
-    };
-    uint64_t groups = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        if (i == 0 || !continues(i))
-            ++groups;
-    uint64_t size = 4 + 12 * groups;
-    if (size + 12 > UINT32_MAX)
-        return SFNT_ERR_BAD_DATA;
-    auto* out = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(size)));
+    // One pass into room for a group per mapping, then the block is cut to
+    // the groups written. A mapping continues the group before it when both
+    // its code and its glyph follow on.
+    const uint64_t most = 4 + 12 * uint64_t(count);
+    auto* out = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(most)));
     if (!out)
         return SFNT_ERR_MEMORY;
-    out[0] = uint32_t(groups);
-    size_t group = 0;  // start of the group being written, 0 before the first
+    uint64_t groups = 0;
+    uint32_t* group = out + 1;  // the group being written
     for (uint32_t i = 0; i < count; ++i) {
-        if (i > 0 && continues(i)) {
-            out[group + 1] = items[i].code;
+        const SfntCmapMapItem& item = items[i];
+        if (groups && uint64_t(group[1]) + 1 == item.code && uint64_t(group[2]) + (item.code - group[0]) == item.glyph) {
+            group[1] = item.code;
             continue;
         }
-        group = group ? group + 3 : 1;
-        out[group] = items[i].code;
-        out[group + 1] = items[i].code;
-        out[group + 2] = items[i].glyph;
+        if (groups)
+            group += 3;
+        ++groups;
+        group[0] = item.code;
+        group[1] = item.code;
+        group[2] = item.glyph;
     }
+    const uint64_t size = 4 + 12 * groups;
+    if (size + 12 > UINT32_MAX) {
+        std::free(out);
+        return SFNT_ERR_BAD_DATA;
+    }
+    out[0] = uint32_t(groups);
+    if (size < most)
+        if (auto* cut = static_cast<uint32_t*>(std::realloc(out, static_cast<size_t>(size))))
+            out = cut;
     *body = out;
     *bodyLength = uint32_t(size);
     return SFNT_OK;
@@ -537,13 +551,27 @@ bool isNormal(const SfntCmapMapping& m, uint32_t glyphLimit, uint16_t format)
     if (format == 0 || format == 14 || (m.count && !m.items))
         return false;
     const uint32_t mask = (format == 2 || format == 4 || format == 6) ? 0xFFFF : 0xFFFFFFFF;
-    for (uint32_t i = 0; i < m.count; ++i) {
-        const SfntCmapMapItem& item = m.items[i];
-        if ((item.code & mask) != item.code || item.glyph == 0 || item.glyph >= glyphLimit ||
-            (i && m.items[i - 1].code >= item.code))
-            return false;
+    if (m.count == 0)
+        return true;
+    if (glyphLimit == 0)
+        return false;
+    // Glyph g is kept when g - 1 < glyphLimit - 1 (unsigned: 0 wraps). Whole
+    // blocks are tested without a branch per item: the lists run to tens of
+    // thousands of items and nearly all are normal.
+    const uint32_t top = glyphLimit - 1;
+    const SfntCmapMapItem* items = m.items;
+    uint32_t bad = (items[0].code & ~mask) | uint32_t(uint32_t(items[0].glyph) - 1u >= top);
+    uint32_t previous = items[0].code;
+    constexpr uint32_t kBlock = 1024;
+    for (uint32_t from = 1; from < m.count && !bad; from += kBlock) {
+        const uint32_t to = std::min(m.count, from + kBlock);
+        for (uint32_t i = from; i < to; ++i) {
+            const uint32_t code = items[i].code;
+            bad |= (code & ~mask) | uint32_t(uint32_t(items[i].glyph) - 1u >= top) | uint32_t(previous >= code);
+            previous = code;
+        }
     }
-    return true;
+    return bad == 0;
 }
 
 // A subtable's mappings as they are written (SfntCmapNormalizeMapping), in
@@ -571,19 +599,21 @@ void uvsOrder(std::vector<SfntCmapMapItem>& list)
         selectors.push_back(item.selector);
     std::sort(selectors.begin(), selectors.end());
     selectors.erase(std::unique(selectors.begin(), selectors.end()), selectors.end());
-    auto bucket = [&](const SfntCmapMapItem& item) {
+    // Each item's bucket is found once.
+    std::vector<uint32_t> buckets(list.size());
+    std::vector<size_t> next(2 * selectors.size() + 1, 0);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const SfntCmapMapItem& item = list[i];
         const size_t rank = size_t(std::lower_bound(selectors.begin(), selectors.end(), item.selector) -
                                    selectors.begin());
-        return 2 * rank + (item.glyph == 0xFFFF ? 1 : 0);
-    };
-    std::vector<size_t> next(2 * selectors.size() + 1, 0);
-    for (const SfntCmapMapItem& item : list)
-        ++next[bucket(item) + 1];
+        buckets[i] = uint32_t(2 * rank + (item.glyph == 0xFFFF ? 1 : 0));
+        ++next[buckets[i] + 1];
+    }
     for (size_t k = 1; k < next.size(); ++k)
         next[k] += next[k - 1];
     std::vector<SfntCmapMapItem> ordered(list.size());
-    for (const SfntCmapMapItem& item : list)
-        ordered[next[bucket(item)]++] = item;
+    for (size_t i = 0; i < list.size(); ++i)
+        ordered[next[buckets[i]]++] = list[i];
     list.swap(ordered);
 }
 
@@ -740,9 +770,14 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
     }
     if (total > UINT32_MAX - 4)
         return SFNT_ERR_BAD_DATA;
-    auto* out = static_cast<uint8_t*>(SfntCalloc(static_cast<size_t>(SfntPad4(total))));
+    // Not cleared as a whole: every byte is written below but the reserved
+    // header fields, the odd bytes after a body's last whole word and the
+    // padding, which are cleared where they lie.
+    const uint64_t padded = SfntPad4(total);
+    auto* out = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(padded)));
     if (!out)
         return SFNT_ERR_MEMORY;
+    std::memset(out + total, 0, static_cast<size_t>(padded - total));
     SfntPutUShort(0, out);
     SfntPutUShort(raw->numTables, out + 2);
     uint64_t offset = 4 + 8 * uint64_t(raw->numTables);
@@ -759,6 +794,9 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
         written[i] = uint32_t(offset);
         SfntPutULong(uint32_t(offset), rec + 4);
         uint8_t* p = out + offset;
+        const uint32_t header = SfntCmapSubtableHeaderSize(e.format);
+        const uint32_t size = e.length - header;
+        std::memset(p, 0, header);
         SfntPutUShort(e.format, p);
         if (e.format == 0 || e.format == 2 || e.format == 4 || e.format == 6) {
             SfntPutUShort(uint16_t(e.length), p + 2);
@@ -769,23 +807,20 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
         } else if (e.format == 14) {
             SfntPutULong(e.length, p + 2);
         }
-        uint32_t header = SfntCmapSubtableHeaderSize(e.format);
-        uint32_t size = e.length - header;
         uint8_t* dest = p + header;
+        std::memset(dest + (size & ~3u), 0, size & 3u);
         // Native words back to big-endian bytes, in loops the compiler can widen.
         if (e.format == 2 || e.format == 4 || e.format == 6) {
             auto* w = static_cast<const uint16_t*>(e.body);
             for (uint32_t k = 0; k < size / 2; ++k) {
-                dest[2 * k] = uint8_t(w[k] >> 8);
-                dest[2 * k + 1] = uint8_t(w[k]);
+                const uint16_t big = SfntToBigEndian16(w[k]);
+                std::memcpy(dest + 2 * k, &big, 2);
             }
         } else if (e.format == 12) {
             auto* w = static_cast<const uint32_t*>(e.body);
             for (uint32_t k = 0; k < size / 4; ++k) {
-                dest[4 * k] = uint8_t(w[k] >> 24);
-                dest[4 * k + 1] = uint8_t(w[k] >> 16);
-                dest[4 * k + 2] = uint8_t(w[k] >> 8);
-                dest[4 * k + 3] = uint8_t(w[k]);
+                const uint32_t big = SfntToBigEndian32(w[k]);
+                std::memcpy(dest + 4 * k, &big, 4);
             }
         } else if (size) {
             std::memcpy(dest, e.body, size);

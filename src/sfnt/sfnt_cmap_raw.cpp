@@ -126,7 +126,7 @@ SfntResult readSelectors(SfntCursor sub, SfntReadBudget& budget, SfntCmapRawSubt
 SfntResult readBody(SfntCursor c, uint32_t size, SfntCmapRawSubtable& e)
 {
     const uint8_t* src = c.peek(size);
-    e.body = SfntCalloc(size ? size : 1);
+    e.body = src ? std::malloc(size ? size : 1) : SfntCalloc(size ? size : 1);
     if (!e.body)
         return SFNT_ERR_MEMORY;
     if (!src)
@@ -136,13 +136,18 @@ SfntResult readBody(SfntCursor c, uint32_t size, SfntCmapRawSubtable& e)
     // can widen (a call per word cost a tenth of a collection's round trip).
     if (e.format == 2 || e.format == 4 || e.format == 6) {
         auto* w = static_cast<uint16_t*>(e.body);
-        for (uint32_t k = 0; k < size / 2; ++k)
-            w[k] = uint16_t(src[2 * k] << 8 | src[2 * k + 1]);
+        for (uint32_t k = 0; k < size / 2; ++k) {
+            uint16_t big;
+            std::memcpy(&big, src + 2 * k, 2);
+            w[k] = SfntToBigEndian16(big);
+        }
     } else if (e.format == 12) {
         auto* w = static_cast<uint32_t*>(e.body);
-        for (uint32_t k = 0; k < size / 4; ++k)
-            w[k] = uint32_t(src[4 * k]) << 24 | uint32_t(src[4 * k + 1]) << 16 | uint32_t(src[4 * k + 2]) << 8 |
-                   src[4 * k + 3];
+        for (uint32_t k = 0; k < size / 4; ++k) {
+            uint32_t big;
+            std::memcpy(&big, src + 4 * k, 4);
+            w[k] = SfntToBigEndian32(big);
+        }
     } else {
         std::memcpy(e.body, src, size);
     }

@@ -52,7 +52,9 @@ int16_t* newValueArray(const SfntCursor& c, uint16_t valueFormat)
     int n = SfntValueFormatSize(valueFormat);
     if (!budgetTake(c, n + 1))
         return nullptr;
-    return static_cast<int16_t*>(zebmalloc(n * 2));
+    // Not cleared: the reader fills every field (tables hold tens of
+    // thousands of value records).
+    return static_cast<int16_t*>(std::malloc(n ? size_t(n) * 2 : 1));
 }
 
 // Device tables of value records: the offsets a table's value records hold

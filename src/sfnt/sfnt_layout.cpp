@@ -342,11 +342,13 @@ void SfntFreeValueDevices(ValueDeviceList* list)
 
 int SfntValueFormatSize(uint16_t valueFormat)
 {
-    int n = 0;
-    for (uint16_t bit = 1; bit <= 0x80; bit <<= 1)
-        if (valueFormat & bit)
-            ++n;
-    return n;
+    // One field per set bit of the eight that name fields, counted in
+    // parallel (a loop per bit costs, tables hold tens of thousands of
+    // value records).
+    uint32_t x = valueFormat & 0xFFu;
+    x = x - ((x >> 1) & 0x55u);
+    x = (x & 0x33u) + ((x >> 2) & 0x33u);
+    return int((x + (x >> 4)) & 0x0Fu);
 }
 
 namespace {

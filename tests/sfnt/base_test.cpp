@@ -67,6 +67,33 @@ TEST(SfntBase, ChecksumReadsNothingPastTheLength)
     }
 }
 
+// Long blocks are summed by byte lanes in counters that are folded every
+// 2,048 bytes: blocks of 0xFF bytes (the largest lane sums) and of varied
+// bytes around those folds, in exact-sized heap blocks, against a plain sum
+// of big-endian words.
+TEST(SfntBase, ChecksumOfLongBlocksMatchesWordSum)
+{
+    const auto wordSum = [](const uint8_t* b, uint32_t n) {
+        uint32_t sum = 0;
+        for (uint32_t i = 0; i < n; i += 4) {
+            uint32_t word = 0;
+            for (uint32_t k = 0; k < 4; ++k)
+                word = word << 8 | (i + k < n ? b[i + k] : 0u);
+            sum += word;
+        }
+        return sum;
+    };
+    const uint32_t lengths[] = {8, 9, 2047, 2048, 2049, 2053, 4096, 6150, 65536 + 3, 1u << 20};
+    for (int fill = 0; fill < 2; ++fill)
+        for (uint32_t length : lengths) {
+            auto* block = static_cast<uint8_t*>(std::malloc(length));
+            for (uint32_t i = 0; i < length; ++i)
+                block[i] = fill ? uint8_t(i * 2654435761u >> 13) : 0xFF;
+            EXPECT_EQ(SfntCalcTableChecksum(block, length), wordSum(block, length)) << length << " fill " << fill;
+            std::free(block);
+        }
+}
+
 TEST(SfntBase, ZebmallocOfZeroIsUsable)
 {
     auto* p = static_cast<uint8_t*>(zebmalloc(0));
