@@ -1,12 +1,15 @@
 // The glyph repository on the 65,535-glyph CID-keyed CFF of a Noto CJK
 // font: drawing every glyph into an outline buffer through the own
 // interpreter, and writing the whole table with kglWriteCff, each beside
-// FreeType's unhinted load of every glyph of the same font.
+// FreeType's unhinted load of every glyph of the same font; and a hostile
+// name-keyed CFF (subroutine trees) opened and one glyph's metrics taken.
 //
 //   build/bench/bench/bench_glyphrepo [collection]
+#include "cff/cff_format.h"
 #include "glyphrepo/kgl_cff_font.h"
 #include "glyphrepo/kgl_cff_writer.h"
 #include "glyphrepo/kgl_draw.h"
+#include "glyphrepo/kgl_glyphs.h"
 #include "glyphrepo/kgl_repository.h"
 #include "outline/pxb_buffer.h"
 #include "sfnt/sfnt_font.h"
@@ -73,8 +76,93 @@ void BM_RepositoryWriteCff(benchmark::State& state)
     kglFreeAll(&r);
 }
 
+// A hostile name-keyed CFF: every glyph calls a tree of local subroutines
+// ten deep, each level calling the next twenty times (20^10 calls if
+// nothing stopped it). Standard charset and encoding.
+std::vector<uint8_t> hostileFont(int glyphCount)
+{
+    auto number = [](std::vector<uint8_t>& out, int v) { CffPutDictNumber(out, v); };
+    std::vector<std::string> charstrings(static_cast<size_t>(glyphCount));
+    charstrings[0] = std::string(1, char(14));  // endchar
+    std::vector<uint8_t> glyph;
+    number(glyph, 0), number(glyph, 0), glyph.push_back(21);  // rmoveto
+    number(glyph, -107), glyph.push_back(10), glyph.push_back(14);  // callsubr endchar
+    for (int g = 1; g < glyphCount; ++g)
+        charstrings[size_t(g)].assign(glyph.begin(), glyph.end());
+    std::vector<std::string> subrs;
+    for (int level = 0; level < 10; ++level) {
+        std::vector<uint8_t> body;
+        if (level < 9) {
+            for (int k = 0; k < 20; ++k)
+                number(body, level + 1 - 107), body.push_back(10);
+        } else {
+            number(body, 1), number(body, 0), body.push_back(5);  // rlineto
+        }
+        body.push_back(11);  // return
+        subrs.emplace_back(body.begin(), body.end());
+    }
+    std::vector<uint8_t> nameIndex, topIndex, empty, csIndex, subrIndex, priv;
+    CffPutIndex(nameIndex, {"Hostile"});
+    CffPutIndex(empty, {});
+    CffPutIndex(csIndex, charstrings);
+    CffPutIndex(subrIndex, subrs);
+    CffPutDictInt5(priv, 6);  // Subrs right after this DICT of 6 bytes
+    CffPutDictOp(priv, 19);
+    auto top = [&](uint32_t csAt, uint32_t privAt) {
+        std::vector<uint8_t> d;
+        CffPutDictInt5(d, int32_t(csAt));
+        CffPutDictOp(d, 17);
+        CffPutDictInt5(d, int32_t(priv.size()));
+        CffPutDictInt5(d, int32_t(privAt));
+        CffPutDictOp(d, 18);
+        return std::string(d.begin(), d.end());
+    };
+    CffPutIndex(topIndex, {top(0, 0)});
+    const uint32_t csAt = uint32_t(4 + nameIndex.size() + topIndex.size() + 2 * empty.size());
+    const uint32_t privAt = uint32_t(csAt + csIndex.size());
+    topIndex.clear();
+    CffPutIndex(topIndex, {top(csAt, privAt)});
+    std::vector<uint8_t> font{1, 0, 4, 4};
+    for (const auto* part : {&nameIndex, &topIndex, &empty, &empty, &csIndex, &priv, &subrIndex})
+        font.insert(font.end(), part->begin(), part->end());
+    return font;
+}
+
+// Opening the hostile font: no charstring runs.
+void BM_HostileFontOpen(benchmark::State& state)
+{
+    std::vector<uint8_t> font = hostileFont(200);
+    for (auto _ : state) {
+        KglRepository* r = nullptr;
+        if (kglReadCff(font.data(), uint32_t(font.size()), &r) != 0)
+            state.SkipWithError("hostile font not read");
+        kglFreeAll(&r);
+    }
+}
+
+// The metrics of one hostile glyph: its charstring runs to the interpreter's bound.
+void BM_HostileGlyphMetrics(benchmark::State& state)
+{
+    std::vector<uint8_t> font = hostileFont(200);
+    KglRepository* r = nullptr;
+    if (kglReadCff(font.data(), uint32_t(font.size()), &r) != 0) {
+        state.SkipWithError("hostile font not read");
+        return;
+    }
+    int32_t glyph = 1, right = 0;
+    for (auto _ : state) {
+        kglGetGlyphInfo(r, glyph, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &right,
+                        nullptr);
+        glyph = glyph % 199 + 1;  // another glyph each time: no cached selection
+    }
+    benchmark::DoNotOptimize(right);
+    kglFreeAll(&r);
+}
+
 } // namespace
 
+BENCHMARK(BM_HostileFontOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HostileGlyphMetrics)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepositoryDrawEveryGlyph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FreeTypeEveryGlyph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RepositoryWriteCff)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -14,6 +14,7 @@
 #include FT_OUTLINE_H
 #include FT_FONT_FORMATS_H
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -267,6 +268,34 @@ void BM_SordanToCubic_CJK(benchmark::State& state)
     state.counters["cubic_sum"] = sum.counter();
 }
 
+// One long closed contour of curve points, a ring with a wave of 10 points
+// per period, as a traced or generated outline gives: the refinement puts
+// extremes on every wave, so the cost shows how the conversion grows with
+// the length of a contour (a glyph editor redraws it on every change).
+void BM_SordanToCubic_LongContour(benchmark::State& state)
+{
+    const int m = int(state.range(0));
+    Glyph g;
+    for (int i = 0; i <= m; ++i) {
+        const double a = 2 * M_PI * (i % m) / m, r = 5000 + 400 * std::sin(m / 10 * a);
+        g.kinds.push_back(i == 0 ? int16_t(12) : int16_t(14));
+        g.x.push_back(float(7500 + r * std::cos(a)));
+        g.y.push_back(float(7500 + r * std::sin(a)));
+    }
+    PXB_BUFFER* b = pxb_new();
+    pxb_grow(b, PXB_GROW_UP, 4 * m);
+    int points = 0, status = 0;
+    for (auto _ : state) {
+        setPoints(b, g, PXB_OUTLINE_SORDAN);
+        status = pxb_sordan_to_bezier(b, 15000);
+        points = b->point_count;
+    }
+    pxb_delete(&b);
+    state.counters["status"] = status;
+    state.counters["cubic_points"] = points;
+    state.counters["points_per_s"] = benchmark::Counter(double(m) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // Cubic outlines into Sordan points and straight back against the cubic
 // outline itself as the reference, as the hidden-lines tool and the
 // T-disconnector finish: every segment is found in the reference.
@@ -322,6 +351,7 @@ BENCHMARK(BM_MarkSmoothPoints_CJK)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CubicToSordanToCubic_CJK)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CubicToSordan_CJK)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SordanToCubic_CJK)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SordanToCubic_LongContour)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SordanBackToCubic_CJK)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -1,12 +1,20 @@
-// The node grid on a long list: a 65,535-row list of two values per row (the
-// shape of 'hmtx'), shown on an offscreen widget. BM_FirstPaint binds the
-// grid and paints it once; BM_PageDown pages down one screen and paints, per
-// iteration, and reports the slowest frame. Goals: first paint within 50 ms,
-// every frame under 16 ms.
+// The node grid on long lists, shown on an offscreen widget: a synthetic
+// 65,535-row list of two values per row (the shape of 'hmtx'), and the real
+// 'hmtx' and CFF glyph lists of the first font of NotoSansCJK-Regular.ttc
+// (65,535 glyphs each). BM_FirstPaint binds the grid and paints it once;
+// BM_PageDown pages down one screen and paints, per iteration, and reports
+// the median, 99th percentile and slowest frame. Goals: first paint within
+// 50 ms, every frame under 16 ms.
+//
+//   bench_widgets [benchmark flags] [font file]
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffStruct.h"
 #include "datatree/QZEBffValue.h"
+#include "fontfile/QZEBffOTF.h"
+#include "fontfile/QZEBffOTFFactory.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
+#include "tables/tableNodes.h"
 #include "widgets/QZEBffWidget.h"
 
 #include <QApplication>
@@ -17,11 +25,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr unsigned Rows = 65535;
+std::string gFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
 class MetricsList : public QZEBffList
 {
@@ -102,13 +113,14 @@ void BM_FirstPaint(benchmark::State& state)
 }
 BENCHMARK(BM_FirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_PageDown(benchmark::State& state)
+// Pages down one screen per iteration, wrapping at the end, each frame
+// painted whole.
+void pageDown(benchmark::State& state, QZEBffNode* list)
 {
-    MetricsFile file;
     QZEBffWidget grid;
     grid.resize(900, 700);
     grid.show();
-    grid.setNode(file.findNode("/OTF/hmtx/List", 3), 0, 0, 0, 0);
+    grid.setNode(list, 0, 0, 0, 0);
     paint(grid);
     QScrollBar* bar = grid.verticalBar();
     std::vector<double> frames;
@@ -134,7 +146,43 @@ void BM_PageDown(benchmark::State& state)
     state.counters["slowest_ms"] = frames.back() * 1e3;
     state.counters["over_16ms"] = double(std::count_if(frames.begin(), frames.end(), [](double f) { return f > 0.016; }));
 }
+
+void BM_PageDown(benchmark::State& state)
+{
+    MetricsFile file;
+    pageDown(state, file.findNode("/OTF/hmtx/List", 3));
+}
 BENCHMARK(BM_PageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+// The lists of the opened font: its 'hmtx' rows and its CFF glyph list,
+// each paged from a freshly opened file.
+void pageDownFontList(benchmark::State& state, const char* table)
+{
+    std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(QString::fromStdString(gFont))));
+    if (!file) {
+        state.SkipWithError("the font does not open");
+        return;
+    }
+    const QByteArray font = file->fontCount() < 0 ? "/OTF" : "/TTC/OTF1";
+    QZEBffNode* list = file->findNode((font + table).constData(), 3);
+    if (!list) {
+        state.SkipWithError("no such list");
+        return;
+    }
+    pageDown(state, list);
+}
+
+void BM_PageDownHmtx(benchmark::State& state)
+{
+    pageDownFontList(state, "/hmtx/List");
+}
+BENCHMARK(BM_PageDownHmtx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+void BM_PageDownCffGlyphs(benchmark::State& state)
+{
+    pageDownFontList(state, "/CFF /GlyphInfo");
+}
+BENCHMARK(BM_PageDownCffGlyphs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 }  // namespace
 
@@ -142,7 +190,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerTableNodes();
+    registerGlyphRepositoryNodes();
     benchmark::Initialize(&argc, argv);
+    if (argc > 1)
+        gFont = argv[1];
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -79,6 +79,8 @@ public:
         return CFF_OK;
     }
 
+    uint32_t operations() const { return operations_; }
+
     // A charstring that ends without endchar still ends the glyph.
     int finish()
     {
@@ -599,10 +601,13 @@ private:
 
 } // namespace
 
-int CffRunCharstring(const CffCharstringFont& font, const uint8_t* bytes, uint32_t length, CffGlyphCallbacks* cb)
+int CffRunCharstring(const CffCharstringFont& font, const uint8_t* bytes, uint32_t length, CffGlyphCallbacks* cb,
+                     uint32_t* operations)
 {
     Interpreter interpreter(font, cb, false, 0, 0);
     int r = interpreter.run(bytes, length, font.localSubrs, 0);
+    if (operations)
+        *operations = interpreter.operations();
     if (r == kDone)
         return CFF_OK;
     if (r != CFF_OK)

@@ -152,6 +152,35 @@ int CffQueryCharsetCode(const uint8_t* bytes, uint32_t length, const CffTopFacts
     return CFF_ERR_CHARSET;
 }
 
+int CffQueryCharsetCodes(const uint8_t* bytes, uint32_t length, const CffTopFacts& facts, uint32_t* codes,
+                         uint32_t count)
+{
+    if (count > facts.glyphCount)
+        return CFF_ERR_NO_GLYPH;
+    uint32_t pos = 0;
+    const bool ranges = !(facts.charset >= 0 && facts.charset <= 2) && tableOffset(facts.charset, length, &pos)
+                        && (bytes[pos] == 1 || bytes[pos] == 2);
+    if (!ranges) {
+        // Predefined charsets and format 0 answer each glyph directly.
+        for (uint32_t g = 0; g < count; ++g)
+            if (int res = CffQueryCharsetCode(bytes, length, facts, g, &codes[g]); res != CFF_OK)
+                return res;
+        return CFF_OK;
+    }
+    const uint32_t leftSize = bytes[pos++] == 1 ? 1 : 2;
+    if (count > 0)
+        codes[0] = 0;
+    for (uint32_t g = 1; g < count; pos += 2 + leftSize) {
+        if (length - pos < 2 + leftSize)
+            return CFF_ERR_CHARSET;
+        const uint32_t first = readBE(bytes + pos, 2);
+        const uint32_t left = readBE(bytes + pos + 2, leftSize);
+        for (uint32_t k = 0; k <= left && g < count; ++k, ++g)
+            codes[g] = first + k;
+    }
+    return CFF_OK;
+}
+
 bool CffQuerySidText(const CffTopFacts& facts, uint32_t sid, const char** text, uint32_t* textLength)
 {
     if (sid < kStandardStrings) {

@@ -37,6 +37,14 @@ bool CffQueryCharsetOffset(const uint8_t* bytes, uint32_t length, uint32_t* offs
 int CffQueryCharsetCode(const uint8_t* bytes, uint32_t length, const CffTopFacts& facts, uint32_t glyph,
                         uint32_t* code);
 
+// The charset entries of glyphs 0 .. count-1 (count at most the glyph
+// count) as CffQueryCharsetCode gives them, in one walk of the charset, so
+// that a charset of many ranges costs its size and not glyphs times ranges.
+// CFF_OK, or the code of the first glyph it cannot answer (its entry and
+// those after it untouched).
+int CffQueryCharsetCodes(const uint8_t* bytes, uint32_t length, const CffTopFacts& facts, uint32_t* codes,
+                         uint32_t count);
+
 // The text of a SID: a standard string or an item of the String INDEX (not
 // NUL-terminated); false for a SID beyond both.
 bool CffQuerySidText(const CffTopFacts& facts, uint32_t sid, const char** text, uint32_t* textLength);

@@ -48,6 +48,7 @@ struct CffReader {
     std::unordered_map<uint32_t, char*> textOfSid;
     std::unordered_map<uint16_t, uint16_t> glyphOfSid;
     bool glyphOfSidBuilt = false;
+    uint64_t operations = 0;  // charstring tokens run since the font began
 
     CffTopDictRecord top;
     std::vector<CffFontDictRecord> fontDicts;
@@ -69,6 +70,7 @@ struct CffReader {
         textOfSid.clear();
         glyphOfSid.clear();
         glyphOfSidBuilt = false;
+        operations = 0;
         fontDicts.clear();
         CffInitTopDict(&top);
     }
@@ -651,7 +653,9 @@ int deliver(CffReader* r, uint16_t tag, CffGlyphCallbacks* cb, bool* quit)
         widthProxy.width = widthOnly;
         target = &widthProxy;
     }
-    int res = CffRunCharstring(font, cs, csLength, target);
+    uint32_t operations = 0;
+    int res = CffRunCharstring(font, cs, csLength, target, &operations);
+    r->operations += operations;
     if (res != CFF_OK)
         return res;
     if (cb->end)
@@ -759,5 +763,14 @@ int CffReadResetGlyphs(CffReader* r)
     std::fill(r->delivered.begin(), r->delivered.end(), 0);
     return CFF_OK;
 }
+
+const CffGlyphInfo* CffReadGlyphInfo(CffReader* r, uint16_t tag)
+{
+    if (!r || !r->begun || tag >= r->infos.size())
+        return nullptr;
+    return &r->infos[tag];
+}
+
+uint64_t CffReadOperationCount(const CffReader* r) { return r ? r->operations : 0; }
 
 const char* CffReadErrorText(int code) { return CffErrorText(code); }

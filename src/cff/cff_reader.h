@@ -25,4 +25,14 @@ int CffReadGetGlyphByTag(CffReader* reader, uint16_t tag, CffGlyphCallbacks* cb)
 int CffReadIterateGlyphs(CffReader* reader, CffGlyphCallbacks* cb);
 int CffReadResetGlyphs(CffReader* reader);
 
+// A glyph's information record (name or CID, FD index, codes) as parsed from
+// the charset, Encoding and FDSelect, without running its charstring and
+// without marking it delivered; null beyond the glyphs or before a font is
+// begun.
+const CffGlyphInfo* CffReadGlyphInfo(CffReader* reader, uint16_t tag);
+
+// Charstring tokens executed since the font was begun, so that callers and
+// tests can see what reading glyphs costs.
+uint64_t CffReadOperationCount(const CffReader* reader);
+
 const char* CffReadErrorText(int code);

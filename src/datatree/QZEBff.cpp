@@ -379,16 +379,45 @@ int QZEBff::fileKind(const QString& path)
     return 3;
 }
 
+namespace {
+
+// Writable for this process and not write-protected: a superuser may write
+// any file, but a file or folder without any write permission bit was
+// protected on purpose.
+bool permitsWriting(const QFileInfo& info)
+{
+    constexpr QFileDevice::Permissions anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return info.isWritable() && (info.permissions() & anyWrite);
+}
+
+} // namespace
+
+QZEBff::WriteAccess QZEBff::writeAccess(const QString& path)
+{
+    if (path.isEmpty())
+        return WriteNoPath;
+    const QFileInfo info(path);
+    // A save writes a new file beside the old one and renames it over it:
+    // the folder must take new files, and the file itself must not be
+    // write-protected.
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        return WriteNoFolder;
+    if (!permitsWriting(folder))
+        return WriteFolderReadOnly;
+    if (info.exists() && !permitsWriting(info))
+        return WriteProtected;
+    return WriteAllowed;
+}
+
 bool QZEBff::fileAccess(const QString& path, int mode)
 {
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
-    if (mode & 2) {
-        if (info.exists())
-            return info.isWritable();
-        return QFileInfo(info.absolutePath()).isWritable();
-    }
+    if (mode & 2)
+        return writeAccess(path) == WriteAllowed;
     if (mode & 1)
         return info.isReadable();
     return true;

@@ -61,8 +61,12 @@ public:
     // 0 no path, 1 missing, 2 not a regular file, 3 other suffix, 4 "be",
     // 5 "xq", 6 "sc", 7 "xv", 8 "xw", 9 "otf"/"ttf", 10 "ttc".
     static int fileKind(const QString& path);
-    // mode 2 writable (the directory for a missing file), 1 readable, 0 true.
+    // mode 2 writable: a file may be saved at path (a new file written in its
+    // folder and renamed over it), 1 readable, 0 true.
     static bool fileAccess(const QString& path, int mode);
+    // Whether a file may be saved at path, and if not, why.
+    enum WriteAccess { WriteAllowed, WriteNoPath, WriteNoFolder, WriteFolderReadOnly, WriteProtected };
+    static WriteAccess writeAccess(const QString& path);
     static bool isFileKind(const QString& path, int kind);
     static void reportFileKind(const QString& path, int kind);
     static bool checkFile(const QString& path, int kind, int mode);

@@ -20,6 +20,7 @@ QZEBffFile::QZEBffFile(const QString& newPath, int access) : QZEBffNode(nullptr,
 
 QZEBffFile::~QZEBffFile()
 {
+    beginDestruction();
     // The tree goes first, while the file node is still whole: nodes being
     // deleted may still ask their file node for its selections or kind.
     unloadChildren();
@@ -27,6 +28,16 @@ QZEBffFile::~QZEBffFile()
     delete auxSel1;
     delete auxSel2;
     lastChangeSel = auxSel1 = auxSel2 = nullptr;
+}
+
+void QZEBffFile::beginDestruction()
+{
+    if (beingDestroyed)
+        return;
+    // The mark comes first: a handle whose turn in the signal has not come
+    // yet must already find the file gone when a callback reaches it.
+    beingDestroyed = true;
+    emit destructionBegun();
 }
 
 int QZEBffFile::fileKind()
@@ -38,9 +49,24 @@ int QZEBffFile::access()
 {
     if (const int own = QZEBffNode::access())
         return own;
-    if (fileAccess(filePath, 2))
-        return 2;
-    return fileAccess(filePath, 1) ? 1 : 0;
+    if (accessHolds > 0 && heldAccess >= 0)
+        return heldAccess;
+    const int found = fileAccess(filePath, 2) ? 2 : fileAccess(filePath, 1) ? 1 : 0;
+    if (accessHolds > 0)
+        heldAccess = found;
+    return found;
+}
+
+QZEBffFile::AccessHold::AccessHold(QZEBffNode* node) : file_(node ? node->fileNode() : nullptr)
+{
+    if (file_)
+        ++file_->accessHolds;
+}
+
+QZEBffFile::AccessHold::~AccessHold()
+{
+    if (file_ && --file_->accessHolds == 0)
+        file_->heldAccess = -1;
 }
 
 void QZEBffFile::notifyFormatChanged(const char* changedPath)
@@ -82,8 +108,7 @@ int QZEBffFile::reload()
 
 int QZEBffFile::setFilePath(const QString& newPath)
 {
-    if (!fileAccess(newPath, 2)) {
-        treeMessage(tr("[ERROR] File \"%1\" access denied.").arg(newPath), true);
+    if (!checkWriteAccess(newPath)) {
         setStatus(StatusFailed);
         return StatusFailed;
     }
@@ -111,6 +136,22 @@ int QZEBffFile::setFilePath(const QString& newPath)
     }
     emit filePathChanged();
     return StatusValid;
+}
+
+bool QZEBffFile::checkWriteAccess(const QString& path)
+{
+    const WriteAccess verdict = writeAccess(path);
+    if (verdict == WriteAllowed)
+        return true;
+    // A file that looks writable but sits in a read-only folder would
+    // puzzle the user without the reason.
+    if (verdict == WriteFolderReadOnly)
+        treeMessage(tr("[ERROR] File \"%1\" access denied: folder \"%2\" is read-only.")
+                        .arg(path, QFileInfo(path).absolutePath()),
+                    true);
+    else
+        treeMessage(tr("[ERROR] File \"%1\" access denied.").arg(path), true);
+    return false;
 }
 
 void QZEBffFile::assignPath(const QString& newPath)

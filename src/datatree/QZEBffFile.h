@@ -6,6 +6,7 @@
 #include "datatree/QZEBffNode.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -31,6 +32,8 @@ public:
     // Returns status (2 when refused or when the store failed, in which case
     // the old path is kept).
     virtual int setFilePath(const QString& path);
+    // Whether the file may be saved at path; when not, says so and why.
+    bool checkWriteAccess(const QString& path);
     // Takes the path (absolute) and its local 8-bit form; nothing else.
     virtual void assignPath(const QString& path);
 
@@ -51,11 +54,46 @@ public:
     // the target now holds the new contents.
     static bool writeThroughTemporary(const QString& target, const std::function<bool(const QString&)>& write);
 
+    // While one is alive, the file's own access is asked of the file system
+    // once: a pass that shows a screenful of value cells would otherwise ask
+    // it for every cell, twice a file system call each.
+    class AccessHold
+    {
+    public:
+        explicit AccessHold(QZEBffNode* node);
+        ~AccessHold();
+        AccessHold(const AccessHold&) = delete;
+        AccessHold& operator=(const AccessHold&) = delete;
+
+    private:
+        QPointer<QZEBffFile> file_;
+    };
+
+    // True once the destruction of the file node has begun.
+    bool isBeingDestroyed() const { return beingDestroyed; }
+
 signals:
     void formatChanged(const char* path);
     void formatChanged();
     void changedFlagChanged();
     void filePathChanged();
+    // Sent once as the destruction of the file node begins, while the node
+    // and its tree are still whole. QObject::destroyed comes only after
+    // every destructor below QObject has run, too late for handles whose
+    // holders call back (a grid closing moves the focus, a cell losing the
+    // focus writes its edit through its handle).
+    void destructionBegun();
+
+protected:
+    // The first step of the destructor of every file class (the most derived
+    // destructor runs first): marks the node as going and sends
+    // destructionBegun, once.
+    void beginDestruction();
+
+private:
+    bool beingDestroyed = false;
+    int accessHolds = 0;
+    int heldAccess = -1;
 
 public:
     QString filePath;

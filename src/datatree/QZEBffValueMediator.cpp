@@ -55,10 +55,16 @@ void QZEBffValueMediator::updateWidget()
         return;
     const bool blocked = lineEdit->blockSignals(true);
     const bool text = validator.type() == QZEBffValidator::CharPtr;
-    lineEdit->setAlignment(text ? Qt::AlignLeft : Qt::AlignRight);
+    const Qt::Alignment alignment = text ? Qt::AlignLeft : Qt::AlignRight;
+    if (lineEdit->alignment() != alignment)
+        lineEdit->setAlignment(alignment);
     QZEBffNode* node = handle.validate();
     lineEdit->setEnabled(node && (node->access() & QZEBffNode::AccessWrite));
-    lineEdit->setText(shownText());
+    // Setting a text lays it out anew, also the same text: a grid rebinding
+    // its cells on every scroll step meets many of them.
+    const QString shown = shownText();
+    if (lineEdit->text() != shown)
+        lineEdit->setText(shown);
     if (text)
         lineEdit->setCursorPosition(0);
     else

@@ -64,7 +64,7 @@ void QZEBffXNode::takeTarget(QZEBffNode* owner, const QByteArray& path)
     if (owner == owner_) {
         // Same tree: the cached node stays valid while the path is the same.
         if (path != path_) {
-            forget();
+            pathMoved_ = true;
             path_ = path;
         }
         return;
@@ -116,7 +116,7 @@ QZEBffXNode& QZEBffXNode::moveToChild(int index, const char* name)
     }
     next = strippedPath(next);
     if (next != path_) {
-        forget();
+        pathMoved_ = true;
         path_ = next;
     }
     return *this;
@@ -133,8 +133,17 @@ void QZEBffXNode::connectOwner()
 {
     if (!owner_)
         return;
+    if (ownerGoing()) {
+        // Too late to hear of its destruction: no hold on it at all.
+        owner_ = nullptr;
+        path_ = QByteArray("");
+        return;
+    }
     connect(owner_, &QObject::destroyed, this, &QZEBffXNode::dropOwner);
     if (QZEBffFile* f = qobject_cast<QZEBffFile*>(owner_)) {
+        // A file lets go of its handles as its destruction begins, while it
+        // is whole; QObject::destroyed would come when only a QObject is left.
+        connect(f, &QZEBffFile::destructionBegun, this, &QZEBffXNode::dropOwner);
         connect(f, qOverload<const char*>(&QZEBffFile::formatChanged), this,
                 qOverload<const char*>(&QZEBffXNode::formatChanged));
         connect(f, qOverload<>(&QZEBffFile::formatChanged), this, qOverload<>(&QZEBffXNode::formatChanged));
@@ -158,29 +167,40 @@ void QZEBffXNode::forget()
     value_ = nullptr;
     list_ = nullptr;
     pathCheck_ = false;
+    pathMoved_ = false;
 }
 
 QZEBffNode* QZEBffXNode::validate()
 {
-    if (!owner_) {
+    if (!owner_ || ownerGoing()) {
         forget();
         return nullptr;
     }
-    if (node_ && pathCheck_ && strippedPath(node_->nodePath()) != path_)
+    if (node_ && pathCheck_ && !pathMoved_ && strippedPath(node_->nodePath()) != path_)
         forget();
-    if (node_) {
+    if (node_ && !pathMoved_) {
         pathCheck_ = false;
         return node_;
     }
 
     ++validateCalls;
     QZEBffNode* found = path_.isEmpty() ? nullptr : owner_->findNode(path_.constData(), 3);
+    QZEBffNode* foundParent = found && found != owner_ ? found->parentNode() : nullptr;
+    // A list shows each element in the same child nodes: a handle moved from
+    // row to row finds the node it watches already, and keeps its
+    // connections (a grid rebinding its cells at every scroll step would
+    // otherwise spend its time connecting and disconnecting).
+    if (found && found == node_ && found != owner_ && foundParent == parent_) {
+        pathMoved_ = false;
+        pathCheck_ = false;
+        return found;
+    }
     forget();
     node_ = found;
     value_ = qobject_cast<QZEBffValue*>(found);
     list_ = qobject_cast<QZEBffList*>(found);
     if (found && found != owner_) {
-        parent_ = found->parentNode();
+        parent_ = foundParent;
         connect(found, &QObject::destroyed, this, &QZEBffXNode::invalidate);
         if (parent_ && parent_ != owner_) {
             connect(parent_, &QZEBffNode::nodePathChanged, this, &QZEBffXNode::checkpath);
@@ -251,6 +271,14 @@ void QZEBffXNode::checkpath()
 {
     ++checkpathCalls;
     pathCheck_ = true;
+}
+
+bool QZEBffXNode::ownerGoing() const
+{
+    // Only reached while the owner is whole: every handle drops a file owner
+    // when its destruction begins.
+    const auto* file = qobject_cast<const QZEBffFile*>(owner_);
+    return file && file->isBeingDestroyed();
 }
 
 void QZEBffXNode::invalidate()

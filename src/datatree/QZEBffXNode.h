@@ -77,7 +77,10 @@ private:
     void connectOwner();
     void disconnectOwner();
     void takeTarget(QZEBffNode* owner, const QByteArray& path);
-    bool cacheInvalid() const { return node_ == nullptr || pathCheck_; }
+    bool cacheInvalid() const { return node_ == nullptr || pathCheck_ || pathMoved_ || ownerGoing(); }
+    // The owner is a file whose destruction has begun: the handle finds
+    // nothing there any more, also before its own dropOwner has run.
+    bool ownerGoing() const;
     static QByteArray strippedPath(const QByteArray& path);
 
     QZEBffNode* owner_ = nullptr;
@@ -86,5 +89,8 @@ private:
     QZEBffValue* value_ = nullptr;
     QZEBffList* list_ = nullptr;
     bool pathCheck_ = false;
+    // The path changed since the node was found: found again on the next
+    // access, the connections to the old node kept until then.
+    bool pathMoved_ = false;
     QByteArray path_;
 };

@@ -1073,7 +1073,9 @@ QString QZEBffOTFNodeDict::layoutInformation(QZEBffNode* node, const QString& pa
     } else if (subTable.in(path)) {
         const int type = integerOf(node, "../LookupType");
         text += tr("lookup type %1, ").arg(type);
-        const QString name = lookupTypeText(gpos, type, integerOf(node, gpos ? "PosFormat" : "SubstFormat"));
+        // Format 0 is no format: its key would name the lookup type alone.
+        const int format = integerOf(node, gpos ? "PosFormat" : "SubstFormat");
+        const QString name = format > 0 ? lookupTypeText(gpos, type, format) : QString();
         if (!name.isNull())
             text += name;
         else

@@ -24,11 +24,13 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 #include <ctime>
 
 namespace {
@@ -55,6 +57,7 @@ QZEBffOTF::QZEBffOTF(const QString& path, int access)
 
 QZEBffOTF::~QZEBffOTF()
 {
+    beginDestruction();
     clearCharacterLayout();
     reload();
     freeFontData();
@@ -73,7 +76,7 @@ SfntResult QZEBffOTF::readFile()
         rc = readCollection();
     if (rc == SFNT_OK)
         kind = fileKind;
-    m_versionStamp = int(std::time(nullptr));
+    advanceVersionStamp();
     return rc;
 }
 
@@ -167,21 +170,77 @@ void QZEBffOTF::unload()
 
 void QZEBffOTF::store()
 {
+    // A file that may not be replaced is refused before anything changes:
+    // the writer would otherwise rename a new file over a write-protected one.
+    if (!checkWriteAccess(filePath)) {
+        m_lastWrite = SFNT_ERR_WRITE;
+        setStatus(StatusFailed);
+        return;
+    }
     stampModified();
     m_failedTableStore = SFNT_OK;
+    // A table's store may change another table that stored before it (the
+    // 'hmtx' rows set 'hhea' numberOfHMetrics): the walk runs again until no
+    // table holds changes, a few times at most.
+    constexpr int maxStorePasses = 3;
     QZEBffNode::store();
+    for (int pass = 1; pass < maxStorePasses && m_failedTableStore == SFNT_OK && !changedTables().isEmpty(); ++pass)
+        QZEBffNode::store();
+    const QStringList unwritten = m_failedTableStore == SFNT_OK ? changedTables() : QStringList();
     if (m_failedTableStore != SFNT_OK) {
         m_lastWrite = m_failedTableStore;
         postMessage(tr("[ERROR] File \"%1\" is not saved: a table could not be converted back (error code %2).")
                         .arg(filePath, QString::number(int(m_failedTableStore))),
+                    true);
+    } else if (!unwritten.isEmpty()) {
+        m_lastWrite = SFNT_ERR_BAD_DATA;
+        postMessage(tr("[ERROR] File \"%1\" is not saved: the changes of table %2 could not be stored.")
+                        .arg(filePath, unwritten.join(QStringLiteral(", "))),
                     true);
     } else {
         m_lastWrite = writeFile();
     }
     // The file node's status tells Save As whether to keep the new path.
     setStatus(m_lastWrite == SFNT_OK ? StatusValid : StatusFailed);
-    if (m_lastWrite == SFNT_OK)
+    if (m_lastWrite == SFNT_OK) {
+        tablesWritten();
         clearChanged();
+    }
+}
+
+QStringList QZEBffOTF::changedTables()
+{
+    QStringList names;
+    forEachTableNode([&names](QZEBffOTFTabNode* table) {
+        if (table->isChanged())
+            names.append(QLatin1Char('\'') + QString::fromLatin1(table->name()) + QLatin1Char('\''));
+    });
+    return names;
+}
+
+void QZEBffOTF::tablesWritten()
+{
+    forEachTableNode([](QZEBffOTFTabNode* table) { table->fileWritten(); });
+}
+
+void QZEBffOTF::forEachTableNode(const std::function<void(QZEBffOTFTabNode*)>& visit)
+{
+    // Only nodes that exist: a font or table never opened holds no changes.
+    if (!nodeRecord() || !isLoaded())
+        return;
+    QList<QZEBffOTFMainNode*> mains;
+    for (QZEBffNode* child : childNames(ChildrenIfLoaded)) {
+        if (auto* main = qobject_cast<QZEBffOTFMainNode*>(child))
+            mains.append(main);
+        else if (auto* ttc = qobject_cast<QZEBffTTCMainNode*>(child))
+            for (QZEBffNode* font : ttc->childNames(ChildrenIfLoaded))
+                if (auto* main = qobject_cast<QZEBffOTFMainNode*>(font))
+                    mains.append(main);
+    }
+    for (QZEBffOTFMainNode* main : mains)
+        for (QZEBffNode* child : main->childNames(ChildrenIfLoaded))
+            if (auto* table = qobject_cast<QZEBffOTFTabNode*>(child))
+                visit(table);
 }
 
 void QZEBffOTF::stampModified()
@@ -246,7 +305,7 @@ SfntResult QZEBffOTF::writeFile()
         rc = writeSfnt();
     if (m_collection)
         rc = writeCollection();
-    m_versionStamp = int(std::time(nullptr));
+    advanceVersionStamp();
     return rc;
 }
 
@@ -701,36 +760,55 @@ bool QZEBffOTF::glyphMetrics(unsigned fontIndex, int glyphId, double* lsb, doubl
 {
     double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // lsb rsb tsb bsb xMin yMin xMax yMax
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
-    auto rowValue = [main](const char* listPath, unsigned index, const char* field, bool* found) -> double {
+    // Each list is found once and its row selected once: a grid of glyphs
+    // asks this for every cell it fills.
+    auto row = [main](const char* listPath, unsigned index) -> QZEBffList* {
         auto* list = qobject_cast<QZEBffList*>(tableNode(main, listPath));
-        if (!list || !list->selectElement(index)) {
-            *found = false;
-            return 0;
-        }
-        QZEBffValue* value = list->valueChild(field);
+        return list && list->selectElement(index) ? list : nullptr;
+    };
+    auto field = [](QZEBffList* list, const char* name, bool* found) -> double {
+        QZEBffValue* value = list ? list->valueChild(name) : nullptr;
         *found = value != nullptr;
         return value ? double(value->integer()) : 0;
     };
-    if (main && glyphId >= 0) {
+    int32_t box[4];
+    uint32_t words[2];
+    bool hasWords[2];
+    QZEBffOTFGlyphStore* cff = main && glyphId >= 0 ? main->cffGlyphStore() : nullptr;
+    if (cff && cff->glyphBox(glyphId, box, words, hasWords)) {
+        // A CFF glyph's rows show what its store holds: asking the store
+        // spares selecting (and storing) a row of three lists per glyph.
+        for (int i = 0; i < 4; ++i)
+            v[4 + i] = box[i];
+        if (hasWords[0]) {
+            v[0] = int16_t(words[0] >> 16);
+            v[1] = uint16_t(words[0]) - v[0] - v[6] + v[4];
+        }
+        if (hasWords[1]) {
+            v[2] = int16_t(words[1] >> 16);
+            v[3] = uint16_t(words[1]) - v[2] - v[7] + v[5];
+        }
+    } else if (main && glyphId >= 0) {
         bool found = false;
         const unsigned g = unsigned(glyphId);
-        v[4] = rowValue("glyf/List", g, "xMin", &found);
-        if (found) {
-            v[5] = rowValue("glyf/List", g, "yMin", &found);
-            v[6] = rowValue("glyf/List", g, "xMax", &found);
-            v[7] = rowValue("glyf/List", g, "yMax", &found);
-        } else {
-            v[4] = rowValue("CFF /GlyphInfo", g, "left", &found);
-            v[5] = rowValue("CFF /GlyphInfo", g, "bottom", &found);
-            v[6] = rowValue("CFF /GlyphInfo", g, "right", &found);
-            v[7] = rowValue("CFF /GlyphInfo", g, "top", &found);
+        if (QZEBffList* glyf = row("glyf/List", g); glyf && (v[4] = field(glyf, "xMin", &found), found)) {
+            v[5] = field(glyf, "yMin", &found);
+            v[6] = field(glyf, "xMax", &found);
+            v[7] = field(glyf, "yMax", &found);
+        } else if (QZEBffList* cff = row("CFF /GlyphInfo", g)) {
+            v[4] = field(cff, "left", &found);
+            v[5] = field(cff, "bottom", &found);
+            v[6] = field(cff, "right", &found);
+            v[7] = field(cff, "top", &found);
         }
-        v[0] = rowValue("hmtx/List", g, "leftSideBearing", &found);
+        QZEBffList* hmtx = row("hmtx/List", g);
+        v[0] = field(hmtx, "leftSideBearing", &found);
         if (found)
-            v[1] = rowValue("hmtx/List", g, "advanceWidth", &found) - v[0] - v[6] + v[4];
-        v[2] = rowValue("vmtx/List", g, "topSideBearing", &found);
+            v[1] = field(hmtx, "advanceWidth", &found) - v[0] - v[6] + v[4];
+        QZEBffList* vmtx = row("vmtx/List", g);
+        v[2] = field(vmtx, "topSideBearing", &found);
         if (found)
-            v[3] = rowValue("vmtx/List", g, "advanceHeight", &found) - v[2] - v[7] + v[5];
+            v[3] = field(vmtx, "advanceHeight", &found) - v[2] - v[7] + v[5];
     }
     double* outs[8] = {lsb, rsb, tsb, bsb, xMin, yMin, xMax, yMax};
     for (int i = 0; i < 8; ++i)
@@ -743,7 +821,8 @@ QZEBffOutline* QZEBffOTF::glyphOutline(unsigned fontIndex, int glyphId, int ppem
                                        double scaleY, int renderMode)
 {
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
-    if (!main || glyphId < 0)
+    // A bitmap-only font has no outlines to ask FreeType for.
+    if (!main || glyphId < 0 || isBitmapOnly(main))
         return nullptr;
     double lsb = 0, rsb = 0, xMin = 0, xMax = 0;
     glyphMetrics(fontIndex, glyphId, &lsb, &rsb, nullptr, nullptr, &xMin, nullptr, &xMax, nullptr);
@@ -797,10 +876,18 @@ QImage* QZEBffOTF::glyphImage(unsigned fontIndex, unsigned charIndex, int ppemX,
     }
     if (validCharIndex(charIndex, fontIndex) < 0)
         return nullptr;
-    // FreeType renders the file as saved, not the edited outline.
-    if (glyphChanged(fontIndex, charIndex, 0) != -1)
+    // FreeType has nothing to render in a font of bitmaps alone.
+    if (isBitmapOnly(main))
+        return (flags & RenderNearestStrike) ? nearestStrikeImage(main, charIndex, ppemX, ppemY, scaleX, scaleY, dx, dy,
+                                                                  kind ? kind : int(QZEBffOTFMainNode::BitmapAny))
+                                             : nullptr;
+    // FreeType renders the file as saved: a glyph whose outline only the
+    // repository has (edited, pasted, new) has no image, and one moved by
+    // removed or added rows is rendered from its stored index.
+    const int stored = main->storedGlyphIndex(charIndex);
+    if (stored < 0)
         return nullptr;
-    return renderGlyphImage(main, charIndex, ppemX, ppemY, scaleX, scaleY, flags, dx, dy);
+    return renderGlyphImage(main, unsigned(stored), ppemX, ppemY, scaleX, scaleY, flags, dx, dy);
 }
 
 KglStemInfo* QZEBffOTF::glyphStemInfo(unsigned fontIndex, int charIndex)
@@ -837,8 +924,10 @@ bool QZEBffOTF::encodingCodes(unsigned fontIndex, int encoding, int* count, Sfnt
         auto* records = new (std::nothrow) SfntCmapMapItem[size_t(n > 0 ? n : 1)];
         if (!records)
             return false;
+        std::vector<uint32_t> cids(size_t(n > 0 ? n : 0));
+        main->cidsOfGlyphs(unsigned(cids.size()), cids.data());
         for (int g = 0; g < n; ++g)
-            records[g] = SfntCmapMapItem{main->cidOfGlyph(unsigned(g)), 0, uint16_t(g)};
+            records[g] = SfntCmapMapItem{cids[size_t(g)], 0, uint16_t(g)};
         *table = records;
         *count = n;
         *hex = false;
@@ -880,7 +969,9 @@ std::string QZEBffOTF::glyphNodePath(unsigned fontIndex, unsigned charIndex)
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
     if (!main || charIndex == unsigned(-1))
         return std::string();
-    const QByteArray rel = (hasGlyfOutlinesOf(main, int(fontIndex)) ? QByteArray("glyf/List#") : QByteArray("CFF /List#"))
+    // The glyph rows: "glyf/List" of a TrueType font, "CFF /GlyphInfo" of a
+    // CFF font.
+    const QByteArray rel = (hasGlyfOutlinesOf(main, int(fontIndex)) ? QByteArray("glyf/List#") : QByteArray("CFF /GlyphInfo#"))
                            + QByteArray::number(charIndex);
     return tablePathOf(rel.constData(), main, int(fontIndex)).toStdString();
 }
@@ -893,7 +984,10 @@ void QZEBffOTF::parseGlyphNodePath(const char* path, int* fontIndex, int* charIn
         return;
     const QString text = QString::fromLatin1(path);
     static const QRegularExpression ttc(QStringLiteral("^/TTC/OTF([0-9]+)"));
-    static const QRegularExpression glyph(QStringLiteral("glyf/List(?:#([0-9]+))?|CFF (?:/List#([0-9]+))?"));
+    // The CFF glyph rows are "CFF /GlyphInfo#N"; the older "CFF /List#N" is
+    // still read.
+    static const QRegularExpression glyph(
+        QStringLiteral("glyf/List(?:#([0-9]+))?|CFF (?:/(?:GlyphInfo|List)#([0-9]+))?"));
     QRegularExpressionMatch m = ttc.match(text);
     if (m.hasMatch()) {
         bool ok = false;
@@ -1065,6 +1159,20 @@ bool QZEBffOTF::newGlyph(unsigned fontIndex)
         setText(d, "id", QStringLiteral("GID%1").arg(d));
     }
     return true;
+}
+
+bool QZEBffOTF::isBitmapOnly(QZEBffOTFMainNode* main)
+{
+    // Bitmap fonts may carry empty outline tables; FreeType knows better.
+    FT_Face face = main ? main->face() : nullptr;
+    return face && !FT_IS_SCALABLE(face);
+}
+
+void QZEBffOTF::advanceVersionStamp()
+{
+    // Undo snapshots compare stamps to tell the stored glyph from an edited
+    // one: two reads or saves within one second must still differ.
+    m_versionStamp = std::max(int(std::time(nullptr)), m_versionStamp + 1);
 }
 
 int QZEBffOTF::glyphVersionOriginal(unsigned, unsigned)

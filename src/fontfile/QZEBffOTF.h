@@ -17,8 +17,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -64,6 +66,10 @@ public:
     SfntFont* sfnt() const { return m_font; }
     TTCFile* collection() const { return m_collection; }
     int versionStamp() const { return m_versionStamp; }
+    // Moves the stamp on at every read or write of the file, strictly upwards.
+    void advanceVersionStamp();
+    // A font of embedded bitmaps alone (FreeType has no outlines to scale).
+    static bool isBitmapOnly(QZEBffOTFMainNode* main);
 
     // --- Node-to-font queries ---
     QZEBffOTFMainNode* mainNode(int fontIndex);
@@ -153,6 +159,12 @@ private:
     std::unordered_map<int32_t, const char*> m_layoutNames;
 
     void closeFaces();
+    // The names of the table nodes that hold changes not handed to the font
+    // record, quoted.
+    QStringList changedTables();
+    // Tells every table node that the file was written.
+    void tablesWritten();
+    void forEachTableNode(const std::function<void(QZEBffOTFTabNode*)>& visit);
     void fillCache(SfntFont* font, QZEBffOTFMainNode* main);
     void indexLayoutNames();
 };

@@ -2,6 +2,7 @@
 
 #include "app/postMessage.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "fontfile/QZEBffOTFTabNode.h"
 #include "sfnt/sfnt_ebdt.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,11 @@ QImage* imageFromBitmap(int width, int rows, const uint8_t* bits, size_t bitsLen
     int source = direction < 0 ? rows - 1 : 0;
     for (int y = 0; y < rows; ++y, source += direction < 0 ? -1 : 1) {
         uchar* line = image->scanLine(y);
+        // Whole-byte grey rows (FreeType's renderings) copy as they are.
+        if (depth == 8 && stride == 8 && rowBits % 8 == 0) {
+            std::memcpy(line, bits + uint64_t(rowBits) / 8 * uint64_t(source), size_t(width));
+            continue;
+        }
         for (int k = 0; k < width; ++k) {
             const uint64_t end = uint64_t(rowBits) * uint64_t(source) + uint64_t(stride) * uint64_t(k + 1) - 1;
             const uint64_t start = end + 1 - uint64_t(depth);
@@ -198,4 +204,36 @@ QImage* bitmapGlyphImage(QZEBffOTFMainNode* main, unsigned glyph, int ppemX, int
     if (dy)
         *dy = int8_t(metrics[3]) * scaleY;
     return image;
+}
+
+QImage* nearestStrikeImage(QZEBffOTFMainNode* main, unsigned glyph, int ppemX, int ppemY, double scaleX,
+                           double scaleY, double* dx, double* dy, int kind)
+{
+    if (dx)
+        *dx = 0;
+    if (dy)
+        *dy = 0;
+    if (!main || glyph > 0xFFFF || ppemX <= 0 || ppemY <= 0)
+        return nullptr;
+    // The bitmap tables are decoded on first use here: a glyph display may
+    // ask before anyone opened their nodes.
+    for (QZEBffOTFTabNode* node : {main->eblcNode(kind), main->ebdtNode(kind)})
+        if (node && !node->isLoaded())
+            node->load();
+    SfntEblc* eblc = main->eblcIntern(kind);
+    if (!eblc)
+        return nullptr;
+    const SfntEblcStrike* best = nullptr;
+    for (uint32_t i = 0; i < eblc->count; ++i) {
+        const SfntEblcStrike& s = eblc->strikes[i];
+        if (s.ppemX == 0 || s.ppemY == 0 || !SfntEblcStrikeFindGlyph(&eblc->strikes[i], uint16_t(glyph)))
+            continue;
+        if (!best || std::abs(int(s.ppemY) - ppemY) < std::abs(int(best->ppemY) - ppemY))
+            best = &s;
+    }
+    if (!best)
+        return nullptr;
+    const double fx = double(ppemX) / best->ppemX;
+    const double fy = double(ppemY) / best->ppemY;
+    return bitmapGlyphImage(main, glyph, best->ppemX, best->ppemY, scaleX * fx, scaleY * fy, dx, dy, kind);
 }

@@ -16,6 +16,8 @@ enum QZEBffRenderFlags : int {
     RenderGrey = 0x4,
     RenderBitmapFirst = 0x10000,
     RenderBitmapBlocFirst = 0x20000,
+    // A font without outlines: its nearest strike, scaled, at any size.
+    RenderNearestStrike = 0x40000,
 };
 
 // A new image of the glyph rendered by FreeType at the pixel sizes, scaled so
@@ -45,3 +47,9 @@ SfntEblcGlyph* findBitmapGlyph(QZEBffOTFMainNode* main, unsigned glyph, int ppem
 // glyph's data.
 QImage* bitmapGlyphImage(QZEBffOTFMainNode* main, unsigned glyph, int ppemX, int ppemY, double scaleX,
                          double scaleY, double* dx, double* dy, int kind);
+
+// The glyph's bitmap from the strike nearest to ppemY that holds it, scaled
+// to ppemX x ppemY (the only image a font without outlines has at other
+// sizes). Null without such a strike.
+QImage* nearestStrikeImage(QZEBffOTFMainNode* main, unsigned glyph, int ppemX, int ppemY, double scaleX,
+                           double scaleY, double* dx, double* dy, int kind);

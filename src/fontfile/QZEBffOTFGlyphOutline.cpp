@@ -118,29 +118,43 @@ bool QZEBffOTFMainNode::faceOutline(unsigned glyph, int ppemX, int ppemY, double
 bool QZEBffOTFMainNode::glyphOutlineData(unsigned glyph, int ppemX, int ppemY, double scaleX, double scaleY,
                                          int flags, int* count, float** x, float** y, int16_t** kinds)
 {
-    // An edited glyph exists only in the glyph repository: FreeType knows the
-    // file as saved. Its outline is in font units, unhinted at every size.
+    const int stored = storedGlyphIndex(glyph);
     QZEBffOTFGlyphStore* store = glyphStore();
-    if (store && glyph <= unsigned(INT32_MAX) && store->findEditedGlyph(int(glyph), 0) == int(glyph)) {
-        *count = 0;
-        *x = *y = nullptr;
-        *kinds = nullptr;
-        int16_t n = 0;
-        if (!store->glyphPoints(int(glyph), maxOutlinePoints, &n, pointX.get(), pointY.get(), pointKinds.get()))
-            return false;
-        pointCount = n;
-        if (ppemY == 0)
-            ppemY = ppemX;
-        if (ppemY == 0) {
-            FT_Face f = face();
-            ppemY = f ? int(f->units_per_EM) : 1000;
-        }
-        facePpemY = ppemY;
-        *count = n;
-        *x = pointX.get();
-        *y = pointY.get();
-        *kinds = pointKinds.get();
-        return true;
+    if (stored >= 0 || !store)
+        return faceOutline(unsigned(stored), ppemX, ppemY, scaleX, scaleY, (flags & RenderGridFit) != 0, count, x,
+                           y, kinds);
+    // Repository outlines are in font units, unhinted at every size.
+    *count = 0;
+    *x = *y = nullptr;
+    *kinds = nullptr;
+    int16_t n = 0;
+    if (!store->glyphPoints(int(glyph), maxOutlinePoints, &n, pointX.get(), pointY.get(), pointKinds.get()))
+        return false;
+    pointCount = n;
+    if (ppemY == 0)
+        ppemY = ppemX;
+    if (ppemY == 0) {
+        FT_Face f = face();
+        ppemY = f ? int(f->units_per_EM) : 1000;
     }
-    return faceOutline(glyph, ppemX, ppemY, scaleX, scaleY, (flags & RenderGridFit) != 0, count, x, y, kinds);
+    facePpemY = ppemY;
+    *count = n;
+    *x = pointX.get();
+    *y = pointY.get();
+    *kinds = pointKinds.get();
+    return true;
+}
+
+int QZEBffOTFMainNode::storedGlyphIndex(unsigned glyph)
+{
+    // An index no glyph has: FreeType refuses it.
+    constexpr int noGlyph = INT32_MAX;
+    QZEBffOTFGlyphStore* store = glyphStore();
+    if (glyph > unsigned(INT32_MAX))
+        return store ? -1 : noGlyph;
+    if (!store)
+        return int(glyph);
+    if (store->findEditedGlyph(int(glyph), 0) == int(glyph))
+        return -1;
+    return store->storedGlyphIndex(int(glyph));
 }

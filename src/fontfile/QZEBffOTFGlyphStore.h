@@ -17,6 +17,11 @@ public:
     virtual int outlineType() const = 0;
     // Stores a copy of the outline's buffer as the glyph's edited outline.
     virtual bool setGlyphOutline(int glyph, QZEBffOutline* outline) = 0;
+    // The glyph's index in the font's stored outline data, the glyphs
+    // FreeType reads from the file; -1 when its outline comes from elsewhere
+    // (pasted from another font, a new glyph) and only the store has it.
+    // Rows removed, grown or pasted move glyphs away from their stored index.
+    virtual int storedGlyphIndex(int glyph) = 0;
     // Drops the glyph's edited outline.
     virtual bool revertGlyph(int glyph) = 0;
     // Direction 0: the glyph when edited; > 0 the next edited glyph after
@@ -36,6 +41,15 @@ public:
     // records (array delete). False, with count 0 and no records, for any
     // other font. Both classes come back 2 (16-bit codes).
     virtual bool cidMappings(int* count, SfntCmapMapItem** records, int* codeClass, int* selectorClass) = 0;
+    // What a glyph's rows show, without selecting any row: its box (xMin,
+    // yMin, xMax, yMax, of the edited outline when edited) and the metric
+    // words the store keeps in step with the 'hmtx' and 'vmtx' rows, with
+    // whether the font has such rows. False without such a glyph.
+    virtual bool glyphBox(int glyph, int32_t box[4], uint32_t words[2], bool hasWords[2])
+    {
+        (void)glyph, (void)box, (void)words, (void)hasWords;
+        return false;
+    }
 
 protected:
     // Never deleted through the interface: the node owns itself in the tree.

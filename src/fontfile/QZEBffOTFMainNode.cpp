@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +99,15 @@ void QZEBffOTFMainNode::load()
             createTableNode(m_font->directory->entries[i]);
     }
     finishUpdate();
+}
+
+void QZEBffOTFMainNode::store()
+{
+    // One pass in table order, so that a table whose store changes another
+    // (the glyph outlines set 'head' indexToLocFormat) comes before it.
+    for (QZEBffNode* child : childNames(ChildrenIfLoaded))
+        if (child->isLoaded() || (child->isChanged() && qobject_cast<QZEBffOTFTabNode*>(child)))
+            child->store();
 }
 
 QZEBffNode* QZEBffOTFMainNode::childNamed(const char* childName) const
@@ -208,6 +218,18 @@ unsigned QZEBffOTFMainNode::cidOfGlyph(unsigned glyph)
     return glyph;
 }
 
+void QZEBffOTFMainNode::cidsOfGlyphs(unsigned count, uint32_t* cids)
+{
+    for (unsigned g = 0; g < count; ++g)
+        cids[g] = g;
+    SfntTableEntry* entry = nullptr;
+    if (!m_font || !SfntFindTable(m_font, SfntStringToTag("CFF "), &entry))
+        return;
+    CffTopFacts facts;
+    if (CffQueryTop(entry->data, entry->length, &facts) == CFF_OK)
+        CffQueryCharsetCodes(entry->data, entry->length, facts, cids, std::min<uint32_t>(count, facts.glyphCount));
+}
+
 void QZEBffOTFMainNode::updateDirectory()
 {
     if (!m_font || !m_font->directory || !m_font->directory->entries)
@@ -298,9 +320,14 @@ void QZEBffOTFMainNode::notifyFormatChanged(const char* changedPath)
     }
     if (changedPath) {
         const QString path = QString::fromLatin1(changedPath);
-        static const QRegularExpression cmapPath(QStringLiteral("cmap/List#([0-9]+)/GlyphMapping|cmap/List$"));
-        if (cmapPath.match(path).hasMatch())
+        // Any change in the 'cmap' node, its own store included (which
+        // re-reads the table as written), drops the codes built from it.
+        const QByteArray cmapNode = own + "/cmap";
+        const QByteArray changed(changedPath);
+        if (changed == cmapNode || changed.startsWith(cmapNode + '/')) {
             m_codesLoaded = false;
+            SfntFreeCmap(&m_cmap);
+        }
         static const QRegularExpression namePath(QStringLiteral("CFF /GlyphInfo#[0-9]+/id$"));
         if (namePath.match(path).hasMatch())
             m_namesLoaded = false;
@@ -387,9 +414,24 @@ QZEBffNode* QZEBffOTFMainNode::decodedTableNode(const char* relPath)
 
 SfntCmap* QZEBffOTFMainNode::cmapRecord()
 {
+    if (SfntCmap* edited = nodeCmap())
+        return edited;
     if (!m_cmap)
         m_cmap = loadCmapRecord(m_font);
     return m_cmap;
+}
+
+SfntCmap* QZEBffOTFMainNode::nodeCmap()
+{
+    // The 'cmap' node's record holds the user's edits once the node has
+    // decoded the table; before that the stored bytes are the same table.
+    auto* node = qobject_cast<QZEBffOTFTabNode*>(childNamed("cmap"));
+    if (!node || !node->intern())
+        return nullptr;
+    // Row edits reach the record when the row is stored.
+    if (QZEBffNode* list = node->isLoaded() ? node->findNode("List") : nullptr; list && list->isLoaded())
+        list->store();
+    return static_cast<SfntCmap*>(node->intern());
 }
 
 void QZEBffOTFMainNode::clearCodeTable()
@@ -406,11 +448,15 @@ void QZEBffOTFMainNode::loadCmap()
 {
     clearCodeTable();
     m_codesLoaded = true;
-    SfntCmap* cmap = loadCmapRecord(m_font);
+    // The decoded stored 'cmap' is not kept: most fonts never look a code
+    // up, and a collection's 'cmap's are large. glyphOfCode keeps it on
+    // first use.
+    SfntCmap* stored = nullptr;
+    const SfntCmap* cmap = nodeCmap();
+    if (!cmap)
+        cmap = stored = loadCmapRecord(m_font);
     if (!cmap)
         return;
-    // The decoded 'cmap' is not kept: most fonts never look a code up, and a
-    // collection's 'cmap's are large. glyphOfCode decodes and keeps it on first use.
     m_bmpSubtable = SfntCmapPreferredBmpSubtable(cmap);
     m_fullSubtable = SfntCmapFindUcs4Subtable(cmap);
     const unsigned count = glyphCountFromFont();
@@ -421,19 +467,19 @@ void QZEBffOTFMainNode::loadCmap()
         m_codeCount = count;
         if (m_bmpSubtable >= 0) {
             const SfntCmapMapping& map = cmap->subtables[m_bmpSubtable].mapping;
-            for (uint32_t i = 0; i < map.count; ++i)
+            for (uint32_t i = 0; map.items && i < map.count; ++i)
                 if (map.items[i].glyph != 0 && map.items[i].glyph < count && m_codes[map.items[i].glyph] == 0)
                     m_codes[map.items[i].glyph] = map.items[i].code & 0xFFFF;
         }
         if (m_fullSubtable >= 0) {
             const SfntCmapMapping& map = cmap->subtables[m_fullSubtable].mapping;
-            for (uint32_t i = 0; i < map.count; ++i)
+            for (uint32_t i = 0; map.items && i < map.count; ++i)
                 if (map.items[i].glyph != 0 && map.items[i].glyph < count && m_codes[map.items[i].glyph] == 0
                     && map.items[i].code > 0xFFFF)
                     m_codes[map.items[i].glyph] = map.items[i].code;
         }
     }
-    SfntFreeCmap(&cmap);
+    SfntFreeCmap(&stored);
 }
 
 const uint32_t* QZEBffOTFMainNode::codeTable(unsigned* count)
@@ -476,26 +522,33 @@ bool QZEBffOTFMainNode::cmapEncodingCodes(int subtable, int* count, SfntCmapMapI
     *codeClass = 4;
     *selectorClass = 0;
     *glyphIdClass = 2;
-    SfntCmap* cmap = loadCmapRecord(m_font);
+    SfntCmap* stored = nullptr;
+    const SfntCmap* cmap = nodeCmap();
+    if (!cmap)
+        cmap = stored = loadCmapRecord(m_font);
     if (!cmap || subtable < 0 || subtable >= cmap->numTables) {
-        SfntFreeCmap(&cmap);
+        SfntFreeCmap(&stored);
         postMessage(tr("[ERROR] 'cmap' table not found."), true);
         return false;
     }
     const SfntCmapSubtable& sub = cmap->subtables[subtable];
-    if (sub.mapping.count && sub.mapping.items) {
-        auto* copy = new (std::nothrow) SfntCmapMapItem[sub.mapping.count];
-        if (copy) {
-            std::memcpy(copy, sub.mapping.items, sizeof(SfntCmapMapItem) * sub.mapping.count);
+    // Only a subtable of a format without decoder has no mapping list; a
+    // decoded one without mappings is an empty list.
+    const bool decoded = !sub.raw;
+    if (decoded) {
+        const uint32_t n = sub.mapping.items ? sub.mapping.count : 0;
+        if (auto* copy = new (std::nothrow) SfntCmapMapItem[n ? n : 1]) {
+            if (n)
+                std::memcpy(copy, sub.mapping.items, sizeof(SfntCmapMapItem) * n);
             *records = copy;
-            *count = int(sub.mapping.count);
+            *count = int(n);
         }
     }
     *codeClass = sub.format == 0 ? 1 : (sub.format == 2 || sub.format == 4 || sub.format == 6) ? 2
                  : sub.format == 14 ? 3 : 4;
     *selectorClass = sub.format == 14 ? 3 : 0;
     *glyphIdClass = sub.format != 0 ? 2 : 1;
-    SfntFreeCmap(&cmap);
+    SfntFreeCmap(&stored);
     if (!*records) {
         postMessage(tr("[ERROR] Failed to load cmap subtable %1.").arg(subtable), true);
         return false;

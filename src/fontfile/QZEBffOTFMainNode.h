@@ -50,6 +50,10 @@ public:
     bool importFrom(const QString& path, const char* format) override;
     bool exportTo(const QString& path, const char* format) override;
     void load() override;
+    // Stores the loaded children, and every table node that holds changes
+    // though it was never loaded (the glyph repository is read and edited
+    // through the font object without its node being opened).
+    void store() override;
     void notifyFormatChanged(const char* path) override;
     void doRemoveChild(const char* childPath, int fixupLevel, bool notify) override;
     void doPaste(QZEBClipboard* clipboard, const QZEBffSelection& selection) override;
@@ -75,6 +79,8 @@ public:
     void resetOutlineFlags() { m_outlineFlags = 0; }
     // The CID of a glyph; the glyph id itself without a CID-keyed "CFF ".
     unsigned cidOfGlyph(unsigned glyph);
+    // cidOfGlyph of glyphs 0 .. count-1 in one reading of the charset.
+    void cidsOfGlyphs(unsigned count, uint32_t* cids);
     // The CID charset as code records through the 'CFF ' glyph node
     // (QZEBffOTFGlyphStore::cidMappings); false without such a node.
     bool cffEncodingCodes(int* count, SfntCmapMapItem** records, int* codeClass, int* selectorClass);
@@ -116,6 +122,11 @@ public:
     // point into the work buffers until the next request.
     bool faceOutline(unsigned glyph, int ppemX, int ppemY, double scaleX, double scaleY, bool hinting,
                      int* count, float** x, float** y, int16_t** kinds);
+    // Where FreeType finds the glyph in the file as saved: its index among
+    // the stored glyphs, which rows removed or added before it shift; -1
+    // when only the glyph repository has its outline (edited, pasted from
+    // another font, new).
+    int storedGlyphIndex(unsigned glyph);
     // The outline a display shows for the glyph (render flag 0x2 hints it).
     bool glyphOutlineData(unsigned glyph, int ppemX, int ppemY, double scaleX, double scaleY, int flags,
                           int* count, float** x, float** y, int16_t** kinds);
@@ -192,6 +203,11 @@ private:
 
     QZEBffNode* childNamed(const char* childName) const;
     QZEBffOTFTabNode* bitmapChild(int kind, const char* primary, const char* secondary);
+    // The 'cmap' record lookups use: the node's when it has decoded the
+    // table, else the stored table decoded once.
     SfntCmap* cmapRecord();
+    // The 'cmap' node's record with the edits of its loaded rows, or null
+    // while the node has not decoded the table.
+    SfntCmap* nodeCmap();
     unsigned glyphCountFromFont();
 };

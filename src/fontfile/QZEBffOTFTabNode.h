@@ -58,6 +58,10 @@ public:
 
     uint32_t tag() const { return m_tag; }
 
+    // Called after the font file was written: a table whose bytes the writer
+    // patches (the 'head' checksum adjustment) takes the written values.
+    virtual void fileWritten() {}
+
 protected:
     // externToIntern without touching the children: for a node whose
     // children were named from the table before it was decoded and bind to

@@ -505,11 +505,10 @@ bool QZEBffKGLNode::cidMappings(int* count, SfntCmapMapItem** records, int* code
     for (uint32_t g = 0; g < glyphs; ++g) {
         // The glyph record's CID: a pasted or new glyph has one the source
         // table does not know yet.
-        int32_t sourceGlyph = 0, sourceIndex = 0, cid = -1, fd = 0, advance = 0, left = 0, bottom = 0, right = 0,
-                top = 0;
-        const char* name = nullptr;
-        kglGetGlyphInfo(repository_, int32_t(g), &sourceGlyph, &sourceIndex, &name, &cid, &fd, &advance, &left,
-                        &bottom, &right, &top);
+        // Only the identity: no charstring runs for the list.
+        int32_t cid = -1;
+        kglGetGlyphInfo(repository_, int32_t(g), nullptr, nullptr, nullptr, &cid, nullptr, nullptr, nullptr, nullptr,
+                        nullptr, nullptr);
         if (cid != -1)
             out[n++] = SfntCmapMapItem{uint32_t(cid), 0, uint16_t(g)};
     }
@@ -583,6 +582,19 @@ bool QZEBffKGLNode::revertGlyph(int glyph)
     return true;
 }
 
+int QZEBffKGLNode::storedGlyphIndex(int glyph)
+{
+    // Until the repository is read no glyph has moved: it is not read here,
+    // since every glyph drawn asks and reading a CFF table runs every
+    // charstring.
+    if (!repository_)
+        return glyph;
+    const KglGlyph* record = kglGlyph(repository_, glyph);
+    // The table the repository was read from is its first source.
+    constexpr int32_t storedSource = 0;
+    return record && record->sourceIndex == storedSource ? record->sourceGlyph : -1;
+}
+
 int QZEBffKGLNode::findEditedGlyph(int glyph, int direction)
 {
     return repository_ ? kglFindEditedGlyph(repository_, glyph, direction) : -1;
@@ -614,6 +626,21 @@ void QZEBffKGLNode::setVMetrics(uint32_t first, const uint32_t* words, uint32_t 
     kglSetVMetrics(repository_, first, words, n);
 }
 
+bool QZEBffKGLNode::glyphBox(int glyph, int32_t box[4], uint32_t words[2], bool hasWords[2])
+{
+    KglRepository* repository = loadedRepository();
+    KglGlyph* g = repository ? kglGlyph(repository, glyph) : nullptr;
+    if (!g)
+        return false;
+    kglGetGlyphInfo(repository, glyph, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &box[0], &box[1],
+                    &box[2], &box[3]);
+    words[0] = g->hMetric;
+    words[1] = g->vMetric;
+    hasWords[0] = hasHMetrics_;
+    hasWords[1] = hasVMetrics_;
+    return true;
+}
+
 bool QZEBffKGLNode::loadMetrics()
 {
     QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0);
@@ -621,6 +648,8 @@ bool QZEBffKGLNode::loadMetrics()
         return false;
     auto* hmtx = qobject_cast<QZEBffOTFTabList*>(findNodeQuietly(main, "hmtx/List"));
     auto* vmtx = qobject_cast<QZEBffOTFTabList*>(findNodeQuietly(main, "vmtx/List"));
+    hasHMetrics_ = hmtx != nullptr;
+    hasVMetrics_ = vmtx != nullptr;
     kglRecalcMetrics(repository_, (hmtx ? 0 : KGL_METRICS_H) | (vmtx ? 0 : KGL_METRICS_V));
     uint32_t count = 0;
     if (uint32_t* words = wordsOfRows(hmtx, &count)) {

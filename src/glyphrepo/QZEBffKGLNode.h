@@ -53,8 +53,10 @@ public:
     int outlineType() const override;
     bool glyphPoints(int glyph, int capacity, int16_t* count, float* x, float* y, int16_t* kinds) override;
     bool cidMappings(int* count, SfntCmapMapItem** records, int* codeClass, int* selectorClass) override;
+    bool glyphBox(int glyph, int32_t box[4], uint32_t words[2], bool hasWords[2]) override;
     bool setGlyphOutline(int glyph, QZEBffOutline* outline) override;
     bool revertGlyph(int glyph) override;
+    int storedGlyphIndex(int glyph) override;
     int findEditedGlyph(int glyph, int direction) override;
     KglStemInfo* stemInfo(int glyph) override;
     void setHMetrics(uint32_t first, const uint32_t* words, uint32_t n) override;
@@ -104,4 +106,7 @@ private:
     KglRepository* repository_ = nullptr;
     // The last read failed: no further reads until the node is freed.
     bool readFailed_ = false;
+    // Whether 'hmtx'/'vmtx' rows stood behind the metric words at the last read.
+    bool hasHMetrics_ = false;
+    bool hasVMetrics_ = false;
 };

@@ -3,6 +3,8 @@
 #include "fontfile/QZEBffOTFTableFactory.h"
 #include "glyphrepo/QZEBffKGLLocaNode.h"
 #include "glyphrepo/QZEBffKGLNode.h"
+#include "glyphrepo/kgl_cff_font.h"
+#include "glyphview/QZEBffStemHints.h"
 #include "sfnt/sfnt_base.h"
 
 namespace {
@@ -24,4 +26,12 @@ void registerGlyphRepositoryNodes()
     QZEBffOTFTableFactory::registerTable(SfntStringToTag("glyf"), makeGlyf);
     QZEBffOTFTableFactory::registerTable(SfntStringToTag("CFF "), makeGlyf);
     QZEBffOTFTableFactory::registerTable(SfntStringToTag("loca"), makeLoca);
+    // Glyph pictures draw the stems of CFF glyphs through these.
+    QZEBffStemHints& stems = QZEBffStemHints::accessors();
+    stems.horizontalCount = kglStemInfoHCount;
+    stems.verticalCount = kglStemInfoVCount;
+    stems.horizontalStems = kglStemInfoHStems;
+    stems.verticalStems = kglStemInfoVStems;
+    stems.print = kglStemInfoPrint;
+    stems.release = kglStemInfoFree;
 }

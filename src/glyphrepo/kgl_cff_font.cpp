@@ -388,22 +388,9 @@ int kglCffSelectGlyph(KglCffFont* font, uint16_t tag)
     return rc;
 }
 
-static int identityBegin(CffGlyphCallbacks* cb, CffGlyphInfo* info)
-{
-    cb->info = info;
-    return CFF_GLYPH_SKIP;
-}
-
 const CffGlyphInfo* kglCffGlyphIdentity(KglCffFont* font, uint16_t tag)
 {
-    if (!font)
-        return nullptr;
-    kglCffForgetGlyph(font);
-    CffGlyphCallbacks block{};
-    block.beg = identityBegin;
-    if (CffReadGetGlyphByTag(font->reader, tag, &block) != CFF_OK)
-        return nullptr;
-    return block.info;
+    return font ? CffReadGlyphInfo(font->reader, tag) : nullptr;
 }
 
 void kglCffForgetGlyph(KglCffFont* font)
@@ -444,18 +431,16 @@ int kglParseCidName(const char* name)
     return *p ? -1 : int(v);
 }
 
-int kglCffGlyphCid(KglCffFont* font)
+int kglCffInfoCid(const CffGlyphInfo* info)
 {
-    const CffGlyphInfo* info = kglCffGlyphInfo(font);
     if (info->flags & CFF_GLYPH_CID)
         return info->cid;
     return kglParseCidName(info->gname.ptr);
 }
 
-const char* kglCffGlyphName(KglCffFont* font)
+const char* kglCffInfoName(const CffGlyphInfo* info)
 {
     static char cidName[16];
-    const CffGlyphInfo* info = kglCffGlyphInfo(font);
     if (info->flags & CFF_GLYPH_CID) {
         std::snprintf(cidName, sizeof cidName, "CID%d", int(info->cid));
         return cidName;
@@ -463,11 +448,11 @@ const char* kglCffGlyphName(KglCffFont* font)
     return info->gname.ptr ? info->gname.ptr : "null";
 }
 
-int kglCffGlyphFd(KglCffFont* font)
-{
-    const CffGlyphInfo* info = kglCffGlyphInfo(font);
-    return (info->flags & CFF_GLYPH_CID) ? info->iFD : 0;
-}
+int kglCffInfoFd(const CffGlyphInfo* info) { return (info->flags & CFF_GLYPH_CID) ? info->iFD : 0; }
+
+int kglCffGlyphCid(KglCffFont* font) { return kglCffInfoCid(kglCffGlyphInfo(font)); }
+const char* kglCffGlyphName(KglCffFont* font) { return kglCffInfoName(kglCffGlyphInfo(font)); }
+int kglCffGlyphFd(KglCffFont* font) { return kglCffInfoFd(kglCffGlyphInfo(font)); }
 
 const CffGlyphMetrics* kglCffGlyphMetrics(KglCffFont* font)
 {
@@ -475,17 +460,17 @@ const CffGlyphMetrics* kglCffGlyphMetrics(KglCffFont* font)
     return font && font->currentGlyph >= 0 ? &font->metrics : &zero;
 }
 
+// Identities come from the charset: no charstring runs for them.
 int kglCffCidOfGlyph(KglCffFont* font, uint16_t tag)
 {
-    if (!kglCffIsCid(font) || kglCffSelectGlyph(font, tag) != 0)
-        return -1;
-    return kglCffGlyphCid(font);
+    const CffGlyphInfo* info = kglCffIsCid(font) ? kglCffGlyphIdentity(font, tag) : nullptr;
+    return info ? kglCffInfoCid(info) : -1;
 }
 
 const char* kglCffNameOfGlyph(KglCffFont* font, uint16_t tag)
 {
-    kglCffSelectGlyph(font, tag);
-    return kglCffGlyphName(font);
+    const CffGlyphInfo* info = kglCffGlyphIdentity(font, tag);
+    return info ? kglCffInfoName(info) : kglCffGlyphName(nullptr);
 }
 
 CffTopDictRecord* kglCffTopDict(KglCffFont* font) { return font ? font->topCopy : nullptr; }

@@ -65,10 +65,15 @@ uint32_t kglCffGlyphCount(const KglCffFont* font);
 int kglCffSelectGlyph(KglCffFont* font, uint16_t tag);
 void kglCffForgetGlyph(KglCffFont* font);
 // The reader's information record of a glyph without running its
-// charstring (the table writer needs only the identity); null when the
-// reader has no such glyph. Forgets the current glyph.
+// charstring (the encoding, the table writer and the CID list need only the
+// identity); null when the reader has no such glyph. The current glyph stays.
 const CffGlyphInfo* kglCffGlyphIdentity(KglCffFont* font, uint16_t tag);
 const CffGlyphInfo* kglCffGlyphInfo(KglCffFont* font);
+// The CID, name ("CID%d" for a CID glyph, into a static buffer valid until
+// the next call) and FD index an information record gives.
+int kglCffInfoCid(const CffGlyphInfo* info);
+const char* kglCffInfoName(const CffGlyphInfo* info);
+int kglCffInfoFd(const CffGlyphInfo* info);
 int kglCffGlyphCid(KglCffFont* font);
 const char* kglCffGlyphName(KglCffFont* font);
 int kglCffGlyphFd(KglCffFont* font);

@@ -21,11 +21,14 @@ static void fillEncoding(KglRepository* r, KglCffFont* font)
     kglClearEncoding(r->encoding);
     if (kglCffIsCid(font))
         return;
+    // The codes come with the glyphs' identities (the font's Encoding read
+    // against its charset): no charstring runs, so a font of hostile
+    // charstrings opens at the cost of its tables.
     uint32_t n = kglCffGlyphCount(font);
     for (uint32_t tag = 0; tag < n && tag <= 0xFFFF; ++tag) {
-        if (kglCffSelectGlyph(font, uint16_t(tag)) != 0)
+        const CffGlyphInfo* info = kglCffGlyphIdentity(font, uint16_t(tag));
+        if (!info)
             continue;
-        const CffGlyphInfo* info = kglCffGlyphInfo(font);
         // A chain has at most one node per code; more means a loop.
         int guard = 0;
         for (const CffEncoding* e = &info->encoding; e && guard <= KGL_ENCODING_SIZE; e = e->next, ++guard)

@@ -5,52 +5,119 @@
 #include "outline/pxb_build.h"
 #include "outline/pxb_transform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-struct DrawPath {
-    std::vector<int32_t> glyphs;  // composites on the way down, for the cycle test
-    int visits = 0;               // components drawn so far
+// Buffer indices of the numbered TrueType points: every contour carries a
+// closing repeat of its start point, which has no number. Points are only
+// appended while a glyph is drawn, so the numbering grows with the buffer
+// instead of being counted again for every point-matched component.
+class PointNumbers {
+public:
+    // Numbers the points whose successor exists by now.
+    void update(PXB_BUFFER* buffer)
+    {
+        const int n = pxb_point_count(buffer);
+        const int16_t* kinds = pxb_point_kinds(buffer);
+        for (; settled_ + 1 < n; ++settled_)
+            if (kinds[settled_ + 1] != PXB_KIND_START || kinds[settled_] == PXB_KIND_START)
+                numbered_.push_back(settled_);
+        count_ = n;
+        // The last point closes its contour, unless it is a start alone.
+        lastIsStart_ = n > 0 && kinds[n - 1] == PXB_KIND_START;
+    }
+    // Buffer index of point `number` among the numbered points from `from`
+    // up to `to` (exclusive); -1 when there are not so many.
+    int at(int from, int to, uint32_t number) const
+    {
+        const auto lo = std::lower_bound(numbered_.begin(), numbered_.end(), from);
+        const auto hi = std::lower_bound(lo, numbered_.end(), to);
+        if (number < uint32_t(hi - lo))
+            return *(lo + number);
+        if (number == uint32_t(hi - lo) && to >= count_ && lastIsStart_)
+            return count_ - 1;
+        return -1;
+    }
+
+private:
+    std::vector<int> numbered_;
+    int settled_ = 0;
+    int count_ = 0;
+    bool lastIsStart_ = false;
 };
 
-// Buffer indices of the TrueType points drawn from index `first` on: every
-// contour carries a closing repeat of its start point, which has no number.
-std::vector<int> numberedPoints(PXB_BUFFER* buffer, int first)
-{
-    std::vector<int> numbered;
-    int n = pxb_point_count(buffer);
-    const int16_t* kinds = pxb_point_kinds(buffer);
-    for (int i = first; i < n; ++i) {
-        bool closing = i + 1 >= n || kinds[i + 1] == PXB_KIND_START;
-        // A contour's start stays numbered even when nothing follows it.
-        if (!closing || kinds[i] == PXB_KIND_START)
-            numbered.push_back(i);
+// One drawing of a glyph with its component tree.
+struct DrawPath {
+    KglRepository* repository;
+    PXB_BUFFER* buffer;
+    int start;                    // the buffer's points before the drawing
+    std::vector<int32_t> glyphs;  // composites on the way down, for the cycle test
+    uint32_t visits = 0;          // components followed so far
+    // Each glyph's bytes are decoded once per drawing, however often a
+    // tree repeats it.
+    std::unordered_map<int32_t, SfntGlyph*> decoded;
+    PointNumbers numbers;
+
+    DrawPath(KglRepository* r, PXB_BUFFER* b) : repository(r), buffer(b), start(pxb_point_count(b)) {}
+    DrawPath(const DrawPath&) = delete;
+    DrawPath& operator=(const DrawPath&) = delete;
+    ~DrawPath()
+    {
+        for (auto& [glyph, record] : decoded)
+            SfntFreeGlyph(&record);
     }
-    return numbered;
-}
+    int decode(int32_t glyph, const SfntGlyph** record)
+    {
+        *record = nullptr;
+        if (auto found = decoded.find(glyph); found != decoded.end()) {
+            *record = found->second;
+            return 0;
+        }
+        const uint8_t* bytes = nullptr;
+        uint32_t length = 0;
+        int rc = kglGetGlyphBytes(repository, glyph, &bytes, &length);
+        if (rc)
+            return rc;
+        SfntGlyph* g = nullptr;
+        rc = SfntExtIntGlyph(bytes, length, &g);
+        if (rc)
+            return rc;
+        decoded.emplace(glyph, g);
+        *record = g;
+        return 0;
+    }
+    // A composite stops taking components at the point limit of the format
+    // or when the drawing has spent its visits.
+    bool full() const
+    {
+        return pxb_point_count(buffer) - start >= KGL_COMPOSITE_POINT_LIMIT || visits >= KGL_COMPONENT_VISIT_LIMIT;
+    }
+};
 
-int drawGlyf(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer, DrawPath& path);
+int drawGlyf(int32_t glyph, DrawPath& path);
 
-int drawComposite(KglRepository* repository, int32_t glyph, const SfntGlyph* decoded, PXB_BUFFER* buffer,
-                  DrawPath& path)
+int drawComposite(int32_t glyph, const SfntGlyph* decoded, DrawPath& path)
 {
+    PXB_BUFFER* buffer = path.buffer;
     path.glyphs.push_back(glyph);
     int compositeStart = pxb_point_count(buffer);
     const SfntCompositeGlyph* composite = decoded->composite;
-    for (uint16_t k = 0; composite && k < composite->componentCount; ++k) {
+    for (uint16_t k = 0; composite && k < composite->componentCount && !path.full(); ++k) {
         const SfntGlyphComponent& c = composite->components[k];
         float a, b, cc, d, e, f;
         SfntGlyphComponentTransform(&c, &a, &b, &cc, &d, &e, &f);
         bool cycle = false;
         for (int32_t g : path.glyphs)
             cycle = cycle || g == int32_t(c.glyphIndex);
-        if (cycle || int(path.glyphs.size()) > KGL_COMPONENT_DEPTH_LIMIT ||
-            pxb_point_count(buffer) > KGL_COMPOSITE_POINT_LIMIT || ++path.visits > KGL_COMPONENT_VISIT_LIMIT)
+        if (cycle || int(path.glyphs.size()) > KGL_COMPONENT_DEPTH_LIMIT)
             continue;
+        ++path.visits;
         int before = pxb_point_count(buffer);
-        drawGlyf(repository, c.glyphIndex, buffer, path);
+        drawGlyf(c.glyphIndex, path);
         int after = pxb_point_count(buffer);
         if (after <= before)
             continue;
@@ -68,15 +135,14 @@ int drawComposite(KglRepository* repository, int32_t glyph, const SfntGlyph* dec
         // argument2 (after its transformation) lands on point argument1 of
         // the composite drawn so far.
         pxb_transform_range(buffer, before, after - 1, false, a, b, cc, d, 0, 0);
-        std::vector<int> parent = numberedPoints(buffer, compositeStart);
-        std::vector<int> child = numberedPoints(buffer, before);
-        size_t parentCount = parent.size() - child.size();
-        uint16_t p1 = uint16_t(c.argument1), p2 = uint16_t(c.argument2);
-        if (p1 < parentCount && p2 < child.size()) {
+        path.numbers.update(buffer);
+        const int parent = path.numbers.at(compositeStart, before, uint16_t(c.argument1));
+        const int child = path.numbers.at(before, after, uint16_t(c.argument2));
+        if (parent >= 0 && child >= 0) {
             const float* x = pxb_x_coords(buffer);
             const float* y = pxb_y_coords(buffer);
-            float dx = x[parent[p1]] - x[child[p2]];
-            float dy = y[parent[p1]] - y[child[p2]];
+            float dx = x[parent] - x[child];
+            float dy = y[parent] - y[child];
             pxb_transform_range(buffer, before, after - 1, false, 1, 0, 0, 1, dx, dy);
         }
     }
@@ -84,25 +150,15 @@ int drawComposite(KglRepository* repository, int32_t glyph, const SfntGlyph* dec
     return 0;
 }
 
-int drawGlyf(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer, DrawPath& path)
+int drawGlyf(int32_t glyph, DrawPath& path)
 {
-    const uint8_t* bytes = nullptr;
-    uint32_t length = 0;
-    int rc = kglGetGlyphBytes(repository, glyph, &bytes, &length);
+    const SfntGlyph* decoded = nullptr;
+    int rc = path.decode(glyph, &decoded);
     if (rc)
         return rc;
-    SfntGlyph* decoded = nullptr;
-    rc = SfntExtIntGlyph(bytes, length, &decoded);
-    if (rc)
-        return rc;
-    if (decoded->numberOfContours >= 0) {
-        if (decoded->simple)
-            rc = SfntGlyphDrawContours(buffer, decoded->simple);
-    } else {
-        rc = drawComposite(repository, glyph, decoded, buffer, path);
-    }
-    SfntFreeGlyph(&decoded);
-    return rc;
+    if (decoded->numberOfContours >= 0)
+        return decoded->simple ? SfntGlyphDrawContours(path.buffer, decoded->simple) : 0;
+    return drawComposite(glyph, decoded, path);
 }
 
 // ---- CFF drawing callbacks: direct context the buffer ----
@@ -121,7 +177,32 @@ void kglPxbGlyphWidth(CffGlyphCallbacks* cb, float width)
     pxb_set_metrics(b, pxb_char_number(b), width, pxb_left_side_bearing(b));
 }
 
-void drawMove(CffGlyphCallbacks* cb, float x, float y) { pxb_move_to(bufferOf(cb), x, y); }
+// A contour whose charstring steps do not quite add up ends a few 1/65536
+// units from its start (4 to 16 of them in Linux Libertine), where the
+// designer closed it: that end is the start, so the buffer adds no closing
+// line of its own. Real closing lines are a good part of a unit long or more.
+constexpr float kClosingTolerance = 1.0f / 1024;
+
+void closeWithinPrecision(PXB_BUFFER* b)
+{
+    if (!b || b->status || !(b->flags & PXB_FLAG_CONTOUR_OPEN))
+        return;
+    const int start = b->open_contour_start, last = b->point_count - 1;
+    if (last <= start || start < 0)
+        return;
+    float* x = pxb_x_coords(b);
+    float* y = pxb_y_coords(b);
+    if (std::fabs(x[last] - x[start]) <= kClosingTolerance && std::fabs(y[last] - y[start]) <= kClosingTolerance) {
+        x[last] = x[start];
+        y[last] = y[start];
+    }
+}
+
+void drawMove(CffGlyphCallbacks* cb, float x, float y)
+{
+    closeWithinPrecision(bufferOf(cb));
+    pxb_move_to(bufferOf(cb), x, y);
+}
 void drawLine(CffGlyphCallbacks* cb, float x, float y) { pxb_line_to(bufferOf(cb), x, y); }
 void drawCurve(CffGlyphCallbacks* cb, float x1, float y1, float x2, float y2, float x3, float y3)
 {
@@ -143,6 +224,7 @@ void kglPxbGlyphEnd(CffGlyphCallbacks* cb)
 {
     cb->info = nullptr;
     PXB_BUFFER* b = bufferOf(cb);
+    closeWithinPrecision(b);
     pxb_update_header(b, false, false);
     pxb_set_metrics(b, pxb_char_number(b), pxb_advance_width(b), pxb_xmin(b));
 }
@@ -151,8 +233,11 @@ void kglPxbGlyphEnd(CffGlyphCallbacks* cb)
 
 int kglPxbDrawGlyfDataGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer)
 {
-    DrawPath path;
-    return drawGlyf(repository, glyph, buffer, path);
+    DrawPath path(repository, buffer);
+    const int rc = drawGlyf(glyph, path);
+    if (repository)
+        repository->componentVisits = path.visits;
+    return rc;
 }
 
 int kglCffDrawGlyph(KglCffFont* font, uint16_t tag, PXB_BUFFER* buffer)

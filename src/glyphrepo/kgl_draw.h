@@ -10,10 +10,14 @@ struct PXB_BUFFER;
 // Limits of a composite's component tree: nesting deeper than this, or a
 // component that is already being drawn on the current path, adds nothing.
 constexpr int KGL_COMPONENT_DEPTH_LIMIT = 32;
-// Points a composite may reach, and components one drawing or walk may
-// visit: hostile trees that repeat glyphs exponentially stop here.
-constexpr int KGL_COMPOSITE_POINT_LIMIT = 1 << 20;
-constexpr int KGL_COMPONENT_VISIT_LIMIT = 1 << 16;
+// A composite takes no further components once it holds as many points as
+// the format can number (point numbers are 16-bit).
+constexpr int KGL_COMPOSITE_POINT_LIMIT = 0xFFFF;
+// Components one drawing or walk of a glyph may follow, and one pass over
+// all glyphs of a font: hostile trees that repeat glyphs exponentially stop
+// here, at a cost that does not grow with the tree.
+constexpr uint32_t KGL_COMPONENT_VISIT_LIMIT = 1 << 16;
+constexpr uint32_t KGL_FONT_VISIT_LIMIT = 1 << 20;
 
 int kglDrawGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer);
 int kglPxbDrawGlyfDataGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer);

@@ -8,10 +8,12 @@
 #include "sfnt/sfnt_base.h"
 #include "sfnt/sfnt_recalc.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -102,15 +104,22 @@ void kglGetGlyphInfo(KglRepository* repository, int32_t glyph, int32_t* sourceGl
                 }
                 SfntClearGlyph(&decoded);
             } else if (kglIsCffKind(kind)) {
+                // The identity comes from the charset; only the metrics run
+                // the charstring, and only when they are asked for.
                 KglCffFont* font = kglCffSource(repository, si);
-                if (sg >= 0 && kglCffSelectGlyph(font, uint16_t(sg)) == 0) {
+                const CffGlyphInfo* info =
+                    sg >= 0 && sg <= 0xFFFF ? kglCffGlyphIdentity(font, uint16_t(sg)) : nullptr;
+                if (info) {
                     if (!g->name) {
                         if (c == -1)
-                            c = kglCffGlyphCid(font);
-                        n = kglCffGlyphName(font);
+                            c = kglCffInfoCid(info);
+                        n = kglCffInfoName(info);
                     }
                     if (f == -1)
-                        f = kglCffGlyphFd(font);
+                        f = kglCffInfoFd(info);
+                }
+                const bool wantMetrics = advance || left || bottom || right || top;
+                if (info && wantMetrics && kglCffSelectGlyph(font, uint16_t(sg)) == 0) {
                     const CffGlyphMetrics* m = kglCffGlyphMetrics(font);
                     adv = m->width;
                     l = m->left;
@@ -331,10 +340,30 @@ void raise(int32_t* out, int32_t value)
         *out = value;
 }
 
+// Point and contour sums stop at what the format can count: 'maxp' holds
+// them in 16 bits, and point numbers of a composite end at 65535.
+constexpr int32_t kCountLimit = 0xFFFF;
+
+int32_t capped(int64_t value) { return value > kCountLimit ? kCountLimit : int32_t(value); }
+
+void addCapped(int32_t* sum, int32_t value)
+{
+    if (sum)
+        *sum = capped(int64_t(*sum) + value);
+}
+
+std::vector<uint16_t> componentGlyphs(const uint8_t* bytes, uint32_t length)
+{
+    std::vector<uint16_t> glyphs;
+    for (uint32_t at : componentRecords(bytes, length))
+        glyphs.push_back(SfntGlyfComponentGlyph(bytes + at));
+    return glyphs;
+}
+
 // level: nesting level of this glyph as a composite (1 for the walk's own
 // glyph). path carries the glyphs on the way down when the caller gives no
 // counters, so that a cycle ends either way.
-int walk(KglRepository* r, int32_t glyph, uint16_t* counters, std::vector<int32_t>& path, int& visits, int level,
+int walk(KglRepository* r, int32_t glyph, uint16_t* counters, std::vector<int32_t>& path, uint32_t& visits, int level,
          const WalkSums& sums, int32_t* instructions, int32_t* components, int32_t* xMin, int32_t* yMin,
          int32_t* xMax, int32_t* yMax)
 {
@@ -362,23 +391,15 @@ int walk(KglRepository* r, int32_t glyph, uint16_t* counters, std::vector<int32_
     }
     int16_t contours = SfntGlyfNumberOfContours(bytes, length);
     if (contours > 0) {
-        if (sums.contours)
-            *sums.contours += contours;
-        if (sums.points)
-            *sums.points += int32_t(SfntGlyfNumberOfPoints(bytes, length));
+        addCapped(sums.contours, contours);
+        addCapped(sums.points, int32_t(SfntGlyfNumberOfPoints(bytes, length)));
     } else if (contours < 0) {
         if (components)
             *components = 0;
         raise(sums.depth, level);
         // The bytes may be the write buffer, which a descent into an edited
         // component replaces: walk a copy of the component list.
-        std::vector<uint16_t> children;
-        uint32_t count = SfntGlyfComponentCount(bytes, length);
-        for (uint32_t k = 0; k < count; ++k) {
-            const uint8_t* c = SfntGlyfComponent(bytes, length, k);
-            if (c)
-                children.push_back(SfntGlyfComponentGlyph(c));
-        }
+        const std::vector<uint16_t> children = componentGlyphs(bytes, length);
         path.push_back(glyph);
         for (uint16_t child : children) {
             if (counters && child < r->glyphCount && counters[child] != 0) {
@@ -388,8 +409,9 @@ int walk(KglRepository* r, int32_t glyph, uint16_t* counters, std::vector<int32_
             bool onPath = false;
             for (int32_t p : path)
                 onPath = onPath || p == int32_t(child);
-            if (onPath || level >= KGL_COMPONENT_DEPTH_LIMIT || ++visits > KGL_COMPONENT_VISIT_LIMIT)
+            if (onPath || level >= KGL_COMPONENT_DEPTH_LIMIT || visits >= KGL_COMPONENT_VISIT_LIMIT)
                 continue;
+            ++visits;
             walk(r, child, counters, path, visits, level + 1, sums, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
             if (components)
                 ++*components;
@@ -410,9 +432,11 @@ int kglWalkGlyph(KglRepository* repository, int32_t glyph, uint16_t* counters, i
     if (!repository)
         return 1;
     std::vector<int32_t> path;
-    int visits = 0;
-    return walk(repository, glyph, counters, path, visits, 1, WalkSums{contours, points, depth}, instructions, components,
-                xMin, yMin, xMax, yMax);
+    uint32_t visits = 0;
+    const int rc = walk(repository, glyph, counters, path, visits, 1, WalkSums{contours, points, depth}, instructions,
+                        components, xMin, yMin, xMax, yMax);
+    repository->componentVisits = visits;
+    return rc;
 }
 
 bool kglIsComponentOf(KglRepository* repository, int32_t glyph, int32_t candidate)
@@ -428,33 +452,151 @@ bool kglIsComponentOf(KglRepository* repository, int32_t glyph, int32_t candidat
     return counters[candidate] > 1;
 }
 
+namespace {
+
+// What a glyph's tree adds where the glyph is used as a component.
+struct TreeSums {
+    int32_t contours = 0;
+    int32_t points = 0;
+    int32_t depth = 0;  // composite nesting: 0 simple, 1 composite of simple glyphs, ...
+};
+
+// The component trees of all glyphs of a font, each glyph's tree summed
+// once and kept: a hostile chain of glyphs each built from copies of the
+// next costs one visit per component record, not one per path. The visits
+// of the whole font share one budget.
+class FontTrees {
+public:
+    explicit FontTrees(KglRepository* r) : r_(r), state_(r->glyphCount, kUnseen), sums_(r->glyphCount) {}
+
+    uint32_t visits() const { return visits_; }
+
+    // The sums of the glyph's tree.
+    TreeSums tree(uint32_t glyph)
+    {
+        if (glyph >= r_->glyphCount)
+            return {};
+        if (state_[glyph] != kDone) {
+            push(glyph);
+            run();
+        }
+        return sums_[glyph];
+    }
+
+private:
+    enum : uint8_t { kUnseen, kOpen, kDone };
+    struct Frame {
+        uint32_t glyph;
+        std::vector<uint16_t> children;
+        size_t next = 0;
+        TreeSums sums;
+        bool composite = false;
+    };
+
+    void push(uint32_t glyph)
+    {
+        Frame f{glyph, {}, 0, {}, false};
+        const uint8_t* bytes = nullptr;
+        uint32_t length = 0;
+        // The bytes may be the write buffer, which the next edited glyph
+        // replaces: the frame keeps its own list of components.
+        if (kglGetGlyphBytes(r_, int32_t(glyph), &bytes, &length) == 0 && (length == 0 || length >= 12)) {
+            const int16_t contours = SfntGlyfNumberOfContours(bytes, length);
+            if (contours > 0) {
+                f.sums.contours = contours;
+                f.sums.points = capped(SfntGlyfNumberOfPoints(bytes, length));
+            } else if (contours < 0) {
+                f.composite = true;
+                f.children = componentGlyphs(bytes, length);
+            }
+        }
+        state_[glyph] = kOpen;
+        stack_.push_back(std::move(f));
+    }
+
+    void add(TreeSums& to, const TreeSums& from)
+    {
+        to.contours = capped(int64_t(to.contours) + from.contours);
+        to.points = capped(int64_t(to.points) + from.points);
+        to.depth = std::max(to.depth, from.depth);
+    }
+
+    // Depth first without recursion: a chain as long as the glyph count
+    // needs no stack of calls.
+    void run()
+    {
+        while (!stack_.empty()) {
+            Frame& f = stack_.back();
+            if (f.next < f.children.size()) {
+                const uint16_t c = f.children[f.next++];
+                // Glyphs on the current path close a cycle; components
+                // beyond the glyphs or past the budget add nothing.
+                if (c >= r_->glyphCount || state_[c] == kOpen || visits_ >= KGL_FONT_VISIT_LIMIT)
+                    continue;
+                ++visits_;
+                if (state_[c] == kDone)
+                    add(f.sums, sums_[c]);
+                else
+                    push(c);
+                continue;
+            }
+            TreeSums done = f.sums;
+            if (f.composite)
+                done.depth = capped(int64_t(done.depth) + 1);
+            sums_[f.glyph] = done;
+            state_[f.glyph] = kDone;
+            stack_.pop_back();
+            if (!stack_.empty())
+                add(stack_.back().sums, done);
+        }
+    }
+
+    KglRepository* r_;
+    std::vector<uint8_t> state_;
+    std::vector<TreeSums> sums_;
+    std::vector<Frame> stack_;
+    uint32_t visits_ = 0;
+};
+
+} // namespace
+
 int kglRecalcGlyfValues(KglRepository* repository, int32_t* values, int32_t* glyphIds)
 {
     SfntRecalcInit(values, glyphIds);
     if (kglGetType(repository) != KGL_SOURCE_GLYF)
         return 0;
-    uint32_t n = repository->glyphCount;
-    std::vector<uint16_t> counters;
+    const uint32_t n = repository->glyphCount;
+    std::unique_ptr<FontTrees> trees;
     try {
-        counters.assign(n, 0);
+        trees = std::make_unique<FontTrees>(repository);
     } catch (...) {
         return SFNT_ERR_MEMORY;
     }
     for (uint32_t i = 0; i < n; ++i) {
-        std::fill(counters.begin(), counters.end(), 0);
-        int32_t contours = 0, points = 0, instructions = 0, components = 0, depth = 0;
-        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        kglWalkGlyph(repository, int32_t(i), counters.data(), &contours, &points, &instructions, &components, &depth,
-                     &x0, &y0, &x1, &y1);
-        int32_t id = int32_t(i);
-        if (depth) {
-            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_COMPOSITE_CONTOURS, contours, id);
-            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_COMPOSITE_POINTS, points, id);
+        // What counts at the top only: bounds, instructions and the
+        // components the glyph takes (a reference back to itself is none).
+        // A glyph whose bytes cannot be had contributes zeros.
+        const uint8_t* bytes = nullptr;
+        uint32_t length = 0;
+        int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        uint16_t instructions = 0;
+        int32_t components = 0;
+        if (kglGetGlyphBytes(repository, int32_t(i), &bytes, &length) == 0 && length >= 12) {
+            SfntGlyfBoundingBox(bytes, length, &x0, &y0, &x1, &y1);
+            SfntGlyfInstructions(bytes, length, &instructions);
+            for (uint16_t c : componentGlyphs(bytes, length))
+                components += c != i ? 1 : 0;
+        }
+        const TreeSums tree = trees->tree(i);
+        const int32_t id = int32_t(i);
+        if (tree.depth) {
+            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_COMPOSITE_CONTOURS, tree.contours, id);
+            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_COMPOSITE_POINTS, tree.points, id);
             SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_COMPONENTS, components, id);
-            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_COMPONENT_RECURSION, depth, id);
+            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_COMPONENT_RECURSION, tree.depth, id);
         } else {
-            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_CONTOURS, contours, id);
-            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_POINTS, points, id);
+            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_CONTOURS, tree.contours, id);
+            SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_POINTS, tree.points, id);
         }
         SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_SIZE_OF_INSTRUCTIONS, instructions, id);
         SfntRecalcMin(values, glyphIds, SFNT_RECALC_X_MIN, x0, id);
@@ -473,6 +615,7 @@ int kglRecalcGlyfValues(KglRepository* repository, int32_t* values, int32_t* gly
         SfntRecalcMin(values, glyphIds, SFNT_RECALC_MIN_BSB, advH - tsb - (y1 - y0), id);
         SfntRecalcMax(values, glyphIds, SFNT_RECALC_Y_MAX_EXTENT, tsb + (y1 - y0), id);
     }
+    repository->componentVisits = trees->visits();
     return 0;
 }
 

@@ -17,6 +17,9 @@ PXB_BUFFER* kglGetPxb(KglRepository* repository, int32_t glyph);
 int kglSetPxb(KglRepository* repository, int32_t glyph, const PXB_BUFFER* buffer);
 int kglRevertGlyph(KglRepository* repository, int32_t glyph);
 int32_t kglFindEditedGlyph(KglRepository* repository, int32_t glyph, int direction);
+// A CFF glyph's charstring runs only when one of the metric outputs
+// (advance to top) is asked for; its name, CID and FD index come from the
+// charset and FDSelect.
 void kglGetGlyphInfo(KglRepository* repository, int32_t glyph, int32_t* sourceGlyph, int32_t* sourceIndex,
                      const char** name, int32_t* cid, int32_t* fd, int32_t* advance, int32_t* left, int32_t* bottom,
                      int32_t* right, int32_t* top);

@@ -4,7 +4,8 @@
 // (edited outline, name, FD index, metrics). Plain records and kgl* routines.
 //
 // Status convention: 0 success; 1 bad argument, missing glyph or source, or
-// allocation failed here; 2 CFF read failures; 4 to 6 CFF write failures;
+// allocation failed here; 2 CFF read failures; 3 a glyph to remove is a
+// component of a glyph that stays; 4 to 6 CFF write failures;
 // 100 and above from the outline library; -1 nothing to do; codes of the
 // table codec library (7002, 7006, loca codes) passed through.
 #pragma once
@@ -67,6 +68,7 @@ struct KglRepository {
     KglGlyph* glyphs;        // contiguous: the glyph clipboard copies them raw
     uint8_t* writeBuffer;    // bytes of the edited glyph encoded last
     uint32_t writeBufferLength;
+    uint32_t componentVisits; // components followed by the last drawing, walk or recalculation
 };
 
 // Public routines.

@@ -14,6 +14,9 @@ QZEBffGPOSAnchorList::QZEBffGPOSAnchorList(GPOSLigComponent* anchors, QZEBffNode
 
 void QZEBffGPOSAnchorList::setIntern(void* anchors)
 {
+    // The device tables show the rows of the list bound so far, which its
+    // owner frees once this list no longer needs it.
+    gposanchors::unbindDeviceTables(this);
     anchors_ = static_cast<GPOSLigComponent*>(anchors);
     setCount(anchors_ && anchors_->Anchors ? anchors_->AnchorCount : 0);
     createFixedChildren();

@@ -76,17 +76,20 @@ void QZEBffGPOSBaseOrMark2Array::storeElement()
 
 void QZEBffGPOSBaseOrMark2Array::store()
 {
+    // Only the loaded row can differ from the subtable: every other row was
+    // written back when the list left it.
     QZEBffOTFTabList::store();
-    if (!subtable_ || !bases_ || !bases_->Rows || !subtable_->BAT.BaseRecords)
+    const int k = current();
+    if (!subtable_ || !bases_ || !bases_->Rows || !subtable_->BAT.BaseRecords || k < 0)
         return;
-    for (uint32_t k = 0; k < bases_->Count && k < subtable_->BAT.BaseCount; ++k) {
-        BaseAnchorRecord* records = subtable_->BAT.BaseRecords[k];
-        const GPOSBaseArrayRow& row = bases_->Rows[k];
-        for (uint32_t j = 0; records && row.Anchors && j < row.AnchorCount; ++j) {
-            // Row j holds mark class j's anchor.
-            const uint16_t cls = row.Anchors[j].Class;
-            if (cls < subtable_->ClassCount && records[cls].BaseAnchorOffset)
-                gposanchors::writeBack(row.Anchors[j].Anchor, records[cls].BaseAnchor);
-        }
+    if (uint32_t(k) >= bases_->Count || uint32_t(k) >= subtable_->BAT.BaseCount)
+        return;
+    BaseAnchorRecord* records = subtable_->BAT.BaseRecords[k];
+    const GPOSBaseArrayRow& row = bases_->Rows[k];
+    for (uint32_t j = 0; records && row.Anchors && j < row.AnchorCount; ++j) {
+        // Row j holds mark class j's anchor.
+        const uint16_t cls = row.Anchors[j].Class;
+        if (cls < subtable_->ClassCount && records[cls].BaseAnchorOffset)
+            gposanchors::writeBack(row.Anchors[j].Anchor, records[cls].BaseAnchor);
     }
 }

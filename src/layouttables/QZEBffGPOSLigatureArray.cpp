@@ -65,25 +65,28 @@ void QZEBffGPOSLigatureArray::storeElement()
 
 void QZEBffGPOSLigatureArray::store()
 {
+    // Only the loaded ligature can differ from the subtable: every other one
+    // was written back when the list left it.
     QZEBffOTFTabList::store();
-    if (!subtable_ || !ligatures_ || !ligatures_->Rows || !subtable_->LArrT.LigatureAttaches)
+    const int k = current();
+    if (!subtable_ || !ligatures_ || !ligatures_->Rows || !subtable_->LArrT.LigatureAttaches || k < 0)
         return;
     const LigatureArrayTable& table = subtable_->LArrT;
-    for (uint32_t k = 0; k < ligatures_->Count && k < table.LigCount; ++k) {
-        const GPOSLigArrayRow& row = ligatures_->Rows[k];
-        const LigatureAttachTable& attach = table.LigatureAttaches[k];
-        for (uint32_t c = 0; row.Components && attach.ComponentRecords && c < row.ComponentCount &&
-                             c < attach.ComponentCount;
-             ++c) {
-            const GPOSLigComponent& component = row.Components[c];
-            ComponentRecord& record = attach.ComponentRecords[c];
-            // Components keep rows only for the classes they have anchors
-            // for: the class, not the row's place, names the anchor.
-            for (uint32_t a = 0; component.Anchors && record.LigatureAnchors && a < component.AnchorCount; ++a) {
-                const uint16_t cls = component.Anchors[a].Class;
-                if (cls < subtable_->ClassCount)
-                    gposanchors::writeBack(component.Anchors[a].Anchor, record.LigatureAnchors[cls]);
-            }
+    if (uint32_t(k) >= ligatures_->Count || uint32_t(k) >= table.LigCount)
+        return;
+    const GPOSLigArrayRow& row = ligatures_->Rows[k];
+    const LigatureAttachTable& attach = table.LigatureAttaches[k];
+    for (uint32_t c = 0; row.Components && attach.ComponentRecords && c < row.ComponentCount &&
+                         c < attach.ComponentCount;
+         ++c) {
+        const GPOSLigComponent& component = row.Components[c];
+        ComponentRecord& record = attach.ComponentRecords[c];
+        // Components keep rows only for the classes they have anchors for:
+        // the class, not the row's place, names the anchor.
+        for (uint32_t a = 0; component.Anchors && record.LigatureAnchors && a < component.AnchorCount; ++a) {
+            const uint16_t cls = component.Anchors[a].Class;
+            if (cls < subtable_->ClassCount)
+                gposanchors::writeBack(component.Anchors[a].Anchor, record.LigatureAnchors[cls]);
         }
     }
 }

@@ -72,20 +72,23 @@ void QZEBffGPOSLut3List::storeElement()
 
 void QZEBffGPOSLut3List::store()
 {
+    // Only the loaded row can differ from the subtable: every other row was
+    // written back when the list left it.
     QZEBffOTFTabList::store();
-    if (!subtable_ || !rows_ || !rows_->Rows || !subtable_->EntryExitRecords)
+    const int k = current();
+    if (!subtable_ || !rows_ || !rows_->Rows || !subtable_->EntryExitRecords || k < 0)
         return;
-    for (uint32_t k = 0; k < rows_->Count && k < subtable_->EntryExitCount; ++k) {
-        EntryExitRecord& record = subtable_->EntryExitRecords[k];
-        const GPOSLut3Row& row = rows_->Rows[k];
-        // Only the coordinates: the cursive list shows no contour point edits.
-        if (record.EntryAnchorOffset) {
-            record.EntryAnchor.XCoordinate = row.Entry.XCoordinate;
-            record.EntryAnchor.YCoordinate = row.Entry.YCoordinate;
-        }
-        if (record.ExitAnchorOffset) {
-            record.ExitAnchor.XCoordinate = row.Exit.XCoordinate;
-            record.ExitAnchor.YCoordinate = row.Exit.YCoordinate;
-        }
+    if (uint32_t(k) >= rows_->Count || uint32_t(k) >= subtable_->EntryExitCount)
+        return;
+    EntryExitRecord& record = subtable_->EntryExitRecords[k];
+    const GPOSLut3Row& row = rows_->Rows[k];
+    // Only the coordinates: the cursive list shows no contour point edits.
+    if (record.EntryAnchorOffset) {
+        record.EntryAnchor.XCoordinate = row.Entry.XCoordinate;
+        record.EntryAnchor.YCoordinate = row.Entry.YCoordinate;
+    }
+    if (record.ExitAnchorOffset) {
+        record.ExitAnchor.XCoordinate = row.Exit.XCoordinate;
+        record.ExitAnchor.YCoordinate = row.Exit.YCoordinate;
     }
 }

@@ -16,12 +16,15 @@ QZEBffGPOSMarkArray::QZEBffGPOSMarkArray(MarkBasePosFormat1Subtable* subtable, Q
 
 QZEBffGPOSMarkArray::~QZEBffGPOSMarkArray()
 {
+    gposanchors::unbindDeviceTables(this);
     GPOSMarkArrayListFree(&marks_);
 }
 
 void QZEBffGPOSMarkArray::setIntern(void* subtable)
 {
     subtable_ = static_cast<MarkBasePosFormat1Subtable*>(subtable);
+    // The device tables point into the rows about to be freed.
+    gposanchors::unbindDeviceTables(this);
     GPOSMarkArrayListFree(&marks_);
     if (subtable_ && subtable_->MarkCoverage) {
         const SfntResult rc = GPOSMarkArrayListAlloc(subtable_->MarkCoverage, &subtable_->MAT, &marks_);
@@ -60,9 +63,12 @@ void QZEBffGPOSMarkArray::storeElement()
 
 void QZEBffGPOSMarkArray::store()
 {
+    // Only the loaded row can differ from the subtable: every other row was
+    // written back when the list left it.
     QZEBffOTFTabList::store();
-    if (!subtable_ || !marks_ || !marks_->Rows || !subtable_->MAT.MarkRecords)
+    const int k = current();
+    if (!subtable_ || !marks_ || !marks_->Rows || !subtable_->MAT.MarkRecords || k < 0)
         return;
-    for (uint32_t k = 0; k < marks_->Count && k < subtable_->MAT.MarkCount; ++k)
+    if (uint32_t(k) < marks_->Count && uint32_t(k) < subtable_->MAT.MarkCount)
         gposanchors::writeBack(marks_->Rows[k].Anchor, subtable_->MAT.MarkRecords[k].MarkAnchor);
 }

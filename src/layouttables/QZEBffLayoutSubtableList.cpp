@@ -146,8 +146,13 @@ void QZEBffLayoutSubtableList::createElement(unsigned index)
     }
     void* record = kind->bindsEntry ? static_cast<void*>(sub) : sub->Data;
     if (!element) {
-        element = kind->make ? kind->make(record, this, elementName())
-                             : new PlainElement(this, elementName(), 0);
+        // A new element is bound by its constructor: binding it again would
+        // build its rows twice.
+        if (kind->make)
+            kind->make(record, this, elementName());
+        else
+            new PlainElement(this, elementName(), 0);
+        return;
     }
     bindElement(element, record);
 }

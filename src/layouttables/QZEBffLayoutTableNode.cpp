@@ -58,9 +58,21 @@ void QZEBffLayoutTableNode::load()
     finishUpdate();
 }
 
+namespace {
+
+// Version and the offsets of the script, feature and lookup lists.
+constexpr uint32_t kHeaderBytes = 10;
+
+} // namespace
+
 SfntResult QZEBffLayoutTableNode::parseTable(const uint8_t* bytes, uint32_t length)
 {
     QZEBffLayoutTableNode::freeIntern();
+    // The decoder reads a table too short for its header as an empty one;
+    // shown and saved so, it would replace the bytes of the file by a table
+    // that was never there. Such a table stays unread.
+    if (!bytes || length < kHeaderBytes)
+        return SFNT_ERR_BAD_DATA;
     SfntLayout* decoded = nullptr;
     const SfntResult rc = gpos_ ? SfntExtIntGpos(bytes, length, &decoded) : SfntExtIntGsub(bytes, length, &decoded);
     if (rc != SFNT_OK) {

@@ -16,6 +16,13 @@ QZEBffLayoutDeviceTable* deviceTable(QZEBffNode* node, const char* name)
         node, name, [&] { return new QZEBffLayoutDeviceTable(nullptr, node, name, 0); });
 }
 
+// Formats 1 to 3 hold coordinates; an absent anchor (format 0) or one of a
+// format the table cannot hold has nothing to take an edit.
+bool takesCoordinates(uint16_t format)
+{
+    return format >= 1 && format <= 3;
+}
+
 void setInt(QZEBffNode* list, const char* name, int value)
 {
     if (QZEBffValue* v = list->valueChild(name))
@@ -51,10 +58,21 @@ void syncDeviceTables(QZEBffNode* node, const GPOSAnchorValue& anchor)
     }
 }
 
+void unbindDeviceTables(QZEBffNode* node)
+{
+    for (const char* name : {"XDevTab", "YDevTab"})
+        if (auto* device = namedchild::as<QZEBffLayoutDeviceTable>(node, name))
+            device->setIntern(nullptr);
+}
+
 void loadRow(QZEBffNode* list, uint16_t anchorClass, const GPOSAnchorValue& anchor)
 {
     syncDeviceTables(list, anchor);
     setInt(list, "Class", anchorClass);
+    const int coordinates = takesCoordinates(anchor.AnchorFormat) ? QZEBffNode::AccessWrite : QZEBffNode::AccessRead;
+    for (const char* name : {"XCoord", "YCoord"})
+        if (QZEBffValue* v = list->valueChild(name))
+            v->setAccessMask(coordinates);
     setInt(list, "XCoord", anchor.XCoordinate);
     setInt(list, "YCoord", anchor.YCoordinate);
     setInt(list, "AnchPnt", uint16_t(anchor.AnchorPoint));
@@ -72,7 +90,7 @@ void storeRow(QZEBffNode* list, GPOSAnchorValue& anchor)
 
 void writeBack(const GPOSAnchorValue& row, AnchorTable& anchor)
 {
-    if (anchor.AnchorFormat < 1 || anchor.AnchorFormat > 3)
+    if (!takesCoordinates(anchor.AnchorFormat))
         return;
     anchor.XCoordinate = row.XCoordinate;
     anchor.YCoordinate = row.YCoordinate;

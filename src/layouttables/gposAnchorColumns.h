@@ -14,7 +14,9 @@ namespace gposanchors {
 
 // Creates the columns once; device tables of another class are replaced.
 void createColumns(QZEBffNode* list);
-// Shows one row's class and anchor.
+// Shows one row's class and anchor. The coordinates of an absent anchor
+// (format 0), or of one of an unknown format, are read-only: the table has
+// nothing there to take them.
 void loadRow(QZEBffNode* list, uint16_t anchorClass, const GPOSAnchorValue& anchor);
 // Moves the edited coordinates back into the row and stores loaded device
 // tables.
@@ -26,5 +28,8 @@ void writeBack(const GPOSAnchorValue& row, AnchorTable& anchor);
 
 // The device-table children of an anchor of format 3; deleted otherwise.
 void syncDeviceTables(QZEBffNode* node, const GPOSAnchorValue& anchor);
+// Binds the device-table children to nothing: their rows are about to be
+// freed.
+void unbindDeviceTables(QZEBffNode* node);
 
 } // namespace gposanchors

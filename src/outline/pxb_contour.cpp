@@ -8,7 +8,16 @@
 
 int nint_(double v)
 {
-    return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+    // Coordinates come from pasted outlines and files: a value beyond int
+    // (or not a number) saturates instead of leaving the conversion undefined.
+    const double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+    if (!(r == r))
+        return 0;
+    if (r >= 2147483647.0)
+        return 2147483647;
+    if (r <= -2147483648.0)
+        return -2147483647 - 1;
+    return int(r);
 }
 
 void contour_put_split(int16_t* words, int value)

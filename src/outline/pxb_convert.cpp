@@ -480,22 +480,37 @@ int pxb_sordan_to_bezier(PXB_BUFFER* b, int units_per_em)
         return store(b, PXB_ERR_MEMORY);
     }
     // The incoming tangents are looked up before some runs are solved.
-    std::fill(w[2].begin(), w[2].begin() + work, 0.0f);
+    std::memset(w[2].data(), 0, sizeof(float) * size_t(work));
     // The buffer's own arrays receive the refined points: give them the
     // work size first so that refinement never writes past them.
     if (b->capacity < work && (status = pxb_grow(b, PXB_GROW_UP, work)) != 0)
         return status;
+    // Points before the first contour start belong to no contour; the
+    // contour table counts its contours from the first point, so they would
+    // shift every contour over its neighbour's points.
+    int lead = 0;
+    while (lead < b->point_count && b->kinds[lead] != PXB_KIND_START)
+        ++lead;
+    if (lead > 0) {
+        const int rest = b->point_count - lead;
+        std::memmove(b->kinds, b->kinds + lead, sizeof(int16_t) * size_t(rest));
+        std::memmove(b->x, b->x + lead, sizeof(float) * size_t(rest));
+        std::memmove(b->y, b->y + lead, sizeof(float) * size_t(rest));
+        b->point_count = rest;
+    }
     float toInternal = float(SORDAN_UNITS) / float(units_per_em);
     pxb_scale(b, true, toInternal, toInternal);
-    float xmin = 0, xmax = 0;
-    minmax_(b->x, &b->point_count, &xmin, &xmax);
     const float tolerance = 1.0f;
     mergepts_(&b->point_count, b->kinds, b->x, b->y, &tolerance);
     b->header[PXB_HDR_POINT_COUNT] = float(b->point_count);
     mkcontab_sized(b->kinds, b->point_count, b->contour_table, b->contour_table_size, &status);
     int mode = 2, margin = 30;
+    // The refinement moves the outline to start at x = 0, measured after it
+    // has put points on the extremes: a point it placed left of the given
+    // points sets the amount, which is what goes back on at the end.
+    float xShift = 0;
     xqrefine_(b->x, b->y, b->kinds, w[0].data(), w[1].data(), w[2].data(), w[3].data(), w[4].data(), w[5].data(),
-              b->header, b->contour_table, &work, &mode, &b->point_count, &margin);
+              b->header, b->contour_table, &work, &mode, &b->point_count, &margin, &xShift);
     b->header[PXB_HDR_POINT_COUNT] = float(b->point_count);
     mkcontab_sized(b->kinds, b->point_count, b->contour_table, b->contour_table_size, &status);
     round_metrics(b->header);
@@ -513,7 +528,7 @@ int pxb_sordan_to_bezier(PXB_BUFFER* b, int units_per_em)
     b->header[PXB_HDR_POINT_COUNT] = float(outCount);
     pxb_cntobe(b);
     for (int i = 0; i < b->point_count; ++i)
-        b->x[i] += xmin;
+        b->x[i] += xShift;
     float back = float(units_per_em) / float(SORDAN_UNITS);
     pxb_scale(b, true, back, back);
     return store(b, PXB_OK);

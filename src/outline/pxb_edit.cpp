@@ -122,20 +122,67 @@ int pxb_remove_selected_contours(PXB_BUFFER* b)
         return 0;
     double xminBefore = pxb_xmin(b);
     int contours = pxb_contour_count(b);
-    std::vector<int32_t> flags(b->selection, b->selection + contours);
-    int removed = 0;
-    for (int c = 0; c < contours; ++c) {
-        if (!flags[size_t(c)])
+    // The contours' places from the one table, then the selected ones cut
+    // out from the last to the first and the table made once: removing
+    // them one by one rebuilt the table per contour.
+    struct Range {
+        int first, count;
+    };
+    std::vector<Range> ranges(static_cast<size_t>(contours));
+    for (int c = 0; c < contours; ++c)
+        pxb_contour_info(b, c, false, nullptr, nullptr, nullptr, &ranges[size_t(c)].count, &ranges[size_t(c)].first);
+    bool any = false;
+    for (int c = contours - 1; c >= 0; --c) {
+        if (!b->selection[c])
             continue;
-        int status = pxb_remove_contour(b, c - removed);
+        int status = pxb_splice_points(b, ranges[size_t(c)].first, -ranges[size_t(c)].count);
+        if (status == 0)
+            status = pxb_splice_selection(b, c, -1);
         if (status)
             return status;
-        ++removed;
+        any = true;
+    }
+    if (any) {
+        int status = pxb_update_header(b, false, true);
+        if (status)
+            return status;
     }
     double xminAfter = pxb_xmin(b);
     pxb_set_metrics(b, b->char_number, b->advance_width, b->left_side_bearing + (xminAfter - xminBefore));
     return 0;
 }
+
+namespace {
+
+// Copies contour bc of src into dst before point q (the end when q is -1);
+// the caller makes dst's header and table. 1 when nothing was copied.
+int insertContour(PXB_BUFFER* dst, PXB_BUFFER* src, int q, int bc)
+{
+    int f = 0, m = 0;
+    pxb_contour_info(src, bc, false, nullptr, nullptr, nullptr, &m, &f);
+    if (m == 0 || f + m > src->point_count)
+        return 1;
+    if (q < 0)
+        q = dst->point_count;
+    int status = pxb_splice_points(dst, q, m);
+    if (status)
+        return status;
+    std::memcpy(dst->kinds + q, src->kinds + f, sizeof(int16_t) * size_t(m));
+    std::memcpy(dst->x + q, src->x + f, sizeof(float) * size_t(m));
+    std::memcpy(dst->y + q, src->y + f, sizeof(float) * size_t(m));
+    if (pxb_selection_mode(dst) == PXB_SELECT_POINTS && dst->selection) {
+        // The count of entries already includes the new points.
+        int entries = dst->point_count - m;
+        int d = m;
+        if ((status = pxb_splice_array(dst, reinterpret_cast<void**>(&dst->selection), entries, 4, q, &d)) != 0)
+            return status;
+        if (pxb_selection_mode(src) == PXB_SELECT_POINTS && src->selection)
+            std::memcpy(dst->selection + q, src->selection + f, sizeof(int32_t) * size_t(m));
+    }
+    return 0;
+}
+
+} // namespace
 
 int pxb_append_contour(PXB_BUFFER* dst, PXB_BUFFER* src, int a, int bc)
 {
@@ -154,20 +201,8 @@ int pxb_append_contour(PXB_BUFFER* dst, PXB_BUFFER* src, int a, int bc)
     pxb_contour_info(dst, a, false, nullptr, nullptr, nullptr, &qcount, &q);
     if (qcount == 0 && q == 0 && dst->point_count > 0)
         q = dst->point_count;
-    if ((status = pxb_splice_points(dst, q, m)) != 0)
+    if ((status = insertContour(dst, src, q, bc)) != 0)
         return status;
-    std::memcpy(dst->kinds + q, src->kinds + f, sizeof(int16_t) * size_t(m));
-    std::memcpy(dst->x + q, src->x + f, sizeof(float) * size_t(m));
-    std::memcpy(dst->y + q, src->y + f, sizeof(float) * size_t(m));
-    if (pxb_selection_mode(dst) == PXB_SELECT_POINTS && dst->selection) {
-        // The count of entries already includes the new points.
-        int entries = dst->point_count - m;
-        int d = m;
-        if ((status = pxb_splice_array(dst, reinterpret_cast<void**>(&dst->selection), entries, 4, q, &d)) != 0)
-            return status;
-        if (pxb_selection_mode(src) == PXB_SELECT_POINTS && src->selection)
-            std::memcpy(dst->selection + q, src->selection + f, sizeof(int32_t) * size_t(m));
-    }
     return pxb_update_header(dst, false, true);
 }
 
@@ -184,20 +219,28 @@ int pxb_append_selected_contours(PXB_BUFFER* dst, PXB_BUFFER* src)
         return status;
     int c0 = pxb_contour_count(dst);
     double xminBefore = pxb_xmin(dst);
-    pxb_selection(dst, PXB_SELECTION_FREE);
+    // No selection while the contours go in (its array is kept: it is
+    // cleared and set for the new contours after them).
+    pxb_set_selection_mode(dst, PXB_SELECT_NONE);
     int contours = pxb_contour_count(src);
     int result = 0;
     bool failed = false;
+    // Every selected contour goes to the end; the table is made once after
+    // the last, not after each.
+    bool appended = false;
     for (int c = 0; c < contours; ++c) {
         if (!src->selection[c])
             continue;
-        int s = pxb_append_contour(dst, src, pxb_contour_count(dst), c);
+        int s = insertContour(dst, src, -1, c);
+        appended = appended || s == 0;
         // The first failure is the one to report.
-        if (s && !failed) {
+        if (s > 1 && !failed) {
             result = s;
             failed = true;
         }
     }
+    if (appended)
+        pxb_update_header(dst, false, true);
     int c1 = pxb_contour_count(dst);
     pxb_set_selection_mode(dst, PXB_SELECT_CONTOURS);
     if (c1 > c0) {

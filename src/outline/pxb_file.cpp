@@ -52,14 +52,19 @@ bool kind_is(const PXB_FILE* f, const char* kind)
 bool is_record_kind(const PXB_FILE* f) { return kind_is(f, "be") || kind_is(f, "xq") || kind_is(f, "sc"); }
 bool is_database_kind(const PXB_FILE* f) { return kind_is(f, "xw") || kind_is(f, "xv"); }
 
-void release(PXB_FILE* f)
+// Drops what belongs to the open file. The point block of one character is
+// the handle's, kept for the next file opened through it (it is large, and
+// a handle is often reopened), and freed only with the handle.
+void release(PXB_FILE* f, bool with_data = false)
 {
     std::free(f->image);
-    std::free(f->data);
     f->image = nullptr;
-    f->data = nullptr;
     f->image_size = 0;
-    f->data_size = 0;
+    if (with_data) {
+        std::free(f->data);
+        f->data = nullptr;
+        f->data_size = 0;
+    }
     std::free(f->path);
     f->path = nullptr;
     f->char_count = 0;
@@ -204,7 +209,7 @@ void pxb_file_delete(PXB_FILE** f)
     if (!f || !*f)
         return;
     pxb_close(*f);
-    release(*f);
+    release(*f, true);
     std::free(*f);
     *f = nullptr;
 }

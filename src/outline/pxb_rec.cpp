@@ -97,7 +97,7 @@ bool reserve(PXB_FILE* f, int64_t words)
     auto* grown = static_cast<int16_t*>(std::realloc(f->image, size_t(size) * sizeof(int16_t)));
     if (!grown)
         return false;
-    std::fill(grown + f->image_size, grown + size, int16_t(0));
+    std::memset(grown + f->image_size, 0, size_t(size - f->image_size) * sizeof(int16_t));
     f->image = grown;
     f->image_size = size;
     return true;

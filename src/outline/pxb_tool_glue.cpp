@@ -1,6 +1,6 @@
 #include "outline/pxb_tool_glue.h"
 
-#include "algorithms/outline_algorithms.h"
+#include "outline/outline_algorithm_entries.h"
 #include "outline/pxb_build.h"
 #include "outline/pxb_contour.h"
 #include "outline/pxb_convert.h"

@@ -100,41 +100,89 @@ void solveRun(const RunArrays& a, int s, int e, int F, int L)
     splinetan_(&s, &e, &F, &L, a.kinds, a.x, a.y, a.tx, a.ty, a.scratch, a.chx, a.chy, a.chl);
 }
 
+// A curve point to insert after point `after` (1-based).
+struct Insertion {
+    int after;
+    float x, y;
+};
+
+// Inserts every point of adds (ascending by position) as a curve point in
+// one sweep from the back, so that a pass costs one move of the outline
+// however many points it adds. Like inspoints_, it keeps the count below the
+// capacity: what does not fit is left out, the earliest positions first in.
+// Returns the number inserted.
+int insertAll(const RunArrays& a, std::vector<Insertion>& adds, int* count, int capacity)
+{
+    int k = int(adds.size());
+    const int room = capacity - 1 - *count;
+    if (k > room)
+        k = std::max(room, 0);
+    if (k == 0)
+        return 0;
+    int src = *count, dst = *count + k;
+    for (int q = k - 1; q >= 0; --q) {
+        const int after = adds[size_t(q)].after;
+        while (src > after) {
+            --src;
+            --dst;
+            a.x[dst] = a.x[src];
+            a.y[dst] = a.y[src];
+            a.kinds[dst] = a.kinds[src];
+        }
+        --dst;
+        a.x[dst] = adds[size_t(q)].x;
+        a.y[dst] = adds[size_t(q)].y;
+        a.kinds[dst] = 14;
+    }
+    *count += k;
+    return k;
+}
+
+// Subdivision in passes: every chord whose end tangents turn by more than
+// 0.71 radian gets its biarc junction, all taken from one solution of the
+// run's tangents, and the run is solved again once per pass. Junctions made
+// from one solution keep the spacing of the points even where the input's
+// is (a circle given at its extremes is cut into equal arcs, whose spline
+// tangents are exact), and a pass costs one solve however long the run.
 void xqsubdiv(const RunArrays& a, int s, int& e, int F, int& L, int* count, const int* capacity)
 {
+    thread_local std::vector<Insertion> adds;
     int inserted = 0;
-    for (int i = s; i < e; ++i) {
-        float t0x = a.tx[i - 1], t0y = a.ty[i - 1], t1x, t1y;
-        arrivingTangent(a.kinds, a.tx, a.ty, a.scratch, i + 1, &t1x, &t1y);
-        float jx, jy, r0, c0x, c0y, r1, c1x, c1y;
-        int st = 1;
-        legfit_(&a.x[i - 1], &a.y[i - 1], &t0x, &t0y, &a.x[i], &a.y[i], &t1x, &t1y, &jx, &jy, &r0, &c0x, &c0y, &r1,
-                &c1x, &c1y, &st);
-        if (st)
-            continue;
-        float g1 = std::atan2(t1y, t1x), g0 = std::atan2(t0y, t0x), w1, w0, d;
-        angwrap_(&g1, &w1);
-        angwrap_(&g0, &w0);
-        angdiff2_(&w1, &w0, &d);
-        // Every insertion halves a turn; the bound keeps degenerate input
-        // from inserting without end.
-        if (std::fabs(d) <= 0.71f || inserted >= 4096)
-            continue;
-        const int one = 1;
-        const int16_t kind = 14;
-        int status = 0;
-        inspoints_(&i, &one, count, capacity, &jx, &jy, &kind, a.x, a.y, a.kinds, &status);
-        if (status)
-            continue;
-        ++inserted;
-        ++e;
-        ++L;
+    // Each pass halves the turns; the bounds keep degenerate input from
+    // inserting without end.
+    for (int pass = 0; pass < 16 && inserted < 4096; ++pass) {
+        adds.clear();
+        for (int i = s; i < e && inserted + int(adds.size()) < 4096; ++i) {
+            float t0x = a.tx[i - 1], t0y = a.ty[i - 1], t1x, t1y;
+            arrivingTangent(a.kinds, a.tx, a.ty, a.scratch, i + 1, &t1x, &t1y);
+            float jx, jy, r0, c0x, c0y, r1, c1x, c1y;
+            int st = 1;
+            legfit_(&a.x[i - 1], &a.y[i - 1], &t0x, &t0y, &a.x[i], &a.y[i], &t1x, &t1y, &jx, &jy, &r0, &c0x, &c0y,
+                    &r1, &c1x, &c1y, &st);
+            if (st)
+                continue;
+            float g1 = std::atan2(t1y, t1x), g0 = std::atan2(t0y, t0x), w1, w0, d;
+            angwrap_(&g1, &w1);
+            angwrap_(&g0, &w0);
+            angdiff2_(&w1, &w0, &d);
+            if (std::fabs(d) > 0.71f)
+                adds.push_back({i, jx, jy});
+        }
+        const int k = insertAll(a, adds, count, *capacity);
+        if (k == 0)
+            return;
+        inserted += k;
+        e += k;
+        L += k;
         solveRun(a, s, e, F, L);
     }
 }
 
-void xqputextremum(const RunArrays& a, float ex, float ey, int i, const int* capacity, int* count, int16_t* table,
-                   int& e, int c, int& F, int& L, int& margin, int mode)
+// Puts the extreme point E found over the chord from point i into the
+// outline: moves a point onto it at once, or asks for its insertion after
+// point i through adds.
+void xqputextremum(const RunArrays& a, float ex, float ey, int i, int F, int L, int& margin, int mode,
+                   std::vector<Insertion>& adds)
 {
     int j = i + 1;
     float X[2] = {a.x[i - 1], a.x[j - 1]}, Y[2] = {a.y[i - 1], a.y[j - 1]};
@@ -191,22 +239,26 @@ void xqputextremum(const RunArrays& a, float ex, float ey, int i, const int* cap
         if (p > 95)
             return;
     }
-    const int one = 1;
-    const int16_t kind = 14;
-    st = 0;
-    inspoints_(&i, &one, count, capacity, &ex, &ey, &kind, a.x, a.y, a.kinds, &st);
-    if (st)
-        return;
-    ++e;
-    mkcontab_sized(a.kinds, *count, table, 6000, &st);
-    contourOf(table, c, &F, &L);
+    adds.push_back({i, ex, ey});
 }
 
-void xqextrema(const RunArrays& a, int s, int& e, int& F, int& L, int c, int16_t* table, int* count,
-               const int* capacity, int margin, int mode)
+// Extrema in passes like the subdivision: every chord's extremum is found
+// with one solution of the tangents, points move at once, insertions are made
+// together at the end of the pass, and the run is solved again once.
+void xqextrema(const RunArrays& a, int s, int& e, int& F, int& L, int* count, const int* capacity, int margin,
+               int mode)
 {
     if (e - s == 2 && a.x[e - 1] == a.x[s - 1] && a.y[e - 1] == a.y[s - 1])
         return;
+    thread_local std::vector<Insertion> adds;
+    auto insert = [&] {
+        const int k = insertAll(a, adds, count, *capacity);
+        e += k;
+        L += k;
+        adds.clear();
+        solveRun(a, s, e, F, L);
+    };
+    adds.clear();
     if (s == F && e == L) {
         float e1x, e1y, e2x, e2y;
         int f1 = 0, f2 = 0, last = e - 1;
@@ -214,22 +266,27 @@ void xqextrema(const RunArrays& a, int s, int& e, int& F, int& L, int c, int16_t
         biarcextremum_(a.kinds, a.x, a.y, a.tx, a.ty, a.chx, a.chy, &last, &e2x, &e2y, &f2);
         if (f1 && f2) {
             int zero = 0;
-            xqputextremum(a, e2x, e2y, last, capacity, count, table, e, c, F, L, zero, mode);
+            xqputextremum(a, e2x, e2y, last, F, L, zero, mode, adds);
             zero = 0;
-            xqputextremum(a, e1x, e1y, s, capacity, count, table, e, c, F, L, zero, mode);
-            solveRun(a, s, e, F, L);
+            xqputextremum(a, e1x, e1y, s, F, L, zero, mode, adds);
+            std::stable_sort(adds.begin(), adds.end(),
+                             [](const Insertion& p, const Insertion& q) { return p.after < q.after; });
+            insert();
         }
     }
     for (int pass = 0; pass < 10; ++pass) {
+        bool found = false;
         for (int i = s; i < e; ++i) {
             float ex, ey;
             int flag = 0;
             biarcextremum_(a.kinds, a.x, a.y, a.tx, a.ty, a.chx, a.chy, &i, &ex, &ey, &flag);
             if (!flag)
                 continue;
-            xqputextremum(a, ex, ey, i, capacity, count, table, e, c, F, L, margin, mode);
-            solveRun(a, s, e, F, L);
+            xqputextremum(a, ex, ey, i, F, L, margin, mode, adds);
+            found = true;
         }
+        if (found)
+            insert();
         if (mode == 1)
             break;
         bool again = false;
@@ -290,14 +347,22 @@ void biarcextremum_(const int16_t* kinds, const float* x, const float* y, const 
 
 void xqrefine_(float* x, float* y, int16_t* kinds, float* tx, float* ty, float* scratch, float* chx, float* chy,
                float* chl, float* header, int16_t* table, const int* capacity, const int* mode, int* count,
-               int* margin)
+               int* margin, float* x_shift)
 {
     RunArrays a{x, y, kinds, tx, ty, scratch, chx, chy, chl};
     float oldMin = header[12], oldMax = header[13];
     int contours = (contour_get_split(table) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+    // The contours' ranges as they were; insertions move the later ones by
+    // what the earlier ones gained, and the table is made anew once at the
+    // end rather than after every insertion.
+    std::vector<std::pair<int, int>> ranges(size_t(std::max(contours, 0)));
+    for (int c = 1; c <= contours; ++c)
+        contourOf(table, c, &ranges[size_t(c - 1)].first, &ranges[size_t(c - 1)].second);
+    const int before = *count;
+    int moved = 0;
     for (int c = 1; c <= contours; ++c) {
-        int F, L;
-        contourOf(table, c, &F, &L);
+        int F = ranges[size_t(c - 1)].first + moved, L = ranges[size_t(c - 1)].second + moved;
+        const int lastBefore = L;
         if (L - F < 1 || L > *count)
             continue;
         int s = F;
@@ -311,11 +376,14 @@ void xqrefine_(float* x, float* y, int16_t* kinds, float* tx, float* ty, float* 
             }
             solveRun(a, s, e, F, L);
             xqsubdiv(a, s, e, F, L, count, capacity);
-            int st = 0;
-            mkcontab_sized(kinds, *count, table, 6000, &st);
-            xqextrema(a, s, e, F, L, c, table, count, capacity, *margin, *mode);
+            xqextrema(a, s, e, F, L, count, capacity, *margin, *mode);
             s = e;
         }
+        moved += L - lastBefore;
+    }
+    if (*count != before) {
+        int st = 0;
+        mkcontab_sized(kinds, *count, table, 6000, &st);
     }
     contours = (contour_get_split(table) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
     for (int c = 1; c <= contours; ++c) {
@@ -339,6 +407,8 @@ void xqrefine_(float* x, float* y, int16_t* kinds, float* tx, float* ty, float* 
         header[13] -= nmin;
         header[12] = 0;
     }
+    if (x_shift)
+        *x_shift = nmin;
     header[7] = float(*count);
 }
 
@@ -744,8 +814,11 @@ void xqtoconic_(float* header, int16_t* table, const float* scale, int16_t* kind
             startcorner_(&F, &L, kinds, x, y);
         xqcontoconic_(&n, &F, &L, scale, kinds, x, y, out_kinds, out_x, out_y, capacity, out_count, scratch, tx, ty,
                       chl, chx, chy, tolerance, status);
-        mkcontab_sized(kinds, n, table, 6000, &st);
         if (*status)
-            return;
+            break;
     }
+    // Turning a contour round or moving its start keeps every contour's
+    // range, so the table is made from the kinds once, not per contour.
+    int st = 0;
+    mkcontab_sized(kinds, n, table, 6000, &st);
 }

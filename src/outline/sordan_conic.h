@@ -8,9 +8,11 @@
 
 enum : int { CONIC_MAX_SAMPLES = 512 };
 
+// Ends by moving the outline so that its smallest x is 0; x_shift, when
+// given, receives the amount subtracted from every x.
 void xqrefine_(float* x, float* y, int16_t* kinds, float* tx, float* ty, float* scratch, float* chx, float* chy,
                float* chl, float* header, int16_t* table, const int* capacity, const int* mode, int* count,
-               int* margin);
+               int* margin, float* x_shift = nullptr);
 void xqtoconic_(float* header, int16_t* table, const float* scale, int16_t* kinds, float* x, float* y,
                 int16_t* out_kinds, float* out_x, float* out_y, const int* capacity, int* out_count,
                 float* scratch, float* tx, float* ty, float* chl, float* chx, float* chy, const float* tolerance,

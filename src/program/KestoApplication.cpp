@@ -10,11 +10,14 @@
 #include "dictionary/QZEBffOTFNodeDict.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "glyphview/QZEBffOpenFiles.h"
 #include "viewers/OTFFontDisplay.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QSplashScreen>
 #include <cstdio>
 
 namespace {
@@ -100,6 +103,9 @@ KestoApplication::KestoApplication(int& argc, char** argv)
     auto* window = new KestoMainWindow;
     setMainWindow(window);
     window->setObjectName(QStringLiteral("KestoMainWindow"));
+    // Glyph displays fill their file combos from the browser's open files.
+    QZEBffOpenFiles::setSource([this] { return mainWindow() ? mainWindow()->fileNodes() : QList<QZEBffFile*>(); },
+                               window->openAction);
     window->show();
 
     // The GUI library has taken its own options out of argc and argv.
@@ -112,6 +118,7 @@ KestoApplication::~KestoApplication()
 {
     // The dictionary is a child of the application and goes with it.
     QZEBff::nodeDictionary = nullptr;
+    QZEBffOpenFiles::setSource({}, nullptr);
 }
 
 bool KestoApplication::isSupportedFile(const QString& path)
@@ -271,6 +278,16 @@ QWidget* KestoApplication::createDisplay(QZEBffEditor* editor)
     connect(display, &OTFFontDisplay::selectNode, display,
             [display](QZEBffFile*, const char*) { display->setFocus(); });
     return display;
+}
+
+QSplashScreen* KestoApplication::showSplash(const QPixmap& pixmap)
+{
+    auto* splash = new QSplashScreen(pixmap);
+    splash->show();
+    splash->raise();
+    if (QWidget* window = mainWindow())
+        splash->finish(window);
+    return splash;
 }
 
 int KestoApplication::fontIndexOfPath(const QByteArray& nodePath)

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+class QPixmap;
+class QSplashScreen;
+
 #include <functional>
 
 class KestoApplication : public QZEBffBrowserApplication
@@ -38,6 +41,11 @@ public:
     void updateDisplay(QZEBffEditor* editor) override;
     bool printDisplay(QZEBffEditor* editor) override;
     QZEBffSelection displaySelection(QZEBffEditor* editor) override;
+
+    // Shows the start-up splash with pixmap over the main window and closes
+    // it as soon as the main window is on screen, so that it never hides the
+    // program's window. The caller owns the splash.
+    QSplashScreen* showSplash(const QPixmap& pixmap);
 
     // Font index that a node path names: n - 1 for a path beginning with
     // "/TTC/OTFn", else 0.

@@ -32,10 +32,8 @@ int main(int argc, char** argv)
 
     auto* app = new KestoApplication(argc, argv);
     auto* pixmap = new QPixmap(QStringLiteral(":/Tabvelo.png"));
-    // The splash stays until the user clicks it (it hides itself then).
-    auto* splash = new QSplashScreen(*pixmap);
-    splash->show();
-    splash->raise();
+    // The splash goes once the main window is on screen.
+    QSplashScreen* splash = app->showSplash(*pixmap);
 
     const int result = QApplication::exec();
 

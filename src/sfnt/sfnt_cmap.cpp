@@ -95,7 +95,12 @@ SfntResult SfntCmapDecodeFormat2(const SfntCmapRawSubtable* sub, void* context, 
     return SFNT_OK;
 }
 
-SfntResult SfntCmapDecodeFormat4(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+namespace {
+
+// The decoders of the large formats report each mapping to `report`, which
+// the mapping list inlines; the public decoders hand it a callback.
+template <class Report>
+SfntResult decodeFormat4(const SfntCmapRawSubtable* sub, Report&& report)
 {
     Words16 w = words16(sub);
     uint32_t segCount = w[0] / 2;
@@ -125,34 +130,15 @@ SfntResult SfntCmapDecodeFormat4(const SfntCmapRawSubtable* sub, void* context, 
                     return SFNT_ERR_BAD_DATA;
                 glyph = e == 0 ? 0 : uint16_t(e + delta);
             }
-            if (callback)
-                if (SfntResult r = callback(context, code, 0, glyph))
-                    return r;
+            if (SfntResult r = report(code, glyph))
+                return r;
         }
     }
     return SFNT_OK;
 }
 
-SfntResult SfntCmapDecodeFormat6(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
-{
-    Words16 w = words16(sub);
-    uint32_t first = w[0], count = w[1];
-    if (!w.ok || w.count < 2 + uint64_t(count))
-        return SFNT_ERR_BAD_DATA;
-    uint32_t from = first, to = first + count;  // exclusive
-    if (first + count <= 256) {
-        from = 0;
-        to = 256;
-    }
-    for (uint32_t code = from; code < to && callback; ++code) {
-        uint16_t glyph = code >= first && code < first + count ? w[2 + code - first] : 0;
-        if (SfntResult r = callback(context, code, 0, glyph))
-            return r;
-    }
-    return SFNT_OK;
-}
-
-SfntResult SfntCmapDecodeFormat12(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+template <class Report>
+SfntResult decodeFormat12(const SfntCmapRawSubtable* sub, Report&& report)
 {
     auto* w = static_cast<const uint32_t*>(sub->body);
     uint64_t count = sub->body ? sub->bodySize / 4 : 0;
@@ -179,12 +165,46 @@ SfntResult SfntCmapDecodeFormat12(const SfntCmapRawSubtable* sub, void* context,
                 // Later codes of the group only go higher.
                 break;
             }
-            if (callback)
-                if (SfntResult r = callback(context, uint32_t(code), 0, uint16_t(id)))
-                    return r;
+            if (SfntResult r = report(uint32_t(code), uint16_t(id)))
+                return r;
         }
     }
     return leftOut ? SfntResult(SFNT_WARN_CMAP_GID) : SfntResult(SFNT_OK);
+}
+
+} // namespace
+
+SfntResult SfntCmapDecodeFormat4(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+{
+    return decodeFormat4(sub, [&](uint32_t code, uint16_t glyph) {
+        return callback ? callback(context, code, 0, glyph) : SfntResult(SFNT_OK);
+    });
+}
+
+SfntResult SfntCmapDecodeFormat12(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+{
+    return decodeFormat12(sub, [&](uint32_t code, uint16_t glyph) {
+        return callback ? callback(context, code, 0, glyph) : SfntResult(SFNT_OK);
+    });
+}
+
+SfntResult SfntCmapDecodeFormat6(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
+{
+    Words16 w = words16(sub);
+    uint32_t first = w[0], count = w[1];
+    if (!w.ok || w.count < 2 + uint64_t(count))
+        return SFNT_ERR_BAD_DATA;
+    uint32_t from = first, to = first + count;  // exclusive
+    if (first + count <= 256) {
+        from = 0;
+        to = 256;
+    }
+    for (uint32_t code = from; code < to && callback; ++code) {
+        uint16_t glyph = code >= first && code < first + count ? w[2 + code - first] : 0;
+        if (SfntResult r = callback(context, code, 0, glyph))
+            return r;
+    }
+    return SFNT_OK;
 }
 
 SfntResult SfntCmapDecodeFormat14(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback)
@@ -266,6 +286,49 @@ SfntResult appendItem(void* context, uint32_t code, uint32_t selector, uint16_t 
     return SFNT_OK;
 }
 
+// The number of mappings of the large formats, from their segments or
+// groups alone, so that the mappings are decoded once; false where only a
+// decoding pass tells (other formats, bodies too short: the decoder fails
+// those with its own code).
+bool quickCount(const SfntCmapRawSubtable* sub, uint64_t* count)
+{
+    *count = 0;
+    if (!sub || !sub->body)
+        return false;
+    if (sub->format == 4) {
+        Words16 w = words16(sub);
+        const uint32_t segCount = w[0] / 2;
+        if (!w.ok || w.count < 5 + 4 * uint64_t(segCount))
+            return false;
+        for (uint32_t s = 0; s < segCount; ++s) {
+            uint32_t start = w.data[5 + segCount + s], end = w.data[4 + s];
+            if (start == 0xFFFF)
+                continue;
+            if (end == 0xFFFF)
+                end = 0xFFFE;
+            if (end >= start)
+                *count += end - start + 1;
+        }
+        return true;
+    }
+    if (sub->format == 12) {
+        auto* w = static_cast<const uint32_t*>(sub->body);
+        const uint64_t words = sub->bodySize / 4;
+        if (words < 1 || sub->length < 16 + 12 * uint64_t(w[0]) || words < 1 + 3 * uint64_t(w[0]))
+            return false;
+        for (uint32_t g = 0; g < w[0]; ++g) {
+            const uint32_t start = w[1 + 3 * g], end = w[2 + 3 * g], glyph = w[3 + 3 * g];
+            if (end < start)
+                return false;
+            const uint64_t span = uint64_t(end) - start + 1;
+            const uint64_t fit = glyph > 0xFFFE ? 0 : 0xFFFFu - glyph;
+            *count += span < fit ? span : fit;
+        }
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMapping* mapping, SfntReadBudget* budget)
@@ -274,20 +337,65 @@ SfntResult SfntCmapSubtableToMapping(const SfntCmapRawSubtable* sub, SfntCmapMap
         return SFNT_ERR_BAD_DATA;
     *mapping = SfntCmapMapping{};
     uint64_t count = 0;
-    SfntResult r = SfntCmapDecodeSubtable(sub, &count, countItem);
-    if (SfntFailed(r))
-        return r;
+    SfntResult r = SFNT_OK;
+    // More than a subtable can hold is refused by the decoder itself.
+    if (!quickCount(sub, &count) || count > SFNT_CMAP_MAX_MAPPINGS) {
+        count = 0;
+        r = SfntCmapDecodeSubtable(sub, &count, countItem);
+        if (SfntFailed(r))
+            return r;
+    }
     if (count > UINT32_MAX / sizeof(SfntCmapMapItem) || (budget && !budget->take(count)))
         return SFNT_ERR_BAD_DATA;
     mapping->items = static_cast<SfntCmapMapItem*>(SfntCalloc(sizeof(SfntCmapMapItem) * (count ? count : 1)));
     if (!mapping->items)
         return SFNT_ERR_MEMORY;
     mapping->capacity = uint32_t(count);
-    r = SfntCmapDecodeSubtable(sub, mapping, appendItem);
+    const auto append = [mapping](uint32_t code, uint16_t glyph) {
+        if (mapping->count < mapping->capacity)
+            mapping->items[mapping->count++] = {code, 0, glyph};
+        return SfntResult(SFNT_OK);
+    };
+    if (sub && sub->format == 4)
+        r = decodeFormat4(sub, append);
+    else if (sub && sub->format == 12)
+        r = decodeFormat12(sub, append);
+    else
+        r = SfntCmapDecodeSubtable(sub, mapping, appendItem);
     if (SfntFailed(r))
         SfntCmapClearMapping(mapping);
     return r;
 }
+
+namespace {
+
+// An encoding record whose subtable has the same bytes as an earlier one
+// (a Unicode subtable listed for two platforms, or one offset named twice)
+// takes a copy of the earlier mappings instead of decoding them again.
+constexpr size_t kSameCandidates = 16;
+
+bool sameSubtable(const SfntCmapRawSubtable& a, const SfntCmapRawSubtable& b)
+{
+    return a.format == b.format && a.length == b.length && a.language == b.language && a.bodySize == b.bodySize &&
+           (a.bodySize == 0 || (a.body && b.body && std::memcmp(a.body, b.body, a.bodySize) == 0));
+}
+
+SfntResult copyDecoded(const SfntCmapMapping& from, SfntCmapMapping* to, SfntReadBudget& budget)
+{
+    *to = SfntCmapMapping{};
+    if (!budget.take(from.count))
+        return SFNT_ERR_BAD_DATA;
+    to->items = static_cast<SfntCmapMapItem*>(SfntCalloc(sizeof(SfntCmapMapItem) * (from.count ? from.count : 1)));
+    if (!to->items)
+        return SFNT_ERR_MEMORY;
+    if (from.count)
+        std::memcpy(to->items, from.items, sizeof(SfntCmapMapItem) * from.count);
+    to->count = from.count;
+    to->capacity = from.count;
+    return SFNT_OK;
+}
+
+} // namespace
 
 void SfntCmapClearMapping(SfntCmapMapping* mapping)
 {
@@ -372,7 +480,9 @@ void SfntCmapPairUvsSubtables(SfntCmap* cmap)
         SfntCmapSubtable& s = cmap->subtables[i];
         if (s.format != 14)
             continue;
-        std::sort(s.mapping.items, s.mapping.items + s.mapping.count, itemLess);
+        const auto less = [](const SfntCmapMapItem& a, const SfntCmapMapItem& b) { return itemLess(a, b); };
+        if (!std::is_sorted(s.mapping.items, s.mapping.items + s.mapping.count, less))
+            std::sort(s.mapping.items, s.mapping.items + s.mapping.count, less);
         int32_t baseIndex = SfntCmapFindUvsBaseSubtable(cmap, i);
         if (baseIndex < 0)
             continue;
@@ -414,6 +524,7 @@ SfntResult SfntExtIntCmap(const uint8_t* bytes, SfntCmap** cmap, uint32_t length
     // table are charged to one allowance (mappings per table byte).
     SfntReadBudget budget(length == SFNT_CMAP_UNKNOWN_LENGTH ? 0 : length, 64, SFNT_CMAP_MAX_MAPPINGS);
     bool leftOut = false;
+    std::vector<uint32_t> decoded;  // subtables decoded, not copied
     for (uint32_t i = 0; i < raw->numTables; ++i) {
         SfntCmapRawSubtable& e = raw->records[i];
         SfntCmapSubtable& s = out->subtables[i];
@@ -423,7 +534,15 @@ SfntResult SfntExtIntCmap(const uint8_t* bytes, SfntCmap** cmap, uint32_t length
         s.format = e.format;
         s.length = e.length;
         s.language = e.language;
-        r = SfntCmapSubtableToMapping(&e, &s.mapping, &budget);
+        int32_t same = -1;
+        for (size_t k = 0; k < decoded.size() && same < 0; ++k)
+            if (sameSubtable(raw->records[decoded[k]], e))
+                same = int32_t(decoded[k]);
+        r = same >= 0 ? copyDecoded(out->subtables[same].mapping, &s.mapping, budget)
+                      : SfntCmapSubtableToMapping(&e, &s.mapping, &budget);
+        // A hostile table of many distinct subtables is compared with a few.
+        if (same < 0 && r != SFNT_ERR_UNSUPPORTED && decoded.size() < kSameCandidates)
+            decoded.push_back(i);
         if (r == SFNT_ERR_UNSUPPORTED) {
             s.raw = static_cast<uint8_t*>(e.body);
             s.rawLength = e.bodySize;

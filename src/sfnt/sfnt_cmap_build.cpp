@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -16,19 +17,6 @@ bool itemLess(const SfntCmapMapItem& a, const SfntCmapMapItem& b)
         return a.code < b.code;
     if (a.selector != b.selector)
         return a.selector < b.selector;
-    return a.glyph < b.glyph;
-}
-
-// Selector, then real glyphs before default ones, then code, then glyph.
-bool uvsLess(const SfntCmapMapItem& a, const SfntCmapMapItem& b)
-{
-    if (a.selector != b.selector)
-        return a.selector < b.selector;
-    bool da = a.glyph == 0xFFFF, db = b.glyph == 0xFFFF;
-    if (da != db)
-        return !da;
-    if (a.code != b.code)
-        return a.code < b.code;
     return a.glyph < b.glyph;
 }
 
@@ -56,6 +44,26 @@ void sortItems(SfntCmapMapItem* items, uint32_t count, Less less)
 // Subtables with a 16-bit length field: the body and its 6-byte header.
 bool fits16(uint64_t bodyLength) { return bodyLength + 6 <= 0xFFFF; }
 
+// Subtables with the same format, language and mappings have the same bytes.
+bool sameMappings(const SfntCmapSubtable& a, const SfntCmapSubtable& b)
+{
+    if (a.format != b.format || a.language != b.language || a.length != b.length || a.raw || b.raw ||
+        a.mapping.count != b.mapping.count)
+        return false;
+    if (a.mapping.count && (!a.mapping.items || !b.mapping.items))
+        return false;
+    // Field by field: the items' padding bytes carry nothing.
+    for (uint32_t i = 0; i < a.mapping.count; ++i) {
+        const SfntCmapMapItem& x = a.mapping.items[i];
+        const SfntCmapMapItem& y = b.mapping.items[i];
+        if (x.code != y.code || x.selector != y.selector || x.glyph != y.glyph)
+            return false;
+    }
+    return true;
+}
+
+constexpr size_t kSameCandidates = 16;
+
 void clearOut(void** body, uint32_t* bodyLength)
 {
     if (body)
@@ -78,10 +86,14 @@ SfntResult SfntCmapNormalizeMapping(SfntCmapMapItem* items, SfntCmapMapping* map
         glyphLimit = 256;
     uint32_t mask = format == 0 ? 0xFF : (format == 2 || format == 4 || format == 6) ? 0xFFFF
                   : format == 14 ? 0xFFFFFF : 0xFFFFFFFF;
-    for (uint32_t i = 0; i < count; ++i) {
-        items[i].code &= mask;
-        if (format == 14)
+    if (format == 14) {
+        for (uint32_t i = 0; i < count; ++i) {
+            items[i].code &= mask;
             items[i].selector &= 0xFFFFFF;
+        }
+    } else if (mask != 0xFFFFFFFF) {
+        for (uint32_t i = 0; i < count; ++i)
+            items[i].code &= mask;
     }
     // Mappings decoded from a table come sorted: sort only what is not.
     sortItems(items, count, [](const SfntCmapMapItem& a, const SfntCmapMapItem& b) { return itemLess(a, b); });
@@ -196,26 +208,33 @@ SfntResult SfntCmapBuildFormat6(const SfntCmapMapItem* items, uint32_t count, vo
 
 SfntResult SfntCmapBuildFormat12(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
 {
-    std::vector<uint32_t> words(1, 0);
-    for (uint32_t i = 0; i < count; ++i) {
-        size_t n = words.size();
-        if (n > 1 && uint64_t(words[n - 2]) + 1 == items[i].code
-            && uint64_t(words[n - 1]) + (words[n - 2] - words[n - 3]) + 1 == items[i].glyph) {
-            words[n - 2] = items[i].code;
-            continue;
-        }
-        words.push_back(items[i].code);
-        words.push_back(items[i].code);
-        words.push_back(items[i].glyph);
-    }
-    words[0] = uint32_t((words.size() - 1) / 3);
-    uint64_t size = 4 * uint64_t(words.size());
+    // A mapping continues the group before it when both its code and its
+    // glyph follow on.
+    auto continues = [&](uint32_t i) {
+        return uint64_t(items[i - 1].code) + 1 == items[i].code && uint64_t(items[i - 1].glyph) + 1 == items[i].glyph;
+    };
+    uint64_t groups = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (i == 0 || !continues(i))
+            ++groups;
+    uint64_t size = 4 + 12 * groups;
     if (size + 12 > UINT32_MAX)
         return SFNT_ERR_BAD_DATA;
-    auto* out = static_cast<uint32_t*>(SfntCalloc(static_cast<size_t>(size)));
+    auto* out = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(size)));
     if (!out)
         return SFNT_ERR_MEMORY;
-    std::memcpy(out, words.data(), static_cast<size_t>(size));
+    out[0] = uint32_t(groups);
+    size_t group = 0;  // start of the group being written, 0 before the first
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i > 0 && continues(i)) {
+            out[group + 1] = items[i].code;
+            continue;
+        }
+        group = group ? group + 3 : 1;
+        out[group] = items[i].code;
+        out[group + 1] = items[i].code;
+        out[group + 2] = items[i].glyph;
+    }
     *body = out;
     *bodyLength = uint32_t(size);
     return SFNT_OK;
@@ -510,56 +529,125 @@ SfntResult SfntCmapBuildSubtable(const SfntCmapMapItem* items, uint32_t count, u
 
 namespace {
 
-bool copyMapping(const SfntCmapMapping& from, SfntCmapMapping& to)
+// True when SfntCmapNormalizeMapping would leave the list as it is: codes
+// within the format's range, in strictly rising order, glyphs other than 0
+// and below the limit. Lists decoded from a table mostly are.
+bool isNormal(const SfntCmapMapping& m, uint32_t glyphLimit, uint16_t format)
 {
-    to.count = from.count;
-    to.capacity = from.count;
-    to.items = static_cast<SfntCmapMapItem*>(SfntCalloc(sizeof(SfntCmapMapItem) * (from.count ? from.count : 1)));
-    if (!to.items)
+    if (format == 0 || format == 14 || (m.count && !m.items))
         return false;
-    if (from.count)
-        std::memcpy(to.items, from.items, sizeof(SfntCmapMapItem) * from.count);
+    const uint32_t mask = (format == 2 || format == 4 || format == 6) ? 0xFFFF : 0xFFFFFFFF;
+    for (uint32_t i = 0; i < m.count; ++i) {
+        const SfntCmapMapItem& item = m.items[i];
+        if ((item.code & mask) != item.code || item.glyph == 0 || item.glyph >= glyphLimit ||
+            (i && m.items[i - 1].code >= item.code))
+            return false;
+    }
     return true;
 }
 
-} // namespace
-
-SfntResult SfntCmapGetSubtableBytes(const SfntCmap* cmap, int32_t index, void** body, uint32_t* bodyLength)
+// A subtable's mappings as they are written (SfntCmapNormalizeMapping), in
+// a list the caller keeps from one subtable to the next.
+void normalizedList(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMapItem>& list)
 {
+    const SfntCmapSubtable& sub = cmap->subtables[index];
+    list.assign(sub.mapping.items, sub.mapping.items + (sub.mapping.items ? sub.mapping.count : 0));
+    SfntCmapMapping view{uint32_t(list.size()), uint32_t(list.size()), list.data()};
+    SfntCmapNormalizeMapping(list.data(), &view, cmap->glyphLimit, sub.format);
+    list.resize(view.count);
+}
+
+// Puts a normalized format-14 list (code order, one item per code and
+// selector) into the order the builder takes: by selector, items with a
+// glyph of their own before default ones (0xFFFF), then by code. The list is already in code order, so one stable pass that
+// deals the items into a bucket per selector and kind gives that order
+// without comparing items (fonts with ideographic variations use hundreds
+// of selectors and thousands of items).
+void uvsOrder(std::vector<SfntCmapMapItem>& list)
+{
+    std::vector<uint32_t> selectors;
+    selectors.reserve(list.size());
+    for (const SfntCmapMapItem& item : list)
+        selectors.push_back(item.selector);
+    std::sort(selectors.begin(), selectors.end());
+    selectors.erase(std::unique(selectors.begin(), selectors.end()), selectors.end());
+    auto bucket = [&](const SfntCmapMapItem& item) {
+        const size_t rank = size_t(std::lower_bound(selectors.begin(), selectors.end(), item.selector) -
+                                   selectors.begin());
+        return 2 * rank + (item.glyph == 0xFFFF ? 1 : 0);
+    };
+    std::vector<size_t> next(2 * selectors.size() + 1, 0);
+    for (const SfntCmapMapItem& item : list)
+        ++next[bucket(item) + 1];
+    for (size_t k = 1; k < next.size(); ++k)
+        next[k] += next[k - 1];
+    std::vector<SfntCmapMapItem> ordered(list.size());
+    for (const SfntCmapMapItem& item : list)
+        ordered[next[bucket(item)]++] = item;
+    list.swap(ordered);
+}
+
+struct ItemSpan {
+    const SfntCmapMapItem* items;
+    size_t count;
+};
+
+// The subtable's normalized list: its own items where they are normal,
+// else a normalized copy in `scratch`.
+ItemSpan normalSpan(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMapItem>& scratch)
+{
+    const SfntCmapSubtable& sub = cmap->subtables[index];
+    if (isNormal(sub.mapping, cmap->glyphLimit, sub.format))
+        return {sub.mapping.items, sub.mapping.count};
+    normalizedList(cmap, index, scratch);
+    return {scratch.data(), scratch.size()};
+}
+
+// The body of subtable `index`. A format-14 subtable leaves out the
+// mappings that its base subtable gives already; `base` holds the base's
+// normalized list when the caller has it, else it is made here.
+SfntResult buildBody(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMapItem>& list, const ItemSpan* base,
+                     void** body, uint32_t* bodyLength, bool* builtInPlace = nullptr)
+{
+    const SfntCmapSubtable& sub = cmap->subtables[index];
     void* built = nullptr;
     uint32_t builtLength = 0;
-    clearOut(body, bodyLength);
-    if (!cmap || !cmap->subtables || index < 0 || index >= int32_t(cmap->numTables))
-        return SFNT_ERR_BAD_DATA;
-    const SfntCmapSubtable& sub = cmap->subtables[index];
-    SfntCmapMapping list{};
-    if (!copyMapping(sub.mapping, list))
-        return SFNT_ERR_MEMORY;
-    SfntCmapNormalizeMapping(list.items, &list, cmap->glyphLimit, sub.format);
-    if (sub.format == 14) {
-        int32_t baseIndex = SfntCmapFindUvsBaseSubtable(cmap, index);
-        if (baseIndex >= 0) {
-            SfntCmapMapping base{};
-            if (!copyMapping(cmap->subtables[baseIndex].mapping, base)) {
-                SfntCmapClearMapping(&list);
-                return SFNT_ERR_MEMORY;
-            }
-            SfntCmapNormalizeMapping(base.items, &base, cmap->glyphLimit, cmap->subtables[baseIndex].format);
-            uint32_t b = 0;
-            for (uint32_t k = 0; k < list.count; ++k) {
-                while (b < base.count && base.items[b].code < list.items[k].code)
-                    ++b;
-                if (b < base.count && base.items[b].code == list.items[k].code
-                    && base.items[b].glyph == list.items[k].glyph)
-                    list.items[k].glyph = 0xFFFF;
-            }
-            SfntCmapClearMapping(&base);
+    // A list that is written as it stands is built from in place.
+    const SfntCmapMapItem* items = sub.mapping.items;
+    uint32_t count = sub.mapping.count;
+    const bool inPlace = isNormal(sub.mapping, cmap->glyphLimit, sub.format);
+    if (builtInPlace)
+        *builtInPlace = inPlace;
+    try {
+        if (!inPlace) {
+            normalizedList(cmap, index, list);
+            items = list.data();
+            count = uint32_t(list.size());
         }
-        sortItems(list.items, list.count,
-                  [](const SfntCmapMapItem& a, const SfntCmapMapItem& b) { return uvsLess(a, b); });
+        if (sub.format == 14) {
+            std::vector<SfntCmapMapItem> own;
+            ItemSpan ownSpan{};
+            int32_t baseIndex = SfntCmapFindUvsBaseSubtable(cmap, index);
+            if (baseIndex >= 0 && !base) {
+                ownSpan = normalSpan(cmap, baseIndex, own);
+                base = &ownSpan;
+            }
+            if (baseIndex >= 0) {
+                size_t b = 0;
+                for (SfntCmapMapItem& item : list) {
+                    while (b < base->count && base->items[b].code < item.code)
+                        ++b;
+                    if (b < base->count && base->items[b].code == item.code && base->items[b].glyph == item.glyph)
+                        item.glyph = 0xFFFF;
+                }
+            }
+            uvsOrder(list);
+            items = list.data();
+        }
+    } catch (const std::bad_alloc&) {
+        return SFNT_ERR_MEMORY;
     }
-    SfntResult r = SfntCmapBuildSubtable(list.items, list.count, sub.format, &built, &builtLength);
-    SfntCmapClearMapping(&list);
+    SfntResult r = SfntCmapBuildSubtable(items, count, sub.format, &built, &builtLength);
     if (r == SFNT_ERR_UNSUPPORTED) {
         // A format without builder is written from the bytes it kept.
         uint32_t header = SfntCmapSubtableHeaderSize(sub.format);
@@ -582,6 +670,17 @@ SfntResult SfntCmapGetSubtableBytes(const SfntCmap* cmap, int32_t index, void** 
     if (bodyLength)
         *bodyLength = builtLength;
     return SFNT_OK;
+}
+
+} // namespace
+
+SfntResult SfntCmapGetSubtableBytes(const SfntCmap* cmap, int32_t index, void** body, uint32_t* bodyLength)
+{
+    clearOut(body, bodyLength);
+    if (!cmap || !cmap->subtables || index < 0 || index >= int32_t(cmap->numTables))
+        return SFNT_ERR_BAD_DATA;
+    std::vector<SfntCmapMapItem> list;
+    return buildBody(cmap, index, list, nullptr, body, bodyLength);
 }
 
 SfntResult SfntCmapSubtblLength(const SfntCmap* cmap, int32_t index, uint32_t* length)
@@ -673,14 +772,21 @@ SfntResult SfntCmapJoin(const SfntCmapRaw* raw, uint8_t** block, uint32_t* lengt
         uint32_t header = SfntCmapSubtableHeaderSize(e.format);
         uint32_t size = e.length - header;
         uint8_t* dest = p + header;
+        // Native words back to big-endian bytes, in loops the compiler can widen.
         if (e.format == 2 || e.format == 4 || e.format == 6) {
             auto* w = static_cast<const uint16_t*>(e.body);
-            for (uint32_t k = 0; k < size / 2; ++k)
-                SfntPutUShort(w[k], dest + 2 * k);
+            for (uint32_t k = 0; k < size / 2; ++k) {
+                dest[2 * k] = uint8_t(w[k] >> 8);
+                dest[2 * k + 1] = uint8_t(w[k]);
+            }
         } else if (e.format == 12) {
             auto* w = static_cast<const uint32_t*>(e.body);
-            for (uint32_t k = 0; k < size / 4; ++k)
-                SfntPutULong(w[k], dest + 4 * k);
+            for (uint32_t k = 0; k < size / 4; ++k) {
+                dest[4 * k] = uint8_t(w[k] >> 24);
+                dest[4 * k + 1] = uint8_t(w[k] >> 16);
+                dest[4 * k + 2] = uint8_t(w[k] >> 8);
+                dest[4 * k + 3] = uint8_t(w[k]);
+            }
         } else if (size) {
             std::memcpy(dest, e.body, size);
         }
@@ -709,14 +815,53 @@ SfntResult SfntIntExtCmap(const SfntCmap* cmap, uint8_t** block, uint32_t* lengt
     }
     raw->version = uint16_t(cmap->version);
     raw->numTables = cmap->numTables;
+    std::vector<SfntCmapMapItem> list;
+    // The normalized list of the subtable format-14 subtables build on,
+    // kept from its own build.
+    std::vector<SfntCmapMapItem> uvsBase;
+    ItemSpan uvsSpan{};
+    int32_t uvsBaseIndex = -1;
+    for (uint32_t i = 0; i < cmap->numTables && uvsBaseIndex < 0; ++i)
+        if (cmap->subtables[i].format == 14)
+            uvsBaseIndex = SfntCmapFindUvsBaseSubtable(cmap, int32_t(i));
+    std::vector<uint32_t> built;  // subtables built, not copied
     for (uint32_t i = 0; i < cmap->numTables; ++i) {
         const SfntCmapSubtable& s = cmap->subtables[i];
         SfntCmapRawSubtable& e = raw->records[i];
         e.platformID = s.platformID;
         e.encodingID = s.encodingID;
         e.format = s.format;
+        // A subtable listed for two platforms is built once; the join
+        // writes one copy of it.
+        const SfntCmapRawSubtable* same = nullptr;
+        for (size_t k = 0; k < built.size() && !same; ++k)
+            if (s.format != 14 && sameMappings(cmap->subtables[built[k]], s))
+                same = &raw->records[built[k]];
         uint32_t bodyLength = 0;
-        SfntResult r = SfntCmapGetSubtableBytes(cmap, int32_t(i), &e.body, &bodyLength);
+        SfntResult r = SFNT_OK;
+        if (same) {
+            e.body = std::malloc(same->bodySize ? same->bodySize : 1);
+            if (!e.body)
+                r = SFNT_ERR_MEMORY;
+            else if (same->bodySize)
+                std::memcpy(e.body, same->body, same->bodySize);
+            bodyLength = same->bodySize;
+        } else {
+            bool inPlace = false;
+            r = buildBody(cmap, int32_t(i), list, s.format == 14 && uvsSpan.items ? &uvsSpan : nullptr, &e.body,
+                          &bodyLength, &inPlace);
+            if (int32_t(i) == uvsBaseIndex && r == SFNT_OK) {
+                if (inPlace) {
+                    uvsSpan = {s.mapping.items, s.mapping.count};
+                } else {
+                    uvsBase.swap(list);
+                    uvsSpan = {uvsBase.data(), uvsBase.size()};
+                }
+            }
+            // A hostile table of many distinct subtables is compared with a few.
+            if (built.size() < kSameCandidates)
+                built.push_back(i);
+        }
         if (r != SFNT_OK) {
             SfntCmapFreeRaw(&raw);
             return r;

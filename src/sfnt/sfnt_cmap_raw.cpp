@@ -132,14 +132,17 @@ SfntResult readBody(SfntCursor c, uint32_t size, SfntCmapRawSubtable& e)
     if (!src)
         return SFNT_OK;
     e.bodySize = size;
+    // Whole bodies are turned into native words in one loop the compiler
+    // can widen (a call per word cost a tenth of a collection's round trip).
     if (e.format == 2 || e.format == 4 || e.format == 6) {
         auto* w = static_cast<uint16_t*>(e.body);
         for (uint32_t k = 0; k < size / 2; ++k)
-            w[k] = SfntGetUShort(src + 2 * k);
+            w[k] = uint16_t(src[2 * k] << 8 | src[2 * k + 1]);
     } else if (e.format == 12) {
         auto* w = static_cast<uint32_t*>(e.body);
         for (uint32_t k = 0; k < size / 4; ++k)
-            w[k] = SfntGetULong(src + 4 * k);
+            w[k] = uint32_t(src[4 * k]) << 24 | uint32_t(src[4 * k + 1]) << 16 | uint32_t(src[4 * k + 2]) << 8 |
+                   src[4 * k + 3];
     } else {
         std::memcpy(e.body, src, size);
     }

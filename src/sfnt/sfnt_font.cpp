@@ -127,7 +127,7 @@ SfntResult SfntRead(SfntFont** fontOut, const char* path)
             rc = SFNT_ERR_READ;
             break;
         }
-        e->data = static_cast<uint8_t*>(SfntCalloc(SfntPad4(e->length)));
+        e->data = SfntNewTableBlock(e->length);
         if (!e->data)
             rc = SFNT_ERR_READ;
         else

@@ -4,9 +4,11 @@
 #include "sfnt/sfnt_layout_internal.h"
 #include "sfnt/sfnt_diagnostics.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 using namespace sfntlayout;
 
@@ -52,6 +54,50 @@ int16_t* newValueArray(const SfntCursor& c, uint16_t valueFormat)
         return nullptr;
     return static_cast<int16_t*>(zebmalloc(n * 2));
 }
+
+// Device tables of value records: the offsets a table's value records hold
+// are gathered while they are read, then each distinct table is read once
+// into the table's device list (from base, the table the offsets start at).
+class ValueDeviceReader
+{
+public:
+    void add(uint16_t valueFormat, const int16_t* values)
+    {
+        if (!values || !(valueFormat & kDeviceBits))
+            return;
+        int k = 0;
+        for (int i = 0; i < 8; ++i) {
+            if (!(valueFormat & (1u << i)))
+                continue;
+            const int16_t v = values[k++];
+            if (i >= kFirstDeviceField && v != 0)
+                offsets_.push_back(static_cast<uint16_t>(v));
+        }
+    }
+    SfntResult read(SfntCursor base, const SfntCursor& budget, ValueDeviceList* list)
+    {
+        std::sort(offsets_.begin(), offsets_.end());
+        offsets_.erase(std::unique(offsets_.begin(), offsets_.end()), offsets_.end());
+        if (offsets_.empty())
+            return SFNT_OK;
+        list->Records = allocArray<ValueDeviceRecord>(budget, offsets_.size());
+        if (!list->Records)
+            return SFNT_ERR_MEMORY;
+        list->Count = static_cast<uint32_t>(offsets_.size());
+        for (uint32_t i = 0; i < list->Count; ++i) {
+            list->Records[i].Offset = offsets_[i];
+            // A table past the end reads as absent and is written as 0.
+            fillDeviceTable(base.at(offsets_[i]), &list->Records[i].Device);
+        }
+        offsets_.clear();
+        return SFNT_OK;
+    }
+
+private:
+    static constexpr uint16_t kDeviceBits = VALUE_XPLADEVICE | VALUE_YPLADEVICE | VALUE_XADVDEVICE | VALUE_YADVDEVICE;
+    static constexpr int kFirstDeviceField = 4;
+    std::vector<uint16_t> offsets_;
+};
 
 void readAnchorAt(SfntCursor base, uint16_t offset, AnchorTable* anchor)
 {
@@ -199,7 +245,9 @@ SfntResult fillSinglePosSubTab(SfntCursor c, SubTableStruct* sub)
         if (!s->Values)
             return SFNT_ERR_MEMORY;
         ExtIntValueRecord(c, s->ValueFormat, &s->Values[0]);
-        return SFNT_OK;
+        ValueDeviceReader devices;
+        devices.add(s->ValueFormat, s->Values[0]);
+        return devices.read(base, c, &s->Devices);
     }
     uint16_t valueCount = c.u16();
     if (valueCount == 0)
@@ -214,9 +262,12 @@ SfntResult fillSinglePosSubTab(SfntCursor c, SubTableStruct* sub)
     int size = SfntValueFormatSize(s->ValueFormat) * 2;
     if (size > 0 && static_cast<uint64_t>(records) * size > c.remaining())
         records = static_cast<int>(c.remaining() / size);
-    for (int i = 0; i < records; ++i)
+    ValueDeviceReader devices;
+    for (int i = 0; i < records; ++i) {
         ExtIntValueRecord(c, s->ValueFormat, &s->Values[i]);
-    return SFNT_OK;
+        devices.add(s->ValueFormat, s->Values[i]);
+    }
+    return devices.read(base, c, &s->Devices);
 }
 
 SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
@@ -248,6 +299,7 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
             return SFNT_ERR_MEMORY;
         }
         uint32_t recordSize = 2 + 2 * (SfntValueFormatSize(s->ValueFormat1) + SfntValueFormatSize(s->ValueFormat2));
+        ValueDeviceReader devices;
         for (uint16_t i = 0; i < s->PairSetCount; ++i) {
             SfntCursor set = base.at(s->PairSetOffsets[i]);
             PairSetTable& ps = s->PairSets[i];
@@ -267,7 +319,12 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
                     return SFNT_ERR_MEMORY;
                 ExtIntValueRecord(set, s->ValueFormat1, r.Value1);
                 ExtIntValueRecord(set, s->ValueFormat2, r.Value2);
+                devices.add(s->ValueFormat1, *r.Value1);
+                devices.add(s->ValueFormat2, *r.Value2);
             }
+            // Offsets in a pair set's value records start at the pair set.
+            if (SfntResult rc = devices.read(base.at(s->PairSetOffsets[i]), c, &ps.Devices))
+                return rc;
         }
         return SFNT_OK;
     }
@@ -300,6 +357,7 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
                 return SFNT_ERR_MEMORY;
             s->Class1Count = class1Count;
             s->Class2Count = class2Count;
+            ValueDeviceReader devices;
             for (uint16_t i = 0; i < class1Count; ++i) {
                 Class2Record* row = allocArray<Class2Record>(c, class2Count);
                 s->Class1Records[i] = row;
@@ -312,8 +370,12 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
                         ExtIntValueRecord(c, s->ValueFormat1, &row[j].Value1);
                     if (s->ValueFormat2)
                         ExtIntValueRecord(c, s->ValueFormat2, &row[j].Value2);
+                    devices.add(s->ValueFormat1, row[j].Value1);
+                    devices.add(s->ValueFormat2, row[j].Value2);
                 }
             }
+            if (SfntResult rc = devices.read(base, c, &s->Devices))
+                return rc;
         } else {
             s->Class1Count = class1Count;
             s->Class2Count = class2Count;

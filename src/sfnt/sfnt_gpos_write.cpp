@@ -49,24 +49,6 @@ void writeLookupRecords(Builder& b, const SubstLookupRecord* records, uint16_t n
     }
 }
 
-// The words of a value record. The record does not carry the device tables
-// that bits 0x10 to 0x80 point at, so those offsets are written as 0.
-void writeValue(Writer& w, Builder& b, uint16_t valueFormat, const int16_t* values)
-{
-    int k = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (!(valueFormat & (1u << i)))
-            continue;
-        int16_t v = values ? values[k] : 0;
-        ++k;
-        if (i >= 4 && v != 0) {
-            ++w.droppedDevices;
-            v = 0;
-        }
-        b.u16(static_cast<uint16_t>(v));
-    }
-}
-
 // Glyphs of a coverage in coverage order.
 std::vector<uint16_t> coverageGlyphs(const CoverageTable* c)
 {
@@ -192,7 +174,9 @@ static uint32_t writeRequiredClassDef(Writer& w, uint16_t format, const ClassDef
 
 // A VariationIndex table of a variable font has the device table's header
 // (outer and inner index in place of the sizes) and no deltas.
-const uint16_t kVariationIndexFormat = 0x8000;
+const uint16_t kVariationIndexFormat = DEVICE_VARIATION_INDEX;
+// Value record fields from this one on are device offsets.
+const int kFirstDeviceField = 4;
 
 static uint32_t IntExtDeviceTable(Writer& w, const DeviceTable* device)
 {
@@ -213,6 +197,33 @@ static uint32_t IntExtDeviceTable(Writer& w, const DeviceTable* device)
 static bool devicePresent(const DeviceTable* d)
 {
     return d && (d->StartSize != 0 || d->EndSize != 0 || d->DeltaFormat != 0);
+}
+
+// The words of a value record, its device fields as offsets to the device
+// tables of the record's table (devices). A field whose table is missing or
+// of a format no reader knows is written as 0, and counted.
+static void writeValue(Writer& w, Builder& b, uint16_t valueFormat, const int16_t* values,
+                       const ValueDeviceList& devices)
+{
+    int k = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!(valueFormat & (1u << i)))
+            continue;
+        const int16_t v = values ? values[k] : 0;
+        ++k;
+        if (i < kFirstDeviceField) {
+            b.u16(static_cast<uint16_t>(v));
+            continue;
+        }
+        const DeviceTable* device = SfntFindValueDevice(&devices, static_cast<uint16_t>(v));
+        if (devicePresent(device) && (device->DeltaFormat <= 3 || device->DeltaFormat == kVariationIndexFormat)) {
+            b.offset16(IntExtDeviceTable(w, device));
+            continue;
+        }
+        if (v != 0)
+            ++w.droppedDevices;
+        b.u16(0);
+    }
 }
 
 static uint32_t IntExtAnchorTable(Writer& w, AnchorTable* anchor)
@@ -271,11 +282,11 @@ static uint32_t IntExtGposLookupTypeSingleAdjustment(Writer& w, SubTableStruct* 
     b.offset16(cov);
     b.u16(s->ValueFormat);
     if (sub->SubstFormat == 1) {
-        writeValue(w, b, s->ValueFormat, s->Values ? s->Values[0] : nullptr);
+        writeValue(w, b, s->ValueFormat, s->Values ? s->Values[0] : nullptr, s->Devices);
     } else {
         b.u16(s->ValueCount);
         for (uint16_t i = 0; i < s->ValueCount; ++i)
-            writeValue(w, b, s->ValueFormat, s->Values ? s->Values[i] : nullptr);
+            writeValue(w, b, s->ValueFormat, s->Values ? s->Values[i] : nullptr, s->Devices);
     }
     return b.finish();
 }
@@ -356,8 +367,8 @@ static uint32_t pairPosFormat1(Writer& w, SubTableStruct* sub, Part part)
         for (uint16_t j = 0; set.PairValueRecords && j < set.PairValueCount; ++j) {
             const PairValueRecord& r = set.PairValueRecords[j];
             b.u16(r.SecondGlyph);
-            writeValue(w, b, s->ValueFormat1, r.Value1 ? *r.Value1 : nullptr);
-            writeValue(w, b, s->ValueFormat2, r.Value2 ? *r.Value2 : nullptr);
+            writeValue(w, b, s->ValueFormat1, r.Value1 ? *r.Value1 : nullptr, set.Devices);
+            writeValue(w, b, s->ValueFormat2, r.Value2 ? *r.Value2 : nullptr, set.Devices);
         }
         sets.push_back(b.finish());
     }
@@ -425,9 +436,9 @@ static uint32_t pairPosFormat2(Writer& w, SubTableStruct* sub, Part part)
         const Class2Record* row = (part.whole() || !c0 || r) && s->Class1Records ? s->Class1Records[i] : nullptr;
         for (uint16_t j = 0; j < s->Class2Count; ++j) {
             if (s->ValueFormat1)
-                writeValue(w, b, s->ValueFormat1, row ? row[j].Value1 : nullptr);
+                writeValue(w, b, s->ValueFormat1, row ? row[j].Value1 : nullptr, s->Devices);
             if (s->ValueFormat2)
-                writeValue(w, b, s->ValueFormat2, row ? row[j].Value2 : nullptr);
+                writeValue(w, b, s->ValueFormat2, row ? row[j].Value2 : nullptr, s->Devices);
         }
     }
     return b.finish();

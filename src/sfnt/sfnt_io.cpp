@@ -1,5 +1,7 @@
 #include "sfnt/sfnt_io.h"
 
+#include "sfnt/sfnt_base.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -65,6 +67,17 @@ bool readWhole(int fd, uint8_t* dest, uint32_t length, uint64_t offset)
 }
 
 } // namespace
+
+uint8_t* SfntNewTableBlock(uint32_t length)
+{
+    // Clearing megabytes that the read overwrites at once cost as much as
+    // a tenth of reading a large collection.
+    const uint64_t padded = SfntPad4(length);
+    auto* block = static_cast<uint8_t*>(std::malloc(padded ? size_t(padded) : 4));
+    if (block)
+        std::memset(block + length, 0, size_t((padded ? padded : 4) - length));
+    return block;
+}
 
 int SfntReadBlocks(FILE* stream, const SfntBlockRead* blocks, size_t count)
 {

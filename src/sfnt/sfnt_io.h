@@ -27,6 +27,10 @@ struct SfntBlockRead {
 // are split over a few threads: copying the tables of a large collection out
 // of the page cache is most of what opening it costs.
 int SfntReadBlocks(FILE* stream, const SfntBlockRead* blocks, size_t count);
+// A block for a table of `length` bytes that SfntReadBlocks fills: its
+// padding to 4 bytes is zero (the checksums count it), the bytes before are
+// left for the read, which fills them all or fails. Null when out of memory.
+uint8_t* SfntNewTableBlock(uint32_t length);
 
 // A file written beside its target and renamed over it only after the whole
 // write succeeded, so that a failed save leaves the old file as it was.

@@ -4,6 +4,7 @@
 #include "sfnt/sfnt_layout_internal.h"
 #include "sfnt/sfnt_diagnostics.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -291,6 +292,8 @@ SfntResult fillDeviceTable(SfntCursor c, DeviceTable* device)
     device->DeltaFormat = c.u16();
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
+    if (device->DeltaFormat == DEVICE_VARIATION_INDEX)
+        return SFNT_OK; // the two indexes are all it holds
     if (device->EndSize < device->StartSize)
         return SFNT_OK;
     SfntResult status = SFNT_OK;
@@ -311,6 +314,27 @@ void SfntFreeDeviceTable(DeviceTable* device)
 {
     if (device)
         freeAndNull(device->DeltaValue);
+}
+
+const DeviceTable* SfntFindValueDevice(const ValueDeviceList* list, uint16_t offset)
+{
+    if (!list || !list->Records || offset == 0)
+        return nullptr;
+    const ValueDeviceRecord* begin = list->Records;
+    const ValueDeviceRecord* end = begin + list->Count;
+    const ValueDeviceRecord* it = std::lower_bound(
+        begin, end, offset, [](const ValueDeviceRecord& r, uint16_t o) { return r.Offset < o; });
+    return it != end && it->Offset == offset ? &it->Device : nullptr;
+}
+
+void SfntFreeValueDevices(ValueDeviceList* list)
+{
+    if (!list)
+        return;
+    for (uint32_t i = 0; list->Records && i < list->Count; ++i)
+        SfntFreeDeviceTable(&list->Records[i].Device);
+    freeAndNull(list->Records);
+    list->Count = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -655,6 +679,7 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
         for (uint32_t i = 0; s->Values && i < cells; ++i)
             freeValueCell(&s->Values[i]);
         std::free(s->Values);
+        SfntFreeValueDevices(&s->Devices);
         break;
     }
     case GPOS_LOOKUP_PAIR:
@@ -671,6 +696,7 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
                     std::free(r.Value2);
                 }
                 std::free(set.PairValueRecords);
+                SfntFreeValueDevices(&set.Devices);
             }
             std::free(s->PairSets);
             std::free(s->PairSetOffsets);
@@ -688,6 +714,7 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
             std::free(s->Class1Records);
             freeClassDefOwned(s->ClassDef1);
             freeClassDefOwned(s->ClassDef2);
+            SfntFreeValueDevices(&s->Devices);
         } else {
             SfntDiagnostic("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
             return SFNT_ERR_UNSUPPORTED;

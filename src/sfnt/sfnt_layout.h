@@ -119,6 +119,31 @@ struct ValueRecord {
 
 typedef int16_t* ValueCell;
 
+// DeltaFormat of a VariationIndex table: a variable font's device table,
+// which holds an outer and an inner index in place of StartSize and EndSize
+// and no delta words.
+const uint16_t DEVICE_VARIATION_INDEX = 0x8000;
+
+// The device (or VariationIndex) tables that the value records of one table
+// point at, each kept once under its offset as read from that table, sorted
+// by offset. Value arrays keep the offsets as read in their device fields:
+// they stay the keys into this list through every copy a node makes of them,
+// and the writer looks the tables up by them.
+struct ValueDeviceRecord {
+    uint16_t Offset;
+    DeviceTable Device;
+};
+
+struct ValueDeviceList {
+    uint32_t Count;
+    ValueDeviceRecord* Records;
+};
+
+// The device table a value record's device field leads to; null for 0 or an
+// offset the list does not hold.
+const DeviceTable* SfntFindValueDevice(const ValueDeviceList* list, uint16_t offset);
+void SfntFreeValueDevices(ValueDeviceList* list); // contents only
+
 // Number of fields a ValueFormat selects (0 to 8).
 int SfntValueFormatSize(uint16_t valueFormat);
 
@@ -403,6 +428,7 @@ struct SinglePosSubtable {
     uint16_t ValueFormat;
     uint16_t ValueCount; // format 2; 0 in format 1
     ValueCell* Values;   // one cell in format 1, ValueCount in format 2
+    ValueDeviceList Devices; // offsets from the subtable
 };
 
 struct PairValueRecord {
@@ -414,6 +440,7 @@ struct PairValueRecord {
 struct PairSetTable {
     uint16_t PairValueCount;
     PairValueRecord* PairValueRecords;
+    ValueDeviceList Devices; // offsets from the pair set
 };
 
 struct PairPosFormat1Subtable {
@@ -446,6 +473,7 @@ struct PairPosFormat2Subtable {
     ClassDefTable* ClassDef1;
     uint16_t ClassDef2Format;
     ClassDefTable* ClassDef2;
+    ValueDeviceList Devices; // offsets from the subtable
 };
 
 struct EntryExitRecord {

@@ -39,11 +39,14 @@ struct GlyphSums {
 };
 
 // Glyphs that use the same component many times, nested, reach values far
-// beyond 32 bits: sums stop at the largest value.
+// beyond what 'maxp' can hold: sums stop at the largest 16-bit value, the
+// format's limit (a composite's points are numbered in 16 bits).
+constexpr int32_t kCountLimit = 0xFFFF;
+
 int32_t saturatedSum(int32_t a, int32_t b)
 {
     int64_t sum = int64_t(a) + b;
-    return sum > INT32_MAX ? INT32_MAX : int32_t(sum);
+    return sum > kCountLimit ? kCountLimit : int32_t(sum);
 }
 
 // What a glyph contributes where it is used as a component.
@@ -88,7 +91,7 @@ struct Walker {
         int16_t contours = SfntGlyfNumberOfContours(bytes, length);
         if (bytes && contours > 0) {
             sums.contours = contours;
-            sums.points = int32_t(SfntGlyfNumberOfPoints(bytes, length));
+            sums.points = saturatedSum(0, int32_t(SfntGlyfNumberOfPoints(bytes, length)));
         } else if (bytes && contours < 0) {
             sums.composites = 1;
             uint32_t count = SfntGlyfComponentCount(bytes, length);

@@ -158,7 +158,7 @@ SfntResult TTCReadFontRecord(TTCDirectory* h, uint32_t index, SfntFont** out, co
             rc = SFNT_ERR_READ;
             break;
         }
-        e->data = static_cast<uint8_t*>(SfntCalloc(SfntPad4(e->length)));
+        e->data = SfntNewTableBlock(e->length);
         if (!e->data)
             rc = SFNT_ERR_READ;
         else

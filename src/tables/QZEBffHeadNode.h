@@ -10,6 +10,10 @@ class QZEBffHeadNode : public QZEBffStructTableNode
 public:
     QZEBffHeadNode(QZEBffNode* parent, const char* name = "head", int access = 0);
 
+    // The writer computes checkSumAdjustment for the file it writes: the
+    // node shows the value written, not the one read.
+    void fileWritten() override;
+
 protected:
     const QMetaObject* structClass() const override;
     QZEBffOTFTabStruct* createStruct(void* record) override;

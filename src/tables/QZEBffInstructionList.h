@@ -18,5 +18,5 @@ public:
 
     // The line of the current row; empty without one. The lines are made on
     // first demand and kept with the program.
-    QString currentMnemonic();
+    Q_INVOKABLE QString currentMnemonic();
 };

@@ -1,14 +1,15 @@
-// The font viewer: the grid of the glyphs of one font of a file. Until glyph
-// display exists it shows which font it stands for.
+// The font viewer: the grid of the glyphs of one font of a file, in glyph
+// index order or by one of the font's encodings.
 #pragma once
 
 #include "viewers/OTFDisplay.h"
 
 #include <QPointer>
 
-class QLabel;
+class QComboBox;
 class QZEBffFile;
 class QZEBffOTF;
+class QZEBffFontWidget;
 
 class OTFFontDisplay : public OTFDisplay
 {
@@ -20,6 +21,8 @@ public:
 
     QZEBffOTF* otf() const;
     uint fontIndex() const { return m_fontIndex; }
+    QZEBffFontWidget* fontWidget() const { return m_grid; }
+    QComboBox* encodingCombo() const { return m_encoding; }
 
 signals:
     void focusChanged(bool focus);
@@ -33,5 +36,6 @@ public slots:
 private:
     QPointer<QZEBffOTF> m_file;
     uint m_fontIndex = 0;
-    QLabel* m_label;
+    QComboBox* m_encoding;
+    QZEBffFontWidget* m_grid;
 };

@@ -86,6 +86,7 @@ void QZEBffLineEdit::setFixedFont(bool fixed)
 
 void QZEBffLineEdit::applyCellLook()
 {
+    setFrame(false);
     setFixedHeight(QZEBffWidget::fontHeight + 2 * QZEBffWidget::cellPadding);
     QPalette p = palette();
     p.setBrush(QPalette::Disabled, QPalette::Text, QBrush(p.color(QPalette::Disabled, QPalette::Text).darker(200)));

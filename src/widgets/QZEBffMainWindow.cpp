@@ -21,6 +21,15 @@ QZEBffMainWindow::QZEBffMainWindow(QWidget* parent, Qt::WindowFlags flags) : QMa
 
 QZEBffMainWindow::~QZEBffMainWindow() = default;
 
+QSize QZEBffMainWindow::sizeForGrid(const QSize& gridSize) const
+{
+    QSize size = gridSize;
+    if (QMenuBar* bar = menuBar())
+        size.rheight() += bar->heightForWidth(gridSize.width()) > 0 ? bar->heightForWidth(gridSize.width())
+                                                                    : bar->sizeHint().height();
+    return size;
+}
+
 void QZEBffMainWindow::rewatch()
 {
     if (watchedOwner)

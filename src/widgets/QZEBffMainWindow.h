@@ -23,6 +23,9 @@ public:
     void showNode(QZEBffNode* node, int firstRow, QZEBffSqueezeInTree* tree, const QZEBffSelection* sel);
     void setNode(QZEBffNode* node, int firstRow, int depth, int listCount, int maxChildren);
     QZEBffWidget* grid() const { return ffWidget; }
+    // The size of the window whose grid gets gridSize: the menu bar takes its
+    // own room above the grid.
+    QSize sizeForGrid(const QSize& gridSize) const;
 
 public slots:
     void watchFormat(const char* path);

@@ -129,6 +129,10 @@ QZEBffWidget::QZEBffWidget(QWidget* parent, Qt::WindowFlags f) : QFrame(parent, 
     rowHeight = fontHeight + 2 * cellPadding + cellGap;
     hbar = new QScrollBar(Qt::Horizontal, this);
     vbar = new QScrollBar(Qt::Vertical, this);
+    barCorner = new QWidget(this);
+    barCorner->setAutoFillBackground(true);
+    barCorner->setBackgroundRole(QPalette::Window);
+    barCorner->hide();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setFocusPolicy(Qt::StrongFocus);
     vbar->setFocusPolicy(Qt::StrongFocus);
@@ -348,10 +352,26 @@ void QZEBffWidget::watchFormat(const char* path)
                           sameNode(shown.constData(), path);
     if (!concerns)
         return;
+    // A change within one element of a list below the shown node (a value
+    // written into a row) leaves the rows as they were: the selection and
+    // the cell with the focus are kept across the rebuild, so that the keys
+    // go on from there. A change of a list itself clears the selection.
+    const QByteArray changed(path ? path : "");
+    const bool rowValue = changed.startsWith(shown) && changed.indexOf('#', shown.size()) >= 0;
+    const QZEBffSelection before = *chainSelection();
+    QByteArray focusPath;
+    auto* focus = qobject_cast<QZEBffLineEdit*>(QApplication::focusWidget());
+    if (rowValue && focus && outermostWidget->isAncestorOf(focus))
+        focusPath = focus->nodePath();
     if (squeezeTree)
         squeezeTree->clearEntries();
     refreshOutermost(true);
     clearSelection(nullptr);
+    if (rowValue)
+        restoreSelection(before);
+    if (!focusPath.isEmpty())
+        if (QZEBffLineEdit* edit = findLineEdit(focusPath.constData()))
+            edit->takeFocus();
 }
 
 void QZEBffWidget::forgetSqueezeIn()

@@ -128,6 +128,8 @@ public:
     void selectNodeRow(const char* childName, bool bshift, bool bnoclear);
     void selectElementRow(int index, bool bshift, bool bedit, bool bnoclear);
     void extendSelection(unsigned index);
+    // Sets the selection back to before when it still names rows that exist.
+    void restoreSelection(const QZEBffSelection& before);
     bool moveSelection(QKeyEvent* event);
     QZEBffLineEdit* findLineEdit(const char* path);
     // Writes a value typed into a line edit of the chain that is not yet
@@ -222,9 +224,14 @@ private:
     QByteArray shownPath() const { return xnode.path(); }
     QZEBffNode* selectedNode();
     void dropCell(int kind, QWidget* cell);
+    // Shows the corner square when both scroll bars show, and keeps the bars
+    // and the square above the cells.
+    void placeBarCorner();
 
     QScrollBar* hbar = nullptr;
     QScrollBar* vbar = nullptr;
+    // Covers the square between the two scroll bars, where cells would show.
+    QWidget* barCorner = nullptr;
     int lastWidth = -1;
     int lastHeight = -1;
     bool bholdRefresh = true;

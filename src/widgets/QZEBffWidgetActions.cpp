@@ -210,7 +210,7 @@ void QZEBffWidget::openNewFFWindow(QZEBffXNode& rx)
             size = QSize(hw, hh);
         else
             size = w >= hw + b ? QSize(hw + b, h) : QSize(w + b, h + b);
-        geometry = QRect(mapToGlobal(QPoint(0, 0)), size);
+        geometry = QRect(mapToGlobal(QPoint(0, 0)), window->sizeForGrid(size));
         auto* tree = new QZEBffSqueezeInTree(window, rx.path().constData(), squeezeTree);
         window->showNode(rx.validate(), 0, tree, chainSelection());
     } else {

@@ -3,6 +3,8 @@
 // turns the rows into reused label, line-edit and nested-grid cells.
 #include "widgets/QZEBffWidget.h"
 
+#include "datatree/QZEBffFile.h"
+
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffNode.h"
 #include "datatree/QZEBffValue.h"
@@ -355,6 +357,19 @@ void QZEBffWidget::dropCell(int kind, QWidget* cell)
     cell->deleteLater();
 }
 
+void QZEBffWidget::placeBarCorner()
+{
+    hbar->raise();
+    vbar->raise();
+    if (!hbar->isHidden() && !vbar->isHidden() && viewWidth < width() && viewHeight < height()) {
+        barCorner->setGeometry(viewWidth, viewHeight, width() - viewWidth, height() - viewHeight);
+        barCorner->show();
+        barCorner->raise();
+    } else {
+        barCorner->hide();
+    }
+}
+
 void QZEBffWidget::releaseStaleCells()
 {
     for (int kind : {HeaderLabelCell, LabelCell, LineEditCell, SubWidgetCell}) {
@@ -366,8 +381,7 @@ void QZEBffWidget::releaseStaleCells()
         }
         stale->clear();
     }
-    hbar->raise();
-    vbar->raise();
+    placeBarCorner();
 }
 
 bool QZEBffWidget::clipCell(int, int& y, int& w, int& h) const
@@ -500,6 +514,7 @@ static void buildAreas(QZEBffWidget* grid, Keys& keys, const QList<QZEBffWidget:
 
 void QZEBffWidget::buildNodeCells()
 {
+    QZEBffFile::AccessHold access(xnode.owner());
     markCellsStale();
     Keys keys;
     QZEBffNode* node = xnode.validate();
@@ -550,6 +565,8 @@ void QZEBffWidget::buildNodeCells()
 
 void QZEBffWidget::buildListCells()
 {
+    // Every value cell asks whether its node is writable.
+    QZEBffFile::AccessHold access(xnode.owner());
     markCellsStale();
     Keys keys;
     auto* list = qobject_cast<QZEBffList*>(xnode.validate());

@@ -8,6 +8,7 @@
 #include "widgets/QZEBffLineEdit.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 
 #include <string>
 
@@ -118,6 +119,24 @@ void QZEBffWidget::selectElementRow(int index, bool bshift, bool bedit, bool bno
     setSelection(p.constData(), u, u);
 }
 
+void QZEBffWidget::restoreSelection(const QZEBffSelection& before)
+{
+    const QByteArray path = before.nodePathBytes();
+    if (path.isEmpty())
+        return;
+    QZEBffXNode handle(xnode.owner(), path.constData());
+    QZEBffNode* node = handle.validate();
+    if (!node)
+        return;
+    if (!before.hasRange()) {
+        setSelection(path.constData(), unsigned(-1), unsigned(-1));
+        return;
+    }
+    auto* list = qobject_cast<QZEBffList*>(node);
+    if (list && before.last() < list->count())
+        setSelection(path.constData(), before.first(), before.last());
+}
+
 void QZEBffWidget::extendSelection(unsigned index)
 {
     QZEBffSelection* s = chainSelection();
@@ -147,15 +166,21 @@ bool QZEBffWidget::moveSelection(QKeyEvent* event)
         return false;
     const bool up = key == Qt::Key_Up;
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
-    // A value typed but not yet committed is written before the selection
-    // and the focus move on, as leaving the field would.
-    commitPendingEdits();
+    // The selection and the field with the focus are taken before a value
+    // typed but not yet committed is written, as leaving the field would:
+    // the write rebuilds the grid, and the move goes on from where the user
+    // was.
     QByteArray focusField;
     if (auto* edit = qobject_cast<QZEBffLineEdit*>(focusWidget()))
         focusField = baseName(edit->nodePath().constData());
-
     QZEBffSelection* s = chainSelection();
     const QZEBffSelection current = *s;
+    QPointer<QZEBffWidget> self(this);
+    commitPendingEdits();
+    if (!self)
+        return true;
+    if (s->nodePathBytes() != current.nodePathBytes())
+        restoreSelection(current);
     QByteArray selected = current.nodePathBytes();
     if (!selected.isEmpty() && !selected.startsWith('/')) {
         QByteArray base = xnode.path();

@@ -10,18 +10,32 @@
 #include "browser/QZEBffDumper.h"
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffFile.h"
+#include "datatree/QZEBffList.h"
+#include "datatree/QZEBffSelection.h"
+#include "fontfile/QZEBffOTF.h"
 #include "support/DialogAnswers.h"
 #include "support/MessageCapture.h"
 #include "support/TestApplication.h"
 #include "support/TestFonts.h"
+#include "widgets/QZEBffLineEdit.h"
+#include "widgets/QZEBffMainWindow.h"
+#include "widgets/QZEBffWidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
+#include <QScrollBar>
+#include <QSplashScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 VORNA_TEST_APPLICATION_FACTORY(browser_test::createProgramApplication)
 
@@ -299,4 +313,276 @@ TEST_F(BrowserWidget, ReadOnlyFileConfirmedOpensWithReadOnlyTitles)
     }
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(window()->windowTitle().contains("(read only)")) << window()->windowTitle().toStdString();
+}
+
+namespace {
+
+// The first cell of a grid window that takes typing.
+QZEBffLineEdit* writableCell(QWidget* window)
+{
+    for (QZEBffLineEdit* cell : window->findChildren<QZEBffLineEdit*>())
+        if (cell->isVisible() && cell->isEnabled())
+            return cell;
+    return nullptr;
+}
+
+} // namespace
+
+// A grid window on a node of a file with a value typed into one of its
+// cells and the focus left there: the file node is deleted under it. The
+// grid lets go of the file, closes, and the pending edit goes nowhere: no
+// part of the file may be reached once its destruction has begun.
+TEST_F(BrowserWidget, FileDeletedWhileACellOfItsGridHasTheFocus)
+{
+    for (bool inNodeWindow : {false, true}) {
+        auto* file = new QZEBffOTF(copyOf(dejaVu(), "a.ttf"), 0);
+        QZEBffNode* node = file->findNode("/OTF/head/Struct");
+        QPointer<QWidget> window;
+        if (inNodeWindow) {
+            auto* nodeWindow = new QZEBffMainWindow(nullptr, Qt::Window);
+            nodeWindow->setNode(node, 0, 0, 0, 0);
+            window = nodeWindow;
+        } else {
+            auto* grid = new QZEBffWidget(nullptr);
+            grid->setNode(node, 0, 0, 0, 0);
+            window = grid;
+        }
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(700, 500);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QPointer<QZEBffLineEdit> cell = writableCell(window);
+        ASSERT_NE(cell, nullptr);
+        cell->setFocus();
+        ASSERT_TRUE(cell->hasFocus());
+        QTest::keyClick(cell, Qt::Key_End);
+        QTest::keyClicks(cell, "1");
+        ASSERT_TRUE(cell->isPending());
+
+        delete file;
+        settle();
+        settle();
+        EXPECT_TRUE(window.isNull()) << inNodeWindow;
+        delete window.data();
+    }
+}
+
+// The 'name' records in the browser's table editor, driven by the keyboard
+// only: a value typed into a record's field, then Down writes it and moves
+// the selection and the focus to the same field of the next record, and the
+// keys stay live for the next steps.
+TEST_F(BrowserWidget, UpAndDownAfterTypingInTheNameRecordsCommitAndMove)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "a.ttf"));
+    ASSERT_NE(file, nullptr);
+    QZEBffEditor* editor = pick(file, "/OTF/name/List");
+    ASSERT_NE(editor, nullptr);
+    auto* grid = qobject_cast<QZEBffWidget*>(editor->widget());
+    ASSERT_NE(grid, nullptr);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+
+    const auto field = [](unsigned record) { return QByteArray("/OTF/name/List#") + QByteArray::number(record) + "/nameString"; };
+    QZEBffLineEdit* cell = grid->findLineEdit(field(1).constData());
+    ASSERT_NE(cell, nullptr);
+    QTest::mouseClick(cell, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(cell->hasFocus());
+    QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cell, "Vorna");
+    ASSERT_TRUE(cell->isPending());
+
+    const auto focusPath = []() {
+        auto* focus = qobject_cast<QZEBffLineEdit*>(QApplication::focusWidget());
+        return focus ? focus->nodePath() : QByteArray("(no cell)");
+    };
+    const QZEBffSelection* selection = grid->chainSelection();
+    struct Step {
+        Qt::Key key;
+        unsigned record;
+    } steps[] = {{Qt::Key_Down, 2}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}};
+    for (const Step& step : steps) {
+        auto* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, step.key);
+        settle();
+        EXPECT_EQ(selection->nodePathBytes(), QByteArray("/OTF/name/List")) << step.record;
+        EXPECT_TRUE(selection->hasRange()) << step.record;
+        if (selection->hasRange()) {
+            EXPECT_EQ(selection->first(), step.record);
+            EXPECT_EQ(selection->last(), step.record);
+        }
+        EXPECT_EQ(focusPath(), field(step.record));
+    }
+    EXPECT_EQ(QZEBff::textAt(file, field(1).constData()), "Vorna");
+    EXPECT_TRUE(file->changedFlag);
+
+    // Written with Return instead: the keys go on from the same record.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, "Tabvelo");
+    QTest::keyClick(focus, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(QZEBff::textAt(file, field(2).constData()), "Tabvelo");
+    EXPECT_EQ(focusPath(), field(2));
+    focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Down);
+    settle();
+    EXPECT_TRUE(selection->hasRange() && selection->first() == 3);
+    EXPECT_EQ(focusPath(), field(3));
+}
+
+namespace {
+
+QString liberation()
+{
+    return QString::fromStdString(vorna::test::fontPath("LiberationSans-Regular.ttf"));
+}
+
+// The picture of a window, saved beside the test program for a look.
+QImage picture(QWidget* window, const char* file)
+{
+    const QImage image = window->grab().toImage();
+    image.save(QString::fromLatin1(file));
+    return image;
+}
+
+} // namespace
+
+// A double click on a column title of the 3-row 'gasp' list opens a window
+// on the list at the size that shows the whole table: the menu bar takes its
+// own room above the grid.
+TEST_F(BrowserWidget, ColumnTitleWindowShowsEveryRowBelowItsMenuBar)
+{
+    QZEBffFile* file = open(copyOf(liberation(), "l.ttf"));
+    ASSERT_NE(file, nullptr);
+    QZEBffEditor* editor = pick(file, "/OTF/gasp/List");
+    ASSERT_NE(editor, nullptr);
+    auto* grid = qobject_cast<QZEBffWidget*>(editor->widget());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(qobject_cast<QZEBffList*>(file->findNode("/OTF/gasp/List"))->count(), 3u);
+    const QList<QWidget*> titles = grid->cells(QZEBffWidget::HeaderLabelCell).values();
+    ASSERT_FALSE(titles.isEmpty());
+
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QTest::mouseDClick(titles.first(), Qt::LeftButton);
+    settle();
+    QPointer<QZEBffMainWindow> nodeWindow;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (!before.contains(widget))
+            if (auto* candidate = qobject_cast<QZEBffMainWindow*>(widget))
+                nodeWindow = candidate;
+    ASSERT_FALSE(nodeWindow.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(nodeWindow));
+    settle();
+    picture(nodeWindow, "column_title_window.png");
+
+    QZEBffWidget* shown = nodeWindow->grid();
+    EXPECT_EQ(shown->handle().path(), QByteArray("/OTF/gasp/List"));
+    // Title row and three rows, all in view, none cut by the window's edge.
+    EXPECT_LE(shown->contentH(), shown->viewH()) << "content " << shown->contentH() << ", view " << shown->viewH();
+    EXPECT_FALSE(shown->verticalBar()->isVisible());
+    delete nodeWindow.data();
+}
+
+// A grid smaller than its table in both directions shows both scroll bars;
+// the square between them stays empty (no cell shows through).
+TEST_F(BrowserWidget, CornerBetweenTheScrollBarsStaysEmpty)
+{
+    auto file = std::make_unique<QZEBffOTF>(copyOf(dejaVu(), "a.ttf"), 0);
+    QZEBffWidget grid;
+    grid.setNode(file->findNode("/OTF/name/List"), 0, 0, 0, 0);
+    grid.resize(260, 180);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    settle();
+    ASSERT_TRUE(grid.horizontalBar()->isVisible());
+    ASSERT_TRUE(grid.verticalBar()->isVisible());
+    const QImage image = picture(&grid, "grid_scroll_corner.png");
+    const QRect corner(grid.viewW(), grid.viewH(), grid.width() - grid.viewW(), grid.height() - grid.viewH());
+    ASSERT_FALSE(corner.isEmpty());
+    const QRgb first = image.pixel(corner.topLeft());
+    int differing = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y)
+        for (int x = corner.left(); x <= corner.right(); ++x)
+            differing += image.pixel(x, y) != first;
+    EXPECT_EQ(differing, 0) << "corner " << corner.x() << ',' << corner.y() << ' ' << corner.width() << 'x'
+                            << corner.height();
+}
+
+// The start-up splash lies over the main window only until the main window
+// is on screen; it must not wait for a click.
+TEST_F(BrowserWidget, StartUpSplashClosesOnceTheMainWindowShows)
+{
+    auto* app = qobject_cast<KestoApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(window()->isVisible());
+    const QPixmap pixmap(QStringLiteral(":/Tabvelo.png"));
+    EXPECT_FALSE(pixmap.isNull());
+    std::unique_ptr<QSplashScreen> splash(app->showSplash(pixmap));
+    ASSERT_NE(splash, nullptr);
+    settle();
+    EXPECT_FALSE(splash->isVisible());
+    picture(window(), "main_window_after_splash.png");
+}
+
+// The grid on the long glyph lists of real fonts, in the browser's table
+// editor: scrolled to rows far down and back, every cell shows the row it
+// is placed at (the cells are rebound from row to row on each scroll step),
+// and the values are those an independent reader (fontTools) gives.
+TEST_F(BrowserWidget, GridScrollsThroughTheGlyphListsOfRealFonts)
+{
+    const QString libertine = QStringLiteral("/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf");
+    ASSERT_TRUE(QFileInfo::exists(libertine));
+    struct Row {
+        unsigned index;
+        const char* field;
+        const char* text;
+    };
+    struct Case {
+        QString font;
+        const char* list;
+        std::vector<Row> rows;
+    } cases[] = {
+        {dejaVu(), "/OTF/hmtx/List",
+         {{1000, "advanceWidth", "1076"}, {1000, "leftSideBearing", "186"}, {3000, "advanceWidth", "2088"},
+          {6252, "leftSideBearing", "151"}, {0, "advanceWidth", "1229"}}},
+        {libertine, "/OTF/CFF /GlyphInfo",
+         {{500, "id", "uni0234"}, {500, "hAdv", "336"}, {1500, "id", "uni1EFD"}, {2673, "id", "u1D550"},
+          {0, "id", ".notdef"}, {0, "hAdv", "500"}}},
+    };
+    for (const Case& c : cases) {
+        QZEBffFile* file = open(copyOf(c.font, QFileInfo(c.font).fileName()));
+        ASSERT_NE(file, nullptr);
+        QZEBffEditor* editor = pick(file, c.list);
+        ASSERT_NE(editor, nullptr) << c.list;
+        auto* grid = qobject_cast<QZEBffWidget*>(editor->widget());
+        ASSERT_NE(grid, nullptr);
+        QScrollBar* bar = grid->verticalBar();
+        ASSERT_TRUE(bar->isVisible()) << c.list;
+        for (const Row& row : c.rows) {
+            // A page at a time towards the row, as paging would, then to it.
+            const int target = std::min(int(row.index), bar->maximum());
+            while (std::abs(bar->value() - target) > bar->pageStep())
+                bar->setValue(bar->value() + (target > bar->value() ? bar->pageStep() : -bar->pageStep()));
+            bar->setValue(target);
+            settle();
+            const QByteArray path = QByteArray(c.list) + '#' + QByteArray::number(row.index) + '/' + row.field;
+            QZEBffLineEdit* cell = grid->findLineEdit(path.constData());
+            ASSERT_NE(cell, nullptr) << path.constData();
+            EXPECT_TRUE(cell->isVisible()) << path.constData();
+            EXPECT_EQ(cell->text(), QString::fromLatin1(row.text)) << path.constData();
+            // Every cell in view shows the value of its own row.
+            for (QZEBffLineEdit* shown : grid->findChildren<QZEBffLineEdit*>()) {
+                if (!shown->isVisible() || shown->nodePath().isEmpty())
+                    continue;
+                EXPECT_EQ(shown->text(), QZEBff::textAt(file, shown->nodePath().constData()))
+                    << shown->nodePath().constData();
+            }
+        }
+        closeEverything();
+    }
 }

@@ -350,6 +350,35 @@ std::string fontToolsCompare(const std::string& originalPath, const std::vector<
     return ok ? std::string() : "fontTools: " + out;
 }
 
+std::vector<std::vector<std::vector<Point>>> fontToolsClosedContours(const std::string& path)
+{
+    std::vector<std::vector<std::vector<Point>>> glyphs;
+    const std::string script = vorna::test::sourcePath("tests/cff/cff_fonttools_points.py");
+    bool ok = false;
+    std::string out = run(pythonWithFontTools() + " '" + script + "' '" + path + "'", &ok);
+    if (!ok)
+        return {};
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "G") {
+            glyphs.emplace_back();
+        } else if (kind == "C" && !glyphs.empty()) {
+            std::vector<Point>& contour = glyphs.back().emplace_back();
+            Point p{};
+            int on = 0;
+            while (words >> p.x >> p.y >> on) {
+                p.on = on != 0;
+                contour.push_back(p);
+            }
+        }
+    }
+    return glyphs;
+}
+
 uint16_t CffBuilder::sid(const std::string& s)
 {
     int standard = CffStandardSid(s.c_str());
@@ -446,6 +475,30 @@ void addBasicDictEntries(CffBuilder& b)
     for (double v : {-15, 15, 485, 15, 200, 20})  // absolute -15 0 485 500 700 720
         CffPutDictNumber(b.privateExtra, v);
     CffPutDictOp(b.privateExtra, 6);
+}
+
+std::vector<uint8_t> callTreeFont(int glyphCount)
+{
+    CffBuilder b;
+    b.charset.push_back(0);
+    b.charstrings.push_back(cs("endchar"));
+    for (int g = 1; g < glyphCount; ++g) {
+        uint16_t sid = b.sid("g" + std::to_string(g));
+        b.charset.insert(b.charset.end(), {uint8_t(sid >> 8), uint8_t(sid)});
+        b.charstrings.push_back(cs("0 0 rmoveto -107 callsubr endchar"));
+    }
+    constexpr int kDepth = 10, kFanOut = 20, kBias = 107;
+    for (int level = 0; level < kDepth; ++level) {
+        std::string body;
+        if (level + 1 < kDepth)
+            for (int k = 0; k < kFanOut; ++k)
+                body += std::to_string(level + 1 - kBias) + " callsubr ";
+        else
+            body = "1 0 rlineto ";
+        b.localSubrs.push_back(cs(body + "return"));
+    }
+    b.encoding = {0, 3, 65, 66, 67};
+    return b.build();
 }
 
 std::vector<uint8_t> cs(const std::string& text)

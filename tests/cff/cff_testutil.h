@@ -86,6 +86,11 @@ std::string otsSanitize(const std::vector<uint8_t>& file);
 std::string fontToolsCompare(const std::string& originalPath, const std::vector<uint8_t>& written, int step,
                              int skip = -1);
 
+// Every glyph of the font's first 'CFF ' as closed contours the way fontTools
+// draws them (cff_fonttools_points.py): the pen's points, and the start once
+// more where a contour ends elsewhere. Empty when fontTools cannot run.
+std::vector<std::vector<std::vector<Point>>> fontToolsClosedContours(const std::string& path);
+
 // Small CFF fonts built by hand.
 struct CffBuilder {
     std::vector<std::string> strings;   // custom strings, SID 391 on
@@ -109,6 +114,12 @@ struct CffBuilder {
 // Test"; Private DICT: BlueScale 0.039625, ExpansionFactor 0.06, BlueValues
 // -15 0 485 500 700 720. Appended to what the builder holds.
 void addBasicDictEntries(CffBuilder& b);
+
+// A name-keyed font of glyphCount glyphs (.notdef, then g1, g2 ...) whose
+// every charstring calls a tree of local subroutines ten deep, each calling
+// the next twenty times: run to the end it would take 20^10 calls. Glyphs 1
+// to 3 are encoded at 65, 66 and 67 (format 0).
+std::vector<uint8_t> callTreeFont(int glyphCount);
 
 // Charstring bytes: numbers and operators ("12 35" escapes) from text.
 std::vector<uint8_t> cs(const std::string& text);

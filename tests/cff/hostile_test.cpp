@@ -110,16 +110,23 @@ TEST(CffHostile, CharstringsBeyondTheBoundsAreRefused)
 
 TEST(CffHostile, ExponentialSubroutineTreeStopsAtTheOperationLimit)
 {
-    // Each level calls the next sixteen times: 16^9 calls if nothing stopped it.
-    CffBuilder b = oneGlyph("0 0 rmoveto -107 callsubr endchar");
-    for (int level = 0; level < 9; ++level) {
-        std::string body;
-        for (int k = 0; k < 16; ++k)
-            body += std::to_string(-106 + level) + " callsubr ";
-        b.localSubrs.push_back(cs(body + "return"));
+    // 20^10 calls if nothing stopped it. The longest glyphs of the installed
+    // fonts run about 4,300 tokens (Linux Libertine), the CJK ones 2,400: a
+    // hostile glyph stops after 65,536, a millisecond or two of work.
+    Reader reader(callTreeFont(4));
+    ASSERT_EQ(reader.status, CFF_OK);
+    EXPECT_EQ(CffReadOperationCount(reader.reader), 0u);
+    for (uint16_t g = 1; g <= 3; ++g) {
+        Outline o;
+        uint64_t before = CffReadOperationCount(reader.reader);
+        EXPECT_EQ(reader.glyph(g, &o), CFF_ERR_CHARSTRING);
+        uint64_t ran = CffReadOperationCount(reader.reader) - before;
+        EXPECT_GT(ran, 60000u);
+        EXPECT_LE(ran, 65537u);
+        // What was drawn before the bound stays delivered.
+        ASSERT_EQ(o.contours.size(), 1u);
+        EXPECT_GT(o.contours[0].size(), 1000u);
     }
-    b.localSubrs.push_back(cs("1 0 rlineto return"));
-    EXPECT_EQ(drawGlyph(b), CFF_ERR_CHARSTRING);
 }
 
 TEST(CffHostile, SeacInsideAComponentIsRefused)

@@ -59,6 +59,12 @@ std::vector<uint32_t> codesOf(const std::vector<uint8_t>& bytes)
     uint32_t code = 0;
     EXPECT_EQ(CffQueryCharsetCode(bytes.data(), uint32_t(bytes.size()), facts, facts.glyphCount, &code),
               CFF_ERR_NO_GLYPH);
+    // The whole list in one walk answers the same.
+    std::vector<uint32_t> all(facts.glyphCount, UINT32_MAX);
+    CffQueryCharsetCodes(bytes.data(), uint32_t(bytes.size()), facts, all.data(), facts.glyphCount);
+    EXPECT_EQ(all, codes);
+    EXPECT_EQ(CffQueryCharsetCodes(bytes.data(), uint32_t(bytes.size()), facts, all.data(), facts.glyphCount + 1),
+              CFF_ERR_NO_GLYPH);
     return codes;
 }
 
@@ -236,10 +242,12 @@ TEST(CffQueryHostile, EveryTruncationFailsCleanly)
             continue;
         }
         EXPECT_EQ(facts.glyphCount, 5u) << cut;
+        uint32_t codes[5];
         for (uint32_t g = 0; g < 5; ++g) {
             uint32_t code = 0;
             EXPECT_EQ(CffQueryCharsetCode(data, uint32_t(cut), facts, g, &code), CFF_OK) << cut;
         }
+        EXPECT_EQ(CffQueryCharsetCodes(data, uint32_t(cut), facts, codes, 5), CFF_OK) << cut;
     }
     EXPECT_GT(refused, 40);
 }

@@ -12,7 +12,7 @@ namespace {
 
 QZEBffNode* table(QZEBffNode* font, const char* name)
 {
-    return new standin::QZEBffOTFTabNode(font, name, 0);
+    return new kit::Struct(font, name, 0);
 }
 
 kit::Struct* structure(QZEBffNode* parent, const char* name, const Fields& fields = {})
@@ -28,19 +28,6 @@ kit::Struct* structure(QZEBffNode* parent, const char* name, const Fields& field
 kit::Struct* elementStruct(QZEBffNode* element, const char* name, const Fields& fields = {})
 {
     return structure(element, name, fields);
-}
-
-// A list of a stand-in class with rows of integer fields.
-template <class ListClass>
-ListClass* classRows(QZEBffNode* parent, const char* name, Rows data, kit::Build more = {})
-{
-    const unsigned count = unsigned(data.size());
-    return new ListClass(parent, name, count, [data = std::move(data), more](QZEBffNode* list, unsigned index) {
-        for (const auto& [field, number] : data[index])
-            list->updateIntValue(field, kit::integerType(field, number), number, false, 0);
-        if (more)
-            more(list, index);
-    });
 }
 
 // Script, feature and lookup lists shared by 'GPOS' and 'GSUB'.
@@ -82,8 +69,8 @@ void addPositioning(QZEBffNode* font)
                 rows(positioning, "GIDValues", {{{"GID", 5}, {"XAdv", 10}}});
             });
             break;
-        case 1: // pair adjustment by class, then by glyph
-            rows(lookup, "SubTable", {{{"PosFormat", 2}}, {{"PosFormat", 3}}}, [coverage](QZEBffNode* sub, unsigned) {
+        case 1: // pair adjustment by class, then by glyph, then of no format (0 and none)
+            rows(lookup, "SubTable", {{{"PosFormat", 2}}, {{"PosFormat", 3}}, {{"PosFormat", 0}}, {}}, [coverage](QZEBffNode* sub, unsigned) {
                 auto* positioning = elementStruct(sub, "Positioning", {{"ValueFormat1", 4}, {"ValueFormat2", 0}});
                 coverage(positioning, "Coverage", {{{"GID", 7}}});
                 rows(positioning, "ClassDef1", {{}, {}, {}, {}}, [](QZEBffNode* cls, unsigned) {
@@ -95,7 +82,7 @@ void addPositioning(QZEBffNode* font)
             break;
         case 2: // cursive attachment: the subtable's entries are a list of glyphs with anchors
             rows(lookup, "SubTable", {{{"PosFormat", 1}}}, [device](QZEBffNode* sub, unsigned) {
-                classRows<standin::QZEBffGPOSLut3List>(sub, "Positioning", {{{"GID", 9}}}, [device](QZEBffNode* entry, unsigned) {
+                rows(sub, "Positioning", {{{"GID", 9}}}, [device](QZEBffNode* entry, unsigned) {
                     auto* anchor = elementStruct(entry, "EntryAnchor", {{"AnchorFormat", 3}, {"XCoord", 100}, {"YCoord", -20}, {"AnchPnt", 65535}});
                     device(anchor);
                     elementStruct(entry, "ExitAnchor", {{"AnchorFormat", 1}, {"XCoord", 300}, {"YCoord", 40}});
@@ -173,21 +160,21 @@ void addSubstitution(QZEBffNode* font)
     QZEBffNode* gsub = table(font, "GSUB");
     addLayoutLists(gsub, [](QZEBffNode* lookup, unsigned index) {
         switch (index) {
-        case 0:
-            rows(lookup, "SubTable", {{{"SubstFormat", 2}}}, [](QZEBffNode* sub, unsigned) {
-                classRows<standin::QZEBffGSUBLut1GIDSUBList>(sub, "Substitution", {{{"GID", 68}, {"SUB", 300}}});
+        case 0: // a single substitution, then one of format 0
+            rows(lookup, "SubTable", {{{"SubstFormat", 2}}, {{"SubstFormat", 0}}}, [](QZEBffNode* sub, unsigned) {
+                rows(sub, "Substitution", {{{"GID", 68}, {"SUB", 300}}});
             });
             break;
         case 1:
             rows(lookup, "SubTable", {{{"SubstFormat", 1}}}, [](QZEBffNode* sub, unsigned) {
-                classRows<standin::QZEBffGSUBLut2GIDMULList>(sub, "Substitution", {{{"GID", 80}}}, [](QZEBffNode* item, unsigned) {
+                rows(sub, "Substitution", {{{"GID", 80}}}, [](QZEBffNode* item, unsigned) {
                     rows(item, "Sequence", {{{"GID", 81}}, {{"GID", 82}}});
                 });
             });
             break;
         case 2:
             rows(lookup, "SubTable", {{{"SubstFormat", 1}}}, [](QZEBffNode* sub, unsigned) {
-                classRows<standin::QZEBffGSUBLut3GIDALTList>(sub, "Substitution", {{{"GID", 90}}}, [](QZEBffNode* item, unsigned) {
+                rows(sub, "Substitution", {{{"GID", 90}}}, [](QZEBffNode* item, unsigned) {
                     Rows many;
                     for (int glyph = 1000; glyph < 1020; ++glyph)
                         many.push_back({{"GID", glyph}});
@@ -197,14 +184,14 @@ void addSubstitution(QZEBffNode* font)
             break;
         case 3:
             rows(lookup, "SubTable", {{{"SubstFormat", 1}}}, [](QZEBffNode* sub, unsigned) {
-                classRows<standin::QZEBffGSUBLut4LigatureList>(sub, "Substitution", {{{"LigGlyph", 100}}}, [](QZEBffNode* item, unsigned) {
+                rows(sub, "Substitution", {{{"LigGlyph", 100}}}, [](QZEBffNode* item, unsigned) {
                     rows(item, "Component", {{{"GID", 101}}, {{"GID", 102}}});
                 });
             });
             break;
         case 4:
             rows(lookup, "SubTable", {{{"SubstFormat", 3}}}, [](QZEBffNode* sub, unsigned) {
-                auto* substitution = new standin::QZEBffGSUBLut6Fmt3Struct(sub, "Substitution", 0);
+                auto* substitution = new kit::Struct(sub, "Substitution", 0);
                 rows(substitution, "Coverage", {{{"GID", 110}}});
                 rows(substitution, "Backtrack", {{}}, [](QZEBffNode* position, unsigned) {
                     rows(position, "Coverage", {{{"GID", 111}}});
@@ -244,7 +231,7 @@ void addTables(QZEBffNode* font)
     structure(table(font, "OS2"), "Struct", {{"version", 4}, {"usWeightClass", 400}});
     rows(table(font, "hmtx"), "List", {{{"advanceWidth", 500}, {"leftSideBearing", 10}}, {{"advanceWidth", 600}, {"leftSideBearing", 20}}});
     rows(table(font, "cvt "), "List", {{{"Value", 20}}, {{"Value", 40}}});
-    classRows<standin::QZEBffInstructionList>(table(font, "fpgm"), "Instructions", {{{"opcode", 0}}, {{"opcode", 1}}});
+    rows(table(font, "fpgm"), "Instructions", {{{"opcode", 0}}, {{"opcode", 1}}});
     table(font, "TSI0");
 
     QZEBffNode* cmap = table(font, "cmap");
@@ -280,9 +267,9 @@ void addTables(QZEBffNode* font)
                  auto* data = elementStruct(glyph, "glyphData", {{"numberOfContours", 1}, {"numberOfPoints", 2}});
                  rows(data, "Points", {{{"flags", 1}, {"xoff", 0}, {"yoff", 0}}, {{"flags", 0}, {"xoff", 10}, {"yoff", 0}}});
                  rows(data, "Contours", {{{"first", 0}, {"last", 1}}});
-                 classRows<standin::QZEBffInstructionList>(data, "Instructions", {{{"opcode", 0x30}}});
+                 rows(data, "Instructions", {{{"opcode", 0x30}}});
              } else {
-                 auto* data = new standin::QZEBffGlyfCompositeStruct(glyph, "glyphData", 0);
+                 auto* data = new kit::Struct(glyph, "glyphData", 0);
                  value(data, "numberOfParts", 2);
                  rows(data, "Components", {{{"flags", 0}, {"glyphindex", 0}}, {{"flags", 0}, {"glyphindex", 2}}});
              }

@@ -1,6 +1,8 @@
 // Captions, type names, value summaries and further information of the nodes
 // of a font tree, rule by rule, on a tree shaped like the trees of opened
 // fonts (font_tree.h). Glyphs read "GID<n>" while font nodes give no names.
+// The rules that go by a node's class are asked of opened fonts in
+// walk_test.cpp.
 #include "dictionary/QZEBffOTFNodeDict.h"
 
 #include "font_tree.h"
@@ -65,18 +67,9 @@ TEST_F(Nodes, CaptionRules)
         {"/OTF", Caption, "OpenType Font Format"},
         {"/OTF/TDHeader", Caption, "Offset Table"},
         {"/OTF/TDEntry", Caption, "Table Directory"},
-        {"/OTF/OS2", Caption, "'OS/2' table"},
-        {"/OTF/cvt ", Caption, "'cvt ' table"},
-        {"/OTF/CFF ", Caption, "'CFF ' table"},
-        {"/OTF/TSI0", Caption, "'TSI0' table"},
-        {"/OTF/glyf/List#1/glyphData", Caption, "2 Components"},
         {"/OTF/glyf/List#0/glyphData/Points", Caption, "Point List"},
         {"/OTF/glyf/List#0/glyphData/Contours", Caption, "Contour List"},
         {"/OTF/glyf/List#1/glyphData/Components", Caption, "Components"},
-        {"/OTF/GSUB/LookupList#0/SubTable#0/Substitution", Caption, "GID to SUB list"},
-        {"/OTF/GSUB/LookupList#2/SubTable#0/Substitution", Caption, "GID alternate list"},
-        {"/OTF/GSUB/LookupList#3/SubTable#0/Substitution", Caption, "ligature component list"},
-        {"/OTF/GSUB/LookupList#4/SubTable#0/Substitution", Caption, "chaining context"},
         {"/OTF/CFF /Encoding", Caption, "'CFF ' encoding vector"},
         {"/OTF/CFF /GlyphInfo", Caption, "'CFF ' glyph list"},
         {"/OTF/head/Struct/unitsPerEm", Caption, "A power of 2 for TrueType outlines, 16 - 16384."},
@@ -86,7 +79,6 @@ TEST_F(Nodes, CaptionRules)
         {"/TTC/TTCHeader", Caption, "TTC Header"},
         {"/TTC/OTF1", Caption, "TTFont 1"},
         {"/TTC/OTF3", Caption, "TTFont 3"},
-        {"/TTC/OTF2/head", Caption, "'head' table"},
         {"/TTC/OTF2/head/Struct", Caption, "'head' entries"},
     });
 
@@ -184,7 +176,6 @@ TEST_F(Nodes, InformationOfTheFontWideTables)
         {"/OTF/cvt /List#1", Information, "control value"},
         {"/OTF/glyf/List#0/glyphData/Points#0", Information, "on curve"},
         {"/OTF/glyf/List#0/glyphData/Points#1", Information, "off curve"},
-        {"/OTF/fpgm/Instructions#1", Information, "SVTCA[1]"},
         {"/OTF/fpgm/Instructions", Information, "no further information"},
         {"/OTF/CFF /Encoding#32", Information, "Standard or Expert Encoding."},
         {"/OTF/CFF /Encoding#65", Information, "Standard Encoding."},
@@ -235,6 +226,9 @@ TEST_F(Nodes, InformationOfTheLayoutTables)
         {"/OTF/GPOS/FeatureList#0/LookupIndex#2", Information, "invalid lookup index"},
         {"/OTF/GPOS/LookupList#1/SubTable#0", Information, "lookup type 2, pair adjustment, glyph class based"},
         {"/OTF/GPOS/LookupList#1/SubTable#1", Information, "lookup type 2, unknown positioning format"},
+        {"/OTF/GPOS/LookupList#1/SubTable#2", Information, "lookup type 2, unknown positioning format"},
+        {"/OTF/GPOS/LookupList#1/SubTable#3", Information, "lookup type 2, unknown positioning format"},
+        {"/OTF/GSUB/LookupList#0/SubTable#1", Information, "lookup type 1, unknown substitution format"},
         {"/OTF/GSUB/LookupList#0/SubTable#0", Information,
          "lookup type 1, single substitution by specified glyph index"},
         {"/OTF/GPOS/LookupList#0/SubTable#0/Positioning/Coverage#1", Information, "GID6"},
@@ -246,8 +240,6 @@ TEST_F(Nodes, InformationOfTheLayoutTables)
          "class 1 - class 2 adjustment"},
         {"/OTF/GPOS/LookupList#1/SubTable#0/Positioning/GIDPairValues#0", Information, "GID3 - GID4 adjustment"},
         {"/OTF/GPOS/LookupList#2/SubTable#0/Positioning", Information, "no further information"},
-        {"/OTF/GPOS/LookupList#2/SubTable#0/Positioning#0", Information,
-         "GID9, entry x=100 y=-20, exit x=300 y=40"},
         {"/OTF/GPOS/LookupList#2/SubTable#0/Positioning#0/EntryAnchor/XDevTab#0", Information,
          "x-correction value for 12 ppem"},
         {"/OTF/GPOS/LookupList#2/SubTable#0/Positioning#0/EntryAnchor/YDevTab#0", Information,
@@ -271,12 +263,7 @@ TEST_F(Nodes, InformationOfTheLayoutTables)
         {"/OTF/GPOS/LookupList#5/SubTable#1/Positioning/InputClassDef#1", Information, "class 1 : GID61"},
         {"/OTF/GPOS/LookupList#6/SubTable#0/Positioning/Mark1Array#0", Information, "GID70 attachment position"},
         {"/OTF/GPOS/LookupList#6/SubTable#0/Positioning/Mark2Array#0", Information, "GID71 mark attachment positions"},
-        {"/OTF/GSUB/LookupList#0/SubTable#0/Substitution#0", Information, "replace 'GID68' with 'GID300'"},
-        {"/OTF/GSUB/LookupList#1/SubTable#0/Substitution#0", Information, "GID80 -> GID81, GID82"},
         {"/OTF/GSUB/LookupList#1/SubTable#0/Substitution#0/Sequence#1", Information, "GID80 -> GID82"},
-        {"/OTF/GSUB/LookupList#2/SubTable#0/Substitution#0", Information,
-         "GID90 -> GID1000, GID1001, GID1002, GID1003, ... (16 more)"},
-        {"/OTF/GSUB/LookupList#3/SubTable#0/Substitution#0", Information, "GID100 <- GID101, GID102"},
         {"/OTF/GSUB/LookupList#3/SubTable#0/Substitution#0/Component#0", Information, "'GID100' component 'GID101'"},
         {"/OTF/GSUB/LookupList#4/SubTable#0/Substitution/Backtrack#0", Information, "GID111"},
         {"/TTC/OTF3/GPOS/LookupList#3", Information, "mark to base attachment"},

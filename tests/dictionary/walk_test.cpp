@@ -216,3 +216,111 @@ TEST_F(Walk, TextsOfOpenedFonts)
     EXPECT_EQ(dictionary.description(collection->findNode("/TTC/OTF3")), "OpenType font.");
     EXPECT_EQ(dictionary.caption(collection->findNode("/TTC/OTF3/CFF ")), "'CFF ' table");
 }
+
+namespace {
+
+// Fails the test on any Qt warning of a meta-call that found no method: the
+// dictionary asks some nodes by name and must find what it asks for.
+class MetaCallWatch
+{
+public:
+    MetaCallWatch()
+    {
+        active = this;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (active && type != QtDebugMsg && message.contains(QLatin1String("QMetaObject")))
+                active->lines.append(message);
+        });
+    }
+    ~MetaCallWatch()
+    {
+        qInstallMessageHandler(previous);
+        active = nullptr;
+    }
+    MetaCallWatch(const MetaCallWatch&) = delete;
+    MetaCallWatch& operator=(const MetaCallWatch&) = delete;
+
+    QStringList lines;
+
+private:
+    static inline MetaCallWatch* active = nullptr;
+    QtMessageHandler previous = nullptr;
+};
+
+std::unique_ptr<QZEBffOTF> openFont(const char* name)
+{
+    const std::string path = vorna::test::fontPath(name);
+    EXPECT_FALSE(path.empty()) << name << " is not installed";
+    return std::unique_ptr<QZEBffOTF>(new QZEBffOTF(QString::fromStdString(path), 0));
+}
+
+// The node at path with its row index selected.
+QZEBffNode* rowOf(QZEBffFile* file, const char* path, unsigned index)
+{
+    auto* list = qobject_cast<QZEBffList*>(file->findNode(path));
+    EXPECT_NE(list, nullptr) << path;
+    if (!list)
+        return nullptr;
+    if (!list->isLoaded())
+        list->load();
+    EXPECT_TRUE(list->selectElement(index)) << path << '#' << index;
+    return list;
+}
+
+} // namespace
+
+// The rules chosen by a node's class, asked of the nodes of freshly opened
+// fonts (no node opened before), so that they meet the table classes
+// themselves.
+TEST_F(Walk, ClassRulesOnTheNodesOfOpenedFonts)
+{
+    MetaCallWatch watch;
+    std::unique_ptr<QZEBffOTF> dejaVu = openFont("DejaVuSans.ttf");
+
+    // The instruction streams name the instruction of their current byte.
+    struct Program {
+        const char* path;
+        unsigned row;
+        const char* expected;
+    } programs[] = {
+        {"/OTF/fpgm/Instructions", 0, "instruction PUSHB[111]"},
+        {"/OTF/fpgm/Instructions", 1, "data byte 7"},
+        {"/OTF/prep/Instructions", 0, "instruction PUSHW[000]"},
+        {"/OTF/prep/Instructions", 1, "high byte of data word 640"},
+        {"/OTF/prep/Instructions", 3, "instruction NPUSHB[255]"},
+        {"/OTF/glyf/List#0/glyphData/Instructions", 0, "instruction NPUSHB[12]"},
+    };
+    for (const Program& program : programs) {
+        QZEBffNode* node = rowOf(dejaVu.get(), program.path, program.row);
+        ASSERT_NE(node, nullptr) << program.path;
+        EXPECT_EQ(dictionary.information(node), program.expected) << program.path << '#' << program.row;
+    }
+
+    // Captions and texts of the layout and glyph classes.
+    std::unique_ptr<QZEBffOTF> naskh = openFont("NotoNaskhArabic-Regular.ttf");
+    std::unique_ptr<QZEBffOTF> music = openFont("NotoMusic-Regular.ttf");
+    EXPECT_EQ(dictionary.caption(naskh->findNode("/OTF/GSUB/LookupList#10/SubTable#0/Substitution")),
+              "chaining context");
+    EXPECT_EQ(dictionary.caption(dejaVu->findNode("/OTF/glyf/List#126/glyphData")), "3 Components");
+    EXPECT_EQ(dictionary.caption(dejaVu->findNode("/OTF/GSUB/LookupList#0/SubTable#0/Substitution")),
+              "GID to SUB list");
+    EXPECT_EQ(dictionary.caption(dejaVu->findNode("/OTF/GSUB/LookupList#30/SubTable#0/Substitution")),
+              "GID alternate list");
+    EXPECT_EQ(dictionary.caption(dejaVu->findNode("/OTF/GSUB/LookupList#5/SubTable#0/Substitution")),
+              "ligature component list");
+    struct Row {
+        QZEBffOTF* font;
+        const char* path;
+        const char* expected;
+    } rows[] = {
+        {dejaVu.get(), "/OTF/GSUB/LookupList#0/SubTable#0/Substitution", "replace 'exclamdown' with 'exclamdown.case'"},
+        {dejaVu.get(), "/OTF/GSUB/LookupList#30/SubTable#0/Substitution", "I -> I.alt"},
+        {dejaVu.get(), "/OTF/GSUB/LookupList#5/SubTable#0/Substitution", "uniFB1D <- uni05D9, uni05B4"},
+        {naskh.get(), "/OTF/GSUB/LookupList#6/SubTable#0/Substitution", "uni0030.ccmp -> _1485, uni0030.ccmp"},
+        {music.get(), "/OTF/GPOS/LookupList#1/SubTable#0/Positioning", "uni25CC, exit x=432 y=1009"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(dictionary.information(rowOf(row.font, row.path, 0)), row.expected) << row.path;
+
+    EXPECT_TRUE(watch.lines.isEmpty()) << watch.lines.join(QLatin1Char('\n')).toStdString();
+}

@@ -15,6 +15,8 @@
 
 #include FT_CID_H
 
+#include <vector>
+
 using namespace fontfile_test;
 
 namespace {
@@ -48,30 +50,74 @@ QByteArray pixels(const QImage& image)
 
 TEST(GlyphImage, RendersKnownGlyphsInGreyAndMonochrome)
 {
-    auto file = open(fontOrFail("DejaVuSans.ttf"));
+    const QString path = fontOrFail("DejaVuSans.ttf");
+    auto file = open(path);
     ASSERT_NE(file, nullptr);
     QZEBffOTFMainNode* main = file->mainNode(0);
     const int a = main->glyphOfCode(0x41);
     ASSERT_GT(a, 0);
+
+    // What FreeType itself renders of the glyph: the image is that bitmap,
+    // pixel for pixel (index v of a grey value v, 255 of a set bit), each
+    // pixel repeated by the scale, placed at FreeType's offsets.
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(freetypeLibrary, path.toLocal8Bit().constData(), 0, &face), 0);
+    struct Rendered {
+        std::vector<uint8_t> pixels;  // one byte per pixel, 0 or 255 for monochrome
+        int width = 0, rows = 0, left = 0, top = 0;
+    };
+    auto render = [face](FT_UInt glyph, FT_Int32 flags) {
+        Rendered out;
+        EXPECT_EQ(FT_Set_Pixel_Sizes(face, 40, 40), 0);
+        EXPECT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | flags), 0);
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        out.width = int(bitmap.width);
+        out.rows = int(bitmap.rows);
+        out.left = face->glyph->bitmap_left;
+        out.top = face->glyph->bitmap_top;
+        const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+        for (unsigned y = 0; y < bitmap.rows; ++y) {
+            const uint8_t* row = bitmap.buffer + int(y) * bitmap.pitch;
+            for (unsigned x = 0; x < bitmap.width; ++x)
+                out.pixels.push_back(mono ? ((row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0) : row[x]);
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int flags;
+        FT_Int32 freetypeFlags;
+        int scale;
+    };
+    const Case cases[] = {
+        {"grey, grid-fitted", RenderGrey | RenderGridFit, 0, 1},
+        {"monochrome, unhinted, doubled", 0, FT_LOAD_MONOCHROME | FT_LOAD_NO_HINTING, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rendered expected = render(FT_UInt(a), c.freetypeFlags);
+        ASSERT_GT(expected.rows, 20);
+        double dx = 9, dy = 9;
+        std::unique_ptr<QImage> image(file->glyphImage(0, unsigned(a), 40, 40, c.scale, c.scale, c.flags, &dx, &dy));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->format(), QImage::Format_Indexed8);
+        EXPECT_EQ(image->colorCount(), 256);
+        EXPECT_EQ(image->color(0), qRgb(255, 255, 255));
+        EXPECT_EQ(image->color(255), qRgb(0, 0, 0));
+        ASSERT_EQ(image->width(), expected.width * c.scale);
+        ASSERT_EQ(image->height(), expected.rows * c.scale);
+        int differing = 0;
+        for (int y = 0; y < image->height(); ++y)
+            for (int x = 0; x < image->width(); ++x)
+                if (image->constScanLine(y)[x] != expected.pixels[size_t((y / c.scale) * expected.width + x / c.scale)])
+                    ++differing;
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(dx, expected.left * c.scale);
+        EXPECT_EQ(dy, expected.top * c.scale);
+    }
+    FT_Done_Face(face);
+
     double dx = 9, dy = 9;
-    std::unique_ptr<QImage> grey(file->glyphImage(0, unsigned(a), 40, 40, 1, 1, RenderGrey | RenderGridFit, &dx, &dy));
-    ASSERT_NE(grey, nullptr);
-    EXPECT_EQ(grey->format(), QImage::Format_Indexed8);
-    EXPECT_EQ(grey->colorCount(), 256);
-    EXPECT_EQ(grey->color(0), qRgb(255, 255, 255));
-    EXPECT_EQ(grey->color(255), qRgb(0, 0, 0));
-    EXPECT_GT(grey->height(), 20);
-    EXPECT_GT(dy, 20) << "the top of an A lies above the baseline";
-    const QByteArray g = pixels(*grey);
-    EXPECT_TRUE(std::any_of(g.begin(), g.end(), [](char c) { return uchar(c) > 0 && uchar(c) < 255; }));
-
-    std::unique_ptr<QImage> mono(file->glyphImage(0, unsigned(a), 40, 40, 2, 2, 0, &dx, &dy));
-    ASSERT_NE(mono, nullptr);
-    const QByteArray m = pixels(*mono);
-    EXPECT_TRUE(std::all_of(m.begin(), m.end(), [](char c) { return uchar(c) == 0 || uchar(c) == 255; }));
-    EXPECT_TRUE(std::any_of(m.begin(), m.end(), [](char c) { return uchar(c) == 255; }));
-    EXPECT_EQ(mono->width() % 2, 0) << "scale 2 doubles every pixel";
-
     EXPECT_EQ(file->glyphImage(0, unsigned(file->glyphCount(0)), 40, 40, 1, 1, 0, &dx, &dy), nullptr);
     EXPECT_EQ(dx, 0);
 }

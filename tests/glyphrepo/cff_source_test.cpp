@@ -167,6 +167,52 @@ TEST(CffSource, ReadsNamesEncodingAndMetrics)
     EXPECT_NE(kglGetCffTopDict(r), nullptr);
 }
 
+TEST(CffSource, HostileCharstringsDoNotRunWhenTheFontOpens)
+{
+    // Every glyph's charstring would run 20^10 subroutine calls: the open
+    // takes the codes from the Encoding and charset alone.
+    Repo repo(callTreeFont(40));
+    ASSERT_EQ(repo.status, 0);
+    CffReader* reader = kglCffReader(kglFirstCffSource(repo.r));
+    EXPECT_EQ(CffReadOperationCount(reader), 0u);
+    EXPECT_EQ(kglEncoding(repo.r)[65], 1);
+    EXPECT_EQ(kglEncoding(repo.r)[66], 2);
+    EXPECT_EQ(kglEncoding(repo.r)[67], 3);
+    EXPECT_EQ(kglEncoding(repo.r)[68], -1);
+    // Drawing one glyph stops at the interpreter's bound.
+    PXB_BUFFER* b = pxb_new();
+    EXPECT_NE(kglDrawGlyph(repo.r, 1, b), 0);
+    pxb_delete(&b);
+    EXPECT_LE(CffReadOperationCount(reader), 65537u);
+}
+
+TEST(CffSource, ContourEndingWithinTheCharstringsPrecisionGetsNoClosingLine)
+{
+    // A square closed by a curve that ends 3/65536 units (glyph 1) or half
+    // a unit (glyph 2) right of the start.
+    CffBuilder b;
+    const char* square = "100 100 rmoveto 200 0 rlineto 0 200 rlineto -200 0 rlineto 0 -100 0 -100 ";
+    b.charstrings = {cs("endchar"), cs(std::string(square) + "0.0000457763671875 0 rrcurveto endchar"),
+                     cs(std::string(square) + "0.5 0 rrcurveto endchar")};
+    Repo repo(b.build());
+    ASSERT_EQ(repo.status, 0);
+    struct Case {
+        int32_t glyph;
+        size_t points;  // the closing repeat of the start included
+        float lastX;
+    } cases[] = {{1, 7, 100}, {2, 8, 100}};
+    for (const Case& c : cases) {
+        PXB_BUFFER* buffer = pxb_new();
+        ASSERT_EQ(kglDrawGlyph(repo.r, c.glyph, buffer), 0);
+        Outline o = gtest_glyf::cubicOutline(buffer);
+        pxb_delete(&buffer);
+        ASSERT_EQ(o.contours.size(), 1u) << c.glyph;
+        EXPECT_EQ(o.contours[0].size(), c.points) << c.glyph;
+        EXPECT_EQ(o.contours[0].back().x, c.lastX) << c.glyph;
+        EXPECT_EQ(o.contours[0].back().y, 100) << c.glyph;
+    }
+}
+
 TEST(CffSource, RejectedBytesAndWrongSources)
 {
     const uint8_t junk[] = {1, 0, 4, 9, 9, 9, 9, 9};

@@ -5,6 +5,7 @@
 
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffSelection.h"
+#include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphrepo/QZEBffKGLGlyfList.h"
 #include "glyphrepo/QZEBffKGLLocaNode.h"
 #include "glyphrepo/QZEBffKGLNode.h"
@@ -213,19 +214,30 @@ TEST(GlyphNodes, UnchangedSaveKeepsGlyfAndLocaBytes)
 
 TEST(GlyphNodes, EditedOutlineIsSavedAndReadBack)
 {
+    // The glyph and its box are found in another copy: the edit is made on a
+    // font whose glyph list was never opened, as a tool edits it.
+    unsigned glyph = 0;
+    int xMin = 0, xMax = 0, count = 0;
+    {
+        auto probe = openDejaVu();
+        ASSERT_TRUE(probe);
+        QZEBffList* list = listAt(probe->file.get(), "/OTF/glyf/List");
+        ASSERT_NE(list, nullptr);
+        const GlyphKinds kinds = findGlyphKinds(list);
+        ASSERT_GE(kinds.simple, 0);
+        glyph = unsigned(kinds.simple);
+        list->selectElement(glyph);
+        xMin = QZEBff::integerAt(list, "xMin");
+        xMax = QZEBff::integerAt(list, "xMax");
+        count = int(list->count());
+    }
     auto font = openDejaVu();
     ASSERT_TRUE(font);
-    QZEBffKGLNode* node = glyfNode(font->file.get());
+    auto* main = font->file->mainNode(0);
+    ASSERT_NE(main, nullptr);
+    auto* node = qobject_cast<QZEBffKGLNode*>(main->kglNode());
     ASSERT_NE(node, nullptr);
-    QZEBffList* list = listAt(font->file.get(), "/OTF/glyf/List");
-    ASSERT_NE(list, nullptr);
-    const GlyphKinds kinds = findGlyphKinds(list);
-    ASSERT_GE(kinds.simple, 0);
-    const unsigned glyph = unsigned(kinds.simple);
-    list->selectElement(glyph);
-    const int xMin = QZEBff::integerAt(list, "xMin");
-    const int xMax = QZEBff::integerAt(list, "xMax");
-    const int count = int(list->count());
+    EXPECT_FALSE(node->isLoaded());
 
     auto outline = shiftedOutline(node, int(glyph), 10);
     ASSERT_TRUE(outline);

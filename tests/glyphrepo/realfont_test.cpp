@@ -256,6 +256,47 @@ TEST(RealCff, CidKeyedRepositoryDrawsAsFreeTypeLoads)
     EXPECT_LE(left, int32_t(pxb_xmin(b.b)));
 }
 
+TEST(RealCff, NameKeyedContoursCloseAsFontToolsDrawsThem)
+{
+    // Linux Libertine closes hundreds of contours with curves that end a
+    // few 1/65536 units from their start.
+    const std::string path = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
+    if (std::string missing = cfftest::toolMissing(); !missing.empty())
+        GTEST_SKIP() << missing << " is not installed";
+    SfntFont* font = nullptr;
+    ASSERT_EQ(SfntRead(&font, path.c_str()), SFNT_OK) << "Linux Libertine is not installed";
+    std::vector<uint8_t> cff = tableBytes(font, "CFF ");
+    SfntFree(&font);
+    KglRepository* r = nullptr;
+    ASSERT_EQ(kglReadCff(cff.data(), uint32_t(cff.size()), &r), 0);
+    std::vector<std::vector<std::vector<cfftest::Point>>> theirs = cfftest::fontToolsClosedContours(path);
+    ASSERT_EQ(theirs.size(), kglGlyphCount(r));
+    int failures = 0;
+    for (uint32_t g = 0; g < kglGlyphCount(r) && failures < 5; ++g) {
+        Buffer b;
+        ASSERT_EQ(kglDrawGlyph(r, int32_t(g), b.b), 0) << "glyph " << g;
+        cfftest::Outline ours = cubicOutline(b.b);
+        std::string diff;
+        if (ours.contours.size() != theirs[g].size())
+            diff = "contours " + std::to_string(ours.contours.size()) + " != " + std::to_string(theirs[g].size());
+        for (size_t c = 0; c < ours.contours.size() && diff.empty(); ++c) {
+            const auto& p = ours.contours[c];
+            const auto& q = theirs[g][c];
+            if (p.size() != q.size())
+                diff = "contour " + std::to_string(c) + " points " + std::to_string(p.size()) + " != " +
+                       std::to_string(q.size());
+            for (size_t i = 0; i < p.size() && diff.empty(); ++i)
+                if (std::fabs(p[i].x - q[i].x) > 0.01 || std::fabs(p[i].y - q[i].y) > 0.01 || p[i].on != q[i].on)
+                    diff = "contour " + std::to_string(c) + " point " + std::to_string(i);
+        }
+        if (!diff.empty()) {
+            ++failures;
+            ADD_FAILURE() << "glyph " << g << ": " << diff;
+        }
+    }
+    kglFreeAll(&r);
+}
+
 TEST(RealCff, DISABLED_EveryCidGlyphDrawsAsFreeTypeLoads)
 {
     CffRepo repo;
@@ -310,14 +351,15 @@ TEST(RealCff, WrittenBackUneditedAndWithOneEditFreeTypeReadsTheSameGlyphs)
                 ADD_FAILURE() << (edit ? "edited font" : "unedited font") << " glyph " << g << ": " << diff;
             }
         }
-        // Independent readers of the whole table: OTS checks every structure
-        // and charstring, fontTools the charset and the same sample of glyphs.
-        if (std::string missing = cfftest::toolMissing(); !missing.empty()) {
+        // Independent readers of the whole table (the edited font: every other
+        // glyph is the unedited font's): OTS checks every structure and
+        // charstring, fontTools the charset and the same sample of glyphs.
+        const std::string missing = cfftest::toolMissing();
+        if (edit && !missing.empty())
             std::printf("%s is not installed: OTS and fontTools checks skipped\n", missing.c_str());
-        } else {
-            EXPECT_EQ(cfftest::otsSanitize(file), "") << (edit ? "edited font" : "unedited font");
-            EXPECT_EQ(cfftest::fontToolsCompare(cjk().path, file, 89, edit ? edited : -1), "")
-                << (edit ? "edited font" : "unedited font");
+        if (edit && missing.empty()) {
+            EXPECT_EQ(cfftest::otsSanitize(file), "");
+            EXPECT_EQ(cfftest::fontToolsCompare(cjk().path, file, 89, edited), "");
         }
         if (edit) {
             cfftest::Outline o;

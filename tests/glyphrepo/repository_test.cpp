@@ -344,6 +344,54 @@ TEST(GlyfDrawing, DeepAndExponentialTreesStop)
     }
 }
 
+// A 'glyf' of some 600 bytes whose glyphs each take the one before three
+// times (one of them placed by point numbers): 4 * 3^16 points in full.
+// The cost is counted in components followed, not in time: the font-wide
+// values follow each component record once, a drawing or walk of one glyph
+// stops at its visit budget, and no count goes beyond 16 bits.
+TEST(GlyfDrawing, HostileTreeCostsVisitsNotPaths)
+{
+    constexpr uint16_t kLevels = 16;
+    std::vector<std::vector<uint8_t>> glyphs = {simpleGlyph({kSquare})};
+    for (uint16_t g = 1; g <= kLevels; ++g) {
+        const uint16_t below = uint16_t(g - 1);
+        glyphs.push_back(compositeGlyph({{below, 0, 0}, {below, 0, 0, false}, {below, 7, 0}}));
+    }
+    ASSERT_LT(tables(glyphs).glyf.size(), 700u);
+    Repo hold(repository(glyphs));
+    KglRepository* r = hold.r;
+    ASSERT_NE(r, nullptr);
+
+    int32_t values[SFNT_RECALC_COUNT], ids[SFNT_RECALC_COUNT];
+    ASSERT_EQ(kglRecalcGlyfValues(r, values, ids), 0);
+    EXPECT_LE(r->componentVisits, 3u * kLevels);
+    EXPECT_EQ(values[SFNT_RECALC_MAX_COMPOSITE_POINTS], 0xFFFF);
+    EXPECT_EQ(values[SFNT_RECALC_MAX_COMPOSITE_CONTOURS], 0xFFFF);
+    EXPECT_EQ(values[SFNT_RECALC_MAX_COMPONENT_RECURSION], kLevels);
+    EXPECT_EQ(values[SFNT_RECALC_MAX_COMPONENTS], 3);
+    EXPECT_EQ(values[SFNT_RECALC_MAX_POINTS], 4);
+    EXPECT_EQ(ids[SFNT_RECALC_MAX_COMPOSITE_POINTS], 9);  // 4 * 3^9 points: the first glyph beyond 65535
+
+    Buffer b;
+    const int rc = kglDrawGlyph(r, kLevels, b.b);
+    // The outline library's contour table holds far fewer contours than
+    // such a glyph: the points are all there, the table says it is full.
+    EXPECT_TRUE(rc == 0 || rc == PXB_ERR_TABLE_FULL) << rc;
+    EXPECT_LE(r->componentVisits, KGL_COMPONENT_VISIT_LIMIT);
+    EXPECT_GE(pxb_point_count(b.b), KGL_COMPOSITE_POINT_LIMIT);
+    EXPECT_LE(pxb_point_count(b.b), KGL_COMPOSITE_POINT_LIMIT + 5);  // one square past the limit at most
+    // Glyph 4 holds 4 * 3^4 points, within every limit.
+    EXPECT_EQ(points(draw(r, 4)).size(), 324u);
+
+    int32_t contours = 0, pts = 0, depth = 0;
+    ASSERT_EQ(kglWalkGlyph(r, kLevels, nullptr, &contours, &pts, nullptr, nullptr, &depth, nullptr, nullptr, nullptr,
+                           nullptr),
+              0);
+    EXPECT_LE(r->componentVisits, KGL_COMPONENT_VISIT_LIMIT);
+    EXPECT_EQ(pts, 0xFFFF);
+    EXPECT_EQ(depth, kLevels);
+}
+
 TEST(GlyfWalk, ComponentTreeAndRecalculatedValues)
 {
     // 0 B simple (1 contour, 4 points), 1 C simple, 2 D = [B, C], 3 E = [C, B],

@@ -13,6 +13,7 @@
 #include "layouttables/QZEBffGPOSLut2Fmt2PairList.h"
 #include "layouttables/QZEBffGPOSLut2Fmt2Struct.h"
 #include "layouttables/QZEBffLayoutTableNode.h"
+#include "sfnt/sfnt_font.h"
 #include "sfnt/sfnt_layout.h"
 
 #include "datatree/QZEBffFile.h"
@@ -287,4 +288,34 @@ TEST(GposAdjustNodes, UnboundStructsHaveNoChildrenAndStoreNothing)
     QZEBffGPOSLut2Fmt2PairList list(nullptr, nullptr, 0);
     EXPECT_EQ(list.count(), 0u);
     EXPECT_EQ(columns(&list), sorted({"Class1", "Class2"}));
+}
+
+// Three hundred first glyphs share one pair set of sixty pairs: written out
+// once per glyph the sets would lie beyond the reach of 16-bit offsets. An
+// edit reaches its own glyph's pair only, and the sets nobody edited are
+// still written once.
+TEST(GposAdjustNodes, SharedPairSetStaysSharedAndAnEditReachesOneGlyph)
+{
+    const uint16_t firsts = 300, seconds = 60;
+    const std::vector<uint8_t> gpos = layoutTable({{2, 0, {sharedPairPos(firsts, seconds)}}});
+    LayoutFont font({{"GPOS", gpos}});
+    QZEBffNode* root = font.file.get();
+    ASSERT_EQ(intAt(root, kSub + "GIDPairCount"), firsts * seconds);
+    // Row 61: first glyph 2, second glyph 2.
+    EXPECT_EQ(intAt(root, kSub + "GIDPairValues#61/GID1"), 2);
+    EXPECT_EQ(intAt(root, kSub + "GIDPairValues#61/GID2"), 2);
+    ASSERT_TRUE(QZEBff::setIntegerAt(root, (kSub + "GIDPairValues#61/XAdv1").c_str(), -25));
+
+    auto reopened = saveAndReopen(font);
+    ASSERT_NE(reopened, nullptr);
+    QZEBffNode* again = reopened.get();
+    EXPECT_EQ(intAt(again, kSub + "GIDPairValues#61/XAdv1"), -25);
+    for (int row : {0, 1, 60, 62, 121, firsts * seconds - 1})
+        EXPECT_EQ(intAt(again, kSub + "GIDPairValues#" + std::to_string(row) + "/XAdv1"), -10) << row;
+    // One lookup, no extension: the unedited sets are one block the 299
+    // offsets share, beside the edited one.
+    EXPECT_EQ(intAt(again, "/OTF/GPOS/LookupList#0/LookupType"), 2);
+    SfntTableEntry* entry = nullptr;
+    ASSERT_TRUE(SfntFindTable(QZEBffOTF::sfntOf(again, 0), SfntStringToTag("GPOS"), &entry));
+    EXPECT_LT(entry->length, gpos.size() + 2u * (2 + 4u * seconds));
 }

@@ -7,12 +7,20 @@
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffValue.h"
+#include "fontfile/QZEBffOTFTabList.h"
 #include "layouttables/QZEBffGPOSAnchorStruct.h"
+#include "layouttables/QZEBffGPOSLut3List.h"
 #include "layouttables/QZEBffGPOSLut4Struct.h"
 #include "layouttables/QZEBffGPOSLut5Struct.h"
 #include "layouttables/QZEBffGPOSMarkArray.h"
 #include "layouttables/QZEBffLayoutDeviceTable.h"
+#include "layouttables/QZEBffLayoutSubtableList.h"
 #include "layouttables/QZEBffLayoutTableNode.h"
+#include "sfnt/sfnt_layout.h"
+
+#include <QPointer>
+
+#include <functional>
 
 using namespace layout_test;
 using namespace gpos_test;
@@ -209,4 +217,165 @@ TEST(GposAttachNodes, UnboundNodesHaveNoChildrenOrRows)
     QZEBffGPOSMarkArray marks(nullptr, nullptr, "MarkArray", 0);
     EXPECT_EQ(marks.count(), 0u);
     marks.store();
+}
+
+namespace {
+
+QZEBffValue* valueNode(QZEBffNode* root, const std::string& path)
+{
+    auto* value = qobject_cast<QZEBffValue*>(root->findNode(path.c_str()));
+    EXPECT_NE(value, nullptr) << path;
+    return value;
+}
+
+bool writable(QZEBffNode* root, const std::string& path)
+{
+    QZEBffValue* value = valueNode(root, path);
+    return value && (value->access() & QZEBffNode::AccessWrite);
+}
+
+} // namespace
+
+TEST(GposAttachNodes, CoordinatesOfAbsentAnchorsAreReadOnly)
+{
+    LayoutFont font({{"GPOS", attachmentGpos()}});
+    QZEBffNode* root = font.file.get();
+    // Base 30 has anchors for mark classes 0 and 2 and none for class 1;
+    // the same list node shows all three rows in turn.
+    for (int row : {0, 1, 2, 1, 0}) {
+        SCOPED_TRACE(row);
+        const std::string anchor = kMarkBase + "BaseArray#0/BaseAnchor#" + std::to_string(row);
+        EXPECT_EQ(writable(root, anchor + "/XCoord"), row != 1);
+        EXPECT_EQ(writable(root, anchor + "/YCoord"), row != 1);
+        EXPECT_FALSE(writable(root, anchor + "/Class"));
+    }
+    EXPECT_TRUE(writable(root, kMarkBase + "MarkArray#2/XCoord"));
+}
+
+TEST(GposAttachNodes, DeviceTablesLetGoOfTheRowsTheirOwnerFrees)
+{
+    // Two mark-to-base subtables of one lookup, the first with anchors of
+    // format 3; the second rebinds the same nodes and frees the first's rows.
+    const Chunk first = markBasePos(1, {{20, 0, {3, 1, 2}}}, {{30, {{3, 5, 6}}}});
+    const Chunk second = markBasePos(1, {{21, 0, {1, 7, 8}}}, {{31, {{1, 9, 9}}}});
+    LayoutFont font({{"GPOS", layoutTable({{4, 0, {first, second}}})}});
+    QZEBffNode* root = font.file.get();
+    const std::string a = "/OTF/GPOS/LookupList#0/SubTable#0/Positioning/";
+    const std::string b = "/OTF/GPOS/LookupList#0/SubTable#1/Positioning/";
+    EXPECT_EQ(intAt(root, a + "MarkArray#0/XDevTab#0/DeltaValue"), 1);
+    EXPECT_EQ(intAt(root, a + "BaseArray#0/BaseAnchor#0/YDevTab#0/DeltaValue"), -2);
+    QPointer<QZEBffLayoutDeviceTable> markDevice =
+        qobject_cast<QZEBffLayoutDeviceTable*>(root->findNode((a + "MarkArray#0/XDevTab").c_str()));
+    QPointer<QZEBffLayoutDeviceTable> baseDevice =
+        qobject_cast<QZEBffLayoutDeviceTable*>(root->findNode((a + "BaseArray#0/BaseAnchor#0/YDevTab").c_str()));
+    ASSERT_FALSE(markDevice.isNull());
+    ASSERT_FALSE(baseDevice.isNull());
+
+    // The lists rebound to the second subtable, before any of its rows is
+    // loaded: the device tables still exist and show nothing.
+    ASSERT_NE(root->findNode((b + "MarkArray").c_str()), nullptr);
+    ASSERT_NE(root->findNode((b + "BaseArray").c_str()), nullptr);
+    for (QZEBffLayoutDeviceTable* device : {markDevice.data(), baseDevice.data()}) {
+        if (!device)
+            continue;
+        EXPECT_EQ(device->count(), 0u) << device->nodePath().constData();
+        EXPECT_FALSE(device->selectElement(0));
+        device->store();
+    }
+    EXPECT_EQ(intAt(root, b + "MarkArray#0/XCoord"), 7);
+    EXPECT_EQ(root->findNode((b + "MarkArray#0/XDevTab").c_str()), nullptr);
+}
+
+namespace {
+
+// Three rows in each attachment list, every anchor of format 1.
+std::vector<uint8_t> threeRowsGpos()
+{
+    const Chunk cursive = cursivePos({{10, {1, 100, 0}, {}}, {11, {1, 101, 0}, {}}, {12, {1, 102, 0}, {}}});
+    const Chunk markBase = markBasePos(1, {{20, 0, {1, 1, 0}}, {21, 0, {1, 2, 0}}, {22, 0, {1, 3, 0}}},
+                                       {{30, {{1, 10, 0}}}, {31, {{1, 11, 0}}}, {32, {{1, 12, 0}}}});
+    const Chunk markLig =
+        markLigPos(1, {{20, 0, {1, 1, 0}}}, {{40, {{{1, 20, 0}}}}, {41, {{{1, 21, 0}}}}, {42, {{{1, 22, 0}}}}});
+    return layoutTable({{3, 0, {cursive}}, {4, 0, {markBase}}, {5, 0, {markLig}}});
+}
+
+} // namespace
+
+// Moving from row to row writes back the row left, not the whole subtable:
+// an anchor of a row not visited that changes in the subtable meanwhile
+// stays as it is.
+TEST(GposAttachNodes, MovingBetweenRowsWritesBackOnlyTheRowLeft)
+{
+    LayoutFont font({{"GPOS", threeRowsGpos()}});
+    QZEBffNode* root = font.file.get();
+    struct Case {
+        std::string list;
+        std::function<AnchorTable&(void* subtable)> anchorOfRow2;
+    };
+    const Case cases[] = {
+        {"/OTF/GPOS/LookupList#0/SubTable#0/Positioning",
+         [](void* s) -> AnchorTable& { return static_cast<CursivePosFormat1Subtable*>(s)->EntryExitRecords[2].EntryAnchor; }},
+        {"/OTF/GPOS/LookupList#1/SubTable#0/Positioning/MarkArray",
+         [](void* s) -> AnchorTable& { return static_cast<MarkBasePosFormat1Subtable*>(s)->MAT.MarkRecords[2].MarkAnchor; }},
+        {"/OTF/GPOS/LookupList#1/SubTable#0/Positioning/BaseArray",
+         [](void* s) -> AnchorTable& { return static_cast<MarkBasePosFormat1Subtable*>(s)->BAT.BaseRecords[2][0].BaseAnchor; }},
+        {"/OTF/GPOS/LookupList#2/SubTable#0/Positioning/LigatureArray",
+         [](void* s) -> AnchorTable& {
+             return static_cast<MarkLigPosFormat1Subtable*>(s)->LArrT.LigatureAttaches[2].ComponentRecords[0].LigatureAnchors[0];
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        auto* list = qobject_cast<QZEBffOTFTabList*>(root->findNode(c.list.c_str()));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 3u);
+        ASSERT_TRUE(list->selectElement(0));
+        AnchorTable& untouched = c.anchorOfRow2(list->intern());
+        untouched.XCoordinate = 999;
+        ASSERT_TRUE(list->selectElement(1));
+        list->store();
+        EXPECT_EQ(untouched.XCoordinate, 999);
+    }
+}
+
+namespace {
+
+// A cursive list that counts how often its owner binds it; its own
+// constructor's binding is not counted.
+class CountingCursiveList : public QZEBffGPOSLut3List
+{
+public:
+    using QZEBffGPOSLut3List::QZEBffGPOSLut3List;
+    static inline int binds = 0;
+    void setIntern(void* subtable) override
+    {
+        ++binds;
+        QZEBffGPOSLut3List::setIntern(subtable);
+    }
+};
+
+} // namespace
+
+// A subtable's element node is built bound to its subtable; it is bound again
+// only when another subtable of its kind is shown, so its rows are built once
+// each time.
+TEST(GposAttachNodes, ElementNodeIsBoundOncePerSubtable)
+{
+    const Chunk a = cursivePos({{10, {1, 100, 200}, {}}});
+    const Chunk b = cursivePos({{11, {}, {1, 300, 400}}});
+    LayoutFont font({{"GPOS", layoutTable({{3, 0, {a, b}}})}});
+    QZEBffLayoutSubtableList::registerElementClass(true, 3, 1, [](void* record, QZEBffNode* parent, const char*) {
+        return static_cast<QZEBffNode*>(
+            new CountingCursiveList(static_cast<CursivePosFormat1Subtable*>(record), parent, 0));
+    });
+    CountingCursiveList::binds = 0;
+    QZEBffNode* root = font.file.get();
+    const std::string lookup = "/OTF/GPOS/LookupList#0/SubTable#";
+    EXPECT_EQ(intAt(root, lookup + "0/Positioning#0/EntryAnchor/XCoord"), 100);
+    EXPECT_EQ(CountingCursiveList::binds, 0);
+    EXPECT_EQ(intAt(root, lookup + "1/Positioning#0/ExitAnchor/XCoord"), 300);
+    EXPECT_EQ(CountingCursiveList::binds, 1);
+    EXPECT_EQ(intAt(root, lookup + "0/Positioning#0/GID"), 10);
+    EXPECT_EQ(CountingCursiveList::binds, 2);
+    registerLayoutTableNodes();
 }

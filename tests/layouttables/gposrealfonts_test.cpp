@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <map>
 
@@ -252,3 +254,116 @@ TEST_P(GposRoundTrip, EditedValuesAreAllThatChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(TestFonts, GposRoundTrip, ::testing::Values("DejaVuSans.ttf", "NotoSans-Regular.ttf"));
+
+namespace {
+
+// Standard output of a program; false when it does not run or fails.
+bool runTool(const QString& program, const QStringList& arguments, QString* output = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return false;
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return true;
+}
+
+QString toolOutput(const QString& program, const QStringList& arguments)
+{
+    QString output;
+    runTool(program, arguments, &output);
+    return output;
+}
+
+// How many device or VariationIndex tables the value records of a font's
+// 'GPOS' lead to, as fontTools reads them.
+const char* const kCountValueDevices = R"(
+import sys
+from fontTools.ttLib import TTFont
+def devices(v):
+    return sum(getattr(v, f, None) is not None for f in ('XPlaDevice', 'YPlaDevice', 'XAdvDevice', 'YAdvDevice')) if v else 0
+n = 0
+for lookup in TTFont(sys.argv[1])['GPOS'].table.LookupList.Lookup:
+    for sub in lookup.SubTable:
+        sub = getattr(sub, 'ExtSubTable', sub)
+        if sub.LookupType == 1:
+            n += devices(sub.Value) if sub.Format == 1 else sum(devices(v) for v in sub.Value)
+        elif sub.LookupType == 2 and sub.Format == 1:
+            n += sum(devices(getattr(r, 'Value1', None)) + devices(getattr(r, 'Value2', None))
+                     for s in sub.PairSet for r in s.PairValueRecord)
+        elif sub.LookupType == 2:
+            n += sum(devices(getattr(r, 'Value1', None)) + devices(getattr(r, 'Value2', None))
+                     for row in sub.Class1Record for r in row.Class2Record)
+print(n)
+)";
+
+// The glyph positions hb-shape gives for text at the weight (empty for the
+// default instance): one x offset, y offset and advance per glyph.
+std::vector<int> shaped(const QString& font, const QString& text, const QString& weight)
+{
+    QStringList arguments{"--no-glyph-names", "--no-clusters"};
+    if (!weight.isEmpty())
+        arguments << "--variations=wght=" + weight;
+    arguments << font << text;
+    const QString output = toolOutput("hb-shape", arguments);
+    std::vector<int> positions;
+    static const QRegularExpression glyph(R"((?:@(-?\d+),(-?\d+))?\+(-?\d+))");
+    for (auto it = glyph.globalMatch(output); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        positions.push_back(m.captured(1).toInt());
+        positions.push_back(m.captured(2).toInt());
+        positions.push_back(m.captured(3).toInt());
+    }
+    return positions;
+}
+
+} // namespace
+
+// Variable kerning lives in the VariationIndex tables of the value records:
+// an edit of one pair value keeps every one of them.
+TEST(GposVariableFont, EditedPairKeepsTheDeviceTablesOfEveryValueRecord)
+{
+    FontCopy copy("Inter.var.ttf");
+    if (!copy.file)
+        GTEST_SKIP() << "Inter variable font not installed";
+    if (!runTool("/usr/bin/python3", {"-c", "import fontTools"}) || !runTool("hb-shape", {"--version"}))
+        GTEST_SKIP() << "no fontTools or hb-shape";
+    QZEBffNode* root = copy.file.get();
+    std::vector<Edit> edits = findEdits(root, copy.font);
+    std::erase_if(edits, [](const Edit& e) { return e.path.find("ClassPairValues") == std::string::npos; });
+    ASSERT_EQ(edits.size(), 1u);
+    ASSERT_TRUE(QZEBff::setIntegerAt(root, edits[0].path.c_str(), edits[0].value)) << edits[0].path;
+    MessageCapture messages;
+    copy.file->store();
+    for (const QString& line : messages.lines())
+        EXPECT_FALSE(line.startsWith("[ERROR]")) << line.toStdString();
+
+    const QString original = QString::fromStdString(vorna::test::fontPath("Inter.var.ttf"));
+    const QString before = toolOutput("/usr/bin/python3", {"-c", kCountValueDevices, original});
+    EXPECT_EQ(before, "3096");
+    EXPECT_EQ(toolOutput("/usr/bin/python3", {"-c", kCountValueDevices, copy.path}), before);
+    // OTS, which checks the offsets of every device and VariationIndex
+    // table, takes the saved font as it takes the original.
+    if (!QStandardPaths::findExecutable("ots-sanitize").isEmpty()) {
+        const QString sanitized = copy.dir.filePath("sanitized.ttf");
+        EXPECT_TRUE(runTool("ots-sanitize", {original, sanitized}));
+        EXPECT_TRUE(runTool("ots-sanitize", {copy.path, sanitized}));
+    }
+
+    // What the weight changes is the same in both fonts; the edit itself
+    // moves a pair by the same amount at every weight.
+    for (const QString text : {"AV", "AVATAR To Wa Ty LT Yo"}) {
+        SCOPED_TRACE(text.toStdString());
+        const std::vector<int> oldRegular = shaped(original, text, {}), oldBlack = shaped(original, text, "900");
+        const std::vector<int> newRegular = shaped(copy.path, text, {}), newBlack = shaped(copy.path, text, "900");
+        ASSERT_FALSE(oldRegular.empty());
+        ASSERT_EQ(newBlack.size(), oldBlack.size());
+        ASSERT_EQ(newRegular.size(), oldRegular.size());
+        EXPECT_NE(oldBlack, oldRegular);
+        for (size_t i = 0; i < oldBlack.size(); ++i)
+            EXPECT_EQ(newBlack[i] - newRegular[i], oldBlack[i] - oldRegular[i]) << "glyph " << i / 3;
+        if (text == "AV" && newRegular == oldRegular)
+            EXPECT_EQ(newBlack, oldBlack);
+    }
+}

@@ -279,13 +279,15 @@ TEST(LayoutTableNode, FailedGposEncodingKeepsTheEditsAndTheFontBytes)
 
 TEST(LayoutTableNode, UnreadableTableGivesNoChildren)
 {
+    // Two bytes: not even the header of a 'GPOS' table.
     LayoutFont font({{"GPOS", {0, 1}}});
     auto* gpos = qobject_cast<QZEBffLayoutTableNode*>(font.file->findNode("/OTF/GPOS"));
     ASSERT_NE(gpos, nullptr);
     MessageCapture messages;
     gpos->childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded);
-    if (gpos->layout() == nullptr) {
-        EXPECT_EQ(gpos->childNames(QZEBffNode::ChildrenAlways).size(), 0);
-        EXPECT_EQ(gpos->rawTable(), nullptr);
-    }
+    EXPECT_EQ(gpos->layout(), nullptr);
+    EXPECT_EQ(gpos->childNames(QZEBffNode::ChildrenAlways).size(), 0);
+    EXPECT_EQ(gpos->rawTable(), nullptr);
+    EXPECT_EQ(countLines(messages, "[ERROR] Extern to intern conversion of 'GPOS' table failed with error code 7006."), 1);
+    EXPECT_EQ(countLines(messages, "successfully done"), 0);
 }

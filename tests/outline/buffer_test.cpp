@@ -1,5 +1,6 @@
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
+#include "outline/pxb_contour.h"
 #include "outline/pxb_edit.h"
 
 #include "outline_fixtures.h"
@@ -349,4 +350,29 @@ TEST(OutlineBuffer, ResetEmptiesEverything)
     EXPECT_EQ(b->flags, 0);
     EXPECT_EQ(b->selection, nullptr);
     EXPECT_EQ(pxb_contour_count(b.get()), 0);
+}
+
+TEST(OutlineBuffer, PastedOutlineWithCoordinatesBeyondIntegersGetsItsTable)
+{
+    // A serialised outline from the clipboard holds whatever bytes it holds:
+    // coordinates far beyond int, or not numbers, still give a header and a
+    // contour table.
+    const int16_t kinds[5] = {12, 13, 13, 13, 13};
+    const float big = 3e38f, nan = NAN;
+    const float x[5] = {0, big, -big, nan, 0}, y[5] = {0, 0, big, 1, 0};
+    std::vector<uint8_t> bytes(16 + 10 * 5, 0);
+    std::memcpy(bytes.data() + 16, kinds, sizeof kinds);
+    std::memcpy(bytes.data() + 26, x, sizeof x);
+    std::memcpy(bytes.data() + 46, y, sizeof y);
+    Buffer b = newBuffer();
+    size_t length = bytes.size();
+    ASSERT_EQ(pxb_deserialize(b.get(), bytes.data(), &length), 0);
+    EXPECT_EQ(b->point_count, 5);
+    EXPECT_EQ(pxb_contour_count(b.get()), 1);
+    // The rounding under the table's boxes saturates.
+    EXPECT_EQ(nint_(3e38), INT32_MAX);
+    EXPECT_EQ(nint_(-3e38), INT32_MIN);
+    EXPECT_EQ(nint_(NAN), 0);
+    EXPECT_EQ(nint_(-2.5), -3);
+    EXPECT_EQ(nint_(2147483646.6), INT32_MAX);
 }

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 TEST(Biarcs, LegCheckAndFit)
 {
@@ -135,40 +137,175 @@ TEST(CurveFitting, TurningOfQuarterCircleAndS)
     EXPECT_EQ(raysect_(1, px, py, &t0x, &t0y, &t1x, &p1y, &ccx, &ccy, &shape), 0);
 }
 
-TEST(SordanToCubic, CircleOfFourPointsBecomesFourQuarterArcs)
+TEST(SordanToCubic, CirclesComeBackWithinTheFitTolerance)
 {
-    // A Sordan circle: start and three curve points at its extremes, ccw
-    // (an outer contour given ccw is turned clockwise on the way).
-    const float r = 500, c = 600;
+    // Sordan circles: a start and curve points on the circle, ccw (an outer
+    // contour given ccw is turned clockwise on the way). Given at its four
+    // extremes, or at points the refinement has to put extremes between, the
+    // cubic circle keeps its place and stays within the conversion's fitting
+    // tolerance of 15 units per 15000 em of the true circle.
+    struct Case {
+        int points;
+        double phase;  // degrees of the start point
+        int unitsPerEm;
+        double r, c;
+    };
+    const Case cases[] = {{4, 0, 1000, 500, 600}, {4, 0, 15000, 5000, 7500}, {8, 22.5, 15000, 5000, 7500},
+                          {5, 0, 2048, 700, 900}, {6, 10, 1000, 300, 400}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.points << " points from " << k.phase << " degrees, r " << k.r);
+        const double tol = 15.0 * k.unitsPerEm / 15000;
+        Buffer b = newBuffer();
+        std::vector<int16_t> kinds(size_t(k.points + 1), 14);
+        std::vector<float> x(kinds.size()), y(kinds.size());
+        kinds[0] = 12;
+        for (int i = 0; i <= k.points; ++i) {
+            const double a = (k.phase + 360.0 * (i % k.points) / k.points) * M_PI / 180;
+            x[size_t(i)] = float(k.c + k.r * std::cos(a));
+            y[size_t(i)] = float(k.c + k.r * std::sin(a));
+        }
+        ASSERT_EQ(pxb_set_points(b.get(), k.points + 1, kinds.data(), x.data(), y.data()), 0);
+        pxb_set_metrics(b.get(), 1, float(2 * k.c), float(k.c - k.r));
+        pxb_set_outline_kind(b.get(), PXB_OUTLINE_SORDAN);
+        ASSERT_EQ(pxb_sordan_to_bezier(b.get(), k.unitsPerEm), 0);
+        EXPECT_EQ(pxb_outline_kind(b.get()), PXB_OUTLINE_CUBIC);
+        ASSERT_EQ(pxb_update_header(b.get(), false, true), 0);
+        ASSERT_EQ(pxb_contour_count(b.get()), 1);
+        int dir = 0;
+        pxb_contour_info(b.get(), 0, false, &dir, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(dir, -1);
+        EXPECT_NEAR(b->header[PXB_HDR_XMIN], k.c - k.r, tol);
+        EXPECT_NEAR(b->header[PXB_HDR_XMAX], k.c + k.r, tol);
+        int curves = 0;
+        double worst = 0;
+        for (int i = 0; i + 3 < b->point_count; ++i) {
+            if (b->kinds[i + 1] != 14)
+                continue;
+            ++curves;
+            for (int j = 0; j <= 16; ++j) {
+                const double t = j / 16.0, s = 1 - t;
+                const double w[4] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
+                double px = 0, py = 0;
+                for (int q = 0; q < 4; ++q) {
+                    px += w[q] * b->x[i + q];
+                    py += w[q] * b->y[i + q];
+                }
+                worst = std::max(worst, std::fabs(std::hypot(px - k.c, py - k.c) - k.r));
+            }
+            i += 2;
+        }
+        EXPECT_GE(curves, 4);
+        EXPECT_LE(worst, tol);
+    }
+}
+
+TEST(SordanToCubic, PointsBeforeTheFirstContourStartAreLeftOut)
+{
+    // A stray point ahead of the first start belongs to no contour; the
+    // contours after it convert as they would without it.
     Buffer b = newBuffer();
-    const int16_t k[5] = {12, 14, 14, 14, 14};
-    const float x[5] = {c + r, c, c - r, c, c + r}, y[5] = {c, c + r, c, c - r, c};
-    ASSERT_EQ(pxb_set_points(b.get(), 5, k, x, y), 0);
+    const int16_t k[6] = {14, 12, 14, 14, 14, 14};
+    const float x[6] = {50, 1100, 600, 100, 600, 1100}, y[6] = {50, 600, 1100, 600, 100, 600};
+    ASSERT_EQ(pxb_set_points(b.get(), 6, k, x, y), 0);
     pxb_set_metrics(b.get(), 1, 1200, 100);
     pxb_set_outline_kind(b.get(), PXB_OUTLINE_SORDAN);
     ASSERT_EQ(pxb_sordan_to_bezier(b.get(), 1000), 0);
-    EXPECT_EQ(pxb_outline_kind(b.get()), PXB_OUTLINE_CUBIC);
     ASSERT_EQ(pxb_update_header(b.get(), false, true), 0);
-    ASSERT_EQ(pxb_contour_count(b.get()), 1);
-    int dir = 0;
-    pxb_contour_info(b.get(), 0, false, &dir, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(dir, -1);
-    int curves = 0;
-    for (int i = 0; i + 3 < b->point_count; ++i) {
-        if (b->kinds[i + 1] != 14)
+    EXPECT_EQ(pxb_contour_count(b.get()), 1);
+    EXPECT_EQ(b->kinds[0], 12);
+    EXPECT_NEAR(b->header[PXB_HDR_XMIN], 100, 1);
+    EXPECT_NEAR(b->header[PXB_HDR_YMIN], 100, 1);
+}
+
+namespace {
+
+// The points of the cubic (or straight) segments of a cubic outline, 48 per
+// segment, contour by contour.
+std::vector<std::vector<Pt>> sampledContours(const PXB_BUFFER* b)
+{
+    std::vector<std::vector<Pt>> out;
+    for (int i = 0; i < b->point_count; ++i) {
+        if (b->kinds[i] == 12)
+            out.emplace_back();
+        if (out.empty() || i + 1 >= b->point_count || b->kinds[i + 1] == 12)
             continue;
-        ++curves;
-        for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-            double s = 1 - t;
-            double w[4] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
-            double px = 0, py = 0;
-            for (int j = 0; j < 4; ++j) {
-                px += w[j] * b->x[i + j];
-                py += w[j] * b->y[i + j];
+        const bool curve = b->kinds[i + 1] == 14 && i + 3 < b->point_count;
+        for (int j = 0; j < 48; ++j) {
+            const double t = j / 48.0, s = 1 - t;
+            if (curve) {
+                const double w[4] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
+                double px = 0, py = 0;
+                for (int q = 0; q < 4; ++q) {
+                    px += w[q] * b->x[i + q];
+                    py += w[q] * b->y[i + q];
+                }
+                out.back().push_back({float(px), float(py)});
+            } else {
+                out.back().push_back({float(s * b->x[i] + t * b->x[i + 1]), float(s * b->y[i] + t * b->y[i + 1])});
             }
-            EXPECT_NEAR(std::hypot(px - c, py - c), r, 0.03 * r) << i << " t " << t;
         }
-        i += 2;
+        if (curve)
+            i += 2;
     }
-    EXPECT_GE(curves, 4);
+    return out;
+}
+
+// The largest distance from a point of a to the closed polylines of b.
+double farthestFrom(const std::vector<std::vector<Pt>>& a, const std::vector<std::vector<Pt>>& b)
+{
+    double worst = 0;
+    for (const auto& contour : a)
+        for (Pt p : contour) {
+            double best = 1e30;
+            for (const auto& line : b)
+                for (size_t i = 0; i < line.size(); ++i) {
+                    const Pt u = line[i], v = line[(i + 1) % line.size()];
+                    const double dx = v.x - u.x, dy = v.y - u.y, l2 = dx * dx + dy * dy;
+                    double t = l2 > 0 ? ((p.x - u.x) * dx + (p.y - u.y) * dy) / l2 : 0;
+                    t = std::clamp(t, 0.0, 1.0);
+                    best = std::min(best, std::hypot(u.x + t * dx - p.x, u.y + t * dy - p.y));
+                }
+            worst = std::max(worst, best);
+        }
+    return worst;
+}
+
+} // namespace
+
+TEST(SordanToCubic, RealGlyphComesBackInPlace)
+{
+    // Glyph 4633 of DejaVu Sans (2048 units per em) as FreeType decomposes
+    // it, quadratic; to cubic form, to Sordan points as the outline tools
+    // make them, and back. The refinement puts an extreme left of its given
+    // points, and the glyph used to come back moved sideways by that much,
+    // about 12 units off its curves.
+    const int16_t k[16] = {12, 14, 13, 13, 13, 13, 14, 13, 13, 13, 13, 14, 13, 14, 13, 13};
+    const float x[16] = {712, 0, 96, 244, 434, 295, 812, 845, 929, 1121, 1027, 991, 280, 225, 712, 712};
+    const float y[16] = {-482, -483, 96, 1119, 1119, 132, 132, 372, 1119, 1119, 306, 49, 20, -353, -353, -482};
+    Buffer b = newBuffer();
+    ASSERT_EQ(pxb_set_points(b.get(), 16, k, x, y), 0);
+    pxb_set_outline_kind(b.get(), PXB_OUTLINE_QUADRATIC);
+    ASSERT_EQ(pxb_qspline_to_bezier(b.get(), 2048), 0);
+    ASSERT_EQ(pxb_update_header(b.get(), false, true), 0);
+    const auto reference = sampledContours(b.get());
+
+    std::vector<int16_t> sk(4000);
+    std::vector<float> sx(sk.size()), sy(sk.size());
+    const float scale = 15000.0f / 2048;
+    int capacity = int(sk.size()), count = 0, status = 0;
+    betoxq_(b->contour_table, &scale, b->kinds, b->x, b->y, sk.data(), sx.data(), sy.data(), &capacity, &count,
+            &status);
+    ASSERT_EQ(status, 0);
+    Buffer s = newBuffer();
+    ASSERT_EQ(pxb_set_points(s.get(), count, sk.data(), sx.data(), sy.data()), 0);
+    pxb_set_outline_kind(s.get(), PXB_OUTLINE_SORDAN);
+    ASSERT_EQ(pxb_sordan_to_bezier(s.get(), 15000), 0);
+    pxb_scale(s.get(), false, 1 / scale, 1 / scale);
+    ASSERT_EQ(pxb_update_header(s.get(), false, true), 0);
+    const auto converted = sampledContours(s.get());
+    ASSERT_EQ(converted.size(), reference.size());
+    // Two fits lie between the two (each within 15 units per 15000 em).
+    const double tol = 2 * 15.0 * 2048 / 15000;
+    EXPECT_LE(farthestFrom(converted, reference), tol);
+    EXPECT_LE(farthestFrom(reference, converted), tol);
 }

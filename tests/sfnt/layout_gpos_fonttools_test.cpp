@@ -34,10 +34,14 @@ TEST(LayoutGposFontTools, ReadsTheWrittenTablesAlike)
     std::string python = pythonWithFontTools();
     if (python.empty())
         GTEST_SKIP() << "no python3 with fontTools";
-    std::string script = vorna::test::sourcePath("tools/compare_gpos.py");
+    // Not from __FILE__: the compiler may name the source relative to the
+    // build folder, which is not where the test runs.
+    const std::string script = vorna::test::sourcePath("tools/compare_gpos.py");
     int checked = 0;
     for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "NotoSans-Regular.ttf",
-                             "NotoSansEthiopic-Regular.ttf", "NotoSansCJK-Regular.ttc"}) {
+                             "NotoSansEthiopic-Regular.ttf", "NotoSansCJK-Regular.ttc",
+                             // variable kerning: VariationIndex tables of value records
+                             "Inter.var.ttf"}) {
         std::string path = vorna::test::fontPath(name);
         if (path.empty())
             continue;

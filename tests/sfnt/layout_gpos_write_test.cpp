@@ -1,9 +1,10 @@
 // The GPOS writer against real fonts and hand-built records: what it writes
 // must decode back to the same content, position glyphs the same way, keep
-// what the record holds (mark filtering sets, feature parameters), write
-// shared blocks once, reshape tables whose offsets overflow, and drop
-// explicitly what it cannot carry (parameters of features that have none,
-// value-record device offsets).
+// what the record holds (mark filtering sets, feature parameters, the device
+// tables of value records), write shared blocks once, reshape tables whose
+// offsets overflow, and drop explicitly what it cannot carry (parameters of
+// features that have none, value-record device offsets that lead past the
+// table).
 #include "sfnt/sfnt_glyphrun.h"
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layoutlists.h"
@@ -751,4 +752,109 @@ TEST(LayoutGposWrite, ContextFormatsOneAndThreeRoundTrip)
     LayoutPtr again;
     again.p = readGpos(std::vector<uint8_t>(out.data, out.data + out.length));
     expectSameContent(before, describe(again.p), "decoded back");
+}
+
+namespace {
+
+// The device table a value array's device field (field k of the array)
+// leads to in the record read back.
+const DeviceTable* deviceOf(const ValueDeviceList& devices, const int16_t* values, int k)
+{
+    return values ? SfntFindValueDevice(&devices, static_cast<uint16_t>(values[k])) : nullptr;
+}
+
+} // namespace
+
+TEST(LayoutGposWrite, ValueRecordDeviceTablesAreKept)
+{
+    // Single adjustment: XPlacement 5 with an x placement device table for
+    // sizes 11 to 13 (deltas 0, 1, -1), offset from the subtable.
+    Bytes single;
+    single.u16(1).u16(10).u16(0x0011).s16(5).u16(16);
+    single.u16(1).u16(1).u16(7);
+    single.u16(11).u16(13).u16(1).u16(0x1C00);
+    // Pair adjustment by glyph: the device offsets start at the pair set.
+    // Two pairs share one VariationIndex table (outer 0, inner 5); the
+    // third leads past the end of the table and cannot be carried.
+    Bytes pairs;
+    pairs.u16(1).u16(12).u16(0x0044).u16(0).u16(1).u16(18);
+    pairs.u16(1).u16(1).u16(3);
+    pairs.u16(3).u16(4).s16(-10).u16(20).u16(5).s16(-20).u16(20).u16(6).s16(-30).u16(0x7000);
+    pairs.u16(0).u16(5).u16(DEVICE_VARIATION_INDEX);
+    // Pair adjustment by class: a device table of size 12 (delta -2) in the
+    // record of class 0 - class 1, nothing in class 0 - class 0.
+    Bytes classes;
+    classes.u16(2).u16(20).u16(0x0040).u16(0).u16(26).u16(30).u16(1).u16(2);
+    classes.u16(0).u16(38);
+    classes.u16(1).u16(1).u16(8);
+    classes.u16(2).u16(0);
+    classes.u16(1).u16(9).u16(1).u16(1);
+    classes.u16(12).u16(12).u16(3).u16(0xFE00);
+
+    struct Case {
+        const char* name;
+        uint16_t type;
+        Bytes subtable;
+        const char* dropped;
+    };
+    const Case cases[] = {
+        {"single adjustment", 1, single, ""},
+        {"glyph pairs", 2, pairs, "<SfntIntExtGposExtended> WARNING: 1 device table offsets of value records written as 0\n"},
+        {"class pairs", 2, classes, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutPtr l;
+        l.p = readGpos(gposTable(c.type, 0, {c.subtable}, false));
+        ASSERT_NE(l.p, nullptr);
+        Block out;
+        testing::internal::CaptureStdout();
+        const SfntResult rc = writeGpos(l.p, out);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.dropped);
+        ASSERT_EQ(rc, 0);
+        LayoutPtr again;
+        again.p = readGpos(std::vector<uint8_t>(out.data, out.data + out.length));
+        ASSERT_NE(again.p, nullptr);
+        const SubTableStruct& sub = again.p->LookupList.Lookups[0].SubTables[0];
+        ASSERT_NE(sub.Data, nullptr);
+        if (c.type == 1) {
+            auto* s = static_cast<const SinglePosSubtable*>(sub.Data);
+            EXPECT_EQ(s->Values[0][0], 5);
+            const DeviceTable* d = deviceOf(s->Devices, s->Values[0], 1);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->StartSize, 11);
+            EXPECT_EQ(d->EndSize, 13);
+            EXPECT_EQ(d->DeltaFormat, 1);
+            ASSERT_NE(d->DeltaValue, nullptr);
+            EXPECT_EQ(d->DeltaValue[0], 0x1C00);
+        } else if (sub.SubstFormat == 1) {
+            auto* s = static_cast<const PairPosFormat1Subtable*>(sub.Data);
+            ASSERT_EQ(s->PairSetCount, 1);
+            const PairSetTable& set = s->PairSets[0];
+            ASSERT_EQ(set.PairValueCount, 3);
+            for (int j = 0; j < 2; ++j) {
+                const int16_t* v = *set.PairValueRecords[j].Value1;
+                EXPECT_EQ(v[0], -10 * (j + 1));
+                const DeviceTable* d = deviceOf(set.Devices, v, 1);
+                ASSERT_NE(d, nullptr) << j;
+                EXPECT_EQ(d->DeltaFormat, DEVICE_VARIATION_INDEX);
+                EXPECT_EQ(d->StartSize, 0);
+                EXPECT_EQ(d->EndSize, 5);
+            }
+            // One VariationIndex table for both pairs, and none for the third.
+            EXPECT_EQ(set.Devices.Count, 1u);
+            EXPECT_EQ((*set.PairValueRecords[2].Value1)[1], 0);
+        } else {
+            auto* s = static_cast<const PairPosFormat2Subtable*>(sub.Data);
+            ASSERT_EQ(s->Class1Count, 1);
+            ASSERT_EQ(s->Class2Count, 2);
+            EXPECT_EQ(s->Class1Records[0][0].Value1[0], 0);
+            const DeviceTable* d = deviceOf(s->Devices, s->Class1Records[0][1].Value1, 0);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->StartSize, 12);
+            EXPECT_EQ(d->DeltaFormat, 3);
+            ASSERT_NE(d->DeltaValue, nullptr);
+            EXPECT_EQ(d->DeltaValue[0], 0xFE00);
+        }
+    }
 }

@@ -488,3 +488,52 @@ TEST(CmapBuild, IdenticalSubtablesAreWrittenOnce)
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(sameItems(itemsOf(again.cmap->subtables[i]), normalized(r.cmap->subtables[i], 100))) << i;
 }
+
+// Format 14 with its base subtable written first: the base's list serves
+// the pairing, and the variation items, grouped by selector for writing,
+// read back as they were, whether a few selectors are used or many.
+TEST(CmapBuild, Format14SelectorsRoundTripWithTheBaseWrittenFirst)
+{
+    for (uint32_t selectors : {3u, 20u}) {
+        SCOPED_TRACE(selectors);
+        std::vector<SfntCmapMapItem> baseItems = run(0x4E00, std::vector<uint16_t>(40, 0));
+        for (size_t k = 0; k < baseItems.size(); ++k)
+            baseItems[k].glyph = uint16_t(10 + k);
+        // Per code, selectors in rising order: every third mapping keeps the
+        // base's glyph (a default one), the others name a glyph of their own.
+        std::vector<SfntCmapMapItem> uvsItems;
+        for (uint32_t code = 0x4E00; code < 0x4E00 + 40; ++code)
+            for (uint32_t s = 0; s < selectors; ++s)
+                if ((code + s) % 2 == 0) {
+                    const bool keeps = (code + s) % 3 == 0;
+                    uvsItems.push_back({code, 0xE0100 + s, uint16_t(keeps ? 10 + (code - 0x4E00) : 500 + s)});
+                }
+        SfntCmapSubtable subs[2] = {};
+        subs[0].platformID = 3;
+        subs[0].encodingID = 10;
+        subs[0].format = 12;
+        subs[0].mapping = {uint32_t(baseItems.size()), uint32_t(baseItems.size()), baseItems.data()};
+        subs[1].platformID = 0;
+        subs[1].encodingID = 5;
+        subs[1].format = 14;
+        subs[1].mapping = {uint32_t(uvsItems.size()), uint32_t(uvsItems.size()), uvsItems.data()};
+        SfntCmap cmap{0, 2, 0xFFFFFFFF, subs};
+        Block table;
+        ASSERT_EQ(SfntIntExtCmap(&cmap, &table.data, &table.length), SFNT_OK);
+        CmapRecord r;
+        ASSERT_EQ(SfntExtIntCmap(table.data, &r.cmap, table.length), SFNT_OK);
+        EXPECT_TRUE(sameItems(itemsOf(r.cmap->subtables[0]), baseItems));
+        EXPECT_TRUE(sameItems(itemsOf(r.cmap->subtables[1]), uvsItems));
+        // The same body as the subtable built on its own.
+        void* body = nullptr;
+        uint32_t length = 0;
+        ASSERT_EQ(SfntCmapGetSubtableBytes(&cmap, 1, &body, &length), SFNT_OK);
+        SfntCursor t(table.data, table.length);
+        const uint32_t at = t.at(4 + 8 + 4).u32();
+        // The body follows the format and the 32-bit length.
+        EXPECT_LE(uint64_t(at) + 6 + length, table.length);
+        EXPECT_TRUE(uint64_t(at) + 6 + length <= table.length &&
+                    std::memcmp(table.data + at + 6, body, length) == 0);
+        std::free(body);
+    }
+}

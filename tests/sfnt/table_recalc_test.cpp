@@ -141,20 +141,26 @@ Recalc chainOfDoubles(int depth)
 
 TEST(Recalc, SharedComponentsAreWalkedOnce)
 {
-    // 20 levels: values exact (5 points and 2 contours per copy of glyph 0).
-    Recalc r = chainOfDoubles(20);
-    EXPECT_EQ(r.values[SFNT_RECALC_MAX_COMPOSITE_POINTS], 5 << 20);
-    EXPECT_EQ(r.values[SFNT_RECALC_MAX_COMPOSITE_CONTOURS], 2 << 20);
-    EXPECT_EQ(r.glyphs[SFNT_RECALC_MAX_COMPOSITE_POINTS], 20);
+    // 12 levels: values exact (5 points and 2 contours per copy of glyph 0).
+    Recalc r = chainOfDoubles(12);
+    EXPECT_EQ(r.values[SFNT_RECALC_MAX_COMPOSITE_POINTS], 5 << 12);
+    EXPECT_EQ(r.values[SFNT_RECALC_MAX_COMPOSITE_CONTOURS], 2 << 12);
+    EXPECT_EQ(r.glyphs[SFNT_RECALC_MAX_COMPOSITE_POINTS], 12);
     EXPECT_EQ(r.values[SFNT_RECALC_MAX_COMPONENTS], 2);
-    EXPECT_EQ(r.values[SFNT_RECALC_MAX_COMPONENT_RECURSION], (1 << 20) - 1);
+    EXPECT_EQ(r.values[SFNT_RECALC_MAX_COMPONENT_RECURSION], (1 << 12) - 1);
     EXPECT_EQ(r.values[SFNT_RECALC_MAX_POINTS], 5);
 
-    // 60 levels (below the depth limit): the sums stop at the largest value.
-    Recalc deep = chainOfDoubles(60);
-    EXPECT_EQ(deep.values[SFNT_RECALC_MAX_COMPOSITE_POINTS], INT32_MAX);
-    EXPECT_EQ(deep.values[SFNT_RECALC_MAX_COMPONENT_RECURSION], INT32_MAX);
-    EXPECT_EQ(deep.values[SFNT_RECALC_MAX_COMPONENTS], 2);
+    // 20 and 60 levels (below the depth limit): the sums stop at what the
+    // 16-bit fields of 'maxp' hold, the first glyph beyond it keeps the id.
+    for (int levels : {20, 60}) {
+        SCOPED_TRACE(levels);
+        Recalc deep = chainOfDoubles(levels);
+        EXPECT_EQ(deep.values[SFNT_RECALC_MAX_COMPOSITE_POINTS], 0xFFFF);
+        EXPECT_EQ(deep.values[SFNT_RECALC_MAX_COMPOSITE_CONTOURS], 0xFFFF);
+        EXPECT_EQ(deep.glyphs[SFNT_RECALC_MAX_COMPOSITE_POINTS], 14);  // 5 * 2^14 points
+        EXPECT_EQ(deep.values[SFNT_RECALC_MAX_COMPONENT_RECURSION], 0xFFFF);
+        EXPECT_EQ(deep.values[SFNT_RECALC_MAX_COMPONENTS], 2);
+    }
 }
 
 TEST(Recalc, RealFontAgreesWithItsTables)

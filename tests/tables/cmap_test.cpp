@@ -141,22 +141,27 @@ TEST(CmapNode, TreeOfRealFontsAndAnEditReadByFontTools)
     EXPECT_EQ(font->value(mapping + "/GID")->access(), QZEBffNode::AccessWrite);
     const int glyphA = font->integer(mapping + "/GID");
 
-    // Editing a mapping recomputes the subtable's length in the row.
+    // Editing a mapping recomputes the subtable's length in the row (the
+    // encoder's, not the one read), and the length shown is the length
+    // written.
     const int length = font->integer(at + "/length");
     font->value(mapping + "/GID")->changeInteger(glyphA + 1);
-    EXPECT_GT(font->integer(at + "/length"), 0);
+    const int recomputed = font->integer(at + "/length");
+    EXPECT_GT(recomputed, 0);
+    EXPECT_NE(recomputed, length);
     EXPECT_TRUE(font->file->findNode("/OTF/cmap")->isChanged());
     EXPECT_EQ(font->file->findNode("/OTF/cmap")->loadLevel(), 1);
-    (void)length;
     font->save();
     auto reread = font->reopen();
     EXPECT_EQ(QZEBff::integerAt(reread.get(), mapping + "/GID"), glyphA + 1);
+    EXPECT_EQ(QZEBff::integerAt(reread.get(), at + "/length"), recomputed);
 
     SKIP_WITHOUT_FONTTOOLS();
     EXPECT_EQ(fontTools(font->path, "f['cmap'].getcmap(3, 1).cmap[0x41] == f.getGlyphName(" +
                                         std::to_string(glyphA + 1) + ")"),
               "True");
     EXPECT_EQ(fontTools(font->path, "len(f['cmap'].tables)"), std::to_string(subtables));
+    EXPECT_EQ(fontTools(font->path, "f['cmap'].getcmap(3, 1).length"), std::to_string(recomputed));
 }
 
 TEST(CmapNode, StoredTableIsReadAgainAndNoListKeepsAFreedSubtable)

@@ -1,0 +1,161 @@
+// Glyph display on the 65,535-glyph CID-keyed Noto Sans CJK collection, on
+// an offscreen font grid. BM_GridFirstPaint attaches the font to an 800 x
+// 600 grid and paints it once; BM_GridPageDown pages down one screen and
+// paints, per iteration, and reports the slowest frame; BM_GlyphLoadDraw
+// loads one glyph into a new glyph object and draws it at 64 pixels per em.
+// Goals: first paint within 100 ms, every frame under 16 ms, a glyph under
+// 1 ms.
+#include "fontfile/QZEBffOTF.h"
+#include "fontfile/QZEBffOTFFactory.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
+#include "glyphview/QZEBffCharacter.h"
+#include "glyphview/QZEBffFontWidget.h"
+#include "tables/tableNodes.h"
+
+#include "app/freetypeLibrary.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const char* const cjkPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+std::unique_ptr<QZEBffOTF>& cjk()
+{
+    static std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
+    return file;
+}
+
+void BM_GridFirstPaint(benchmark::State& state)
+{
+    QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QZEBffFontWidget grid;
+        grid.resize(800, 600);
+        grid.setAttribute(Qt::WA_DontShowOnScreen);
+        grid.show();
+        QElapsedTimer timer;
+        timer.start();
+        grid.setFontInfo(cjk().get(), 0);
+        grid.render(&frame);
+        state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+    }
+    state.counters["glyphs"] = double(cjk()->glyphCount(0));
+}
+BENCHMARK(BM_GridFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_GridPageDown(benchmark::State& state)
+{
+    QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
+    QZEBffFontWidget grid;
+    grid.resize(800, 600);
+    grid.setAttribute(Qt::WA_DontShowOnScreen);
+    grid.show();
+    grid.setFontInfo(cjk().get(), 0);
+    grid.render(&frame);
+    double slowest = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QScrollBar* bar = grid.scrollBar;
+        bar->setValue(bar->value() + bar->pageStep() >= bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        grid.render(&frame);
+        const double seconds = timer.nsecsElapsed() * 1e-9;
+        slowest = std::max(slowest, seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["slowest_ms"] = slowest * 1000;
+    state.counters["cells"] = grid.gridColumns * grid.gridRows;
+}
+BENCHMARK(BM_GridPageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_GlyphLoadDraw(benchmark::State& state)
+{
+    QImage image(64, 96, QImage::Format_ARGB32_Premultiplied);
+    unsigned gid = 1000;
+    double slowest = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QZEBffCharacter glyph;
+        glyph.setFontInfo(cjk().get(), 0);
+        glyph.setCharInfo(gid);
+        glyph.fitToRect(QRectF(0, 0, 64, 96), 5);
+        glyph.updateMetricsTransform();
+        QPainter painter(&image);
+        glyph.draw(&painter, QPalette(), nullptr);
+        painter.end();
+        const double seconds = timer.nsecsElapsed() * 1e-9;
+        slowest = std::max(slowest, seconds);
+        state.SetIterationTime(seconds);
+        gid = 1000 + (gid * 7919 + 13) % 60000;
+    }
+    state.counters["slowest_ms"] = slowest * 1000;
+}
+BENCHMARK(BM_GlyphLoadDraw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+} // namespace
+
+namespace {
+// What one page of 80 cells asks of the font, step by step.
+void BM_PageOfMetrics(benchmark::State& state)
+{
+    unsigned base = 2000;
+    for (auto _ : state) {
+        for (unsigned g = base; g < base + 80; ++g) {
+            double v[8];
+            cjk()->glyphMetrics(0, int(g), &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]);
+        }
+        base = (base + 80) % 60000;
+    }
+}
+BENCHMARK(BM_PageOfMetrics)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_PageOfOutlines(benchmark::State& state)
+{
+    unsigned base = 2000;
+    for (auto _ : state) {
+        for (unsigned g = base; g < base + 80; ++g)
+            delete cjk()->glyphOutline(0, int(g), 60, 60, 1000.0 / 60, 1000.0 / 60, 4);
+        base = (base + 80) % 60000;
+    }
+}
+BENCHMARK(BM_PageOfOutlines)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_PageOfImages(benchmark::State& state)
+{
+    unsigned base = 2000;
+    for (auto _ : state) {
+        for (unsigned g = base; g < base + 80; ++g) {
+            double dx, dy;
+            delete cjk()->glyphImage(0, g, 60, 60, 1, 1, 4, &dx, &dy);
+        }
+        base = (base + 80) % 60000;
+    }
+}
+BENCHMARK(BM_PageOfImages)->Unit(benchmark::kMillisecond)->Iterations(50);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FT_Init_FreeType(&freetypeLibrary);
+    registerTableNodes();
+    registerGlyphRepositoryNodes();
+    if (!cjk())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    cjk().reset();
+    FT_Done_FreeType(freetypeLibrary);
+    return 0;
+}

@@ -1,0 +1,449 @@
+#include "algorithms/sordan_conversion.h"
+
+#include "outline/angles.h"
+#include "outline/bezier_fit.h"
+#include "outline/geo_primitives.h"
+#include "outline/point_arrays.h"
+#include "outline/pxb_contour.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const float DEGREE = 0.0174532905f;
+
+// Parameters near a corner stay this close to the segment's ends.
+const float START_MARGIN = 0.12f;
+const float END_MARGIN = 0.88f;
+// A segment whose end tangents and inflection tangent differ by less than
+// this is taken as straight.
+const float STRAIGHTNESS = 0.1f;
+
+enum : int16_t { KIND_START = 12, KIND_CORNER = 13, KIND_CURVE = 14, KIND_TANGENT = 15 };
+
+enum : int { MAX_PARAMETERS = 100 };
+
+// The parameters of one segment, in rising order; a full list takes no more.
+class ParameterList {
+public:
+    explicit ParameterList(int capacity) : capacity_(std::clamp(capacity, 1, int(MAX_PARAMETERS))) {}
+    int count() const { return count_; }
+    // t(p), from 1.
+    float operator[](int p) const { return values_[size_t(p - 1)]; }
+    float& operator[](int p) { return values_[size_t(p - 1)]; }
+    void clear() { count_ = 0; }
+    bool full() const { return count_ >= capacity_; }
+    // Inserts value as t(p), shifting t(p..count) up; false when full.
+    bool insert(int p, float value)
+    {
+        if (full() || p < 1 || p > count_ + 1)
+            return false;
+        for (int q = count_; q >= p; --q)
+            values_[size_t(q)] = values_[size_t(q - 1)];
+        values_[size_t(p - 1)] = value;
+        ++count_;
+        return true;
+    }
+    bool append(float value) { return insert(count_ + 1, value); }
+
+private:
+    std::array<float, MAX_PARAMETERS> values_{};
+    int capacity_;
+    int count_ = 0;
+};
+
+// The points first .. last of one contour of the input, checked to lie
+// inside the count points the caller handed over.
+struct ContourSpan {
+    int first;
+    int last;
+};
+
+// Everything one conversion reads and writes; the routines below are its
+// named steps.
+class Conversion {
+public:
+    Conversion(const SORDAN_TUNING& tuning, const float* scale, int16_t* kinds, float* x, float* y, int16_t* out_kinds,
+               float* out_x, float* out_y, const int* capacity, int* out_count, int* status)
+        : tuning_(tuning), scale_(scale), kinds_(kinds), x_(x), y_(y), outKinds_(out_kinds), outX_(out_x),
+          outY_(out_y), capacity_(capacity), outCount_(out_count), status_(status), t_(tuning.parameter_capacity)
+    {
+    }
+
+    void convertContour(ContourSpan span);
+
+private:
+    int16_t kind(int i) const { return kinds_[i - 1]; }
+    bool failed() const { return *status_ != 0; }
+
+    void append(int kind, int i) { appendAt(kind, x_[i - 1], y_[i - 1]); }
+    void appendAt(int kind, float px, float py)
+    {
+        if (failed())
+            return;
+        addpoint_(capacity_, scale_, &kind, &px, &py, outCount_, outKinds_, outX_, outY_, status_);
+    }
+    int16_t lastAppendedKind() const
+    {
+        int n = *outCount_;
+        return (n >= 1 && n <= *capacity_) ? outKinds_[n - 1] : 0;
+    }
+
+    // A cubic segment starts at j when its first control follows and its end
+    // lies inside the contour.
+    bool cubicAt(int j) const { return j + 3 <= span_.last && kind(j + 1) == KIND_CURVE; }
+
+    float turningAngle(int i, int j) const;
+    float closingTurn() const { return turningAngle(span_.last, span_.first); }
+    float tangentAngle(int j, float t) const
+    {
+        float angle;
+        beztanang_(x_, y_, &j, &t, &angle);
+        return angle;
+    }
+    float totalTurn(int j) const
+    {
+        float total;
+        bezturn_(x_, y_, &j, &total);
+        return total;
+    }
+    float parameterAtAngle(int j, float lo, float hi, float turn, float target) const
+    {
+        float t;
+        beztangt_(x_, y_, &j, &t, &lo, &hi, &turn, &target);
+        return t;
+    }
+    bool inflectionOf(int j, float* t) const
+    {
+        int found = 0;
+        *t = 0;
+        bezinfl_(x_, y_, &j, &found, t);
+        return found == 1;
+    }
+
+    bool snapIsDegenerate(int j);
+    void convertSegment(int j, int* carried_s);
+    void setFirstPartParameters(int j, float a0, float turn, float t_end);
+    void fillGaps(int j, float gap);
+
+    const SORDAN_TUNING& tuning_;
+    const float* scale_;
+    int16_t* kinds_;
+    float* x_;
+    float* y_;
+    int16_t* outKinds_;
+    float* outX_;
+    float* outY_;
+    const int* capacity_;
+    int* outCount_;
+    int* status_;
+    ContourSpan span_{0, 0};
+    ParameterList t_;
+    // The turning angle at the end of the segment just converted, for the
+    // kind of the point that ends its run.
+    float endTurn_ = 0;
+};
+
+// The unsigned angle between the direction arriving at point i and the one
+// leaving point j (as ptangle_, read only inside the contour): a vanished
+// direction between two controls is taken from one point further; pi when a
+// direction vanishes all the same.
+float Conversion::turningAngle(int i, int j) const
+{
+    const float straight_back = 3.1415925f;
+    if (i - 1 < span_.first || j + 1 > span_.last)
+        return straight_back;
+    const float* X = x_ - 1;
+    const float* Y = y_ - 1;
+    float d1x = X[i] - X[i - 1], d1y = Y[i] - Y[i - 1];
+    float d2x = X[j + 1] - X[j], d2y = Y[j + 1] - Y[j];
+    if (d1x == 0 && d1y == 0 && i - 2 >= span_.first && kind(i - 1) == KIND_CURVE && kind(i - 2) == KIND_CURVE) {
+        d1x = X[i] - X[i - 2];
+        d1y = Y[i] - Y[i - 2];
+    }
+    if (d2x == 0 && d2y == 0 && j + 2 <= span_.last && kind(j + 1) == KIND_CURVE && kind(j + 2) == KIND_CURVE) {
+        d2x = X[j + 2] - X[j];
+        d2y = Y[j + 2] - Y[j];
+    }
+    if ((d1x == 0 && d1y == 0) || (d2x == 0 && d2y == 0))
+        return straight_back;
+    return std::fabs(std::atan2(d1x * d2y - d1y * d2x, d1x * d2x + d1y * d2y));
+}
+
+// Snaps the controls of the segment at j; true when its end then equals its
+// start, so that it is dropped. A dropped first segment hands the contour's
+// start on to its end point.
+bool Conversion::snapIsDegenerate(int j)
+{
+    float* X = x_ - 1;
+    float* Y = y_ - 1;
+    bezsnap_(&j, &X[j], &Y[j], &X[j + 1], &Y[j + 1], &X[j + 2], &Y[j + 2], &X[j + 3], &Y[j + 3]);
+    if (X[j + 3] != X[j] || Y[j + 3] != Y[j])
+        return false;
+    if (kind(j) == KIND_START) {
+        kinds_[j + 3 - 1] = KIND_START;
+        span_.first = j + 3;
+    }
+    return true;
+}
+
+// Step i: m - 1 parameters where the tangent has turned by equal steps up to
+// t_end, or evenly spaced ones when the turning is never met; one in the
+// middle for a segment that turns little.
+void Conversion::setFirstPartParameters(int j, float a0, float turn, float t_end)
+{
+    int m = nint_(std::fabs(turn) / tuning_.step_angle);
+    // A segment cannot ask for more points than its list holds.
+    m = std::min(m, MAX_PARAMETERS + 1);
+    t_.clear();
+    if (m > 2) {
+        bool even = false;
+        for (int k = 1; k <= m - 1 && !t_.full(); ++k) {
+            float t = parameterAtAngle(j, 0, t_end, turn, a0 + float(k) * turn / float(m));
+            if (t <= 0 || t >= t_end)
+                even = true;
+            t_.append(t);
+        }
+        if (even)
+            for (int k = 1; k <= t_.count(); ++k)
+                t_[k] = float(k) * t_end / float(m);
+    } else {
+        t_.append(t_end / 2);
+    }
+}
+
+// Walks the gaps between 0, the parameters and 1, and splits every gap wider
+// than the largest allowed at the parameter whose tangent angle lies halfway.
+void Conversion::fillGaps(int j, float gap)
+{
+    for (int p = 1; p <= t_.count() + 1; ++p) {
+        int c = t_.count();
+        float left = p == 1 ? 0.0f : t_[p - 1];
+        float right = p == c + 1 ? 1.0f : t_[p];
+        bool wide = p == c + 1 ? t_[c] < 1 - gap : right - left > gap;
+        if (!wide || t_.full())
+            continue;
+        float a_left = tangentAngle(j, left);
+        float a_right = tangentAngle(j, right);
+        float turn = angle_diff(a_right, a_left);
+        t_.insert(p, parameterAtAngle(j, left, right, turn, a_left + turn / 2));
+    }
+}
+
+// Steps d to l for the cubic segment at j, which has been snapped and is not
+// degenerate; carried_s is the S-flag handed from the previous segment of
+// the run.
+void Conversion::convertSegment(int j, int* carried_s)
+{
+    const int f = span_.first;
+    const int l = span_.last;
+
+    // d: inflection.
+    float t_inflection = 0;
+    bool inflection = inflectionOf(j, &t_inflection);
+    float a_inflection = inflection ? tangentAngle(j, t_inflection) : 0;
+
+    // e: the kind of point j.
+    int point_kind;
+    if (j == f) {
+        point_kind = KIND_START;
+    } else {
+        float phi = turningAngle(j, j);
+        if ((!inflection && phi > tuning_.corner_angle) || (inflection && phi > 0))
+            point_kind = KIND_CORNER;
+        else
+            point_kind = lastAppendedKind() == KIND_CURVE ? KIND_CURVE : KIND_TANGENT;
+    }
+    append(point_kind, j);
+
+    // f: the junction at the segment's end and the segment that follows it.
+    const int e = j + 3;
+    float dummy;
+    int next = e < l ? e : f;
+    bool next_cubic = cubicAt(next);
+    bool end_inflection = false;
+    endTurn_ = e < l ? turningAngle(e, e) : closingTurn();
+    if (next_cubic)
+        end_inflection = inflectionOf(next, &dummy);
+
+    // g: end tangents.
+    float a0 = tangentAngle(j, 0);
+    float a1 = tangentAngle(j, 1);
+
+    t_.clear();
+    bool single_point = false;
+    // h: a nearly straight segment with an inflection gets one point there.
+    if (tuning_.straight_inflection && inflection && std::fabs(angle_diff(a1, a0)) < STRAIGHTNESS
+        && std::fabs(angle_diff(a_inflection, a0)) < STRAIGHTNESS
+        && std::fabs(angle_diff(a_inflection, a1)) < STRAIGHTNESS
+        && (point_kind == KIND_CORNER || endTurn_ > tuning_.corner_angle)) {
+        t_.append(t_inflection);
+        single_point = true;
+    }
+
+    int s_flag = 0;
+    if (!single_point) {
+        // i: the first part, up to the inflection or the end.
+        float turn = inflection ? angle_diff(a_inflection, a0) : totalTurn(j);
+        float t_end = inflection ? t_inflection : 1.0f;
+        if (!inflection && !end_inflection && next_cubic) {
+            float next_turn = totalTurn(next);
+            end_inflection = next_turn * turn < 0;
+        }
+        setFirstPartParameters(j, a0, turn, t_end);
+        int m = nint_(std::fabs(turn) / tuning_.step_angle);
+
+        // j: refinements. An S-shaped junction at the start counts as a corner.
+        if (*carried_s == 0 && !inflection && j > f && j - 3 >= f && kind(j - 1) == KIND_CURVE
+            && point_kind == KIND_CURVE)
+            s_flag = totalTurn(j - 3) * turn < 0 ? 1 : 0;
+        if ((point_kind == KIND_START || point_kind == KIND_CORNER || s_flag == 1) && t_[1] > START_MARGIN)
+            t_.insert(1, std::min(t_[1] / 2, START_MARGIN));
+        if (inflection) {
+            t_.append(t_inflection);
+            float turn2 = angle_diff(a1, a_inflection);
+            int m2 = std::max(nint_(std::fabs(turn2) / tuning_.step_angle), 2);
+            m2 = std::min(m2, MAX_PARAMETERS + 1);
+            for (int k = 1; k <= m2 - 1 && !t_.full(); ++k)
+                t_.append(parameterAtAngle(j, t_inflection, 1, turn2, a_inflection + float(k) * turn2 / float(m2)));
+        }
+        if ((endTurn_ > tuning_.corner_angle || end_inflection) && t_[t_.count()] < END_MARGIN)
+            t_.append(std::max((t_[t_.count()] + 1) / 2, END_MARGIN));
+        fillGaps(j, m > 3 ? 1.0f / float(m) : tuning_.largest_gap);
+    }
+
+    // k: the curve points of the segment.
+    for (int p = 1; p <= t_.count() && !failed(); ++p) {
+        float t = t_[p], px, py;
+        bezpoint_(x_, y_, &j, &t, &px, &py);
+        appendAt(KIND_CURVE, px, py);
+    }
+    // l: the next segment starts with the inflection flag of this one.
+    *carried_s = inflection ? 1 : 0;
+}
+
+void Conversion::convertContour(ContourSpan span)
+{
+    span_ = span;
+    const int l = span_.last;
+    const int out_start = *outCount_ + 1;
+
+    int j = span_.first;
+    while (j < l && !failed()) {
+        if (!cubicAt(j)) {
+            // a: a straight segment starts at j (a control run that overruns
+            // the contour is read as straight as well).
+            append(j == span_.first ? KIND_START : KIND_CORNER, j);
+            ++j;
+            continue;
+        }
+        // b: a run of cubic segments.
+        int carried_s = 0;
+        bool run_open = true;
+        while (run_open && !failed()) {
+            // c: snap, and drop a segment that collapsed onto its start.
+            if (snapIsDegenerate(j)) {
+                j += 3;
+                if (j >= l || !cubicAt(j)) {
+                    if (j < l) {
+                        append(kind(j) == KIND_START ? KIND_START : KIND_CORNER, j);
+                        ++j;
+                    }
+                    run_open = false;
+                }
+                continue;
+            }
+            convertSegment(j, &carried_s);
+            j += 3;
+            if (j >= l || cubicAt(j))
+                run_open = j < l;
+            else {
+                append(endTurn_ <= tuning_.corner_angle ? KIND_TANGENT : KIND_CORNER, j);
+                ++j;
+                run_open = false;
+            }
+        }
+    }
+    if (failed())
+        return;
+    // 4: the closing point. A contour of which nothing remained gets none
+    // either, so that no stray point joins the contour before it.
+    if (*outCount_ < out_start)
+        return;
+    const int f = span_.first;
+    int closing = KIND_CORNER;
+    bool cubic_before = kind(l - 1) == KIND_CURVE;
+    bool cubic_after = kind(f + 1) == KIND_CURVE;
+    if ((cubic_before || cubic_after) && closingTurn() <= tuning_.corner_angle)
+        closing = (cubic_before && cubic_after) ? KIND_CURVE : KIND_TANGENT;
+    append(closing, l);
+}
+
+} // namespace
+
+const SORDAN_TUNING SORDAN_CONTOURING{10 * DEGREE, 30 * DEGREE, true, 0.3f, true, 20};
+const SORDAN_TUNING SORDAN_HIDDEN_LINES{-0.1f * DEGREE, 15 * DEGREE, false, 0.1f, false, 20};
+const SORDAN_TUNING SORDAN_DISCONNECTOR{-0.1f * DEGREE, 10 * DEGREE, false, 0.1f, false, 100};
+
+void sordan_convert(const SORDAN_TUNING& tuning, const int16_t* table, const float* scale, int16_t* kinds, float* x,
+                    float* y, int count, int16_t* out_kinds, float* out_x, float* out_y, const int* capacity,
+                    int* out_count, int* status)
+{
+    *out_count = 0;
+    *status = 0;
+    Conversion conversion(tuning, scale, kinds, x, y, out_kinds, out_x, out_y, capacity, out_count, status);
+
+    // The table is walked once, each contour starting behind the one before
+    // (as getcont_ counts them), so that a long table costs no more than its
+    // length.
+    const int contours = (contour_get_split(table) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+    std::vector<int> out_starts;
+    int first = 1;
+    for (int c = 1; c <= contours && *status == 0; ++c) {
+        int points = uint16_t(table[CONTOUR_TABLE_HEAD + CONTOUR_WORDS * (c - 1) + 5]);
+        int last = first + points - 1;
+        if (first > count || last > count)
+            break;
+        ContourSpan span{first, last};
+        first = last + 1;
+        if (last <= span.first)
+            continue;
+        // 2: a small closed contour without area makes no output.
+        if (last - span.first <= 4) {
+            float area;
+            int open;
+            contarea_(x, y, &span.first, &span.last, &area, &open);
+            if (open == 0 && area == 0)
+                continue;
+        }
+        out_starts.push_back(*out_count + 1);
+        conversion.convertContour(span);
+    }
+    // 5: each contour starts at a corner, or else at a tangent point.
+    if (*status != 0 || !tuning.start_at_corner || *out_count <= 1)
+        return;
+    for (size_t s = 0; s < out_starts.size(); ++s) {
+        int f = out_starts[s];
+        int l = s + 1 < out_starts.size() ? out_starts[s + 1] - 1 : *out_count;
+        if (l > f)
+            startcorner_(&f, &l, out_kinds, out_x, out_y);
+    }
+}
+
+void betoxqhl_(const int16_t* table, const float* scale, int16_t* kinds, float* x, float* y, const int* count,
+               int16_t* out_kinds, float* out_x, float* out_y, const int* capacity, int* out_count, int* status)
+{
+    sordan_convert(SORDAN_HIDDEN_LINES, table, scale, kinds, x, y, *count, out_kinds, out_x, out_y, capacity,
+                   out_count, status);
+}
+
+void betoxqnostpcor_(const int16_t* table, const float* scale, int16_t* kinds, float* x, float* y, const int* count,
+                     int16_t* out_kinds, float* out_x, float* out_y, const int* capacity, int* out_count,
+                     int* status)
+{
+    sordan_convert(SORDAN_DISCONNECTOR, table, scale, kinds, x, y, *count, out_kinds, out_x, out_y, capacity,
+                   out_count, status);
+}

@@ -1,0 +1,7 @@
+#include "glyphview/QZEBffStemHints.h"
+
+QZEBffStemHints& QZEBffStemHints::accessors()
+{
+    static QZEBffStemHints table;
+    return table;
+}

@@ -1,0 +1,32 @@
+// Chores the viewer and tool windows share: window titles naming the
+// application, the file and its write protection; combo boxes of the open
+// files and of the fonts of a collection; a button that opens another file;
+// index sliders; combo items by text; the font box scale; one integer field
+// collected over the elements of a list node. Every function accepts null
+// pointers and then does nothing or returns its empty result.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+class QAbstractSlider;
+class QComboBox;
+class QObject;
+class QWidget;
+class QZEBffFile;
+class QZEBffNode;
+
+void fillFontIndexCombo(QComboBox* combo, QWidget* label, QZEBffFile* file, int current);
+void fontBoxScale(QZEBffFile* file, unsigned fontIndex, double* height, double* width);
+QString glyphWindowTitle(const QString& prefix, QZEBffFile* file, int charIndex);
+void setDisplayWindowTitle(QWidget* window, const QString& title, QZEBffFile* file);
+void fillFileCombo(QComboBox* combo, const QList<QZEBffFile*>& files);
+int selectFileInCombo(QComboBox* combo, QZEBffFile* file);
+QZEBffFile* fileOfCombo(QComboBox* combo, int index);
+void updateFileCombo(QComboBox* combo);
+void connectOpenFileButton(QObject* button);
+void collectListValues(std::vector<unsigned>& values, QZEBffNode* node, const char* field, bool append);
+void resetIndexSlider(QAbstractSlider* slider, int count);
+bool selectComboItem(QComboBox* combo, const QString& text, int fallback);

@@ -1,0 +1,90 @@
+// Saving name-keyed CFF fonts through the font file: an installed font with
+// one glyph edited is accepted by OTS and read by fontTools with its
+// Standard Encoding; a glyph moved beyond what a charstring number holds is
+// refused (7006) and leaves the file as it was, where it was once written
+// wrapped to the other side of the origin.
+#include "tables/tables_fixtures.h"
+
+#include "../cff/cff_testutil.h"
+
+#include "app/freetypeLibrary.h"
+#include "fontfile/QZEBffOTFMainNode.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
+#include "glyphrepo/tth_encode.h"
+#include "glyphview/QZEBffOutline.h"
+#include "outline/pxb_buffer.h"
+#include "outline/pxb_build.h"
+#include "support/TestFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace tables_test;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void setUp()
+{
+    if (!freetypeLibrary)
+        FT_Init_FreeType(&freetypeLibrary);
+    registerTableNodes();
+    registerGlyphRepositoryNodes();
+}
+
+} // namespace
+
+TEST(CffSave, EditedInstalledFontSavesForOtsAndFontTools)
+{
+    if (std::string missing = cfftest::toolMissing(); !missing.empty())
+        GTEST_SKIP() << missing << " is not installed";
+    setUp();
+    const std::string path = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf";
+    const QByteArray source = fileBytes(QString::fromStdString(path));
+    ASSERT_FALSE(source.isEmpty()) << "TeX Gyre Heros is not installed";
+    OpenFont font(std::vector<uint8_t>(source.begin(), source.end()), "font.otf");
+    ASSERT_TRUE(font.file);
+    ASSERT_TRUE(font.file->findNode("/OTF/CFF /GlyphInfo"));
+    const unsigned g = 34;
+    std::unique_ptr<QZEBffOutline> outline(font.file->glyphOutline(0, int(g), 0, 0, 1.0, 1.0, 0));
+    ASSERT_TRUE(outline);
+    outline->translate(25, 0);
+    PXB_BUFFER* b = outline->buffer();
+    pxb_set_metrics(b, pxb_char_number(b), pxb_advance_width(b), pxb_left_side_bearing(b) + 25);
+    ASSERT_TRUE(font.file->setOutline(0, g, outline.get()));
+    font.file->store();
+    ASSERT_EQ(int(font.file->lastWriteStatus()), 0);
+    const QByteArray saved = fileBytes(font.path);
+    ASSERT_NE(saved, source);
+    const std::vector<uint8_t> bytes(saved.begin(), saved.end());
+    EXPECT_EQ(cfftest::otsSanitize(bytes), "");
+    EXPECT_EQ(cfftest::fontToolsCompare(path, bytes, 3, int(g)), "");
+}
+
+TEST(CffSave, GlyphMovedBy40000IsRefusedAndTheFileKept)
+{
+    setUp();
+    const QByteArray source = fileBytes(QString::fromStdString(vorna::test::sourcePath("tests/glyphrepo/data/small-cff.otf")));
+    ASSERT_FALSE(source.isEmpty());
+    OpenFont font(std::vector<uint8_t>(source.begin(), source.end()), "font.otf");
+    ASSERT_TRUE(font.file);
+    ASSERT_TRUE(font.file->findNode("/OTF/CFF /GlyphInfo"));
+    const unsigned g = 1;
+    std::unique_ptr<QZEBffOutline> outline(font.file->glyphOutline(0, int(g), 0, 0, 1.0, 1.0, 0));
+    ASSERT_TRUE(outline);
+    // Moved right by 40,000 units, its side bearing with it.
+    outline->translate(40000, 0);
+    PXB_BUFFER* b = outline->buffer();
+    pxb_set_metrics(b, pxb_char_number(b), pxb_advance_width(b), pxb_left_side_bearing(b) + 40000);
+    ASSERT_TRUE(font.file->setOutline(0, g, outline.get()));
+    const QByteArray before = fileBytes(font.path);
+    font.file->store();
+    EXPECT_EQ(int(font.file->lastWriteStatus()), 7006);
+    EXPECT_EQ(fileBytes(font.path), before);
+}
