@@ -3,7 +3,8 @@
 # from the names each file declares at file level (anonymous namespaces,
 # statics, macros): no two files of a group declare the same one. A file
 # not listed here is compiled on its own, so a new file never breaks the
-# build by meeting another file's helper of the same name.
+# build by meeting another file's helper of the same name. A file whose
+# object calls into a library above its own stays alone (tools/unity_groups.py).
 set(VORNA_UNITY_app_tests
     "logview_test.cpp:noapp_test.cpp:settings_test.cpp"
 )
@@ -117,7 +118,7 @@ set(VORNA_UNITY_vorna_layouttables
 set(VORNA_UNITY_vorna_outline
     "geo_primitives.cpp:pxb_buffer.cpp:pxb_build.cpp:pxb_contour.cpp:pxb_db.cpp:pxb_db_record.cpp:pxb_rec.cpp:sordan_backtobe.cpp"
     "bezier_fit.cpp:outline_search.cpp:pxb_db_io.cpp:pxb_db_store.cpp:pxb_edit.cpp:pxb_file.cpp:sordan_conic.cpp:spline_tangents.cpp"
-    "point_arrays.cpp:pxb_convert.cpp:pxb_db_char.cpp:pxb_glyph_records.cpp:pxb_move.cpp:pxb_tool_glue.cpp:pxb_transform.cpp:segment_match.cpp"
+    "point_arrays.cpp:pxb_convert.cpp:pxb_db_char.cpp:pxb_glyph_records.cpp:pxb_move.cpp:pxb_transform.cpp:segment_match.cpp"
     "pxb_memory.cpp:pxb_rec_coding.cpp"
 )
 set(VORNA_UNITY_vorna_sfnt
@@ -138,9 +139,6 @@ set(VORNA_UNITY_vorna_tables
     "QZEBffEBDTData.cpp:QZEBffEBLCHeader.cpp"
     "QZEBffCmapHeaderStruct.cpp:QZEBffGlyfPointList.cpp"
     "QZEBffGlyfContourList.cpp:QZEBffHeadStruct.cpp"
-)
-set(VORNA_UNITY_vorna_viewers
-    "OTFDisplay.cpp:OTFFontDisplay.cpp"
 )
 set(VORNA_UNITY_vorna_widgets
     "QZEBffDockWidget.cpp:QZEBffLabel.cpp:QZEBffTWItem.cpp:QZEBffWidget.cpp:QZEBffWidgetActions.cpp:QZEBffWidgetPaint.cpp:QZEBffWidgetRows.cpp:QZEBffWidgetSelection.cpp"

@@ -13,6 +13,11 @@ file-local names the compiler emitted) and the sources.
 import subprocess, glob, re, os, sys
 root=os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build=os.path.abspath(sys.argv[1]) if len(sys.argv)>1 else root+'/build/test'
+# Files compiled alone: their objects call into a library above their own
+# (the outline algorithms) or are reached from a library linked after the
+# ones they call (the viewers), which links only while each stays a member
+# of its own; in a group they would be pulled in with the group.
+ALONE = {'src/outline/pxb_tool_glue.cpp', 'src/viewers/OTFFontDisplay.cpp'}
 # Eight files a group: fewer sources to compile, enough of them for two cores.
 MAXG=8
 def file_names(src, obj):
@@ -57,6 +62,7 @@ def header_names(src, seen=None):
         out|=header_names(h,seen)
     return out
 def groups(srcs, objfor):
+    srcs=[x for x in srcs if os.path.relpath(x, root) not in ALONE]
     info={s:{(n,s) for n in file_names(s,objfor(s))}|header_names(s) for s in srcs}
     def clash(a,b):
         na={}
