@@ -242,15 +242,9 @@ TEST_P(FreshFontEdit, GlyphsMovedByRemovedRowsAndNewGlyphsAreDrawnFromTheirOwnOu
     list->remove(QZEBffSelection(list->nodePath().constData(), before, before), 1, true);
     ASSERT_EQ(file->glyphCount(0), int(count - 1));
 
-<<<<<<< HEAD
-    // The second glyph now stands where the first stood, and is drawn as
-    // itself before any save.
-    const DrawnGlyph moved = drawn(file, unsigned(glyphA));
-=======
-    // 'B' now stands where the glyph before it stood, and is drawn as 'B'
-    // before any save.
+    // The second glyph now stands where the glyph before it stood, and is
+    // drawn as itself before any save.
     const DrawnGlyph moved = drawn(file, before);
->>>>>>> w-fontfile
     EXPECT_EQ(moved.x, b.x);
     EXPECT_EQ(moved.y, b.y);
     EXPECT_TRUE(moved.image == b.image) << "the image of another glyph";

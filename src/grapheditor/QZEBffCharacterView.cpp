@@ -1,0 +1,9 @@
+#include "grapheditor/QZEBffCharacterView.h"
+
+QZEBffCharacterView::QZEBffCharacterView(QGraphicsScene* scene, QWidget* parent)
+    : QZEBGraphicsEditorView(scene, parent)
+{
+    setBaseMatrix(0, 0, MillimetresPerEm, -MillimetresPerEm);
+}
+
+QZEBffCharacterView::~QZEBffCharacterView() = default;
