@@ -140,6 +140,9 @@ set(VORNA_UNITY_vorna_tables
     "QZEBffCmapHeaderStruct.cpp:QZEBffGlyfPointList.cpp"
     "QZEBffGlyfContourList.cpp:QZEBffHeadStruct.cpp"
 )
+set(VORNA_UNITY_vorna_viewers
+    "OTFDisplay.cpp:OTFFontDisplay.cpp"
+)
 set(VORNA_UNITY_vorna_widgets
     "QZEBffDockWidget.cpp:QZEBffLabel.cpp:QZEBffTWItem.cpp:QZEBffWidget.cpp:QZEBffWidgetActions.cpp:QZEBffWidgetPaint.cpp:QZEBffWidgetRows.cpp:QZEBffWidgetSelection.cpp"
     "QZEBIDComboBox.cpp:QZEBffLineEdit.cpp:QZEBffMainWindow.cpp:QZEBffSqueezeInTree.cpp"

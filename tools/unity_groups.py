@@ -14,10 +14,9 @@ import subprocess, glob, re, os, sys
 root=os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build=os.path.abspath(sys.argv[1]) if len(sys.argv)>1 else root+'/build/test'
 # Files compiled alone: their objects call into a library above their own
-# (the outline algorithms) or are reached from a library linked after the
-# ones they call (the viewers), which links only while each stays a member
-# of its own; in a group they would be pulled in with the group.
-ALONE = {'src/outline/pxb_tool_glue.cpp', 'src/viewers/OTFFontDisplay.cpp'}
+# (the outline algorithms), which a program only links when it uses them; in
+# a group they would be pulled into every program that uses the group.
+ALONE = {'src/outline/pxb_tool_glue.cpp'}
 # Eight files a group: fewer sources to compile, enough of them for two cores.
 MAXG=8
 def file_names(src, obj):
