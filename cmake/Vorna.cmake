@@ -38,6 +38,38 @@ endif()
 # one precompiled header serves the tests with Qt and those without.
 target_compile_options(vorna_test_options INTERFACE -fPIC)
 
+# Unity builds: the groups of cmake/unity-groups.cmake are compiled as one
+# source each, which spares the compiler parsing and instantiating the same
+# headers and templates once per file (most of a sanitizer build's time).
+include(${CMAKE_CURRENT_LIST_DIR}/unity-groups.cmake)
+option(VORNA_UNITY "Compile the files of cmake/unity-groups.cmake together" ON)
+
+function(vorna_unity_groups target)
+  if(NOT VORNA_UNITY OR NOT DEFINED VORNA_UNITY_${target})
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(index 0)
+  foreach(group IN LISTS VORNA_UNITY_${target})
+    string(REPLACE ":" ";" files "${group}")
+    set(present "")
+    foreach(file IN LISTS files)
+      set(path ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+      if(path IN_LIST sources OR file IN_LIST sources)
+        list(APPEND present ${path})
+      endif()
+    endforeach()
+    list(LENGTH present count)
+    if(count GREATER 1)
+      set_source_files_properties(${present} PROPERTIES UNITY_GROUP group${index})
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  if(index GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  endif()
+endfunction()
+
 # vorna_library(<name> [QT] SOURCES ... [DEPS ...])
 # A static library of one folder. QT turns on moc, uic and rcc and the shared
 # precompiled header.
@@ -57,6 +89,7 @@ function(vorna_library name)
         AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
     target_precompile_headers(${name} REUSE_FROM vorna_pch)
   endif()
+  vorna_unity_groups(${name})
 endfunction()
 
 # vorna_test(<name> [QT] SOURCES ... [DEPS ...] [SHARDS <n>])
@@ -78,6 +111,7 @@ function(vorna_test name)
     target_link_libraries(${name} PRIVATE vorna_gtest_main)
     target_precompile_headers(${name} REUSE_FROM vorna_gtest_pch)
   endif()
+  vorna_unity_groups(${name})
   if(NOT A_SHARDS OR A_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}"

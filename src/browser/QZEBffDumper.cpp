@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -103,16 +104,43 @@ void QZEBffDumper::setNode(QZEBffNode* node)
     updateContents(m_xml_checkbox->isChecked());
 }
 
-QString QZEBffDumper::xmlDump(QZEBffNode* node)
+namespace {
+
+// The text held, without the piece of a line after its last line end.
+QString wholeLines(const QByteArray& bytes)
 {
-    QString text;
-    QTextStream stream(&text, QIODevice::ReadWrite);
-    node->dumpXml(stream, unsigned(-1), nullptr, nullptr);
-    stream.flush();
-    return text;
+    const qsizetype end = bytes.lastIndexOf('\n');
+    return QString::fromLocal8Bit(end < 0 ? QByteArray() : bytes.left(end + 1));
 }
 
-bool QZEBffDumper::textDump(QZEBffNode* node, QString* text, QString* error)
+} // namespace
+
+QString QZEBffDumper::cutOffNote(qint64 limit)
+{
+    return tr("[NOTE] The dump stops here: it is longer than %1 bytes.").arg(limit);
+}
+
+QString QZEBffDumper::cancelledNote()
+{
+    return tr("[NOTE] The dump was cancelled here.");
+}
+
+QString QZEBffDumper::xmlDump(QZEBffNode* node, qint64 limit, QZEBffDumpDevice::Progress progress)
+{
+    QZEBffDumpDevice device(limit, std::move(progress));
+    {
+        QTextStream stream(&device);
+        node->dumpXml(stream, unsigned(-1), nullptr, nullptr);
+        stream.flush();
+    }
+    if (device.cancelled())
+        return wholeLines(device.bytes()) + cancelledNote();
+    if (device.cutOff())
+        return wholeLines(device.bytes()) + cutOffNote(limit);
+    return QString::fromLocal8Bit(device.bytes());
+}
+
+bool QZEBffDumper::textDump(QZEBffNode* node, QString* text, QString* error, qint64 limit)
 {
     // The dump covers every element, not only the one loaded.
     if (auto* list = qobject_cast<QZEBffList*>(node))
@@ -132,7 +160,12 @@ bool QZEBffDumper::textDump(QZEBffNode* node, QString* text, QString* error)
         *error = in.errorString();
         return false;
     }
-    *text = QString::fromLocal8Bit(in.readAll());
+    // Only the head of a long dump is read: the window holds it whole.
+    const QByteArray head = in.read(limit + 1);
+    if (head.size() > limit)
+        *text = wholeLines(head.left(limit)) + cutOffNote(limit);
+    else
+        *text = QString::fromLocal8Bit(head);
     return true;
 }
 
@@ -142,7 +175,16 @@ void QZEBffDumper::updateContents(bool xml)
     if (QZEBffNode* node = m_node.validate()) {
         QString text;
         if (xml) {
-            text = xmlDump(node);
+            // A long dump shows its progress and can be cancelled; a short
+            // one ends before the dialog would show.
+            QProgressDialog progress(tr("Writing the XML dump ..."), tr("Cancel"), 0, int(dumpLimit >> 10), this);
+            progress.setWindowModality(Qt::WindowModal);
+            progress.setMinimumDuration(1000);
+            text = xmlDump(node, dumpLimit, [&progress](qint64 written) {
+                progress.setValue(int(written >> 10));
+                QCoreApplication::processEvents();
+                return !progress.wasCanceled();
+            });
         } else {
             QString error;
             if (!textDump(node, &text, &error)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/QZEBDisplay.h"
+#include "browser/QZEBffDumpDevice.h"
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffXNode.h"
 
@@ -31,8 +32,17 @@ public:
 
     // The text dump of the node, read back from a private temporary file.
     // False (and `error` says why) when the dump could not be made or read.
-    static bool textDump(QZEBffNode* node, QString* text, QString* error);
-    static QString xmlDump(QZEBffNode* node);
+    // A longer dump is cut at its last line end within dumpLimit bytes and
+    // ends with the note cutOffNote.
+    static bool textDump(QZEBffNode* node, QString* text, QString* error, qint64 limit = dumpLimit);
+    // The XML dump of the node, written as a stream: at most `limit` bytes
+    // are held, the walk of the tree stops there and the note cutOffNote
+    // ends the text; `progress` may cancel the dump (the note cancelledNote).
+    static QString xmlDump(QZEBffNode* node, qint64 limit = dumpLimit, QZEBffDumpDevice::Progress progress = {});
+
+    static constexpr qint64 dumpLimit = qint64(16) << 20;
+    static QString cutOffNote(qint64 limit);
+    static QString cancelledNote();
 
     QCheckBox* m_xml_checkbox = nullptr;
     QPushButton* m_button_save = nullptr;

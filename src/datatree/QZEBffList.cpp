@@ -236,7 +236,7 @@ void QZEBffList::dumpXml(QTextStream& stream, unsigned maxElements, const char*,
     const bool leaveOut = n > maxElements;
     const unsigned head = leaveOut ? half : n;
 
-    for (unsigned i = 0; i < head; ++i) {
+    for (unsigned i = 0; i < head && stream.status() == QTextStream::Ok; ++i) {
         if (!selectElement(i))
             break;
         QZEBffNode::dumpXml(stream, maxElements, "index", QByteArray::number(i).constData());
@@ -248,8 +248,11 @@ void QZEBffList::dumpXml(QTextStream& stream, unsigned maxElements, const char*,
                       .arg(xmlEscaped(QString::fromLatin1(name())))
                << "\n.\n.\n.\n ...-->\n";
     }
-    for (unsigned j = leaveOut ? n - half : n; selectElement(j); ++j)
+    for (unsigned j = leaveOut ? n - half : n; stream.status() == QTextStream::Ok && selectElement(j); ++j)
         QZEBffNode::dumpXml(stream, maxElements, "index", QByteArray::number(j).constData());
+    // A dump that stopped early leaves the list whole, as a finished one does.
+    if (stream.status() != QTextStream::Ok)
+        selectElement(unsigned(-1));
 }
 
 // --- Lists over a child array of a nested array ---

@@ -739,6 +739,10 @@ QString QZEBffNode::xmlIndent()
 
 void QZEBffNode::dumpXml(QTextStream& stream, unsigned maxElements, const char* attrName, const char* attrValue)
 {
+    // A stream that no longer takes text (a bounded or cancelled dump) ends
+    // the walk: the rest of the tree is neither loaded nor written.
+    if (stream.status() != QTextStream::Ok)
+        return;
     const bool root = nodePath() == "/";
     const QString nodeName = root ? QStringLiteral("ZEBFFL") : QString::fromLatin1(name());
     const QString tag = xmlName(nodeName);
@@ -749,8 +753,11 @@ void QZEBffNode::dumpXml(QTextStream& stream, unsigned maxElements, const char* 
     stream << indent;
     writeXmlStartTag(stream, tag, nodeName, attrName, attrValue);
     stream << '\n';
-    for (QZEBffNode* child : children)
+    for (QZEBffNode* child : children) {
+        if (stream.status() != QTextStream::Ok)
+            return;
         child->dumpXml(stream, maxElements, nullptr, nullptr);
+    }
     stream << indent << "</" << tag << ">\n";
 }
 

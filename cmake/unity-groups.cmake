@@ -1,0 +1,149 @@
+# The files that are compiled together (unity builds), per target: one group
+# per line, its files separated by ":", relative to the target's folder. Generated
+# from the names each file declares at file level (anonymous namespaces,
+# statics, macros): no two files of a group declare the same one. A file
+# not listed here is compiled on its own, so a new file never breaks the
+# build by meeting another file's helper of the same name. A file whose
+# object calls into a library above its own stays alone (tools/unity_groups.py).
+set(VORNA_UNITY_app_tests
+    "logview_test.cpp:noapp_test.cpp:settings_test.cpp"
+)
+set(VORNA_UNITY_browser_editors_tests
+    "dumper_test.cpp:model_test.cpp"
+)
+set(VORNA_UNITY_cff_tests
+    "hostile_test.cpp:query_test.cpp:realfont_test.cpp"
+)
+set(VORNA_UNITY_datatree_tests
+    "clipboard_test.cpp:dump_test.cpp:file_test.cpp:list_test.cpp:node_test.cpp:path_test.cpp:selection_test.cpp:value_test.cpp"
+)
+set(VORNA_UNITY_dictionary_tests
+    "tables_test.cpp:translation_test.cpp:walk_test.cpp"
+)
+set(VORNA_UNITY_dumper_tests
+    "layout_base_test.cpp:layout_gdef_test.cpp:layout_gpos_test.cpp:layout_gsub_context_test.cpp:layout_gsub_test.cpp:layout_hostile_test.cpp:layout_realfonts_test.cpp:layout_shared_test.cpp"
+    "cha_table_test.cpp:listing_ebdt_test.cpp:listing_hostile_test.cpp"
+    "listing_cmap_test.cpp:listing_devmetrics_test.cpp:listing_glyph_test.cpp:listing_head_test.cpp:listing_kern_test.cpp:listing_os2_test.cpp"
+    "frame_test.cpp:listing_glyphnumbers_test.cpp:listing_name_test.cpp:listing_program_test.cpp:listing_vert_test.cpp"
+    "aat_just_test.cpp:aat_lookup_test.cpp:aat_mort_test.cpp:batch_listings_test.cpp:var_tables_test.cpp"
+    "aat_tables_test.cpp:registry_listings_test.cpp"
+)
+set(VORNA_UNITY_fontfile_tests
+    "bases_test.cpp:glyph_test.cpp"
+)
+set(VORNA_UNITY_glyphrepo_tests
+    "cff_rewrite_test.cpp:glyphnodes_cff_test.cpp:glyphnodes_test.cpp:repository_test.cpp:tth_analysis_test.cpp:tth_hints_test.cpp:tth_steps_test.cpp"
+    "cff_source_test.cpp:realfont_test.cpp:tth_freetype_test.cpp"
+    "tth_edit_test.cpp:tth_generate_test.cpp"
+    "glyphnodes_fontif_test.cpp:tth_hint_text_test.cpp"
+)
+set(VORNA_UNITY_glyphview_tests
+    "drawing_kinds_test.cpp:glyph_outline_test.cpp:outline_edit_test.cpp:style_transform_test.cpp"
+)
+set(VORNA_UNITY_outline_tests
+    "coding_test.cpp:contour_test.cpp:convert_test.cpp:database_test.cpp:edit_test.cpp:glue_test.cpp:outline_file_test.cpp:transform_test.cpp"
+    "backtobe_test.cpp:buffer_test.cpp:curves_test.cpp:database_char_test.cpp:database_record_test.cpp:geometry_test.cpp:point_arrays_test.cpp"
+)
+set(VORNA_UNITY_sfnt_tests
+    "dynarray_test.cpp:font_test.cpp:layout_glyphrun_test.cpp:layout_gpos_fonttools_test.cpp:layout_gpos_sweep_test.cpp:layout_gpos_write_test.cpp:record_holder_test.cpp:table_cmap_raw_test.cpp"
+    "layout_gdef_base_test.cpp:table_cmap_test.cpp:table_glyf_test.cpp:table_header_test.cpp:table_kern_test.cpp:table_metrics_test.cpp:table_post_test.cpp:table_recalc_test.cpp"
+    "base_test.cpp:codec_registry_test.cpp:diagnostics_test.cpp:instructions_test.cpp:layout_read_test.cpp:table_hostile_test.cpp:table_offsetbuffer_test.cpp"
+    "table_eblc_test.cpp:table_objectgraph_test.cpp"
+)
+set(VORNA_UNITY_tables_tests
+    "bitmap_test.cpp:glyf_struct_test.cpp:header_test.cpp:hinting_test.cpp:kern_test.cpp:name_lock_test.cpp:program_test.cpp:vorg_test.cpp"
+    "cmap_dictionary_test.cpp:cmap_test.cpp:metrics_test.cpp:name_test.cpp:post_test.cpp"
+)
+set(VORNA_UNITY_widgets_tests
+    "dock_test.cpp:grid_test.cpp:items_test.cpp:paint_test.cpp"
+)
+set(VORNA_UNITY_vorna_app
+    "QZEBApplication.cpp:QZEBDialogs.cpp:QZEBLogView.cpp:QZEBSettings.cpp:featureFileStandIn.cpp:freetypeLibrary.cpp:nodeStatistics.cpp:postMessage.cpp"
+    "QZEBDisplay.cpp:QZEBMessenger.cpp"
+)
+set(VORNA_UNITY_vorna_browser
+    "KestoMainWindow.cpp:QZEBCharSettingsSetup.cpp:QZEBffBrowser.cpp:QZEBffBrowserMainWindow.cpp:QZEBffBrowserWidget.cpp:QZEBffEditorTreeWidget.cpp:QZEBffNodeModel.cpp:QZEBffPowerEdit.cpp"
+    "KESTOPreferencesDialog.cpp:QZEBffBrowserApplication.cpp:QZEBffDrawWindow.cpp:QZEBffDumpWindow.cpp:QZEBffEditorInterface.cpp:QZEBffEditorListTable.cpp:QZEBffEditorStructTable.cpp:QZEBffTableEditorItem.cpp"
+    "QZEBffDumper.cpp:QZEBffEditor.cpp:QZEBffEditorTable.cpp:QZEBffTableEditor.cpp:QZEBffWidgetInterface.cpp"
+)
+set(VORNA_UNITY_vorna_cff
+    "cff_format.cpp:cff_memstreams.cpp:cff_reader.cpp:cff_records.cpp:cff_writer.cpp"
+    "cff_charstring.cpp:cff_query.cpp"
+)
+set(VORNA_UNITY_vorna_datatree
+    "QZEBff.cpp:QZEBffList.cpp:QZEBffNode.cpp:QZEBffSelection.cpp:QZEBffValidator.cpp:QZEBffValueMediator.cpp:treeMessage.cpp:zebselection.cpp"
+    "QZEBClipboard.cpp:QZEBffFile.cpp:QZEBffMediator.cpp:QZEBffNodeDictionary.cpp:QZEBffValue.cpp:QZEBffXNode.cpp:zebnode.cpp"
+)
+set(VORNA_UNITY_vorna_dictionary
+    "QZEBffOTFNodeDict.cpp:QZEBffOTFNodeDictTables.cpp"
+)
+set(VORNA_UNITY_vorna_dumper
+    "dump_aat.cpp:dump_ebdt.cpp:dump_glyph.cpp:dump_head.cpp:dump_name.cpp:dump_otl.cpp:dump_otl_lists.cpp:dump_var.cpp"
+    "dump_bsln.cpp:dump_cmap.cpp:dump_gpos.cpp:dump_gpos_context.cpp:dump_gsub_context.cpp:dump_just.cpp:dump_mort.cpp:dump_prop.cpp"
+    "dump_batch.cpp:dump_feat.cpp:dump_gdef.cpp:dump_gsub.cpp:dump_kern.cpp:dump_lcar.cpp:dump_program.cpp:dump_trak.cpp"
+    "dump_fdsc.cpp:dump_frame.cpp:dump_gpos_attach.cpp:dump_hdmx.cpp:dump_opbd.cpp:dump_os2.cpp:dump_registry.cpp:dump_shortchar.cpp"
+    "dump_basetab.cpp:dump_featname.cpp:dump_glyphnames.cpp:dump_glyphnumbers.cpp:dump_gpos_combined.cpp:dump_vdmx.cpp:dump_vert.cpp"
+)
+set(VORNA_UNITY_vorna_fontfile
+    "QZEBffOTF.cpp:QZEBffOTFField.cpp:QZEBffOTFFieldList.cpp:QZEBffOTFGlyphImage.cpp:QZEBffOTFGlyphOutline.cpp:QZEBffOTFGlyphSource.cpp:QZEBffOTFRecordNode.cpp:QZEBffOTFTDList.cpp"
+    "QZEBffOTFDirHeader.cpp:QZEBffOTFFactory.cpp:QZEBffOTFFieldStruct.cpp:QZEBffOTFMainNode.cpp:QZEBffOTFTabNode.cpp:QZEBffOTFTabStruct.cpp:QZEBffOTFTableFactory.cpp:nodeDump.cpp"
+    "QZEBffOTFExtTable.cpp:QZEBffOTFTabList.cpp:QZEBffTTCHeader.cpp:QZEBffTTCMainNode.cpp"
+)
+set(VORNA_UNITY_vorna_cha
+    "cha_read.cpp:cha_table.cpp"
+)
+set(VORNA_UNITY_vorna_glyphrepo
+    "QZEBffCffFloatArray.cpp:QZEBffCffLongArray.cpp:QZEBffCffPrivateDict.cpp:QZEBffKGLGlyfList.cpp:QZEBffKGLLocaList.cpp:QZEBffKGLNode.cpp:cffDictRows.cpp:glyphRepositoryNodes.cpp"
+    "QZEBffCffCIDFontInfoStruct.cpp:QZEBffCffEncodingList.cpp:QZEBffCffFDArray.cpp:QZEBffCffGlyphInfoList.cpp:QZEBffKGLGlyphList.cpp:QZEBffKGLLocaNode.cpp"
+)
+set(VORNA_UNITY_vorna_kgl
+    "kgl_cff_font.cpp:kgl_cff_read.cpp:kgl_cff_writer.cpp:kgl_draw.cpp:kgl_glyphs.cpp:kgl_repository.cpp:tth_encode.cpp:tth_point_analysis.cpp"
+    "kgl_glyf_writer.cpp:tth_generate.cpp:tth_hint_steps.cpp:tth_hint_text.cpp:tth_hints.cpp"
+)
+set(VORNA_UNITY_vorna_glyphview
+    "QZEBOutlineSelection.cpp:QZEBffCharStyle.cpp:QZEBffCharTransform.cpp:QZEBffDrawingKinds.cpp:QZEBffMatrixTests.cpp:QZEBffOutline.cpp:QZEBffOutlineSelect.cpp:QZEBffPointMark.cpp"
+    "QZEBffOutlineEdit.cpp:QZEBffOutlineEditCommand.cpp:QZEBffQSplineOutline.cpp:QZEBffSordanOutline.cpp"
+)
+set(VORNA_UNITY_vorna_layouttables
+    "QZEBffBASEAxisList.cpp:QZEBffLayoutClassContextStruct.cpp:QZEBffLayoutFeatureList.cpp:QZEBffLayoutIndexList.cpp:QZEBffLayoutSubtableList.cpp:gposAnchorColumns.cpp:gposValueColumns.cpp:layoutTableNodes.cpp"
+    "QZEBffGDEFAttachList.cpp:QZEBffGDEFGlyphClassList.cpp:QZEBffLayoutContextLookupList.cpp:QZEBffLayoutLangSysList.cpp:QZEBffLayoutLookupList.cpp:QZEBffLayoutScriptList.cpp:layoutGlyphColumn.cpp:layoutLangSys.cpp"
+    "QZEBffBASEExtentsList.cpp:QZEBffBASEValueList.cpp:QZEBffGSUBLut1GIDSUBList.cpp:QZEBffGSUBLut4LigatureList.cpp:QZEBffLayoutDeviceTable.cpp:QZEBffLayoutHeaderStruct.cpp:layoutBuild.cpp:layoutSubstitutionNodes.cpp"
+    "QZEBffGDEFHeader.cpp:QZEBffGDEFLigCaretList.cpp:QZEBffGDEFNode.cpp:QZEBffGPOSLut2Fmt1PairList.cpp:QZEBffGPOSLut5Struct.cpp:QZEBffLayoutClassRuleList.cpp:QZEBffLayoutTableNode.cpp:gposLayoutMessages.cpp"
+    "QZEBffBASEHeaderStruct.cpp:QZEBffGPOSLut1GIDValueList.cpp:QZEBffGPOSLut1Struct.cpp:QZEBffGPOSLut2Fmt2Struct.cpp:QZEBffGPOSLut8Fmt2Struct.cpp:QZEBffGPOSMarkArray.cpp:QZEBffGSUBLut2GIDMULList.cpp:QZEBffLayoutContextRuleList.cpp"
+    "QZEBffBASENode.cpp:QZEBffGPOSAnchorStruct.cpp:QZEBffGPOSLigCompList.cpp:QZEBffGPOSLut2Fmt2PairList.cpp:QZEBffGPOSLut6Struct.cpp:QZEBffGPOSLut7Fmt2Struct.cpp:QZEBffGSUBLut3GIDALTList.cpp:QZEBffLayoutChainContextRule.cpp"
+    "QZEBffGDEFLigCaretValueList.cpp:QZEBffGPOSLut2Fmt1Struct.cpp:QZEBffGPOSLut3List.cpp:QZEBffGPOSLut4Struct.cpp:QZEBffGPOSPairList.cpp:QZEBffGSUBLut5Fmt2Struct.cpp:QZEBffGSUBLut6Fmt2Struct.cpp:QZEBffLayoutIndexListList.cpp"
+    "QZEBffBASEArrayList.cpp:QZEBffGPOSAnchorList.cpp:QZEBffGPOSBaseOrMark2Array.cpp:QZEBffGPOSLigatureArray.cpp:QZEBffGPOSMarkAttachStruct.cpp:QZEBffGSUBGlyphSetList.cpp:QZEBffLayoutChainContextRuleList.cpp:QZEBffLayoutDefLangSysList.cpp"
+    "QZEBffLayoutChainContextFmt3Struct.cpp:QZEBffLayoutContextRule.cpp"
+)
+set(VORNA_UNITY_vorna_outline
+    "geo_primitives.cpp:pxb_buffer.cpp:pxb_build.cpp:pxb_contour.cpp:pxb_db.cpp:pxb_db_record.cpp:pxb_rec.cpp:sordan_backtobe.cpp"
+    "bezier_fit.cpp:outline_search.cpp:pxb_db_io.cpp:pxb_db_store.cpp:pxb_edit.cpp:pxb_file.cpp:sordan_conic.cpp:spline_tangents.cpp"
+    "point_arrays.cpp:pxb_convert.cpp:pxb_db_char.cpp:pxb_glyph_records.cpp:pxb_move.cpp:pxb_transform.cpp:segment_match.cpp"
+    "pxb_memory.cpp:pxb_rec_coding.cpp"
+)
+set(VORNA_UNITY_vorna_sfnt
+    "dynarray.cpp:sfnt_basetab.cpp:sfnt_cmap.cpp:sfnt_glyf.cpp:sfnt_gpos_write.cpp:sfnt_gsub.cpp:sfnt_layout.cpp:sfnt_layoutlists.cpp"
+    "sfnt_base.cpp:sfnt_cmap_build.cpp:sfnt_codec.cpp:sfnt_font.cpp:sfnt_glyphrun.cpp:sfnt_gpos.cpp:sfnt_offsetbuffer.cpp:sfnt_post.cpp"
+    "sfnt_cffcharsets.cpp:sfnt_ebdt.cpp:sfnt_head.cpp:sfnt_kern.cpp:sfnt_metrics.cpp:sfnt_os2.cpp:sfnt_recalc.cpp:sfnt_ttc.cpp"
+    "sfnt_cmap_raw.cpp:sfnt_cvtgasp.cpp:sfnt_diagnostics.cpp:sfnt_eblc_decode.cpp:sfnt_fields.cpp:sfnt_gdef.cpp:sfnt_io.cpp:sfnt_name.cpp"
+    "sfnt_instructions.cpp:sfnt_objectgraph.cpp:sfnt_post_names.cpp"
+)
+set(VORNA_UNITY_vorna_tables
+    "QZEBffCmapCodeList.cpp:QZEBffCmapNode.cpp:QZEBffGaspRangeList.cpp:QZEBffKernSubList.cpp:QZEBffNameRecordList.cpp:QZEBffOS2Struct.cpp:QZEBffVmtxNode.cpp:tableNodes.cpp"
+    "QZEBffBitmapTableNode.cpp:QZEBffCmapSubList.cpp:QZEBffEBLCStrikeList.cpp:QZEBffHmtxNode.cpp:QZEBffKernNode.cpp:QZEBffKernPairList.cpp:QZEBffMetricEntryList.cpp:QZEBffPostNameList.cpp"
+    "QZEBffEBLCBitmapSizeTable.cpp:QZEBffEBLCNode.cpp:QZEBffGlyfCompositeStruct.cpp:QZEBffKernHeaderStruct.cpp:QZEBffMaxpNode.cpp:QZEBffMaxpStruct.cpp:QZEBffPostNode.cpp:QZEBffRecordTableNode.cpp"
+    "QZEBffEBDTNode.cpp:QZEBffGlyfSimpleStruct.cpp:QZEBffHeadNode.cpp:QZEBffHmtxEntryList.cpp:QZEBffInstructionList.cpp:QZEBffMetricTableNode.cpp:QZEBffOS2Node.cpp:QZEBffVORGNode.cpp"
+    "QZEBffCvtList.cpp:QZEBffCvtNode.cpp:QZEBffEBLCSBLineMetrics.cpp:QZEBffHheaNode.cpp:QZEBffNamingNode.cpp:QZEBffPCLTNode.cpp:QZEBffProgramNode.cpp:QZEBffStructTableNode.cpp"
+    "QZEBffEBLCGlyphMetrics.cpp:QZEBffGaspNode.cpp:QZEBffVORGList.cpp:QZEBffVheaNode.cpp"
+    "QZEBffGlyfCompositeList.cpp:QZEBffVmtxEntryList.cpp"
+    "QZEBffEBDTData.cpp:QZEBffEBLCHeader.cpp"
+    "QZEBffCmapHeaderStruct.cpp:QZEBffGlyfPointList.cpp"
+    "QZEBffGlyfContourList.cpp:QZEBffHeadStruct.cpp"
+)
+set(VORNA_UNITY_vorna_viewers
+    "OTFDisplay.cpp:OTFFontDisplay.cpp"
+)
+set(VORNA_UNITY_vorna_widgets
+    "QZEBffDockWidget.cpp:QZEBffLabel.cpp:QZEBffTWItem.cpp:QZEBffWidget.cpp:QZEBffWidgetActions.cpp:QZEBffWidgetPaint.cpp:QZEBffWidgetRows.cpp:QZEBffWidgetSelection.cpp"
+    "QZEBIDComboBox.cpp:QZEBffLineEdit.cpp:QZEBffMainWindow.cpp:QZEBffSqueezeInTree.cpp"
+)

@@ -1,0 +1,39 @@
+#include "browser/QZEBffDumpDevice.h"
+
+#include <algorithm>
+
+QZEBffDumpDevice::QZEBffDumpDevice(qint64 limit, Progress progress, qint64 progressStep)
+    : m_limit(std::max<qint64>(limit, 0))
+    , m_progress(std::move(progress))
+    , m_progress_step(std::max<qint64>(progressStep, 1))
+    , m_next_progress(m_progress_step)
+{
+    open(QIODevice::WriteOnly);
+}
+
+qint64 QZEBffDumpDevice::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 QZEBffDumpDevice::writeData(const char* data, qint64 size)
+{
+    if (m_cut_off || m_cancelled)
+        return -1;
+    const qint64 room = m_limit - m_bytes.size();
+    if (size > room) {
+        // The head of the piece that still fits, then nothing more.
+        m_bytes.append(data, room);
+        m_cut_off = true;
+        return -1;
+    }
+    m_bytes.append(data, size);
+    if (m_progress && m_bytes.size() >= m_next_progress) {
+        m_next_progress = m_bytes.size() + m_progress_step;
+        if (!m_progress(m_bytes.size())) {
+            m_cancelled = true;
+            return -1;
+        }
+    }
+    return size;
+}
