@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -145,12 +146,16 @@ std::vector<unsigned> glyphsOf(QZEBffOTF* file, const PictureFont& f)
 
 TEST(GlyphPicture, FilledOutlinesMatchFreeTypeUnhinted)
 {
-    const std::vector<PictureFont> fonts = {
+    std::vector<PictureFont> fonts = {
         {"dejavu", vorna::test::fontPath("DejaVuSans.ttf"), 0, {'R', 'g', '@', 0xC5, 0xE9, 0x1EA0}},
         {"small-cff", glyphRepoFixture("small-cff.otf"), 0, {}},
         {"small-cid", glyphRepoFixture("small-cid.otf"), 0, {}},
         {"noto-cjk-collection", vorna::test::fontPath("NotoSansCJK-Regular.ttc"), 1, {0x6C38, 0x9F8D, 0x3042, 'W'}},
     };
+    // A real name-keyed CFF font, where the set-up installs TeX Gyre.
+    const std::string heros = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf";
+    if (QFile::exists(QString::fromStdString(heros)))
+        fonts.push_back({"texgyreheros", heros, 0, {'R', 'g', '@', 0xC5, 0xE9}});
     const int sizes[] = {12, 24, 48, 96};
     for (const PictureFont& f : fonts) {
         SCOPED_TRACE(f.label);
