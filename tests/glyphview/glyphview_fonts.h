@@ -1,4 +1,4 @@
-// Real fonts for the glyph display tests, opened as the program opens them:
+// Real fonts for the glyph display and glyph editor tests, opened as the program opens them:
 // FreeType started, table and glyph nodes registered. Everything here is
 // file-local to each test source that includes it.
 #pragma once

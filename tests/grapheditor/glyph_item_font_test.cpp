@@ -5,14 +5,9 @@
 #include "grapheditor/QZEBffCharacterScene.h"
 #include "grapheditor/QZEBffCharacterView.h"
 
-#include "app/freetypeLibrary.h"
-#include "fontfile/QZEBffOTF.h"
-#include "fontfile/QZEBffOTFFactory.h"
 #include "fontfile/QZEBffOTFMainNode.h"
-#include "glyphrepo/glyphRepositoryNodes.h"
 #include "glyphview/QZEBffOutline.h"
-#include "support/TestFonts.h"
-#include "tables/tableNodes.h"
+#include "glyphview/glyphview_fonts.h"
 
 #include <QDir>
 #include <QTest>
@@ -20,27 +15,6 @@
 #include <memory>
 
 namespace {
-
-class GlyphItemFontEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!freetypeLibrary)
-            FT_Init_FreeType(&freetypeLibrary);
-        registerTableNodes();
-        registerGlyphRepositoryNodes();
-    }
-};
-[[maybe_unused]] const auto* const glyphItemFontEnvironment =
-    ::testing::AddGlobalTestEnvironment(new GlyphItemFontEnvironment);
-
-std::unique_ptr<QZEBffOTF> openFont(const std::string& path)
-{
-    if (path.empty())
-        return nullptr;
-    return std::unique_ptr<QZEBffOTF>(static_cast<QZEBffOTF*>(createFontFileNode(QString::fromStdString(path))));
-}
 
 // Dark pixels in the rows above and below a scene height.
 struct Ink {
@@ -74,7 +48,7 @@ TEST(GlyphItemOnFont, GlyphStandsUprightInTheEditorView)
     };
     for (const auto& f : fonts) {
         SCOPED_TRACE(f.font);
-        auto file = openFont(vorna::test::fontPath(f.font));
+        auto file = openFontFile(vorna::test::fontPath(f.font));
         ASSERT_NE(file, nullptr);
         const int gid = file->mainNode(0)->glyphOfCode('d');
         ASSERT_GT(gid, 0);

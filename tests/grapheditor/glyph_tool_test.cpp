@@ -6,15 +6,10 @@
 #include "grapheditor/QZEBffCharacterScene.h"
 #include "grapheditor/QZEBffCharacterView.h"
 
-#include "app/freetypeLibrary.h"
-#include "fontfile/QZEBffOTF.h"
-#include "fontfile/QZEBffOTFFactory.h"
 #include "fontfile/QZEBffOTFMainNode.h"
-#include "glyphrepo/glyphRepositoryNodes.h"
 #include "glyphview/QZEBffOutline.h"
+#include "glyphview/glyphview_fonts.h"
 #include "outline/pxb_buffer.h"
-#include "support/TestFonts.h"
-#include "tables/tableNodes.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QSignalSpy>
@@ -23,20 +18,6 @@
 #include <memory>
 
 namespace {
-
-class GlyphToolFontEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!freetypeLibrary)
-            FT_Init_FreeType(&freetypeLibrary);
-        registerTableNodes();
-        registerGlyphRepositoryNodes();
-    }
-};
-[[maybe_unused]] const auto* const glyphToolFontEnvironment =
-    ::testing::AddGlobalTestEnvironment(new GlyphToolFontEnvironment);
 
 // A tool whose own edit can be made to fail, and that records the point
 // under a mouse press.
