@@ -210,35 +210,31 @@ QString QZEBffCharacterFunction::redoText(const QString& format)
 
 void QZEBffCharacterFunction::undo()
 {
-    QZEBGlyphHistoryStore* undos = store(false);
-    if (!undos || !item->saveBoundingRect())
-        return;
-    QZEBClipboard* top = undos->top(item->charIndex);
-    const bool hasData = top->count() > 0;
-    if (hasData)
-        pushRedo(top->objectName());
-    // Restored: the step moves over; not restored: both lists stay as they
-    // were.
-    if (item->popVersion(undos))
-        dropUndo(false);
-    else if (hasData)
-        dropRedo(false);
-    item->announceChange();
+    step(false);
 }
 
 void QZEBffCharacterFunction::redo()
 {
-    QZEBGlyphHistoryStore* redos = store(true);
-    if (!redos || !item->saveBoundingRect())
+    step(true);
+}
+
+void QZEBffCharacterFunction::step(bool redoStore)
+{
+    QZEBGlyphHistoryStore* from = store(redoStore);
+    if (!from || !item->saveBoundingRect())
         return;
-    QZEBClipboard* top = redos->top(item->charIndex);
+    QZEBClipboard* top = from->top(item->charIndex);
     const bool hasData = top->count() > 0;
+    // The current version goes to the other store first.
     if (hasData)
-        pushUndo(top->objectName());
-    if (item->popVersion(redos))
-        dropRedo(false);
-    else if (hasData)
-        dropUndo(false);
+        redoStore ? pushUndo(top->objectName()) : pushRedo(top->objectName());
+    // Restored: the step moves over; not restored: both lists stay as they
+    // were.
+    const bool restored = item->popVersion(from);
+    if (restored || hasData) {
+        const bool dropFromRedo = restored == redoStore;
+        dropFromRedo ? dropRedo(false) : dropUndo(false);
+    }
     item->announceChange();
 }
 

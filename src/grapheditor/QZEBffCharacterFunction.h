@@ -94,6 +94,8 @@ protected:
 private:
     QZEBGlyphHistoryStore* store(bool redoStore);
     QString stepText(bool redoStore, const QString& format);
+    // One undo (false) or redo (true) step of the current glyph.
+    void step(bool redoStore);
     void showGlyph(unsigned glyphId);
     double toleranceOf(QGraphicsSceneMouseEvent* event, int pixels);
 
