@@ -242,6 +242,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Tab and Backtab in the editor move it to the next or previous value
+    // cell that takes typing, as the focus went from cell to cell when each
+    // had a line edit of its own.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Steps 2 to 8 of the refresh on the outermost grid.

@@ -211,3 +211,22 @@ void QZEBffWidget::mousePressEvent(QMouseEvent* event)
     }
     QFrame::mousePressEvent(event);
 }
+
+bool QZEBffWidget::focusNextPrevChild(bool next)
+{
+    if (editor && editor->hasFocus() && editorCell >= 0) {
+        const int step = next ? 1 : -1;
+        for (int i = editorCell + step; i >= 0 && i < values.size(); i += step) {
+            if (!values[i].writable || values[i].path.isEmpty())
+                continue;
+            const QByteArray path = values[i].path;
+            if (QZEBffLineEdit* edit = editorFor(path.constData())) {
+                edit->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                edit->selectAll();
+                return true;
+            }
+            break;
+        }
+    }
+    return QFrame::focusNextPrevChild(next);
+}

@@ -359,6 +359,13 @@ TEST(Grid, ClickOnAPaintedValueEditsItInTheOneLineEdit)
     EXPECT_EQ(g.file.list->rows[3].a, 77);
     EXPECT_EQ(g.grid.valueTextAt("/OTF/List#3/a"), "77");
 
+    // Tab goes on to the next value, Backtab back, in the one line edit.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->nodePath(), "/OTF/List#3/b");
+    QTest::keyClick(edit, Qt::Key_Backtab);
+    EXPECT_EQ(edit->nodePath(), "/OTF/List#3/a");
+
     // Another cell: the same line edit moves there.
     QTest::mouseClick(&g.grid, Qt::LeftButton, {}, cellOf("/OTF/List#4/b").center());
     EXPECT_EQ(QApplication::focusWidget(), edit);
