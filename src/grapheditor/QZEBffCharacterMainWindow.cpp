@@ -5,6 +5,10 @@
 #include "grapheditor/QZEBffCharacterView.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 
+#include "datatree/QZEBffFile.h"
+
+#include <QApplication>
+
 QZEBffCharacterMainWindow::QZEBffCharacterMainWindow(QWidget* parent, Qt::WindowFlags flags)
     : QZEBGraphicsEditorMainWindow(nullptr, parent, flags)
 {
@@ -77,4 +81,30 @@ void QZEBffCharacterMainWindow::setFastDisplayMode(bool on)
     QZEBffCharacter::fastDisplayMode = on;
     if (scene())
         scene()->update(QRectF());
+}
+
+bool QZEBffCharacterMainWindow::closeWindowsOfFile(QZEBffFile* file)
+{
+    int answer = NoObjection;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* widget : windows) {
+        auto* window = qobject_cast<QZEBffCharacterMainWindow*>(widget);
+        // A window closed before but not yet deleted is no longer asked.
+        if (!window || !window->isVisible() || window->fontFile() != file)
+            continue;
+        if (answer == AgreedToAll)
+            window->closeAnswer = AgreedToAll;
+        else
+            answer = window->queryClose(true);
+        if (answer != NoObjection && answer != Agreed && answer != AgreedToAll) {
+            window->closeAnswer = 0;
+            return false;
+        }
+        if (file)
+            disconnect(file, &QObject::destroyed, window, &QWidget::close);
+        if (answer == NoObjection)
+            window->closeAnswer = Agreed;
+        window->close();
+    }
+    return true;
 }

@@ -25,6 +25,13 @@ public:
     QZEBffCharacterItem* glyphItem() const;
     QZEBffCharacterView* characterView() const;
 
+    // Before a font file closes: asks every top-level glyph editor window
+    // of the file in turn (offering an answer for all of them), closes
+    // those that agree and stops at the first refusal, which keeps that
+    // window and the file open. A "for all" answer closes the remaining
+    // windows without asking. False after a refusal.
+    static bool closeWindowsOfFile(QZEBffFile* file);
+
 public slots:
     void setFontInfo(QZEBffFile* file, uint fontIndex);
     void setFontInfo(QZEBffFile* file);
