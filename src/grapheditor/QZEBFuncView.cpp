@@ -1,48 +1,23 @@
 #include "grapheditor/QZEBFuncView.h"
 
+#include "grapheditor/QZEBEditorCursors.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBGraphicsEditorView.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCursor>
 #include <QGraphicsSceneMouseEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QToolBar>
 
 namespace {
 
-// Side of the drawn stand-in for a missing cursor image, in pixels.
-constexpr int CursorSize = 32;
-
 QString fn(const char* text)
 {
     return QCoreApplication::translate("FN", text);
-}
-
-// The zoom cursor from its image; where the image is not compiled in, a
-// magnifier with a plus or minus drawn here, so that the mode still shows.
-QCursor zoomCursor(bool zoomOut)
-{
-    QPixmap pixmap(QString::fromLatin1(zoomOut ? ":/zoomout.png" : ":/zoomin.png"));
-    if (pixmap.isNull()) {
-        pixmap = QPixmap(CursorSize, CursorSize);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Qt::black, 2));
-        painter.drawEllipse(QRectF(4, 4, 18, 18));
-        painter.drawLine(QPointF(20, 20), QPointF(29, 29));
-        painter.drawLine(QPointF(8, 13), QPointF(18, 13));
-        if (!zoomOut)
-            painter.drawLine(QPointF(13, 8), QPointF(13, 18));
-    }
-    return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
 }
 
 } // namespace
@@ -140,7 +115,7 @@ void QZEBFuncView::updateViewAttributes(QZEBGraphicsEditorView* view, bool remov
     if (mode & ZoomStepPending)
         view->zoomStep(zoomRectPointer, mode & ZoomOut);
     if (mode & ZoomMode)
-        view->viewport()->setCursor(zoomCursor(mode & ZoomOut));
+        view->viewport()->setCursor(QZEBEditorCursors::zoomCursor(mode & ZoomOut));
     else if (!(mode & ScrollMode))
         view->viewport()->unsetCursor();
 }

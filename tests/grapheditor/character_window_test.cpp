@@ -4,7 +4,9 @@
 // glyph. A screenshot of each window is kept in the build folder.
 #include "editor_fixtures.h"
 
+#include "grapheditor/QZEBAffineTemplate.h"
 #include "grapheditor/QZEBSceneRectDisplay.h"
+#include "grapheditor/QZEBffCharacterFunction.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "grapheditor/QZEBffCharacterMainWindow.h"
 #include "grapheditor/QZEBffCharacterScene.h"
@@ -173,5 +175,61 @@ TEST(CharacterWindow, SceneRectGroundPaintsPaleBlueAroundAWhiteSheet)
             for (int x = sheet.left(); x <= sheet.right(); ++x)
                 ink += qGray(viewport.pixel(x, y)) < 100;
         EXPECT_GT(ink, 100);
+    }
+}
+
+TEST(CharacterWindow, AffineFrameAroundTheSelectedOutlineOfARealGlyph)
+{
+    const struct {
+        const char* font;
+        const char* shot;
+    } fonts[] = {
+        {"DejaVuSans.ttf", "affine_frame_truetype.png"},
+        {"NotoSansCJK-Regular.ttc", "affine_frame_cff.png"},
+    };
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.font);
+        auto file = openFontFile(vorna::test::fontPath(f.font));
+        ASSERT_NE(file, nullptr);
+        QZEBffCharacterMainWindow window;
+        window.scene()->addBackgroundItem(new QZEBSceneRectDisplay);
+        window.setFontInfo(file.get(), 0);
+        window.setCharInfo(uint(file->mainNode(0)->glyphOfCode('b')));
+        QZEBffCharacterItem* item = window.glyphItem();
+        auto* tool = new QZEBffCharacterFunction(item);
+        window.scene()->addFunction(tool);
+        tool->selectAllPoints();
+
+        auto* frame = new QZEBAffineTemplate(item, QZEBAffineTemplate::AffineFrame);
+        EXPECT_EQ(frame->frameRect, item->selectionRect());
+        ASSERT_GT(frame->frameRect.width(), 0);
+        EXPECT_FALSE(frame->outlinePath.isEmpty());
+        // The selected outline lies within the frame.
+        const QRectF path = frame->outlinePath.boundingRect();
+        EXPECT_TRUE(frame->frameRect.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(path));
+        frame->setZValue(3000);
+        window.scene()->addItem(frame);
+        // Turned a little, as a drag from outside the frame does.
+        const QPointF centre = frame->frameRect.center();
+        frame->grabHandle(centre + QPointF(frame->frameRect.width(), 0));
+        ASSERT_EQ(frame->dragMode, QZEBAffineTemplate::RotateDrag);
+        EXPECT_TRUE(frame->dragHandle(centre + QPointF(frame->frameRect.width(), frame->frameRect.width() / 3)));
+        EXPECT_TRUE(frame->itemMatrix().isFinite());
+
+        window.resize(800, 600);
+        window.characterView()->setZoomFactor(0.25);
+        window.characterView()->centerOn(centre);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(window.grab().toImage().save(QDir::current().absoluteFilePath(QString::fromLatin1(f.shot))));
+        // The frame's orange shows on the view.
+        const QImage viewport = window.characterView()->viewport()->grab().toImage();
+        int orange = 0;
+        for (int y = 0; y < viewport.height(); ++y)
+            for (int x = 0; x < viewport.width(); ++x) {
+                const QColor c(viewport.pixel(x, y));
+                orange += c.red() > 200 && c.green() > 40 && c.green() < 160 && c.blue() < 60;
+            }
+        EXPECT_GT(orange, 100);
     }
 }
