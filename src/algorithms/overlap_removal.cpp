@@ -87,6 +87,105 @@ bool meet(const ElementStore& st, int a, int b)
     return m != 0;
 }
 
+// The elements of every input contour, each built on its own so that one
+// rule decides which contours count: an input contour the builder drops is
+// dropped from the input list as well, and contour c of the store is input
+// contour c. Status 1 when the store is full.
+int buildInputContours(OverlapWork& w)
+{
+    ElementStore& st = w.store;
+    st.clear();
+    int kept = 0;
+    for (int c = 1; c <= w.ncin; ++c) {
+        const int first = w.cinfst[std::size_t(c)], last = w.cinlst[std::size_t(c)];
+        const int n = last - first + 1;
+        std::copy_n(w.svkind.begin() + first - 1, n, w.gkind.begin());
+        std::copy_n(w.svx.begin() + first - 1, n, w.gx.begin());
+        std::copy_n(w.svy.begin() + first - 1, n, w.gy.begin());
+        w.gkind[0] = KIND_START;
+        const int before = st.nc, close = 1;
+        int s;
+        buildelem2_(st, &n, w.gkind.data(), w.gx.data(), w.gy.data(), w.hlw1.data(), w.hlw2.data(), w.hlw3.data(),
+                    &close, &s);
+        if (s != 0)
+            return 1;
+        if (st.nc == before) {
+            // Dropped: the open elements of this contour are discarded too.
+            st.ne = st.cend(st.nc);
+            continue;
+        }
+        ++kept;
+        w.cinfst[std::size_t(kept)] = first;
+        w.cinlst[std::size_t(kept)] = last;
+    }
+    w.ncin = kept;
+    return 0;
+}
+
+// The runs of the grouping take a contour followed by the contours inside
+// it, but fonts list the holes of a glyph before its outer contour as often
+// as after it. The input contours are put in the order of a walk of their
+// nesting (every contour directly followed by those it encloses, which meet
+// neither it nor each other), keeping the order of the outermost ones and of
+// the contours within one. True when the order changed.
+bool enclosersFirst(OverlapWork& w)
+{
+    const ElementStore& st = w.store;
+    const int n = st.nc;
+    std::array<int, OVERLAP_INPUT_CONTOURS + 1> parent{};
+    for (int c = 1; c <= n; ++c) {
+        float best = 0;
+        for (int d = 1; d <= n; ++d) {
+            if (d == c || !boxWithin(st, c, d))
+                continue;
+            const float area = (st.cxmax(d) - st.cxmin(d)) * (st.cymax(d) - st.cymin(d));
+            if (parent[std::size_t(c)] != 0 && area >= best)
+                continue;
+            if (meet(st, c, d) || !testPointInside(st, c, d))
+                continue;
+            parent[std::size_t(c)] = d;
+            best = area;
+        }
+    }
+    std::array<int, OVERLAP_INPUT_CONTOURS + 1> order{}, stack{};
+    std::array<char, OVERLAP_INPUT_CONTOURS + 1> placed{};
+    int count = 0;
+    for (int root = 1; root <= n; ++root) {
+        if (parent[std::size_t(root)] != 0 && parent[std::size_t(parent[std::size_t(root)])] != root)
+            continue;
+        if (placed[std::size_t(root)])
+            continue;
+        // Depth first from the root, children in input order.
+        int top = 0;
+        stack[std::size_t(top++)] = root;
+        while (top > 0) {
+            const int c = stack[std::size_t(--top)];
+            if (placed[std::size_t(c)])
+                continue;
+            placed[std::size_t(c)] = 1;
+            order[std::size_t(++count)] = c;
+            for (int k = n; k >= 1; --k)
+                if (parent[std::size_t(k)] == c && !placed[std::size_t(k)] && top < OVERLAP_INPUT_CONTOURS)
+                    stack[std::size_t(top++)] = k;
+        }
+    }
+    // Anything a nesting cycle left out keeps its place at the end.
+    for (int c = 1; c <= n; ++c)
+        if (!placed[std::size_t(c)])
+            order[std::size_t(++count)] = c;
+    bool changed = false;
+    for (int i = 1; i <= n; ++i)
+        changed = changed || order[std::size_t(i)] != i;
+    if (!changed)
+        return false;
+    std::array<int, OVERLAP_INPUT_CONTOURS + 1> fst = w.cinfst, lst = w.cinlst;
+    for (int i = 1; i <= n; ++i) {
+        w.cinfst[std::size_t(i)] = fst[std::size_t(order[std::size_t(i)])];
+        w.cinlst[std::size_t(i)] = lst[std::size_t(order[std::size_t(i)])];
+    }
+    return true;
+}
+
 } // namespace
 
 void splitcont_(int* status)
@@ -135,44 +234,28 @@ void groupcont_(int* status)
     *status = 0;
     w.ngrp = 0;
     w.nrun = 0;
-    // 1: the elements of every input contour. Each is built on its own, so
-    // that one rule decides which contours count: an input contour the
-    // builder drops is dropped from the input list as well, and contour c of
-    // the store is input contour c.
-    st.clear();
-    int kept = 0;
-    for (int c = 1; c <= w.ncin; ++c) {
-        const int first = w.cinfst[std::size_t(c)], last = w.cinlst[std::size_t(c)];
-        const int n = last - first + 1;
-        std::copy_n(w.svkind.begin() + first - 1, n, w.gkind.begin());
-        std::copy_n(w.svx.begin() + first - 1, n, w.gx.begin());
-        std::copy_n(w.svy.begin() + first - 1, n, w.gy.begin());
-        w.gkind[0] = KIND_START;
-        const int before = st.nc, close = 1;
-        int s;
-        buildelem2_(st, &n, w.gkind.data(), w.gx.data(), w.gy.data(), w.hlw1.data(), w.hlw2.data(), w.hlw3.data(),
-                    &close, &s);
-        if (s != 0) {
-            *status = 1;
-            return;
-        }
-        if (st.nc == before) {
-            // Dropped: the open elements of this contour are discarded too.
-            st.ne = st.cend(st.nc);
-            continue;
-        }
-        ++kept;
-        w.cinfst[std::size_t(kept)] = first;
-        w.cinlst[std::size_t(kept)] = last;
+    // 1: the elements of every input contour.
+    if (buildInputContours(w) != 0) {
+        *status = 1;
+        return;
     }
-    w.ncin = kept;
     // 2: one contour or none: no operands, the outline passes unchanged.
     if (st.nc <= 1)
         return;
-    // 3: all contours as set 1, with their boxes.
+    // 3: all contours as set 1, with their boxes; contours that come before
+    // the contour enclosing them are moved behind it first.
     st.setend[1] = st.setend[2] = st.nc;
     st.setcase = 2;
     setboxes_(st);
+    if (enclosersFirst(w)) {
+        if (buildInputContours(w) != 0) {
+            *status = 1;
+            return;
+        }
+        st.setend[1] = st.setend[2] = st.nc;
+        st.setcase = 2;
+        setboxes_(st);
+    }
     // 4: runs of a contour and the contours directly inside it.
     auto new_run = [&](int p, int flag) {
         ++w.nrun;

@@ -79,6 +79,34 @@ Contour halfDisc(double cx, double cy, double r)
     return c;
 }
 
+// Every contour of the shape drawn the other way round.
+Shape reversed(const Shape& shape)
+{
+    Shape out;
+    for (const Contour& c : shape) {
+        // Step k runs from point k - 1 to point k; a line from the last
+        // point back to the first closes the contour.
+        auto point = [&](size_t k) {
+            const Step& s = c[k];
+            return s.op == 'C' ? std::pair(s.v[4], s.v[5]) : std::pair(s.v[0], s.v[1]);
+        };
+        const size_t n = c.size();
+        Contour r{{'M', {point(0).first, point(0).second}}};
+        if (point(n - 1) != point(0))
+            r.push_back({'L', {point(n - 1).first, point(n - 1).second}});
+        for (size_t k = n - 1; k >= 1; --k) {
+            const Step& s = c[k];
+            const auto to = point(k - 1);
+            if (s.op == 'C')
+                r.push_back({'C', {s.v[2], s.v[3], s.v[0], s.v[1], to.first, to.second}});
+            else if (k > 1)
+                r.push_back({'L', {to.first, to.second}});
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
 void draw(PXB_BUFFER* b, const Shape& shape, double dx = 0, double dy = 0)
 {
     for (const Contour& c : shape) {
@@ -318,6 +346,8 @@ std::vector<ShapeCase> shapeTable()
          {polygon({{-20, -150}, {20, -150}, {20, 0}, {-20, 0}})}},
         {"ring and bar through it", {square(0, 0, 300), square(100, 100, 100, true)},
          {polygon({{150, -50}, {200, -50}, {200, 350}, {150, 350}})}},
+        {"ring with its hole listed first", {square(100, 100, 100, true), square(0, 0, 300)},
+         {polygon({{150, -50}, {200, -50}, {200, 350}, {150, 350}})}},
         {"bar touching a ring", {square(0, 0, 300), square(100, 100, 100, true)}, {square(150, -50, 50)}},
         {"touching squares", {square(0, 0, 100)}, {square(100, 30, 100)}},
         {"shared edge", {square(0, 0, 100)}, {square(100, 0, 100)}},
@@ -336,6 +366,78 @@ TEST(OverlapRemovalReference, ShapeTableAgainstPyclipper)
     for (const ShapeCase& c : shapeTable())
         for (int op = 0; op <= 3; ++op)
             checkOperation(c.name, c.a, c.b, op, c.one_operand);
+    // The same with every contour reversed, as TrueType draws outer contours
+    // clockwise.
+    for (const ShapeCase& c : shapeTable())
+        for (int op = 0; op <= 3; ++op)
+            checkOperation(std::string(c.name) + " reversed", reversed(c.a), reversed(c.b), op, c.one_operand);
+}
+
+// The outlines of some glyphs of an installed font, read by fontTools;
+// upm receives the font's units per em. Empty when the font or the reader is
+// missing.
+std::map<std::string, Shape> glyphShapes(const std::string& font, const std::vector<std::string>& names, int* upm)
+{
+    std::string req = "{\"mode\":\"glyphs\",\"font\":\"" + font + "\",\"glyphs\":[";
+    for (size_t i = 0; i < names.size(); ++i)
+        req += (i ? ",\"" : "\"") + names[i] + "\"";
+    req += "]}";
+    std::istringstream in(runReference(req));
+    std::map<std::string, Shape> shapes;
+    Shape* current = nullptr;
+    std::string word;
+    while (in >> word) {
+        if (word == "upm") {
+            in >> *upm;
+        } else if (word == "glyph") {
+            std::string name;
+            in >> name;
+            current = &shapes[name];
+            current->clear();
+        } else if (current && (word == "M" || word == "L" || word == "C")) {
+            Step st{word[0], {}};
+            for (int i = 0; i < (word == "C" ? 6 : 2); ++i)
+                in >> st.v[size_t(i)];
+            if (word == "M")
+                current->emplace_back();
+            current->back().push_back(st);
+        }
+    }
+    return shapes;
+}
+
+// Pairs of single-shape glyphs laid over each other, the second moved by a
+// quarter em to the right: each glyph is one operand.
+TEST(OverlapRemovalReference, GlyphPairsOfRealFonts)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper or python3-fonttools is not installed: no reference clipper";
+    struct FontCase {
+        const char* file;
+        std::vector<std::pair<std::string, std::string>> pairs;
+    };
+    const FontCase fonts[] = {
+        {"DejaVuSans.ttf", {{"O", "l"}, {"o", "x"}, {"e", "c"}, {"B", "I"}, {"a", "v"}, {"D", "O"}}},
+        {"LiberationSerif-Regular.ttf", {{"O", "l"}, {"o", "x"}, {"e", "c"}, {"B", "I"}, {"a", "v"}, {"R", "S"}}},
+    };
+    for (const FontCase& f : fonts) {
+        const std::string path = vorna::test::fontPath(f.file);
+        ASSERT_FALSE(path.empty()) << f.file << " is not installed";
+        std::vector<std::string> names;
+        for (const auto& [a, b] : f.pairs) {
+            names.push_back(a);
+            names.push_back(b);
+        }
+        int upm = 0;
+        std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm);
+        ASSERT_GT(upm, 0);
+        for (const auto& [a, b] : f.pairs) {
+            ASSERT_TRUE(shapes.count(a) && shapes.count(b));
+            for (int op = 0; op <= 3; ++op)
+                checkOperation(std::string(f.file) + " " + a + " " + b, shapes[a], shapes[b], op, false, upm,
+                               0.25 * upm, 0.02 * upm);
+        }
+    }
 }
 
 } // namespace
