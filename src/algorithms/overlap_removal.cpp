@@ -124,38 +124,46 @@ int buildInputContours(OverlapWork& w)
 
 // The runs of the grouping take a contour followed by the contours inside
 // it, but fonts list the holes of a glyph before its outer contour as often
-// as after it. The input contours are put in the order of a walk of their
-// nesting (every contour directly followed by those it encloses, which meet
-// neither it nor each other), keeping the order of the outermost ones and of
-// the contours within one. True when the order changed.
+// as after it. A contour that comes before every contour enclosing it (one
+// that neither meets it) is moved directly behind the innermost of them;
+// everything else keeps its order. True when the order changed.
 bool enclosersFirst(OverlapWork& w)
 {
     const ElementStore& st = w.store;
     const int n = st.nc;
-    std::array<int, OVERLAP_INPUT_CONTOURS + 1> parent{};
+    std::array<int, OVERLAP_INPUT_CONTOURS + 1> target{};
+    bool any = false;
     for (int c = 1; c <= n; ++c) {
         float best = 0;
-        for (int d = 1; d <= n; ++d) {
-            if (d == c || !boxWithin(st, c, d))
+        int innermost = 0;
+        bool enclosed_earlier = false;
+        for (int d = 1; d <= n && !enclosed_earlier; ++d) {
+            if (d == c || !boxWithin(st, c, d) || meet(st, c, d) || !testPointInside(st, c, d))
                 continue;
+            if (d < c) {
+                enclosed_earlier = true;
+                break;
+            }
             const float area = (st.cxmax(d) - st.cxmin(d)) * (st.cymax(d) - st.cymin(d));
-            if (parent[std::size_t(c)] != 0 && area >= best)
-                continue;
-            if (meet(st, c, d) || !testPointInside(st, c, d))
-                continue;
-            parent[std::size_t(c)] = d;
-            best = area;
+            if (innermost == 0 || area < best) {
+                innermost = d;
+                best = area;
+            }
+        }
+        if (!enclosed_earlier && innermost != 0) {
+            target[std::size_t(c)] = innermost;
+            any = true;
         }
     }
+    if (!any)
+        return false;
     std::array<int, OVERLAP_INPUT_CONTOURS + 1> order{}, stack{};
     std::array<char, OVERLAP_INPUT_CONTOURS + 1> placed{};
     int count = 0;
     for (int root = 1; root <= n; ++root) {
-        if (parent[std::size_t(root)] != 0 && parent[std::size_t(parent[std::size_t(root)])] != root)
+        if (target[std::size_t(root)] != 0 || placed[std::size_t(root)])
             continue;
-        if (placed[std::size_t(root)])
-            continue;
-        // Depth first from the root, children in input order.
+        // The contour, then the contours moved behind it, and theirs.
         int top = 0;
         stack[std::size_t(top++)] = root;
         while (top > 0) {
@@ -165,19 +173,14 @@ bool enclosersFirst(OverlapWork& w)
             placed[std::size_t(c)] = 1;
             order[std::size_t(++count)] = c;
             for (int k = n; k >= 1; --k)
-                if (parent[std::size_t(k)] == c && !placed[std::size_t(k)] && top < OVERLAP_INPUT_CONTOURS)
+                if (target[std::size_t(k)] == c && !placed[std::size_t(k)] && top < OVERLAP_INPUT_CONTOURS)
                     stack[std::size_t(top++)] = k;
         }
     }
-    // Anything a nesting cycle left out keeps its place at the end.
+    // Anything left (moved behind one another in a ring) keeps its place.
     for (int c = 1; c <= n; ++c)
         if (!placed[std::size_t(c)])
             order[std::size_t(++count)] = c;
-    bool changed = false;
-    for (int i = 1; i <= n; ++i)
-        changed = changed || order[std::size_t(i)] != i;
-    if (!changed)
-        return false;
     std::array<int, OVERLAP_INPUT_CONTOURS + 1> fst = w.cinfst, lst = w.cinlst;
     for (int i = 1; i <= n; ++i) {
         w.cinfst[std::size_t(i)] = fst[std::size_t(order[std::size_t(i)])];
