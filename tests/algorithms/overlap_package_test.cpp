@@ -344,3 +344,108 @@ TEST(HiddenLinesCore, AnEmptyTableFails)
 }
 
 } // namespace
+
+namespace {
+
+// Random outlines of corners and curve points, with repeated and collinear
+// points, through every operation: each run ends with a documented status
+// and a result within the package's capacity.
+TEST(OverlapPackageHostile, RandomOutlinesStayBounded)
+{
+    unsigned state = 4711;
+    auto next = [&]() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) & 0xffffff;
+    };
+    int combined = 0;
+    for (int round = 0; round < 150; ++round) {
+        Outline in;
+        const int contours = 1 + int(next() % 5);
+        for (int c = 0; c < contours; ++c) {
+            const int n = 3 + int(next() % 12);
+            const float cx = float(next() % 3000), cy = float(next() % 3000);
+            for (int i = 0; i < n; ++i) {
+                int kind = i == 0 ? 12 : next() % 3 == 0 ? 14 : 13;
+                float x = cx + float(next() % 2000), y = cy + float(next() % 2000);
+                if (i > 0 && next() % 8 == 0) {
+                    x = in.x.back();  // a repeated point
+                    y = in.y.back();
+                }
+                if (round % 10 == 0 && i > 1)
+                    y = cy;  // a contour flat on one line
+                in.k.push_back(int16_t(kind));
+                in.x.push_back(x);
+                in.y.push_back(y);
+            }
+            in.k.push_back(13);
+            in.x.push_back(in.x[in.x.size() - size_t(n)]);
+            in.y.push_back(in.y[in.y.size() - size_t(n)]);
+        }
+        for (int op = 0; op <= 3; ++op) {
+            Outline out;
+            const int status = drive(in, op, out);
+            ASSERT_TRUE(status == 0 || status == 1) << "round " << round;
+            ASSERT_LE(out.size(), OVERLAP_POINTS);
+            if (status == 0 && out.size() > 0) {
+                ++combined;
+                EXPECT_EQ(out.k[0], 12);
+            }
+        }
+    }
+    EXPECT_GT(combined, 300) << "most random outlines combine";
+}
+
+} // namespace
+
+namespace {
+
+// Random cubic point lists, well formed or not, through the computing core:
+// no run reads or writes beyond its arrays, and a result fits its capacity.
+TEST(OverlapPackageHostile, RandomCubicListsThroughHiddenLines)
+{
+    unsigned state = 815;
+    auto next = [&]() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) & 0xffffff;
+    };
+    auto r = std::make_unique<HiddenLinesRun>();
+    int succeeded = 0;
+    for (int round = 0; round < 120; ++round) {
+        Outline in;
+        const int contours = 1 + int(next() % 4);
+        for (int c = 0; c < contours; ++c) {
+            const int segments = 2 + int(next() % 6);
+            const float cx = float(next() % 6000), cy = float(next() % 6000);
+            in.k.push_back(12);
+            in.x.push_back(cx);
+            in.y.push_back(cy);
+            for (int s = 0; s < segments; ++s) {
+                const bool curve = next() % 2 == 0 || round % 9 == 0;
+                if (curve)
+                    for (int j = 0; j < 2; ++j) {
+                        in.k.push_back(14);
+                        in.x.push_back(cx + float(next() % 4000));
+                        in.y.push_back(cy + float(next() % 4000));
+                    }
+                const bool last = s + 1 == segments;
+                in.k.push_back(int16_t(next() % 4 == 0 ? 15 : 13));
+                in.x.push_back(last ? cx : cx + float(next() % 4000));
+                in.y.push_back(last ? cy : cy + float(next() % 4000));
+            }
+        }
+        if (round % 7 == 3)
+            in.k[size_t(next() % unsigned(in.size()))] = int16_t(next() % 20);  // a broken kind
+        for (int op = 0; op <= 3; ++op) {
+            const int status = r->run(in, op);
+            if (status == -1)
+                break;
+            ASSERT_GE(r->count, 0);
+            ASSERT_LE(r->count, 30000);
+            if (status == 0)
+                ++succeeded;
+        }
+    }
+    EXPECT_GT(succeeded, 150);
+}
+
+} // namespace
