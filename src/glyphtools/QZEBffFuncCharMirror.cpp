@@ -103,6 +103,7 @@ void QZEBffFuncCharMirror::setupWidgets(QMainWindow* window, bool remove)
         dock = new QZEBffMirrorDockWidget(title, window);
         dock->setObjectName(name);
         window->addDockWidget(Qt::RightDockWidgetArea, dock);
+        dock->show();
     }
     dock->setMirrorAxis(axisDirection);
     dock->enableExecButton(executable());

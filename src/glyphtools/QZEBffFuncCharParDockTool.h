@@ -35,6 +35,7 @@ public:
             dock = new QZEBGraphicsEditorDockWidget<W>(title, window);
             dock->setObjectName(name);
             window->addDockWidget(Qt::RightDockWidgetArea, dock);
+            dock->show();
         }
         QObject::disconnect(this, nullptr, dock, nullptr);
         QObject::disconnect(dock, nullptr, nullptr, nullptr);

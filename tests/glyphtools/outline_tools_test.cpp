@@ -35,46 +35,6 @@ std::vector<FontCase> fontCases()
     return {{"DejaVuSans", "DejaVuSans.ttf", 'B'}, {"TeXGyreHeros", kHerosPath, 'B'}};
 }
 
-template <class Widget>
-Widget* dockChild(QMainWindow* window, const QString& dockName, const char* name)
-{
-    auto* dock = window->findChild<QDockWidget*>(dockName);
-    return dock ? dock->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
-}
-
-void clickExecute(QMainWindow* window, const QString& dockName)
-{
-    auto* button = dockChild<QPushButton>(window, dockName, "m_exec_button");
-    ASSERT_NE(button, nullptr) << dockName.toStdString();
-    ASSERT_TRUE(button->isEnabled()) << dockName.toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// Undo gives the glyph back, redo the edit; then the saved file holds the
-// edit: fontTools reads the same box and advance, FreeType draws it.
-void checkUndoRedoSave(ToolRig& rig, QZEBffCharacterFunction* tool, const std::vector<float>& beforeX,
-                       const std::vector<float>& beforeY)
-{
-    const std::vector<float> afterX = rig.xs(), afterY = rig.ys();
-    const double advance = pxb_advance_width(rig.buffer());
-    ASSERT_TRUE(tool->canUndo());
-    tool->undoChanges();
-    EXPECT_EQ(rig.xs(), beforeX);
-    EXPECT_EQ(rig.ys(), beforeY);
-    EXPECT_TRUE(tool->canRedo());
-    tool->redoChanges();
-    EXPECT_EQ(rig.xs(), afterX);
-    EXPECT_EQ(rig.ys(), afterY);
-    EXPECT_EQ(pxb_advance_width(rig.buffer()), advance);
-
-    ASSERT_TRUE(rig.save());
-    if (!tables_test::pythonWithFontTools().empty()) {
-        EXPECT_EQ(rig.savedBounds(), rig.editedBounds());
-        EXPECT_EQ(rig.savedAdvance(), std::to_string(long(std::lround(advance))));
-    }
-    EXPECT_GT(rig.freeTypeInk(), 50);
-}
-
 class OutlineTools : public ::testing::TestWithParam<FontCase>
 {
 };

@@ -20,6 +20,10 @@
 #include "outline/pxb_buffer.h"
 
 #include <QFile>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -206,5 +210,45 @@ struct ToolRig {
         return ink;
     }
 };
+
+template <class Widget>
+[[maybe_unused]] Widget* dockChild(QMainWindow* window, const QString& dockName, const char* name)
+{
+    auto* dock = window->findChild<QDockWidget*>(dockName);
+    return dock ? dock->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
+}
+
+[[maybe_unused]] void clickExecute(QMainWindow* window, const QString& dockName)
+{
+    auto* button = dockChild<QPushButton>(window, dockName, "m_exec_button");
+    ASSERT_NE(button, nullptr) << dockName.toStdString();
+    ASSERT_TRUE(button->isEnabled()) << dockName.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Undo gives the glyph back, redo the edit; then the saved file holds the
+// edit: fontTools reads the same box and advance, FreeType draws it.
+[[maybe_unused]] void checkUndoRedoSave(ToolRig& rig, QZEBffCharacterFunction* tool, const std::vector<float>& beforeX,
+                       const std::vector<float>& beforeY)
+{
+    const std::vector<float> afterX = rig.xs(), afterY = rig.ys();
+    const double advance = pxb_advance_width(rig.buffer());
+    ASSERT_TRUE(tool->canUndo());
+    tool->undoChanges();
+    EXPECT_EQ(rig.xs(), beforeX);
+    EXPECT_EQ(rig.ys(), beforeY);
+    EXPECT_TRUE(tool->canRedo());
+    tool->redoChanges();
+    EXPECT_EQ(rig.xs(), afterX);
+    EXPECT_EQ(rig.ys(), afterY);
+    EXPECT_EQ(pxb_advance_width(rig.buffer()), advance);
+
+    ASSERT_TRUE(rig.save());
+    if (!tables_test::pythonWithFontTools().empty()) {
+        EXPECT_EQ(rig.savedBounds(), rig.editedBounds());
+        EXPECT_EQ(rig.savedAdvance(), std::to_string(long(std::lround(advance))));
+    }
+    EXPECT_GT(rig.freeTypeInk(), 50);
+}
 
 } // namespace
