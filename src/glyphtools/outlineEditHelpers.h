@@ -1,0 +1,25 @@
+// What the tools that move points of an outline share: the guard before an
+// edit, the range a coordinate must stay in, and keeping the glyph's advance
+// width and origin while the points move.
+#pragma once
+
+class QZEBffOutline;
+struct PXB_BUFFER;
+
+// The outline has points, a selection, is editable and its arrays hold its
+// points.
+bool canEditSelection(QZEBffOutline* outline);
+
+// A finite value that a glyph outline in a font can store (16-bit signed).
+bool isOutlineCoordinate(double value);
+
+struct KeptBearing {
+    double lsb = 0;
+    double xmin = 0;
+};
+KeptBearing keepBearingBefore(const PXB_BUFFER* buffer);
+
+// After the points moved: header and contour table recomputed in place, the
+// drawing copy rebuilt, the advance kept and the left side bearing moved by
+// as much as the smallest x moved, so the origin stays where it was.
+void finishPointEdit(QZEBffOutline* outline, const KeptBearing& before);
