@@ -11,6 +11,7 @@
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphview/QZEBffOpenFiles.h"
+#include "program/viewerOpeners.h"
 #include "viewers/OTFFontDisplay.h"
 
 #include <QDir>
@@ -87,18 +88,7 @@ KestoApplication::KestoApplication(int& argc, char** argv)
     loadInternalTranslation();
     QZEBff::nodeDictionary = new QZEBffOTFNodeDict(this);
 
-    // The viewers built so far; the Tools menu says of the others that they are not built yet.
-    KestoMainWindow::setToolOpener(KestoMainWindow::FontViewer,
-                                   [](KestoMainWindow* window, QZEBffFile* file, int fontIndex, int, bool) {
-                                       auto* viewer = new OTFFontDisplay(nullptr, Qt::Window);
-                                       viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
-                                       connect(file, &QObject::destroyed, viewer, &QWidget::close);
-                                       connect(viewer, &OTFFontDisplay::takeNode, window,
-                                               &KestoMainWindow::makeGlyphViewWindow);
-                                       viewer->setAttribute(Qt::WA_DeleteOnClose);
-                                       viewer->show();
-                                       return static_cast<QWidget*>(viewer);
-                                   });
+    installViewerOpeners();
 
     auto* window = new KestoMainWindow;
     setMainWindow(window);

@@ -10,6 +10,7 @@
 #include "app/QZEBDialogs.h"
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffValue.h"
+#include "dictionary/QZEBffOTFNodeDict.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,20 @@
 #include <string>
 
 namespace {
+
+// The node dictionary the program installs: captions of 'cmap' subtables
+// and the like read as the user reads them.
+class ViewerDictionaryEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (!QZEBff::nodeDictionary)
+            QZEBff::nodeDictionary = new QZEBffOTFNodeDict(QCoreApplication::instance());
+    }
+};
+[[maybe_unused]] const auto* const viewerDictionaryEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ViewerDictionaryEnvironment);
 
 // Answers the print dialog with a PDF file to print to.
 class PrintToPdf
@@ -90,14 +105,14 @@ private:
 class FontCopy
 {
 public:
-    explicit FontCopy(const std::string& installed, const char* name = nullptr)
+    explicit FontCopy(const std::string& installed, const char* name = nullptr, bool readOnly = false)
     {
         const std::string source = vorna::test::fontPath(installed);
         if (source.empty() || !dir.isValid())
             return;
         path = dir.filePath(QString::fromLatin1(name ? name : installed.c_str()));
         if (QFile::copy(QString::fromStdString(source), path)) {
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            QFile::setPermissions(path, readOnly ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
             file = openFontFile(path.toStdString());
         }
     }
@@ -106,6 +121,12 @@ public:
         return file ? qobject_cast<QZEBffValue*>(file->findNode(nodePath)) : nullptr;
     }
     int integer(const char* nodePath) const { return QZEBff::integerAt(file.get(), nodePath); }
+    // Saves the file; false when the write failed.
+    bool save() const
+    {
+        file->store();
+        return file->lastWriteStatus() == 0;
+    }
 
     QTemporaryDir dir;
     QString path;
