@@ -16,6 +16,7 @@
 #include "grapheditor/QZEBSceneRectDisplay.h"
 #include "grapheditor/QZEBffCharacterMainWindow.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
+#include "program/viewerOpeners.h"
 #include "viewers/OTFFontDisplay.h"
 
 #include <QDir>
@@ -92,18 +93,7 @@ KestoApplication::KestoApplication(int& argc, char** argv)
     loadInternalTranslation();
     QZEBff::nodeDictionary = new QZEBffOTFNodeDict(this);
 
-    // The viewers built so far; the Tools menu says of the others that they are not built yet.
-    KestoMainWindow::setToolOpener(KestoMainWindow::FontViewer,
-                                   [](KestoMainWindow* window, QZEBffFile* file, int fontIndex, int, bool) {
-                                       auto* viewer = new OTFFontDisplay(nullptr, Qt::Window);
-                                       viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
-                                       connect(file, &QObject::destroyed, viewer, &QWidget::close);
-                                       connect(viewer, &OTFFontDisplay::takeNode, window,
-                                               &KestoMainWindow::makeGlyphViewWindow);
-                                       viewer->setAttribute(Qt::WA_DeleteOnClose);
-                                       viewer->show();
-                                       return static_cast<QWidget*>(viewer);
-                                   });
+    installViewerOpeners();
 
     KestoMainWindow::setToolOpener(KestoMainWindow::GlyphEditor, &KestoApplication::openGlyphEditor);
     // Before a font file closes its glyph editor windows are asked.
