@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -241,12 +242,15 @@ bool applyRecords(const Call& call, unsigned count, const std::function<bool(uns
 Step applyRuleRecords(const Call& call, const SubstLookupRecord* records, uint16_t count, uint32_t inputLength,
                       GlyphRun* run, uint32_t position)
 {
+    // Applying a nested lookup loads another element of the lookup list,
+    // which rebinds the subtable nodes the records belong to: copy them first.
+    const std::vector<SubstLookupRecord> copy(records, records + (records ? count : 0));
     const uint32_t before = GlyphRunLength(run);
     const bool ok = applyRecords(
-        call, records ? count : 0,
-        [&](unsigned i, int& sequence, int& lookup) {
-            sequence = records[i].SequenceIndex;
-            lookup = records[i].LookupListIndex;
+        call, unsigned(copy.size()),
+        [&copy](unsigned i, int& sequence, int& lookup) {
+            sequence = copy[i].SequenceIndex;
+            lookup = copy[i].LookupListIndex;
             return true;
         },
         [](unsigned) {}, run, int(position));
@@ -612,13 +616,16 @@ bool ApplyLigatureSubstLookup(QZEBffXNode& subtables, GlyphRun* run, int positio
 
 bool ApplyLookupRecordArray(QZEBffXNode& lookupList, QZEBffXNode& records, GlyphRun* run, int position)
 {
-    auto* list = qobject_cast<QZEBffList*>(records.validate());
-    if (!list)
+    auto* first = qobject_cast<QZEBffList*>(records.validate());
+    if (!first)
         return true;
     Messages messages;
     const Call call{&lookupList, false, &messages};
-    const auto readRecord = [list](unsigned i, int& sequence, int& lookup) {
-        bool ok = list->selectElement(i);
+    // A nested lookup loads another element of the lookup list and with it
+    // other subtable nodes: the record list is found again by its path.
+    const auto readRecord = [&records](unsigned i, int& sequence, int& lookup) {
+        auto* list = qobject_cast<QZEBffList*>(records.validate());
+        bool ok = list && list->selectElement(i);
         lookup = ok ? QZEBff::integerAt(list, "LookupListIndex", &ok) : 0;
         ok = ok && list->selectElement(i);
         sequence = ok ? QZEBff::integerAt(list, "SequenceIndex", &ok) : 0;
@@ -632,7 +639,7 @@ bool ApplyLookupRecordArray(QZEBffXNode& lookupList, QZEBffXNode& records, Glyph
             return;
         }
         // The contextual lookup and subtable that the rule belongs to.
-        const QString path = QString::fromUtf8(list->nodePath());
+        const QString path = QString::fromUtf8(records.path());
         const auto indexAfter = [&path](const char* name) {
             const QRegularExpressionMatch m =
                 QRegularExpression(QLatin1String(name) + QLatin1String("#(\\d+)")).match(path);
@@ -643,7 +650,7 @@ bool ApplyLookupRecordArray(QZEBffXNode& lookupList, QZEBffXNode& records, Glyph
                         : QObject::tr("substitution lookup #%1, subtable #%2."))
                       .arg(indexAfter("LookupList"), indexAfter("SubTable"));
     };
-    const bool ok = applyRecords(call, list->count(), readRecord, ruleFailed, run, position);
+    const bool ok = applyRecords(call, first->count(), readRecord, ruleFailed, run, position);
     post(messages);
     return ok;
 }
@@ -659,7 +666,11 @@ int ApplyLookupAlongRun(QZEBffXNode& lookupList, unsigned lookupIndex, GlyphRun*
     QZEBffXNode subtables;
     const LookupKind* kind = resolveLookup(call, gpos, lookupIndex, &subtables);
     int applied = 0;
+    int type = 0;
     for (uint32_t position = 0; kind && position < GlyphRunLength(run);) {
+        // A contextual lookup loads the lookups it names: load this one again.
+        if (kind->contextual && !readLookup(lookupList, lookupIndex, &type, &subtables))
+            break;
         const uint32_t before = GlyphRunLength(run);
         const Step step = walkSubtables(subtables, *kind, call, run, int(position));
         if (step.code == 0) {
