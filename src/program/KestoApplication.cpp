@@ -11,6 +11,7 @@
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphview/QZEBffOpenFiles.h"
+#include "layoutviewer/OTFLayoutDisplay.h"
 #include "viewers/OTFFontDisplay.h"
 
 #include <QDir>
@@ -97,6 +98,16 @@ KestoApplication::KestoApplication(int& argc, char** argv)
                                                &KestoMainWindow::makeGlyphViewWindow);
                                        viewer->setAttribute(Qt::WA_DeleteOnClose);
                                        viewer->show();
+                                       return static_cast<QWidget*>(viewer);
+                                   });
+
+    KestoMainWindow::setToolOpener(KestoMainWindow::LayoutViewer,
+                                   [](KestoMainWindow*, QZEBffFile* file, int fontIndex, int, bool) {
+                                       auto* viewer = new OTFLayoutDisplay(nullptr, Qt::Window);
+                                       viewer->setAttribute(Qt::WA_DeleteOnClose);
+                                       viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
+                                       viewer->show();
+                                       connect(file, &QObject::destroyed, viewer, &QWidget::close);
                                        return static_cast<QWidget*>(viewer);
                                    });
 
