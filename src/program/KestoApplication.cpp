@@ -17,6 +17,7 @@
 #include "grapheditor/QZEBffCharacterMainWindow.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "program/viewerOpeners.h"
+#include "layoutviewer/OTFLayoutDisplay.h"
 #include "viewers/OTFFontDisplay.h"
 
 #include <QDir>
@@ -98,6 +99,16 @@ KestoApplication::KestoApplication(int& argc, char** argv)
     KestoMainWindow::setToolOpener(KestoMainWindow::GlyphEditor, &KestoApplication::openGlyphEditor);
     // Before a font file closes its glyph editor windows are asked.
     QZEBffBrowserWidget::setGlyphEditorCloser(&QZEBffCharacterMainWindow::closeWindowsOfFile);
+
+    KestoMainWindow::setToolOpener(KestoMainWindow::LayoutViewer,
+                                   [](KestoMainWindow*, QZEBffFile* file, int fontIndex, int, bool) {
+                                       auto* viewer = new OTFLayoutDisplay(nullptr, Qt::Window);
+                                       viewer->setAttribute(Qt::WA_DeleteOnClose);
+                                       viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
+                                       viewer->show();
+                                       connect(file, &QObject::destroyed, viewer, &QWidget::close);
+                                       return static_cast<QWidget*>(viewer);
+                                   });
 
     auto* window = new KestoMainWindow;
     setMainWindow(window);
