@@ -41,6 +41,8 @@ struct FeaWriterContext {
     std::vector<std::vector<uint16_t>> markGlyphSets;
     // Glyph ids met at or above the glyph count (written as glyph 0).
     uint32_t badGlyphs = 0;
+    // Subtables the file does not carry (formats the decoder did not keep).
+    uint32_t skippedSubtables = 0;
 };
 
 // Lookup usage: which feature and scripts reach each lookup.

@@ -60,6 +60,8 @@ std::string glyphText(FeaWriterContext& ctx, uint16_t glyph)
     std::fclose(memory);
     std::string text(buffer, size);
     std::free(buffer);
+    if (!text.empty() && text.back() == ' ')
+        text.pop_back(); // the mark of an input position follows the name directly
     return text;
 }
 
@@ -75,7 +77,7 @@ Position coveragePosition(FeaWriterContext& ctx, const CoverageTable* coverage)
     p.empty = glyphs.empty();
     p.glyphs = "[";
     for (uint16_t g : glyphs)
-        p.glyphs += glyphText(ctx, g);
+        p.glyphs += glyphText(ctx, g) + " ";
     p.glyphs += "]";
     return p;
 }
@@ -290,6 +292,7 @@ void dumpContextSubtable2fea(int tableKind, uint32_t lookupIndex, uint32_t subta
         const auto* t = static_cast<const ChainContextPosFormat3Subtable*>(data);
         chainFormat3(tableKind, t, t->PosCount, t->PosLookupRecords, count, ctx);
     } else {
+        ++ctx.skippedSubtables;
         std::fprintf(ctx.file, "# contextual subtable of format %u is not exported\n", unsigned(format));
         std::fprintf(stderr, "%s: contextual subtable of format %u not exported\n",
                      FeaLookupName(tableKind, lookupIndex).c_str(), unsigned(format));

@@ -314,6 +314,7 @@ void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookup
         if (j > 0 && (type == GPOS_LOOKUP_PAIR || type == GPOS_LOOKUP_CONTEXT || type == GPOS_LOOKUP_CHAINED_CONTEXT))
             std::fputs(" subtable;\n", ctx.file);
         if (!sub.Data) {
+            ++ctx.skippedSubtables;
             std::fprintf(ctx.file, "# subtable %u of format %u was not decoded and is not exported\n", unsigned(j),
                          unsigned(sub.SubstFormat));
             std::fprintf(stderr, "%s: subtable %u of format %u not exported\n",

@@ -121,6 +121,7 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
         if (j > 0 && lookup.LookupType >= GSUB_LOOKUP_CONTEXT && lookup.LookupType <= GSUB_LOOKUP_CHAINING_CONTEXT)
             std::fputs(" subtable;\n", ctx.file);
         if (!sub.Data) {
+            ++ctx.skippedSubtables;
             std::fprintf(ctx.file, "# subtable %u of format %u was not decoded and is not exported\n", unsigned(j),
                          unsigned(sub.SubstFormat));
             std::fprintf(stderr, "%s: subtable %u of format %u not exported\n",

@@ -209,6 +209,10 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed)
         return QObject::tr("failed to write file \"%1\"").arg(fileName);
+    if (ctx.skippedSubtables)
+        postMessage(QObject::tr("[WARNING] %1 subtable(s) could not be exported; the feature file notes them.")
+                        .arg(ctx.skippedSubtables),
+                    true);
     if (ctx.badGlyphs)
         postMessage(QObject::tr("[WARNING] %1 glyph indices beyond the glyph count were written as glyph 0.")
                         .arg(ctx.badGlyphs),
