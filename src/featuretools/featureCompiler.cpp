@@ -86,6 +86,10 @@ int FeatureStubCompile(const char* programName, const char* directory, const cha
         !fits(glyphAliasDatabase, kPathBuffer) || !fits(directory, kDirectoryBuffer) || !featureFile ||
         !nameToGidFile)
         return 1;
+    // Only this run's result may be read: whatever an earlier run left goes
+    // first, so that a failure leaves no stub behind.
+    const QString stub = QFile::decodeName(directory ? directory : "") + QStringLiteral("features.otf");
+    QFile::remove(stub);
     if (glyphAliasDatabase) {
         // fontTools' compiler has no glyph alias database.
         FeatureMessage(program, 1, "A Glyph Alias And Order DB file is not supported and is ignored.");
@@ -118,8 +122,6 @@ int FeatureStubCompile(const char* programName, const char* directory, const cha
         FeatureMessage(program, 2, "The feature compiler script is missing from the program.");
         return 1;
     }
-    const QString stub = QFile::decodeName(directory ? directory : "") + QStringLiteral("features.otf");
-    QFile::remove(stub); // only this run's result may be read
     QProcess process;
     const QString python = pythonInterpreter();
     process.start(python, {QStringLiteral("-c"), QString::fromUtf8(script.readAll()), QFile::decodeName(featureFile),
