@@ -2,8 +2,9 @@
 // dump of the whole file and the text dump of the file and of every table
 // of its first font, each into the window's bounded memory. Prints, per dump,
 // the time, the bytes held, whether it stopped at the bound, and the peak
-// memory of the process so far. Beside each text dump ("file"): the same
-// listing written whole to a file, as the window once read it back.
+// memory of the process so far. Beside each text dump within the bound
+// ("file"): the same listing written whole to a file, as the window once
+// read it back.
 //
 //   bench_dump [font file]   (default: NotoSansCJK-Regular.ttc)
 #include "browser/QZEBffDumper.h"
@@ -78,6 +79,10 @@ int main(int argc, char** argv)
             text = error;
         report("text", path, double(timer.nsecsElapsed()) / 1e6, text);
 
+        // A listing longer than the bound may be of any length (a hostile
+        // table's): it is not written whole.
+        if (text.endsWith(QZEBffDumper::cutOffNote(QZEBffDumper::dumpLimit)))
+            continue;
         const QString whole = scratch.filePath(QStringLiteral("whole.txt"));
         QFile::remove(whole);
         timer.restart();
