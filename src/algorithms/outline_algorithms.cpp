@@ -1,14 +1,8 @@
 #include "algorithms/outline_algorithms.h"
 
-// Contouring and the T-disconnector are not built yet: each reports a
-// failure and leaves its arguments alone, so the tools keep the outline they
-// had. Hidden lines lives in hidden_lines.cpp.
-
-void contouring_(float*, int16_t*, const int*, int16_t*, float*, float*, const float*, const float*, const float*,
-                 const float*, const int*, const int*, const int*, const int*, const int*, int* status)
-{
-    *status = 1;
-}
+// The T-disconnector is not built yet: it reports a failure and leaves its
+// arguments alone, so the tool keeps the outline it had. Contouring lives in
+// contouring.cpp, hidden lines in hidden_lines.cpp.
 
 void discosubprepare(const int*, int16_t*, int16_t*, float*, float*, int*, const int*, const int*, const int*,
                      const int*, const int*, const int*, const int*, int* status)

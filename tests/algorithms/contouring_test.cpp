@@ -1,0 +1,372 @@
+// Contouring: offset contours through the Contouring glue, measured against
+// the original outline (every result point lies at the asked distance from
+// it, no result contour crosses itself), and the frame's statuses and glyph
+// values on direct calls.
+#include "algorithms/offset_outline.h"
+#include "outline/outline_algorithm_entries.h"
+#include "outline/pxb_buffer.h"
+#include "outline/pxb_build.h"
+#include "outline/pxb_contour.h"
+#include "outline/pxb_tool_glue.h"
+#include "support/TestFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ContourStep {
+    char op;
+    std::array<double, 6> v;
+};
+using ContourPath = std::vector<ContourStep>;
+using ContourShape = std::vector<ContourPath>;
+using Pt = std::pair<double, double>;
+using Poly = std::vector<Pt>;
+
+struct ContouringBufferFree {
+    void operator()(PXB_BUFFER* b) const { pxb_delete(&b); }
+};
+using ContouringBuffer = std::unique_ptr<PXB_BUFFER, ContouringBufferFree>;
+
+ContourPath polyPath(std::initializer_list<Pt> pts)
+{
+    ContourPath c;
+    for (auto [x, y] : pts)
+        c.push_back({c.empty() ? 'M' : 'L', {x, y}});
+    return c;
+}
+
+ContourPath squarePath(double x, double y, double s, bool cw = false)
+{
+    return cw ? polyPath({{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}})
+              : polyPath({{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}});
+}
+
+ContourPath circlePath(double cx, double cy, double r, bool cw = false)
+{
+    const double k = 0.5522847 * r, d = cw ? -1 : 1;
+    ContourPath c{{'M', {cx + r, cy}}};
+    c.push_back({'C', {cx + r, cy + d * k, cx + k, cy + d * r, cx, cy + d * r}});
+    c.push_back({'C', {cx - k, cy + d * r, cx - r, cy + d * k, cx - r, cy}});
+    c.push_back({'C', {cx - r, cy - d * k, cx - k, cy - d * r, cx, cy - d * r}});
+    c.push_back({'C', {cx + k, cy - d * r, cx + r, cy - d * k, cx + r, cy}});
+    return c;
+}
+
+void drawShape(PXB_BUFFER* b, const ContourShape& shape)
+{
+    for (const ContourPath& c : shape) {
+        for (const ContourStep& s : c) {
+            const auto& v = s.v;
+            if (s.op == 'M')
+                pxb_move_to(b, float(v[0]), float(v[1]));
+            else if (s.op == 'L')
+                pxb_line_to(b, float(v[0]), float(v[1]));
+            else
+                pxb_curve_to(b, float(v[0]), float(v[1]), float(v[2]), float(v[3]), float(v[4]), float(v[5]));
+        }
+        pxb_close_contour(b);
+    }
+}
+
+void cubicTo(Poly& out, Pt p0, Pt p1, Pt p2, Pt p3)
+{
+    const int steps = 64;
+    for (int i = 1; i <= steps; ++i) {
+        double t = double(i) / steps, u = 1 - t;
+        out.push_back({u * u * u * p0.first + 3 * u * u * t * p1.first + 3 * u * t * t * p2.first + t * t * t * p3.first,
+                       u * u * u * p0.second + 3 * u * u * t * p1.second + 3 * u * t * t * p2.second +
+                           t * t * t * p3.second});
+    }
+}
+
+std::vector<Poly> flattenShape(const ContourShape& shape)
+{
+    std::vector<Poly> out;
+    for (const ContourPath& c : shape) {
+        Poly p;
+        for (const ContourStep& s : c) {
+            const auto& v = s.v;
+            if (s.op == 'C')
+                cubicTo(p, p.back(), {v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]});
+            else
+                p.push_back({v[0], v[1]});
+        }
+        p.push_back(p.front());
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The contours of a cubic buffer, flattened; closed tells whether every
+// contour ends on its start.
+std::vector<Poly> flattenResult(const PXB_BUFFER* b, bool* closed)
+{
+    std::vector<Poly> out;
+    *closed = true;
+    const int n = b->point_count;
+    int i = 0;
+    while (i < n) {
+        int end = i + 1;
+        while (end < n && b->kinds[end] != 12)
+            ++end;
+        Poly p{{b->x[i], b->y[i]}};
+        for (int j = i + 1; j < end;) {
+            if (b->kinds[j] == 14 && j + 2 < end) {
+                cubicTo(p, p.back(), {b->x[j], b->y[j]}, {b->x[j + 1], b->y[j + 1]}, {b->x[j + 2], b->y[j + 2]});
+                j += 3;
+            } else {
+                p.push_back({b->x[j], b->y[j]});
+                ++j;
+            }
+        }
+        if (std::hypot(p.back().first - p.front().first, p.back().second - p.front().second) > 0.01)
+            *closed = false;
+        out.push_back(p);
+        i = end;
+    }
+    return out;
+}
+
+bool properlyCross(Pt a, Pt b, Pt c, Pt d)
+{
+    auto orient = [](Pt p, Pt q, Pt r) {
+        double v = (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
+        return v > 1e-9 ? 1 : v < -1e-9 ? -1 : 0;
+    };
+    return orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0;
+}
+
+// Crossings of a closed polyline (last point = first) with itself.
+int crossingsOf(const Poly& p)
+{
+    const size_t n = p.size();
+    int count = 0;
+    for (size_t i = 0; i + 1 < n; ++i)
+        for (size_t j = i + 2; j + 1 < n; ++j) {
+            if (i == 0 && j + 2 == n)
+                continue;
+            if (properlyCross(p[i], p[i + 1], p[j], p[j + 1]))
+                ++count;
+        }
+    return count;
+}
+
+double distanceToSegment(Pt p, Pt a, Pt b)
+{
+    double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((p.first - a.first) * dx + (p.second - a.second) * dy) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy);
+}
+
+double distanceToOutline(Pt p, const std::vector<Poly>& outline)
+{
+    double best = 1e300;
+    for (const Poly& q : outline)
+        for (size_t i = 0; i + 1 < q.size(); ++i)
+            best = std::min(best, distanceToSegment(p, q[i], q[i + 1]));
+    return best;
+}
+
+// The Contouring tool's parameters for one set of equal x and y distances
+// (negative: inward), round corners, without the original.
+CN_PARAM oneSet(double d)
+{
+    CN_PARAM p{};
+    p.distance_x[0] = float(d);
+    p.distance_y[0] = float(d);
+    p.factor_x = 1;
+    p.factor_y = 1;
+    p.keep_original = 0;
+    p.cut_corners = 1;
+    p.keep_baseline = 0;
+    p.remove_overlaps = 1;
+    return p;
+}
+
+ContouringBuffer bufferOf(const ContourShape& shape, int upm)
+{
+    ContouringBuffer buf(pxb_new());
+    pxb_begin(buf.get());
+    drawShape(buf.get(), shape);
+    pxb_end(buf.get());
+    pxb_set_units_per_em(buf.get(), upm);
+    pxb_set_outline_kind(buf.get(), PXB_OUTLINE_CUBIC);
+    return buf;
+}
+
+// Runs the Contouring glue at distance d on every contour of the shape and
+// checks the result: closed contours that do not cross themselves, each
+// point of them at distance |d| from the original within 1% of |d| plus one
+// unit for the rounding to whole units. Returns the number of result
+// contours, or -1 when the glue failed.
+int checkContouring(const std::string& name, const ContourShape& shape, int upm, double d)
+{
+    SCOPED_TRACE(name + " at " + std::to_string(d));
+    ContouringBuffer buf = bufferOf(shape, upm);
+    std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+    const CN_PARAM params = oneSet(d);
+    const int status = pxb_contouring(buf.get(), upm, &params, all.data());
+    EXPECT_EQ(status, 0);
+    if (status)
+        return -1;
+    bool closed = false;
+    const std::vector<Poly> result = flattenResult(buf.get(), &closed);
+    EXPECT_TRUE(closed) << "every result contour ends on its start";
+    const std::vector<Poly> original = flattenShape(shape);
+    const double want = std::fabs(d), tolerance = 0.01 * want + 1.0;
+    double worst = 0;
+    Pt worstAt{};
+    for (size_t c = 0; c < result.size(); ++c) {
+        EXPECT_EQ(crossingsOf(result[c]), 0) << "result contour " << c << " crosses itself";
+        const Poly& p = result[c];
+        for (size_t i = 0; i + 1 < p.size(); ++i)
+            for (int k = 0; k < 4; ++k) {
+                double t = k / 4.0;
+                Pt s{p[i].first + t * (p[i + 1].first - p[i].first), p[i].second + t * (p[i + 1].second - p[i].second)};
+                double dev = std::fabs(distanceToOutline(s, original) - want);
+                if (dev > worst) {
+                    worst = dev;
+                    worstAt = s;
+                }
+            }
+    }
+    EXPECT_LE(worst, tolerance) << "largest deviation from the asked distance";
+    if (const char* dump = std::getenv("VORNA_CONTOUR_DUMP"); dump && name.find(dump) != std::string::npos) {
+        std::ofstream f("/tmp/contour_dump.txt");
+        for (const Poly& p : original) {
+            f << "O";
+            for (auto [x, y] : p)
+                f << " " << x << " " << y;
+            f << "\n";
+        }
+        for (const Poly& p : result) {
+            f << "R";
+            for (auto [x, y] : p)
+                f << " " << x << " " << y;
+            f << "\n";
+        }
+    }
+    if (std::getenv("VORNA_CONTOUR_VERBOSE"))
+        std::printf("%s d=%g: %zu contours, %d points, worst deviation %.3f at %.1f %.1f\n", name.c_str(), d,
+                    result.size(), buf->point_count, worst, worstAt.first, worstAt.second);
+    return int(result.size());
+}
+
+TEST(ContouringGlue, ShapeTableKeepsTheDistance)
+{
+    struct Case {
+        const char* name;
+        ContourShape shape;
+        double distance;
+        int contours;
+    };
+    const Case cases[] = {
+        {"square outward", {squarePath(0, 0, 300)}, 20, 1},
+        {"square inward", {squarePath(0, 0, 300)}, -40, 1},
+        {"clockwise square outward", {squarePath(0, 0, 300, true)}, 30, 1},
+        {"circle outward", {circlePath(0, 0, 200)}, 25, 1},
+        {"circle inward", {circlePath(0, 0, 200)}, -60, 1},
+        {"ring outward", {circlePath(0, 0, 200), circlePath(0, 0, 100, true)}, 30, 2},
+        {"ring outward closing its hole", {circlePath(0, 0, 200), circlePath(0, 0, 40, true)}, 50, 1},
+        {"ring inward", {circlePath(0, 0, 200), circlePath(0, 0, 100, true)}, -20, 2},
+        {"ring with a same-direction hole", {squarePath(0, 0, 300), squarePath(100, 100, 100)}, 20, 2},
+        {"two squares growing into one", {squarePath(0, 0, 100), squarePath(130, 0, 100)}, 20, 1},
+        {"two squares staying apart", {squarePath(0, 0, 100), squarePath(200, 0, 100)}, 20, 2},
+        {"bar splitting inward", {polyPath({{0, 0}, {300, 0}, {300, 100}, {180, 100}, {180, 30}, {120, 30},
+                                            {120, 100}, {0, 100}})},
+         -20, 2},
+        {"notch outward", {polyPath({{0, 0}, {300, 0}, {300, 200}, {160, 200}, {160, 20}, {140, 20}, {140, 200},
+                                     {0, 200}})},
+         15, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checkContouring(c.name, c.shape, 1000, c.distance), c.contours) << c.name;
+}
+
+// The outlines of some glyphs of an installed font, read by fontTools.
+std::map<std::string, ContourShape> fontGlyphs(const std::string& font, const std::vector<std::string>& names,
+                                               int* upm)
+{
+    namespace fs = std::filesystem;
+    const fs::path in = fs::temp_directory_path() / ("vorna_contour_" + std::to_string(::getpid()) + ".json");
+    const fs::path out = fs::path(in).replace_extension(".txt");
+    {
+        std::ofstream f(in);
+        f << "{\"mode\":\"glyphs\",\"font\":\"" << font << "\",\"glyphs\":[";
+        for (size_t i = 0; i < names.size(); ++i)
+            f << (i ? ",\"" : "\"") << names[i] << "\"";
+        f << "]}";
+    }
+    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py") +
+                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream f(out);
+    std::map<std::string, ContourShape> shapes;
+    ContourShape* current = nullptr;
+    std::string word;
+    while (rc == 0 && f >> word) {
+        if (word == "upm") {
+            f >> *upm;
+        } else if (word == "glyph") {
+            std::string name;
+            f >> name;
+            current = &shapes[name];
+        } else if (current && (word == "M" || word == "L" || word == "C")) {
+            ContourStep st{word[0], {}};
+            for (int i = 0; i < (word == "C" ? 6 : 2); ++i)
+                f >> st.v[size_t(i)];
+            if (word == "M")
+                current->emplace_back();
+            current->back().push_back(st);
+        }
+    }
+    std::error_code ec;
+    fs::remove(in, ec);
+    fs::remove(out, ec);
+    return shapes;
+}
+
+TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
+{
+    if (std::system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    struct FontCase {
+        const char* file;
+        std::vector<double> distances;
+    };
+    const std::vector<std::string> names{"O", "o", "e", "a", "g", "B", "R", "S", "x", "ampersand", "at"};
+    const FontCase fonts[] = {
+        {"DejaVuSans.ttf", {20, 60, -15, -40}},
+        {"LiberationSerif-Regular.ttf", {20, 60, -12}},
+    };
+    for (const FontCase& font : fonts) {
+        const std::string path = vorna::test::fontPath(font.file);
+        ASSERT_FALSE(path.empty()) << font.file << " is not installed";
+        int upm = 0;
+        auto shapes = fontGlyphs(path, names, &upm);
+        ASSERT_GT(upm, 0);
+        for (const std::string& name : names) {
+            ASSERT_TRUE(shapes.count(name)) << name;
+            for (double d : font.distances)
+                EXPECT_GT(checkContouring(std::string(font.file) + " " + name, shapes[name], upm, d), 0);
+        }
+    }
+}
+
+}  // namespace
