@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -366,6 +367,150 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
             for (double d : font.distances)
                 EXPECT_GT(checkContouring(std::string(font.file) + " " + name, shapes[name], upm, d), 0);
         }
+    }
+}
+
+
+// Direct calls of contouring_ on a cubic point list, with room for the result
+// and a kept original.
+struct ContouringCall {
+    float header[100] = {};
+    std::vector<int16_t> table = std::vector<int16_t>(1000, 0);
+    std::vector<int16_t> kinds = std::vector<int16_t>(20000, 0);
+    std::vector<float> x = std::vector<float>(20000, 0.0f), y = std::vector<float>(20000, 0.0f);
+    float units = 1000, facx = 1, facy = 1;
+    float distances[12] = {};
+    int notCut = 0, keepOriginal = 0, mode = 1, notKeepBaseline = 1, keepSideBearings = 0;
+    int n = 0;
+
+    void square(float x0, float y0, float side)
+    {
+        const float px[5] = {x0, x0 + side, x0 + side, x0, x0}, py[5] = {y0, y0, y0 + side, y0 + side, y0};
+        for (int i = 0; i < 5; ++i) {
+            kinds[size_t(n)] = i == 0 ? 12 : 13;
+            x[size_t(n)] = px[i];
+            y[size_t(n)] = py[i];
+            ++n;
+        }
+    }
+
+    int run()
+    {
+        header[7] = float(n);
+        int size = int(table.size()), st = 0;
+        qdmxq_(kinds.data(), x.data(), y.data(), &n, table.data(), &size, &st);
+        int status = -1;
+        contouring_(header, table.data(), &size, kinds.data(), x.data(), y.data(), &units, &facx, &facy, distances,
+                    &notCut, &keepOriginal, &mode, &notKeepBaseline, &keepSideBearings, &status);
+        return status;
+    }
+
+    int count() const { return int(header[7]); }
+    float minY(int from, int to) const { return *std::min_element(y.begin() + from, y.begin() + to); }
+};
+
+TEST(ContouringFrame, StatusesOfTheFrame)
+{
+    {
+        SCOPED_TRACE("one point: the empty glyph");
+        ContouringCall c;
+        c.kinds[0] = 12;
+        c.x[0] = 5;
+        c.n = 1;
+        c.header[9] = 10;
+        c.header[10] = 100;
+        c.header[11] = 20;
+        c.facx = 2;
+        c.distances[0] = 20;
+        EXPECT_EQ(c.run(), 0);
+        EXPECT_EQ(c.count(), 0);
+        EXPECT_EQ(contour_get_split(c.table.data()), 2) << "empty contour table";
+        EXPECT_FLOAT_EQ(c.header[9], 20);
+        EXPECT_FLOAT_EQ(c.header[10], 200);
+        EXPECT_FLOAT_EQ(c.header[11], 40);
+        EXPECT_FLOAT_EQ(c.header[8], 260);
+    }
+    {
+        SCOPED_TRACE("no distance set");
+        ContouringCall c;
+        c.square(0, 0, 100);
+        EXPECT_EQ(c.run(), 11);
+    }
+    {
+        SCOPED_TRACE("301 contours are refused, 300 accepted");
+        ContouringCall c;
+        c.table.assign(2000, 0);
+        c.distances[0] = c.distances[6] = 5;
+        for (int i = 0; i < 300; ++i)
+            c.square(float(i % 20) * 30, float(i / 20) * 30, 10);
+        EXPECT_EQ(c.run(), 0);
+        ContouringCall d;
+        d.table.assign(2000, 0);
+        d.distances[0] = d.distances[6] = 5;
+        for (int i = 0; i < 301; ++i)
+            d.square(float(i % 20) * 30, float(i / 20) * 30, 10);
+        EXPECT_EQ(d.run(), 1);
+    }
+    {
+        SCOPED_TRACE("an inward pass that leaves nothing fails instead of handing back a point");
+        ContouringCall c;
+        c.square(0, 0, 100);
+        c.distances[0] = -60;
+        c.distances[6] = -60;
+        EXPECT_NE(c.run(), 0);
+    }
+}
+
+TEST(ContouringFrame, KeptOriginalBaselineAndGlyphValues)
+{
+    ContouringCall c;
+    c.square(0, 0, 100);
+    c.header[8] = 300;   // advance
+    c.header[9] = 50;    // left side bearing
+    c.header[11] = 150;  // right side bearing
+    c.distances[0] = 20.4f;
+    c.distances[6] = 20.4f;
+    c.keepOriginal = 1;
+    c.notKeepBaseline = 0;
+    c.notCut = 1;  // mitred: the result is a square again
+    ASSERT_EQ(c.run(), 0);
+    const int total = c.count();
+    ASSERT_EQ(total, 10) << "the mitred square of 5 points, then the original";
+    EXPECT_EQ(c.minY(0, 5), 0) << "the baseline is kept: the result is moved up by its y distance";
+    EXPECT_EQ(c.minY(5, 10), 20) << "the kept original moves with it";
+    for (int i = 0; i < total; ++i)
+        EXPECT_EQ(c.x[size_t(i)], std::round(c.x[size_t(i)])) << "whole units";
+    EXPECT_EQ(c.x[0], -20) << "20.4 rounds to 20";
+    EXPECT_FLOAT_EQ(c.header[12], -20);
+    EXPECT_FLOAT_EQ(c.header[13], 120);
+    EXPECT_FLOAT_EQ(c.header[8], 300) << "the advance stays as it came in";
+    EXPECT_FLOAT_EQ(c.header[9], 30) << "the left side bearing shrinks by the offset";
+    EXPECT_FLOAT_EQ(c.header[11], 130);
+    // Outer contours clockwise in the result table.
+    int direction = 0, depth = 0, first = 0, last = 0, st = 0, one = 1;
+    getcont_(c.table.data(), &one, &direction, &depth, &first, &last, &st);
+    EXPECT_EQ(direction, -1);
+}
+
+TEST(ContouringGlue, FailedPassLeavesTheGlyphAndGlyphValuesStayInTheBufferUnit)
+{
+    {
+        ContouringBuffer buf = bufferOf({squarePath(0, 0, 100)}, 1000);
+        std::vector<float> before(buf->x, buf->x + buf->point_count);
+        std::vector<int32_t> all(1, 1);
+        const CN_PARAM params = oneSet(-80);
+        EXPECT_EQ(pxb_contouring(buf.get(), 1000, &params, all.data()), 1);
+        EXPECT_EQ(std::vector<float>(buf->x, buf->x + buf->point_count), before) << "the glyph is unchanged";
+    }
+    {
+        ContouringBuffer buf = bufferOf({squarePath(0, 0, 300)}, 1000);
+        std::vector<int32_t> all(1, 1);
+        CN_PARAM params = oneSet(20);
+        params.cut_corners = 0;
+        ASSERT_EQ(pxb_contouring(buf.get(), 1000, &params, all.data()), 0);
+        EXPECT_FLOAT_EQ(buf->header[PXB_HDR_XMIN], -20) << "glyph values in the unit of the points";
+        EXPECT_FLOAT_EQ(buf->header[PXB_HDR_XMAX], 320);
+        EXPECT_FLOAT_EQ(buf->header[PXB_HDR_YMIN], -20);
     }
 }
 
