@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace sfntlayout {
 
@@ -705,15 +706,24 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
         } else if (sub->SubstFormat == 2) {
             auto* s = static_cast<PairPosFormat2Subtable*>(d);
             freeCoverageOwned(s->Coverage);
+            // Arrays in the subtable's value block go with it.
+            const auto own = [s](int16_t* values) {
+                const std::less<const int16_t*> before;
+                return !s->ValueBlock || before(values, s->ValueBlock)
+                    || !before(values, s->ValueBlock + s->ValueBlockSize);
+            };
             for (uint16_t i = 0; s->Class1Records && i < s->Class1Count; ++i) {
                 Class2Record* row = s->Class1Records[i];
                 for (uint16_t j = 0; row && j < s->Class2Count; ++j) {
-                    std::free(row[j].Value1);
-                    std::free(row[j].Value2);
+                    if (own(row[j].Value1))
+                        std::free(row[j].Value1);
+                    if (own(row[j].Value2))
+                        std::free(row[j].Value2);
                 }
                 std::free(row);
             }
             std::free(s->Class1Records);
+            std::free(s->ValueBlock);
             freeClassDefOwned(s->ClassDef1);
             freeClassDefOwned(s->ClassDef2);
             SfntFreeValueDevices(&s->Devices);

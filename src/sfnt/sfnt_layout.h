@@ -474,6 +474,12 @@ struct PairPosFormat2Subtable {
     uint16_t ClassDef2Format;
     ClassDefTable* ClassDef2;
     ValueDeviceList Devices; // offsets from the subtable
+    // The value arrays of the records as read lie in this one block of
+    // ValueBlockSize values, freed with the subtable (null: each record
+    // owns its arrays). An array put in a record later lies outside it and
+    // is freed alone.
+    int16_t* ValueBlock;
+    uint32_t ValueBlockSize;
 };
 
 struct EntryExitRecord {
