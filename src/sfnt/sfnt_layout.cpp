@@ -36,8 +36,13 @@ SfntResult readU16Array(SfntCursor& c, uint16_t& count, uint16_t*& array)
         count = 0;
         return SFNT_ERR_MEMORY;
     }
-    for (uint16_t i = 0; i < count; ++i)
-        array[i] = c.u16();
+    // One bound check for the whole array (the count fits what is left);
+    // a failed cursor leaves it zero filled, as reads past the end give.
+    if (const uint8_t* p = c.peek(2 * uint64_t(count))) {
+        for (uint16_t i = 0; i < count; ++i)
+            array[i] = static_cast<uint16_t>((p[2 * i] << 8) | p[2 * i + 1]);
+        c.skip(2 * uint64_t(count));
+    }
     return SFNT_OK;
 }
 
