@@ -179,6 +179,63 @@ private:
     bool charged_ = false;
 };
 
+// The cells and value arrays of one pair set's records (each record holds
+// two cells, each cell an array, present even for an empty format), carved
+// from one block charged as they would be one by one. Without the block for
+// want of memory each is allocated alone; refused() tells that the budget
+// refused it.
+class PairCellCarver
+{
+public:
+    PairCellCarver(const SfntCursor& c, uint32_t records, uint16_t format1, uint16_t format2)
+    {
+        const uint64_t values = uint64_t(records) * (slots(format1) + slots(format2));
+        const uint64_t charge = uint64_t(records) * (2 + charged(format1) + charged(format2));
+        if (!budgetTake(c, charge)) {
+            refused_ = true;
+            return;
+        }
+        size_ = 2 * size_t(records) * sizeof(ValueCell) + size_t(values) * sizeof(int16_t);
+        block_ = std::malloc(size_ ? size_ : 1);
+        if (!block_) {
+            size_ = 0;
+            return;
+        }
+        cells_ = static_cast<ValueCell*>(block_);
+        values_ = reinterpret_cast<int16_t*>(cells_ + 2 * size_t(records));
+    }
+    void* block() const { return block_; }
+    size_t size() const { return size_; }
+    bool refused() const { return refused_; }
+    // A cell holding the next value record at the cursor; null when one
+    // cannot be had.
+    ValueCell* read(SfntCursor& c, uint16_t valueFormat)
+    {
+        if (!block_) {
+            ValueCell* cell = allocArray<ValueCell>(c, 1);
+            if (cell)
+                ExtIntValueRecord(c, valueFormat, cell);
+            return cell;
+        }
+        ValueCell* cell = cells_++;
+        *cell = values_;
+        values_ += slots(valueFormat);
+        readValueFields(c, valueFormat, *cell);
+        return cell;
+    }
+
+private:
+    static uint64_t slots(uint16_t valueFormat) { return std::max(SfntValueFormatSize(valueFormat), 1); }
+    // What newValueArray charges for one array.
+    static uint64_t charged(uint16_t valueFormat) { return SfntValueFormatSize(valueFormat) + 1; }
+
+    void* block_ = nullptr;
+    size_t size_ = 0;
+    ValueCell* cells_ = nullptr;
+    int16_t* values_ = nullptr;
+    bool refused_ = false;
+};
+
 void readAnchorAt(SfntCursor base, uint16_t offset, AnchorTable* anchor)
 {
     if (offset)
@@ -383,15 +440,18 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
             if (!ps.PairValueRecords)
                 return SFNT_ERR_MEMORY;
             ps.PairValueCount = n;
+            PairCellCarver cells(c, n, s->ValueFormat1, s->ValueFormat2);
+            if (cells.refused())
+                return SFNT_ERR_MEMORY;
+            ps.ValueBlock = cells.block();
+            ps.ValueBlockSize = cells.size();
             for (uint16_t j = 0; j < n; ++j) {
                 PairValueRecord& r = ps.PairValueRecords[j];
                 r.SecondGlyph = set.u16();
-                r.Value1 = allocArray<ValueCell>(c, 1);
-                r.Value2 = allocArray<ValueCell>(c, 1);
+                r.Value1 = cells.read(set, s->ValueFormat1);
+                r.Value2 = r.Value1 ? cells.read(set, s->ValueFormat2) : nullptr;
                 if (!r.Value1 || !r.Value2)
                     return SFNT_ERR_MEMORY;
-                ExtIntValueRecord(set, s->ValueFormat1, r.Value1);
-                ExtIntValueRecord(set, s->ValueFormat2, r.Value2);
                 devices.add(s->ValueFormat1, *r.Value1);
                 devices.add(s->ValueFormat2, *r.Value2);
             }

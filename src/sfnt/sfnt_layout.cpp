@@ -696,14 +696,27 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
             freeCoverageOwned(s->Coverage);
             for (uint16_t i = 0; s->PairSets && i < s->PairSetCount; ++i) {
                 PairSetTable& set = s->PairSets[i];
+                // Cells and arrays in the set's block go with it.
+                const auto* block = static_cast<const uint8_t*>(set.ValueBlock);
+                const auto own = [&](const void* p) {
+                    const std::less<const uint8_t*> before;
+                    const auto* at = static_cast<const uint8_t*>(p);
+                    return !block || before(at, block) || !before(at, block + set.ValueBlockSize);
+                };
+                const auto freeCell = [&](ValueCell* cell) {
+                    if (!cell)
+                        return;
+                    if (own(*cell))
+                        std::free(*cell);
+                    if (own(cell))
+                        std::free(cell);
+                };
                 for (uint16_t j = 0; set.PairValueRecords && j < set.PairValueCount; ++j) {
-                    PairValueRecord& r = set.PairValueRecords[j];
-                    freeValueCell(r.Value1);
-                    freeValueCell(r.Value2);
-                    std::free(r.Value1);
-                    std::free(r.Value2);
+                    freeCell(set.PairValueRecords[j].Value1);
+                    freeCell(set.PairValueRecords[j].Value2);
                 }
                 std::free(set.PairValueRecords);
+                std::free(set.ValueBlock);
                 SfntFreeValueDevices(&set.Devices);
             }
             std::free(s->PairSets);

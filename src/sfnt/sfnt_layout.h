@@ -441,6 +441,12 @@ struct PairSetTable {
     uint16_t PairValueCount;
     PairValueRecord* PairValueRecords;
     ValueDeviceList Devices; // offsets from the pair set
+    // The cells of the records as read and their value arrays lie in this
+    // one block of ValueBlockSize bytes, freed with the set (null: each
+    // record owns its cells and arrays). A cell or array put in a record
+    // later lies outside it and is freed alone.
+    void* ValueBlock;
+    size_t ValueBlockSize;
 };
 
 struct PairPosFormat1Subtable {

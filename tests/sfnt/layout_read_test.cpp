@@ -448,11 +448,32 @@ Bytes classPairs()
 
 } // namespace
 
-// The value arrays of a class-pair table lie in one block of the subtable;
-// an array a caller puts in a record later is freed on its own. Where the
-// subtable is referenced without bound the budget stops its records too.
-TEST(LayoutRead, ClassPairValuesAndTheirBudget)
+// The value arrays of a class-pair table lie in one block of the subtable,
+// the cells and arrays of a pair set in one of the set; a cell or array a
+// caller puts in a record later is freed on its own. Where the subtable is
+// referenced without bound the budget stops its records too.
+TEST(LayoutRead, PairValuesInBlocksAndTheirBudget)
 {
+    {
+        Bytes pair1;
+        pair1.u16(1).u16(12).u16(4).u16(0).u16(1).u16(18).raw(coverage1({5}).data());
+        pair1.u16(2).u16(9).s16(-40).u16(11).s16(-50);
+        Gpos g(layoutTable({{2, 0, {pair1}}}));
+        auto* p1 = static_cast<PairPosFormat1Subtable*>(g.lookup(0).SubTables[0].Data);
+        ASSERT_NE(p1, nullptr);
+        PairSetTable& set = p1->PairSets[0];
+        ASSERT_EQ(set.PairValueCount, 2);
+        ASSERT_NE(set.ValueBlock, nullptr);
+        EXPECT_EQ((*set.PairValueRecords[0].Value1)[0], -40);
+        EXPECT_EQ((*set.PairValueRecords[1].Value1)[0], -50);
+        EXPECT_NE(*set.PairValueRecords[1].Value2, nullptr);
+        auto* array = static_cast<int16_t*>(std::malloc(sizeof(int16_t)));
+        array[0] = 7;
+        *set.PairValueRecords[0].Value1 = array;  // an array of its own in a block's cell
+        auto* cell = static_cast<ValueCell*>(std::malloc(sizeof(ValueCell)));
+        *cell = static_cast<int16_t*>(std::malloc(sizeof(int16_t)));
+        set.PairValueRecords[1].Value2 = cell;  // a cell of its own
+    }
     {
         Gpos g(layoutTable({{2, 0, {classPairs()}}}));
         auto* s = static_cast<PairPosFormat2Subtable*>(g.lookup(0).SubTables[0].Data);
