@@ -40,7 +40,10 @@ struct BufferFree {
 };
 using BufferPtr = std::unique_ptr<PXB_BUFFER, BufferFree>;
 
+// Operations by the algorithm's code (0 intersection, 1 "1 - 2", 2 "2 - 1",
+// 3 union), with the Hidden Lines tool's code for each.
 const char* const OP_NAMES[] = {"Intersection", "1 - 2", "2 - 1", "Union"};
+const int TOOL_CODES[] = {HL_TOOL_INTERSECTION, HL_TOOL_ONE_MINUS_TWO, HL_TOOL_TWO_MINUS_ONE, HL_TOOL_UNION};
 
 Contour polygon(std::initializer_list<std::pair<double, double>> pts)
 {
@@ -302,7 +305,7 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
     pxb_set_outline_kind(buf.get(), PXB_OUTLINE_CUBIC);
     std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
     pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
-    const int status = pxb_hidden_lines(buf.get(), op);
+    const int status = pxb_hidden_lines(buf.get(), TOOL_CODES[op]);
     EXPECT_EQ(status, 0);
     if (status != 0)
         return status;
@@ -437,6 +440,37 @@ TEST(OverlapRemovalReference, GlyphPairsOfRealFonts)
                 checkOperation(std::string(f.file) + " " + a + " " + b, shapes[a], shapes[b], op, false, upm,
                                0.25 * upm, 0.02 * upm);
         }
+    }
+}
+
+// The tool's radio buttons give their own codes: the Union button unites,
+// the Intersection button intersects.
+TEST(OverlapRemovalGlue, ToolCodesNameTheirOperation)
+{
+    struct Case {
+        int tool_code;
+        double area;
+    };
+    for (Case c : {Case{HL_TOOL_UNION, 17000}, Case{HL_TOOL_INTERSECTION, 3000}, Case{HL_TOOL_ONE_MINUS_TWO, 7000},
+                   Case{HL_TOOL_TWO_MINUS_ONE, 7000}}) {
+        SCOPED_TRACE(c.tool_code);
+        BufferPtr buf(pxb_new());
+        pxb_begin(buf.get());
+        draw(buf.get(), {square(0, 0, 100)});
+        draw(buf.get(), {square(50, 40, 100)});
+        pxb_end(buf.get());
+        pxb_set_units_per_em(buf.get(), 1000);
+        pxb_set_outline_kind(buf.get(), PXB_OUTLINE_CUBIC);
+        const int32_t all[2] = {1, 1};
+        pxb_set_selection(buf.get(), all, PXB_SELECT_CONTOURS);
+        ASSERT_EQ(pxb_hidden_lines(buf.get(), c.tool_code), 0);
+        bool closed = false;
+        std::vector<Polygon> result = flattenBuffer(buf.get(), &closed);
+        ASSERT_EQ(result.size(), 1u);
+        double a = 0;
+        for (size_t i = 0; i + 1 < result[0].size(); ++i)
+            a += result[0][i].first * result[0][i + 1].second - result[0][i + 1].first * result[0][i].second;
+        EXPECT_NEAR(std::fabs(a) / 2, c.area, 1.0);
     }
 }
 
