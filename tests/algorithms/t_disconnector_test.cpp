@@ -1,0 +1,222 @@
+// The T-disconnector through the tool glue: a contour cut into two
+// overlapping contours that together cover the original region, two
+// contours joined into one, and the failures that leave the outline alone.
+// The regions are measured by pyclipper (tests/algorithms/clip_reference.py).
+#include "algorithms/outline_algorithms.h"
+#include "algorithms/t_disconnector.h"
+#include "outline/pxb_tool_glue.h"
+#include "support/TestFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Polygon = std::vector<std::pair<double, double>>;
+
+struct Outline {
+    std::vector<int16_t> k;
+    std::vector<float> x, y;
+    std::vector<int32_t> flags;
+
+    void polygon(std::initializer_list<std::pair<float, float>> pts)
+    {
+        bool first = true;
+        for (auto [px, py] : pts) {
+            k.push_back(first ? 12 : 13);
+            x.push_back(px);
+            y.push_back(py);
+            flags.push_back(0);
+            first = false;
+        }
+        k.push_back(13);
+        x.push_back(pts.begin()->first);
+        y.push_back(pts.begin()->second);
+        flags.push_back(0);
+    }
+    void select(float px, float py)
+    {
+        for (size_t i = 0; i < k.size(); ++i)
+            if (k[i] != 12 && x[i] == px && y[i] == py) {
+                flags[i] = 1;
+                return;
+            }
+    }
+    std::vector<Polygon> contours() const
+    {
+        std::vector<Polygon> out;
+        for (size_t i = 0; i < k.size(); ++i) {
+            if (k[i] == 12)
+                out.emplace_back();
+            if (!out.empty())
+                out.back().push_back({x[i], y[i]});
+        }
+        return out;
+    }
+};
+
+// Runs the tool on the outline with room for 30000 points; returns the
+// glue's result and leaves the new outline in o.
+int disconnect(Outline& o, int overlap)
+{
+    const int capacity = 30000;
+    int count = int(o.k.size());
+    std::vector<int32_t> flags = o.flags;
+    o.k.resize(capacity);
+    o.x.resize(capacity);
+    o.y.resize(capacity);
+    flags.resize(capacity, 0);
+    const int result = pxb_t_disconnector(PXB_OUTLINE_CUBIC, &count, o.k.data(), o.x.data(), o.y.data(), &capacity,
+                                          flags.data(), overlap);
+    o.k.resize(size_t(count));
+    o.x.resize(size_t(count));
+    o.y.resize(size_t(count));
+    o.flags.assign(size_t(count), 0);
+    return result;
+}
+
+double area(const Polygon& p)
+{
+    double a = 0;
+    for (size_t i = 0; i + 1 < p.size(); ++i)
+        a += p[i].first * p[i + 1].second - p[i + 1].first * p[i].second;
+    return a / 2;
+}
+
+std::string json(const std::vector<Polygon>& polys)
+{
+    std::ostringstream s;
+    s.precision(10);
+    s << "[";
+    for (size_t i = 0; i < polys.size(); ++i) {
+        s << (i ? "," : "") << "[";
+        for (size_t j = 0; j < polys[i].size(); ++j)
+            s << (j ? "," : "") << "[" << polys[i][j].first << "," << polys[i][j].second << "]";
+        s << "]";
+    }
+    s << "]";
+    return s.str();
+}
+
+// Area of the region op (0 intersection, 3 union) makes of the operands,
+// and of its symmetric difference with the region of compare; -1 when the
+// reference clipper cannot run.
+std::pair<double, double> reference(int op, const std::vector<std::vector<Polygon>>& operands,
+                                    const std::vector<Polygon>& compare)
+{
+    namespace fs = std::filesystem;
+    std::string req = "{\"mode\":\"clip\",\"op\":" + std::to_string(op) + ",\"operands\":[";
+    for (size_t i = 0; i < operands.size(); ++i)
+        req += (i ? "," : "") + json(operands[i]);
+    req += "],\"result\":" + json(compare) + "}";
+    const fs::path in = fs::temp_directory_path() / ("vorna_disco_" + std::to_string(::getpid()) + ".json");
+    const fs::path out = fs::path(in).replace_extension(".txt");
+    std::ofstream(in) << req;
+    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py")
+        + "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream f(out);
+    std::string word;
+    double a = -1, x = -1;
+    while (rc == 0 && f >> word) {
+        if (word == "area")
+            f >> a;
+        else if (word == "xor")
+            f >> x;
+    }
+    std::error_code ec;
+    fs::remove(in, ec);
+    fs::remove(out, ec);
+    return {a, x};
+}
+
+bool referenceAvailable()
+{
+    static const bool ok = std::system("/usr/bin/python3 -c 'import pyclipper' >/dev/null 2>&1") == 0;
+    return ok;
+}
+
+// A T drawn as one contour: a stem 200 wide under a bar 1000 wide, 200 high.
+Outline tee()
+{
+    Outline o;
+    o.polygon({{400, 0}, {600, 0}, {600, 800}, {1000, 800}, {1000, 1000}, {0, 1000}, {0, 800}, {400, 800}});
+    return o;
+}
+
+TEST(TDisconnector, CutTeeBecomesTwoOverlappingStrokes)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper is not installed: no reference clipper";
+    for (int overlap : {0, 50}) {
+        SCOPED_TRACE(overlap);
+        Outline o = tee();
+        const std::vector<Polygon> original = o.contours();
+        o.select(600, 800);
+        o.select(400, 800);
+        ASSERT_EQ(disconnect(o, overlap), 0);
+        std::vector<Polygon> parts = o.contours();
+        ASSERT_EQ(parts.size(), 2u);
+        // Together they cover the T exactly ...
+        auto [united, uncovered] = reference(3, {{parts[0]}, {parts[1]}}, original);
+        EXPECT_NEAR(united, 1000 * 200 + 200 * 800, 1.0);
+        EXPECT_NEAR(uncovered, 0, 1.0);
+        // ... and overlap by the overlap across the cut.
+        auto [shared, unused] = reference(0, {{parts[0]}, {parts[1]}}, {});
+        EXPECT_NEAR(shared, 200.0 * overlap, 1.0);
+        EXPECT_NEAR(std::fabs(area(parts[0])) + std::fabs(area(parts[1])), 360000 + 200.0 * overlap, 1.0);
+    }
+}
+
+TEST(TDisconnector, TwoContoursJoinThroughTwoBridges)
+{
+    Outline o;
+    o.polygon({{0, 0}, {400, 0}, {400, 400}, {0, 400}});
+    o.polygon({{600, 0}, {1000, 0}, {1000, 400}, {600, 400}});
+    o.select(400, 400);
+    o.select(1000, 0);
+    ASSERT_EQ(disconnect(o, 0), 0);
+    EXPECT_EQ(o.contours().size(), 1u);
+}
+
+TEST(TDisconnector, FailuresLeaveTheOutline)
+{
+    struct Case {
+        const char* name;
+        std::pair<float, float> a, b;
+    };
+    for (const Case& c : {Case{"neighbours", {600, 0}, {600, 800}}, Case{"neighbours across the start", {600, 0}, {400, 0}}}) {
+        SCOPED_TRACE(c.name);
+        Outline o = tee();
+        const Outline before = o;
+        o.select(c.a.first, c.a.second);
+        o.select(c.b.first, c.b.second);
+        EXPECT_NE(disconnect(o, 50), 0);
+        EXPECT_EQ(o.k, before.k);
+        EXPECT_EQ(o.x, before.x);
+        EXPECT_EQ(o.y, before.y);
+    }
+}
+
+TEST(TDisconnector, CollinearCornersOfNewContoursAreDropped)
+{
+    // Three corners on a line: the middle one goes; next to a curve point a
+    // straight run stays.
+    int16_t k[] = {12, 13, 13, 13, 13, 13};
+    float x[] = {0, 50, 100, 100, 0, 0};
+    float y[] = {0, 0, 0, 100, 100, 0};
+    int n = 6, first = 1, last = 6;
+    dropcollinear_(&n, &first, &last, k, x, y);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(last, 5);
+    EXPECT_EQ(x[1], 100);
+}
+
+} // namespace
