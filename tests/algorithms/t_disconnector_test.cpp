@@ -49,14 +49,37 @@ struct Outline {
                 return;
             }
     }
+    void point(int16_t kind, double px, double py)
+    {
+        k.push_back(kind);
+        x.push_back(float(px));
+        y.push_back(float(py));
+        flags.push_back(0);
+    }
+    // Contours flattened, cubic segments in 24 steps.
     std::vector<Polygon> contours() const
     {
         std::vector<Polygon> out;
-        for (size_t i = 0; i < k.size(); ++i) {
+        for (size_t i = 0; i < k.size();) {
             if (k[i] == 12)
                 out.emplace_back();
-            if (!out.empty())
-                out.back().push_back({x[i], y[i]});
+            if (out.empty()) {
+                ++i;
+                continue;
+            }
+            Polygon& p = out.back();
+            if (k[i] == 14 && i + 2 < k.size() && !p.empty()) {
+                const double x0 = p.back().first, y0 = p.back().second;
+                for (int s = 1; s <= 24; ++s) {
+                    const double t = s / 24.0, u = 1 - t;
+                    p.push_back({u * u * u * x0 + 3 * u * u * t * x[i] + 3 * u * t * t * x[i + 1] + t * t * t * x[i + 2],
+                                 u * u * u * y0 + 3 * u * u * t * y[i] + 3 * u * t * t * y[i + 1] + t * t * t * y[i + 2]});
+                }
+                i += 3;
+                continue;
+            }
+            p.push_back({x[i], y[i]});
+            ++i;
         }
         return out;
     }
@@ -172,6 +195,115 @@ TEST(TDisconnector, CutTeeBecomesTwoOverlappingStrokes)
         auto [shared, unused] = reference(0, {{parts[0]}, {parts[1]}}, {});
         EXPECT_NEAR(shared, 200.0 * overlap, 1.0);
         EXPECT_NEAR(std::fabs(area(parts[0])) + std::fabs(area(parts[1])), 360000 + 200.0 * overlap, 1.0);
+    }
+}
+
+// The outline of one glyph of an installed font as a cubic point list, read
+// by fontTools through the reference script.
+Outline glyph(const std::string& font, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    const fs::path in = fs::temp_directory_path() / ("vorna_disco_glyph_" + std::to_string(::getpid()) + ".json");
+    const fs::path out = fs::path(in).replace_extension(".txt");
+    std::ofstream(in) << "{\"mode\":\"glyphs\",\"font\":\"" << font << "\",\"glyphs\":[\"" << name << "\"]}";
+    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py")
+        + "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+    Outline o;
+    if (std::system(cmd.c_str()) != 0)
+        return o;
+    std::ifstream f(out);
+    std::string word;
+    double sx = 0, sy = 0, lx = 0, ly = 0;
+    auto close = [&]() {
+        if (o.k.empty())
+            return;
+        if (lx != sx || ly != sy)
+            o.point(13, sx, sy);
+        else
+            o.k.back() = o.k.back() == 12 ? int16_t(12) : int16_t(13);
+    };
+    while (f >> word) {
+        if (word == "M") {
+            close();
+            f >> sx >> sy;
+            lx = sx;
+            ly = sy;
+            o.point(12, sx, sy);
+        } else if (word == "L") {
+            f >> lx >> ly;
+            o.point(13, lx, ly);
+        } else if (word == "C") {
+            double v[6];
+            for (double& d : v)
+                f >> d;
+            o.point(14, v[0], v[1]);
+            o.point(14, v[2], v[3]);
+            o.point(13, v[4], v[5]);
+            lx = v[4];
+            ly = v[5];
+        }
+    }
+    close();
+    std::error_code ec;
+    fs::remove(in, ec);
+    fs::remove(out, ec);
+    return o;
+}
+
+int selfCrossings(const Polygon& p)
+{
+    auto orient = [](std::pair<double, double> a, std::pair<double, double> b, std::pair<double, double> c) {
+        double v = (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
+        return v > 1e-9 ? 1 : v < -1e-9 ? -1 : 0;
+    };
+    int n = 0;
+    for (size_t i = 0; i + 1 < p.size(); ++i)
+        for (size_t j = i + 2; j + 1 < p.size(); ++j) {
+            if (i == 0 && j + 2 == p.size())
+                continue;
+            if (orient(p[i], p[i + 1], p[j]) * orient(p[i], p[i + 1], p[j + 1]) < 0
+                && orient(p[j], p[j + 1], p[i]) * orient(p[j], p[j + 1], p[i + 1]) < 0)
+                ++n;
+        }
+    return n;
+}
+
+// The T of real fonts cut at the junction of stem and bar: DejaVu Sans all
+// straight, Liberation Serif with a curved bar underside.
+TEST(TDisconnector, RealTeesBecomeStemAndBar)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper is not installed: no reference clipper";
+    struct Case {
+        const char* font;
+        std::pair<float, float> a, b;
+        double stem;
+    };
+    for (const Case& c : {Case{"DejaVuSans.ttf", {727, 1323}, {524, 1323}, 203},
+                          Case{"LiberationSerif-Regular.ttf", {528, 1255}, {721, 1253}, 193}}) {
+        SCOPED_TRACE(c.font);
+        const std::string path = vorna::test::fontPath(c.font);
+        ASSERT_FALSE(path.empty());
+        Outline o = glyph(path, "T");
+        ASSERT_FALSE(o.k.empty());
+        const std::vector<Polygon> original = o.contours();
+        o.select(c.a.first, c.a.second);
+        o.select(c.b.first, c.b.second);
+        const int overlap = 40;
+        ASSERT_EQ(disconnect(o, overlap), 0);
+        std::vector<Polygon> parts = o.contours();
+        ASSERT_EQ(parts.size(), 2u);
+        for (const Polygon& p : parts) {
+            EXPECT_EQ(selfCrossings(p), 0);
+            EXPECT_NEAR(p.front().first, p.back().first, 0.01);
+            EXPECT_NEAR(p.front().second, p.back().second, 0.01);
+        }
+        auto [whole, unused] = reference(3, {original}, {});
+        auto [united, uncovered] = reference(3, {{parts[0]}, {parts[1]}}, original);
+        EXPECT_NEAR(united, whole, 0.005 * whole) << "together they cover the T";
+        EXPECT_LT(uncovered, 0.005 * whole);
+        auto [shared, unused2] = reference(0, {{parts[0]}, {parts[1]}}, {});
+        EXPECT_NEAR(shared, c.stem * overlap, 0.25 * c.stem * overlap) << "and overlap across the cut";
     }
 }
 
