@@ -315,7 +315,26 @@ TEST(TDisconnector, TwoContoursJoinThroughTwoBridges)
     o.select(400, 400);
     o.select(1000, 0);
     ASSERT_EQ(disconnect(o, 0), 0);
-    EXPECT_EQ(o.contours().size(), 1u);
+    ASSERT_EQ(o.contours().size(), 1u);
+    EXPECT_NEAR(std::fabs(area(o.contours()[0])), 2 * 400 * 400, 1.0) << "both squares, joined by a neck";
+}
+
+TEST(TDisconnector, BridgeThatCutsAContourFallsBackToTheStraightCut)
+{
+    // A hole in the bar just beyond the cut: every depth of the bridge
+    // crosses it, so the two strokes only share the cut.
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper is not installed: no reference clipper";
+    Outline o = tee();
+    o.polygon({{350, 802}, {350, 900}, {650, 900}, {650, 802}});
+    o.select(600, 800);
+    o.select(400, 800);
+    ASSERT_EQ(disconnect(o, 50), 0);
+    std::vector<Polygon> parts = o.contours();
+    ASSERT_EQ(parts.size(), 3u) << "stem, bar and the hole unchanged";
+    auto [shared, unused] = reference(0, {{parts[0]}, {parts[1]}}, {});
+    EXPECT_NEAR(shared, 0, 1.0);
+    EXPECT_NEAR(std::fabs(area(parts[2])), 300 * 98, 1.0);
 }
 
 TEST(TDisconnector, FailuresLeaveTheOutline)
