@@ -35,6 +35,7 @@ enum : int {
     FORM_COLLISION_TEST = 8,
 };
 enum : int { CROSSING_ENTRIES = 100, CROSSED_OVERFLOW = 100 };
+const double FULL_PERCENT = 100;
 // Points of a curved bridge per radian of turning.
 const double TURN_PER_POINT = 0.5;
 
@@ -316,10 +317,21 @@ int bridge_(DISCO_JOB* job)
     // 6: the depth beyond the cut.
     double d = 0;
     if (job->overlap > 0) {
-        if (form & FORM_DISTANCE_MODE)
-            return DISCO_RAY_FAILED;  // distances along rays are not measured by this program
-        const float k = crossOf(A->ax, A->ay, job->vx, job->vy);
-        d = std::fabs(double(job->overlap) / k);
+        if (form & FORM_DISTANCE_MODE) {
+            // The overlap is a percentage of how far the edges at A and B
+            // run on before they meet the outline again.
+            DISCO_POINT ra, rb;
+            ra.contour = rb.contour = -1;
+            const float r1 = raycast_(w, A->x, A->y, A->ax, A->ay, &ra);
+            const float r2 = raycast_(w, B->x, B->y, -B->lx, -B->ly, &rb);
+            if (r1 < 0 || r2 < 0)
+                return DISCO_RAY_FAILED;
+            const float m = r1 > 0 && r2 > 0 ? std::fmin(r1, r2) : r1 > 0 ? r1 : r2;
+            d = job->overlap >= FULL_PERCENT ? m : double(job->overlap) * m / FULL_PERCENT;
+        } else {
+            const float k = crossOf(A->ax, A->ay, job->vx, job->vy);
+            d = std::fabs(double(job->overlap) / k);
+        }
     }
     const double d0 = d;
     // 7, 8: shallower until the bridge crosses no contour.

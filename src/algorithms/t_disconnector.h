@@ -93,6 +93,18 @@ void quadpt_(const DISCO_SIDE* a, const DISCO_SIDE* b, const float c[2], float o
 void lineisect_(const float p[2], const float d[2], const float q[2], const float e[2], float* x, float* y,
                 int* status);
 
+// Ray search: the distance from (px, py) along the unit direction to the
+// nearest crossing with the outline (r's contour alone when r names one),
+// 0 when there is none, -1 when a hit list overflows or a contour has fewer
+// than two points; r receives the hit.
+float raycast_(DISCO_WORK* w, float px, float py, float dx, float dy, DISCO_POINT* r);
+void rayhits_(int16_t* kinds, const float* x, const float* y, const float* t1, const float* t2, const float* t3,
+              const int* f, const int* l, const float* r1x, const float* r1y, const float* r2x, const float* r2y,
+              int* segment, float* hx, float* hy, const int* size, int* count, int* status);
+void onseg_(const float* px, const float* py, const float* qx, const float* qy, const float* x, const float* y,
+            int* status);
+void ptdist_(const float* x1, const float* y1, const float* x2, const float* y2, float* distance);
+
 int discosub_(const int* capacity, int* cend, int* cdir, int* ctest, float* cxmin, float* cxmax, float* cymin,
               float* cymax, int16_t* kinds, int16_t* out_kinds, float* x, float* out_x, float* y, float* out_y,
               float* t1, float* t2, float* t3, float* t4, float* t5, float* t6, int* count, const int* contours,

@@ -4,6 +4,7 @@
 // The regions are measured by pyclipper (tests/algorithms/clip_reference.py).
 #include "algorithms/outline_algorithms.h"
 #include "algorithms/t_disconnector.h"
+#include "outline/pxb_contour.h"
 #include "outline/pxb_tool_glue.h"
 #include "support/TestFonts.h"
 
@@ -305,6 +306,84 @@ TEST(TDisconnector, RealTeesBecomeStemAndBar)
         auto [shared, unused2] = reference(0, {{parts[0]}, {parts[1]}}, {});
         EXPECT_NEAR(shared, c.stem * overlap, 0.25 * c.stem * overlap) << "and overlap across the cut";
     }
+}
+
+// Mode words other than the tool's: the overlap as a percentage of how far
+// the edges run on to the outline (bridge forms with the distance bit), and
+// the straight cut variant.
+TEST(TDisconnector, DistanceModeAndStraightCutVariant)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper is not installed: no reference clipper";
+    struct Case {
+        int mode, overlap;
+        double shared;
+    };
+    const int distance_forms = DISCO_VARIANT_TWO_POINTS + (8 | 4) + ((10 | 4) << 5);
+    // At the full distance the bridge runs along the bar's top edge, which
+    // counts as crossing it: one step (a tenth) shallower.
+    for (Case c : {Case{distance_forms, 50, 200 * 100}, Case{distance_forms, 100, 200 * 180},
+                   Case{DISCO_VARIANT_STRAIGHT_CUT + 328, 50, 0}}) {
+        SCOPED_TRACE(c.mode);
+        Outline o = tee();
+        const int capacity = 30000;
+        int n = int(o.k.size()), size = 10000, st = 0;
+        std::vector<int16_t> table(size);
+        o.k.resize(capacity);
+        o.x.resize(capacity);
+        o.y.resize(capacity);
+        qdmxq_(o.k.data(), o.x.data(), o.y.data(), &n, table.data(), &size, &st);
+        ASSERT_EQ(st, 0);
+        const int a = 3, b = 8, contour = 1, contours = 1;
+        discosubprepare(&capacity, table.data(), o.k.data(), o.x.data(), o.y.data(), &n, &contours, &c.mode,
+                        &c.overlap, &a, &b, &contour, &contour, &st);
+        ASSERT_EQ(st, 0);
+        o.k.resize(size_t(n));
+        o.x.resize(size_t(n));
+        o.y.resize(size_t(n));
+        std::vector<Polygon> parts = o.contours();
+        ASSERT_EQ(parts.size(), 2u);
+        auto [shared, unused] = reference(0, {{parts[0]}, {parts[1]}}, {});
+        EXPECT_NEAR(shared, c.shared, 1.0);
+    }
+}
+
+TEST(TDisconnector, RaysFindTheNearestCrossingAhead)
+{
+    // The T's outline as a Sordan list of corners, one contour.
+    std::vector<int16_t> k = {12, 13, 13, 13, 13, 13, 13, 13, 13};
+    std::vector<float> x = {400, 600, 600, 1000, 1000, 0, 0, 400, 400}, y = {0, 0, 800, 800, 1000, 1000, 800, 800, 0};
+    k.resize(40);
+    x.resize(40);
+    y.resize(40);
+    std::vector<float> t[6];
+    for (auto& v : t)
+        v.assign(40, 0.0f);
+    int cend[1] = {9}, cdir[1] = {1}, ctest[1] = {1};
+    float cxmin[1] = {0}, cxmax[1] = {1000}, cymin[1] = {0}, cymax[1] = {1000};
+    DISCO_WORK w{x.data(), y.data(), k.data(), {t[0].data(), t[1].data(), t[2].data(), t[3].data(), t[4].data(),
+                 t[5].data()}, cend, cdir, cxmin, cxmax, cymin, cymax, ctest, 40, 9, 1, nullptr, nullptr, nullptr, 0,
+                 0, 0};
+    DISCO_POINT r;
+    r.contour = -1;
+    EXPECT_NEAR(raycast_(&w, 500, 500, 0, 1, &r), 500, 1e-3);
+    EXPECT_NEAR(r.y, 1000, 1e-3);
+    EXPECT_EQ(r.kind, -13) << "inside the segment from (1000, 1000) to (0, 1000)";
+    // Through the corner (1000, 800): one hit, given to the segment that
+    // starts there.
+    r.contour = 0;
+    const float d = float(std::sqrt(0.5));
+    EXPECT_NEAR(raycast_(&w, 800, 600, d, d, &r), 200 * std::sqrt(2.0), 1e-2);
+    EXPECT_EQ(r.index, 3);
+    EXPECT_EQ(r.kind, -13);
+    // A hit at the end of its segment lies on the next point.
+    r.contour = 0;
+    EXPECT_NEAR(raycast_(&w, 1000, 900, 0, -1, &r), 100, 1e-3);
+    EXPECT_EQ(r.index, 3);
+    EXPECT_EQ(r.kind, 13);
+    // Nothing ahead, and nothing nearer than 0.1 to the origin.
+    r.contour = -1;
+    EXPECT_EQ(raycast_(&w, 500, 1000.05f, 0, 1, &r), 0);
 }
 
 TEST(TDisconnector, TwoContoursJoinThroughTwoBridges)
