@@ -340,8 +340,10 @@ int discosub_(const int* capacity, int* cend, int* cdir, int* ctest, float* cxmi
         job.overlap = 0;
         result = discotwo_(&job);
         break;
+    case DISCO_VARIANT_ONE_POINT:
+        result = discoone_(&job);
+        break;
     default:
-        // The one-point variant is not part of this program.
         result = DISCO_NO_VARIANT;
         break;
     }

@@ -84,6 +84,8 @@ int copystretch_(DISCO_WORK* w, const DISCO_POINT* p, int stop, int direction);
 void ptinfo_(DISCO_WORK* w, const DISCO_POINT* p, DISCO_SIDE* side, int direction);
 void dropcollinear_(int* count, const int* first, int* last, int16_t* kinds, float* x, float* y);
 int discotwo_(DISCO_JOB* job);
+// The one-point variant on the job's point A.
+int discoone_(DISCO_JOB* job);
 
 // Bridges (the first bridge point is A, the last B, in the work area).
 int bridge_(DISCO_JOB* job);

@@ -386,6 +386,53 @@ TEST(TDisconnector, RaysFindTheNearestCrossingAhead)
     EXPECT_EQ(raycast_(&w, 500, 1000.05f, 0, 1, &r), 0);
 }
 
+// The one-point variant from the inner corner (600, 800) of the T: the
+// edges' continuations split it into stem, right part of the bar and the
+// template contour (the left part), the first two grown by the overlap.
+TEST(TDisconnector, OnePointVariantSplitsAtTheContinuedEdges)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper is not installed: no reference clipper";
+    struct Case {
+        int mode, overlap;
+        std::vector<double> areas;
+    };
+    const int keep_template = 1;
+    for (const Case& c : {Case{DISCO_VARIANT_ONE_POINT + keep_template, 0, {120000, 160000, 80000}},
+                          Case{DISCO_VARIANT_ONE_POINT + keep_template, 50, {120000, 190000, 90000}},
+                          Case{DISCO_VARIANT_ONE_POINT, 50, {190000, 90000}}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.overlap));
+        Outline o = tee();
+        const std::vector<Polygon> original = o.contours();
+        const int capacity = 30000;
+        int n = int(o.k.size()), size = 10000, st = 0;
+        std::vector<int16_t> table(size);
+        o.k.resize(capacity);
+        o.x.resize(capacity);
+        o.y.resize(capacity);
+        qdmxq_(o.k.data(), o.x.data(), o.y.data(), &n, table.data(), &size, &st);
+        const int a = 3, contour = 1, contours = 1;
+        discosubprepare(&capacity, table.data(), o.k.data(), o.x.data(), o.y.data(), &n, &contours, &c.mode,
+                        &c.overlap, &a, &a, &contour, &contour, &st);
+        ASSERT_EQ(st, 0);
+        o.k.resize(size_t(n));
+        o.x.resize(size_t(n));
+        o.y.resize(size_t(n));
+        std::vector<Polygon> parts = o.contours();
+        ASSERT_EQ(parts.size(), c.areas.size());
+        for (size_t i = 0; i < parts.size(); ++i)
+            EXPECT_NEAR(std::fabs(area(parts[i])), c.areas[i], 1.0) << "part " << i;
+        if (c.areas.size() == 3) {
+            std::vector<std::vector<Polygon>> each;
+            for (const Polygon& p : parts)
+                each.push_back({p});
+            auto [united, uncovered] = reference(3, each, original);
+            EXPECT_NEAR(united, 360000, 1.0);
+            EXPECT_NEAR(uncovered, 0, 1.0);
+        }
+    }
+}
+
 TEST(TDisconnector, TwoContoursJoinThroughTwoBridges)
 {
     Outline o;
