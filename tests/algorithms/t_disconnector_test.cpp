@@ -497,3 +497,87 @@ TEST(TDisconnector, CollinearCornersOfNewContoursAreDropped)
 }
 
 } // namespace
+
+namespace {
+
+// Random outlines, anchors, mode words and overlaps through the computing
+// entry: every run ends with the flag 0 or 1, a success leaves a result
+// within the capacity, and a failure leaves the outline as it was.
+TEST(TDisconnectorHostile, RandomOutlinesAndAnchors)
+{
+    unsigned state = 2024;
+    auto next = [&]() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) & 0xffffff;
+    };
+    const int modes[] = {4424, 4096, 328, 8192, 8193, 8192 + 4, 4096 + 12 + (14 << 5), 12288};
+    int succeeded = 0;
+    for (int round = 0; round < 200; ++round) {
+        Outline o;
+        const int contours = 1 + int(next() % 3);
+        for (int c = 0; c < contours; ++c) {
+            const int n = 3 + int(next() % 8);
+            const float cx = float(next() % 2000), cy = float(next() % 2000);
+            for (int i = 0; i < n; ++i) {
+                const bool curve = i > 0 && next() % 4 == 0;
+                if (curve) {
+                    o.point(14, cx + float(next() % 1000), cy + float(next() % 1000));
+                    o.point(14, cx + float(next() % 1000), cy + float(next() % 1000));
+                }
+                o.point(i == 0 ? 12 : 13, cx + float(next() % 1000), cy + float(next() % 1000));
+            }
+            // The closing point, on the contour's start.
+            o.point(13, 0, 0);
+            size_t start = o.k.size() - 1;
+            while (start > 0 && o.k[start] != 12)
+                --start;
+            o.x.back() = o.x[start];
+            o.y.back() = o.y[start];
+        }
+        const int capacity = round % 10 == 0 ? int(o.k.size()) + 2 : 30000;
+        int n = int(o.k.size()), size = 10000, st = 0;
+        std::vector<int16_t> table(size);
+        const Outline before = o;
+        o.k.resize(size_t(std::max(capacity, n)));
+        o.x.resize(o.k.size());
+        o.y.resize(o.k.size());
+        qdmxq_(o.k.data(), o.x.data(), o.y.data(), &n, table.data(), &size, &st);
+        if (st != 0)
+            continue;
+        // Two on-curve points that are not contour starts.
+        std::vector<int> on;
+        std::vector<int> contour_of;
+        int c = 0;
+        for (int i = 0; i < n; ++i) {
+            if (o.k[size_t(i)] == 12)
+                ++c;
+            else if (o.k[size_t(i)] == 13) {
+                on.push_back(i + 1);
+                contour_of.push_back(c);
+            }
+        }
+        if (on.size() < 2)
+            continue;
+        const size_t i1 = next() % on.size(), i2 = next() % on.size();
+        const int a = on[i1], b = on[i2], ca = contour_of[i1], cb = contour_of[i2], count_contours = c;
+        const int mode = modes[next() % 8], overlap = int(next() % 120) - 10;
+        const int before_count = n;
+        discosubprepare(&capacity, table.data(), o.k.data(), o.x.data(), o.y.data(), &n, &count_contours, &mode,
+                        &overlap, &a, &b, &ca, &cb, &st);
+        ASSERT_TRUE(st == 0 || st == 1);
+        if (st == 0) {
+            ++succeeded;
+            ASSERT_GE(n, 0);
+            ASSERT_LE(n, capacity);
+        } else {
+            ASSERT_EQ(n, before_count);
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(o.k[size_t(i)], before.k[size_t(i)]);
+                ASSERT_EQ(o.x[size_t(i)], before.x[size_t(i)]);
+            }
+        }
+    }
+    EXPECT_GT(succeeded, 40);
+}
+
+} // namespace
