@@ -124,36 +124,36 @@ int buildInputContours(OverlapWork& w)
 
 // The runs of the grouping take a contour followed by the contours inside
 // it, but fonts list the holes of a glyph before its outer contour as often
-// as after it. A contour that comes before every contour enclosing it (one
-// that neither meets it) is moved directly behind the innermost of them;
-// everything else keeps its order. True when the order changed.
+// as after it. A contour is moved directly behind the innermost contour
+// enclosing it that comes later (one that neither meets it) unless an
+// earlier contour already encloses it the way a hole or an island is
+// enclosed: the innermost earlier encloser runs the other way round.
+// Everything else keeps its order. True when the order changed.
 bool enclosersFirst(OverlapWork& w)
 {
     const ElementStore& st = w.store;
     const int n = st.nc;
     std::array<int, OVERLAP_INPUT_CONTOURS + 1> target{};
     bool any = false;
+    auto box_area = [&](int d) { return (st.cxmax(d) - st.cxmin(d)) * (st.cymax(d) - st.cymin(d)); };
     for (int c = 1; c <= n; ++c) {
-        float best = 0;
-        int innermost = 0;
-        bool enclosed_earlier = false;
-        for (int d = 1; d <= n && !enclosed_earlier; ++d) {
-            if (d == c || !boxWithin(st, c, d) || meet(st, c, d) || !testPointInside(st, c, d))
+        int earlier = 0, later = 0;
+        for (int d = 1; d <= n; ++d) {
+            if (d == c || !boxWithin(st, c, d))
                 continue;
-            if (d < c) {
-                enclosed_earlier = true;
-                break;
-            }
-            const float area = (st.cxmax(d) - st.cxmin(d)) * (st.cymax(d) - st.cymin(d));
-            if (innermost == 0 || area < best) {
-                innermost = d;
-                best = area;
-            }
+            int& slot = d < c ? earlier : later;
+            if (slot != 0 && box_area(d) >= box_area(slot))
+                continue;
+            if (meet(st, c, d) || !testPointInside(st, c, d))
+                continue;
+            slot = d;
         }
-        if (!enclosed_earlier && innermost != 0) {
-            target[std::size_t(c)] = innermost;
-            any = true;
-        }
+        if (later == 0)
+            continue;
+        if (earlier != 0 && (st.contourArea(c) < 0) != (st.contourArea(earlier) < 0))
+            continue;
+        target[std::size_t(c)] = later;
+        any = true;
     }
     if (!any)
         return false;
