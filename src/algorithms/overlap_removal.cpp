@@ -167,8 +167,7 @@ struct Placement {
 // innermost such, unless an earlier contour already encloses it the way a
 // hole or an island is enclosed (the innermost earlier encloser runs the
 // other way round); a contour enclosed only by earlier contours, the
-// innermost of them running the other way round, moves behind that one when
-// contours not directly inside it stand between them. Everything else keeps its
+// innermost of them running the other way round, stays with that one. Everything else keeps its
 // order. True when the order changed.
 bool enclosersFirst(OverlapWork& w)
 {
@@ -198,15 +197,9 @@ bool enclosersFirst(OverlapWork& w)
             target[std::size_t(c)] = l;
             any = true;
         } else if (l == 0 && held_earlier) {
-            // Already in its encloser's run when only contours directly
-            // inside that encloser stand between them.
-            bool adjacent = true;
-            for (int k = e + 1; k < c && adjacent; ++k)
-                adjacent = inner[std::size_t(k)] == e;
-            if (!adjacent) {
-                target[std::size_t(c)] = e;
-                any = true;
-            }
+            // Placed with its encloser, wherever that goes.
+            target[std::size_t(c)] = e;
+            any = any || !(c == e + 1 || inner[std::size_t(c - 1)] == e);
         }
     }
     if (!any)
