@@ -88,7 +88,7 @@ struct Outline {
 
 // Runs the tool on the outline with room for 30000 points; returns the
 // glue's result and leaves the new outline in o.
-int disconnect(Outline& o, int overlap)
+int disconnect(Outline& o, int overlap, int kind = PXB_OUTLINE_CUBIC)
 {
     const int capacity = 30000;
     int count = int(o.k.size());
@@ -97,7 +97,7 @@ int disconnect(Outline& o, int overlap)
     o.x.resize(capacity);
     o.y.resize(capacity);
     flags.resize(capacity, 0);
-    const int result = pxb_t_disconnector(PXB_OUTLINE_CUBIC, &count, o.k.data(), o.x.data(), o.y.data(), &capacity,
+    const int result = pxb_t_disconnector(kind, &count, o.k.data(), o.x.data(), o.y.data(), &capacity,
                                           flags.data(), overlap);
     o.k.resize(size_t(count));
     o.x.resize(size_t(count));
@@ -431,6 +431,24 @@ TEST(TDisconnector, OnePointVariantSplitsAtTheContinuedEdges)
             EXPECT_NEAR(uncovered, 0, 1.0);
         }
     }
+}
+
+TEST(TDisconnector, QuadraticOutlinesTakeTheSamePath)
+{
+    // A TrueType buffer: the glue goes through cubic curves and back.
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper is not installed: no reference clipper";
+    Outline o = tee();
+    const std::vector<Polygon> original = o.contours();
+    o.select(600, 800);
+    o.select(400, 800);
+    ASSERT_EQ(disconnect(o, 30, PXB_OUTLINE_QUADRATIC), 0);
+    std::vector<Polygon> parts = o.contours();
+    ASSERT_EQ(parts.size(), 2u);
+    auto [united, uncovered] = reference(3, {{parts[0]}, {parts[1]}}, original);
+    EXPECT_NEAR(uncovered, 0, 1.0);
+    auto [shared, unused] = reference(0, {{parts[0]}, {parts[1]}}, {});
+    EXPECT_NEAR(shared, 200 * 30, 1.0);
 }
 
 TEST(TDisconnector, TwoContoursJoinThroughTwoBridges)
