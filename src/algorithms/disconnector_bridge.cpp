@@ -47,11 +47,6 @@ struct CrossingList {
     int count = 0;
 };
 
-float crossOf(float ax, float ay, float bx, float by)
-{
-    return ax * by - ay * bx;
-}
-
 int16_t arrivingKind(const DISCO_WORK* w, const DISCO_SIDE* a)
 {
     if (!a->arrive_curved)
@@ -311,7 +306,7 @@ int bridge_(DISCO_JOB* job)
     else
         form = job->options & MIXED_USES_CURVED ? curved_form : straight_form;
     bool curved = (form & SHAPE_BITS) == SHAPE_CURVED;
-    const float turn = crossOf(A->ax, A->ay, B->lx, B->ly);
+    const float turn = cross2_(A->ax, A->ay, B->lx, B->ly);
     if (curved && !((A->cross < 0 && turn < -MIN_CROSS) || (A->cross > 0 && turn > MIN_CROSS)))
         curved = false;
     // 6: the depth beyond the cut.
@@ -329,7 +324,7 @@ int bridge_(DISCO_JOB* job)
             const float m = r1 > 0 && r2 > 0 ? std::fmin(r1, r2) : r1 > 0 ? r1 : r2;
             d = job->overlap >= FULL_PERCENT ? m : double(job->overlap) * m / FULL_PERCENT;
         } else {
-            const float k = crossOf(A->ax, A->ay, job->vx, job->vy);
+            const float k = cross2_(A->ax, A->ay, job->vx, job->vy);
             d = std::fabs(double(job->overlap) / k);
         }
     }

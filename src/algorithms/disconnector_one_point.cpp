@@ -23,11 +23,6 @@ const float LONG_SEGMENT = 200.0f;
 const double FULL_PERCENT = 100;
 enum : int { OPTION_PERCENT = 4, OPTION_KEEP_TEMPLATE_BITS = 3, KEEP_TEMPLATE = 1 };
 
-float crossOf(float ax, float ay, float bx, float by)
-{
-    return ax * by - ay * bx;
-}
-
 int16_t sidekind(const DISCO_WORK* w, const DISCO_POINT& p)
 {
     if (p.kind > 0)
@@ -129,7 +124,7 @@ int discoone_(DISCO_JOB* job)
     const float ax = side.x, ay = side.y;
     if (side.kind != KIND_CORNER)
         return DISCO_NO_TURNING_CORNER;
-    const float turn_dot = side.lx * side.ax + side.ly * side.ay, turn = crossOf(side.ax, side.ay, side.lx, side.ly);
+    const float turn_dot = side.lx * side.ax + side.ly * side.ay, turn = cross2_(side.ax, side.ay, side.lx, side.ly);
     if (turn_dot >= NOT_TURNING && turn >= -NOT_TURNING && turn <= NOT_TURNING)
         return DISCO_NO_TURNING_CORNER;
     // 3: the far side of the stroke along both edges.
@@ -168,7 +163,7 @@ int discoone_(DISCO_JOB* job)
     // 6: how the two offset rays meet.
     if (m1 && m2) {
         const float dx = q1x - q2x, dy = q1y - q2y;
-        const float u = crossOf(side.ax, side.ay, dx, dy) / turn, v = crossOf(-side.lx, -side.ly, dx, dy) / turn;
+        const float u = cross2_(side.ax, side.ay, dx, dy) / turn, v = cross2_(-side.lx, -side.ly, dx, dy) / turn;
         if (u > len1 + NEAR || v > len2 + NEAR)
             m2 = 2;
         else if (!(u >= len1 - NEAR && v >= len2 - NEAR))

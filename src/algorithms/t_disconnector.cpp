@@ -31,16 +31,6 @@ void unit(float* x, float* y)
     }
 }
 
-float dot2(float ax, float ay, float bx, float by)
-{
-    return ax * bx + ay * by;
-}
-
-float cross2(float ax, float ay, float bx, float by)
-{
-    return ax * by - ay * bx;
-}
-
 } // namespace
 
 int addoutpt_(DISCO_WORK* w, float x, float y, int16_t kind)
@@ -227,10 +217,10 @@ int discotwo_(DISCO_JOB* job)
     const int d = one || job->nested != job->same_direction ? 1 : -1;
     auto measure = [&]() {
         unitvec_(&job->sa.x, &job->sa.y, &job->sb.x, &job->sb.y, &job->length, &job->vx, &job->vy);
-        job->sa.dot = dot2(job->sa.ax, job->sa.ay, job->vx, job->vy);
-        job->sa.cross = cross2(job->sa.ax, job->sa.ay, job->vx, job->vy);
-        job->sb.dot = dot2(job->sb.lx, job->sb.ly, job->vx, job->vy);
-        job->sb.cross = cross2(job->sb.lx, job->sb.ly, job->vx, job->vy);
+        job->sa.dot = dot2_(job->sa.ax, job->sa.ay, job->vx, job->vy);
+        job->sa.cross = cross2_(job->sa.ax, job->sa.ay, job->vx, job->vy);
+        job->sb.dot = dot2_(job->sb.lx, job->sb.ly, job->vx, job->vy);
+        job->sb.cross = cross2_(job->sb.lx, job->sb.ly, job->vx, job->vy);
     };
     // The first bridge, from A to B.
     ptinfo_(w, &A, &job->sa, 1);

@@ -76,6 +76,16 @@ struct DISCO_JOB {
     float vx = 1, vy = 0, length = 0;  // the cut
 };
 
+// Dot and cross product of two plane vectors.
+inline float dot2_(float ux, float uy, float vx, float vy)
+{
+    return ux * vx + uy * vy;
+}
+inline float cross2_(float ux, float uy, float vx, float vy)
+{
+    return ux * vy - uy * vx;
+}
+
 int addoutpt_(DISCO_WORK* w, float x, float y, int16_t kind);
 int addworkpt_(DISCO_WORK* w, float x, float y, int16_t kind);
 int dupworkpt_(DISCO_WORK* w, int index, int16_t kind);
