@@ -10,6 +10,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 namespace {
@@ -378,11 +379,21 @@ void discosubprepare(const int* capacity, int16_t* table, int16_t* kinds, float*
     }
     const size_t n = size_t(cap);
     std::vector<float> t[6];
-    for (auto& v : t)
-        v.assign(n, 0.0f);
-    std::vector<int16_t> sk(n), rk(n), fk(n);
-    std::vector<float> sx(n), sy(n), rx(n), ry(n), fx(n), fy(n);
-    std::vector<int16_t> rtable(RESULT_TABLE_WORDS);
+    std::vector<int16_t> sk, rk, fk, rtable;
+    std::vector<float> sx, sy, rx, ry, fx, fy;
+    try {
+        for (auto& v : t)
+            v.assign(n, 0.0f);
+        for (auto* v : {&sk, &rk, &fk})
+            v->assign(n, 0);
+        for (auto* v : {&sx, &sy, &rx, &ry, &fx, &fy})
+            v->assign(n, 0.0f);
+        rtable.assign(RESULT_TABLE_WORDS, 0);
+    } catch (const std::bad_alloc&) {
+        std::printf("discosubprepare: not enough memory.\n");
+        *status = 1;
+        return;
+    }
     // 2: the Sordan outline.
     const float scale = 1.0f;
     int N = 0, st = 0;
