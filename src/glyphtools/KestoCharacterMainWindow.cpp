@@ -1,0 +1,58 @@
+#include "glyphtools/KestoCharacterMainWindow.h"
+
+#include "glyphtools/QZEBffFuncCharAffineTransform.h"
+#include "glyphtools/QZEBffFuncCharCn.h"
+#include "glyphtools/QZEBffFuncCharContourSequence.h"
+#include "glyphtools/QZEBffFuncCharHl.h"
+#include "glyphtools/QZEBffFuncCharItalic.h"
+#include "glyphtools/QZEBffFuncCharMerge.h"
+#include "glyphtools/QZEBffFuncCharMirror.h"
+#include "glyphtools/QZEBffFuncCharSenseOfRotation.h"
+#include "glyphtools/QZEBffFuncCharTDiscon.h"
+#include "glyphtools/QZEBffFuncNotBuilt.h"
+#include "grapheditor/QZEBFuncView.h"
+#include "grapheditor/QZEBSceneRectDisplay.h"
+#include "grapheditor/QZEBffCharacterScene.h"
+
+KestoCharacterMainWindow::KestoCharacterMainWindow(QWidget* parent, Qt::WindowFlags flags)
+    : QZEBffCharacterMainWindow(parent, flags)
+{
+    QZEBffCharacterScene* glyphScene = characterScene();
+    if (!glyphScene)
+        return;
+    QZEBffCharacterItem* item = glyphItem();
+    glyphScene->addBackgroundItem(new QZEBSceneRectDisplay);
+    auto notBuilt = [item](const char* name) { return new QZEBffFuncNotBuilt(item, tr(name)); };
+    auto* view = new QZEBFuncView;
+    view->init();
+    auto* affine = new QZEBffFuncCharAffineTransform(item);
+    affine->init();
+    auto* mirror = new QZEBffFuncCharMirror(item);
+    mirror->init();
+    // Function numbers 1 to 19.
+    QZEBGraphicsEditorFunction* const tools[] = {
+        notBuilt(QT_TR_NOOP("Window Title")),
+        notBuilt(QT_TR_NOOP("Print")),
+        notBuilt(QT_TR_NOOP("Edit")),
+        notBuilt(QT_TR_NOOP("Display Setup")),
+        notBuilt(QT_TR_NOOP("Background Glyph")),
+        view,
+        notBuilt(QT_TR_NOOP("Fit in View")),
+        affine,
+        new QZEBffFuncCharItalic(item),
+        mirror,
+        new QZEBffFuncCharHl(item),
+        new QZEBffFuncCharCn(item),
+        new QZEBffFuncCharTDiscon(item),
+        new QZEBffFuncCharSenseOfRotation(item),
+        new QZEBffFuncCharContourSequence(item),
+        new QZEBffFuncCharMerge(item),
+        notBuilt(QT_TR_NOOP("Review Changes")),
+        notBuilt(QT_TR_NOOP("Selection")),
+        notBuilt(QT_TR_NOOP("Quick Mode")),
+    };
+    for (QZEBGraphicsEditorFunction* tool : tools)
+        glyphScene->addFunction(tool);
+}
+
+KestoCharacterMainWindow::~KestoCharacterMainWindow() = default;
