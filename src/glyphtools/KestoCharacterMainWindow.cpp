@@ -3,6 +3,8 @@
 #include "glyphtools/QZEBffFuncCharAffineTransform.h"
 #include "glyphtools/QZEBffFuncCharCn.h"
 #include "glyphtools/QZEBffFuncCharContourSequence.h"
+#include "glyphtools/QZEBffFuncCharEdit.h"
+#include "glyphtools/QZEBffFuncCharFitInView.h"
 #include "glyphtools/QZEBffFuncCharHl.h"
 #include "glyphtools/QZEBffFuncCharItalic.h"
 #include "glyphtools/QZEBffFuncCharMerge.h"
@@ -27,17 +29,19 @@ KestoCharacterMainWindow::KestoCharacterMainWindow(QWidget* parent, Qt::WindowFl
     view->init();
     auto* affine = new QZEBffFuncCharAffineTransform(item);
     affine->init();
+    auto* edit = new QZEBffFuncCharEdit(item);
+    edit->init();
     auto* mirror = new QZEBffFuncCharMirror(item);
     mirror->init();
     // Function numbers 1 to 19.
     QZEBGraphicsEditorFunction* const tools[] = {
         notBuilt(QT_TR_NOOP("Window Title")),
         notBuilt(QT_TR_NOOP("Print")),
-        notBuilt(QT_TR_NOOP("Edit")),
+        edit,
         notBuilt(QT_TR_NOOP("Display Setup")),
         notBuilt(QT_TR_NOOP("Background Glyph")),
         view,
-        notBuilt(QT_TR_NOOP("Fit in View")),
+        new QZEBffFuncCharFitInView(item),
         affine,
         new QZEBffFuncCharItalic(item),
         mirror,

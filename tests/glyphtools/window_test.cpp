@@ -11,6 +11,8 @@
 #include "grapheditor/QZEBFuncView.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include "grapheditor/QZEBffCharacterView.h"
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -53,8 +55,8 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
     const QList<QZEBGraphicsEditorFunction*> functions = open.functions();
     ASSERT_EQ(functions.size(), 19);
     const char* const classes[19] = {
-        "QZEBffFuncNotBuilt", "QZEBffFuncNotBuilt", "QZEBffFuncNotBuilt", "QZEBffFuncNotBuilt",
-        "QZEBffFuncNotBuilt", "QZEBFuncView", "QZEBffFuncNotBuilt", "QZEBffFuncCharAffineTransform",
+        "QZEBffFuncNotBuilt", "QZEBffFuncNotBuilt", "QZEBffFuncCharEdit", "QZEBffFuncNotBuilt",
+        "QZEBffFuncNotBuilt", "QZEBFuncView", "QZEBffFuncCharFitInView", "QZEBffFuncCharAffineTransform",
         "QZEBffFuncCharItalic", "QZEBffFuncCharMirror", "QZEBffFuncCharHl", "QZEBffFuncCharCn",
         "QZEBffFuncCharTDiscon", "QZEBffFuncCharSenseOfRotation", "QZEBffFuncCharContourSequence",
         "QZEBffFuncCharMerge", "QZEBffFuncNotBuilt", "QZEBffFuncNotBuilt", "QZEBffFuncNotBuilt"};
@@ -84,7 +86,7 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
     // The tools not built yet say so in the Tools menu.
     auto* tools = open.window->findChild<QMenu*>("&Tools.0.0");
     ASSERT_NE(tools, nullptr);
-    EXPECT_EQ(tools->actions().size(), 9);
+    EXPECT_EQ(tools->actions().size(), 7);
     EXPECT_EQ(tools->actions()[0]->text(), "Window Title (not built yet)");
     EXPECT_FALSE(tools->actions()[0]->isEnabled());
 }
@@ -112,6 +114,88 @@ TEST(GlyphEditorWindow, ContouringDockAndPicture)
     const QString png = QDir::current().absoluteFilePath("glyph_editor_contouring.png");
     ASSERT_TRUE(open.window->grab().save(png));
     std::printf("picture: %s\n", qPrintable(png));
+}
+
+TEST(GlyphEditorWindow, EditCommandsFollowTheGlyphAndTheClipboard)
+{
+    OpenWindow open('B');
+    ASSERT_TRUE(open.font && open.font->file);
+    open.window->show();
+    auto* menu = open.window->findChild<QMenu*>("&Edit.0.0");
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, QStringList({"Undo", "Redo", "&Delete", "Cu&t", "&Copy", "P&aste", "N&ew", "&Previous", "&Next"}));
+    QList<QAction*> actions = menu->actions();
+    QAction* undo = actions[0];
+    QAction* redo = actions[1];
+    QAction* remove = actions[2];
+    QAction* copy = actions[4];
+    QAction* paste = actions[5];
+    EXPECT_EQ(remove->shortcut(), QKeySequence(Qt::Key_Backspace));
+    auto* toolBar = open.window->findChild<QToolBar*>("Edit.0.0");
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(toolBar->actions().size(), 10);
+    auto* gid = toolBar->findChild<QLineEdit*>("gidEdit.0.3");
+    ASSERT_NE(gid, nullptr);
+    const unsigned b = open.window->glyphItem()->charIndex;
+    EXPECT_EQ(gid->text(), QString::number(b));
+
+    // Nothing selected: no Delete, Cut or Copy.
+    EXPECT_FALSE(remove->isEnabled());
+    open.selectEverything();
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(copy->isEnabled());
+    copy->trigger();
+    EXPECT_TRUE(paste->isEnabled());
+    remove->trigger();
+    EXPECT_EQ(open.window->glyphItem()->outline->pointCount(), 0);
+    EXPECT_EQ(undo->text(), "Undo delete selection");
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_GT(open.window->glyphItem()->outline->pointCount(), 0);
+    EXPECT_EQ(undo->text(), "Undo");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(redo->text(), "Redo delete selection");
+
+    // The field loads the glyph whose index is typed, hexadecimal too.
+    gid->setText("0x1F");
+    QTest::keyClick(gid, Qt::Key_Return);
+    EXPECT_EQ(open.window->glyphItem()->charIndex, 31u);
+    EXPECT_EQ(gid->text(), "31");
+
+    // A CFF glyph's outline is another kind: no Paste there.
+    auto heros = copyFont(kHerosPath);
+    ASSERT_TRUE(heros && heros->file);
+    KestoCharacterMainWindow other;
+    other.setFontInfo(heros->file.get());
+    other.setCharInfo(uint(heros->file->mainNode(0)->glyphOfCode('o')));
+    auto* otherPaste = other.findChild<QMenu*>("&Edit.0.0")->actions()[5];
+    EXPECT_FALSE(otherPaste->isEnabled());
+    EXPECT_TRUE(paste->isEnabled());
+}
+
+TEST(GlyphEditorWindow, ResetFitsTheViewToTheEmBox)
+{
+    OpenWindow open('B');
+    ASSERT_TRUE(open.font && open.font->file);
+    open.window->show();
+    QZEBGraphicsEditorView* view = open.window->characterView();
+    ASSERT_NE(view, nullptr);
+    view->setZoomFactor(4);
+    ASSERT_EQ(view->zoom(), 4);
+    auto* reset = open.window->findChild<QMenu*>("&View.0.0")->actions().last();
+    EXPECT_EQ(reset->text(), "&Reset");
+    EXPECT_EQ(reset->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    reset->trigger();
+    EXPECT_EQ(view->zoom(), 1);
+    // Editing the glyph leaves the view alone; another glyph is fitted.
+    view->setZoomFactor(2);
+    open.selectEverything();
+    EXPECT_EQ(view->zoom(), 2);
+    open.window->setCharInfo(uint(open.font->file->mainNode(0)->glyphOfCode('o')));
+    EXPECT_EQ(view->zoom(), 1);
 }
 
 } // namespace
