@@ -9,6 +9,7 @@
 #include "glyphtools/QZEBffFuncCharItalic.h"
 #include "glyphtools/QZEBffFuncCharMerge.h"
 #include "glyphtools/QZEBffFuncCharMirror.h"
+#include "glyphtools/QZEBffFuncCharSelect.h"
 #include "glyphtools/QZEBffFuncCharSenseOfRotation.h"
 #include "glyphtools/QZEBffFuncCharTDiscon.h"
 #include "glyphtools/QZEBffFuncNotBuilt.h"
@@ -31,6 +32,8 @@ KestoCharacterMainWindow::KestoCharacterMainWindow(QWidget* parent, Qt::WindowFl
     affine->init();
     auto* edit = new QZEBffFuncCharEdit(item);
     edit->init();
+    auto* select = new QZEBffFuncCharSelect(item);
+    select->init();
     auto* mirror = new QZEBffFuncCharMirror(item);
     mirror->init();
     // Function numbers 1 to 19.
@@ -52,7 +55,7 @@ KestoCharacterMainWindow::KestoCharacterMainWindow(QWidget* parent, Qt::WindowFl
         new QZEBffFuncCharContourSequence(item),
         new QZEBffFuncCharMerge(item),
         notBuilt(QT_TR_NOOP("Review Changes")),
-        notBuilt(QT_TR_NOOP("Selection")),
+        select,
         notBuilt(QT_TR_NOOP("Quick Mode")),
     };
     for (QZEBGraphicsEditorFunction* tool : tools)

@@ -59,7 +59,7 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
         "QZEBffFuncNotBuilt", "QZEBFuncView", "QZEBffFuncCharFitInView", "QZEBffFuncCharAffineTransform",
         "QZEBffFuncCharItalic", "QZEBffFuncCharMirror", "QZEBffFuncCharHl", "QZEBffFuncCharCn",
         "QZEBffFuncCharTDiscon", "QZEBffFuncCharSenseOfRotation", "QZEBffFuncCharContourSequence",
-        "QZEBffFuncCharMerge", "QZEBffFuncNotBuilt", "QZEBffFuncNotBuilt", "QZEBffFuncNotBuilt"};
+        "QZEBffFuncCharMerge", "QZEBffFuncNotBuilt", "QZEBffFuncCharSelect", "QZEBffFuncNotBuilt"};
     QList<QZEBGraphicsEditorFunction*> byNumber(19, nullptr);
     for (QZEBGraphicsEditorFunction* f : functions) {
         ASSERT_GE(f->functionNumber(), 1);
@@ -86,7 +86,7 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
     // The tools not built yet say so in the Tools menu.
     auto* tools = open.window->findChild<QMenu*>("&Tools.0.0");
     ASSERT_NE(tools, nullptr);
-    EXPECT_EQ(tools->actions().size(), 7);
+    EXPECT_EQ(tools->actions().size(), 6);
     EXPECT_EQ(tools->actions()[0]->text(), "Window Title (not built yet)");
     EXPECT_FALSE(tools->actions()[0]->isEnabled());
 }
@@ -126,7 +126,8 @@ TEST(GlyphEditorWindow, EditCommandsFollowTheGlyphAndTheClipboard)
     QStringList texts;
     for (QAction* a : menu->actions())
         texts << a->text();
-    EXPECT_EQ(texts, QStringList({"Undo", "Redo", "&Delete", "Cu&t", "&Copy", "P&aste", "N&ew", "&Previous", "&Next"}));
+    EXPECT_EQ(texts, QStringList({"Undo", "Redo", "&Delete", "Cu&t", "&Copy", "P&aste", "N&ew", "&Previous", "&Next",
+                                  "Select All"}));
     QList<QAction*> actions = menu->actions();
     QAction* undo = actions[0];
     QAction* redo = actions[1];
@@ -196,6 +197,69 @@ TEST(GlyphEditorWindow, ResetFitsTheViewToTheEmBox)
     EXPECT_EQ(view->zoom(), 2);
     open.window->setCharInfo(uint(open.font->file->mainNode(0)->glyphOfCode('o')));
     EXPECT_EQ(view->zoom(), 1);
+}
+
+// Where a glyph point is in the window's view.
+QPoint pointInView(KestoCharacterMainWindow* window, int index)
+{
+    QZEBffCharacterItem* item = window->glyphItem();
+    const PXB_BUFFER* b = item->outline->buffer();
+    const QPointF scene = item->mapToScene(item->glyphTransform().toView(b->x[index], b->y[index]));
+    return window->characterView()->mapFromScene(scene);
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> selected(KestoCharacterMainWindow* window)
+{
+    return window->glyphItem()->outline->currentSelection().ranges();
+}
+
+TEST(GlyphEditorWindow, SelectionByClickRubberBandAndDoubleClick)
+{
+    OpenWindow open('B');
+    ASSERT_TRUE(open.font && open.font->file);
+    open.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(open.window.get()));
+    KestoCharacterMainWindow* window = open.window.get();
+    QZEBffCharacterItem* item = window->glyphItem();
+    QZEBffCharacterView* view = window->characterView();
+    view->fitInView(item->mapRectToScene(item->glyphRect()).adjusted(-0.1, -0.1, 0.1, 0.1), Qt::KeepAspectRatio);
+    QWidget* port = view->viewport();
+    using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;
+
+    auto* points = window->scene()->findChild<QAction*>("Select Points.0.0");
+    ASSERT_NE(points, nullptr);
+    EXPECT_TRUE(points->isChecked());
+
+    // A click picks a point; Shift adds another and takes it away again.
+    QTest::mouseClick(port, Qt::LeftButton, {}, pointInView(window, 5));
+    EXPECT_EQ(selected(window), (Ranges{{5, 5}}));
+    QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, pointInView(window, 7));
+    EXPECT_EQ(selected(window), (Ranges{{5, 5}, {7, 7}}));
+    QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, pointInView(window, 5));
+    EXPECT_EQ(selected(window), (Ranges{{7, 7}}));
+
+    // A click away from every point empties the selection.
+    const QPoint empty = view->mapFromScene(item->mapToScene(item->glyphTransform().toView(-300, -300)));
+    QTest::mouseClick(port, Qt::LeftButton, {}, empty);
+    EXPECT_TRUE(selected(window).empty());
+
+    // A rubber band around the whole glyph takes every point.
+    const QRectF box = item->mapRectToScene(item->glyphRect());
+    QTest::mousePress(port, Qt::LeftButton, {}, view->mapFromScene(box.topLeft() - QPointF(0.05, 0.05)));
+    QTest::mouseMove(port, view->mapFromScene(box.bottomRight() + QPointF(0.05, 0.05)));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, view->mapFromScene(box.bottomRight() + QPointF(0.05, 0.05)));
+    EXPECT_EQ(selected(window), (Ranges{{0, uint32_t(item->outline->pointCount() - 1)}}));
+
+    // A double click takes the whole contour of the point.
+    int first = 0, last = 0;
+    ASSERT_TRUE(item->outline->contourPointRange(1, &first, &last));
+    QTest::mouseDClick(port, Qt::LeftButton, {}, pointInView(window, first + 2));
+    EXPECT_EQ(selected(window), (Ranges{{uint32_t(first), uint32_t(last)}}));
+
+    // The mode actions set the mode and follow it.
+    window->scene()->findChild<QAction*>("Select Contours.0.0")->trigger();
+    EXPECT_EQ(item->outline->currentSelection().mode, OutlineSelectContours);
+    EXPECT_FALSE(points->isChecked());
 }
 
 } // namespace
