@@ -9,6 +9,7 @@
 #include "glyphtools/QZEBffFuncCharItalic.h"
 #include "glyphtools/QZEBffFuncCharMerge.h"
 #include "glyphtools/QZEBffFuncCharMirror.h"
+#include "glyphtools/QZEBffFuncCharQuickMode.h"
 #include "glyphtools/QZEBffFuncCharSelect.h"
 #include "glyphtools/QZEBffFuncCharSenseOfRotation.h"
 #include "glyphtools/QZEBffFuncCharTDiscon.h"
@@ -34,6 +35,8 @@ KestoCharacterMainWindow::KestoCharacterMainWindow(QWidget* parent, Qt::WindowFl
     edit->init();
     auto* select = new QZEBffFuncCharSelect(item);
     select->init();
+    auto* quick = new QZEBffFuncCharQuickMode(item);
+    quick->init();
     auto* mirror = new QZEBffFuncCharMirror(item);
     mirror->init();
     // Function numbers 1 to 19.
@@ -56,7 +59,7 @@ KestoCharacterMainWindow::KestoCharacterMainWindow(QWidget* parent, Qt::WindowFl
         new QZEBffFuncCharMerge(item),
         notBuilt(QT_TR_NOOP("Review Changes")),
         select,
-        notBuilt(QT_TR_NOOP("Quick Mode")),
+        quick,
     };
     for (QZEBGraphicsEditorFunction* tool : tools)
         glyphScene->addFunction(tool);

@@ -59,7 +59,7 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
         "QZEBffFuncNotBuilt", "QZEBFuncView", "QZEBffFuncCharFitInView", "QZEBffFuncCharAffineTransform",
         "QZEBffFuncCharItalic", "QZEBffFuncCharMirror", "QZEBffFuncCharHl", "QZEBffFuncCharCn",
         "QZEBffFuncCharTDiscon", "QZEBffFuncCharSenseOfRotation", "QZEBffFuncCharContourSequence",
-        "QZEBffFuncCharMerge", "QZEBffFuncNotBuilt", "QZEBffFuncCharSelect", "QZEBffFuncNotBuilt"};
+        "QZEBffFuncCharMerge", "QZEBffFuncNotBuilt", "QZEBffFuncCharSelect", "QZEBffFuncCharQuickMode"};
     QList<QZEBGraphicsEditorFunction*> byNumber(19, nullptr);
     for (QZEBGraphicsEditorFunction* f : functions) {
         ASSERT_GE(f->functionNumber(), 1);
@@ -80,13 +80,13 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
         texts << a->text();
     EXPECT_EQ(texts, QStringList({"&Scale Mode", "&Rotate Mode", "&Affine Transformation Mode", "Italization",
                                   "Mirror", "Hidden Lines", "Contouring", "T-Disconnector", "Sense of &Rotation",
-                                  "Sort Contours", "Merge"}));
+                                  "Sort Contours", "Merge", "Shift Smooth", "Quick Mode"}));
     ASSERT_NE(open.window->findChild<QToolBar*>("Character.0.0"), nullptr);
-    EXPECT_EQ(open.window->findChild<QToolBar*>("Character.0.0")->actions().size(), 11);
+    EXPECT_EQ(open.window->findChild<QToolBar*>("Character.0.0")->actions().size(), 13);
     // The tools not built yet say so in the Tools menu.
     auto* tools = open.window->findChild<QMenu*>("&Tools.0.0");
     ASSERT_NE(tools, nullptr);
-    EXPECT_EQ(tools->actions().size(), 6);
+    EXPECT_EQ(tools->actions().size(), 5);
     EXPECT_EQ(tools->actions()[0]->text(), "Window Title (not built yet)");
     EXPECT_FALSE(tools->actions()[0]->isEnabled());
 }
@@ -260,6 +260,67 @@ TEST(GlyphEditorWindow, SelectionByClickRubberBandAndDoubleClick)
     window->scene()->findChild<QAction*>("Select Contours.0.0")->trigger();
     EXPECT_EQ(item->outline->currentSelection().mode, OutlineSelectContours);
     EXPECT_FALSE(points->isChecked());
+}
+
+TEST(GlyphEditorWindow, QuickModeMovesBySteppedKeysAndDrags)
+{
+    OpenWindow open('B');
+    ASSERT_TRUE(open.font && open.font->file);
+    open.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(open.window.get()));
+    KestoCharacterMainWindow* window = open.window.get();
+    QZEBffCharacterItem* item = window->glyphItem();
+    QZEBffCharacterView* view = window->characterView();
+    view->fitInView(item->mapRectToScene(item->glyphRect()).adjusted(-0.1, -0.1, 0.1, 0.1), Qt::KeepAspectRatio);
+    QWidget* port = view->viewport();
+    auto* quick = window->scene()->findChild<QAction*>("Quick Mode.0.0");
+    ASSERT_NE(quick, nullptr);
+    EXPECT_TRUE(quick->isChecked());
+
+    // Point 0 starts a contour at a corner; its closing point lies on it.
+    QTest::mouseClick(port, Qt::LeftButton, {}, pointInView(window, 0));
+    ASSERT_EQ(selected(window).size(), 2u);
+    ASSERT_EQ(selected(window)[0], (std::pair<uint32_t, uint32_t>{0, 0}));
+    auto y0 = [&] { return item->outline->buffer()->y[0]; };
+    auto x0 = [&] { return item->outline->buffer()->x[0]; };
+    const float startY = y0(), startX = x0();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(y0(), startY + 1);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(y0(), startY + 11);
+    QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FLOAT_EQ(y0(), startY + 10.9f);
+    // Ctrl with an arrow is not a move.
+    QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(y0(), startY + 10.9f);
+    auto* tool = qobject_cast<QZEBffCharacterFunction*>(window->scene()->findChild<QAction*>("Quick Mode.0.0")->parent());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->undoText("%1"), "key move down");
+    for (int i = 0; i < 3; ++i)
+        tool->undoChanges();
+    EXPECT_EQ(y0(), startY);
+
+    // A drag of the selected point moves it; one step "mouse move".
+    const QPoint from = pointInView(window, 0);
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    QTest::mouseMove(port, from + QPoint(30, 0));
+    QTest::mouseMove(port, from + QPoint(40, 0));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, from + QPoint(40, 0));
+    EXPECT_GT(x0(), startX);
+    EXPECT_EQ(y0(), startY);
+    EXPECT_EQ(tool->undoText("%1"), "mouse move");
+    tool->undoChanges();
+    EXPECT_EQ(x0(), startX);
+    EXPECT_FALSE(tool->canUndo());
+
+    // Dragged back to where it began: nothing changed, no step.
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    QTest::mouseMove(port, from + QPoint(30, 0));
+    QTest::mouseMove(port, from);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, from);
+    EXPECT_EQ(x0(), startX);
+    EXPECT_FALSE(tool->canUndo());
 }
 
 } // namespace
