@@ -10,6 +10,7 @@
 #include "glyphtools/QZEBffFuncCharMerge.h"
 #include "glyphtools/QZEBffFuncCharMirror.h"
 #include "glyphtools/QZEBffFuncCharQuickMode.h"
+#include "glyphtools/QZEBffFuncCharReview.h"
 #include "glyphtools/QZEBffFuncCharSelect.h"
 #include "glyphtools/QZEBffFuncCharSenseOfRotation.h"
 #include "glyphtools/QZEBffFuncCharTDiscon.h"
@@ -57,7 +58,7 @@ KestoCharacterMainWindow::KestoCharacterMainWindow(QWidget* parent, Qt::WindowFl
         new QZEBffFuncCharSenseOfRotation(item),
         new QZEBffFuncCharContourSequence(item),
         new QZEBffFuncCharMerge(item),
-        notBuilt(QT_TR_NOOP("Review Changes")),
+        new QZEBffFuncCharReview(item),
         select,
         quick,
     };

@@ -8,6 +8,8 @@
 #include "glyphtools/QZEBffFuncCharAffineTransform.h"
 #include "glyphtools/QZEBffFuncCharCn.h"
 #include "glyphtools/QZEBffFuncNotBuilt.h"
+#include "glyphtools/QZEBffReviewWidget.h"
+#include "support/DialogAnswers.h"
 #include "grapheditor/QZEBFuncView.h"
 
 #include <QAction>
@@ -59,7 +61,7 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
         "QZEBffFuncNotBuilt", "QZEBFuncView", "QZEBffFuncCharFitInView", "QZEBffFuncCharAffineTransform",
         "QZEBffFuncCharItalic", "QZEBffFuncCharMirror", "QZEBffFuncCharHl", "QZEBffFuncCharCn",
         "QZEBffFuncCharTDiscon", "QZEBffFuncCharSenseOfRotation", "QZEBffFuncCharContourSequence",
-        "QZEBffFuncCharMerge", "QZEBffFuncNotBuilt", "QZEBffFuncCharSelect", "QZEBffFuncCharQuickMode"};
+        "QZEBffFuncCharMerge", "QZEBffFuncCharReview", "QZEBffFuncCharSelect", "QZEBffFuncCharQuickMode"};
     QList<QZEBGraphicsEditorFunction*> byNumber(19, nullptr);
     for (QZEBGraphicsEditorFunction* f : functions) {
         ASSERT_GE(f->functionNumber(), 1);
@@ -80,13 +82,13 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
         texts << a->text();
     EXPECT_EQ(texts, QStringList({"&Scale Mode", "&Rotate Mode", "&Affine Transformation Mode", "Italization",
                                   "Mirror", "Hidden Lines", "Contouring", "T-Disconnector", "Sense of &Rotation",
-                                  "Sort Contours", "Merge", "Shift Smooth", "Quick Mode"}));
+                                  "Sort Contours", "Merge", "Review Changes", "Shift Smooth", "Quick Mode"}));
     ASSERT_NE(open.window->findChild<QToolBar*>("Character.0.0"), nullptr);
-    EXPECT_EQ(open.window->findChild<QToolBar*>("Character.0.0")->actions().size(), 13);
+    EXPECT_EQ(open.window->findChild<QToolBar*>("Character.0.0")->actions().size(), 14);
     // The tools not built yet say so in the Tools menu.
     auto* tools = open.window->findChild<QMenu*>("&Tools.0.0");
     ASSERT_NE(tools, nullptr);
-    EXPECT_EQ(tools->actions().size(), 5);
+    EXPECT_EQ(tools->actions().size(), 4);
     EXPECT_EQ(tools->actions()[0]->text(), "Window Title (not built yet)");
     EXPECT_FALSE(tools->actions()[0]->isEnabled());
 }
@@ -321,6 +323,61 @@ TEST(GlyphEditorWindow, QuickModeMovesBySteppedKeysAndDrags)
     QTest::mouseRelease(port, Qt::LeftButton, {}, from);
     EXPECT_EQ(x0(), startX);
     EXPECT_FALSE(tool->canUndo());
+}
+
+TEST(GlyphEditorWindow, ReviewWalksHistoryAndGuardsTheClose)
+{
+    OpenWindow open('B');
+    ASSERT_TRUE(open.font && open.font->file);
+    open.window->show();
+    KestoCharacterMainWindow* window = open.window.get();
+    QZEBffCharacterItem* item = window->glyphItem();
+    const unsigned b = item->charIndex;
+    QList<QAction*> edit = window->findChild<QMenu*>("&Edit.0.0")->actions();
+    open.selectEverything();
+    edit[2]->trigger();   // Delete
+    const unsigned o = unsigned(open.font->file->mainNode(0)->glyphOfCode('o'));
+    window->setCharInfo(o);
+    ASSERT_EQ(item->charIndex, o);
+
+    window->scene()->findChild<QAction*>("Review Changes.0.0")->trigger();
+    auto* dock = window->findChild<QDockWidget*>("Review Changes.0.17");
+    ASSERT_NE(dock, nullptr);
+    auto* panel = qobject_cast<QZEBffReviewWidget*>(dock->widget());
+    ASSERT_NE(panel, nullptr);
+    using W = QZEBffReviewWidget;
+    // 'B' lies before 'o' and has history; nothing lies after.
+    EXPECT_TRUE(panel->button(W::Previous)->isEnabled());
+    EXPECT_FALSE(panel->button(W::Next)->isEnabled());
+    EXPECT_FALSE(panel->button(W::Undo)->isEnabled());
+    EXPECT_TRUE(panel->button(W::ClearAll)->isEnabled());
+    QTest::mouseClick(panel->button(W::Previous), Qt::LeftButton);
+    EXPECT_EQ(item->charIndex, b);
+    EXPECT_EQ(panel->button(W::Undo)->text(), "Undo delete selection");
+    EXPECT_TRUE(panel->button(W::Undo)->isEnabled());
+    QTest::mouseClick(panel->button(W::Undo), Qt::LeftButton);
+    EXPECT_GT(item->outline->pointCount(), 0);
+    EXPECT_EQ(panel->button(W::Undo)->text(), "Undo");
+    EXPECT_EQ(panel->button(W::Redo)->text(), "Redo delete selection");
+    EXPECT_TRUE(panel->button(W::Redo)->isEnabled());
+
+    // With history the window asks before it closes; Cancel keeps it.
+    {
+        vorna::test::DialogAnswers answers;
+        answers.answerBox(QMessageBox::Cancel);
+        EXPECT_FALSE(window->close());
+        ASSERT_EQ(answers.boxRequests.size(), 1);
+        EXPECT_EQ(answers.boxRequests[0].title, "Review Changes Request");
+        EXPECT_EQ(answers.boxRequests[0].buttons,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_TRUE(window->isVisible());
+    }
+    // Clear All: nothing left to lose, the window closes unasked.
+    QTest::mouseClick(panel->button(W::ClearAll), Qt::LeftButton);
+    EXPECT_FALSE(panel->button(W::ClearAll)->isEnabled());
+    vorna::test::DialogAnswers answers;
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(answers.boxRequests.isEmpty());
 }
 
 } // namespace
