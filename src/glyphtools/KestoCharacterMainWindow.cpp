@@ -14,6 +14,8 @@
 #include "glyphtools/QZEBffFuncCharSelect.h"
 #include "glyphtools/QZEBffFuncCharSenseOfRotation.h"
 #include "glyphtools/QZEBffFuncCharTDiscon.h"
+#include "glyphtools/QZEBffFuncCharSetup.h"
+#include "glyphtools/QZEBffFuncMainWindowTitleSetup.h"
 #include "glyphtools/QZEBffFuncNotBuilt.h"
 #include "grapheditor/QZEBFuncView.h"
 #include "grapheditor/QZEBSceneRectDisplay.h"
@@ -38,14 +40,16 @@ KestoCharacterMainWindow::KestoCharacterMainWindow(QWidget* parent, Qt::WindowFl
     select->init();
     auto* quick = new QZEBffFuncCharQuickMode(item);
     quick->init();
+    auto* setup = new QZEBffFuncCharSetup(item);
+    setup->init();
     auto* mirror = new QZEBffFuncCharMirror(item);
     mirror->init();
     // Function numbers 1 to 19.
     QZEBGraphicsEditorFunction* const tools[] = {
-        notBuilt(QT_TR_NOOP("Window Title")),
+        new QZEBffFuncMainWindowTitleSetup(item),
         notBuilt(QT_TR_NOOP("Print")),
         edit,
-        notBuilt(QT_TR_NOOP("Display Setup")),
+        setup,
         notBuilt(QT_TR_NOOP("Background Glyph")),
         view,
         new QZEBffFuncCharFitInView(item),

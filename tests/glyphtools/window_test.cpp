@@ -13,6 +13,7 @@
 #include "grapheditor/QZEBFuncView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include "grapheditor/QZEBffCharacterView.h"
 #include <QDir>
@@ -57,7 +58,7 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
     const QList<QZEBGraphicsEditorFunction*> functions = open.functions();
     ASSERT_EQ(functions.size(), 19);
     const char* const classes[19] = {
-        "QZEBffFuncNotBuilt", "QZEBffFuncNotBuilt", "QZEBffFuncCharEdit", "QZEBffFuncNotBuilt",
+        "QZEBffFuncMainWindowTitleSetup", "QZEBffFuncNotBuilt", "QZEBffFuncCharEdit", "QZEBffFuncCharSetup",
         "QZEBffFuncNotBuilt", "QZEBFuncView", "QZEBffFuncCharFitInView", "QZEBffFuncCharAffineTransform",
         "QZEBffFuncCharItalic", "QZEBffFuncCharMirror", "QZEBffFuncCharHl", "QZEBffFuncCharCn",
         "QZEBffFuncCharTDiscon", "QZEBffFuncCharSenseOfRotation", "QZEBffFuncCharContourSequence",
@@ -88,8 +89,8 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
     // The tools not built yet say so in the Tools menu.
     auto* tools = open.window->findChild<QMenu*>("&Tools.0.0");
     ASSERT_NE(tools, nullptr);
-    EXPECT_EQ(tools->actions().size(), 4);
-    EXPECT_EQ(tools->actions()[0]->text(), "Window Title (not built yet)");
+    EXPECT_EQ(tools->actions().size(), 2);
+    EXPECT_EQ(tools->actions()[0]->text(), "Print (not built yet)");
     EXPECT_FALSE(tools->actions()[0]->isEnabled());
 }
 
@@ -378,6 +379,33 @@ TEST(GlyphEditorWindow, ReviewWalksHistoryAndGuardsTheClose)
     vorna::test::DialogAnswers answers;
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(answers.boxRequests.isEmpty());
+}
+
+TEST(GlyphEditorWindow, TitleAndForegroundShowFlags)
+{
+    OpenWindow open('B');
+    ASSERT_TRUE(open.font && open.font->file);
+    KestoCharacterMainWindow* window = open.window.get();
+    QZEBffCharacterItem* item = window->glyphItem();
+    const QString title = window->windowTitle();
+    EXPECT_TRUE(title.contains(" Glyph Editor - font.ttf - " + QString::number(item->charIndex) + " - B")) << title.toStdString();
+
+    auto* dock = window->findChild<QDockWidget*>("Foreground Character.0.4");
+    ASSERT_NE(dock, nullptr);
+    // The stored defaults, reduced to what the dock's boxes say.
+    EXPECT_EQ(item->showFlags(), 0xA643AF & ~0x200000);
+    for (const char* name : {"m_image_checkbox", "m_outline_checkbox", "m_points_checkbox", "m_numbers_checkbox",
+                             "m_fontbox_checkbox", "m_adsc_checkbox"})
+        EXPECT_TRUE(dock->findChild<QCheckBox*>(name)->isChecked()) << name;
+    for (QCheckBox* box : dock->findChildren<QCheckBox*>())
+        box->setChecked(false);
+    EXPECT_EQ(item->showFlags(), 0x800000);
+    dock->findChild<QCheckBox*>("m_image_checkbox")->setChecked(true);
+    EXPECT_EQ(item->showFlags(), 0x860001);
+    // "Pre&ferences ..." stands in the File menu.
+    auto* file = window->findChild<QMenu*>("&File.0.0");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->actions().first()->text(), "Pre&ferences ...");
 }
 
 } // namespace
