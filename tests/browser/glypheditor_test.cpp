@@ -11,6 +11,8 @@
 #include "grapheditor/QZEBffCharacterMainWindow.h"
 #include "support/TestApplication.h"
 
+#include <algorithm>
+
 #include <QPointer>
 #include <QTest>
 
@@ -93,10 +95,15 @@ TEST_F(GlyphEditorWindows, OpenOnTheRequestedGlyphAndCloseWithTheirFile)
     QTest::keyRelease(window(), Qt::Key_Shift, Qt::NoModifier);
     settle();
 
-    const QList<QZEBffCharacterMainWindow*> editors = editorsOf(file);
+    QList<QZEBffCharacterMainWindow*> editors = editorsOf(file);
     ASSERT_EQ(editors.size(), 2);
+    // The application lists its top-level widgets in no fixed order.
+    std::sort(editors.begin(), editors.end(), [](auto* a, auto* b) {
+        return a->glyphItem()->charIndex < b->glyphItem()->charIndex;
+    });
     auto* font = dynamic_cast<QZEBffFont*>(file);
-    const unsigned expected[] = {unsigned(font->glyphIdOf(0, 0)), unsigned(font->glyphIdOf(36, 0))};
+    unsigned expected[] = {unsigned(font->glyphIdOf(0, 0)), unsigned(font->glyphIdOf(36, 0))};
+    std::sort(std::begin(expected), std::end(expected));
     for (int i = 0; i < 2; ++i) {
         QZEBffCharacterMainWindow* editor = editors[i];
         EXPECT_TRUE(editor->testAttribute(Qt::WA_DeleteOnClose));
