@@ -16,6 +16,7 @@
 #include "glyphtools/QZEBffFuncCharTDiscon.h"
 #include "glyphtools/QZEBffFuncCharSetup.h"
 #include "glyphtools/QZEBffFuncMainWindowTitleSetup.h"
+#include "glyphtools/QZEBffFuncPrint.h"
 #include "glyphtools/QZEBffFuncNotBuilt.h"
 #include "grapheditor/QZEBFuncView.h"
 #include "grapheditor/QZEBSceneRectDisplay.h"
@@ -42,12 +43,14 @@ KestoCharacterMainWindow::KestoCharacterMainWindow(QWidget* parent, Qt::WindowFl
     quick->init();
     auto* setup = new QZEBffFuncCharSetup(item);
     setup->init();
+    auto* print = new QZEBffFuncPrint(item);
+    print->init();
     auto* mirror = new QZEBffFuncCharMirror(item);
     mirror->init();
     // Function numbers 1 to 19.
     QZEBGraphicsEditorFunction* const tools[] = {
         new QZEBffFuncMainWindowTitleSetup(item),
-        notBuilt(QT_TR_NOOP("Print")),
+        print,
         edit,
         setup,
         notBuilt(QT_TR_NOOP("Background Glyph")),

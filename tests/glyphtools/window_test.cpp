@@ -13,6 +13,11 @@
 #include "grapheditor/QZEBFuncView.h"
 
 #include <QAction>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include "app/QZEBDialogs.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include "grapheditor/QZEBffCharacterView.h"
@@ -58,7 +63,7 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
     const QList<QZEBGraphicsEditorFunction*> functions = open.functions();
     ASSERT_EQ(functions.size(), 19);
     const char* const classes[19] = {
-        "QZEBffFuncMainWindowTitleSetup", "QZEBffFuncNotBuilt", "QZEBffFuncCharEdit", "QZEBffFuncCharSetup",
+        "QZEBffFuncMainWindowTitleSetup", "QZEBffFuncPrint", "QZEBffFuncCharEdit", "QZEBffFuncCharSetup",
         "QZEBffFuncNotBuilt", "QZEBFuncView", "QZEBffFuncCharFitInView", "QZEBffFuncCharAffineTransform",
         "QZEBffFuncCharItalic", "QZEBffFuncCharMirror", "QZEBffFuncCharHl", "QZEBffFuncCharCn",
         "QZEBffFuncCharTDiscon", "QZEBffFuncCharSenseOfRotation", "QZEBffFuncCharContourSequence",
@@ -89,8 +94,8 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
     // The tools not built yet say so in the Tools menu.
     auto* tools = open.window->findChild<QMenu*>("&Tools.0.0");
     ASSERT_NE(tools, nullptr);
-    EXPECT_EQ(tools->actions().size(), 2);
-    EXPECT_EQ(tools->actions()[0]->text(), "Print (not built yet)");
+    EXPECT_EQ(tools->actions().size(), 1);
+    EXPECT_EQ(tools->actions()[0]->text(), "Background Glyph (not built yet)");
     EXPECT_FALSE(tools->actions()[0]->isEnabled());
 }
 
@@ -405,7 +410,27 @@ TEST(GlyphEditorWindow, TitleAndForegroundShowFlags)
     // "Pre&ferences ..." stands in the File menu.
     auto* file = window->findChild<QMenu*>("&File.0.0");
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->actions().first()->text(), "Pre&ferences ...");
+    ASSERT_EQ(file->actions().size(), 2);
+    EXPECT_EQ(file->actions()[0]->text(), "&Print ...");
+    EXPECT_EQ(file->actions()[1]->text(), "Pre&ferences ...");
+
+    // Printing the glyph without points gives one page.
+    dock->findChild<QCheckBox*>("m_points_checkbox")->setChecked(false);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("glyph.pdf");
+    const auto former = QZEBDialogs::setModalDialogHandler([&](QDialog* dialog) {
+        auto* print = qobject_cast<QPrintDialog*>(dialog);
+        if (!print)
+            return int(QDialog::Rejected);
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    });
+    file->actions()[0]->trigger();
+    QZEBDialogs::setModalDialogHandler(former);
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(printed.readAll()).count(QRegularExpression("/Type\\s*/Page(?![s])")), 1);
 }
 
 } // namespace
