@@ -7,6 +7,7 @@
 #include "glyphtools/QZEBffFuncCharFitInView.h"
 #include "glyphtools/QZEBffFuncCharHl.h"
 #include "glyphtools/QZEBffFuncCharItalic.h"
+#include "glyphtools/QZEBffFuncCharLoad.h"
 #include "glyphtools/QZEBffFuncCharMerge.h"
 #include "glyphtools/QZEBffFuncCharMirror.h"
 #include "glyphtools/QZEBffFuncCharQuickMode.h"
@@ -17,7 +18,6 @@
 #include "glyphtools/QZEBffFuncCharSetup.h"
 #include "glyphtools/QZEBffFuncMainWindowTitleSetup.h"
 #include "glyphtools/QZEBffFuncPrint.h"
-#include "glyphtools/QZEBffFuncNotBuilt.h"
 #include "grapheditor/QZEBFuncView.h"
 #include "grapheditor/QZEBSceneRectDisplay.h"
 #include "grapheditor/QZEBffCharacterScene.h"
@@ -30,7 +30,6 @@ KestoCharacterMainWindow::KestoCharacterMainWindow(QWidget* parent, Qt::WindowFl
         return;
     QZEBffCharacterItem* item = glyphItem();
     glyphScene->addBackgroundItem(new QZEBSceneRectDisplay);
-    auto notBuilt = [item](const char* name) { return new QZEBffFuncNotBuilt(item, tr(name)); };
     auto* view = new QZEBFuncView;
     view->init();
     auto* affine = new QZEBffFuncCharAffineTransform(item);
@@ -45,6 +44,8 @@ KestoCharacterMainWindow::KestoCharacterMainWindow(QWidget* parent, Qt::WindowFl
     setup->init();
     auto* print = new QZEBffFuncPrint(item);
     print->init();
+    auto* load = new QZEBffFuncCharLoad(item);
+    load->init();
     auto* mirror = new QZEBffFuncCharMirror(item);
     mirror->init();
     // Function numbers 1 to 19.
@@ -53,7 +54,7 @@ KestoCharacterMainWindow::KestoCharacterMainWindow(QWidget* parent, Qt::WindowFl
         print,
         edit,
         setup,
-        notBuilt(QT_TR_NOOP("Background Glyph")),
+        load,
         view,
         new QZEBffFuncCharFitInView(item),
         affine,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "datatree/QZEBff.h"
+#include "glyphtools/showFlagBoxes.h"
 #include "grapheditor/QZEBGraphicsEditorDockWidgetBase.h"
 
 class QCheckBox;
@@ -11,9 +12,6 @@ class QZEBffCharacterItem;
 class QZEBffFrgCharSetupDockWidget : public QZEBGraphicsEditorDockWidgetBase, public QZEBff {
     Q_OBJECT
 public:
-    // The word always holds the cell mode.
-    static constexpr int CellMode = 0x800000;
-
     explicit QZEBffFrgCharSetupDockWidget(const QString& title, QWidget* parent = nullptr,
                                           Qt::WindowFlags flags = {});
 
@@ -30,10 +28,5 @@ public slots:
     void setShowFlags(QZEBffCharacterItem* item);
 
 private:
-    struct Box {
-        QCheckBox* box;
-        int writes;   // bits the box adds when checked
-        int reads;    // bits of a word that check it
-    };
-    std::vector<Box> boxes;
+    std::vector<ShowFlagBox> boxes;
 };

@@ -7,10 +7,10 @@
 #include "glyphtools/KestoCharacterMainWindow.h"
 #include "glyphtools/QZEBffFuncCharAffineTransform.h"
 #include "glyphtools/QZEBffFuncCharCn.h"
-#include "glyphtools/QZEBffFuncNotBuilt.h"
 #include "glyphtools/QZEBffReviewWidget.h"
 #include "support/DialogAnswers.h"
 #include "grapheditor/QZEBFuncView.h"
+#include "grapheditor/QZEBffCharToolSupport.h"
 
 #include <QAction>
 #include <QPrintDialog>
@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include "app/QZEBDialogs.h"
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include "grapheditor/QZEBffCharacterView.h"
 #include <QDir>
@@ -64,7 +65,7 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
     ASSERT_EQ(functions.size(), 19);
     const char* const classes[19] = {
         "QZEBffFuncMainWindowTitleSetup", "QZEBffFuncPrint", "QZEBffFuncCharEdit", "QZEBffFuncCharSetup",
-        "QZEBffFuncNotBuilt", "QZEBFuncView", "QZEBffFuncCharFitInView", "QZEBffFuncCharAffineTransform",
+        "QZEBffFuncCharLoad", "QZEBFuncView", "QZEBffFuncCharFitInView", "QZEBffFuncCharAffineTransform",
         "QZEBffFuncCharItalic", "QZEBffFuncCharMirror", "QZEBffFuncCharHl", "QZEBffFuncCharCn",
         "QZEBffFuncCharTDiscon", "QZEBffFuncCharSenseOfRotation", "QZEBffFuncCharContourSequence",
         "QZEBffFuncCharMerge", "QZEBffFuncCharReview", "QZEBffFuncCharSelect", "QZEBffFuncCharQuickMode"};
@@ -91,12 +92,8 @@ TEST(GlyphEditorWindow, NineteenToolsInTheirOrder)
                                   "Sort Contours", "Merge", "Review Changes", "Shift Smooth", "Quick Mode"}));
     ASSERT_NE(open.window->findChild<QToolBar*>("Character.0.0"), nullptr);
     EXPECT_EQ(open.window->findChild<QToolBar*>("Character.0.0")->actions().size(), 14);
-    // The tools not built yet say so in the Tools menu.
-    auto* tools = open.window->findChild<QMenu*>("&Tools.0.0");
-    ASSERT_NE(tools, nullptr);
-    EXPECT_EQ(tools->actions().size(), 1);
-    EXPECT_EQ(tools->actions()[0]->text(), "Background Glyph (not built yet)");
-    EXPECT_FALSE(tools->actions()[0]->isEnabled());
+    // Every tool is built: no Tools menu of missing ones.
+    EXPECT_EQ(open.window->findChild<QMenu*>("&Tools.0.0"), nullptr);
 }
 
 TEST(GlyphEditorWindow, ContouringDockAndPicture)
@@ -431,6 +428,50 @@ TEST(GlyphEditorWindow, TitleAndForegroundShowFlags)
     QFile printed(pdf);
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(printed.readAll()).count(QRegularExpression("/Type\\s*/Page(?![s])")), 1);
+}
+
+TEST(GlyphEditorWindow, BackgroundGlyphCopyPlacementAndFlags)
+{
+    OpenWindow open('B');
+    ASSERT_TRUE(open.font && open.font->file);
+    open.window->show();
+    KestoCharacterMainWindow* window = open.window.get();
+    QZEBffCharacterItem* edited = window->glyphItem();
+    auto* action = window->scene()->findChild<QAction*>("Copy to &Background.0.0");
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    QZEBffCharacterItem* background = nullptr;
+    for (QGraphicsItem* i : window->scene()->items())
+        if (auto* c = dynamic_cast<QZEBffCharacterItem*>(i); c && c != edited)
+            background = c;
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->zValue(), 1000);
+    EXPECT_EQ(background->charIndex, edited->charIndex);
+    EXPECT_EQ(background->outline->pointCount(), edited->outline->pointCount());
+    EXPECT_NE(background->outline, edited->outline);
+    EXPECT_EQ(action->text(), "Remove &Background");
+    auto* dock = window->findChild<QDockWidget*>("Background Character.0.5");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(background->pos(), edited->pos());
+
+    // Right side bearings matched, then another glyph: placed against it.
+    QTest::mouseClick(dock->findChild<QRadioButton*>("m_rsb_radio"), Qt::LeftButton);
+    window->setCharInfo(uint(open.font->file->mainNode(0)->glyphOfCode('o')));
+    const double expected = QZEBffCharToolSupport::deviceAdvance(*edited) - QZEBffCharToolSupport::deviceAdvance(*background);
+    EXPECT_NE(expected, 0);
+    EXPECT_DOUBLE_EQ(background->pos().x(), edited->pos().x() + expected);
+
+    for (QCheckBox* box : dock->findChildren<QCheckBox*>())
+        box->setChecked(false);
+    EXPECT_EQ(background->showFlags(), 0x800000);
+
+    action->trigger();
+    EXPECT_EQ(action->text(), "Copy to &Background");
+    EXPECT_EQ(window->findChild<QDockWidget*>("Background Character.0.5"), nullptr);
+    int glyphItems = 0;
+    for (QGraphicsItem* i : window->scene()->items())
+        glyphItems += dynamic_cast<QZEBffCharacterItem*>(i) != nullptr;
+    EXPECT_EQ(glyphItems, 1);
 }
 
 } // namespace
