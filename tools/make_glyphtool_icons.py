@@ -107,6 +107,7 @@ def icons():
     i = make("paste"); i.rect(5, 5, 18, 21); i.box(9, 2, 14, 6, BLUE)
     i = make("new"); i.rect(5, 3, 18, 20); i.line(8, 12, 15, 12, GREEN); i.line(11, 8, 11, 16, GREEN)
     i = make("background"); i.box(8, 3, 20, 16, (170, 170, 170, 255)); i.rect(3, 8, 15, 21, INK)
+    i = make("switch"); i.rect(3, 8, 20, 15, INK); i.box(12, 10, 18, 13, GREEN)
     i = make("previous"); i.fill([(16, 4), (16, 19), (6, 11.5)], BLUE)
     i = make("next"); i.fill([(7, 4), (7, 19), (17, 11.5)], BLUE)
     i = make("selpoint"); i.rect(9, 9, 14, 14, RED)
