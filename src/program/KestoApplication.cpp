@@ -13,7 +13,7 @@
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphview/QZEBffFont.h"
 #include "glyphview/QZEBffOpenFiles.h"
-#include "grapheditor/QZEBSceneRectDisplay.h"
+#include "glyphtools/KestoCharacterMainWindow.h"
 #include "grapheditor/QZEBffCharacterMainWindow.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "program/viewerOpeners.h"
@@ -139,8 +139,7 @@ QWidget* KestoApplication::openGlyphEditor(KestoMainWindow*, QZEBffFile* file, i
     auto* font = dynamic_cast<QZEBffFont*>(file);
     if (!font || fontIndex < 0)
         return nullptr;
-    auto* editor = new QZEBffCharacterMainWindow(nullptr, {});
-    editor->scene()->addBackgroundItem(new QZEBSceneRectDisplay);
+    auto* editor = new KestoCharacterMainWindow(nullptr, {});
     editor->setFontInfo(file, uint(fontIndex));
     editor->setCharInfo(uint(font->glyphIdOf(uint(charIndex), uint(fontIndex))));
     editor->readWriteSettings(false);

@@ -7,6 +7,7 @@
 #include "grapheditor/QZEBGraphicsEditorFunction.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBffCharacterItem.h"
+#include "glyphtools/KestoCharacterMainWindow.h"
 #include "grapheditor/QZEBffCharacterMainWindow.h"
 #include "support/TestApplication.h"
 
@@ -186,9 +187,12 @@ TEST_F(GlyphEditorWindows, OpenOnTheRequestedGlyphAndCloseWithTheirFile)
         EXPECT_EQ(editor->glyphItem()->charIndex, expected[i]);
         EXPECT_EQ(editor->glyphItem()->status, QZEBffCharacter::StatusShown);
         EXPECT_EQ(editor->scene()->background().size(), 1);
+        // The program's window, with its glyph tools.
+        EXPECT_NE(qobject_cast<KestoCharacterMainWindow*>(editor), nullptr);
+        EXPECT_EQ(editor->scene()->findChildren<QZEBGraphicsEditorFunction*>(Qt::FindDirectChildrenOnly).size(), 19);
     }
 
-    // No tool objects: closing the file closes and deletes both windows.
+    // No tool objects to ask: closing the file closes and deletes both windows.
     const QPointer<QZEBffCharacterMainWindow> first = editors[0];
     const QPointer<QZEBffCharacterMainWindow> second = editors[1];
     closeFile(file);
