@@ -2,6 +2,7 @@
 
 #include "browser/KestoMainWindow.h"
 #include "fontfile/QZEBffOTF.h"
+#include "viewers/OTFChecker.h"
 #include "viewers/OTFFontDisplay.h"
 #include "viewers/OTFGlyfDisplay.h"
 
@@ -52,5 +53,12 @@ void installViewerOpeners()
             viewer->setCharInfo(charIndex);
             viewer->show();
             return static_cast<QWidget*>(viewer);
+        });
+    KestoMainWindow::setToolOpener(
+        KestoMainWindow::Checker, [](KestoMainWindow*, QZEBffFile* file, int fontIndex, int, bool) {
+            auto* checker = newViewer<OTFChecker>(file);
+            checker->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
+            checker->show();
+            return static_cast<QWidget*>(checker);
         });
 }
