@@ -5,6 +5,7 @@
 #include "viewers/OTFChecker.h"
 #include "viewers/OTFFontDisplay.h"
 #include "viewers/OTFGlyfDisplay.h"
+#include "viewers/OTFKernDisplay.h"
 
 #include <QApplication>
 
@@ -60,5 +61,14 @@ void installViewerOpeners()
             checker->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
             checker->show();
             return static_cast<QWidget*>(checker);
+        });
+    KestoMainWindow::setToolOpener(
+        KestoMainWindow::KernViewer, [](KestoMainWindow*, QZEBffFile* file, int fontIndex, int, bool) {
+            // The viewer closes itself when its file goes.
+            auto* viewer = new OTFKernDisplay(nullptr, Qt::Window);
+            viewer->setAttribute(Qt::WA_DeleteOnClose);
+            viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
+            viewer->show();
+            return static_cast<QWidget*>(viewer);
         });
 }

@@ -425,8 +425,9 @@ TEST_F(MainWindow, ToolsOpenTheFontViewerAndSayWhatIsNotBuilt)
     // The viewers of the program open on the focus font.
     window()->glyphViewAction->trigger();
     window()->checkViewAction->trigger();
+    window()->kernViewAction->trigger();
     settle();
-    EXPECT_EQ(windows(), before + 4);
+    EXPECT_EQ(windows(), before + 5);
     EXPECT_FALSE(capture.contains("[NOTE] The Glyph Viewer is not built yet."));
     EXPECT_FALSE(capture.contains("[NOTE] The Consistency Checker is not built yet."));
     window()->glyfCopyAction->trigger();
