@@ -2,6 +2,7 @@
 
 #include "browser/KestoMainWindow.h"
 #include "fontfile/QZEBffOTF.h"
+#include "viewers/OTFBitmapDisplay.h"
 #include "viewers/OTFChecker.h"
 #include "viewers/OTFFontDisplay.h"
 #include "viewers/OTFGlyfDisplay.h"
@@ -67,6 +68,13 @@ void installViewerOpeners()
             // The viewer closes itself when its file goes.
             auto* viewer = new OTFKernDisplay(nullptr, Qt::Window);
             viewer->setAttribute(Qt::WA_DeleteOnClose);
+            viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
+            viewer->show();
+            return static_cast<QWidget*>(viewer);
+        });
+    KestoMainWindow::setToolOpener(
+        KestoMainWindow::BitmapViewer, [](KestoMainWindow*, QZEBffFile* file, int fontIndex, int, bool) {
+            auto* viewer = newViewer<OTFBitmapDisplay>(file);
             viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
             viewer->show();
             return static_cast<QWidget*>(viewer);

@@ -426,8 +426,9 @@ TEST_F(MainWindow, ToolsOpenTheFontViewerAndSayWhatIsNotBuilt)
     window()->glyphViewAction->trigger();
     window()->checkViewAction->trigger();
     window()->kernViewAction->trigger();
+    window()->bitmapViewAction->trigger();
     settle();
-    EXPECT_EQ(windows(), before + 5);
+    EXPECT_EQ(windows(), before + 6);
     EXPECT_FALSE(capture.contains("[NOTE] The Glyph Viewer is not built yet."));
     EXPECT_FALSE(capture.contains("[NOTE] The Consistency Checker is not built yet."));
     window()->glyfCopyAction->trigger();
