@@ -140,6 +140,11 @@ TEST(CheckerHeader, MetricsAndCaretFixesAreSavedAndNothingElse)
         EXPECT_EQ(value(font, "hhea/Struct/caretSlopeRise"), c.rise);
         EXPECT_EQ(value(font, "hhea/Struct/caretSlopeRun"), c.run);
     }
+    // A bold font whose weight and style bits disagree.
+    setValue(font, "OS2/Struct/fsSelection", 32);
+    setValue(font, "OS2/Struct/usWeightClass", 400);
+    setValue(font, "head/Struct/macStyle", 0);
+    page.m_wsCheckButton->click();
     // The last case as saved: the ascender the caret fix used, the units per em.
     setValue(font, "hhea/Struct/ascender", 800);
     setValue(font, "head/Struct/unitsPerEm", 2048);
@@ -153,8 +158,18 @@ TEST(CheckerHeader, MetricsAndCaretFixesAreSavedAndNothingElse)
               "(800, -200, 800, 170)");
     EXPECT_EQ(fontToolsRead(font.path, "f['post'].italicAngle"), "-12.0");
     EXPECT_EQ(sameTablesBut(original, font.path, "'OS/2', 'hhea', 'post', 'head'"), "True");
-    EXPECT_EQ(fontToolsRead(font.path, "(f['OS/2'].usWeightClass, f['OS/2'].fsSelection, f['head'].unitsPerEm)"),
-              fontToolsRead(original, "(f['OS/2'].usWeightClass, f['OS/2'].fsSelection, f['head'].unitsPerEm)"));
+    EXPECT_EQ(fontToolsRead(font.path, "(f['OS/2'].usWeightClass, f['OS/2'].fsSelection, f['head'].macStyle)"),
+              "(700, 32, 1)");
+    EXPECT_EQ(fontToolsRead(font.path, "(f['head'].unitsPerEm, f['OS/2'].xAvgCharWidth, f['OS/2'].achVendID, "
+                                       "f['hhea'].lineGap, f['hhea'].advanceWidthMax, f['post'].underlinePosition)"),
+              fontToolsRead(original, "(f['head'].unitsPerEm, f['OS/2'].xAvgCharWidth, f['OS/2'].achVendID, "
+                                      "f['hhea'].lineGap, f['hhea'].advanceWidthMax, f['post'].underlinePosition)"))
+        << "the fields no fix touches are as they were";
+    // Read again by this program from the saved file.
+    auto reopened = openFontFile(font.path.toStdString());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(QZEBff::integerAt(reopened.get(), "/OTF/hhea/Struct/caretSlopeRun"), 170);
+    EXPECT_EQ(QZEBff::integerAt(reopened.get(), "/OTF/OS2/Struct/usWinDescent"), 200);
 }
 
 TEST(CheckerHeader, WithoutHheaTheMetricsStayAndTheReasonIsSaid)

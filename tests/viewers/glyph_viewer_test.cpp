@@ -206,10 +206,16 @@ TEST(GlyphViewerWindow, FollowsEditsAndEditsThroughItsFields)
     OTFGlyfDisplay viewer;
     viewer.setOTF(font.file.get(), 0);
     viewer.setCharInfo(36);
+    viewer.resize(600, 700);
+    viewer.show();
+    QCoreApplication::processEvents();
+    const QImage before = viewer.m_CharScroll->grab().toImage();
     QZEBffValue* advance = font.value("/OTF/hmtx/List#36/advanceWidth");
     ASSERT_NE(advance, nullptr);
     advance->changeInteger(1500);
     EXPECT_EQ(viewer.m_advw_edit->text(), "1500") << "the field follows an edit made elsewhere";
+    QCoreApplication::processEvents();
+    EXPECT_NE(viewer.m_CharScroll->grab().toImage(), before) << "and so does the glyph's box";
     viewer.m_lsb_edit->setText("-20");
     emit viewer.m_lsb_edit->editingFinished();
     EXPECT_EQ(font.integer("/OTF/hmtx/List#36/leftSideBearing"), -20);
