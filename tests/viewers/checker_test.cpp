@@ -374,3 +374,56 @@ TEST(CheckerWindow, FormSettingsAndScreenshot)
     EXPECT_GT(inkOf(names), 300);
     QZEBSettings::settings().remove("display/checker");
 }
+
+TEST(CheckerName, SubfamilyFullNameAndOtherRecords)
+{
+    FontCopy font("DejaVuSans.ttf");
+    ASSERT_NE(font.file, nullptr);
+    BeepCounter beeps;
+    OTFCheckerName page;
+    page.setOTF(font.file.get(), 0);
+    auto judge = [&page](int record, const QString& text) {
+        page.setCurrentName(record);
+        page.m_name_edit->setPlainText(text);
+        page.checkCurrentName();
+        return page.checkPassed();
+    };
+    const int subfamily = recordOf(&page, 3, 1, 1033, 2);
+    ASSERT_GE(subfamily, 0);
+    // DejaVu Sans has the regular settings (fsSelection 64, weight 400, width 5, upright, macStyle 0).
+    EXPECT_FALSE(judge(subfamily, "Book"));
+    EXPECT_TRUE(page.m_check_label->text().contains(
+        "Current style/weight settings : fsSelection = 0x0040, usWeightClass = 400, usWidthClass = 5, "
+        "italicAngle = 0.000, macStyle = 0x0000."))
+        << page.m_check_label->text().toStdString();
+    EXPECT_TRUE(page.m_check_label->text().endsWith("This Font Subfamily name does not fit the OTF guidlines."));
+    EXPECT_TRUE(judge(subfamily, "Regular"));
+    setValue(font, "OS2/Struct/usWeightClass", 700);
+    EXPECT_FALSE(judge(subfamily, "Regular"));
+    EXPECT_TRUE(judge(subfamily, "Bold"));
+
+    const int full = recordOf(&page, 3, 1, 1033, 4);
+    ASSERT_GE(full, 0);
+    EXPECT_FALSE(judge(full, "DejaVu Sans"));
+    EXPECT_TRUE(page.m_check_label->text().contains(
+        "Font Family name (ID 1 ) is \"DejaVu Sans\", Font Subfamily name (ID 2) is \"Book\"."));
+    EXPECT_TRUE(judge(full, "DejaVu Sans Book"));
+
+    for (int nameID : {0, 1, 3, 8}) {
+        SCOPED_TRACE(nameID);
+        const int record = recordOf(&page, 3, 1, 1033, nameID);
+        ASSERT_GE(record, 0);
+        page.setCurrentName(record);
+        EXPECT_TRUE(page.checkPassed());
+        EXPECT_FALSE(page.m_skip_button->isEnabled());
+        EXPECT_EQ(page.m_check_label->text(), "No OTF guideline information available about this name string.");
+    }
+    // A Unicode-platform subfamily record: the notice alone.
+    const int unicodeSubfamily = recordOf(&page, 0, 3, 0, 2);
+    if (unicodeSubfamily >= 0) {
+        page.setCurrentName(unicodeSubfamily);
+        EXPECT_TRUE(page.checkPassed());
+        EXPECT_TRUE(page.m_check_label->text().startsWith("No OTF guideline information available about Font "
+                                                          "Subfamily names"));
+    }
+}
