@@ -160,11 +160,24 @@ TEST(CheckerHeader, MetricsAndCaretFixesAreSavedAndNothingElse)
     EXPECT_EQ(sameTablesBut(original, font.path, "'OS/2', 'hhea', 'post', 'head'"), "True");
     EXPECT_EQ(fontToolsRead(font.path, "(f['OS/2'].usWeightClass, f['OS/2'].fsSelection, f['head'].macStyle)"),
               "(700, 32, 1)");
-    EXPECT_EQ(fontToolsRead(font.path, "(f['head'].unitsPerEm, f['OS/2'].xAvgCharWidth, f['OS/2'].achVendID, "
-                                       "f['hhea'].lineGap, f['hhea'].advanceWidthMax, f['post'].underlinePosition)"),
-              fontToolsRead(original, "(f['head'].unitsPerEm, f['OS/2'].xAvgCharWidth, f['OS/2'].achVendID, "
-                                      "f['hhea'].lineGap, f['hhea'].advanceWidthMax, f['post'].underlinePosition)"))
-        << "the fields no fix touches are as they were";
+    // Every other field of the four tables is as it was.
+    struct Untouched {
+        const char* tag;
+        const char* changed;
+    };
+    for (const Untouched& t :
+         {Untouched{"OS/2", "'sTypoAscender', 'sTypoDescender', 'usWinAscent', 'usWinDescent', 'usWeightClass', "
+                                   "'fsSelection'"},
+          Untouched{"hhea", "'ascent', 'descent', 'caretSlopeRise', 'caretSlopeRun'"},
+          Untouched{"head", "'macStyle', 'modified', 'checkSumAdjustment'"}, Untouched{"post", "'italicAngle'"}}) {
+        SCOPED_TRACE(t.tag);
+        const std::string fields = std::string("sorted((k, str(vars(v) if hasattr(v, '__dict__') else v)) for k, v "
+                                               "in vars(f['") + t.tag +
+                                   "']).items() if k not in (" + t.changed + "))";
+        const std::string saved = fontToolsRead(font.path, fields);
+        EXPECT_FALSE(saved.empty());
+        EXPECT_EQ(saved, fontToolsRead(original, fields));
+    }
     // Read again by this program from the saved file.
     auto reopened = openFontFile(font.path.toStdString());
     ASSERT_NE(reopened, nullptr);
