@@ -1,4 +1,5 @@
 // Which sub-view shows which lookup on the GPOS/GSUB viewer's Image page.
+#include "layoutviewer/OTFGPOSDisplay1.h"
 #include "layoutviewer/OTFLookupDisplay.h"
 
 namespace {
@@ -10,10 +11,16 @@ struct KindEntry {
     OTFLookupDisplay::Kind kind;
 };
 
-// Sub-views are entered here as they are built; a lookup without one gets
-// the Image page's message.
+template <class View>
+OTFLookupDisplay::Kind kindOf()
+{
+    return {&View::staticMetaObject, [] { return static_cast<OTFLookupDisplay*>(new View(nullptr, {})); }};
+}
+
+// A lookup type without an entry gets the Image page's message. Single
+// adjustments share the pair adjustment sub-view, which shows both.
 const KindEntry kKinds[] = {
-    {"", 0, -1, {nullptr, nullptr}},
+    {"GPOS", 1, 2, kindOf<OTFGPOSDisplay1>()},
 };
 
 } // namespace
@@ -21,7 +28,7 @@ const KindEntry kKinds[] = {
 const OTFLookupDisplay::Kind* OTFLookupDisplay::kindFor(const QString& tableTag, int lookupType)
 {
     for (const KindEntry& e : kKinds)
-        if (e.kind.make && tableTag == QLatin1String(e.tag) && lookupType >= e.firstType && lookupType <= e.lastType)
+        if (tableTag == QLatin1String(e.tag) && lookupType >= e.firstType && lookupType <= e.lastType)
             return &e.kind;
     return nullptr;
 }

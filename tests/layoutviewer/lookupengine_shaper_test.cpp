@@ -124,7 +124,8 @@ TEST_P(LookupEngineShaper, FeatureLookupsGiveWhatHarfBuzzGives)
             EXPECT_GT(applied, 0) << "lookup " << lookup << " never applied: the run misses what it is here for";
     }
     for (const QString& line : messages.lines())
-        ADD_FAILURE() << line.toStdString();
+        if (line.startsWith("[WARNING]") || line.startsWith("[ERROR]"))
+            ADD_FAILURE() << line.toStdString();
 
     std::vector<int> engineGlyphs, hbGlyphs;
     for (uint32_t i = 0; i < GlyphRunLength(run); ++i)
