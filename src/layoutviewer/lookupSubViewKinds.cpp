@@ -1,5 +1,6 @@
 // Which sub-view shows which lookup on the GPOS/GSUB viewer's Image page.
 #include "layoutviewer/OTFGPOSDisplay1.h"
+#include "layoutviewer/OTFGPOSDisplay4.h"
 #include "layoutviewer/OTFLookupDisplay.h"
 
 namespace {
@@ -21,6 +22,7 @@ OTFLookupDisplay::Kind kindOf()
 // adjustments share the pair adjustment sub-view, which shows both.
 const KindEntry kKinds[] = {
     {"GPOS", 1, 2, kindOf<OTFGPOSDisplay1>()},
+    {"GPOS", 4, 6, kindOf<OTFGPOSDisplay4>()},
 };
 
 } // namespace
