@@ -1,4 +1,5 @@
 // Which sub-view shows which lookup on the GPOS/GSUB viewer's Image page.
+#include "layoutviewer/OTFContextualDisplay.h"
 #include "layoutviewer/OTFGPOSDisplay1.h"
 #include "layoutviewer/OTFGPOSDisplay4.h"
 #include "layoutviewer/OTFLookupDisplay.h"
@@ -23,6 +24,8 @@ OTFLookupDisplay::Kind kindOf()
 const KindEntry kKinds[] = {
     {"GPOS", 1, 2, kindOf<OTFGPOSDisplay1>()},
     {"GPOS", 4, 6, kindOf<OTFGPOSDisplay4>()},
+    {"GPOS", 7, 8, kindOf<OTFContextualDisplay>()},
+    {"GSUB", 5, 6, kindOf<OTFContextualDisplay>()},
 };
 
 } // namespace
