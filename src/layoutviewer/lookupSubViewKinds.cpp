@@ -2,6 +2,7 @@
 #include "layoutviewer/OTFContextualDisplay.h"
 #include "layoutviewer/OTFGPOSDisplay1.h"
 #include "layoutviewer/OTFGPOSDisplay4.h"
+#include "layoutviewer/OTFGSUBDisplay4.h"
 #include "layoutviewer/OTFLookupDisplay.h"
 
 namespace {
@@ -25,6 +26,7 @@ const KindEntry kKinds[] = {
     {"GPOS", 1, 2, kindOf<OTFGPOSDisplay1>()},
     {"GPOS", 4, 6, kindOf<OTFGPOSDisplay4>()},
     {"GPOS", 7, 8, kindOf<OTFContextualDisplay>()},
+    {"GSUB", 1, 4, kindOf<OTFGSUBDisplay4>()},
     {"GSUB", 5, 6, kindOf<OTFContextualDisplay>()},
 };
 
