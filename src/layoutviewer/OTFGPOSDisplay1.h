@@ -39,6 +39,13 @@ public slots:
     void selectClass1Glyph(int i);
     void selectClass2Glyph(int i);
 
+protected:
+    // Draws the current single adjustment row; the single adjustment
+    // sub-view draws it on two lines.
+    virtual void drawSinglePreview();
+    int glyph1 = -1;
+    int xPlacement1 = 0, yPlacement1 = 0, xAdvance1 = 0, yAdvance1 = 0;
+
 private:
     void buildAdjustmentList();
     void setupAdjustmentScrollBar();
@@ -50,15 +57,12 @@ private:
     void updateValueWidgets();
     void updateSubtitle();
     void updatePreview();
-    void drawSinglePreview();
     void drawPairPreview();
     int rowField(const char* field, bool* ok = nullptr);
 
     int posFormat = 0;
-    int glyph1 = -1;
     int class1 = -1;
     int valueFormat1 = 0;
-    int xPlacement1 = 0, yPlacement1 = 0, xAdvance1 = 0, yAdvance1 = 0;
     int glyph2 = -1;
     int class2 = -1;
     int valueFormat2 = 0;

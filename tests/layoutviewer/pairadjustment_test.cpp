@@ -7,13 +7,16 @@
 
 #include "app/QZEBSettings.h"
 #include "datatree/QZEBffMediator.h"
+#include "glyphview/QZEBffText.h"
 #include "layoutviewer/OTFGPOSDisplay1.h"
+#include "layoutviewer/OTFGPOSDisplay3.h"
 #include "layoutviewer/OTFLayoutDisplay.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -158,6 +161,35 @@ TEST(PairAdjustmentView, ASubViewReplacedByAMessageKeepsItsSettings)
     view = qobject_cast<OTFGPOSDisplay1*>(imageWidget(viewer));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->m_ppem_spinbox->value(), ppem);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SingleAdjustmentView, TakesThePlaceOfThePairViewAndPreviewsTwoLines)
+{
+    auto file = fontfile_test::open(fontfile_test::fontOrFail("NotoSansCJK-Regular.ttc"));
+    ASSERT_NE(file, nullptr);
+    OTFLayoutDisplay viewer(nullptr, Qt::Window);
+    viewer.setOTF(file.get(), 0);
+    viewer.selectLayout(0);
+    showLookup(viewer, 6); // 'kern': pair adjustment
+    auto* pairs = qobject_cast<OTFGPOSDisplay1*>(imageWidget(viewer));
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_EQ(pairs->metaObject()->className(), std::string("OTFGPOSDisplay1"));
+    viewer.selectLookup(7); // 'palt': single adjustment, one value per glyph
+    auto* single = qobject_cast<OTFGPOSDisplay3*>(imageWidget(viewer));
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->m_title_label->text(), "(7) Single Adjustment");
+    EXPECT_TRUE(single->m_glyph2_group->isHidden());
+    const auto& items = single->previewText()->items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].glyphId, items[1].glyphId);
+    EXPECT_EQ(items[0].xPlacement, 0);
+    EXPECT_EQ(int(items[1].xPlacement), single->m_xplc1_edit->text().toInt());
+    EXPECT_EQ(int(items[1].xAdvance), single->m_xadv1_edit->text().toInt());
+    EXPECT_GT(items[1].y, items[0].y);
 }
 
 } // namespace
