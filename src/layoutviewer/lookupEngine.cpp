@@ -73,13 +73,6 @@ bool tableIsGpos(QZEBffXNode& handle, bool* known)
     return false;
 }
 
-template <class T>
-T* bound(QZEBffNode* node)
-{
-    auto* list = qobject_cast<T*>(node);
-    return list;
-}
-
 // --- The subtable kinds -----------------------------------------------------
 
 // The routine that applies one subtable: element is the "SubTable" list with
@@ -137,9 +130,9 @@ Step applyPairFormat1(QZEBffNode*, QZEBffNode* data, const Call&, GlyphRun* run,
 Step applyPairFormat2(QZEBffNode* element, QZEBffNode* data, const Call&, GlyphRun* run, uint32_t position)
 {
     auto* pairs = static_cast<GPOSLut2PairList*>(static_cast<QZEBffGPOSLut2Fmt2PairList*>(data)->intern());
-    auto* coverageNode = bound<QZEBffLayoutIndexList>(element->findNode("Positioning/Coverage"));
-    auto* class1Node = bound<QZEBffLayoutIndexListList>(element->findNode("Positioning/ClassDef1"));
-    auto* class2Node = bound<QZEBffLayoutIndexListList>(element->findNode("Positioning/ClassDef2"));
+    auto* coverageNode = qobject_cast<QZEBffLayoutIndexList*>(element->findNode("Positioning/Coverage"));
+    auto* class1Node = qobject_cast<QZEBffLayoutIndexListList*>(element->findNode("Positioning/ClassDef1"));
+    auto* class2Node = qobject_cast<QZEBffLayoutIndexListList*>(element->findNode("Positioning/ClassDef2"));
     if (!pairs || !coverageNode || !class1Node || !class2Node || !coverageNode->intern() || !class1Node->intern()
         || !class2Node->intern())
         return fromCode(-1);
