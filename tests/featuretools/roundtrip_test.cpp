@@ -214,3 +214,38 @@ TEST_P(FeatureSnippet, KeepsItsMeaning)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FeatureSnippet, ::testing::ValuesIn(kSnippets),
                          [](const ::testing::TestParamInfo<Snippet>& info) { return std::string(info.param.name); });
+
+// Every installed font with 'GSUB' or 'GPOS' (first font of a collection),
+// when VORNA_FEATURE_SWEEP is set; the fonts that differ are listed.
+TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
+{
+    if (qEnvironmentVariableIsEmpty("VORNA_FEATURE_SWEEP"))
+        GTEST_SKIP() << "set VORNA_FEATURE_SWEEP to run the sweep";
+    int code = -1;
+    const QByteArray list = run(QStringLiteral("fc-list"), {QStringLiteral("--format=%{file}\\n")}, &code);
+    ASSERT_EQ(code, 0);
+    QStringList fonts;
+    for (const QByteArray& line : list.split('\n'))
+        if (line.endsWith(".ttf") || line.endsWith(".otf") || line.endsWith(".ttc"))
+            fonts << QString::fromLocal8Bit(line);
+    fonts.removeDuplicates();
+    fonts.sort();
+    const QString filter = qEnvironmentVariable("VORNA_FEATURE_SWEEP");
+    int tested = 0;
+    for (const QString& font : fonts) {
+        if (filter != "1" && !font.contains(filter))
+            continue;
+        const QByteArray tables =
+            run(python(), {QStringLiteral("-c"),
+                           QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                          "f = TTFont(sys.argv[1], fontNumber=0, lazy=True)\n"
+                                          "print('GSUB' in f or 'GPOS' in f)"),
+                           font});
+        if (!tables.startsWith("True"))
+            continue;
+        SCOPED_TRACE(font.toStdString());
+        ++tested;
+        roundTrip(font, 0);
+    }
+    EXPECT_GT(tested, 0);
+}
