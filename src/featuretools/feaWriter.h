@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ struct FeaWriterContext {
     uint32_t badGlyphs = 0;
     // Subtables the file does not carry (formats the decoder did not keep).
     uint32_t skippedSubtables = 0;
+    // 'GSUB' ligature lookups with one-glyph ligatures, which the syntax
+    // cannot put in a ligature lookup: those go to a companion lookup written
+    // right after, named wherever the lookup is named.
+    std::set<uint32_t> singleLigatureLookups;
 };
 
 // Lookup usage: which feature and scripts reach each lookup.
@@ -97,7 +102,11 @@ void FillFeaFeatureList(FeaFeatureList& tree, const ScriptListTable& scripts,
 void AddFeaFeatureLookups(FeaFeatureList& tree, const std::string& feature, const std::string& script,
                           const std::string& language, const uint16_t* lookups, uint32_t count,
                           bool required = false);
-void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file);
+void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
+                           const std::set<uint32_t>* companions = nullptr);
+// The lookup names that stand for lookup index: its own and, for a ligature
+// lookup with one-glyph ligatures, its companion's.
+std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std::set<uint32_t>* companions);
 const char* GetFeatureFriendlyName(const char* tag);
 
 std::vector<uint16_t> ExpandCoverageTable(const CoverageTable* coverage);
@@ -131,6 +140,11 @@ void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookup
 void dumpContextSubtable2fea(int tableKind, uint32_t lookupIndex, uint32_t subtableIndex,
                              const LookupListTable& lookups, uint16_t lookupType, uint16_t format,
                              const void* data, FeaWriterContext& ctx);
+// One-glyph ligatures of a 'GSUB' ligature lookup: whether it has any, and
+// writing them as the single substitutions they are.
+bool FeaHasSingleLigatures(const LookupTable& lookup);
+void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx);
+
 // Lookup indices that the contextual rules of a lookup name.
 std::vector<uint16_t> FeaReferencedLookups(int tableKind, const LookupTable& lookup);
 

@@ -112,7 +112,8 @@ void writeRule(int tableKind, const Rule& rule, FeaWriterContext& ctx)
     for (size_t i = 0; i < rule.input.size(); ++i) {
         std::fprintf(ctx.file, " %s'", rule.input[i].glyphs.c_str());
         for (uint16_t l : rule.lookups[i])
-            std::fprintf(ctx.file, " lookup %s", FeaLookupName(tableKind, l).c_str());
+            for (const std::string& name : FeaLookupNames(tableKind, l, &ctx.singleLigatureLookups))
+                std::fprintf(ctx.file, " lookup %s", name.c_str());
     }
     for (const Position& p : rule.lookahead)
         std::fprintf(ctx.file, " %s", p.glyphs.c_str());

@@ -222,8 +222,21 @@ void FillFeaFeatureList(FeaFeatureList& tree, const ScriptListTable& scripts, co
     }
 }
 
-void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file)
+std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std::set<uint32_t>* companions)
 {
+    std::vector<std::string> names{FeaLookupName(tableKind, index)};
+    if (companions && companions->count(index))
+        names.push_back(names[0] + "_SINGLE");
+    return names;
+}
+
+void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
+                           const std::set<uint32_t>* companions)
+{
+    auto listLookup = [&](uint16_t l) {
+        for (const std::string& name : FeaLookupNames(tree.tableKind, l, companions))
+            std::fprintf(file, "        lookup %s;\n", name.c_str());
+    };
     for (const FeaFeatureEntry& feature : tree.features) {
         std::fprintf(file, "feature %s {\n", feature.tag.c_str());
         if (feature.tag == "aalt" || feature.tag == "size") {
@@ -236,7 +249,7 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
                         if (l < lookupCount && std::find(all.begin(), all.end(), l) == all.end())
                             all.push_back(l);
             for (uint16_t l : all)
-                std::fprintf(file, "        lookup %s;\n", FeaLookupName(tree.tableKind, l).c_str());
+                listLookup(l);
             std::fprintf(file, "} %s;\n\n", feature.tag.c_str());
             continue;
         }
@@ -254,7 +267,7 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
                 for (uint16_t l : language.lookups) {
                     if (l >= lookupCount)
                         continue; // a damaged index names no lookup
-                    std::fprintf(file, "        lookup %s;\n", FeaLookupName(tree.tableKind, l).c_str());
+                    listLookup(l);
                 }
             }
         }
@@ -439,6 +452,12 @@ void writeLookupBlock(const SfntLayout& layout, int tableKind, uint32_t index, F
     else
         dumpLookupTableGSUB2fea(index, layout.LookupList, lookup, ctx);
     std::fprintf(ctx.file, "} %s;\n\n\n", name.c_str());
+    if (ctx.singleLigatureLookups.count(index)) {
+        std::fprintf(ctx.file, "lookup %s_SINGLE\n{\n", name.c_str());
+        writeLookupFlag(ctx, tableKind, index, lookup);
+        dumpSingleLigatures2fea(lookup, ctx);
+        std::fprintf(ctx.file, "} %s_SINGLE;\n\n\n", name.c_str());
+    }
 }
 
 } // namespace
@@ -471,6 +490,10 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
     }
 
     const uint32_t count = uint32_t(info.lookups.size());
+    ctx.singleLigatureLookups.clear();
+    for (uint32_t i = 0; tableKind == FEA_TABLE_GSUB && i < count; ++i)
+        if (FeaHasSingleLigatures(layout.LookupList.Lookups[i]))
+            ctx.singleLigatureLookups.insert(i);
     std::vector<char> written(count, 0);
     std::vector<char> visiting(count, 0);
     const char* progress = tableKind == FEA_TABLE_GPOS ? "dumping lookup %s \n" : "Exporting lookup %s \n";
@@ -516,5 +539,5 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
     }
     if (tableKind == FEA_TABLE_GPOS)
         std::fputs("\n\n\n#***** Done. ******\n", ctx.file);
-    dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file);
+    dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file, &ctx.singleLigatureLookups);
 }

@@ -93,6 +93,10 @@ void ligatureSubst(const SubTableStruct& sub, FeaWriterContext& ctx, std::set<st
         const LigatureSetTable& set = s->LigatureSets[i];
         for (uint32_t j = 0; j < set.LigatureCount && set.Ligatures; ++j) {
             const LigatureTable& lig = set.Ligatures[j];
+            // A one-glyph ligature always matches: it goes to the companion
+            // lookup, and the ligatures after it in its set never apply.
+            if (lig.CompCount <= 1)
+                break;
             std::vector<uint16_t> sequence{glyphs[i]};
             for (uint32_t k = 1; k < lig.CompCount && lig.Component; ++k)
                 sequence.push_back(lig.Component[k - 1]);
@@ -110,6 +114,49 @@ void ligatureSubst(const SubTableStruct& sub, FeaWriterContext& ctx, std::set<st
 }
 
 } // namespace
+
+bool FeaHasSingleLigatures(const LookupTable& lookup)
+{
+    if (lookup.LookupType != GSUB_LOOKUP_LIGATURE)
+        return false;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(lookup.SubTables[j].Data);
+        for (uint32_t i = 0; s && i < s->LigSetCount && s->LigatureSets; ++i)
+            for (uint32_t k = 0; k < s->LigatureSets[i].LigatureCount && s->LigatureSets[i].Ligatures; ++k)
+                if (s->LigatureSets[i].Ligatures[k].CompCount <= 1)
+                    return true;
+    }
+    return false;
+}
+
+void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx)
+{
+    // A glyph whose set holds a longer ligature before the one-glyph one is
+    // left to the ligature lookup only when that ligature applies; the
+    // companion runs after it and catches the glyph otherwise.
+    Covered covered;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(lookup.SubTables[j].Data);
+        if (!s)
+            continue;
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
+        for (size_t i = 0; i < glyphs.size() && i < s->LigSetCount && s->LigatureSets; ++i) {
+            const LigatureSetTable& set = s->LigatureSets[i];
+            for (uint32_t k = 0; k < set.LigatureCount && set.Ligatures; ++k) {
+                if (set.Ligatures[k].CompCount > 1)
+                    continue;
+                if (covered.insert(glyphs[i]).second) {
+                    std::fputs("    sub ", ctx.file);
+                    FeaWriteGlyph(ctx, glyphs[i]);
+                    std::fputs("by ", ctx.file);
+                    FeaWriteGlyph(ctx, set.Ligatures[k].LigGlyph);
+                    std::fputs(";\n", ctx.file);
+                }
+                break;
+            }
+        }
+    }
+}
 
 void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookups, const LookupTable& lookup,
                              FeaWriterContext& ctx)

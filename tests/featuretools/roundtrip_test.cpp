@@ -15,6 +15,7 @@
 // | NotoSansArabic-Regular.ttf   | Arabic                                         |
 // | NotoSansDevanagari-Regular.ttf | Devanagari                                   |
 // | texgyretermes-regular.otf    | Latin (CFF outlines)                           |
+// | LinLibertine_R.otf           | Latin, Greek, Cyrillic (one-glyph ligatures)   |
 // | NotoSansCJK-Regular.ttc      | CJK, Hangul, kana, Latin (collection, CFF)     |
 //
 // The sweep over every installed font that has 'GSUB' or 'GPOS' runs when
@@ -36,12 +37,15 @@ struct Shaped {
     bool ok = false;
 };
 
-// TeX Gyre lives in the TeX tree, outside the fonts the test set knows.
+// TeX Gyre and Linux Libertine live outside the fonts the test set knows.
 QString installedFont(const char* name)
 {
-    const QString texGyre = QStringLiteral("/usr/share/texmf/fonts/opentype/public/tex-gyre/") + name;
-    if (QFileInfo::exists(texGyre))
-        return texGyre;
+    for (const char* folder : {"/usr/share/texmf/fonts/opentype/public/tex-gyre/",
+                               "/usr/share/fonts/opentype/linux-libertine/"}) {
+        const QString path = QString::fromLatin1(folder) + name;
+        if (QFileInfo::exists(path))
+            return path;
+    }
     return fontfile_test::fontOrFail(name);
 }
 
@@ -131,7 +135,7 @@ TEST_P(FeatureRoundTrip, ShapesAsTheOriginal)
 INSTANTIATE_TEST_SUITE_P(TestFonts, FeatureRoundTrip,
                          ::testing::Values("DejaVuSans.ttf", "DejaVuSerif.ttf", "LiberationSans-Regular.ttf",
                                            "NotoSans-Regular.ttf", "NotoSansArabic-Regular.ttf",
-                                           "NotoSansDevanagari-Regular.ttf", "texgyretermes-regular.otf",
+                                           "NotoSansDevanagari-Regular.ttf", "texgyretermes-regular.otf", "LinLibertine_R.otf",
                                            "NotoSansCJK-Regular.ttc"));
 
 namespace {
