@@ -16,6 +16,7 @@
 // | NotoSansDevanagari-Regular.ttf | Devanagari                                   |
 // | texgyretermes-regular.otf    | Latin (CFF outlines)                           |
 // | LinLibertine_R.otf           | Latin, Greek, Cyrillic (one-glyph ligatures)   |
+// | NotoSansEthiopic-Regular.ttf | Ethiopic (glyph pairs before class pairs)      |
 // | NotoSansCJK-Regular.ttc      | CJK, Hangul, kana, Latin (collection, CFF)     |
 //
 // The sweep over every installed font that has 'GSUB' or 'GPOS' runs when
@@ -135,7 +136,7 @@ TEST_P(FeatureRoundTrip, ShapesAsTheOriginal)
 INSTANTIATE_TEST_SUITE_P(TestFonts, FeatureRoundTrip,
                          ::testing::Values("DejaVuSans.ttf", "DejaVuSerif.ttf", "LiberationSans-Regular.ttf",
                                            "NotoSans-Regular.ttf", "NotoSansArabic-Regular.ttf",
-                                           "NotoSansDevanagari-Regular.ttf", "texgyretermes-regular.otf", "LinLibertine_R.otf",
+                                           "NotoSansDevanagari-Regular.ttf", "texgyretermes-regular.otf", "LinLibertine_R.otf", "NotoSansEthiopic-Regular.ttf",
                                            "NotoSansCJK-Regular.ttc"));
 
 namespace {
