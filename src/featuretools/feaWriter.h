@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ union ClassDefTable;
 struct GdefTable;
 struct BaseTable;
 struct AnchorTable;
+struct SubTableStruct;
 struct DeviceTable;
 
 // Table kinds.
@@ -48,6 +50,9 @@ struct FeaWriterContext {
     // cannot put in a ligature lookup: those go to a companion lookup written
     // right after, named wherever the lookup is named.
     std::set<uint32_t> singleLigatureLookups;
+    // The 'GSUB' table's bytes, for the subtables the decoder keeps no record of.
+    const uint8_t* gsubBytes = nullptr;
+    uint32_t gsubLength = 0;
 };
 
 // Lookup usage: which feature and scripts reach each lookup.
@@ -145,8 +150,22 @@ void dumpContextSubtable2fea(int tableKind, uint32_t lookupIndex, uint32_t subta
 bool FeaHasSingleLigatures(const LookupTable& lookup);
 void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx);
 
+// The same for records of the other table's layout: rules of ruleKind from
+// records of recordKind (the contextual records of both tables share their
+// byte layout).
+void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, uint32_t subtableIndex,
+                            const LookupListTable& lookups, uint16_t lookupType, uint16_t format, const void* data,
+                            FeaWriterContext& ctx);
 // Lookup indices that the contextual rules of a lookup name.
 std::vector<uint16_t> FeaReferencedLookups(int tableKind, const LookupTable& lookup);
+// The contextual 'GSUB' subtables the table codec keeps no record of
+// (formats 1 and 3 of type 5, format 1 of type 6), decoded from the table's
+// bytes into the 'GPOS' records of the same layout and handed to visit.
+// False when there are no bytes or they do not show such a subtable there.
+bool FeaVisitRawGsubContext(const FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subtableIndex,
+                            uint16_t lookupType, const std::function<void(uint16_t gposType, const SubTableStruct& sub)>& visit);
+// The lookups that those subtables name.
+std::vector<uint16_t> FeaRawGsubReferences(const FeaWriterContext& ctx, uint32_t lookupIndex, const LookupTable& lookup);
 
 void dumpGDEF2fea(const GdefTable* gdef, FeaWriterContext& ctx);
 void dumpBASE2fea(const BaseTable* base, FeaWriterContext& ctx);

@@ -504,7 +504,11 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
         if (written[i] || visiting[i] || depth > kMaxReferenceDepth)
             return;
         visiting[i] = 1;
-        for (uint16_t r : FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]))
+        std::vector<uint16_t> refs = FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]);
+        if (tableKind == FEA_TABLE_GSUB)
+            for (uint16_t r : FeaRawGsubReferences(ctx, i, layout.LookupList.Lookups[i]))
+                refs.push_back(r);
+        for (uint16_t r : refs)
             if (r < count)
                 write(r, depth + 1);
         visiting[i] = 0;

@@ -2,6 +2,7 @@
 // ligature substitutions; the contextual types go to the shared writer.
 #include "featuretools/feaWriter.h"
 
+#include "sfnt/sfnt_cursor.h"
 #include "sfnt/sfnt_layout.h"
 
 #include <set>
@@ -113,7 +114,77 @@ void ligatureSubst(const SubTableStruct& sub, FeaWriterContext& ctx, std::set<st
     }
 }
 
+// The decoder keeps a record of context substitutions of format 2 only (a
+// format-3 record holds nothing) and of chaining ones of formats 2 and 3.
+bool keptNoRecord(const LookupTable& lookup, const SubTableStruct& sub)
+{
+    if (lookup.LookupType == GSUB_LOOKUP_CONTEXT)
+        return !sub.Data || sub.SubstFormat != 2;
+    return !sub.Data;
+}
+
 } // namespace
+
+bool FeaVisitRawGsubContext(const FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subtableIndex,
+                            uint16_t lookupType, const std::function<void(uint16_t, const SubTableStruct&)>& visit)
+{
+    if (!ctx.gsubBytes || (lookupType != GSUB_LOOKUP_CONTEXT && lookupType != GSUB_LOOKUP_CHAINING_CONTEXT))
+        return false;
+    const SfntCursor table(ctx.gsubBytes, ctx.gsubLength);
+    SfntCursor header = table.at(8);
+    const SfntCursor list = table.at(header.u16());
+    SfntCursor listHead = list;
+    if (lookupIndex >= listHead.u16())
+        return false;
+    SfntCursor entry = list.at(2 + 2 * uint64_t(lookupIndex));
+    const SfntCursor lookupBytes = list.at(entry.u16());
+    SfntCursor lookupHead = lookupBytes;
+    uint16_t type = lookupHead.u16();
+    lookupHead.u16(); // flag
+    if (subtableIndex >= lookupHead.u16() || !lookupHead.ok())
+        return false;
+    SfntCursor offsetAt = lookupBytes.at(6 + 2 * uint64_t(subtableIndex));
+    SfntCursor sub = lookupBytes.at(offsetAt.u16());
+    if (type == GSUB_LOOKUP_EXTENSION) {
+        SfntCursor ext = sub;
+        const uint16_t format = ext.u16();
+        type = ext.u16();
+        const uint32_t offset = ext.u32();
+        if (format != 1 || !ext.ok())
+            return false;
+        sub = sub.at(offset);
+    }
+    // The bytes must show the lookup the record shows.
+    if (type != lookupType || !sub.ok())
+        return false;
+    SubTableStruct decoded{};
+    const uint16_t gposType = type == GSUB_LOOKUP_CONTEXT ? GPOS_LOOKUP_CONTEXT : GPOS_LOOKUP_CHAINED_CONTEXT;
+    const SfntResult rc = type == GSUB_LOOKUP_CONTEXT ? fillContextualPositioningSubtable(sub, &decoded)
+                                                      : fillChainedContextualPositioningSubtable(sub, &decoded);
+    const bool done = rc == SFNT_OK && decoded.Data;
+    if (done)
+        visit(gposType, decoded);
+    freeSubTableGpos(&decoded, gposType);
+    return done;
+}
+
+std::vector<uint16_t> FeaRawGsubReferences(const FeaWriterContext& ctx, uint32_t lookupIndex, const LookupTable& lookup)
+{
+    std::vector<uint16_t> refs;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        if (!keptNoRecord(lookup, lookup.SubTables[j]))
+            continue;
+        FeaVisitRawGsubContext(ctx, lookupIndex, j, lookup.LookupType, [&](uint16_t gposType, const SubTableStruct& sub) {
+            LookupTable one{};
+            one.LookupType = gposType;
+            one.SubTableCount = 1;
+            one.SubTables = const_cast<SubTableStruct*>(&sub);
+            for (uint16_t r : FeaReferencedLookups(FEA_TABLE_GPOS, one))
+                refs.push_back(r);
+        });
+    }
+    return refs;
+}
 
 bool FeaHasSingleLigatures(const LookupTable& lookup)
 {
@@ -167,6 +238,13 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
         const SubTableStruct& sub = lookup.SubTables[j];
         if (j > 0 && lookup.LookupType >= GSUB_LOOKUP_CONTEXT && lookup.LookupType <= GSUB_LOOKUP_CHAINING_CONTEXT)
             std::fputs(" subtable;\n", ctx.file);
+        if (keptNoRecord(lookup, sub) && FeaVisitRawGsubContext(ctx, lookupIndex, j, lookup.LookupType,
+                                                [&](uint16_t gposType, const SubTableStruct& raw) {
+                                                    dumpContextRecords2fea(FEA_TABLE_GSUB, FEA_TABLE_GPOS, lookupIndex,
+                                                                           j, lookups, gposType, raw.SubstFormat,
+                                                                           raw.Data, ctx);
+                                                }))
+            continue;
         if (!sub.Data) {
             ++ctx.skippedSubtables;
             std::fprintf(ctx.file, "# subtable %u of format %u was not decoded and is not exported\n", unsigned(j),

@@ -17,6 +17,8 @@
 // | texgyretermes-regular.otf    | Latin (CFF outlines)                           |
 // | LinLibertine_R.otf           | Latin, Greek, Cyrillic (one-glyph ligatures)   |
 // | NotoSansEthiopic-Regular.ttf | Ethiopic (glyph pairs before class pairs)      |
+// | Inter.var.ttf                | Latin, Greek, Cyrillic (variable; contextual   |
+// |                              | substitutions of formats 1 and 3)              |
 // | NotoSansCJK-Regular.ttc      | CJK, Hangul, kana, Latin (collection, CFF)     |
 //
 // The sweep over every installed font that has 'GSUB' or 'GPOS' runs when
@@ -136,7 +138,7 @@ TEST_P(FeatureRoundTrip, ShapesAsTheOriginal)
 INSTANTIATE_TEST_SUITE_P(TestFonts, FeatureRoundTrip,
                          ::testing::Values("DejaVuSans.ttf", "DejaVuSerif.ttf", "LiberationSans-Regular.ttf",
                                            "NotoSans-Regular.ttf", "NotoSansArabic-Regular.ttf",
-                                           "NotoSansDevanagari-Regular.ttf", "texgyretermes-regular.otf", "LinLibertine_R.otf", "NotoSansEthiopic-Regular.ttf",
+                                           "NotoSansDevanagari-Regular.ttf", "texgyretermes-regular.otf", "LinLibertine_R.otf", "NotoSansEthiopic-Regular.ttf", "Inter.var.ttf",
                                            "NotoSansCJK-Regular.ttc"));
 
 namespace {
@@ -157,6 +159,11 @@ const Snippet kSnippets[] = {
     // Backtrack sequences in text order: the glyph nearest the input last.
     {"backtrack", "languagesystem DFLT dflt;\nfeature kern { pos \\a \\d \\b' <0 0 -400 0>; } kern;\n",
      "adb\ndab\ndb\nab\nadbb\n", "\\a \\d \\b' lookup GPOS_LOOKUP_", ""},
+    // The same in 'GSUB', where the compiler makes a chaining format 1 that
+    // the table codec keeps no record of: read from the table's bytes.
+    {"gsubbacktrack", "languagesystem DFLT dflt;\nlookup SWAP { sub b by c; } SWAP;\n"
+                      "feature calt { sub a d b' lookup SWAP; } calt;\n",
+     "adb\ndab\ndb\nab\nadbb\n", "\\a \\d \\b' lookup GSUB_LOOKUP_00000", ""},
     // Mark-to-mark attachment is written as mark rules.
     {"marktomark", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500> @TOP;\n"
                    "feature mark { pos base [\\a \\e] <anchor 300 600> mark @TOP; } mark;\n"
