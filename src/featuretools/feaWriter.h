@@ -95,6 +95,11 @@ struct ExpandedClassDefinition {
     std::vector<uint16_t> classes; // their class values
     uint16_t maxClass = 0;
     std::vector<uint16_t> class0Glyphs; // glyphs below the glyph count not listed
+    // The same, looked up: the glyphs of each class value (0 to maxClass, in
+    // table order, each once) and the class value of each glyph below the
+    // glyph count (the first listing counts).
+    std::vector<std::vector<uint16_t>> byClass;
+    std::vector<uint16_t> classOfGlyph;
 };
 
 // Tag as four characters, trailing blanks kept.
@@ -121,7 +126,7 @@ ExpandedClassDefinition ExpandClassDefinitionTable(uint16_t format, const ClassD
 // Class value of a glyph in an expansion (0 when not listed).
 uint16_t FeaClassOf(const ExpandedClassDefinition& expanded, uint16_t glyph);
 // Glyphs of one class, in table order (class 0: ascending).
-std::vector<uint16_t> FeaClassGlyphs(const ExpandedClassDefinition& expanded, uint16_t value);
+const std::vector<uint16_t>& FeaClassGlyphs(const ExpandedClassDefinition& expanded, uint16_t value);
 
 // Writing pieces.
 void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph); // "\name "

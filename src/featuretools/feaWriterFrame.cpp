@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -327,6 +328,24 @@ ExpandedClassDefinition ExpandClassDefinitionTable(uint16_t format, const ClassD
     }
     for (uint16_t c : e.classes)
         e.maxClass = std::max(e.maxClass, c);
+    e.byClass.resize(size_t(e.maxClass) + 1);
+    e.classOfGlyph.assign(glyphCount, 0);
+    std::vector<char> seen(glyphCount, 0);
+    std::set<std::pair<uint16_t, uint16_t>> seenBeyond; // glyph ids past the glyph count
+    for (size_t i = 0; i < e.glyphs.size(); ++i) {
+        const uint16_t g = e.glyphs[i];
+        const uint16_t c = e.classes[i];
+        if (g < glyphCount) {
+            if (seen[g])
+                continue;
+            seen[g] = 1;
+            e.classOfGlyph[g] = c;
+        } else if (!seenBeyond.insert({g, c}).second) {
+            continue;
+        }
+        if (c != 0)
+            e.byClass[c].push_back(g);
+    }
     std::vector<bool> listed(glyphCount, false);
     for (size_t i = 0; i < e.glyphs.size(); ++i)
         if (e.glyphs[i] < glyphCount && e.classes[i] != 0)
@@ -340,21 +359,20 @@ ExpandedClassDefinition ExpandClassDefinitionTable(uint16_t format, const ClassD
 
 uint16_t FeaClassOf(const ExpandedClassDefinition& expanded, uint16_t glyph)
 {
-    for (size_t i = 0; i < expanded.glyphs.size(); ++i)
+    if (glyph < expanded.classOfGlyph.size())
+        return expanded.classOfGlyph[glyph];
+    for (size_t i = 0; i < expanded.glyphs.size(); ++i) // beyond the glyph count: rare
         if (expanded.glyphs[i] == glyph)
             return expanded.classes[i];
     return 0;
 }
 
-std::vector<uint16_t> FeaClassGlyphs(const ExpandedClassDefinition& expanded, uint16_t value)
+const std::vector<uint16_t>& FeaClassGlyphs(const ExpandedClassDefinition& expanded, uint16_t value)
 {
+    static const std::vector<uint16_t> none;
     if (value == 0)
         return expanded.class0Glyphs;
-    std::vector<uint16_t> glyphs;
-    for (size_t i = 0; i < expanded.glyphs.size(); ++i)
-        if (expanded.classes[i] == value && std::find(glyphs.begin(), glyphs.end(), expanded.glyphs[i]) == glyphs.end())
-            glyphs.push_back(expanded.glyphs[i]);
-    return glyphs;
+    return value < expanded.byClass.size() ? expanded.byClass[value] : none;
 }
 
 void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph)

@@ -136,7 +136,7 @@ void pairPos2(const PairPosFormat2Subtable* s, uint32_t lookupIndex, uint32_t su
             const Class2Record& record = s->Class1Records[a][b];
             if (isNullValue(s->ValueFormat1, &record.Value1) && isNullValue(s->ValueFormat2, &record.Value2))
                 continue;
-            const std::vector<uint16_t> second = FeaClassGlyphs(c2, uint16_t(b));
+            const std::vector<uint16_t>& second = FeaClassGlyphs(c2, uint16_t(b));
             if (second.empty())
                 continue;
             if (!definedFirst) {
