@@ -9,6 +9,7 @@
 #include "featuretools/glyphCopy.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "glyphview/QZEBffCharStyle.h"
 #include "glyphview/QZEBffOpenFiles.h"
 #include "glyphview/displayHelpers.h"
 
@@ -60,6 +61,10 @@ OTFGlyfCopyTool::OTFGlyfCopyTool(QWidget* parent, Qt::WindowFlags flags)
     setWindowTitle(QCoreApplication::applicationName() + QLatin1Char(' ') + tr("Glyph Copy Tool"));
     m_source_charwidget->setZoomIndex(kCellZoom);
     m_target_charwidget->setZoomIndex(kCellZoom);
+    // A cell starts drawing nothing: the two cells show the glyphs' images,
+    // smoothed, in their boxes.
+    for (QZEBffCharWidget* cell : {m_source_charwidget, m_target_charwidget})
+        cell->setShowFlags(ShowImage | ShowCharBox | ShowAntialiased | ShowGrayScale);
     m_source_gid_edit->setValidator(m_gid_validator);
     m_target_gid_edit->setValidator(m_gid_validator);
     m_source_unicode_edit->setValidator(m_unicode_validator);

@@ -3,6 +3,7 @@
 // question; a picture of the window is kept in the build folder.
 #include "featuretools_fixtures.h"
 
+#include "app/freetypeLibrary.h"
 #include "featuretools/OTFGlyfCopyTool.h"
 #include "glyphview/QZEBffOpenFiles.h"
 #include "support/DialogAnswers.h"
@@ -16,6 +17,13 @@ using namespace featuretools_test;
 
 namespace {
 
+// The application sets up FreeType at start-up; the glyph cells draw with it.
+void useFreeType()
+{
+    if (!freetypeLibrary)
+        FT_Init_FreeType(&freetypeLibrary);
+}
+
 void typeInto(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();
@@ -28,6 +36,7 @@ void typeInto(QLineEdit* edit, const QString& text)
 
 TEST(GlyphCopyToolWindow, AppendsTheChosenGlyphAndSavesTheTarget)
 {
+    useFreeType();
     QTemporaryDir dir;
     OpenFont source = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
     OpenFont target = openCopy(fontfile_test::fontOrFail("LiberationSans-Regular.ttf"), dir);
