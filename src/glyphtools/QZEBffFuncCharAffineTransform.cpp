@@ -4,12 +4,15 @@
 #include "glyphtools/QZEBffFuncCharSimpleTool.h"
 #include "glyphtools/QZEBffRotateDockWidget.h"
 #include "glyphtools/QZEBffScaleDockWidget.h"
+#include "grapheditor/QZEBAffineTemplate.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
+#include "grapheditor/QZEBGraphicsEditorView.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "glyphview/QZEBOutlineSelection.h"
 #include "glyphview/QZEBffMatrixTests.h"
 
 #include <QAction>
+#include <QGraphicsSceneMouseEvent>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMainWindow>
@@ -23,7 +26,10 @@ QZEBffFuncCharAffineTransform::QZEBffFuncCharAffineTransform(QZEBffCharacterItem
     connect(this, &QZEBffFuncCharTransform::matrixChanged, this, &QZEBffFuncCharAffineTransform::setTemplateMatrix);
 }
 
-QZEBffFuncCharAffineTransform::~QZEBffFuncCharAffineTransform() = default;
+QZEBffFuncCharAffineTransform::~QZEBffFuncCharAffineTransform()
+{
+    removeTemplate();
+}
 
 void QZEBffFuncCharAffineTransform::init()
 {
@@ -129,10 +135,31 @@ void QZEBffFuncCharAffineTransform::activateScaleMode(bool on) { switchMode(Scal
 void QZEBffFuncCharAffineTransform::activateRotateMode(bool on) { switchMode(RotateMode, on); }
 void QZEBffFuncCharAffineTransform::activateAffineMode(bool on) { switchMode(AffineMode, on); }
 
-void QZEBffFuncCharAffineTransform::setTemplateMatrix(const QZEBMatrix&) {}
+void QZEBffFuncCharAffineTransform::setTemplateMatrix(const QZEBMatrix& m)
+{
+    if (affineTemplate)
+        affineTemplate->setItemMatrix(m);
+}
+
+void QZEBffFuncCharAffineTransform::removeTemplate()
+{
+    if (!affineTemplate)
+        return;
+    // What the frame shows is the matrix the mode change starts from.
+    matrix = affineTemplate->itemMatrix();
+    if (QGraphicsScene* own = affineTemplate->scene()) {
+        for (QGraphicsView* view : own->views())
+            view->unsetCursor();
+        own->removeItem(affineTemplate);
+    }
+    delete affineTemplate;
+    affineTemplate = nullptr;
+}
 
 void QZEBffFuncCharAffineTransform::updateTemplate()
 {
+    removeTemplate();
+
     // The matrix kept for the mode: a scale keeps its scaling and offsets,
     // a rotation its angle about the new selection's centre.
     switch (mode) {
@@ -155,9 +182,58 @@ void QZEBffFuncCharAffineTransform::updateTemplate()
         matrix = QZEBMatrix();
         break;
     }
-    setAttribute(false, AllMouseAttributes);
-    if (QZEBGraphicsEditorScene* own = editorScene())
+    QZEBGraphicsEditorScene* own = editorScene();
+    if (mode != NoMode && own && glyphItem()) {
+        const int kind = mode == ScaleMode    ? QZEBAffineTemplate::ScaleFrame
+                         : mode == RotateMode ? QZEBAffineTemplate::RotateFrame
+                                              : QZEBAffineTemplate::AffineFrame;
+        affineTemplate = new QZEBAffineTemplate(glyphItem(), kind);
+        affineTemplate->setItemMatrix(matrix);
+        affineTemplate->setZValue(3000);
+        own->addItem(affineTemplate);
+        own->itemChanged(affineTemplate, affineTemplate->sceneBoundingRect());
+    }
+    setAttribute(affineTemplate != nullptr, AllMouseAttributes);
+    if (own)
         emit own->functionChanged(this, false);
+}
+
+void QZEBffFuncCharAffineTransform::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+    if (!affineTemplate)
+        return;
+    pressButton = event->button();
+    pressModifiers = event->modifiers();
+    affineTemplate->grabHandle(event->scenePos());
+}
+
+void QZEBffFuncCharAffineTransform::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+    if (!affineTemplate)
+        return;
+    affineTemplate->updateCursors(event->scenePos());
+    if (affineTemplate->dragMode != QZEBAffineTemplate::NoDrag && affineTemplate->dragHandle(event->scenePos()))
+        setMatrix(affineTemplate->itemMatrix());
+}
+
+void QZEBffFuncCharAffineTransform::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+    if (!affineTemplate)
+        return;
+    const bool applyAndReset = pressButton == Qt::RightButton || pressModifiers == Qt::ShiftModifier;
+    const bool applyOnly = pressButton == Qt::MiddleButton || pressModifiers == Qt::ControlModifier;
+    affineTemplate->dragMode = QZEBAffineTemplate::NoDrag;
+    pressButton = Qt::NoButton;
+    pressModifiers = {};
+    if ((applyAndReset || applyOnly) && executable() != 0) {
+        // The glyph change rebuilds the frame: the pointer is dropped first.
+        transform();
+        if (applyAndReset)
+            setMatrix(QZEBMatrix());
+    }
 }
 
 void QZEBffFuncCharAffineTransform::setupActionGroup(bool remove)

@@ -9,6 +9,7 @@
 
 class QAction;
 class QMainWindow;
+class QZEBAffineTemplate;
 
 class QZEBffFuncCharAffineTransform : public QZEBffFuncCharTransform {
     Q_OBJECT
@@ -24,12 +25,19 @@ public:
     void itemChanged(QZEBGraphicsEditorItem* item, const QRectF& rect) override;
     void setupActionGroup(bool remove) override;
     void setupWidgets(QMainWindow* window, bool remove) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
     void updateActions();
     // Normalises the matrix for the mode and has the windows follow it.
     void updateTemplate();
 
     int mode = NoMode;
+    // The handle frame over the selection while a mode is on; owned.
+    QZEBAffineTemplate* affineTemplate = nullptr;
+    Qt::MouseButton pressButton = Qt::NoButton;
+    Qt::KeyboardModifiers pressModifiers;
     QAction* turnLeftAction = nullptr;
     QAction* turnRightAction = nullptr;
     QAction* stretchAction = nullptr;
@@ -55,4 +63,5 @@ private:
     void oneShot(const QString& undoText, const QZEBMatrix& m);
     void applyWithText(const QString& undoText);
     void switchMode(int value, bool on);
+    void removeTemplate();
 };

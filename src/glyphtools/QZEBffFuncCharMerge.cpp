@@ -99,6 +99,8 @@ QZEBffOutline* QZEBffFuncCharMerge::editOutline(QZEBffOutline* outline)
     // Merged into a copy: a result that does not fit a font is refused
     // without touching the glyph.
     std::unique_ptr<QZEBffOutline> merged(outline->clone());
+    if (!merged || merged->pointCount() != outline->pointCount())
+        return nullptr;
     PXB_BUFFER* buffer = merged->buffer();
     const double xMinE = pxb_xmin(buffer), xMaxE = pxb_xmax(buffer);
     const double lsbE = pxb_left_side_bearing(buffer), aE = pxb_advance_width(buffer);

@@ -3,6 +3,8 @@
 // width and origin while the points move.
 #pragma once
 
+#include <QString>
+
 class QZEBffOutline;
 struct PXB_BUFFER;
 
@@ -23,3 +25,22 @@ KeptBearing keepBearingBefore(const PXB_BUFFER* buffer);
 // drawing copy rebuilt, the advance kept and the left side bearing moved by
 // as much as the smallest x moved, so the origin stays where it was.
 void finishPointEdit(QZEBffOutline* outline, const KeptBearing& before);
+
+// Runs an outline algorithm on a copy of the outline with the mask of the
+// contours the selection touches: the copy with its header, drawing copy and
+// origin brought up to date and nothing selected, or null (no undo step)
+// when there is nothing to do or the routine fails, which posts
+// errorFormat with the status.
+template <class Routine>
+QZEBffOutline* runOnCopy(QZEBffOutline* outline, Routine routine, const QString& errorFormat);
+QZEBffOutline* runOnCopyWith(QZEBffOutline* outline, int (*routine)(void*, PXB_BUFFER*, const int32_t*),
+                             void* context, const QString& errorFormat);
+
+template <class Routine>
+QZEBffOutline* runOnCopy(QZEBffOutline* outline, Routine routine, const QString& errorFormat)
+{
+    return runOnCopyWith(
+        outline,
+        [](void* r, PXB_BUFFER* buffer, const int32_t* mask) { return (*static_cast<Routine*>(r))(buffer, mask); },
+        &routine, errorFormat);
+}

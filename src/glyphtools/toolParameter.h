@@ -10,9 +10,7 @@
 template <class T>
 bool sameParameter(const T& a, const T& b)
 {
-    if constexpr (std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>)
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
-    else if constexpr (std::is_floating_point_v<T>)
+    if constexpr (std::is_trivially_copyable_v<T>)
         return std::memcmp(&a, &b, sizeof(T)) == 0;
     else
         return a == b;

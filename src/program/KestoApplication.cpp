@@ -9,11 +9,12 @@
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffXNode.h"
 #include "dictionary/QZEBffOTFNodeDict.h"
+#include "featuretools/OTFGlyfCopyTool.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphview/QZEBffFont.h"
 #include "glyphview/QZEBffOpenFiles.h"
-#include "grapheditor/QZEBSceneRectDisplay.h"
+#include "glyphtools/KestoCharacterMainWindow.h"
 #include "grapheditor/QZEBffCharacterMainWindow.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "program/viewerOpeners.h"
@@ -109,6 +110,12 @@ KestoApplication::KestoApplication(int& argc, char** argv)
                                        connect(file, &QObject::destroyed, viewer, &QWidget::close);
                                        return static_cast<QWidget*>(viewer);
                                    });
+    KestoMainWindow::setToolOpener(KestoMainWindow::GlyfCopyTool, [](KestoMainWindow* window, QZEBffFile*, int, int, bool) {
+        auto* tool = new OTFGlyfCopyTool(window, Qt::Window);
+        tool->setAttribute(Qt::WA_DeleteOnClose);
+        tool->show();
+        return static_cast<QWidget*>(tool);
+    });
 
     auto* window = new KestoMainWindow;
     setMainWindow(window);
@@ -139,8 +146,7 @@ QWidget* KestoApplication::openGlyphEditor(KestoMainWindow*, QZEBffFile* file, i
     auto* font = dynamic_cast<QZEBffFont*>(file);
     if (!font || fontIndex < 0)
         return nullptr;
-    auto* editor = new QZEBffCharacterMainWindow(nullptr, {});
-    editor->scene()->addBackgroundItem(new QZEBSceneRectDisplay);
+    auto* editor = new KestoCharacterMainWindow(nullptr, {});
     editor->setFontInfo(file, uint(fontIndex));
     editor->setCharInfo(uint(font->glyphIdOf(uint(charIndex), uint(fontIndex))));
     editor->readWriteSettings(false);

@@ -7,6 +7,7 @@
 
 #include "glyphtools/QZEBffFuncCharAffineTransform.h"
 #include "glyphtools/QZEBffTransformDockWidget.h"
+#include "grapheditor/QZEBAffineTemplate.h"
 
 #include "support/MessageCapture.h"
 
@@ -163,6 +164,67 @@ TEST_P(TransformTools, ValuesBeyondTheCoordinateRangeAreRefused)
     EXPECT_EQ(rig.xs(), x0);
     ASSERT_EQ(messages.lines().size(), 1);
     EXPECT_TRUE(messages.lines()[0].startsWith("[ERROR] "));
+}
+
+// A right-button drag inside the scale frame moves it; the release applies
+// the move to the selected points and resets the matrix, leaving a new frame
+// over the moved selection. A left-button drag only builds the matrix.
+TEST_P(TransformTools, FrameDragsBuildAndApplyTheMatrix)
+{
+    ToolRig rig(GetParam().font, 'B');
+    ASSERT_TRUE(rig.ok());
+    auto* tool = addAffineTool(rig);
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    rig.selectContours({0});
+    tool->scaleModeAction->trigger();
+    ASSERT_NE(tool->affineTemplate, nullptr);
+    EXPECT_EQ(tool->affineTemplate->zValue(), 3000);
+    EXPECT_EQ(tool->eventAttributes(), QZEBGraphicsEditorFunction::AllMouseAttributes);
+    rig.view->fitInView(tool->affineTemplate->sceneBoundingRect().adjusted(-0.2, -0.2, 0.2, 0.2),
+                        Qt::KeepAspectRatio);
+    const QPointF centre = tool->affineTemplate->sceneBoundingRect().center();
+    const QPoint from = rig.view->mapFromScene(centre);
+    const QPoint to = from + QPoint(20, -10);
+
+    // Left button: the frame follows, the outline does not.
+    const std::vector<float> x0 = rig.xs(), y0 = rig.ys();
+    QTest::mousePress(rig.view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(rig.view->viewport(), to);
+    QTest::mouseRelease(rig.view->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_FALSE(tool->matrix.isIdentity());
+    EXPECT_EQ(tool->matrix.m11(), 1.0);
+    EXPECT_EQ(rig.xs(), x0);
+    EXPECT_FALSE(tool->canUndo());
+
+    // Right button from where the frame now is: applied at the release.
+    tool->setMatrix(QZEBMatrix());
+    QTest::mousePress(rig.view->viewport(), Qt::RightButton, {}, from);
+    QTest::mouseMove(rig.view->viewport(), to);
+    const QZEBMatrix dragged = tool->matrix;
+    ASSERT_FALSE(dragged.isIdentity());
+    bool ok = false;
+    const QTransform carried = rig.item->glyphTransform().mapMatrix(dragged.toTransform(), &ok);
+    ASSERT_TRUE(ok);
+    QTest::mouseRelease(rig.view->viewport(), Qt::RightButton, {}, to);
+    int first = 0, last = 0;
+    ASSERT_TRUE(rig.outline()->contourPointRange(0, &first, &last));
+    for (int i = 0; i < rig.points(); ++i) {
+        const size_t k = size_t(i);
+        EXPECT_FLOAT_EQ(rig.xs()[k], i <= last ? float(x0[k] + float(carried.dx())) : x0[k]) << i;
+        EXPECT_FLOAT_EQ(rig.ys()[k], i <= last ? float(y0[k] + float(carried.dy())) : y0[k]) << i;
+    }
+    EXPECT_TRUE(tool->matrix.isIdentity());
+    EXPECT_EQ(tool->undoText("%1"), "scale");
+    ASSERT_NE(tool->affineTemplate, nullptr);
+    EXPECT_TRUE(tool->affineTemplate->itemMatrix().isIdentity());
+
+    // Emptying the selection switches the mode off with its frame.
+    rig.selectContours({});
+    EXPECT_EQ(tool->mode, int(QZEBffFuncCharAffineTransform::NoMode));
+    EXPECT_EQ(tool->affineTemplate, nullptr);
+    EXPECT_FALSE(tool->scaleModeAction->isChecked());
+    EXPECT_EQ(tool->eventAttributes(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, TransformTools,
