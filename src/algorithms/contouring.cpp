@@ -3,6 +3,7 @@
 // geometry itself lives in offset_outline.cpp; this file is the frame: the
 // parameter sets, the internal unit of 15000 per em, the passes, the kept
 // original, the baseline, the side bearings and the contour table.
+#include "algorithms/offset_fit.h"
 #include "algorithms/offset_outline.h"
 #include "outline/outline_algorithm_entries.h"
 #include "outline/pxb_contour.h"
@@ -39,7 +40,6 @@ constexpr double INTERNAL_UPM = 15000.0;
 // Below this distance (internal units) round corners would be mere noise: the
 // corners of such a pass are mitred.
 constexpr double ROUND_CORNER_MIN_DISTANCE = 80.0;
-constexpr int16_t KIND_START = 12;
 constexpr int16_t KIND_CORNER = 13;
 
 // One distance set: its side (+1 outward, -1 inward, 0 unused) and its
@@ -100,18 +100,32 @@ struct Output {
     }
 };
 
-// Step 28: the result rings as closed contours of on-curve points, outer
-// contours clockwise and holes counter-clockwise, in the caller's unit.
-bool cnwriteresult(const std::vector<OffsetRing>& rings, double toCaller, double shift, Output& out)
+// Step 28: the result rings fitted by cubic curves, outer contours
+// clockwise and holes counter-clockwise, in the caller's unit. A fit that
+// would make a contour cross itself (two parts of it nearer than the
+// tolerance) is done again with a fifth of it, and failing that the ring
+// goes out as its polyline.
+bool cnfit(const std::vector<OffsetRing>& rings, double toCaller, double shift, Output& out)
 {
+    std::vector<FitPoint> contour;
     for (const auto& ring : rings) {
-        const auto& v = ring.points;
-        for (size_t k = 0; k <= v.size(); ++k) {
-            // Reversed: the union traces outer rings counter-clockwise.
-            const OffsetPoint& p = v[(v.size() - k) % v.size()];
-            if (!out.append(k == 0 ? KIND_START : KIND_CORNER, p.x * toCaller, (p.y + shift) * toCaller))
-                return false;
+        // Reversed: the union traces outer rings counter-clockwise.
+        OffsetRing turned{std::vector<OffsetPoint>(ring.points.rbegin(), ring.points.rend()), ring.depth};
+        contour.clear();
+        offsetfit(turned, OFFSET_FIT_TOLERANCE, contour);
+        if (offsetfitcrosses(contour)) {
+            contour.clear();
+            offsetfit(turned, OFFSET_FIT_TOLERANCE / 5, contour);
         }
+        if (offsetfitcrosses(contour)) {
+            contour.clear();
+            for (const auto& p : turned.points)
+                contour.push_back({contour.empty() ? FIT_KIND_START : int16_t(KIND_CORNER), p.x, p.y});
+            contour.push_back({KIND_CORNER, turned.points[0].x, turned.points[0].y});
+        }
+        for (const auto& p : contour)
+            if (!out.append(p.kind, p.x * toCaller, (p.y + shift) * toCaller))
+                return false;
     }
     return true;
 }
@@ -244,7 +258,7 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
     // Steps 28 and 29: the result, then the original when it is kept.
     const bool keepOriginal = *keep_original == 1;
     Output out{kinds, x, y, 0, CN_POINTS};
-    if (!cnwriteresult(result, 1 / s, shift, out)) {
+    if (!cnfit(result, 1 / s, shift, out)) {
         *status = CN_STATUS_FULL;
         return;
     }

@@ -347,6 +347,23 @@ void dropCollinear(std::vector<OffsetPoint>& v)
 
 }  // namespace
 
+bool offsetcrosses(const std::vector<OffsetPoint>& ring)
+{
+    std::vector<Segment> segs;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        OffsetPoint a = ring[i], b = ring[(i + 1) % ring.size()];
+        if (!samePoint(a, b, 1e-9))
+            segs.push_back({a, b, std::min(a.y, b.y), std::max(a.y, b.y)});
+    }
+    std::vector<std::vector<double>> splits(segs.size());
+    if (!findCrossings(segs, splits))
+        return true;
+    for (const auto& t : splits)
+        if (!t.empty())
+            return true;
+    return false;
+}
+
 double offsetarea2(const OffsetRing& ring)
 {
     double a = 0;

@@ -71,3 +71,8 @@ OffsetStatus offsetunion(const std::vector<OffsetRing>& raw, std::vector<OffsetR
 
 // Twice the signed area (counter-clockwise positive).
 double offsetarea2(const OffsetRing& ring);
+
+// Whether a closed polyline (closing point not repeated) crosses or touches
+// itself anywhere but where neighbouring edges meet; also true when there
+// are too many meeting points to count.
+bool offsetcrosses(const std::vector<OffsetPoint>& ring);

@@ -2,7 +2,7 @@
 // the original outline (every result point lies at the asked distance from
 // it, no result contour crosses itself), and the frame's statuses and glyph
 // values on direct calls.
-#include "algorithms/offset_outline.h"
+#include "algorithms/offset_fit.h"
 #include "outline/outline_algorithm_entries.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
@@ -213,8 +213,9 @@ ContouringBuffer bufferOf(const ContourShape& shape, int upm)
 
 // Runs the Contouring glue at distance d on every contour of the shape and
 // checks the result: closed contours that do not cross themselves, each
-// point of them at distance |d| from the original within 1% of |d| plus one
-// unit for the rounding to whole units. Returns the number of result
+// point of them at distance |d| from the original within 1% of |d| plus the
+// fit tolerance (25 units of 15000 per em) and one unit for the rounding to
+// whole units. Returns the number of result
 // contours, or -1 when the glue failed.
 int checkContouring(const std::string& name, const ContourShape& shape, int upm, double d)
 {
@@ -230,7 +231,7 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
     const std::vector<Poly> result = flattenResult(buf.get(), &closed);
     EXPECT_TRUE(closed) << "every result contour ends on its start";
     const std::vector<Poly> original = flattenShape(shape);
-    const double want = std::fabs(d), tolerance = 0.01 * want + 1.0;
+    const double want = std::fabs(d), tolerance = 0.01 * want + OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.0;
     double worst = 0;
     Pt worstAt{};
     for (size_t c = 0; c < result.size(); ++c) {
@@ -480,7 +481,7 @@ TEST(ContouringFrame, KeptOriginalBaselineAndGlyphValues)
     EXPECT_EQ(c.minY(5, 10), 20) << "the kept original moves with it";
     for (int i = 0; i < total; ++i)
         EXPECT_EQ(c.x[size_t(i)], std::round(c.x[size_t(i)])) << "whole units";
-    EXPECT_EQ(c.x[0], -20) << "20.4 rounds to 20";
+    EXPECT_EQ(*std::min_element(c.x.begin(), c.x.begin() + 5), -20) << "20.4 rounds to 20";
     EXPECT_FLOAT_EQ(c.header[12], -20);
     EXPECT_FLOAT_EQ(c.header[13], 120);
     EXPECT_FLOAT_EQ(c.header[8], 300) << "the advance stays as it came in";
