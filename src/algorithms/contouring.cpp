@@ -37,6 +37,9 @@ enum : int {
 };
 
 constexpr double INTERNAL_UPM = 15000.0;
+// Largest coordinate or distance in internal units: 100 em, far beyond any
+// glyph, and small enough for the snapping grid of the union.
+constexpr double CN_COORD_LIMIT = 1.5e6;
 // Below this distance (internal units) round corners would be mere noise: the
 // corners of such a pass are mitred.
 constexpr double ROUND_CORNER_MIN_DISTANCE = 80.0;
@@ -60,6 +63,23 @@ void cnsets(const float* distances, double s, DistanceSet sets[CN_SETS])
         sets[k].xdist = std::fabs(dx) * s;
         sets[k].ydist = std::fabs(dy) * s;
     }
+}
+
+// Whether every value the passes compute with is finite and within
+// CN_COORD_LIMIT internal units.
+bool cninputsane(const float* x, const float* y, int n, double s, double facx, double facy,
+                 const DistanceSet sets[CN_SETS])
+{
+    auto fits = [](double v) { return std::isfinite(v) && std::fabs(v) <= CN_COORD_LIMIT; };
+    if (!std::isfinite(facx) || !std::isfinite(facy))
+        return false;
+    for (int k = 0; k < CN_SETS; ++k)
+        if (!fits(sets[k].xdist) || !fits(sets[k].ydist))
+            return false;
+    for (int i = 0; i < n; ++i)
+        if (!fits(double(x[i]) * s * facx) || !fits(double(y[i]) * s * facy))
+            return false;
+    return true;
 }
 
 struct Box {
@@ -190,6 +210,14 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
         header[HDR_ADVANCE] = header[HDR_LSB] + header[HDR_WIDTH] + header[HDR_RSB];
         header[HDR_POINTS] = 0;
         contour_put_split(table, CONTOUR_TABLE_HEAD);
+        return;
+    }
+
+    // Coordinates, factors and distances come from a font: refuse what is
+    // not a number or lies beyond any glyph, before the geometry sorts and
+    // snaps them.
+    if (!cninputsane(x, y, n, s, facx, facy, sets)) {
+        *status = CN_STATUS_MEMORY;
         return;
     }
 

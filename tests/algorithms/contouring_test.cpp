@@ -453,6 +453,21 @@ TEST(ContouringFrame, StatusesOfTheFrame)
         EXPECT_EQ(d.run(), 1);
     }
     {
+        SCOPED_TRACE("coordinates or distances that are not numbers or far beyond any glyph are refused");
+        const float bad[] = {std::nanf(""), INFINITY, 1e9f};
+        for (float v : bad) {
+            ContouringCall c;
+            c.square(0, 0, 100);
+            c.x[2] = v;
+            c.distances[0] = 20;
+            EXPECT_EQ(c.run(), 1) << v;
+            ContouringCall d;
+            d.square(0, 0, 100);
+            d.distances[0] = v;
+            EXPECT_EQ(d.run(), 1) << v;
+        }
+    }
+    {
         SCOPED_TRACE("an inward pass that leaves nothing fails instead of handing back a point");
         ContouringCall c;
         c.square(0, 0, 100);
@@ -491,6 +506,37 @@ TEST(ContouringFrame, KeptOriginalBaselineAndGlyphValues)
     int direction = 0, depth = 0, first = 0, last = 0, st = 0, one = 1;
     getcont_(c.table.data(), &one, &direction, &depth, &first, &last, &st);
     EXPECT_EQ(direction, -1);
+}
+
+// Unequal distances offset by an ellipse of those half axes; a set of only a
+// y distance is offset outward when that distance is positive.
+TEST(ContouringFrame, UnequalDistancesAndASetOfOnlyAYDistance)
+{
+    struct Case {
+        float dx, dy;
+        float xmin, xmax, ymin, ymax;
+    };
+    const Case cases[] = {
+        {40, 20, -40, 340, -20, 320},
+        {0, 20, 0, 300, -20, 320},
+        {-30, 10, 30, 270, 10, 290},
+    };
+    for (const Case& k : cases) {
+        for (int notCut : {0, 1}) {
+            SCOPED_TRACE(std::to_string(k.dx) + " " + std::to_string(k.dy) + (notCut ? " mitred" : " round"));
+            ContouringCall c;
+            c.square(0, 0, 300);
+            c.distances[0] = k.dx;
+            c.distances[6] = k.dy;
+            c.notCut = notCut;
+            c.units = 1000;
+            ASSERT_EQ(c.run(), 0);
+            EXPECT_FLOAT_EQ(c.header[12], k.xmin);
+            EXPECT_FLOAT_EQ(c.header[13], k.xmax);
+            EXPECT_FLOAT_EQ(c.header[14], k.ymin);
+            EXPECT_FLOAT_EQ(c.header[15], k.ymax);
+        }
+    }
 }
 
 TEST(ContouringGlue, FailedPassLeavesTheGlyphAndGlyphValuesStayInTheBufferUnit)
