@@ -140,7 +140,7 @@ bool cnfit(const std::vector<OffsetRing>& rings, double toCaller, double shift, 
         if (offsetfitcrosses(contour)) {
             contour.clear();
             for (const auto& p : turned.points)
-                contour.push_back({contour.empty() ? FIT_KIND_START : int16_t(KIND_CORNER), p.x, p.y});
+                contour.push_back({contour.empty() ? int16_t(FIT_KIND_START) : KIND_CORNER, p.x, p.y});
             contour.push_back({KIND_CORNER, turned.points[0].x, turned.points[0].y});
         }
         for (const auto& p : contour)

@@ -13,7 +13,8 @@ constexpr double CLOSE_TOLERANCE = 0.01;   // a contour is closed when its ends 
 constexpr int MAX_CURVE_PIECES = 1000;     // polyline pieces of one curve segment
 constexpr int MAX_ARC_PIECES = 256;        // polyline pieces of one round corner
 constexpr double SNAP_GRID = 256.0;        // crossing points are snapped to 1/256 unit
-constexpr double SIDE_STEP = 0.02;         // distance of a side probe from its edge
+constexpr double SIDE_STEP = 0.05;         // largest distance of a side probe from its piece
+constexpr double MEET_TOLERANCE = 1e-6;    // segments this near an end meet at that end
 constexpr int MAX_BAND_ENTRIES = 8000000;  // entries of the winding-query bands
 constexpr size_t DROP_RUN_LIMIT = 256;     // points one dropped run may span
 
@@ -246,7 +247,33 @@ public:
         return w;
     }
 
+    // Distance from p to the nearest segment other than own and those
+    // through p, when it is below limit; else limit.
+    double clearance(OffsetPoint p, int own, double limit) const
+    {
+        double best = limit;
+        if (m_bands.empty())
+            return best;
+        for (int b = band(p.y - limit); b <= band(p.y + limit); ++b)
+            for (int i : m_bands[size_t(b)]) {
+                const Segment& s = (*m_segs)[size_t(i)];
+                if (i == own || s.y0 > p.y + best || s.y1 < p.y - best || passesThrough(s, p))
+                    continue;
+                OffsetPoint d = s.b - s.a;
+                double dd = dot(d, d), t = dd > 0 ? std::clamp(dot(p - s.a, d) / dd, 0.0, 1.0) : 0;
+                best = std::min(best, length(p - (s.a + t * d)));
+            }
+        return best;
+    }
+
 private:
+    static bool passesThrough(const Segment& s, OffsetPoint p)
+    {
+        OffsetPoint d = s.b - s.a, v = p - s.a;
+        double dd = dot(d, d), along = dot(v, d);
+        return std::fabs(cross(d, v)) <= 1e-9 * dd && along >= 0 && along <= dd;
+    }
+
     int band(double y) const { return std::clamp(int((y - m_y0) / m_height), 0, m_count - 1); }
 
     const std::vector<Segment>* m_segs = nullptr;
@@ -255,8 +282,17 @@ private:
     int m_count = 0;
 };
 
-// Split parameters of the segments where they meet one another.
-bool findCrossings(const std::vector<Segment>& segs, std::vector<std::vector<double>>& splits)
+// Where one segment is split: its parameter and the point itself.
+struct Split {
+    double t;
+    OffsetPoint p;
+};
+
+// Splits of the segments where they meet one another. A meeting within
+// MEET_TOLERANCE of a segment's end is taken as that end exactly, so that a
+// crossing through the shared point of two neighbouring edges is seen by
+// both and splits the other segment at the very point where they join.
+bool findCrossings(const std::vector<Segment>& segs, std::vector<std::vector<Split>>& splits)
 {
     std::vector<int> order(segs.size());
     for (size_t i = 0; i < order.size(); ++i)
@@ -265,9 +301,9 @@ bool findCrossings(const std::vector<Segment>& segs, std::vector<std::vector<dou
     auto xmax = [&](int i) { return std::max(segs[size_t(i)].a.x, segs[size_t(i)].b.x); };
     std::sort(order.begin(), order.end(), [&](int p, int q) { return xmin(p) < xmin(q); });
     size_t crossings = 0;
-    auto add = [&](int s, double t) {
-        if (t > 1e-12 && t < 1 - 1e-12) {
-            splits[size_t(s)].push_back(t);
+    auto add = [&](int s, double t, double tol, OffsetPoint at) {
+        if (t > tol && t < 1 - tol) {
+            splits[size_t(s)].push_back({t, at});
             ++crossings;
         }
     };
@@ -276,27 +312,36 @@ bool findCrossings(const std::vector<Segment>& segs, std::vector<std::vector<dou
         const Segment& s = segs[size_t(i)];
         double right = xmax(i);
         OffsetPoint r = s.b - s.a;
-        double rr = dot(r, r);
+        double rr = dot(r, r), tolT = MEET_TOLERANCE / std::sqrt(rr);
         for (size_t oj = oi + 1; oj < order.size() && xmin(order[oj]) <= right; ++oj) {
             int j = order[oj];
             const Segment& o = segs[size_t(j)];
-            if (o.y1 < s.y0 || o.y0 > s.y1)
+            if (o.y1 < s.y0 - MEET_TOLERANCE || o.y0 > s.y1 + MEET_TOLERANCE)
                 continue;
             OffsetPoint q = o.b - o.a, w = o.a - s.a;
-            double den = cross(r, q), qq = dot(q, q);
+            double den = cross(r, q), qq = dot(q, q), tolU = MEET_TOLERANCE / std::sqrt(qq);
             double scale = std::sqrt(rr * qq);
             if (std::fabs(den) > 1e-10 * scale) {
                 double t = cross(w, q) / den, u = cross(w, r) / den;
-                if (t < -1e-12 || t > 1 + 1e-12 || u < -1e-12 || u > 1 + 1e-12)
+                if (t < -tolT || t > 1 + tolT || u < -tolU || u > 1 + tolU)
                     continue;
-                add(i, t);
-                add(j, u);
+                OffsetPoint at = s.a + t * r;
+                if (u <= tolU)
+                    at = o.a;
+                else if (u >= 1 - tolU)
+                    at = o.b;
+                else if (t <= tolT)
+                    at = s.a;
+                else if (t >= 1 - tolT)
+                    at = s.b;
+                add(i, t, tolT, at);
+                add(j, u, tolU, at);
             } else if (std::fabs(cross(w, r)) <= 1e-9 * rr) {
                 // Collinear: each splits at the other's ends inside it.
-                add(i, dot(o.a - s.a, r) / rr);
-                add(i, dot(o.b - s.a, r) / rr);
-                add(j, dot(s.a - o.a, q) / qq);
-                add(j, dot(s.b - o.a, q) / qq);
+                add(i, dot(o.a - s.a, r) / rr, tolT, o.a);
+                add(i, dot(o.b - s.a, r) / rr, tolT, o.b);
+                add(j, dot(s.a - o.a, q) / qq, tolU, s.a);
+                add(j, dot(s.b - o.a, q) / qq, tolU, s.b);
             }
             if (crossings > size_t(OFFSET_CROSSING_LIMIT))
                 return false;
@@ -355,7 +400,7 @@ bool offsetcrosses(const std::vector<OffsetPoint>& ring)
         if (!samePoint(a, b, 1e-9))
             segs.push_back({a, b, std::min(a.y, b.y), std::max(a.y, b.y)});
     }
-    std::vector<std::vector<double>> splits(segs.size());
+    std::vector<std::vector<Split>> splits(segs.size());
     if (!findCrossings(segs, splits))
         return true;
     for (const auto& t : splits)
@@ -473,7 +518,7 @@ OffsetStatus offsetunion(const std::vector<OffsetRing>& raw, std::vector<OffsetR
         return OffsetStatus::Ok;
 
     // Step 2: split every edge where it meets another.
-    std::vector<std::vector<double>> splits(segs.size());
+    std::vector<std::vector<Split>> splits(segs.size());
     if (!findCrossings(segs, splits))
         return OffsetStatus::Full;
 
@@ -488,46 +533,70 @@ OffsetStatus offsetunion(const std::vector<OffsetRing>& raw, std::vector<OffsetR
             vertices.push_back({double(k.x) / SNAP_GRID, double(k.y) / SNAP_GRID});
         return it->second;
     };
-    std::unordered_map<long long, int> netCount;
+    // Per piece (keyed by its two vertices): the net count in the direction
+    // of the first segment that made it, and that segment and the middle of
+    // the piece on it, where the piece is classified.
+    struct Piece {
+        int count = 0;
+        int parent = -1;
+        double tmid = 0;
+        bool parentUpward = true;  // the parent runs from the lower to the higher vertex id
+    };
+    std::unordered_map<long long, Piece> pieces;
+    const long long keyBase = (long long)OFFSET_POINT_LIMIT * 8;
     for (size_t i = 0; i < segs.size(); ++i) {
         auto& t = splits[i];
-        std::sort(t.begin(), t.end());
+        std::sort(t.begin(), t.end(), [](const Split& p, const Split& q) { return p.t < q.t; });
         int from = vertexOf(segs[i].a);
-        auto step = [&](int to) {
+        double tfrom = 0;
+        auto step = [&](int to, double tto) {
             if (to == from)
                 return;
-            long long key = (long long)std::min(from, to) * OFFSET_POINT_LIMIT * 8 + std::max(from, to);
-            netCount[key] += from < to ? 1 : -1;
+            Piece& piece = pieces[(long long)std::min(from, to) * keyBase + std::max(from, to)];
+            if (piece.parent < 0) {
+                piece.parent = int(i);
+                piece.tmid = 0.5 * (tfrom + tto);
+                piece.parentUpward = from < to;
+            }
+            piece.count += (from < to) == piece.parentUpward ? 1 : -1;
             from = to;
+            tfrom = tto;
         };
-        for (double u : t)
-            step(vertexOf(segs[i].a + u * (segs[i].b - segs[i].a)));
-        step(vertexOf(segs[i].b));
+        for (const Split& split : t)
+            step(vertexOf(split.p), split.t);
+        step(vertexOf(segs[i].b), 1.0);
     }
 
     // Step 4: keep the pieces that have the covered region on their left
-    // and none on their right.
+    // and none on their right. The two sides of a piece differ by its own
+    // count; the right one is probed beside its middle.
     WindingBands bands;
     if (!bands.build(segs))
         return OffsetStatus::Full;
-    const long long keyBase = (long long)OFFSET_POINT_LIMIT * 8;
     std::vector<std::vector<int>> outgoing(vertices.size());
     std::vector<std::pair<int, int>> edges;
-    for (const auto& [key, count] : netCount) {
-        if (count == 0)
+    for (const auto& [key, piece] : pieces) {
+        if (piece.count == 0)
+            continue;
+        const Segment& parent = segs[size_t(piece.parent)];
+        OffsetPoint d = parent.b - parent.a, mid = parent.a + piece.tmid * d;
+        // The winding on the right, probed beside the middle of the piece,
+        // nearer to it than any other segment comes.
+        OffsetPoint normal = rightNormal(unit(d));
+        double step = 0.4 * bands.clearance(mid, piece.parent, SIDE_STEP);
+        int right = bands.winding(mid + step * normal);
+        int left = right + piece.count;
+        if (piece.count < 0)
+            std::swap(left, right);
+        if (!(right <= 0 && left > 0))
             continue;
         int u = int(key / keyBase), v = int(key % keyBase);
-        if (count < 0)
+        if (!piece.parentUpward)
             std::swap(u, v);
-        OffsetPoint a = vertices[size_t(u)], b = vertices[size_t(v)];
-        OffsetPoint mid = 0.5 * (a + b), normal = rightNormal(unit(b - a));
-        double step = std::min(SIDE_STEP, 0.25 * length(b - a));
-        int right = bands.winding(mid + step * normal);
-        int left = right + std::abs(count);
-        if (right <= 0 && left > 0) {
-            outgoing[size_t(u)].push_back(int(edges.size()));
-            edges.push_back({u, v});
-        }
+        if (piece.count < 0)
+            std::swap(u, v);
+        outgoing[size_t(u)].push_back(int(edges.size()));
+        edges.push_back({u, v});
     }
 
     // Step 5: trace the kept pieces into rings, turning as far left as

@@ -351,15 +351,20 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
     struct FontCase {
         const char* file;
         std::vector<double> distances;
+        std::vector<std::string> extra;
     };
-    const std::vector<std::string> names{"O", "o", "e", "a", "g", "B", "R", "S", "x", "ampersand", "at"};
+    const std::vector<std::string> common{"O", "o", "e", "a", "g", "B", "R", "S", "x", "ampersand", "at"};
+    // The extra glyphs have offset edges that cross exactly where two other
+    // edges join, or pass within a hundredth of a unit of another edge.
     const FontCase fonts[] = {
-        {"DejaVuSans.ttf", {20, 60, -15, -40}},
-        {"LiberationSerif-Regular.ttf", {20, 60, -12}},
+        {"DejaVuSans.ttf", {20, 60, -15, -40}, {"propersubset", "l.alt", "uni27F0"}},
+        {"LiberationSerif-Regular.ttf", {20, 60, -12}, {}},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
         ASSERT_FALSE(path.empty()) << font.file << " is not installed";
+        std::vector<std::string> names = common;
+        names.insert(names.end(), font.extra.begin(), font.extra.end());
         int upm = 0;
         auto shapes = fontGlyphs(path, names, &upm);
         ASSERT_GT(upm, 0);
