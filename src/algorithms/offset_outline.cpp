@@ -150,6 +150,7 @@ Box ringBox(const OffsetRing& ring)
 struct RingOffsetter {
     double delta;   // signed distance in the scaled space: + outward, - inward
     bool roundCorners;
+    double tolerance;  // chord error of a round corner
     size_t& budget;
     std::vector<OffsetPoint> out;
 
@@ -158,7 +159,7 @@ struct RingOffsetter {
     bool roundJoin(OffsetPoint p, OffsetPoint n1, double theta)
     {
         double r = std::fabs(delta);
-        double step = r > OFFSET_FLAT_TOLERANCE ? 2 * std::acos(1 - OFFSET_FLAT_TOLERANCE / r) : M_PI / 2;
+        double step = r > tolerance ? 2 * std::acos(1 - tolerance / r) : M_PI / 2;
         int pieces = std::clamp(int(std::ceil(std::fabs(theta) / step)), 1, MAX_ARC_PIECES);
         for (int k = 0; k <= pieces; ++k)
             if (!emit(p + delta * rotate(n1, theta * k / pieces)))
@@ -370,7 +371,7 @@ double collinearDistance(OffsetPoint p, OffsetPoint a, OffsetPoint b)
 // Drops the points that lie on the line between the points kept around
 // them: every dropped point stays within OFFSET_COLLINEAR_TOLERANCE of the
 // edge that replaces it, so the ring moves by no more than that.
-void dropCollinear(std::vector<OffsetPoint>& v)
+void dropCollinear(std::vector<OffsetPoint>& v, double tolerance = OFFSET_COLLINEAR_TOLERANCE)
 {
     const size_t n = v.size();
     if (n < 4)
@@ -381,7 +382,7 @@ void dropCollinear(std::vector<OffsetPoint>& v)
         const OffsetPoint next = v[(i + 1) % n];
         bool droppable = i - lastKept < DROP_RUN_LIMIT && dot(v[i] - kept.back(), next - v[i]) >= 0;
         for (size_t j = lastKept + 1; droppable && j <= i; ++j)
-            droppable = collinearDistance(v[j], kept.back(), next) < OFFSET_COLLINEAR_TOLERANCE;
+            droppable = collinearDistance(v[j], kept.back(), next) < tolerance;
         if (!droppable) {
             kept.push_back(v[i]);
             lastKept = i;
@@ -483,7 +484,15 @@ OffsetStatus offsetrings(const std::vector<OffsetRing>& rings, double xdist, dou
             v.pop_back();
         if (v.size() < 3)
             continue;
-        RingOffsetter off{sign * r, roundCorners, budget, {}};
+        // A larger distance allows a coarser polyline (the same share of the
+        // distance), which spares the crossings of the inner-corner joins
+        // along tightly curved stretches.
+        const double tolerance = std::max(OFFSET_FLAT_TOLERANCE, OFFSET_RELATIVE_TOLERANCE * r);
+        if (tolerance > OFFSET_FLAT_TOLERANCE)
+            dropCollinear(v, tolerance - OFFSET_FLAT_TOLERANCE);
+        if (v.size() < 3)
+            continue;
+        RingOffsetter off{sign * r, roundCorners, tolerance, budget, {}};
         const size_t m = v.size();
         for (size_t i = 0; i < m; ++i) {
             OffsetPoint prev = v[(i + m - 1) % m], p = v[i], next = v[(i + 1) % m];

@@ -24,6 +24,9 @@ enum : int {
 
 // Flattening tolerance and the chord error allowed on a round corner.
 inline constexpr double OFFSET_FLAT_TOLERANCE = 0.25;
+// The offset may follow a coarser polyline, within this share of its
+// distance.
+inline constexpr double OFFSET_RELATIVE_TOLERANCE = 0.004;
 // Result rings whose area lies below this (internal units squared) are
 // slivers of nearly coincident edges and are dropped.
 inline constexpr double OFFSET_MIN_AREA = 2000.0;
