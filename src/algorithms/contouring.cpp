@@ -264,8 +264,11 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
             continue;
         bool round = roundMode && set.xdist >= ROUND_CORNER_MIN_DISTANCE && set.ydist >= ROUND_CORNER_MIN_DISTANCE;
         std::vector<OffsetRing> raw, pass;
+        // A very small offset keeps small rings: they are the glyph's own
+        // small parts rather than slivers of the offset.
+        const bool small = set.xdist < OFFSET_SMALL_DISTANCE && set.ydist < OFFSET_SMALL_DISTANCE;
         if (offsetrings(source, set.xdist, set.ydist, set.sign, round, raw) != OffsetStatus::Ok ||
-            offsetunion(raw, pass) != OffsetStatus::Ok) {
+            offsetunion(raw, pass, small ? OFFSET_SMALL_MIN_AREA : OFFSET_MIN_AREA) != OffsetStatus::Ok) {
             *status = CN_STATUS_FULL;
             return;
         }

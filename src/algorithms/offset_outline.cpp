@@ -510,7 +510,7 @@ OffsetStatus offsetrings(const std::vector<OffsetRing>& rings, double xdist, dou
     return OffsetStatus::Ok;
 }
 
-OffsetStatus offsetunion(const std::vector<OffsetRing>& raw, std::vector<OffsetRing>& result)
+OffsetStatus offsetunion(const std::vector<OffsetRing>& raw, std::vector<OffsetRing>& result, double minArea)
 {
     result.clear();
     // Step 1: the edges of all rings.
@@ -658,7 +658,7 @@ OffsetStatus offsetunion(const std::vector<OffsetRing>& raw, std::vector<OffsetR
         if (r.points.size() < 3)
             continue;
         double a2 = offsetarea2(r);
-        if (std::fabs(a2) < 2 * OFFSET_MIN_AREA)
+        if (std::fabs(a2) < 2 * minArea)
             continue;
         r.depth = a2 > 0 ? 0 : 1;
         resultPoints += r.points.size() + 1;

@@ -30,6 +30,10 @@ inline constexpr double OFFSET_RELATIVE_TOLERANCE = 0.004;
 // Result rings whose area lies below this (internal units squared) are
 // slivers of nearly coincident edges and are dropped.
 inline constexpr double OFFSET_MIN_AREA = 2000.0;
+// After an offset below OFFSET_SMALL_DISTANCE in x and y, only rings below
+// this area are dropped.
+inline constexpr double OFFSET_SMALL_MIN_AREA = 100.0;
+inline constexpr double OFFSET_SMALL_DISTANCE = 10.0;
 // The traced result may move by this much when points nearly on the line of
 // their neighbours are dropped (a thirtieth of a unit at 1000 units per em).
 inline constexpr double OFFSET_COLLINEAR_TOLERANCE = 0.5;
@@ -68,9 +72,10 @@ OffsetStatus offsetrings(const std::vector<OffsetRing>& rings, double xdist, dou
                          bool roundCorners, std::vector<OffsetRing>& raw);
 
 // The boundary of the region the rings cover with a positive winding number,
-// as simple rings (outer counter-clockwise, holes clockwise), without slivers
-// below OFFSET_MIN_AREA.
-OffsetStatus offsetunion(const std::vector<OffsetRing>& raw, std::vector<OffsetRing>& result);
+// as simple rings (outer counter-clockwise, holes clockwise), without rings
+// whose area lies below minArea.
+OffsetStatus offsetunion(const std::vector<OffsetRing>& raw, std::vector<OffsetRing>& result,
+                         double minArea = OFFSET_MIN_AREA);
 
 // Twice the signed area (counter-clockwise positive).
 double offsetarea2(const OffsetRing& ring);

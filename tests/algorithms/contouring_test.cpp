@@ -249,21 +249,6 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
             }
     }
     EXPECT_LE(worst, tolerance) << "largest deviation from the asked distance";
-    if (const char* dump = std::getenv("VORNA_CONTOUR_DUMP"); dump && name.find(dump) != std::string::npos) {
-        std::ofstream f("/tmp/contour_dump.txt");
-        for (const Poly& p : original) {
-            f << "O";
-            for (auto [x, y] : p)
-                f << " " << x << " " << y;
-            f << "\n";
-        }
-        for (const Poly& p : result) {
-            f << "R";
-            for (auto [x, y] : p)
-                f << " " << x << " " << y;
-            f << "\n";
-        }
-    }
     if (std::getenv("VORNA_CONTOUR_VERBOSE"))
         std::printf("%s d=%g: %zu contours, %d points, worst deviation %.3f at %.1f %.1f\n", name.c_str(), d,
                     result.size(), buf->point_count, worst, worstAt.first, worstAt.second);
@@ -542,6 +527,27 @@ TEST(ContouringFrame, UnequalDistancesAndASetOfOnlyAYDistance)
             EXPECT_FLOAT_EQ(c.header[15], k.ymax);
         }
     }
+}
+
+// Rings below 2000 square units (internal) are dropped as slivers, but
+// after an offset below 10 units only those below 100.
+TEST(ContouringFrame, SmallOffsetKeepsSmallRings)
+{
+    ContouringCall small;
+    small.units = 15000;
+    small.square(0, 0, 30);
+    small.distances[0] = small.distances[6] = -5;
+    small.notCut = 1;
+    ASSERT_EQ(small.run(), 0);
+    EXPECT_EQ(small.count(), 5);
+    EXPECT_FLOAT_EQ(small.header[13] - small.header[12], 20);
+
+    ContouringCall larger;
+    larger.units = 15000;
+    larger.square(0, 0, 60);
+    larger.distances[0] = larger.distances[6] = -12;
+    larger.notCut = 1;
+    EXPECT_NE(larger.run(), 0) << "a 36 by 36 ring is a sliver after a larger offset: nothing is left";
 }
 
 TEST(ContouringGlue, FailedPassLeavesTheGlyphAndGlyphValuesStayInTheBufferUnit)
