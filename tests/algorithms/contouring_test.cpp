@@ -529,6 +529,32 @@ TEST(ContouringFrame, UnequalDistancesAndASetOfOnlyAYDistance)
     }
 }
 
+// Several sets: each gives its own offset of the source; the results nest,
+// and the contour table gives them alternating directions (outer clockwise).
+TEST(ContouringFrame, SeveralSetsNest)
+{
+    ContouringCall c;
+    c.square(0, 0, 300);
+    c.distances[0] = c.distances[6] = 20;
+    c.distances[2] = c.distances[8] = 60;  // the third set; the second stays empty
+    c.distances[3] = c.distances[9] = -30;
+    c.notCut = 1;
+    c.keepOriginal = 1;
+    ASSERT_EQ(c.run(), 0);
+    const int contours = (contour_get_split(c.table.data()) - 2) / 6;
+    ASSERT_EQ(contours, 4) << "three offsets and the original";
+    std::map<float, std::pair<int, int>> bySize;  // width -> direction, depth
+    for (int i = 1; i <= contours; ++i) {
+        int direction = 0, depth = 0, first = 0, last = 0, st = 0;
+        getcont_(c.table.data(), &i, &direction, &depth, &first, &last, &st);
+        auto [lo, hi] = std::minmax_element(c.x.begin() + first - 1, c.x.begin() + last);
+        bySize[*hi - *lo] = {direction, depth};
+    }
+    const std::map<float, std::pair<int, int>> expected{
+        {420, {-1, 0}}, {340, {1, 1}}, {300, {-1, 2}}, {240, {1, 3}}};
+    EXPECT_EQ(bySize, expected);
+}
+
 // Rings below 2000 square units (internal) are dropped as slivers, but
 // after an offset below 10 units only those below 100.
 TEST(ContouringFrame, SmallOffsetKeepsSmallRings)
