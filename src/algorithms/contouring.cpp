@@ -150,6 +150,29 @@ bool cnfit(const std::vector<OffsetRing>& rings, double toCaller, double shift, 
     return true;
 }
 
+// Step 30: the nesting depths of the table counted on the flattened
+// contours, where the control points that the table's own count samples may
+// lie outside a contour that the curve itself stays in.
+void cnexactdepths(int16_t* table, const int16_t* kinds, const float* x, const float* y)
+{
+    const int contours = (contour_get_split(table) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+    std::vector<OffsetRing> rings;
+    std::vector<int> ringOf;  // table contour of each ring
+    for (int c = 1; c <= contours; ++c) {
+        int direction = 0, depth = 0, first = 0, last = 0, st = 0;
+        getcont_(table, &c, &direction, &depth, &first, &last, &st);
+        std::vector<OffsetRing> one;
+        if (st || offsetflatten(kinds + first - 1, x + first - 1, y + first - 1, last - first + 1, one) !=
+                      OffsetStatus::Ok || one.size() != 1)
+            return;  // an open or degenerate contour: the table keeps its own depths
+        rings.push_back(std::move(one[0]));
+        ringOf.push_back(c);
+    }
+    offsetnest(rings);
+    for (size_t i = 0; i < rings.size(); ++i)
+        table[CONTOUR_TABLE_HEAD + (ringOf[i] - 1) * CONTOUR_WORDS + 3] = int16_t(rings[i].depth);
+}
+
 // Step 30: every closed contour turned to the direction its nesting depth
 // calls for (outer clockwise, holes counter-clockwise).
 void cnorient(int16_t* table, int16_t* kinds, float* x, float* y)
@@ -312,6 +335,7 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
         *status = CN_STATUS_FULL;
         return;
     }
+    cnexactdepths(table, kinds, x, y);
     cnorient(table, kinds, x, y);
 
     // Steps 23, 24, 31 and 32: the glyph values.
