@@ -184,6 +184,71 @@ double distanceToOutline(Pt p, const std::vector<Poly>& outline)
     return best;
 }
 
+std::string polygonsJson(const std::vector<Poly>& polys)
+{
+    std::ostringstream s;
+    s.precision(10);
+    s << "[";
+    for (size_t i = 0; i < polys.size(); ++i) {
+        s << (i ? "," : "") << "[";
+        for (size_t j = 0; j < polys[i].size(); ++j)
+            s << (j ? "," : "") << "[" << polys[i][j].first << "," << polys[i][j].second << "]";
+        s << "]";
+    }
+    s << "]";
+    return s.str();
+}
+
+bool pyclipperAvailable()
+{
+    static const bool ok = std::system("/usr/bin/python3 -c 'import pyclipper' >/dev/null 2>&1") == 0;
+    return ok;
+}
+
+struct OffsetReference {
+    double area = 0, ourArea = 0, xorArea = 0, perimeter = 0;
+    int contours = -1;
+};
+
+// The offset of the original by pyclipper (round joins), measured against
+// the result; contours -1 when the reference cannot run.
+OffsetReference referenceOffset(const std::vector<Poly>& original, double d, const std::vector<Poly>& result)
+{
+    namespace fs = std::filesystem;
+    static int serial = 0;
+    const fs::path in = fs::temp_directory_path() /
+                        ("vorna_offset_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".json");
+    const fs::path out = fs::path(in).replace_extension(".txt");
+    {
+        std::ofstream f(in);
+        f << "{\"original\":" << polygonsJson(original) << ",\"distance\":" << d
+          << ",\"result\":" << polygonsJson(result) << "}";
+    }
+    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/offset_reference.py") +
+                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+    OffsetReference r;
+    if (std::system(cmd.c_str()) == 0) {
+        std::ifstream f(out);
+        std::string word;
+        while (f >> word) {
+            if (word == "area")
+                f >> r.area;
+            else if (word == "contours")
+                f >> r.contours;
+            else if (word == "our_area")
+                f >> r.ourArea;
+            else if (word == "perimeter")
+                f >> r.perimeter;
+            else if (word == "xor")
+                f >> r.xorArea;
+        }
+    }
+    std::error_code ec;
+    fs::remove(in, ec);
+    fs::remove(out, ec);
+    return r;
+}
+
 // The Contouring tool's parameters for one set of equal x and y distances
 // (negative: inward), round corners, without the original.
 CN_PARAM oneSet(double d)
@@ -249,6 +314,21 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
             }
     }
     EXPECT_LE(worst, tolerance) << "largest deviation from the asked distance";
+    // The region against an independent offset: the same number of
+    // contours, and the two regions differ by no more than a strip along the
+    // reference's boundary half as wide as the fit tolerance (the fitted
+    // curves stray to both sides) plus 1% of the area.
+    if (pyclipperAvailable()) {
+        const OffsetReference ref = referenceOffset(original, d, result);
+        const double fitTolerance = OFFSET_FIT_TOLERANCE * upm / 15000.0;
+        const double bound = 0.5 * fitTolerance * ref.perimeter + 0.01 * ref.area;
+        EXPECT_EQ(int(result.size()), ref.contours) << "number of contours of the reference offset";
+        EXPECT_NEAR(ref.ourArea, ref.area, bound) << "area of the reference offset";
+        EXPECT_LE(ref.xorArea, bound) << "the result covers what the reference covers";
+        if (std::getenv("VORNA_CONTOUR_VERBOSE"))
+            std::printf("  reference: area %.0f ours %.0f xor %.0f (bound %.0f) contours %d\n", ref.area, ref.ourArea,
+                        ref.xorArea, bound, ref.contours);
+    }
     if (std::getenv("VORNA_CONTOUR_VERBOSE"))
         std::printf("%s d=%g: %zu contours, %d points, worst deviation %.3f at %.1f %.1f\n", name.c_str(), d,
                     result.size(), buf->point_count, worst, worstAt.first, worstAt.second);
