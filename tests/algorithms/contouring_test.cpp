@@ -23,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -633,6 +634,50 @@ TEST(ContouringFrame, SeveralSetsNest)
     const std::map<float, std::pair<int, int>> expected{
         {420, {-1, 0}}, {340, {1, 1}}, {300, {-1, 2}}, {240, {1, 3}}};
     EXPECT_EQ(bySize, expected);
+}
+
+// Random and broken point lists (stray control points, open contours,
+// repeated and far points, kinds outside the known ones) end with a status
+// and a result within the arrays, never a crash.
+TEST(ContouringFrame, RandomOutlinesEndWithAStatus)
+{
+    std::mt19937 random(27);
+    const int16_t kindsToUse[] = {12, 13, 13, 14, 14, 15, 0, -1, 99};
+    for (int round = 0; round < 150; ++round) {
+        ContouringCall c;
+        const int n = int(random() % 120) + 2;
+        const float spread = round % 3 == 0 ? 2.0f : 2000.0f;
+        for (int i = 0; i < n; ++i) {
+            c.kinds[size_t(i)] = i == 0 ? 12 : kindsToUse[random() % std::size(kindsToUse)];
+            c.x[size_t(i)] = float(random() % 10000) / 10000.0f * spread;
+            c.y[size_t(i)] = float(random() % 10000) / 10000.0f * spread;
+            if (random() % 5 == 0 && i > 0) {
+                c.x[size_t(i)] = c.x[size_t(i - 1)];
+                c.y[size_t(i)] = c.y[size_t(i - 1)];
+            }
+        }
+        // Most contours closed on their start.
+        int start = 0;
+        for (int i = 1; i <= n; ++i)
+            if ((i == n || c.kinds[size_t(i)] == 12) && random() % 4) {
+                c.x[size_t(i - 1)] = c.x[size_t(start)];
+                c.y[size_t(i - 1)] = c.y[size_t(start)];
+                start = i;
+            }
+        c.n = n;
+        c.distances[0] = float(int(random() % 200) - 100);
+        c.distances[6] = float(int(random() % 200) - 100);
+        c.notCut = int(random() % 2);
+        c.keepOriginal = int(random() % 2);
+        const int status = c.run();
+        if (std::getenv("VORNA_CONTOUR_VERBOSE"))
+            std::printf("random outline %d: %d points, status %d, %d out\n", round, n, status, c.count());
+        EXPECT_TRUE(status == 0 || status == 1 || status == 11 || status == 17) << status;
+        if (status == 0) {
+            EXPECT_GE(c.count(), 0);
+            EXPECT_LE(c.count(), 20000);
+        }
+    }
 }
 
 // Rings below 2000 square units (internal) are dropped as slivers, but
