@@ -9,13 +9,16 @@
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffXNode.h"
 #include "dictionary/QZEBffOTFNodeDict.h"
+#include "featuretools/OTFGlyfCopyTool.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphview/QZEBffFont.h"
 #include "glyphview/QZEBffOpenFiles.h"
-#include "grapheditor/QZEBSceneRectDisplay.h"
+#include "glyphtools/KestoCharacterMainWindow.h"
 #include "grapheditor/QZEBffCharacterMainWindow.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
+#include "program/viewerOpeners.h"
+#include "layoutviewer/OTFLayoutDisplay.h"
 #include "viewers/OTFFontDisplay.h"
 
 #include <QDir>
@@ -92,22 +95,27 @@ KestoApplication::KestoApplication(int& argc, char** argv)
     loadInternalTranslation();
     QZEBff::nodeDictionary = new QZEBffOTFNodeDict(this);
 
-    // The viewers built so far; the Tools menu says of the others that they are not built yet.
-    KestoMainWindow::setToolOpener(KestoMainWindow::FontViewer,
-                                   [](KestoMainWindow* window, QZEBffFile* file, int fontIndex, int, bool) {
-                                       auto* viewer = new OTFFontDisplay(nullptr, Qt::Window);
-                                       viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
-                                       connect(file, &QObject::destroyed, viewer, &QWidget::close);
-                                       connect(viewer, &OTFFontDisplay::takeNode, window,
-                                               &KestoMainWindow::makeGlyphViewWindow);
-                                       viewer->setAttribute(Qt::WA_DeleteOnClose);
-                                       viewer->show();
-                                       return static_cast<QWidget*>(viewer);
-                                   });
+    installViewerOpeners();
 
     KestoMainWindow::setToolOpener(KestoMainWindow::GlyphEditor, &KestoApplication::openGlyphEditor);
     // Before a font file closes its glyph editor windows are asked.
     QZEBffBrowserWidget::setGlyphEditorCloser(&QZEBffCharacterMainWindow::closeWindowsOfFile);
+
+    KestoMainWindow::setToolOpener(KestoMainWindow::LayoutViewer,
+                                   [](KestoMainWindow*, QZEBffFile* file, int fontIndex, int, bool) {
+                                       auto* viewer = new OTFLayoutDisplay(nullptr, Qt::Window);
+                                       viewer->setAttribute(Qt::WA_DeleteOnClose);
+                                       viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
+                                       viewer->show();
+                                       connect(file, &QObject::destroyed, viewer, &QWidget::close);
+                                       return static_cast<QWidget*>(viewer);
+                                   });
+    KestoMainWindow::setToolOpener(KestoMainWindow::GlyfCopyTool, [](KestoMainWindow* window, QZEBffFile*, int, int, bool) {
+        auto* tool = new OTFGlyfCopyTool(window, Qt::Window);
+        tool->setAttribute(Qt::WA_DeleteOnClose);
+        tool->show();
+        return static_cast<QWidget*>(tool);
+    });
 
     auto* window = new KestoMainWindow;
     setMainWindow(window);
@@ -138,8 +146,7 @@ QWidget* KestoApplication::openGlyphEditor(KestoMainWindow*, QZEBffFile* file, i
     auto* font = dynamic_cast<QZEBffFont*>(file);
     if (!font || fontIndex < 0)
         return nullptr;
-    auto* editor = new QZEBffCharacterMainWindow(nullptr, {});
-    editor->scene()->addBackgroundItem(new QZEBSceneRectDisplay);
+    auto* editor = new KestoCharacterMainWindow(nullptr, {});
     editor->setFontInfo(file, uint(fontIndex));
     editor->setCharInfo(uint(font->glyphIdOf(uint(charIndex), uint(fontIndex))));
     editor->readWriteSettings(false);

@@ -7,6 +7,7 @@
 #include "grapheditor/QZEBGraphicsEditorFunction.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBffCharacterItem.h"
+#include "glyphtools/KestoCharacterMainWindow.h"
 #include "grapheditor/QZEBffCharacterMainWindow.h"
 #include "support/TestApplication.h"
 
@@ -18,6 +19,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+
+#include <algorithm>
 
 #include <QPointer>
 #include <QTest>
@@ -174,7 +177,8 @@ TEST_F(GlyphEditorWindows, OpenOnTheRequestedGlyphAndCloseWithTheirFile)
     if (editors[0]->glyphItem()->charIndex > editors[1]->glyphItem()->charIndex)
         editors.swapItemsAt(0, 1);
     auto* font = dynamic_cast<QZEBffFont*>(file);
-    const unsigned expected[] = {unsigned(font->glyphIdOf(0, 0)), unsigned(font->glyphIdOf(36, 0))};
+    unsigned expected[] = {unsigned(font->glyphIdOf(0, 0)), unsigned(font->glyphIdOf(36, 0))};
+    std::sort(std::begin(expected), std::end(expected));
     for (int i = 0; i < 2; ++i) {
         QZEBffCharacterMainWindow* editor = editors[i];
         EXPECT_TRUE(editor->testAttribute(Qt::WA_DeleteOnClose));
@@ -183,9 +187,12 @@ TEST_F(GlyphEditorWindows, OpenOnTheRequestedGlyphAndCloseWithTheirFile)
         EXPECT_EQ(editor->glyphItem()->charIndex, expected[i]);
         EXPECT_EQ(editor->glyphItem()->status, QZEBffCharacter::StatusShown);
         EXPECT_EQ(editor->scene()->background().size(), 1);
+        // The program's window, with its glyph tools.
+        EXPECT_NE(qobject_cast<KestoCharacterMainWindow*>(editor), nullptr);
+        EXPECT_EQ(editor->scene()->findChildren<QZEBGraphicsEditorFunction*>(Qt::FindDirectChildrenOnly).size(), 19);
     }
 
-    // No tool objects: closing the file closes and deletes both windows.
+    // No tool objects to ask: closing the file closes and deletes both windows.
     const QPointer<QZEBffCharacterMainWindow> first = editors[0];
     const QPointer<QZEBffCharacterMainWindow> second = editors[1];
     closeFile(file);

@@ -1,0 +1,373 @@
+// Contextual and chaining contextual rules of both layout tables ('GSUB'
+// types 5 and 6, 'GPOS' types 7 and 8), in all three formats the decoder
+// keeps. Every subtable becomes the glyph classes its rules use and one rule
+// per table rule, in table order; backtrack sequences are written in text
+// order (the glyph nearest to the input last).
+#include "featuretools/feaWriter.h"
+
+#include "sfnt/sfnt_layout.h"
+
+#include <map>
+
+namespace {
+
+struct Position {
+    std::string glyphs; // a class name, a bracketed list or one glyph
+    bool empty = false; // matches nothing
+};
+
+struct Rule {
+    std::vector<Position> backtrack; // text order
+    std::vector<Position> input;
+    std::vector<Position> lookahead;
+    std::vector<std::vector<uint16_t>> lookups; // per input position
+};
+
+// The glyph classes of one subtable, defined once each before its rules.
+class ClassNames
+{
+public:
+    ClassNames(FeaWriterContext& ctx, const std::string& prefix) : ctx_(ctx), prefix_(prefix) {}
+
+    Position of(const std::string& role, uint16_t value, const std::vector<uint16_t>& glyphs)
+    {
+        Position p;
+        p.empty = glyphs.empty();
+        p.glyphs = prefix_ + "_" + role + "_" + std::to_string(value);
+        if (!p.empty && defined_.emplace(p.glyphs, true).second)
+            FeaWriteClassDefinition(ctx_, p.glyphs, glyphs);
+        return p;
+    }
+
+private:
+    FeaWriterContext& ctx_;
+    std::string prefix_;
+    std::map<std::string, bool> defined_;
+};
+
+std::string glyphText(FeaWriterContext& ctx, uint16_t glyph)
+{
+    // The name as the glyph writer writes it, taken through a memory stream.
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* memory = open_memstream(&buffer, &size);
+    if (!memory)
+        return ".notdef";
+    FILE* former = ctx.file;
+    ctx.file = memory;
+    FeaWriteGlyph(ctx, glyph);
+    ctx.file = former;
+    std::fclose(memory);
+    std::string text(buffer, size);
+    std::free(buffer);
+    if (!text.empty() && text.back() == ' ')
+        text.pop_back(); // the mark of an input position follows the name directly
+    return text;
+}
+
+Position glyphPosition(FeaWriterContext& ctx, uint16_t glyph)
+{
+    return Position{glyphText(ctx, glyph), false};
+}
+
+Position coveragePosition(FeaWriterContext& ctx, const CoverageTable* coverage)
+{
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(coverage);
+    Position p;
+    p.empty = glyphs.empty();
+    p.glyphs = "[";
+    for (uint16_t g : glyphs)
+        p.glyphs += glyphText(ctx, g) + " ";
+    p.glyphs += "]";
+    return p;
+}
+
+void addLookups(Rule& rule, const SubstLookupRecord* records, uint32_t count, uint32_t lookupCount)
+{
+    rule.lookups.assign(rule.input.size(), {});
+    for (uint32_t i = 0; i < count && records; ++i) {
+        // A record past the input or naming no lookup is left out.
+        if (records[i].SequenceIndex < rule.input.size() && records[i].LookupListIndex < lookupCount)
+            rule.lookups[records[i].SequenceIndex].push_back(records[i].LookupListIndex);
+    }
+}
+
+void writeRule(int tableKind, const Rule& rule, FeaWriterContext& ctx)
+{
+    bool anyLookup = false;
+    for (const auto& list : rule.lookups)
+        anyLookup = anyLookup || !list.empty();
+    for (const auto* part : {&rule.backtrack, &rule.input, &rule.lookahead})
+        for (const Position& p : *part)
+            if (p.empty) {
+                std::fputs("#   a rule with an empty glyph class never matches: left out\n", ctx.file);
+                return;
+            }
+    if (rule.input.empty())
+        return;
+    const char* keyword = tableKind == FEA_TABLE_GPOS ? "pos" : "sub";
+    std::fprintf(ctx.file, "    %s%s", anyLookup ? "" : "ignore ", keyword);
+    for (const Position& p : rule.backtrack)
+        std::fprintf(ctx.file, " %s", p.glyphs.c_str());
+    for (size_t i = 0; i < rule.input.size(); ++i) {
+        std::fprintf(ctx.file, " %s'", rule.input[i].glyphs.c_str());
+        for (uint16_t l : rule.lookups[i])
+            for (const std::string& name : FeaLookupNames(tableKind, l, &ctx.singleLigatureLookups))
+                std::fprintf(ctx.file, " lookup %s", name.c_str());
+    }
+    for (const Position& p : rule.lookahead)
+        std::fprintf(ctx.file, " %s", p.glyphs.c_str());
+    std::fputs(";\n", ctx.file);
+}
+
+std::string classPrefix(uint32_t lookupIndex, uint32_t subIndex)
+{
+    return "@cc_" + std::to_string(lookupIndex) + "_" + std::to_string(subIndex);
+}
+
+// Rules of one class-based set (format 2): the first input position is the
+// covered glyphs of class `first`.
+struct ClassContext {
+    ExpandedClassDefinition back, input, ahead;
+    std::map<uint16_t, std::vector<uint16_t>> firstGlyphs;
+};
+
+ClassContext classContext(FeaWriterContext& ctx, const CoverageTable* coverage, uint16_t backFormat,
+                          const ClassDefTable* back, uint16_t inputFormat, const ClassDefTable* input,
+                          uint16_t aheadFormat, const ClassDefTable* ahead)
+{
+    ClassContext c;
+    c.back = ExpandClassDefinitionTable(backFormat, back, ctx.glyphCount);
+    c.input = ExpandClassDefinitionTable(inputFormat, input, ctx.glyphCount);
+    c.ahead = ExpandClassDefinitionTable(aheadFormat, ahead, ctx.glyphCount);
+    for (uint16_t g : ExpandCoverageTable(coverage))
+        c.firstGlyphs[FeaClassOf(c.input, g)].push_back(g);
+    return c;
+}
+
+// Context class rules, both tables (same layout).
+template <class Subtable, class Set, class RuleT>
+void contextFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, uint16_t setCount, const Set* sets,
+                    uint16_t Set::*ruleCount, RuleT* Set::*rules, uint16_t RuleT::*recordCount,
+                    SubstLookupRecord* RuleT::*records, uint32_t lookupCount, FeaWriterContext& ctx)
+{
+    ClassContext c = classContext(ctx, t->Coverage, 0, nullptr, t->ClassDefFormat, t->ClassDef, 0, nullptr);
+    ClassNames names(ctx, classPrefix(l, s));
+    std::vector<Rule> out;
+    for (uint32_t k = 0; k < setCount && sets; ++k) {
+        const Set& set = sets[k];
+        for (uint32_t r = 0; r < set.*ruleCount && set.*rules; ++r) {
+            const RuleT& rule = (set.*rules)[r];
+            Rule w;
+            w.input.push_back(names.of("first", uint16_t(k), c.firstGlyphs[uint16_t(k)]));
+            for (uint32_t p = 1; p < rule.GlyphCount && rule.Class; ++p)
+                w.input.push_back(names.of("match", rule.Class[p - 1], FeaClassGlyphs(c.input, rule.Class[p - 1])));
+            addLookups(w, rule.*records, rule.*recordCount, lookupCount);
+            out.push_back(w);
+        }
+    }
+    for (const Rule& w : out)
+        writeRule(tableKind, w, ctx);
+}
+
+template <class Subtable, class Set, class RuleT>
+void chainFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, uint16_t setCount, const Set* sets,
+                  uint16_t Set::*ruleCount, RuleT* Set::*rules, uint16_t RuleT::*recordCount,
+                  SubstLookupRecord* RuleT::*records, uint32_t lookupCount, FeaWriterContext& ctx)
+{
+    ClassContext c = classContext(ctx, t->Coverage, t->BacktrackClassDefFormat, t->BacktrackClassDef,
+                                  t->InputClassDefFormat, t->InputClassDef, t->LookaheadClassDefFormat,
+                                  t->LookaheadClassDef);
+    ClassNames names(ctx, classPrefix(l, s));
+    std::vector<Rule> out;
+    for (uint32_t k = 0; k < setCount && sets; ++k) {
+        const Set& set = sets[k];
+        for (uint32_t r = 0; r < set.*ruleCount && set.*rules; ++r) {
+            const RuleT& rule = (set.*rules)[r];
+            Rule w;
+            for (uint32_t b = rule.BacktrackGlyphCount; b > 0 && rule.Backtrack; --b)
+                w.backtrack.push_back(
+                    names.of("back", rule.Backtrack[b - 1], FeaClassGlyphs(c.back, rule.Backtrack[b - 1])));
+            w.input.push_back(names.of("first", uint16_t(k), c.firstGlyphs[uint16_t(k)]));
+            for (uint32_t p = 1; p < rule.InputGlyphCount && rule.Input; ++p)
+                w.input.push_back(names.of("input", rule.Input[p - 1], FeaClassGlyphs(c.input, rule.Input[p - 1])));
+            for (uint32_t a = 0; a < rule.LookaheadGlyphCount && rule.LookAhead; ++a)
+                w.lookahead.push_back(names.of("ahead", rule.LookAhead[a], FeaClassGlyphs(c.ahead, rule.LookAhead[a])));
+            addLookups(w, rule.*records, rule.*recordCount, lookupCount);
+            out.push_back(w);
+        }
+    }
+    for (const Rule& w : out)
+        writeRule(tableKind, w, ctx);
+}
+
+template <class Subtable>
+void chainFormat3(int tableKind, const Subtable* t, uint16_t recordCount, const SubstLookupRecord* records,
+                  uint32_t lookupCount, FeaWriterContext& ctx)
+{
+    Rule w;
+    for (uint32_t b = t->BacktrackGlyphCount; b > 0 && t->BacktrackCoverages; --b)
+        w.backtrack.push_back(coveragePosition(ctx, &t->BacktrackCoverages[b - 1]));
+    for (uint32_t i = 0; i < t->InputGlyphCount && t->InputCoverages; ++i)
+        w.input.push_back(coveragePosition(ctx, &t->InputCoverages[i]));
+    for (uint32_t a = 0; a < t->LookaheadGlyphCount && t->LookaheadCoverages; ++a)
+        w.lookahead.push_back(coveragePosition(ctx, &t->LookaheadCoverages[a]));
+    addLookups(w, records, recordCount, lookupCount);
+    writeRule(tableKind, w, ctx);
+}
+
+} // namespace
+
+void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, uint32_t subtableIndex,
+                            const LookupListTable& lookups, uint16_t lookupType, uint16_t format, const void* data,
+                            FeaWriterContext& ctx)
+{
+    const uint32_t count = lookups.LookupCount;
+    const bool chain = recordKind == FEA_TABLE_GPOS ? lookupType == GPOS_LOOKUP_CHAINED_CONTEXT
+                                                   : lookupType == GSUB_LOOKUP_CHAINING_CONTEXT;
+    if (recordKind == FEA_TABLE_GSUB && !chain && format == 2) {
+        const auto* t = static_cast<const ContextSubstFormat2Subtable*>(data);
+        contextFormat2(ruleKind, lookupIndex, subtableIndex, t, t->SubClassSetCnt, t->pSubClassSetTable,
+                       &SubClassSetTable::SubClassRuleCnt, &SubClassSetTable::SubClassRules,
+                       &SubClassRuleTable::SubstCount, &SubClassRuleTable::SubstLookupRecords, count, ctx);
+    } else if (recordKind == FEA_TABLE_GSUB && chain && format == 2) {
+        const auto* t = static_cast<const ChainContextSubstFormat2Subtable*>(data);
+        chainFormat2(ruleKind, lookupIndex, subtableIndex, t, t->ChainSubClassSetCnt, t->pChainSubClassSetTable,
+                     &ChainSubClassSetTable::ChainSubClassRuleCnt, &ChainSubClassSetTable::ChainSubClassRules,
+                     &ChainSubClassRuleTable::SubstCount, &ChainSubClassRuleTable::SubstLookupRecords, count, ctx);
+    } else if (recordKind == FEA_TABLE_GSUB && chain && format == 3) {
+        const auto* t = static_cast<const ChainContextSubstFormat3Subtable*>(data);
+        chainFormat3(ruleKind, t, t->SubstCount, t->SubstLookupRecords, count, ctx);
+    } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 1) {
+        const auto* t = static_cast<const ContextPosFormat1Subtable*>(data);
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage);
+        for (uint32_t k = 0; k < t->PosRuleSetCount && k < glyphs.size() && t->PosRuleSets; ++k) {
+            const PosClassSetTable& set = t->PosRuleSets[k];
+            for (uint32_t r = 0; r < set.PosClassRuleCnt && set.PosClassRules; ++r) {
+                const PosClassRuleTable& rule = set.PosClassRules[r];
+                Rule w;
+                w.input.push_back(glyphPosition(ctx, glyphs[k]));
+                for (uint32_t p = 1; p < rule.GlyphCount && rule.Class; ++p)
+                    w.input.push_back(glyphPosition(ctx, rule.Class[p - 1]));
+                addLookups(w, rule.PosLookupRecords, rule.PosCount, count);
+                writeRule(ruleKind, w, ctx);
+            }
+        }
+    } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 2) {
+        const auto* t = static_cast<const ContextPosFormat2Subtable*>(data);
+        contextFormat2(ruleKind, lookupIndex, subtableIndex, t, t->PosClassSetCnt, t->pPosClassSetTable,
+                       &PosClassSetTable::PosClassRuleCnt, &PosClassSetTable::PosClassRules,
+                       &PosClassRuleTable::PosCount, &PosClassRuleTable::PosLookupRecords, count, ctx);
+    } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 3) {
+        const auto* t = static_cast<const ContextPosFormat3Subtable*>(data);
+        Rule w;
+        for (uint32_t i = 0; i < t->GlyphCount && t->Coverages; ++i)
+            w.input.push_back(coveragePosition(ctx, &t->Coverages[i]));
+        addLookups(w, t->PosLookupRecords, t->PosCount, count);
+        writeRule(ruleKind, w, ctx);
+    } else if (recordKind == FEA_TABLE_GPOS && chain && format == 1) {
+        const auto* t = static_cast<const ChainContextPosFormat1Subtable*>(data);
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage);
+        for (uint32_t k = 0; k < t->ChainPosRuleSetCount && k < glyphs.size() && t->ChainPosRuleSets; ++k) {
+            const ChainPosClassSetTable& set = t->ChainPosRuleSets[k];
+            for (uint32_t r = 0; r < set.ChainPosClassRuleCnt && set.ChainPosClassRules; ++r) {
+                const ChainPosClassRuleTable& rule = set.ChainPosClassRules[r];
+                Rule w;
+                for (uint32_t b = rule.BacktrackGlyphCount; b > 0 && rule.Backtrack; --b)
+                    w.backtrack.push_back(glyphPosition(ctx, rule.Backtrack[b - 1]));
+                w.input.push_back(glyphPosition(ctx, glyphs[k]));
+                for (uint32_t p = 1; p < rule.InputGlyphCount && rule.Input; ++p)
+                    w.input.push_back(glyphPosition(ctx, rule.Input[p - 1]));
+                for (uint32_t a = 0; a < rule.LookaheadGlyphCount && rule.LookAhead; ++a)
+                    w.lookahead.push_back(glyphPosition(ctx, rule.LookAhead[a]));
+                addLookups(w, rule.PosLookupRecords, rule.PosCount, count);
+                writeRule(ruleKind, w, ctx);
+            }
+        }
+    } else if (recordKind == FEA_TABLE_GPOS && chain && format == 2) {
+        const auto* t = static_cast<const ChainContextPosFormat2Subtable*>(data);
+        chainFormat2(ruleKind, lookupIndex, subtableIndex, t, t->ChainPosClassSetCnt, t->pChainPosClassSetTable,
+                     &ChainPosClassSetTable::ChainPosClassRuleCnt, &ChainPosClassSetTable::ChainPosClassRules,
+                     &ChainPosClassRuleTable::PosCount, &ChainPosClassRuleTable::PosLookupRecords, count, ctx);
+    } else if (recordKind == FEA_TABLE_GPOS && chain && format == 3) {
+        const auto* t = static_cast<const ChainContextPosFormat3Subtable*>(data);
+        chainFormat3(ruleKind, t, t->PosCount, t->PosLookupRecords, count, ctx);
+    } else {
+        ++ctx.skippedSubtables;
+        std::fprintf(ctx.file, "# contextual subtable of format %u is not exported\n", unsigned(format));
+        std::fprintf(stderr, "%s: contextual subtable of format %u not exported\n",
+                     FeaLookupName(ruleKind, lookupIndex).c_str(), unsigned(format));
+    }
+}
+
+void dumpContextSubtable2fea(int tableKind, uint32_t lookupIndex, uint32_t subtableIndex,
+                             const LookupListTable& lookups, uint16_t lookupType, uint16_t format, const void* data,
+                             FeaWriterContext& ctx)
+{
+    dumpContextRecords2fea(tableKind, tableKind, lookupIndex, subtableIndex, lookups, lookupType, format, data, ctx);
+}
+
+std::vector<uint16_t> FeaReferencedLookups(int tableKind, const LookupTable& lookup)
+{
+    std::vector<uint16_t> refs;
+    auto add = [&](const SubstLookupRecord* records, uint32_t count) {
+        for (uint32_t i = 0; i < count && records; ++i)
+            refs.push_back(records[i].LookupListIndex);
+    };
+    const bool gpos = tableKind == FEA_TABLE_GPOS;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        const SubTableStruct& sub = lookup.SubTables[j];
+        if (!sub.Data)
+            continue;
+        const uint16_t type = lookup.LookupType;
+        const uint16_t f = sub.SubstFormat;
+        if (!gpos && type == GSUB_LOOKUP_CONTEXT && f == 2) {
+            const auto* t = static_cast<const ContextSubstFormat2Subtable*>(sub.Data);
+            for (uint32_t k = 0; k < t->SubClassSetCnt && t->pSubClassSetTable; ++k)
+                for (uint32_t r = 0; r < t->pSubClassSetTable[k].SubClassRuleCnt && t->pSubClassSetTable[k].SubClassRules; ++r)
+                    add(t->pSubClassSetTable[k].SubClassRules[r].SubstLookupRecords,
+                        t->pSubClassSetTable[k].SubClassRules[r].SubstCount);
+        } else if (!gpos && type == GSUB_LOOKUP_CHAINING_CONTEXT && f == 2) {
+            const auto* t = static_cast<const ChainContextSubstFormat2Subtable*>(sub.Data);
+            for (uint32_t k = 0; k < t->ChainSubClassSetCnt && t->pChainSubClassSetTable; ++k) {
+                const ChainSubClassSetTable& set = t->pChainSubClassSetTable[k];
+                for (uint32_t r = 0; r < set.ChainSubClassRuleCnt && set.ChainSubClassRules; ++r)
+                    add(set.ChainSubClassRules[r].SubstLookupRecords, set.ChainSubClassRules[r].SubstCount);
+            }
+        } else if (!gpos && type == GSUB_LOOKUP_CHAINING_CONTEXT && f == 3) {
+            const auto* t = static_cast<const ChainContextSubstFormat3Subtable*>(sub.Data);
+            add(t->SubstLookupRecords, t->SubstCount);
+        } else if (gpos && type == GPOS_LOOKUP_CONTEXT && f == 1) {
+            const auto* t = static_cast<const ContextPosFormat1Subtable*>(sub.Data);
+            for (uint32_t k = 0; k < t->PosRuleSetCount && t->PosRuleSets; ++k)
+                for (uint32_t r = 0; r < t->PosRuleSets[k].PosClassRuleCnt && t->PosRuleSets[k].PosClassRules; ++r)
+                    add(t->PosRuleSets[k].PosClassRules[r].PosLookupRecords, t->PosRuleSets[k].PosClassRules[r].PosCount);
+        } else if (gpos && type == GPOS_LOOKUP_CONTEXT && f == 2) {
+            const auto* t = static_cast<const ContextPosFormat2Subtable*>(sub.Data);
+            for (uint32_t k = 0; k < t->PosClassSetCnt && t->pPosClassSetTable; ++k)
+                for (uint32_t r = 0; r < t->pPosClassSetTable[k].PosClassRuleCnt && t->pPosClassSetTable[k].PosClassRules; ++r)
+                    add(t->pPosClassSetTable[k].PosClassRules[r].PosLookupRecords,
+                        t->pPosClassSetTable[k].PosClassRules[r].PosCount);
+        } else if (gpos && type == GPOS_LOOKUP_CONTEXT && f == 3) {
+            const auto* t = static_cast<const ContextPosFormat3Subtable*>(sub.Data);
+            add(t->PosLookupRecords, t->PosCount);
+        } else if (gpos && type == GPOS_LOOKUP_CHAINED_CONTEXT && f == 1) {
+            const auto* t = static_cast<const ChainContextPosFormat1Subtable*>(sub.Data);
+            for (uint32_t k = 0; k < t->ChainPosRuleSetCount && t->ChainPosRuleSets; ++k)
+                for (uint32_t r = 0; r < t->ChainPosRuleSets[k].ChainPosClassRuleCnt && t->ChainPosRuleSets[k].ChainPosClassRules; ++r)
+                    add(t->ChainPosRuleSets[k].ChainPosClassRules[r].PosLookupRecords,
+                        t->ChainPosRuleSets[k].ChainPosClassRules[r].PosCount);
+        } else if (gpos && type == GPOS_LOOKUP_CHAINED_CONTEXT && f == 2) {
+            const auto* t = static_cast<const ChainContextPosFormat2Subtable*>(sub.Data);
+            for (uint32_t k = 0; k < t->ChainPosClassSetCnt && t->pChainPosClassSetTable; ++k) {
+                const ChainPosClassSetTable& set = t->pChainPosClassSetTable[k];
+                for (uint32_t r = 0; r < set.ChainPosClassRuleCnt && set.ChainPosClassRules; ++r)
+                    add(set.ChainPosClassRules[r].PosLookupRecords, set.ChainPosClassRules[r].PosCount);
+            }
+        } else if (gpos && type == GPOS_LOOKUP_CHAINED_CONTEXT && f == 3) {
+            const auto* t = static_cast<const ChainContextPosFormat3Subtable*>(sub.Data);
+            add(t->PosLookupRecords, t->PosCount);
+        }
+    }
+    return refs;
+}

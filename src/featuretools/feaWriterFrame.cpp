@@ -1,0 +1,565 @@
+// The frame of a 'GSUB' or 'GPOS' section of a feature file: lookup usage,
+// feature tree, lookup blocks with their banners, feature blocks, and the
+// glyph, class and coverage helpers the subtable writers share.
+#include "featuretools/feaWriter.h"
+
+#include "sfnt/sfnt_layout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <set>
+
+namespace {
+
+const char* const kAsteriskLine = "#*************************************************************************\n";
+
+// Depth of lookup references followed when ordering the lookup blocks; real
+// tables nest a handful of levels, and a cycle stops at the visited mark.
+constexpr int kMaxReferenceDepth = 64;
+
+// Names printed into the file stay within the compiler's limit when they can;
+// longer ones are written whole and the compiler reports them.
+constexpr int kNamesPerClassLine = 5;
+
+const char* gposTypeName(uint32_t type)
+{
+    static const char* const names[] = {
+        "GPOS_LOOKUP_TYPE_SINGLE_ADJUSTMENT",
+        "GPOS_LOOKUP_TYPE_PAIR_ADJUSTMENT",
+        "GPOS_LOOKUP_TYPE_CURSIVE_ATTACHMENT",
+        "GPOS_LOOKUP_TYPE_MARK_TO_BASE_ATTACHMENT",
+        "GPOS_LOOKUP_TYPE_MARK_TO_LIGATURE_ATTACHMENT",
+        "GPOS_LOOKUP_TYPE_MARK_TO_MARK_ATTACHMENT",
+        "GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING",
+        "GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING",
+        "GPOS_LOOKUP_TYPE_EXTENSION",
+    };
+    return type >= 1 && type <= 9 ? names[type - 1] : "UNKNOWN_lookup_type_gpos";
+}
+
+const char* gsubTypeName(uint32_t type)
+{
+    static const char* const names[] = {
+        "GSUB_LOOKUP_TYPE_SINGLE",           "GSUB_LOOKUP_TYPE_MULTIPLE", "GSUB_LOOKUP_TYPE_ALTERNATE",
+        "GSUB_LOOKUP_TYPE_LIGATURE",         "GSUB_LOOKUP_TYPE_CONTEXT",
+        "GSUB_LOOKUP_TYPE_CHAINING_CONTEXT", "GSUB_LOOKUP_TYPE_EXTENSION",
+    };
+    return type >= 1 && type <= 7 ? names[type - 1] : "UNKNOWN_lookup_type_gsub";
+}
+
+struct FriendlyName {
+    const char* tag;
+    const char* name;
+};
+
+const FriendlyName kFriendlyNames[] = {
+    {"aalt", "Access All Alternates"}, {"abvf", "Above-base Forms"}, {"abvm", "Above-base Mark Positioning"},
+    {"abvs", "Above-base Substitutions"}, {"afrc", "Alternative Fractions"}, {"akhn", "Akhand"},
+    {"blwf", "Below-base Forms"}, {"blwm", "Below-base Mark Positioning"}, {"blws", "Below-base Substitutions"},
+    {"calt", "Contextual Alternates"}, {"case", "Case-Sensitive Forms"}, {"ccmp", "Glyph Composition / Decomposition"},
+    {"clig", "Contextual Ligatures"}, {"cpsp", "Capital Spacing"}, {"cswh", "Contextual Swash"},
+    {"curs", "Cursive Positioning"}, {"c2sc", "Small Capitals From Capitals"},
+    {"c2pc", "Petite Capitals From Capitals"}, {"dist", "Distances"}, {"dlig", "Discretionary Ligatures"},
+    {"dnom", "Denominators"}, {"expt", "Expert Forms"}, {"falt", "Final Glyph on Line Alternates"},
+    {"fin2", "Terminal Forms #2"}, {"fin3", "Terminal Forms #3"}, {"fina", "Terminal Forms"},
+    {"frac", "Fractions"}, {"fwid", "Full Widths"}, {"half", "Half Forms"}, {"haln", "Halant Forms"},
+    {"halt", "Alternate Half Widths"}, {"hist", "Historical Forms"}, {"hkna", "Horizontal Kana Alternates"},
+    {"hlig", "Historical Ligatures"}, {"hngl", "Hangul"}, {"hojo", "Hojo Kanji Forms"}, {"hwid", "Half Widths"},
+    {"init", "Initial Forms"}, {"isol", "Isolated Forms"}, {"ital", "Italics"},
+    {"jalt", "Justification Alternates"}, {"jp04", "JIS2004 Forms"}, {"jp78", "JIS78 Forms"},
+    {"jp83", "JIS83 Forms"}, {"jp90", "JIS90 Forms"}, {"kern", "Kerning"}, {"lfbd", "Left Bounds"},
+    {"liga", "Standard Ligatures"}, {"ljmo", "Leading Jamo Forms"}, {"lnum", "Lining Figures"},
+    {"locl", "Localized Forms"}, {"mark", "Mark Positioning"}, {"med2", "Medial Forms #2"},
+    {"medi", "Medial Forms"}, {"mgrk", "Mathematical Greek"}, {"mkmk", "Mark to Mark Positioning"},
+    {"mset", "Mark Positioning via Substitution"}, {"nalt", "Alternate Annotation Forms"},
+    {"nlck", "NLC Kanji Forms"}, {"nukt", "Nukta Forms"}, {"numr", "Numerators"},
+    {"onum", "Oldstyle Figures"}, {"opbd", "Optical Bounds"}, {"ordn", "Ordinals"}, {"ornm", "Ornaments"},
+    {"palt", "Proportional Alternate Widths"}, {"pcap", "Petite Capitals"}, {"pnum", "Proportional Figures"},
+    {"pres", "Pre-Base Substitutions"}, {"pstf", "Post-base Forms"}, {"psts", "Post-base Substitutions"},
+    {"pwid", "Proportional Widths"}, {"qwid", "Quarter Widths"}, {"rand", "Randomize"},
+    {"rlig", "Required Ligatures"}, {"rphf", "Reph Forms"}, {"rtbd", "Right Bounds"},
+    {"rtla", "Right-to-left Alternates"}, {"ruby", "Ruby Notation Forms"}, {"salt", "Stylistic Alternates"},
+    {"sinf", "Scientific Inferiors"}, {"size", "Optical size"}, {"smcp", "Small Capitals"},
+    {"smpl", "Simplified Forms"}, {"ss01", "to 'ss20' Stylistic Set 1 to 20"}, {"subs", "Subscript"},
+    {"sups", "Superscript"}, {"swsh", "Swash"}, {"titl", "Titling"}, {"tjmo", "Trailing Jamo Forms"},
+    {"tnam", "Traditional Name Forms"}, {"tnum", "Tabular Figures"}, {"trad", "Traditional Forms"},
+    {"twid", "Third Widths"}, {"unic", "Unicase"}, {"valt", "Alternate Vertical Metrics"},
+    {"vatu", "Vattu Variants"}, {"vert", "Vertical Writing"}, {"vhal", "Alternate Vertical Half Metrics"},
+    {"vjmo", "Vowel Jamo Forms"}, {"vkna", "Vertical Kana Alternates"}, {"vkrn", "Vertical Kerning"},
+    {"vpal", "Proportional Alternate Vertical Metrics"}, {"vrt2", "Vertical Alternates and Rotation"},
+    {"zero", "Slashed Zero"},
+};
+
+// Visits one language system: its required feature first, then its features.
+void visitLangSys(FeaFeatureList& tree, const std::string& script, const std::string& language,
+                  const LangSysTable& langSys, const FeatureListTable& features)
+{
+    auto add = [&](uint32_t index, bool required) {
+        if (index >= features.FeatureCount || !features.FeatureRecords)
+            return; // a damaged index names no feature
+        const FeatureRecord& record = features.FeatureRecords[index];
+        AddFeaFeatureLookups(tree, FeaTagText(record.FeatureTag), script, language,
+                             record.Feature.LookupListIndex, record.Feature.LookupCount, required);
+    };
+    if (langSys.ReqFeatureIndex != 0xFFFF)
+        add(langSys.ReqFeatureIndex, true);
+    for (uint32_t i = 0; i < langSys.FeatureCount && langSys.FeatureIndex; ++i)
+        add(langSys.FeatureIndex[i], false);
+}
+
+void appendUnique(std::vector<std::string>& list, const std::string& text)
+{
+    if (std::find(list.begin(), list.end(), text) == list.end())
+        list.push_back(text);
+}
+
+} // namespace
+
+std::string FeaTagText(uint32_t tag)
+{
+    std::string text(4, ' ');
+    for (int i = 0; i < 4; ++i)
+        text[size_t(i)] = char((tag >> (24 - 8 * i)) & 0xFF);
+    return text;
+}
+
+std::string FeaLookupName(int tableKind, uint32_t index)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%s_LOOKUP_%05u", tableKind == FEA_TABLE_GPOS ? "GPOS" : "GSUB",
+                  unsigned(index));
+    return buffer;
+}
+
+const char* GetFeatureFriendlyName(const char* tag)
+{
+    for (const FriendlyName& row : kFriendlyNames)
+        if (tag && std::strcmp(row.tag, tag) == 0)
+            return row.name;
+    return "no_friendly_name_available";
+}
+
+void FillFeaLookupInfo(const FeatureListTable& features, const LookupListTable& lookups,
+                       const ScriptListTable& scripts, FeaLookupInfoList& list)
+{
+    const uint32_t count = lookups.Lookups ? lookups.LookupCount : 0;
+    list.lookups.assign(count, FeaLookupInfo{});
+    for (uint32_t f = 0; f < features.FeatureCount && features.FeatureRecords; ++f) {
+        const FeatureRecord& record = features.FeatureRecords[f];
+        for (uint32_t i = 0; i < record.Feature.LookupCount && record.Feature.LookupListIndex; ++i) {
+            const uint16_t l = record.Feature.LookupListIndex[i];
+            if (l >= count)
+                continue;
+            list.lookups[l].featureTag = record.FeatureTag;
+            list.lookups[l].featureTagText = FeaTagText(record.FeatureTag);
+        }
+    }
+    auto reach = [&](const LangSysTable& langSys, const std::string& script) {
+        for (uint32_t i = 0; i < langSys.FeatureCount && langSys.FeatureIndex; ++i) {
+            const uint16_t f = langSys.FeatureIndex[i];
+            if (f >= features.FeatureCount || !features.FeatureRecords)
+                continue;
+            const FeatureTable& feature = features.FeatureRecords[f].Feature;
+            for (uint32_t j = 0; j < feature.LookupCount && feature.LookupListIndex; ++j)
+                if (feature.LookupListIndex[j] < count)
+                    appendUnique(list.lookups[feature.LookupListIndex[j]].scripts, script);
+        }
+    };
+    for (uint32_t s = 0; s < scripts.ScriptCount && scripts.ScriptRecords; ++s) {
+        const ScriptRecord& record = scripts.ScriptRecords[s];
+        const std::string tag = FeaTagText(record.ScriptTag);
+        if (record.Script.DefaultLangSysOffset)
+            reach(record.Script.DefaultLangSys, tag);
+        for (uint32_t l = 0; l < record.Script.LangSysCount && record.Script.LangSysRecords; ++l)
+            reach(record.Script.LangSysRecords[l].LangSys, tag);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const LookupTable& lookup = lookups.Lookups[i];
+        FeaLookupInfo& info = list.lookups[i];
+        info.lookupType = lookup.LookupType;
+        info.lookupFlag = lookup.LookupFlag;
+        info.subTableCount = lookup.SubTableCount;
+        info.typeName = list.tableKind == FEA_TABLE_GPOS ? gposTypeName(lookup.LookupType)
+                                                         : gsubTypeName(lookup.LookupType);
+    }
+}
+
+void AddFeaFeatureLookups(FeaFeatureList& tree, const std::string& feature, const std::string& script,
+                          const std::string& language, const uint16_t* lookups, uint32_t count, bool required)
+{
+    auto find = [](auto& list, const std::string& tag) -> auto& {
+        for (auto& entry : list)
+            if (entry.tag == tag)
+                return entry;
+        list.emplace_back();
+        list.back().tag = tag;
+        return list.back();
+    };
+    FeaFeatureEntry& f = find(tree.features, feature);
+    FeaScriptEntry& s = find(f.scripts, script);
+    FeaLanguageEntry& l = find(s.languages, language);
+    l.required = l.required || required;
+    for (uint32_t i = 0; i < count && lookups; ++i)
+        if (std::find(l.lookups.begin(), l.lookups.end(), lookups[i]) == l.lookups.end())
+            l.lookups.push_back(lookups[i]);
+}
+
+void FillFeaFeatureList(FeaFeatureList& tree, const ScriptListTable& scripts, const FeatureListTable& features,
+                        FILE* file)
+{
+    for (uint32_t s = 0; s < scripts.ScriptCount && scripts.ScriptRecords; ++s) {
+        std::fputs("\n\n", file);
+        const ScriptRecord& record = scripts.ScriptRecords[s];
+        const std::string tag = FeaTagText(record.ScriptTag);
+        if (record.Script.DefaultLangSysOffset)
+            visitLangSys(tree, tag, "dflt", record.Script.DefaultLangSys, features);
+        if (tag == "DFLT")
+            continue;
+        for (uint32_t l = 0; l < record.Script.LangSysCount && record.Script.LangSysRecords; ++l) {
+            const LangSysRecord& lang = record.Script.LangSysRecords[l];
+            visitLangSys(tree, tag, FeaTagText(lang.LangSysTag), lang.LangSys, features);
+        }
+    }
+}
+
+std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std::set<uint32_t>* companions)
+{
+    std::vector<std::string> names{FeaLookupName(tableKind, index)};
+    if (companions && companions->count(index))
+        names.push_back(names[0] + "_SINGLE");
+    return names;
+}
+
+void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
+                           const std::set<uint32_t>* companions)
+{
+    auto listLookup = [&](uint16_t l) {
+        for (const std::string& name : FeaLookupNames(tree.tableKind, l, companions))
+            std::fprintf(file, "        lookup %s;\n", name.c_str());
+    };
+    for (const FeaFeatureEntry& feature : tree.features) {
+        std::fprintf(file, "feature %s {\n", feature.tag.c_str());
+        if (feature.tag == "aalt" || feature.tag == "size") {
+            // These take no script or language statements: their lookups are
+            // listed once, for the default language system.
+            std::vector<uint16_t> all;
+            for (const FeaScriptEntry& script : feature.scripts)
+                for (const FeaLanguageEntry& language : script.languages)
+                    for (uint16_t l : language.lookups)
+                        if (l < lookupCount && std::find(all.begin(), all.end(), l) == all.end())
+                            all.push_back(l);
+            for (uint16_t l : all)
+                listLookup(l);
+            std::fprintf(file, "} %s;\n\n", feature.tag.c_str());
+            continue;
+        }
+        for (const FeaScriptEntry& script : feature.scripts) {
+            const bool defaultScript = script.tag == "DFLT" || script.tag == "dflt";
+            if (!defaultScript)
+                std::fprintf(file, "    script %s ; \n", script.tag.c_str());
+            for (const FeaLanguageEntry& language : script.languages) {
+                // A language other than the default one lists all of its
+                // lookups itself: without exclude_dflt the compiler would add
+                // those of the script's default language system to it.
+                if (!defaultScript && language.tag != "dflt")
+                    std::fprintf(file, "    language %s exclude_dflt%s; \n", language.tag.c_str(),
+                                 language.required ? " required" : "");
+                for (uint16_t l : language.lookups) {
+                    if (l >= lookupCount)
+                        continue; // a damaged index names no lookup
+                    listLookup(l);
+                }
+            }
+        }
+        std::fprintf(file, "} %s;\n\n", feature.tag.c_str());
+    }
+}
+
+std::vector<uint16_t> ExpandCoverageTable(const CoverageTable* coverage)
+{
+    std::vector<uint16_t> glyphs;
+    if (!coverage || !coverage->Data)
+        return glyphs;
+    if (coverage->CoverageFormat == 1) {
+        const auto* f1 = static_cast<const CoverageFormat1Table*>(coverage->Data);
+        if (f1->GlyphArray)
+            glyphs.assign(f1->GlyphArray, f1->GlyphArray + f1->GlyphCount);
+    } else if (coverage->CoverageFormat == 2) {
+        const auto* f2 = static_cast<const CoverageFormat2Table*>(coverage->Data);
+        for (uint32_t r = 0; r < f2->RangeCount && f2->RangeRecords; ++r) {
+            const RangeRecord& range = f2->RangeRecords[r];
+            if (range.End < range.Start) {
+                std::fputs("BAD RANGE RECORD IGNORED !!!\n", stderr);
+                glyphs.push_back(range.Start);
+                continue;
+            }
+            for (uint32_t g = range.Start; g <= range.End; ++g)
+                glyphs.push_back(uint16_t(g));
+        }
+    }
+    return glyphs;
+}
+
+ExpandedClassDefinition ExpandClassDefinitionTable(uint16_t format, const ClassDefTable* classDef,
+                                                   uint32_t glyphCount)
+{
+    ExpandedClassDefinition e;
+    if (classDef && format == 1) {
+        const ClassDefFormat1Table& f1 = classDef->Format1;
+        for (uint32_t i = 0; i < f1.GlyphCount && f1.ClassValueArray; ++i) {
+            const uint32_t glyph = uint32_t(f1.StartGlyph) + i;
+            if (glyph > 0xFFFF)
+                break;
+            e.glyphs.push_back(uint16_t(glyph));
+            e.classes.push_back(f1.ClassValueArray[i]);
+        }
+    } else if (classDef && format == 2) {
+        const ClassDefFormat2Table& f2 = classDef->Format2;
+        for (uint32_t r = 0; r < f2.ClassRangeCount && f2.ClassRangeRecords; ++r) {
+            const ClassRangeRecord& range = f2.ClassRangeRecords[r];
+            for (uint32_t g = range.Start; g <= range.End; ++g) {
+                e.glyphs.push_back(uint16_t(g));
+                e.classes.push_back(range.Class);
+            }
+        }
+    } else if (format != 0) {
+        std::fputs("<ExpandClassDefinitionTable> Error: Format 1 or 2 expected.", stderr);
+    }
+    for (uint16_t c : e.classes)
+        e.maxClass = std::max(e.maxClass, c);
+    e.byClass.resize(size_t(e.maxClass) + 1);
+    e.classOfGlyph.assign(glyphCount, 0);
+    std::vector<char> seen(glyphCount, 0);
+    std::set<std::pair<uint16_t, uint16_t>> seenBeyond; // glyph ids past the glyph count
+    for (size_t i = 0; i < e.glyphs.size(); ++i) {
+        const uint16_t g = e.glyphs[i];
+        const uint16_t c = e.classes[i];
+        if (g < glyphCount) {
+            if (seen[g])
+                continue;
+            seen[g] = 1;
+            e.classOfGlyph[g] = c;
+        } else if (!seenBeyond.insert({g, c}).second) {
+            continue;
+        }
+        if (c != 0)
+            e.byClass[c].push_back(g);
+    }
+    std::vector<bool> listed(glyphCount, false);
+    for (size_t i = 0; i < e.glyphs.size(); ++i)
+        if (e.glyphs[i] < glyphCount && e.classes[i] != 0)
+            listed[e.glyphs[i]] = true;
+    // A glyph listed with class 0 is in class 0 as well, as the table means.
+    for (uint32_t g = 0; g < glyphCount; ++g)
+        if (!listed[g])
+            e.class0Glyphs.push_back(uint16_t(g));
+    return e;
+}
+
+uint16_t FeaClassOf(const ExpandedClassDefinition& expanded, uint16_t glyph)
+{
+    if (glyph < expanded.classOfGlyph.size())
+        return expanded.classOfGlyph[glyph];
+    for (size_t i = 0; i < expanded.glyphs.size(); ++i) // beyond the glyph count: rare
+        if (expanded.glyphs[i] == glyph)
+            return expanded.classes[i];
+    return 0;
+}
+
+const std::vector<uint16_t>& FeaClassGlyphs(const ExpandedClassDefinition& expanded, uint16_t value)
+{
+    static const std::vector<uint16_t> none;
+    if (value == 0)
+        return expanded.class0Glyphs;
+    return value < expanded.byClass.size() ? expanded.byClass[value] : none;
+}
+
+void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph)
+{
+    const char* name = nullptr;
+    if (glyph < ctx.glyphCount && ctx.glyphNames)
+        name = ctx.glyphNames[glyph];
+    if (!name) {
+        ++ctx.badGlyphs;
+        name = ctx.glyphCount && ctx.glyphNames && ctx.glyphNames[0] ? ctx.glyphNames[0] : ".notdef";
+    }
+    std::fprintf(ctx.file, "\\%s ", name);
+}
+
+void FeaWriteGlyphList(FeaWriterContext& ctx, const std::vector<uint16_t>& glyphs)
+{
+    std::fputs("[", ctx.file);
+    int n = 0;
+    for (uint16_t g : glyphs) {
+        FeaWriteGlyph(ctx, g);
+        if (++n % (kNamesPerClassLine * 4) == 0)
+            std::fputs("\n        ", ctx.file);
+    }
+    std::fputs("]", ctx.file);
+}
+
+void FeaWriteClassDefinition(FeaWriterContext& ctx, const std::string& name, const std::vector<uint16_t>& glyphs)
+{
+    std::fprintf(ctx.file, "    %s = [", name.c_str());
+    int n = 0;
+    for (uint16_t g : glyphs) {
+        FeaWriteGlyph(ctx, g);
+        if (++n % kNamesPerClassLine == 0)
+            std::fputs("\n        ", ctx.file);
+    }
+    std::fputs("];\n", ctx.file);
+}
+
+namespace {
+
+// The lookup flag statement. Flags that name GDEF classes are written with
+// the classes they name, so that the compiler rebuilds the GDEF parts.
+void writeLookupFlag(FeaWriterContext& ctx, int tableKind, uint32_t lookupIndex, const LookupTable& lookup)
+{
+    const uint16_t flag = lookup.LookupFlag;
+    const uint16_t attachType = flag >> 8;
+    const bool filter = (flag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) != 0;
+    std::string attachClass;
+    std::string filterSet;
+    if (attachType && attachType < ctx.markAttachClasses.size() && !ctx.markAttachClasses[attachType].empty()) {
+        attachClass = "@GDEF_MARK_ATTACH_CLASS_" + std::to_string(attachType) + "_" + FeaLookupName(tableKind, lookupIndex);
+        FeaWriteClassDefinition(ctx, attachClass, ctx.markAttachClasses[attachType]);
+    }
+    if (filter && lookup.MarkFilteringSet < ctx.markGlyphSets.size() &&
+        !ctx.markGlyphSets[lookup.MarkFilteringSet].empty()) {
+        filterSet = "@GDEF_MARK_FILTER_SET_" + std::to_string(lookup.MarkFilteringSet) + "_" +
+                    FeaLookupName(tableKind, lookupIndex);
+        FeaWriteClassDefinition(ctx, filterSet, ctx.markGlyphSets[lookup.MarkFilteringSet]);
+    }
+    if (!(flag & 0xFF10)) {
+        std::fprintf(ctx.file, " lookupflag %d;\n", int(flag));
+        return;
+    }
+    if ((attachType && attachClass.empty()) || (filter && filterSet.empty()))
+        std::fprintf(stderr, "%s: lookup flag 0x%04x names a GDEF class the table does not hold\n",
+                     FeaLookupName(tableKind, lookupIndex).c_str(), unsigned(flag));
+    std::fputs(" lookupflag", ctx.file);
+    if (flag & 0x0001)
+        std::fputs(" RightToLeft", ctx.file);
+    if (flag & 0x0002)
+        std::fputs(" IgnoreBaseGlyphs", ctx.file);
+    if (flag & 0x0004)
+        std::fputs(" IgnoreLigatures", ctx.file);
+    if (flag & 0x0008)
+        std::fputs(" IgnoreMarks", ctx.file);
+    if (!attachClass.empty())
+        std::fprintf(ctx.file, " MarkAttachmentType %s", attachClass.c_str());
+    if (!filterSet.empty())
+        std::fprintf(ctx.file, " UseMarkFilteringSet %s", filterSet.c_str());
+    if (!(flag & 0x000F) && attachClass.empty() && filterSet.empty())
+        std::fputs(" 0", ctx.file);
+    std::fputs(";\n", ctx.file);
+}
+
+void writeLookupBlock(const SfntLayout& layout, int tableKind, uint32_t index, FeaWriterContext& ctx)
+{
+    const LookupTable& lookup = layout.LookupList.Lookups[index];
+    const std::string name = FeaLookupName(tableKind, index);
+    const bool extension = tableKind == FEA_TABLE_GPOS ? lookup.LookupType == GPOS_LOOKUP_EXTENSION
+                                                       : lookup.LookupType == GSUB_LOOKUP_EXTENSION;
+    std::fprintf(ctx.file, "lookup %s %s\n{\n", name.c_str(), extension ? "useExtension" : "");
+    writeLookupFlag(ctx, tableKind, index, lookup);
+    if (tableKind == FEA_TABLE_GPOS)
+        dumpLookupTableGPOS2fea(index, layout.LookupList, lookup, ctx);
+    else
+        dumpLookupTableGSUB2fea(index, layout.LookupList, lookup, ctx);
+    std::fprintf(ctx.file, "} %s;\n\n\n", name.c_str());
+    if (ctx.singleLigatureLookups.count(index)) {
+        std::fprintf(ctx.file, "lookup %s_SINGLE\n{\n", name.c_str());
+        writeLookupFlag(ctx, tableKind, index, lookup);
+        dumpSingleLigatures2fea(lookup, ctx);
+        std::fprintf(ctx.file, "} %s_SINGLE;\n\n\n", name.c_str());
+    }
+}
+
+} // namespace
+
+void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterContext& ctx, bool writeLanguageSystem)
+{
+    FeaLookupInfoList info;
+    info.tableKind = tableKind;
+    FillFeaLookupInfo(layout.FeatureList, layout.LookupList, layout.ScriptList, info);
+    FeaFeatureList tree;
+    tree.tableKind = tableKind;
+    FillFeaFeatureList(tree, layout.ScriptList, layout.FeatureList, ctx.file);
+    if (writeLanguageSystem)
+        std::fputs("languagesystem DFLT dflt;\n\n", ctx.file);
+    // A language system without features has no feature file statement, yet
+    // a shaping engine chooses its script by it: such systems are noted in
+    // comments that the import's compiler script reads.
+    const char* tableTag = tableKind == FEA_TABLE_GPOS ? "GPOS" : "GSUB";
+    for (uint32_t s = 0; s < layout.ScriptList.ScriptCount && layout.ScriptList.ScriptRecords; ++s) {
+        const ScriptRecord& record = layout.ScriptList.ScriptRecords[s];
+        const std::string script = FeaTagText(record.ScriptTag);
+        auto empty = [](const LangSysTable& l) { return l.ReqFeatureIndex == 0xFFFF && l.FeatureCount == 0; };
+        if ((record.Script.DefaultLangSysOffset && empty(record.Script.DefaultLangSys)) ||
+            (!record.Script.DefaultLangSysOffset && record.Script.LangSysCount == 0))
+            std::fprintf(ctx.file, "# empty language system: %s %s dflt\n", tableTag, script.c_str());
+        for (uint32_t l = 0; l < record.Script.LangSysCount && record.Script.LangSysRecords; ++l)
+            if (empty(record.Script.LangSysRecords[l].LangSys))
+                std::fprintf(ctx.file, "# empty language system: %s %s %s\n", tableTag, script.c_str(),
+                             FeaTagText(record.Script.LangSysRecords[l].LangSysTag).c_str());
+    }
+
+    const uint32_t count = uint32_t(info.lookups.size());
+    ctx.singleLigatureLookups.clear();
+    for (uint32_t i = 0; tableKind == FEA_TABLE_GSUB && i < count; ++i)
+        if (FeaHasSingleLigatures(layout.LookupList.Lookups[i]))
+            ctx.singleLigatureLookups.insert(i);
+    std::vector<char> written(count, 0);
+    std::vector<char> visiting(count, 0);
+    const char* progress = tableKind == FEA_TABLE_GPOS ? "dumping lookup %s \n" : "Exporting lookup %s \n";
+
+    // A contextual rule can only name a lookup defined before it: the lookups
+    // a lookup names are written first, the rest keep their index order.
+    std::function<void(uint32_t, int)> write = [&](uint32_t i, int depth) {
+        if (written[i] || visiting[i] || depth > kMaxReferenceDepth)
+            return;
+        visiting[i] = 1;
+        std::vector<uint16_t> refs = FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]);
+        if (tableKind == FEA_TABLE_GSUB)
+            for (uint16_t r : FeaRawGsubReferences(ctx, i, layout.LookupList.Lookups[i]))
+                refs.push_back(r);
+        for (uint16_t r : refs)
+            if (r < count)
+                write(r, depth + 1);
+        visiting[i] = 0;
+        if (written[i])
+            return;
+        written[i] = 1;
+        const FeaLookupInfo& entry = info.lookups[i];
+        std::printf(progress, FeaLookupName(tableKind, i).c_str());
+        std::fputs(kAsteriskLine, ctx.file);
+        if (entry.featureTag == 0) {
+            std::fputs("#   This lookup is not used directly by any feature. \n", ctx.file);
+            std::fputs("#   but probably referenced by other lookup(s).\n", ctx.file);
+            std::fprintf(ctx.file, "#   Created from a lookup of type %s \n", entry.typeName.c_str());
+        } else {
+            std::fprintf(ctx.file, "#   Feature \"%s\": %s \n", entry.featureTagText.c_str(),
+                         GetFeatureFriendlyName(entry.featureTagText.c_str()));
+            for (const std::string& script : entry.scripts)
+                std::fprintf(ctx.file, "#   used in script: %s \n", script.c_str());
+            std::fprintf(ctx.file, "#   from a lookup of type %s \n", entry.typeName.c_str());
+        }
+        std::fputs(kAsteriskLine, ctx.file);
+        writeLookupBlock(layout, tableKind, i, ctx);
+    };
+    for (uint32_t i = 0; i < count; ++i)
+        if (info.lookups[i].featureTag == 0)
+            write(i, 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (info.lookups[i].featureTag != 0)
+            write(i, 0);
+        else if (tableKind == FEA_TABLE_GSUB)
+            std::printf("skipping lookup %s : not referenced by any feature.\n", FeaLookupName(tableKind, i).c_str());
+    }
+    if (tableKind == FEA_TABLE_GPOS)
+        std::fputs("\n\n\n#***** Done. ******\n", ctx.file);
+    dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file, &ctx.singleLigatureLookups);
+}

@@ -1,0 +1,363 @@
+// The bodies of 'GPOS' lookup blocks: single and pair adjustment, cursive and
+// mark attachment; the contextual types go to the shared writer.
+#include "featuretools/feaWriter.h"
+
+#include "sfnt/sfnt_layout.h"
+
+#include <map>
+#include <set>
+
+namespace {
+
+// Delta values per packed word, by DeltaFormat 1 to 3.
+int deltaBits(uint16_t format)
+{
+    return format == 1 ? 2 : format == 2 ? 4 : format == 3 ? 8 : 0;
+}
+
+// The device text, " <device NULL>" for none or a form the syntax cannot
+// carry (variation indices).
+std::string deviceText(const DeviceTable* device)
+{
+    const int bits = device ? deltaBits(device->DeltaFormat) : 0;
+    if (!bits || !device->DeltaValue || device->EndSize < device->StartSize)
+        return "<device NULL>";
+    const uint32_t words = SfntDeviceWordCount(device);
+    const int perWord = 16 / bits;
+    std::string text;
+    for (uint32_t size = device->StartSize; size <= device->EndSize; ++size) {
+        const uint32_t n = size - device->StartSize;
+        if (n / uint32_t(perWord) >= words)
+            break;
+        const uint16_t word = device->DeltaValue[n / uint32_t(perWord)];
+        const int shift = 16 - bits * int(n % uint32_t(perWord) + 1);
+        int value = (word >> shift) & ((1 << bits) - 1);
+        if (value >= (1 << (bits - 1)))
+            value -= 1 << bits;
+        if (value == 0)
+            continue;
+        text += text.empty() ? "" : ", ";
+        text += std::to_string(size) + " " + std::to_string(value);
+    }
+    return text.empty() ? "<device NULL>" : "<device " + text + ">";
+}
+
+// A value record in its full form, "<x y xAdvance yAdvance>" with the device
+// tables when there are any.
+void writeValue(FeaWriterContext& ctx, uint16_t format, const ValueCell* cell, const ValueDeviceList* devices)
+{
+    ValueRecord v{};
+    if (cell && *cell)
+        SfntUnpackValueRecord(&v, format, cell);
+    std::fprintf(ctx.file, "<%d %d %d %d", v.XPlacement, v.YPlacement, v.XAdvance, v.YAdvance);
+    const int16_t offsets[4] = {v.XPlaDevice, v.YPlaDevice, v.XAdvDevice, v.YAdvDevice};
+    std::string devicesText;
+    bool any = false;
+    for (int16_t offset : offsets) {
+        const DeviceTable* device = offset ? SfntFindValueDevice(devices, uint16_t(offset)) : nullptr;
+        const std::string text = deviceText(device);
+        any = any || text != "<device NULL>";
+        devicesText += " " + text;
+    }
+    if (any)
+        std::fputs(devicesText.c_str(), ctx.file);
+    std::fputs(">", ctx.file);
+}
+
+bool isNullValue(uint16_t format, const ValueCell* cell)
+{
+    if (!format || !cell || !*cell)
+        return true;
+    ValueRecord v{};
+    SfntUnpackValueRecord(&v, format, cell);
+    return !v.XPlacement && !v.YPlacement && !v.XAdvance && !v.YAdvance && !v.XPlaDevice && !v.YPlaDevice &&
+           !v.XAdvDevice && !v.YAdvDevice;
+}
+
+using Covered = std::set<uint16_t>;
+
+void singlePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
+{
+    const auto* s = static_cast<const SinglePosSubtable*>(sub.Data);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const size_t v = sub.SubstFormat == 1 ? 0 : i;
+        if ((sub.SubstFormat != 1 && sub.SubstFormat != 2) || !s->Values ||
+            v >= (sub.SubstFormat == 1 ? 1u : s->ValueCount))
+            break;
+        if (!covered.insert(glyphs[i]).second)
+            continue;
+        std::fputs("    pos ", ctx.file);
+        FeaWriteGlyph(ctx, glyphs[i]);
+        writeValue(ctx, s->ValueFormat, &s->Values[v], &s->Devices);
+        std::fputs(";\n", ctx.file);
+    }
+}
+
+void pairPos1(const PairPosFormat1Subtable* s, FeaWriterContext& ctx)
+{
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
+    for (size_t i = 0; i < glyphs.size() && i < s->PairSetCount && s->PairSets; ++i) {
+        const PairSetTable& set = s->PairSets[i];
+        for (uint32_t j = 0; j < set.PairValueCount && set.PairValueRecords; ++j) {
+            const PairValueRecord& pair = set.PairValueRecords[j];
+            std::fputs("    pos ", ctx.file);
+            FeaWriteGlyph(ctx, glyphs[i]);
+            if (s->ValueFormat2) {
+                writeValue(ctx, s->ValueFormat1, pair.Value1, &set.Devices);
+                std::fputs(" ", ctx.file);
+                FeaWriteGlyph(ctx, pair.SecondGlyph);
+                writeValue(ctx, s->ValueFormat2, pair.Value2, &set.Devices);
+            } else {
+                FeaWriteGlyph(ctx, pair.SecondGlyph);
+                writeValue(ctx, s->ValueFormat1, pair.Value1, &set.Devices);
+            }
+            std::fputs(";\n", ctx.file);
+        }
+    }
+}
+
+void pairPos2(const PairPosFormat2Subtable* s, uint32_t lookupIndex, uint32_t subIndex, FeaWriterContext& ctx)
+{
+    const ExpandedClassDefinition c1 = ExpandClassDefinitionTable(s->ClassDef1Format, s->ClassDef1, ctx.glyphCount);
+    const ExpandedClassDefinition c2 = ExpandClassDefinitionTable(s->ClassDef2Format, s->ClassDef2, ctx.glyphCount);
+    // First glyphs: the covered glyphs of each class of ClassDef1.
+    std::map<uint16_t, std::vector<uint16_t>> first;
+    for (uint16_t g : ExpandCoverageTable(s->Coverage))
+        first[FeaClassOf(c1, g)].push_back(g);
+    std::set<uint16_t> defined2;
+    const std::string prefix = "@pp_" + std::to_string(lookupIndex) + "_" + std::to_string(subIndex);
+    for (uint32_t a = 0; a < s->Class1Count && s->Class1Records; ++a) {
+        auto it = first.find(uint16_t(a));
+        if (it == first.end() || !s->Class1Records[a])
+            continue;
+        bool definedFirst = false;
+        for (uint32_t b = 0; b < s->Class2Count; ++b) {
+            const Class2Record& record = s->Class1Records[a][b];
+            if (isNullValue(s->ValueFormat1, &record.Value1) && isNullValue(s->ValueFormat2, &record.Value2))
+                continue;
+            const std::vector<uint16_t>& second = FeaClassGlyphs(c2, uint16_t(b));
+            if (second.empty())
+                continue;
+            if (!definedFirst) {
+                FeaWriteClassDefinition(ctx, prefix + "_first_" + std::to_string(a), it->second);
+                definedFirst = true;
+            }
+            if (defined2.insert(uint16_t(b)).second)
+                FeaWriteClassDefinition(ctx, prefix + "_second_" + std::to_string(b), second);
+            std::fprintf(ctx.file, "    pos %s_first_%u ", prefix.c_str(), unsigned(a));
+            if (s->ValueFormat2) {
+                writeValue(ctx, s->ValueFormat1, &record.Value1, &s->Devices);
+                std::fprintf(ctx.file, " %s_second_%u ", prefix.c_str(), unsigned(b));
+                writeValue(ctx, s->ValueFormat2, &record.Value2, &s->Devices);
+            } else {
+                std::fprintf(ctx.file, "%s_second_%u ", prefix.c_str(), unsigned(b));
+                writeValue(ctx, s->ValueFormat1, &record.Value1, &s->Devices);
+            }
+            std::fputs(";\n", ctx.file);
+        }
+    }
+}
+
+void cursivePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
+{
+    const auto* s = static_cast<const CursivePosFormat1Subtable*>(sub.Data);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage);
+    if (glyphs.size() != s->EntryExitCount)
+        std::fprintf(ctx.file, "# Error: NumVals (%d) == pCPF1ST->EntryExitCount (%d) expected.\n", int(glyphs.size()),
+                     int(s->EntryExitCount));
+    for (size_t i = 0; i < glyphs.size() && i < s->EntryExitCount && s->EntryExitRecords; ++i) {
+        const EntryExitRecord& r = s->EntryExitRecords[i];
+        if (!covered.insert(glyphs[i]).second)
+            continue;
+        std::fputs("    pos cursive ", ctx.file);
+        FeaWriteGlyph(ctx, glyphs[i]);
+        FeaWriteAnchor(ctx, &r.EntryAnchor, r.EntryAnchorOffset != 0);
+        std::fputs(" ", ctx.file);
+        FeaWriteAnchor(ctx, &r.ExitAnchor, r.ExitAnchorOffset != 0);
+        std::fputs(";\n", ctx.file);
+    }
+}
+
+std::string markClassName(uint32_t c, uint32_t lookupIndex, uint32_t subIndex)
+{
+    return "@MARKS_CLASS_" + std::to_string(c) + "_LUT" + std::to_string(lookupIndex) + "_SUB" +
+           std::to_string(subIndex);
+}
+
+// The markClass statements of a mark array; the classes that got a mark.
+std::set<uint32_t> markClasses(const CoverageTable* coverage, const MarkArrayTable& marks, uint32_t classCount,
+                               uint32_t lookupIndex, uint32_t subIndex, FeaWriterContext& ctx, Covered& covered)
+{
+    std::set<uint32_t> used;
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(coverage);
+    for (uint32_t c = 0; c < classCount; ++c) {
+        for (uint32_t m = 0; m < marks.MarkCount && m < glyphs.size() && marks.MarkRecords; ++m) {
+            const MarkRecord& record = marks.MarkRecords[m];
+            if (record.Class != c || covered.count(glyphs[m]))
+                continue;
+            std::fputs("    markClass [", ctx.file);
+            FeaWriteGlyph(ctx, glyphs[m]);
+            std::fputs("] ", ctx.file);
+            FeaWriteAnchor(ctx, &record.MarkAnchor, true);
+            std::fprintf(ctx.file, " %s;\n", markClassName(c, lookupIndex, subIndex).c_str());
+            used.insert(c);
+        }
+    }
+    for (uint32_t m = 0; m < marks.MarkCount && m < glyphs.size() && marks.MarkRecords; ++m)
+        if (marks.MarkRecords[m].Class < classCount)
+            covered.insert(glyphs[m]);
+    return used;
+}
+
+// Mark-to-base (type 4) and mark-to-mark (type 6).
+void markToBase(const SubTableStruct& sub, bool markToMark, uint32_t lookupIndex, uint32_t subIndex,
+                FeaWriterContext& ctx, Covered& coveredMarks)
+{
+    const auto* s = static_cast<const MarkBasePosFormat1Subtable*>(sub.Data);
+    const std::set<uint32_t> used =
+        markClasses(s->MarkCoverage, s->MAT, s->ClassCount, lookupIndex, subIndex, ctx, coveredMarks);
+    const std::vector<uint16_t> bases = ExpandCoverageTable(s->BaseCoverage);
+    for (uint32_t b = 0; b < s->BAT.BaseCount && b < bases.size() && s->BAT.BaseRecords; ++b) {
+        const BaseAnchorRecord* row = s->BAT.BaseRecords[b];
+        if (!row)
+            continue;
+        bool started = false;
+        for (uint32_t c = 0; c < s->ClassCount; ++c) {
+            if (!row[c].BaseAnchorOffset || !used.count(c))
+                continue; // no anchor: marks of this class do not attach here
+            if (!started) {
+                std::fputs(markToMark ? "    pos mark " : "    pos base ", ctx.file);
+                FeaWriteGlyph(ctx, bases[b]);
+                started = true;
+            }
+            std::fputs("\n        ", ctx.file);
+            FeaWriteAnchor(ctx, &row[c].BaseAnchor, true);
+            std::fprintf(ctx.file, " mark %s", markClassName(c, lookupIndex, subIndex).c_str());
+        }
+        if (started)
+            std::fputs(";\n", ctx.file);
+    }
+}
+
+void markToLigature(const SubTableStruct& sub, uint32_t lookupIndex, uint32_t subIndex, FeaWriterContext& ctx,
+                    Covered& coveredMarks)
+{
+    const auto* s = static_cast<const MarkLigPosFormat1Subtable*>(sub.Data);
+    std::fputs("\n", ctx.file);
+    const std::set<uint32_t> used =
+        markClasses(s->MarkCoverage, s->MAT, s->ClassCount, lookupIndex, subIndex, ctx, coveredMarks);
+    const std::vector<uint16_t> ligatures = ExpandCoverageTable(s->LigatureCoverage);
+    if (s->LArrT.LigCount != ligatures.size())
+        std::fprintf(ctx.file, "# ERROR: Unexpected: pMLPF1S->LArrT.LigCount != num_vals_LigCoverage %d %d\n",
+                     int(s->LArrT.LigCount), int(ligatures.size()));
+    for (uint32_t i = 0; i < s->LArrT.LigCount && i < ligatures.size() && s->LArrT.LigatureAttaches; ++i) {
+        const LigatureAttachTable& attach = s->LArrT.LigatureAttaches[i];
+        if (!attach.ComponentCount || !attach.ComponentRecords)
+            continue;
+        // One rule for the ligature, its components in order.
+        std::fputs("    pos ligature ", ctx.file);
+        FeaWriteGlyph(ctx, ligatures[i]);
+        for (uint32_t k = 0; k < attach.ComponentCount; ++k) {
+            const ComponentRecord& component = attach.ComponentRecords[k];
+            if (k > 0)
+                std::fputs("\n        ligComponent", ctx.file);
+            bool any = false;
+            for (uint32_t c = 0; c < s->ClassCount && component.LigatureAnchorOffsets && component.LigatureAnchors;
+                 ++c) {
+                if (!component.LigatureAnchorOffsets[c] || !used.count(c))
+                    continue;
+                std::fputs(" ", ctx.file);
+                FeaWriteAnchor(ctx, &component.LigatureAnchors[c], true);
+                std::fprintf(ctx.file, " mark %s", markClassName(c, lookupIndex, subIndex).c_str());
+                any = true;
+            }
+            if (!any)
+                std::fputs(" <anchor NULL>", ctx.file);
+        }
+        std::fputs(";\n", ctx.file);
+    }
+}
+
+} // namespace
+
+void FeaWriteAnchor(FeaWriterContext& ctx, const AnchorTable* anchor, bool present)
+{
+    if (!present || !anchor) {
+        std::fputs("<anchor NULL>", ctx.file);
+        return;
+    }
+    std::fprintf(ctx.file, "<anchor %d %d", anchor->XCoordinate, anchor->YCoordinate);
+    if (anchor->AnchorFormat == 2)
+        std::fprintf(ctx.file, " contourpoint %u", unsigned(anchor->AnchorPoint));
+    if (anchor->AnchorFormat == 3) {
+        const std::string x = deviceText(anchor->XDeviceOffset ? anchor->XDevice : nullptr);
+        const std::string y = deviceText(anchor->YDeviceOffset ? anchor->YDevice : nullptr);
+        if (x != "<device NULL>" || y != "<device NULL>")
+            std::fprintf(ctx.file, " %s %s", x.c_str(), y.c_str());
+    }
+    std::fputs(">", ctx.file);
+}
+
+void FeaWriteDevice(FeaWriterContext& ctx, const DeviceTable* device)
+{
+    std::fprintf(ctx.file, " %s", deviceText(device).c_str());
+}
+
+void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookups, const LookupTable& lookup,
+                             FeaWriterContext& ctx)
+{
+    Covered covered;
+    bool classPairs = false;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        const SubTableStruct& sub = lookup.SubTables[j];
+        const uint16_t type = lookup.LookupType;
+        // A compiler puts the glyph pairs of a pair lookup before all its
+        // class pairs whatever the order of the rules, so a break only
+        // separates class pair subtables; fontTools' compiler also splits off
+        // the first class pair after a break that no class pair precedes,
+        // which would let that pair's class 0 hide every later pair.
+        const bool pairBreak = type == GPOS_LOOKUP_PAIR && sub.SubstFormat == 2 && classPairs;
+        if (j > 0 && (pairBreak || type == GPOS_LOOKUP_CONTEXT || type == GPOS_LOOKUP_CHAINED_CONTEXT))
+            std::fputs(" subtable;\n", ctx.file);
+        classPairs = classPairs || (type == GPOS_LOOKUP_PAIR && sub.SubstFormat == 2 && sub.Data);
+        if (!sub.Data) {
+            ++ctx.skippedSubtables;
+            std::fprintf(ctx.file, "# subtable %u of format %u was not decoded and is not exported\n", unsigned(j),
+                         unsigned(sub.SubstFormat));
+            std::fprintf(stderr, "%s: subtable %u of format %u not exported\n",
+                         FeaLookupName(FEA_TABLE_GPOS, lookupIndex).c_str(), unsigned(j), unsigned(sub.SubstFormat));
+            continue;
+        }
+        switch (type) {
+        case GPOS_LOOKUP_SINGLE:
+            singlePos(sub, ctx, covered);
+            break;
+        case GPOS_LOOKUP_PAIR:
+            if (sub.SubstFormat == 1)
+                pairPos1(static_cast<const PairPosFormat1Subtable*>(sub.Data), ctx);
+            else if (sub.SubstFormat == 2)
+                pairPos2(static_cast<const PairPosFormat2Subtable*>(sub.Data), lookupIndex, j, ctx);
+            else
+                std::fputs("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n", stderr);
+            break;
+        case GPOS_LOOKUP_CURSIVE:
+            cursivePos(sub, ctx, covered);
+            break;
+        case GPOS_LOOKUP_MARK_TO_BASE:
+        case GPOS_LOOKUP_MARK_TO_MARK:
+            markToBase(sub, type == GPOS_LOOKUP_MARK_TO_MARK, lookupIndex, j, ctx, covered);
+            break;
+        case GPOS_LOOKUP_MARK_TO_LIGATURE:
+            markToLigature(sub, lookupIndex, j, ctx, covered);
+            break;
+        case GPOS_LOOKUP_CONTEXT:
+        case GPOS_LOOKUP_CHAINED_CONTEXT:
+            dumpContextSubtable2fea(FEA_TABLE_GPOS, lookupIndex, j, lookups, type, sub.SubstFormat, sub.Data, ctx);
+            break;
+        default:
+            std::fprintf(stderr, "<dumpLookupTableGPOS2fea> unknown Lookup Type %d !\n", int(type));
+            break;
+        }
+    }
+}

@@ -1,0 +1,279 @@
+// The bodies of 'GSUB' lookup blocks: single, multiple, alternate and
+// ligature substitutions; the contextual types go to the shared writer.
+#include "featuretools/feaWriter.h"
+
+#include "sfnt/sfnt_cursor.h"
+#include "sfnt/sfnt_layout.h"
+
+#include <set>
+
+namespace {
+
+// A compiler keeps one rule per input within a lookup, while the table lets
+// the first subtable that covers a glyph win: rules that a former subtable
+// already covers are left out, which is what they mean.
+using Covered = std::set<uint16_t>;
+
+void singleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
+{
+    if (sub.SubstFormat == 1) {
+        const auto* s = static_cast<const SingleSubstFormat1Subtable*>(sub.Data);
+        for (uint16_t g : ExpandCoverageTable(&s->Coverage)) {
+            if (!covered.insert(g).second)
+                continue;
+            std::fputs("    sub ", ctx.file);
+            FeaWriteGlyph(ctx, g);
+            std::fputs("by ", ctx.file);
+            FeaWriteGlyph(ctx, uint16_t(g + s->DeltaGlyphID));
+            std::fputs(";\n", ctx.file);
+        }
+    } else if (sub.SubstFormat == 2) {
+        const auto* s = static_cast<const SingleSubstFormat2Subtable*>(sub.Data);
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage);
+        for (size_t i = 0; i < glyphs.size() && i < s->GlyphCount && s->Substitute; ++i) {
+            if (!covered.insert(glyphs[i]).second)
+                continue;
+            std::fputs("    sub ", ctx.file);
+            FeaWriteGlyph(ctx, glyphs[i]);
+            std::fputs("by ", ctx.file);
+            FeaWriteGlyph(ctx, s->Substitute[i]);
+            std::fputs(";\n", ctx.file);
+        }
+    } else {
+        std::fputs("unknown format identifier for single subst subtable !\n", stderr);
+    }
+}
+
+void multipleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
+{
+    const auto* s = static_cast<const MultipleSubstFormat1Subtable*>(sub.Data);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage);
+    if (glyphs.size() != s->SequenceCount)
+        std::fprintf(ctx.file, "# ERROR: unexpected, NumberOfCoverageValues %d != SequenceCount %d\n",
+                     int(glyphs.size()), int(s->SequenceCount));
+    for (size_t i = 0; i < glyphs.size() && i < s->SequenceCount && s->Sequences; ++i) {
+        if (!covered.insert(glyphs[i]).second)
+            continue;
+        const SequenceTable& sequence = s->Sequences[i];
+        std::fputs("    sub ", ctx.file);
+        FeaWriteGlyph(ctx, glyphs[i]);
+        std::fputs("by ", ctx.file);
+        if (sequence.GlyphCount == 0 || !sequence.Substitute)
+            std::fputs("NULL ", ctx.file); // the glyph is deleted
+        for (uint32_t k = 0; k < sequence.GlyphCount && sequence.Substitute; ++k)
+            FeaWriteGlyph(ctx, sequence.Substitute[k]);
+        std::fputs(";\n", ctx.file);
+    }
+}
+
+void alternateSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
+{
+    const auto* s = static_cast<const AlternateSubstFormat1Subtable*>(sub.Data);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
+    if (glyphs.size() != s->AlternateSetCount)
+        std::fprintf(stderr, "Number of coverage values %d does not match number of AlternateSets %d ! ",
+                     int(glyphs.size()), int(s->AlternateSetCount));
+    for (size_t i = 0; i < glyphs.size() && i < s->AlternateSetCount && s->AlternateSets; ++i) {
+        const AlternateSetTable& set = s->AlternateSets[i];
+        if (set.GlyphCount == 0 || !set.Alternate || !covered.insert(glyphs[i]).second)
+            continue;
+        std::fputs("    sub ", ctx.file);
+        FeaWriteGlyph(ctx, glyphs[i]);
+        std::fputs("from [", ctx.file);
+        for (uint32_t k = 0; k < set.GlyphCount; ++k)
+            FeaWriteGlyph(ctx, set.Alternate[k]);
+        std::fputs("];\n", ctx.file);
+    }
+}
+
+void ligatureSubst(const SubTableStruct& sub, FeaWriterContext& ctx, std::set<std::vector<uint16_t>>& sequences)
+{
+    const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(sub.Data);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
+    for (size_t i = 0; i < glyphs.size() && i < s->LigSetCount && s->LigatureSets; ++i) {
+        const LigatureSetTable& set = s->LigatureSets[i];
+        for (uint32_t j = 0; j < set.LigatureCount && set.Ligatures; ++j) {
+            const LigatureTable& lig = set.Ligatures[j];
+            // A one-glyph ligature always matches: it goes to the companion
+            // lookup, and the ligatures after it in its set never apply.
+            if (lig.CompCount <= 1)
+                break;
+            std::vector<uint16_t> sequence{glyphs[i]};
+            for (uint32_t k = 1; k < lig.CompCount && lig.Component; ++k)
+                sequence.push_back(lig.Component[k - 1]);
+            // Of two ligatures with the same components the first wins.
+            if (!sequences.insert(sequence).second)
+                continue;
+            std::fputs("    sub ", ctx.file);
+            for (uint16_t g : sequence)
+                FeaWriteGlyph(ctx, g);
+            std::fputs("by ", ctx.file);
+            FeaWriteGlyph(ctx, lig.LigGlyph);
+            std::fputs(";\n", ctx.file);
+        }
+    }
+}
+
+// The decoder keeps a record of context substitutions of format 2 only (a
+// format-3 record holds nothing) and of chaining ones of formats 2 and 3.
+bool keptNoRecord(const LookupTable& lookup, const SubTableStruct& sub)
+{
+    if (lookup.LookupType == GSUB_LOOKUP_CONTEXT)
+        return !sub.Data || sub.SubstFormat != 2;
+    return !sub.Data;
+}
+
+} // namespace
+
+bool FeaVisitRawGsubContext(const FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subtableIndex,
+                            uint16_t lookupType, const std::function<void(uint16_t, const SubTableStruct&)>& visit)
+{
+    if (!ctx.gsubBytes || (lookupType != GSUB_LOOKUP_CONTEXT && lookupType != GSUB_LOOKUP_CHAINING_CONTEXT))
+        return false;
+    const SfntCursor table(ctx.gsubBytes, ctx.gsubLength);
+    SfntCursor header = table.at(8);
+    const SfntCursor list = table.at(header.u16());
+    SfntCursor listHead = list;
+    if (lookupIndex >= listHead.u16())
+        return false;
+    SfntCursor entry = list.at(2 + 2 * uint64_t(lookupIndex));
+    const SfntCursor lookupBytes = list.at(entry.u16());
+    SfntCursor lookupHead = lookupBytes;
+    uint16_t type = lookupHead.u16();
+    lookupHead.u16(); // flag
+    if (subtableIndex >= lookupHead.u16() || !lookupHead.ok())
+        return false;
+    SfntCursor offsetAt = lookupBytes.at(6 + 2 * uint64_t(subtableIndex));
+    SfntCursor sub = lookupBytes.at(offsetAt.u16());
+    if (type == GSUB_LOOKUP_EXTENSION) {
+        SfntCursor ext = sub;
+        const uint16_t format = ext.u16();
+        type = ext.u16();
+        const uint32_t offset = ext.u32();
+        if (format != 1 || !ext.ok())
+            return false;
+        sub = sub.at(offset);
+    }
+    // The bytes must show the lookup the record shows.
+    if (type != lookupType || !sub.ok())
+        return false;
+    SubTableStruct decoded{};
+    const uint16_t gposType = type == GSUB_LOOKUP_CONTEXT ? GPOS_LOOKUP_CONTEXT : GPOS_LOOKUP_CHAINED_CONTEXT;
+    const SfntResult rc = type == GSUB_LOOKUP_CONTEXT ? fillContextualPositioningSubtable(sub, &decoded)
+                                                      : fillChainedContextualPositioningSubtable(sub, &decoded);
+    const bool done = rc == SFNT_OK && decoded.Data;
+    if (done)
+        visit(gposType, decoded);
+    freeSubTableGpos(&decoded, gposType);
+    return done;
+}
+
+std::vector<uint16_t> FeaRawGsubReferences(const FeaWriterContext& ctx, uint32_t lookupIndex, const LookupTable& lookup)
+{
+    std::vector<uint16_t> refs;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        if (!keptNoRecord(lookup, lookup.SubTables[j]))
+            continue;
+        FeaVisitRawGsubContext(ctx, lookupIndex, j, lookup.LookupType, [&](uint16_t gposType, const SubTableStruct& sub) {
+            LookupTable one{};
+            one.LookupType = gposType;
+            one.SubTableCount = 1;
+            one.SubTables = const_cast<SubTableStruct*>(&sub);
+            for (uint16_t r : FeaReferencedLookups(FEA_TABLE_GPOS, one))
+                refs.push_back(r);
+        });
+    }
+    return refs;
+}
+
+bool FeaHasSingleLigatures(const LookupTable& lookup)
+{
+    if (lookup.LookupType != GSUB_LOOKUP_LIGATURE)
+        return false;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(lookup.SubTables[j].Data);
+        for (uint32_t i = 0; s && i < s->LigSetCount && s->LigatureSets; ++i)
+            for (uint32_t k = 0; k < s->LigatureSets[i].LigatureCount && s->LigatureSets[i].Ligatures; ++k)
+                if (s->LigatureSets[i].Ligatures[k].CompCount <= 1)
+                    return true;
+    }
+    return false;
+}
+
+void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx)
+{
+    // A glyph whose set holds a longer ligature before the one-glyph one is
+    // left to the ligature lookup only when that ligature applies; the
+    // companion runs after it and catches the glyph otherwise.
+    Covered covered;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(lookup.SubTables[j].Data);
+        if (!s)
+            continue;
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
+        for (size_t i = 0; i < glyphs.size() && i < s->LigSetCount && s->LigatureSets; ++i) {
+            const LigatureSetTable& set = s->LigatureSets[i];
+            for (uint32_t k = 0; k < set.LigatureCount && set.Ligatures; ++k) {
+                if (set.Ligatures[k].CompCount > 1)
+                    continue;
+                if (covered.insert(glyphs[i]).second) {
+                    std::fputs("    sub ", ctx.file);
+                    FeaWriteGlyph(ctx, glyphs[i]);
+                    std::fputs("by ", ctx.file);
+                    FeaWriteGlyph(ctx, set.Ligatures[k].LigGlyph);
+                    std::fputs(";\n", ctx.file);
+                }
+                break;
+            }
+        }
+    }
+}
+
+void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookups, const LookupTable& lookup,
+                             FeaWriterContext& ctx)
+{
+    Covered covered;
+    std::set<std::vector<uint16_t>> ligatures;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        const SubTableStruct& sub = lookup.SubTables[j];
+        if (j > 0 && lookup.LookupType >= GSUB_LOOKUP_CONTEXT && lookup.LookupType <= GSUB_LOOKUP_CHAINING_CONTEXT)
+            std::fputs(" subtable;\n", ctx.file);
+        if (keptNoRecord(lookup, sub) && FeaVisitRawGsubContext(ctx, lookupIndex, j, lookup.LookupType,
+                                                [&](uint16_t gposType, const SubTableStruct& raw) {
+                                                    dumpContextRecords2fea(FEA_TABLE_GSUB, FEA_TABLE_GPOS, lookupIndex,
+                                                                           j, lookups, gposType, raw.SubstFormat,
+                                                                           raw.Data, ctx);
+                                                }))
+            continue;
+        if (!sub.Data) {
+            ++ctx.skippedSubtables;
+            std::fprintf(ctx.file, "# subtable %u of format %u was not decoded and is not exported\n", unsigned(j),
+                         unsigned(sub.SubstFormat));
+            std::fprintf(stderr, "%s: subtable %u of format %u not exported\n",
+                         FeaLookupName(FEA_TABLE_GSUB, lookupIndex).c_str(), unsigned(j), unsigned(sub.SubstFormat));
+            continue;
+        }
+        switch (lookup.LookupType) {
+        case GSUB_LOOKUP_SINGLE:
+            singleSubst(sub, ctx, covered);
+            break;
+        case GSUB_LOOKUP_MULTIPLE:
+            multipleSubst(sub, ctx, covered);
+            break;
+        case GSUB_LOOKUP_ALTERNATE:
+            alternateSubst(sub, ctx, covered);
+            break;
+        case GSUB_LOOKUP_LIGATURE:
+            ligatureSubst(sub, ctx, ligatures);
+            break;
+        case GSUB_LOOKUP_CONTEXT:
+        case GSUB_LOOKUP_CHAINING_CONTEXT:
+            dumpContextSubtable2fea(FEA_TABLE_GSUB, lookupIndex, j, lookups, lookup.LookupType, sub.SubstFormat,
+                                    sub.Data, ctx);
+            break;
+        default:
+            std::fprintf(stderr, "unknown Lookup Type %d \n", int(lookup.LookupType));
+            break;
+        }
+    }
+}

@@ -1,0 +1,26 @@
+// The glue to the feature compiler. The compiler (fontTools' feaLib) runs as
+// a separate process through a small script that ships inside the program;
+// it compiles a feature file for a font it never reads, resolving the glyph
+// names through the name-to-GID table, and writes a stub font that holds only
+// the 'BASE', 'GDEF', 'GPOS' and 'GSUB' tables the feature file produced.
+//
+// Every message of the compiler reaches the host callback: kind 0 with one
+// complete line, kind 1 with a piece of running output.
+#pragma once
+
+using FeatureHostCallback = int (*)(int kind, const char* text);
+
+// Compiles featureFile into directory + "features.otf". 0 done; 1 an argument
+// too long for its buffer, a feature file or name-to-GID file that cannot be
+// read, a compiler that cannot be run, or a failed compile. Only a run that
+// returns 0 leaves a stub font behind.
+int FeatureStubCompile(const char* programName, const char* directory, const char* featureFile,
+                       const char* glyphAliasDatabase, const char* nameToGidFile, FeatureHostCallback callback);
+
+// The message line of a kind (0 note, 1 warning, 2 error, 3 fatal) as the host
+// receives it: the program name, the kind's prefix and the text, cut to 255
+// characters.
+void FeatureMessage(const char* programName, int kind, const char* text);
+
+// Environment variable naming the Python interpreter that runs the compiler.
+inline constexpr const char* kFeatureCompilerPythonVariable = "VORNA_FEATURE_PYTHON";

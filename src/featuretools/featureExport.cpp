@@ -1,0 +1,226 @@
+#include "featuretools/featureExport.h"
+
+#include "app/QZEBDialogs.h"
+#include "app/featureFileTools.h"
+#include "app/postMessage.h"
+#include "datatree/QZEBffXNode.h"
+#include "featuretools/OTFFeatureExportDialog.h"
+#include "featuretools/feaWriter.h"
+#include "fontfile/QZEBffOTF.h"
+#include "fontfile/QZEBffOTFMainNode.h"
+#include "layouttables/QZEBffBASENode.h"
+#include "layouttables/QZEBffGDEFNode.h"
+#include "layouttables/QZEBffLayoutTableNode.h"
+#include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_gdef.h"
+#include "sfnt/sfnt_layout.h"
+
+#include <QFile>
+#include <cstdio>
+#include <set>
+
+namespace {
+
+const char* const kRowTags[4] = {"BASE", "GDEF", "GPOS", "GSUB"};
+enum Row { RowBase, RowGdef, RowGpos, RowGsub };
+
+// The longest glyph name the feature file syntax accepts.
+constexpr size_t kMaxFeaGlyphName = 63;
+
+bool isNameStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || std::strchr("_.+*:^~!", c) != nullptr;
+}
+
+bool isNameChar(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '/';
+}
+
+bool isFeaGlyphName(const std::string& name)
+{
+    if (name.empty() || name.size() > kMaxFeaGlyphName || !isNameStart(name[0]))
+        return false;
+    for (char c : name)
+        if (!c || !isNameChar(c))
+            return false;
+    return true;
+}
+
+SfntLayout* layoutOf(QZEBffNode* node)
+{
+    auto* table = qobject_cast<QZEBffLayoutTableNode*>(node);
+    if (!table)
+        return nullptr;
+    if (!table->layout())
+        table->load(); // decodes the table on first use
+    return table->layout();
+}
+
+// Mark attachment classes of a GDEF read form, by class value.
+std::vector<std::vector<uint16_t>> markAttachClasses(const GdefTable* gdef, uint32_t glyphCount)
+{
+    std::vector<std::vector<uint16_t>> classes;
+    if (!gdef || !gdef->MarkAttachClassDefOffset || !gdef->MarkAttachClassDef)
+        return classes;
+    const ExpandedClassDefinition e =
+        ExpandClassDefinitionTable(gdef->MarkAttachClassDefFormat, gdef->MarkAttachClassDef, glyphCount);
+    classes.resize(size_t(e.maxClass) + 1);
+    for (uint16_t c = 1; c <= e.maxClass; ++c)
+        classes[c] = FeaClassGlyphs(e, c);
+    return classes;
+}
+
+} // namespace
+
+std::vector<std::string> FeaCompilerGlyphNames(const std::vector<std::string>& names)
+{
+    std::vector<std::string> out;
+    out.reserve(names.size());
+    std::set<std::string> seen;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string name = names[i];
+        if (!isFeaGlyphName(name) || seen.count(name)) {
+            char buffer[24];
+            std::snprintf(buffer, sizeof buffer, "glyph%05u", unsigned(i));
+            name = buffer;
+        }
+        seen.insert(name);
+        out.push_back(name);
+    }
+    return out;
+}
+
+bool ChooseFeatureExportTables(QZEBffXNode& handle, int fontIndex, BaseTable** base, GdefTable** gdef,
+                               SfntLayout** gpos, SfntLayout** gsub, QStringList* unreadable)
+{
+    QZEBffXNode mainHandle = QZEBffOTF::mainXNodeOf(handle, fontIndex);
+    OTFFeatureExportDialog dialog;
+    QZEBffXNode rows[4];
+    for (int r = 0; r < 4; ++r) {
+        rows[r] = mainHandle.child(kRowTags[r]);
+        const bool present = !mainHandle.isEmpty() && rows[r].validate() != nullptr;
+        QCheckBox* box = dialog.checkBox(r);
+        const QSignalBlocker blocker(box);
+        box->setChecked(present);
+        box->setEnabled(present);
+    }
+    dialog.updateAcceptable();
+    const bool accepted = QZEBDialogs::execDialog(&dialog) == QDialog::Accepted;
+    *base = nullptr;
+    *gdef = nullptr;
+    *gpos = nullptr;
+    *gsub = nullptr;
+    if (!accepted) {
+        postMessage(QObject::tr("[NOTE] Export feature file canceled by user."), true);
+        return false;
+    }
+    for (int r = 0; r < 4; ++r) {
+        if (!dialog.checkBox(r)->isChecked())
+            continue;
+        QZEBffNode* node = rows[r].validate();
+        bool obtained = false;
+        switch (r) {
+        case RowBase:
+            if (auto* n = qobject_cast<QZEBffBASENode*>(node))
+                obtained = (*base = n->readForm()) != nullptr;
+            break;
+        case RowGdef:
+            if (auto* n = qobject_cast<QZEBffGDEFNode*>(node))
+                obtained = (*gdef = n->readForm()) != nullptr;
+            break;
+        case RowGpos:
+            obtained = (*gpos = layoutOf(node)) != nullptr;
+            break;
+        case RowGsub:
+            obtained = (*gsub = layoutOf(node)) != nullptr;
+            break;
+        }
+        if (!obtained && unreadable)
+            *unreadable << QString::fromLatin1(kRowTags[r]);
+    }
+    return *base || *gdef || *gpos || *gsub;
+}
+
+QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& fileName)
+{
+    BaseTable* base = nullptr;
+    GdefTable* gdef = nullptr;
+    SfntLayout* gpos = nullptr;
+    SfntLayout* gsub = nullptr;
+    QStringList unreadable;
+    const bool any = ChooseFeatureExportTables(mainNode, fontIndex, &base, &gdef, &gpos, &gsub, &unreadable);
+    // A chosen table that cannot be read would silently go missing from the
+    // file: the export stops instead.
+    if (!unreadable.isEmpty())
+        return QObject::tr("failed to read table(s) %1 for export").arg(unreadable.join(QStringLiteral(", ")));
+    if (!any)
+        return QString();
+
+    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(mainNode.validate(), fontIndex);
+    if (!main)
+        return QObject::tr("missing OTF main node");
+    unsigned count = 0;
+    char** list = main->glyphNameList(&count);
+    if (!list)
+        return QObject::tr("not enough memory for c-string glyph name list");
+    std::vector<std::string> raw;
+    raw.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+        raw.emplace_back(list[i] ? list[i] : "");
+    QZEBffOTFMainNode::freeGlyphNameList(list, count);
+    const std::vector<std::string> names = FeaCompilerGlyphNames(raw);
+    std::vector<const char*> pointers;
+    pointers.reserve(names.size());
+    for (const std::string& n : names)
+        pointers.push_back(n.c_str());
+
+    FILE* file = std::fopen(QFile::encodeName(fileName).constData(), "w");
+    if (!file)
+        return QObject::tr("failed to open file \"%1\" for writing").arg(fileName);
+
+    FeaWriterContext ctx;
+    ctx.file = file;
+    ctx.glyphNames = pointers.data();
+    ctx.glyphCount = uint32_t(pointers.size());
+    // The lookup flags of 'GPOS' and 'GSUB' name GDEF classes, whether or not
+    // the GDEF block itself is written.
+    GdefTable* gdefClasses = gdef;
+    if (!gdefClasses)
+        if (auto* node = qobject_cast<QZEBffGDEFNode*>(main->findNode("GDEF")))
+            gdefClasses = node->readForm();
+    ctx.markAttachClasses = markAttachClasses(gdefClasses, ctx.glyphCount);
+    SfntTableEntry* entry = nullptr;
+    if (main->font() && SfntFindTable(main->font(), 0x47444546 /* GDEF */, &entry) && entry && entry->data)
+        ctx.markGlyphSets = FeaReadMarkGlyphSets(entry->data, entry->length);
+
+    if (main->font() && SfntFindTable(main->font(), 0x47535542 /* GSUB */, &entry) && entry && entry->data) {
+        ctx.gsubBytes = entry->data;
+        ctx.gsubLength = entry->length;
+    }
+
+    bool languageSystem = true;
+    if (gpos) {
+        dumpLayoutSection2fea(*gpos, FEA_TABLE_GPOS, ctx, languageSystem);
+        languageSystem = false;
+    }
+    if (gsub)
+        dumpLayoutSection2fea(*gsub, FEA_TABLE_GSUB, ctx, languageSystem);
+    if (base)
+        dumpBASE2fea(base, ctx);
+    if (gdef)
+        dumpGDEF2fea(gdef, ctx);
+    const bool written = std::ferror(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed)
+        return QObject::tr("failed to write file \"%1\"").arg(fileName);
+    if (ctx.skippedSubtables)
+        postMessage(QObject::tr("[WARNING] %1 subtable(s) could not be exported; the feature file notes them.")
+                        .arg(ctx.skippedSubtables),
+                    true);
+    if (ctx.badGlyphs)
+        postMessage(QObject::tr("[WARNING] %1 glyph indices beyond the glyph count were written as glyph 0.")
+                        .arg(ctx.badGlyphs),
+                    true);
+    return QString();
+}

@@ -1,0 +1,129 @@
+# Arguments: the feature file, the stub font to write and, optionally, the
+# program name that begins every message line.
+#
+# Compiles an Adobe feature file for a font that is never read: the glyph
+# order comes on the standard input (one glyph name per line, in glyph index
+# order), and the stub font written holds nothing but those of 'BASE', 'GDEF',
+# 'GPOS' and 'GSUB' that the feature file produced. Every message goes to the
+# standard output as one line that begins with the program name and the
+# message kind. Exit status: 0 written, 1 the feature file failed, 3 the
+# compiler is not available.
+import logging
+import re
+import sys
+
+PROGRAM = "HOT"
+LAYOUT_TAGS = ("BASE", "GDEF", "GPOS", "GSUB")
+
+
+def say(kind, text):
+    sys.stdout.write("%s [%s] %s\n" % (PROGRAM, kind, text))
+    sys.stdout.flush()
+
+
+class ForwardLog(logging.Handler):
+    KINDS = {logging.WARNING: "WARNING", logging.ERROR: "ERROR", logging.CRITICAL: "FATAL"}
+
+    def emit(self, record):
+        say(self.KINDS.get(record.levelno, "NOTE"), record.getMessage())
+
+
+# A language system without features cannot be said in the feature file
+# syntax, yet a shaping engine chooses its script by it. The writer notes
+# each such language system in a comment line of this form; the compiler
+# ignores comments, and this script adds the empty records it names.
+EMPTY_LANGUAGE_SYSTEM = re.compile(r"^# empty language system: (GSUB|GPOS) (.{4}) (.{4})$")
+
+
+def empty_language_systems(feature_file):
+    found = []
+    with open(feature_file, encoding="utf-8", errors="replace") as stream:
+        for line in stream:
+            match = EMPTY_LANGUAGE_SYSTEM.match(line.rstrip("\r\n"))
+            if match:
+                found.append(match.groups())
+    return found
+
+
+def add_empty_language_systems(font, found):
+    from fontTools.ttLib.tables import otTables
+
+    def empty_langsys():
+        langsys = otTables.LangSys()
+        langsys.LookupOrder = None
+        langsys.ReqFeatureIndex = 0xFFFF
+        langsys.FeatureIndex = []
+        langsys.FeatureCount = 0
+        return langsys
+
+    for tag, script_tag, language in found:
+        if tag not in font:
+            continue
+        table = font[tag].table
+        if table.ScriptList is None:
+            table.ScriptList = otTables.ScriptList()
+            table.ScriptList.ScriptRecord = []
+        records = table.ScriptList.ScriptRecord
+        record = next((r for r in records if r.ScriptTag == script_tag), None)
+        if record is None:
+            record = otTables.ScriptRecord()
+            record.ScriptTag = script_tag
+            record.Script = otTables.Script()
+            record.Script.DefaultLangSys = None
+            record.Script.LangSysRecord = []
+            records.append(record)
+            records.sort(key=lambda r: r.ScriptTag)
+        script = record.Script
+        if language == "dflt":
+            if script.DefaultLangSys is None:
+                script.DefaultLangSys = empty_langsys()
+        elif not any(r.LangSysTag == language for r in script.LangSysRecord):
+            lang_record = otTables.LangSysRecord()
+            lang_record.LangSysTag = language
+            lang_record.LangSys = empty_langsys()
+            script.LangSysRecord.append(lang_record)
+            script.LangSysRecord.sort(key=lambda r: r.LangSysTag)
+        script.LangSysCount = len(script.LangSysRecord)
+        table.ScriptList.ScriptCount = len(records)
+
+
+def main(argv):
+    global PROGRAM
+    if len(argv) not in (3, 4):
+        say("FATAL", "usage: feature_stub_compile FEATUREFILE STUBFONT [PROGRAMNAME]")
+        return 1
+    feature_file, stub_path = argv[1], argv[2]
+    if len(argv) == 4:
+        PROGRAM = argv[3]
+    try:
+        from fontTools.feaLib.builder import addOpenTypeFeatures
+        from fontTools.ttLib import TTFont
+        from fontTools.ttLib.sfnt import SFNTWriter
+    except ImportError as error:
+        say("ERROR", "The feature compiler (fontTools feaLib) is not available: %s" % error)
+        return 3
+    logging.getLogger("fontTools").addHandler(ForwardLog(logging.WARNING))
+    logging.getLogger("fontTools").propagate = False
+
+    names = [line.rstrip("\r\n") for line in sys.stdin.read().split("\n") if line.strip()]
+    font = TTFont()
+    font.setGlyphOrder(names)
+    try:
+        addOpenTypeFeatures(font, feature_file, tables=set(LAYOUT_TAGS))
+        add_empty_language_systems(font, empty_language_systems(feature_file))
+        tags = sorted(tag for tag in LAYOUT_TAGS if tag in font)
+        data = {tag: font[tag].compile(font) for tag in tags}
+    except Exception as error:  # the compiler's own errors carry file and line
+        say("FATAL", str(error))
+        say("FATAL", "aborting because of errors")
+        return 1
+    with open(stub_path, "wb") as stream:
+        writer = SFNTWriter(stream, len(tags), "\0\1\0\0")
+        for tag in tags:
+            writer[tag] = data[tag]
+        writer.close()
+    say("NOTE", "Wrote new feature stub file '%s'." % stub_path)
+    return 0
+
+
+sys.exit(main(sys.argv))

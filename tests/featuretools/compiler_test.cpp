@@ -1,0 +1,231 @@
+// The name-to-GID table and the compiler glue: the table's parsing rules,
+// the compile of a feature file into a stub font through fontTools' feaLib,
+// and every way a compile can fail without leaving a stub to be read.
+#include "featuretools_fixtures.h"
+
+#include "featuretools/featureCompiler.h"
+#include "featuretools/nameToGid.h"
+#include "sfnt/sfnt_font.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace featuretools_test;
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+std::vector<std::string>& received()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+int collect(int kind, const char* text)
+{
+    received().push_back(std::to_string(kind) + ":" + text);
+    return 0;
+}
+
+bool receivedContaining(const std::string& piece)
+{
+    for (const std::string& line : received())
+        if (line.find(piece) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Sets an environment variable while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), former_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, former_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray former_;
+    bool had_;
+};
+
+const QByteArray kGlyphOrder = "0; .notdef\n1; a\n2; b\n3; c\n";
+
+struct Compile {
+    QTemporaryDir dir;
+    QString feature() const { return dir.filePath("test.fea"); }
+    QString names() const { return dir.filePath("name2gid.txt"); }
+    QString stub() const { return dir.filePath("features.otf"); }
+    int run(const QString& featurePath)
+    {
+        received().clear();
+        const QByteArray directory = QFile::encodeName(dir.path() + "/");
+        return FeatureStubCompile(nullptr, directory.constData(), QFile::encodeName(featurePath).constData(), nullptr,
+                                  QFile::encodeName(names()).constData(), &collect);
+    }
+};
+
+} // namespace
+
+TEST(NameToGidTable, ParsesLinesAsTheFileFormatSays)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("n2g.txt");
+    writeText(path, "12;A\n13; B\n14 ; C\n15\n\n16; D E\n70000; F\n-1; G\n  17;\tH\n");
+    ASSERT_EQ(NameToGidRead(QFile::encodeName(path).constData()), 0);
+    const struct {
+        const char* name;
+        uint16_t gid;
+    } cases[] = {{"A", 12}, {"B", 13}, {"C", 0xFFFF}, {"D", 16}, {"E", 0xFFFF}, {"F", 4464}, {"G", 0xFFFF}, {"H", 17}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NameToGidFindGid(c.name), c.gid) << c.name;
+    EXPECT_STREQ(NameToGidFindName(16), "D");
+    EXPECT_STREQ(NameToGidFindName(14), "name2gid_noname");
+    EXPECT_EQ(NameToGidGlyphCount(), 4465u);
+    NameToGidFree();
+    EXPECT_EQ(NameToGidFindGid("A"), 0xFFFF);
+    NameToGidFree(); // twice is harmless
+}
+
+TEST(NameToGidTable, FailsForAMissingFileAndReadsAFileWithoutValidLines)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(NameToGidRead(QFile::encodeName(dir.filePath("missing.txt")).constData()), 1);
+    EXPECT_EQ(NameToGidRead(nullptr), 1);
+    writeText(dir.filePath("empty.txt"), "no glyphs here\n\n");
+    EXPECT_EQ(NameToGidRead(QFile::encodeName(dir.filePath("empty.txt")).constData()), 0);
+    EXPECT_EQ(NameToGidFindGid("no"), 0xFFFF);
+    EXPECT_STREQ(NameToGidFindName(0), "name2gid_noname");
+    NameToGidFree();
+}
+
+TEST(NameToGidTable, KeepsDuplicatesAndGrowsWithManyLongNames)
+{
+    QTemporaryDir dir;
+    QByteArray text = "5; twin\n6; twin\n";
+    for (int i = 0; i < 500; ++i)
+        text += QByteArray::number(100 + i) + "; glyph_with_a_rather_long_name_" + QByteArray::number(i) + "\n";
+    // A name far longer than the reading buffer: read in pieces, never past
+    // a buffer; the pieces without a number are skipped.
+    text += "900; " + QByteArray(1000, 'x') + "\n901; after\n";
+    writeText(dir.filePath("n2g.txt"), text);
+    ASSERT_EQ(NameToGidRead(QFile::encodeName(dir.filePath("n2g.txt")).constData()), 0);
+    const uint16_t twin = NameToGidFindGid("twin");
+    EXPECT_TRUE(twin == 5 || twin == 6);
+    for (int i = 0; i < 500; i += 37)
+        EXPECT_EQ(NameToGidFindGid(("glyph_with_a_rather_long_name_" + std::to_string(i)).c_str()), 100 + i);
+    EXPECT_EQ(NameToGidFindGid("after"), 901);
+    EXPECT_EQ(std::strlen(NameToGidFindName(900)), 250u); // the first piece's name
+    NameToGidFree();
+}
+
+TEST(FeatureCompilerGlue, CompilesAFeatureFileIntoAStubOfLayoutTablesOnly)
+{
+    Compile c;
+    writeText(c.names(), kGlyphOrder);
+    writeText(c.feature(), "languagesystem DFLT dflt;\nfeature liga { sub a b by c; } liga;\n");
+    ASSERT_EQ(c.run(c.feature()), 0);
+    EXPECT_TRUE(receivedContaining("0:HOT [NOTE] Wrote new feature stub file '" + c.stub().toStdString() + "'."));
+    SfntFont* stub = nullptr;
+    SfntRead(&stub, QFile::encodeName(c.stub()).constData());
+    ASSERT_NE(stub, nullptr);
+    SfntTableEntry* entry = nullptr;
+    EXPECT_TRUE(SfntFindTable(stub, 0x47535542 /* GSUB */, &entry));
+    EXPECT_FALSE(SfntFindTable(stub, 0x68656164 /* head */, &entry));
+    EXPECT_FALSE(SfntFindTable(stub, 0x47504F53 /* GPOS */, &entry));
+    SfntFree(&stub);
+}
+
+TEST(FeatureCompilerGlue, ASyntaxErrorIsFatalWithFileAndLine)
+{
+    Compile c;
+    writeText(c.names(), kGlyphOrder);
+    writeText(c.feature(), "languagesystem DFLT dflt;\nfeature liga { sub a b by ; } liga;\n");
+    EXPECT_EQ(c.run(c.feature()), 1);
+    EXPECT_TRUE(receivedContaining("0:HOT [FATAL] " + c.feature().toStdString() + ":2:"));
+    EXPECT_TRUE(receivedContaining("0:HOT [FATAL] aborting because of errors"));
+    EXPECT_FALSE(QFileInfo::exists(c.stub()));
+}
+
+TEST(FeatureCompilerGlue, AFeatureFileThatCannotBeOpenedFailsAndLeavesNoStub)
+{
+    Compile c;
+    writeText(c.names(), kGlyphOrder);
+    writeText(c.stub(), "a stub of an earlier run");
+    EXPECT_EQ(c.run(c.dir.filePath("missing.fea")), 1);
+    EXPECT_TRUE(receivedContaining("0:HOT [ERROR] Specifed feature file not found: " +
+                                   c.dir.filePath("missing.fea").toStdString()));
+    // No stub stays that an import could take for this run's result.
+    EXPECT_FALSE(QFileInfo::exists(c.stub()));
+}
+
+TEST(FeatureCompilerGlue, AMissingNameToGidFileIsFatal)
+{
+    Compile c;
+    writeText(c.feature(), "languagesystem DFLT dflt;\n");
+    EXPECT_EQ(c.run(c.feature()), 1);
+    EXPECT_TRUE(receivedContaining("0:HOT [FATAL] could not read name to gid info from file \"" +
+                                   c.names().toStdString() + "\""));
+}
+
+TEST(FeatureCompilerGlue, AMissingCompilerIsAnErrorLineNotACrash)
+{
+    Compile c;
+    writeText(c.names(), kGlyphOrder);
+    writeText(c.feature(), "languagesystem DFLT dflt;\nfeature liga { sub a b by c; } liga;\n");
+    const ScopedEnv env(kFeatureCompilerPythonVariable, QFile::encodeName(c.dir.filePath("no-such-python")));
+    EXPECT_EQ(c.run(c.feature()), 1);
+    EXPECT_TRUE(receivedContaining("0:HOT [ERROR] The feature compiler cannot be run ("));
+    EXPECT_FALSE(QFileInfo::exists(c.stub()));
+}
+
+TEST(FeatureCompilerGlue, ArgumentsLongerThanTheirBuffersAreRefused)
+{
+    Compile c;
+    writeText(c.names(), kGlyphOrder);
+    const QByteArray directory = QFile::encodeName(c.dir.path() + "/");
+    const QByteArray names = QFile::encodeName(c.names());
+    const std::string feature255(255, 'f');
+    const std::string feature256(256, 'f');
+    received().clear();
+    EXPECT_EQ(FeatureStubCompile(nullptr, directory.constData(), feature256.c_str(), nullptr, names.constData(), &collect),
+              1);
+    EXPECT_TRUE(received().empty());
+    // One character shorter passes the check and fails for the missing file.
+    EXPECT_EQ(FeatureStubCompile(nullptr, directory.constData(), feature255.c_str(), nullptr, names.constData(), &collect),
+              1);
+    EXPECT_TRUE(receivedContaining("Specifed feature file not found"));
+    received().clear();
+    const std::string longDirectory(261, 'd');
+    EXPECT_EQ(FeatureStubCompile(nullptr, longDirectory.c_str(), feature255.c_str(), nullptr, names.constData(), &collect),
+              1);
+    EXPECT_TRUE(received().empty());
+}
+
+TEST(FeatureCompilerGlue, MessageLinesAreCutTo255Characters)
+{
+    received().clear();
+    FeatureStubCompile(nullptr, "", nullptr, nullptr, nullptr, &collect); // sets the callback only
+    FeatureMessage("HOT", 1, std::string(400, 'w').c_str());
+    ASSERT_EQ(received().size(), 1u);
+    EXPECT_EQ(received()[0].size(), std::string("0:").size() + 255);
+    EXPECT_EQ(received()[0].rfind("0:HOT [WARNING] ww", 0), 0u);
+}

@@ -1,0 +1,94 @@
+// Helpers of the feature file tool tests: opening a copy of a font, running
+// the table dialogs with a chosen answer, compiling and shaping.
+#pragma once
+
+#include "../fontfile/fontfile_fixtures.h"
+
+#include "app/QZEBDialogs.h"
+#include "datatree/QZEBffXNode.h"
+#include "fontfile/QZEBffOTFMainNode.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
+#include "layouttables/layoutTableNodes.h"
+#include "tables/tableNodes.h"
+#include "support/TestFonts.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace featuretools_test {
+
+// The Python interpreter that carries fontTools.
+inline QString python()
+{
+    return QStringLiteral("/usr/bin/python3");
+}
+
+// A writable copy of an installed font, opened as a file node.
+struct OpenFont {
+    QString path;
+    std::unique_ptr<QZEBffOTF> file;
+    QZEBffOTFMainNode* main(int index = 0) const { return QZEBffOTF::mainNodeOf(file.get(), index); }
+};
+
+inline OpenFont openCopy(const QString& source, const QTemporaryDir& dir)
+{
+    registerTableNodes();
+    registerLayoutTableNodes();
+    registerGlyphRepositoryNodes();
+    OpenFont font;
+    font.path = dir.filePath(QFileInfo(source).fileName());
+    QFile::remove(font.path);
+    if (!QFile::copy(source, font.path))
+        return font;
+    QFile::setPermissions(font.path, QFile::ReadOwner | QFile::WriteOwner);
+    font.file = fontfile_test::open(font.path);
+    return font;
+}
+
+// Answers modal dialogs with a function while it lives.
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<int(QDialog*)> answer)
+    {
+        former_ = QZEBDialogs::setModalDialogHandler([this, answer](QDialog* dialog) {
+            ++runs;
+            return answer(dialog);
+        });
+    }
+    ~ModalAnswer() { QZEBDialogs::setModalDialogHandler(std::move(former_)); }
+    int runs = 0;
+
+private:
+    QZEBDialogs::ModalDialogHandler former_;
+};
+
+// Accepts a table dialog as it was offered.
+inline int acceptAsOffered(QDialog*)
+{
+    return QDialog::Accepted;
+}
+
+// Output of a process, empty when it failed.
+inline QByteArray run(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return process.readAllStandardOutput();
+}
+
+inline QString sourceFile(const char* relative)
+{
+    return QString::fromStdString(vorna::test::sourcePath(relative));
+}
+
+} // namespace featuretools_test

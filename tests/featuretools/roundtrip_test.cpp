@@ -1,0 +1,263 @@
+// Export, then import, keeps the meaning of the layout tables: the feature
+// file written from a real font compiles without error, and the font with the
+// imported tables shapes a word list taken from its own cmap (several
+// scripts) exactly as the original font does, as HarfBuzz sees it.
+//
+// The fonts and what was compared (default features, hb-shape's glyph names,
+// clusters, offsets and advances of every word):
+//
+// | font                         | scripts of its word list                       |
+// |------------------------------|------------------------------------------------|
+// | DejaVuSans.ttf               | Latin, Greek, Cyrillic, Arabic, Hebrew, others |
+// | DejaVuSerif.ttf              | Latin, Greek, Cyrillic                         |
+// | LiberationSans-Regular.ttf   | Latin, Greek, Cyrillic, Hebrew                 |
+// | NotoSans-Regular.ttf         | Latin, Greek, Cyrillic, combining marks        |
+// | NotoSansArabic-Regular.ttf   | Arabic                                         |
+// | NotoSansDevanagari-Regular.ttf | Devanagari                                   |
+// | texgyretermes-regular.otf    | Latin (CFF outlines)                           |
+// | LinLibertine_R.otf           | Latin, Greek, Cyrillic (one-glyph ligatures)   |
+// | NotoSansEthiopic-Regular.ttf | Ethiopic (glyph pairs before class pairs)      |
+// | Inter.var.ttf                | Latin, Greek, Cyrillic (variable; contextual   |
+// |                              | substitutions of formats 1 and 3)              |
+// | NotoSansCJK-Regular.ttc      | CJK, Hangul, kana, Latin (collection, CFF)     |
+//
+// The sweep over every installed font that has 'GSUB' or 'GPOS' runs when
+// VORNA_FEATURE_SWEEP is set (it takes long).
+#include "featuretools_fixtures.h"
+
+#include "app/featureFileTools.h"
+#include "support/MessageCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace featuretools_test;
+using vorna::test::MessageCapture;
+
+namespace {
+
+struct Shaped {
+    QList<QByteArray> lines;
+    bool ok = false;
+};
+
+// TeX Gyre and Linux Libertine live outside the fonts the test set knows.
+QString installedFont(const char* name)
+{
+    for (const char* folder : {"/usr/share/texmf/fonts/opentype/public/tex-gyre/",
+                               "/usr/share/fonts/opentype/linux-libertine/"}) {
+        const QString path = QString::fromLatin1(folder) + name;
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return fontfile_test::fontOrFail(name);
+}
+
+Shaped shape(const QString& font, int index, const QString& words, const QStringList& options)
+{
+    int code = -1;
+    const QByteArray out = run(QStringLiteral("hb-shape"),
+                               QStringList{QStringLiteral("--face-index=%1").arg(index),
+                                           QStringLiteral("--text-file=") + words, font} +
+                                   options,
+                               &code);
+    return Shaped{out.split('\n'), code == 0};
+}
+
+// Exports the font's layout tables, imports them again and saves the font;
+// the failures found go to the test's report. Without words the word list
+// comes from the font's cmap. Returns the feature file's text.
+QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWords = QByteArray(),
+                     const QStringList& options = QStringList())
+{
+    QTemporaryDir dir;
+    OpenFont font = openCopy(source, dir);
+    EXPECT_TRUE(font.file) << source.toStdString();
+    if (!font.file)
+        return {};
+    QZEBffXNode handle(font.main(index));
+    EXPECT_FALSE(handle.isEmpty());
+    const QString fea = QDir::current().absoluteFilePath(QFileInfo(source).completeBaseName() + ".fea");
+
+    MessageCapture messages;
+    {
+        ModalAnswer accept(acceptAsOffered);
+        EXPECT_EQ(ExportFeatureFile(handle, index, fea).toStdString(), "");
+        EXPECT_EQ(accept.runs, 1);
+    }
+    {
+        ModalAnswer accept(acceptAsOffered);
+        EXPECT_EQ(ImportFeatureFile(handle, index, fea).toStdString(), "");
+        EXPECT_EQ(accept.runs, 1);
+    }
+    for (const QString& line : messages.lines())
+        EXPECT_FALSE(line.contains("[ERROR]") || line.contains("[FATAL]")) << line.toStdString();
+    EXPECT_TRUE(font.file->changedFlag);
+    font.file->store();
+    EXPECT_EQ(font.file->lastWriteStatus(), SFNT_OK);
+
+    const QString words = dir.filePath("words.txt");
+    int code = 0;
+    const QByteArray list = !givenWords.isEmpty()
+                                ? givenWords
+                                : run(python(), {sourceFile("tests/featuretools/cmap_words.py"), source,
+                                                 QString::number(index)}, &code);
+    EXPECT_EQ(code, 0);
+    QFile out(words);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(list);
+    out.close();
+    const Shaped before = shape(source, index, words, options);
+    const Shaped after = shape(font.path, index, words, options);
+    EXPECT_TRUE(before.ok && after.ok);
+    EXPECT_EQ(before.lines.size(), after.lines.size());
+    const QList<QByteArray> text = list.split('\n');
+    int differing = 0;
+    for (qsizetype i = 0; i < before.lines.size() && i < after.lines.size(); ++i) {
+        if (before.lines[i] == after.lines[i])
+            continue;
+        if (++differing <= 5)
+            ADD_FAILURE() << "word \"" << (i < text.size() ? text[i].toStdString() : "") << "\"\n  original "
+                          << before.lines[i].toStdString() << "\n  imported " << after.lines[i].toStdString();
+    }
+    EXPECT_EQ(differing, 0) << "of " << before.lines.size() << " words";
+    QFile written(fea);
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+}
+
+} // namespace
+
+class FeatureRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FeatureRoundTrip, ShapesAsTheOriginal)
+{
+    const QString source = installedFont(GetParam());
+    ASSERT_FALSE(source.isEmpty());
+    roundTrip(source, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TestFonts, FeatureRoundTrip,
+                         ::testing::Values("DejaVuSans.ttf", "DejaVuSerif.ttf", "LiberationSans-Regular.ttf",
+                                           "NotoSans-Regular.ttf", "NotoSansArabic-Regular.ttf",
+                                           "NotoSansDevanagari-Regular.ttf", "texgyretermes-regular.otf", "LinLibertine_R.otf", "NotoSansEthiopic-Regular.ttf", "Inter.var.ttf",
+                                           "NotoSansCJK-Regular.ttc"));
+
+namespace {
+
+// Small fixtures, each a shape of rule whose meaning the file must keep: a
+// copy of DejaVu Sans with the layout tables that a snippet compiles to.
+// (A script without features, which decides the script a shaper chooses, is
+// kept too: Liberation Sans above has one.)
+struct Snippet {
+    const char* name;
+    const char* feature;  // the snippet
+    const char* words;    // shaped before and after, one per line
+    const char* written;  // a piece the exported file holds
+    const char* options;  // further hb-shape options
+};
+
+const Snippet kSnippets[] = {
+    // Backtrack sequences in text order: the glyph nearest the input last.
+    {"backtrack", "languagesystem DFLT dflt;\nfeature kern { pos \\a \\d \\b' <0 0 -400 0>; } kern;\n",
+     "adb\ndab\ndb\nab\nadbb\n", "\\a \\d \\b' lookup GPOS_LOOKUP_", ""},
+    // The same in 'GSUB', where the compiler makes a chaining format 1 that
+    // the table codec keeps no record of: read from the table's bytes.
+    {"gsubbacktrack", "languagesystem DFLT dflt;\nlookup SWAP { sub b by c; } SWAP;\n"
+                      "feature calt { sub a d b' lookup SWAP; } calt;\n",
+     "adb\ndab\ndb\nab\nadbb\n", "\\a \\d \\b' lookup GSUB_LOOKUP_00000", ""},
+    // Mark-to-mark attachment is written as mark rules.
+    {"marktomark", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500> @TOP;\n"
+                   "feature mark { pos base [\\a \\e] <anchor 300 600> mark @TOP; } mark;\n"
+                   "feature mkmk { pos mark [\\gravecomb] <anchor 20 900> mark @TOP; } mkmk;\n"
+                   "table GDEF { GlyphClassDef [\\a \\e], , [\\acutecomb \\gravecomb], ; } GDEF;\n",
+     "a\u0300\u0301\ne\u0301\na\u0301\u0300\n", "pos mark \\gravecomb", ""},
+    // Mark-to-ligature attachment is one rule with its components.
+    {"marktoligature", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500> @TOP;\n"
+                       "feature liga { sub f i by fi; } liga;\n"
+                       "feature mark { pos ligature \\fi <anchor 150 700> mark @TOP\n"
+                       "    ligComponent <anchor 450 800> mark @TOP; } mark;\n"
+                       "table GDEF { GlyphClassDef [\\f \\i], [\\fi], [\\acutecomb], ; } GDEF;\n",
+     "fi\u0301\nf\u0301i\nfi\n", "ligComponent", ""},
+    // Lookup flags that name GDEF classes keep them.
+    {"markfilter", "languagesystem DFLT dflt;\n"
+                   "feature liga { lookupflag UseMarkFilteringSet [\\acutecomb]; sub f i by fi; } liga;\n"
+                   "feature dlig { lookupflag MarkAttachmentType [\\gravecomb]; sub a b by c; } dlig;\n"
+                   "table GDEF { GlyphClassDef [\\f \\i \\a \\b], [\\fi], [\\acutecomb \\gravecomb], ; } GDEF;\n",
+     "f\u0300i\nf\u0301i\nfi\na\u0301b\na\u0300b\n", "UseMarkFilteringSet @GDEF_MARK_FILTER_SET_0",
+     "--features=+dlig"},
+    // A multiple substitution that deletes its glyph, and a pair with values
+    // for both glyphs.
+    {"deletionpairs", "languagesystem DFLT dflt;\nfeature ccmp { sub a by a b; sub c by NULL; } ccmp;\n"
+                      "feature kern { pos d <0 0 -50 0> e <10 20 30 0>; } kern;\n",
+     "abc\ncab\nde\nacde\n", "by NULL", ""},
+    // A language of its own does not take over the default language's rules.
+    {"language", "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
+                 "feature liga { script latn; sub f i by fi;\n    language TRK exclude_dflt; sub a by b; } liga;\n",
+     "fia\nafi\n", "exclude_dflt", "--language=tr"},
+};
+
+void PrintTo(const Snippet& snippet, std::ostream* out)
+{
+    *out << snippet.name;
+}
+
+} // namespace
+
+class FeatureSnippet : public ::testing::TestWithParam<Snippet> {};
+
+TEST_P(FeatureSnippet, KeepsItsMeaning)
+{
+    const Snippet& s = GetParam();
+    const QString base = fontfile_test::fontOrFail("DejaVuSans.ttf");
+    ASSERT_FALSE(base.isEmpty());
+    QTemporaryDir dir;
+    const QString snippet = dir.filePath("snippet.fea");
+    QFile file(snippet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(s.feature);
+    file.close();
+    const QString fixture = dir.filePath(QStringLiteral("%1.ttf").arg(s.name));
+    int code = -1;
+    run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, fixture}, &code);
+    ASSERT_EQ(code, 0);
+    const QStringList options = QString::fromUtf8(s.options).split(' ', Qt::SkipEmptyParts);
+    const QByteArray written = roundTrip(fixture, 0, QByteArray(s.words), options);
+    EXPECT_TRUE(written.contains(s.written)) << written.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FeatureSnippet, ::testing::ValuesIn(kSnippets),
+                         [](const ::testing::TestParamInfo<Snippet>& info) { return std::string(info.param.name); });
+
+// Every installed font with 'GSUB' or 'GPOS' (first font of a collection),
+// when VORNA_FEATURE_SWEEP is set; the fonts that differ are listed.
+TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
+{
+    if (qEnvironmentVariableIsEmpty("VORNA_FEATURE_SWEEP"))
+        GTEST_SKIP() << "set VORNA_FEATURE_SWEEP to run the sweep";
+    int code = -1;
+    const QByteArray list = run(QStringLiteral("fc-list"), {QStringLiteral("--format=%{file}\\n")}, &code);
+    ASSERT_EQ(code, 0);
+    QStringList fonts;
+    for (const QByteArray& line : list.split('\n'))
+        if (line.endsWith(".ttf") || line.endsWith(".otf") || line.endsWith(".ttc"))
+            fonts << QString::fromLocal8Bit(line);
+    fonts.removeDuplicates();
+    fonts.sort();
+    const QString filter = qEnvironmentVariable("VORNA_FEATURE_SWEEP");
+    int tested = 0;
+    for (const QString& font : fonts) {
+        if (filter != "1" && !font.contains(filter))
+            continue;
+        const QByteArray tables =
+            run(python(), {QStringLiteral("-c"),
+                           QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                          "f = TTFont(sys.argv[1], fontNumber=0, lazy=True)\n"
+                                          "print('GSUB' in f or 'GPOS' in f)"),
+                           font});
+        if (!tables.startsWith("True"))
+            continue;
+        SCOPED_TRACE(font.toStdString());
+        ++tested;
+        roundTrip(font, 0);
+    }
+    EXPECT_GT(tested, 0);
+}
