@@ -9,11 +9,6 @@
 
 namespace {
 
-int sign(int v)
-{
-    return v < 0 ? -1 : 1;
-}
-
 bool isSwitch(int type)
 {
     int t = std::abs(type);
@@ -164,7 +159,7 @@ void restrace_(BoundaryTrace& bt, int* status)
             }
             bt.resrow(++bt.nrow) = r;
             int t = std::abs(bt.type(r, side));
-            bt.type(r, side) += sign(bt.type(r, side)) * TRACE_USED;
+            bt.type(r, side) += typeSign(bt.type(r, side)) * TRACE_USED;
             const int g = bt.group(r, side);
             const int w = t == 22 || t == 24 ? 2 : 1;
             side = 3 - side;
@@ -178,7 +173,7 @@ void restrace_(BoundaryTrace& bt, int* status)
                 return;
             }
             const int other = bt.rowAt(pos0, side);
-            const int dir = sign(bt.type(other, side));
+            const int dir = typeSign(bt.type(other, side));
             if (!isSwitch(bt.type(other, side))) {
                 *status = 1;
                 return;

@@ -122,69 +122,100 @@ int buildInputContours(OverlapWork& w)
     return 0;
 }
 
-// The runs of the grouping take a contour followed by the contours inside
-// it, but fonts list the holes of a glyph before its outer contour as often
-// as after it. A contour that comes before every contour enclosing it (one
-// that neither meets it) is moved directly behind the innermost of them;
-// everything else keeps its order. True when the order changed.
+bool sameSense(const ElementStore& st, int a, int b)
+{
+    return (st.contourArea(a) < 0) == (st.contourArea(b) < 0);
+}
+
+// The new order of the contours: each contour, then the contours moved
+// behind it (its holes), then for each of those the contours moved behind
+// them (the islands), each followed by its own in the same way.
+struct Placement {
+    const std::array<int, OVERLAP_INPUT_CONTOURS + 1>& target;
+    int n;
+    std::array<int, OVERLAP_INPUT_CONTOURS + 1> order{};
+    std::array<char, OVERLAP_INPUT_CONTOURS + 1> placed{};
+    int count = 0;
+
+    void append(int c)
+    {
+        placed[std::size_t(c)] = 1;
+        order[std::size_t(++count)] = c;
+    }
+    void place(int c, int depth)
+    {
+        append(c);
+        if (depth > ELEMENT_CONTOUR_CAPACITY)
+            return;
+        for (int k = 1; k <= n; ++k)
+            if (target[std::size_t(k)] == c && !placed[std::size_t(k)])
+                append(k);
+        for (int k = 1; k <= n; ++k) {
+            if (target[std::size_t(k)] != c)
+                continue;
+            for (int g = 1; g <= n; ++g)
+                if (target[std::size_t(g)] == k && !placed[std::size_t(g)])
+                    place(g, depth + 1);
+        }
+    }
+};
+
+// The runs of the grouping take a contour followed by the contours directly
+// inside it, but fonts list the holes of a glyph before their outer contour
+// as often as after it, and now and then far behind it. A contour enclosed
+// by a later contour (one that neither meets it) moves directly behind the
+// innermost such, unless an earlier contour already encloses it the way a
+// hole or an island is enclosed (the innermost earlier encloser runs the
+// other way round); a contour enclosed only by earlier contours, the
+// innermost of them running the other way round, stays with that one. Everything else keeps its
+// order. True when the order changed.
 bool enclosersFirst(OverlapWork& w)
 {
     const ElementStore& st = w.store;
     const int n = st.nc;
-    std::array<int, OVERLAP_INPUT_CONTOURS + 1> target{};
+    std::array<int, OVERLAP_INPUT_CONTOURS + 1> target{}, earlier{}, later{}, inner{};
+    auto box_area = [&](int d) { return (st.cxmax(d) - st.cxmin(d)) * (st.cymax(d) - st.cymin(d)); };
+    for (int c = 1; c <= n; ++c) {
+        for (int d = 1; d <= n; ++d) {
+            if (d == c || !boxWithin(st, c, d))
+                continue;
+            int& slot = d < c ? earlier[std::size_t(c)] : later[std::size_t(c)];
+            if (slot != 0 && box_area(d) >= box_area(slot))
+                continue;
+            if (meet(st, c, d) || !testPointInside(st, c, d))
+                continue;
+            slot = d;
+        }
+        const int e = earlier[std::size_t(c)], l = later[std::size_t(c)];
+        inner[std::size_t(c)] = e == 0 ? l : l == 0 ? e : box_area(l) < box_area(e) ? l : e;
+    }
     bool any = false;
     for (int c = 1; c <= n; ++c) {
-        float best = 0;
-        int innermost = 0;
-        bool enclosed_earlier = false;
-        for (int d = 1; d <= n && !enclosed_earlier; ++d) {
-            if (d == c || !boxWithin(st, c, d) || meet(st, c, d) || !testPointInside(st, c, d))
-                continue;
-            if (d < c) {
-                enclosed_earlier = true;
-                break;
-            }
-            const float area = (st.cxmax(d) - st.cxmin(d)) * (st.cymax(d) - st.cymin(d));
-            if (innermost == 0 || area < best) {
-                innermost = d;
-                best = area;
-            }
-        }
-        if (!enclosed_earlier && innermost != 0) {
-            target[std::size_t(c)] = innermost;
+        const int e = earlier[std::size_t(c)], l = later[std::size_t(c)];
+        const bool held_earlier = e != 0 && !sameSense(st, c, e);
+        if (l != 0 && !held_earlier) {
+            target[std::size_t(c)] = l;
             any = true;
+        } else if (l == 0 && held_earlier) {
+            // Placed with its encloser, wherever that goes.
+            target[std::size_t(c)] = e;
+            any = any || !(c == e + 1 || inner[std::size_t(c - 1)] == e);
         }
     }
     if (!any)
         return false;
-    std::array<int, OVERLAP_INPUT_CONTOURS + 1> order{}, stack{};
-    std::array<char, OVERLAP_INPUT_CONTOURS + 1> placed{};
-    int count = 0;
-    for (int root = 1; root <= n; ++root) {
-        if (target[std::size_t(root)] != 0 || placed[std::size_t(root)])
-            continue;
-        // The contour, then the contours moved behind it, and theirs.
-        int top = 0;
-        stack[std::size_t(top++)] = root;
-        while (top > 0) {
-            const int c = stack[std::size_t(--top)];
-            if (placed[std::size_t(c)])
-                continue;
-            placed[std::size_t(c)] = 1;
-            order[std::size_t(++count)] = c;
-            for (int k = n; k >= 1; --k)
-                if (target[std::size_t(k)] == c && !placed[std::size_t(k)] && top < OVERLAP_INPUT_CONTOURS)
-                    stack[std::size_t(top++)] = k;
-        }
-    }
+    Placement p{target, n};
+    for (int root = 1; root <= n; ++root)
+        if (target[std::size_t(root)] == 0 && !p.placed[std::size_t(root)])
+            p.place(root, 0);
     // Anything left (moved behind one another in a ring) keeps its place.
     for (int c = 1; c <= n; ++c)
-        if (!placed[std::size_t(c)])
-            order[std::size_t(++count)] = c;
+        if (!p.placed[std::size_t(c)])
+            p.append(c);
     std::array<int, OVERLAP_INPUT_CONTOURS + 1> fst = w.cinfst, lst = w.cinlst;
     for (int i = 1; i <= n; ++i) {
-        w.cinfst[std::size_t(i)] = fst[std::size_t(order[std::size_t(i)])];
-        w.cinlst[std::size_t(i)] = lst[std::size_t(order[std::size_t(i)])];
+        w.cinfst[std::size_t(i)] = fst[std::size_t(p.order[std::size_t(i)])];
+        w.cinlst[std::size_t(i)] = lst[std::size_t(p.order[std::size_t(i)])];
     }
     return true;
 }

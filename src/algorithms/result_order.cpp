@@ -17,11 +17,6 @@ const float RESULT_MARGIN = 1.0f;
 const float WRAP_SLACK = 0.05f;
 const int CROSSING_USED = TRACE_SWITCH_CROSSING + TRACE_USED;
 
-int sign(int v)
-{
-    return v < 0 ? -1 : 1;
-}
-
 bool isArc(int kind)
 {
     return kind != ELEMENT_LINE && kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET;
@@ -106,7 +101,7 @@ void sameel_(BoundaryTrace& bt, const int* rowa, const int* rowb, const int* ps,
 {
     const int s = *ps, A = *rowa, B = *rowb;
     *res = 0;
-    const int d = sign(bt.type(A, s));
+    const int d = typeSign(bt.type(A, s));
     const int cA = std::abs(bt.type(A, s)), cB = std::abs(bt.type(B, s));
     const int wA = thisSideEnd(cA), wB = thisSideEnd(cB);
     const float dt = float(d) * (bt.dist(B, s) - bt.dist(A, s));
@@ -181,7 +176,7 @@ std::vector<RESULT_PIECE> ResultOrder::pieces(int k)
         const int posA = bt.od.ipgpos(g, otherSideEnd(bt.type(R, m)), s);
         pc.a = bt.rowAt(posA, s);
         pc.b = bt.resrow(i < l ? i + 1 : f);
-        pc.d = sign(bt.type(pc.a, s));
+        pc.d = typeSign(bt.type(pc.a, s));
         const int A = pc.a, B = pc.b, d = pc.d;
         const int eA = bt.element(A, s), eB = bt.element(B, s);
         const int c = st.contourOf(eA);

@@ -19,11 +19,6 @@ const float CHAIN_GAP = 0.2f;
 // Pairs of switch ends nearer than this (squared) need no further search.
 const float NEAR_PAIR_SQ = 1.0f;
 
-int sign(int v)
-{
-    return v < 0 ? -1 : 1;
-}
-
 int baseStatus(int status)
 {
     return status % 10;
@@ -56,7 +51,7 @@ void setcodes_(BoundaryTrace& bt, const int* pg, const int v[2], const int* clea
             if (pos < 1 || pos > bt.tb.nip)
                 continue;
             int& t = bt.type(bt.rowAt(pos, s), s);
-            t = sign(t) * v[w - 1];
+            t = typeSign(t) * v[w - 1];
         }
     if (*clear != 0)
         bt.grpstat(g) = 0;
@@ -77,7 +72,7 @@ void grpstat_(BoundaryTrace& bt)
         if (pu <= 0 || pu > bt.tb.nip)
             continue;
         const int u = bt.type(bt.rowAt(pu, 1), 1);
-        if (sign(u) == sign(t)) {
+        if (typeSign(u) == typeSign(t)) {
             bt.grpstat(g) = 1;
         } else if (t < 0 && u > 0) {
             const int p2 = bt.od.ipgpos(g, 1, 2);
@@ -341,8 +336,8 @@ void switchcode_(BoundaryTrace& bt)
         }
         if (std::abs(bt.type(rA, 1)) == SECT_CLEAN_LOWER) {
             if (rA < bt.tb.nip) {
-                bt.type(rA + 1, 1) = sign(bt.type(rA, 1)) * TRACE_SWITCH_CROSSING;
-                bt.type(rA + 1, 2) = sign(bt.type(rB, 2)) * TRACE_SWITCH_CROSSING;
+                bt.type(rA + 1, 1) = typeSign(bt.type(rA, 1)) * TRACE_SWITCH_CROSSING;
+                bt.type(rA + 1, 2) = typeSign(bt.type(rB, 2)) * TRACE_SWITCH_CROSSING;
             }
         } else {
             // A touching zone the result passes through: the pair of ends,
@@ -380,8 +375,8 @@ void switchcode_(BoundaryTrace& bt)
                     break;
             }
             const int ra = bt.endRow(g, A, 1), rb = bt.endRow(g, B, 2);
-            bt.type(ra, 1) = sign(bt.type(ra, 1)) * switchType(A, B);
-            bt.type(rb, 2) = sign(bt.type(rb, 2)) * switchType(B, A);
+            bt.type(ra, 1) = typeSign(bt.type(ra, 1)) * switchType(A, B);
+            bt.type(rb, 2) = typeSign(bt.type(rb, 2)) * switchType(B, A);
         }
         ++bt.cswcnt(cA);
         ++bt.cswcnt(cB);

@@ -21,18 +21,6 @@ const float GAP = 0.1f;
 const float VERTEX_REACH = 0.05f;
 const float VERTEX_SNAP_SQ = 0.04f;
 
-bool isLower(int type)
-{
-    int t = std::abs(type);
-    return t == SECT_CLEAN_LOWER || t == SECT_ZONE_LOWER;
-}
-
-bool isUpper(int type)
-{
-    int t = std::abs(type);
-    return t == SECT_CLEAN_UPPER || t == SECT_ZONE_UPPER;
-}
-
 // One zone of the pair list seen on one side.
 struct ZoneSide {
     int lo = 0, hi = 0;  // positions of its ends in the side's order
@@ -170,7 +158,7 @@ bool startsMergedZone(BoundaryTrace& bt, int a, int s, const ZoneSide& za, int o
         int q = bt.rowAt(p, s);
         int e = bt.element(q, s);
         if (e == za.e) {
-            if (isLower(bt.type(q, s)) && of_pair(q) && same_cluster(q)) {
+            if (isZoneLowerEnd(bt.type(q, s)) && of_pair(q) && same_cluster(q)) {
                 int g = bt.group(q, s);
                 int uhi = bt.od.ipgpos(g, 2, s);
                 if (uhi > za.lo || bt.dist(bt.rowAt(uhi, s), s) > tlim)
@@ -180,7 +168,7 @@ bool startsMergedZone(BoundaryTrace& bt, int a, int s, const ZoneSide& za, int o
         }
         if (!za.lomoved || e != za.e - 1)
             return true;
-        if (isUpper(bt.type(q, s))) {
+        if (isZoneUpperEnd(bt.type(q, s))) {
             if (bt.code(q, s) < SECT_END_MOVED_TO_END)
                 return true;
             if (of_pair(q) && same_cluster(q))
@@ -193,7 +181,7 @@ bool startsMergedZone(BoundaryTrace& bt, int a, int s, const ZoneSide& za, int o
             int q = bt.rowAt(p, s);
             if (bt.element(q, s) != za.last)
                 return true;
-            if (!isUpper(bt.type(q, s)))
+            if (!isZoneUpperEnd(bt.type(q, s)))
                 continue;
             if (bt.code(q, s) < SECT_END_MOVED_TO_END)
                 return true;

@@ -23,18 +23,6 @@ const float TURN_BACK = 0.1f;
 const float AT_VERTEX = 0.05f;
 const float DEGENERATE_SQ = 0.0001f;
 
-bool isLower(int type)
-{
-    int t = std::abs(type);
-    return t == SECT_CLEAN_LOWER || t == SECT_ZONE_LOWER;
-}
-
-bool isUpper(int type)
-{
-    int t = std::abs(type);
-    return t == SECT_CLEAN_UPPER || t == SECT_ZONE_UPPER;
-}
-
 bool isArc(int kind)
 {
     return kind != ELEMENT_LINE && kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET;
@@ -51,9 +39,9 @@ void markDirection(BoundaryTrace& bt, int row, int s, int p)
 {
     int& t = bt.type(row, s);
     int a = std::abs(t);
-    if (isLower(a))
+    if (isZoneLowerEnd(a))
         t = p > 0 ? -a : a;
-    else if (isUpper(a))
+    else if (isZoneUpperEnd(a))
         t = p < 0 ? -a : a;
 }
 
@@ -82,7 +70,7 @@ void zonechain_(BoundaryTrace& bt, int* status)
             int depth = 0, w = p1 - 1;
             for (int j = p1; j <= pl; ++j) {
                 int r = bt.rowAt(j, s);
-                if (!isLower(bt.type(r, s)))
+                if (!isZoneLowerEnd(bt.type(r, s)))
                     continue;
                 int up = bt.od.ipgpos(bt.group(r, s), 2, s);
                 if (up <= j) {
@@ -100,9 +88,9 @@ void zonechain_(BoundaryTrace& bt, int* status)
                         return;
                     }
                     int t = bt.type(bt.rowAt(j, s), s);
-                    if (isLower(t))
+                    if (isZoneLowerEnd(t))
                         ++depth;
-                    else if (isUpper(t))
+                    else if (isZoneUpperEnd(t))
                         --depth;
                     if (depth <= 0)
                         break;
@@ -120,7 +108,7 @@ void zonechain_(BoundaryTrace& bt, int* status)
                 int t = bt.type(r, s);
                 int g = bt.group(r, s);
                 int& n = bt.nzl[std::size_t(s)];
-                if (isLower(t)) {
+                if (isZoneLowerEnd(t)) {
                     ++depth;
                     if (n >= TRACE_ZONES) {
                         *status = 1;
@@ -144,7 +132,7 @@ void zonechain_(BoundaryTrace& bt, int* status)
                     if (bt.czlfst(c) == 0)
                         bt.czlfst(c) = n;
                     bt.czllst(c) = n;
-                } else if (isUpper(t) && depth > 0) {
+                } else if (isZoneUpperEnd(t) && depth > 0) {
                     --depth;
                     int k = n;
                     if (std::abs(bt.zlgrp(k, s)) != g && k - 1 >= bt.czlfst(c))
@@ -255,7 +243,7 @@ void sideclass_(BoundaryTrace& bt)
         const int o = 3 - s;
         for (int n = 1; n <= bt.tb.nip; ++n) {
             int t = std::abs(bt.type(n, s));
-            if (!isLower(t) && !isUpper(t))
+            if (!isZoneLowerEnd(t) && !isZoneUpperEnd(t))
                 continue;
             const int co = bt.contour(n, o), eo = bt.element(n, o);
             const int E = bt.code(n, s), d = E % 10, f = E / 10;

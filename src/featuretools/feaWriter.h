@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ union ClassDefTable;
 struct GdefTable;
 struct BaseTable;
 struct AnchorTable;
+struct SubTableStruct;
 struct DeviceTable;
 
 // Table kinds.
@@ -43,6 +46,13 @@ struct FeaWriterContext {
     uint32_t badGlyphs = 0;
     // Subtables the file does not carry (formats the decoder did not keep).
     uint32_t skippedSubtables = 0;
+    // 'GSUB' ligature lookups with one-glyph ligatures, which the syntax
+    // cannot put in a ligature lookup: those go to a companion lookup written
+    // right after, named wherever the lookup is named.
+    std::set<uint32_t> singleLigatureLookups;
+    // The 'GSUB' table's bytes, for the subtables the decoder keeps no record of.
+    const uint8_t* gsubBytes = nullptr;
+    uint32_t gsubLength = 0;
 };
 
 // Lookup usage: which feature and scripts reach each lookup.
@@ -85,6 +95,11 @@ struct ExpandedClassDefinition {
     std::vector<uint16_t> classes; // their class values
     uint16_t maxClass = 0;
     std::vector<uint16_t> class0Glyphs; // glyphs below the glyph count not listed
+    // The same, looked up: the glyphs of each class value (0 to maxClass, in
+    // table order, each once) and the class value of each glyph below the
+    // glyph count (the first listing counts).
+    std::vector<std::vector<uint16_t>> byClass;
+    std::vector<uint16_t> classOfGlyph;
 };
 
 // Tag as four characters, trailing blanks kept.
@@ -97,7 +112,11 @@ void FillFeaFeatureList(FeaFeatureList& tree, const ScriptListTable& scripts,
 void AddFeaFeatureLookups(FeaFeatureList& tree, const std::string& feature, const std::string& script,
                           const std::string& language, const uint16_t* lookups, uint32_t count,
                           bool required = false);
-void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file);
+void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
+                           const std::set<uint32_t>* companions = nullptr);
+// The lookup names that stand for lookup index: its own and, for a ligature
+// lookup with one-glyph ligatures, its companion's.
+std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std::set<uint32_t>* companions);
 const char* GetFeatureFriendlyName(const char* tag);
 
 std::vector<uint16_t> ExpandCoverageTable(const CoverageTable* coverage);
@@ -107,7 +126,7 @@ ExpandedClassDefinition ExpandClassDefinitionTable(uint16_t format, const ClassD
 // Class value of a glyph in an expansion (0 when not listed).
 uint16_t FeaClassOf(const ExpandedClassDefinition& expanded, uint16_t glyph);
 // Glyphs of one class, in table order (class 0: ascending).
-std::vector<uint16_t> FeaClassGlyphs(const ExpandedClassDefinition& expanded, uint16_t value);
+const std::vector<uint16_t>& FeaClassGlyphs(const ExpandedClassDefinition& expanded, uint16_t value);
 
 // Writing pieces.
 void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph); // "\name "
@@ -131,8 +150,27 @@ void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookup
 void dumpContextSubtable2fea(int tableKind, uint32_t lookupIndex, uint32_t subtableIndex,
                              const LookupListTable& lookups, uint16_t lookupType, uint16_t format,
                              const void* data, FeaWriterContext& ctx);
+// One-glyph ligatures of a 'GSUB' ligature lookup: whether it has any, and
+// writing them as the single substitutions they are.
+bool FeaHasSingleLigatures(const LookupTable& lookup);
+void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx);
+
+// The same for records of the other table's layout: rules of ruleKind from
+// records of recordKind (the contextual records of both tables share their
+// byte layout).
+void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, uint32_t subtableIndex,
+                            const LookupListTable& lookups, uint16_t lookupType, uint16_t format, const void* data,
+                            FeaWriterContext& ctx);
 // Lookup indices that the contextual rules of a lookup name.
 std::vector<uint16_t> FeaReferencedLookups(int tableKind, const LookupTable& lookup);
+// The contextual 'GSUB' subtables the table codec keeps no record of
+// (formats 1 and 3 of type 5, format 1 of type 6), decoded from the table's
+// bytes into the 'GPOS' records of the same layout and handed to visit.
+// False when there are no bytes or they do not show such a subtable there.
+bool FeaVisitRawGsubContext(const FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subtableIndex,
+                            uint16_t lookupType, const std::function<void(uint16_t gposType, const SubTableStruct& sub)>& visit);
+// The lookups that those subtables name.
+std::vector<uint16_t> FeaRawGsubReferences(const FeaWriterContext& ctx, uint32_t lookupIndex, const LookupTable& lookup);
 
 void dumpGDEF2fea(const GdefTable* gdef, FeaWriterContext& ctx);
 void dumpBASE2fea(const BaseTable* base, FeaWriterContext& ctx);

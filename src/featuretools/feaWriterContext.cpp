@@ -112,7 +112,8 @@ void writeRule(int tableKind, const Rule& rule, FeaWriterContext& ctx)
     for (size_t i = 0; i < rule.input.size(); ++i) {
         std::fprintf(ctx.file, " %s'", rule.input[i].glyphs.c_str());
         for (uint16_t l : rule.lookups[i])
-            std::fprintf(ctx.file, " lookup %s", FeaLookupName(tableKind, l).c_str());
+            for (const std::string& name : FeaLookupNames(tableKind, l, &ctx.singleLigatureLookups))
+                std::fprintf(ctx.file, " lookup %s", name.c_str());
     }
     for (const Position& p : rule.lookahead)
         std::fprintf(ctx.file, " %s", p.glyphs.c_str());
@@ -217,27 +218,27 @@ void chainFormat3(int tableKind, const Subtable* t, uint16_t recordCount, const 
 
 } // namespace
 
-void dumpContextSubtable2fea(int tableKind, uint32_t lookupIndex, uint32_t subtableIndex,
-                             const LookupListTable& lookups, uint16_t lookupType, uint16_t format, const void* data,
-                             FeaWriterContext& ctx)
+void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, uint32_t subtableIndex,
+                            const LookupListTable& lookups, uint16_t lookupType, uint16_t format, const void* data,
+                            FeaWriterContext& ctx)
 {
     const uint32_t count = lookups.LookupCount;
-    const bool chain = tableKind == FEA_TABLE_GPOS ? lookupType == GPOS_LOOKUP_CHAINED_CONTEXT
+    const bool chain = recordKind == FEA_TABLE_GPOS ? lookupType == GPOS_LOOKUP_CHAINED_CONTEXT
                                                    : lookupType == GSUB_LOOKUP_CHAINING_CONTEXT;
-    if (tableKind == FEA_TABLE_GSUB && !chain && format == 2) {
+    if (recordKind == FEA_TABLE_GSUB && !chain && format == 2) {
         const auto* t = static_cast<const ContextSubstFormat2Subtable*>(data);
-        contextFormat2(tableKind, lookupIndex, subtableIndex, t, t->SubClassSetCnt, t->pSubClassSetTable,
+        contextFormat2(ruleKind, lookupIndex, subtableIndex, t, t->SubClassSetCnt, t->pSubClassSetTable,
                        &SubClassSetTable::SubClassRuleCnt, &SubClassSetTable::SubClassRules,
                        &SubClassRuleTable::SubstCount, &SubClassRuleTable::SubstLookupRecords, count, ctx);
-    } else if (tableKind == FEA_TABLE_GSUB && chain && format == 2) {
+    } else if (recordKind == FEA_TABLE_GSUB && chain && format == 2) {
         const auto* t = static_cast<const ChainContextSubstFormat2Subtable*>(data);
-        chainFormat2(tableKind, lookupIndex, subtableIndex, t, t->ChainSubClassSetCnt, t->pChainSubClassSetTable,
+        chainFormat2(ruleKind, lookupIndex, subtableIndex, t, t->ChainSubClassSetCnt, t->pChainSubClassSetTable,
                      &ChainSubClassSetTable::ChainSubClassRuleCnt, &ChainSubClassSetTable::ChainSubClassRules,
                      &ChainSubClassRuleTable::SubstCount, &ChainSubClassRuleTable::SubstLookupRecords, count, ctx);
-    } else if (tableKind == FEA_TABLE_GSUB && chain && format == 3) {
+    } else if (recordKind == FEA_TABLE_GSUB && chain && format == 3) {
         const auto* t = static_cast<const ChainContextSubstFormat3Subtable*>(data);
-        chainFormat3(tableKind, t, t->SubstCount, t->SubstLookupRecords, count, ctx);
-    } else if (tableKind == FEA_TABLE_GPOS && !chain && format == 1) {
+        chainFormat3(ruleKind, t, t->SubstCount, t->SubstLookupRecords, count, ctx);
+    } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 1) {
         const auto* t = static_cast<const ContextPosFormat1Subtable*>(data);
         const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage);
         for (uint32_t k = 0; k < t->PosRuleSetCount && k < glyphs.size() && t->PosRuleSets; ++k) {
@@ -249,22 +250,22 @@ void dumpContextSubtable2fea(int tableKind, uint32_t lookupIndex, uint32_t subta
                 for (uint32_t p = 1; p < rule.GlyphCount && rule.Class; ++p)
                     w.input.push_back(glyphPosition(ctx, rule.Class[p - 1]));
                 addLookups(w, rule.PosLookupRecords, rule.PosCount, count);
-                writeRule(tableKind, w, ctx);
+                writeRule(ruleKind, w, ctx);
             }
         }
-    } else if (tableKind == FEA_TABLE_GPOS && !chain && format == 2) {
+    } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 2) {
         const auto* t = static_cast<const ContextPosFormat2Subtable*>(data);
-        contextFormat2(tableKind, lookupIndex, subtableIndex, t, t->PosClassSetCnt, t->pPosClassSetTable,
+        contextFormat2(ruleKind, lookupIndex, subtableIndex, t, t->PosClassSetCnt, t->pPosClassSetTable,
                        &PosClassSetTable::PosClassRuleCnt, &PosClassSetTable::PosClassRules,
                        &PosClassRuleTable::PosCount, &PosClassRuleTable::PosLookupRecords, count, ctx);
-    } else if (tableKind == FEA_TABLE_GPOS && !chain && format == 3) {
+    } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 3) {
         const auto* t = static_cast<const ContextPosFormat3Subtable*>(data);
         Rule w;
         for (uint32_t i = 0; i < t->GlyphCount && t->Coverages; ++i)
             w.input.push_back(coveragePosition(ctx, &t->Coverages[i]));
         addLookups(w, t->PosLookupRecords, t->PosCount, count);
-        writeRule(tableKind, w, ctx);
-    } else if (tableKind == FEA_TABLE_GPOS && chain && format == 1) {
+        writeRule(ruleKind, w, ctx);
+    } else if (recordKind == FEA_TABLE_GPOS && chain && format == 1) {
         const auto* t = static_cast<const ChainContextPosFormat1Subtable*>(data);
         const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage);
         for (uint32_t k = 0; k < t->ChainPosRuleSetCount && k < glyphs.size() && t->ChainPosRuleSets; ++k) {
@@ -280,23 +281,30 @@ void dumpContextSubtable2fea(int tableKind, uint32_t lookupIndex, uint32_t subta
                 for (uint32_t a = 0; a < rule.LookaheadGlyphCount && rule.LookAhead; ++a)
                     w.lookahead.push_back(glyphPosition(ctx, rule.LookAhead[a]));
                 addLookups(w, rule.PosLookupRecords, rule.PosCount, count);
-                writeRule(tableKind, w, ctx);
+                writeRule(ruleKind, w, ctx);
             }
         }
-    } else if (tableKind == FEA_TABLE_GPOS && chain && format == 2) {
+    } else if (recordKind == FEA_TABLE_GPOS && chain && format == 2) {
         const auto* t = static_cast<const ChainContextPosFormat2Subtable*>(data);
-        chainFormat2(tableKind, lookupIndex, subtableIndex, t, t->ChainPosClassSetCnt, t->pChainPosClassSetTable,
+        chainFormat2(ruleKind, lookupIndex, subtableIndex, t, t->ChainPosClassSetCnt, t->pChainPosClassSetTable,
                      &ChainPosClassSetTable::ChainPosClassRuleCnt, &ChainPosClassSetTable::ChainPosClassRules,
                      &ChainPosClassRuleTable::PosCount, &ChainPosClassRuleTable::PosLookupRecords, count, ctx);
-    } else if (tableKind == FEA_TABLE_GPOS && chain && format == 3) {
+    } else if (recordKind == FEA_TABLE_GPOS && chain && format == 3) {
         const auto* t = static_cast<const ChainContextPosFormat3Subtable*>(data);
-        chainFormat3(tableKind, t, t->PosCount, t->PosLookupRecords, count, ctx);
+        chainFormat3(ruleKind, t, t->PosCount, t->PosLookupRecords, count, ctx);
     } else {
         ++ctx.skippedSubtables;
         std::fprintf(ctx.file, "# contextual subtable of format %u is not exported\n", unsigned(format));
         std::fprintf(stderr, "%s: contextual subtable of format %u not exported\n",
-                     FeaLookupName(tableKind, lookupIndex).c_str(), unsigned(format));
+                     FeaLookupName(ruleKind, lookupIndex).c_str(), unsigned(format));
     }
+}
+
+void dumpContextSubtable2fea(int tableKind, uint32_t lookupIndex, uint32_t subtableIndex,
+                             const LookupListTable& lookups, uint16_t lookupType, uint16_t format, const void* data,
+                             FeaWriterContext& ctx)
+{
+    dumpContextRecords2fea(tableKind, tableKind, lookupIndex, subtableIndex, lookups, lookupType, format, data, ctx);
 }
 
 std::vector<uint16_t> FeaReferencedLookups(int tableKind, const LookupTable& lookup)

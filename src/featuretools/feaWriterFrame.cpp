@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -222,8 +223,21 @@ void FillFeaFeatureList(FeaFeatureList& tree, const ScriptListTable& scripts, co
     }
 }
 
-void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file)
+std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std::set<uint32_t>* companions)
 {
+    std::vector<std::string> names{FeaLookupName(tableKind, index)};
+    if (companions && companions->count(index))
+        names.push_back(names[0] + "_SINGLE");
+    return names;
+}
+
+void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
+                           const std::set<uint32_t>* companions)
+{
+    auto listLookup = [&](uint16_t l) {
+        for (const std::string& name : FeaLookupNames(tree.tableKind, l, companions))
+            std::fprintf(file, "        lookup %s;\n", name.c_str());
+    };
     for (const FeaFeatureEntry& feature : tree.features) {
         std::fprintf(file, "feature %s {\n", feature.tag.c_str());
         if (feature.tag == "aalt" || feature.tag == "size") {
@@ -236,7 +250,7 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
                         if (l < lookupCount && std::find(all.begin(), all.end(), l) == all.end())
                             all.push_back(l);
             for (uint16_t l : all)
-                std::fprintf(file, "        lookup %s;\n", FeaLookupName(tree.tableKind, l).c_str());
+                listLookup(l);
             std::fprintf(file, "} %s;\n\n", feature.tag.c_str());
             continue;
         }
@@ -254,7 +268,7 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
                 for (uint16_t l : language.lookups) {
                     if (l >= lookupCount)
                         continue; // a damaged index names no lookup
-                    std::fprintf(file, "        lookup %s;\n", FeaLookupName(tree.tableKind, l).c_str());
+                    listLookup(l);
                 }
             }
         }
@@ -314,6 +328,24 @@ ExpandedClassDefinition ExpandClassDefinitionTable(uint16_t format, const ClassD
     }
     for (uint16_t c : e.classes)
         e.maxClass = std::max(e.maxClass, c);
+    e.byClass.resize(size_t(e.maxClass) + 1);
+    e.classOfGlyph.assign(glyphCount, 0);
+    std::vector<char> seen(glyphCount, 0);
+    std::set<std::pair<uint16_t, uint16_t>> seenBeyond; // glyph ids past the glyph count
+    for (size_t i = 0; i < e.glyphs.size(); ++i) {
+        const uint16_t g = e.glyphs[i];
+        const uint16_t c = e.classes[i];
+        if (g < glyphCount) {
+            if (seen[g])
+                continue;
+            seen[g] = 1;
+            e.classOfGlyph[g] = c;
+        } else if (!seenBeyond.insert({g, c}).second) {
+            continue;
+        }
+        if (c != 0)
+            e.byClass[c].push_back(g);
+    }
     std::vector<bool> listed(glyphCount, false);
     for (size_t i = 0; i < e.glyphs.size(); ++i)
         if (e.glyphs[i] < glyphCount && e.classes[i] != 0)
@@ -327,21 +359,20 @@ ExpandedClassDefinition ExpandClassDefinitionTable(uint16_t format, const ClassD
 
 uint16_t FeaClassOf(const ExpandedClassDefinition& expanded, uint16_t glyph)
 {
-    for (size_t i = 0; i < expanded.glyphs.size(); ++i)
+    if (glyph < expanded.classOfGlyph.size())
+        return expanded.classOfGlyph[glyph];
+    for (size_t i = 0; i < expanded.glyphs.size(); ++i) // beyond the glyph count: rare
         if (expanded.glyphs[i] == glyph)
             return expanded.classes[i];
     return 0;
 }
 
-std::vector<uint16_t> FeaClassGlyphs(const ExpandedClassDefinition& expanded, uint16_t value)
+const std::vector<uint16_t>& FeaClassGlyphs(const ExpandedClassDefinition& expanded, uint16_t value)
 {
+    static const std::vector<uint16_t> none;
     if (value == 0)
         return expanded.class0Glyphs;
-    std::vector<uint16_t> glyphs;
-    for (size_t i = 0; i < expanded.glyphs.size(); ++i)
-        if (expanded.classes[i] == value && std::find(glyphs.begin(), glyphs.end(), expanded.glyphs[i]) == glyphs.end())
-            glyphs.push_back(expanded.glyphs[i]);
-    return glyphs;
+    return value < expanded.byClass.size() ? expanded.byClass[value] : none;
 }
 
 void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph)
@@ -439,6 +470,12 @@ void writeLookupBlock(const SfntLayout& layout, int tableKind, uint32_t index, F
     else
         dumpLookupTableGSUB2fea(index, layout.LookupList, lookup, ctx);
     std::fprintf(ctx.file, "} %s;\n\n\n", name.c_str());
+    if (ctx.singleLigatureLookups.count(index)) {
+        std::fprintf(ctx.file, "lookup %s_SINGLE\n{\n", name.c_str());
+        writeLookupFlag(ctx, tableKind, index, lookup);
+        dumpSingleLigatures2fea(lookup, ctx);
+        std::fprintf(ctx.file, "} %s_SINGLE;\n\n\n", name.c_str());
+    }
 }
 
 } // namespace
@@ -471,6 +508,10 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
     }
 
     const uint32_t count = uint32_t(info.lookups.size());
+    ctx.singleLigatureLookups.clear();
+    for (uint32_t i = 0; tableKind == FEA_TABLE_GSUB && i < count; ++i)
+        if (FeaHasSingleLigatures(layout.LookupList.Lookups[i]))
+            ctx.singleLigatureLookups.insert(i);
     std::vector<char> written(count, 0);
     std::vector<char> visiting(count, 0);
     const char* progress = tableKind == FEA_TABLE_GPOS ? "dumping lookup %s \n" : "Exporting lookup %s \n";
@@ -481,7 +522,11 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
         if (written[i] || visiting[i] || depth > kMaxReferenceDepth)
             return;
         visiting[i] = 1;
-        for (uint16_t r : FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]))
+        std::vector<uint16_t> refs = FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]);
+        if (tableKind == FEA_TABLE_GSUB)
+            for (uint16_t r : FeaRawGsubReferences(ctx, i, layout.LookupList.Lookups[i]))
+                refs.push_back(r);
+        for (uint16_t r : refs)
             if (r < count)
                 write(r, depth + 1);
         visiting[i] = 0;
@@ -516,5 +561,5 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
     }
     if (tableKind == FEA_TABLE_GPOS)
         std::fputs("\n\n\n#***** Done. ******\n", ctx.file);
-    dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file);
+    dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file, &ctx.singleLigatureLookups);
 }

@@ -136,7 +136,7 @@ void pairPos2(const PairPosFormat2Subtable* s, uint32_t lookupIndex, uint32_t su
             const Class2Record& record = s->Class1Records[a][b];
             if (isNullValue(s->ValueFormat1, &record.Value1) && isNullValue(s->ValueFormat2, &record.Value2))
                 continue;
-            const std::vector<uint16_t> second = FeaClassGlyphs(c2, uint16_t(b));
+            const std::vector<uint16_t>& second = FeaClassGlyphs(c2, uint16_t(b));
             if (second.empty())
                 continue;
             if (!definedFirst) {
@@ -308,11 +308,19 @@ void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookup
                              FeaWriterContext& ctx)
 {
     Covered covered;
+    bool classPairs = false;
     for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
         const SubTableStruct& sub = lookup.SubTables[j];
         const uint16_t type = lookup.LookupType;
-        if (j > 0 && (type == GPOS_LOOKUP_PAIR || type == GPOS_LOOKUP_CONTEXT || type == GPOS_LOOKUP_CHAINED_CONTEXT))
+        // A compiler puts the glyph pairs of a pair lookup before all its
+        // class pairs whatever the order of the rules, so a break only
+        // separates class pair subtables; fontTools' compiler also splits off
+        // the first class pair after a break that no class pair precedes,
+        // which would let that pair's class 0 hide every later pair.
+        const bool pairBreak = type == GPOS_LOOKUP_PAIR && sub.SubstFormat == 2 && classPairs;
+        if (j > 0 && (pairBreak || type == GPOS_LOOKUP_CONTEXT || type == GPOS_LOOKUP_CHAINED_CONTEXT))
             std::fputs(" subtable;\n", ctx.file);
+        classPairs = classPairs || (type == GPOS_LOOKUP_PAIR && sub.SubstFormat == 2 && sub.Data);
         if (!sub.Data) {
             ++ctx.skippedSubtables;
             std::fprintf(ctx.file, "# subtable %u of format %u was not decoded and is not exported\n", unsigned(j),

@@ -2,6 +2,7 @@
 // ligature substitutions; the contextual types go to the shared writer.
 #include "featuretools/feaWriter.h"
 
+#include "sfnt/sfnt_cursor.h"
 #include "sfnt/sfnt_layout.h"
 
 #include <set>
@@ -93,6 +94,10 @@ void ligatureSubst(const SubTableStruct& sub, FeaWriterContext& ctx, std::set<st
         const LigatureSetTable& set = s->LigatureSets[i];
         for (uint32_t j = 0; j < set.LigatureCount && set.Ligatures; ++j) {
             const LigatureTable& lig = set.Ligatures[j];
+            // A one-glyph ligature always matches: it goes to the companion
+            // lookup, and the ligatures after it in its set never apply.
+            if (lig.CompCount <= 1)
+                break;
             std::vector<uint16_t> sequence{glyphs[i]};
             for (uint32_t k = 1; k < lig.CompCount && lig.Component; ++k)
                 sequence.push_back(lig.Component[k - 1]);
@@ -109,7 +114,120 @@ void ligatureSubst(const SubTableStruct& sub, FeaWriterContext& ctx, std::set<st
     }
 }
 
+// The decoder keeps a record of context substitutions of format 2 only (a
+// format-3 record holds nothing) and of chaining ones of formats 2 and 3.
+bool keptNoRecord(const LookupTable& lookup, const SubTableStruct& sub)
+{
+    if (lookup.LookupType == GSUB_LOOKUP_CONTEXT)
+        return !sub.Data || sub.SubstFormat != 2;
+    return !sub.Data;
+}
+
 } // namespace
+
+bool FeaVisitRawGsubContext(const FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subtableIndex,
+                            uint16_t lookupType, const std::function<void(uint16_t, const SubTableStruct&)>& visit)
+{
+    if (!ctx.gsubBytes || (lookupType != GSUB_LOOKUP_CONTEXT && lookupType != GSUB_LOOKUP_CHAINING_CONTEXT))
+        return false;
+    const SfntCursor table(ctx.gsubBytes, ctx.gsubLength);
+    SfntCursor header = table.at(8);
+    const SfntCursor list = table.at(header.u16());
+    SfntCursor listHead = list;
+    if (lookupIndex >= listHead.u16())
+        return false;
+    SfntCursor entry = list.at(2 + 2 * uint64_t(lookupIndex));
+    const SfntCursor lookupBytes = list.at(entry.u16());
+    SfntCursor lookupHead = lookupBytes;
+    uint16_t type = lookupHead.u16();
+    lookupHead.u16(); // flag
+    if (subtableIndex >= lookupHead.u16() || !lookupHead.ok())
+        return false;
+    SfntCursor offsetAt = lookupBytes.at(6 + 2 * uint64_t(subtableIndex));
+    SfntCursor sub = lookupBytes.at(offsetAt.u16());
+    if (type == GSUB_LOOKUP_EXTENSION) {
+        SfntCursor ext = sub;
+        const uint16_t format = ext.u16();
+        type = ext.u16();
+        const uint32_t offset = ext.u32();
+        if (format != 1 || !ext.ok())
+            return false;
+        sub = sub.at(offset);
+    }
+    // The bytes must show the lookup the record shows.
+    if (type != lookupType || !sub.ok())
+        return false;
+    SubTableStruct decoded{};
+    const uint16_t gposType = type == GSUB_LOOKUP_CONTEXT ? GPOS_LOOKUP_CONTEXT : GPOS_LOOKUP_CHAINED_CONTEXT;
+    const SfntResult rc = type == GSUB_LOOKUP_CONTEXT ? fillContextualPositioningSubtable(sub, &decoded)
+                                                      : fillChainedContextualPositioningSubtable(sub, &decoded);
+    const bool done = rc == SFNT_OK && decoded.Data;
+    if (done)
+        visit(gposType, decoded);
+    freeSubTableGpos(&decoded, gposType);
+    return done;
+}
+
+std::vector<uint16_t> FeaRawGsubReferences(const FeaWriterContext& ctx, uint32_t lookupIndex, const LookupTable& lookup)
+{
+    std::vector<uint16_t> refs;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        if (!keptNoRecord(lookup, lookup.SubTables[j]))
+            continue;
+        FeaVisitRawGsubContext(ctx, lookupIndex, j, lookup.LookupType, [&](uint16_t gposType, const SubTableStruct& sub) {
+            LookupTable one{};
+            one.LookupType = gposType;
+            one.SubTableCount = 1;
+            one.SubTables = const_cast<SubTableStruct*>(&sub);
+            for (uint16_t r : FeaReferencedLookups(FEA_TABLE_GPOS, one))
+                refs.push_back(r);
+        });
+    }
+    return refs;
+}
+
+bool FeaHasSingleLigatures(const LookupTable& lookup)
+{
+    if (lookup.LookupType != GSUB_LOOKUP_LIGATURE)
+        return false;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(lookup.SubTables[j].Data);
+        for (uint32_t i = 0; s && i < s->LigSetCount && s->LigatureSets; ++i)
+            for (uint32_t k = 0; k < s->LigatureSets[i].LigatureCount && s->LigatureSets[i].Ligatures; ++k)
+                if (s->LigatureSets[i].Ligatures[k].CompCount <= 1)
+                    return true;
+    }
+    return false;
+}
+
+void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx)
+{
+    // A glyph whose set holds a longer ligature before the one-glyph one is
+    // left to the ligature lookup only when that ligature applies; the
+    // companion runs after it and catches the glyph otherwise.
+    Covered covered;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(lookup.SubTables[j].Data);
+        if (!s)
+            continue;
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
+        for (size_t i = 0; i < glyphs.size() && i < s->LigSetCount && s->LigatureSets; ++i) {
+            const LigatureSetTable& set = s->LigatureSets[i];
+            for (uint32_t k = 0; k < set.LigatureCount && set.Ligatures; ++k) {
+                if (set.Ligatures[k].CompCount > 1)
+                    continue;
+                if (covered.insert(glyphs[i]).second) {
+                    std::fputs("    sub ", ctx.file);
+                    FeaWriteGlyph(ctx, glyphs[i]);
+                    std::fputs("by ", ctx.file);
+                    FeaWriteGlyph(ctx, set.Ligatures[k].LigGlyph);
+                    std::fputs(";\n", ctx.file);
+                }
+                break;
+            }
+        }
+    }
+}
 
 void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookups, const LookupTable& lookup,
                              FeaWriterContext& ctx)
@@ -120,6 +238,13 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
         const SubTableStruct& sub = lookup.SubTables[j];
         if (j > 0 && lookup.LookupType >= GSUB_LOOKUP_CONTEXT && lookup.LookupType <= GSUB_LOOKUP_CHAINING_CONTEXT)
             std::fputs(" subtable;\n", ctx.file);
+        if (keptNoRecord(lookup, sub) && FeaVisitRawGsubContext(ctx, lookupIndex, j, lookup.LookupType,
+                                                [&](uint16_t gposType, const SubTableStruct& raw) {
+                                                    dumpContextRecords2fea(FEA_TABLE_GSUB, FEA_TABLE_GPOS, lookupIndex,
+                                                                           j, lookups, gposType, raw.SubstFormat,
+                                                                           raw.Data, ctx);
+                                                }))
+            continue;
         if (!sub.Data) {
             ++ctx.skippedSubtables;
             std::fprintf(ctx.file, "# subtable %u of format %u was not decoded and is not exported\n", unsigned(j),

@@ -194,6 +194,11 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
     if (main->font() && SfntFindTable(main->font(), 0x47444546 /* GDEF */, &entry) && entry && entry->data)
         ctx.markGlyphSets = FeaReadMarkGlyphSets(entry->data, entry->length);
 
+    if (main->font() && SfntFindTable(main->font(), 0x47535542 /* GSUB */, &entry) && entry && entry->data) {
+        ctx.gsubBytes = entry->data;
+        ctx.gsubLength = entry->length;
+    }
+
     bool languageSystem = true;
     if (gpos) {
         dumpLayoutSection2fea(*gpos, FEA_TABLE_GPOS, ctx, languageSystem);

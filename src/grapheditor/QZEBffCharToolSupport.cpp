@@ -1,18 +1,23 @@
 #include "grapheditor/QZEBffCharToolSupport.h"
 
 #include "glyphview/QZEBffFont.h"
+#include "glyphview/QZEBffMatrixTests.h"
+#include "grapheditor/QZEBAffineTemplate.h"
 #include "glyphview/QZEBffOutline.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBffCharacterFunction.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 
 #include <QAction>
+#include <QGraphicsView>
 #include <QCoreApplication>
 #include <cmath>
 
 namespace {
 
 constexpr double Pi = 3.141592653589793;
+// The handle frame lies above the glyph and every other item.
+constexpr double FrameZ = 3000;
 // Key not present in a store.
 constexpr long long NoKey = -1;
 
@@ -270,4 +275,60 @@ QZEBMatrix QZEBffCharToolSupport::rotateMatrix(QZEBffCharacterItem* item, double
     const double sinA = std::sin(a);
     return QZEBMatrix(cosA, sinA, -sinA, cosA, (1 - cosA) * c.x() + sinA * c.y(),
                       (1 - cosA) * c.y() - sinA * c.x());
+}
+
+void QZEBffCharToolSupport::replaceTemplate(QZEBffCharacterFunction* tool, QZEBAffineTemplate*& frame, int kind,
+                                            QZEBMatrix& matrix)
+{
+    if (!tool)
+        return;
+    QZEBGraphicsEditorScene* scene = tool->editorScene();
+    if (frame) {
+        matrix = frame->itemMatrix();
+        if (scene) {
+            for (QGraphicsView* view : scene->views())
+                view->viewport()->unsetCursor();
+            scene->removeItem(frame);
+        }
+        delete frame;
+        frame = nullptr;
+    }
+    if (!matrix.isFinite())
+        matrix = QZEBMatrix();
+
+    QZEBffCharacterItem* item = tool->glyphItem();
+    switch (kind) {
+    case QZEBAffineTemplate::ScaleFrame:
+        matrix = matrix.m12() == 0 && matrix.m21() == 0
+                     ? QZEBMatrix(matrix.m11(), 0, 0, matrix.m22(), matrix.dx(), matrix.dy())
+                     : QZEBMatrix();
+        frame = new QZEBAffineTemplate(item, kind);
+        break;
+    case QZEBAffineTemplate::RotateFrame: {
+        double angle = 0, cx = 0, cy = 0;
+        if (!isRotation(matrix.toTransform(), &angle, &cx, &cy))
+            angle = 0;
+        matrix = rotateMatrix(item, angle * 180 / Pi);
+        frame = new QZEBAffineTemplate(item, kind);
+        break;
+    }
+    case QZEBAffineTemplate::AffineFrame:
+        frame = new QZEBAffineTemplate(item, kind);
+        break;
+    default:
+        matrix = QZEBMatrix();
+        break;
+    }
+
+    if (frame) {
+        frame->setItemMatrix(matrix);
+        frame->setZValue(FrameZ);
+        if (scene) {
+            scene->addItem(frame);
+            scene->itemChanged(frame, frame->boundingRect());
+        }
+    }
+    tool->setAttribute(frame != nullptr, QZEBGraphicsEditorFunction::AllMouseAttributes);
+    if (scene)
+        emit scene->functionChanged(tool, false);
 }

@@ -10,6 +10,7 @@
 #include <QList>
 
 class QAction;
+class QZEBAffineTemplate;
 class QZEBffCharacter;
 class QZEBffCharacterFunction;
 class QZEBffCharacterItem;
@@ -79,4 +80,12 @@ public:
     // of the glyph's selection rectangle, (0, 0) without a glyph item.
     static QZEBMatrix scaleMatrix(QZEBffCharacterItem* item, double fx, double fy);
     static QZEBMatrix rotateMatrix(QZEBffCharacterItem* item, double degrees);
+    // Replaces a transformation tool's handle frame by one of the given kind
+    // (scale 1, rotate 2, affine 4; anything else none) around the current
+    // selection: the old frame's matrix is taken over and reduced to what
+    // the new kind can show (scale keeps scale and translation, rotate its
+    // angle about the selection centre). The tool is offered the mouse only
+    // while a frame exists. A matrix that is not finite becomes the identity.
+    static void replaceTemplate(QZEBffCharacterFunction* tool, QZEBAffineTemplate*& frame, int kind,
+                                QZEBMatrix& matrix);
 };

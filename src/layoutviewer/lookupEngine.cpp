@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -72,13 +73,6 @@ bool tableIsGpos(QZEBffXNode& handle, bool* known)
     return false;
 }
 
-template <class T>
-T* bound(QZEBffNode* node)
-{
-    auto* list = qobject_cast<T*>(node);
-    return list;
-}
-
 // --- The subtable kinds -----------------------------------------------------
 
 // The routine that applies one subtable: element is the "SubTable" list with
@@ -93,6 +87,9 @@ struct SubtableKind {
     const char* dataPath;
     const QMetaObject* dataClass;
     SubtableApply apply;
+    // The glyphs a match must start with, for the contextual kinds; null
+    // for the others.
+    const CoverageIndexList* (*firstGlyphs)(QZEBffNode* data);
 };
 
 Step fromCode(int code, uint32_t span = 1)
@@ -133,9 +130,9 @@ Step applyPairFormat1(QZEBffNode*, QZEBffNode* data, const Call&, GlyphRun* run,
 Step applyPairFormat2(QZEBffNode* element, QZEBffNode* data, const Call&, GlyphRun* run, uint32_t position)
 {
     auto* pairs = static_cast<GPOSLut2PairList*>(static_cast<QZEBffGPOSLut2Fmt2PairList*>(data)->intern());
-    auto* coverageNode = bound<QZEBffLayoutIndexList>(element->findNode("Positioning/Coverage"));
-    auto* class1Node = bound<QZEBffLayoutIndexListList>(element->findNode("Positioning/ClassDef1"));
-    auto* class2Node = bound<QZEBffLayoutIndexListList>(element->findNode("Positioning/ClassDef2"));
+    auto* coverageNode = qobject_cast<QZEBffLayoutIndexList*>(element->findNode("Positioning/Coverage"));
+    auto* class1Node = qobject_cast<QZEBffLayoutIndexListList*>(element->findNode("Positioning/ClassDef1"));
+    auto* class2Node = qobject_cast<QZEBffLayoutIndexListList*>(element->findNode("Positioning/ClassDef2"));
     if (!pairs || !coverageNode || !class1Node || !class2Node || !coverageNode->intern() || !class1Node->intern()
         || !class2Node->intern())
         return fromCode(-1);
@@ -354,21 +351,32 @@ Step applyClassContext(QZEBffNode*, QZEBffNode* data, const Call& call, GlyphRun
     return fromCode(-1);
 }
 
+const CoverageIndexList* classContextFirst(QZEBffNode* data)
+{
+    return &static_cast<QZEBffLayoutClassContextStruct*>(data)->coverage();
+}
+
+const CoverageIndexList* coverageChainFirst(QZEBffNode* data)
+{
+    const Fmt3ChainContext& c = static_cast<QZEBffLayoutChainContextFmt3Struct*>(data)->derived();
+    return c.Input.Count && c.Input.Rows ? &c.Input.Rows[0] : nullptr;
+}
+
 // Every subtable the engine applies, by table, lookup type and format.
 const SubtableKind kSubtableKinds[] = {
-    {true, 1, 0, "Positioning/GIDValues", &QZEBffGPOSLut1GIDValueList::staticMetaObject, applySinglePos},
-    {true, 2, 1, "Positioning/GIDPairValues", &QZEBffGPOSLut2Fmt1PairList::staticMetaObject, applyPairFormat1},
-    {true, 2, 2, "Positioning/ClassPairValues", &QZEBffGPOSLut2Fmt2PairList::staticMetaObject, applyPairFormat2},
-    {true, 7, 2, "Positioning", &QZEBffLayoutClassContextStruct::staticMetaObject, applyClassContext},
-    {true, 8, 2, "Positioning", &QZEBffLayoutClassContextStruct::staticMetaObject, applyClassContext},
-    {true, 8, 3, "Positioning", &QZEBffLayoutChainContextFmt3Struct::staticMetaObject, applyCoverageChain},
-    {false, 1, 0, "Substitution", &QZEBffGSUBLut1GIDSUBList::staticMetaObject, applySingleSubst},
-    {false, 2, 0, "Substitution", &QZEBffGSUBLut2GIDMULList::staticMetaObject, applyMultipleSubst},
-    {false, 3, 0, "Substitution", &QZEBffGSUBLut3GIDALTList::staticMetaObject, applyFirstAlternate},
-    {false, 4, 0, "Substitution", &QZEBffGSUBLut4LigatureList::staticMetaObject, applyLigatureSubst},
-    {false, 5, 2, "Substitution", &QZEBffLayoutClassContextStruct::staticMetaObject, applyClassContext},
-    {false, 6, 2, "Substitution", &QZEBffLayoutClassContextStruct::staticMetaObject, applyClassContext},
-    {false, 6, 3, "Substitution", &QZEBffLayoutChainContextFmt3Struct::staticMetaObject, applyCoverageChain},
+    {true, 1, 0, "Positioning/GIDValues", &QZEBffGPOSLut1GIDValueList::staticMetaObject, applySinglePos, nullptr},
+    {true, 2, 1, "Positioning/GIDPairValues", &QZEBffGPOSLut2Fmt1PairList::staticMetaObject, applyPairFormat1, nullptr},
+    {true, 2, 2, "Positioning/ClassPairValues", &QZEBffGPOSLut2Fmt2PairList::staticMetaObject, applyPairFormat2, nullptr},
+    {true, 7, 2, "Positioning", &QZEBffLayoutClassContextStruct::staticMetaObject, applyClassContext, classContextFirst},
+    {true, 8, 2, "Positioning", &QZEBffLayoutClassContextStruct::staticMetaObject, applyClassContext, classContextFirst},
+    {true, 8, 3, "Positioning", &QZEBffLayoutChainContextFmt3Struct::staticMetaObject, applyCoverageChain, coverageChainFirst},
+    {false, 1, 0, "Substitution", &QZEBffGSUBLut1GIDSUBList::staticMetaObject, applySingleSubst, nullptr},
+    {false, 2, 0, "Substitution", &QZEBffGSUBLut2GIDMULList::staticMetaObject, applyMultipleSubst, nullptr},
+    {false, 3, 0, "Substitution", &QZEBffGSUBLut3GIDALTList::staticMetaObject, applyFirstAlternate, nullptr},
+    {false, 4, 0, "Substitution", &QZEBffGSUBLut4LigatureList::staticMetaObject, applyLigatureSubst, nullptr},
+    {false, 5, 2, "Substitution", &QZEBffLayoutClassContextStruct::staticMetaObject, applyClassContext, classContextFirst},
+    {false, 6, 2, "Substitution", &QZEBffLayoutClassContextStruct::staticMetaObject, applyClassContext, classContextFirst},
+    {false, 6, 3, "Substitution", &QZEBffLayoutChainContextFmt3Struct::staticMetaObject, applyCoverageChain, coverageChainFirst},
 };
 
 const SubtableKind* findSubtableKind(bool gpos, int type, int format)
@@ -390,28 +398,31 @@ struct LookupKind {
     bool pairs;
     // Applied only at the top level, never for a lookup record.
     bool contextual;
+    // Changes glyph slots in place, each position independently of the
+    // changes at others: a run can be walked one subtable at a time.
+    bool inPlace;
 };
 
 const LookupKind kLookupKinds[] = {
-    {true, 1, QT_TRANSLATE_NOOP("QObject", "[WARNING] Failed to apply single adjustment lookup #%1."), false, false},
-    {true, 2, QT_TRANSLATE_NOOP("QObject", "[WARNING] Failed to apply pair adjustment lookup #%1."), true, false},
+    {true, 1, QT_TRANSLATE_NOOP("QObject", "[WARNING] Failed to apply single adjustment lookup #%1."), false, false, true},
+    {true, 2, QT_TRANSLATE_NOOP("QObject", "[WARNING] Failed to apply pair adjustment lookup #%1."), true, false, true},
     {true, 7, QT_TRANSLATE_NOOP("QObject", "[WARNING] Failed to apply contextual positioning lookup #%1."), false,
-     true},
+     true, false},
     {true, 8, QT_TRANSLATE_NOOP("QObject", "[WARNING] Failed to apply chaining contextual positioning lookup #%1."),
-     false, true},
+     false, true, false},
     {false, 1, QT_TRANSLATE_NOOP("QObject", "[WARNING] Failed to apply single substitution lookup #%1."), false,
-     false},
+     false, true},
     {false, 2, QT_TRANSLATE_NOOP("QObject", "[WARNING] Failed to apply multiple substitution lookup #%1."), false,
-     false},
+     false, false},
     {false, 3, QT_TRANSLATE_NOOP("QObject", "[WARNING] Failed to apply alternate substitution lookup #%1."), false,
-     false},
+     false, true},
     {false, 4, QT_TRANSLATE_NOOP("QObject", "[WARNING] Failed to apply ligature substitution lookup #%1."), false,
-     false},
+     false, false},
     {false, 5, QT_TRANSLATE_NOOP("QObject", "[WARNING] Failed to apply contextual substitution lookup #%1."), false,
-     true},
+     true, false},
     {false, 6,
      QT_TRANSLATE_NOOP("QObject", "[WARNING] Failed to apply chaining contextual substitution lookup #%1."), false,
-     true},
+     true, false},
 };
 
 const LookupKind* findLookupKind(bool gpos, int type)
@@ -428,6 +439,29 @@ bool succeeded(const LookupKind& kind, const Step& step)
     return step.code == 0 || (step.code == -1 && !kind.pairs);
 }
 
+// What loading subtable element i of a lookup found.
+enum class Loaded { Data, Unreadable, UnknownFormat };
+
+// Loads subtable i and finds its kind and data node. A pair adjustment
+// subtable of an unknown format notes its message.
+Loaded loadSubtable(QZEBffList* list, unsigned i, const LookupKind& kind, const Call& call,
+                    const SubtableKind** sub, QZEBffNode** data)
+{
+    const bool selected = list->selectElement(i);
+    if (!selected && !kind.pairs)
+        return Loaded::Unreadable;
+    const int format = selected ? QZEBff::integerAt(list, kind.gpos ? "PosFormat" : "SubstFormat") : 0;
+    *sub = findSubtableKind(kind.gpos, kind.type, format);
+    if (!*sub) {
+        if (!kind.pairs)
+            return Loaded::Unreadable;
+        *call.messages << QObject::tr("[WARNING] Cannot apply unknown pair adjustment subtable format %1.").arg(format);
+        return Loaded::UnknownFormat;
+    }
+    *data = list->findNode((*sub)->dataPath);
+    return *data && (*sub)->dataClass->cast(*data) ? Loaded::Data : Loaded::Unreadable;
+}
+
 // Tries the subtables in order; the first that covers the position decides.
 Step walkSubtables(QZEBffXNode& subtables, const LookupKind& kind, const Call& call, GlyphRun* run, int position)
 {
@@ -436,31 +470,16 @@ Step walkSubtables(QZEBffXNode& subtables, const LookupKind& kind, const Call& c
         return fromCode(-1);
     if (position < 0)
         return fromCode(GLYPHRUN_BAD_POSITION);
+    // Unreadable data fails the lookup, except for pair adjustments, where
+    // it only has no pair.
     bool readable = true;
-    const char* formatName = kind.gpos ? "PosFormat" : "SubstFormat";
     for (unsigned i = 0; i < list->count(); ++i) {
-        const bool selected = list->selectElement(i);
-        if (!selected && !kind.pairs) {
-            readable = false;
-            continue;
-        }
-        const int format = selected ? QZEBff::integerAt(list, formatName) : 0;
-        const SubtableKind* sub = findSubtableKind(kind.gpos, kind.type, format);
-        if (!sub) {
-            if (kind.pairs) {
-                *call.messages << QObject::tr("[WARNING] Cannot apply unknown pair adjustment subtable format %1.")
-                                      .arg(format);
-                return fromCode(kUnknownFormat);
-            }
-            readable = false;
-            continue;
-        }
-        QZEBffNode* data = list->findNode(sub->dataPath);
-        if (!data || !sub->dataClass->cast(data)) {
-            readable = readable && kind.pairs;
-            continue;
-        }
-        const Step step = sub->apply(list, data, call, run, uint32_t(position));
+        const SubtableKind* sub = nullptr;
+        QZEBffNode* data = nullptr;
+        const Loaded loaded = loadSubtable(list, i, kind, call, &sub, &data);
+        if (loaded == Loaded::UnknownFormat)
+            return fromCode(kUnknownFormat);
+        Step step = loaded == Loaded::Data ? sub->apply(list, data, call, run, uint32_t(position)) : fromCode(kMissingData);
         if (step.code == kMissingData) {
             readable = readable && kind.pairs;
             continue;
@@ -469,6 +488,106 @@ Step walkSubtables(QZEBffXNode& subtables, const LookupKind& kind, const Call& c
             return step;
     }
     return fromCode(readable ? -1 : kFailed);
+}
+
+// The glyphs a rule of any of the lookup's subtables may start with, by
+// glyph id; empty when a subtable does not tell, so that every position is
+// tried.
+std::vector<bool> firstGlyphsOf(QZEBffXNode& subtables, const LookupKind& kind, const Call& call)
+{
+    constexpr size_t kGlyphIds = 0x10000;
+    std::vector<bool> starts(kGlyphIds, false);
+    for (unsigned i = 0;; ++i) {
+        auto* list = qobject_cast<QZEBffList*>(subtables.validate());
+        if (!list || i >= list->count())
+            break;
+        const SubtableKind* sub = nullptr;
+        QZEBffNode* data = nullptr;
+        if (loadSubtable(list, i, kind, call, &sub, &data) != Loaded::Data || !sub->firstGlyphs)
+            return {};
+        const CoverageIndexList* first = sub->firstGlyphs(data);
+        if (!first)
+            return {};
+        for (uint16_t g = 0; first->Glyphs && g < first->Count; ++g)
+            starts[first->Glyphs[g]] = true;
+    }
+    return starts;
+}
+
+// Walks a run for a lookup that changes slots in place, one subtable at a
+// time: each subtable is loaded once rather than once per position, and
+// decides the positions no earlier subtable covers. Each subtable is tried
+// on a copy of the glyphs a step reads (the position and the one after), so
+// the decisions do not depend on one another; they are then applied from
+// the first position on, moving as the steps say.
+int walkBySubtable(QZEBffXNode& subtables, const LookupKind& kind, const Call& call, GlyphRun* run)
+{
+    const uint32_t n = GlyphRunLength(run);
+    struct Decision {
+        bool decided = false;
+        Step step;
+        GlyphSlot after[2]{};
+        uint32_t length = 0;
+    };
+    std::vector<Decision> decisions(n);
+    GlyphRun* scratch = GlyphRunNew();
+    if (!scratch)
+        return 0;
+    for (unsigned i = 0;; ++i) {
+        auto* list = qobject_cast<QZEBffList*>(subtables.validate());
+        if (!list || i >= list->count())
+            break;
+        const SubtableKind* sub = nullptr;
+        QZEBffNode* data = nullptr;
+        const Loaded loaded = loadSubtable(list, i, kind, call, &sub, &data);
+        if (loaded == Loaded::UnknownFormat) {
+            for (Decision& d : decisions)
+                if (!d.decided)
+                    d = {true, fromCode(kUnknownFormat), {}, 0};
+            break;
+        }
+        if (loaded != Loaded::Data)
+            continue;
+        for (uint32_t p = 0; p < n; ++p) {
+            if (decisions[p].decided)
+                continue;
+            const uint32_t length = GlyphRunSetLength(scratch, std::min<uint32_t>(2, n - p));
+            for (uint32_t k = 0; k < length; ++k) {
+                GlyphRunSetGlyph(scratch, k, GlyphRunGlyph(run, p + k));
+                GlyphRunSetPosition(scratch, k, 0, 0, 0, 0);
+            }
+            const Step step = sub->apply(list, data, call, scratch, 0);
+            if (step.code == kMissingData)
+                break;
+            if (step.code == -1)
+                continue;
+            Decision& d = decisions[p];
+            d = {true, step, {}, length};
+            for (uint32_t k = 0; k < length; ++k)
+                d.after[k] = scratch->Slots[scratch->Start + k];
+        }
+    }
+    GlyphRunFree(&scratch);
+    int applied = 0;
+    for (uint32_t p = 0; p < n;) {
+        const Decision& d = decisions[p];
+        if (!d.decided || d.step.code != 0) {
+            ++p;
+            continue;
+        }
+        // The copy started from zero values: what it holds now was added.
+        for (uint32_t k = 0; k < d.length; ++k) {
+            int16_t xp = 0, yp = 0, xa = 0, ya = 0;
+            GlyphRunPosition(run, p + k, &xp, &yp, &xa, &ya);
+            const GlyphSlot& s = d.after[k];
+            GlyphRunSetGlyph(run, p + k, s.Glyph);
+            GlyphRunSetPosition(run, p + k, int16_t(xp + s.XPlacement), int16_t(yp + s.YPlacement),
+                                int16_t(xa + s.XAdvance), int16_t(ya + s.YAdvance));
+        }
+        ++applied;
+        p += std::max<uint32_t>(1, d.step.span);
+    }
+    return applied;
 }
 
 Step applyKind(QZEBffXNode& subtables, bool gpos, int type, GlyphRun* run, int position)
@@ -667,7 +786,20 @@ int ApplyLookupAlongRun(QZEBffXNode& lookupList, unsigned lookupIndex, GlyphRun*
     const LookupKind* kind = resolveLookup(call, gpos, lookupIndex, &subtables);
     int applied = 0;
     int type = 0;
+    if (kind && kind->inPlace) {
+        applied = walkBySubtable(subtables, *kind, call, run);
+        messages.removeDuplicates();
+        post(messages);
+        return applied;
+    }
+    const std::vector<bool> starts = kind && kind->contextual ? firstGlyphsOf(subtables, *kind, call) : std::vector<bool>();
     for (uint32_t position = 0; kind && position < GlyphRunLength(run);) {
+        // No rule starts with this glyph: nothing to load or try here.
+        const int32_t glyph = GlyphRunGlyph(run, position);
+        if (!starts.empty() && (glyph < 0 || size_t(glyph) >= starts.size() || !starts[size_t(glyph)])) {
+            ++position;
+            continue;
+        }
         // A contextual lookup loads the lookups it names: load this one again.
         if (kind->contextual && !readLookup(lookupList, lookupIndex, &type, &subtables))
             break;

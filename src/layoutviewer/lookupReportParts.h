@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <map>
 #include <set>
 
 class QZEBffList;
@@ -42,6 +43,9 @@ void appendMarkToLigature(QString& out, QZEBffXNode& font, QZEBffXNode& subTable
 struct Expansion {
     std::set<int> onPath;
     int depth = 0;
+    // The tables of the plain lookups that records name, by lookup index:
+    // many rules name the same few lookups, whose tables are built once.
+    std::map<int, QString> tables;
 };
 constexpr int kMaxExpansionDepth = 8;
 

@@ -123,10 +123,19 @@ void appendLookupRecords(QString& out, QZEBffXNode& font, QZEBffXNode& lookupLis
                    .arg(type)
             + QZEBff::nodeInformation(element(lookupList, lookup)).toHtmlEscaped();
         QZEBffXNode nested = childHandle(lookupList, lookup, "SubTable");
+        const auto table = [&](void (*append)(QString&, QZEBffXNode&, QZEBffXNode&)) {
+            auto known = expansion.tables.find(lookup);
+            if (known == expansion.tables.end()) {
+                QString built;
+                append(built, font, nested);
+                known = expansion.tables.emplace(lookup, built).first;
+            }
+            out += known->second;
+        };
         switch (type) {
-        case 1: appendSingleSubstitutionTable(out, font, nested); break;
-        case 3: appendAlternateTable(out, font, nested); break;
-        case 4: appendLigatureTable(out, font, nested); break;
+        case 1: table(appendSingleSubstitutionTable); break;
+        case 3: table(appendAlternateTable); break;
+        case 4: table(appendLigatureTable); break;
         case 6:
             // A record that leads back into a lookup being expanded, or too
             // deep, would make the page endless: it is named, not expanded.

@@ -178,8 +178,32 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     return 0;
 }
 
-int pxb_hidden_lines(PXB_BUFFER* b, int operation)
+namespace {
+
+// The algorithm's code for a Hidden Lines tool code; codes the tool does not
+// give pass unchanged.
+int hiddenLinesAlgorithmCode(int tool_code)
 {
+    enum : int { INTERSECTION = 0, ONE_MINUS_TWO = 1, TWO_MINUS_ONE = 2, UNION = 3 };
+    switch (tool_code) {
+    case HL_TOOL_UNION:
+        return UNION;
+    case HL_TOOL_INTERSECTION:
+        return INTERSECTION;
+    case HL_TOOL_ONE_MINUS_TWO:
+        return ONE_MINUS_TWO;
+    case HL_TOOL_TWO_MINUS_ONE:
+        return TWO_MINUS_ONE;
+    default:
+        return tool_code;
+    }
+}
+
+} // namespace
+
+int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
+{
+    int operation = hiddenLinesAlgorithmCode(tool_operation);
     if (!b || pxb_alloc_arrays(b))
         return 1;
     const int n = b->point_count;

@@ -9,6 +9,7 @@
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffXNode.h"
 #include "dictionary/QZEBffOTFNodeDict.h"
+#include "featuretools/OTFGlyfCopyTool.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphview/QZEBffFont.h"
@@ -109,6 +110,12 @@ KestoApplication::KestoApplication(int& argc, char** argv)
                                        connect(file, &QObject::destroyed, viewer, &QWidget::close);
                                        return static_cast<QWidget*>(viewer);
                                    });
+    KestoMainWindow::setToolOpener(KestoMainWindow::GlyfCopyTool, [](KestoMainWindow* window, QZEBffFile*, int, int, bool) {
+        auto* tool = new OTFGlyfCopyTool(window, Qt::Window);
+        tool->setAttribute(Qt::WA_DeleteOnClose);
+        tool->show();
+        return static_cast<QWidget*>(tool);
+    });
 
     auto* window = new KestoMainWindow;
     setMainWindow(window);

@@ -2,8 +2,11 @@
 
 #include "browser/KestoMainWindow.h"
 #include "fontfile/QZEBffOTF.h"
+#include "viewers/OTFBitmapDisplay.h"
+#include "viewers/OTFChecker.h"
 #include "viewers/OTFFontDisplay.h"
 #include "viewers/OTFGlyfDisplay.h"
+#include "viewers/OTFKernDisplay.h"
 
 #include <QApplication>
 
@@ -50,6 +53,29 @@ void installViewerOpeners()
             viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
             viewer->copyViewOptions(fontViewer);
             viewer->setCharInfo(charIndex);
+            viewer->show();
+            return static_cast<QWidget*>(viewer);
+        });
+    KestoMainWindow::setToolOpener(
+        KestoMainWindow::Checker, [](KestoMainWindow*, QZEBffFile* file, int fontIndex, int, bool) {
+            auto* checker = newViewer<OTFChecker>(file);
+            checker->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
+            checker->show();
+            return static_cast<QWidget*>(checker);
+        });
+    KestoMainWindow::setToolOpener(
+        KestoMainWindow::KernViewer, [](KestoMainWindow*, QZEBffFile* file, int fontIndex, int, bool) {
+            // The viewer closes itself when its file goes.
+            auto* viewer = new OTFKernDisplay(nullptr, Qt::Window);
+            viewer->setAttribute(Qt::WA_DeleteOnClose);
+            viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
+            viewer->show();
+            return static_cast<QWidget*>(viewer);
+        });
+    KestoMainWindow::setToolOpener(
+        KestoMainWindow::BitmapViewer, [](KestoMainWindow*, QZEBffFile* file, int fontIndex, int, bool) {
+            auto* viewer = newViewer<OTFBitmapDisplay>(file);
+            viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
             viewer->show();
             return static_cast<QWidget*>(viewer);
         });

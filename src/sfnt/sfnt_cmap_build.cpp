@@ -159,6 +159,27 @@ NormalCheck normalCheck(uint32_t glyphLimit, uint16_t format)
     return {mask, glyphLimit ? glyphLimit - 1 : 0};
 }
 
+// What the check needs of a list, gathered in a few operations per item
+// (the code bits used, the glyph range, whether a code fails to rise) and
+// judged once at the end.
+struct NormalTally {
+    uint32_t codeBits = 0;
+    uint32_t lowGlyph = 0xFFFF, highGlyph = 0;
+    uint32_t falls = 0;
+    void add(uint32_t code, uint32_t glyph)
+    {
+        codeBits |= code;
+        lowGlyph = std::min(lowGlyph, glyph);
+        highGlyph = std::max(highGlyph, glyph);
+    }
+    void follow(uint64_t previous, uint32_t code) { falls |= uint32_t(previous >= code); }
+    // Glyph g is kept when g - 1 < top: neither 0 nor above top.
+    bool normal(NormalCheck check) const
+    {
+        return (codeBits & ~check.codeMask) == 0 && lowGlyph != 0 && highGlyph <= check.top && !falls;
+    }
+};
+
 // Format 4. With the check on, a list that is not normal is not built:
 // *normal tells which it was.
 SfntResult buildFormat4(const SfntCmapMapItem* items, uint32_t count, NormalCheck check, bool* normal, void** body,
@@ -168,25 +189,30 @@ SfntResult buildFormat4(const SfntCmapMapItem* items, uint32_t count, NormalChec
     // of its first item and whether every item has it.
     struct Segment { uint32_t start, end, first; uint16_t delta; bool constant; };
     std::vector<Segment> segments;
-    uint32_t bad = 0, falls = 0;
-    uint32_t previous = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t code = items[i].code;
-        const uint16_t delta = uint16_t(items[i].glyph - code);
-        falls |= uint32_t(i != 0 && previous >= code);
-        bad |= (code & ~check.codeMask) | uint32_t(uint32_t(items[i].glyph) - 1u >= check.top);
-        previous = code;
-        if (segments.empty() || code > segments.back().end + 1) {
-            segments.push_back({code, code, i, delta, true});
-        } else {
-            Segment& seg = segments.back();
-            seg.end = code;
-            seg.constant &= delta == seg.delta;
+    NormalTally tally;
+    if (count) {
+        // The open segment stays out of the vector until it is closed.
+        Segment open{items[0].code, items[0].code, 0, uint16_t(items[0].glyph - items[0].code), true};
+        tally.add(items[0].code, items[0].glyph);
+        for (uint32_t i = 1; i < count; ++i) {
+            const uint32_t code = items[i].code;
+            const uint16_t delta = uint16_t(items[i].glyph - code);
+            tally.add(code, items[i].glyph);
+            tally.follow(items[i - 1].code, code);
+            if (code > open.end + 1) {
+                segments.push_back(open);
+                open = {code, code, i, delta, true};
+            } else {
+                open.end = code;
+                open.constant &= delta == open.delta;
+            }
         }
+        segments.push_back(open);
     }
+    const bool falls = tally.falls != 0;
     if (normal)
-        *normal = (bad | falls) == 0;
-    if (check.on() && (bad | falls))
+        *normal = tally.normal(check);
+    if (check.on() && !tally.normal(check))
         return SFNT_OK;
     uint64_t idCount = 0;
     for (Segment& seg : segments) {
@@ -306,31 +332,35 @@ SfntResult buildFormat12(const SfntCmapMapItem* items, uint32_t count, NormalChe
     uint32_t* group = out + 1;  // the group being written
     // The open group's last code and glyph, kept out of memory.
     uint64_t lastCode = 0, lastGlyph = 0;
-    uint32_t bad = 0;
-    for (uint32_t i = 0; i < count; ++i) {
+    NormalTally tally;
+    if (count) {
+        groups = 1;
+        group[0] = items[0].code;
+        group[2] = items[0].glyph;
+        lastCode = items[0].code;
+        lastGlyph = items[0].glyph;
+        tally.add(items[0].code, items[0].glyph);
+    }
+    for (uint32_t i = 1; i < count; ++i) {
         const uint32_t code = items[i].code;
         const uint32_t glyph = items[i].glyph;
-        bad |= (code & ~check.codeMask) | uint32_t(glyph - 1u >= check.top) | uint32_t(i != 0 && lastCode >= code);
-        if (groups && lastCode + 1 == code && lastGlyph + 1 == glyph) {
-            lastCode = code;
-            lastGlyph = glyph;
-            continue;
-        }
-        if (groups) {
+        tally.add(code, glyph);
+        tally.follow(lastCode, code);
+        if (lastCode + 1 != code || lastGlyph + 1 != glyph) {
             group[1] = uint32_t(lastCode);
             group += 3;
+            ++groups;
+            group[0] = code;
+            group[2] = glyph;
         }
-        ++groups;
-        group[0] = code;
-        group[2] = glyph;
         lastCode = code;
         lastGlyph = glyph;
     }
     if (groups)
         group[1] = uint32_t(lastCode);
     if (normal)
-        *normal = bad == 0;
-    if (check.on() && bad) {
+        *normal = tally.normal(check);
+    if (check.on() && !tally.normal(check)) {
         std::free(out);
         return SFNT_OK;
     }
@@ -719,6 +749,26 @@ void uvsOrder(std::vector<SfntCmapMapItem>& list)
     list.swap(ordered);
 }
 
+// In items sorted by code: the index of the first item from `from` on whose
+// code is not below `code` (count when none is). Steps that grow from
+// `from` find it in few looks whether it lies near or far.
+uint32_t seekCode(const SfntCmapMapItem* items, uint32_t count, uint32_t from, uint32_t code)
+{
+    if (from >= count || items[from].code >= code)
+        return std::min(from, count);
+    // items[low].code < code; widen until items[high].code >= code (or the end).
+    uint32_t low = from, step = 1;
+    uint32_t high = from + 1;
+    while (high < count && items[high].code < code) {
+        low = high;
+        step *= 2;
+        high = count - low > step ? low + step : count;
+    }
+    const SfntCmapMapItem* at = std::lower_bound(items + low + 1, items + high, code,
+                                                 [](const SfntCmapMapItem& item, uint32_t c) { return item.code < c; });
+    return uint32_t(at - items);
+}
+
 struct ItemSpan {
     const SfntCmapMapItem* items;
     size_t count;
@@ -790,11 +840,11 @@ SfntResult buildBody(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMa
                 base = &ownSpan;
             }
             if (baseIndex >= 0) {
-                size_t b = 0;
+                const uint32_t baseCount = uint32_t(base->count);
+                uint32_t b = 0;
                 for (SfntCmapMapItem& item : list) {
-                    while (b < base->count && base->items[b].code < item.code)
-                        ++b;
-                    if (b < base->count && base->items[b].code == item.code && base->items[b].glyph == item.glyph)
+                    b = seekCode(base->items, baseCount, b, item.code);
+                    if (b < baseCount && base->items[b].code == item.code && base->items[b].glyph == item.glyph)
                         item.glyph = 0xFFFF;
                 }
             }

@@ -1,9 +1,7 @@
 #include "viewers/OTFForm.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -92,17 +90,4 @@ void OTFForm::setPolicy(QWidget* widget, QSizePolicy::Policy horizontal, QSizePo
     policy.setHorizontalStretch(horizontalStretch);
     policy.setHeightForWidth(widget->sizePolicy().hasHeightForWidth());
     widget->setSizePolicy(policy);
-}
-
-QLineEdit* OTFForm::labelledEdit(QWidget* parent, QBoxLayout* column, const char* labelName, const char* editName,
-                                 int editWidth)
-{
-    auto* row = new QHBoxLayout;
-    auto* label = make<QLabel>(parent, labelName);
-    QLineEdit* edit = lineEdit(parent, editName, editWidth);
-    label->setBuddy(edit);
-    row->addWidget(label);
-    row->addWidget(edit);
-    column->addLayout(row);
-    return edit;
 }

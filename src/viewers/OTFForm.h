@@ -6,16 +6,11 @@
 #include <QMargins>
 #include <QSizePolicy>
 
-class QBoxLayout;
 class QCheckBox;
-class QGroupBox;
 class QHBoxLayout;
-class QLabel;
-class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QString;
 class QVBoxLayout;
 class QWidget;
 
@@ -44,9 +39,6 @@ public:
     // Keeps the widget's own height-for-width flag.
     static void setPolicy(QWidget* widget, QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical,
                           int horizontalStretch = 0);
-    // A label with a line edit after it in a row added to column.
-    static QLineEdit* labelledEdit(QWidget* parent, QBoxLayout* column, const char* labelName, const char* editName,
-                                   int editWidth);
 
 private:
     static void name_(QWidget* widget, const char* name);

@@ -3,7 +3,6 @@
 #include "app/QZEBSettings.h"
 #include "app/postMessage.h"
 #include "datatree/QZEBff.h"
-#include "datatree/QZEBffList.h"
 #include "datatree/QZEBffSelection.h"
 #include "datatree/QZEBffValidator.h"
 #include "datatree/QZEBffValueMediator.h"
@@ -36,7 +35,7 @@ constexpr int outlineBits = 0x2;
 constexpr int pointsBits = 0x4;
 constexpr int numbersBits = 0x8;
 constexpr int fontBoxBits = 0xC090;
-constexpr int hheaBits = 0x300;
+constexpr int hheaAscenderBit = 0x100;
 constexpr int typoBits = 0xC00;
 constexpr int winBits = 0x3000;
 constexpr int filledGlyphBit = 0x20000;
@@ -645,7 +644,7 @@ void OTFGlyfDisplay::copyViewOptions(OTFFontDisplay* viewer)
     m_points_checkbox->setChecked(f & pointsBits);
     m_fontbox_checkbox->setChecked(f & fontBoxBits);
     m_numbers_checkbox->setChecked(f & numbersBits);
-    m_hhea_checkbox->setChecked(f & 0x100);
+    m_hhea_checkbox->setChecked(f & hheaAscenderBit);
     m_typo_checkbox->setChecked(f & typoBits);
     m_win_checkbox->setChecked(f & winBits);
     m_gridfit_checkbox->setChecked(f & gridFitBits);

@@ -10,6 +10,7 @@
 class QAbstractButton;
 class QComboBox;
 class QSpinBox;
+class QWidget;
 class QZEBffFile;
 
 // Clears the combo and lists "Glyph Index (GID)", then "Character
@@ -18,6 +19,13 @@ class QZEBffFile;
 // fallback entry. Filling runs with the combo's signals blocked, the
 // selection does not: a changed selection reaches the combo's receivers.
 void FillEncodingCombo(QComboBox* combo, QZEBffFile* file, unsigned fontIndex, const QString& text, int fallback);
+
+// The bitmap table pairs of a font: "bloc/bdat" when it has both, then
+// "EBLC/EBDT" when it has both; enabled with more than one entry.
+void FillBitmapTableCombo(QComboBox* combo, QWidget* label, QZEBffFile* file, unsigned fontIndex);
+// One entry "ppemX x ppemY" per strike of the bitmap location table of kind
+// (as QZEBffOTFMainNode::eblcNode takes it); enabled with more than one.
+void FillStrikeCombo(QComboBox* combo, QWidget* label, QZEBffFile* file, unsigned fontIndex, int kind);
 
 // The warning beep of the viewers; tests replace it through the hook
 // (an empty hook restores the system beep). Returns the hook replaced.

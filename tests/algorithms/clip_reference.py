@@ -13,7 +13,8 @@ words:
 - {"mode": "glyphs", "font": path, "glyphs": [name, ...]}
   The outlines of the glyphs as read by fontTools, quadratic curves raised
   to cubic ones: "upm N", then per glyph "glyph name" followed by its
-  contours as "M x y", "L x y" and "C x1 y1 x2 y2 x3 y3" lines.
+  contours as "M x y", "L x y" and "C x1 y1 x2 y2 x3 y3" lines; with
+  "quadratic": true, quadratic segments stay "Q x1 y1 x2 y2" lines.
 
 Exit status 3 when pyclipper or fontTools is missing.
 """
@@ -103,9 +104,16 @@ def glyphs(req):
         def _curveToOne(self, p1, p2, p3):
             self.contours[-1].append(["C", p1[0], p1[1], p2[0], p2[1], p3[0], p3[1]])
 
+        def _qCurveToOne(self, p1, p2):
+            if quadratic:
+                self.contours[-1].append(["Q", p1[0], p1[1], p2[0], p2[1]])
+            else:
+                super()._qCurveToOne(p1, p2)
+
         def _closePath(self):
             pass
 
+    quadratic = req.get("quadratic", False)
     font = TTFont(req["font"])
     glyph_set = font.getGlyphSet()
     lines = ["upm %d" % font["head"].unitsPerEm]

@@ -7,6 +7,8 @@
 #include "algorithms/overlap_removal.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
+#include "outline/pxb_convert.h"
+#include "outline/segment_match.h"
 #include "outline/pxb_tool_glue.h"
 #include "support/TestFonts.h"
 
@@ -26,7 +28,8 @@
 
 namespace {
 
-// One path step of an outline: M x y, L x y or C x1 y1 x2 y2 x3 y3.
+// One path step of an outline: M x y, L x y, C x1 y1 x2 y2 x3 y3 or
+// Q x1 y1 x2 y2.
 struct Step {
     char op;
     std::array<double, 6> v;
@@ -40,7 +43,10 @@ struct BufferFree {
 };
 using BufferPtr = std::unique_ptr<PXB_BUFFER, BufferFree>;
 
+// Operations by the algorithm's code (0 intersection, 1 "1 - 2", 2 "2 - 1",
+// 3 union), with the Hidden Lines tool's code for each.
 const char* const OP_NAMES[] = {"Intersection", "1 - 2", "2 - 1", "Union"};
+const int TOOL_CODES[] = {HL_TOOL_INTERSECTION, HL_TOOL_ONE_MINUS_TWO, HL_TOOL_TWO_MINUS_ONE, HL_TOOL_UNION};
 
 Contour polygon(std::initializer_list<std::pair<double, double>> pts)
 {
@@ -116,7 +122,10 @@ void draw(PXB_BUFFER* b, const Shape& shape, double dx = 0, double dy = 0)
                 pxb_move_to(b, float(v[0] + dx), float(v[1] + dy));
             else if (s.op == 'L')
                 pxb_line_to(b, float(v[0] + dx), float(v[1] + dy));
-            else
+            else if (s.op == 'Q') {
+                pxb_append_control(b, float(v[0] + dx), float(v[1] + dy));
+                pxb_line_to(b, float(v[2] + dx), float(v[3] + dy));
+            } else
                 pxb_curve_to(b, float(v[0] + dx), float(v[1] + dy), float(v[2] + dx), float(v[3] + dy),
                              float(v[4] + dx), float(v[5] + dy));
         }
@@ -144,6 +153,13 @@ std::vector<Polygon> flatten(const Shape& shape, double dx = 0, double dy = 0)
             if (s.op == 'C')
                 cubicPoints(p, p.back().first, p.back().second, v[0] + dx, v[1] + dy, v[2] + dx, v[3] + dy,
                             v[4] + dx, v[5] + dy);
+            else if (s.op == 'Q') {
+                // Raised to cubic degree.
+                const double x0 = p.back().first, y0 = p.back().second, cx = v[0] + dx, cy = v[1] + dy;
+                const double x3 = v[2] + dx, y3 = v[3] + dy;
+                cubicPoints(p, x0, y0, x0 + 2 * (cx - x0) / 3, y0 + 2 * (cy - y0) / 3, x3 + 2 * (cx - x3) / 3,
+                            y3 + 2 * (cy - y3) / 3, x3, y3);
+            }
             else
                 p.push_back({v[0] + dx, v[1] + dy});
         }
@@ -152,26 +168,46 @@ std::vector<Polygon> flatten(const Shape& shape, double dx = 0, double dy = 0)
     return out;
 }
 
-// The contours of a cubic buffer, flattened; closed tells whether every
+// The contours of a cubic point list, flattened; closed tells whether every
 // contour ends on its start.
+std::vector<Polygon> flattenPoints(int n, const int16_t* kinds, const float* xs, const float* ys, bool* closed);
+
+// The same of a buffer's outline.
 std::vector<Polygon> flattenBuffer(const PXB_BUFFER* b, bool* closed)
+{
+    if (pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC)
+        return flattenPoints(b->point_count, b->kinds, b->x, b->y, closed);
+    // A quadratic buffer raised to cubic curves first.
+    int n = b->point_count;
+    const int room = 4 * n + 16;
+    std::vector<int16_t> k(b->kinds, b->kinds + n), ck(size_t(2 * room));
+    std::vector<float> x(b->x, b->x + n), y(b->y, b->y + n), cx(size_t(2 * room)), cy(size_t(2 * room));
+    k.resize(size_t(room));
+    x.resize(size_t(room));
+    y.resize(size_t(room));
+    add_implied_points(&n, k.data(), x.data(), y.data(), room);
+    int cn = 0;
+    conic2bezier(k.data(), x.data(), y.data(), n, ck.data(), cx.data(), cy.data(), &cn, 2 * room);
+    return flattenPoints(cn, ck.data(), cx.data(), cy.data(), closed);
+}
+
+std::vector<Polygon> flattenPoints(int n, const int16_t* kinds, const float* xs, const float* ys, bool* closed)
 {
     std::vector<Polygon> out;
     *closed = true;
-    const int n = b->point_count;
     int i = 0;
     while (i < n) {
         int end = i + 1;
-        while (end < n && b->kinds[end] != 12)
+        while (end < n && kinds[end] != 12)
             ++end;
-        Polygon p{{b->x[i], b->y[i]}};
+        Polygon p{{xs[i], ys[i]}};
         for (int j = i + 1; j < end;) {
-            if (b->kinds[j] == 14 && j + 2 < end) {
-                cubicPoints(p, p.back().first, p.back().second, b->x[j], b->y[j], b->x[j + 1], b->y[j + 1],
-                            b->x[j + 2], b->y[j + 2]);
+            if (kinds[j] == 14 && j + 2 < end) {
+                cubicPoints(p, p.back().first, p.back().second, xs[j], ys[j], xs[j + 1], ys[j + 1],
+                            xs[j + 2], ys[j + 2]);
                 j += 3;
             } else {
-                p.push_back({b->x[j], b->y[j]});
+                p.push_back({xs[j], ys[j]});
                 ++j;
             }
         }
@@ -290,7 +326,7 @@ Measure measure(int op, const std::vector<std::vector<Polygon>>& operands, const
 // contours selected) and checks the result against the reference. Returns
 // the glue's status.
 int checkOperation(const std::string& name, const Shape& a, const Shape& b, int op, bool one_operand = false,
-                   int upm = 1000, double bdx = 0, double bdy = 0)
+                   int upm = 1000, double bdx = 0, double bdy = 0, int kind = PXB_OUTLINE_CUBIC)
 {
     SCOPED_TRACE(name + " " + OP_NAMES[op]);
     BufferPtr buf(pxb_new());
@@ -299,10 +335,10 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
     draw(buf.get(), b, bdx, bdy);
     pxb_end(buf.get());
     pxb_set_units_per_em(buf.get(), upm);
-    pxb_set_outline_kind(buf.get(), PXB_OUTLINE_CUBIC);
+    pxb_set_outline_kind(buf.get(), kind);
     std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
     pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
-    const int status = pxb_hidden_lines(buf.get(), op);
+    const int status = pxb_hidden_lines(buf.get(), TOOL_CODES[op]);
     EXPECT_EQ(status, 0);
     if (status != 0)
         return status;
@@ -348,6 +384,14 @@ std::vector<ShapeCase> shapeTable()
          {polygon({{150, -50}, {200, -50}, {200, 350}, {150, 350}})}},
         {"ring with its hole listed first", {square(100, 100, 100, true), square(0, 0, 300)},
          {polygon({{150, -50}, {200, -50}, {200, 350}, {150, 350}})}},
+        {"ring around an island with a hole, holes listed first",
+         {square(100, 100, 800, true), square(0, 0, 1000), square(400, 400, 200, true), square(300, 300, 400)},
+         {polygon({{450, -100}, {550, -100}, {550, 1100}, {450, 1100}})}},
+        {"hole listed behind another shape", {square(0, 0, 1000), square(2000, 0, 300), square(200, 200, 600, true)},
+         {polygon({{450, -100}, {550, -100}, {550, 1100}, {450, 1100}})}},
+        {"hole listed behind an island in another hole",
+         {square(100, 100, 350, true), square(0, 0, 1000), square(150, 150, 100), square(550, 550, 350, true)},
+         {polygon({{700, -100}, {800, -100}, {800, 1100}, {700, 1100}})}},
         {"bar touching a ring", {square(0, 0, 300), square(100, 100, 100, true)}, {square(150, -50, 50)}},
         {"touching squares", {square(0, 0, 100)}, {square(100, 30, 100)}},
         {"shared edge", {square(0, 0, 100)}, {square(100, 0, 100)}},
@@ -376,9 +420,11 @@ TEST(OverlapRemovalReference, ShapeTableAgainstPyclipper)
 // The outlines of some glyphs of an installed font, read by fontTools;
 // upm receives the font's units per em. Empty when the font or the reader is
 // missing.
-std::map<std::string, Shape> glyphShapes(const std::string& font, const std::vector<std::string>& names, int* upm)
+std::map<std::string, Shape> glyphShapes(const std::string& font, const std::vector<std::string>& names, int* upm,
+                                        bool quadratic = false)
 {
-    std::string req = "{\"mode\":\"glyphs\",\"font\":\"" + font + "\",\"glyphs\":[";
+    std::string req = "{\"mode\":\"glyphs\",\"quadratic\":" + std::string(quadratic ? "true" : "false")
+        + ",\"font\":\"" + font + "\",\"glyphs\":[";
     for (size_t i = 0; i < names.size(); ++i)
         req += (i ? ",\"" : "\"") + names[i] + "\"";
     req += "]}";
@@ -394,9 +440,9 @@ std::map<std::string, Shape> glyphShapes(const std::string& font, const std::vec
             in >> name;
             current = &shapes[name];
             current->clear();
-        } else if (current && (word == "M" || word == "L" || word == "C")) {
+        } else if (current && (word == "M" || word == "L" || word == "C" || word == "Q")) {
             Step st{word[0], {}};
-            for (int i = 0; i < (word == "C" ? 6 : 2); ++i)
+            for (int i = 0; i < (word == "C" ? 6 : word == "Q" ? 4 : 2); ++i)
                 in >> st.v[size_t(i)];
             if (word == "M")
                 current->emplace_back();
@@ -428,15 +474,51 @@ TEST(OverlapRemovalReference, GlyphPairsOfRealFonts)
             names.push_back(a);
             names.push_back(b);
         }
-        int upm = 0;
-        std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm);
-        ASSERT_GT(upm, 0);
-        for (const auto& [a, b] : f.pairs) {
-            ASSERT_TRUE(shapes.count(a) && shapes.count(b));
-            for (int op = 0; op <= 3; ++op)
-                checkOperation(std::string(f.file) + " " + a + " " + b, shapes[a], shapes[b], op, false, upm,
-                               0.25 * upm, 0.02 * upm);
+        // The glyphs as the glyph editor holds them: quadratic, as their
+        // 'glyf' table has them, and raised to cubic curves.
+        for (bool quadratic : {true, false}) {
+            int upm = 0;
+            std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm, quadratic);
+            ASSERT_GT(upm, 0);
+            const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
+            for (const auto& [a, b] : f.pairs) {
+                ASSERT_TRUE(shapes.count(a) && shapes.count(b));
+                for (int op = 0; op <= 3; ++op)
+                    checkOperation(std::string(f.file) + (quadratic ? " quadratic " : " ") + a + " " + b, shapes[a],
+                                   shapes[b], op, false, upm, 0.25 * upm, 0.02 * upm, kind);
+            }
         }
+    }
+}
+
+// The tool's radio buttons give their own codes: the Union button unites,
+// the Intersection button intersects.
+TEST(OverlapRemovalGlue, ToolCodesNameTheirOperation)
+{
+    struct Case {
+        int tool_code;
+        double area;
+    };
+    for (Case c : {Case{HL_TOOL_UNION, 17000}, Case{HL_TOOL_INTERSECTION, 3000}, Case{HL_TOOL_ONE_MINUS_TWO, 7000},
+                   Case{HL_TOOL_TWO_MINUS_ONE, 7000}}) {
+        SCOPED_TRACE(c.tool_code);
+        BufferPtr buf(pxb_new());
+        pxb_begin(buf.get());
+        draw(buf.get(), {square(0, 0, 100)});
+        draw(buf.get(), {square(50, 40, 100)});
+        pxb_end(buf.get());
+        pxb_set_units_per_em(buf.get(), 1000);
+        pxb_set_outline_kind(buf.get(), PXB_OUTLINE_CUBIC);
+        const int32_t all[2] = {1, 1};
+        pxb_set_selection(buf.get(), all, PXB_SELECT_CONTOURS);
+        ASSERT_EQ(pxb_hidden_lines(buf.get(), c.tool_code), 0);
+        bool closed = false;
+        std::vector<Polygon> result = flattenBuffer(buf.get(), &closed);
+        ASSERT_EQ(result.size(), 1u);
+        double a = 0;
+        for (size_t i = 0; i + 1 < result[0].size(); ++i)
+            a += result[0][i].first * result[0][i + 1].second - result[0][i + 1].first * result[0][i].second;
+        EXPECT_NEAR(std::fabs(a) / 2, c.area, 1.0);
     }
 }
 

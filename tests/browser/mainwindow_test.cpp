@@ -424,9 +424,13 @@ TEST_F(MainWindow, ToolsOpenTheFontViewerAndSayWhatIsNotBuilt)
     EXPECT_EQ(windows(), before + 2);
     // The viewers of the program open on the focus font.
     window()->glyphViewAction->trigger();
+    window()->checkViewAction->trigger();
+    window()->kernViewAction->trigger();
+    window()->bitmapViewAction->trigger();
     settle();
-    EXPECT_EQ(windows(), before + 3);
+    EXPECT_EQ(windows(), before + 6);
     EXPECT_FALSE(capture.contains("[NOTE] The Glyph Viewer is not built yet."));
+    EXPECT_FALSE(capture.contains("[NOTE] The Consistency Checker is not built yet."));
     window()->glyfCopyAction->trigger();
     EXPECT_TRUE(capture.contains("[NOTE] The Glyph Copy Tool is not built yet."));
     // The viewer closes with its file.

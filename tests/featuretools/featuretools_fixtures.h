@@ -7,7 +7,9 @@
 #include "app/QZEBDialogs.h"
 #include "datatree/QZEBffXNode.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
 #include "layouttables/layoutTableNodes.h"
+#include "tables/tableNodes.h"
 #include "support/TestFonts.h"
 
 #include <QCheckBox>
@@ -37,7 +39,9 @@ struct OpenFont {
 
 inline OpenFont openCopy(const QString& source, const QTemporaryDir& dir)
 {
+    registerTableNodes();
     registerLayoutTableNodes();
+    registerGlyphRepositoryNodes();
     OpenFont font;
     font.path = dir.filePath(QFileInfo(source).fileName());
     QFile::remove(font.path);

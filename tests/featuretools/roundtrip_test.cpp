@@ -15,6 +15,10 @@
 // | NotoSansArabic-Regular.ttf   | Arabic                                         |
 // | NotoSansDevanagari-Regular.ttf | Devanagari                                   |
 // | texgyretermes-regular.otf    | Latin (CFF outlines)                           |
+// | LinLibertine_R.otf           | Latin, Greek, Cyrillic (one-glyph ligatures)   |
+// | NotoSansEthiopic-Regular.ttf | Ethiopic (glyph pairs before class pairs)      |
+// | Inter.var.ttf                | Latin, Greek, Cyrillic (variable; contextual   |
+// |                              | substitutions of formats 1 and 3)              |
 // | NotoSansCJK-Regular.ttc      | CJK, Hangul, kana, Latin (collection, CFF)     |
 //
 // The sweep over every installed font that has 'GSUB' or 'GPOS' runs when
@@ -36,12 +40,15 @@ struct Shaped {
     bool ok = false;
 };
 
-// TeX Gyre lives in the TeX tree, outside the fonts the test set knows.
+// TeX Gyre and Linux Libertine live outside the fonts the test set knows.
 QString installedFont(const char* name)
 {
-    const QString texGyre = QStringLiteral("/usr/share/texmf/fonts/opentype/public/tex-gyre/") + name;
-    if (QFileInfo::exists(texGyre))
-        return texGyre;
+    for (const char* folder : {"/usr/share/texmf/fonts/opentype/public/tex-gyre/",
+                               "/usr/share/fonts/opentype/linux-libertine/"}) {
+        const QString path = QString::fromLatin1(folder) + name;
+        if (QFileInfo::exists(path))
+            return path;
+    }
     return fontfile_test::fontOrFail(name);
 }
 
@@ -131,7 +138,7 @@ TEST_P(FeatureRoundTrip, ShapesAsTheOriginal)
 INSTANTIATE_TEST_SUITE_P(TestFonts, FeatureRoundTrip,
                          ::testing::Values("DejaVuSans.ttf", "DejaVuSerif.ttf", "LiberationSans-Regular.ttf",
                                            "NotoSans-Regular.ttf", "NotoSansArabic-Regular.ttf",
-                                           "NotoSansDevanagari-Regular.ttf", "texgyretermes-regular.otf",
+                                           "NotoSansDevanagari-Regular.ttf", "texgyretermes-regular.otf", "LinLibertine_R.otf", "NotoSansEthiopic-Regular.ttf", "Inter.var.ttf",
                                            "NotoSansCJK-Regular.ttc"));
 
 namespace {
@@ -152,6 +159,11 @@ const Snippet kSnippets[] = {
     // Backtrack sequences in text order: the glyph nearest the input last.
     {"backtrack", "languagesystem DFLT dflt;\nfeature kern { pos \\a \\d \\b' <0 0 -400 0>; } kern;\n",
      "adb\ndab\ndb\nab\nadbb\n", "\\a \\d \\b' lookup GPOS_LOOKUP_", ""},
+    // The same in 'GSUB', where the compiler makes a chaining format 1 that
+    // the table codec keeps no record of: read from the table's bytes.
+    {"gsubbacktrack", "languagesystem DFLT dflt;\nlookup SWAP { sub b by c; } SWAP;\n"
+                      "feature calt { sub a d b' lookup SWAP; } calt;\n",
+     "adb\ndab\ndb\nab\nadbb\n", "\\a \\d \\b' lookup GSUB_LOOKUP_00000", ""},
     // Mark-to-mark attachment is written as mark rules.
     {"marktomark", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500> @TOP;\n"
                    "feature mark { pos base [\\a \\e] <anchor 300 600> mark @TOP; } mark;\n"
@@ -214,3 +226,38 @@ TEST_P(FeatureSnippet, KeepsItsMeaning)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FeatureSnippet, ::testing::ValuesIn(kSnippets),
                          [](const ::testing::TestParamInfo<Snippet>& info) { return std::string(info.param.name); });
+
+// Every installed font with 'GSUB' or 'GPOS' (first font of a collection),
+// when VORNA_FEATURE_SWEEP is set; the fonts that differ are listed.
+TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
+{
+    if (qEnvironmentVariableIsEmpty("VORNA_FEATURE_SWEEP"))
+        GTEST_SKIP() << "set VORNA_FEATURE_SWEEP to run the sweep";
+    int code = -1;
+    const QByteArray list = run(QStringLiteral("fc-list"), {QStringLiteral("--format=%{file}\\n")}, &code);
+    ASSERT_EQ(code, 0);
+    QStringList fonts;
+    for (const QByteArray& line : list.split('\n'))
+        if (line.endsWith(".ttf") || line.endsWith(".otf") || line.endsWith(".ttc"))
+            fonts << QString::fromLocal8Bit(line);
+    fonts.removeDuplicates();
+    fonts.sort();
+    const QString filter = qEnvironmentVariable("VORNA_FEATURE_SWEEP");
+    int tested = 0;
+    for (const QString& font : fonts) {
+        if (filter != "1" && !font.contains(filter))
+            continue;
+        const QByteArray tables =
+            run(python(), {QStringLiteral("-c"),
+                           QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                          "f = TTFont(sys.argv[1], fontNumber=0, lazy=True)\n"
+                                          "print('GSUB' in f or 'GPOS' in f)"),
+                           font});
+        if (!tables.startsWith("True"))
+            continue;
+        SCOPED_TRACE(font.toStdString());
+        ++tested;
+        roundTrip(font, 0);
+    }
+    EXPECT_GT(tested, 0);
+}

@@ -4,6 +4,7 @@
 // and the matrices about the selection centre.
 #include "editor_fixtures.h"
 
+#include "grapheditor/QZEBAffineTemplate.h"
 #include "grapheditor/QZEBffCharToolSupport.h"
 #include "grapheditor/QZEBffCharacterFunction.h"
 #include "grapheditor/QZEBffCharacterItem.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -239,4 +241,53 @@ TEST(ToolSupport, ScaleAndRotateKeepTheSelectionCentre)
     EXPECT_NEAR(turned.x(), c.x(), 1e-12);
     EXPECT_NEAR(turned.y(), c.y() + 1, 1e-12);
     EXPECT_EQ(Support::scaleMatrix(nullptr, 2, 3), QZEBMatrix(2, 0, 0, 3, 0, 0));
+}
+
+TEST(ToolSupport, HandleFrameReplacedByKind)
+{
+    SupportRig rig;
+    ASSERT_NE(rig.tool, nullptr);
+    rig.tool->selectAllPoints();
+    const QPointF c = rig.item->selectionRect().center();
+    QZEBAffineTemplate* frame = nullptr;
+    // A turn by 30 degrees about another point.
+    QZEBMatrix matrix = QZEBMatrix().rotate(30);
+    matrix = QZEBMatrix(1, 0, 0, 1, -5, -5) * matrix * QZEBMatrix(1, 0, 0, 1, 5, 5);
+
+    // Rotate keeps the angle but turns about the selection centre.
+    Support::replaceTemplate(rig.tool, frame, QZEBAffineTemplate::RotateFrame, matrix);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->scene(), &rig.scene);
+    EXPECT_EQ(frame->zValue(), 3000);
+    EXPECT_EQ(frame->frameRect, rig.item->selectionRect());
+    EXPECT_EQ(frame->itemMatrix(), matrix);
+    EXPECT_NEAR(matrix.map(c).x(), c.x(), 1e-9);
+    EXPECT_NEAR(std::atan2(matrix.m12(), matrix.m11()) * 180 / 3.141592653589793, 30, 1e-9);
+    EXPECT_EQ(rig.tool->eventAttributes() & QZEBGraphicsEditorFunction::AllMouseAttributes,
+              QZEBGraphicsEditorFunction::AllMouseAttributes);
+
+    // Scale drops a pending rotation; affine keeps what the frame was
+    // dragged to.
+    Support::replaceTemplate(rig.tool, frame, QZEBAffineTemplate::ScaleFrame, matrix);
+    EXPECT_EQ(matrix, QZEBMatrix());
+    const QRectF r = frame->frameRect;
+    frame->grabHandle(r.center());
+    ASSERT_TRUE(frame->dragHandle(r.center() + QPointF(0.1, 0.2)));
+    const QZEBMatrix moved = frame->itemMatrix();
+    Support::replaceTemplate(rig.tool, frame, QZEBAffineTemplate::AffineFrame, matrix);
+    EXPECT_EQ(matrix, moved);
+    EXPECT_EQ(frame->itemMatrix(), moved);
+    EXPECT_EQ(rig.scene.items().count(frame), 1);
+
+    // No kind: no frame, no mouse, the identity.
+    Support::replaceTemplate(rig.tool, frame, 0, matrix);
+    EXPECT_EQ(frame, nullptr);
+    EXPECT_EQ(matrix, QZEBMatrix());
+    EXPECT_EQ(rig.tool->eventAttributes() & QZEBGraphicsEditorFunction::AllMouseAttributes, 0);
+
+    // A matrix that is not finite never reaches a frame.
+    matrix = QZEBMatrix(NAN, 0, 0, 1, 0, 0);
+    Support::replaceTemplate(rig.tool, frame, QZEBAffineTemplate::AffineFrame, matrix);
+    EXPECT_EQ(matrix, QZEBMatrix());
+    Support::replaceTemplate(rig.tool, frame, 0, matrix);
 }

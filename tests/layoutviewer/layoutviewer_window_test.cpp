@@ -3,8 +3,13 @@
 // window is photographed for a person to look at.
 #include "../fontfile/fontfile_fixtures.h"
 
+#include "app/freetypeLibrary.h"
+#include "datatree/QZEBff.h"
+#include "dictionary/QZEBffOTFNodeDict.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
 #include "layouttables/layoutTableNodes.h"
 #include "layoutviewer/OTFLayoutDisplay.h"
+#include "tables/tableNodes.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +21,25 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The fonts of every test of the program open as the program opens them:
+// FreeType started, table, layout and glyph nodes registered, and the node
+// dictionary that names scripts, features and lookup types installed.
+class LayoutViewerEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (!freetypeLibrary)
+            FT_Init_FreeType(&freetypeLibrary);
+        registerTableNodes();
+        registerLayoutTableNodes();
+        registerGlyphRepositoryNodes();
+        if (!QZEBff::nodeDictionary)
+            QZEBff::nodeDictionary = new QZEBffOTFNodeDict(nullptr);
+    }
+};
+const auto* const layoutViewerEnvironment = ::testing::AddGlobalTestEnvironment(new LayoutViewerEnvironment);
 
 QString pictureFile(const QString& name)
 {

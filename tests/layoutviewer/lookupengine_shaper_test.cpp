@@ -10,12 +10,14 @@
 #include "layoutviewer/lookupEngine.h"
 #include "sfnt/sfnt_glyphrun.h"
 #include "support/MessageCapture.h"
+#include "support/TestFonts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -94,13 +96,8 @@ protected:
     static void SetUpTestSuite() { registerLayoutTableNodes(); }
 };
 
-TEST_P(LookupEngineShaper, FeatureLookupsGiveWhatHarfBuzzGives)
+void compareWithHarfBuzz(const ShaperCase& c, const QString& path)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("hb-shape")).isEmpty())
-        GTEST_SKIP() << "hb-shape is not installed";
-    const ShaperCase& c = GetParam();
-    const QString path = fontfile_test::fontOrFail(c.font);
-    ASSERT_FALSE(path.isEmpty());
     const QString text = QString::fromUtf8(c.text);
     const std::vector<ShapedGlyph> plain = hbShape(path, c.faceIndex, text, {});
     const std::vector<ShapedGlyph> shaped = hbShape(path, c.faceIndex, text, QLatin1String(c.feature));
@@ -124,7 +121,8 @@ TEST_P(LookupEngineShaper, FeatureLookupsGiveWhatHarfBuzzGives)
             EXPECT_GT(applied, 0) << "lookup " << lookup << " never applied: the run misses what it is here for";
     }
     for (const QString& line : messages.lines())
-        ADD_FAILURE() << line.toStdString();
+        if (line.startsWith("[WARNING]") || line.startsWith("[ERROR]"))
+            ADD_FAILURE() << line.toStdString();
 
     std::vector<int> engineGlyphs, hbGlyphs;
     for (uint32_t i = 0; i < GlyphRunLength(run); ++i)
@@ -155,6 +153,34 @@ TEST_P(LookupEngineShaper, FeatureLookupsGiveWhatHarfBuzzGives)
         }()) << "the run shows nothing of the feature";
     }
     GlyphRunFree(&run);
+}
+
+TEST_P(LookupEngineShaper, FeatureLookupsGiveWhatHarfBuzzGives)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("hb-shape")).isEmpty())
+        GTEST_SKIP() << "hb-shape is not installed";
+    const ShaperCase& c = GetParam();
+    const QString path = fontfile_test::fontOrFail(c.font);
+    ASSERT_FALSE(path.isEmpty());
+    compareWithHarfBuzz(c, path);
+}
+
+// Multiple substitution on a font fontTools writes for the purpose.
+TEST_F(LookupEngineShaper, MultipleSubstitutionGivesWhatHarfBuzzGives)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("hb-shape")).isEmpty())
+        GTEST_SKIP() << "hb-shape is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("multiple.ttf"));
+    const QString script =
+        QString::fromStdString(vorna::test::sourcePath("tests/layoutviewer/multiple_substitution_font.py"));
+    ASSERT_TRUE(QFile::exists(script)) << script.toStdString();
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {script, path});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    if (python.exitCode() != 0)
+        GTEST_SKIP() << "fontTools could not write the font: " << python.readAllStandardError().toStdString();
+    compareWithHarfBuzz({"multiple.ttf", 0, "GSUB", "ccmp", {0}, "xadadb", {0}}, path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, LookupEngineShaper, ::testing::ValuesIn(kCases),

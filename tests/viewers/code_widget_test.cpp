@@ -3,6 +3,8 @@
 // tree, following changes, and a file opened read-only left alone.
 #include "viewers_support.h"
 
+#include "support/SfntBuilder.h"
+#include "viewers/OTFGlyfDisplay.h"
 #include "viewers/QZEBffCodeWidget.h"
 #include "viewers/QZEBffSubCodeWidget.h"
 
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -116,4 +119,60 @@ TEST(CodeWidget, ReadOnlyFileIsNeverChanged)
     frame.setGlyphIndex(36);
     EXPECT_EQ(codesOf(frame.rows()[3]), QStringList{"0x0041"});
     EXPECT_FALSE(font.file->changedFlag);
+}
+
+namespace {
+
+// A font of 301 glyphs with one 'cmap' subtable of format 0 (Macintosh
+// Roman): code c maps to glyph c - 29 for 'A' to 'Z' (glyphs 36 to 61),
+// every other code to glyph 0.
+std::vector<uint8_t> byteTableFont()
+{
+    vorna::test::Bytes cmap;
+    cmap.u16(0).u16(1).u16(1).u16(0).u32(12);
+    cmap.u16(0).u16(262).u16(0);
+    for (unsigned code = 0; code < 256; ++code)
+        cmap.u8(code >= 'A' && code <= 'Z' ? code - 29 : 0);
+    vorna::test::SfntBuilder builder = vorna::test::SfntBuilder::minimalFont(301);
+    builder.add("cmap", cmap);
+    return builder.sortTags(true).build();
+}
+
+} // namespace
+
+TEST(CodeWidget, ByteTableRowsAndMappingTasks)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bytetable.ttf");
+    ASSERT_TRUE(vorna::test::writeFile(path.toStdString(), byteTableFont()));
+    auto file = openFontFile(path.toStdString());
+    ASSERT_NE(file, nullptr);
+    QZEBffCodeWidget frame;
+    frame.setOTF(file.get(), 0);
+    ASSERT_EQ(frame.rows().size(), 1);
+    QZEBffSubCodeWidget* row = frame.rows()[0];
+    frame.setGlyphIndex(300);
+    EXPECT_FALSE(row->codeCombo()->isEnabled()) << "glyph 300 does not fit a byte";
+    EXPECT_EQ(row->codeCombo()->count(), 0);
+    frame.setGlyphIndex(36);
+    EXPECT_TRUE(row->codeCombo()->isEnabled());
+    EXPECT_EQ(codesOf(row), QStringList{"0x41"});
+
+    // The glyph viewer's pending edits on the byte table.
+    OTFGlyfDisplay viewer;
+    viewer.setOTF(file.get(), 0);
+    viewer.m_code_combo->setCurrentIndex(1);
+    ASSERT_TRUE(viewer.hasMapping());
+    ASSERT_EQ(viewer.codeBytes(), 1);
+    viewer.m_code_edit->setText("0x41");
+    emit viewer.m_code_edit->editingFinished();
+    ASSERT_EQ(viewer.glyphShown(), 36);
+    EXPECT_EQ(viewer.editTask(), 4) << "a byte table keeps the row and points it at glyph 0";
+    EXPECT_EQ(viewer.editGid(), 0);
+    {
+        const QSignalBlocker quiet(viewer.m_gidSpinBox);
+        viewer.m_gidSpinBox->setValue(300);
+    }
+    viewer.computeEditTask();
+    EXPECT_EQ(viewer.editTask(), 0) << "glyph 300 does not fit a byte table";
 }

@@ -10,6 +10,7 @@
 #include "viewers/OTFFontDisplay.h"
 #include "viewers/OTFGlyfDisplay.h"
 #include "viewers/QZEBffCodeWidget.h"
+#include "viewers/QZEBffSubCodeWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -206,10 +207,16 @@ TEST(GlyphViewerWindow, FollowsEditsAndEditsThroughItsFields)
     OTFGlyfDisplay viewer;
     viewer.setOTF(font.file.get(), 0);
     viewer.setCharInfo(36);
+    viewer.resize(600, 700);
+    viewer.show();
+    QCoreApplication::processEvents();
+    const QImage before = viewer.m_CharScroll->grab().toImage();
     QZEBffValue* advance = font.value("/OTF/hmtx/List#36/advanceWidth");
     ASSERT_NE(advance, nullptr);
     advance->changeInteger(1500);
     EXPECT_EQ(viewer.m_advw_edit->text(), "1500") << "the field follows an edit made elsewhere";
+    QCoreApplication::processEvents();
+    EXPECT_NE(viewer.m_CharScroll->grab().toImage(), before) << "and so does the glyph's box";
     viewer.m_lsb_edit->setText("-20");
     emit viewer.m_lsb_edit->editingFinished();
     EXPECT_EQ(font.integer("/OTF/hmtx/List#36/leftSideBearing"), -20);
@@ -274,4 +281,34 @@ TEST(GlyphViewerMapping, ReadOnlyFileKeepsItsMappings)
     viewer.editMapping();
     typeCode(viewer.m_code_edit, "0x0042");
     EXPECT_EQ(viewer.glyphShown(), 37);
+}
+
+TEST(GlyphViewerWindow, FollowsMappingChangesOfItsSubtable)
+{
+    FontCopy font("DejaVuSans.ttf");
+    ASSERT_NE(font.file, nullptr);
+    OTFGlyfDisplay viewer;
+    viewer.setOTF(font.file.get(), 0);
+    viewer.m_code_combo->setCurrentIndex(unicodeBmpEntry(viewer.m_code_combo));
+    typeCode(viewer.m_code_edit, "0x0041");
+    ASSERT_EQ(viewer.glyphShown(), 36);
+    const unsigned rows = viewer.mappingCount();
+    const QList<QZEBffSubCodeWidget*> frame = viewer.m_CodeWidget->rows();
+    ASSERT_EQ(frame.size(), 5);
+    // A code added to another subtable: this encoding's rows stay.
+    frame[0]->codeCombo()->setEditText("0xE000");
+    frame[0]->addCode();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(viewer.mappingCount(), rows);
+    // One added to the shown subtable: the rows are read again (the fix-up
+    // also drops the rows that map to glyph 0), the glyph stays.
+    QZEBffSubCodeWidget* shown = viewer.m_CodeWidget->rows()[3];
+    shown->codeCombo()->setEditText("0xE001");
+    shown->addCode();
+    QCoreApplication::processEvents();
+    EXPECT_NE(viewer.mappingCount(), rows);
+    EXPECT_EQ(viewer.glyphShown(), 36);
+    typeCode(viewer.m_code_edit, "0xE001");
+    EXPECT_EQ(viewer.glyphShown(), 36) << "the new code is among the rows";
+    EXPECT_EQ(viewer.rowCode(), 0xE001);
 }

@@ -1,0 +1,100 @@
+// The "Glyph Copy Tool" window on real fonts, driven as a user drives it:
+// choose the fonts, type a glyph index, press the button, answer the save
+// question; a picture of the window is kept in the build folder.
+#include "featuretools_fixtures.h"
+
+#include "app/freetypeLibrary.h"
+#include "featuretools/OTFGlyfCopyTool.h"
+#include "glyphview/QZEBffOpenFiles.h"
+#include "support/DialogAnswers.h"
+#include "support/MessageCapture.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace featuretools_test;
+
+namespace {
+
+// The application sets up FreeType at start-up; the glyph cells draw with it.
+void useFreeType()
+{
+    if (!freetypeLibrary)
+        FT_Init_FreeType(&freetypeLibrary);
+}
+
+void typeInto(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+} // namespace
+
+TEST(GlyphCopyToolWindow, AppendsTheChosenGlyphAndSavesTheTarget)
+{
+    useFreeType();
+    QTemporaryDir dir;
+    OpenFont source = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
+    OpenFont target = openCopy(fontfile_test::fontOrFail("LiberationSans-Regular.ttf"), dir);
+    ASSERT_TRUE(source.file && target.file);
+    const QList<QZEBffFile*> files{source.file.get(), target.file.get()};
+    QZEBffOpenFiles::setSource([files] { return files; }, nullptr);
+    const int before = target.file->glyphCount(0);
+    {
+        OTFGlyfCopyTool tool(nullptr, Qt::Window);
+        tool.show();
+        EXPECT_EQ(tool.m_source_font_combo->count(), 2);
+        EXPECT_EQ(tool.m_copy_button->text(), "Append Source Glyph to Target Font");
+        tool.m_target_font_combo->setCurrentIndex(1);
+        // Aacute by its code, then Aringacute by its index.
+        typeInto(tool.m_source_unicode_edit, QStringLiteral("C1"));
+        EXPECT_EQ(tool.m_source_gid_edit->text(), "131");
+        typeInto(tool.m_source_gid_edit, QStringLiteral("444"));
+        EXPECT_EQ(tool.m_source_charwidget->charIndex, 444u);
+        EXPECT_EQ(tool.m_source_unicode_edit->text().toLower(), "0x01fa");
+
+        const QString picture = QDir::current().absoluteFilePath("glyph_copy_tool.png");
+        EXPECT_TRUE(tool.grab().save(picture));
+
+        vorna::test::DialogAnswers answers;
+        answers.answerBox(QMessageBox::Yes); // save the target
+        QTest::mouseClick(tool.m_copy_button, Qt::LeftButton);
+        ASSERT_EQ(answers.boxRequests.size(), 1);
+        EXPECT_EQ(answers.boxRequests[0].text, QStringLiteral("Save changes to file \"%1\"?").arg(target.file->filePath));
+        // The target side shows the appended glyph.
+        EXPECT_EQ(tool.m_target_charwidget->charIndex, unsigned(before + 2));
+    }
+    QZEBffOpenFiles::setSource({}, nullptr);
+    EXPECT_EQ(target.file->glyphCount(0), before + 3);
+    EXPECT_FALSE(target.file->changedFlag); // saved
+}
+
+TEST(GlyphCopyToolWindow, AFailureIsShownAndLogged)
+{
+    QTemporaryDir dir;
+    OpenFont font = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
+    const QList<QZEBffFile*> files{font.file.get()};
+    QZEBffOpenFiles::setSource([files] { return files; }, nullptr);
+    {
+        OTFGlyfCopyTool tool(nullptr, Qt::Window);
+        tool.m_same_as_source_checkbox->setChecked(true);
+        EXPECT_FALSE(tool.m_target_font_combo->isEnabled());
+        tool.m_supersede_checkbox->setChecked(true);
+        EXPECT_EQ(tool.m_copy_button->text(), "Supersede Target Glyph by Source Glyph");
+        tool.m_copy_instructions_checkbox->setChecked(true);
+        typeInto(tool.m_source_gid_edit, QStringLiteral("7"));
+        typeInto(tool.m_target_gid_edit, QStringLiteral("7"));
+        vorna::test::DialogAnswers answers;
+        vorna::test::MessageCapture messages;
+        QTest::mouseClick(tool.m_copy_button, Qt::LeftButton);
+        ASSERT_EQ(answers.boxRequests.size(), 1);
+        EXPECT_EQ(answers.boxRequests[0].text, "[ERROR] Glyph Copy Tool failure : refused to copy GID 7 to itself.");
+        EXPECT_TRUE(messages.contains("[ERROR] Glyph Copy Tool failure : refused to copy GID 7 to itself."));
+    }
+    QZEBffOpenFiles::setSource({}, nullptr);
+    EXPECT_FALSE(font.file->changedFlag);
+}
