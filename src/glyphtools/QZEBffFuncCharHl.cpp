@@ -25,20 +25,11 @@ void QZEBffFuncCharHl::connectParameterWidget(QZEBffHlParamWidget* panel)
             Qt::UniqueConnection);
 }
 
-namespace {
-
-// The hidden-lines algorithm numbers its operations intersection, "1 - 2",
-// "2 - 1", union; the panel's codes are union, intersection, "1 - 2",
-// "2 - 1". Passed on unmapped, "Union" would intersect.
-constexpr int algorithmOperation[4] = {3, 0, 1, 2};
-
-} // namespace
-
 QZEBffOutline* QZEBffFuncCharHl::editOutline(QZEBffOutline* outline)
 {
     if (checkExecutable() == 0)
         return nullptr;
-    const int operation = algorithmOperation[parameter];
+    const int operation = parameter;
     return runOnCopy(
         outline,
         [operation](PXB_BUFFER* buffer, const int32_t* mask) {

@@ -147,12 +147,18 @@ protected:
 
     void closeFile(QZEBffFile* file)
     {
-        // A file left changed is closed without saving.
+        // A file left changed is closed without saving; a glyph editor that
+        // still holds undo history gives it up.
         vorna::test::DialogAnswers answers;
-        answers.answerBox(QMessageBox::No);
+        const auto former = QZEBDialogs::setMessageBoxHandler([](const QZEBMessageBoxRequest& box) {
+            if (box.title == "Review Changes Request")
+                return (box.buttons & QMessageBox::YesToAll) ? QMessageBox::YesToAll : QMessageBox::Yes;
+            return QMessageBox::No;
+        });
         browser()->selectorOf(file)->setFocus();
         browser()->close();
         settle();
+        QZEBDialogs::setMessageBoxHandler(former);
     }
 
     QStringList log;
