@@ -13,11 +13,14 @@
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
 #include "sfnt/sfnt_glyf.h"
+#include "sfnt/sfnt_post.h"
 #include "sfnt/sfnt_recalc.h"
 #include "tables/QZEBffCmapCodeList.h"
+#include "tables/QZEBffPostNameList.h"
 
 #include <QObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -115,6 +118,29 @@ QByteArray glyphListPath(QZEBffXNode& main)
             return list.path();
     }
     return QByteArray();
+}
+
+// A 'post' name for a glyph appended to a font: the copied name when the
+// font has no glyph of that name yet, else the first free "name.n". Glyph
+// names must stay unique, or feature files and other tools that address
+// glyphs by name would reach the wrong glyph.
+QByteArray uniqueGlyphName(QZEBffOTFMainNode* main, const QByteArray& name)
+{
+    auto* list = qobject_cast<QZEBffPostNameList*>(main->findNode("post/List"));
+    const auto* names = list ? static_cast<const SfntPostNames*>(list->intern()) : nullptr;
+    const int32_t count = SfntPostNameCount(names);
+    QSet<QByteArray> taken;
+    for (int32_t i = 0; i < count; ++i)
+        if (const char* own = SfntPostGlyphName(names, i))
+            taken.insert(QByteArray(own));
+    if (!taken.contains(name))
+        return name;
+    for (unsigned n = 1;; ++n) {
+        const QByteArray suffix = '.' + QByteArray::number(n);
+        const QByteArray candidate = name.left(kMaxPostName - int(suffix.size())) + suffix;
+        if (!taken.contains(candidate))
+            return candidate;
+    }
 }
 
 QString copyGlyph(QZEBffXNode& sourceFile, unsigned sourceFontIndex, QZEBffXNode& targetFile,
@@ -244,6 +270,14 @@ QString copyGlyph(QZEBffXNode& sourceFile, unsigned sourceFontIndex, QZEBffXNode
         }
         setEntry(clipboard, EntryGlyf, glyph);
         setEntry(clipboard, EntryLoca, bigEndian32(0) + bigEndian32(uint32_t(glyph.size())));
+        // Checked after the components went in, whose names count as well.
+        const QByteArray entry = entryBytes(clipboard, EntryName);
+        const QByteArray name = entry.mid(1, entry.isEmpty() ? 0 : uint8_t(entry[0]));
+        if (append && !name.isEmpty()) {
+            const QByteArray unique = uniqueGlyphName(targetMain, name);
+            if (unique != name)
+                setEntry(clipboard, EntryName, char(uint8_t(unique.size())) + unique);
+        }
     }
 
     // The components appended above moved the end of the target list.
