@@ -88,6 +88,26 @@ bool usesComponent(QZEBffNode* file, const QByteArray& list, int glyph, int comp
     return uses;
 }
 
+// How many glyphs appending glyph to another font adds: the glyph itself
+// and, for each component, what the copy of that component adds (a
+// component used twice is copied twice). Counting stops past limit, so that
+// composites sharing parts at many levels cannot make it expensive, and at
+// a cycle, which the copy refuses anyway.
+unsigned appendedGlyphs(QZEBffNode* file, const QByteArray& list, int glyph, unsigned limit, std::vector<int>& chain)
+{
+    if (std::find(chain.begin(), chain.end(), glyph) != chain.end() || int(chain.size()) > kMaxComponentDepth)
+        return 1;
+    chain.push_back(glyph);
+    unsigned count = 1;
+    for (int c : componentsOf(file, list, unsigned(glyph))) {
+        count += appendedGlyphs(file, list, c, limit - std::min(count, limit), chain);
+        if (count > limit)
+            break;
+    }
+    chain.pop_back();
+    return count;
+}
+
 QByteArray entryBytes(QZEBClipboard& clipboard, unsigned index)
 {
     const char* bytes = nullptr;
@@ -196,8 +216,15 @@ QString copyGlyph(QZEBffXNode& sourceFile, unsigned sourceFontIndex, QZEBffXNode
     }
     // Sound limits: a glyph index has 16 bits, and a composite that is,
     // through its components, its own component would be copied forever.
-    if (append && q >= kMaxGlyphs)
-        return QObject::tr("cannot append GID %1: the target font would have more than %2 glyphs")
+    // The first call counts the components that go in with the glyph; the
+    // calls for the components then find the room they were counted in. A
+    // superseding glyph itself takes an existing place.
+    std::vector<int> counted;
+    const unsigned limit = kMaxGlyphs - std::min(q, kMaxGlyphs) + (append ? 0 : 1);
+    const bool withComponents = chain.empty() && !sameList && sourceTrueType;
+    const unsigned needed = withComponents ? appendedGlyphs(source, sourceList, sourceGid, limit, counted) : 1;
+    if (needed > limit)
+        return QObject::tr("cannot copy GID %1: the target font would have more than %2 glyphs")
             .arg(sourceGid)
             .arg(kMaxGlyphs);
     if (std::find(chain.begin(), chain.end(), sourceGid) != chain.end() || int(chain.size()) > kMaxComponentDepth)

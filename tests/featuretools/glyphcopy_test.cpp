@@ -68,6 +68,25 @@ QByteArray fontWideValues(const QString& path, bool recalculated)
     return run(python(), {QStringLiteral("-c"), script, path, recalculated ? "1" : "0"});
 }
 
+// The same for a CFF font: 'hhea' and the 'head' box, which fontTools
+// takes from the CFF's font box.
+QByteArray cffFontWideValues(const QString& path, bool recalculated)
+{
+    const QString script = QStringLiteral(
+        "import sys\nfrom fontTools.ttLib import TTFont\n"
+        "f = TTFont(sys.argv[1])\n"
+        "h, hh = f['head'], f['hhea']\n"
+        "box = [h.xMin, h.yMin, h.xMax, h.yMax]\n"
+        "if sys.argv[2] == '1':\n"
+        "    hh.recalc(f)\n"
+        "    top = f['CFF '].cff.topDictIndex[0]\n"
+        "    top.recalcFontBBox()\n"
+        "    box = [int(round(v)) for v in top.FontBBox]\n"
+        "print(f['maxp'].numGlyphs, box, hh.advanceWidthMax, hh.minLeftSideBearing, hh.minRightSideBearing,\n"
+        "      hh.xMaxExtent)\n");
+    return run(python(), {QStringLiteral("-c"), script, path, recalculated ? "1" : "0"});
+}
+
 QByteArray cmapOf(const QString& path, const char* codes)
 {
     const QString script = QStringLiteral(
@@ -183,6 +202,9 @@ TEST(GlyphCopy, CffGlyphsCopyBetweenCffFonts)
     // An appended glyph is named by its index, a superseded one keeps its name.
     EXPECT_EQ(glyphNamesOf(target.path, before).trimmed().toStdString(), "['GID" + std::to_string(before) + "']");
     EXPECT_TRUE(glyphNamesOf(target.path, 40).startsWith("['" + name40 + "', "));
+    const QByteArray stored = cffFontWideValues(target.path, false);
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.toStdString(), cffFontWideValues(target.path, true).toStdString());
     const QByteArray cmap = cmapOf(target.path, "E000");
     const QByteArray mapped = "[" + QByteArray::number(before) + "]";
     EXPECT_TRUE(cmap.contains("3 1 4 " + mapped)) << cmap.toStdString();
@@ -230,7 +252,7 @@ TEST(GlyphCopy, ACopyPastTheGlyphLimitIsRefused)
     ASSERT_EQ(cjk.file->glyphCount(0), 65535);
     QZEBffXNode file = fileHandle(cjk);
     EXPECT_EQ(CopyGlyph(file, 0, file, 0, 100, -1, 0, true, false).toStdString(),
-              "cannot append GID 100: the target font would have more than 65535 glyphs");
+              "cannot copy GID 100: the target font would have more than 65535 glyphs");
     EXPECT_FALSE(cjk.file->changedFlag);
 }
 
@@ -309,4 +331,27 @@ TEST(GlyphCopy, ALongCffGlyphNameCopiesWithoutHarm)
     EXPECT_TRUE(draw(longName.path, 3) == draw(longPath, 2));
     EXPECT_TRUE(draw(longName.path, 2) == draw(QString::fromLatin1(kTermes), 36));
     EXPECT_TRUE(glyphNamesOf(longName.path, 2).startsWith("['" + name.toLatin1() + "', "));
+}
+
+TEST(GlyphCopy, ACompositeWhoseComponentsWouldPassTheGlyphLimitIsRefusedWhole)
+{
+    QTemporaryDir made;
+    QTemporaryDir dir;
+    const QString crowdedPath = madeFont("crowded", made, "crowded.ttf");
+    ASSERT_FALSE(crowdedPath.isEmpty());
+    OpenFont crowded = openCopy(crowdedPath, dir);
+    OpenFont source = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
+    ASSERT_TRUE(crowded.file && source.file);
+    ASSERT_EQ(crowded.file->glyphCount(0), 65533);
+    QZEBffXNode from = fileHandle(source);
+    QZEBffXNode to = fileHandle(crowded);
+    // Aringacute (444) brings its two components: three glyphs, one too many,
+    // appended or over glyph 1 once 'A' has taken one more place.
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 444, -1, 0, true, true).toStdString(),
+              "cannot copy GID 444: the target font would have more than 65535 glyphs");
+    EXPECT_FALSE(crowded.file->changedFlag);
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 36, -1, 0, true, true).toStdString(), "");
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 444, 1, 0, true, true).toStdString(),
+              "cannot copy GID 444: the target font would have more than 65535 glyphs");
+    EXPECT_EQ(crowded.file->glyphCount(0), 65534);
 }

@@ -2,6 +2,7 @@
 #   cyclic <out.ttf>    TrueType, whose composites "loopA" and "loopB" use
 #                       each other, and "ring" uses itself
 #   longname <out.otf>  CFF, with a glyph whose name is 300 characters long
+#   crowded <out.ttf>   TrueType with 65,533 glyphs, two short of the limit
 import sys
 
 from fontTools.fontBuilder import FontBuilder
@@ -72,4 +73,22 @@ def longname(path):
     fb.save(path)
 
 
-{"cyclic": cyclic, "longname": longname}[sys.argv[1]](sys.argv[2])
+def crowded(path):
+    order = [".notdef", "box"] + ["g%d" % i for i in range(2, 65533)]
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({0x41: "box"})
+    pen = TTGlyphPen(None)
+    square(pen, 500)
+    glyphs = {name: Glyph() for name in order}
+    glyphs["box"] = pen.glyph()
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics({g: (600, 0) for g in order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Crowded", "styleName": "Regular"})
+    fb.setupOS2()
+    fb.setupPost(keepGlyphNames=False)
+    fb.save(path)
+
+
+{"cyclic": cyclic, "longname": longname, "crowded": crowded}[sys.argv[1]](sys.argv[2])
