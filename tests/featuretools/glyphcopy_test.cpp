@@ -121,6 +121,18 @@ QByteArray glyphNamesOf(const QString& path, unsigned first)
     return run(python(), {QStringLiteral("-c"), script, path, QString::number(first)});
 }
 
+// Whether OTS accepts the font as a browser would load it (true where OTS
+// is not installed: the other readers still check the font).
+bool otsAccepts(const QString& path)
+{
+    const QString ots = QStringLiteral("/usr/bin/ots-sanitize");
+    if (!QFileInfo::exists(ots))
+        return true;
+    int code = -1;
+    run(ots, {path}, &code);
+    return code == 0;
+}
+
 const char* const kHeros = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf";
 const char* const kTermes = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf";
 
@@ -145,6 +157,7 @@ TEST(GlyphCopy, ATrueTypeCompositeLandsWithItsComponentsAndIsDrawnAsInTheSource)
     target.file->store();
     ASSERT_EQ(target.file->lastWriteStatus(), SFNT_OK);
 
+    EXPECT_TRUE(otsAccepts(target.path));
     EXPECT_TRUE(draw(target.path, before) == draw(sourcePath, 135));
     EXPECT_TRUE(draw(target.path, before + 1) == draw(sourcePath, 5923));
     EXPECT_TRUE(draw(target.path, before + 2) == draw(sourcePath, 444));
@@ -197,6 +210,7 @@ TEST(GlyphCopy, CffGlyphsCopyBetweenCffFonts)
     EXPECT_EQ(unsigned(target.file->glyphCount(0)), before + 1);
     target.file->store();
     ASSERT_EQ(target.file->lastWriteStatus(), SFNT_OK);
+    EXPECT_TRUE(otsAccepts(target.path));
     EXPECT_TRUE(draw(target.path, before) == draw(QString::fromLatin1(kHeros), 128));
     EXPECT_TRUE(draw(target.path, 40) == draw(QString::fromLatin1(kHeros), 36));
     // An appended glyph is named by its index, a superseded one keeps its name.
@@ -354,4 +368,26 @@ TEST(GlyphCopy, ACompositeWhoseComponentsWouldPassTheGlyphLimitIsRefusedWhole)
     EXPECT_EQ(CopyGlyph(from, 0, to, 0, 444, 1, 0, true, true).toStdString(),
               "cannot copy GID 444: the target font would have more than 65535 glyphs");
     EXPECT_EQ(crowded.file->glyphCount(0), 65534);
+}
+
+TEST(GlyphCopy, ANameOfTheLongestLengthAppendedAgainKeepsToThatLength)
+{
+    QTemporaryDir made;
+    QTemporaryDir dir;
+    const QString path = madeFont("longttf", made, "longttf.ttf");
+    ASSERT_FALSE(path.isEmpty());
+    OpenFont font = openCopy(path, dir);
+    ASSERT_TRUE(font.file);
+    const QByteArray name(font.main()->glyphName(1));
+    ASSERT_EQ(name.size(), 255);
+    QZEBffXNode file = fileHandle(font);
+    EXPECT_EQ(CopyGlyph(file, 0, file, 0, 1, -1, 0, true, true).toStdString(), "");
+    EXPECT_EQ(CopyGlyph(file, 0, file, 0, 1, -1, 0, true, true).toStdString(), "");
+    font.file->store();
+    ASSERT_EQ(font.file->lastWriteStatus(), SFNT_OK);
+    EXPECT_TRUE(otsAccepts(font.path));
+    const QByteArray stem = name.left(253);
+    EXPECT_EQ(glyphNamesOf(font.path, 1).trimmed().toStdString(),
+              ("['" + name + "', '" + stem + ".1', '" + stem + ".2']").toStdString());
+    EXPECT_TRUE(draw(font.path, 3) == draw(path, 1));
 }

@@ -2,6 +2,8 @@
 #   cyclic <out.ttf>    TrueType, whose composites "loopA" and "loopB" use
 #                       each other, and "ring" uses itself
 #   longname <out.otf>  CFF, with a glyph whose name is 300 characters long
+#   longttf <out.ttf>   TrueType, with a glyph whose 'post' name has the
+#                       longest length a 'post' table holds, 255 characters
 #   crowded <out.ttf>   TrueType with 65,533 glyphs, two short of the limit
 import sys
 
@@ -73,6 +75,23 @@ def longname(path):
     fb.save(path)
 
 
+def longttf(path):
+    long = "l" + "o" * 253 + "g"
+    order = [".notdef", long]
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({0x41: long})
+    pen = TTGlyphPen(None)
+    square(pen, 500)
+    fb.setupGlyf({".notdef": Glyph(), long: pen.glyph()})
+    fb.setupHorizontalMetrics({g: (600, 100) for g in order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "LongTT", "styleName": "Regular"})
+    fb.setupOS2()
+    fb.setupPost()
+    fb.save(path)
+
+
 def crowded(path):
     order = [".notdef", "box"] + ["g%d" % i for i in range(2, 65533)]
     fb = FontBuilder(1000, isTTF=True)
@@ -91,4 +110,4 @@ def crowded(path):
     fb.save(path)
 
 
-{"cyclic": cyclic, "longname": longname, "crowded": crowded}[sys.argv[1]](sys.argv[2])
+{"cyclic": cyclic, "longname": longname, "longttf": longttf, "crowded": crowded}[sys.argv[1]](sys.argv[2])
