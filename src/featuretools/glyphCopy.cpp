@@ -227,8 +227,12 @@ QString copyGlyph(QZEBffXNode& sourceFile, unsigned sourceFontIndex, QZEBffXNode
         return QObject::tr("cannot copy GID %1: the target font would have more than %2 glyphs")
             .arg(sourceGid)
             .arg(kMaxGlyphs);
-    if (std::find(chain.begin(), chain.end(), sourceGid) != chain.end() || int(chain.size()) > kMaxComponentDepth)
+    if (std::find(chain.begin(), chain.end(), sourceGid) != chain.end())
         return QObject::tr("cannot copy GID %1: its components refer back to it").arg(sourceGid);
+    if (int(chain.size()) > kMaxComponentDepth)
+        return QObject::tr("cannot copy GID %1: its components nest deeper than %2 levels")
+            .arg(chain.front())
+            .arg(kMaxComponentDepth);
 
     // The new row's name in a CFF font.
     QString cffId;

@@ -391,3 +391,25 @@ TEST(GlyphCopy, ANameOfTheLongestLengthAppendedAgainKeepsToThatLength)
               ("['" + name + "', '" + stem + ".1', '" + stem + ".2']").toStdString());
     EXPECT_TRUE(draw(font.path, 3) == draw(path, 1));
 }
+
+TEST(GlyphCopy, CompositesNestedBeyondTheLimitAreRefused)
+{
+    QTemporaryDir made;
+    QTemporaryDir dir;
+    const QString deepPath = madeFont("deep", made, "deep.ttf");
+    ASSERT_FALSE(deepPath.isEmpty());
+    OpenFont deep = openCopy(deepPath, dir);
+    OpenFont target = openCopy(fontfile_test::fontOrFail("LiberationSans-Regular.ttf"), dir);
+    ASSERT_TRUE(deep.file && target.file);
+    QZEBffXNode from = fileHandle(deep);
+    QZEBffXNode to = fileHandle(target);
+    const unsigned before = unsigned(target.file->glyphCount(0));
+    // d20 (21) nests 20 levels and arrives with its 20 parts; d40 (41) nests 40.
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 21, -1, 0, true, true).toStdString(), "");
+    EXPECT_EQ(unsigned(target.file->glyphCount(0)), before + 21);
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 41, -1, 0, true, true).toStdString(),
+              "cannot copy GID 41: its components nest deeper than 32 levels");
+    target.file->store();
+    ASSERT_EQ(target.file->lastWriteStatus(), SFNT_OK);
+    EXPECT_TRUE(draw(target.path, before + 20) == draw(deepPath, 21));
+}

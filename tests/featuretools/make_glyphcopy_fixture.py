@@ -4,6 +4,7 @@
 #   longname <out.otf>  CFF, with a glyph whose name is 300 characters long
 #   longttf <out.ttf>   TrueType, with a glyph whose 'post' name has the
 #                       longest length a 'post' table holds, 255 characters
+#   deep <out.ttf>      TrueType, whose composite "d40" nests 40 levels deep
 #   crowded <out.ttf>   TrueType with 65,533 glyphs, two short of the limit
 import sys
 
@@ -92,6 +93,25 @@ def longttf(path):
     fb.save(path)
 
 
+def deep(path):
+    order = [".notdef"] + ["d%d" % i for i in range(41)]
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({0x41: "d40"})
+    pen = TTGlyphPen(None)
+    square(pen, 500)
+    glyphs = {".notdef": Glyph(), "d0": pen.glyph()}
+    for i in range(1, 41):
+        glyphs["d%d" % i] = composite("d%d" % (i - 1))
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics({g: (600, 100) for g in order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Deep", "styleName": "Regular"})
+    fb.setupOS2()
+    fb.setupPost()
+    fb.save(path)
+
+
 def crowded(path):
     order = [".notdef", "box"] + ["g%d" % i for i in range(2, 65533)]
     fb = FontBuilder(1000, isTTF=True)
@@ -110,4 +130,4 @@ def crowded(path):
     fb.save(path)
 
 
-{"cyclic": cyclic, "longname": longname, "longttf": longttf, "crowded": crowded}[sys.argv[1]](sys.argv[2])
+{"cyclic": cyclic, "longname": longname, "longttf": longttf, "deep": deep, "crowded": crowded}[sys.argv[1]](sys.argv[2])
