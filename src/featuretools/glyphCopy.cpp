@@ -88,20 +88,31 @@ bool usesComponent(QZEBffNode* file, const QByteArray& list, int glyph, int comp
     return uses;
 }
 
+// What copying a glyph with its components to another font meets.
+enum class ComponentFault { None, Cycle, TooDeep };
+
 // How many glyphs appending glyph to another font adds: the glyph itself
 // and, for each component, what the copy of that component adds (a
 // component used twice is copied twice). Counting stops past limit, so that
 // composites sharing parts at many levels cannot make it expensive, and at
-// a cycle, which the copy refuses anyway.
-unsigned appendedGlyphs(QZEBffNode* file, const QByteArray& list, int glyph, unsigned limit, std::vector<int>& chain)
+// a cycle or a nesting deeper than the copy follows, which fault reports,
+// so that such a copy is refused before it has changed anything.
+unsigned appendedGlyphs(QZEBffNode* file, const QByteArray& list, int glyph, unsigned limit, std::vector<int>& chain,
+                        ComponentFault& fault)
 {
-    if (std::find(chain.begin(), chain.end(), glyph) != chain.end() || int(chain.size()) > kMaxComponentDepth)
+    if (std::find(chain.begin(), chain.end(), glyph) != chain.end()) {
+        fault = ComponentFault::Cycle;
         return 1;
+    }
+    if (int(chain.size()) > kMaxComponentDepth) {
+        fault = ComponentFault::TooDeep;
+        return 1;
+    }
     chain.push_back(glyph);
     unsigned count = 1;
     for (int c : componentsOf(file, list, unsigned(glyph))) {
-        count += appendedGlyphs(file, list, c, limit - std::min(count, limit), chain);
-        if (count > limit)
+        count += appendedGlyphs(file, list, c, limit - std::min(count, limit), chain, fault);
+        if (count > limit || fault != ComponentFault::None)
             break;
     }
     chain.pop_back();
@@ -220,19 +231,22 @@ QString copyGlyph(QZEBffXNode& sourceFile, unsigned sourceFontIndex, QZEBffXNode
     // calls for the components then find the room they were counted in. A
     // superseding glyph itself takes an existing place.
     std::vector<int> counted;
+    ComponentFault fault = ComponentFault::None;
     const unsigned limit = kMaxGlyphs - std::min(q, kMaxGlyphs) + (append ? 0 : 1);
     const bool withComponents = chain.empty() && !sameList && sourceTrueType;
-    const unsigned needed = withComponents ? appendedGlyphs(source, sourceList, sourceGid, limit, counted) : 1;
+    const unsigned needed =
+        withComponents ? appendedGlyphs(source, sourceList, sourceGid, limit, counted, fault) : 1;
+    if (fault == ComponentFault::Cycle || std::find(chain.begin(), chain.end(), sourceGid) != chain.end())
+        return QObject::tr("cannot copy GID %1: its components refer back to it")
+            .arg(chain.empty() ? sourceGid : chain.front());
+    if (fault == ComponentFault::TooDeep || int(chain.size()) > kMaxComponentDepth)
+        return QObject::tr("cannot copy GID %1: its components nest deeper than %2 levels")
+            .arg(chain.empty() ? sourceGid : chain.front())
+            .arg(kMaxComponentDepth);
     if (needed > limit)
         return QObject::tr("cannot copy GID %1: the target font would have more than %2 glyphs")
             .arg(sourceGid)
             .arg(kMaxGlyphs);
-    if (std::find(chain.begin(), chain.end(), sourceGid) != chain.end())
-        return QObject::tr("cannot copy GID %1: its components refer back to it").arg(sourceGid);
-    if (int(chain.size()) > kMaxComponentDepth)
-        return QObject::tr("cannot copy GID %1: its components nest deeper than %2 levels")
-            .arg(chain.front())
-            .arg(kMaxComponentDepth);
 
     // The new row's name in a CFF font.
     QString cffId;

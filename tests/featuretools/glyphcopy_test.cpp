@@ -300,6 +300,8 @@ TEST(GlyphCopy, CompositesThatReferToThemselvesAreRefused)
               "cannot copy GID 2: its components refer back to it");
     EXPECT_EQ(CopyGlyph(from, 0, to, 0, 4, -1, 0, true, true).toStdString(),
               "cannot copy GID 4: its components refer back to it");
+    // Refused before anything changed: no component went in.
+    EXPECT_FALSE(target.file->changedFlag);
     // The simple glyph still copies, and the target stays a sound font.
     const unsigned count = unsigned(target.file->glyphCount(0));
     EXPECT_EQ(CopyGlyph(from, 0, to, 0, 1, -1, 0, true, true).toStdString(), "");
@@ -409,6 +411,7 @@ TEST(GlyphCopy, CompositesNestedBeyondTheLimitAreRefused)
     EXPECT_EQ(unsigned(target.file->glyphCount(0)), before + 21);
     EXPECT_EQ(CopyGlyph(from, 0, to, 0, 41, -1, 0, true, true).toStdString(),
               "cannot copy GID 41: its components nest deeper than 32 levels");
+    EXPECT_EQ(unsigned(target.file->glyphCount(0)), before + 21); // nothing of d40 went in
     target.file->store();
     ASSERT_EQ(target.file->lastWriteStatus(), SFNT_OK);
     EXPECT_TRUE(draw(target.path, before + 20) == draw(deepPath, 21));
