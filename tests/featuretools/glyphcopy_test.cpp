@@ -282,6 +282,19 @@ TEST(GlyphCopy, ACodeWiderThanASubtablesFormatIsNotCutToItsLowBits)
         << messages.lines().join("\n").toStdString();
     target.file->store();
     EXPECT_EQ(cmapOf(target.path, "F600 1F600").toStdString(), before.toStdString());
+
+    // A font with full-repertoire subtables gets the code there, and only
+    // there: U+FFFD, the code's low 16 bits, keeps its own glyph.
+    OpenFont full = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
+    QZEBffXNode fullFile = fileHandle(full);
+    const QByteArray replacement = QByteArray::number(full.main()->glyphOfCode(0xFFFD));
+    EXPECT_EQ(SetUnicodeCmapCode(fullFile, 0, 0x10FFFD, 36).toStdString(), "");
+    full.file->store();
+    const QByteArray cmap = cmapOf(full.path, "FFFD 10FFFD");
+    for (const char* subtable : {"0 4 12 ", "3 10 12 "})
+        EXPECT_TRUE(cmap.contains(subtable + ("[" + replacement + ", 36]"))) << cmap.toStdString();
+    for (const char* subtable : {"0 3 4 ", "3 1 4 "})
+        EXPECT_TRUE(cmap.contains(subtable + ("[" + replacement + ", None]"))) << cmap.toStdString();
 }
 
 TEST(GlyphCopy, CompositesThatReferToThemselvesAreRefused)
