@@ -191,23 +191,28 @@ SfntResult buildFormat4(const SfntCmapMapItem* items, uint32_t count, NormalChec
     std::vector<Segment> segments;
     NormalTally tally;
     if (count) {
-        // The open segment stays out of the vector until it is closed.
-        Segment open{items[0].code, items[0].code, 0, uint16_t(items[0].glyph - items[0].code), true};
+        // The open segment stays in registers until it is closed.
+        uint32_t start = items[0].code, end = start, first = 0;
+        uint16_t openDelta = uint16_t(items[0].glyph - start);
+        bool constant = true;
         tally.add(items[0].code, items[0].glyph);
         for (uint32_t i = 1; i < count; ++i) {
             const uint32_t code = items[i].code;
             const uint16_t delta = uint16_t(items[i].glyph - code);
             tally.add(code, items[i].glyph);
-            tally.follow(items[i - 1].code, code);
-            if (code > open.end + 1) {
-                segments.push_back(open);
-                open = {code, code, i, delta, true};
+            tally.follow(end, code);
+            if (code > end + 1) {
+                segments.push_back({start, end, first, openDelta, constant});
+                start = code;
+                first = i;
+                openDelta = delta;
+                constant = true;
             } else {
-                open.end = code;
-                open.constant &= delta == open.delta;
+                constant &= delta == openDelta;
             }
+            end = code;
         }
-        segments.push_back(open);
+        segments.push_back({start, end, first, openDelta, constant});
     }
     const bool falls = tally.falls != 0;
     if (normal)
