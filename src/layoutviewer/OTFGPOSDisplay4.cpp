@@ -8,8 +8,10 @@
 #include "datatree/QZEBffValueMediator.h"
 #include "fontfile/QZEBffOTF.h"
 #include "glyphview/displayHelpers.h"
+#include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "grapheditor/QZEBffTextView.h"
+#include "layoutviewer/OTFGPOSDisplay4Function.h"
 #include "layoutviewer/lookupViewSupport.h"
 
 #include <QComboBox>
@@ -43,6 +45,12 @@ OTFGPOSDisplay4::OTFGPOSDisplay4(QWidget* parent, Qt::WindowFlags flags)
 {
     setupUi(this);
     syncSettings(false);
+    auto* function = new OTFGPOSDisplay4Function();
+    function->setAttributes(QZEBGraphicsEditorFunction::AllMouseAttributes);
+    if (auto* scene = qobject_cast<QZEBGraphicsEditorScene*>(m_text_view->scene()))
+        scene->addFunction(function);
+    else
+        delete function;
     connect(m_mark_combo, qOverload<int>(&QComboBox::activated), this, &OTFGPOSDisplay4::selectMarkGlyph);
     connect(m_base_combo, qOverload<int>(&QComboBox::activated), this, &OTFGPOSDisplay4::selectBaseGlyph);
     connect(m_mark_combo, qOverload<int>(&QComboBox::highlighted), this, &OTFGPOSDisplay4::selectMarkGlyph);

@@ -3,9 +3,11 @@
 // reads the two anchors.
 #include "../fontfile/fontfile_fixtures.h"
 
+#include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "grapheditor/QZEBffTextView.h"
 #include "layoutviewer/OTFGPOSDisplay4.h"
+#include "layoutviewer/OTFGPOSDisplay4Function.h"
 #include "layoutviewer/OTFLayoutDisplay.h"
 
 #include <QComboBox>
@@ -92,6 +94,13 @@ TEST(MarkAttachmentView, TheMarkAnchorMeetsTheBaseAnchor)
     EXPECT_NEAR(baseAnchor.x(), markAnchor.x(), 1e-6);
     EXPECT_NEAR(baseAnchor.y(), markAnchor.y(), 1e-6);
     EXPECT_NE(baseAnchor, baseItem->mapToScene(baseItem->QZEBffCharacter::transform.toView(0, 0)));
+
+    // The picture's scene takes the mouse through the sub-view's function.
+    auto* scene = qobject_cast<QZEBGraphicsEditorScene*>(view->m_text_view->scene());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->functions().size(), 1);
+    EXPECT_NE(qobject_cast<OTFGPOSDisplay4Function*>(scene->functions().front()), nullptr);
+    EXPECT_EQ(scene->functions().front()->eventAttributes(), QZEBGraphicsEditorFunction::AllMouseAttributes);
 
     viewer.resize(900, 700);
     viewer.show();
