@@ -432,7 +432,7 @@ TEST_F(MainWindow, ToolsOpenTheFontViewerAndSayWhatIsNotBuilt)
     EXPECT_FALSE(capture.contains("[NOTE] The Glyph Viewer is not built yet."));
     EXPECT_FALSE(capture.contains("[NOTE] The Consistency Checker is not built yet."));
     window()->glyfCopyAction->trigger();
-    EXPECT_TRUE(capture.contains("[NOTE] The Glyph Copy Tool is not built yet."));
+    EXPECT_FALSE(capture.contains("[NOTE] The Glyph Copy Tool is not built yet."));
     // The viewer closes with its file.
     closeEverything();
     settle();
