@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -200,6 +201,13 @@ TEST(SingleAdjustmentView, TakesThePlaceOfThePairViewAndPreviewsTwoLines)
     EXPECT_EQ(int(adjusted->xAdvance), single->m_xadv1_edit->text().toInt());
     EXPECT_GT(adjusted->scenePos().y(), plain->scenePos().y());
     EXPECT_TRUE(single->m_text_view->isVisibleTo(single));
+    // Written vertically, the adjusted glyph stands beside the plain one.
+    single->m_ver_radio->setChecked(true);
+    ASSERT_EQ(view->glyphCount(1), 1);
+    plain = view->glyphItem(0, 0);
+    adjusted = view->glyphItem(1, 0);
+    EXPECT_GT(adjusted->scenePos().x(), plain->scenePos().x());
+    EXPECT_EQ(adjusted->scenePos().y(), plain->scenePos().y());
 }
 
 } // namespace
