@@ -14,6 +14,7 @@ packages=(
   fonts-terminus-otb  # bitmap-only sfnt fonts for the embedded bitmap tests
   fonts-inter-variable  # a variable TrueType font for the 'fvar' and 'gvar' tests
   python3-fonttools
+  python3-pyclipper  # independent polygon clipper that the overlap-removal tests compare against
   fonts-texgyre fonts-linuxlibertine  # name-keyed CFF fonts (Standard and custom encodings) for the CFF writer tests
   opentype-sanitizer libharfbuzz-bin  # independent readers of what the program writes (OTS, hb-shape)
   xvfb xauth  # the main window screenshot test runs on a virtual X display

@@ -4,6 +4,9 @@
 #include "outline/pxb_contour.h"
 #include "outline/spline_tangents.h"
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 enum : int16_t { KIND_START = 12, KIND_CORNER = 13, KIND_CURVE = 14, KIND_TANGENT = 15 };
@@ -132,11 +135,15 @@ void biarcs_(ElementStore& store, const int* ra, const int* rb, const int16_t* k
     }
 }
 
-void buildelem_(ElementStore& store, const int* n, int16_t* kinds, float* x, float* y, float* tx, float* ty,
-                float* tw, float* cw1, float* cw2, float* cw3, const int* close, int* status)
+namespace {
+
+// The walk over the points that both variants share; tangents(ra, rb, ist)
+// fills the unit tangents of the curve run from point ra to point rb.
+template <typename Tangents>
+void buildWalk(ElementStore& store, int count, int16_t* kinds, float* x, float* y, float* tx, float* ty, int close,
+               int* status, Tangents tangents)
 {
     *status = 0;
-    const int count = *n;
     int ist = 1;
     auto kind = [&](int i) { return kinds[i - 1]; };
     auto record_start = [&](int i) {
@@ -182,14 +189,12 @@ void buildelem_(ElementStore& store, const int* n, int16_t* kinds, float* x, flo
             }
             int rb = i;
             int f = store.cend(store.nc) + 1;
-            if ((start_follows || (rb == count && *close == 1)) && f <= ELEMENT_CAPACITY) {
+            if ((start_follows || (rb == count && close == 1)) && f <= ELEMENT_CAPACITY) {
                 x[rb - 1] = store.elx(f);
                 y[rb - 1] = store.ely(f);
             }
-            if (rb - ra > 1) {
-                int last = count;
-                splinetan_(&ra, &rb, &ist, &last, kinds, x, y, tx, ty, tw, cw1, cw2, cw3);
-            }
+            if (rb - ra > 1)
+                tangents(ra, rb, ist);
             biarcs_(store, &ra, &rb, kinds, x, y, tx, ty, status);
             continue;
         }
@@ -200,6 +205,143 @@ void buildelem_(ElementStore& store, const int* n, int16_t* kinds, float* x, flo
         }
         // 5: other kinds are skipped.
     }
-    if (*status == 0 && *close == 1 && count >= 1)
+    if (*status == 0 && close == 1 && count >= 1)
         *status = closeOpenContour(store, kind(count));
+}
+
+void unitOrKeep(float* x, float* y)
+{
+    float len = std::sqrt(*x * *x + *y * *y);
+    if (len > 0) {
+        *x /= len;
+        *y /= len;
+    }
+}
+
+} // namespace
+
+void buildelem_(ElementStore& store, const int* n, int16_t* kinds, float* x, float* y, float* tx, float* ty,
+                float* tw, float* cw1, float* cw2, float* cw3, const int* close, int* status)
+{
+    const int count = *n;
+    buildWalk(store, count, kinds, x, y, tx, ty, *close, status, [&](int ra, int rb, int ist) {
+        int last = count;
+        splinetan_(&ra, &rb, &ist, &last, kinds, x, y, tx, ty, tw, cw1, cw2, cw3);
+    });
+}
+
+void buildelem2_(ElementStore& store, const int* n, int16_t* kinds, float* x, float* y, float* tx, float* ty,
+                 float* tw, const int* close, int* status)
+{
+    const int count = *n;
+    buildWalk(store, count, kinds, x, y, tx, ty, *close, status, [&](int ra, int rb, int ist) {
+        const int16_t start = KIND_START, curve = KIND_CURVE, tangent = KIND_TANGENT;
+        runtan_(&ra, &rb, &count, kinds, x, y, tx, ty, tw, &start, &curve, &tangent, &ist);
+    });
+}
+
+void runspline_(const int* pra, const int* prb, const float* x, const float* y, float* mx, float* my, float* a)
+{
+    const int ra = *pra, rb = *prb;
+    auto M = [&](float* m, int i) -> float& { return m[i - 1]; };
+    M(mx, ra) = M(my, ra) = M(mx, rb) = M(my, rb) = 0;
+    M(a, ra) = 0;
+    float hp = 0, epx = 0, epy = 0;
+    for (int i = ra; i <= rb - 1; ++i) {
+        float dx = x[i] - x[i - 1], dy = y[i] - y[i - 1];
+        float h = std::sqrt(dx * dx + dy * dy);
+        float ex = 1, ey = 1;
+        if (h > 0) {
+            ex = dx / h;
+            ey = dy / h;
+        }
+        if (i > ra) {
+            float den = 2 * (hp + h) - hp * M(a, i - 1);
+            float w = den != 0 ? 1 / den : 1;
+            M(a, i) = w * h;
+            M(mx, i) = (6 * (ex - epx) - M(mx, i - 1) * hp) * w;
+            M(my, i) = (6 * (ey - epy) - M(my, i - 1) * hp) * w;
+        }
+        hp = h;
+        epx = ex;
+        epy = ey;
+    }
+    if (rb - ra > 2)
+        for (int i = rb - 2; i >= ra + 1; --i) {
+            M(mx, i) -= M(a, i) * M(mx, i + 1);
+            M(my, i) -= M(a, i) * M(my, i + 1);
+        }
+}
+
+void runtanspl_(const int* pra, const int* prb, const float* x, const float* y, const float* mx, const float* my,
+                float* tx, float* ty)
+{
+    const int ra = *pra, rb = *prb;
+    for (int i = ra; i <= rb - 1; ++i) {
+        float dx = x[i] - x[i - 1], dy = y[i] - y[i - 1], q = (dx * dx + dy * dy) / 6;
+        float sx = dx - q * (2 * mx[i - 1] + mx[i]), sy = dy - q * (2 * my[i - 1] + my[i]);
+        if (sx != 0 || sy != 0) {
+            unitOrKeep(&sx, &sy);
+            tx[i - 1] = sx;
+            ty[i - 1] = sy;
+        }
+        if (i == rb - 1) {
+            float ex = dx + q * (2 * mx[rb - 1] + mx[rb - 2]), ey = dy + q * (2 * my[rb - 1] + my[rb - 2]);
+            unitOrKeep(&ex, &ey);
+            tx[rb - 1] = ex;
+            ty[rb - 1] = ey;
+        }
+    }
+}
+
+void runtan_(const int* pra, const int* prb, const int* n, const int16_t* kinds, const float* x, const float* y,
+             float* tx, float* ty, float* tw, const int16_t* start_kind, const int16_t* curve_kind,
+             const int16_t* tangent_kind, const int* contour_start)
+{
+    const int ra = *pra, rb = *prb, count = *n, ist = *contour_start;
+    if (rb - ra <= 1)
+        return;
+    // Second derivatives at the run's points; tw holds the sweep factors.
+    std::vector<float> mx(std::size_t(count), 0.0f), my(std::size_t(count), 0.0f);
+    runspline_(&ra, &rb, x, y, mx.data(), my.data(), tw);
+    runtanspl_(&ra, &rb, x, y, mx.data(), my.data(), tx, ty);
+    auto K = [&](int i) { return kinds[i - 1]; };
+    const float ddx = x[rb - 1] - x[ra - 1], ddy = y[rb - 1] - y[ra - 1];
+    if (K(rb) == *curve_kind && ddx * ddx + ddy * ddy <= 100) {
+        // A closed smooth loop: both ends take the mean tangent.
+        float sx = tx[ra - 1] + tx[rb - 1], sy = ty[ra - 1] + ty[rb - 1];
+        unitOrKeep(&sx, &sy);
+        tx[ra - 1] = tx[rb - 1] = sx;
+        ty[ra - 1] = ty[rb - 1] = sy;
+        return;
+    }
+    if (K(ra) == *tangent_kind) {
+        int before = ra - 1;
+        if (ra == ist) {
+            // The contour's closing point stands for the point before.
+            int last = ra;
+            while (last + 1 <= count && K(last + 1) > *start_kind)
+                ++last;
+            before = last - 1;
+        }
+        if (before >= 1) {
+            float dx = x[ra - 1] - x[before - 1], dy = y[ra - 1] - y[before - 1];
+            if (dx != 0 || dy != 0) {
+                unitOrKeep(&dx, &dy);
+                tx[ra - 1] = dx;
+                ty[ra - 1] = dy;
+            }
+        }
+    }
+    if (K(rb) == *tangent_kind) {
+        int after = rb + 1 <= count && K(rb + 1) > *start_kind ? rb + 1 : ist + 1;
+        if (after >= 1 && after <= count) {
+            float dx = x[after - 1] - x[rb - 1], dy = y[after - 1] - y[rb - 1];
+            if (dx != 0 || dy != 0) {
+                unitOrKeep(&dx, &dy);
+                tx[rb - 1] = dx;
+                ty[rb - 1] = dy;
+            }
+        }
+    }
 }

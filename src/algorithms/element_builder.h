@@ -19,6 +19,26 @@ class ElementStore;
 void buildelem_(ElementStore& store, const int* n, int16_t* kinds, float* x, float* y, float* tx, float* ty,
                 float* tw, float* cw1, float* cw2, float* cw3, const int* close, int* status);
 
+// The same with the tangents of a curve run from runtan_, as the division of
+// an outline into operands builds its elements.
+void buildelem2_(ElementStore& store, const int* n, int16_t* kinds, float* x, float* y, float* tx, float* ty,
+                 float* tw, const int* close, int* status);
+
+// Unit tangents of the curve run from point ra to point rb of n points, from
+// the natural cubic spline through them by chord length; a run closing a
+// smooth loop takes the mean tangent at both ends, a run ending on a tangent
+// point the direction of the straight segment there. tw holds at least n
+// floats of work.
+void runtan_(const int* ra, const int* rb, const int* n, const int16_t* kinds, const float* x, const float* y,
+             float* tx, float* ty, float* tw, const int16_t* start_kind, const int16_t* curve_kind,
+             const int16_t* tangent_kind, const int* contour_start);
+// Second derivatives (mx, my) of that spline at the run's points, a the
+// sweep factors.
+void runspline_(const int* ra, const int* rb, const float* x, const float* y, float* mx, float* my, float* a);
+// Tangents at the run's points from the second derivatives.
+void runtanspl_(const int* ra, const int* rb, const float* x, const float* y, const float* mx, const float* my,
+                float* tx, float* ty);
+
 // Elements for the curve run from point ra to point rb, given unit tangents
 // tx, ty at each of its points.
 void biarcs_(ElementStore& store, const int* ra, const int* rb, const int16_t* kinds, const float* x, const float* y,

@@ -491,6 +491,68 @@ void putColumn(SECT_RESULT& r, int p, int e, const ZonePoint& z)
     r.ptend[p][e] = z.code;
 }
 
+// One zone of an element pair as it is written out: its ends on both
+// elements (column 0 and 1) and its crossing points.
+struct ZoneOut {
+    ZonePoint low[2], high[2];
+    int crossings = 0;
+    Vec crossing[2];
+    float crossingPos[2][2];  // [crossing][element]
+};
+
+// How far from an element's ends a zone end must lie to stay where it is:
+// the line-arc pair keeps only ends strictly inside those limits, the
+// arc-arc pair also ends on them.
+enum class EndLimits { STRICT, INCLUSIVE };
+
+// Writes one zone from point n on: an end within the band of its element's
+// start or end moves onto it (a touching zone), crossing points outside both
+// elements are left out, and the zone's points are typed and grouped.
+void putZone(SECT_RESULT& r, int* n, int* group, bool touch, ZoneOut z, const float lengths[2], const Vec starts[2],
+             const Vec ends[2], EndLimits limits)
+{
+    const int first = *n;
+    const bool strict = limits == EndLimits::STRICT;
+    for (int e = 0; e < 2; ++e) {
+        ZonePoint& low = z.low[e];
+        ZonePoint& high = z.high[e];
+        if (low.code > SECT_END_RIGHT_EDGE || high.code > SECT_END_RIGHT_EDGE)
+            touch = true;
+        const bool low_stays = strict ? low.pos > BAND : low.pos >= BAND;
+        if (!low_stays) {
+            low = {0, low.code + SECT_END_MOVED_TO_START, starts[e]};
+            touch = true;
+        }
+        const bool high_stays = strict ? high.pos > 0 && high.pos < lengths[e] - BAND
+                                       : high.pos >= 0 && high.pos <= lengths[e] - BAND;
+        if (!high_stays) {
+            high = {lengths[e], high.code + SECT_END_MOVED_TO_END, ends[e]};
+            touch = true;
+        }
+        putColumn(r, *n, e, low);
+    }
+    ++*n;
+    for (int k = 0; k < z.crossings; ++k) {
+        int code[2];
+        for (int e = 0; e < 2; ++e) {
+            const float pos = z.crossingPos[k][e];
+            code[e] = pos <= 0 ? SECT_BEFORE_START : pos >= lengths[e] ? SECT_BEYOND_END : SECT_INSIDE;
+        }
+        if (code[0] != SECT_INSIDE && code[1] != SECT_INSIDE)
+            continue;
+        for (int e = 0; e < 2; ++e) {
+            putColumn(r, *n, e, {z.crossingPos[k][e], code[e], z.crossing[k]});
+            if (code[e] != SECT_INSIDE)
+                touch = true;
+        }
+        ++*n;
+    }
+    for (int e = 0; e < 2; ++e)
+        putColumn(r, *n, e, z.high[e]);
+    ++*n;
+    typeZone(r, first, *n - first, touch, group);
+}
+
 // 2: the line is a point, within the ring and the widened sector.
 void LineArc::pointLine()
 {
@@ -790,49 +852,21 @@ void LineArc::output()
     const Vec starts[2] = {p1_, a1_}, ends[2] = {p2_, a2_};
     int n = 0;
     int group = 1;
-    for (LineArcZone& z : zones_) {
+    for (const LineArcZone& z : zones_) {
         if (!z.present)
             continue;
-        bool touch = !cut_;
-        const int first = n;
-        ZonePoint low[2], high[2];
+        ZoneOut out;
         for (int e = 0; e < 2; ++e) {
-            low[e] = z.lower[e];
-            high[e] = z.upper[e];
-            if (low[e].code > SECT_END_RIGHT_EDGE)
-                touch = true;
-            if (high[e].code > SECT_END_RIGHT_EDGE)
-                touch = true;
-            if (!(low[e].pos > BAND)) {
-                low[e] = {0, low[e].code + SECT_END_MOVED_TO_START, starts[e]};
-                touch = true;
-            }
-            if (!(high[e].pos > 0 && high[e].pos < lengths[e] - BAND)) {
-                high[e] = {lengths[e], high[e].code + SECT_END_MOVED_TO_END, ends[e]};
-                touch = true;
-            }
-            putColumn(r, n, e, low[e]);
+            out.low[e] = z.lower[e];
+            out.high[e] = z.upper[e];
         }
-        ++n;
+        out.crossings = z.crossings;
         for (int k = 0; k < z.crossings; ++k) {
-            int code[2];
-            for (int e = 0; e < 2; ++e) {
-                float pos = z.crossingPos[k][e];
-                code[e] = pos <= 0 ? SECT_BEFORE_START : pos >= lengths[e] ? SECT_BEYOND_END : SECT_INSIDE;
-            }
-            if (code[0] != SECT_INSIDE && code[1] != SECT_INSIDE)
-                continue;
-            for (int e = 0; e < 2; ++e) {
-                putColumn(r, n, e, {z.crossingPos[k][e], code[e], z.crossing[k]});
-                if (code[e] != SECT_INSIDE)
-                    touch = true;
-            }
-            ++n;
+            out.crossing[k] = z.crossing[k];
+            out.crossingPos[k][0] = z.crossingPos[k][0];
+            out.crossingPos[k][1] = z.crossingPos[k][1];
         }
-        for (int e = 0; e < 2; ++e)
-            putColumn(r, n, e, high[e]);
-        ++n;
-        typeZone(r, first, n - first, touch, &group);
+        putZone(r, &n, &group, !cut_, out, lengths, starts, ends, EndLimits::STRICT);
     }
     r.npt = n;
 }
@@ -1471,51 +1505,24 @@ void ArcArc::crossings()
 void ArcArc::output()
 {
     SECT_RESULT& r = *result_;
+    const float lengths[2] = {arc_[0].chord, arc_[1].chord};
+    const Vec starts[2] = {arc_[0].s, arc_[1].s}, ends[2] = {arc_[0].e, arc_[1].e};
     int n = 0, group = 1;
     for (int zi = 0; zi < 2; ++zi) {
         if (!zones_[0][zi].present)
             continue;
-        bool touch = !proper_;
-        const int first = n;
-        ZonePoint high[2];
+        ZoneOut out;
         for (int e = 0; e < 2; ++e) {
-            const Arc& a = arc_[e];
-            ZonePoint low = zones_[e][zi].pt[0];
-            high[e] = zones_[e][zi].pt[1];
-            if (low.code > SECT_END_RIGHT_EDGE || high[e].code > SECT_END_RIGHT_EDGE)
-                touch = true;
-            if (!(low.pos >= BAND)) {
-                low = {0, low.code + SECT_END_MOVED_TO_START, a.s};
-                touch = true;
-            }
-            if (!(high[e].pos >= 0 && high[e].pos <= a.chord - BAND)) {
-                high[e] = {a.chord, high[e].code + SECT_END_MOVED_TO_END, a.e};
-                touch = true;
-            }
-            putColumn(r, n, e, low);
+            out.low[e] = zones_[e][zi].pt[0];
+            out.high[e] = zones_[e][zi].pt[1];
         }
-        ++n;
+        out.crossings = crossingCount_[zi];
         for (int k = 0; k < crossingCount_[zi]; ++k) {
-            Vec g = crossing_[zi][k];
-            float pos[2];
-            int code[2];
-            for (int e = 0; e < 2; ++e) {
-                pos[e] = signedRoot(signedChordSq(arc_[e], g), CHORD_ZERO_SQ);
-                code[e] = pos[e] <= 0 ? SECT_BEFORE_START : pos[e] >= arc_[e].chord ? SECT_BEYOND_END : SECT_INSIDE;
-            }
-            if (code[0] != SECT_INSIDE && code[1] != SECT_INSIDE)
-                continue;
-            for (int e = 0; e < 2; ++e) {
-                putColumn(r, n, e, {pos[e], code[e], g});
-                if (code[e] != SECT_INSIDE)
-                    touch = true;
-            }
-            ++n;
+            out.crossing[k] = crossing_[zi][k];
+            for (int e = 0; e < 2; ++e)
+                out.crossingPos[k][e] = signedRoot(signedChordSq(arc_[e], crossing_[zi][k]), CHORD_ZERO_SQ);
         }
-        for (int e = 0; e < 2; ++e)
-            putColumn(r, n, e, high[e]);
-        ++n;
-        typeZone(r, first, n - first, touch, &group);
+        putZone(r, &n, &group, !proper_, out, lengths, starts, ends, EndLimits::INCLUSIVE);
     }
     r.npt = n;
 }

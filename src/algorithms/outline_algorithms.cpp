@@ -1,23 +1,11 @@
 #include "algorithms/outline_algorithms.h"
 
-// The algorithms themselves are not built yet: each reports a failure and
-// leaves its arguments alone, so the tools keep the outline they had.
+// Contouring is not built yet: it reports a failure and leaves its arguments
+// alone, so the tool keeps the outline it had. Hidden lines lives in
+// hidden_lines.cpp, the T-disconnector in t_disconnector.cpp.
 
 void contouring_(float*, int16_t*, const int*, int16_t*, float*, float*, const float*, const float*, const float*,
                  const float*, const int*, const int*, const int*, const int*, const int*, int* status)
-{
-    *status = 1;
-}
-
-void hiddenlines_(int16_t*, int16_t*, float*, float*, int*, const int*, int16_t*, float*, float*, const int*,
-                  int16_t*, const int*, int16_t*, float*, float*, const int*, float*, float*, float*, float*, float*,
-                  float*, const float*, const int*, int* status)
-{
-    *status = 1;
-}
-
-void discosubprepare(const int*, int16_t*, int16_t*, float*, float*, int*, const int*, const int*, const int*,
-                     const int*, const int*, const int*, const int*, int* status)
 {
     *status = 1;
 }

@@ -7,15 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-bool isUpperEnd(int type)
-{
-    return type == SECT_CLEAN_UPPER || type == SECT_ZONE_UPPER;
-}
-
-} // namespace
-
 void operationSigns(int hlop, TraceOrder& order)
 {
     static const int signs[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
@@ -38,7 +29,7 @@ void ipsort_(const IntersectionTable& table, const int* side, TraceOrder& order)
         // that the table ends before its upper end counts as a zone too.
         const int lower = row;
         int upper = row + 1;
-        while (upper <= table.nip && !isUpperEnd(table.row(upper).ipd[m]))
+        while (upper <= table.nip && !isZoneUpperEnd(table.row(upper).ipd[m]))
             ++upper;
         if (upper > table.nip)
             upper = table.nip;
@@ -121,7 +112,7 @@ void orderRows(const ElementStore& store, const IntersectionTable& table, TraceO
             order.ciplst(c) = j;
             int g = s == 1 ? row.ipg : row.ipg2;
             if (g >= 1 && g <= TRACE_GROUPS)
-                order.ipgpos(g, isUpperEnd(row.ipd[s - 1]) ? 2 : 1, s) = j;
+                order.ipgpos(g, isZoneUpperEnd(row.ipd[s - 1]) ? 2 : 1, s) = j;
         }
     }
 }

@@ -5,11 +5,30 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 
 class ElementStore;
 class IntersectionTable;
 
 enum : int { TRACE_GROUPS = 1500 };
+
+// Whether a point type (of either sign) is the lower or the upper end of a
+// zone: of a clean crossing zone (10, 11) or of any other zone (15, 16).
+inline bool isZoneLowerEnd(int type)
+{
+    const int t = std::abs(type);
+    return t == 10 || t == 15;
+}
+inline bool isZoneUpperEnd(int type)
+{
+    const int t = std::abs(type);
+    return t == 11 || t == 16;
+}
+// The sign of a signed point type or code, 0 counting as positive.
+inline int typeSign(int v)
+{
+    return v < 0 ? -1 : 1;
+}
 
 class TraceOrder {
 public:

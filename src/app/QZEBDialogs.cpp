@@ -1,5 +1,7 @@
 #include "app/QZEBDialogs.h"
 
+#include <QAbstractButton>
+
 #include <QDialog>
 #include <QFileDialog>
 
@@ -117,6 +119,9 @@ QMessageBox::StandardButton messageBox(const QZEBMessageBoxRequest& request)
         return boxHandler()(request);
     QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
     box.setDefaultButton(request.defaultButton);
+    for (const auto& [button, text] : request.buttonTexts)
+        if (QAbstractButton* b = box.button(button))
+            b->setText(text);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -34,6 +34,8 @@ struct QZEBMessageBoxRequest {
     QString text;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // Texts that replace the standard texts of some buttons.
+    QList<QPair<QMessageBox::StandardButton, QString>> buttonTexts;
 };
 
 namespace QZEBDialogs {

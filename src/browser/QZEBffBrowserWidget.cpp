@@ -218,9 +218,24 @@ bool QZEBffBrowserWidget::askSaveChanges(QZEBffFile* file)
     return true;
 }
 
+namespace {
+QZEBffBrowserWidget::GlyphEditorCloser& glyphEditorCloser()
+{
+    static QZEBffBrowserWidget::GlyphEditorCloser closer;
+    return closer;
+}
+} // namespace
+
+void QZEBffBrowserWidget::setGlyphEditorCloser(GlyphEditorCloser closer)
+{
+    glyphEditorCloser() = std::move(closer);
+}
+
 bool QZEBffBrowserWidget::closeGlyphEditors(QZEBffFile* file)
 {
-    // No glyph editor window exists in this program yet, so none can refuse.
+    const GlyphEditorCloser& closer = glyphEditorCloser();
+    if (closer && !closer(file))
+        return false;
     return askSaveChanges(file);
 }
 

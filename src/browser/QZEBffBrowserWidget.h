@@ -11,6 +11,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QZEBffFile;
 class QSplitter;
 
@@ -38,6 +40,11 @@ public:
     // file open with its edits).
     bool askSaveChanges(QZEBffFile* file);
     bool closeGlyphEditors(QZEBffFile* file);
+    // Closes the glyph editor windows of a file after asking them; false
+    // when one refuses. The editor windows live above the browser, so the
+    // program hands this in; without it no editor window can refuse.
+    using GlyphEditorCloser = std::function<bool(QZEBffFile* file)>;
+    static void setGlyphEditorCloser(GlyphEditorCloser closer);
     // Closes every file; false when one stayed open.
     bool closeAllFiles();
     void removeEditor();

@@ -18,22 +18,27 @@ qint64 QZEBffDumpDevice::readData(char*, qint64)
 
 qint64 QZEBffDumpDevice::writeData(const char* data, qint64 size)
 {
-    if (m_cut_off || m_cancelled)
-        return -1;
+    return size >= 0 && take(data, size_t(size)) ? size : -1;
+}
+
+bool QZEBffDumpDevice::take(const char* data, size_t n)
+{
+    if (stopped())
+        return false;
     const qint64 room = m_limit - m_bytes.size();
-    if (size > room) {
+    if (n > size_t(room)) {
         // The head of the piece that still fits, then nothing more.
         m_bytes.append(data, room);
         m_cut_off = true;
-        return -1;
+        return false;
     }
-    m_bytes.append(data, size);
+    m_bytes.append(data, qsizetype(n));
     if (m_progress && m_bytes.size() >= m_next_progress) {
         m_next_progress = m_bytes.size() + m_progress_step;
         if (!m_progress(m_bytes.size())) {
             m_cancelled = true;
-            return -1;
+            return false;
         }
     }
-    return size;
+    return true;
 }

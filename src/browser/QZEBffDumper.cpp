@@ -4,6 +4,7 @@
 #include "app/postMessage.h"
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffNode.h"
+#include "dumper/dump_sink.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,7 +15,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -125,6 +126,15 @@ QString QZEBffDumper::cancelledNote()
     return tr("[NOTE] The dump was cancelled here.");
 }
 
+QString QZEBffDumper::heldText(const QZEBffDumpDevice& device, qint64 limit)
+{
+    if (device.cancelled())
+        return wholeLines(device.bytes()) + cancelledNote();
+    if (device.cutOff())
+        return wholeLines(device.bytes()) + cutOffNote(limit);
+    return QString::fromLocal8Bit(device.bytes());
+}
+
 QString QZEBffDumper::xmlDump(QZEBffNode* node, qint64 limit, QZEBffDumpDevice::Progress progress)
 {
     QZEBffDumpDevice device(limit, std::move(progress));
@@ -133,39 +143,41 @@ QString QZEBffDumper::xmlDump(QZEBffNode* node, qint64 limit, QZEBffDumpDevice::
         node->dumpXml(stream, unsigned(-1), nullptr, nullptr);
         stream.flush();
     }
-    if (device.cancelled())
-        return wholeLines(device.bytes()) + cancelledNote();
-    if (device.cutOff())
-        return wholeLines(device.bytes()) + cutOffNote(limit);
-    return QString::fromLocal8Bit(device.bytes());
+    return heldText(device, limit);
 }
 
-bool QZEBffDumper::textDump(QZEBffNode* node, QString* text, QString* error, qint64 limit)
+bool QZEBffDumper::textDump(QZEBffNode* node, QString* text, QString* error, qint64 limit,
+                            QZEBffDumpDevice::Progress progress)
 {
     // The dump covers every element, not only the one loaded.
     if (auto* list = qobject_cast<QZEBffList*>(node))
         list->selectElement(unsigned(-1));
-    // A private file (mode 0600) under a name nobody else can take first; it
-    // goes when `file` does, whether it could be read or not.
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/kestoXXXXXX"));
-    if (!file.open()) {
-        *error = file.errorString();
+    // The listings name their output by path: the path is bound to the
+    // device, so that they write into it. The path lies in a private folder,
+    // so that a node whose dump writes the file itself writes there and
+    // nowhere else; the folder goes with what it holds.
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kestoXXXXXX"));
+    if (!dir.isValid()) {
+        *error = dir.errorString();
         return false;
     }
-    const QString name = file.fileName();
-    file.close();
-    node->dumpText(QFile::encodeName(name).constData());
+    const QString name = dir.filePath(QStringLiteral("dump.txt"));
+    const QByteArray path = QFile::encodeName(name);
+    QZEBffDumpDevice device(limit, std::move(progress));
+    {
+        DumpSinkBinding binding(path.constData(), &device);
+        node->dumpText(path.constData());
+    }
     QFile in(name);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *error = in.errorString();
-        return false;
+    if (in.exists() && !device.stopped()) {
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            *error = in.errorString();
+            return false;
+        }
+        // Only the head that the bound leaves room for is read.
+        device.write(in.read(limit - device.bytes().size() + 1));
     }
-    // Only the head of a long dump is read: the window holds it whole.
-    const QByteArray head = in.read(limit + 1);
-    if (head.size() > limit)
-        *text = wholeLines(head.left(limit)) + cutOffNote(limit);
-    else
-        *text = QString::fromLocal8Bit(head);
+    *text = heldText(device, limit);
     return true;
 }
 
@@ -174,20 +186,22 @@ void QZEBffDumper::updateContents(bool xml)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (QZEBffNode* node = m_node.validate()) {
         QString text;
+        // A long dump shows its progress and can be cancelled; a short one
+        // ends before the dialog would show.
+        QProgressDialog progress(xml ? tr("Writing the XML dump ...") : tr("Writing the text dump ..."), tr("Cancel"), 0,
+                                 int(dumpLimit >> 10), this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(1000);
+        const auto step = [&progress](qint64 written) {
+            progress.setValue(int(written >> 10));
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        };
         if (xml) {
-            // A long dump shows its progress and can be cancelled; a short
-            // one ends before the dialog would show.
-            QProgressDialog progress(tr("Writing the XML dump ..."), tr("Cancel"), 0, int(dumpLimit >> 10), this);
-            progress.setWindowModality(Qt::WindowModal);
-            progress.setMinimumDuration(1000);
-            text = xmlDump(node, dumpLimit, [&progress](qint64 written) {
-                progress.setValue(int(written >> 10));
-                QCoreApplication::processEvents();
-                return !progress.wasCanceled();
-            });
+            text = xmlDump(node, dumpLimit, step);
         } else {
             QString error;
-            if (!textDump(node, &text, &error)) {
+            if (!textDump(node, &text, &error, dumpLimit, step)) {
                 // Said in the window too: an empty window would look like an empty table.
                 text = tr("[ERROR] Cannot dump node \"%1\": %2")
                            .arg(QString::fromLatin1(node->nodePath()), error);

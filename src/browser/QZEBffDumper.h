@@ -30,11 +30,12 @@ public:
     // The shown lines, joined by line feeds.
     QString text() const;
 
-    // The text dump of the node, read back from a private temporary file.
-    // False (and `error` says why) when the dump could not be made or read.
-    // A longer dump is cut at its last line end within dumpLimit bytes and
-    // ends with the note cutOffNote.
-    static bool textDump(QZEBffNode* node, QString* text, QString* error, qint64 limit = dumpLimit);
+    // The text dump of the node, written as a stream like the XML dump: at
+    // most `limit` bytes are held, the listing stops there and the note
+    // cutOffNote ends the text; `progress` may cancel it (cancelledNote).
+    // False (and `error` says why) when the dump could not be made.
+    static bool textDump(QZEBffNode* node, QString* text, QString* error, qint64 limit = dumpLimit,
+                         QZEBffDumpDevice::Progress progress = {});
     // The XML dump of the node, written as a stream: at most `limit` bytes
     // are held, the walk of the tree stops there and the note cutOffNote
     // ends the text; `progress` may cancel the dump (the note cancelledNote).
@@ -65,6 +66,9 @@ protected:
 
 private:
     void setupUi();
+    // The text a dump left in the device: whole lines, and the note that
+    // says why it stops early.
+    static QString heldText(const QZEBffDumpDevice& device, qint64 limit);
 
     QZEBffXNode m_node;
 };

@@ -339,7 +339,7 @@ template <typename Value>
 void valueRows(DumpFile& out, uint64_t count, int firstLabel, Value value)
 {
     out.piecef("   %3d:", firstLabel);
-    for (uint64_t i = 0; i < count; ++i) {
+    for (uint64_t i = 0; i < count && !out.stopped(); ++i) {
         out.piecef(" %6d", value(i));
         if (i % 10 == 9) {
             out.endLine();
@@ -457,7 +457,7 @@ void listFormat12(DumpFile& out, const SfntCmapRawSubtable& e)
     out.blank();
     uint64_t groups = 0;
     const uint32_t* g = groupsOf(e, groups);
-    for (uint32_t i = 0; i < groups; ++i) {
+    for (uint32_t i = 0; i < groups && !out.stopped(); ++i) {
         const uint32_t start = g[3 * i], end = g[3 * i + 1], glyph = g[3 * i + 2];
         out.linef("       group %4d StrtCode: %5x EndCode: %5x StrtGID: %5d (#Glfs %d)", static_cast<int>(i),
                   start, end, static_cast<int>(glyph), static_cast<int>(end - start + 1));

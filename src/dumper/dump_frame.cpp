@@ -107,9 +107,8 @@ bool DumpFile::open(const char* path, const char* mode)
         std::fclose(fp_);
         fp_ = nullptr;
     }
-    if (!path)
-        return false;
-    fp_ = std::fopen(path, mode);
+    sink_ = dumpSinkOf(path);
+    fp_ = dumpOpen(path, mode);
     return fp_ != nullptr;
 }
 
@@ -122,6 +121,8 @@ DumpResult DumpFile::close()
     const bool lost = std::ferror(fp_) != 0;
     const int rc = std::fclose(fp_);
     fp_ = nullptr;
+    if (sink_ && sink_->stopped())
+        return DUMP_OK;
     return rc == 0 && !lost ? DUMP_OK : DUMP_ERR_CLOSE;
 }
 

@@ -7,6 +7,7 @@
 // writes, closes it and returns its code. Nothing stays open between calls.
 #pragma once
 
+#include "dumper/dump_sink.h"
 #include "sfnt/sfnt_font.h"
 
 #include <cstdarg>
@@ -98,11 +99,15 @@ public:
     DumpFile(const DumpFile&) = delete;
     DumpFile& operator=(const DumpFile&) = delete;
 
-    // Opens with mode "a+" (or the given mode); false when that fails.
+    // Opens with mode "a+" (or the given mode), or the sink bound to the
+    // path (see dump_sink.h); false when that fails.
     bool open(const char* path, const char* mode = "a+");
     bool isOpen() const { return fp_ != nullptr; }
-    // Closes; 0, or 40 when fclose or an earlier write or flush failed.
+    // Closes; 0, or 40 when fclose or an earlier write or flush failed. A
+    // sink that reached its bound or was cancelled lost nothing it wanted: 0.
     DumpResult close();
+    // The listing should stop walking its table (see dumpStopped).
+    bool stopped() const { return dumpStopped(fp_); }
     FILE* stream() const { return fp_; }
 
     // Lines without flush for the listings that never flush.
@@ -125,6 +130,7 @@ private:
     void vpiece(const char* format, va_list args);
 
     FILE* fp_ = nullptr;
+    DumpSink* sink_ = nullptr;
     bool flush_ = true;
 };
 

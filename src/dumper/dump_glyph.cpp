@@ -416,7 +416,7 @@ DumpResult dumpAllGlyphs(SfntFont* font, const char* dumpPath)
     out.line(kBanner);
     out.blank();
     const DumpResult closed = out.close();
-    for (uint32_t g = 0; g < numGlyphs; ++g)
+    for (uint32_t g = 0; g < numGlyphs && !dumpPathStopped(dumpPath); ++g)
         dumpGlyph(font, dumpPath, static_cast<uint16_t>(g));
     return closed;
 }

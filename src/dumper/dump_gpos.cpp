@@ -111,7 +111,7 @@ int16_t dumpSinglePosSubtable(const SubTableStruct* sub, FILE* fp)
         otlLine(fp, 1, "%s", "");
         otlLine(fp, 8, "For the following %lld GlyphID(s):", static_cast<long long>(n));
         otlPiece(fp, 5, "%s", "");
-        for (int64_t k = 0; k < listed; ++k) {
+        for (int64_t k = 0; k < listed && !dumpStopped(fp); ++k) {
             int32_t g = covered.glyph(k);
             otlPiece(fp, 0, " %5d <%s>", g, dumpGlyphName(g));
             otlEndLine(fp);
@@ -125,7 +125,7 @@ int16_t dumpSinglePosSubtable(const SubTableStruct* sub, FILE* fp)
         dumpSingleValues(fp, 8, t.ValueFormat, t.Values ? t.Values[0] : nullptr);
         otlLine(fp, 1, "%s", "");
     } else if (sub->SubstFormat == 2) {
-        for (int64_t k = 0; k < listed; ++k) {
+        for (int64_t k = 0; k < listed && !dumpStopped(fp); ++k) {
             int32_t g = covered.glyph(k);
             otlLine(fp, 12, "Positioning for GlyphID %d <%s>", g, dumpGlyphName(g));
             // Glyphs past ValueCount have no value record.
@@ -153,10 +153,10 @@ int16_t dumpPairPosSubtable(const SubTableStruct* sub, FILE* fp)
         otlLine(fp, 8, "pPPF1ST->PairSetCount %d", t.PairSetCount);
         OtlCoverageGlyphs covered(t.Coverage);
         long long pair = 0;
-        for (uint32_t s = 0; t.PairSets && s < t.PairSetCount; ++s) {
+        for (uint32_t s = 0; t.PairSets && s < t.PairSetCount && !dumpStopped(fp); ++s) {
             const PairSetTable& set = t.PairSets[s];
             int32_t left = covered.glyph(s);
-            for (uint32_t r = 0; set.PairValueRecords && r < set.PairValueCount; ++r) {
+            for (uint32_t r = 0; set.PairValueRecords && r < set.PairValueCount && !dumpStopped(fp); ++r) {
                 const PairValueRecord& rec = set.PairValueRecords[r];
                 ++pair;
                 otlLine(fp, 12, "Pair # %lld: Left char. %d <%s> / Right char. %d <%s>", pair, left,

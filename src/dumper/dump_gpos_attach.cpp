@@ -20,7 +20,7 @@ int16_t dumpCursivePosSubtable(const SubTableStruct* sub, FILE* fp)
     otlLine(fp, indent, "CoverageOff (offset):             %d", t.CoverageOffset);
     dumpCoverageTable(&t.Coverage, fp, indent + 4);
     otlLine(fp, indent, "EntryExitCount :    %d", t.EntryExitCount);
-    for (uint32_t k = 0; t.EntryExitRecords && k < t.EntryExitCount; ++k) {
+    for (uint32_t k = 0; t.EntryExitRecords && k < t.EntryExitCount && !dumpStopped(fp); ++k) {
         const EntryExitRecord& r = t.EntryExitRecords[k];
         otlLine(fp, indent + 4, "EntryExitRecord[%d]:  ", static_cast<int>(k));
         otlLine(fp, indent + 8, "EntryAnchor Off  %d ", r.EntryAnchorOffset);
@@ -57,7 +57,7 @@ void dumpMarkArray(FILE* fp, const MarkArrayTable& marks, const CoverageTable* m
     otlLine(fp, 8, "MarkCount %d", marks.MarkCount);
     otlBlank(fp);
     OtlCoverageGlyphs covered(markCoverage);
-    for (uint32_t k = 0; marks.MarkRecords && k < marks.MarkCount; ++k) {
+    for (uint32_t k = 0; marks.MarkRecords && k < marks.MarkCount && !dumpStopped(fp); ++k) {
         const MarkRecord& r = marks.MarkRecords[k];
         const AnchorTable& a = r.MarkAnchor;
         int32_t m = covered.glyph(k);
@@ -111,7 +111,7 @@ int16_t dumpMarkBasePosSubtable(const SubTableStruct* sub, FILE* fp)
     otlLine(fp, 8, "BaseCount %d", t.BAT.BaseCount);
     otlBlank(fp);
     OtlCoverageGlyphs bases(t.BaseCoverage);
-    for (uint32_t k = 0; t.BAT.BaseRecords && k < t.BAT.BaseCount; ++k) {
+    for (uint32_t k = 0; t.BAT.BaseRecords && k < t.BAT.BaseCount && !dumpStopped(fp); ++k) {
         const BaseAnchorRecord* row = t.BAT.BaseRecords[k];
         int32_t b = bases.glyph(k);
         otlPiece(fp, 8, "#%5d GID%5d", static_cast<int>(k), b);
@@ -165,7 +165,7 @@ int16_t dumpMarkLigPosSubtable(const SubTableStruct* sub, FILE* fp)
     if (t.LArrT.LigCount != ligatures.count())
         otlLine(fp, 0, "ERROR: Unexpected: pMLPF1S->LArrT.LigCount != num_vals_LigCoverage %d %lld", t.LArrT.LigCount,
                 static_cast<long long>(ligatures.count()));
-    for (uint32_t k = 0; t.LArrT.LigatureAttaches && k < t.LArrT.LigCount; ++k) {
+    for (uint32_t k = 0; t.LArrT.LigatureAttaches && k < t.LArrT.LigCount && !dumpStopped(fp); ++k) {
         const LigatureAttachTable& attach = t.LArrT.LigatureAttaches[k];
         int32_t l = ligatures.glyph(k);
         otlBlank(fp);
@@ -173,7 +173,7 @@ int16_t dumpMarkLigPosSubtable(const SubTableStruct* sub, FILE* fp)
         otlLine(fp, 8, "---------------------");
         otlLine(fp, 8, "GlyphID is %d <%s>", l, dumpGlyphName(l));
         otlLine(fp, 8, "Number of Components %d", attach.ComponentCount);
-        for (uint32_t j = 0; attach.ComponentRecords && j < attach.ComponentCount; ++j) {
+        for (uint32_t j = 0; attach.ComponentRecords && j < attach.ComponentCount && !dumpStopped(fp); ++j) {
             const ComponentRecord& component = attach.ComponentRecords[j];
             otlLine(fp, 12, "Component %d", static_cast<int>(j));
             otlLine(fp, 12, "------------");

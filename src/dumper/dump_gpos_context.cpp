@@ -94,10 +94,10 @@ int16_t dumpChainContextPosSubtable(const SubTableStruct* sub, FILE* fp)
     otlLine(fp, 12, "Dump of LookaheadClassDef follows:");
     dumpClassDefinitionTableIndent(t.LookaheadClassDefFormat, t.LookaheadClassDef, fp, 12);
     otlBlank(fp);
-    for (uint32_t k = 0; k < t.ChainPosClassSetCnt; ++k)
+    for (uint32_t k = 0; k < t.ChainPosClassSetCnt && !dumpStopped(fp); ++k)
         otlLine(fp, 16, "ChainPosClassSet[%d] (offset) : %d", static_cast<int>(k),
                 otlAt(t.ChainPosClassSetOffsets, k));
-    for (uint32_t k = 0; k < t.ChainPosClassSetCnt; ++k) {
+    for (uint32_t k = 0; k < t.ChainPosClassSetCnt && !dumpStopped(fp); ++k) {
         const ChainPosClassSetTable* set = t.pChainPosClassSetTable ? &t.pChainPosClassSetTable[k] : nullptr;
         if (set && set->ChainPosClassRuleCnt != 0) {
             otlLine(fp, 16, "Dump of ChainPosClassSetTable[%d] follows:", static_cast<int>(k));

@@ -52,7 +52,7 @@ int16_t dumpSingleSubstSubtable(const SubTableStruct* sub, FILE* fp)
         otlLine(fp, 16, "Number of GlyphIDs in the Substitute array: %d", t.GlyphCount);
         otlBlank(fp);
         OtlCoverageGlyphs covered(otlPtr(t.Coverage));
-        for (uint32_t i = 0; t.Substitute && i < t.GlyphCount; ++i) {
+        for (uint32_t i = 0; t.Substitute && i < t.GlyphCount && !dumpStopped(fp); ++i) {
             int32_t g = covered.glyph(i);
             uint16_t s = t.Substitute[i];
             otlLine(fp, 16, "# %d: sub GID %d <%s> by GID %d <%s>", static_cast<int>(i), g, dumpGlyphName(g), s,
@@ -80,7 +80,7 @@ int16_t dumpMultipleSubstSubtable(const SubTableStruct* sub, FILE* fp)
     otlLine(fp, 16, "SequenceCount %d", t.SequenceCount);
     dumpCoverageTable8(otlPtr(t.Coverage), fp);
     otlLine(fp, 1, "Dump of the Sequence Tables follows.");
-    for (uint32_t i = 0; t.Sequences && i < t.SequenceCount; ++i) {
+    for (uint32_t i = 0; t.Sequences && i < t.SequenceCount && !dumpStopped(fp); ++i) {
         otlLine(fp, 4, "Sequence[%d] = %d\n", static_cast<int>(i), otlAt(t.SequenceOffsets, i));
         dumpSequenceTable(&t.Sequences[i], fp);
     }
@@ -114,7 +114,7 @@ int16_t dumpAlternateSubstSubtable(const SubTableStruct* sub, FILE* fp)
     if (covered.count() != t.AlternateSetCount)
         otlLine(fp, 0, "Number of coverage values %lld does not match number of AlternateSets %d ! ",
                 static_cast<long long>(covered.count()), t.AlternateSetCount);
-    for (uint32_t i = 0; t.AlternateSets && i < t.AlternateSetCount; ++i) {
+    for (uint32_t i = 0; t.AlternateSets && i < t.AlternateSetCount && !dumpStopped(fp); ++i) {
         const AlternateSetTable& set = t.AlternateSets[i];
         int32_t g = covered.glyph(i);
         otlLine(fp, 12, "Substitute GlyphID %d <%s> by one of these %d IDs:", g, dumpGlyphName(g), set.GlyphCount);
@@ -138,10 +138,10 @@ int16_t dumpLigatureSubstSubtable(const SubTableStruct* sub, FILE* fp)
     }
     const auto& t = otlRecord<LigatureSubstFormat1Subtable>(sub->Data);
     OtlCoverageGlyphs covered(otlPtr(t.Coverage));
-    for (uint32_t i = 0; t.LigatureSets && i < t.LigSetCount; ++i) {
+    for (uint32_t i = 0; t.LigatureSets && i < t.LigSetCount && !dumpStopped(fp); ++i) {
         const LigatureSetTable& set = t.LigatureSets[i];
         int32_t g = covered.glyph(i);
-        for (uint32_t j = 0; set.Ligatures && j < set.LigatureCount; ++j) {
+        for (uint32_t j = 0; set.Ligatures && j < set.LigatureCount && !dumpStopped(fp); ++j) {
             const LigatureTable& lig = set.Ligatures[j];
             otlLine(fp, 16, "Substitute ligature with GlyphID %d <%s> by these %d IDs:", lig.LigGlyph,
                     dumpGlyphName(lig.LigGlyph), lig.CompCount);

@@ -99,7 +99,7 @@ void dumpCoverageSequence(FILE* fp, const char* countLine, const char* followLin
     otlLine(fp, 8, countLine, count);
     otlLine(fp, 8, followLine, count);
     otlBlank(fp);
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count && !dumpStopped(fp); ++i) {
         dumpCoverageTable8(coverages ? &coverages[i] : nullptr, fp);
         otlBlank(fp);
     }
@@ -121,7 +121,7 @@ void otlDumpChainFormat3(FILE* fp, uint16_t backtrackCount, const CoverageTable*
     dumpCoverageSequence(fp, "LookaheadGlyphCount %d", "so now %d Lookahead CoverageTable(s) follow: ",
                          lookaheadCount, lookahead);
     otlLine(fp, 8, countLine, recordCount);
-    for (uint32_t i = 0; records && i < recordCount; ++i) {
+    for (uint32_t i = 0; records && i < recordCount && !dumpStopped(fp); ++i) {
         otlBlank(fp);
         otlLine(fp, 8, recordLine, static_cast<int>(i), records[i].SequenceIndex, records[i].LookupListIndex);
     }
@@ -200,7 +200,7 @@ int16_t dumpChainContextSubstFormat2(const ChainContextSubstFormat2Subtable* tab
     dumpCoverageTable(t.Coverage, fp, a + 4);
     otlBlank(fp);
     otlLine(fp, a, "Offsets to  ChainSubClassSet follow:");
-    for (uint32_t i = 0; i < t.ChainSubClassSetCnt; ++i)
+    for (uint32_t i = 0; i < t.ChainSubClassSetCnt && !dumpStopped(fp); ++i)
         otlLine(fp, a + 4, "Offset:  [%d] %d ", static_cast<int>(i), otlAt(t.ChainSubClassSetOffsets, i));
 
     struct { const char* follows; const char* none; uint16_t format; const ClassDefTable* classDef; } parts[] = {
@@ -217,7 +217,7 @@ int16_t dumpChainContextSubstFormat2(const ChainContextSubstFormat2Subtable* tab
         else
             otlLine(fp, a, "%s", part.none);
     }
-    for (uint32_t i = 0; t.pChainSubClassSetTable && i < t.ChainSubClassSetCnt; ++i)
+    for (uint32_t i = 0; t.pChainSubClassSetTable && i < t.ChainSubClassSetCnt && !dumpStopped(fp); ++i)
         dumpChainSubClassSetTable(&t.pChainSubClassSetTable[i], static_cast<uint16_t>(i), fp, a + 4);
     otlLine(fp, a, "(End dump of the ChainContextSubstFormat2SubTab)");
     return 0;
@@ -260,10 +260,10 @@ int16_t dumpChainSubClassSetTable(const ChainSubClassSetTable* set, uint16_t set
     otlLine(fp, indent, "Dump of the ChainSubClassSetSubTable # %d", setIndex);
     otlLine(fp, indent, "--------------------------------------------");
     otlLine(fp, indent, "ChainSubClassRuleCnt: %d", s.ChainSubClassRuleCnt);
-    for (uint32_t i = 0; i < s.ChainSubClassRuleCnt; ++i)
+    for (uint32_t i = 0; i < s.ChainSubClassRuleCnt && !dumpStopped(fp); ++i)
         otlLine(fp, indent + 4, "Offset to ChainSubClassRuleTab # %d:%d", static_cast<int>(i),
                 otlAt(s.ChainSubClassRuleOffsets, i));
-    for (uint32_t i = 0; s.ChainSubClassRules && i < s.ChainSubClassRuleCnt; ++i)
+    for (uint32_t i = 0; s.ChainSubClassRules && i < s.ChainSubClassRuleCnt && !dumpStopped(fp); ++i)
         dumpChainSubClassRuleTable(&s.ChainSubClassRules[i], static_cast<uint16_t>(i), fp, indent + 8);
     otlLine(fp, indent + 4, "(End dump of the ChainSubClassSetSubTable # %d)", setIndex);
     return 0;

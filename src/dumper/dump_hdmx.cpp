@@ -116,7 +116,7 @@ DumpResult dumpHdmxTable(SfntFont* font, const char* dumpPath)
     out.blank(2);
     out.line("   Glyph Index:  Advance Widths:");
     out.line("   -------------------------------");
-    for (uint32_t g = 0; g < numGlyphs; ++g) {
+    for (uint32_t g = 0; g < numGlyphs && !out.stopped(); ++g) {
         out.piecef("   %3d        ", static_cast<int>(g));
         int count = 0;
         for (uint16_t r = 0; r < hdmx->numRecords; ++r) {
@@ -158,7 +158,7 @@ DumpResult dumpLTSHTable(SfntFont* font, const char* dumpPath)
     out.line("   Glyph Index:    Vertical pel height:");
     out.line("   ------------------------------------");
     out.piecef("   %5d:          ", 0);
-    for (uint32_t g = 0; g < ltsh->numGlyphs; ++g) {
+    for (uint32_t g = 0; g < ltsh->numGlyphs && !out.stopped(); ++g) {
         out.piecef("%5d", int(ltsh->yPels[g]));
         if (g % 10 == 9) {
             out.endLine();

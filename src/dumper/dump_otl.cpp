@@ -154,14 +154,14 @@ void dumpCoverageTable(const CoverageTable* coverage, FILE* fp, int indent)
     if (coverage->CoverageFormat == 1) {
         const auto& f1 = otlRecord<CoverageFormat1Table>(coverage->Data);
         otlLine(fp, indent + 4, "Number of Glyphs in the Glyph array: %d", f1.GlyphCount);
-        for (uint32_t k = 0; f1.GlyphArray && k < f1.GlyphCount; ++k) {
+        for (uint32_t k = 0; f1.GlyphArray && k < f1.GlyphCount && !dumpStopped(fp); ++k) {
             uint16_t g = f1.GlyphArray[k];
             otlLine(fp, indent + 8, "Glyph ID # %d: %d <%s>", static_cast<int>(k), g, dumpGlyphName(g));
         }
     } else if (coverage->CoverageFormat == 2) {
         const auto& f2 = otlRecord<CoverageFormat2Table>(coverage->Data);
         otlLine(fp, indent + 4, "Number of Range Records: %d", f2.RangeCount);
-        for (uint32_t k = 0; f2.RangeRecords && k < f2.RangeCount; ++k) {
+        for (uint32_t k = 0; f2.RangeRecords && k < f2.RangeCount && !dumpStopped(fp); ++k) {
             const RangeRecord& r = f2.RangeRecords[k];
             otlLine(fp, indent + 8,
                     "Range Record # %d First GlyphID %d <%s> Last GlyphID %d <%s> Coverage Index of first GlyphID %d",
@@ -198,12 +198,12 @@ int16_t dumpClassDefinitionTableIndent(uint16_t format, const ClassDefTable* cla
         otlLine(fp, indent + 4, "ClassFormat %d ", c1.ClassFormat);
         otlLine(fp, indent + 4, "StartGlyph  %d ", c1.StartGlyph);
         otlLine(fp, indent + 4, "GlyphCount  %d ", c1.GlyphCount);
-        for (uint32_t k = 0; c1.ClassValueArray && k < c1.GlyphCount; ++k)
+        for (uint32_t k = 0; c1.ClassValueArray && k < c1.GlyphCount && !dumpStopped(fp); ++k)
             otlLine(fp, indent + 8, "ClassValueArray[%d] = %d", static_cast<int>(k), c1.ClassValueArray[k]);
     } else if (format == 2) {
         const auto& c2 = otlRecord<ClassDefFormat2Table>(classDef ? &classDef->Format2 : nullptr);
         otlLine(fp, indent + 4, "ClassRangeCount %d ", c2.ClassRangeCount);
-        for (uint32_t k = 0; c2.ClassRangeRecords && k < c2.ClassRangeCount; ++k) {
+        for (uint32_t k = 0; c2.ClassRangeRecords && k < c2.ClassRangeCount && !dumpStopped(fp); ++k) {
             const ClassRangeRecord& r = c2.ClassRangeRecords[k];
             otlLine(fp, indent + 8, "ClassRange %d Start %d End %d Class %d ", static_cast<int>(k), r.Start,
                     r.End, r.Class);
@@ -226,7 +226,7 @@ int16_t dumpClassDefinitionTable(uint16_t format, const ClassDefTable* classDef,
         otlLine(fp, 8, "ClassFormat %d ", c1.ClassFormat);
         otlLine(fp, 8, "StartGlyph  %d ", c1.StartGlyph);
         otlLine(fp, 8, "GlyphCount  %d ", c1.GlyphCount);
-        for (uint32_t k = 0; c1.ClassValueArray && k < c1.GlyphCount; ++k) {
+        for (uint32_t k = 0; c1.ClassValueArray && k < c1.GlyphCount && !dumpStopped(fp); ++k) {
             otlLine(fp, 12, "ClassValueArray[%d] = %d", static_cast<int>(k), c1.ClassValueArray[k]);
             otlBlank(fp);
         }
@@ -234,7 +234,7 @@ int16_t dumpClassDefinitionTable(uint16_t format, const ClassDefTable* classDef,
         const auto& c2 = otlRecord<ClassDefFormat2Table>(classDef ? &classDef->Format2 : nullptr);
         otlLine(fp, 4, "ClassRangeCount %d ", c2.ClassRangeCount);
         otlBlank(fp);
-        for (uint32_t k = 0; c2.ClassRangeRecords && k < c2.ClassRangeCount; ++k) {
+        for (uint32_t k = 0; c2.ClassRangeRecords && k < c2.ClassRangeCount && !dumpStopped(fp); ++k) {
             const ClassRangeRecord& r = c2.ClassRangeRecords[k];
             otlLine(fp, 8, "ClassRange %d Start %d End %d Class %d ", static_cast<int>(k), r.Start, r.End,
                     r.Class);

@@ -7,6 +7,7 @@
 // closes; glyph names come from the glyph-name table (dump_glyphnames.h).
 #pragma once
 
+#include "dumper/dump_sink.h"
 #include "sfnt/sfnt_layout.h"
 
 #include <cstddef>

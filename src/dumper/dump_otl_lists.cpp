@@ -16,7 +16,7 @@ int16_t dumpScriptList(const ScriptListTable* list, FILE* fp)
     otlLine(fp, 4, "Number of Script Records: %d", l.ScriptCount);
     otlBlank(fp);
     char tag[5];
-    for (uint32_t i = 0; l.ScriptRecords && i < l.ScriptCount; ++i) {
+    for (uint32_t i = 0; l.ScriptRecords && i < l.ScriptCount && !dumpStopped(fp); ++i) {
         const ScriptRecord& r = l.ScriptRecords[i];
         otlBlank(fp, 2);
         otlLine(fp, 8, "List of ScriptRecord # %d", static_cast<int>(i));
@@ -41,7 +41,7 @@ int16_t dumpScriptTable(const ScriptTable* script, FILE* fp)
     }
     otlLine(fp, 12, "Number of LangSysRecords for this script: %d", s.LangSysCount);
     char tag[5];
-    for (uint32_t i = 0; s.LangSysRecords && i < s.LangSysCount; ++i) {
+    for (uint32_t i = 0; s.LangSysRecords && i < s.LangSysCount && !dumpStopped(fp); ++i) {
         const LangSysRecord& r = s.LangSysRecords[i];
         otlLine(fp, 12, "LangSysRec %d LangSysTag %s Offset to LangSysTable %d", static_cast<int>(i),
                 otlTagText(r.LangSysTag, tag), r.LangSysOffset);
@@ -64,7 +64,7 @@ void dumpLangSys(const LangSysTable* langSys, FILE* fp, const char* title, const
     else
         otlLine(fp, 16, "Index of a feature required for this language system: %d", l.ReqFeatureIndex);
     otlLine(fp, 16, "Number of FeatureIndex values for this language system: %d", l.FeatureCount);
-    for (uint32_t j = 0; l.FeatureIndex && j < l.FeatureCount; ++j) {
+    for (uint32_t j = 0; l.FeatureIndex && j < l.FeatureCount && !dumpStopped(fp); ++j) {
         otlLine(fp, 20, "Feature index # %d: %d", static_cast<int>(j), l.FeatureIndex[j]);
         otlLine(fp, 20, "---> see \"List of FeatureRecord # %d\" below", l.FeatureIndex[j]);
     }
@@ -99,7 +99,7 @@ int16_t dumpFeatureList(const FeatureListTable* list, FILE* fp)
     otlLine(fp, 4, "Number of FeatureRecords in this table: %d", l.FeatureCount);
     otlBlank(fp);
     char tag[5];
-    for (uint32_t i = 0; l.FeatureRecords && i < l.FeatureCount; ++i) {
+    for (uint32_t i = 0; l.FeatureRecords && i < l.FeatureCount && !dumpStopped(fp); ++i) {
         const FeatureRecord& r = l.FeatureRecords[i];
         otlLine(fp, 8, "List of FeatureRecord # %d", static_cast<int>(i));
         otlLine(fp, 8, "------------------------------");
@@ -119,7 +119,7 @@ int16_t dumpFeatureTable(const FeatureTable* feature, FILE* fp)
     otlLine(fp, 12, "---------------------");
     otlLine(fp, 12, "Offset to FeatureParams (MUST BE 0): %d", f.FeatureParams);
     otlLine(fp, 12, "Number of LookupList indices for this feature: %d", f.LookupCount);
-    for (uint32_t j = 0; f.LookupListIndex && j < f.LookupCount; ++j)
+    for (uint32_t j = 0; f.LookupListIndex && j < f.LookupCount && !dumpStopped(fp); ++j)
         otlLine(fp, 12, "LookupList index # %d: %d", static_cast<int>(j), f.LookupListIndex[j]);
     return 0;
 }
@@ -150,7 +150,7 @@ void dumpFeaturesAndLookups(const FeatureListTable* features, const LookupListTa
     otlLine(fp, 4, "Number of FeatureRecords in this table: %d", l.FeatureCount);
     otlBlank(fp);
     char tag[5];
-    for (uint32_t i = 0; l.FeatureRecords && i < l.FeatureCount; ++i) {
+    for (uint32_t i = 0; l.FeatureRecords && i < l.FeatureCount && !dumpStopped(fp); ++i) {
         const FeatureRecord& r = l.FeatureRecords[i];
         otlLine(fp, 8, "List of FeatureRecord # %d", static_cast<int>(i));
         otlLine(fp, 8, "------------------------------");
@@ -194,7 +194,7 @@ int16_t dumpGPOSFeatureLookups(const FeatureTable* feature, const LookupListTabl
 {
     const FeatureTable& f = otlRecord<FeatureTable>(feature);
     otlLine(fp, 12, "Number of LookupList indices for this feature: %d", f.LookupCount);
-    for (uint32_t j = 0; f.LookupListIndex && j < f.LookupCount; ++j) {
+    for (uint32_t j = 0; f.LookupListIndex && j < f.LookupCount && !dumpStopped(fp); ++j) {
         uint16_t index = f.LookupListIndex[j];
         if (const LookupTable* lookup = lookupAt(lookups, index))
             dumpGPOSLookup(lookup, fp);
@@ -208,7 +208,7 @@ int16_t dumpGSUBFeatureLookups(const FeatureTable* feature, const LookupListTabl
 {
     const FeatureTable& f = otlRecord<FeatureTable>(feature);
     otlLine(fp, 12, "Number of LookupList indices for this feature: %d", f.LookupCount);
-    for (uint32_t j = 0; f.LookupListIndex && j < f.LookupCount; ++j) {
+    for (uint32_t j = 0; f.LookupListIndex && j < f.LookupCount && !dumpStopped(fp); ++j) {
         uint16_t index = f.LookupListIndex[j];
         otlLine(fp, 12, "LookupList index # %d: %d", static_cast<int>(j), index);
         if (const LookupTable* lookup = lookupAt(lookups, index))
@@ -234,7 +234,7 @@ void dumpLookupList(const LookupListTable* lookups, FILE* fp, LookupListing kind
     otlBlank(fp);
     otlLine(fp, 4, "Number of Lookups in this table: %d", l.LookupCount);
     otlBlank(fp);
-    for (uint32_t i = 0; l.Lookups && i < l.LookupCount; ++i) {
+    for (uint32_t i = 0; l.Lookups && i < l.LookupCount && !dumpStopped(fp); ++i) {
         otlLine(fp, 8, "Offset to Lookup Table # %d: %d", static_cast<int>(i), otlAt(l.LookupOffsets, i));
         switch (kind) {
         case LookupListing::Gsub: dumpGSUBLookup(&l.Lookups[i], fp); break;
@@ -269,7 +269,7 @@ int16_t dumpLookupSubtableOffsets(const LookupTable* lookup, uint16_t index, FIL
     const LookupTable& l = otlRecord<LookupTable>(lookup);
     otlBlank(fp, 2);
     otlLine(fp, 16, "List of the LookupTable # %d", index);
-    for (uint32_t k = 0; l.SubTables && k < l.SubTableCount; ++k)
+    for (uint32_t k = 0; l.SubTables && k < l.SubTableCount && !dumpStopped(fp); ++k)
         otlLine(fp, 16, "Offset to SubTable # %d: %d", static_cast<int>(k), l.SubTables[k].SubTableOffset);
     return 0;
 }
@@ -280,7 +280,7 @@ int16_t dumpGSUBLookup(const LookupTable* lookup, FILE* fp)
 {
     const LookupTable& l = otlRecord<LookupTable>(lookup);
     otlBlank(fp, 2);
-    for (uint32_t k = 0; l.SubTables && k < l.SubTableCount; ++k) {
+    for (uint32_t k = 0; l.SubTables && k < l.SubTableCount && !dumpStopped(fp); ++k) {
         const SubTableStruct* sub = &l.SubTables[k];
         switch (l.LookupType) {
         case GSUB_LOOKUP_TYPE_SINGLE: dumpSingleSubstSubtable(sub, fp); break;
@@ -305,7 +305,7 @@ int16_t dumpGPOSLookup(const LookupTable* lookup, FILE* fp)
     otlLine(fp, 8, "LookupType: %d", l.LookupType);
     otlLine(fp, 8, "LookupFlag: %x", l.LookupFlag);
     otlLine(fp, 8, "Number of subtables for this lookup: %d", l.SubTableCount);
-    for (uint32_t k = 0; l.SubTables && k < l.SubTableCount; ++k) {
+    for (uint32_t k = 0; l.SubTables && k < l.SubTableCount && !dumpStopped(fp); ++k) {
         const SubTableStruct* sub = &l.SubTables[k];
         otlLine(fp, 8, "Offset to SubTable # %d: %d", static_cast<int>(k), sub->SubTableOffset);
         switch (l.LookupType) {

@@ -144,9 +144,6 @@ bool ChooseFeatureExportTables(QZEBffXNode& handle, int fontIndex, BaseTable** b
 
 QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& fileName)
 {
-    // Without a font there is nothing to offer: no dialog is shown.
-    if (!QZEBffOTF::mainNodeOf(mainNode.validate(), fontIndex))
-        return QObject::tr("missing OTF main node");
     BaseTable* base = nullptr;
     GdefTable* gdef = nullptr;
     SfntLayout* gpos = nullptr;

@@ -4,6 +4,7 @@
 #include "app/postMessage.h"
 #include "datatree/QZEBClipboard.h"
 #include "dumper/dump_registry.h"
+#include "dumper/dump_sink.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "sfnt/sfnt_font.h"
@@ -219,7 +220,7 @@ void QZEBffOTFTabNode::dumpText(const char* fileName)
 SfntResult QZEBffOTFTabNode::dumpTable(SfntFont* font, const char* fileName)
 {
     if (!dumpListingForTag(m_tag)) {
-        if (FILE* out = std::fopen(fileName, "a")) {
+        if (FILE* out = dumpOpen(fileName, "a")) {
             std::fputs(QString("[NOTE] ttdump( %1 ) not yet implemented")
                            .arg(QString::fromLatin1(nodePath())).toLocal8Bit()
                            .constData(),

@@ -32,6 +32,9 @@ void QZEBGraphicsEditorView::initialise()
 {
     // Key events must reach the scene and its functions.
     setFocusPolicy(Qt::StrongFocus);
+    // Functions follow the mouse without a button held (cross hairs, the
+    // magnifier, point picking); Qt tracks it only for hover items.
+    viewport()->setMouseTracking(true);
     applyZoom(baseMatrix, zoomFactor);
     connectScene();
 }

@@ -19,7 +19,7 @@ namespace {
 
 // The program's clipboard; a process without the program's application
 // object (a tool run on its own) gets one of its own.
-QZEBClipboard* outlineClipboard()
+QZEBClipboard* programClipboard()
 {
     if (QZEBApplication* app = QZEBApplication::instance())
         return app->clipboard();
@@ -39,6 +39,11 @@ double fontToView(double v, double o, double u, double s, double t)
 }
 
 } // namespace
+
+QZEBClipboard* QZEBffCharacterFunction::outlineClipboard()
+{
+    return programClipboard();
+}
 
 QZEBffCharacterFunction::QZEBffCharacterFunction(QZEBffCharacterItem* item, QZEBGraphicsEditorScene* scene,
                                                  QObject* parent)

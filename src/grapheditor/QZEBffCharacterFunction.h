@@ -16,6 +16,7 @@
 class QZEBffCharacterItem;
 class QZEBffFont;
 class QZEBffOutline;
+class QZEBClipboard;
 class QZEBGlyphHistoryStore;
 
 class QZEBffCharacterFunction : public QZEBGraphicsEditorFunction, public QZEBff {
@@ -66,6 +67,10 @@ public:
     QZEBffOutline* pickAt(QGraphicsSceneMouseEvent* event, zebselection<unsigned long>& selection, int pixels);
     QZEBffOutline* pickPointsAt(QGraphicsSceneMouseEvent* event, zebselection<unsigned long>& selection,
                                 int pixels);
+
+    // The clipboard the outline is copied to and pasted from (the
+    // program's, or a process-wide one without the program's application).
+    static QZEBClipboard* outlineClipboard();
 
     // The undo text of the tool's own edit (executeEditOutline); empty
     // records no step.

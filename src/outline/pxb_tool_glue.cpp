@@ -178,8 +178,32 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     return 0;
 }
 
-int pxb_hidden_lines(PXB_BUFFER* b, int operation)
+namespace {
+
+// The algorithm's code for a Hidden Lines tool code; codes the tool does not
+// give pass unchanged.
+int hiddenLinesAlgorithmCode(int tool_code)
 {
+    enum : int { INTERSECTION = 0, ONE_MINUS_TWO = 1, TWO_MINUS_ONE = 2, UNION = 3 };
+    switch (tool_code) {
+    case HL_TOOL_UNION:
+        return UNION;
+    case HL_TOOL_INTERSECTION:
+        return INTERSECTION;
+    case HL_TOOL_ONE_MINUS_TWO:
+        return ONE_MINUS_TWO;
+    case HL_TOOL_TWO_MINUS_ONE:
+        return TWO_MINUS_ONE;
+    default:
+        return tool_code;
+    }
+}
+
+} // namespace
+
+int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
+{
+    int operation = hiddenLinesAlgorithmCode(tool_operation);
     if (!b || pxb_alloc_arrays(b))
         return 1;
     const int n = b->point_count;
@@ -222,9 +246,6 @@ int pxb_hidden_lines(PXB_BUFFER* b, int operation)
             return status;
         }
         out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
-        for (int i = 0; i < out.n; ++i)
-            std::printf("bezier nach hl %d: k %d x %f y %f\n", i, out.k[size_t(i)], double(out.x[size_t(i)]),
-                        double(out.y[size_t(i)]));
         turnSmoothToCorner(out);
         if (segmatch(&out.n, out.k.data(), out.x.data(), out.y.data(), &chosen.n, chosen.k.data(),
                      chosen.x.data(), chosen.y.data(), &copy.n, copy.k.data(), copy.x.data(), copy.y.data(), &work.n,

@@ -20,6 +20,11 @@ enum : int { GLUE_TABLE_WORDS = 1000, GLUE_WORK_POINTS = 30000, DISCONNECT_TABLE
 enum : int { DISCONNECT_MODE = 0x1148 };
 
 int pxb_contouring(PXB_BUFFER* buffer, int units, const CN_PARAM* params, const int32_t* contour_flags);
+// Operation codes of the Hidden Lines tool, as its radio buttons give them.
+// The algorithm numbers the operations differently (0 intersection, 1
+// "1 - 2", 2 "2 - 1", 3 union); pxb_hidden_lines translates.
+enum : int { HL_TOOL_UNION = 0, HL_TOOL_INTERSECTION = 1, HL_TOOL_ONE_MINUS_TWO = 2, HL_TOOL_TWO_MINUS_ONE = 3 };
+
 int pxb_hidden_lines(PXB_BUFFER* buffer, int operation);
 int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y, const int* capacity,
                        const int32_t* point_flags, int overlap);

@@ -5,13 +5,20 @@
 #include "app/postMessage.h"
 #include "browser/KESTOPreferencesDialog.h"
 #include "browser/KestoMainWindow.h"
+#include "browser/QZEBffBrowserWidget.h"
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffXNode.h"
 #include "dictionary/QZEBffOTFNodeDict.h"
 #include "featuretools/OTFGlyfCopyTool.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "glyphview/QZEBffFont.h"
 #include "glyphview/QZEBffOpenFiles.h"
+#include "glyphtools/KestoCharacterMainWindow.h"
+#include "grapheditor/QZEBffCharacterMainWindow.h"
+#include "grapheditor/QZEBGraphicsEditorScene.h"
+#include "program/viewerOpeners.h"
+#include "layoutviewer/OTFLayoutDisplay.h"
 #include "viewers/OTFFontDisplay.h"
 
 #include <QDir>
@@ -88,16 +95,19 @@ KestoApplication::KestoApplication(int& argc, char** argv)
     loadInternalTranslation();
     QZEBff::nodeDictionary = new QZEBffOTFNodeDict(this);
 
-    // The viewers built so far; the Tools menu says of the others that they are not built yet.
-    KestoMainWindow::setToolOpener(KestoMainWindow::FontViewer,
-                                   [](KestoMainWindow* window, QZEBffFile* file, int fontIndex, int, bool) {
-                                       auto* viewer = new OTFFontDisplay(nullptr, Qt::Window);
-                                       viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
-                                       connect(file, &QObject::destroyed, viewer, &QWidget::close);
-                                       connect(viewer, &OTFFontDisplay::takeNode, window,
-                                               &KestoMainWindow::makeGlyphViewWindow);
+    installViewerOpeners();
+
+    KestoMainWindow::setToolOpener(KestoMainWindow::GlyphEditor, &KestoApplication::openGlyphEditor);
+    // Before a font file closes its glyph editor windows are asked.
+    QZEBffBrowserWidget::setGlyphEditorCloser(&QZEBffCharacterMainWindow::closeWindowsOfFile);
+
+    KestoMainWindow::setToolOpener(KestoMainWindow::LayoutViewer,
+                                   [](KestoMainWindow*, QZEBffFile* file, int fontIndex, int, bool) {
+                                       auto* viewer = new OTFLayoutDisplay(nullptr, Qt::Window);
                                        viewer->setAttribute(Qt::WA_DeleteOnClose);
+                                       viewer->setOTF(QZEBffOTF::fontFileOf(file), uint(fontIndex));
                                        viewer->show();
+                                       connect(file, &QObject::destroyed, viewer, &QWidget::close);
                                        return static_cast<QWidget*>(viewer);
                                    });
     KestoMainWindow::setToolOpener(KestoMainWindow::GlyfCopyTool, [](KestoMainWindow* window, QZEBffFile*, int, int, bool) {
@@ -126,6 +136,24 @@ KestoApplication::~KestoApplication()
     // The dictionary is a child of the application and goes with it.
     QZEBff::nodeDictionary = nullptr;
     QZEBffOpenFiles::setSource({}, nullptr);
+    QZEBffBrowserWidget::setGlyphEditorCloser({});
+}
+
+QWidget* KestoApplication::openGlyphEditor(KestoMainWindow*, QZEBffFile* file, int fontIndex, int charIndex, bool)
+{
+    // The main window lets only files with the font interface and a valid
+    // font index through; the check stays for direct callers.
+    auto* font = dynamic_cast<QZEBffFont*>(file);
+    if (!font || fontIndex < 0)
+        return nullptr;
+    auto* editor = new KestoCharacterMainWindow(nullptr, {});
+    editor->setFontInfo(file, uint(fontIndex));
+    editor->setCharInfo(uint(font->glyphIdOf(uint(charIndex), uint(fontIndex))));
+    editor->readWriteSettings(false);
+    connect(file, &QObject::destroyed, editor, &QWidget::close);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->show();
+    return editor;
 }
 
 bool KestoApplication::isSupportedFile(const QString& path)

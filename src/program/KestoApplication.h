@@ -7,6 +7,7 @@
 #include <QString>
 
 class QPixmap;
+class KestoMainWindow;
 class QSplashScreen;
 
 #include <functional>
@@ -50,6 +51,13 @@ public:
     // Font index that a node path names: n - 1 for a path beginning with
     // "/TTC/OTFn", else 0.
     static int fontIndexOfPath(const QByteArray& nodePath);
+
+    // The glyph editor window on the glyph at charIndex of the font (the
+    // main window's Tools menu and Shift with a viewer's glyph): opened with
+    // the last editor window's geometry, closed with its file node, deleted
+    // on close.
+    static QWidget* openGlyphEditor(KestoMainWindow* window, QZEBffFile* file, int fontIndex, int charIndex,
+                                    bool copy);
 
 public slots:
     void doPreferencesDialog() override;

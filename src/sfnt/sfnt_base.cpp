@@ -134,25 +134,24 @@ int32_t SfntDoubleToFixed(double x)
     return static_cast<int32_t>(x * 65536.0);
 }
 
-uint32_t SfntCalcTableChecksum(const uint8_t* bytes, uint32_t length)
+namespace {
+
+// The sum of big-endian words equals the sum of each byte lane shifted to
+// its place, so bytes are summed by lane in native 64-bit loads with 16-bit
+// counters (no byte swap per word; the compiler widens the loop). Adds the
+// lane sums of `groups` 8-byte groups to lanes.
+[[gnu::always_inline]] inline void sumByteLanes(const uint8_t* bytes, uint32_t groups, uint64_t lanes[8])
 {
-    // The sum of big-endian words equals the sum of each byte lane shifted
-    // to its place, so bytes are summed by lane in native 64-bit loads with
-    // 16-bit counters (no byte swap per word; the compiler widens the loop).
-    // Tables run to many megabytes. Nothing past length is read, so a block
-    // without its padding is safe; a final partial word counts as if zero
-    // padded, as it stands in a file.
     constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
     // 255 * 256 still fits a 16-bit counter.
     constexpr uint32_t kChunkWords = 256;
-    uint64_t lanes[8] = {};  // byte sums by position in an 8-byte group
-    const uint32_t groups = length / 8;
     for (uint32_t done = 0; done < groups;) {
         const uint32_t n = std::min(kChunkWords, groups - done);
+        const uint8_t* chunk = bytes + 8 * uint64_t(done);
         uint64_t even = 0, odd = 0;
-        for (uint32_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n; ++i) {
             uint64_t word;
-            std::memcpy(&word, bytes + 8 * uint64_t(done + i), 8);
+            std::memcpy(&word, chunk + 8 * i, 8);
             even += word & kLowBytes;
             odd += (word >> 8) & kLowBytes;
         }
@@ -162,6 +161,39 @@ uint32_t SfntCalcTableChecksum(const uint8_t* bytes, uint32_t length)
         }
         done += n;
     }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same loop in 256-bit registers where the processor has them: tables
+// run to many megabytes and every table of a saved font is summed.
+[[gnu::target("avx2")]] void sumByteLanesWide(const uint8_t* bytes, uint32_t groups, uint64_t lanes[8])
+{
+    sumByteLanes(bytes, groups, lanes);
+}
+
+bool haveWideLanes()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
+} // namespace
+
+uint32_t SfntCalcTableChecksum(const uint8_t* bytes, uint32_t length)
+{
+    // Nothing past length is read, so a block without its padding is safe;
+    // a final partial word counts as if zero padded, as it stands in a file.
+    uint64_t lanes[8] = {};  // byte sums by position in an 8-byte group
+    const uint32_t groups = length / 8;
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (haveWideLanes())
+        sumByteLanesWide(bytes, groups, lanes);
+    else
+        sumByteLanes(bytes, groups, lanes);
+#else
+    sumByteLanes(bytes, groups, lanes);
+#endif
     // In a little-endian load lane k of a group is byte k of the file,
     // which weighs 24 - 8 * (k % 4) bits in its word.
     static_assert(std::endian::native == std::endian::little, "byte lanes are counted little-endian");

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -532,6 +534,44 @@ bool itemLess(const SfntCmapMapItem& a, const SfntCmapMapItem& b)
     return a.glyph < b.glyph;
 }
 
+// Puts a format-14 list in code order. Decoded, it runs selector by
+// selector, each run in code order: sorting it stably by code alone (by
+// digits of 11 bits, least first) gives code, selector order without
+// comparing items. Where that is not the whole order (runs out of selector
+// order, one code and selector twice) the comparing sort finishes it.
+void sortUvsItems(SfntCmapMapItem* items, uint32_t count)
+{
+    const auto less = [](const SfntCmapMapItem& a, const SfntCmapMapItem& b) { return itemLess(a, b); };
+    if (count < 2)
+        return;
+    constexpr uint32_t kBits = 11, kBuckets = 1u << kBits;
+    uint32_t highest = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        highest |= items[i].code;
+    try {
+        std::vector<SfntCmapMapItem> other(count);
+        std::vector<uint32_t> next(kBuckets);
+        SfntCmapMapItem* from = items;
+        SfntCmapMapItem* to = other.data();
+        for (uint32_t shift = 0; shift < 32 && (shift == 0 || (highest >> shift) != 0); shift += kBits) {
+            std::fill(next.begin(), next.end(), 0u);
+            for (uint32_t i = 0; i < count; ++i)
+                ++next[(from[i].code >> shift) & (kBuckets - 1)];
+            uint32_t at = 0;
+            for (uint32_t& n : next)
+                at += std::exchange(n, at);
+            for (uint32_t i = 0; i < count; ++i)
+                to[next[(from[i].code >> shift) & (kBuckets - 1)]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != items)
+            std::copy(from, from + count, items);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!std::is_sorted(items, items + count, less))
+        std::sort(items, items + count, less);
+}
+
 } // namespace
 
 void SfntCmapPairUvsSubtables(SfntCmap* cmap)
@@ -542,9 +582,7 @@ void SfntCmapPairUvsSubtables(SfntCmap* cmap)
         SfntCmapSubtable& s = cmap->subtables[i];
         if (s.format != 14)
             continue;
-        const auto less = [](const SfntCmapMapItem& a, const SfntCmapMapItem& b) { return itemLess(a, b); };
-        if (!std::is_sorted(s.mapping.items, s.mapping.items + s.mapping.count, less))
-            std::sort(s.mapping.items, s.mapping.items + s.mapping.count, less);
+        sortUvsItems(s.mapping.items, s.mapping.count);
         int32_t baseIndex = SfntCmapFindUvsBaseSubtable(cmap, i);
         if (baseIndex < 0)
             continue;

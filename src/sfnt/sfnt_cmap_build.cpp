@@ -52,6 +52,11 @@ bool sameMappings(const SfntCmapSubtable& a, const SfntCmapSubtable& b)
         return false;
     if (a.mapping.count && (!a.mapping.items || !b.mapping.items))
         return false;
+    // A list copied from another (one subtable listed for two platforms)
+    // has its bytes, padding included: one memory compare settles it.
+    if (a.mapping.count == 0 ||
+        std::memcmp(a.mapping.items, b.mapping.items, sizeof(SfntCmapMapItem) * size_t(a.mapping.count)) == 0)
+        return true;
     // Field by field (the items' padding bytes carry nothing), a block of
     // items at a time without a branch per item.
     constexpr uint32_t kBlock = 1024;
@@ -137,68 +142,161 @@ SfntResult SfntCmapBuildFormat0(const SfntCmapMapItem* items, uint32_t count, vo
     return SFNT_OK;
 }
 
-SfntResult SfntCmapBuildFormat4(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
+namespace {
+
+// What a builder checks while it walks a list, so that a list written as it
+// stands costs no pass of its own: that SfntCmapNormalizeMapping would leave
+// it as it is (see isNormal). Off when top is 0.
+struct NormalCheck {
+    uint32_t codeMask = 0;  // bits a code may use
+    uint32_t top = 0;       // glyph g is kept when g - 1 < top
+    bool on() const { return top != 0; }
+};
+
+NormalCheck normalCheck(uint32_t glyphLimit, uint16_t format)
 {
-    struct Segment { uint32_t start, end, first; };  // first: index of its first item
+    const uint32_t mask = (format == 2 || format == 4 || format == 6) ? 0xFFFF : 0xFFFFFFFF;
+    return {mask, glyphLimit ? glyphLimit - 1 : 0};
+}
+
+// What the check needs of a list, gathered in a few operations per item
+// (the code bits used, the glyph range, whether a code fails to rise) and
+// judged once at the end.
+struct NormalTally {
+    uint32_t codeBits = 0;
+    uint32_t lowGlyph = 0xFFFF, highGlyph = 0;
+    uint32_t falls = 0;
+    void add(uint32_t code, uint32_t glyph)
+    {
+        codeBits |= code;
+        lowGlyph = std::min(lowGlyph, glyph);
+        highGlyph = std::max(highGlyph, glyph);
+    }
+    void follow(uint64_t previous, uint32_t code) { falls |= uint32_t(previous >= code); }
+    // Glyph g is kept when g - 1 < top: neither 0 nor above top.
+    bool normal(NormalCheck check) const
+    {
+        return (codeBits & ~check.codeMask) == 0 && lowGlyph != 0 && highGlyph <= check.top && !falls;
+    }
+};
+
+// Format 4. With the check on, a list that is not normal is not built:
+// *normal tells which it was.
+SfntResult buildFormat4(const SfntCmapMapItem* items, uint32_t count, NormalCheck check, bool* normal, void** body,
+                        uint32_t* bodyLength)
+{
+    // first: index of its first item; delta and constant: the glyph delta
+    // of its first item and whether every item has it.
+    struct Segment { uint32_t start, end, first; uint16_t delta; bool constant; };
     std::vector<Segment> segments;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (segments.empty() || items[i].code > segments.back().end + 1)
-            segments.push_back({items[i].code, items[i].code, i});
-        else
-            segments.back().end = items[i].code;
-    }
-    bool terminate = count == 0 || items[count - 1].code < 0xFFFF;
-    uint64_t segCount = segments.size() + (terminate ? 1 : 0);
-    std::vector<uint16_t> ends, starts, deltas, ranges, glyphIds;
-    for (std::vector<uint16_t>* v : {&ends, &starts, &deltas, &ranges})
-        v->reserve(size_t(segCount));
-    glyphIds.reserve(count);
-    for (size_t s = 0; s < segments.size(); ++s) {
-        const Segment& seg = segments[s];
-        uint32_t n = seg.end - seg.start + 1;
-        uint16_t delta = uint16_t(items[seg.first].glyph - items[seg.first].code);
-        bool constant = true;
-        for (uint32_t k = 1; k < n && constant; ++k)
-            constant = uint16_t(items[seg.first + k].glyph - items[seg.first + k].code) == delta;
-        ends.push_back(uint16_t(seg.end));
-        starts.push_back(uint16_t(seg.start));
-        if (constant) {
-            deltas.push_back(delta);
-            ranges.push_back(0);
-        } else {
-            uint64_t offset = 2 * (segCount - s + glyphIds.size());
-            if (offset > 0xFFFF)
-                return SFNT_ERR_BAD_DATA;
-            deltas.push_back(0);
-            ranges.push_back(uint16_t(offset));
-            for (uint32_t k = 0; k < n; ++k)
-                glyphIds.push_back(items[seg.first + k].glyph);
+    NormalTally tally;
+    if (count) {
+        // The open segment stays out of the vector until it is closed.
+        Segment open{items[0].code, items[0].code, 0, uint16_t(items[0].glyph - items[0].code), true};
+        tally.add(items[0].code, items[0].glyph);
+        for (uint32_t i = 1; i < count; ++i) {
+            const uint32_t code = items[i].code;
+            const uint16_t delta = uint16_t(items[i].glyph - code);
+            tally.add(code, items[i].glyph);
+            tally.follow(items[i - 1].code, code);
+            if (code > open.end + 1) {
+                segments.push_back(open);
+                open = {code, code, i, delta, true};
+            } else {
+                open.end = code;
+                open.constant &= delta == open.delta;
+            }
         }
+        segments.push_back(open);
     }
-    if (terminate) {
-        ends.push_back(0xFFFF);
-        starts.push_back(0xFFFF);
-        deltas.push_back(1);
-        ranges.push_back(0);
+    const bool falls = tally.falls != 0;
+    if (normal)
+        *normal = tally.normal(check);
+    if (check.on() && !tally.normal(check))
+        return SFNT_OK;
+    uint64_t idCount = 0;
+    for (Segment& seg : segments) {
+        const uint32_t n = seg.end - seg.start + 1;
+        // A segment's items are its codes one by one only in a list of
+        // strictly rising codes; otherwise its constancy is read from the
+        // items its span of codes covers, as they lie (as many as there are).
+        if (falls) {
+            seg.constant = true;
+            const uint32_t have = std::min(n, count - seg.first);
+            for (uint32_t k = 1; k < have && seg.constant; ++k)
+                seg.constant = uint16_t(items[seg.first + k].glyph - items[seg.first + k].code) == seg.delta;
+        }
+        if (!seg.constant)
+            idCount += n;
     }
-    uint64_t length = 8 * segCount + 10 + 2 * uint64_t(glyphIds.size());
+    const bool terminate = count == 0 || items[count - 1].code < 0xFFFF;
+    const uint64_t segCount = segments.size() + (terminate ? 1 : 0);
+    const uint64_t length = 8 * segCount + 10 + 2 * idCount;
     if (!fits16(length))
         return SFNT_ERR_BAD_DATA;
+    // The words straight into the body: header, ends, a reserved word,
+    // starts, deltas, range offsets, glyph ids.
+    const uint64_t words = length / 2;
+    auto* out = static_cast<uint16_t*>(std::malloc(static_cast<size_t>(2 * words)));
+    if (!out)
+        return SFNT_ERR_MEMORY;
     uint32_t searchRange = 2;
     uint32_t entrySelector = 0;
     while (searchRange <= segCount) {
         searchRange *= 2;
         ++entrySelector;
     }
-    std::vector<uint16_t> words = {uint16_t(2 * segCount), uint16_t(searchRange), uint16_t(entrySelector),
-                                   uint16_t(2 * segCount - searchRange)};
-    words.insert(words.end(), ends.begin(), ends.end());
-    words.push_back(0);
-    words.insert(words.end(), starts.begin(), starts.end());
-    words.insert(words.end(), deltas.begin(), deltas.end());
-    words.insert(words.end(), ranges.begin(), ranges.end());
-    words.insert(words.end(), glyphIds.begin(), glyphIds.end());
-    return takeWords(words, body, bodyLength);
+    out[0] = uint16_t(2 * segCount);
+    out[1] = uint16_t(searchRange);
+    out[2] = uint16_t(entrySelector);
+    out[3] = uint16_t(2 * segCount - searchRange);
+    uint16_t* ends = out + 4;
+    uint16_t* starts = ends + segCount + 1;
+    uint16_t* deltas = starts + segCount;
+    uint16_t* ranges = deltas + segCount;
+    uint16_t* ids = ranges + segCount;
+    ends[segCount] = 0;
+    uint64_t written = 0;  // glyph ids so far
+    for (size_t s = 0; s < segments.size(); ++s) {
+        const Segment& seg = segments[s];
+        ends[s] = uint16_t(seg.end);
+        starts[s] = uint16_t(seg.start);
+        if (seg.constant) {
+            deltas[s] = seg.delta;
+            ranges[s] = 0;
+            continue;
+        }
+        const uint64_t offset = 2 * (segCount - s + written);
+        if (offset > 0xFFFF) {
+            std::free(out);
+            return SFNT_ERR_BAD_DATA;
+        }
+        deltas[s] = 0;
+        ranges[s] = uint16_t(offset);
+        const uint32_t n = seg.end - seg.start + 1;
+        const uint32_t have = std::min(n, count - seg.first);
+        for (uint32_t k = 0; k < have; ++k)
+            ids[written + k] = items[seg.first + k].glyph;
+        std::fill(ids + written + have, ids + written + n, uint16_t(0));
+        written += n;
+    }
+    if (terminate) {
+        const size_t s = segments.size();
+        ends[s] = 0xFFFF;
+        starts[s] = 0xFFFF;
+        deltas[s] = 1;
+        ranges[s] = 0;
+    }
+    *body = out;
+    *bodyLength = uint32_t(2 * words);
+    return SFNT_OK;
+}
+
+} // namespace
+
+SfntResult SfntCmapBuildFormat4(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
+{
+    return buildFormat4(items, count, NormalCheck{}, nullptr, body, bodyLength);
 }
 
 SfntResult SfntCmapBuildFormat6(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
@@ -216,7 +314,12 @@ SfntResult SfntCmapBuildFormat6(const SfntCmapMapItem* items, uint32_t count, vo
     return takeWords(words, body, bodyLength);
 }
 
-SfntResult SfntCmapBuildFormat12(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
+namespace {
+
+// Format 12. With the check on, a list that is not normal is not built:
+// *normal tells which it was.
+SfntResult buildFormat12(const SfntCmapMapItem* items, uint32_t count, NormalCheck check, bool* normal, void** body,
+                         uint32_t* bodyLength)
 {
     // One pass into room for a group per mapping, then the block is cut to
     // the groups written. A mapping continues the group before it when both
@@ -227,18 +330,39 @@ SfntResult SfntCmapBuildFormat12(const SfntCmapMapItem* items, uint32_t count, v
         return SFNT_ERR_MEMORY;
     uint64_t groups = 0;
     uint32_t* group = out + 1;  // the group being written
-    for (uint32_t i = 0; i < count; ++i) {
-        const SfntCmapMapItem& item = items[i];
-        if (groups && uint64_t(group[1]) + 1 == item.code && uint64_t(group[2]) + (item.code - group[0]) == item.glyph) {
-            group[1] = item.code;
-            continue;
-        }
-        if (groups)
+    // The open group's last code and glyph, kept out of memory.
+    uint64_t lastCode = 0, lastGlyph = 0;
+    NormalTally tally;
+    if (count) {
+        groups = 1;
+        group[0] = items[0].code;
+        group[2] = items[0].glyph;
+        lastCode = items[0].code;
+        lastGlyph = items[0].glyph;
+        tally.add(items[0].code, items[0].glyph);
+    }
+    for (uint32_t i = 1; i < count; ++i) {
+        const uint32_t code = items[i].code;
+        const uint32_t glyph = items[i].glyph;
+        tally.add(code, glyph);
+        tally.follow(lastCode, code);
+        if (lastCode + 1 != code || lastGlyph + 1 != glyph) {
+            group[1] = uint32_t(lastCode);
             group += 3;
-        ++groups;
-        group[0] = item.code;
-        group[1] = item.code;
-        group[2] = item.glyph;
+            ++groups;
+            group[0] = code;
+            group[2] = glyph;
+        }
+        lastCode = code;
+        lastGlyph = glyph;
+    }
+    if (groups)
+        group[1] = uint32_t(lastCode);
+    if (normal)
+        *normal = tally.normal(check);
+    if (check.on() && !tally.normal(check)) {
+        std::free(out);
+        return SFNT_OK;
     }
     const uint64_t size = 4 + 12 * groups;
     if (size + 12 > UINT32_MAX) {
@@ -252,6 +376,13 @@ SfntResult SfntCmapBuildFormat12(const SfntCmapMapItem* items, uint32_t count, v
     *body = out;
     *bodyLength = uint32_t(size);
     return SFNT_OK;
+}
+
+} // namespace
+
+SfntResult SfntCmapBuildFormat12(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
+{
+    return buildFormat12(items, count, NormalCheck{}, nullptr, body, bodyLength);
 }
 
 namespace {
@@ -430,18 +561,19 @@ SfntResult SfntCmapBuildFormat14(const SfntCmapMapItem* items, uint32_t count, v
     SfntOffsetBuffer* buffer = SfntOffsetBufferNew();
     if (!buffer)
         return SFNT_ERR_MEMORY;
-    struct Selector { uint32_t value; int32_t defaultSlot, mappingSlot; };
+    // from, to: its run of items.
+    struct Selector { uint32_t value; int32_t defaultSlot, mappingSlot; uint32_t from, to; };
     std::vector<Selector> selectors;
     uint32_t i = 0;
     while (i < count) {
         uint32_t selector = items[i].selector;
         int32_t index = int32_t(selectors.size());
-        Selector sel{selector, 2 + 2 * index, 3 + 2 * index};
         uint32_t j = i;
         uint32_t mappings = 0;
         for (; j < count && items[j].selector == selector; ++j)
             if (items[j].glyph != 0xFFFF)
                 ++mappings;
+        Selector sel{selector, 2 + 2 * index, 3 + 2 * index, i, j};
         // Default ranges: runs of consecutive codes of at most 256 codes.
         std::vector<std::pair<uint32_t, uint32_t>> runs;
         for (uint32_t k = i; k < j; ++k) {
@@ -503,8 +635,8 @@ SfntResult SfntCmapBuildFormat14(const SfntCmapMapItem* items, uint32_t count, v
             if (!m)
                 continue;
             uint8_t* p = data + SfntOffsetBufferSlotStart(buffer, sel.mappingSlot) + 4;
-            for (uint32_t k = 0; k < count; ++k) {
-                if (items[k].selector != sel.value || items[k].glyph == 0xFFFF)
+            for (uint32_t k = sel.from; k < sel.to; ++k) {
+                if (items[k].glyph == 0xFFFF)
                     continue;
                 p[4] = uint8_t(items[k].glyph);
                 p += 5;
@@ -617,6 +749,26 @@ void uvsOrder(std::vector<SfntCmapMapItem>& list)
     list.swap(ordered);
 }
 
+// In items sorted by code: the index of the first item from `from` on whose
+// code is not below `code` (count when none is). Steps that grow from
+// `from` find it in few looks whether it lies near or far.
+uint32_t seekCode(const SfntCmapMapItem* items, uint32_t count, uint32_t from, uint32_t code)
+{
+    if (from >= count || items[from].code >= code)
+        return std::min(from, count);
+    // items[low].code < code; widen until items[high].code >= code (or the end).
+    uint32_t low = from, step = 1;
+    uint32_t high = from + 1;
+    while (high < count && items[high].code < code) {
+        low = high;
+        step *= 2;
+        high = count - low > step ? low + step : count;
+    }
+    const SfntCmapMapItem* at = std::lower_bound(items + low + 1, items + high, code,
+                                                 [](const SfntCmapMapItem& item, uint32_t c) { return item.code < c; });
+    return uint32_t(at - items);
+}
+
 struct ItemSpan {
     const SfntCmapMapItem* items;
     size_t count;
@@ -645,9 +797,34 @@ SfntResult buildBody(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMa
     // A list that is written as it stands is built from in place.
     const SfntCmapMapItem* items = sub.mapping.items;
     uint32_t count = sub.mapping.count;
-    const bool inPlace = isNormal(sub.mapping, cmap->glyphLimit, sub.format);
+    // The large formats check the list while they build it from in place;
+    // only a list that is not normal is built again from a normalized copy.
+    bool builtChecked = false;
+    bool inPlace = false;
+    SfntResult r = SFNT_OK;
+    if ((sub.format == 4 || sub.format == 12) && count && items && cmap->glyphLimit) {
+        const NormalCheck check = normalCheck(cmap->glyphLimit, sub.format);
+        r = sub.format == 4 ? buildFormat4(items, count, check, &inPlace, &built, &builtLength)
+                            : buildFormat12(items, count, check, &inPlace, &built, &builtLength);
+        builtChecked = inPlace;
+    } else {
+        inPlace = isNormal(sub.mapping, cmap->glyphLimit, sub.format);
+    }
     if (builtInPlace)
         *builtInPlace = inPlace;
+    const auto handOut = [&](SfntResult rc) {
+        if (rc != SFNT_OK)
+            return rc;
+        if (body)
+            *body = built;
+        else
+            std::free(built);
+        if (bodyLength)
+            *bodyLength = builtLength;
+        return SfntResult(SFNT_OK);
+    };
+    if (builtChecked)
+        return handOut(r);
     try {
         if (!inPlace) {
             normalizedList(cmap, index, list);
@@ -663,11 +840,11 @@ SfntResult buildBody(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMa
                 base = &ownSpan;
             }
             if (baseIndex >= 0) {
-                size_t b = 0;
+                const uint32_t baseCount = uint32_t(base->count);
+                uint32_t b = 0;
                 for (SfntCmapMapItem& item : list) {
-                    while (b < base->count && base->items[b].code < item.code)
-                        ++b;
-                    if (b < base->count && base->items[b].code == item.code && base->items[b].glyph == item.glyph)
+                    b = seekCode(base->items, baseCount, b, item.code);
+                    if (b < baseCount && base->items[b].code == item.code && base->items[b].glyph == item.glyph)
                         item.glyph = 0xFFFF;
                 }
             }
@@ -677,7 +854,7 @@ SfntResult buildBody(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMa
     } catch (const std::bad_alloc&) {
         return SFNT_ERR_MEMORY;
     }
-    SfntResult r = SfntCmapBuildSubtable(items, count, sub.format, &built, &builtLength);
+    r = SfntCmapBuildSubtable(items, count, sub.format, &built, &builtLength);
     if (r == SFNT_ERR_UNSUPPORTED) {
         // A format without builder is written from the bytes it kept.
         uint32_t header = SfntCmapSubtableHeaderSize(sub.format);
@@ -691,15 +868,7 @@ SfntResult buildBody(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMa
             std::memcpy(built, sub.raw, std::min(builtLength, sub.rawLength));
         r = SFNT_OK;
     }
-    if (r != SFNT_OK)
-        return r;
-    if (body)
-        *body = built;
-    else
-        std::free(built);
-    if (bodyLength)
-        *bodyLength = builtLength;
-    return SFNT_OK;
+    return handOut(r);
 }
 
 } // namespace

@@ -57,6 +57,20 @@ int16_t* newValueArray(const SfntCursor& c, uint16_t valueFormat)
     return static_cast<int16_t*>(std::malloc(n ? size_t(n) * 2 : 1));
 }
 
+// The fields of a value record at the cursor into values (or past them
+// when values is null).
+void readValueFields(SfntCursor& c, uint16_t valueFormat, int16_t* values)
+{
+    int k = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!(valueFormat & (1u << i)))
+            continue;
+        int16_t v = c.s16();
+        if (values)
+            values[k++] = v;
+    }
+}
+
 // Device tables of value records: the offsets a table's value records hold
 // are gathered while they are read, then each distinct table is read once
 // into the table's device list (from base, the table the offsets start at).
@@ -99,6 +113,127 @@ private:
     static constexpr uint16_t kDeviceBits = VALUE_XPLADEVICE | VALUE_YPLADEVICE | VALUE_XADVDEVICE | VALUE_YADVDEVICE;
     static constexpr int kFirstDeviceField = 4;
     std::vector<uint16_t> offsets_;
+};
+
+// The value arrays of a run of records (a class-pair table holds tens of
+// thousands), carved from one block charged to the budget as the arrays
+// would be one by one. Where the block cannot be had for want of memory,
+// each array is allocated alone; where the budget refuses it, refused() is
+// set and the reading of the records stops, as it would at the first array
+// refused.
+class ValueBlockCarver
+{
+public:
+    ValueBlockCarver(const SfntCursor& c, uint64_t records, uint16_t format1, uint16_t format2)
+    {
+        // An empty but present array still takes a place of its own.
+        const uint64_t per = slots(format1) + slots(format2);
+        const uint64_t charge = records * (charged(format1) + charged(format2));
+        if (per == 0 || records * per > UINT32_MAX)
+            return;
+        if (!budgetTake(c, charge)) {
+            refused_ = true;
+            return;
+        }
+        block_ = static_cast<int16_t*>(std::malloc(size_t(records * per) * sizeof(int16_t)));
+        if (block_)
+            size_ = uint32_t(records * per);
+        else
+            charged_ = true;
+    }
+    int16_t* block() const { return block_; }
+    uint32_t size() const { return size_; }
+    bool refused() const { return refused_; }
+    // The next value record at the cursor into the block (or a fresh array).
+    int16_t* read(SfntCursor& c, uint16_t valueFormat)
+    {
+        if (!block_) {
+            if (charged_) {
+                // Charged already with the block that could not be had.
+                int16_t* values = static_cast<int16_t*>(std::malloc(size_t(slots(valueFormat)) * sizeof(int16_t)));
+                readValueFields(c, valueFormat, values);
+                return values;
+            }
+            ValueCell cell = nullptr;
+            ExtIntValueRecord(c, valueFormat, &cell);
+            return cell;
+        }
+        int16_t* values = block_ + used_;
+        used_ += slots(valueFormat);
+        readValueFields(c, valueFormat, values);
+        return values;
+    }
+
+private:
+    static uint64_t slots(uint16_t valueFormat)
+    {
+        return valueFormat ? std::max(SfntValueFormatSize(valueFormat), 1) : 0;
+    }
+    // What newValueArray charges for one array.
+    static uint64_t charged(uint16_t valueFormat) { return valueFormat ? SfntValueFormatSize(valueFormat) + 1 : 0; }
+
+    int16_t* block_ = nullptr;
+    uint32_t size_ = 0;
+    uint64_t used_ = 0;
+    bool refused_ = false;
+    bool charged_ = false;
+};
+
+// The cells and value arrays of one pair set's records (each record holds
+// two cells, each cell an array, present even for an empty format), carved
+// from one block charged as they would be one by one. Without the block for
+// want of memory each is allocated alone; refused() tells that the budget
+// refused it.
+class PairCellCarver
+{
+public:
+    PairCellCarver(const SfntCursor& c, uint32_t records, uint16_t format1, uint16_t format2)
+    {
+        const uint64_t values = uint64_t(records) * (slots(format1) + slots(format2));
+        const uint64_t charge = uint64_t(records) * (2 + charged(format1) + charged(format2));
+        if (!budgetTake(c, charge)) {
+            refused_ = true;
+            return;
+        }
+        size_ = 2 * size_t(records) * sizeof(ValueCell) + size_t(values) * sizeof(int16_t);
+        block_ = std::malloc(size_ ? size_ : 1);
+        if (!block_) {
+            size_ = 0;
+            return;
+        }
+        cells_ = static_cast<ValueCell*>(block_);
+        values_ = reinterpret_cast<int16_t*>(cells_ + 2 * size_t(records));
+    }
+    void* block() const { return block_; }
+    size_t size() const { return size_; }
+    bool refused() const { return refused_; }
+    // A cell holding the next value record at the cursor; null when one
+    // cannot be had.
+    ValueCell* read(SfntCursor& c, uint16_t valueFormat)
+    {
+        if (!block_) {
+            ValueCell* cell = allocArray<ValueCell>(c, 1);
+            if (cell)
+                ExtIntValueRecord(c, valueFormat, cell);
+            return cell;
+        }
+        ValueCell* cell = cells_++;
+        *cell = values_;
+        values_ += slots(valueFormat);
+        readValueFields(c, valueFormat, *cell);
+        return cell;
+    }
+
+private:
+    static uint64_t slots(uint16_t valueFormat) { return std::max(SfntValueFormatSize(valueFormat), 1); }
+    // What newValueArray charges for one array.
+    static uint64_t charged(uint16_t valueFormat) { return SfntValueFormatSize(valueFormat) + 1; }
+
+    void* block_ = nullptr;
+    size_t size_ = 0;
+    ValueCell* cells_ = nullptr;
+    int16_t* values_ = nullptr;
+    bool refused_ = false;
 };
 
 void readAnchorAt(SfntCursor base, uint16_t offset, AnchorTable* anchor)
@@ -168,14 +303,7 @@ void ExtIntValueRecord(SfntCursor& c, uint16_t valueFormat, ValueCell* cell)
 {
     int16_t* values = newValueArray(c, valueFormat);
     *cell = values;
-    int k = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (!(valueFormat & (1u << i)))
-            continue;
-        int16_t v = c.s16();
-        if (values)
-            values[k++] = v;
-    }
+    readValueFields(c, valueFormat, values);
 }
 
 SfntResult get_anchor_table_values_new(SfntCursor c, AnchorTable* anchor)
@@ -312,15 +440,18 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
             if (!ps.PairValueRecords)
                 return SFNT_ERR_MEMORY;
             ps.PairValueCount = n;
+            PairCellCarver cells(c, n, s->ValueFormat1, s->ValueFormat2);
+            if (cells.refused())
+                return SFNT_ERR_MEMORY;
+            ps.ValueBlock = cells.block();
+            ps.ValueBlockSize = cells.size();
             for (uint16_t j = 0; j < n; ++j) {
                 PairValueRecord& r = ps.PairValueRecords[j];
                 r.SecondGlyph = set.u16();
-                r.Value1 = allocArray<ValueCell>(c, 1);
-                r.Value2 = allocArray<ValueCell>(c, 1);
+                r.Value1 = cells.read(set, s->ValueFormat1);
+                r.Value2 = r.Value1 ? cells.read(set, s->ValueFormat2) : nullptr;
                 if (!r.Value1 || !r.Value2)
                     return SFNT_ERR_MEMORY;
-                ExtIntValueRecord(set, s->ValueFormat1, r.Value1);
-                ExtIntValueRecord(set, s->ValueFormat2, r.Value2);
                 devices.add(s->ValueFormat1, *r.Value1);
                 devices.add(s->ValueFormat2, *r.Value2);
             }
@@ -359,9 +490,12 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
                 return SFNT_ERR_MEMORY;
             s->Class1Count = class1Count;
             s->Class2Count = class2Count;
+            ValueBlockCarver values(c, uint64_t(class1Count) * class2Count, s->ValueFormat1, s->ValueFormat2);
+            s->ValueBlock = values.block();
+            s->ValueBlockSize = values.size();
             ValueDeviceReader devices;
             for (uint16_t i = 0; i < class1Count; ++i) {
-                Class2Record* row = allocArray<Class2Record>(c, class2Count);
+                Class2Record* row = values.refused() ? nullptr : allocArray<Class2Record>(c, class2Count);
                 s->Class1Records[i] = row;
                 if (!row) {
                     s->Class1Count = i; // the rows read so far
@@ -369,9 +503,9 @@ SfntResult fillPairPosSubTab(SfntCursor c, SubTableStruct* sub)
                 }
                 for (uint16_t j = 0; j < class2Count; ++j) {
                     if (s->ValueFormat1)
-                        ExtIntValueRecord(c, s->ValueFormat1, &row[j].Value1);
+                        row[j].Value1 = values.read(c, s->ValueFormat1);
                     if (s->ValueFormat2)
-                        ExtIntValueRecord(c, s->ValueFormat2, &row[j].Value2);
+                        row[j].Value2 = values.read(c, s->ValueFormat2);
                     devices.add(s->ValueFormat1, row[j].Value1);
                     devices.add(s->ValueFormat2, row[j].Value2);
                 }

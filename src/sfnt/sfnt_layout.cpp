@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace sfntlayout {
 
@@ -35,8 +36,13 @@ SfntResult readU16Array(SfntCursor& c, uint16_t& count, uint16_t*& array)
         count = 0;
         return SFNT_ERR_MEMORY;
     }
-    for (uint16_t i = 0; i < count; ++i)
-        array[i] = c.u16();
+    // One bound check for the whole array (the count fits what is left);
+    // a failed cursor leaves it zero filled, as reads past the end give.
+    if (const uint8_t* p = c.peek(2 * uint64_t(count))) {
+        for (uint16_t i = 0; i < count; ++i)
+            array[i] = static_cast<uint16_t>((p[2 * i] << 8) | p[2 * i + 1]);
+        c.skip(2 * uint64_t(count));
+    }
     return SFNT_OK;
 }
 
@@ -690,14 +696,27 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
             freeCoverageOwned(s->Coverage);
             for (uint16_t i = 0; s->PairSets && i < s->PairSetCount; ++i) {
                 PairSetTable& set = s->PairSets[i];
+                // Cells and arrays in the set's block go with it.
+                const auto* block = static_cast<const uint8_t*>(set.ValueBlock);
+                const auto own = [&](const void* p) {
+                    const std::less<const uint8_t*> before;
+                    const auto* at = static_cast<const uint8_t*>(p);
+                    return !block || before(at, block) || !before(at, block + set.ValueBlockSize);
+                };
+                const auto freeCell = [&](ValueCell* cell) {
+                    if (!cell)
+                        return;
+                    if (own(*cell))
+                        std::free(*cell);
+                    if (own(cell))
+                        std::free(cell);
+                };
                 for (uint16_t j = 0; set.PairValueRecords && j < set.PairValueCount; ++j) {
-                    PairValueRecord& r = set.PairValueRecords[j];
-                    freeValueCell(r.Value1);
-                    freeValueCell(r.Value2);
-                    std::free(r.Value1);
-                    std::free(r.Value2);
+                    freeCell(set.PairValueRecords[j].Value1);
+                    freeCell(set.PairValueRecords[j].Value2);
                 }
                 std::free(set.PairValueRecords);
+                std::free(set.ValueBlock);
                 SfntFreeValueDevices(&set.Devices);
             }
             std::free(s->PairSets);
@@ -705,15 +724,24 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
         } else if (sub->SubstFormat == 2) {
             auto* s = static_cast<PairPosFormat2Subtable*>(d);
             freeCoverageOwned(s->Coverage);
+            // Arrays in the subtable's value block go with it.
+            const auto own = [s](int16_t* values) {
+                const std::less<const int16_t*> before;
+                return !s->ValueBlock || before(values, s->ValueBlock)
+                    || !before(values, s->ValueBlock + s->ValueBlockSize);
+            };
             for (uint16_t i = 0; s->Class1Records && i < s->Class1Count; ++i) {
                 Class2Record* row = s->Class1Records[i];
                 for (uint16_t j = 0; row && j < s->Class2Count; ++j) {
-                    std::free(row[j].Value1);
-                    std::free(row[j].Value2);
+                    if (own(row[j].Value1))
+                        std::free(row[j].Value1);
+                    if (own(row[j].Value2))
+                        std::free(row[j].Value2);
                 }
                 std::free(row);
             }
             std::free(s->Class1Records);
+            std::free(s->ValueBlock);
             freeClassDefOwned(s->ClassDef1);
             freeClassDefOwned(s->ClassDef2);
             SfntFreeValueDevices(&s->Devices);

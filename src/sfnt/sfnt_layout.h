@@ -441,6 +441,12 @@ struct PairSetTable {
     uint16_t PairValueCount;
     PairValueRecord* PairValueRecords;
     ValueDeviceList Devices; // offsets from the pair set
+    // The cells of the records as read and their value arrays lie in this
+    // one block of ValueBlockSize bytes, freed with the set (null: each
+    // record owns its cells and arrays). A cell or array put in a record
+    // later lies outside it and is freed alone.
+    void* ValueBlock;
+    size_t ValueBlockSize;
 };
 
 struct PairPosFormat1Subtable {
@@ -474,6 +480,12 @@ struct PairPosFormat2Subtable {
     uint16_t ClassDef2Format;
     ClassDefTable* ClassDef2;
     ValueDeviceList Devices; // offsets from the subtable
+    // The value arrays of the records as read lie in this one block of
+    // ValueBlockSize values, freed with the subtable (null: each record
+    // owns its arrays). An array put in a record later lies outside it and
+    // is freed alone.
+    int16_t* ValueBlock;
+    uint32_t ValueBlockSize;
 };
 
 struct EntryExitRecord {

@@ -1,17 +1,18 @@
 // The font viewer: the grid of the glyphs of one font of a file, in glyph
-// index order or by one of the font's encodings.
+// index order or by one of the font's encodings, narrowed by code and
+// variation-selector ranges typed by the user. File, font, encoding,
+// selections and view options all live in the grid widget.
 #pragma once
 
 #include "viewers/OTFDisplay.h"
-
-#include <QPointer>
+#include "viewers/OTFFontDisplayForm.h"
 
 class QComboBox;
 class QZEBffFile;
 class QZEBffOTF;
 class QZEBffFontWidget;
 
-class OTFFontDisplay : public OTFDisplay
+class OTFFontDisplay : public OTFDisplay, public Ui::OTFFontDisplay
 {
     Q_OBJECT
 
@@ -20,22 +21,33 @@ public:
     ~OTFFontDisplay() override;
 
     QZEBffOTF* otf() const;
-    uint fontIndex() const { return m_fontIndex; }
-    QZEBffFontWidget* fontWidget() const { return m_grid; }
-    QComboBox* encodingCombo() const { return m_encoding; }
+    uint fontIndex() const;
+    QZEBffFontWidget* fontWidget() const { return m_fontwidget; }
+    QComboBox* encodingCombo() const { return m_code_combo; }
+
+    void syncSettings(bool save) override;
 
 signals:
-    void focusChanged(bool focus);
-    void takeNode(QZEBffFile* file, const char* nodePath);
     void selectNode(QZEBffFile* file, const char* nodePath);
+    void takeNode(QZEBffFile* file, const char* nodePath);
+    void focusChanged(bool focus);
 
 public slots:
     void setOTF(QZEBffOTF* file, uint fontIndex);
+    void setFontIndex(int fontIndex);
+    void setFocus();
+    void setCmapSubtable(int index);
+    void setEmptyCodeSelection(const QString& text);
+    void setCodeSelection(const QString& text);
+    void setEmptyVarselSelection(const QString& text);
+    void setVarselSelection(const QString& text);
     void print();
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
-    QPointer<QZEBffOTF> m_file;
-    uint m_fontIndex = 0;
-    QComboBox* m_encoding;
-    QZEBffFontWidget* m_grid;
+    void pushViewOptions();
+    void clearSelectionCombos();
 };

@@ -1,6 +1,7 @@
-// Value cell of a node grid: shows one value node, checks every keystroke
-// with the value's validator, writes the value when editing finishes, and
-// hands Up and Down to the grid's keyboard navigation.
+// Editor of a node grid's value cells (the grid paints the others and puts
+// this on the cell being edited): shows one value node, checks every
+// keystroke with the value's validator, writes the value when editing
+// finishes, and hands Up and Down to the grid's keyboard navigation.
 #pragma once
 
 #include "datatree/QZEBff.h"

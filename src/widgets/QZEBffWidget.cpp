@@ -350,8 +350,12 @@ void QZEBffWidget::watchFormat(const char* path)
     const QByteArray shown = xnode.path();
     const bool concerns = (outermostWidget == this && pathStartsWith(path, shown.constData())) ||
                           sameNode(shown.constData(), path);
-    if (!concerns)
+    if (!concerns) {
+        // A value changed in a cell of its own: the line edit the cell had
+        // once followed it by itself.
+        refreshValueCell(path);
         return;
+    }
     // A change within one element of a list below the shown node (a value
     // written into a row) leaves the rows as they were: the selection and
     // the cell with the focus are kept across the rebuild, so that the keys
@@ -619,6 +623,8 @@ void QZEBffWidget::moveColumnsTo(int px)
         for (QWidget* cell : std::as_const(*map))
             if (cell && cell->isVisible())
                 cell->move(cell->x() + dx, cell->y());
+    for (ValueCell& cell : values)
+        cell.rect.translate(dx, 0);
     placeColumns(columns, px, columnGap);
     x0 = px;
     setUpdatesEnabled(true);

@@ -1,7 +1,10 @@
 // Grid that shows one node of the data tree: a header row and one row per
 // child (or per list element), value cells editable in place, sub-structures
 // folded in as nested grids. Only the rows in view get cells, so a list of
-// any length costs what the window shows. The outermost grid of a nesting
+// any length costs what the window shows. Value cells are painted by the
+// grid; one line edit per grid sits on the cell being edited (the one
+// clicked, or the one keys or a caller ask for), so that a page of values
+// costs text, not widgets. The outermost grid of a nesting
 // chain owns the one selection of the chain, its edit actions and its menu.
 #pragma once
 
@@ -14,6 +17,8 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QRect>
+#include <QStringList>
 
 #include <climits>
 #include <functional>
@@ -51,6 +56,16 @@ public:
         int w = 0;
         QByteArray entry;
         bool bsqueeze = false;
+    };
+    // A value cell as the cell pass leaves it: its place, the value's text
+    // and look, and the path of its node (empty for none).
+    struct ValueCell {
+        QRect rect;
+        QString text;
+        QByteArray path;
+        bool fixedFont = false;
+        bool rightAligned = false;
+        bool writable = false;
     };
     enum CellKind { SubWidgetCell = 0, LabelCell = 1, HeaderLabelCell = 2, LineEditCell = 3 };
     using CellMap = QMap<int, QWidget*>;
@@ -131,7 +146,11 @@ public:
     // Sets the selection back to before when it still names rows that exist.
     void restoreSelection(const QZEBffSelection& before);
     bool moveSelection(QKeyEvent* event);
+    // The line edit on the value cell at path in the chain of grids, placed
+    // there when the cell is in view; null when no grid shows that cell.
     QZEBffLineEdit* findLineEdit(const char* path);
+    // The same within this grid only.
+    QZEBffLineEdit* editorFor(const char* path);
     // Writes a value typed into a line edit of the chain that is not yet
     // committed, so that no move or rebinding loses it.
     void commitPendingEdits();
@@ -153,6 +172,11 @@ public:
     const QList<RowEntry>& squeezeRowEntries() const { return squeezeRows; }
     const QList<ColumnEntry>& columnEntries() const { return columns; }
     const CellMap& cells(int kind) const { return *const_cast<QZEBffWidget*>(this)->cellMap(kind, true); }
+    const QList<ValueCell>& valueCells() const { return values; }
+    // The texts of the value cells in view, in the order of the cell pass.
+    QStringList valueTexts() const;
+    // The text of the value cell at path, or a null string.
+    QString valueTextAt(const QByteArray& path) const;
     int rowPixels() const { return rowHeight; }
     int viewW() const { return viewWidth; }
     int viewH() const { return viewHeight; }
@@ -216,6 +240,12 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // Tab and Backtab in the editor move it to the next or previous value
+    // cell that takes typing, as the focus went from cell to cell when each
+    // had a line edit of its own.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Steps 2 to 8 of the refresh on the outermost grid.
@@ -227,6 +257,16 @@ private:
     // Shows the corner square when both scroll bars show, and keeps the bars
     // and the square above the cells.
     void placeBarCorner();
+    // Value cells of the pass: begin, one cell of a node at a place, end.
+    void beginValueCells();
+    // `path` names the node as the grid reaches it (the node's own path may
+    // still name the element of the list's previous row).
+    void addValueCell(QZEBffNode* node, const QByteArray& path, int x, int y, int w);
+    void endValueCells();
+    void placeEditor(int cell);
+    int valueCellAt(const QByteArray& path) const;
+    // Shows the value anew when a cell of this grid shows the node at path.
+    bool refreshValueCell(const char* path);
 
     QScrollBar* hbar = nullptr;
     QScrollBar* vbar = nullptr;
@@ -250,6 +290,11 @@ private:
     QZEBffSqueezeInTree* squeezeTree = nullptr;
     QList<QByteArray>* hiddenColumns = nullptr;
     CellMap headerLabels, labels, lineEdits, subWidgets;
+    QList<ValueCell> values;
+    // The one line edit of this grid (in lineEdits under key 1 once made),
+    // and the value cell it sits on, or -1 while it is hidden.
+    QPointer<QZEBffLineEdit> editor;
+    int editorCell = -1;
     CellMap staleHeaderLabels, staleLabels, staleLineEdits, staleSubWidgets;
     int depth = 0;
     QZEBffWidget* enclosingWidget = nullptr;

@@ -1,6 +1,7 @@
 // Rows of the node grid: heights and widths with the folds, the row passes
 // that list only what is in view, the row of a path, and the cell pass that
-// turns the rows into reused label, line-edit and nested-grid cells.
+// turns the rows into reused label and nested-grid cells and painted value
+// cells.
 #include "widgets/QZEBffWidget.h"
 
 #include "datatree/QZEBffFile.h"
@@ -332,7 +333,6 @@ void QZEBffWidget::markCellsStale()
 {
     staleHeaderLabels = headerLabels;
     staleLabels = labels;
-    staleLineEdits = lineEdits;
     staleSubWidgets = subWidgets;
 }
 
@@ -372,7 +372,8 @@ void QZEBffWidget::placeBarCorner()
 
 void QZEBffWidget::releaseStaleCells()
 {
-    for (int kind : {HeaderLabelCell, LabelCell, LineEditCell, SubWidgetCell}) {
+    // The editor is no stale cell: it stays, hidden when its cell is not in view.
+    for (int kind : {HeaderLabelCell, LabelCell, SubWidgetCell}) {
         CellMap* stale = cellMap(kind, false);
         CellMap* current = cellMap(kind, true);
         for (auto it = stale->cbegin(); it != stale->cend(); ++it) {
@@ -423,9 +424,6 @@ static QWidget* takeCellOf(QZEBffWidget* grid, int kind, int key, QZEBffWidget::
     case QZEBffWidget::SubWidgetCell:
         cell = new QZEBffWidget(grid);
         break;
-    case QZEBffWidget::LineEditCell:
-        cell = new QZEBffLineEdit(grid);
-        break;
     default:
         cell = new QZEBffLabel(grid);
         break;
@@ -460,17 +458,10 @@ struct Keys {
 
 }  // namespace
 
-static QZEBffLineEdit* placeLineEdit(QZEBffWidget* grid, Keys& keys, int x, int y, int w)
+// The path of a child entry of the node at `parent`.
+static QByteArray childPath(const QByteArray& parent, const QByteArray& entry)
 {
-    int h = INT_MAX;
-    if (!grid->clipCell(x, y, w, h))
-        return nullptr;
-    bool created = false;
-    const int key = keys.k[QZEBffWidget::LineEditCell];
-    QWidget* cell = takeCellOf(grid, QZEBffWidget::LineEditCell, key, grid->cellMap(QZEBffWidget::LineEditCell, true),
-                               grid->cellMap(QZEBffWidget::LineEditCell, false), &created);
-    grid->setCellGeometry(cell, x, y, w, h);
-    return static_cast<QZEBffLineEdit*>(cell);
+    return parent.endsWith('/') ? parent + entry : parent + '/' + entry;
 }
 
 static void showCell(QWidget* cell, Keys& keys, int kind)
@@ -516,8 +507,10 @@ void QZEBffWidget::buildNodeCells()
 {
     QZEBffFile::AccessHold access(xnode.owner());
     markCellsStale();
+    beginValueCells();
     Keys keys;
     QZEBffNode* node = xnode.validate();
+    const QByteArray shown = xnode.path();
     for (const RowEntry& row : std::as_const(rows)) {
         if (row.entry == "#h#") {
             for (int c = 0; c < 4 && c < columns.size(); ++c) {
@@ -533,10 +526,7 @@ void QZEBffWidget::buildNodeCells()
         for (int c = 0; c < 4 && c < columns.size(); ++c) {
             const ColumnEntry& col = columns[c];
             if (c == 2 && isValueNode(child)) {
-                if (QZEBffLineEdit* e = placeLineEdit(this, keys, col.x, row.y, col.w)) {
-                    e->setNode(child);
-                    showCell(e, keys, LineEditCell);
-                }
+                addValueCell(child, childPath(shown, row.entry), col.x, row.y, col.w);
                 continue;
             }
             QZEBffLabel* l = placeLabelCell(LabelCell, keys.k[LabelCell], col.x, row.y, col.w, INT_MAX);
@@ -560,6 +550,7 @@ void QZEBffWidget::buildNodeCells()
         }
     }
     buildAreas(this, keys, squeezeRows, node, false, x0, indent, contentWidth, rowHeight);
+    endValueCells();
     releaseStaleCells();
 }
 
@@ -568,8 +559,11 @@ void QZEBffWidget::buildListCells()
     // Every value cell asks whether its node is writable.
     QZEBffFile::AccessHold access(xnode.owner());
     markCellsStale();
+    beginValueCells();
     Keys keys;
     auto* list = qobject_cast<QZEBffList*>(xnode.validate());
+    std::string shown = xnode.path().toStdString();
+    const QByteArray listPath = QByteArray::fromStdString(stripIndex(shown));
     for (const RowEntry& row : std::as_const(rows)) {
         if (row.entry == "#h#" || row.index == -1) {
             for (const ColumnEntry& col : std::as_const(columns)) {
@@ -594,12 +588,9 @@ void QZEBffWidget::buildListCells()
                     showCell(l, keys, LabelCell);
                 }
             } else if (!col.bsqueeze) {
-                if (QZEBffLineEdit* edit = placeLineEdit(this, keys, col.x, row.y, col.w)) {
-                    QZEBffNode* field =
-                        list && list->selectElement(e) ? list->findNode(col.entry.constData(), 3) : nullptr;
-                    edit->setNode(field);
-                    showCell(edit, keys, LineEditCell);
-                }
+                QZEBffNode* field = list && list->selectElement(e) ? list->findNode(col.entry.constData(), 3) : nullptr;
+                addValueCell(field, elementChildPath(listPath.constData(), e, col.entry.constData()), col.x, row.y,
+                             col.w);
             } else {
                 if (QZEBffLabel* l = placeLabelCell(LabelCell, keys.k[LabelCell], col.x, row.y, col.w, INT_MAX)) {
                     l->setToggleEntry(elementChildPath("", e, col.entry.constData()).constData());
@@ -609,5 +600,6 @@ void QZEBffWidget::buildListCells()
         }
     }
     buildAreas(this, keys, squeezeRows, list, true, x0, indent, contentWidth, rowHeight);
+    endValueCells();
     releaseStaleCells();
 }

@@ -152,9 +152,12 @@ void QZEBffWidget::extendSelection(unsigned index)
 
 QZEBffLineEdit* QZEBffWidget::findLineEdit(const char* path)
 {
-    const QByteArray p(path ? path : "");
-    for (QZEBffLineEdit* edit : outermostWidget->findChildren<QZEBffLineEdit*>())
-        if (edit->nodePath() == p)
+    if (!path || !*path)
+        return nullptr;
+    if (QZEBffLineEdit* edit = outermostWidget->editorFor(path))
+        return edit;
+    for (QZEBffWidget* grid : outermostWidget->findChildren<QZEBffWidget*>())
+        if (QZEBffLineEdit* edit = grid->editorFor(path))
             return edit;
     return nullptr;
 }

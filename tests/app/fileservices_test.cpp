@@ -11,6 +11,8 @@
 #include "support/TestFonts.h"
 #include "viewers/OTFFontDisplay.h"
 
+#include <QFileInfo>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -264,7 +266,10 @@ TEST(ImportExport, FeatureFilesAndTheSharedDirectories)
     capture.clear();
     answers.answerFile("/out/x.fea", feaFilter);
     app()->exportFile(nullptr, QZEBffSelection("/OTF"));
-    EXPECT_EQ(capture.lines().value(1), "[ERROR] Export Features failure : missing OTF main node.");
+    // The export first asks which tables to write; the test's dialogs are
+    // not accepted, so the command ends there and touches no file.
+    EXPECT_EQ(capture.lines().value(1), "[NOTE] Export feature file canceled by user.");
+    EXPECT_FALSE(QFileInfo::exists("/out/x.fea"));
 }
 
 TEST(ViewerHooks, FontIndexFromTheNodePath)

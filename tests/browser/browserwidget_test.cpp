@@ -317,12 +317,16 @@ TEST_F(BrowserWidget, ReadOnlyFileConfirmedOpensWithReadOnlyTitles)
 
 namespace {
 
-// The first cell of a grid window that takes typing.
+// The line edit on the first value cell of a grid window that takes typing.
 QZEBffLineEdit* writableCell(QWidget* window)
 {
-    for (QZEBffLineEdit* cell : window->findChildren<QZEBffLineEdit*>())
-        if (cell->isVisible() && cell->isEnabled())
-            return cell;
+    QList<QZEBffWidget*> grids = window->findChildren<QZEBffWidget*>();
+    if (auto* grid = qobject_cast<QZEBffWidget*>(window))
+        grids.prepend(grid);
+    for (QZEBffWidget* grid : grids)
+        for (const QZEBffWidget::ValueCell& cell : grid->valueCells())
+            if (cell.writable)
+                return grid->findLineEdit(cell.path.constData());
     return nullptr;
 }
 
@@ -576,11 +580,11 @@ TEST_F(BrowserWidget, GridScrollsThroughTheGlyphListsOfRealFonts)
             EXPECT_TRUE(cell->isVisible()) << path.constData();
             EXPECT_EQ(cell->text(), QString::fromLatin1(row.text)) << path.constData();
             // Every cell in view shows the value of its own row.
-            for (QZEBffLineEdit* shown : grid->findChildren<QZEBffLineEdit*>()) {
-                if (!shown->isVisible() || shown->nodePath().isEmpty())
+            ASSERT_FALSE(grid->valueCells().isEmpty());
+            for (const QZEBffWidget::ValueCell& shown : grid->valueCells()) {
+                if (shown.path.isEmpty())
                     continue;
-                EXPECT_EQ(shown->text(), QZEBff::textAt(file, shown->nodePath().constData()))
-                    << shown->nodePath().constData();
+                EXPECT_EQ(shown.text, QZEBff::textAt(file, shown.path.constData())) << shown.path.constData();
             }
         }
         closeEverything();

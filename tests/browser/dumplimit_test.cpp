@@ -1,19 +1,23 @@
 // The dump window's dumps are bounded: the XML dump is written as a stream
 // into memory up to a limit, where the walk of the tree stops and a note
 // ends the text; a progress function may cancel it; a text dump is read back
-// only up to the limit.
+// only up to the limit. The text dump streams into the same bounded memory,
+// with the same progress and cancel.
 #include "browser/QZEBffDumpDevice.h"
 #include "browser/QZEBffDumper.h"
 #include "datatree/QZEBffNode.h"
 #include "fontfile/fontfile_fixtures.h"
 #include "tables/tableNodes.h"
 
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace {
 
 using fontfile_test::fontOrFail;
+using vorna::test::Bytes;
+using vorna::test::SfntBuilder;
 
 // DejaVu Sans with the table nodes of the program, so that its tables dump
 // row by row.
@@ -31,6 +35,25 @@ QString unboundedXml(QZEBffNode* node)
     node->dumpXml(stream, unsigned(-1), nullptr, nullptr);
     stream.flush();
     return text;
+}
+
+// A font of 80 bytes of 'GPOS' whose four feature records name one feature
+// with four indices of one single adjustment over the whole glyph range:
+// its listing repeats 1.3 MB sixteen times.
+std::vector<uint8_t> repeatingGposFont()
+{
+    Bytes gpos;
+    gpos.u32(0x00010000).u16(10).u16(12).u16(50);  // header: scripts, features, lookups
+    gpos.u16(0);                                   // no scripts
+    gpos.u16(4);                                   // four feature records, one feature
+    for (int i = 0; i < 4; ++i)
+        gpos.tag("kern").u16(26);
+    gpos.u16(0).u16(4).u16(0).u16(0).u16(0).u16(0);  // the feature: lookup 0 four times
+    gpos.u16(1).u16(4);                            // lookup list: one lookup
+    gpos.u16(1).u16(0).u16(1).u16(8);              // single adjustment, one subtable
+    gpos.u16(1).u16(8).u16(0x0001).s16(-7);        // format 1, XPlacement -7
+    gpos.u16(2).u16(1).u16(0).u16(0xFFFF).u16(0);  // coverage: glyphs 0..65535
+    return SfntBuilder::minimalFont(1).add("GPOS", gpos).build();
 }
 
 } // namespace
@@ -109,4 +132,48 @@ TEST(DumpLimit, TextDumpIsReadBackUpToTheLimit)
     const QString head = cut.left(cut.size() - note.size());
     EXPECT_LE(head.toLocal8Bit().size(), 1000);
     EXPECT_TRUE(whole.startsWith(head));
+}
+
+TEST(DumpLimit, RepeatingGposTextDumpStopsAtTheLimitOrWhenCancelled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("repeating.ttf"));
+    fontfile_test::writeFile(path, repeatingGposFont());
+    auto file = fontfile_test::open(path);
+    ASSERT_NE(file, nullptr);
+    QZEBffNode* gpos = file->findNode("/OTF/GPOS");
+    ASSERT_NE(gpos, nullptr);
+
+    const qint64 limit = qint64(1) << 20;
+    QString text, error;
+    ASSERT_TRUE(QZEBffDumper::textDump(gpos, &text, &error, limit)) << error.toStdString();
+    const QString note = QZEBffDumper::cutOffNote(limit);
+    ASSERT_TRUE(text.endsWith(note)) << text.right(200).toStdString();
+    EXPECT_LE(text.size() - note.size(), limit);
+    EXPECT_TRUE(text.contains("For the following 65536 GlyphID(s):"));
+
+    // Cancelled at the first report of progress (one per megabyte held).
+    int calls = 0;
+    ASSERT_TRUE(QZEBffDumper::textDump(gpos, &text, &error, QZEBffDumper::dumpLimit, [&calls](qint64 written) {
+        EXPECT_GE(written, qint64(1) << 20);
+        ++calls;
+        return false;
+    })) << error.toStdString();
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(text.endsWith(QZEBffDumper::cancelledNote())) << text.right(200).toStdString();
+    EXPECT_LE(text.size(), (qint64(1) << 20) + 64 * 1024);
+}
+
+TEST(DumpLimit, TextDumpOfANodeWithoutListingStillShowsItsNote)
+{
+    // A value node has no listing: its note, which it writes to the dump's
+    // path as a file, still reaches the window.
+    auto file = openDejaVu();
+    ASSERT_NE(file, nullptr);
+    QZEBffNode* field = file->findNode("/OTF/head/Struct/unitsPerEm");
+    ASSERT_NE(field, nullptr);
+    QString text, error;
+    ASSERT_TRUE(QZEBffDumper::textDump(field, &text, &error)) << error.toStdString();
+    EXPECT_EQ(text, QStringLiteral("[NOTE] Don't know how to dump node \"%1\".").arg(QString::fromLatin1(field->nodePath())));
 }

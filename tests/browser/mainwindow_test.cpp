@@ -409,14 +409,28 @@ TEST_F(MainWindow, ToolsOpenTheFontViewerAndSayWhatIsNotBuilt)
     EXPECT_TRUE(capture.lines().isEmpty());
     QZEBffFile* file = open(dejaVu());
     ASSERT_NE(file, nullptr);
-    const int before = int(QApplication::topLevelWidgets().size());
+    // Windows on screen (the viewers' combo popups are hidden top-levels).
+    auto windows = [] {
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown += w->isVisible();
+        return shown;
+    };
+    const int before = windows();
     // Every request opens a window of its own.
     window()->fontViewAction->trigger();
     window()->fontViewAction->trigger();
     settle();
-    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before + 2);
+    EXPECT_EQ(windows(), before + 2);
+    // The viewers of the program open on the focus font.
     window()->glyphViewAction->trigger();
-    EXPECT_TRUE(capture.contains("[NOTE] The Glyph Viewer is not built yet.")) << capture.lines().join('\n').toStdString();
+    window()->checkViewAction->trigger();
+    window()->kernViewAction->trigger();
+    window()->bitmapViewAction->trigger();
+    settle();
+    EXPECT_EQ(windows(), before + 6);
+    EXPECT_FALSE(capture.contains("[NOTE] The Glyph Viewer is not built yet."));
+    EXPECT_FALSE(capture.contains("[NOTE] The Consistency Checker is not built yet."));
     // The glyph copy tool is a window of its own, deleted when closed.
     window()->glyfCopyAction->trigger();
     EXPECT_FALSE(capture.contains("[NOTE] The Glyph Copy Tool is not built yet."));
@@ -431,7 +445,7 @@ TEST_F(MainWindow, ToolsOpenTheFontViewerAndSayWhatIsNotBuilt)
     // The viewer closes with its file.
     closeEverything();
     settle();
-    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
+    EXPECT_EQ(windows(), before);
 }
 
 TEST_F(MainWindow, PreferencesRunTheDialog)

@@ -12,6 +12,7 @@
 #include "datatree/QZEBffFile.h"
 #include "fontfile/QZEBffOTFFactory.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
+#include "glyphrepo/tth_encode.h"
 #include "layouttables/layoutTableNodes.h"
 #include "support/DialogAnswers.h"
 #include "support/TestFonts.h"
@@ -31,6 +32,7 @@ inline QApplication* createProgramApplication(int& argc, char** argv)
 {
     FT_Init_FreeType(&freetypeLibrary);
     KestoApplication::setFileNodeFactory(&createFontFileNode);
+    tthInstallGlyphEncoder();
     registerTableNodes();
     registerGlyphRepositoryNodes();
     registerLayoutTableNodes();

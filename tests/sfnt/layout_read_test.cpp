@@ -429,3 +429,88 @@ TEST(LayoutRead, RealTablesRead)
     }
     testing::internal::GetCapturedStdout();
 }
+
+namespace {
+
+// Pair adjustment by classes: two first classes by three second ones, an
+// X advance for the first glyph and, for the second, a format of reserved
+// bits only (an empty value array, present all the same).
+Bytes classPairs()
+{
+    Bytes b;
+    b.u16(2).u16(28).u16(0x0004).u16(0x0100).u16(36).u16(36).u16(2).u16(3);
+    for (int16_t v = 1; v <= 6; ++v)
+        b.s16(int16_t(-10 * v));
+    b.raw(coverage1({5, 6}).data());
+    b.u16(2).u16(1).u16(6).u16(7).u16(1);  // glyphs 6 and 7 in class 1
+    return b;
+}
+
+} // namespace
+
+// The value arrays of a class-pair table lie in one block of the subtable,
+// the cells and arrays of a pair set in one of the set; a cell or array a
+// caller puts in a record later is freed on its own. Where the subtable is
+// referenced without bound the budget stops its records too.
+TEST(LayoutRead, PairValuesInBlocksAndTheirBudget)
+{
+    {
+        Bytes pair1;
+        pair1.u16(1).u16(12).u16(4).u16(0).u16(1).u16(18).raw(coverage1({5}).data());
+        pair1.u16(2).u16(9).s16(-40).u16(11).s16(-50);
+        Gpos g(layoutTable({{2, 0, {pair1}}}));
+        auto* p1 = static_cast<PairPosFormat1Subtable*>(g.lookup(0).SubTables[0].Data);
+        ASSERT_NE(p1, nullptr);
+        PairSetTable& set = p1->PairSets[0];
+        ASSERT_EQ(set.PairValueCount, 2);
+        ASSERT_NE(set.ValueBlock, nullptr);
+        EXPECT_EQ((*set.PairValueRecords[0].Value1)[0], -40);
+        EXPECT_EQ((*set.PairValueRecords[1].Value1)[0], -50);
+        EXPECT_NE(*set.PairValueRecords[1].Value2, nullptr);
+        auto* array = static_cast<int16_t*>(std::malloc(sizeof(int16_t)));
+        array[0] = 7;
+        *set.PairValueRecords[0].Value1 = array;  // an array of its own in a block's cell
+        auto* cell = static_cast<ValueCell*>(std::malloc(sizeof(ValueCell)));
+        *cell = static_cast<int16_t*>(std::malloc(sizeof(int16_t)));
+        set.PairValueRecords[1].Value2 = cell;  // a cell of its own
+    }
+    {
+        Gpos g(layoutTable({{2, 0, {classPairs()}}}));
+        auto* s = static_cast<PairPosFormat2Subtable*>(g.lookup(0).SubTables[0].Data);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->Class1Count, 2);
+        ASSERT_EQ(s->Class2Count, 3);
+        ASSERT_NE(s->ValueBlock, nullptr);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 3; ++j) {
+                ASSERT_NE(s->Class1Records[i][j].Value1, nullptr);
+                EXPECT_EQ(s->Class1Records[i][j].Value1[0], -10 * (3 * i + j + 1));
+                EXPECT_NE(s->Class1Records[i][j].Value2, nullptr);
+            }
+        auto* own = static_cast<int16_t*>(std::malloc(sizeof(int16_t)));
+        own[0] = 99;
+        s->Class1Records[1][2].Value1 = own;  // freed with the subtable, alone
+    }
+    const uint16_t n = 3000;
+    Bytes t;
+    t.u32(0x00010000).u16(0).u16(0).u16(10);
+    t.u16(n);
+    for (uint16_t i = 0; i < n; ++i)
+        t.u16(2 + 2 * n);
+    t.u16(2).u16(0).u16(n);
+    for (uint16_t i = 0; i < n; ++i)
+        t.u16(6 + 2 * n);
+    t.raw(classPairs().data());
+    testing::internal::CaptureStdout();
+    Gpos g(t);
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("reading stopped"), std::string::npos);
+    uint64_t withRows = 0;
+    for (int i = 0; i < g.p->LookupList.LookupCount; ++i)
+        for (int j = 0; j < g.lookup(i).SubTableCount; ++j) {
+            auto* s = static_cast<PairPosFormat2Subtable*>(g.lookup(i).SubTables[j].Data);
+            withRows += s && s->Class1Count == 2;
+        }
+    EXPECT_GT(withRows, 1000u);
+    EXPECT_LT(withRows, uint64_t(n) * n);
+}

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace vorna::test;
 
@@ -536,4 +537,63 @@ TEST(CmapBuild, Format14SelectorsRoundTripWithTheBaseWrittenFirst)
                     std::memcmp(table.data + at + 6, body, length) == 0);
         std::free(body);
     }
+}
+
+// Formats 4 and 12 build a list that is already normal from in place and
+// only normalize a copy of one that is not: whichever way a list falls out
+// of order, the body is the one built from its normalized copy.
+TEST(CmapBuild, ListsOutOfNormalAreBuiltFromTheirNormalizedCopy)
+{
+    constexpr uint32_t kLimit = 50;
+    struct Case {
+        const char* name;
+        std::vector<SfntCmapMapItem> items;
+    };
+    const std::vector<Case> cases = {
+        {"normal", {{0x41, 0, 3}, {0x42, 0, 4}, {0x44, 0, 9}}},
+        {"codes falling", {{0x42, 0, 4}, {0x41, 0, 3}, {0x44, 0, 9}}},
+        {"a code twice", {{0x41, 0, 3}, {0x41, 0, 5}, {0x44, 0, 9}}},
+        {"glyph 0", {{0x41, 0, 3}, {0x42, 0, 0}, {0x44, 0, 9}}},
+        {"glyph at the limit", {{0x41, 0, 3}, {0x42, 0, 4}, {0x44, 0, kLimit}}},
+        {"last code falling", {{0x41, 0, 3}, {0x42, 0, 4}, {0x44, 0, 9}, {0x43, 0, 7}}},
+        {"code past 16 bits", {{0x41, 0, 3}, {0x10042, 0, 4}}},
+    };
+    for (uint16_t format : {uint16_t(4), uint16_t(12)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", format " + std::to_string(format));
+            BuiltSubtable built(format, c.items, kLimit);
+            ASSERT_EQ(built.status, SFNT_OK);
+            std::vector<SfntCmapMapItem> normal = c.items;
+            SfntCmapMapping m{uint32_t(normal.size()), uint32_t(normal.size()), normal.data()};
+            SfntCmapNormalizeMapping(normal.data(), &m, kLimit, format);
+            void* body = nullptr;
+            uint32_t length = 0;
+            ASSERT_EQ(SfntCmapBuildSubtable(normal.data(), m.count, format, &body, &length), SFNT_OK);
+            EXPECT_EQ(built.body, std::vector<uint8_t>(static_cast<uint8_t*>(body), static_cast<uint8_t*>(body) + length));
+            std::free(body);
+        }
+    }
+}
+
+// A format-14 list whose selector comes back after another one (the builder
+// takes them grouped; a list handed to it directly need not be) gives each
+// run of items its own record, every glyph written within its run's place.
+TEST(CmapBuild, Format14SelectorInTwoRunsKeepsEachRunsGlyphs)
+{
+    const std::vector<SfntCmapMapItem> items = {
+        {0x41, 0xFE00, 0x105}, {0x42, 0xFE01, 0x206}, {0x43, 0xFE00, 0x307}};
+    void* body = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(SfntCmapBuildSubtable(items.data(), uint32_t(items.size()), 14, &body, &length), SFNT_OK);
+    SfntCursor c(static_cast<uint8_t*>(body), length);
+    ASSERT_EQ(c.u32(), 3u);
+    for (const SfntCmapMapItem& item : items) {
+        EXPECT_EQ(c.u24(), item.selector);
+        EXPECT_EQ(c.u32(), 0u);  // no default ranges
+        SfntCursor n = c.at(c.u32() - 6);
+        EXPECT_EQ(n.u32(), 1u);
+        EXPECT_EQ(n.u24(), item.code);
+        EXPECT_EQ(n.u16(), item.glyph);
+    }
+    std::free(body);
 }

@@ -48,12 +48,22 @@ TEST(Grid, PropertyTableShowsTitlesTypesNamesValuesAndToggles)
 
     g.grid.setNode(g.node("/OTF/head"), 0, 0, 0, 0);
     settle();
-    EXPECT_EQ(texts(visibleCells(g.grid, QZEBffWidget::LineEditCell)), QStringList({"1", "11", "1000"}));
+    // The values are painted; no line edit until one is edited.
+    EXPECT_EQ(g.grid.valueTexts(), QStringList({"1", "11", "1000"}));
+    EXPECT_TRUE(g.grid.findChildren<QZEBffLineEdit*>().isEmpty());
+    for (const QZEBffWidget::ValueCell& cell : g.grid.valueCells()) {
+        EXPECT_TRUE(cell.writable);
+        EXPECT_TRUE(cell.fixedFont);
+        EXPECT_TRUE(cell.rightAligned);
+    }
     QZEBffLineEdit* flags = lineEditFor(g.grid, "/OTF/head/flags");
     ASSERT_NE(flags, nullptr);
     EXPECT_TRUE(flags->isEnabled());
     EXPECT_TRUE(flags->hasFixedFont());
     EXPECT_EQ(flags->alignment() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(flags->text(), "11");
+    EXPECT_EQ(flags->geometry().topLeft(), g.grid.valueCells()[1].rect.topLeft());
+    EXPECT_EQ(visibleCells(g.grid, QZEBffWidget::LineEditCell), QList<QWidget*>({flags}));
     // Cells of the previous pass that this one did not need are gone.
     EXPECT_EQ(g.grid.findChildren<QZEBffLabel*>().size(),
               visibleCells(g.grid, QZEBffWidget::LabelCell).size() +
@@ -66,11 +76,9 @@ TEST(Grid, ListTableShowsIndexFieldsAndCommentWithOrdinalKeys)
     g.grid.setNode(g.node("/OTF/List"), 0, 0, 0, 0);
     EXPECT_EQ(texts(visibleCells(g.grid, QZEBffWidget::HeaderLabelCell)),
               QStringList({"#", "a", "b", "Comment"}));
-    // Element e: label key 2e+1 its index, line edits 2e+1 and 2e+2.
-    const auto& edits = g.grid.cells(QZEBffWidget::LineEditCell);
-    ASSERT_TRUE(edits.contains(11));
-    EXPECT_EQ(static_cast<QLineEdit*>(edits[11])->text(), "5");
-    EXPECT_EQ(static_cast<QLineEdit*>(edits[12])->text(), "102");
+    // Element e: label key 2e+1 its index; its values painted.
+    EXPECT_EQ(g.grid.valueTextAt("/OTF/List#5/a"), "5");
+    EXPECT_EQ(g.grid.valueTextAt("/OTF/List#5/b"), "102");
     const auto& labels = g.grid.cells(QZEBffWidget::LabelCell);
     auto* index = static_cast<QZEBffLabel*>(labels[11]);
     EXPECT_EQ(index->text(), "5");
@@ -321,3 +329,59 @@ TEST(Grid, NoNodeShowsTheFourPropertyTitles)
 }
 
 }  // namespace
+
+// Only the cell being edited has a line edit: a click on a painted value puts
+// it there with the focus, paging keeps the one editor, and a read-only value
+// takes no click.
+TEST(Grid, ClickOnAPaintedValueEditsItInTheOneLineEdit)
+{
+    Grid g(200);
+    g.grid.setNode(g.node("/OTF/List"), 0, 0, 0, 0);
+    g.grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g.grid));
+    const auto cellOf = [&](const QByteArray& path) {
+        for (const QZEBffWidget::ValueCell& cell : g.grid.valueCells())
+            if (cell.path == path)
+                return cell.rect;
+        return QRect();
+    };
+    const QRect a3 = cellOf("/OTF/List#3/a");
+    ASSERT_FALSE(a3.isEmpty());
+    QTest::mouseClick(&g.grid, Qt::LeftButton, {}, a3.center());
+    auto* edit = qobject_cast<QZEBffLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->nodePath(), "/OTF/List#3/a");
+    EXPECT_EQ(edit->geometry().topLeft(), a3.topLeft());
+    EXPECT_EQ(selectionText(g.grid), "/OTF/List#3-3");
+    edit->selectAll();
+    QTest::keyClicks(edit, "77");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(g.file.list->rows[3].a, 77);
+    EXPECT_EQ(g.grid.valueTextAt("/OTF/List#3/a"), "77");
+
+    // Tab goes on to the next value, Backtab back, in the one line edit.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->nodePath(), "/OTF/List#3/b");
+    QTest::keyClick(edit, Qt::Key_Backtab);
+    EXPECT_EQ(edit->nodePath(), "/OTF/List#3/a");
+
+    // Another cell: the same line edit moves there.
+    QTest::mouseClick(&g.grid, Qt::LeftButton, {}, cellOf("/OTF/List#4/b").center());
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->nodePath(), "/OTF/List#4/b");
+    for (int page = 0; page < 5; ++page)
+        g.grid.verticalBar()->setValue(g.grid.verticalBar()->value() + g.grid.verticalBar()->pageStep());
+    EXPECT_EQ(g.grid.findChildren<QZEBffLineEdit*>().size(), 1);
+    EXPECT_TRUE(edit->isHidden());
+    EXPECT_FALSE(g.grid.valueTexts().isEmpty());
+
+    // Read-only values: painted, no editor on a click.
+    g.file.list->setAccessMask(QZEBffNode::AccessRead);
+    g.file.notifyFormatChanged("/OTF/List");
+    ASSERT_FALSE(g.grid.valueCells().isEmpty());
+    const QZEBffWidget::ValueCell cell = g.grid.valueCells().first();
+    EXPECT_FALSE(cell.writable);
+    QTest::mouseClick(&g.grid, Qt::LeftButton, {}, cell.rect.center());
+    EXPECT_NE(edit->nodePath(), cell.path);
+}

@@ -1,0 +1,85 @@
+// The font viewer and the consistency checker on the Noto Sans CJK
+// collection, offscreen. BM_FontViewerFirstPage opens a font viewer window on
+// the first font of the open collection and paints it once; BM_CheckerAllFonts
+// opens a checker on the collection and runs it over every font of it (both
+// pages re-targeted per font, the name page checking its first record).
+// Goals: the first page within 150 ms, every font checked within 1 s.
+#include "fontfile/QZEBffOTF.h"
+#include "fontfile/QZEBffOTFFactory.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
+#include "tables/tableNodes.h"
+#include "viewers/OTFChecker.h"
+#include "viewers/OTFFontDisplay.h"
+
+#include "app/freetypeLibrary.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char* const cjkPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+std::unique_ptr<QZEBffOTF>& cjk()
+{
+    static std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
+    return file;
+}
+
+void BM_FontViewerFirstPage(benchmark::State& state)
+{
+    QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        OTFFontDisplay viewer;
+        viewer.resize(800, 600);
+        viewer.setAttribute(Qt::WA_DontShowOnScreen);
+        viewer.show();
+        viewer.setOTF(cjk().get(), 0);
+        viewer.render(&frame);
+        state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+    }
+}
+BENCHMARK(BM_FontViewerFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_CheckerAllFonts(benchmark::State& state)
+{
+    const int fonts = cjk()->fontCount();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        OTFChecker checker;
+        checker.setOTF(cjk().get(), 0);
+        for (int i = 1; i < fonts; ++i)
+            checker.setFontIndex(i);
+        state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+    }
+    state.counters["fonts"] = fonts;
+}
+BENCHMARK(BM_CheckerAllFonts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FT_Init_FreeType(&freetypeLibrary);
+    registerTableNodes();
+    registerGlyphRepositoryNodes();
+    if (!cjk()) {
+        std::fprintf(stderr, "%s is not installed\n", cjkPath);
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    cjk().reset();
+    return 0;
+}

@@ -1,0 +1,122 @@
+// The computing core of the Hidden Lines tool: the selected contours, as a
+// cubic Bezier point list in the internal unit of 15000 per em, are turned
+// into the Sordan form, combined by the overlap-removal package with one of
+// the four Boolean operations, and turned back into cubic Bezier form.
+#include "algorithms/outline_algorithms.h"
+
+#include "algorithms/overlap_removal.h"
+#include "algorithms/sordan_conversion.h"
+#include "outline/point_arrays.h"
+#include "outline/pxb_contour.h"
+#include "outline/sordan_backtobe.h"
+
+#include <cmath>
+
+namespace {
+
+enum : int16_t { KIND_START = 12, KIND_CORNER = 13, KIND_CURVE = 14, KIND_TANGENT = 15 };
+
+enum : int { HEADER_WORDS = 17 };
+
+// Working points closer than this are merged before the package runs.
+const float MERGE_DISTANCE = 1.0f;
+
+// A tangent point between two curve points is a curve point, one between
+// two straight stretches a corner.
+void tangentfix_(int16_t* kinds, int first, int last)
+{
+    if (last - first <= 2)
+        return;
+    auto K = [&](int i) -> int16_t& { return kinds[i - 1]; };
+    K(first) = K(last);
+    auto fix = [&](int i, int before, int after) {
+        if (K(i) != KIND_TANGENT)
+            return;
+        const bool b = K(before) == KIND_CURVE, a = K(after) == KIND_CURVE;
+        if (a && b)
+            K(i) = KIND_CURVE;
+        else if (!a && !b)
+            K(i) = KIND_CORNER;
+    };
+    for (int i = first + 1; i <= last - 1; ++i)
+        fix(i, i - 1, i + 1);
+    fix(last, last - 1, first + 1);
+    K(first) = KIND_START;
+}
+
+int contourCount(const int16_t* table)
+{
+    return (contour_get_split(table) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+}
+
+} // namespace
+
+void hiddenlines_(int16_t* table, int16_t* kinds, float* x, float* y, int* count, const int* contour_count,
+                  int16_t* out_kinds, float* out_x, float* out_y, const int* out_capacity, int16_t* work_table,
+                  const int* work_table_size, int16_t* work_kinds, float* work_x, float* work_y,
+                  const int* work_capacity, float* w1, float* w2, float* w3, float* w4, float* w5, float* w6,
+                  const float* tolerance, const int* operation, int* status)
+{
+    (void)contour_count;
+    *status = 0;
+    // 1: the input points the contour table covers.
+    const int contours = contourCount(table);
+    int direction, depth, first, last;
+    getcont_(table, &contours, &direction, &depth, &first, &last, status);
+    if (*status != 0)
+        return;
+    const int n_in = last;
+    if (n_in < 1 || n_in > *count) {
+        *status = 1;
+        return;
+    }
+    // 2: a smooth point after a straight segment is a corner.
+    for (int i = 2; i <= n_in; ++i)
+        if (kinds[i - 1] == KIND_TANGENT && kinds[i - 2] != KIND_CURVE)
+            kinds[i - 1] = KIND_CORNER;
+    // 3, 4: the Sordan working outline and its contour table. The package
+    // hands back up to its own point capacity, which the work arrays must
+    // hold.
+    if (*work_capacity < OVERLAP_POINTS) {
+        *status = 1;
+        return;
+    }
+    const float unit_scale = 1.0f;
+    int n = 0;
+    betoxqhl_(table, &unit_scale, kinds, x, y, &n_in, work_kinds, work_x, work_y, work_capacity, &n, status);
+    if (*status != 0)
+        return;
+    qdmxq_(work_kinds, work_x, work_y, &n, work_table, work_table_size, status);
+    if (*status != 0)
+        return;
+    // 5: tangent clean-up per contour.
+    for (int c = 1; c <= contourCount(work_table); ++c) {
+        int st = 0;
+        getcont_(work_table, &c, &direction, &depth, &first, &last, &st);
+        if (st == 0 && first >= 1 && last <= n)
+            tangentfix_(work_kinds, first, last);
+    }
+    // 6: points closer than one unit become one.
+    const float merge = MERGE_DISTANCE;
+    mergepts_(&n, work_kinds, work_x, work_y, &merge);
+    // 7: the header block the package reads its point count from.
+    float header[HEADER_WORDS] = {0, 0, 3, 1, 0, 12, 1, float(n), 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    minmax_(work_x, &n, &header[12], &header[13]);
+    minmax_(work_y, &n, &header[14], &header[15]);
+    // 8, 9: the combination.
+    const int mode = 1, submode = 0;
+    hldrive_(&mode, &submode, operation, work_kinds, work_x, work_y, w4, w5, w6, header, status);
+    if (*status != 0)
+        return;
+    n = nint_(header[OVERLAP_HEADER_COUNT]);
+    // 10, 11: back to cubic Bezier form, matched against the input.
+    qdmxq_(work_kinds, work_x, work_y, &n, work_table, work_table_size, status);
+    if (*status != 0)
+        return;
+    int out = 0;
+    backtobe_(&n, work_table, work_kinds, work_x, work_y, table, kinds, x, y, &n_in, out_kinds, out_x, out_y,
+              out_capacity, &out, w1, w2, w3, w4, w5, w6, tolerance, status);
+    if (*status != 0)
+        return;
+    *count = out;
+}

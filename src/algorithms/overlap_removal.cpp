@@ -1,0 +1,578 @@
+#include "algorithms/overlap_removal.h"
+
+#include "algorithms/boundary_trace.h"
+#include "algorithms/element_builder.h"
+#include "algorithms/element_store.h"
+#include "algorithms/intersection_search.h"
+#include "algorithms/point_in_contour.h"
+#include "algorithms/result_emission.h"
+#include "algorithms/result_order.h"
+#include "algorithms/set_phases.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace {
+
+enum : int16_t { KIND_START = 12, KIND_TANGENT = 15 };
+
+// A run of the grouping starts a new run when it is an island in a hole of
+// the run before, rather than a shape of its own.
+enum : int { RUN_OWN_SHAPE = 0, RUN_ISLAND = 1 };
+
+const float BOX_SLACK = 1.0f;
+
+// The package's static work area: the working outline and its saved copy,
+// the input contours and their grouping into operands, and the element
+// store with everything the phases build on it.
+struct OverlapWork {
+    int hln = 0;
+    std::array<int16_t, OVERLAP_POINTS> hlkind{};
+    std::array<float, OVERLAP_POINTS> hlx{}, hly{}, hlw1{}, hlw2{}, hlw3{};
+    int svn = 0;
+    std::array<int16_t, OVERLAP_POINTS> svkind{};
+    std::array<float, OVERLAP_POINTS> svx{}, svy{};
+    // Scratch copy the grouping builds its elements from.
+    std::array<int16_t, OVERLAP_POINTS> gkind{};
+    std::array<float, OVERLAP_POINTS> gx{}, gy{};
+
+    int ncin = 0;
+    std::array<int, OVERLAP_INPUT_CONTOURS + 1> cinfst{}, cinlst{};
+    int nrun = 0;
+    std::array<int, OVERLAP_INPUT_CONTOURS + 1> runfst{}, runlst{}, runflag{};
+    std::array<int, OVERLAP_INPUT_CONTOURS + 1> grpcont{}, grpend{};
+    int ngrp = 0;
+
+    ElementStore store;
+    IntersectionTable table;
+    TraceOrder order;
+    BoundaryTrace trace{store, table, order};
+    ResultOrder result{trace};
+};
+
+OverlapWork& work()
+{
+    static OverlapWork* w = new OverlapWork;
+    return *w;
+}
+
+// Whether the box of contour a lies within that of contour b, with slack.
+bool boxWithin(const ElementStore& st, int a, int b)
+{
+    return st.cxmin(b) <= st.cxmin(a) + BOX_SLACK && st.cxmax(a) - BOX_SLACK <= st.cxmax(b)
+        && st.cymin(b) <= st.cymin(a) + BOX_SLACK && st.cymax(a) - BOX_SLACK <= st.cymax(b);
+}
+
+bool boxesMeet(const ElementStore& st, int a, int b, float grow)
+{
+    return !(st.cxmax(a) + grow < st.cxmin(b) || st.cxmax(b) < st.cxmin(a) - grow
+             || st.cymax(a) + grow < st.cymin(b) || st.cymax(b) < st.cymin(a) - grow);
+}
+
+// The test point of contour c lies inside contour d.
+bool testPointInside(const ElementStore& st, int c, int d)
+{
+    float x = st.elx(st.lastElement(c)), y = st.ely(st.lastElement(c));
+    int res;
+    ptinel_(st, &x, &y, &d, &res);
+    return res == -1;
+}
+
+bool meet(const ElementStore& st, int a, int b)
+{
+    int m;
+    contsect_(st, &a, &b, &m);
+    return m != 0;
+}
+
+// The elements of every input contour, each built on its own so that one
+// rule decides which contours count: an input contour the builder drops is
+// dropped from the input list as well, and contour c of the store is input
+// contour c. Status 1 when the store is full.
+int buildInputContours(OverlapWork& w)
+{
+    ElementStore& st = w.store;
+    st.clear();
+    int kept = 0;
+    for (int c = 1; c <= w.ncin; ++c) {
+        const int first = w.cinfst[std::size_t(c)], last = w.cinlst[std::size_t(c)];
+        const int n = last - first + 1;
+        std::copy_n(w.svkind.begin() + first - 1, n, w.gkind.begin());
+        std::copy_n(w.svx.begin() + first - 1, n, w.gx.begin());
+        std::copy_n(w.svy.begin() + first - 1, n, w.gy.begin());
+        w.gkind[0] = KIND_START;
+        const int before = st.nc, close = 1;
+        int s;
+        buildelem2_(st, &n, w.gkind.data(), w.gx.data(), w.gy.data(), w.hlw1.data(), w.hlw2.data(), w.hlw3.data(),
+                    &close, &s);
+        if (s != 0)
+            return 1;
+        if (st.nc == before) {
+            // Dropped: the open elements of this contour are discarded too.
+            st.ne = st.cend(st.nc);
+            continue;
+        }
+        ++kept;
+        w.cinfst[std::size_t(kept)] = first;
+        w.cinlst[std::size_t(kept)] = last;
+    }
+    w.ncin = kept;
+    return 0;
+}
+
+bool sameSense(const ElementStore& st, int a, int b)
+{
+    return (st.contourArea(a) < 0) == (st.contourArea(b) < 0);
+}
+
+// The new order of the contours: each contour, then the contours moved
+// behind it (its holes), then for each of those the contours moved behind
+// them (the islands), each followed by its own in the same way.
+struct Placement {
+    const std::array<int, OVERLAP_INPUT_CONTOURS + 1>& target;
+    int n;
+    std::array<int, OVERLAP_INPUT_CONTOURS + 1> order{};
+    std::array<char, OVERLAP_INPUT_CONTOURS + 1> placed{};
+    int count = 0;
+
+    void append(int c)
+    {
+        placed[std::size_t(c)] = 1;
+        order[std::size_t(++count)] = c;
+    }
+    void place(int c, int depth)
+    {
+        append(c);
+        if (depth > ELEMENT_CONTOUR_CAPACITY)
+            return;
+        for (int k = 1; k <= n; ++k)
+            if (target[std::size_t(k)] == c && !placed[std::size_t(k)])
+                append(k);
+        for (int k = 1; k <= n; ++k) {
+            if (target[std::size_t(k)] != c)
+                continue;
+            for (int g = 1; g <= n; ++g)
+                if (target[std::size_t(g)] == k && !placed[std::size_t(g)])
+                    place(g, depth + 1);
+        }
+    }
+};
+
+// The runs of the grouping take a contour followed by the contours directly
+// inside it, but fonts list the holes of a glyph before their outer contour
+// as often as after it, and now and then far behind it. A contour enclosed
+// by a later contour (one that neither meets it) moves directly behind the
+// innermost such, unless an earlier contour already encloses it the way a
+// hole or an island is enclosed (the innermost earlier encloser runs the
+// other way round); a contour enclosed only by earlier contours, the
+// innermost of them running the other way round, stays with that one. Everything else keeps its
+// order. True when the order changed.
+bool enclosersFirst(OverlapWork& w)
+{
+    const ElementStore& st = w.store;
+    const int n = st.nc;
+    std::array<int, OVERLAP_INPUT_CONTOURS + 1> target{}, earlier{}, later{}, inner{};
+    auto box_area = [&](int d) { return (st.cxmax(d) - st.cxmin(d)) * (st.cymax(d) - st.cymin(d)); };
+    for (int c = 1; c <= n; ++c) {
+        for (int d = 1; d <= n; ++d) {
+            if (d == c || !boxWithin(st, c, d))
+                continue;
+            int& slot = d < c ? earlier[std::size_t(c)] : later[std::size_t(c)];
+            if (slot != 0 && box_area(d) >= box_area(slot))
+                continue;
+            if (meet(st, c, d) || !testPointInside(st, c, d))
+                continue;
+            slot = d;
+        }
+        const int e = earlier[std::size_t(c)], l = later[std::size_t(c)];
+        inner[std::size_t(c)] = e == 0 ? l : l == 0 ? e : box_area(l) < box_area(e) ? l : e;
+    }
+    bool any = false;
+    for (int c = 1; c <= n; ++c) {
+        const int e = earlier[std::size_t(c)], l = later[std::size_t(c)];
+        const bool held_earlier = e != 0 && !sameSense(st, c, e);
+        if (l != 0 && !held_earlier) {
+            target[std::size_t(c)] = l;
+            any = true;
+        } else if (l == 0 && held_earlier) {
+            // Placed with its encloser, wherever that goes.
+            target[std::size_t(c)] = e;
+            any = any || !(c == e + 1 || inner[std::size_t(c - 1)] == e);
+        }
+    }
+    if (!any)
+        return false;
+    Placement p{target, n};
+    for (int root = 1; root <= n; ++root)
+        if (target[std::size_t(root)] == 0 && !p.placed[std::size_t(root)])
+            p.place(root, 0);
+    // Anything left (moved behind one another in a ring) keeps its place.
+    for (int c = 1; c <= n; ++c)
+        if (!p.placed[std::size_t(c)])
+            p.append(c);
+    std::array<int, OVERLAP_INPUT_CONTOURS + 1> fst = w.cinfst, lst = w.cinlst;
+    for (int i = 1; i <= n; ++i) {
+        w.cinfst[std::size_t(i)] = fst[std::size_t(p.order[std::size_t(i)])];
+        w.cinlst[std::size_t(i)] = lst[std::size_t(p.order[std::size_t(i)])];
+    }
+    return true;
+}
+
+} // namespace
+
+void splitcont_(int* status)
+{
+    OverlapWork& w = work();
+    *status = 0;
+    w.ncin = 0;
+    std::copy_n(w.hlkind.begin(), w.hln, w.svkind.begin());
+    std::copy_n(w.hlx.begin(), w.hln, w.svx.begin());
+    std::copy_n(w.hly.begin(), w.hln, w.svy.begin());
+    w.svn = w.hln;
+    if (w.hln <= 1)
+        return;
+    auto registered = [&](int first, int last, int counted) {
+        if (counted <= 3)
+            return true;
+        if (w.ncin >= OVERLAP_INPUT_CONTOURS)
+            return false;
+        ++w.ncin;
+        w.cinfst[std::size_t(w.ncin)] = first;
+        w.cinlst[std::size_t(w.ncin)] = last;
+        return true;
+    };
+    int start = 1, counted = 1;
+    for (int i = 2; i <= w.hln; ++i) {
+        int k = w.svkind[std::size_t(i - 1)];
+        if (k == KIND_START) {
+            if (!registered(start, i - 1, counted)) {
+                *status = 1;
+                return;
+            }
+            start = i;
+            counted = 0;
+        }
+        if (k >= KIND_START && k <= KIND_TANGENT)
+            ++counted;
+    }
+    if (!registered(start, w.hln, counted))
+        *status = 1;
+}
+
+void groupcont_(int* status)
+{
+    OverlapWork& w = work();
+    ElementStore& st = w.store;
+    *status = 0;
+    w.ngrp = 0;
+    w.nrun = 0;
+    // 1: the elements of every input contour.
+    if (buildInputContours(w) != 0) {
+        *status = 1;
+        return;
+    }
+    // 2: one contour or none: no operands, the outline passes unchanged.
+    if (st.nc <= 1)
+        return;
+    // 3: all contours as set 1, with their boxes; contours that come before
+    // the contour enclosing them are moved behind it first.
+    st.setend[1] = st.setend[2] = st.nc;
+    st.setcase = 2;
+    setboxes_(st);
+    if (enclosersFirst(w)) {
+        if (buildInputContours(w) != 0) {
+            *status = 1;
+            return;
+        }
+        st.setend[1] = st.setend[2] = st.nc;
+        st.setcase = 2;
+        setboxes_(st);
+    }
+    // 4: runs of a contour and the contours directly inside it.
+    auto new_run = [&](int p, int flag) {
+        ++w.nrun;
+        w.runfst[std::size_t(w.nrun)] = w.runlst[std::size_t(w.nrun)] = p;
+        w.runflag[std::size_t(w.nrun)] = flag;
+    };
+    new_run(1, RUN_OWN_SHAPE);
+    int mark = 1;
+    for (int p = 2; p <= st.nc; ++p) {
+        int flag = -1;  // -1: p joins the current run
+        if (!boxWithin(st, p, mark)) {
+            flag = RUN_OWN_SHAPE;
+        } else if (meet(st, p, mark)) {
+            flag = RUN_OWN_SHAPE;
+        } else if (testPointInside(st, p, mark)) {
+            for (int q = mark + 1; q <= w.runlst[std::size_t(w.nrun)] && flag < 0; ++q) {
+                if (!boxesMeet(st, p, q, BOX_SLACK))
+                    continue;
+                if (meet(st, p, q))
+                    flag = RUN_OWN_SHAPE;
+                else if (boxWithin(st, p, q) && testPointInside(st, p, q))
+                    flag = RUN_ISLAND;
+                else if (boxWithin(st, q, p) && testPointInside(st, q, p))
+                    flag = RUN_OWN_SHAPE;
+            }
+        } else {
+            flag = boxWithin(st, mark, p) && testPointInside(st, mark, p) ? RUN_OWN_SHAPE : RUN_ISLAND;
+        }
+        if (flag < 0) {
+            w.runlst[std::size_t(w.nrun)] = p;
+            continue;
+        }
+        new_run(p, flag);
+        mark = p;
+    }
+    // 5: operands: runs whose shapes' boxes do not overlap, left to right;
+    // a run overlapping an earlier one waits for a later operand.
+    std::array<int, OVERLAP_INPUT_CONTOURS + 1> pending{}, deferred{};
+    int npending = w.nrun;
+    for (int i = 1; i <= w.nrun; ++i)
+        pending[std::size_t(i)] = i;
+    int used = 0;
+    while (npending > 0) {
+        std::fill_n(deferred.begin(), npending + 1, 0);
+        for (int a = 1; a <= npending; ++a) {
+            if (deferred[std::size_t(a)])
+                continue;
+            const int i = pending[std::size_t(a)];
+            const int fi = w.runfst[std::size_t(i)];
+            for (int b = a + 1; b <= npending; ++b) {
+                if (deferred[std::size_t(b)])
+                    continue;
+                const int j = pending[std::size_t(b)];
+                const int fj = w.runfst[std::size_t(j)];
+                if (!boxesMeet(st, fi, fj, BOX_SLACK))
+                    continue;
+                if (fj == w.runlst[std::size_t(i)] + 1 && w.runflag[std::size_t(j)] != RUN_OWN_SHAPE)
+                    continue;
+                deferred[std::size_t(b)] = 1;
+            }
+        }
+        ++w.ngrp;
+        int next = 0;
+        for (int a = 1; a <= npending; ++a) {
+            const int i = pending[std::size_t(a)];
+            if (deferred[std::size_t(a)]) {
+                pending[std::size_t(++next)] = i;
+                continue;
+            }
+            for (int c = w.runfst[std::size_t(i)]; c <= w.runlst[std::size_t(i)]; ++c)
+                w.grpcont[std::size_t(++used)] = c;
+        }
+        w.grpend[std::size_t(w.ngrp)] = used;
+        npending = next;
+    }
+}
+
+void loadgroup_(const int* g)
+{
+    OverlapWork& w = work();
+    w.hln = 0;
+    const int from = *g <= 1 ? 1 : w.grpend[std::size_t(*g - 1)] + 1;
+    for (int t = from; t <= w.grpend[std::size_t(*g)]; ++t) {
+        const int c = w.grpcont[std::size_t(t)];
+        for (int i = w.cinfst[std::size_t(c)]; i <= w.cinlst[std::size_t(c)] && w.hln < OVERLAP_POINTS; ++i) {
+            w.hlkind[std::size_t(w.hln)] = w.svkind[std::size_t(i - 1)];
+            w.hlx[std::size_t(w.hln)] = w.svx[std::size_t(i - 1)];
+            w.hly[std::size_t(w.hln)] = w.svy[std::size_t(i - 1)];
+            ++w.hln;
+        }
+    }
+}
+
+void loadset_(const int* ps, const int* n, float* frame, int16_t* kinds, float* x, float* y, float* tw1, float* tw2,
+              float* tw3, float* cw1, float* cw2, float* cw3, int* status)
+{
+    (void)frame;
+    OverlapWork& w = work();
+    ElementStore& st = w.store;
+    const int s = std::clamp(*ps, 1, 2);
+    *status = 0;
+    if (s == 1)
+        st.clear();
+    const int close = 1;
+    if (*n > 0)
+        buildelem_(st, n, kinds, x, y, tw1, tw2, tw3, cw1, cw2, cw3, &close, status);
+    if (*status != 0) {
+        *status = 1;
+        return;
+    }
+    st.setend[std::size_t(s)] = st.nc;
+    if (s == 1)
+        st.setend[2] = st.nc;
+}
+
+namespace {
+
+// The phase sequence of one combination; the result, at most capacity
+// points, goes to kinds, x, y.
+int combineSets(int capacity, int* count, int16_t* kinds, float* x, float* y)
+{
+    OverlapWork& w = work();
+    ElementStore& st = w.store;
+    st.setcase = 0;
+    if (st.setend[1] <= 0)
+        st.setcase += 1;
+    if (st.setend[2] <= st.setend[1])
+        st.setcase += 2;
+    setboxes_(st);
+    if (st.setcase == 0)
+        setareas_(st);
+    int status;
+    setnest_(st, &status);
+    if (status != 0)
+        return 1;
+    setsect_(st, w.table, &status);
+    if (status != 0)
+        return 1;
+    bndtrace_(w.trace, &status);
+    if (status != 0)
+        return 1;
+    w.result.norder = 0;
+    if (w.trace.nres > 0) {
+        resbox_(w.result);
+        resnest_(w.result, &status);
+        if (status != 0)
+            return 1;
+    }
+    *count = 0;
+    if (w.trace.nres == 0)
+        return 0;
+    emitres_(w.result, &capacity, count, kinds, x, y, &status);
+    if (status != 0)
+        return 1;
+    dropcol_(count, kinds, x, y);
+    return 0;
+}
+
+} // namespace
+
+void combine_(int* status)
+{
+    OverlapWork& w = work();
+    int count = 0;
+    *status = combineSets(OVERLAP_POINTS, &count, w.hlkind.data(), w.hlx.data(), w.hly.data());
+    if (*status == 0)
+        w.hln = count;
+}
+
+void combine2_(const int* capacity, int* count, float* frame, int16_t* kinds, float* x, float* y, int* status)
+{
+    OverlapWork& w = work();
+    *status = combineSets(*capacity, count, kinds, x, y);
+    if (*status != 0)
+        return;
+    float lo = 0, hi = 0;
+    for (int k = 1; k <= w.trace.nres; ++k) {
+        lo = k == 1 ? w.result.rxmin(k) : std::min(lo, w.result.rxmin(k));
+        hi = k == 1 ? w.result.rxmax(k) : std::max(hi, w.result.rxmax(k));
+    }
+    frame[0] = lo;
+    frame[1] = hi;
+}
+
+void hldrive_(const int* mode, const int* submode, const int* op, int16_t* kinds, float* x, float* y, float* work1,
+              float* work2, float* work3, float* header, int* status)
+{
+    (void)mode;
+    (void)submode;
+    OverlapWork& w = work();
+    ElementStore& st = w.store;
+    *status = 0;
+    st.hlop = *op;
+    st.nlayer = 1;
+    const float words = header[OVERLAP_HEADER_COUNT];
+    if (!(words >= 0) || words > float(OVERLAP_POINTS)) {
+        *status = 1;
+        return;
+    }
+    const int n = int(words);
+    std::copy_n(kinds, n, w.hlkind.begin());
+    std::copy_n(x, n, w.hlx.begin());
+    std::copy_n(y, n, w.hly.begin());
+    w.hln = n;
+    splitcont_(status);
+    if (*status == 0)
+        groupcont_(status);
+    if (*status != 0) {
+        *status = 1;
+        return;
+    }
+    if (w.ngrp > 1) {
+        auto load = [&](int s, int points) {
+            int st_status;
+            loadset_(&s, &points, nullptr, w.hlkind.data(), w.hlx.data(), w.hly.data(), w.hlw1.data(),
+                     w.hlw2.data(), w.hlw3.data(), work1, work2, work3, &st_status);
+            return st_status;
+        };
+        int one = 1;
+        loadgroup_(&one);
+        for (int g = 2; g <= w.ngrp; ++g) {
+            if (load(1, w.hln) != 0) {
+                *status = 1;
+                return;
+            }
+            loadgroup_(&g);
+            if (load(2, w.hln) != 0) {
+                *status = 1;
+                return;
+            }
+            combine_(status);
+            if (*status != 0) {
+                *status = 1;
+                return;
+            }
+        }
+        // A last pass against an empty set tidies the accumulated result.
+        const int op_saved = st.hlop;
+        st.hlop = OVERLAP_ONE_MINUS_TWO;
+        int s1 = load(1, w.hln), s2 = s1 == 0 ? load(2, 0) : 1;
+        if (s1 == 0 && s2 == 0)
+            combine_(status);
+        st.hlop = op_saved;
+        if (s1 != 0 || s2 != 0 || *status != 0) {
+            *status = 1;
+            return;
+        }
+        header[OVERLAP_HEADER_COUNT] = float(w.hln);
+    }
+    std::copy_n(w.hlkind.begin(), w.hln, kinds);
+    std::copy_n(w.hlx.begin(), w.hln, x);
+    std::copy_n(w.hly.begin(), w.hln, y);
+}
+
+void ovlremove_(const int* op, const int* nlayer, const int* capacity, int* count, float* frame, int16_t* kinds,
+                float* x, float* y, float* work1, float* work2, float* work3, float* work4, float* work5,
+                float* work6, const int* split, int* status)
+{
+    OverlapWork& w = work();
+    ElementStore& st = w.store;
+    *status = 0;
+    st.hlop = *op;
+    st.nlayer = *nlayer;
+    const int total = *count, at = *split;
+    if (at < 1 || at > total + 1) {
+        *status = OVERLAP_LOAD_FAILED;
+        return;
+    }
+    int s = 1, n1 = at - 1, load_status;
+    loadset_(&s, &n1, frame, kinds, x, y, work1, work2, work3, work4, work5, work6, &load_status);
+    if (load_status == 0) {
+        const int n2 = total - at + 1;
+        std::copy(kinds + at - 1, kinds + total, kinds);
+        std::copy(x + at - 1, x + total, x);
+        std::copy(y + at - 1, y + total, y);
+        s = 2;
+        loadset_(&s, &n2, frame, kinds, x, y, work1, work2, work3, work4, work5, work6, &load_status);
+    }
+    if (load_status != 0) {
+        *status = OVERLAP_LOAD_FAILED;
+        return;
+    }
+    combine2_(capacity, count, frame, kinds, x, y, status);
+    if (*status != 0)
+        *status = OVERLAP_COMBINE_FAILED;
+}

@@ -1,0 +1,86 @@
+#include "glyphtools/QZEBffFuncCharTransform.h"
+
+#include "app/postMessage.h"
+#include "glyphtools/outlineEditHelpers.h"
+#include "grapheditor/QZEBffCharacterItem.h"
+#include "glyphview/QZEBffOutline.h"
+#include "outline/pxb_buffer.h"
+
+#include <cmath>
+
+QZEBffFuncCharTransform::QZEBffFuncCharTransform(QZEBffCharacterItem* item, QZEBGraphicsEditorScene* scene,
+                                                 QObject* parent)
+    : QZEBffCharacterFunction(item, scene, parent)
+{
+}
+
+QZEBffFuncCharTransform::~QZEBffFuncCharTransform() = default;
+
+void QZEBffFuncCharTransform::setMatrix(const QZEBMatrix& m)
+{
+    if (m == matrix)
+        return;
+    const int before = executable();
+    matrix = m;
+    emit matrixChanged(matrix);
+    const int after = executable();
+    if (after != before)
+        emit executableChanged(after);
+}
+
+int QZEBffFuncCharTransform::executable()
+{
+    if (matrix.isIdentity())
+        return 0;
+    return selectionModeIn(OutlineSelectPoints, OutlineSelectCharacter, true) ? 1 : 0;
+}
+
+QPointF QZEBffFuncCharTransform::selectionCentre()
+{
+    QZEBffCharacterItem* item = glyphItem();
+    return item ? item->selectionRect().center() : QPointF();
+}
+
+QZEBMatrix QZEBffFuncCharTransform::scaleMatrix(double fx, double fy)
+{
+    const QPointF c = selectionCentre();
+    return QZEBMatrix(fx, 0, 0, fy, c.x() * (1 - fx), c.y() * (1 - fy));
+}
+
+QZEBMatrix QZEBffFuncCharTransform::rotateMatrix(double degrees)
+{
+    const QPointF c = selectionCentre();
+    const double a = degrees * 3.141592653589793 / 180.0;
+    const double cs = std::cos(a), sn = std::sin(a);
+    return QZEBMatrix(cs, sn, -sn, cs, (1 - cs) * c.x() + sn * c.y(), (1 - cs) * c.y() - sn * c.x());
+}
+
+QZEBffOutline* QZEBffFuncCharTransform::editOutline(QZEBffOutline* outline)
+{
+    if (!outline || !canEditSelection(outline) || !matrix.isFinite())
+        return nullptr;
+    QTransform carried;
+    if (QZEBffCharacterItem* item = glyphItem()) {
+        bool ok = false;
+        carried = item->glyphTransform().mapMatrix(matrix.toTransform(), &ok);
+        if (!ok)
+            return nullptr;
+    }
+    if (carried.isIdentity())
+        return nullptr;
+    // Every selected point must land on a coordinate a font can hold.
+    PXB_BUFFER* buffer = outline->buffer();
+    const int32_t* mask = outline->selectedPointMask();
+    const int n = pxb_point_count(buffer);
+    for (int i = 0; i < n; ++i) {
+        if (!mask[i])
+            continue;
+        const QPointF p = carried.map(QPointF(buffer->x[i], buffer->y[i]));
+        if (!isOutlineCoordinate(p.x()) || !isOutlineCoordinate(p.y())) {
+            postMessage(tr("[ERROR] Transformation refused: the points would leave the coordinate range."), true);
+            return nullptr;
+        }
+    }
+    outline->transformSelectedPoints(carried, shiftMode);
+    return outline;
+}

@@ -1,0 +1,61 @@
+#include "glyphtools/outlineEditHelpers.h"
+
+#include "glyphview/QZEBffOutline.h"
+#include "outline/pxb_buffer.h"
+
+#include "app/postMessage.h"
+
+#include <cmath>
+#include <memory>
+
+bool canEditSelection(QZEBffOutline* outline)
+{
+    if (!outline || !outline->buffer())
+        return false;
+    PXB_BUFFER* buffer = outline->buffer();
+    const int n = pxb_point_count(buffer);
+    return n > 0 && !outline->currentSelection().isEmpty() && outline->isEditable() && pxb_capacity(buffer) >= n;
+}
+
+bool isOutlineCoordinate(double value)
+{
+    return std::isfinite(value) && value >= -32768.0 && value <= 32767.0;
+}
+
+KeptBearing keepBearingBefore(const PXB_BUFFER* buffer)
+{
+    return {pxb_left_side_bearing(buffer), pxb_xmin(buffer)};
+}
+
+void finishPointEdit(QZEBffOutline* outline, const KeptBearing& before)
+{
+    PXB_BUFFER* buffer = outline->buffer();
+    pxb_update_header(buffer, false, true);
+    outline->updateBezierData();
+    pxb_set_metrics(buffer, pxb_char_number(buffer), pxb_advance_width(buffer),
+                    before.lsb + (pxb_xmin(buffer) - before.xmin));
+}
+
+QZEBffOutline* runOnCopyWith(QZEBffOutline* outline, int (*routine)(void*, PXB_BUFFER*, const int32_t*),
+                             void* context, const QString& errorFormat)
+{
+    if (!canEditSelection(outline))
+        return nullptr;
+    // A copy that could not take every point is never worked on: its
+    // result would lose the rest of the glyph.
+    std::unique_ptr<QZEBffOutline> copy(outline->clone());
+    if (!copy || !copy->isEditable() || copy->pointCount() != outline->pointCount())
+        return nullptr;
+    PXB_BUFFER* buffer = copy->buffer();
+    const KeptBearing kept = keepBearingBefore(buffer);
+    const int status = routine(context, buffer, outline->selectedContourMask());
+    if (status != 0) {
+        postMessage(errorFormat.arg(status), true);
+        return nullptr;
+    }
+    finishPointEdit(copy.get(), kept);
+    QZEBOutlineSelection none = copy->currentSelection();
+    none.clear();
+    copy->setSelection(none);
+    return copy.release();
+}

@@ -1,0 +1,28 @@
+// The single adjustment sub-view: the pair adjustment sub-view's stepping,
+// fields and bindings for 'GPOS' lookups of type 1, with a preview of two
+// lines - the glyph as it is, and below it the glyph with its value record
+// applied.
+#pragma once
+
+#include "layoutviewer/OTFGPOSDisplay1.h"
+
+#include <QColor>
+
+class OTFGPOSDisplay3 : public OTFGPOSDisplay1
+{
+    Q_OBJECT
+
+public:
+    explicit OTFGPOSDisplay3(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~OTFGPOSDisplay3() override;
+
+    bool isLookupSupported() const override;
+
+protected:
+    void drawSinglePreview() override;
+
+private:
+    int m_show_flags = 0xA400A1;
+    QColor m_unadjusted_color{255, 0, 0, 192};
+    QColor m_adjusted_color{0, 128, 32, 192};
+};

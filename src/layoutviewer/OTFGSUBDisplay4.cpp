@@ -1,0 +1,179 @@
+#include "layoutviewer/OTFGSUBDisplay4.h"
+
+#include "app/QZEBSettings.h"
+#include "datatree/QZEBff.h"
+#include "datatree/QZEBffList.h"
+#include "fontfile/QZEBffOTF.h"
+#include "glyphview/QZEBffTextScrollArea.h"
+#include "glyphview/QZEBffTextWidget.h"
+#include "glyphview/displayHelpers.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QSpinBox>
+
+namespace {
+
+const char* const kPpemKey = "/display/layout/substitution/ppem";
+
+} // namespace
+
+OTFGSUBDisplay4::OTFGSUBDisplay4(QWidget* parent, Qt::WindowFlags flags)
+    : OTFLookupDisplay(parent, flags)
+{
+    setupUi(this);
+    syncSettings(false);
+    connect(m_text_scroll, &QScrollBar::valueChanged, this, &OTFGSUBDisplay4::setCurrentSubstitution);
+    connect(m_ppem_spinbox, &QSpinBox::valueChanged, this, &OTFGSUBDisplay4::updateTextView);
+}
+
+OTFGSUBDisplay4::~OTFGSUBDisplay4() = default;
+
+QZEBffText* OTFGSUBDisplay4::preview() const
+{
+    return m_text_view->textWidget();
+}
+
+void OTFGSUBDisplay4::syncSettings(bool save)
+{
+    if (save)
+        QZEBSettings::setValue(QLatin1String(kPpemKey), m_ppem_spinbox->value());
+    else
+        m_ppem_spinbox->setValue(QZEBSettings::value(QLatin1String(kPpemKey), m_ppem_spinbox->value()).toInt());
+}
+
+bool OTFGSUBDisplay4::isLookupSupported() const
+{
+    return lookupType != 0 && tableKind == kGsub && lookupType >= 1 && lookupType <= 4;
+}
+
+void OTFGSUBDisplay4::setLookup(QZEBffNode* list)
+{
+    OTFLookupDisplay::setLookup(list);
+    m_title_label->setText(lookupCaption());
+    QZEBffNode* font = fontHandle.validate();
+    m_text_view->textWidget()->setFontInfo(font ? font->fileNode() : nullptr,
+                                           font ? uint(QZEBffOTF::fontIndexOf(font)) : 0);
+    buildSubstitutionList();
+    resetIndexSlider(m_text_scroll, int(m_substitution_list.size()));
+    setCurrentSubstitution(m_text_scroll->value());
+    setVisible(qobject_cast<QZEBffList*>(subTableHandle.validate()) != nullptr);
+}
+
+// The shown substitution follows edits of the font: it is read again.
+void OTFGSUBDisplay4::watchFormat()
+{
+    collectSubstitutionGlyphs();
+    updateSubtitle();
+    updateTextView();
+}
+
+QZEBffXNode OTFGSUBDisplay4::substitutionsOf(unsigned subTableIndex)
+{
+    auto* subtables = qobject_cast<QZEBffList*>(subTableHandle.validate());
+    if (!subtables || !subtables->selectElement(subTableIndex))
+        return {};
+    return QZEBffXNode(subtables->findNode("Substitution"));
+}
+
+void OTFGSUBDisplay4::buildSubstitutionList()
+{
+    m_substitution_list.clear();
+    for (unsigned i = 0;; ++i) {
+        auto* subtables = qobject_cast<QZEBffList*>(subTableHandle.validate());
+        if (!subtables || i >= subtables->count())
+            break;
+        QZEBffXNode substitutions = substitutionsOf(i);
+        auto* list = qobject_cast<QZEBffList*>(substitutions.validate());
+        for (unsigned e = 0; list && e < list->count(); ++e)
+            m_substitution_list.emplace_back(i, e);
+    }
+    m_current_substitution = -1;
+}
+
+void OTFGSUBDisplay4::collectSubstitutionGlyphs()
+{
+    m_input_gids.clear();
+    m_output_gids.clear();
+    if (m_current_substitution < 0)
+        return;
+    const auto [s, e] = m_substitution_list[size_t(m_current_substitution)];
+    QZEBffXNode substitutions = substitutionsOf(s);
+    auto* list = qobject_cast<QZEBffList*>(substitutions.validate());
+    const auto element = [&]() -> QZEBffList* { return list && list->selectElement(e) ? list : nullptr; };
+    const auto value = [&](std::vector<uint32_t>& out, const char* child) {
+        std::vector<unsigned> values;
+        if (QZEBffList* l = element())
+            collectListValues(values, l->findNode(child), nullptr, false);
+        out.assign(values.begin(), values.end());
+    };
+    const auto glyphList = [&](std::vector<uint32_t>& out, const char* child) {
+        std::vector<unsigned> values;
+        if (QZEBffList* l = element())
+            collectListValues(values, l->findNode(child), "GID", false);
+        out.assign(values.begin(), values.end());
+    };
+    switch (lookupType) {
+    case 1:
+        value(m_input_gids, "GID");
+        value(m_output_gids, "SUB");
+        break;
+    case 2:
+        value(m_input_gids, "GID");
+        glyphList(m_output_gids, "Sequence");
+        break;
+    case 3:
+        value(m_input_gids, "GID");
+        glyphList(m_output_gids, "Alternate");
+        break;
+    case 4:
+        glyphList(m_input_gids, "Component");
+        value(m_output_gids, "LigGlyph");
+        break;
+    default: break;
+    }
+}
+
+void OTFGSUBDisplay4::updateSubtitle()
+{
+    if (m_current_substitution < 0) {
+        m_subtitle_label->setText(tr("Substitution information not available."));
+        return;
+    }
+    const auto [s, e] = m_substitution_list[size_t(m_current_substitution)];
+    QZEBffXNode substitutions = substitutionsOf(s);
+    auto* list = qobject_cast<QZEBffList*>(substitutions.validate());
+    const bool selected = list && list->selectElement(e);
+    m_subtitle_label->setText(QStringLiteral("(%1,%2) ").arg(s).arg(e)
+                              + QZEBff::nodeInformation(selected ? list : nullptr));
+}
+
+void OTFGSUBDisplay4::setCurrentSubstitution(int index)
+{
+    if (index == m_current_substitution)
+        return;
+    if (index < 0 || size_t(index) >= m_substitution_list.size())
+        index = -1;
+    m_current_substitution = index;
+    collectSubstitutionGlyphs();
+    updateSubtitle();
+    updateTextView();
+}
+
+void OTFGSUBDisplay4::updateTextView()
+{
+    QZEBffText* text = preview();
+    text->clearGlyphs();
+    text->pixelSize = m_ppem_spinbox->value();
+    text->defaults.showFlags = m_show_flags;
+    const std::pair<const std::vector<uint32_t>*, QColor> lines[] = {{&m_input_gids, m_input_color},
+                                                                    {&m_output_gids, m_output_color}};
+    for (int line = 0; line < 2; ++line) {
+        text->penX = 0;
+        text->penY = line * fontBoxHeight;
+        text->defaults.glyphColor = lines[line].second;
+        text->defaults.glyphOpacity = lines[line].second.alpha();
+        for (uint32_t gid : *lines[line].first)
+            text->appendGlyph(int(gid), 0, 0, 0, 0);
+    }
+}

@@ -1,0 +1,58 @@
+// The pieces the lookup report is built from: readers of list elements
+// through handles, the cell builders shared by the lookup bodies, and the
+// body builders of the positioning and substitution lookups.
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <set>
+
+class QZEBffList;
+class QZEBffXNode;
+
+namespace lookupreport {
+
+// Element index of the list behind handle loaded, or null.
+QZEBffList* element(QZEBffXNode& handle, int index);
+// The number of elements of the list behind handle (0 when none).
+int elementCount(QZEBffXNode& handle);
+// A handle on the child path below element index of handle (empty if none).
+QZEBffXNode childHandle(QZEBffXNode& handle, int index, const char* path);
+
+// The glyph's name as HTML text, "GID%1" without a font.
+QString glyphText(QZEBffXNode& font, int gid);
+bool appendGlyphCell(QString& out, const QString& prefix, QZEBffXNode& font, QZEBffXNode& list, int index,
+                     const char* field);
+bool appendNonZeroField(QString& out, const QString& prefix, QZEBffXNode& list, int index, const char* field);
+bool appendPointField(QString& out, const QString& prefix, QZEBffXNode& list, int index, const char* field);
+void appendValueRecord(QString& out, QString& prefix, const QString& separator, QZEBffXNode& list, int index,
+                       const char* x, const char* y, const char* xAdvance, const char* yAdvance);
+void appendAnchor(QString& out, QString& prefix, const QString& separator, QZEBffXNode& list, int index,
+                  const char* x, const char* y, const char* point);
+bool appendCoverageSequence(QString& out, QZEBffXNode& font, QZEBffXNode& node, const char* sequenceName);
+bool appendBacktrackSequence(QString& out, QZEBffXNode& font, QZEBffXNode& node, const char* sequenceName);
+
+void appendSingleAdjustment(QString& out, QZEBffXNode& font, QZEBffXNode& subTables);
+void appendPairAdjustment(QString& out, QZEBffXNode& font, QZEBffXNode& subTables);
+void appendMarkAttachment(int lookupType, QString& out, QZEBffXNode& font, QZEBffXNode& subTables);
+void appendMarkToLigature(QString& out, QZEBffXNode& font, QZEBffXNode& subTables);
+
+// The lookups whose expansion is in progress, outermost first: a chaining
+// lookup met again on it, or past the depth limit, is not expanded.
+struct Expansion {
+    std::set<int> onPath;
+    int depth = 0;
+    // The tables of the plain lookups that records name, by lookup index:
+    // many rules name the same few lookups, whose tables are built once.
+    std::map<int, QString> tables;
+};
+constexpr int kMaxExpansionDepth = 8;
+
+void appendSingleSubstitution(QString& out, QZEBffXNode& font, QZEBffXNode& subTables);
+void appendAlternateSubstitution(QString& out, QZEBffXNode& font, QZEBffXNode& subTables);
+void appendLigatureSubstitution(QString& out, QZEBffXNode& font, QZEBffXNode& subTables);
+void appendChainContextSubstitution(QString& out, QZEBffXNode& font, QZEBffXNode& lookupList,
+                                    QZEBffXNode& subTables, int lookupIndex);
+
+} // namespace lookupreport

@@ -1,0 +1,45 @@
+// Routines the lookup sub-views share: glyph combo boxes, the grid of
+// numbered glyph combo boxes of a glyph sequence, the glyph rows of coverage
+// and class lists, and the visibility of the fields of a value record.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QComboBox;
+class QObject;
+class QWidget;
+class QZEBffNode;
+class QZEBffXNode;
+
+using GlyphList = std::vector<uint32_t>;
+// One glyph list per position of a glyph sequence.
+using GlyphRows = std::vector<GlyphList>;
+
+constexpr uint32_t kNoGlyphClass = 0xFFFFFFFFu;
+
+// One item per glyph (its name; the glyph id as user data). keepCurrent
+// makes the item of the name current before the refill current again;
+// currentGid, when given, receives the current item's glyph (or 0xFFFFFFFF).
+void FillGlyphCombo(QComboBox* combo, const GlyphList& glyphs, QZEBffNode* fontMain, uint32_t* currentGid,
+                    bool append, bool keepCurrent);
+// The combo rows "label%1" and "combo%1" of a grid layout container, one per
+// glyph row; the combos' activated and highlighted (id, index) signals go to
+// slot of receiver. Surplus rows are hidden, never deleted.
+void FillGlyphComboRows(const GlyphRows* rows, QObject* receiver, const char* slot, QWidget* container,
+                        QZEBffNode* fontMain, bool reverseNumbering);
+int GlyphRowsAt(int row, int index, const GlyphRows& rows);
+// The glyphs of one class of a class definition, only those the coverage
+// holds when one is given. kNoGlyphClass gives no glyphs and true.
+bool CollectClassGlyphs(GlyphList& out, uint32_t classValue, QZEBffXNode& classDef, QZEBffXNode& coverage);
+// The rows of a list of index lists, in reverse order when asked.
+bool CollectGlyphRows(GlyphRows& out, QZEBffXNode& lists, bool reverse);
+// The glyphs of each class of a class sequence; position 0 restricted to the
+// coverage.
+bool CollectRuleClassGlyphs(GlyphRows& out, QZEBffXNode& classSequence, QZEBffXNode& classDef,
+                            QZEBffXNode& coverage, bool reverse);
+// Shows each widget exactly when its ValueFormat bit is set.
+void ShowValueFormatWidgets(int valueFormat, QWidget* xPlacement, QWidget* yPlacement, QWidget* xAdvance,
+                            QWidget* yAdvance);

@@ -1,0 +1,525 @@
+// The overlap-removal package and hidden lines, through the tool glue as the
+// Hidden Lines tool calls them, checked against an independent polygon
+// clipper (pyclipper, run by tests/algorithms/clip_reference.py) on the
+// flattened input: area, the symmetric difference and the number of result
+// contours; every result contour closed and free of self-crossings.
+#include "algorithms/outline_algorithms.h"
+#include "algorithms/overlap_removal.h"
+#include "outline/pxb_buffer.h"
+#include "outline/pxb_build.h"
+#include "outline/pxb_convert.h"
+#include "outline/segment_match.h"
+#include "outline/pxb_tool_glue.h"
+#include "support/TestFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One path step of an outline: M x y, L x y, C x1 y1 x2 y2 x3 y3 or
+// Q x1 y1 x2 y2.
+struct Step {
+    char op;
+    std::array<double, 6> v;
+};
+using Contour = std::vector<Step>;
+using Shape = std::vector<Contour>;
+using Polygon = std::vector<std::pair<double, double>>;
+
+struct BufferFree {
+    void operator()(PXB_BUFFER* b) const { pxb_delete(&b); }
+};
+using BufferPtr = std::unique_ptr<PXB_BUFFER, BufferFree>;
+
+// Operations by the algorithm's code (0 intersection, 1 "1 - 2", 2 "2 - 1",
+// 3 union), with the Hidden Lines tool's code for each.
+const char* const OP_NAMES[] = {"Intersection", "1 - 2", "2 - 1", "Union"};
+const int TOOL_CODES[] = {HL_TOOL_INTERSECTION, HL_TOOL_ONE_MINUS_TWO, HL_TOOL_TWO_MINUS_ONE, HL_TOOL_UNION};
+
+Contour polygon(std::initializer_list<std::pair<double, double>> pts)
+{
+    Contour c;
+    for (auto [x, y] : pts)
+        c.push_back({c.empty() ? 'M' : 'L', {x, y}});
+    return c;
+}
+
+Contour square(double x, double y, double s, bool cw = false)
+{
+    return cw ? polygon({{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}})
+              : polygon({{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}});
+}
+
+// A circle as four cubic quarters, counter-clockwise unless cw.
+Contour circle(double cx, double cy, double r, bool cw = false)
+{
+    const double k = 0.5522847 * r, d = cw ? -1 : 1;
+    Contour c{{'M', {cx + r, cy}}};
+    c.push_back({'C', {cx + r, cy + d * k, cx + k, cy + d * r, cx, cy + d * r}});
+    c.push_back({'C', {cx - k, cy + d * r, cx - r, cy + d * k, cx - r, cy}});
+    c.push_back({'C', {cx - r, cy - d * k, cx - k, cy - d * r, cx, cy - d * r}});
+    c.push_back({'C', {cx + k, cy - d * r, cx + r, cy - d * k, cx + r, cy}});
+    return c;
+}
+
+// A contour of one circular arc and its chord: a half disc.
+Contour halfDisc(double cx, double cy, double r)
+{
+    const double k = 0.5522847 * r;
+    Contour c{{'M', {cx + r, cy}}};
+    c.push_back({'C', {cx + r, cy + k, cx + k, cy + r, cx, cy + r}});
+    c.push_back({'C', {cx - k, cy + r, cx - r, cy + k, cx - r, cy}});
+    c.push_back({'L', {cx + r, cy}});
+    return c;
+}
+
+// Every contour of the shape drawn the other way round.
+Shape reversed(const Shape& shape)
+{
+    Shape out;
+    for (const Contour& c : shape) {
+        // Step k runs from point k - 1 to point k; a line from the last
+        // point back to the first closes the contour.
+        auto point = [&](size_t k) {
+            const Step& s = c[k];
+            return s.op == 'C' ? std::pair(s.v[4], s.v[5]) : std::pair(s.v[0], s.v[1]);
+        };
+        const size_t n = c.size();
+        Contour r{{'M', {point(0).first, point(0).second}}};
+        if (point(n - 1) != point(0))
+            r.push_back({'L', {point(n - 1).first, point(n - 1).second}});
+        for (size_t k = n - 1; k >= 1; --k) {
+            const Step& s = c[k];
+            const auto to = point(k - 1);
+            if (s.op == 'C')
+                r.push_back({'C', {s.v[2], s.v[3], s.v[0], s.v[1], to.first, to.second}});
+            else if (k > 1)
+                r.push_back({'L', {to.first, to.second}});
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+void draw(PXB_BUFFER* b, const Shape& shape, double dx = 0, double dy = 0)
+{
+    for (const Contour& c : shape) {
+        for (const Step& s : c) {
+            const auto& v = s.v;
+            if (s.op == 'M')
+                pxb_move_to(b, float(v[0] + dx), float(v[1] + dy));
+            else if (s.op == 'L')
+                pxb_line_to(b, float(v[0] + dx), float(v[1] + dy));
+            else if (s.op == 'Q') {
+                pxb_append_control(b, float(v[0] + dx), float(v[1] + dy));
+                pxb_line_to(b, float(v[2] + dx), float(v[3] + dy));
+            } else
+                pxb_curve_to(b, float(v[0] + dx), float(v[1] + dy), float(v[2] + dx), float(v[3] + dy),
+                             float(v[4] + dx), float(v[5] + dy));
+        }
+        pxb_close_contour(b);
+    }
+}
+
+void cubicPoints(Polygon& out, double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    const int steps = 24;
+    for (int i = 1; i <= steps; ++i) {
+        double t = double(i) / steps, u = 1 - t;
+        out.push_back({u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3,
+                       u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3});
+    }
+}
+
+std::vector<Polygon> flatten(const Shape& shape, double dx = 0, double dy = 0)
+{
+    std::vector<Polygon> out;
+    for (const Contour& c : shape) {
+        Polygon p;
+        for (const Step& s : c) {
+            const auto& v = s.v;
+            if (s.op == 'C')
+                cubicPoints(p, p.back().first, p.back().second, v[0] + dx, v[1] + dy, v[2] + dx, v[3] + dy,
+                            v[4] + dx, v[5] + dy);
+            else if (s.op == 'Q') {
+                // Raised to cubic degree.
+                const double x0 = p.back().first, y0 = p.back().second, cx = v[0] + dx, cy = v[1] + dy;
+                const double x3 = v[2] + dx, y3 = v[3] + dy;
+                cubicPoints(p, x0, y0, x0 + 2 * (cx - x0) / 3, y0 + 2 * (cy - y0) / 3, x3 + 2 * (cx - x3) / 3,
+                            y3 + 2 * (cy - y3) / 3, x3, y3);
+            }
+            else
+                p.push_back({v[0] + dx, v[1] + dy});
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The contours of a cubic point list, flattened; closed tells whether every
+// contour ends on its start.
+std::vector<Polygon> flattenPoints(int n, const int16_t* kinds, const float* xs, const float* ys, bool* closed);
+
+// The same of a buffer's outline.
+std::vector<Polygon> flattenBuffer(const PXB_BUFFER* b, bool* closed)
+{
+    if (pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC)
+        return flattenPoints(b->point_count, b->kinds, b->x, b->y, closed);
+    // A quadratic buffer raised to cubic curves first.
+    int n = b->point_count;
+    const int room = 4 * n + 16;
+    std::vector<int16_t> k(b->kinds, b->kinds + n), ck(size_t(2 * room));
+    std::vector<float> x(b->x, b->x + n), y(b->y, b->y + n), cx(size_t(2 * room)), cy(size_t(2 * room));
+    k.resize(size_t(room));
+    x.resize(size_t(room));
+    y.resize(size_t(room));
+    add_implied_points(&n, k.data(), x.data(), y.data(), room);
+    int cn = 0;
+    conic2bezier(k.data(), x.data(), y.data(), n, ck.data(), cx.data(), cy.data(), &cn, 2 * room);
+    return flattenPoints(cn, ck.data(), cx.data(), cy.data(), closed);
+}
+
+std::vector<Polygon> flattenPoints(int n, const int16_t* kinds, const float* xs, const float* ys, bool* closed)
+{
+    std::vector<Polygon> out;
+    *closed = true;
+    int i = 0;
+    while (i < n) {
+        int end = i + 1;
+        while (end < n && kinds[end] != 12)
+            ++end;
+        Polygon p{{xs[i], ys[i]}};
+        for (int j = i + 1; j < end;) {
+            if (kinds[j] == 14 && j + 2 < end) {
+                cubicPoints(p, p.back().first, p.back().second, xs[j], ys[j], xs[j + 1], ys[j + 1],
+                            xs[j + 2], ys[j + 2]);
+                j += 3;
+            } else {
+                p.push_back({xs[j], ys[j]});
+                ++j;
+            }
+        }
+        if (std::hypot(p.back().first - p.front().first, p.back().second - p.front().second) > 0.01)
+            *closed = false;
+        out.push_back(p);
+        i = end;
+    }
+    return out;
+}
+
+// Whether two segments cross properly (not merely touch).
+bool segmentsCross(std::pair<double, double> a, std::pair<double, double> b, std::pair<double, double> c,
+                   std::pair<double, double> d)
+{
+    auto orient = [](std::pair<double, double> p, std::pair<double, double> q, std::pair<double, double> r) {
+        double v = (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
+        return v > 1e-9 ? 1 : v < -1e-9 ? -1 : 0;
+    };
+    int o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+    return o1 * o2 < 0 && o3 * o4 < 0;
+}
+
+int selfCrossings(const Polygon& p)
+{
+    const size_t n = p.size();
+    int count = 0;
+    for (size_t i = 0; i + 1 < n; ++i)
+        for (size_t j = i + 2; j + 1 < n; ++j) {
+            if (i == 0 && j + 2 == n)
+                continue;
+            if (segmentsCross(p[i], p[i + 1], p[j], p[j + 1]))
+                ++count;
+        }
+    return count;
+}
+
+std::string script()
+{
+    return vorna::test::sourcePath("tests/algorithms/clip_reference.py");
+}
+
+// Runs the reference script on a request; empty when it cannot run (no
+// pyclipper or no fontTools).
+std::string runReference(const std::string& request)
+{
+    namespace fs = std::filesystem;
+    static int serial = 0;
+    const fs::path dir = fs::temp_directory_path();
+    const fs::path in = dir / ("vorna_clip_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".json");
+    const fs::path out = fs::path(in).replace_extension(".txt");
+    {
+        std::ofstream f(in);
+        f << request;
+    }
+    const std::string cmd = "/usr/bin/python3 '" + script() + "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream f(out);
+    std::stringstream text;
+    text << f.rdbuf();
+    std::error_code ec;
+    fs::remove(in, ec);
+    fs::remove(out, ec);
+    return rc == 0 ? text.str() : std::string();
+}
+
+bool referenceAvailable()
+{
+    static const bool ok = std::system("/usr/bin/python3 -c 'import pyclipper, fontTools' >/dev/null 2>&1") == 0;
+    return ok;
+}
+
+std::string json(const std::vector<Polygon>& polys)
+{
+    std::ostringstream s;
+    s.precision(10);
+    s << "[";
+    for (size_t i = 0; i < polys.size(); ++i) {
+        s << (i ? "," : "") << "[";
+        for (size_t j = 0; j < polys[i].size(); ++j)
+            s << (j ? "," : "") << "[" << polys[i][j].first << "," << polys[i][j].second << "]";
+        s << "]";
+    }
+    s << "]";
+    return s.str();
+}
+
+struct Measure {
+    double area = 0, our_area = 0, xor_area = 0;
+    int contours = 0;
+};
+
+Measure measure(int op, const std::vector<std::vector<Polygon>>& operands, const std::vector<Polygon>& result)
+{
+    std::string req = "{\"mode\":\"clip\",\"op\":" + std::to_string(op) + ",\"operands\":[";
+    for (size_t i = 0; i < operands.size(); ++i)
+        req += (i ? "," : "") + json(operands[i]);
+    req += "],\"result\":" + json(result) + "}";
+    std::istringstream in(runReference(req));
+    Measure m;
+    std::string word;
+    while (in >> word) {
+        if (word == "area")
+            in >> m.area;
+        else if (word == "contours")
+            in >> m.contours;
+        else if (word == "our_area")
+            in >> m.our_area;
+        else if (word == "xor")
+            in >> m.xor_area;
+    }
+    return m;
+}
+
+// Runs the Hidden Lines tool on the two operands drawn into one glyph (all
+// contours selected) and checks the result against the reference. Returns
+// the glue's status.
+int checkOperation(const std::string& name, const Shape& a, const Shape& b, int op, bool one_operand = false,
+                   int upm = 1000, double bdx = 0, double bdy = 0, int kind = PXB_OUTLINE_CUBIC)
+{
+    SCOPED_TRACE(name + " " + OP_NAMES[op]);
+    BufferPtr buf(pxb_new());
+    pxb_begin(buf.get());
+    draw(buf.get(), a);
+    draw(buf.get(), b, bdx, bdy);
+    pxb_end(buf.get());
+    pxb_set_units_per_em(buf.get(), upm);
+    pxb_set_outline_kind(buf.get(), kind);
+    std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+    pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
+    const int status = pxb_hidden_lines(buf.get(), TOOL_CODES[op]);
+    EXPECT_EQ(status, 0);
+    if (status != 0)
+        return status;
+    bool closed = false;
+    std::vector<Polygon> result = flattenBuffer(buf.get(), &closed);
+    EXPECT_TRUE(closed) << "every result contour ends on its start";
+    for (size_t i = 0; i < result.size(); ++i)
+        EXPECT_EQ(selfCrossings(result[i]), 0) << "result contour " << i << " crosses itself";
+    // Shapes nested without meeting form one operand: the tool then leaves
+    // them as they are, whatever the operation.
+    std::vector<std::vector<Polygon>> operands{flatten(a)};
+    std::vector<Polygon> second = flatten(b, bdx, bdy);
+    if (one_operand)
+        operands[0].insert(operands[0].end(), second.begin(), second.end());
+    else if (!b.empty())
+        operands.push_back(second);
+    Measure m = measure(op, operands, result);
+    if (std::getenv("VORNA_CLIP_VERBOSE"))
+        std::printf("%s %s: area %.1f ours %.1f xor %.2f contours %d ours %d\n", name.c_str(), OP_NAMES[op], m.area,
+                    m.our_area, m.xor_area, m.contours, int(result.size()));
+    const double tolerance = 0.005 * std::max(m.area, 1.0);
+    EXPECT_NEAR(m.our_area, m.area, tolerance) << "area against the reference clipper";
+    EXPECT_LE(m.xor_area, 2 * tolerance) << "the result covers what the reference covers";
+    EXPECT_EQ(int(result.size()), m.contours) << "number of result contours";
+    return status;
+}
+
+struct ShapeCase {
+    const char* name;
+    Shape a, b;
+    bool one_operand = false;
+};
+
+std::vector<ShapeCase> shapeTable()
+{
+    return {
+        {"overlapping squares", {square(0, 0, 100)}, {square(50, 40, 100)}},
+        {"square across a circle", {circle(0, 0, 100)}, {square(20, -50, 150)}},
+        {"two circles", {circle(0, 0, 100)}, {circle(120, 30, 80)}},
+        {"ring and bar into its hole", {circle(0, 0, 120), circle(0, 0, 60, true)},
+         {polygon({{-20, -150}, {20, -150}, {20, 0}, {-20, 0}})}},
+        {"ring and bar through it", {square(0, 0, 300), square(100, 100, 100, true)},
+         {polygon({{150, -50}, {200, -50}, {200, 350}, {150, 350}})}},
+        {"ring with its hole listed first", {square(100, 100, 100, true), square(0, 0, 300)},
+         {polygon({{150, -50}, {200, -50}, {200, 350}, {150, 350}})}},
+        {"ring around an island with a hole, holes listed first",
+         {square(100, 100, 800, true), square(0, 0, 1000), square(400, 400, 200, true), square(300, 300, 400)},
+         {polygon({{450, -100}, {550, -100}, {550, 1100}, {450, 1100}})}},
+        {"hole listed behind another shape", {square(0, 0, 1000), square(2000, 0, 300), square(200, 200, 600, true)},
+         {polygon({{450, -100}, {550, -100}, {550, 1100}, {450, 1100}})}},
+        {"hole listed behind an island in another hole",
+         {square(100, 100, 350, true), square(0, 0, 1000), square(150, 150, 100), square(550, 550, 350, true)},
+         {polygon({{700, -100}, {800, -100}, {800, 1100}, {700, 1100}})}},
+        {"bar touching a ring", {square(0, 0, 300), square(100, 100, 100, true)}, {square(150, -50, 50)}},
+        {"touching squares", {square(0, 0, 100)}, {square(100, 30, 100)}},
+        {"shared edge", {square(0, 0, 100)}, {square(100, 0, 100)}},
+        {"coincident squares", {square(0, 0, 100)}, {square(0, 0, 100)}},
+        {"nested squares with holes", {square(0, 0, 400), square(100, 100, 200, true)},
+         {square(50, 50, 300), square(150, 150, 100, true)}},
+        {"contour of one arc", {halfDisc(0, 0, 100)}, {square(-30, -30, 60)}},
+        {"square in a hole", {square(0, 0, 300), square(50, 50, 200, true)}, {square(100, 100, 100)}, true},
+    };
+}
+
+TEST(OverlapRemovalReference, ShapeTableAgainstPyclipper)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper or python3-fonttools is not installed: no reference clipper";
+    for (const ShapeCase& c : shapeTable())
+        for (int op = 0; op <= 3; ++op)
+            checkOperation(c.name, c.a, c.b, op, c.one_operand);
+    // The same with every contour reversed, as TrueType draws outer contours
+    // clockwise.
+    for (const ShapeCase& c : shapeTable())
+        for (int op = 0; op <= 3; ++op)
+            checkOperation(std::string(c.name) + " reversed", reversed(c.a), reversed(c.b), op, c.one_operand);
+}
+
+// The outlines of some glyphs of an installed font, read by fontTools;
+// upm receives the font's units per em. Empty when the font or the reader is
+// missing.
+std::map<std::string, Shape> glyphShapes(const std::string& font, const std::vector<std::string>& names, int* upm,
+                                        bool quadratic = false)
+{
+    std::string req = "{\"mode\":\"glyphs\",\"quadratic\":" + std::string(quadratic ? "true" : "false")
+        + ",\"font\":\"" + font + "\",\"glyphs\":[";
+    for (size_t i = 0; i < names.size(); ++i)
+        req += (i ? ",\"" : "\"") + names[i] + "\"";
+    req += "]}";
+    std::istringstream in(runReference(req));
+    std::map<std::string, Shape> shapes;
+    Shape* current = nullptr;
+    std::string word;
+    while (in >> word) {
+        if (word == "upm") {
+            in >> *upm;
+        } else if (word == "glyph") {
+            std::string name;
+            in >> name;
+            current = &shapes[name];
+            current->clear();
+        } else if (current && (word == "M" || word == "L" || word == "C" || word == "Q")) {
+            Step st{word[0], {}};
+            for (int i = 0; i < (word == "C" ? 6 : word == "Q" ? 4 : 2); ++i)
+                in >> st.v[size_t(i)];
+            if (word == "M")
+                current->emplace_back();
+            current->back().push_back(st);
+        }
+    }
+    return shapes;
+}
+
+// Pairs of single-shape glyphs laid over each other, the second moved by a
+// quarter em to the right: each glyph is one operand.
+TEST(OverlapRemovalReference, GlyphPairsOfRealFonts)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper or python3-fonttools is not installed: no reference clipper";
+    struct FontCase {
+        const char* file;
+        std::vector<std::pair<std::string, std::string>> pairs;
+    };
+    const FontCase fonts[] = {
+        {"DejaVuSans.ttf", {{"O", "l"}, {"o", "x"}, {"e", "c"}, {"B", "I"}, {"a", "v"}, {"D", "O"}}},
+        {"LiberationSerif-Regular.ttf", {{"O", "l"}, {"o", "x"}, {"e", "c"}, {"B", "I"}, {"a", "v"}, {"R", "S"}}},
+    };
+    for (const FontCase& f : fonts) {
+        const std::string path = vorna::test::fontPath(f.file);
+        ASSERT_FALSE(path.empty()) << f.file << " is not installed";
+        std::vector<std::string> names;
+        for (const auto& [a, b] : f.pairs) {
+            names.push_back(a);
+            names.push_back(b);
+        }
+        // The glyphs as the glyph editor holds them: quadratic, as their
+        // 'glyf' table has them, and raised to cubic curves.
+        for (bool quadratic : {true, false}) {
+            int upm = 0;
+            std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm, quadratic);
+            ASSERT_GT(upm, 0);
+            const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
+            for (const auto& [a, b] : f.pairs) {
+                ASSERT_TRUE(shapes.count(a) && shapes.count(b));
+                for (int op = 0; op <= 3; ++op)
+                    checkOperation(std::string(f.file) + (quadratic ? " quadratic " : " ") + a + " " + b, shapes[a],
+                                   shapes[b], op, false, upm, 0.25 * upm, 0.02 * upm, kind);
+            }
+        }
+    }
+}
+
+// The tool's radio buttons give their own codes: the Union button unites,
+// the Intersection button intersects.
+TEST(OverlapRemovalGlue, ToolCodesNameTheirOperation)
+{
+    struct Case {
+        int tool_code;
+        double area;
+    };
+    for (Case c : {Case{HL_TOOL_UNION, 17000}, Case{HL_TOOL_INTERSECTION, 3000}, Case{HL_TOOL_ONE_MINUS_TWO, 7000},
+                   Case{HL_TOOL_TWO_MINUS_ONE, 7000}}) {
+        SCOPED_TRACE(c.tool_code);
+        BufferPtr buf(pxb_new());
+        pxb_begin(buf.get());
+        draw(buf.get(), {square(0, 0, 100)});
+        draw(buf.get(), {square(50, 40, 100)});
+        pxb_end(buf.get());
+        pxb_set_units_per_em(buf.get(), 1000);
+        pxb_set_outline_kind(buf.get(), PXB_OUTLINE_CUBIC);
+        const int32_t all[2] = {1, 1};
+        pxb_set_selection(buf.get(), all, PXB_SELECT_CONTOURS);
+        ASSERT_EQ(pxb_hidden_lines(buf.get(), c.tool_code), 0);
+        bool closed = false;
+        std::vector<Polygon> result = flattenBuffer(buf.get(), &closed);
+        ASSERT_EQ(result.size(), 1u);
+        double a = 0;
+        for (size_t i = 0; i + 1 < result[0].size(); ++i)
+            a += result[0][i].first * result[0][i + 1].second - result[0][i + 1].first * result[0][i].second;
+        EXPECT_NEAR(std::fabs(a) / 2, c.area, 1.0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+// Contouring, Hidden Lines and the T-Disconnector in an editor window on
+// real TrueType and CFF glyphs: their panels and parameters, and runs that
+// fail in the outline library's glue (a selection larger than its work
+// arrays, a T-disconnection without two anchor points) leaving the glyph,
+// its undo list and its redo list as they were, with one error line.
+#include "tool_rig.h"
+
+#include "glyphtools/QZEBffFuncCharCn.h"
+#include "glyphtools/QZEBffFuncCharHl.h"
+#include "glyphtools/QZEBffFuncCharTDiscon.h"
+#include "outline/pxb_tool_glue.h"
+
+#include "support/MessageCapture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+class AlgorithmTools : public ::testing::TestWithParam<std::string>
+{
+};
+
+std::string fontLabel(const ::testing::TestParamInfo<std::string>& info)
+{
+    return info.index == 0 ? "DejaVuSans" : "TeXGyreHeros";
+}
+
+// Replaces the glyph's outline by one closed contour of n corner points on a
+// circle, without an undo step.
+void makeHugeContour(ToolRig& rig, int n)
+{
+    QZEBffOutline* outline = rig.hand->beginEditOutline(QString());
+    ASSERT_NE(outline, nullptr);
+    PXB_BUFFER* buffer = outline->buffer();
+    ASSERT_EQ(pxb_grow(buffer, PXB_GROW_UP, n + 16), PXB_OK);
+    std::vector<int16_t> kinds(size_t(n), PXB_KIND_ON);
+    std::vector<float> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+    kinds[0] = PXB_KIND_START;
+    for (int i = 0; i < n - 1; ++i) {
+        const double a = 2 * 3.141592653589793 * i / (n - 1);
+        x[size_t(i)] = float(std::round(600 + 500 * std::cos(a)));
+        y[size_t(i)] = float(std::round(600 + 500 * std::sin(a)));
+    }
+    x[size_t(n - 1)] = x[0];
+    y[size_t(n - 1)] = y[0];
+    ASSERT_EQ(pxb_set_points(buffer, n, kinds.data(), x.data(), y.data()), PXB_OK);
+    outline->updateBezierData();
+    rig.hand->endEditOutline(outline);
+}
+
+// A glyph with an undo step and a redo step of its own, so a failed run
+// can show that it leaves both lists alone.
+void makeHistory(ToolRig& rig)
+{
+    rig.hand->editUndoText = QStringLiteral("first");
+    rig.hand->executeEditOutline();
+    rig.hand->editUndoText = QStringLiteral("second");
+    rig.hand->executeEditOutline();
+    rig.hand->undoChanges();
+}
+
+void expectHistoryKept(ToolRig& rig)
+{
+    EXPECT_EQ(rig.hand->undoText("%1"), "first");
+    EXPECT_EQ(rig.hand->redoText("%1"), "second");
+}
+
+TEST_P(AlgorithmTools, ContouringPanelAndAFailedRun)
+{
+    ToolRig rig(GetParam(), 'l');
+    ASSERT_TRUE(rig.ok());
+    auto* tool = rig.add<QZEBffFuncCharCn>();
+    rig.window->show();
+    rig.selectAll(OutlineSelectCharacter);
+    tool->action->trigger();
+    const QString dockName = QStringLiteral("Contouring.0.%1").arg(tool->functionNumber());
+    auto* dock = rig.window->findChild<QDockWidget*>(dockName);
+    ASSERT_NE(dock, nullptr);
+    QStringList shown;
+    for (const char* name : {"m_contour1_x_edit", "m_contour1_y_edit", "m_contour2_x_edit", "m_contour2_y_edit",
+                             "m_contour3_x_edit", "m_contour3_y_edit", "m_factorx_edit", "m_factory_edit"})
+        shown << dock->findChild<QLineEdit*>(name)->text();
+    EXPECT_EQ(shown, QStringList({"20", "20", "0", "0", "0", "0", "1", "1"}));
+    EXPECT_TRUE(dock->findChild<QCheckBox*>("m_keep_original_checkbox")->isChecked());
+    EXPECT_TRUE(dock->findChild<QCheckBox*>("m_remove_overlaps_checkbox")->isChecked());
+    EXPECT_FALSE(dock->findChild<QCheckBox*>("m_cutcorners_checkbox")->isChecked());
+    EXPECT_TRUE(dock->findChild<QCheckBox*>("m_keep_baseline_checkbox")->isChecked());
+
+    // A factor of 0 disables the button; letters in a distance read as 0.
+    auto* execute = dock->findChild<QPushButton*>("m_exec_button");
+    auto* factorY = dock->findChild<QLineEdit*>("m_factory_edit");
+    factorY->setText("0");
+    QTest::keyClick(factorY, Qt::Key_Return);
+    EXPECT_FALSE(execute->isEnabled());
+    factorY->setText("");
+    QTest::keyClick(factorY, Qt::Key_Return);
+    EXPECT_EQ(tool->parameter.factor_y, 1.0f);
+    EXPECT_TRUE(execute->isEnabled());
+    auto* x2 = dock->findChild<QLineEdit*>("m_contour2_x_edit");
+    x2->setText("abc");
+    QTest::keyClick(x2, Qt::Key_Return);
+    EXPECT_EQ(tool->parameter.distance_x[1], 0.0f);
+    EXPECT_EQ(x2->text(), "abc");
+
+    // More points than an outline copy or the glue's work arrays hold: the
+    // run fails before the algorithm sees a point, and records nothing.
+    makeHugeContour(rig, GLUE_WORK_POINTS + 100);
+    rig.selectAll(OutlineSelectCharacter);
+    const std::vector<float> x0 = rig.xs();
+    vorna::test::MessageCapture messages;
+    clickExecute(rig.window.get(), dockName);
+    ASSERT_FALSE(messages.lines().isEmpty());
+    EXPECT_TRUE(messages.lines()[0].startsWith("[ERROR] "));
+    EXPECT_EQ(rig.xs(), x0);
+    EXPECT_FALSE(rig.hand->canUndo());
+
+}
+
+TEST_P(AlgorithmTools, HiddenLinesPanelAndAFailedRun)
+{
+    ToolRig rig(GetParam(), 'B');
+    ASSERT_TRUE(rig.ok());
+    auto* tool = rig.add<QZEBffFuncCharHl>();
+    rig.window->show();
+    rig.selectAll(OutlineSelectCharacter);
+    tool->action->trigger();
+    const QString dockName = QStringLiteral("Hidden Lines.0.%1").arg(tool->functionNumber());
+    auto* dock = rig.window->findChild<QDockWidget*>(dockName);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->findChild<QRadioButton*>("m_2minus1_radio")->isChecked());
+    EXPECT_EQ(tool->parameter, 3);
+    QSignalSpy changes(tool, &QZEBffFuncCharHl::parameterChanged);
+    QTest::mouseClick(dock->findChild<QRadioButton*>("m_union_radio"), Qt::LeftButton);
+    EXPECT_EQ(tool->parameter, 0);
+    EXPECT_EQ(changes.count(), 1);
+
+    makeHugeContour(rig, GLUE_WORK_POINTS + 100);
+    rig.selectAll(OutlineSelectCharacter);
+    const std::vector<float> x0 = rig.xs();
+    vorna::test::MessageCapture messages;
+    clickExecute(rig.window.get(), dockName);
+    ASSERT_FALSE(messages.lines().isEmpty());
+    EXPECT_TRUE(messages.lines()[0].startsWith("[ERROR] "));
+    EXPECT_EQ(rig.xs(), x0);
+    EXPECT_FALSE(rig.hand->canUndo());
+}
+
+TEST_P(AlgorithmTools, TDisconnectorChecksOverlapAndSelection)
+{
+    ToolRig rig(GetParam(), 'T');
+    ASSERT_TRUE(rig.ok());
+    auto* tool = rig.add<QZEBffFuncCharTDiscon>();
+    rig.window->show();
+    // Points only: activation lowers the character mode.
+    rig.selectAll(OutlineSelectCharacter);
+    tool->action->trigger();
+    EXPECT_EQ(rig.hand->outlineSelectionMode(), OutlineSelectPoints);
+    const QString dockName = QStringLiteral("T-Disconnector.0.%1").arg(tool->functionNumber());
+    auto* edit = dockChild<QLineEdit>(rig.window.get(), dockName, "m_overlap_edit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "20.000");
+
+    // An overlap with no integer value never reaches the algorithm.
+    for (double overlap : {-1.0, 1e300, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()}) {
+        tool->setParameter(overlap);
+        EXPECT_EQ(tool->executable(), 0) << overlap;
+    }
+    edit->setText("35");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(tool->parameter, 35.0);
+    EXPECT_NE(tool->executable(), 0);
+
+    // One anchor point is not a cut: the message, and nothing recorded.
+    makeHistory(rig);
+    QZEBOutlineSelection one;
+    one.mode = OutlineSelectPoints;
+    one.add(2, 2);
+    rig.item->saveBoundingRect();
+    rig.outline()->setSelection(one);
+    rig.item->announceChange();
+    const std::vector<float> x0 = rig.xs();
+    vorna::test::MessageCapture messages;
+    clickExecute(rig.window.get(), dockName);
+    EXPECT_EQ(messages.lines(), QStringList{"[ERROR] Bad point selection - two anchor points must be selected."});
+    EXPECT_EQ(rig.xs(), x0);
+    expectHistoryKept(rig);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, AlgorithmTools, ::testing::Values("DejaVuSans.ttf", std::string(kHerosPath)),
+                         fontLabel);
+
+} // namespace

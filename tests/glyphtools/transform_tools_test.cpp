@@ -1,0 +1,235 @@
+// The affine transformation tool with its Scale, Rotate and Affine
+// Transformation docks on real TrueType and CFF glyphs: a typed matrix
+// applied by Execute moves every selected point exactly as the matrix,
+// carried into font units, says; the one-shot turns each leave one undo
+// step; values and results beyond any font's coordinates are refused.
+#include "tool_rig.h"
+
+#include "glyphtools/QZEBffFuncCharAffineTransform.h"
+#include "glyphtools/QZEBffTransformDockWidget.h"
+#include "grapheditor/QZEBAffineTemplate.h"
+
+#include "support/MessageCapture.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+namespace {
+
+struct TransformFont {
+    const char* label;
+    std::string font;
+};
+
+QZEBffFuncCharAffineTransform* addAffineTool(ToolRig& rig)
+{
+    auto* tool = new QZEBffFuncCharAffineTransform(rig.item);
+    tool->init();
+    rig.scene->addFunction(tool);
+    return tool;
+}
+
+void typeInto(QLineEdit* edit, const QString& text)
+{
+    ASSERT_NE(edit, nullptr);
+    edit->setText(text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+class TransformTools : public ::testing::TestWithParam<TransformFont>
+{
+};
+
+TEST_P(TransformTools, ScaleDockAppliesTheTypedMatrixExactly)
+{
+    ToolRig rig(GetParam().font, 'B');
+    ASSERT_TRUE(rig.ok());
+    auto* tool = addAffineTool(rig);
+    rig.window->show();
+    rig.selectContours({0});
+    tool->scaleModeAction->trigger();
+    EXPECT_EQ(tool->mode, int(QZEBffFuncCharAffineTransform::ScaleMode));
+    const QString dockName = QStringLiteral("Scale.0.%1").arg(tool->functionNumber());
+    auto* dock = rig.window->findChild<QZEBffTransformDockWidget*>(dockName);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->findChild<QLineEdit*>("m_fx_edit")->text(), "1.000");
+    EXPECT_FALSE(dock->findChild<QPushButton*>("m_exec_button")->isEnabled());
+
+    typeInto(dock->findChild<QLineEdit*>("m_fx_edit"), "2");
+    const QZEBMatrix expected = tool->scaleMatrix(2, 1);
+    EXPECT_EQ(tool->matrix, expected);
+    EXPECT_TRUE(dock->findChild<QPushButton*>("m_reset_button")->isEnabled());
+    typeInto(dock->findChild<QLineEdit*>("m_dy_edit"), "0.125");
+    const QZEBMatrix m(expected.m11(), 0, 0, expected.m22(), expected.dx(), 0.125);
+    EXPECT_EQ(tool->matrix, m);
+
+    bool ok = false;
+    const QTransform carried = rig.item->glyphTransform().mapMatrix(m.toTransform(), &ok);
+    ASSERT_TRUE(ok);
+    int first = 0, last = 0;
+    ASSERT_TRUE(rig.outline()->contourPointRange(0, &first, &last));
+    const std::vector<float> x0 = rig.xs(), y0 = rig.ys();
+    const double advance0 = pxb_advance_width(rig.buffer());
+    clickExecute(rig.window.get(), dockName);
+    const std::vector<float> x1 = rig.xs(), y1 = rig.ys();
+    for (int i = 0; i < rig.points(); ++i) {
+        const size_t k = size_t(i);
+        const QPointF p = i <= last ? carried.map(QPointF(x0[k], y0[k])) : QPointF(x0[k], y0[k]);
+        EXPECT_EQ(x1[k], float(p.x())) << i;
+        EXPECT_EQ(y1[k], float(p.y())) << i;
+    }
+    EXPECT_EQ(pxb_advance_width(rig.buffer()), advance0);
+    // Execute applies once and resets: the dock shows the identity again.
+    EXPECT_TRUE(tool->matrix.isIdentity());
+    EXPECT_EQ(dock->findChild<QLineEdit*>("m_fx_edit")->text(), "1.000");
+    EXPECT_FALSE(dock->findChild<QPushButton*>("m_exec_button")->isEnabled());
+    EXPECT_EQ(tool->undoText("%1"), "scale");
+    checkUndoRedoSave(rig, tool, x0, y0);
+
+    // Switching the mode off takes frame and dock away.
+    tool->scaleModeAction->trigger();
+    EXPECT_EQ(tool->mode, int(QZEBffFuncCharAffineTransform::NoMode));
+    EXPECT_EQ(rig.window->findChild<QZEBffTransformDockWidget*>(dockName), nullptr);
+}
+
+TEST_P(TransformTools, TurnsStretchAndTheRotateDock)
+{
+    ToolRig rig(GetParam().font, 'B');
+    ASSERT_TRUE(rig.ok());
+    auto* tool = addAffineTool(rig);
+    rig.window->show();
+    rig.hand->selectAllPoints();
+    ASSERT_EQ(rig.hand->outlineSelectionMode(), OutlineSelectPoints);
+    const std::vector<float> x0 = rig.xs(), y0 = rig.ys();
+    const double area0 = rig.signedArea(0);
+
+    // A turn raises a point selection to contours and is one step each.
+    tool->turnLeft();
+    EXPECT_EQ(rig.hand->outlineSelectionMode(), OutlineSelectContours);
+    tool->turnLeft();
+    EXPECT_EQ(tool->undoText("%1"), "turn left 30 degree");
+    EXPECT_NEAR(rig.signedArea(0), area0, std::fabs(area0) * 1e-4);   // a turn keeps the area
+    tool->undoChanges();
+    EXPECT_EQ(tool->undoText("%1"), "turn left 30 degree");
+    tool->undoChanges();
+    EXPECT_FALSE(tool->canUndo());
+    EXPECT_EQ(rig.xs(), x0);
+    EXPECT_EQ(rig.ys(), y0);
+
+    tool->stretch();
+    EXPECT_NEAR(rig.signedArea(0), area0 * 1.5625, std::fabs(area0) * 1e-4);
+    EXPECT_EQ(tool->undoText("%1"), "stretch to 125%");
+
+    // The Rotate dock shows a rotation's angle and 0 for anything else.
+    tool->rotateModeAction->trigger();
+    auto* dock =
+        rig.window->findChild<QZEBffTransformDockWidget*>(QStringLiteral("Rotate.0.%1").arg(tool->functionNumber()));
+    ASSERT_NE(dock, nullptr);
+    tool->setMatrix(tool->rotateMatrix(-30));
+    EXPECT_EQ(dock->findChild<QLineEdit*>("m_angle_edit")->text(), "-30.000");
+    tool->setMatrix(tool->scaleMatrix(2, 2));
+    EXPECT_EQ(dock->findChild<QLineEdit*>("m_angle_edit")->text(), "0.000");
+    // Another tool of the group: the mode action goes off with its dock.
+    EXPECT_TRUE(tool->rotateModeAction->isChecked());
+    tool->affineModeAction->trigger();
+    EXPECT_FALSE(tool->rotateModeAction->isChecked());
+    EXPECT_EQ(tool->mode, int(QZEBffFuncCharAffineTransform::AffineMode));
+}
+
+TEST_P(TransformTools, ValuesBeyondTheCoordinateRangeAreRefused)
+{
+    ToolRig rig(GetParam().font, 'B');
+    ASSERT_TRUE(rig.ok());
+    auto* tool = addAffineTool(rig);
+    rig.window->show();
+    rig.selectAll(OutlineSelectContours);
+    tool->affineModeAction->trigger();
+    auto* dock = rig.window->findChild<QZEBffTransformDockWidget*>(
+        QStringLiteral("Affine Transformation.0.%1").arg(tool->functionNumber()));
+    ASSERT_NE(dock, nullptr);
+
+    // A typed 1e300 never reaches the tool; the field shows the matrix again.
+    typeInto(dock->findChild<QLineEdit*>("m_m11_edit"), "1e300");
+    EXPECT_TRUE(tool->matrix.isIdentity());
+    EXPECT_EQ(dock->findChild<QLineEdit*>("m_m11_edit")->text(), "1.000");
+    typeInto(dock->findChild<QLineEdit*>("m_m11_edit"), "1.0005");
+    EXPECT_EQ(tool->matrix.m11(), 1.0005);
+
+    // A matrix that throws points out of 16 bits: refused whole, no step.
+    const std::vector<float> x0 = rig.xs();
+    vorna::test::MessageCapture messages;
+    tool->setMatrix(QZEBMatrix(400, 0, 0, 400, 0, 0));
+    clickExecute(rig.window.get(), dock->objectName());
+    EXPECT_FALSE(tool->canUndo());
+    EXPECT_EQ(rig.xs(), x0);
+    ASSERT_EQ(messages.lines().size(), 1);
+    EXPECT_TRUE(messages.lines()[0].startsWith("[ERROR] "));
+}
+
+// A right-button drag inside the scale frame moves it; the release applies
+// the move to the selected points and resets the matrix, leaving a new frame
+// over the moved selection. A left-button drag only builds the matrix.
+TEST_P(TransformTools, FrameDragsBuildAndApplyTheMatrix)
+{
+    ToolRig rig(GetParam().font, 'B');
+    ASSERT_TRUE(rig.ok());
+    auto* tool = addAffineTool(rig);
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    rig.selectContours({0});
+    tool->scaleModeAction->trigger();
+    ASSERT_NE(tool->affineTemplate, nullptr);
+    EXPECT_EQ(tool->affineTemplate->zValue(), 3000);
+    EXPECT_EQ(tool->eventAttributes(), QZEBGraphicsEditorFunction::AllMouseAttributes);
+    rig.view->fitInView(tool->affineTemplate->sceneBoundingRect().adjusted(-0.2, -0.2, 0.2, 0.2),
+                        Qt::KeepAspectRatio);
+    const QPointF centre = tool->affineTemplate->sceneBoundingRect().center();
+    const QPoint from = rig.view->mapFromScene(centre);
+    const QPoint to = from + QPoint(20, -10);
+
+    // Left button: the frame follows, the outline does not.
+    const std::vector<float> x0 = rig.xs(), y0 = rig.ys();
+    QTest::mousePress(rig.view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(rig.view->viewport(), to);
+    QTest::mouseRelease(rig.view->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_FALSE(tool->matrix.isIdentity());
+    EXPECT_EQ(tool->matrix.m11(), 1.0);
+    EXPECT_EQ(rig.xs(), x0);
+    EXPECT_FALSE(tool->canUndo());
+
+    // Right button from where the frame now is: applied at the release.
+    tool->setMatrix(QZEBMatrix());
+    QTest::mousePress(rig.view->viewport(), Qt::RightButton, {}, from);
+    QTest::mouseMove(rig.view->viewport(), to);
+    const QZEBMatrix dragged = tool->matrix;
+    ASSERT_FALSE(dragged.isIdentity());
+    bool ok = false;
+    const QTransform carried = rig.item->glyphTransform().mapMatrix(dragged.toTransform(), &ok);
+    ASSERT_TRUE(ok);
+    QTest::mouseRelease(rig.view->viewport(), Qt::RightButton, {}, to);
+    int first = 0, last = 0;
+    ASSERT_TRUE(rig.outline()->contourPointRange(0, &first, &last));
+    for (int i = 0; i < rig.points(); ++i) {
+        const size_t k = size_t(i);
+        EXPECT_FLOAT_EQ(rig.xs()[k], i <= last ? float(x0[k] + float(carried.dx())) : x0[k]) << i;
+        EXPECT_FLOAT_EQ(rig.ys()[k], i <= last ? float(y0[k] + float(carried.dy())) : y0[k]) << i;
+    }
+    EXPECT_TRUE(tool->matrix.isIdentity());
+    EXPECT_EQ(tool->undoText("%1"), "scale");
+    ASSERT_NE(tool->affineTemplate, nullptr);
+    EXPECT_TRUE(tool->affineTemplate->itemMatrix().isIdentity());
+
+    // Emptying the selection switches the mode off with its frame.
+    rig.selectContours({});
+    EXPECT_EQ(tool->mode, int(QZEBffFuncCharAffineTransform::NoMode));
+    EXPECT_EQ(tool->affineTemplate, nullptr);
+    EXPECT_FALSE(tool->scaleModeAction->isChecked());
+    EXPECT_EQ(tool->eventAttributes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, TransformTools,
+                         ::testing::Values(TransformFont{"DejaVuSans", "DejaVuSans.ttf"},
+                                           TransformFont{"TeXGyreHeros", kHerosPath}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace
