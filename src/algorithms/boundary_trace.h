@@ -11,12 +11,11 @@
 #pragma once
 
 #include "algorithms/element_store.h"
+#include "algorithms/intersection_search.h"
 #include "algorithms/trace_order.h"
 
 #include <array>
 #include <cstddef>
-
-class IntersectionTable;
 
 enum : int {
     TRACE_ZONES = 1000,        // zone-list entries per side, and pair-list entries
@@ -81,9 +80,16 @@ public:
     float px(int r, int s) const;
     float py(int r, int s) const;
     float dist(int r, int s) const;
-    // The row at position j of side s's order, and the row of group g's end w.
-    int rowAt(int j, int s) const { return od.ipord(j, s); }
-    int endRow(int g, int w, int s) const { return od.ipord(od.ipgpos(g, w, s), s); }
+    // The row at position j of side s's order, and the row of group g's end
+    // w. A position or group the tables do not hold (only a table that
+    // contradicts itself asks for one) gives the first row, so that no
+    // lookup leaves the tables.
+    int rowAt(int j, int s) const
+    {
+        const int r = j >= 1 && j <= INTERSECTION_ROWS ? od.ipord(j, s) : 1;
+        return r >= 1 && r <= INTERSECTION_ROWS ? r : 1;
+    }
+    int endRow(int g, int w, int s) const { return rowAt(validGroup(g) ? od.ipgpos(g, w, s) : 0, s); }
     bool validGroup(int g) const { return g >= 1 && g <= TRACE_GROUPS; }
 
     // Elements of a contour, walked with wrapping.

@@ -174,7 +174,11 @@ std::vector<RESULT_PIECE> ResultOrder::pieces(int k)
         if (!bt.validGroup(g))
             continue;
         const int posA = bt.od.ipgpos(g, otherSideEnd(bt.type(R, m)), s);
+        if (posA < 1 || posA > bt.tb.nip)
+            continue;
         pc.a = bt.rowAt(posA, s);
+        if (pc.a < 1 || pc.a > bt.tb.nip)
+            continue;
         pc.b = bt.resrow(i < l ? i + 1 : f);
         pc.d = typeSign(bt.type(pc.a, s));
         const int A = pc.a, B = pc.b, d = pc.d;

@@ -246,6 +246,9 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
             return status;
         }
         out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
+        for (int i = 0; i < out.n; ++i)
+            std::printf("bezier nach hl %d: k %d x %f y %f\n", i, out.k[size_t(i)], double(out.x[size_t(i)]),
+                        double(out.y[size_t(i)]));
         turnSmoothToCorner(out);
         if (segmatch(&out.n, out.k.data(), out.x.data(), out.y.data(), &chosen.n, chosen.k.data(),
                      chosen.x.data(), chosen.y.data(), &copy.n, copy.k.data(), copy.x.data(), copy.y.data(), &work.n,

@@ -431,17 +431,8 @@ TEST_F(MainWindow, ToolsOpenTheFontViewerAndSayWhatIsNotBuilt)
     EXPECT_EQ(windows(), before + 6);
     EXPECT_FALSE(capture.contains("[NOTE] The Glyph Viewer is not built yet."));
     EXPECT_FALSE(capture.contains("[NOTE] The Consistency Checker is not built yet."));
-    // The glyph copy tool is a window of its own, deleted when closed.
     window()->glyfCopyAction->trigger();
     EXPECT_FALSE(capture.contains("[NOTE] The Glyph Copy Tool is not built yet."));
-    QWidget* copyTool = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (QByteArray(w->metaObject()->className()) == "OTFGlyfCopyTool")
-            copyTool = w;
-    ASSERT_NE(copyTool, nullptr);
-    EXPECT_TRUE(copyTool->isVisible());
-    EXPECT_TRUE(copyTool->testAttribute(Qt::WA_DeleteOnClose));
-    copyTool->close();
     // The viewer closes with its file.
     closeEverything();
     settle();

@@ -16,6 +16,7 @@
 #include "viewers/OTFKernDisplay.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -80,4 +81,29 @@ TEST_F(ToolsMenu, EveryViewerOpensOnABitmapOnlyFont)
     BitmapFontCopy copy;
     ASSERT_FALSE(copy.path.empty());
     expectAllShown("terminus", open(QString::fromStdString(copy.path)));
+}
+
+TEST_F(ToolsMenu, DoubleClickedGlyphOpensTheGlyphViewer)
+{
+    QZEBffFile* file = open(browser_test::dejaVu());
+    ASSERT_NE(file, nullptr);
+    const QMap<QString, QWidget*> opened = openAll();
+    auto* fonts = qobject_cast<OTFFontDisplay*>(opened.value("OTFFontDisplay"));
+    ASSERT_NE(fonts, nullptr);
+    fonts->m_outline_checkbox->setChecked(true);
+    fonts->activateWindow();
+    browser_test::settle();
+    const QList<QWidget*> before = QApplication::topLevelWidgets();
+    emit fonts->takeNode(file, "/OTF/glyf/List#36");
+    browser_test::settle();
+    OTFGlyfDisplay* glyph = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.contains(w))
+            if (auto* g = qobject_cast<OTFGlyfDisplay*>(w))
+                glyph = g;
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->glyphShown(), 36);
+    EXPECT_TRUE(glyph->windowTitle().endsWith(" - 36 - A"));
+    if (QApplication::activeWindow() == fonts)
+        EXPECT_TRUE(glyph->m_outline_checkbox->isChecked()) << "the font viewer's options came along";
 }
