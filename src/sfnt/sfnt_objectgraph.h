@@ -14,9 +14,9 @@
 // spaces, copied where two spaces need the same object.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
-#include <cstddef>
 #include <vector>
 
 class SfntObjectGraph {
