@@ -64,6 +64,60 @@ void sendRunning(const QByteArray& text)
         std::fputs(text.constData(), stderr);
 }
 
+// Runs the compiler script with the arguments, hands it the input on its
+// standard input and passes its messages on line by line as they come.
+// 0 when the script ran to a good end.
+int runCompilerScript(const char* program, const QStringList& arguments, const QByteArray& input)
+{
+    QFile script(QStringLiteral(":/featuretools/feature_stub_compile.py"));
+    if (!script.open(QIODevice::ReadOnly)) {
+        FeatureMessage(program, 2, "The feature compiler script is missing from the program.");
+        return 1;
+    }
+    QProcess process;
+    const QString python = pythonInterpreter();
+    process.start(python, QStringList{QStringLiteral("-c"), QString::fromUtf8(script.readAll())} + arguments);
+    if (!process.waitForStarted()) {
+        const QByteArray text = "The feature compiler cannot be run (" + python.toLocal8Bit() +
+                                "): " + process.errorString().toLocal8Bit();
+        FeatureMessage(program, 2, text.constData());
+        return 1;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    // Messages are passed on as they come, line by line.
+    QByteArray pending;
+    bool finished = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!finished && timer.elapsed() < kCompileTimeoutMs) {
+        finished = process.waitForFinished(200);
+        pending += process.readAllStandardOutput();
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            sendLine(pending.left(end));
+            pending.remove(0, end + 1);
+        }
+        sendRunning(process.readAllStandardError());
+    }
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+        FeatureMessage(program, 3, "The feature compiler did not finish.");
+        return 1;
+    }
+    pending += process.readAllStandardOutput();
+    if (!pending.isEmpty())
+        sendLine(pending);
+    sendRunning(process.readAllStandardError());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (process.exitCode() == kScriptCompilerMissing)
+            FeatureMessage(program, 2, "Install python3-fonttools to import feature files.");
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 void FeatureMessage(const char* programName, int kind, const char* text)
@@ -117,52 +171,49 @@ int FeatureStubCompile(const char* programName, const char* directory, const cha
     for (const std::string& name : FeaCompilerGlyphNames(order))
         glyphOrder += QByteArray::fromStdString(name) + '\n';
 
-    QFile script(QStringLiteral(":/featuretools/feature_stub_compile.py"));
-    if (!script.open(QIODevice::ReadOnly)) {
-        FeatureMessage(program, 2, "The feature compiler script is missing from the program.");
+    if (runCompilerScript(program, {QFile::decodeName(featureFile), stub, QString::fromLocal8Bit(program)},
+                          glyphOrder) != 0)
         return 1;
-    }
-    QProcess process;
-    const QString python = pythonInterpreter();
-    process.start(python, {QStringLiteral("-c"), QString::fromUtf8(script.readAll()), QFile::decodeName(featureFile),
-                           stub, QString::fromLocal8Bit(program)});
-    if (!process.waitForStarted()) {
-        const QByteArray text = "The feature compiler cannot be run (" + python.toLocal8Bit() +
-                                "): " + process.errorString().toLocal8Bit();
-        FeatureMessage(program, 2, text.constData());
-        return 1;
-    }
-    process.write(glyphOrder);
-    process.closeWriteChannel();
-    // Messages are passed on as they come, line by line.
-    QByteArray pending;
-    bool finished = false;
-    QElapsedTimer timer;
-    timer.start();
-    while (!finished && timer.elapsed() < kCompileTimeoutMs) {
-        finished = process.waitForFinished(200);
-        pending += process.readAllStandardOutput();
-        int end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            sendLine(pending.left(end));
-            pending.remove(0, end + 1);
-        }
-        sendRunning(process.readAllStandardError());
-    }
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-        FeatureMessage(program, 3, "The feature compiler did not finish.");
-        return 1;
-    }
-    pending += process.readAllStandardOutput();
-    if (!pending.isEmpty())
-        sendLine(pending);
-    sendRunning(process.readAllStandardError());
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        if (process.exitCode() == kScriptCompilerMissing)
-            FeatureMessage(program, 2, "Install python3-fonttools to import feature files.");
-        return 1;
-    }
     return QFileInfo::exists(stub) ? 0 : 1;
+}
+
+int FeatureFontConvert(const char* programName, const char* directory, const char* featureFile, const char* cmapFile1,
+                       const char* cmapFile2, const char* cmapFile3, const char* fontMenuNameDatabase,
+                       const char* glyphAliasDatabase, const char* sourceFont, const char* outputFont,
+                       uint16_t conversionFlags, uint16_t extraFlags, FeatureHostCallback callback)
+{
+    (void)conversionFlags;
+    (void)extraFlags;
+    NameToGidInit();
+    hostCallback = callback;
+    const char* program = programName ? programName : "HOT";
+    const char* const names[] = {programName, featureFile, cmapFile1, cmapFile2, cmapFile3,
+                                 fontMenuNameDatabase, glyphAliasDatabase, sourceFont, outputFont};
+    for (const char* name : names)
+        if (!fits(name, kPathBuffer))
+            return 1;
+    if (!fits(directory, kDirectoryBuffer) || !featureFile || !sourceFont || !outputFont)
+        return 1;
+    // fontTools' compiler converts no CID-keyed fonts from CMap files and
+    // keeps the source's own names.
+    if (cmapFile1 || cmapFile2 || cmapFile3 || fontMenuNameDatabase || glyphAliasDatabase)
+        FeatureMessage(program, 1,
+                       "CMap files, a Font Menu Name DB and a Glyph Alias And Order DB file are not supported and "
+                       "are ignored.");
+    if (!QFileInfo(QFile::decodeName(featureFile)).isReadable() || QFileInfo(QFile::decodeName(featureFile)).isDir()) {
+        const std::string text = std::string("Specifed feature file not found: ") + featureFile + " ";
+        FeatureMessage(program, 2, text.c_str());
+        return 1;
+    }
+    const QString folder = QFile::decodeName(directory ? directory : "");
+    const QString output = folder + QFile::decodeName(outputFont);
+    // A failed run must not leave an earlier output to be taken for its result.
+    QFile::remove(output);
+    const int result = runCompilerScript(program,
+                                         {QStringLiteral("--convert"), QFile::decodeName(featureFile),
+                                          folder + QFile::decodeName(sourceFont), output,
+                                          QString::fromLocal8Bit(program)},
+                                         QByteArray());
+    NameToGidInit();
+    return result == 0 && QFileInfo::exists(output) ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 // complete line, kind 1 with a piece of running output.
 #pragma once
 
+#include <cstdint>
+
 using FeatureHostCallback = int (*)(int kind, const char* text);
 
 // Compiles featureFile into directory + "features.otf". 0 done; 1 an argument
@@ -16,6 +18,16 @@ using FeatureHostCallback = int (*)(int kind, const char* text);
 // returns 0 leaves a stub font behind.
 int FeatureStubCompile(const char* programName, const char* directory, const char* featureFile,
                        const char* glyphAliasDatabase, const char* nameToGidFile, FeatureHostCallback callback);
+
+// Compiles featureFile into the whole font directory + sourceFont and writes
+// the result to directory + outputFont. CMap files, a font menu name database
+// and a glyph alias database have no counterpart in fontTools' compiler: they
+// are noted and ignored, as are the conversion flags. 0 done; 1 as for
+// FeatureStubCompile. Only a run that returns 0 leaves an output font behind.
+int FeatureFontConvert(const char* programName, const char* directory, const char* featureFile, const char* cmapFile1,
+                       const char* cmapFile2, const char* cmapFile3, const char* fontMenuNameDatabase,
+                       const char* glyphAliasDatabase, const char* sourceFont, const char* outputFont,
+                       uint16_t conversionFlags, uint16_t extraFlags, FeatureHostCallback callback);
 
 // The message line of a kind (0 note, 1 warning, 2 error, 3 fatal) as the host
 // receives it: the program name, the kind's prefix and the text, cut to 255

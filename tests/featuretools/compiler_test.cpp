@@ -239,3 +239,47 @@ TEST(FeatureGlyphNames, NamesTheSyntaxCannotCarryOrThatRepeatAreReplacedAlike)
                                             "a-b.sc",     "glyph00006", "uni00C1",    "glyph00008"};
     EXPECT_EQ(FeaCompilerGlyphNames(names), expected);
 }
+
+TEST(FeatureCompilerGlue, FontConvertCompilesIntoTheWholeSourceFont)
+{
+    const QString source = QString::fromStdString(vorna::test::fontPath("DejaVuSans.ttf"));
+    if (source.isEmpty())
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    QTemporaryDir dir;
+    QFile::copy(source, dir.filePath("source.ttf"));
+    writeText(dir.filePath("test.fea"), "languagesystem DFLT dflt;\nfeature ss01 { sub a by b; } ss01;\n");
+    const QByteArray directory = QFile::encodeName(dir.path() + "/");
+    const QByteArray feature = QFile::encodeName(dir.filePath("test.fea"));
+    received().clear();
+    ASSERT_EQ(FeatureFontConvert(nullptr, directory.constData(), feature.constData(), nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, "source.ttf", "output.ttf", 0, 0, &collect),
+              0);
+    EXPECT_TRUE(receivedContaining("0:HOT [NOTE] Wrote new font file '" + dir.filePath("output.ttf").toStdString() + "'."));
+    // The output is the source font with the new feature: glyph outlines and
+    // the other tables kept, 'GSUB' now holding ss01.
+    QProcess check;
+    check.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                "a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
+                                "tags = [r.FeatureTag for r in b['GSUB'].table.FeatureList.FeatureRecord]\n"
+                                "print(len(a.getGlyphOrder()) == len(b.getGlyphOrder()), 'ss01' in tags, "
+                                "'glyf' in b and 'cmap' in b)"),
+                 dir.filePath("source.ttf"), dir.filePath("output.ttf")});
+    ASSERT_TRUE(check.waitForFinished(120000));
+    if (check.exitCode() != 0)
+        GTEST_SKIP() << "fontTools is not available";
+    EXPECT_EQ(check.readAllStandardOutput().trimmed(), QByteArray("True True True"));
+
+    // A feature file that does not compile leaves no output behind, also not
+    // one of an earlier run; unsupported inputs are noted.
+    writeText(dir.filePath("bad.fea"), "feature ss01 { sub nosuchglyph by b; } ss01;\n");
+    const QByteArray bad = QFile::encodeName(dir.filePath("bad.fea"));
+    received().clear();
+    EXPECT_EQ(FeatureFontConvert("TST", directory.constData(), bad.constData(), "cmap.txt", nullptr, nullptr, nullptr,
+                                 nullptr, "source.ttf", "output.ttf", 0, 0, &collect),
+              1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("output.ttf")));
+    EXPECT_TRUE(receivedContaining("0:TST [WARNING] CMap files"));
+    EXPECT_TRUE(receivedContaining("0:TST [FATAL] aborting because of errors"));
+}

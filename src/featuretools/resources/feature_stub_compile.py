@@ -1,5 +1,8 @@
 # Arguments: the feature file, the stub font to write and, optionally, the
-# program name that begins every message line.
+# program name that begins every message line. With "--convert" first, the
+# arguments are the feature file, the source font, the font to write and the
+# program name: the whole source font is read, the feature file compiled into
+# it and the font written as a whole.
 #
 # Compiles an Adobe feature file for a font that is never read: the glyph
 # order comes on the standard input (one glyph name per line, in glyph index
@@ -87,8 +90,35 @@ def add_empty_language_systems(font, found):
         table.ScriptList.ScriptCount = len(records)
 
 
+def convert(feature_file, source_path, output_path):
+    from fontTools.feaLib.builder import addOpenTypeFeatures
+    from fontTools.ttLib import TTFont
+
+    try:
+        font = TTFont(source_path)
+        addOpenTypeFeatures(font, feature_file)
+        add_empty_language_systems(font, empty_language_systems(feature_file))
+        font.save(output_path)
+    except Exception as error:  # the compiler's own errors carry file and line
+        say("FATAL", str(error))
+        say("FATAL", "aborting because of errors")
+        return 1
+    say("NOTE", "Wrote new font file '%s'." % output_path)
+    return 0
+
+
 def main(argv):
     global PROGRAM
+    if len(argv) == 6 and argv[1] == "--convert":
+        PROGRAM = argv[5]
+        try:
+            import fontTools.feaLib.builder  # noqa: F401
+        except ImportError as error:
+            say("ERROR", "The feature compiler (fontTools feaLib) is not available: %s" % error)
+            return 3
+        logging.getLogger("fontTools").addHandler(ForwardLog(logging.WARNING))
+        logging.getLogger("fontTools").propagate = False
+        return convert(argv[2], argv[3], argv[4])
     if len(argv) not in (3, 4):
         say("FATAL", "usage: feature_stub_compile FEATUREFILE STUBFONT [PROGRAMNAME]")
         return 1
