@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <cstddef>
 #include <vector>
 
 class SfntObjectGraph {
