@@ -405,6 +405,54 @@ TEST(GlyphEditorSessionTools, TDisconnectorCutsTheT)
     }
 }
 
+// Contouring of the l of DejaVu Sans with the dock's defaults (20 units
+// around, the original kept, the baseline kept): an outer contour 20 units
+// larger on every side and the original inside it, both lifted by 20 so
+// that the new outline stands on the baseline; undo, redo and save as a
+// user does; fontTools and FreeType read both contours.
+TEST(GlyphEditorSessionTools, ContouringRingsTheL)
+{
+    SessionWindow open("DejaVuSans.ttf", 'l');
+    ASSERT_TRUE(open.font && open.font->file);
+    KestoCharacterMainWindow* window = open.window.get();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QZEBffCharacterItem* item = open.item();
+    ASSERT_EQ(contourBoxes(item->outline), (std::vector<std::string>{"193 0 377 1556"}));
+    const auto original = open.coordinates();
+    const unsigned glyph = item->charIndex;
+
+    auto* action = window->scene()->findChild<QAction*>("Contouring.0.0");
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    auto* tool = qobject_cast<QZEBffCharacterFunction*>(action->parent());
+    ASSERT_NE(tool, nullptr);
+    open.command("Select All")->trigger();
+    vorna::test::MessageCapture messages;
+    clickExecute(window, QStringLiteral("Contouring.0.%1").arg(tool->functionNumber()));
+    EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join('\n').toStdString();
+    const std::vector<std::string> ringed{"173 0 397 1596", "193 20 377 1576"};
+    EXPECT_EQ(contourBoxes(item->outline), ringed);
+    const auto after = open.coordinates();
+
+    QAction* undo = open.edit[0];
+    QAction* redo = open.edit[1];
+    EXPECT_EQ(undo->text(), "Undo Contouring");
+    undo->trigger();
+    EXPECT_EQ(open.coordinates(), original);
+    redo->trigger();
+    EXPECT_EQ(open.coordinates(), after);
+
+    open.font->file->store();
+    ASSERT_EQ(open.font->file->lastWriteStatus(), SFNT_OK);
+    const auto [ftPoints, ftContours] = freeTypePoints(open.font->path, int(glyph));
+    EXPECT_EQ(ftContours, 2);
+    const PointSet shown = editorPoints(after);
+    EXPECT_TRUE(std::includes(shown.begin(), shown.end(), ftPoints.begin(), ftPoints.end()));
+    if (!tables_test::pythonWithFontTools().empty())
+        EXPECT_EQ(fontToolsPoints(open.font->path, int(glyph)), ftPoints);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, GlyphEditorSession,
                          ::testing::Values(SessionCase{"DejaVuSans.ttf", 'B', true},
                                            SessionCase{kHerosPath, 'B', false}),
