@@ -3,8 +3,9 @@
 // nineteen tools and paints it once with the glyph open. BM_DragPoint
 // presses on a point (which selects it and starts the Quick Mode drag) and
 // then, per iteration, sends one mouse move to the view and paints the
-// view; it reports the median and the slowest frame. Goal: every frame
-// under 16 ms.
+// view; it reports the median and the slowest frame, antialiased (/0) and
+// in the window's fast display (/1). BM_RepaintView paints the view alone.
+// Goal: every frame under 16 ms.
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFFactory.h"
 #include "fontfile/QZEBffOTFMainNode.h"
@@ -65,6 +66,19 @@ void sendMouse(QWidget* port, QEvent::Type type, const QPointF& at, Qt::MouseBut
     QApplication::sendEvent(port, &event);
 }
 
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 void BM_OpenEditor(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -82,11 +96,16 @@ BENCHMARK(BM_OpenEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 void BM_DragPoint(benchmark::State& state)
 {
     std::unique_ptr<KestoCharacterMainWindow> window = openEditor();
+    // Argument 1: the window's fast display (no antialiasing).
+    window->setFastDisplayMode(state.range(0) != 0);
     QApplication::processEvents();
     QWidget* port = window->characterView()->viewport();
     const int points = window->glyphItem()->outline->pointCount();
     const QPointF from = pointInView(window.get(), points / 2);
     sendMouse(port, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    QApplication::processEvents();
+    PaintCounter counter;
+    port->installEventFilter(&counter);
     std::vector<double> frames;
     frames.reserve(size_t(state.max_iterations));
     int step = 0;
@@ -96,20 +115,43 @@ void BM_DragPoint(benchmark::State& state)
         const double offset = phase < 40 ? phase * 2 : (80 - phase) * 2;
         QElapsedTimer timer;
         timer.start();
+        // The move, the scene's update it posts, and one paint of the view
+        // (the update request paints it; otherwise a paint is forced).
+        const int painted = counter.paints;
         sendMouse(port, QEvent::MouseMove, from + QPointF(offset, offset / 2), Qt::LeftButton);
         QApplication::processEvents();
-        port->repaint();
+        if (counter.paints == painted)
+            port->repaint();
         const double seconds = timer.nsecsElapsed() * 1e-9;
         frames.push_back(seconds);
         state.SetIterationTime(seconds);
     }
+    port->removeEventFilter(&counter);
     sendMouse(port, QEvent::MouseButtonRelease, from, Qt::NoButton);
+    state.counters["paints"] = counter.paints;
+    window->setFastDisplayMode(false);
     std::sort(frames.begin(), frames.end());
     state.counters["points"] = points;
     state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2] * 1000;
     state.counters["slowest_ms"] = frames.empty() ? 0 : frames.back() * 1000;
 }
-BENCHMARK(BM_DragPoint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_DragPoint)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// The paint alone: the view repainted with the glyph as it stands, the
+// share of a drag frame that is drawing.
+void BM_RepaintView(benchmark::State& state)
+{
+    std::unique_ptr<KestoCharacterMainWindow> window = openEditor();
+    QApplication::processEvents();
+    QWidget* port = window->characterView()->viewport();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        port->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+    }
+}
+BENCHMARK(BM_RepaintView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace
 
