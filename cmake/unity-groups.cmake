@@ -3,8 +3,11 @@
 # from the names each file declares at file level (anonymous namespaces,
 # statics, macros): no two files of a group declare the same one. A file
 # not listed here is compiled on its own, so a new file never breaks the
-# build by meeting another file's helper of the same name. A file whose
-# object calls into a library above its own stays alone (tools/unity_groups.py).
+# build by meeting another file's helper of the same name.
+set(VORNA_UNITY_algorithms_tests
+    "contouring_test.cpp:element_intersection_test.cpp:element_store_test.cpp:intersection_search_test.cpp:overlap_package_test.cpp:overlap_removal_test.cpp:point_in_contour_test.cpp:trace_order_test.cpp"
+    "hostile_outline_test.cpp:run_tangents_test.cpp:sordan_conversion_test.cpp:t_disconnector_test.cpp"
+)
 set(VORNA_UNITY_app_tests
     "logview_test.cpp:noapp_test.cpp:settings_test.cpp"
 )
@@ -21,28 +24,48 @@ set(VORNA_UNITY_dictionary_tests
     "tables_test.cpp:translation_test.cpp:walk_test.cpp"
 )
 set(VORNA_UNITY_dumper_tests
-    "layout_base_test.cpp:layout_gdef_test.cpp:layout_gpos_test.cpp:layout_gsub_context_test.cpp:layout_gsub_test.cpp:layout_hostile_test.cpp:layout_realfonts_test.cpp:layout_shared_test.cpp"
+    "layout_base_test.cpp:layout_gdef_test.cpp:layout_gpos_test.cpp:layout_gsub_test.cpp:layout_hostile_test.cpp:layout_realfonts_test.cpp:layout_shared_test.cpp:sink_test.cpp"
     "cha_table_test.cpp:listing_ebdt_test.cpp:listing_hostile_test.cpp"
     "listing_cmap_test.cpp:listing_devmetrics_test.cpp:listing_glyph_test.cpp:listing_head_test.cpp:listing_kern_test.cpp:listing_os2_test.cpp"
     "frame_test.cpp:listing_glyphnumbers_test.cpp:listing_name_test.cpp:listing_program_test.cpp:listing_vert_test.cpp"
     "aat_just_test.cpp:aat_lookup_test.cpp:aat_mort_test.cpp:batch_listings_test.cpp:var_tables_test.cpp"
     "aat_tables_test.cpp:registry_listings_test.cpp"
 )
+set(VORNA_UNITY_featuretools_tests
+    "afmkern_test.cpp:compiler_test.cpp:damaged_test.cpp:glyphcopy_test.cpp:glyphcopytool_test.cpp"
+)
 set(VORNA_UNITY_fontfile_tests
-    "bases_test.cpp:glyph_test.cpp"
+    "bases_test.cpp:cid_codes_test.cpp:glyph_test.cpp"
 )
 set(VORNA_UNITY_glyphrepo_tests
-    "cff_rewrite_test.cpp:glyphnodes_cff_test.cpp:glyphnodes_test.cpp:repository_test.cpp:tth_analysis_test.cpp:tth_hints_test.cpp:tth_steps_test.cpp"
-    "cff_source_test.cpp:realfont_test.cpp:tth_freetype_test.cpp"
+    "cff_rewrite_test.cpp:glyphnodes_cff_test.cpp:glyphnodes_cffsave_test.cpp:glyphnodes_metrics_test.cpp:glyphnodes_test.cpp:repository_test.cpp:tth_analysis_test.cpp:tth_steps_test.cpp"
+    "cff_source_test.cpp:realfont_test.cpp:tth_freetype_test.cpp:tth_hints_test.cpp"
     "tth_edit_test.cpp:tth_generate_test.cpp"
-    "glyphnodes_fontif_test.cpp:tth_hint_text_test.cpp"
+    "glyphnodes_freshedit_test.cpp:tth_hint_text_test.cpp"
+)
+set(VORNA_UNITY_glyphtools_tests
+    "editor_session_test.cpp:simple_tool_test.cpp"
+    "optional_tools_test.cpp:window_test.cpp"
 )
 set(VORNA_UNITY_glyphview_tests
-    "drawing_kinds_test.cpp:glyph_outline_test.cpp:outline_edit_test.cpp:style_transform_test.cpp"
+    "character_test.cpp:drawing_kinds_test.cpp:outline_edit_test.cpp:style_transform_test.cpp"
+    "glyph_picture_test.cpp:outline_test.cpp"
+)
+set(VORNA_UNITY_grapheditor_tests
+    "glyph_tool_test.cpp:matrix_test.cpp:tool_support_test.cpp"
+    "text_view_test.cpp:view_test.cpp"
+    "glyph_item_font_test.cpp:view_functions_test.cpp"
+    "elements_test.cpp:glyph_scene_test.cpp"
+    "affine_frame_test.cpp:window_test.cpp"
+)
+set(VORNA_UNITY_layoutviewer_tests
+    "contextual_test.cpp:lookupengine_shaper_test.cpp:lookupengine_test.cpp:lookupreport_test.cpp:markattachment_test.cpp:pairadjustment_form_test.cpp:subview_pictures_test.cpp"
+    "pairadjustment_test.cpp:textualattachment_test.cpp"
+    "glyphpair_test.cpp:layoutviewer_selection_test.cpp:layoutviewer_window_test.cpp:substitution_test.cpp:viewsupport_list_test.cpp"
 )
 set(VORNA_UNITY_outline_tests
-    "coding_test.cpp:contour_test.cpp:convert_test.cpp:database_test.cpp:edit_test.cpp:glue_test.cpp:outline_file_test.cpp:transform_test.cpp"
-    "backtobe_test.cpp:buffer_test.cpp:curves_test.cpp:database_char_test.cpp:database_record_test.cpp:geometry_test.cpp:point_arrays_test.cpp"
+    "coding_test.cpp:convert_test.cpp:curves_test.cpp:database_test.cpp:edit_test.cpp:glue_test.cpp:outline_file_test.cpp:transform_test.cpp"
+    "backtobe_test.cpp:buffer_test.cpp:contour_test.cpp:database_char_test.cpp:database_record_test.cpp:geometry_test.cpp:point_arrays_test.cpp"
 )
 set(VORNA_UNITY_sfnt_tests
     "dynarray_test.cpp:font_test.cpp:layout_glyphrun_test.cpp:layout_gpos_fonttools_test.cpp:layout_gpos_sweep_test.cpp:layout_gpos_write_test.cpp:record_holder_test.cpp:table_cmap_raw_test.cpp"
@@ -52,19 +75,24 @@ set(VORNA_UNITY_sfnt_tests
 )
 set(VORNA_UNITY_tables_tests
     "bitmap_test.cpp:glyf_struct_test.cpp:header_test.cpp:hinting_test.cpp:kern_test.cpp:name_lock_test.cpp:program_test.cpp:vorg_test.cpp"
-    "cmap_dictionary_test.cpp:cmap_test.cpp:metrics_test.cpp:name_test.cpp:post_test.cpp"
+    "cmap_dictionary_test.cpp:cmap_lookup_test.cpp:cmap_test.cpp:head_save_test.cpp:metrics_test.cpp:name_test.cpp:post_test.cpp"
 )
 set(VORNA_UNITY_widgets_tests
     "dock_test.cpp:grid_test.cpp:items_test.cpp:paint_test.cpp"
+)
+set(VORNA_UNITY_vorna_algorithms
+    "disconnector_bridge.cpp:element_intersection.cpp:offset_outline.cpp:overlap_removal.cpp:result_emission.cpp:result_order.cpp:sordan_conversion.cpp:switch_codes.cpp"
+    "boundary_trace.cpp:contouring.cpp:disconnector_one_point.cpp:element_builder.cpp:intersection_search.cpp:offset_fit.cpp:set_phases.cpp:zone_merge.cpp"
+    "disconnector_rays.cpp:element_store.cpp:hidden_lines.cpp:outline_algorithms.cpp:point_in_contour.cpp:t_disconnector.cpp:trace_order.cpp:zone_sides.cpp"
 )
 set(VORNA_UNITY_vorna_app
     "QZEBApplication.cpp:QZEBDialogs.cpp:QZEBLogView.cpp:QZEBSettings.cpp:featureFileStandIn.cpp:freetypeLibrary.cpp:nodeStatistics.cpp:postMessage.cpp"
     "QZEBDisplay.cpp:QZEBMessenger.cpp"
 )
 set(VORNA_UNITY_vorna_browser
-    "KestoMainWindow.cpp:QZEBCharSettingsSetup.cpp:QZEBffBrowser.cpp:QZEBffBrowserMainWindow.cpp:QZEBffBrowserWidget.cpp:QZEBffEditorTreeWidget.cpp:QZEBffNodeModel.cpp:QZEBffPowerEdit.cpp"
-    "KESTOPreferencesDialog.cpp:QZEBffBrowserApplication.cpp:QZEBffDrawWindow.cpp:QZEBffDumpWindow.cpp:QZEBffEditorInterface.cpp:QZEBffEditorListTable.cpp:QZEBffEditorStructTable.cpp:QZEBffTableEditorItem.cpp"
-    "QZEBffDumper.cpp:QZEBffEditor.cpp:QZEBffEditorTable.cpp:QZEBffTableEditor.cpp:QZEBffWidgetInterface.cpp"
+    "KestoMainWindow.cpp:QZEBCharSettingsSetup.cpp:QZEBffBrowser.cpp:QZEBffBrowserWidget.cpp:QZEBffDumper.cpp:QZEBffEditorTreeWidget.cpp:QZEBffNodeModel.cpp:QZEBffPowerEdit.cpp"
+    "KESTOPreferencesDialog.cpp:QZEBffBrowserApplication.cpp:QZEBffDumpDevice.cpp:QZEBffDumpWindow.cpp:QZEBffEditorInterface.cpp:QZEBffEditorListTable.cpp:QZEBffEditorStructTable.cpp:QZEBffTableEditorItem.cpp"
+    "QZEBffBrowserMainWindow.cpp:QZEBffDrawWindow.cpp:QZEBffEditor.cpp:QZEBffEditorTable.cpp:QZEBffTableEditor.cpp:QZEBffWidgetInterface.cpp"
 )
 set(VORNA_UNITY_vorna_cff
     "cff_format.cpp:cff_memstreams.cpp:cff_reader.cpp:cff_records.cpp:cff_writer.cpp"
@@ -80,9 +108,13 @@ set(VORNA_UNITY_vorna_dictionary
 set(VORNA_UNITY_vorna_dumper
     "dump_aat.cpp:dump_ebdt.cpp:dump_glyph.cpp:dump_head.cpp:dump_name.cpp:dump_otl.cpp:dump_otl_lists.cpp:dump_var.cpp"
     "dump_bsln.cpp:dump_cmap.cpp:dump_gpos.cpp:dump_gpos_context.cpp:dump_gsub_context.cpp:dump_just.cpp:dump_mort.cpp:dump_prop.cpp"
-    "dump_batch.cpp:dump_feat.cpp:dump_gdef.cpp:dump_gsub.cpp:dump_kern.cpp:dump_lcar.cpp:dump_program.cpp:dump_trak.cpp"
-    "dump_fdsc.cpp:dump_frame.cpp:dump_gpos_attach.cpp:dump_hdmx.cpp:dump_opbd.cpp:dump_os2.cpp:dump_registry.cpp:dump_shortchar.cpp"
-    "dump_basetab.cpp:dump_featname.cpp:dump_glyphnames.cpp:dump_glyphnumbers.cpp:dump_gpos_combined.cpp:dump_vdmx.cpp:dump_vert.cpp"
+    "dump_batch.cpp:dump_feat.cpp:dump_gdef.cpp:dump_gsub.cpp:dump_lcar.cpp:dump_program.cpp:dump_sink.cpp:dump_trak.cpp"
+    "dump_fdsc.cpp:dump_frame.cpp:dump_gpos_attach.cpp:dump_hdmx.cpp:dump_kern.cpp:dump_opbd.cpp:dump_os2.cpp:dump_registry.cpp"
+    "dump_basetab.cpp:dump_featname.cpp:dump_glyphnames.cpp:dump_glyphnumbers.cpp:dump_gpos_combined.cpp:dump_shortchar.cpp:dump_vdmx.cpp:dump_vert.cpp"
+)
+set(VORNA_UNITY_vorna_featuretools
+    "OTFGlyfCopyTool.cpp:feaWriterContext.cpp:feaWriterFrame.cpp:feaWriterGpos.cpp:featureCompiler.cpp:featureExport.cpp:glyphCopy.cpp:nameToGid.cpp"
+    "OTFFeatureExportDialog.cpp:OTFFeatureImportDialog.cpp:afmKernToFeature.cpp:feaWriterGdefBase.cpp:feaWriterGsub.cpp:featureImport.cpp"
 )
 set(VORNA_UNITY_vorna_fontfile
     "QZEBffOTF.cpp:QZEBffOTFField.cpp:QZEBffOTFFieldList.cpp:QZEBffOTFGlyphImage.cpp:QZEBffOTFGlyphOutline.cpp:QZEBffOTFGlyphSource.cpp:QZEBffOTFRecordNode.cpp:QZEBffOTFTDList.cpp"
@@ -100,26 +132,50 @@ set(VORNA_UNITY_vorna_kgl
     "kgl_cff_font.cpp:kgl_cff_read.cpp:kgl_cff_writer.cpp:kgl_draw.cpp:kgl_glyphs.cpp:kgl_repository.cpp:tth_encode.cpp:tth_point_analysis.cpp"
     "kgl_glyf_writer.cpp:tth_generate.cpp:tth_hint_steps.cpp:tth_hint_text.cpp:tth_hints.cpp"
 )
+set(VORNA_UNITY_vorna_glyphtools
+    "QZEBffFuncCharEdit.cpp:QZEBffFuncCharFitInView.cpp:QZEBffFuncCharSelect.cpp:QZEBffFuncCharSimpleTool.cpp:QZEBffMergeParamWidget.cpp:outlineEditHelpers.cpp:showFlagBoxes.cpp:toolForm.cpp"
+    "KestoCharacterMainWindow.cpp:QZEBffAffineDockWidget.cpp:QZEBffCnParamWidget.cpp:QZEBffFuncCharMerge.cpp:QZEBffFuncCharMirror.cpp:QZEBffFuncCharSetup.cpp:QZEBffFuncDockView.cpp:QZEBffReviewWidget.cpp"
+    "QZEBffFrgCharSetupDockWidget.cpp:QZEBffFuncCharAffineTransform.cpp:QZEBffFuncCharLoad.cpp:QZEBffFuncCharQuickMode.cpp:QZEBffFuncPointList.cpp:QZEBffItalicParamWidget.cpp:QZEBffRotateDockWidget.cpp:QZEBffScaleDockWidget.cpp"
+    "QZEBBkgCharSetupDockWidget.cpp:QZEBffContourSequenceParamWidget.cpp:QZEBffFuncCharHl.cpp:QZEBffFuncCharReview.cpp:QZEBffFuncCharTDiscon.cpp:QZEBffFuncCoordinates.cpp:QZEBffFuncPrint.cpp:QZEBffHlParamWidget.cpp"
+    "QZEBffFuncCharCn.cpp:QZEBffFuncCharContourSequence.cpp:QZEBffFuncCharItalic.cpp:QZEBffFuncCharSenseOfRotation.cpp:QZEBffMirrorDockWidget.cpp:QZEBffSenseOfRotationParamWidget.cpp:QZEBffTDisconParamWidget.cpp:QZEBffTransformDockWidget.cpp"
+    "QZEBffFuncCharTransform.cpp:QZEBffFuncMainWindowTitleSetup.cpp"
+)
 set(VORNA_UNITY_vorna_glyphview
-    "QZEBOutlineSelection.cpp:QZEBffCharStyle.cpp:QZEBffCharTransform.cpp:QZEBffDrawingKinds.cpp:QZEBffMatrixTests.cpp:QZEBffOutline.cpp:QZEBffOutlineSelect.cpp:QZEBffPointMark.cpp"
-    "QZEBffOutlineEdit.cpp:QZEBffOutlineEditCommand.cpp:QZEBffQSplineOutline.cpp:QZEBffSordanOutline.cpp"
+    "QZEBffCharScrollArea.cpp:QZEBffCharTransform.cpp:QZEBffCharWidget.cpp:QZEBffDrawingKinds.cpp:QZEBffMatrixTests.cpp:QZEBffOpenFiles.cpp:QZEBffText.cpp:displayHelpers.cpp"
+    "QZEBOutlineSelection.cpp:QZEBffCharStyle.cpp:QZEBffDisplay.cpp:QZEBffFontWidget.cpp:QZEBffOutlineSelect.cpp:QZEBffPointMark.cpp:QZEBffPrintLayout.cpp:QZEBffTextScrollArea.cpp"
+    "QZEBGlyphHistoryStore.cpp:QZEBffCharSelector.cpp:QZEBffCharacterAnnotations.cpp:QZEBffFontLayout.cpp:QZEBffOutlineEditCommand.cpp:QZEBffSordanOutline.cpp:QZEBffStemHints.cpp:QZEBffTextWidget.cpp"
+    "QZEBffCharacter.cpp:QZEBffQSplineOutline.cpp"
+)
+set(VORNA_UNITY_vorna_grapheditor
+    "QZEBAffineTemplate.cpp:QZEBEditorImages.cpp:QZEBGraphicsEditorItem.cpp:QZEBGraphicsEditorMainWindow.cpp:QZEBffCharToolSupport.cpp:QZEBffCharacterFunction.cpp:QZEBffCharacterScene.cpp:QZEBffTextView.cpp"
+    "QZEBFuncCrossHairs.cpp:QZEBGraphicsEditorFunction.cpp:QZEBGraphicsEditorScene.cpp:QZEBGraphicsEditorView.cpp:QZEBffCharacterMainWindow.cpp:QZEBffCharacterView.cpp:QZEBffGraphicsCoordinateGrid.cpp:QZEBffGraphicsEditorDockView.cpp"
+    "QZEBFuncView.cpp:QZEBGraphicsCrossHairs.cpp:QZEBGraphicsEditorDockWidgetBase.cpp:QZEBGraphicsEditorFunctionWidget.cpp:QZEBGraphicsEditorGroundItem.cpp:QZEBMatrix.cpp:QZEBSceneRectDisplay.cpp:QZEBffCharacterItem.cpp"
 )
 set(VORNA_UNITY_vorna_layouttables
     "QZEBffBASEAxisList.cpp:QZEBffLayoutClassContextStruct.cpp:QZEBffLayoutFeatureList.cpp:QZEBffLayoutIndexList.cpp:QZEBffLayoutSubtableList.cpp:gposAnchorColumns.cpp:gposValueColumns.cpp:layoutTableNodes.cpp"
     "QZEBffGDEFAttachList.cpp:QZEBffGDEFGlyphClassList.cpp:QZEBffLayoutContextLookupList.cpp:QZEBffLayoutLangSysList.cpp:QZEBffLayoutLookupList.cpp:QZEBffLayoutScriptList.cpp:layoutGlyphColumn.cpp:layoutLangSys.cpp"
-    "QZEBffBASEExtentsList.cpp:QZEBffBASEValueList.cpp:QZEBffGSUBLut1GIDSUBList.cpp:QZEBffGSUBLut4LigatureList.cpp:QZEBffLayoutDeviceTable.cpp:QZEBffLayoutHeaderStruct.cpp:layoutBuild.cpp:layoutSubstitutionNodes.cpp"
-    "QZEBffGDEFHeader.cpp:QZEBffGDEFLigCaretList.cpp:QZEBffGDEFNode.cpp:QZEBffGPOSLut2Fmt1PairList.cpp:QZEBffGPOSLut5Struct.cpp:QZEBffLayoutClassRuleList.cpp:QZEBffLayoutTableNode.cpp:gposLayoutMessages.cpp"
+    "QZEBffBASEExtentsList.cpp:QZEBffBASEValueList.cpp:QZEBffGSUBLut1GIDSUBList.cpp:QZEBffGSUBLut4LigatureList.cpp:QZEBffLayoutDeviceTable.cpp:QZEBffLayoutHeaderStruct.cpp:QZEBffLayoutTableNode.cpp:layoutBuild.cpp"
+    "QZEBffGDEFHeader.cpp:QZEBffGDEFLigCaretList.cpp:QZEBffGDEFNode.cpp:QZEBffGPOSLut2Fmt1PairList.cpp:QZEBffGPOSLut5Struct.cpp:QZEBffLayoutClassRuleList.cpp:gposLayoutMessages.cpp:layoutSubstitutionNodes.cpp"
     "QZEBffBASEHeaderStruct.cpp:QZEBffGPOSLut1GIDValueList.cpp:QZEBffGPOSLut1Struct.cpp:QZEBffGPOSLut2Fmt2Struct.cpp:QZEBffGPOSLut8Fmt2Struct.cpp:QZEBffGPOSMarkArray.cpp:QZEBffGSUBLut2GIDMULList.cpp:QZEBffLayoutContextRuleList.cpp"
     "QZEBffBASENode.cpp:QZEBffGPOSAnchorStruct.cpp:QZEBffGPOSLigCompList.cpp:QZEBffGPOSLut2Fmt2PairList.cpp:QZEBffGPOSLut6Struct.cpp:QZEBffGPOSLut7Fmt2Struct.cpp:QZEBffGSUBLut3GIDALTList.cpp:QZEBffLayoutChainContextRule.cpp"
     "QZEBffGDEFLigCaretValueList.cpp:QZEBffGPOSLut2Fmt1Struct.cpp:QZEBffGPOSLut3List.cpp:QZEBffGPOSLut4Struct.cpp:QZEBffGPOSPairList.cpp:QZEBffGSUBLut5Fmt2Struct.cpp:QZEBffGSUBLut6Fmt2Struct.cpp:QZEBffLayoutIndexListList.cpp"
     "QZEBffBASEArrayList.cpp:QZEBffGPOSAnchorList.cpp:QZEBffGPOSBaseOrMark2Array.cpp:QZEBffGPOSLigatureArray.cpp:QZEBffGPOSMarkAttachStruct.cpp:QZEBffGSUBGlyphSetList.cpp:QZEBffLayoutChainContextRuleList.cpp:QZEBffLayoutDefLangSysList.cpp"
     "QZEBffLayoutChainContextFmt3Struct.cpp:QZEBffLayoutContextRule.cpp"
 )
+set(VORNA_UNITY_vorna_layoutviewer
+    "OTFGPOSDisplay1.cpp:OTFLayoutDisplay.cpp:Ui_OTFGPOSDisplay1.cpp:lookupEngine.cpp:lookupReport.cpp:lookupReportPositioning.cpp:lookupSubViewKinds.cpp:lookupViewSupport.cpp"
+    "OTFGPOSDisplay2.cpp:OTFGPOSDisplay3.cpp:OTFGPOSDisplay4Function.cpp:OTFGSUBDisplay1.cpp:OTFLookupDisplay.cpp:Ui_OTFLayoutDisplay.cpp:lookupReportSubstitution.cpp"
+    "OTFGPOSDisplay4.cpp:Ui_OTFGPOSDisplay4.cpp"
+    "OTFContextualDisplay.cpp:Ui_OTFContextualDisplay.cpp"
+    "OTFGSUBDisplay4.cpp:Ui_OTFGSUBDisplay4.cpp"
+)
 set(VORNA_UNITY_vorna_outline
     "geo_primitives.cpp:pxb_buffer.cpp:pxb_build.cpp:pxb_contour.cpp:pxb_db.cpp:pxb_db_record.cpp:pxb_rec.cpp:sordan_backtobe.cpp"
     "bezier_fit.cpp:outline_search.cpp:pxb_db_io.cpp:pxb_db_store.cpp:pxb_edit.cpp:pxb_file.cpp:sordan_conic.cpp:spline_tangents.cpp"
-    "point_arrays.cpp:pxb_convert.cpp:pxb_db_char.cpp:pxb_glyph_records.cpp:pxb_move.cpp:pxb_transform.cpp:segment_match.cpp"
-    "pxb_memory.cpp:pxb_rec_coding.cpp"
+    "point_arrays.cpp:pxb_convert.cpp:pxb_db_char.cpp:pxb_glyph_records.cpp:pxb_memory.cpp:pxb_move.cpp:pxb_transform.cpp:segment_match.cpp"
+)
+set(VORNA_UNITY_vorna_program
+    "KestoApplication.cpp:viewerOpeners.cpp"
 )
 set(VORNA_UNITY_vorna_sfnt
     "dynarray.cpp:sfnt_basetab.cpp:sfnt_cmap.cpp:sfnt_glyf.cpp:sfnt_gpos_write.cpp:sfnt_gsub.cpp:sfnt_layout.cpp:sfnt_layoutlists.cpp"
@@ -130,9 +186,9 @@ set(VORNA_UNITY_vorna_sfnt
 )
 set(VORNA_UNITY_vorna_tables
     "QZEBffCmapCodeList.cpp:QZEBffCmapNode.cpp:QZEBffGaspRangeList.cpp:QZEBffKernSubList.cpp:QZEBffNameRecordList.cpp:QZEBffOS2Struct.cpp:QZEBffVmtxNode.cpp:tableNodes.cpp"
-    "QZEBffBitmapTableNode.cpp:QZEBffCmapSubList.cpp:QZEBffEBLCStrikeList.cpp:QZEBffHmtxNode.cpp:QZEBffKernNode.cpp:QZEBffKernPairList.cpp:QZEBffMetricEntryList.cpp:QZEBffPostNameList.cpp"
-    "QZEBffEBLCBitmapSizeTable.cpp:QZEBffEBLCNode.cpp:QZEBffGlyfCompositeStruct.cpp:QZEBffKernHeaderStruct.cpp:QZEBffMaxpNode.cpp:QZEBffMaxpStruct.cpp:QZEBffPostNode.cpp:QZEBffRecordTableNode.cpp"
-    "QZEBffEBDTNode.cpp:QZEBffGlyfSimpleStruct.cpp:QZEBffHeadNode.cpp:QZEBffHmtxEntryList.cpp:QZEBffInstructionList.cpp:QZEBffMetricTableNode.cpp:QZEBffOS2Node.cpp:QZEBffVORGNode.cpp"
+    "QZEBffCmapSubList.cpp:QZEBffEBLCStrikeList.cpp:QZEBffHeadNode.cpp:QZEBffHmtxNode.cpp:QZEBffKernNode.cpp:QZEBffKernPairList.cpp:QZEBffMetricEntryList.cpp:QZEBffPostNameList.cpp"
+    "QZEBffBitmapTableNode.cpp:QZEBffEBLCBitmapSizeTable.cpp:QZEBffEBLCNode.cpp:QZEBffKernHeaderStruct.cpp:QZEBffMaxpNode.cpp:QZEBffMaxpStruct.cpp:QZEBffPostNode.cpp:QZEBffRecordTableNode.cpp"
+    "QZEBffEBDTNode.cpp:QZEBffGlyfCompositeStruct.cpp:QZEBffGlyfSimpleStruct.cpp:QZEBffHmtxEntryList.cpp:QZEBffInstructionList.cpp:QZEBffMetricTableNode.cpp:QZEBffOS2Node.cpp:QZEBffVORGNode.cpp"
     "QZEBffCvtList.cpp:QZEBffCvtNode.cpp:QZEBffEBLCSBLineMetrics.cpp:QZEBffHheaNode.cpp:QZEBffNamingNode.cpp:QZEBffPCLTNode.cpp:QZEBffProgramNode.cpp:QZEBffStructTableNode.cpp"
     "QZEBffEBLCGlyphMetrics.cpp:QZEBffGaspNode.cpp:QZEBffVORGList.cpp:QZEBffVheaNode.cpp"
     "QZEBffGlyfCompositeList.cpp:QZEBffVmtxEntryList.cpp"
@@ -141,9 +197,11 @@ set(VORNA_UNITY_vorna_tables
     "QZEBffGlyfContourList.cpp:QZEBffHeadStruct.cpp"
 )
 set(VORNA_UNITY_vorna_viewers
-    "OTFDisplay.cpp:OTFFontDisplay.cpp"
+    "OTFBitmapDisplay.cpp:OTFBitmapDisplayForm.cpp:OTFCheckerHead.cpp:OTFCheckerHeadForm.cpp:OTFCheckerName.cpp:OTFGlyfDisplay.cpp:OTFKernDisplay.cpp:viewerSupport.cpp"
+    "OTFChecker.cpp:OTFDisplay.cpp:OTFFontDisplay.cpp:OTFFontDisplayForm.cpp:OTFForm.cpp:OTFGlyfDisplayForm.cpp:OTFKernDisplayForm.cpp:QZEBffSubCodeWidget.cpp"
+    "OTFCheckerForm.cpp:OTFCheckerNameForm.cpp:QZEBffCodeWidget.cpp"
 )
 set(VORNA_UNITY_vorna_widgets
-    "QZEBffDockWidget.cpp:QZEBffLabel.cpp:QZEBffTWItem.cpp:QZEBffWidget.cpp:QZEBffWidgetActions.cpp:QZEBffWidgetPaint.cpp:QZEBffWidgetRows.cpp:QZEBffWidgetSelection.cpp"
-    "QZEBIDComboBox.cpp:QZEBffLineEdit.cpp:QZEBffMainWindow.cpp:QZEBffSqueezeInTree.cpp"
+    "QZEBffDockWidget.cpp:QZEBffLabel.cpp:QZEBffTWItem.cpp:QZEBffWidget.cpp:QZEBffWidgetActions.cpp:QZEBffWidgetPaint.cpp:QZEBffWidgetRows.cpp:QZEBffWidgetValues.cpp"
+    "QZEBIDComboBox.cpp:QZEBffLineEdit.cpp:QZEBffMainWindow.cpp:QZEBffSqueezeInTree.cpp:QZEBffWidgetSelection.cpp"
 )

@@ -36,6 +36,9 @@ def file_names(src, obj):
     for m in re.finditer(r'^(?:static\s+)?(?:inline\s+)?(?:const|constexpr)\s[^=;(]*?\b(\w+)\s*(?:\[[^\]]*\])?\s*(?:=|\{)',s,re.M): names.add(m.group(1))
     for m in re.finditer(r'^(?:static\s+|inline\s+|template\s*<[^>]*>\s*)*[\w:<>,\*&]+(?:\s+[\w:<>,\*&]+)*\s+\**&?(\w+)\s*\(',s,re.M): names.add(m.group(1))
     for m in re.finditer(r'^#define\s+(\w+)',s,re.M): names.add(m.group(1))
+    # The test application choice declares its flag through a macro, which
+    # the compiler may fold away.
+    if re.search(r'^VORNA_TEST_APPLICATION',s,re.M): names.add('vornaTestApplicationChosen')
 
     names-= {'TEST','TEST_F','TEST_P','main','namespace','if','for','while','return','switch'}
     return names

@@ -4,6 +4,7 @@
 // parameter sets, the internal unit of 15000 per em, the passes, the kept
 // original, the baseline, the side bearings and the contour table.
 #include "algorithms/offset_fit.h"
+#include "algorithms/point_kinds.h"
 #include "algorithms/offset_outline.h"
 #include "outline/outline_algorithm_entries.h"
 #include "outline/pxb_contour.h"
@@ -43,7 +44,6 @@ constexpr double CN_COORD_LIMIT = 1.5e6;
 // Below this distance (internal units) round corners would be mere noise: the
 // corners of such a pass are mitred.
 constexpr double ROUND_CORNER_MIN_DISTANCE = 80.0;
-constexpr int16_t KIND_CORNER = 13;
 
 // One distance set: its side (+1 outward, -1 inward, 0 unused) and its
 // distances in internal units.

@@ -5,6 +5,7 @@
 // leaving B; a bridge that crosses a contour is made shallower step by step
 // and in the end falls back to the straight cut.
 #include "algorithms/t_disconnector.h"
+#include "algorithms/point_kinds.h"
 
 #include "outline/geo_primitives.h"
 #include "outline/pxb_contour.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-enum : int16_t { KIND_CORNER = 13, KIND_CURVE = 14, KIND_TANGENT = 15 };
 
 // A side running along the cut within this cosine makes the bridge the cut.
 const float ALONG_CUT = 0.9999755024909973f;

@@ -4,6 +4,7 @@
 // and A's contour is split into the parts these continuations bound,
 // shifted by the overlap so that the parts overlap.
 #include "algorithms/t_disconnector.h"
+#include "algorithms/point_kinds.h"
 
 #include "outline/geo_primitives.h"
 #include "outline/pxb_contour.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-enum : int16_t { KIND_START = 12, KIND_CORNER = 13, KIND_CURVE = 14, KIND_TANGENT = 15 };
 
 const float NOT_TURNING = 0.9999755024909973f;
 const float NEAR = 0.1f;

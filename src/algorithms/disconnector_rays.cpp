@@ -2,6 +2,7 @@
 // nearest place where the straight continuation of an edge meets the outline
 // again, on one contour or on all of them.
 #include "algorithms/t_disconnector.h"
+#include "algorithms/point_kinds.h"
 
 #include "outline/geo_primitives.h"
 #include "outline/pxb_contour.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-enum : int16_t { KIND_START = 12, KIND_CORNER = 13, KIND_CURVE = 14 };
 
 // A ray runs this far; hits nearer than NEAR to its origin do not count.
 const float RAY_LENGTH = 15100.0f;

@@ -1,4 +1,5 @@
 #include "algorithms/element_builder.h"
+#include "algorithms/point_kinds.h"
 
 #include "algorithms/element_store.h"
 #include "outline/pxb_contour.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-enum : int16_t { KIND_START = 12, KIND_CORNER = 13, KIND_CURVE = 14, KIND_TANGENT = 15 };
 
 // Arc pairs with a radius outside these bounds are drawn as a line.
 const float SMALLEST_RADIUS = 10.0f;

@@ -3,6 +3,7 @@
 // into the Sordan form, combined by the overlap-removal package with one of
 // the four Boolean operations, and turned back into cubic Bezier form.
 #include "algorithms/outline_algorithms.h"
+#include "algorithms/point_kinds.h"
 
 #include "algorithms/overlap_removal.h"
 #include "algorithms/sordan_conversion.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-enum : int16_t { KIND_START = 12, KIND_CORNER = 13, KIND_CURVE = 14, KIND_TANGENT = 15 };
 
 enum : int { HEADER_WORDS = 17 };
 

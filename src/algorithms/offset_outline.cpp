@@ -1,4 +1,5 @@
 #include "algorithms/offset_outline.h"
+#include "algorithms/point_kinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +8,6 @@
 
 namespace {
 
-constexpr int16_t KIND_START = 12;
-constexpr int16_t KIND_CONTROL = 14;
 constexpr double CLOSE_TOLERANCE = 0.01;   // a contour is closed when its ends lie this near
 constexpr int MAX_CURVE_PIECES = 1000;     // polyline pieces of one curve segment
 constexpr int MAX_ARC_PIECES = 256;        // polyline pieces of one round corner

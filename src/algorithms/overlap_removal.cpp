@@ -1,4 +1,5 @@
 #include "algorithms/overlap_removal.h"
+#include "algorithms/point_kinds.h"
 
 #include "algorithms/boundary_trace.h"
 #include "algorithms/element_builder.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-enum : int16_t { KIND_START = 12, KIND_TANGENT = 15 };
 
 // A run of the grouping starts a new run when it is an island in a hole of
 // the run before, rather than a shape of its own.

@@ -1,4 +1,5 @@
 #include "algorithms/result_emission.h"
+#include "algorithms/point_kinds.h"
 
 #include "algorithms/result_order.h"
 #include "algorithms/set_phases.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-enum : int16_t { KIND_START = 12, KIND_CORNER = 13, KIND_CURVE = 14, KIND_TANGENT = 15 };
 
 const float ARC_STEP = 50.0f;
 // Squared distances: a source point near a meeting point (25 units), close

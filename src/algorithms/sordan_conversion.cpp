@@ -1,4 +1,5 @@
 #include "algorithms/sordan_conversion.h"
+#include "algorithms/point_kinds.h"
 
 #include "outline/angles.h"
 #include "outline/bezier_fit.h"
@@ -22,7 +23,6 @@ const float END_MARGIN = 0.88f;
 // this is taken as straight.
 const float STRAIGHTNESS = 0.1f;
 
-enum : int16_t { KIND_START = 12, KIND_CORNER = 13, KIND_CURVE = 14, KIND_TANGENT = 15 };
 
 enum : int { MAX_PARAMETERS = 100 };
 

@@ -1,4 +1,5 @@
 #include "algorithms/t_disconnector.h"
+#include "algorithms/point_kinds.h"
 
 #include "algorithms/outline_algorithms.h"
 #include "algorithms/sordan_conversion.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-enum : int16_t { KIND_START = 12, KIND_CORNER = 13, KIND_CURVE = 14 };
 
 // Straight-through points of a new contour closer than this to the line
 // through their neighbours (relative to both neighbour distances) go.
