@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -80,6 +81,26 @@ std::vector<int32_t> allContours(PXB_BUFFER* b)
     return std::vector<int32_t>(size_t(pxb_contour_count(b)) + 1, 1);
 }
 
+// FNV-1a over the results, so that a speed-up can show it left every
+// result as it was.
+struct Checksum {
+    uint64_t value = 1469598103934665603ull;
+    void add(const void* data, size_t size)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ p[i]) * 1099511628211ull;
+    }
+    void add(const PXB_BUFFER* b, int status)
+    {
+        add(&status, sizeof status);
+        add(&b->point_count, sizeof b->point_count);
+        add(b->kinds, sizeof(int16_t) * size_t(b->point_count));
+        add(b->x, sizeof(float) * size_t(b->point_count));
+        add(b->y, sizeof(float) * size_t(b->point_count));
+    }
+};
+
 template <typename Step>
 void eachGlyph(benchmark::State& state, const char* name, Step step)
 {
@@ -87,14 +108,17 @@ void eachGlyph(benchmark::State& state, const char* name, Step step)
     PXB_BUFFER* b = pxb_new();
     double slowest = 0, total = 0;
     long slowestGlyph = -1, refused = 0;
+    Checksum sum;
     for (auto _ : state) {
         QuietStdout quiet;
         const auto start = std::chrono::steady_clock::now();
         for (size_t i = 0; i < font.glyphs.size(); ++i) {
             const auto before = std::chrono::steady_clock::now();
-            if (step(b, font.glyphs[i], font.unitsPerEm) != 0)
-                ++refused;
+            const int status = step(b, font.glyphs[i], font.unitsPerEm);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+            if (status != 0)
+                ++refused;
+            sum.add(b, status);
             if (ms > slowest) {
                 slowest = ms;
                 slowestGlyph = long(i);
@@ -108,8 +132,9 @@ void eachGlyph(benchmark::State& state, const char* name, Step step)
     state.counters["total_ms"] = total;
     state.counters["slowest_ms"] = slowest;
     state.counters["slowest_glyph"] = double(slowestGlyph);
-    std::fprintf(stderr, "%s: %zu glyphs, total %.0f ms, slowest glyph %ld at %.2f ms, refused %ld\n",
-                 name, font.glyphs.size(), total, slowestGlyph, slowest, refused);
+    std::fprintf(stderr, "%s: %zu glyphs, total %.0f ms, slowest glyph %ld at %.2f ms, refused %ld, checksum %016llx\n",
+                 name, font.glyphs.size(), total, slowestGlyph, slowest, refused,
+                 static_cast<unsigned long long>(sum.value));
 }
 
 int hiddenLinesUnion(PXB_BUFFER* b, const BenchGlyph& g, int upm, bool shifted)
