@@ -13,11 +13,14 @@
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
 #include "sfnt/sfnt_glyf.h"
+#include "sfnt/sfnt_post.h"
 #include "sfnt/sfnt_recalc.h"
 #include "tables/QZEBffCmapCodeList.h"
+#include "tables/QZEBffPostNameList.h"
 
 #include <QObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -85,6 +88,37 @@ bool usesComponent(QZEBffNode* file, const QByteArray& list, int glyph, int comp
     return uses;
 }
 
+// What copying a glyph with its components to another font meets.
+enum class ComponentFault { None, Cycle, TooDeep };
+
+// How many glyphs appending glyph to another font adds: the glyph itself
+// and, for each component, what the copy of that component adds (a
+// component used twice is copied twice). Counting stops past limit, so that
+// composites sharing parts at many levels cannot make it expensive, and at
+// a cycle or a nesting deeper than the copy follows, which fault reports,
+// so that such a copy is refused before it has changed anything.
+unsigned appendedGlyphs(QZEBffNode* file, const QByteArray& list, int glyph, unsigned limit, std::vector<int>& chain,
+                        ComponentFault& fault)
+{
+    if (std::find(chain.begin(), chain.end(), glyph) != chain.end()) {
+        fault = ComponentFault::Cycle;
+        return 1;
+    }
+    if (int(chain.size()) > kMaxComponentDepth) {
+        fault = ComponentFault::TooDeep;
+        return 1;
+    }
+    chain.push_back(glyph);
+    unsigned count = 1;
+    for (int c : componentsOf(file, list, unsigned(glyph))) {
+        count += appendedGlyphs(file, list, c, limit - std::min(count, limit), chain, fault);
+        if (count > limit || fault != ComponentFault::None)
+            break;
+    }
+    chain.pop_back();
+    return count;
+}
+
 QByteArray entryBytes(QZEBClipboard& clipboard, unsigned index)
 {
     const char* bytes = nullptr;
@@ -115,6 +149,29 @@ QByteArray glyphListPath(QZEBffXNode& main)
             return list.path();
     }
     return QByteArray();
+}
+
+// A 'post' name for a glyph appended to a font: the copied name when the
+// font has no glyph of that name yet, else the first free "name.n". Glyph
+// names must stay unique, or feature files and other tools that address
+// glyphs by name would reach the wrong glyph.
+QByteArray uniqueGlyphName(QZEBffOTFMainNode* main, const QByteArray& name)
+{
+    auto* list = qobject_cast<QZEBffPostNameList*>(main->findNode("post/List"));
+    const auto* names = list ? static_cast<const SfntPostNames*>(list->intern()) : nullptr;
+    const int32_t count = SfntPostNameCount(names);
+    QSet<QByteArray> taken;
+    for (int32_t i = 0; i < count; ++i)
+        if (const char* own = SfntPostGlyphName(names, i))
+            taken.insert(QByteArray(own));
+    if (!taken.contains(name))
+        return name;
+    for (unsigned n = 1;; ++n) {
+        const QByteArray suffix = '.' + QByteArray::number(n);
+        const QByteArray candidate = name.left(kMaxPostName - int(suffix.size())) + suffix;
+        if (!taken.contains(candidate))
+            return candidate;
+    }
 }
 
 QString copyGlyph(QZEBffXNode& sourceFile, unsigned sourceFontIndex, QZEBffXNode& targetFile,
@@ -170,12 +227,26 @@ QString copyGlyph(QZEBffXNode& sourceFile, unsigned sourceFontIndex, QZEBffXNode
     }
     // Sound limits: a glyph index has 16 bits, and a composite that is,
     // through its components, its own component would be copied forever.
-    if (append && q >= kMaxGlyphs)
-        return QObject::tr("cannot append GID %1: the target font would have more than %2 glyphs")
+    // The first call counts the components that go in with the glyph; the
+    // calls for the components then find the room they were counted in. A
+    // superseding glyph itself takes an existing place.
+    std::vector<int> counted;
+    ComponentFault fault = ComponentFault::None;
+    const unsigned limit = kMaxGlyphs - std::min(q, kMaxGlyphs) + (append ? 0 : 1);
+    const bool withComponents = chain.empty() && !sameList && sourceTrueType;
+    const unsigned needed =
+        withComponents ? appendedGlyphs(source, sourceList, sourceGid, limit, counted, fault) : 1;
+    if (fault == ComponentFault::Cycle || std::find(chain.begin(), chain.end(), sourceGid) != chain.end())
+        return QObject::tr("cannot copy GID %1: its components refer back to it")
+            .arg(chain.empty() ? sourceGid : chain.front());
+    if (fault == ComponentFault::TooDeep || int(chain.size()) > kMaxComponentDepth)
+        return QObject::tr("cannot copy GID %1: its components nest deeper than %2 levels")
+            .arg(chain.empty() ? sourceGid : chain.front())
+            .arg(kMaxComponentDepth);
+    if (needed > limit)
+        return QObject::tr("cannot copy GID %1: the target font would have more than %2 glyphs")
             .arg(sourceGid)
             .arg(kMaxGlyphs);
-    if (std::find(chain.begin(), chain.end(), sourceGid) != chain.end() || int(chain.size()) > kMaxComponentDepth)
-        return QObject::tr("cannot copy GID %1: its components refer back to it").arg(sourceGid);
 
     // The new row's name in a CFF font.
     QString cffId;
@@ -244,6 +315,14 @@ QString copyGlyph(QZEBffXNode& sourceFile, unsigned sourceFontIndex, QZEBffXNode
         }
         setEntry(clipboard, EntryGlyf, glyph);
         setEntry(clipboard, EntryLoca, bigEndian32(0) + bigEndian32(uint32_t(glyph.size())));
+        // Checked after the components went in, whose names count as well.
+        const QByteArray entry = entryBytes(clipboard, EntryName);
+        const QByteArray name = entry.mid(1, entry.isEmpty() ? 0 : uint8_t(entry[0]));
+        if (append && !name.isEmpty()) {
+            const QByteArray unique = uniqueGlyphName(targetMain, name);
+            if (unique != name)
+                setEntry(clipboard, EntryName, char(uint8_t(unique.size())) + unique);
+        }
     }
 
     // The components appended above moved the end of the target list.

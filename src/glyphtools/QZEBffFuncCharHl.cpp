@@ -27,6 +27,8 @@ void QZEBffFuncCharHl::connectParameterWidget(QZEBffHlParamWidget* panel)
 
 QZEBffOutline* QZEBffFuncCharHl::editOutline(QZEBffOutline* outline)
 {
+    if (checkExecutable() == 0)
+        return nullptr;
     const int operation = parameter;
     return runOnCopy(
         outline,

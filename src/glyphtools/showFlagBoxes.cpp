@@ -7,7 +7,7 @@
 std::vector<ShowFlagBox> makeShowFlagBoxes(QWidget* parent, const char* context, QGridLayout* grid,
                                            QLayout* column)
 {
-    struct Spec {
+    struct BoxDescription {
         const char* name;
         const char* text;
         int row, column;   // place in the grid
@@ -15,7 +15,7 @@ std::vector<ShowFlagBox> makeShowFlagBoxes(QWidget* parent, const char* context,
         int writes, reads;
     };
     // In the order of the one-column form.
-    static const Spec specs[] = {
+    static const BoxDescription descriptions[] = {
         {"m_image_checkbox", QT_TRANSLATE_NOOP("QZEBFrgCharSetup", "Image"), 0, 0, true, 0x60001, 0x1},
         {"m_outline_checkbox", QT_TRANSLATE_NOOP("QZEBFrgCharSetup", "Outline"), 1, 0, false, 0x2, 0x2},
         {"m_points_checkbox", QT_TRANSLATE_NOOP("QZEBFrgCharSetup", "Points"), 2, 0, false, 0x4, 0x4},
@@ -26,7 +26,7 @@ std::vector<ShowFlagBox> makeShowFlagBoxes(QWidget* parent, const char* context,
         {"m_winadsc_checkbox", QT_TRANSLATE_NOOP("QZEBFrgCharSetup", "win asc/dsc"), 3, 1, false, 0x3000, 0x3000},
     };
     std::vector<ShowFlagBox> boxes;
-    for (const Spec& s : specs) {
+    for (const BoxDescription& s : descriptions) {
         auto* box = new QCheckBox(QCoreApplication::translate(context, s.text), parent);
         box->setObjectName(QString::fromLatin1(s.name));
         box->setChecked(s.checked);

@@ -1,7 +1,7 @@
 #include "grapheditor/QZEBAffineTemplate.h"
 
 #include "glyphview/QZEBffOutline.h"
-#include "grapheditor/QZEBEditorCursors.h"
+#include "grapheditor/QZEBEditorImages.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 
 #include <QGraphicsScene>
@@ -308,7 +308,7 @@ void QZEBAffineTemplate::updateViewCursor(QGraphicsView* view, int dragMode)
     };
     QWidget* target = view->viewport();
     if (dragMode == RotateDrag)
-        target->setCursor(QZEBEditorCursors::rotateCursor());
+        target->setCursor(QZEBEditorImages::rotateCursor());
     else if (dragMode >= 1 && dragMode <= 14)
         target->setCursor(shapes[dragMode]);
     else

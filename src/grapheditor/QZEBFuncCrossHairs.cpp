@@ -1,12 +1,12 @@
 #include "grapheditor/QZEBFuncCrossHairs.h"
 
+#include "grapheditor/QZEBEditorImages.h"
 #include "grapheditor/QZEBGraphicsCrossHairs.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QGraphicsSceneMouseEvent>
-#include <QIcon>
 #include <QMenu>
 #include <QToolBar>
 
@@ -63,7 +63,7 @@ void QZEBFuncCrossHairs::setupWidgets(QMainWindow* window, bool remove)
 {
     QAction* action = createAction(this, fn("Cross Hairs"), SLOT(activate(bool)), state, remove, false);
     if (action)
-        action->setIcon(QIcon(QStringLiteral(":/switch.png")));
+        action->setIcon(QZEBEditorImages::resourceIcon(QStringLiteral(":/switch.png")));
     QMenu* menu = findOrCreateMenu(window, {fn("&View"), fn("C&oordinates")}, remove);
     QToolBar* toolBar = findOrCreateToolBar(window, fn("View"), remove);
     addActionToMenu(menu, action, remove);

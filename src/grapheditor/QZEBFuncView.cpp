@@ -1,13 +1,12 @@
 #include "grapheditor/QZEBFuncView.h"
 
-#include "grapheditor/QZEBEditorCursors.h"
+#include "grapheditor/QZEBEditorImages.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBGraphicsEditorView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QGraphicsSceneMouseEvent>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -35,14 +34,14 @@ void QZEBFuncView::init()
     zoomRectPointer = nullptr;
     editAction = createAction(this, fn("&Edit"), SLOT(activateEdit(bool)), ActionCheckable, false, true);
     editAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
-    editAction->setIcon(QIcon(QStringLiteral(":/edit.png")));
+    editAction->setIcon(QZEBEditorImages::resourceIcon(QStringLiteral(":/edit.png")));
     scrollAction
         = createAction(this, fn("&Scroll by Hand"), SLOT(activateScroll(bool)), ActionCheckable, false, true);
     scrollAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    scrollAction->setIcon(QIcon(QStringLiteral(":/scroll.png")));
+    scrollAction->setIcon(QZEBEditorImages::resourceIcon(QStringLiteral(":/scroll.png")));
     zoomAction = createAction(this, fn("&Zoom"), SLOT(activateZoom(bool)), ActionCheckable, false, true);
     zoomAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
-    zoomAction->setIcon(QIcon(QStringLiteral(":/zoom.png")));
+    zoomAction->setIcon(QZEBEditorImages::resourceIcon(QStringLiteral(":/zoom.png")));
     updateEventAttributes();
 }
 
@@ -115,7 +114,7 @@ void QZEBFuncView::updateViewAttributes(QZEBGraphicsEditorView* view, bool remov
     if (mode & ZoomStepPending)
         view->zoomStep(zoomRectPointer, mode & ZoomOut);
     if (mode & ZoomMode)
-        view->viewport()->setCursor(QZEBEditorCursors::zoomCursor(mode & ZoomOut));
+        view->viewport()->setCursor(QZEBEditorImages::zoomCursor(mode & ZoomOut));
     else if (!(mode & ScrollMode))
         view->viewport()->unsetCursor();
 }

@@ -110,12 +110,7 @@ KestoApplication::KestoApplication(int& argc, char** argv)
                                        connect(file, &QObject::destroyed, viewer, &QWidget::close);
                                        return static_cast<QWidget*>(viewer);
                                    });
-    KestoMainWindow::setToolOpener(KestoMainWindow::GlyfCopyTool, [](KestoMainWindow* window, QZEBffFile*, int, int, bool) {
-        auto* tool = new OTFGlyfCopyTool(window, Qt::Window);
-        tool->setAttribute(Qt::WA_DeleteOnClose);
-        tool->show();
-        return static_cast<QWidget*>(tool);
-    });
+    KestoMainWindow::setToolOpener(KestoMainWindow::GlyfCopyTool, &KestoApplication::openGlyfCopyTool);
 
     auto* window = new KestoMainWindow;
     setMainWindow(window);
@@ -137,6 +132,14 @@ KestoApplication::~KestoApplication()
     QZEBff::nodeDictionary = nullptr;
     QZEBffOpenFiles::setSource({}, nullptr);
     QZEBffBrowserWidget::setGlyphEditorCloser({});
+}
+
+QWidget* KestoApplication::openGlyfCopyTool(KestoMainWindow* window, QZEBffFile*, int, int, bool)
+{
+    auto* tool = new OTFGlyfCopyTool(window, Qt::Window);
+    tool->setAttribute(Qt::WA_DeleteOnClose);
+    tool->show();
+    return tool;
 }
 
 QWidget* KestoApplication::openGlyphEditor(KestoMainWindow*, QZEBffFile* file, int fontIndex, int charIndex, bool)

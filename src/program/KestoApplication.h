@@ -58,6 +58,10 @@ public:
     // on close.
     static QWidget* openGlyphEditor(KestoMainWindow* window, QZEBffFile* file, int fontIndex, int charIndex,
                                     bool copy);
+    // The "Glyph Copy Tool" window (the main window's Tools menu): a new
+    // window each time, a child window of the main window, deleted on close.
+    static QWidget* openGlyfCopyTool(KestoMainWindow* window, QZEBffFile* file, int fontIndex, int charIndex,
+                                     bool copy);
 
 public slots:
     void doPreferencesDialog() override;

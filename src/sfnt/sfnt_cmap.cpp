@@ -318,7 +318,8 @@ bool quickCount(const SfntCmapRawSubtable* sub, uint64_t* count)
         const uint64_t words = sub->bodySize / 4;
         if (words < 1 || sub->length < 16 + 12 * uint64_t(w[0]) || words < 1 + 3 * uint64_t(w[0]))
             return false;
-        for (uint32_t g = 0; g < w[0]; ++g) {
+        const uint32_t groups = w[0];
+        for (uint32_t g = 0; g < groups; ++g) {
             const uint32_t start = w[1 + 3 * g], end = w[2 + 3 * g], glyph = w[3 + 3 * g];
             if (end < start)
                 return false;

@@ -1,7 +1,6 @@
 // Building 'cmap' subtables from mapping lists, and the table from them.
 #include "sfnt/sfnt_cmap.h"
 
-#include "sfnt/sfnt_offsetbuffer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -191,23 +190,28 @@ SfntResult buildFormat4(const SfntCmapMapItem* items, uint32_t count, NormalChec
     std::vector<Segment> segments;
     NormalTally tally;
     if (count) {
-        // The open segment stays out of the vector until it is closed.
-        Segment open{items[0].code, items[0].code, 0, uint16_t(items[0].glyph - items[0].code), true};
+        // The open segment stays in registers until it is closed.
+        uint32_t start = items[0].code, end = start, first = 0;
+        uint16_t openDelta = uint16_t(items[0].glyph - start);
+        bool constant = true;
         tally.add(items[0].code, items[0].glyph);
         for (uint32_t i = 1; i < count; ++i) {
             const uint32_t code = items[i].code;
             const uint16_t delta = uint16_t(items[i].glyph - code);
             tally.add(code, items[i].glyph);
-            tally.follow(items[i - 1].code, code);
-            if (code > open.end + 1) {
-                segments.push_back(open);
-                open = {code, code, i, delta, true};
+            tally.follow(end, code);
+            if (code > end + 1) {
+                segments.push_back({start, end, first, openDelta, constant});
+                start = code;
+                first = i;
+                openDelta = delta;
+                constant = true;
             } else {
-                open.end = code;
-                open.constant &= delta == open.delta;
+                constant &= delta == openDelta;
             }
+            end = code;
         }
-        segments.push_back(open);
+        segments.push_back({start, end, first, openDelta, constant});
     }
     const bool falls = tally.falls != 0;
     if (normal)
@@ -558,101 +562,104 @@ SfntResult SfntCmapBuildFormat2(const SfntCmapMapItem* items, uint32_t count, vo
 
 SfntResult SfntCmapBuildFormat14(const SfntCmapMapItem* items, uint32_t count, void** body, uint32_t* bodyLength)
 {
-    SfntOffsetBuffer* buffer = SfntOffsetBufferNew();
-    if (!buffer)
-        return SFNT_ERR_MEMORY;
-    // from, to: its run of items.
-    struct Selector { uint32_t value; int32_t defaultSlot, mappingSlot; uint32_t from, to; };
+    // Each run of one selector's items (the builder takes them grouped by
+    // selector) gives a selector record, its default ranges and its
+    // mappings. The sizes are known from the items, so the body is laid out
+    // first and written straight: the count, the selector records, then
+    // each record's default table and mapping table in turn.
+    struct Selector {
+        uint32_t value;
+        uint32_t from, to;             // its run of items
+        uint32_t ranges, mappings;     // entries of its two tables
+        uint64_t defaultAt, mappingAt; // where they lie in the body (0: absent)
+    };
     std::vector<Selector> selectors;
-    uint32_t i = 0;
-    while (i < count) {
-        uint32_t selector = items[i].selector;
-        int32_t index = int32_t(selectors.size());
-        uint32_t j = i;
-        uint32_t mappings = 0;
-        for (; j < count && items[j].selector == selector; ++j)
-            if (items[j].glyph != 0xFFFF)
-                ++mappings;
-        Selector sel{selector, 2 + 2 * index, 3 + 2 * index, i, j};
+    const auto ranges = [&](uint32_t from, uint32_t to, auto&& take) {
         // Default ranges: runs of consecutive codes of at most 256 codes.
-        std::vector<std::pair<uint32_t, uint32_t>> runs;
-        for (uint32_t k = i; k < j; ++k) {
+        bool open = false;
+        uint32_t first = 0, extra = 0;
+        for (uint32_t k = from; k < to; ++k) {
             if (items[k].glyph != 0xFFFF)
                 continue;
-            if (!runs.empty() && items[k].code == runs.back().first + runs.back().second + 1
-                && runs.back().second < 255)
-                ++runs.back().second;
-            else
-                runs.push_back({items[k].code, 0});
-        }
-        if (!runs.empty()) {
-            SfntOffsetBufferPutULong(buffer, sel.defaultSlot, uint32_t(runs.size()));
-            // startUnicodeValue (24 bits) and additionalCount.
-            for (auto& run : runs)
-                SfntOffsetBufferPutULong(buffer, sel.defaultSlot, (run.first << 8) | run.second);
-        } else {
-            SfntOffsetBufferReserve(buffer, sel.defaultSlot, 0);
-        }
-        if (mappings) {
-            SfntOffsetBufferPutULong(buffer, sel.mappingSlot, mappings);
-            for (uint32_t k = i; k < j; ++k) {
-                if (items[k].glyph == 0xFFFF)
-                    continue;
-                // unicodeValue (24 bits) and glyphID: 5 bytes, the last one
-                // filled in after the join.
-                SfntOffsetBufferPutULong(buffer, sel.mappingSlot, (items[k].code << 8) | (items[k].glyph >> 8));
-                SfntOffsetBufferReserve(buffer, sel.mappingSlot, 1);
-            }
-        } else {
-            SfntOffsetBufferReserve(buffer, sel.mappingSlot, 0);
-        }
-        selectors.push_back(sel);
-        i = j;
-    }
-    SfntOffsetBufferPutULong(buffer, 0, uint32_t(selectors.size()));
-    SfntOffsetBufferReserve(buffer, 1, 11 * uint32_t(selectors.size()));
-    SfntResult r = SfntOffsetBufferStatus(buffer);
-    if (r == SFNT_OK)
-        r = SfntOffsetBufferJoin(buffer);
-    uint8_t* data = SfntOffsetBufferData(buffer, -1);
-    if (r == SFNT_OK) {
-        // Offsets count from the subtable start: 6 bytes of header precede the body.
-        uint32_t at = SfntOffsetBufferSlotStart(buffer, 1);
-        for (const Selector& sel : selectors) {
-            uint8_t* rec = data + at;
-            rec[0] = uint8_t(sel.value >> 16);
-            rec[1] = uint8_t(sel.value >> 8);
-            rec[2] = uint8_t(sel.value);
-            uint32_t d = SfntOffsetBufferSlotLength(buffer, sel.defaultSlot);
-            uint32_t m = SfntOffsetBufferSlotLength(buffer, sel.mappingSlot);
-            SfntPutULong(d ? SfntOffsetBufferSlotStart(buffer, sel.defaultSlot) + 6 : 0, rec + 3);
-            SfntPutULong(m ? SfntOffsetBufferSlotStart(buffer, sel.mappingSlot) + 6 : 0, rec + 7);
-            at += 11;
-        }
-        // The low glyph bytes went into reserved places: fill them now.
-        for (const Selector& sel : selectors) {
-            uint32_t m = SfntOffsetBufferSlotLength(buffer, sel.mappingSlot);
-            if (!m)
+            if (open && items[k].code == first + extra + 1 && extra < 255) {
+                ++extra;
                 continue;
-            uint8_t* p = data + SfntOffsetBufferSlotStart(buffer, sel.mappingSlot) + 4;
+            }
+            if (open)
+                take(first, extra);
+            open = true;
+            first = items[k].code;
+            extra = 0;
+        }
+        if (open)
+            take(first, extra);
+    };
+    try {
+        for (uint32_t i = 0; i < count;) {
+            Selector sel{items[i].selector, i, i, 0, 0, 0, 0};
+            while (sel.to < count && items[sel.to].selector == sel.value) {
+                sel.mappings += items[sel.to].glyph != 0xFFFF;
+                ++sel.to;
+            }
+            ranges(sel.from, sel.to, [&](uint32_t, uint32_t) { ++sel.ranges; });
+            selectors.push_back(sel);
+            i = sel.to;
+        }
+    } catch (const std::bad_alloc&) {
+        return SFNT_ERR_MEMORY;
+    }
+    uint64_t total = 4 + 11 * uint64_t(selectors.size());
+    for (Selector& sel : selectors) {
+        if (sel.ranges) {
+            sel.defaultAt = total;
+            total += 4 + 4 * uint64_t(sel.ranges);
+        }
+        if (sel.mappings) {
+            sel.mappingAt = total;
+            total += 4 + 5 * uint64_t(sel.mappings);
+        }
+    }
+    // Offsets count from the subtable start: 6 bytes of header precede the body.
+    if (total + 6 > INT32_MAX)
+        return SFNT_ERR_BAD_DATA;
+    auto* out = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(total)));
+    if (!out)
+        return SFNT_ERR_MEMORY;
+    SfntPutULong(uint32_t(selectors.size()), out);
+    uint8_t* rec = out + 4;
+    for (const Selector& sel : selectors) {
+        rec[0] = uint8_t(sel.value >> 16);
+        rec[1] = uint8_t(sel.value >> 8);
+        rec[2] = uint8_t(sel.value);
+        SfntPutULong(sel.defaultAt ? uint32_t(sel.defaultAt + 6) : 0, rec + 3);
+        SfntPutULong(sel.mappingAt ? uint32_t(sel.mappingAt + 6) : 0, rec + 7);
+        rec += 11;
+        if (sel.defaultAt) {
+            uint8_t* p = out + sel.defaultAt;
+            SfntPutULong(sel.ranges, p);
+            p += 4;
+            // startUnicodeValue (24 bits) and additionalCount.
+            ranges(sel.from, sel.to, [&](uint32_t first, uint32_t extra) {
+                SfntPutULong((first << 8) | extra, p);
+                p += 4;
+            });
+        }
+        if (sel.mappingAt) {
+            uint8_t* p = out + sel.mappingAt;
+            SfntPutULong(sel.mappings, p);
+            p += 4;
+            // unicodeValue (24 bits) and glyphID.
             for (uint32_t k = sel.from; k < sel.to; ++k) {
                 if (items[k].glyph == 0xFFFF)
                     continue;
+                SfntPutULong((items[k].code << 8) | (items[k].glyph >> 8), p);
                 p[4] = uint8_t(items[k].glyph);
                 p += 5;
             }
         }
     }
-    uint8_t* out = nullptr;
-    uint32_t length = 0;
-    SfntOffsetBufferTake(buffer, -1, &out, &length);
-    SfntOffsetBufferFree(&buffer);
-    if (r != SFNT_OK) {
-        std::free(out);
-        return r;
-    }
     *body = out;
-    *bodyLength = length;
+    *bodyLength = uint32_t(total);
     return SFNT_OK;
 }
 

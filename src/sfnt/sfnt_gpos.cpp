@@ -45,12 +45,25 @@ int coveredGlyphs(const CoverageTable* coverage)
     return n;
 }
 
+// Places a value array takes in a block: an empty but present array still
+// takes one of its own.
+uint64_t valueSlots(uint16_t valueFormat)
+{
+    return std::max(SfntValueFormatSize(valueFormat), 1);
+}
+
+// What a value array of the format is charged to the budget.
+uint64_t valueCharge(uint16_t valueFormat)
+{
+    return SfntValueFormatSize(valueFormat) + 1;
+}
+
 // A value array of the format's size; an empty format gives an empty (but
 // present) array.
 int16_t* newValueArray(const SfntCursor& c, uint16_t valueFormat)
 {
     int n = SfntValueFormatSize(valueFormat);
-    if (!budgetTake(c, n + 1))
+    if (!budgetTake(c, valueCharge(valueFormat)))
         return nullptr;
     // Not cleared: the reader fills every field (tables hold tens of
     // thousands of value records).
@@ -126,7 +139,6 @@ class ValueBlockCarver
 public:
     ValueBlockCarver(const SfntCursor& c, uint64_t records, uint16_t format1, uint16_t format2)
     {
-        // An empty but present array still takes a place of its own.
         const uint64_t per = slots(format1) + slots(format2);
         const uint64_t charge = records * (charged(format1) + charged(format2));
         if (per == 0 || records * per > UINT32_MAX)
@@ -150,7 +162,7 @@ public:
         if (!block_) {
             if (charged_) {
                 // Charged already with the block that could not be had.
-                int16_t* values = static_cast<int16_t*>(std::malloc(size_t(slots(valueFormat)) * sizeof(int16_t)));
+                auto* values = static_cast<int16_t*>(std::malloc(size_t(slots(valueFormat)) * sizeof(int16_t)));
                 readValueFields(c, valueFormat, values);
                 return values;
             }
@@ -165,12 +177,9 @@ public:
     }
 
 private:
-    static uint64_t slots(uint16_t valueFormat)
-    {
-        return valueFormat ? std::max(SfntValueFormatSize(valueFormat), 1) : 0;
-    }
-    // What newValueArray charges for one array.
-    static uint64_t charged(uint16_t valueFormat) { return valueFormat ? SfntValueFormatSize(valueFormat) + 1 : 0; }
+    // A record of this kind holds no array for an empty format.
+    static uint64_t slots(uint16_t valueFormat) { return valueFormat ? valueSlots(valueFormat) : 0; }
+    static uint64_t charged(uint16_t valueFormat) { return valueFormat ? valueCharge(valueFormat) : 0; }
 
     int16_t* block_ = nullptr;
     uint32_t size_ = 0;
@@ -189,8 +198,8 @@ class PairCellCarver
 public:
     PairCellCarver(const SfntCursor& c, uint32_t records, uint16_t format1, uint16_t format2)
     {
-        const uint64_t values = uint64_t(records) * (slots(format1) + slots(format2));
-        const uint64_t charge = uint64_t(records) * (2 + charged(format1) + charged(format2));
+        const uint64_t values = uint64_t(records) * (valueSlots(format1) + valueSlots(format2));
+        const uint64_t charge = uint64_t(records) * (2 + valueCharge(format1) + valueCharge(format2));
         if (!budgetTake(c, charge)) {
             refused_ = true;
             return;
@@ -219,16 +228,12 @@ public:
         }
         ValueCell* cell = cells_++;
         *cell = values_;
-        values_ += slots(valueFormat);
+        values_ += valueSlots(valueFormat);
         readValueFields(c, valueFormat, *cell);
         return cell;
     }
 
 private:
-    static uint64_t slots(uint16_t valueFormat) { return std::max(SfntValueFormatSize(valueFormat), 1); }
-    // What newValueArray charges for one array.
-    static uint64_t charged(uint16_t valueFormat) { return SfntValueFormatSize(valueFormat) + 1; }
-
     void* block_ = nullptr;
     size_t size_ = 0;
     ValueCell* cells_ = nullptr;

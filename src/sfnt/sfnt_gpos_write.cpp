@@ -205,6 +205,14 @@ static bool devicePresent(const DeviceTable* d)
 static void writeValue(Writer& w, Builder& b, uint16_t valueFormat, const int16_t* values,
                        const ValueDeviceList& devices)
 {
+    // Placements and advances only (nearly every record): the values in turn.
+    constexpr uint16_t kDeviceFields = 0xFFu << kFirstDeviceField & 0xFFu;
+    if (!(valueFormat & kDeviceFields)) {
+        const int n = SfntValueFormatSize(valueFormat);
+        for (int k = 0; k < n; ++k)
+            b.u16(static_cast<uint16_t>(values ? values[k] : 0));
+        return;
+    }
     int k = 0;
     for (int i = 0; i < 8; ++i) {
         if (!(valueFormat & (1u << i)))

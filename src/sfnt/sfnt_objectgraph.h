@@ -32,7 +32,10 @@ public:
     // One object being written; finish() adds it to the graph.
     class Builder {
     public:
-        explicit Builder(SfntObjectGraph& graph) : graph_(graph) {}
+        // Room for a small object from the start: a table writes thousands
+        // of them, and growing each from nothing costs an allocation per
+        // doubling.
+        explicit Builder(SfntObjectGraph& graph) : graph_(graph) { bytes_.reserve(kStartBytes); }
         void u16(uint16_t v)
         {
             bytes_.push_back(static_cast<uint8_t>(v >> 8));
@@ -73,6 +76,7 @@ public:
                 links_.push_back({at, width, group, target});
         }
         SfntObjectGraph& graph_;
+        static constexpr size_t kStartBytes = 64;
         std::vector<uint8_t> bytes_;
         std::vector<Link> links_;
     };

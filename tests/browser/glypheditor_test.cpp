@@ -145,11 +145,14 @@ protected:
             KestoApplication::openGlyphEditor(window(), file, 0, charIndex, false));
     }
 
-    void closeFile(QZEBffFile* file)
+    // The answers go to the questions in turn: first those of the editor
+    // windows' tools, then whether to save. By default a file left changed
+    // is closed without saving.
+    void closeFile(QZEBffFile* file, const QList<QMessageBox::StandardButton>& replies = {QMessageBox::No})
     {
-        // A file left changed is closed without saving.
         vorna::test::DialogAnswers answers;
-        answers.answerBox(QMessageBox::No);
+        for (QMessageBox::StandardButton reply : replies)
+            answers.answerBox(reply);
         browser()->selectorOf(file)->setFocus();
         browser()->close();
         settle();
@@ -337,7 +340,9 @@ TEST_F(GlyphEditorWindows, EditsInTheEditorAreSavedForFontToolsAndFreeType)
         EXPECT_TRUE(tool->isModified());
         tool->undo();
         EXPECT_FALSE(tool->isModified());
-        closeFile(file);
-        EXPECT_TRUE(editorsOf(file).isEmpty());
+        // The glyph keeps a redo step: the review of changes asks before the
+        // window goes, and the history is discarded.
+        closeFile(file, {QMessageBox::YesToAll, QMessageBox::No});
+        EXPECT_FALSE(window()->fileNodes().contains(file));
     }
 }

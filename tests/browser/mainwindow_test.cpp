@@ -432,8 +432,16 @@ TEST_F(MainWindow, ToolsOpenTheFontViewerAndSayWhatIsNotBuilt)
     EXPECT_FALSE(capture.contains("[NOTE] The Glyph Viewer is not built yet."));
     EXPECT_FALSE(capture.contains("[NOTE] The Consistency Checker is not built yet."));
     window()->glyfCopyAction->trigger();
-    EXPECT_TRUE(capture.contains("[NOTE] The Glyph Copy Tool is not built yet."));
-    // The viewer closes with its file.
+    settle();
+    EXPECT_FALSE(capture.contains("[NOTE] The Glyph Copy Tool is not built yet."));
+    EXPECT_EQ(windows(), before + 7);
+    // The glyph copy tool belongs to no file: it is closed by hand.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && QByteArray(w->metaObject()->className()) == "OTFGlyfCopyTool")
+            w->close();
+    settle();
+    EXPECT_EQ(windows(), before + 6);
+    // The viewers close with their file.
     closeEverything();
     settle();
     EXPECT_EQ(windows(), before);

@@ -68,6 +68,25 @@ QByteArray fontWideValues(const QString& path, bool recalculated)
     return run(python(), {QStringLiteral("-c"), script, path, recalculated ? "1" : "0"});
 }
 
+// The same for a CFF font: 'hhea' and the 'head' box, which fontTools
+// takes from the CFF's font box.
+QByteArray cffFontWideValues(const QString& path, bool recalculated)
+{
+    const QString script = QStringLiteral(
+        "import sys\nfrom fontTools.ttLib import TTFont\n"
+        "f = TTFont(sys.argv[1])\n"
+        "h, hh = f['head'], f['hhea']\n"
+        "box = [h.xMin, h.yMin, h.xMax, h.yMax]\n"
+        "if sys.argv[2] == '1':\n"
+        "    hh.recalc(f)\n"
+        "    top = f['CFF '].cff.topDictIndex[0]\n"
+        "    top.recalcFontBBox()\n"
+        "    box = [int(round(v)) for v in top.FontBBox]\n"
+        "print(f['maxp'].numGlyphs, box, hh.advanceWidthMax, hh.minLeftSideBearing, hh.minRightSideBearing,\n"
+        "      hh.xMaxExtent)\n");
+    return run(python(), {QStringLiteral("-c"), script, path, recalculated ? "1" : "0"});
+}
+
 QByteArray cmapOf(const QString& path, const char* codes)
 {
     const QString script = QStringLiteral(
@@ -83,6 +102,39 @@ QZEBffXNode fileHandle(OpenFont& font)
 {
     return QZEBffXNode(font.file.get());
 }
+
+// A small font made by fontTools for a case no installed font shows; the
+// path is empty when it could not be made.
+QString madeFont(const char* kind, const QTemporaryDir& dir, const char* name)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    int code = -1;
+    run(python(), {sourceFile("tests/featuretools/make_glyphcopy_fixture.py"), QString::fromLatin1(kind), path},
+        &code);
+    return code == 0 && QFileInfo::exists(path) ? path : QString();
+}
+
+QByteArray glyphNamesOf(const QString& path, unsigned first)
+{
+    const QString script = QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                          "print(TTFont(sys.argv[1]).getGlyphOrder()[int(sys.argv[2]):])\n");
+    return run(python(), {QStringLiteral("-c"), script, path, QString::number(first)});
+}
+
+// Whether OTS accepts the font as a browser would load it (true where OTS
+// is not installed: the other readers still check the font).
+bool otsAccepts(const QString& path)
+{
+    const QString ots = QStringLiteral("/usr/bin/ots-sanitize");
+    if (!QFileInfo::exists(ots))
+        return true;
+    int code = -1;
+    run(ots, {path}, &code);
+    return code == 0;
+}
+
+const char* const kHeros = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf";
+const char* const kTermes = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf";
 
 } // namespace
 
@@ -100,12 +152,18 @@ TEST(GlyphCopy, ATrueTypeCompositeLandsWithItsComponentsAndIsDrawnAsInTheSource)
     EXPECT_EQ(unsigned(target.file->glyphCount(0)), before + 3);
     EXPECT_TRUE(target.file->changedFlag);
     EXPECT_FALSE(source.file->changedFlag);
+    EXPECT_EQ(CopyGlyph(fileHandle(source), 0, fileHandle(target), 0, 135, -1, 0, true, true).toStdString(), "");
+    EXPECT_EQ(unsigned(target.file->glyphCount(0)), before + 4);
     target.file->store();
     ASSERT_EQ(target.file->lastWriteStatus(), SFNT_OK);
 
+    EXPECT_TRUE(otsAccepts(target.path));
     EXPECT_TRUE(draw(target.path, before) == draw(sourcePath, 135));
     EXPECT_TRUE(draw(target.path, before + 1) == draw(sourcePath, 5923));
     EXPECT_TRUE(draw(target.path, before + 2) == draw(sourcePath, 444));
+    // The names come along; a name the target has already gets a variant
+    // suffix, as it does when the same glyph is appended again.
+    EXPECT_EQ(glyphNamesOf(target.path, before).trimmed().toStdString(), "['Aring.1', 'Acute', 'Aringacute.1', 'Aring.2']");
     const QByteArray stored = fontWideValues(target.path, false);
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_EQ(stored.toStdString(), fontWideValues(target.path, true).toStdString());
@@ -138,20 +196,32 @@ TEST(GlyphCopy, SupersedingKeepsTheTargetGlyphsIndexAndName)
 
 TEST(GlyphCopy, CffGlyphsCopyBetweenCffFonts)
 {
-    const char* heros = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf";
-    const char* termes = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf";
-    if (!QFileInfo::exists(heros) || !QFileInfo::exists(termes))
+    if (!QFileInfo::exists(kHeros) || !QFileInfo::exists(kTermes))
         GTEST_SKIP() << "TeX Gyre is not installed";
     QTemporaryDir dir;
-    OpenFont source = openCopy(heros, dir);
-    OpenFont target = openCopy(termes, dir);
+    OpenFont source = openCopy(kHeros, dir);
+    OpenFont target = openCopy(kTermes, dir);
     ASSERT_TRUE(source.file && target.file);
     const unsigned before = unsigned(target.file->glyphCount(0));
-    EXPECT_EQ(CopyGlyph(fileHandle(source), 0, fileHandle(target), 0, 128, -1, 0, true, true).toStdString(), "");
+    // Appended with a code, and over the target's glyph 40.
+    EXPECT_EQ(CopyGlyph(fileHandle(source), 0, fileHandle(target), 0, 128, -1, 0xE000, true, true).toStdString(), "");
+    const QByteArray name40(target.main()->glyphName(40));
+    EXPECT_EQ(CopyGlyph(fileHandle(source), 0, fileHandle(target), 0, 36, 40, 0, true, true).toStdString(), "");
     EXPECT_EQ(unsigned(target.file->glyphCount(0)), before + 1);
     target.file->store();
     ASSERT_EQ(target.file->lastWriteStatus(), SFNT_OK);
-    EXPECT_TRUE(draw(target.path, before) == draw(QString::fromLatin1(heros), 128));
+    EXPECT_TRUE(otsAccepts(target.path));
+    EXPECT_TRUE(draw(target.path, before) == draw(QString::fromLatin1(kHeros), 128));
+    EXPECT_TRUE(draw(target.path, 40) == draw(QString::fromLatin1(kHeros), 36));
+    // An appended glyph is named by its index, a superseded one keeps its name.
+    EXPECT_EQ(glyphNamesOf(target.path, before).trimmed().toStdString(), "['GID" + std::to_string(before) + "']");
+    EXPECT_TRUE(glyphNamesOf(target.path, 40).startsWith("['" + name40 + "', "));
+    const QByteArray stored = cffFontWideValues(target.path, false);
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.toStdString(), cffFontWideValues(target.path, true).toStdString());
+    const QByteArray cmap = cmapOf(target.path, "E000");
+    const QByteArray mapped = "[" + QByteArray::number(before) + "]";
+    EXPECT_TRUE(cmap.contains("3 1 4 " + mapped)) << cmap.toStdString();
 }
 
 TEST(GlyphCopy, RefusesWhatCannotBeCopied)
@@ -196,7 +266,7 @@ TEST(GlyphCopy, ACopyPastTheGlyphLimitIsRefused)
     ASSERT_EQ(cjk.file->glyphCount(0), 65535);
     QZEBffXNode file = fileHandle(cjk);
     EXPECT_EQ(CopyGlyph(file, 0, file, 0, 100, -1, 0, true, false).toStdString(),
-              "cannot append GID 100: the target font would have more than 65535 glyphs");
+              "cannot copy GID 100: the target font would have more than 65535 glyphs");
     EXPECT_FALSE(cjk.file->changedFlag);
 }
 
@@ -212,4 +282,150 @@ TEST(GlyphCopy, ACodeWiderThanASubtablesFormatIsNotCutToItsLowBits)
         << messages.lines().join("\n").toStdString();
     target.file->store();
     EXPECT_EQ(cmapOf(target.path, "F600 1F600").toStdString(), before.toStdString());
+
+    // A font with full-repertoire subtables gets the code there, and only
+    // there: U+FFFD, the code's low 16 bits, keeps its own glyph.
+    OpenFont full = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
+    QZEBffXNode fullFile = fileHandle(full);
+    const QByteArray replacement = QByteArray::number(full.main()->glyphOfCode(0xFFFD));
+    EXPECT_EQ(SetUnicodeCmapCode(fullFile, 0, 0x10FFFD, 36).toStdString(), "");
+    full.file->store();
+    const QByteArray cmap = cmapOf(full.path, "FFFD 10FFFD");
+    for (const char* subtable : {"0 4 12 ", "3 10 12 "})
+        EXPECT_TRUE(cmap.contains(subtable + ("[" + replacement + ", 36]"))) << cmap.toStdString();
+    for (const char* subtable : {"0 3 4 ", "3 1 4 "})
+        EXPECT_TRUE(cmap.contains(subtable + ("[" + replacement + ", None]"))) << cmap.toStdString();
+}
+
+TEST(GlyphCopy, CompositesThatReferToThemselvesAreRefused)
+{
+    QTemporaryDir made;
+    QTemporaryDir dir;
+    const QString cyclicPath = madeFont("cyclic", made, "cyclic.ttf");
+    ASSERT_FALSE(cyclicPath.isEmpty());
+    OpenFont cyclic = openCopy(cyclicPath, dir);
+    OpenFont target = openCopy(fontfile_test::fontOrFail("LiberationSans-Regular.ttf"), dir);
+    ASSERT_TRUE(cyclic.file && target.file);
+    QZEBffXNode from = fileHandle(cyclic);
+    QZEBffXNode to = fileHandle(target);
+    // loopA (2) = box (1) + loopB (3), loopB = loopA; ring (4) = ring.
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 2, -1, 0, true, true).toStdString(),
+              "cannot copy GID 2: its components refer back to it");
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 4, -1, 0, true, true).toStdString(),
+              "cannot copy GID 4: its components refer back to it");
+    // Refused before anything changed: no component went in.
+    EXPECT_FALSE(target.file->changedFlag);
+    // The simple glyph still copies, and the target stays a sound font.
+    const unsigned count = unsigned(target.file->glyphCount(0));
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 1, -1, 0, true, true).toStdString(), "");
+    EXPECT_EQ(unsigned(target.file->glyphCount(0)), count + 1);
+    target.file->store();
+    ASSERT_EQ(target.file->lastWriteStatus(), SFNT_OK);
+    EXPECT_TRUE(draw(target.path, count) == draw(cyclicPath, 1));
+
+    // Within the font no glyph of a cycle may be superseded by another, and
+    // recomputing the font-wide values of such a font comes to an end.
+    EXPECT_EQ(CopyGlyph(from, 0, from, 0, 3, 2, 0, true, true).toStdString(),
+              "cannot copy GID 3 to GID 2 which is a component of GID 3");
+    EXPECT_EQ(CopyGlyph(from, 0, from, 0, 1, 0, 0, false, true).toStdString(), "");
+}
+
+TEST(GlyphCopy, ALongCffGlyphNameCopiesWithoutHarm)
+{
+    if (!QFileInfo::exists(kTermes))
+        GTEST_SKIP() << "TeX Gyre is not installed";
+    QTemporaryDir made;
+    QTemporaryDir dir;
+    const QString longPath = madeFont("longname", made, "longname.otf");
+    ASSERT_FALSE(longPath.isEmpty());
+    OpenFont longName = openCopy(longPath, dir);
+    OpenFont termes = openCopy(kTermes, dir);
+    ASSERT_TRUE(longName.file && termes.file);
+    const QString name = QString::fromLatin1(longName.main()->glyphName(2));
+    ASSERT_EQ(name.size(), 301);
+    QZEBffXNode from = fileHandle(longName);
+    QZEBffXNode to = fileHandle(termes);
+    const unsigned before = unsigned(termes.file->glyphCount(0));
+    // The glyph with the 300-character name into Termes, within its own font,
+    // and a Termes glyph over it, which keeps the long name.
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 2, -1, 0, true, true).toStdString(), "");
+    EXPECT_EQ(CopyGlyph(from, 0, from, 0, 2, -1, 0, true, true).toStdString(), "");
+    EXPECT_EQ(CopyGlyph(to, 0, from, 0, 36, 2, 0, true, true).toStdString(), "");
+    EXPECT_EQ(QString::fromLatin1(longName.main()->glyphName(2)), name);
+    longName.file->store();
+    termes.file->store();
+    ASSERT_EQ(longName.file->lastWriteStatus(), SFNT_OK);
+    ASSERT_EQ(termes.file->lastWriteStatus(), SFNT_OK);
+    EXPECT_TRUE(draw(termes.path, before) == draw(longPath, 2));
+    EXPECT_TRUE(draw(longName.path, 3) == draw(longPath, 2));
+    EXPECT_TRUE(draw(longName.path, 2) == draw(QString::fromLatin1(kTermes), 36));
+    EXPECT_TRUE(glyphNamesOf(longName.path, 2).startsWith("['" + name.toLatin1() + "', "));
+}
+
+TEST(GlyphCopy, ACompositeWhoseComponentsWouldPassTheGlyphLimitIsRefusedWhole)
+{
+    QTemporaryDir made;
+    QTemporaryDir dir;
+    const QString crowdedPath = madeFont("crowded", made, "crowded.ttf");
+    ASSERT_FALSE(crowdedPath.isEmpty());
+    OpenFont crowded = openCopy(crowdedPath, dir);
+    OpenFont source = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
+    ASSERT_TRUE(crowded.file && source.file);
+    ASSERT_EQ(crowded.file->glyphCount(0), 65533);
+    QZEBffXNode from = fileHandle(source);
+    QZEBffXNode to = fileHandle(crowded);
+    // Aringacute (444) brings its two components: three glyphs, one too many,
+    // appended or over glyph 1 once 'A' has taken one more place.
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 444, -1, 0, true, true).toStdString(),
+              "cannot copy GID 444: the target font would have more than 65535 glyphs");
+    EXPECT_FALSE(crowded.file->changedFlag);
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 36, -1, 0, true, true).toStdString(), "");
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 444, 1, 0, true, true).toStdString(),
+              "cannot copy GID 444: the target font would have more than 65535 glyphs");
+    EXPECT_EQ(crowded.file->glyphCount(0), 65534);
+}
+
+TEST(GlyphCopy, ANameOfTheLongestLengthAppendedAgainKeepsToThatLength)
+{
+    QTemporaryDir made;
+    QTemporaryDir dir;
+    const QString path = madeFont("longttf", made, "longttf.ttf");
+    ASSERT_FALSE(path.isEmpty());
+    OpenFont font = openCopy(path, dir);
+    ASSERT_TRUE(font.file);
+    const QByteArray name(font.main()->glyphName(1));
+    ASSERT_EQ(name.size(), 255);
+    QZEBffXNode file = fileHandle(font);
+    EXPECT_EQ(CopyGlyph(file, 0, file, 0, 1, -1, 0, true, true).toStdString(), "");
+    EXPECT_EQ(CopyGlyph(file, 0, file, 0, 1, -1, 0, true, true).toStdString(), "");
+    font.file->store();
+    ASSERT_EQ(font.file->lastWriteStatus(), SFNT_OK);
+    EXPECT_TRUE(otsAccepts(font.path));
+    const QByteArray stem = name.left(253);
+    EXPECT_EQ(glyphNamesOf(font.path, 1).trimmed().toStdString(),
+              ("['" + name + "', '" + stem + ".1', '" + stem + ".2']").toStdString());
+    EXPECT_TRUE(draw(font.path, 3) == draw(path, 1));
+}
+
+TEST(GlyphCopy, CompositesNestedBeyondTheLimitAreRefused)
+{
+    QTemporaryDir made;
+    QTemporaryDir dir;
+    const QString deepPath = madeFont("deep", made, "deep.ttf");
+    ASSERT_FALSE(deepPath.isEmpty());
+    OpenFont deep = openCopy(deepPath, dir);
+    OpenFont target = openCopy(fontfile_test::fontOrFail("LiberationSans-Regular.ttf"), dir);
+    ASSERT_TRUE(deep.file && target.file);
+    QZEBffXNode from = fileHandle(deep);
+    QZEBffXNode to = fileHandle(target);
+    const unsigned before = unsigned(target.file->glyphCount(0));
+    // d20 (21) nests 20 levels and arrives with its 20 parts; d40 (41) nests 40.
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 21, -1, 0, true, true).toStdString(), "");
+    EXPECT_EQ(unsigned(target.file->glyphCount(0)), before + 21);
+    EXPECT_EQ(CopyGlyph(from, 0, to, 0, 41, -1, 0, true, true).toStdString(),
+              "cannot copy GID 41: its components nest deeper than 32 levels");
+    EXPECT_EQ(unsigned(target.file->glyphCount(0)), before + 21); // nothing of d40 went in
+    target.file->store();
+    ASSERT_EQ(target.file->lastWriteStatus(), SFNT_OK);
+    EXPECT_TRUE(draw(target.path, before + 20) == draw(deepPath, 21));
 }

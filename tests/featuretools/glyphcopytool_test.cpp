@@ -98,3 +98,57 @@ TEST(GlyphCopyToolWindow, AFailureIsShownAndLogged)
     QZEBffOpenFiles::setSource({}, nullptr);
     EXPECT_FALSE(font.file->changedFlag);
 }
+
+TEST(GlyphCopyToolWindow, FieldsFollowTheTypedValuesAndACopyWithinOneFontReloadsBothSides)
+{
+    useFreeType();
+    QTemporaryDir dir;
+    OpenFont font = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
+    ASSERT_TRUE(font.file);
+    const QList<QZEBffFile*> files{font.file.get()};
+    QZEBffOpenFiles::setSource([files] { return files; }, nullptr);
+    const int count = font.file->glyphCount(0);
+    {
+        OTFGlyfCopyTool tool(nullptr, Qt::Window);
+        // A code the font does not map shows glyph 0 and stays in the field.
+        typeInto(tool.m_source_unicode_edit, QStringLiteral("E0FF"));
+        EXPECT_EQ(tool.m_source_charwidget->charIndex, 0u);
+        // (DejaVu has a full-repertoire subtable: the codes have eight digits.)
+        EXPECT_EQ(tool.m_source_unicode_edit->text().toLower(), "0x0000e0ff");
+        // An index past the last glyph shows the last glyph.
+        typeInto(tool.m_source_gid_edit, QString::number(count + 50));
+        EXPECT_EQ(tool.m_source_gid_edit->text(), QString::number(count - 1));
+
+        // Append mode: a typed target code shows its glyph and keeps the code.
+        typeInto(tool.m_target_unicode_edit, QStringLiteral("0x41"));
+        EXPECT_EQ(tool.m_target_charwidget->charIndex, 36u);
+        // Supersede mode: an unmapped code moves a coded glyph to glyph 0 ...
+        tool.m_supersede_checkbox->setChecked(true);
+        EXPECT_EQ(tool.m_target_gid_label->text(), "Target Glyph Index (GID):");
+        typeInto(tool.m_target_unicode_edit, QStringLiteral("E0FF"));
+        EXPECT_EQ(tool.m_target_charwidget->charIndex, 0u);
+        // ... and keeps an uncoded one where it is.
+        unsigned uncoded = 1;
+        while (uncoded < unsigned(count) && font.main()->codeOfGlyph(uncoded) != 0)
+            ++uncoded;
+        ASSERT_LT(uncoded, unsigned(count));
+        typeInto(tool.m_target_gid_edit, QString::number(uncoded));
+        typeInto(tool.m_target_unicode_edit, QStringLiteral("E0FE"));
+        EXPECT_EQ(tool.m_target_charwidget->charIndex, uncoded);
+
+        // 'A' appended within its own font: both sides see the new glyph.
+        tool.m_supersede_checkbox->setChecked(false);
+        tool.m_target_unicode_edit->clear();
+        typeInto(tool.m_source_gid_edit, QStringLiteral("36"));
+        vorna::test::DialogAnswers answers;
+        answers.answerBox(QMessageBox::No);
+        QTest::mouseClick(tool.m_copy_button, Qt::LeftButton);
+        EXPECT_EQ(font.file->glyphCount(0), count + 1);
+        EXPECT_EQ(tool.m_target_charwidget->charIndex, unsigned(count));
+        EXPECT_EQ(tool.m_source_scroll->maximum(), count);
+        ASSERT_EQ(answers.boxRequests.size(), 2);
+        EXPECT_EQ(answers.boxRequests[1].text,
+                  "[WARNING] Glyph display may fail because target font has not been saved.");
+    }
+    QZEBffOpenFiles::setSource({}, nullptr);
+}

@@ -194,6 +194,79 @@ TEST_P(AlgorithmTools, TDisconnectorChecksOverlapAndSelection)
     expectHistoryKept(rig);
 }
 
+// Two overlapping bars: the glyph's own and a copy of it moved right by
+// half its width (appended through the Merge tool's record path).
+void addShiftedCopy(ToolRig& rig, float dx)
+{
+    QZEBffOutline* outline = rig.hand->beginEditOutline(QString());
+    ASSERT_NE(outline, nullptr);
+    std::unique_ptr<QZEBffOutline> copy(outline->clone());
+    QZEBOutlineSelection all;
+    all.add(0, unsigned(copy->pointCount() - 1));
+    copy->setSelection(all);
+    copy->translate(dx, 0);
+    outline->appendSelectedContours(copy.get());
+    rig.hand->endEditOutline(outline);
+}
+
+double totalArea(ToolRig& rig)
+{
+    double sum = 0;
+    for (int c = 0; c < rig.outline()->contourCount(); ++c)
+        sum += std::fabs(rig.signedArea(c));
+    return sum;
+}
+
+TEST_P(AlgorithmTools, HiddenLinesUnionOfTwoOverlappingBars)
+{
+    ToolRig rig(GetParam(), 'l');
+    ASSERT_TRUE(rig.ok());
+    ASSERT_EQ(rig.outline()->contourCount(), 1);
+    const double width = pxb_xmax(rig.buffer()) - pxb_xmin(rig.buffer());
+    addShiftedCopy(rig, float(width / 2));
+    ASSERT_EQ(rig.outline()->contourCount(), 2);
+    double x0, x1, y0, y1;
+    pxb_bbox(rig.buffer(), &x0, &x1, &y0, &y1);
+    const double single = std::fabs(rig.signedArea(0));
+
+    auto* tool = rig.add<QZEBffFuncCharHl>();
+    rig.selectAll(OutlineSelectCharacter);
+    // The box each operation leaves: the whole, the overlap, the left part
+    // ("1 - 2"), the right part ("2 - 1"); areas in units of one bar.
+    const double half = width / 2;
+    struct Expected {
+        int code;
+        double left, right, area;
+    };
+    const Expected cases[] = {{QZEBffFuncCharHl::Intersection, x0 + half, x0 + width, 0.5},
+                              {QZEBffFuncCharHl::FirstMinusSecond, x0, x0 + half, 0.5},
+                              {QZEBffFuncCharHl::SecondMinusFirst, x0 + width, x1, 0.5},
+                              {QZEBffFuncCharHl::Union, x0, x1, 1.5}};
+    const std::vector<float> before = rig.xs(), beforeY = rig.ys();
+    for (const Expected& e : cases) {
+        tool->setParameter(e.code);
+        rig.selectAll(OutlineSelectCharacter);
+        vorna::test::MessageCapture messages;
+        tool->executeEditOutline();
+        EXPECT_TRUE(messages.lines().isEmpty()) << e.code;
+        ASSERT_EQ(rig.outline()->contourCount(), 1) << e.code;
+        double a0, a1, b0, b1;
+        pxb_bbox(rig.buffer(), &a0, &a1, &b0, &b1);
+        EXPECT_NEAR(a0, e.left, 0.5) << e.code;
+        EXPECT_NEAR(a1, e.right, 0.5) << e.code;
+        EXPECT_NEAR(b0, y0, 0.5) << e.code;
+        EXPECT_NEAR(b1, y1, 0.5) << e.code;
+        EXPECT_NEAR(totalArea(rig) / single, e.area, 0.01) << e.code;
+        EXPECT_EQ(tool->undoText("%1"), "Hidden Lines");
+        if (e.code == QZEBffFuncCharHl::Union) {
+            checkUndoRedoSave(rig, tool, before, beforeY);
+            break;
+        }
+        tool->undoChanges();
+        EXPECT_EQ(rig.xs(), before);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, AlgorithmTools, ::testing::Values("DejaVuSans.ttf", std::string(kHerosPath)),
                          fontLabel);
 

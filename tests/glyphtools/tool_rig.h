@@ -249,6 +249,25 @@ template <class Widget>
         EXPECT_EQ(rig.savedAdvance(), std::to_string(long(std::lround(advance))));
     }
     EXPECT_GT(rig.freeTypeInk(), 50);
+    // Reopened by this program, the glyph has the edited box.
+    std::unique_ptr<QZEBffOTF> reopened = rig.font->reopen();
+    ASSERT_NE(reopened, nullptr);
+    QZEBffCharacter glyph;
+    glyph.setFontInfo(reopened.get(), 0);
+    glyph.setCharInfo(unsigned(rig.glyph));
+    glyph.updateOutline();
+    ASSERT_EQ(glyph.status, QZEBffCharacter::StatusShown);
+    ASSERT_NE(glyph.outline, nullptr);
+    double x0, x1, y0, y1;
+    pxb_bbox(glyph.outline->buffer(), &x0, &x1, &y0, &y1);
+    // Within a unit: a CFF glyph keeps fractional coordinates, which this
+    // program's CFF reader takes as whole units.
+    double e0, e1, f0, f1;
+    pxb_bbox(rig.buffer(), &e0, &e1, &f0, &f1);
+    EXPECT_NEAR(x0, e0, 1.0);
+    EXPECT_NEAR(x1, e1, 1.0);
+    EXPECT_NEAR(y0, f0, 1.0);
+    EXPECT_NEAR(y1, f1, 1.0);
 }
 
 } // namespace

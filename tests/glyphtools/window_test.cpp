@@ -10,6 +10,7 @@
 #include "glyphtools/QZEBffReviewWidget.h"
 #include "support/DialogAnswers.h"
 #include "grapheditor/QZEBFuncView.h"
+#include "glyphview/QZEBffOpenFiles.h"
 #include "grapheditor/QZEBffCharToolSupport.h"
 
 #include <QAction>
@@ -472,6 +473,49 @@ TEST(GlyphEditorWindow, BackgroundGlyphCopyPlacementAndFlags)
     for (QGraphicsItem* i : window->scene()->items())
         glyphItems += dynamic_cast<QZEBffCharacterItem*>(i) != nullptr;
     EXPECT_EQ(glyphItems, 1);
+}
+
+// A picture of every tool dock, each opened the way a user opens it.
+TEST(GlyphEditorWindow, DockPictures)
+{
+    OpenWindow open('B');
+    ASSERT_TRUE(open.font && open.font->file);
+    open.window->show();
+    open.selectEverything();
+    QList<QZEBffFile*> files{open.font->file.get()};
+    QZEBffOpenFiles::setSource([&files] { return files; }, nullptr);
+    struct Dock {
+        const char* action;   // object name of the action that opens it
+        const char* dock;     // object name of the dock
+        const char* picture;
+    };
+    const Dock docks[] = {
+        {"&Scale Mode.0.0", "Scale.0.8", "scale"},
+        {"&Rotate Mode.0.0", "Rotate.0.8", "rotate"},
+        {"&Affine Transformation Mode.0.0", "Affine Transformation.0.8", "affine"},
+        {"Italization.0.0", "Italization.0.9", "italization"},
+        {"Mirror.0.0", "Mirror.0.10", "mirror"},
+        {"Hidden Lines.0.0", "Hidden Lines.0.11", "hidden_lines"},
+        {"Contouring.0.0", "Contouring.0.12", "contouring"},
+        {"T-Disconnector.0.0", "T-Disconnector.0.13", "t_disconnector"},
+        {"Sense of &Rotation.0.0", "Sense of Rotation.0.14", "sense_of_rotation"},
+        {"Sort Contours.0.0", "Sort Contours.0.15", "sort_contours"},
+        {"Merge.0.0", "Merge.0.16", "merge"},
+        {"Review Changes.0.0", "Review Changes.0.17", "review"},
+        {"Copy to &Background.0.0", "Background Character.0.5", "background"},
+    };
+    for (const Dock& d : docks) {
+        open.selectEverything();
+        auto* action = open.window->scene()->findChild<QAction*>(d.action);
+        ASSERT_NE(action, nullptr) << d.action;
+        action->trigger();
+        QApplication::processEvents();
+        auto* dock = open.window->findChild<QDockWidget*>(d.dock);
+        ASSERT_NE(dock, nullptr) << d.dock;
+        const QString png = QDir::current().absoluteFilePath(QStringLiteral("glyph_dock_%1.png").arg(d.picture));
+        EXPECT_TRUE(dock->grab().save(png)) << d.picture;
+    }
+    QZEBffOpenFiles::setSource(nullptr, nullptr);
 }
 
 } // namespace

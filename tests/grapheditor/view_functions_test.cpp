@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QPaintEngine>
 #include <QMenu>
 #include <QScrollBar>
@@ -378,6 +379,8 @@ TEST(ViewFunctionWindow, ScreenshotWithGridCrossHairsAndViewTools)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_NE(view->findToolBar(&window, "View"), nullptr);
+    // Without its image an action has no icon, so its button shows the text.
+    EXPECT_EQ(view->editAction->icon().isNull(), !QFile::exists(":/edit.png"));
     const QImage shot = window.grab().toImage();
     EXPECT_TRUE(shot.save(QDir::current().absoluteFilePath("view_functions_window.png")));
     // The grid line through the origin and the cross hairs show on the viewport.

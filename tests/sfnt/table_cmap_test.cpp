@@ -597,3 +597,51 @@ TEST(CmapBuild, Format14SelectorInTwoRunsKeepsEachRunsGlyphs)
     }
     std::free(body);
 }
+
+// Format-14 selector records in either order (a table should list them
+// rising, one need not) decode to one list in code, then selector order.
+TEST(CmapDecode, Format14ItemsComeInCodeThenSelectorOrder)
+{
+    struct Record {
+        uint32_t selector;
+        std::vector<std::pair<uint32_t, uint8_t>> ranges;      // start, additional count
+        std::vector<std::pair<uint32_t, uint16_t>> mappings;  // code, glyph
+    };
+    const Record fe00{0xFE00, {{0x41, 0}}, {{0x42, 7}}};
+    const Record fe01{0xFE01, {{0x41, 1}}, {}};
+    const auto format14 = [](const std::vector<Record>& records) {
+        Bytes b;
+        b.u16(14).u32(0).u32(uint32_t(records.size()));
+        uint32_t at = 10 + 11 * uint32_t(records.size());
+        for (const Record& r : records) {
+            const uint32_t rangesAt = r.ranges.empty() ? 0 : at;
+            at += r.ranges.empty() ? 0 : 4 + 4 * uint32_t(r.ranges.size());
+            const uint32_t mappingsAt = r.mappings.empty() ? 0 : at;
+            at += r.mappings.empty() ? 0 : 4 + 5 * uint32_t(r.mappings.size());
+            b.u24(r.selector).u32(rangesAt).u32(mappingsAt);
+        }
+        for (const Record& r : records) {
+            if (!r.ranges.empty()) {
+                b.u32(uint32_t(r.ranges.size()));
+                for (const auto& [start, extra] : r.ranges)
+                    b.u24(start).u8(extra);
+            }
+            if (!r.mappings.empty()) {
+                b.u32(uint32_t(r.mappings.size()));
+                for (const auto& [code, glyph] : r.mappings)
+                    b.u24(code).u16(glyph);
+            }
+        }
+        b.putU32(2, uint32_t(b.size()));
+        return b.data();
+    };
+    const std::vector<SfntCmapMapItem> expected = {
+        {0x41, 0xFE00, 0xFFFF}, {0x41, 0xFE01, 0xFFFF}, {0x42, 0xFE00, 7}, {0x42, 0xFE01, 0xFFFF}};
+    for (const auto& records : {std::vector<Record>{fe00, fe01}, std::vector<Record>{fe01, fe00}}) {
+        SCOPED_TRACE(records[0].selector);
+        auto table = cmapTable({{0, 5, format14(records)}});
+        CmapRecord r;
+        ASSERT_EQ(SfntExtIntCmap(table.data(), &r.cmap, uint32_t(table.size())), SFNT_OK);
+        EXPECT_TRUE(sameItems(itemsOf(r.cmap->subtables[0]), expected));
+    }
+}

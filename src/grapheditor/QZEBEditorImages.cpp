@@ -1,5 +1,6 @@
-#include "grapheditor/QZEBEditorCursors.h"
+#include "grapheditor/QZEBEditorImages.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPixmap>
 
@@ -26,7 +27,7 @@ QCursor cursorFrom(const char* resource, Draw draw)
 
 } // namespace
 
-QCursor QZEBEditorCursors::zoomCursor(bool zoomOut)
+QCursor QZEBEditorImages::zoomCursor(bool zoomOut)
 {
     return cursorFrom(zoomOut ? ":/zoomout.png" : ":/zoomin.png", [zoomOut](QPainter& painter) {
         painter.drawEllipse(QRectF(4, 4, 18, 18));
@@ -37,7 +38,7 @@ QCursor QZEBEditorCursors::zoomCursor(bool zoomOut)
     });
 }
 
-QCursor QZEBEditorCursors::rotateCursor()
+QCursor QZEBEditorImages::rotateCursor()
 {
     return cursorFrom(":/rotate.png", [](QPainter& painter) {
         // Three quarters of a circle with an arrow head at its open end.
@@ -45,4 +46,11 @@ QCursor QZEBEditorCursors::rotateCursor()
         painter.drawLine(QPointF(16, 6), QPointF(21, 2));
         painter.drawLine(QPointF(16, 6), QPointF(21, 10));
     });
+}
+
+QIcon QZEBEditorImages::resourceIcon(const QString& path)
+{
+    // An icon made from a missing file is not null, and a tool button then
+    // shows neither picture nor text.
+    return QFile::exists(path) ? QIcon(path) : QIcon();
 }
