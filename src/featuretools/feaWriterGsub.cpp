@@ -125,10 +125,19 @@ bool keptNoRecord(const LookupTable& lookup, const SubTableStruct& sub)
 
 } // namespace
 
-bool FeaVisitRawGsubContext(const FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subtableIndex,
-                            uint16_t lookupType, const std::function<void(uint16_t, const SubTableStruct&)>& visit)
+namespace {
+
+// Type of reverse chaining single substitutions, which the decoder keeps no
+// record of.
+constexpr uint16_t kGsubReverseChaining = 8;
+
+// The bytes of subtable subtableIndex of lookup lookupIndex of the 'GSUB'
+// table, through an extension subtable when there is one; false when they do
+// not show a subtable of lookupType there.
+bool rawGsubSubtable(const FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subtableIndex, uint16_t lookupType,
+                     SfntCursor& out)
 {
-    if (!ctx.gsubBytes || (lookupType != GSUB_LOOKUP_CONTEXT && lookupType != GSUB_LOOKUP_CHAINING_CONTEXT))
+    if (!ctx.gsubBytes)
         return false;
     const SfntCursor table(ctx.gsubBytes, ctx.gsubLength);
     SfntCursor header = table.at(8);
@@ -157,10 +166,82 @@ bool FeaVisitRawGsubContext(const FeaWriterContext& ctx, uint32_t lookupIndex, u
     // The bytes must show the lookup the record shows.
     if (type != lookupType || !sub.ok())
         return false;
+    out = sub;
+    return true;
+}
+
+std::vector<uint16_t> rawCoverage(SfntCursor base, uint16_t offset)
+{
+    CoverageTable coverage{};
+    std::vector<uint16_t> glyphs;
+    if (ExtIntCoverageTable(base.at(offset), &coverage) == SFNT_OK)
+        glyphs = ExpandCoverageTable(&coverage);
+    freeCoverageTable(&coverage);
+    return glyphs;
+}
+
+// A reverse chaining single substitution as an "rsub" rule: backtrack in
+// text order, the covered glyphs marked, lookahead, and the substitutes in
+// coverage order.
+bool reverseChaining(FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subtableIndex)
+{
+    SfntCursor sub;
+    if (!rawGsubSubtable(ctx, lookupIndex, subtableIndex, kGsubReverseChaining, sub))
+        return false;
+    SfntCursor c = sub;
+    if (c.u16() != 1)
+        return false;
+    const uint16_t coverageOffset = c.u16();
+    std::vector<std::vector<uint16_t>> backtrack, lookahead;
+    const uint16_t backCount = c.u16();
+    for (uint32_t i = 0; i < backCount && c.ok(); ++i)
+        backtrack.push_back(rawCoverage(sub, c.u16()));
+    const uint16_t aheadCount = c.u16();
+    for (uint32_t i = 0; i < aheadCount && c.ok(); ++i)
+        lookahead.push_back(rawCoverage(sub, c.u16()));
+    const uint16_t count = c.u16();
+    std::vector<uint16_t> substitutes;
+    for (uint32_t i = 0; i < count && c.ok(); ++i)
+        substitutes.push_back(c.u16());
+    const std::vector<uint16_t> input = rawCoverage(sub, coverageOffset);
+    if (!c.ok() || input.empty() || input.size() != substitutes.size())
+        return false;
+    for (const auto& set : backtrack)
+        if (set.empty())
+            return false;
+    for (const auto& set : lookahead)
+        if (set.empty())
+            return false;
+    std::fputs("    rsub ", ctx.file);
+    for (size_t i = backtrack.size(); i > 0; --i) {
+        FeaWriteGlyphList(ctx, backtrack[i - 1]);
+        std::fputs(" ", ctx.file);
+    }
+    FeaWriteGlyphList(ctx, input);
+    std::fputs("' ", ctx.file);
+    for (const auto& set : lookahead) {
+        FeaWriteGlyphList(ctx, set);
+        std::fputs(" ", ctx.file);
+    }
+    std::fputs("by ", ctx.file);
+    FeaWriteGlyphList(ctx, substitutes);
+    std::fputs(";\n", ctx.file);
+    return true;
+}
+
+} // namespace
+
+bool FeaVisitRawGsubContext(const FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subtableIndex,
+                            uint16_t lookupType, const std::function<void(uint16_t, const SubTableStruct&)>& visit)
+{
+    SfntCursor sub;
+    if ((lookupType != GSUB_LOOKUP_CONTEXT && lookupType != GSUB_LOOKUP_CHAINING_CONTEXT) ||
+        !rawGsubSubtable(ctx, lookupIndex, subtableIndex, lookupType, sub))
+        return false;
     SubTableStruct decoded{};
-    const uint16_t gposType = type == GSUB_LOOKUP_CONTEXT ? GPOS_LOOKUP_CONTEXT : GPOS_LOOKUP_CHAINED_CONTEXT;
-    const SfntResult rc = type == GSUB_LOOKUP_CONTEXT ? fillContextualPositioningSubtable(sub, &decoded)
-                                                      : fillChainedContextualPositioningSubtable(sub, &decoded);
+    const uint16_t gposType = lookupType == GSUB_LOOKUP_CONTEXT ? GPOS_LOOKUP_CONTEXT : GPOS_LOOKUP_CHAINED_CONTEXT;
+    const SfntResult rc = lookupType == GSUB_LOOKUP_CONTEXT ? fillContextualPositioningSubtable(sub, &decoded)
+                                                            : fillChainedContextualPositioningSubtable(sub, &decoded);
     const bool done = rc == SFNT_OK && decoded.Data;
     if (done)
         visit(gposType, decoded);
@@ -244,6 +325,8 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
                                                                            j, lookups, gposType, raw.SubstFormat,
                                                                            raw.Data, ctx);
                                                 }))
+            continue;
+        if (lookup.LookupType == kGsubReverseChaining && reverseChaining(ctx, lookupIndex, j))
             continue;
         if (!sub.Data) {
             ++ctx.skippedSubtables;

@@ -70,22 +70,24 @@ std::vector<int> componentsOf(QZEBffNode* file, const QByteArray& list, unsigned
     return components;
 }
 
-// Whether glyph uses component, directly or through nested composites; a
-// cycle or a nesting deeper than the limit counts as use, so that nothing
-// is copied over a glyph that might be its own part.
-bool usesComponent(QZEBffNode* file, const QByteArray& list, int glyph, int component, std::vector<int>& chain)
+// Whether glyph uses component, directly or through nested composites.
+enum class ComponentUse { No, Yes, Cycle };
+
+ComponentUse usesComponent(QZEBffNode* file, const QByteArray& list, int glyph, int component, std::vector<int>& chain)
 {
+    // A glyph that is, through its components, its own component (or a
+    // nesting deeper than any real font's) is hostile input.
     if (std::find(chain.begin(), chain.end(), glyph) != chain.end() || int(chain.size()) > kMaxComponentDepth)
-        return true;
+        return ComponentUse::Cycle;
     chain.push_back(glyph);
-    bool uses = false;
-    for (int c : componentsOf(file, list, unsigned(glyph)))
-        if (c == component || usesComponent(file, list, c, component, chain)) {
-            uses = true;
+    ComponentUse use = ComponentUse::No;
+    for (int c : componentsOf(file, list, unsigned(glyph))) {
+        use = c == component ? ComponentUse::Yes : usesComponent(file, list, c, component, chain);
+        if (use != ComponentUse::No)
             break;
-        }
+    }
     chain.pop_back();
-    return uses;
+    return use;
 }
 
 // What copying a glyph with its components to another font meets.
@@ -220,7 +222,10 @@ QString copyGlyph(QZEBffXNode& sourceFile, unsigned sourceFontIndex, QZEBffXNode
         return QObject::tr("refused to copy GID %1 to itself").arg(sourceGid);
     if (sameList && !append && sourceTrueType) {
         std::vector<int> walk;
-        if (usesComponent(source, sourceList, sourceGid, targetGid, walk))
+        const ComponentUse use = usesComponent(source, sourceList, sourceGid, targetGid, walk);
+        if (use == ComponentUse::Cycle)
+            return QObject::tr("cannot copy GID %1: its components refer back to it").arg(sourceGid);
+        if (use == ComponentUse::Yes)
             return QObject::tr("cannot copy GID %1 to GID %2 which is a component of GID %1")
                 .arg(sourceGid)
                 .arg(targetGid);

@@ -6,8 +6,6 @@
 #include "datatree/QZEBffList.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
-#include "glyphview/QZEBffTextScrollArea.h"
-#include "glyphview/QZEBffTextWidget.h"
 #include "glyphview/displayHelpers.h"
 #include "layoutviewer/lookupEngine.h"
 #include "sfnt/sfnt_glyphrun.h"
@@ -43,11 +41,6 @@ OTFContextualDisplay::~OTFContextualDisplay()
     GlyphRunFree(&run);
 }
 
-QZEBffText* OTFContextualDisplay::preview() const
-{
-    return m_text_view->textWidget();
-}
-
 void OTFContextualDisplay::syncSettings(bool save)
 {
     if (save)
@@ -67,9 +60,6 @@ void OTFContextualDisplay::setLookup(QZEBffNode* list)
 {
     OTFLookupDisplay::setLookup(list);
     m_title_label->setText(lookupCaption());
-    QZEBffNode* font = fontHandle.validate();
-    m_text_view->textWidget()->setFontInfo(font ? font->fileNode() : nullptr,
-                                           font ? uint(QZEBffOTF::fontIndexOf(font)) : 0);
     collectContexts();
     resetIndexSlider(m_text_scroll, int(contexts.size()));
     setCurrentContext(m_text_scroll->value());
@@ -318,17 +308,5 @@ void OTFContextualDisplay::showRun(int line, int firstColumn, const QColor& colo
 // height below line 0.
 void OTFContextualDisplay::render()
 {
-    QZEBffText* text = preview();
-    text->clearGlyphs();
-    text->pixelSize = m_ppem_spinbox->value();
-    text->defaults.showFlags = showFlags;
-    for (int line = 0; line < 2; ++line) {
-        text->penX = 0;
-        text->penY = line * fontBoxHeight;
-        for (const PreviewGlyph& g : lines[line]) {
-            text->defaults.glyphColor = g.colour;
-            text->defaults.glyphOpacity = g.colour.alpha();
-            text->appendGlyph(g.glyph, g.xPlacement, g.yPlacement, g.xAdvance, g.yAdvance);
-        }
-    }
+    DrawPreviewLines(m_text_view, fontHandle.validate(), m_ppem_spinbox->value(), showFlags, lines, fontBoxHeight);
 }

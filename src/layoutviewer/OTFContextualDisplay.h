@@ -15,7 +15,6 @@
 #include <vector>
 
 struct GlyphRun;
-class QZEBffText;
 
 class OTFContextualDisplay : public OTFLookupDisplay, public Ui::OTFContextualDisplay
 {
@@ -28,12 +27,7 @@ public:
         int ruleIndex; // -1 for a coverage-based context
         int kind;      // 2 class-based, 3 coverage-based
     };
-    // One glyph of a preview line.
-    struct PreviewGlyph {
-        int glyph = -1;
-        QColor colour;
-        int xPlacement = 0, yPlacement = 0, xAdvance = 0, yAdvance = 0;
-    };
+    using PreviewGlyph = ::PreviewGlyph;
 
     explicit OTFContextualDisplay(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~OTFContextualDisplay() override;
@@ -44,7 +38,6 @@ public:
 
     const std::vector<ContextRecord>& contextList() const { return contexts; }
     const std::vector<PreviewGlyph>& line(int index) const { return lines[index == 0 ? 0 : 1]; }
-    QZEBffText* preview() const;
 
     static const QColor appliedColour;
     static const QColor failedColour;
@@ -90,5 +83,5 @@ private:
     GlyphRows lookaheadRows;
     std::vector<ContextRecord> contexts;
     GlyphRun* run;
-    std::vector<PreviewGlyph> lines[2];
+    std::vector<PreviewLine> lines = std::vector<PreviewLine>(2);
 };

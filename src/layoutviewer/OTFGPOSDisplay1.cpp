@@ -385,9 +385,14 @@ void OTFGPOSDisplay1::updateSubtitle()
                               + text.arg(posFormat).arg(adjustments[size_t(n)].second));
 }
 
-void OTFGPOSDisplay1::updatePreview()
+void OTFGPOSDisplay1::clearPreview()
 {
     previewText()->clearGlyphs();
+}
+
+void OTFGPOSDisplay1::updatePreview()
+{
+    clearPreview();
     if (!valueListHandle.validate() || valueIndex == -1)
         return;
     if (lookupType == 1)

@@ -43,6 +43,8 @@ protected:
     // Draws the current single adjustment row; the single adjustment
     // sub-view draws it on two lines.
     virtual void drawSinglePreview();
+    // Empties the preview before it is drawn again (or left empty).
+    virtual void clearPreview();
     int glyph1 = -1;
     int xPlacement1 = 0, yPlacement1 = 0, xAdvance1 = 0, yAdvance1 = 0;
 

@@ -1,8 +1,14 @@
 #include "layoutviewer/OTFGPOSDisplay3.h"
 
-#include "glyphview/QZEBffText.h"
+#include "fontfile/QZEBffOTF.h"
+#include "grapheditor/QZEBffCharacterItem.h"
+#include "grapheditor/QZEBffTextView.h"
+#include "glyphview/QZEBffTextScrollArea.h"
 
+#include <QFrame>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -16,6 +22,15 @@ OTFGPOSDisplay3::OTFGPOSDisplay3(QWidget* parent, Qt::WindowFlags flags)
 {
     setObjectName(QStringLiteral("OTFGPOSDisplay3"));
     setWindowTitle(tr("OTFGPOSDisplay3"));
+    // The two preview lines are glyph items of a text view: it takes the
+    // place of the pair adjustment text area with the same properties.
+    m_text_view = new QZEBffTextView(this);
+    m_text_view->setObjectName(QStringLiteral("m_text_view"));
+    m_text_view->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    m_text_view->setFrameShape(QFrame::StyledPanel);
+    m_text_view->setFrameShadow(QFrame::Raised);
+    delete vboxLayout1->replaceWidget(m_textarea, m_text_view);
+    m_textarea->hide();
 }
 
 OTFGPOSDisplay3::~OTFGPOSDisplay3() = default;
@@ -25,20 +40,36 @@ bool OTFGPOSDisplay3::isLookupSupported() const
     return tableKind == kGpos && lookupType == 1;
 }
 
+void OTFGPOSDisplay3::clearPreview()
+{
+    m_text_view->setLineCount(0);
+}
+
 void OTFGPOSDisplay3::drawSinglePreview()
 {
-    QZEBffText* text = previewText();
     const bool vertical = m_ver_radio->isChecked();
-    text->defaults.showFlags = vertical ? (m_show_flags & ~kHorizontalBox) | kVerticalBox : m_show_flags;
-    const QColor colours[] = {m_unadjusted_color, m_adjusted_color};
-    for (int line = 0; line < 2; ++line) {
-        text->defaults.glyphColor = colours[line];
-        text->defaults.glyphOpacity = colours[line].alpha();
-        text->penX = 0;
-        text->penY = line * fontBoxHeight;
-        if (line == 0)
-            text->appendGlyph(glyph1, 0, 0, 0, 0);
-        else
-            text->appendGlyph(glyph1, xPlacement1, yPlacement1, xAdvance1, yAdvance1);
+    const int flags = vertical ? (m_show_flags & ~kHorizontalBox) | kVerticalBox
+                               : (m_show_flags & ~kVerticalBox) | kHorizontalBox;
+    const double ppem = m_ppem_spinbox->value();
+    QZEBffNode* font = fontHandle.validate();
+    QZEBffFile* file = font ? font->fileNode() : nullptr;
+    const uint fontIndex = font ? uint(QZEBffOTF::fontIndexOf(font)) : 0;
+    QZEBffTextView* view = m_text_view;
+    view->beginUpdate();
+    view->setGlyphCount(0, 1);
+    view->setGlyphCount(1, 1);
+    if (view->prepareGlyphChange(0, 0)) {
+        view->setGlyph(0, 0, file, fontIndex, glyph1, ppem, ppem, 0, 0, 0, 0, flags, m_unadjusted_color, 0);
+        view->commitGlyphChange(0, 0);
     }
+    // The adjusted glyph stands beside the plain one in vertical writing and
+    // below it in horizontal writing.
+    const QRectF box = view->glyphItem(0, 0)->QZEBffCharacter::boundingRect();
+    view->setLinePosition(1, vertical ? box.width() : 0, vertical ? 0 : box.height());
+    if (view->prepareGlyphChange(1, 0)) {
+        view->setGlyph(1, 0, file, fontIndex, glyph1, ppem, ppem, xPlacement1, yPlacement1, xAdvance1, yAdvance1, flags,
+                       m_adjusted_color, 0);
+        view->commitGlyphChange(1, 0);
+    }
+    view->endUpdate();
 }

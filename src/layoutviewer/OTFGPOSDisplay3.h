@@ -1,12 +1,14 @@
 // The single adjustment sub-view: the pair adjustment sub-view's stepping,
 // fields and bindings for 'GPOS' lookups of type 1, with a preview of two
-// lines - the glyph as it is, and below it the glyph with its value record
-// applied.
+// lines in a glyph text view - the glyph as it is, and beside or below it
+// (by the writing direction) the glyph with its value record applied.
 #pragma once
 
 #include "layoutviewer/OTFGPOSDisplay1.h"
 
 #include <QColor>
+
+class QZEBffTextView;
 
 class OTFGPOSDisplay3 : public OTFGPOSDisplay1
 {
@@ -18,8 +20,12 @@ public:
 
     bool isLookupSupported() const override;
 
+    // The preview, in the place of the pair adjustment text area.
+    QZEBffTextView* m_text_view = nullptr;
+
 protected:
     void drawSinglePreview() override;
+    void clearPreview() override;
 
 private:
     int m_show_flags = 0xA400A1;

@@ -7,10 +7,11 @@
 #include "datatree/QZEBffValue.h"
 #include "datatree/QZEBffValueMediator.h"
 #include "fontfile/QZEBffOTF.h"
-#include "glyphview/QZEBffCharacter.h"
-#include "glyphview/QZEBffTextScrollArea.h"
-#include "glyphview/QZEBffTextWidget.h"
 #include "glyphview/displayHelpers.h"
+#include "grapheditor/QZEBGraphicsEditorScene.h"
+#include "grapheditor/QZEBffCharacterItem.h"
+#include "grapheditor/QZEBffTextView.h"
+#include "layoutviewer/OTFGPOSDisplay4Function.h"
 #include "layoutviewer/lookupViewSupport.h"
 
 #include <QComboBox>
@@ -22,7 +23,6 @@
 namespace {
 
 const char* const kPpemKey = "/display/layout/attachment/ppem";
-constexpr unsigned kCentreBoth = 3;
 constexpr int kAnchorsShown = 0x10000;
 constexpr uint32_t kNoGlyph = 0xFFFFFFFFu;
 
@@ -45,7 +45,12 @@ OTFGPOSDisplay4::OTFGPOSDisplay4(QWidget* parent, Qt::WindowFlags flags)
 {
     setupUi(this);
     syncSettings(false);
-    picture()->layoutFlags = kCentreBoth;
+    auto* function = new OTFGPOSDisplay4Function();
+    function->setAttributes(QZEBGraphicsEditorFunction::AllMouseAttributes);
+    if (auto* scene = qobject_cast<QZEBGraphicsEditorScene*>(m_text_view->scene()))
+        scene->addFunction(function);
+    else
+        delete function;
     connect(m_mark_combo, qOverload<int>(&QComboBox::activated), this, &OTFGPOSDisplay4::selectMarkGlyph);
     connect(m_base_combo, qOverload<int>(&QComboBox::activated), this, &OTFGPOSDisplay4::selectBaseGlyph);
     connect(m_mark_combo, qOverload<int>(&QComboBox::highlighted), this, &OTFGPOSDisplay4::selectMarkGlyph);
@@ -55,11 +60,6 @@ OTFGPOSDisplay4::OTFGPOSDisplay4(QWidget* parent, Qt::WindowFlags flags)
 }
 
 OTFGPOSDisplay4::~OTFGPOSDisplay4() = default;
-
-QZEBffText* OTFGPOSDisplay4::picture() const
-{
-    return m_text_view->textWidget();
-}
 
 void OTFGPOSDisplay4::syncSettings(bool save)
 {
@@ -78,9 +78,6 @@ bool OTFGPOSDisplay4::isLookupSupported() const
 void OTFGPOSDisplay4::setLookup(QZEBffNode* list)
 {
     OTFLookupDisplay::setLookup(list);
-    QZEBffNode* font = fontHandle.validate();
-    m_text_view->textWidget()->setFontInfo(font ? font->fileNode() : nullptr,
-                                           font ? uint(QZEBffOTF::fontIndexOf(font)) : 0);
     bindArrays();
     fillGlyphCombos();
     setupComponentSpin(m_base_combo->currentIndex());
@@ -257,32 +254,44 @@ void OTFGPOSDisplay4::bindBaseAnchorFields()
 
 void OTFGPOSDisplay4::redraw()
 {
-    QZEBffText* text = picture();
-    text->clearGlyphs();
-    text->pixelSize = m_ppem_spin->value();
+    QZEBffTextView* view = m_text_view;
+    view->beginUpdate();
+    const double ppem = m_ppem_spin->value();
+    QZEBffNode* font = fontHandle.validate();
+    QZEBffFile* file = font ? font->fileNode() : nullptr;
+    const uint fontIndex = font ? uint(QZEBffOTF::fontIndexOf(font)) : 0;
     int baseFlags = m_base_show_flags;
     int markFlags = m_mark_show_flags;
     if (!isValue(m_base_x_xnode) || !isValue(m_base_y_xnode)) {
         baseFlags &= ~kAnchorsShown;
         markFlags = 0;
     }
+    view->setLineCount(1);
+    view->setGlyphCount(0, 2);
+    const int glyphs[] = {int(m_base_gid), int(m_mark_gid)};
+    const int flags[] = {baseFlags, markFlags};
+    const QColor colours[] = {m_base_color, m_mark_color};
+    for (int column = 0; column < 2; ++column) {
+        if (!view->prepareGlyphChange(0, column))
+            continue;
+        view->setGlyph(0, column, file, fontIndex, glyphs[column], ppem, ppem, 0, 0, 0, 0, flags[column],
+                       colours[column], column);
+        view->commitGlyphChange(0, column);
+    }
+    // The mark (a child item of the base) moves so that its anchor falls on
+    // the base anchor, which the base draws with the mark class.
+    QZEBffCharacterItem* base = view->glyphItem(0, 0);
+    QZEBffCharacterItem* mark = view->glyphItem(0, 1);
     const int xb = coordinate(m_base_x_xnode);
     const int yb = coordinate(m_base_y_xnode);
-    const int base = int(m_base_gid);
-    const int mark = int(m_mark_gid);
-    if (QZEBffCharacter* glyph = base >= 0 ? text->glyphObject(base, true) : nullptr) {
-        glyph->clearAnchors();
-        glyph->addAnchor(xb, yb, m_mark_class, unsigned(m_component_spin->value()));
-    }
-    text->defaults.showFlags = baseFlags;
-    text->defaults.glyphColor = m_base_color;
-    text->defaults.glyphOpacity = m_base_color.alpha();
-    text->addGlyph(base, 0, 0, 0, 0, 0, 0);
-    if (markFlags == 0)
-        return;
-    // The mark moves so that its anchor falls on the base anchor.
-    text->defaults.showFlags = markFlags;
-    text->defaults.glyphColor = m_mark_color;
-    text->defaults.glyphOpacity = m_mark_color.alpha();
-    text->addGlyph(mark, 0, 0, xb - coordinate(m_mark_x_xnode), yb - coordinate(m_mark_y_xnode), 0, 0);
+    base->clearAnchors();
+    base->addAnchor(xb, yb, m_mark_class, unsigned(m_component_spin->value()));
+    const int xm = coordinate(m_mark_x_xnode);
+    const int ym = coordinate(m_mark_y_xnode);
+    mark->clearAnchors();
+    mark->addAnchor(xm, ym, m_mark_class, 0);
+    const QZEBffCharTransform& baseScale = base->QZEBffCharacter::transform;
+    const QZEBffCharTransform& markScale = mark->QZEBffCharacter::transform;
+    mark->setPos(baseScale.toView(xb, yb) - markScale.toView(xm, ym));
+    view->endUpdate();
 }

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-class QZEBffText;
 
 class OTFGPOSDisplay4 : public OTFLookupDisplay, public Ui::OTFGPOSDisplay4
 {
@@ -26,7 +25,6 @@ public:
     void setLookup(QZEBffNode* lookupList) override;
     bool isLookupSupported() const override;
 
-    QZEBffText* picture() const;
     int markClass() const { return m_mark_class; }
     uint32_t markGlyph() const { return m_mark_gid; }
     uint32_t baseGlyph() const { return m_base_gid; }

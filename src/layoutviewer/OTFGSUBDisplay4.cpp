@@ -4,9 +4,8 @@
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffList.h"
 #include "fontfile/QZEBffOTF.h"
-#include "glyphview/QZEBffTextScrollArea.h"
-#include "glyphview/QZEBffTextWidget.h"
 #include "glyphview/displayHelpers.h"
+#include "layoutviewer/lookupViewSupport.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -29,11 +28,6 @@ OTFGSUBDisplay4::OTFGSUBDisplay4(QWidget* parent, Qt::WindowFlags flags)
 
 OTFGSUBDisplay4::~OTFGSUBDisplay4() = default;
 
-QZEBffText* OTFGSUBDisplay4::preview() const
-{
-    return m_text_view->textWidget();
-}
-
 void OTFGSUBDisplay4::syncSettings(bool save)
 {
     if (save)
@@ -51,9 +45,6 @@ void OTFGSUBDisplay4::setLookup(QZEBffNode* list)
 {
     OTFLookupDisplay::setLookup(list);
     m_title_label->setText(lookupCaption());
-    QZEBffNode* font = fontHandle.validate();
-    m_text_view->textWidget()->setFontInfo(font ? font->fileNode() : nullptr,
-                                           font ? uint(QZEBffOTF::fontIndexOf(font)) : 0);
     buildSubstitutionList();
     resetIndexSlider(m_text_scroll, int(m_substitution_list.size()));
     setCurrentSubstitution(m_text_scroll->value());
@@ -162,18 +153,11 @@ void OTFGSUBDisplay4::setCurrentSubstitution(int index)
 
 void OTFGSUBDisplay4::updateTextView()
 {
-    QZEBffText* text = preview();
-    text->clearGlyphs();
-    text->pixelSize = m_ppem_spinbox->value();
-    text->defaults.showFlags = m_show_flags;
-    const std::pair<const std::vector<uint32_t>*, QColor> lines[] = {{&m_input_gids, m_input_color},
-                                                                    {&m_output_gids, m_output_color}};
-    for (int line = 0; line < 2; ++line) {
-        text->penX = 0;
-        text->penY = line * fontBoxHeight;
-        text->defaults.glyphColor = lines[line].second;
-        text->defaults.glyphOpacity = lines[line].second.alpha();
-        for (uint32_t gid : *lines[line].first)
-            text->appendGlyph(int(gid), 0, 0, 0, 0);
-    }
+    std::vector<PreviewLine> lines(2);
+    const std::pair<const std::vector<uint32_t>*, QColor> sources[] = {{&m_input_gids, m_input_color},
+                                                                      {&m_output_gids, m_output_color}};
+    for (int line = 0; line < 2; ++line)
+        for (uint32_t gid : *sources[line].first)
+            lines[size_t(line)].push_back({int(gid), sources[line].second});
+    DrawPreviewLines(m_text_view, fontHandle.validate(), m_ppem_spinbox->value(), m_show_flags, lines, fontBoxHeight);
 }

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-class QZEBffText;
 
 class OTFGSUBDisplay4 : public OTFLookupDisplay, public Ui::OTFGSUBDisplay4
 {
@@ -29,7 +28,6 @@ public:
     int substitutionCount() const { return int(m_substitution_list.size()); }
     const std::vector<uint32_t>& inputGlyphs() const { return m_input_gids; }
     const std::vector<uint32_t>& outputGlyphs() const { return m_output_gids; }
-    QZEBffText* preview() const;
 
 public slots:
     void watchFormat() override;

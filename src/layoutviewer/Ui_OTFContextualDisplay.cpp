@@ -1,6 +1,6 @@
 #include "layoutviewer/Ui_OTFContextualDisplay.h"
 
-#include "glyphview/QZEBffTextScrollArea.h"
+#include "grapheditor/QZEBffTextView.h"
 
 #include <QApplication>
 #include <QFont>
@@ -65,7 +65,7 @@ void Ui_OTFContextualDisplay::setupUi(QWidget* form)
     m_subtitle_label = named(new QLabel(form), "m_subtitle_label");
     m_subtitle_label->setAlignment(Qt::AlignCenter);
     vboxLayout1->addWidget(m_subtitle_label);
-    m_text_view = named(new QZEBffTextScrollArea(form), "m_text_view");
+    m_text_view = named(new QZEBffTextView(form), "m_text_view");
     vboxLayout1->addWidget(m_text_view);
     hboxLayout1->addLayout(vboxLayout1);
     m_text_scroll = named(new QScrollBar(Qt::Vertical, form), "m_text_scroll");

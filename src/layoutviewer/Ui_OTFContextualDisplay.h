@@ -13,7 +13,7 @@ class QSpacerItem;
 class QSpinBox;
 class QVBoxLayout;
 class QWidget;
-class QZEBffTextScrollArea;
+class QZEBffTextView;
 
 class Ui_OTFContextualDisplay
 {
@@ -24,7 +24,7 @@ public:
     QHBoxLayout* hboxLayout1 = nullptr;
     QVBoxLayout* vboxLayout1 = nullptr;
     QLabel* m_subtitle_label = nullptr;
-    QZEBffTextScrollArea* m_text_view = nullptr;
+    QZEBffTextView* m_text_view = nullptr;
     QScrollBar* m_text_scroll = nullptr;
     QVBoxLayout* vboxLayout2 = nullptr;
     QGroupBox* m_zoom_group = nullptr;

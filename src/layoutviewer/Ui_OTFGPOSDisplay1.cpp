@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QFont>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,39 +22,60 @@ namespace {
 constexpr int kSpacing = 2;
 constexpr int kMargin = 6;
 constexpr int kTitlePointSize = 18;
+constexpr int kFieldWidth = 64;
+constexpr int kFormWidth = 640;
+constexpr int kFormHeight = 500;
 
 template <class W>
-W* named(W* widget, const char* name)
+W* named(W* object, const char* name)
 {
-    widget->setObjectName(QString::fromLatin1(name));
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+template <class L>
+L* spaced(L* layout, const char* name, int left, int top, int right, int bottom)
+{
+    layout->setSpacing(kSpacing);
+    layout->setContentsMargins(left, top, right, bottom);
+    return named(layout, name);
+}
+
+template <class W>
+W* fixedWidth(W* widget)
+{
+    widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    widget->setMaximumSize(QSize(kFieldWidth, QWIDGETSIZE_MAX));
     return widget;
 }
 
-QGridLayout* boxGrid(QGroupBox* box, const char* name)
+// One field row of a glyph box: its label and line edit side by side.
+QHBoxLayout* fieldRow(QGroupBox* box, const QByteArray& field, int layoutNumber, QLabel*& label, QLineEdit*& edit)
 {
-    auto* grid = named(new QGridLayout(box), name);
-    grid->setSpacing(kSpacing);
-    grid->setContentsMargins(kMargin, 0, kMargin, kMargin);
-    return grid;
+    auto* row = spaced(new QHBoxLayout(), "hboxLayout" + QByteArray::number(layoutNumber), 0, 0, 0, 0);
+    label = named(new QLabel(box), "m_" + field + "_label");
+    edit = fixedWidth(named(new QLineEdit(box), "m_" + field + "_edit"));
+    row->addWidget(label);
+    row->addWidget(edit);
+    return row;
 }
 
-// The glyph box: its combo, the glyph (or class) field and four value fields.
-void glyphBox(QWidget* form, QGroupBox*& box, QGridLayout*& grid, QComboBox*& combo, QLabel* labels[5],
-              QLineEdit* edits[5], int number)
+// The box of glyph number: its combo, then the glyph (or class) row and the
+// four value rows, whose layouts are numbered from firstRow.
+QGroupBox* glyphBox(QWidget* form, int number, int boxLayout, int firstRow, QVBoxLayout*& layout, QComboBox*& combo,
+                    QHBoxLayout* rows[5], QLabel* labels[5], QLineEdit* edits[5])
 {
     const QByteArray n = QByteArray::number(number);
-    box = named(new QGroupBox(form), "m_glyph" + n + "_group");
-    grid = boxGrid(box, number == 1 ? "gridLayout1" : "gridLayout2");
+    auto* box = named(new QGroupBox(form), "m_glyph" + n + "_group");
+    layout = spaced(new QVBoxLayout(box), "vboxLayout" + QByteArray::number(boxLayout), kMargin, 0, kMargin, kMargin);
     combo = named(new QComboBox(box), "m_glyph" + n + "_combo");
-    grid->addWidget(combo, 0, 0, 1, 2);
+    layout->addWidget(combo);
     const char* fields[] = {"glyph", "xplc", "yplc", "xadv", "yadv"};
     for (int i = 0; i < 5; ++i) {
-        const QByteArray base = QByteArray("m_") + fields[i] + n;
-        labels[i] = named(new QLabel(box), base + "_label");
-        edits[i] = named(new QLineEdit(box), base + "_edit");
-        grid->addWidget(labels[i], i + 1, 0);
-        grid->addWidget(edits[i], i + 1, 1);
+        rows[i] = fieldRow(box, QByteArray(fields[i]) + n, firstRow + i, labels[i], edits[i]);
+        layout->addLayout(rows[i]);
     }
+    return box;
 }
 
 } // namespace
@@ -63,60 +84,75 @@ void Ui_OTFGPOSDisplay1::setupUi(QWidget* form)
 {
     if (form->objectName().isEmpty())
         form->setObjectName(QStringLiteral("OTFGPOSDisplay1"));
-    form->resize(640, 400);
-    vboxLayout = named(new QVBoxLayout(form), "vboxLayout");
+    form->resize(kFormWidth, kFormHeight);
+    form->setMinimumSize(QSize(kFormWidth, kFormHeight));
+    hboxLayout = spaced(new QHBoxLayout(form), "hboxLayout", kMargin, kMargin, kMargin, kMargin);
+
+    vboxLayout = named(new QVBoxLayout(), "vboxLayout");
     vboxLayout->setSpacing(kSpacing);
-    vboxLayout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     m_title_label = named(new QLabel(form), "m_title_label");
-    QFont title(QStringLiteral("Sans Serif"), kTitlePointSize);
-    m_title_label->setFont(title);
+    m_title_label->setFont(QFont(QStringLiteral("Sans Serif"), kTitlePointSize));
+    m_title_label->setAlignment(Qt::AlignCenter);
     vboxLayout->addWidget(m_title_label);
-    m_subtitle_label = named(new QLabel(form), "m_subtitle_label");
-    vboxLayout->addWidget(m_subtitle_label);
-
-    hboxLayout = named(new QHBoxLayout(), "hboxLayout");
-    hboxLayout->setSpacing(kSpacing);
-    m_textarea = named(new QZEBffTextScrollArea(form), "m_textarea");
-    m_textarea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    hboxLayout->addWidget(m_textarea);
-    m_scrollBar = named(new QScrollBar(Qt::Vertical, form), "m_scrollBar");
-    hboxLayout->addWidget(m_scrollBar);
-
+    hboxLayout1 = named(new QHBoxLayout(), "hboxLayout1");
+    hboxLayout1->setSpacing(kSpacing);
     vboxLayout1 = named(new QVBoxLayout(), "vboxLayout1");
     vboxLayout1->setSpacing(kSpacing);
+    m_subtitle_label = named(new QLabel(form), "m_subtitle_label");
+    m_subtitle_label->setAlignment(Qt::AlignCenter);
+    vboxLayout1->addWidget(m_subtitle_label);
+    m_textarea = named(new QZEBffTextScrollArea(form), "m_textarea");
+    m_textarea->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    m_textarea->setFrameShape(QFrame::StyledPanel);
+    m_textarea->setFrameShadow(QFrame::Raised);
+    vboxLayout1->addWidget(m_textarea);
+    hboxLayout1->addLayout(vboxLayout1);
+    m_scrollBar = named(new QScrollBar(Qt::Vertical, form), "m_scrollBar");
+    m_scrollBar->setFocusPolicy(Qt::StrongFocus);
+    hboxLayout1->addWidget(m_scrollBar);
+    vboxLayout->addLayout(hboxLayout1);
+    hboxLayout->addLayout(vboxLayout);
+
+    vboxLayout2 = spaced(new QVBoxLayout(), "vboxLayout2", 0, 0, 0, 0);
     m_direction_group = named(new QGroupBox(form), "m_direction_group");
-    gridLayout = boxGrid(m_direction_group, "gridLayout");
+    vboxLayout3 = spaced(new QVBoxLayout(m_direction_group), "vboxLayout3", kMargin, 0, kMargin, kMargin);
+    hboxLayout2 = spaced(new QHBoxLayout(), "hboxLayout2", 0, 0, 0, 0);
     m_ppem_label = named(new QLabel(m_direction_group), "m_ppem_label");
-    m_ppem_spinbox = named(new QSpinBox(m_direction_group), "m_ppem_spinbox");
+    hboxLayout2->addWidget(m_ppem_label);
+    m_ppem_spinbox = fixedWidth(named(new QSpinBox(m_direction_group), "m_ppem_spinbox"));
+    m_ppem_spinbox->setMinimumSize(QSize(0, 0));
     m_ppem_spinbox->setRange(8, 1024);
     m_ppem_spinbox->setSingleStep(8);
     m_ppem_spinbox->setValue(160);
+    hboxLayout2->addWidget(m_ppem_spinbox);
+    vboxLayout3->addLayout(hboxLayout2);
     m_hor_radio = named(new QRadioButton(m_direction_group), "m_hor_radio");
+    vboxLayout3->addWidget(m_hor_radio);
     m_ver_radio = named(new QRadioButton(m_direction_group), "m_ver_radio");
-    gridLayout->addWidget(m_ppem_label, 0, 0);
-    gridLayout->addWidget(m_ppem_spinbox, 0, 1);
-    gridLayout->addWidget(m_hor_radio, 1, 0, 1, 2);
-    gridLayout->addWidget(m_ver_radio, 2, 0, 1, 2);
-    vboxLayout1->addWidget(m_direction_group);
-
-    QLabel* labels1[5];
-    QLineEdit* edits1[5];
-    glyphBox(form, m_glyph1_group, gridLayout1, m_glyph1_combo, labels1, edits1, 1);
-    m_glyph1_label = labels1[0], m_glyph1_edit = edits1[0], m_xplc1_label = labels1[1], m_xplc1_edit = edits1[1];
-    m_yplc1_label = labels1[2], m_yplc1_edit = edits1[2], m_xadv1_label = labels1[3], m_xadv1_edit = edits1[3];
-    m_yadv1_label = labels1[4], m_yadv1_edit = edits1[4];
-    vboxLayout1->addWidget(m_glyph1_group);
-    QLabel* labels2[5];
-    QLineEdit* edits2[5];
-    glyphBox(form, m_glyph2_group, gridLayout2, m_glyph2_combo, labels2, edits2, 2);
-    m_glyph2_label = labels2[0], m_glyph2_edit = edits2[0], m_xplc2_label = labels2[1], m_xplc2_edit = edits2[1];
-    m_yplc2_label = labels2[2], m_yplc2_edit = edits2[2], m_xadv2_label = labels2[3], m_xadv2_edit = edits2[3];
-    m_yadv2_label = labels2[4], m_yadv2_edit = edits2[4];
-    vboxLayout1->addWidget(m_glyph2_group);
+    vboxLayout3->addWidget(m_ver_radio);
+    vboxLayout2->addWidget(m_direction_group);
     spacerItem = new QSpacerItem(4, 4, QSizePolicy::Minimum, QSizePolicy::Expanding);
-    vboxLayout1->addItem(spacerItem);
-    hboxLayout->addLayout(vboxLayout1);
-    vboxLayout->addLayout(hboxLayout);
+    vboxLayout2->addItem(spacerItem);
+
+    QHBoxLayout* rows[5];
+    QLabel* labels[5];
+    QLineEdit* edits[5];
+    m_glyph1_group = glyphBox(form, 1, 4, 3, vboxLayout4, m_glyph1_combo, rows, labels, edits);
+    hboxLayout3 = rows[0], hboxLayout4 = rows[1], hboxLayout5 = rows[2], hboxLayout6 = rows[3], hboxLayout7 = rows[4];
+    m_glyph1_label = labels[0], m_xplc1_label = labels[1], m_yplc1_label = labels[2], m_xadv1_label = labels[3];
+    m_yadv1_label = labels[4];
+    m_glyph1_edit = edits[0], m_xplc1_edit = edits[1], m_yplc1_edit = edits[2], m_xadv1_edit = edits[3];
+    m_yadv1_edit = edits[4];
+    vboxLayout2->addWidget(m_glyph1_group);
+    m_glyph2_group = glyphBox(form, 2, 5, 8, vboxLayout5, m_glyph2_combo, rows, labels, edits);
+    hboxLayout8 = rows[0], hboxLayout9 = rows[1], hboxLayout10 = rows[2], hboxLayout11 = rows[3];
+    hboxLayout12 = rows[4];
+    m_glyph2_label = labels[0], m_xplc2_label = labels[1], m_yplc2_label = labels[2], m_xadv2_label = labels[3];
+    m_yadv2_label = labels[4];
+    m_glyph2_edit = edits[0], m_xplc2_edit = edits[1], m_yplc2_edit = edits[2], m_xadv2_edit = edits[3];
+    m_yadv2_edit = edits[4];
+    vboxLayout2->addWidget(m_glyph2_group);
+    hboxLayout->addLayout(vboxLayout2);
 
     retranslateUi(form);
     QMetaObject::connectSlotsByName(form);
@@ -126,22 +162,22 @@ void Ui_OTFGPOSDisplay1::retranslateUi(QWidget* form)
 {
     const auto tr = [](const char* text) { return QApplication::translate("OTFGPOSDisplay1", text, nullptr); };
     form->setWindowTitle(tr("OTFGPOSDisplay1"));
-    m_title_label->setText(tr("Pair Adjustment"));
+    m_title_label->setText(tr("Single Adjustment Lookup"));
     m_subtitle_label->setText(tr("Subtable information display."));
-    m_direction_group->setTitle(tr("Preview"));
-    m_ppem_label->setText(tr("ppem"));
+    m_direction_group->setTitle(tr("View"));
+    m_ppem_label->setText(tr("ppem:"));
     m_hor_radio->setText(tr("write horizontally"));
     m_ver_radio->setText(tr("write vertically"));
     m_glyph1_group->setTitle(tr("Glyph 1"));
     m_glyph2_group->setTitle(tr("Glyph 2"));
     for (QLabel* label : {m_glyph1_label, m_glyph2_label})
-        label->setText(tr("Glyph Index"));
+        label->setText(tr("Glyph Index:"));
     for (QLabel* label : {m_xplc1_label, m_xplc2_label})
-        label->setText(tr("XPlacement"));
+        label->setText(tr("XPlacement:"));
     for (QLabel* label : {m_yplc1_label, m_yplc2_label})
-        label->setText(tr("YPlacement"));
+        label->setText(tr("YPlacement:"));
     for (QLabel* label : {m_xadv1_label, m_xadv2_label})
-        label->setText(tr("XAdvance"));
+        label->setText(tr("XAdvance:"));
     for (QLabel* label : {m_yadv1_label, m_yadv2_label})
-        label->setText(tr("YAdvance"));
+        label->setText(tr("YAdvance:"));
 }

@@ -1,6 +1,6 @@
 #include "layoutviewer/Ui_OTFGPOSDisplay4.h"
 
-#include "glyphview/QZEBffTextScrollArea.h"
+#include "grapheditor/QZEBffTextView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,7 +68,7 @@ void Ui_OTFGPOSDisplay4::setupUi(QWidget* form)
         form->setObjectName(QStringLiteral("OTFGPOSDisplay4"));
     form->resize(587, 458);
     horizontalLayout_2 = named(spaced(new QHBoxLayout(form), kMargin, kMargin, kMargin, kMargin), "horizontalLayout_2");
-    m_text_view = named(new QZEBffTextScrollArea(form), "m_text_view");
+    m_text_view = named(new QZEBffTextView(form), "m_text_view");
     QSizePolicy picture(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     picture.setHorizontalStretch(2);
     m_text_view->setSizePolicy(picture);

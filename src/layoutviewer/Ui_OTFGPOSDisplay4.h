@@ -14,13 +14,13 @@ class QSpacerItem;
 class QSpinBox;
 class QVBoxLayout;
 class QWidget;
-class QZEBffTextScrollArea;
+class QZEBffTextView;
 
 class Ui_OTFGPOSDisplay4
 {
 public:
     QHBoxLayout* horizontalLayout_2 = nullptr;
-    QZEBffTextScrollArea* m_text_view = nullptr;
+    QZEBffTextView* m_text_view = nullptr;
     QVBoxLayout* verticalLayout_3 = nullptr;
     QGroupBox* m_zoom_group = nullptr;
     QVBoxLayout* _2 = nullptr;

@@ -1,6 +1,6 @@
 #include "layoutviewer/Ui_OTFGSUBDisplay4.h"
 
-#include "glyphview/QZEBffTextScrollArea.h"
+#include "grapheditor/QZEBffTextView.h"
 
 #include <QApplication>
 #include <QFont>
@@ -61,7 +61,7 @@ void Ui_OTFGSUBDisplay4::setupUi(QWidget* form)
     m_ppem_spinbox->setValue(160);
     hboxLayout1->addWidget(m_ppem_spinbox);
     vboxLayout1->addLayout(hboxLayout1);
-    m_text_view = named(new QZEBffTextScrollArea(form), "m_text_view");
+    m_text_view = named(new QZEBffTextView(form), "m_text_view");
     vboxLayout1->addWidget(m_text_view);
     hboxLayout->addLayout(vboxLayout1);
     m_text_scroll = named(new QScrollBar(Qt::Vertical, form), "m_text_scroll");

@@ -10,7 +10,7 @@ class QSpacerItem;
 class QSpinBox;
 class QVBoxLayout;
 class QWidget;
-class QZEBffTextScrollArea;
+class QZEBffTextView;
 
 class Ui_OTFGSUBDisplay4
 {
@@ -24,7 +24,7 @@ public:
     QSpacerItem* spacerItem = nullptr;
     QLabel* m_ppem_label = nullptr;
     QSpinBox* m_ppem_spinbox = nullptr;
-    QZEBffTextScrollArea* m_text_view = nullptr;
+    QZEBffTextView* m_text_view = nullptr;
     QScrollBar* m_text_scroll = nullptr;
 
     void setupUi(QWidget* form);

@@ -1,6 +1,9 @@
 #include "layoutviewer/lookupViewSupport.h"
 
 #include "datatree/QZEBffXNode.h"
+#include "fontfile/QZEBffOTF.h"
+#include "glyphview/displayHelpers.h"
+#include "grapheditor/QZEBffTextView.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "fontfile/QZEBffOTFTabList.h"
 #include "sfnt/sfnt_glyphrun.h"
@@ -49,6 +52,14 @@ void FillGlyphCombo(QComboBox* combo, const GlyphList& glyphs, QZEBffNode* fontM
     if (currentGid)
         *currentGid = combo->currentIndex() >= 0 ? combo->currentData().toUInt() : 0xFFFFFFFFu;
     combo->setEnabled(combo->count() > 1);
+}
+
+void FillListGlyphCombo(QComboBox* combo, QZEBffNode* list, const char* field, bool append, bool keepCurrent)
+{
+    std::vector<unsigned> values;
+    collectListValues(values, list, field, false);
+    const GlyphList glyphs(values.begin(), values.end());
+    FillGlyphCombo(combo, glyphs, QZEBffOTF::mainNodeOf(list, 0), nullptr, append, keepCurrent);
 }
 
 void FillGlyphComboRows(const GlyphRows* rows, QObject* receiver, const char* slot, QWidget* container,
@@ -167,4 +178,34 @@ void ShowValueFormatWidgets(int valueFormat, QWidget* xPlacement, QWidget* yPlac
     for (const auto& [widget, bit] : fields)
         if (widget)
             widget->setVisible((valueFormat & bit) != 0);
+}
+
+void DrawPreviewLines(QZEBffTextView* view, QZEBffNode* fontMain, double ppem, int showFlags,
+                      const std::vector<PreviewLine>& lines, double lineStep)
+{
+    if (!view)
+        return;
+    QZEBffFile* file = fontMain ? fontMain->fileNode() : nullptr;
+    const uint fontIndex = fontMain ? uint(QZEBffOTF::fontIndexOf(fontMain)) : 0;
+    // A font without a glyph box (all zero) would stack the lines on one
+    // another: they stand one em apart then.
+    const double step = lineStep > 0 ? lineStep : 1.0;
+    view->beginUpdate();
+    view->setLineCount(int(lines.size()));
+    for (size_t line = 0; line < lines.size(); ++line) {
+        const PreviewLine& glyphs = lines[line];
+        view->setGlyphCount(int(line), int(glyphs.size()));
+        // Placing a line makes its first glyph: an empty line stays empty.
+        if (!glyphs.empty())
+            view->setLinePosition(int(line), 0, double(line) * step * ppem);
+        for (size_t column = 0; column < glyphs.size(); ++column) {
+            if (!view->prepareGlyphChange(int(line), int(column)))
+                continue;
+            const PreviewGlyph& g = glyphs[column];
+            view->setGlyph(int(line), int(column), file, fontIndex, g.glyph, ppem, ppem, g.xPlacement, g.yPlacement,
+                           g.xAdvance, g.yAdvance, showFlags, g.colour, 0);
+            view->commitGlyphChange(int(line), int(column));
+        }
+    }
+    view->endUpdate();
 }

@@ -3,6 +3,7 @@
 // and class lists, and the visibility of the fields of a value record.
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 class QComboBox;
 class QObject;
 class QWidget;
+class QZEBffTextView;
 class QZEBffNode;
 class QZEBffXNode;
 
@@ -25,6 +27,10 @@ constexpr uint32_t kNoGlyphClass = 0xFFFFFFFFu;
 // currentGid, when given, receives the current item's glyph (or 0xFFFFFFFF).
 void FillGlyphCombo(QComboBox* combo, const GlyphList& glyphs, QZEBffNode* fontMain, uint32_t* currentGid,
                     bool append, bool keepCurrent);
+// FillGlyphCombo with the values of field over every element of list (a
+// glyph list node), named from the list's font; no current glyph is handed
+// back.
+void FillListGlyphCombo(QComboBox* combo, QZEBffNode* list, const char* field, bool append, bool keepCurrent);
 // The combo rows "label%1" and "combo%1" of a grid layout container, one per
 // glyph row; the combos' activated and highlighted (id, index) signals go to
 // slot of receiver. Surplus rows are hidden, never deleted.
@@ -43,3 +49,19 @@ bool CollectRuleClassGlyphs(GlyphRows& out, QZEBffXNode& classSequence, QZEBffXN
 // Shows each widget exactly when its ValueFormat bit is set.
 void ShowValueFormatWidgets(int valueFormat, QWidget* xPlacement, QWidget* yPlacement, QWidget* xAdvance,
                             QWidget* yAdvance);
+
+// One glyph of a preview line, with its colour and the adjustment (font
+// design units) it is drawn with.
+struct PreviewGlyph {
+    int glyph = -1;
+    QColor colour;
+    int xPlacement = 0, yPlacement = 0, xAdvance = 0, yAdvance = 0;
+};
+using PreviewLine = std::vector<PreviewGlyph>;
+
+// Lays the lines out afresh on the text view in one update batch, at ppem
+// pixels per em with the glyphs of fontMain's font: line i starts lineStep
+// ems (1 when not positive) below line 0, each line's glyphs follow one
+// another by advance.
+void DrawPreviewLines(QZEBffTextView* view, QZEBffNode* fontMain, double ppem, int showFlags,
+                      const std::vector<PreviewLine>& lines, double lineStep);

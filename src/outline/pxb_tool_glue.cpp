@@ -113,13 +113,15 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     const int n = b->point_count;
     Points chosen(GLUE_WORK_POINTS), other(size_t(2 * n + 1));
     std::vector<int16_t> table(GLUE_TABLE_WORDS, 0);
-    float s = internalScale(b);
     if (!splitContours(b, contour_flags, chosen, other))
         return 1;
+    // The distances and points go in the buffer's units: contouring_ itself
+    // scales them (and the glyph values) to its internal unit and back, so
+    // points and glyph values stay in one unit.
     float distances[16] = {};
     for (int i = 0; i < 3; ++i) {
-        distances[i] = params->distance_x[i] * s;
-        distances[6 + i] = params->distance_y[i] * s;
+        distances[i] = params->distance_x[i];
+        distances[6 + i] = params->distance_y[i];
     }
     float units = float(pxb_units_per_em(b, 15000)), fx = params->factor_x, fy = params->factor_y;
     int notCut = params->cut_corners == 0 ? 1 : 0, keep = params->keep_original, mode = 1;
@@ -127,7 +129,6 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     int tableSize = GLUE_TABLE_WORDS;
     if (pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC) {
         buildTable(chosen, table);
-        scale(chosen, s);
         turnSmoothToCorner(chosen);
         b->header[PXB_HDR_POINT_COUNT] = float(chosen.n);
         contouring_(b->header, table.data(), &tableSize, chosen.k.data(), chosen.x.data(), chosen.y.data(), &units,
@@ -138,7 +139,6 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
         if (resultCount < 0 || resultCount > GLUE_WORK_POINTS)
             return 1;
         chosen.n = resultCount;
-        scale(chosen, 1 / s);
         turnSmoothToCorner(chosen);
         if (writeBack(b, chosen, other))
             return 1;
@@ -154,10 +154,8 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     buildTable(cubic, table);
     result.n = cubic.n;
     std::memcpy(result.k.data(), cubic.k.data(), sizeof(int16_t) * size_t(cubic.n));
-    for (int i = 0; i < cubic.n; ++i) {
-        result.x[size_t(i)] = cubic.x[size_t(i)] * s;
-        result.y[size_t(i)] = cubic.y[size_t(i)] * s;
-    }
+    std::memcpy(result.x.data(), cubic.x.data(), sizeof(float) * size_t(cubic.n));
+    std::memcpy(result.y.data(), cubic.y.data(), sizeof(float) * size_t(cubic.n));
     b->header[PXB_HDR_POINT_COUNT] = float(result.n);
     contouring_(b->header, table.data(), &tableSize, result.k.data(), result.x.data(), result.y.data(), &units, &fx,
                 &fy, distances, &notCut, &keep, &mode, &notBaseline, &fifth, &status);
@@ -167,7 +165,6 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     if (result.n < 0 || result.n > GLUE_WORK_POINTS / 2)
         return 1;
     turnSmoothToCorner(result);
-    scale(result, 1 / s);
     if (segmatch(&result.n, result.k.data(), result.x.data(), result.y.data(), &chosen.n, chosen.k.data(),
                  chosen.x.data(), chosen.y.data(), &cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(),
                  &matched.n, matched.k.data(), matched.x.data(), matched.y.data(), int(matched.k.size())))

@@ -2,7 +2,9 @@
 
 #include "app/postMessage.h"
 #include "fontfile/QZEBffOTF.h"
+#include "fontfile/QZEBffOTFBitmapRecords.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "fontfile/QZEBffOTFTabNode.h"
 #include "sfnt/sfnt_ebdt.h"
 #include "tables/QZEBffEBLCBitmapSizeTable.h"
 #include "tables/QZEBffEBLCHeader.h"
@@ -43,7 +45,14 @@ void QZEBffEBLCNode::updateImageData()
 {
     QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0);
     const int kind = name() == "EBLC" ? QZEBffOTFMainNode::BitmapEblc : QZEBffOTFMainNode::BitmapBloc;
-    const SfntEbdt* ebdt = main ? main->ebdtIntern(kind) : nullptr;
+    // Whichever table the user opens first, the entries need the data table
+    // decoded to be linked: decode it now instead of leaving every entry
+    // unlinked (and reporting a fault the font does not have).
+    QZEBffOTFTabNode* dataNode = main ? main->ebdtNode(kind) : nullptr;
+    auto* records = dynamic_cast<QZEBffOTFBitmapRecords*>(dataNode);
+    if (records && !records->bitmapData())
+        dataNode->load();
+    const SfntEbdt* ebdt = records ? records->bitmapData() : nullptr;
     const SfntResult rc = SfntEblcFullTableUpdateData(eblc_, ebdt);
     if (rc != SFNT_OK)
         postMessage(tr("[ERROR] SfntEblcFullTableUpdateData() failed with error code %1.").arg(int(rc & 0xFFFF)),

@@ -102,10 +102,11 @@ TEST(FeatureExportCommand, OffersThePresentTablesOfAFreshFontAndWritesThem)
 
 TEST(FeatureExportCommand, AFontWithoutLayoutTablesOffersNothingAndCancelCreatesNoFile)
 {
-    QTemporaryDir dir;
-    const QString path = fixtureFont(dir, "plain", "languagesystem DFLT dflt;\n");
+    QTemporaryDir fixtures, dir;
+    const QString path = fixtureFont(fixtures, "plain", "languagesystem DFLT dflt;\n");
     ASSERT_FALSE(path.isEmpty());
     OpenFont font = openCopy(path, dir);
+    ASSERT_TRUE(font.file && font.main());
     QZEBffXNode handle(font.main());
     std::vector<BoxState> boxes;
     bool ok = true;
@@ -239,4 +240,30 @@ TEST(FeatureImportCommand, FailuresChangeNothingAndAskNothing)
         noCompiler = noCompiler || line.startsWith("HOT [ERROR] The feature compiler cannot be run");
     }
     EXPECT_TRUE(fatal && notFound && noCompiler) << messages.lines().join("\n").toStdString();
+}
+
+TEST(FeatureImportCommand, AStubThatCannotBeReadChangesNothing)
+{
+    // A compiler that reports success but leaves no font behind.
+    QTemporaryDir dir;
+    OpenFont font = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
+    QZEBffXNode handle(font.main());
+    const QString fake = dir.filePath("fake-python");
+    QFile script(fake);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'not a font' > \"$4\"\nexit 0\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString fea = dir.filePath("liga.fea");
+    QFile file(fea);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("languagesystem DFLT dflt;\nfeature liga { sub \\f \\i by \\fi; } liga;\n");
+    file.close();
+    qputenv(kFeatureCompilerPythonVariable, QFile::encodeName(fake));
+    ModalAnswer answer(acceptAsOffered);
+    const QString result = ImportFeatureFile(handle, 0, fea);
+    qunsetenv(kFeatureCompilerPythonVariable);
+    EXPECT_TRUE(result.startsWith("failed to read the compiled feature stub font ")) << result.toStdString();
+    EXPECT_EQ(answer.runs, 0);
+    EXPECT_FALSE(font.file->changedFlag);
 }

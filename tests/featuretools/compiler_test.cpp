@@ -4,6 +4,7 @@
 #include "featuretools_fixtures.h"
 
 #include "featuretools/featureCompiler.h"
+#include "featuretools/featureExport.h"
 #include "featuretools/nameToGid.h"
 #include "sfnt/sfnt_font.h"
 
@@ -228,4 +229,13 @@ TEST(FeatureCompilerGlue, MessageLinesAreCutTo255Characters)
     ASSERT_EQ(received().size(), 1u);
     EXPECT_EQ(received()[0].size(), std::string("0:").size() + 255);
     EXPECT_EQ(received()[0].rfind("0:HOT [WARNING] ww", 0), 0u);
+}
+
+TEST(FeatureGlyphNames, NamesTheSyntaxCannotCarryOrThatRepeatAreReplacedAlike)
+{
+    const std::string longName(64, 'x');
+    const std::vector<std::string> names{".notdef", "A", "A", "1st", "", "a-b.sc", longName, "uni00C1", "glyph00002"};
+    const std::vector<std::string> expected{".notdef",    "A",          "glyph00002", "glyph00003", "glyph00004",
+                                            "a-b.sc",     "glyph00006", "uni00C1",    "glyph00008"};
+    EXPECT_EQ(FeaCompilerGlyphNames(names), expected);
 }

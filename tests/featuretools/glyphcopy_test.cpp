@@ -429,3 +429,24 @@ TEST(GlyphCopy, CompositesNestedBeyondTheLimitAreRefused)
     ASSERT_EQ(target.file->lastWriteStatus(), SFNT_OK);
     EXPECT_TRUE(draw(target.path, before + 20) == draw(deepPath, 21));
 }
+
+TEST(GlyphCopy, SupersedingWithACyclicCompositeNamesTheCycle)
+{
+    // Aacute (131) uses Aring (135), which uses Aacute again.
+    QTemporaryDir fixtures, dir;
+    const QString cyclic = fixtures.filePath("cyclic.ttf");
+    int code = -1;
+    run(python(), {sourceFile("tests/featuretools/make_cyclic.py"), fontfile_test::fontOrFail("DejaVuSans.ttf"), cyclic},
+        &code);
+    ASSERT_EQ(code, 0);
+    OpenFont source = openCopy(cyclic, dir);
+    OpenFont target = openCopy(fontfile_test::fontOrFail("LiberationSans-Regular.ttf"), dir);
+    ASSERT_TRUE(source.file && target.file);
+    EXPECT_EQ(CopyGlyph(fileHandle(source), 0, fileHandle(target), 0, 131, -1, 0, true, false).toStdString(),
+              "cannot copy GID 131: its components refer back to it");
+    // Within the font, superseding a glyph of the cycle is refused too.
+    QZEBffXNode file = fileHandle(source);
+    EXPECT_EQ(CopyGlyph(file, 0, file, 0, 131, 36, 0, true, false).toStdString(),
+              "cannot copy GID 131: its components refer back to it");
+    EXPECT_FALSE(target.file->changedFlag || source.file->changedFlag);
+}

@@ -17,6 +17,7 @@
 // | texgyretermes-regular.otf    | Latin (CFF outlines)                           |
 // | LinLibertine_R.otf           | Latin, Greek, Cyrillic (one-glyph ligatures)   |
 // | NotoSansEthiopic-Regular.ttf | Ethiopic (glyph pairs before class pairs)      |
+// | NotoSansCoptic-Regular.ttf   | Coptic (reverse chaining substitution)         |
 // | Inter.var.ttf                | Latin, Greek, Cyrillic (variable; contextual   |
 // |                              | substitutions of formats 1 and 3)              |
 // | NotoSansCJK-Regular.ttc      | CJK, Hangul, kana, Latin (collection, CFF)     |
@@ -138,7 +139,8 @@ TEST_P(FeatureRoundTrip, ShapesAsTheOriginal)
 INSTANTIATE_TEST_SUITE_P(TestFonts, FeatureRoundTrip,
                          ::testing::Values("DejaVuSans.ttf", "DejaVuSerif.ttf", "LiberationSans-Regular.ttf",
                                            "NotoSans-Regular.ttf", "NotoSansArabic-Regular.ttf",
-                                           "NotoSansDevanagari-Regular.ttf", "texgyretermes-regular.otf", "LinLibertine_R.otf", "NotoSansEthiopic-Regular.ttf", "Inter.var.ttf",
+                                           "NotoSansDevanagari-Regular.ttf", "texgyretermes-regular.otf", "LinLibertine_R.otf", "NotoSansEthiopic-Regular.ttf", "NotoSansCoptic-Regular.ttf",
+                                           "Inter.var.ttf",
                                            "NotoSansCJK-Regular.ttc"));
 
 namespace {
@@ -164,6 +166,10 @@ const Snippet kSnippets[] = {
     {"gsubbacktrack", "languagesystem DFLT dflt;\nlookup SWAP { sub b by c; } SWAP;\n"
                       "feature calt { sub a d b' lookup SWAP; } calt;\n",
      "adb\ndab\ndb\nab\nadbb\n", "\\a \\d \\b' lookup GSUB_LOOKUP_00000", ""},
+    // Reverse chaining single substitutions, which the table codec keeps no
+    // record of, read from the table's bytes.
+    {"reversechaining", "languagesystem DFLT dflt;\nfeature calt { rsub [\\d \\e] \\a' \\b by \\c; } calt;\n",
+     "dab\neab\nab\nda\ndaab\n", "rsub [\\d \\e ] [\\a ]' [\\b ] by [\\c ];", ""},
     // Mark-to-mark attachment is written as mark rules.
     {"marktomark", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500> @TOP;\n"
                    "feature mark { pos base [\\a \\e] <anchor 300 600> mark @TOP; } mark;\n"

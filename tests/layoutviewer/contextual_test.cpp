@@ -3,6 +3,8 @@
 #include "../layouttables/gpos_fixtures.h"
 #include "../layouttables/substitution_fixtures.h"
 
+#include "grapheditor/QZEBffCharacterItem.h"
+#include "grapheditor/QZEBffTextView.h"
 #include "layoutviewer/OTFContextualDisplay.h"
 #include "layoutviewer/OTFLayoutDisplay.h"
 #include "support/MessageCapture.h"
@@ -115,6 +117,14 @@ TEST(ContextualView, ResultLinesOfFixtureRules)
     EXPECT_EQ(glyphsOf(view->line(0)), (std::vector<int>{9, 10, 11, 12}));
     EXPECT_EQ(glyphsOf(view->line(1)), (std::vector<int>{9, 50, 12}));
     EXPECT_EQ(view->line(1)[1].colour, OTFContextualDisplay::appliedColour);
+    // The glyph text view holds both lines as drawn, line 1 below line 0.
+    ASSERT_EQ(view->m_text_view->lineCount(), 2);
+    for (int line = 0; line < 2; ++line) {
+        ASSERT_EQ(view->m_text_view->glyphCount(line), int(view->line(line).size()));
+        for (int column = 0; column < view->m_text_view->glyphCount(line); ++column)
+            EXPECT_EQ(int(view->m_text_view->glyphItem(line, column)->charIndex), view->line(line)[column].glyph);
+    }
+    EXPECT_GT(view->m_text_view->glyphItem(1, 0)->scenePos().y(), view->m_text_view->glyphItem(0, 0)->scenePos().y());
 
     // A record naming a lookup the engine does not apply: red result, and the
     // engine says why.

@@ -3,8 +3,11 @@
 // reads the two anchors.
 #include "../fontfile/fontfile_fixtures.h"
 
-#include "glyphview/QZEBffText.h"
+#include "grapheditor/QZEBGraphicsEditorScene.h"
+#include "grapheditor/QZEBffCharacterItem.h"
+#include "grapheditor/QZEBffTextView.h"
 #include "layoutviewer/OTFGPOSDisplay4.h"
+#include "layoutviewer/OTFGPOSDisplay4Function.h"
 #include "layoutviewer/OTFLayoutDisplay.h"
 
 #include <QComboBox>
@@ -75,12 +78,29 @@ TEST(MarkAttachmentView, TheMarkAnchorMeetsTheBaseAnchor)
         << view->m_mark_group->title().toStdString();
     EXPECT_NE(view->m_xbase_edit->text(), "null");
 
-    const auto& items = view->picture()->items();
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].glyphId, int(view->baseGlyph()));
-    EXPECT_EQ(items[1].glyphId, int(view->markGlyph()));
-    const QString offset = QStringLiteral("%1 %2").arg(items[1].xPlacement).arg(items[1].yPlacement);
-    EXPECT_EQ(offset, fontToolsOffset(path, QStringLiteral("acutecomb"), QStringLiteral("a")));
+    // The anchors the sub-view reads are those fontTools reads, and the
+    // picture puts the mark's anchor on the base's.
+    const int xb = view->m_xbase_edit->text().toInt(), yb = view->m_ybase_edit->text().toInt();
+    const int xm = view->m_xmark_edit->text().toInt(), ym = view->m_ymark_edit->text().toInt();
+    EXPECT_EQ(QStringLiteral("%1 %2").arg(xb - xm).arg(yb - ym),
+              fontToolsOffset(path, QStringLiteral("acutecomb"), QStringLiteral("a")));
+    ASSERT_EQ(view->m_text_view->glyphCount(0), 2);
+    QZEBffCharacterItem* baseItem = view->m_text_view->glyphItem(0, 0);
+    QZEBffCharacterItem* markItem = view->m_text_view->glyphItem(0, 1);
+    EXPECT_EQ(baseItem->charIndex, view->baseGlyph());
+    EXPECT_EQ(markItem->charIndex, view->markGlyph());
+    const QPointF baseAnchor = baseItem->mapToScene(baseItem->QZEBffCharacter::transform.toView(xb, yb));
+    const QPointF markAnchor = markItem->mapToScene(markItem->QZEBffCharacter::transform.toView(xm, ym));
+    EXPECT_NEAR(baseAnchor.x(), markAnchor.x(), 1e-6);
+    EXPECT_NEAR(baseAnchor.y(), markAnchor.y(), 1e-6);
+    EXPECT_NE(baseAnchor, baseItem->mapToScene(baseItem->QZEBffCharacter::transform.toView(0, 0)));
+
+    // The picture's scene takes the mouse through the sub-view's function.
+    auto* scene = qobject_cast<QZEBGraphicsEditorScene*>(view->m_text_view->scene());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->functions().size(), 1);
+    EXPECT_NE(qobject_cast<OTFGPOSDisplay4Function*>(scene->functions().front()), nullptr);
+    EXPECT_EQ(scene->functions().front()->eventAttributes(), QZEBGraphicsEditorFunction::AllMouseAttributes);
 
     viewer.resize(900, 700);
     viewer.show();

@@ -8,6 +8,8 @@
 #include "app/QZEBSettings.h"
 #include "datatree/QZEBffMediator.h"
 #include "glyphview/QZEBffText.h"
+#include "grapheditor/QZEBffCharacterItem.h"
+#include "grapheditor/QZEBffTextView.h"
 #include "layoutviewer/OTFGPOSDisplay1.h"
 #include "layoutviewer/OTFGPOSDisplay3.h"
 #include "layoutviewer/OTFLayoutDisplay.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -183,13 +186,28 @@ TEST(SingleAdjustmentView, TakesThePlaceOfThePairViewAndPreviewsTwoLines)
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->m_title_label->text(), "(7) Single Adjustment");
     EXPECT_TRUE(single->m_glyph2_group->isHidden());
-    const auto& items = single->previewText()->items();
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].glyphId, items[1].glyphId);
-    EXPECT_EQ(items[0].xPlacement, 0);
-    EXPECT_EQ(int(items[1].xPlacement), single->m_xplc1_edit->text().toInt());
-    EXPECT_EQ(int(items[1].xAdvance), single->m_xadv1_edit->text().toInt());
-    EXPECT_GT(items[1].y, items[0].y);
+    // Two lines on the glyph text view: the glyph, and below it the same
+    // glyph with the value record shown in the fields.
+    QZEBffTextView* view = single->m_text_view;
+    ASSERT_EQ(view->lineCount(), 2);
+    ASSERT_EQ(view->glyphCount(0), 1);
+    ASSERT_EQ(view->glyphCount(1), 1);
+    QZEBffCharacterItem* plain = view->glyphItem(0, 0);
+    QZEBffCharacterItem* adjusted = view->glyphItem(1, 0);
+    EXPECT_EQ(plain->charIndex, adjusted->charIndex);
+    EXPECT_EQ(int(plain->charIndex), single->previewGlyph1());
+    EXPECT_EQ(plain->xPlacement, 0);
+    EXPECT_EQ(int(adjusted->xPlacement), single->m_xplc1_edit->text().toInt());
+    EXPECT_EQ(int(adjusted->xAdvance), single->m_xadv1_edit->text().toInt());
+    EXPECT_GT(adjusted->scenePos().y(), plain->scenePos().y());
+    EXPECT_TRUE(single->m_text_view->isVisibleTo(single));
+    // Written vertically, the adjusted glyph stands beside the plain one.
+    single->m_ver_radio->setChecked(true);
+    ASSERT_EQ(view->glyphCount(1), 1);
+    plain = view->glyphItem(0, 0);
+    adjusted = view->glyphItem(1, 0);
+    EXPECT_GT(adjusted->scenePos().x(), plain->scenePos().x());
+    EXPECT_EQ(adjusted->scenePos().y(), plain->scenePos().y());
 }
 
 } // namespace

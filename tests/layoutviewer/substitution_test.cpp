@@ -5,7 +5,8 @@
 #include "datatree/QZEBffXNode.h"
 #include "layoutviewer/OTFGSUBDisplay4.h"
 #include "layoutviewer/OTFLayoutDisplay.h"
-#include "glyphview/QZEBffText.h"
+#include "grapheditor/QZEBffCharacterItem.h"
+#include "grapheditor/QZEBffTextView.h"
 #include "layoutviewer/lookupEngine.h"
 #include "sfnt/sfnt_glyphrun.h"
 
@@ -54,7 +55,10 @@ TEST(SubstitutionView, EveryLigatureIsWhatTheEngineMakesOfItsComponents)
         EXPECT_EQ(GlyphRunGlyph(run, 0), int32_t(view->outputGlyphs()[0]));
         GlyphRunFree(&run);
         // The preview: the components, then the ligature one line lower.
-        EXPECT_EQ(view->preview()->items().size(), view->inputGlyphs().size() + 1);
+        ASSERT_EQ(view->m_text_view->lineCount(), 2);
+        EXPECT_EQ(size_t(view->m_text_view->glyphCount(0)), view->inputGlyphs().size());
+        ASSERT_EQ(view->m_text_view->glyphCount(1), 1);
+        EXPECT_EQ(view->m_text_view->glyphItem(1, 0)->charIndex, view->outputGlyphs()[0]);
     }
 }
 

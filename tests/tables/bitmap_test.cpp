@@ -12,6 +12,7 @@
 #include "tables/QZEBffEBLCBitmapSizeTable.h"
 
 #include <QImage>
+#include <QProcess>
 
 #include <algorithm>
 #include <array>
@@ -119,6 +120,19 @@ QString linkFailure()
     return "[ERROR] SfntEblcFullTableUpdateData() failed with error code 7006.";
 }
 
+// What fontTools, an independent reader, prints for expression (the font as
+// f) on the font at path; empty when it fails.
+QString fontToolsReads(const QString& path, const char* expression)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QString::fromStdString(vorna::test::sourcePath("tests/tables/fonttools_read.py")), path,
+                  QStringLiteral("0"), QString::fromLatin1(expression)});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(python.readAllStandardOutput().trimmed());
+}
+
 // Grey index of each pixel, row by row.
 std::vector<int> pixels(const QImage& image)
 {
@@ -191,21 +205,28 @@ TEST(BitmapNodes, TreeOfABitmapFont)
     EXPECT_EQ(tableBytes(font->path, "EBDT"), ebdt);
 }
 
-TEST(BitmapNodes, LinkWaitsForTheDataTable)
+// Opening the location table first (the path of the glyph images on a
+// freshly opened font) decodes the data table for the link instead of
+// reporting every entry unlinked; the saved tables stay readable.
+TEST(BitmapNodes, LocationFirstLinksTheDataTable)
 {
     auto font = terminus();
     ASSERT_TRUE(font && font->file);
     const char* height = "/OTF/EBLC/bitmapSizeTable#0/strike#0/metrics/height";
     {
         vorna::test::MessageCapture messages;
-        EXPECT_EQ(font->integer(height), 0);  // not linked: no metrics of the image
-        EXPECT_TRUE(messages.contains(linkFailure()));
+        EXPECT_GT(font->integer(height), 0);
+        EXPECT_FALSE(messages.contains(linkFailure())) << messages.lines().join("\n").toStdString();
     }
-    ASSERT_NE(font->file->findNode("/OTF/EBDT/Header"), nullptr);
-    font->file->findNode("/OTF/EBLC")->unload();
-    vorna::test::MessageCapture messages;
-    EXPECT_GT(font->integer(height), 0);
-    EXPECT_FALSE(messages.contains(linkFailure()));
+    const QByteArray eblc = tableBytes(font->path, "EBLC");
+    const QByteArray ebdt = tableBytes(font->path, "EBDT");
+    font->value("/OTF/head/Struct/fontRevision")->changeInteger(0x00030000);
+    font->save();
+    EXPECT_EQ(tableBytes(font->path, "EBLC"), eblc);
+    EXPECT_EQ(tableBytes(font->path, "EBDT"), ebdt);
+    EXPECT_EQ(fontToolsReads(font->path, "[(s.bitmapSizeTable.ppemY, len(s.indexSubTables)) for s in f['EBLC'].strikes][0]"),
+              "(12, 2)");
+    EXPECT_EQ(fontToolsReads(font->path, "len(f['EBDT'].strikeData[0])"), "1326");
 }
 
 TEST(BitmapNodes, StrikeOrderIndexFormatsAndMetrics)

@@ -1,0 +1,726 @@
+// Contouring: offset contours through the Contouring glue, measured against
+// the original outline (every result point lies at the asked distance from
+// it, no result contour crosses itself), and the frame's statuses and glyph
+// values on direct calls.
+#include "algorithms/offset_fit.h"
+#include "outline/outline_algorithm_entries.h"
+#include "outline/pxb_buffer.h"
+#include "outline/pxb_build.h"
+#include "outline/pxb_contour.h"
+#include "outline/pxb_tool_glue.h"
+#include "support/TestFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ContourStep {
+    char op;
+    std::array<double, 6> v;
+};
+using ContourPath = std::vector<ContourStep>;
+using ContourShape = std::vector<ContourPath>;
+using Pt = std::pair<double, double>;
+using Poly = std::vector<Pt>;
+
+struct ContouringBufferFree {
+    void operator()(PXB_BUFFER* b) const { pxb_delete(&b); }
+};
+using ContouringBuffer = std::unique_ptr<PXB_BUFFER, ContouringBufferFree>;
+
+ContourPath polyPath(std::initializer_list<Pt> pts)
+{
+    ContourPath c;
+    for (auto [x, y] : pts)
+        c.push_back({c.empty() ? 'M' : 'L', {x, y}});
+    return c;
+}
+
+ContourPath squarePath(double x, double y, double s, bool cw = false)
+{
+    return cw ? polyPath({{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}})
+              : polyPath({{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}});
+}
+
+ContourPath circlePath(double cx, double cy, double r, bool cw = false)
+{
+    const double k = 0.5522847 * r, d = cw ? -1 : 1;
+    ContourPath c{{'M', {cx + r, cy}}};
+    c.push_back({'C', {cx + r, cy + d * k, cx + k, cy + d * r, cx, cy + d * r}});
+    c.push_back({'C', {cx - k, cy + d * r, cx - r, cy + d * k, cx - r, cy}});
+    c.push_back({'C', {cx - r, cy - d * k, cx - k, cy - d * r, cx, cy - d * r}});
+    c.push_back({'C', {cx + k, cy - d * r, cx + r, cy - d * k, cx + r, cy}});
+    return c;
+}
+
+void drawShape(PXB_BUFFER* b, const ContourShape& shape)
+{
+    for (const ContourPath& c : shape) {
+        for (const ContourStep& s : c) {
+            const auto& v = s.v;
+            if (s.op == 'M')
+                pxb_move_to(b, float(v[0]), float(v[1]));
+            else if (s.op == 'L')
+                pxb_line_to(b, float(v[0]), float(v[1]));
+            else
+                pxb_curve_to(b, float(v[0]), float(v[1]), float(v[2]), float(v[3]), float(v[4]), float(v[5]));
+        }
+        pxb_close_contour(b);
+    }
+}
+
+void cubicTo(Poly& out, Pt p0, Pt p1, Pt p2, Pt p3)
+{
+    const int steps = 64;
+    for (int i = 1; i <= steps; ++i) {
+        double t = double(i) / steps, u = 1 - t;
+        out.push_back({u * u * u * p0.first + 3 * u * u * t * p1.first + 3 * u * t * t * p2.first + t * t * t * p3.first,
+                       u * u * u * p0.second + 3 * u * u * t * p1.second + 3 * u * t * t * p2.second +
+                           t * t * t * p3.second});
+    }
+}
+
+std::vector<Poly> flattenShape(const ContourShape& shape)
+{
+    std::vector<Poly> out;
+    for (const ContourPath& c : shape) {
+        Poly p;
+        for (const ContourStep& s : c) {
+            const auto& v = s.v;
+            if (s.op == 'C')
+                cubicTo(p, p.back(), {v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]});
+            else
+                p.push_back({v[0], v[1]});
+        }
+        p.push_back(p.front());
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The contours of a cubic buffer, flattened; closed tells whether every
+// contour ends on its start.
+std::vector<Poly> flattenResult(const PXB_BUFFER* b, bool* closed)
+{
+    std::vector<Poly> out;
+    *closed = true;
+    const int n = b->point_count;
+    int i = 0;
+    while (i < n) {
+        int end = i + 1;
+        while (end < n && b->kinds[end] != 12)
+            ++end;
+        Poly p{{b->x[i], b->y[i]}};
+        for (int j = i + 1; j < end;) {
+            if (b->kinds[j] == 14 && j + 2 < end) {
+                cubicTo(p, p.back(), {b->x[j], b->y[j]}, {b->x[j + 1], b->y[j + 1]}, {b->x[j + 2], b->y[j + 2]});
+                j += 3;
+            } else {
+                p.push_back({b->x[j], b->y[j]});
+                ++j;
+            }
+        }
+        if (std::hypot(p.back().first - p.front().first, p.back().second - p.front().second) > 0.01)
+            *closed = false;
+        out.push_back(p);
+        i = end;
+    }
+    return out;
+}
+
+bool properlyCross(Pt a, Pt b, Pt c, Pt d)
+{
+    auto orient = [](Pt p, Pt q, Pt r) {
+        double v = (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
+        return v > 1e-9 ? 1 : v < -1e-9 ? -1 : 0;
+    };
+    return orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0;
+}
+
+// Crossings of a closed polyline (last point = first) with itself.
+int crossingsOf(const Poly& p)
+{
+    const size_t n = p.size();
+    int count = 0;
+    for (size_t i = 0; i + 1 < n; ++i)
+        for (size_t j = i + 2; j + 1 < n; ++j) {
+            if (i == 0 && j + 2 == n)
+                continue;
+            if (properlyCross(p[i], p[i + 1], p[j], p[j + 1]))
+                ++count;
+        }
+    return count;
+}
+
+double distanceToSegment(Pt p, Pt a, Pt b)
+{
+    double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((p.first - a.first) * dx + (p.second - a.second) * dy) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy);
+}
+
+double distanceToOutline(Pt p, const std::vector<Poly>& outline)
+{
+    double best = 1e300;
+    for (const Poly& q : outline)
+        for (size_t i = 0; i + 1 < q.size(); ++i)
+            best = std::min(best, distanceToSegment(p, q[i], q[i + 1]));
+    return best;
+}
+
+std::string polygonsJson(const std::vector<Poly>& polys)
+{
+    std::ostringstream s;
+    s.precision(10);
+    s << "[";
+    for (size_t i = 0; i < polys.size(); ++i) {
+        s << (i ? "," : "") << "[";
+        for (size_t j = 0; j < polys[i].size(); ++j)
+            s << (j ? "," : "") << "[" << polys[i][j].first << "," << polys[i][j].second << "]";
+        s << "]";
+    }
+    s << "]";
+    return s.str();
+}
+
+bool pyclipperAvailable()
+{
+    static const bool ok = std::system("/usr/bin/python3 -c 'import pyclipper' >/dev/null 2>&1") == 0;
+    return ok;
+}
+
+struct OffsetReference {
+    double area = 0, ourArea = 0, xorArea = 0, perimeter = 0;
+    int contours = -1;
+};
+
+// The offset of the original by pyclipper (round joins), measured against
+// the result; contours -1 when the reference cannot run.
+OffsetReference referenceOffset(const std::vector<Poly>& original, double d, const std::vector<Poly>& result)
+{
+    namespace fs = std::filesystem;
+    static int serial = 0;
+    const fs::path in = fs::temp_directory_path() /
+                        ("vorna_offset_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".json");
+    const fs::path out = fs::path(in).replace_extension(".txt");
+    {
+        std::ofstream f(in);
+        f << "{\"original\":" << polygonsJson(original) << ",\"distance\":" << d
+          << ",\"result\":" << polygonsJson(result) << "}";
+    }
+    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/offset_reference.py") +
+                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+    OffsetReference r;
+    if (std::system(cmd.c_str()) == 0) {
+        std::ifstream f(out);
+        std::string word;
+        while (f >> word) {
+            if (word == "area")
+                f >> r.area;
+            else if (word == "contours")
+                f >> r.contours;
+            else if (word == "our_area")
+                f >> r.ourArea;
+            else if (word == "perimeter")
+                f >> r.perimeter;
+            else if (word == "xor")
+                f >> r.xorArea;
+        }
+    }
+    std::error_code ec;
+    fs::remove(in, ec);
+    fs::remove(out, ec);
+    return r;
+}
+
+// The Contouring tool's parameters for one set of equal x and y distances
+// (negative: inward), round corners, without the original.
+CN_PARAM oneSet(double d)
+{
+    CN_PARAM p{};
+    p.distance_x[0] = float(d);
+    p.distance_y[0] = float(d);
+    p.factor_x = 1;
+    p.factor_y = 1;
+    p.keep_original = 0;
+    p.cut_corners = 1;
+    p.keep_baseline = 0;
+    p.remove_overlaps = 1;
+    return p;
+}
+
+ContouringBuffer bufferOf(const ContourShape& shape, int upm)
+{
+    ContouringBuffer buf(pxb_new());
+    pxb_begin(buf.get());
+    drawShape(buf.get(), shape);
+    pxb_end(buf.get());
+    pxb_set_units_per_em(buf.get(), upm);
+    pxb_set_outline_kind(buf.get(), PXB_OUTLINE_CUBIC);
+    return buf;
+}
+
+// Runs the Contouring glue at distance d on every contour of the shape and
+// checks the result: closed contours that do not cross themselves, each
+// point of them at distance |d| from the original within 1% of |d| plus the
+// fit tolerance (25 units of 15000 per em) and one unit for the rounding to
+// whole units. Returns the number of result
+// contours, or -1 when the glue failed.
+int checkContouring(const std::string& name, const ContourShape& shape, int upm, double d)
+{
+    SCOPED_TRACE(name + " at " + std::to_string(d));
+    ContouringBuffer buf = bufferOf(shape, upm);
+    std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+    const CN_PARAM params = oneSet(d);
+    const int status = pxb_contouring(buf.get(), upm, &params, all.data());
+    EXPECT_EQ(status, 0);
+    if (status)
+        return -1;
+    bool closed = false;
+    const std::vector<Poly> result = flattenResult(buf.get(), &closed);
+    EXPECT_TRUE(closed) << "every result contour ends on its start";
+    const std::vector<Poly> original = flattenShape(shape);
+    const double want = std::fabs(d), tolerance = 0.01 * want + OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.0;
+    double worst = 0;
+    Pt worstAt{};
+    for (size_t c = 0; c < result.size(); ++c) {
+        EXPECT_EQ(crossingsOf(result[c]), 0) << "result contour " << c << " crosses itself";
+        const Poly& p = result[c];
+        for (size_t i = 0; i + 1 < p.size(); ++i)
+            for (int k = 0; k < 4; ++k) {
+                double t = k / 4.0;
+                Pt s{p[i].first + t * (p[i + 1].first - p[i].first), p[i].second + t * (p[i + 1].second - p[i].second)};
+                double dev = std::fabs(distanceToOutline(s, original) - want);
+                if (dev > worst) {
+                    worst = dev;
+                    worstAt = s;
+                }
+            }
+    }
+    EXPECT_LE(worst, tolerance) << "largest deviation from the asked distance";
+    // The region against an independent offset: the same number of
+    // contours, and the two regions differ by no more than a strip along the
+    // reference's boundary half as wide as the fit tolerance (the fitted
+    // curves stray to both sides) plus 1% of the area.
+    if (pyclipperAvailable()) {
+        const OffsetReference ref = referenceOffset(original, d, result);
+        const double fitTolerance = OFFSET_FIT_TOLERANCE * upm / 15000.0;
+        const double bound = 0.5 * fitTolerance * ref.perimeter + 0.01 * ref.area;
+        EXPECT_EQ(int(result.size()), ref.contours) << "number of contours of the reference offset";
+        EXPECT_NEAR(ref.ourArea, ref.area, bound) << "area of the reference offset";
+        EXPECT_LE(ref.xorArea, bound) << "the result covers what the reference covers";
+        if (std::getenv("VORNA_CONTOUR_VERBOSE"))
+            std::printf("  reference: area %.0f ours %.0f xor %.0f (bound %.0f) contours %d\n", ref.area, ref.ourArea,
+                        ref.xorArea, bound, ref.contours);
+    }
+    if (std::getenv("VORNA_CONTOUR_VERBOSE"))
+        std::printf("%s d=%g: %zu contours, %d points, worst deviation %.3f at %.1f %.1f\n", name.c_str(), d,
+                    result.size(), buf->point_count, worst, worstAt.first, worstAt.second);
+    return int(result.size());
+}
+
+TEST(ContouringGlue, ShapeTableKeepsTheDistance)
+{
+    struct Case {
+        const char* name;
+        ContourShape shape;
+        double distance;
+        int contours;
+    };
+    const Case cases[] = {
+        {"square outward", {squarePath(0, 0, 300)}, 20, 1},
+        {"square inward", {squarePath(0, 0, 300)}, -40, 1},
+        {"clockwise square outward", {squarePath(0, 0, 300, true)}, 30, 1},
+        {"circle outward", {circlePath(0, 0, 200)}, 25, 1},
+        {"circle inward", {circlePath(0, 0, 200)}, -60, 1},
+        {"ring outward", {circlePath(0, 0, 200), circlePath(0, 0, 100, true)}, 30, 2},
+        {"ring outward closing its hole", {circlePath(0, 0, 200), circlePath(0, 0, 40, true)}, 50, 1},
+        {"ring inward", {circlePath(0, 0, 200), circlePath(0, 0, 100, true)}, -20, 2},
+        {"ring with a same-direction hole", {squarePath(0, 0, 300), squarePath(100, 100, 100)}, 20, 2},
+        {"two squares growing into one", {squarePath(0, 0, 100), squarePath(130, 0, 100)}, 20, 1},
+        {"two squares staying apart", {squarePath(0, 0, 100), squarePath(200, 0, 100)}, 20, 2},
+        {"bar splitting inward", {polyPath({{0, 0}, {300, 0}, {300, 100}, {180, 100}, {180, 30}, {120, 30},
+                                            {120, 100}, {0, 100}})},
+         -20, 2},
+        {"notch outward", {polyPath({{0, 0}, {300, 0}, {300, 200}, {160, 200}, {160, 20}, {140, 20}, {140, 200},
+                                     {0, 200}})},
+         15, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checkContouring(c.name, c.shape, 1000, c.distance), c.contours) << c.name;
+}
+
+// The outlines of some glyphs of an installed font, read by fontTools.
+std::map<std::string, ContourShape> fontGlyphs(const std::string& font, const std::vector<std::string>& names,
+                                               int* upm)
+{
+    namespace fs = std::filesystem;
+    const fs::path in = fs::temp_directory_path() / ("vorna_contour_" + std::to_string(::getpid()) + ".json");
+    const fs::path out = fs::path(in).replace_extension(".txt");
+    {
+        std::ofstream f(in);
+        f << "{\"mode\":\"glyphs\",\"font\":\"" << font << "\",\"glyphs\":[";
+        for (size_t i = 0; i < names.size(); ++i)
+            f << (i ? ",\"" : "\"") << names[i] << "\"";
+        f << "]}";
+    }
+    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py") +
+                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream f(out);
+    std::map<std::string, ContourShape> shapes;
+    ContourShape* current = nullptr;
+    std::string word;
+    while (rc == 0 && f >> word) {
+        if (word == "upm") {
+            f >> *upm;
+        } else if (word == "glyph") {
+            std::string name;
+            f >> name;
+            current = &shapes[name];
+        } else if (current && (word == "M" || word == "L" || word == "C")) {
+            ContourStep st{word[0], {}};
+            for (int i = 0; i < (word == "C" ? 6 : 2); ++i)
+                f >> st.v[size_t(i)];
+            if (word == "M")
+                current->emplace_back();
+            current->back().push_back(st);
+        }
+    }
+    std::error_code ec;
+    fs::remove(in, ec);
+    fs::remove(out, ec);
+    return shapes;
+}
+
+TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
+{
+    if (std::system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    struct FontCase {
+        const char* file;
+        std::vector<double> distances;
+        std::vector<std::string> extra;
+    };
+    const std::vector<std::string> common{"O", "o", "e", "a", "g", "B", "R", "S", "x", "ampersand", "at"};
+    // The extra glyphs have offset edges that cross exactly where two other
+    // edges join, or pass within a hundredth of a unit of another edge.
+    const FontCase fonts[] = {
+        {"DejaVuSans.ttf", {20, 60, -15, -40}, {"propersubset", "l.alt", "uni27F0"}},
+        {"LiberationSerif-Regular.ttf", {20, 60, -12}, {}},
+    };
+    for (const FontCase& font : fonts) {
+        const std::string path = vorna::test::fontPath(font.file);
+        ASSERT_FALSE(path.empty()) << font.file << " is not installed";
+        std::vector<std::string> names = common;
+        names.insert(names.end(), font.extra.begin(), font.extra.end());
+        int upm = 0;
+        auto shapes = fontGlyphs(path, names, &upm);
+        ASSERT_GT(upm, 0);
+        for (const std::string& name : names) {
+            ASSERT_TRUE(shapes.count(name)) << name;
+            for (double d : font.distances)
+                EXPECT_GT(checkContouring(std::string(font.file) + " " + name, shapes[name], upm, d), 0);
+        }
+    }
+}
+
+
+// Direct calls of contouring_ on a cubic point list, with room for the result
+// and a kept original.
+struct ContouringCall {
+    float header[100] = {};
+    std::vector<int16_t> table = std::vector<int16_t>(1000, 0);
+    std::vector<int16_t> kinds = std::vector<int16_t>(20000, 0);
+    std::vector<float> x = std::vector<float>(20000, 0.0f), y = std::vector<float>(20000, 0.0f);
+    float units = 1000, facx = 1, facy = 1;
+    float distances[12] = {};
+    int notCut = 0, keepOriginal = 0, mode = 1, notKeepBaseline = 1, keepSideBearings = 0;
+    int n = 0;
+
+    void square(float x0, float y0, float side)
+    {
+        const float px[5] = {x0, x0 + side, x0 + side, x0, x0}, py[5] = {y0, y0, y0 + side, y0 + side, y0};
+        for (int i = 0; i < 5; ++i) {
+            kinds[size_t(n)] = i == 0 ? 12 : 13;
+            x[size_t(n)] = px[i];
+            y[size_t(n)] = py[i];
+            ++n;
+        }
+    }
+
+    int run()
+    {
+        header[7] = float(n);
+        int size = int(table.size()), st = 0;
+        qdmxq_(kinds.data(), x.data(), y.data(), &n, table.data(), &size, &st);
+        int status = -1;
+        contouring_(header, table.data(), &size, kinds.data(), x.data(), y.data(), &units, &facx, &facy, distances,
+                    &notCut, &keepOriginal, &mode, &notKeepBaseline, &keepSideBearings, &status);
+        return status;
+    }
+
+    int count() const { return int(header[7]); }
+    float minY(int from, int to) const { return *std::min_element(y.begin() + from, y.begin() + to); }
+};
+
+TEST(ContouringFrame, StatusesOfTheFrame)
+{
+    {
+        SCOPED_TRACE("one point: the empty glyph");
+        ContouringCall c;
+        c.kinds[0] = 12;
+        c.x[0] = 5;
+        c.n = 1;
+        c.header[9] = 10;
+        c.header[10] = 100;
+        c.header[11] = 20;
+        c.facx = 2;
+        c.distances[0] = 20;
+        EXPECT_EQ(c.run(), 0);
+        EXPECT_EQ(c.count(), 0);
+        EXPECT_EQ(contour_get_split(c.table.data()), 2) << "empty contour table";
+        EXPECT_FLOAT_EQ(c.header[9], 20);
+        EXPECT_FLOAT_EQ(c.header[10], 200);
+        EXPECT_FLOAT_EQ(c.header[11], 40);
+        EXPECT_FLOAT_EQ(c.header[8], 260);
+    }
+    {
+        SCOPED_TRACE("no distance set");
+        ContouringCall c;
+        c.square(0, 0, 100);
+        EXPECT_EQ(c.run(), 11);
+    }
+    {
+        SCOPED_TRACE("301 contours are refused, 300 accepted");
+        ContouringCall c;
+        c.table.assign(2000, 0);
+        c.distances[0] = c.distances[6] = 5;
+        for (int i = 0; i < 300; ++i)
+            c.square(float(i % 20) * 30, float(i / 20) * 30, 10);
+        EXPECT_EQ(c.run(), 0);
+        ContouringCall d;
+        d.table.assign(2000, 0);
+        d.distances[0] = d.distances[6] = 5;
+        for (int i = 0; i < 301; ++i)
+            d.square(float(i % 20) * 30, float(i / 20) * 30, 10);
+        EXPECT_EQ(d.run(), 1);
+    }
+    {
+        SCOPED_TRACE("coordinates or distances that are not numbers or far beyond any glyph are refused");
+        const float bad[] = {std::nanf(""), INFINITY, 1e9f};
+        for (float v : bad) {
+            ContouringCall c;
+            c.square(0, 0, 100);
+            c.x[2] = v;
+            c.distances[0] = 20;
+            EXPECT_EQ(c.run(), 1) << v;
+            ContouringCall d;
+            d.square(0, 0, 100);
+            d.distances[0] = v;
+            EXPECT_EQ(d.run(), 1) << v;
+        }
+    }
+    {
+        SCOPED_TRACE("an inward pass that leaves nothing fails instead of handing back a point");
+        ContouringCall c;
+        c.square(0, 0, 100);
+        c.distances[0] = -60;
+        c.distances[6] = -60;
+        EXPECT_NE(c.run(), 0);
+    }
+}
+
+TEST(ContouringFrame, KeptOriginalBaselineAndGlyphValues)
+{
+    ContouringCall c;
+    c.square(0, 0, 100);
+    c.header[8] = 300;   // advance
+    c.header[9] = 50;    // left side bearing
+    c.header[11] = 150;  // right side bearing
+    c.distances[0] = 20.4f;
+    c.distances[6] = 20.4f;
+    c.keepOriginal = 1;
+    c.notKeepBaseline = 0;
+    c.notCut = 1;  // mitred: the result is a square again
+    ASSERT_EQ(c.run(), 0);
+    const int total = c.count();
+    ASSERT_EQ(total, 10) << "the mitred square of 5 points, then the original";
+    EXPECT_EQ(c.minY(0, 5), 0) << "the baseline is kept: the result is moved up by its y distance";
+    EXPECT_EQ(c.minY(5, 10), 20) << "the kept original moves with it";
+    for (int i = 0; i < total; ++i)
+        EXPECT_EQ(c.x[size_t(i)], std::round(c.x[size_t(i)])) << "whole units";
+    EXPECT_EQ(*std::min_element(c.x.begin(), c.x.begin() + 5), -20) << "20.4 rounds to 20";
+    EXPECT_FLOAT_EQ(c.header[12], -20);
+    EXPECT_FLOAT_EQ(c.header[13], 120);
+    EXPECT_FLOAT_EQ(c.header[8], 300) << "the advance stays as it came in";
+    EXPECT_FLOAT_EQ(c.header[9], 30) << "the left side bearing shrinks by the offset";
+    EXPECT_FLOAT_EQ(c.header[11], 130);
+    // Outer contours clockwise in the result table.
+    int direction = 0, depth = 0, first = 0, last = 0, st = 0, one = 1;
+    getcont_(c.table.data(), &one, &direction, &depth, &first, &last, &st);
+    EXPECT_EQ(direction, -1);
+}
+
+// Unequal distances offset by an ellipse of those half axes; a set of only a
+// y distance is offset outward when that distance is positive.
+TEST(ContouringFrame, UnequalDistancesAndASetOfOnlyAYDistance)
+{
+    struct Case {
+        float dx, dy;
+        float xmin, xmax, ymin, ymax;
+    };
+    const Case cases[] = {
+        {40, 20, -40, 340, -20, 320},
+        {0, 20, 0, 300, -20, 320},
+        {-30, 10, 30, 270, 10, 290},
+    };
+    for (const Case& k : cases) {
+        for (int notCut : {0, 1}) {
+            SCOPED_TRACE(std::to_string(k.dx) + " " + std::to_string(k.dy) + (notCut ? " mitred" : " round"));
+            ContouringCall c;
+            c.square(0, 0, 300);
+            c.distances[0] = k.dx;
+            c.distances[6] = k.dy;
+            c.notCut = notCut;
+            c.units = 1000;
+            ASSERT_EQ(c.run(), 0);
+            EXPECT_FLOAT_EQ(c.header[12], k.xmin);
+            EXPECT_FLOAT_EQ(c.header[13], k.xmax);
+            EXPECT_FLOAT_EQ(c.header[14], k.ymin);
+            EXPECT_FLOAT_EQ(c.header[15], k.ymax);
+        }
+    }
+}
+
+// Several sets: each gives its own offset of the source; the results nest,
+// and the contour table gives them alternating directions (outer clockwise).
+TEST(ContouringFrame, SeveralSetsNest)
+{
+    ContouringCall c;
+    c.square(0, 0, 300);
+    c.distances[0] = c.distances[6] = 20;
+    c.distances[2] = c.distances[8] = 60;  // the third set; the second stays empty
+    c.distances[3] = c.distances[9] = -30;
+    c.notCut = 1;
+    c.keepOriginal = 1;
+    ASSERT_EQ(c.run(), 0);
+    const int contours = (contour_get_split(c.table.data()) - 2) / 6;
+    ASSERT_EQ(contours, 4) << "three offsets and the original";
+    std::map<float, std::pair<int, int>> bySize;  // width -> direction, depth
+    for (int i = 1; i <= contours; ++i) {
+        int direction = 0, depth = 0, first = 0, last = 0, st = 0;
+        getcont_(c.table.data(), &i, &direction, &depth, &first, &last, &st);
+        auto [lo, hi] = std::minmax_element(c.x.begin() + first - 1, c.x.begin() + last);
+        bySize[*hi - *lo] = {direction, depth};
+    }
+    const std::map<float, std::pair<int, int>> expected{
+        {420, {-1, 0}}, {340, {1, 1}}, {300, {-1, 2}}, {240, {1, 3}}};
+    EXPECT_EQ(bySize, expected);
+}
+
+// Random and broken point lists (stray control points, open contours,
+// repeated and far points, kinds outside the known ones) end with a status
+// and a result within the arrays, never a crash.
+TEST(ContouringFrame, RandomOutlinesEndWithAStatus)
+{
+    std::mt19937 random(27);
+    const int16_t kindsToUse[] = {12, 13, 13, 14, 14, 15, 0, -1, 99};
+    for (int round = 0; round < 150; ++round) {
+        ContouringCall c;
+        const int n = int(random() % 120) + 2;
+        const float spread = round % 3 == 0 ? 2.0f : 2000.0f;
+        for (int i = 0; i < n; ++i) {
+            c.kinds[size_t(i)] = i == 0 ? 12 : kindsToUse[random() % std::size(kindsToUse)];
+            c.x[size_t(i)] = float(random() % 10000) / 10000.0f * spread;
+            c.y[size_t(i)] = float(random() % 10000) / 10000.0f * spread;
+            if (random() % 5 == 0 && i > 0) {
+                c.x[size_t(i)] = c.x[size_t(i - 1)];
+                c.y[size_t(i)] = c.y[size_t(i - 1)];
+            }
+        }
+        // Most contours closed on their start.
+        int start = 0;
+        for (int i = 1; i <= n; ++i)
+            if ((i == n || c.kinds[size_t(i)] == 12) && random() % 4) {
+                c.x[size_t(i - 1)] = c.x[size_t(start)];
+                c.y[size_t(i - 1)] = c.y[size_t(start)];
+                start = i;
+            }
+        c.n = n;
+        c.distances[0] = float(int(random() % 200) - 100);
+        c.distances[6] = float(int(random() % 200) - 100);
+        c.notCut = int(random() % 2);
+        c.keepOriginal = int(random() % 2);
+        const int status = c.run();
+        if (std::getenv("VORNA_CONTOUR_VERBOSE"))
+            std::printf("random outline %d: %d points, status %d, %d out\n", round, n, status, c.count());
+        EXPECT_TRUE(status == 0 || status == 1 || status == 11 || status == 17) << status;
+        if (status == 0) {
+            EXPECT_GE(c.count(), 0);
+            EXPECT_LE(c.count(), 20000);
+        }
+    }
+}
+
+// Rings below 2000 square units (internal) are dropped as slivers, but
+// after an offset below 10 units only those below 100.
+TEST(ContouringFrame, SmallOffsetKeepsSmallRings)
+{
+    ContouringCall small;
+    small.units = 15000;
+    small.square(0, 0, 30);
+    small.distances[0] = small.distances[6] = -5;
+    small.notCut = 1;
+    ASSERT_EQ(small.run(), 0);
+    EXPECT_EQ(small.count(), 5);
+    EXPECT_FLOAT_EQ(small.header[13] - small.header[12], 20);
+
+    ContouringCall larger;
+    larger.units = 15000;
+    larger.square(0, 0, 60);
+    larger.distances[0] = larger.distances[6] = -12;
+    larger.notCut = 1;
+    EXPECT_NE(larger.run(), 0) << "a 36 by 36 ring is a sliver after a larger offset: nothing is left";
+}
+
+TEST(ContouringGlue, FailedPassLeavesTheGlyphAndGlyphValuesStayInTheBufferUnit)
+{
+    {
+        ContouringBuffer buf = bufferOf({squarePath(0, 0, 100)}, 1000);
+        std::vector<float> before(buf->x, buf->x + buf->point_count);
+        std::vector<int32_t> all(1, 1);
+        const CN_PARAM params = oneSet(-80);
+        EXPECT_EQ(pxb_contouring(buf.get(), 1000, &params, all.data()), 1);
+        EXPECT_EQ(std::vector<float>(buf->x, buf->x + buf->point_count), before) << "the glyph is unchanged";
+    }
+    {
+        ContouringBuffer buf = bufferOf({squarePath(0, 0, 300)}, 1000);
+        std::vector<int32_t> all(1, 1);
+        CN_PARAM params = oneSet(20);
+        params.cut_corners = 0;
+        ASSERT_EQ(pxb_contouring(buf.get(), 1000, &params, all.data()), 0);
+        EXPECT_FLOAT_EQ(buf->header[PXB_HDR_XMIN], -20) << "glyph values in the unit of the points";
+        EXPECT_FLOAT_EQ(buf->header[PXB_HDR_XMAX], 320);
+        EXPECT_FLOAT_EQ(buf->header[PXB_HDR_YMIN], -20);
+    }
+}
+
+}  // namespace
