@@ -2,6 +2,7 @@
 // Noto CJK font and the quadratic outlines of DejaVu Sans and Noto Sans,
 // read through FreeType once, then fed through each conversion path of the
 // outline library on one core. Reports glyphs per second.
+#include "bench_ft_outlines.h"
 #include "outline/bezier_fit.h"
 #include "outline/pxb_build.h"
 #include "outline/pxb_contour.h"
@@ -9,10 +10,6 @@
 #include "outline/sordan_backtobe.h"
 
 #include <benchmark/benchmark.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include FT_FONT_FORMATS_H
 
 #include <cmath>
 #include <cstdio>
@@ -21,77 +18,22 @@
 
 namespace {
 
-struct Glyph {
-    std::vector<int16_t> kinds;
-    std::vector<float> x, y;
-};
-
-struct Font {
-    std::vector<Glyph> glyphs;
-    int unitsPerEm = 1000;
-    bool cubic = false;
-};
-
-PXB_BUFFER* drawTarget(void* user) { return static_cast<PXB_BUFFER*>(user); }
-int moveTo(const FT_Vector* p, void* u) { pxb_move_to(drawTarget(u), float(p->x), float(p->y)); return 0; }
-int lineTo(const FT_Vector* p, void* u) { pxb_line_to(drawTarget(u), float(p->x), float(p->y)); return 0; }
-int conicTo(const FT_Vector* c, const FT_Vector* p, void* u)
-{
-    pxb_append_control(drawTarget(u), float(c->x), float(c->y));
-    pxb_line_to(drawTarget(u), float(p->x), float(p->y));
-    return 0;
-}
-int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* p, void* u)
-{
-    pxb_curve_to(drawTarget(u), float(c1->x), float(c1->y), float(c2->x), float(c2->y), float(p->x), float(p->y));
-    return 0;
-}
-
-Font load(const char* path, long maxGlyphs)
-{
-    Font font;
-    FT_Library lib;
-    FT_Face face;
-    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, path, 0, &face)) {
-        std::fprintf(stderr, "cannot open %s\n", path);
-        return font;
-    }
-    font.unitsPerEm = face->units_per_EM;
-    font.cubic = FT_Get_Font_Format(face) && std::string(FT_Get_Font_Format(face)) == "CFF";
-    FT_Outline_Funcs funcs{moveTo, lineTo, conicTo, cubicTo, 0, 0};
-    PXB_BUFFER* b = pxb_new();
-    long n = std::min<long>(face->num_glyphs, maxGlyphs);
-    for (long g = 0; g < n; ++g) {
-        if (FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
-            continue;
-        pxb_begin(b);
-        FT_Outline_Decompose(&face->glyph->outline, &funcs, b);
-        pxb_end(b);
-        Glyph glyph;
-        glyph.kinds.assign(b->kinds, b->kinds + b->point_count);
-        glyph.x.assign(b->x, b->x + b->point_count);
-        glyph.y.assign(b->y, b->y + b->point_count);
-        font.glyphs.push_back(std::move(glyph));
-    }
-    pxb_delete(&b);
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
-    return font;
-}
+using Glyph = BenchGlyph;
+using Font = BenchFont;
 
 const Font& cjk()
 {
-    static Font f = load("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 65535);
+    static Font f = loadBenchFont("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 65535);
     return f;
 }
 const Font& dejavu()
 {
-    static Font f = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 65535);
+    static Font f = loadBenchFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 65535);
     return f;
 }
 const Font& notoSans()
 {
-    static Font f = load("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 65535);
+    static Font f = loadBenchFont("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 65535);
     return f;
 }
 

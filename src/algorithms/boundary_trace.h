@@ -89,7 +89,10 @@ public:
         const int r = j >= 1 && j <= INTERSECTION_ROWS ? od.ipord(j, s) : 1;
         return r >= 1 && r <= INTERSECTION_ROWS ? r : 1;
     }
-    int endRow(int g, int w, int s) const { return rowAt(validGroup(g) ? od.ipgpos(g, w, s) : 0, s); }
+    int endRow(int g, int w, int s) const
+    {
+        return rowAt(validGroup(g) && (w == 1 || w == 2) ? od.ipgpos(g, w, s) : 0, s);
+    }
     bool validGroup(int g) const { return g >= 1 && g <= TRACE_GROUPS; }
 
     // Elements of a contour, walked with wrapping.

@@ -4,6 +4,8 @@
 #include "algorithms/element_store.h"
 #include "algorithms/set_phases.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -61,6 +63,18 @@ void setsect_(const ElementStore& s, IntersectionTable& table, int* status)
         return;
     int group_base = 0;
     float set2[4] = {s.setbox(2, 1), s.setbox(2, 2), s.setbox(2, 3), s.setbox(2, 4)};
+    // The boxes of set 2's elements near set 1, taken once: each is tested
+    // against every element of set 1 whose box meets its contour's, and
+    // computing them anew there made the search quadratic in box
+    // computations on glyphs with long contours.
+    const int set2First = s.setend[2] > s.setend[1] ? s.firstElement(s.setend[1] + 1) : 1;
+    const int set2Last = s.setend[2] > s.setend[1] ? s.lastElement(s.setend[2]) : 0;
+    std::vector<std::array<float, 4>> set2Boxes(size_t(std::max(set2Last - set2First + 1, 0)));
+    for (int J = set2First; J <= set2Last; ++J) {
+        const int kind = s.elkind(J);
+        if (kind >= ELEMENT_NEAR_OTHER_SET)
+            elementBoxOf(s, J, kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET, set2Boxes[size_t(J - set2First)].data());
+    }
     std::vector<int> candidates;
     candidates.reserve(ELEMENT_CONTOUR_CAPACITY);
     for (int i = 1; i <= s.setend[1]; ++i) {
@@ -94,9 +108,7 @@ void setsect_(const ElementStore& s, IntersectionTable& table, int* status)
                     int kind = s.elkind(J);
                     if (kind < ELEMENT_NEAR_OTHER_SET)
                         continue;
-                    float ebox[4];
-                    elementBoxOf(s, J, kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET, ebox);
-                    if (!boxesOverlap(ebox, kbox))
+                    if (!boxesOverlap(set2Boxes[size_t(J - set2First)].data(), kbox))
                         continue;
                     SECT_RESULT r;
                     bool swapped;
@@ -152,15 +164,22 @@ void contsect_(const ElementStore& s, const int* ca, const int* cb, int* meets)
     auto count = [&](int c) { return s.lastElement(c) - s.firstElement(c) + 1; };
     int outer = count(a) > count(b) ? a : b;
     int inner = outer == a ? b : a;
-    // The inner contour's box, from its elements.
+    // The inner contour's box, from its elements. The boxes of its elements
+    // are taken once here: the walk below tests each of them against every
+    // element of the outer contour, and computing them anew there made the
+    // test quadratic in box computations on glyphs with long contours.
+    const int innerFirst = s.firstElement(inner), innerLast = s.lastElement(inner);
+    std::vector<std::array<float, 4>> innerBoxes(size_t(std::max(innerLast - innerFirst + 1, 0)));
     float ibox[4] = {-1e20f, 1e20f, -1e20f, 1e20f};
-    for (int J = s.firstElement(inner); J <= s.lastElement(inner); ++J) {
+    for (int J = innerFirst; J <= innerLast; ++J) {
         float e[4];
         elementBoxOf(s, J, s.elkind(J) % ELEMENT_NEAR_OTHER_SET == ELEMENT_ARC, e);
         ibox[0] = e[0] > ibox[0] ? e[0] : ibox[0];
         ibox[1] = e[1] < ibox[1] ? e[1] : ibox[1];
         ibox[2] = e[2] > ibox[2] ? e[2] : ibox[2];
         ibox[3] = e[3] < ibox[3] ? e[3] : ibox[3];
+        std::array<float, 4>& box = innerBoxes[size_t(J - innerFirst)];
+        elementBoxOf(s, J, s.elkind(J) != ELEMENT_LINE, box.data());
     }
     grow(ibox);
     for (int K = s.firstElement(outer); K <= s.lastElement(outer); ++K) {
@@ -170,11 +189,9 @@ void contsect_(const ElementStore& s, const int* ca, const int* cb, int* meets)
         if (!boxesOverlap(kbox, ibox))
             continue;
         grow(kbox);
-        for (int J = s.firstElement(inner); J <= s.lastElement(inner); ++J) {
+        for (int J = innerFirst; J <= innerLast; ++J) {
             bool j_arc = s.elkind(J) == ELEMENT_ARC;
-            float jbox[4];
-            elementBoxOf(s, J, s.elkind(J) != ELEMENT_LINE, jbox);
-            if (!boxesOverlap(jbox, kbox))
+            if (!boxesOverlap(innerBoxes[size_t(J - innerFirst)].data(), kbox))
                 continue;
             SECT_RESULT r;
             bool swapped;

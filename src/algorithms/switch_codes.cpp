@@ -33,6 +33,16 @@ int sideDigit(int status, int s)
     return (status % (p * 10)) / p;
 }
 
+// Records the end chosen for a chained group on side s as that side's
+// digit. A group chained to neighbours on both of its ends is chosen for
+// twice; the first choice stands, since adding both would give a digit that
+// names no end.
+void addSideChoice(int& status, int s, int choice)
+{
+    if (sideDigit(status, s) == 0)
+        status += choice * (s == 1 ? 10 : 100);
+}
+
 int switchType(int ws, int wo)
 {
     return ws == 1 ? (wo == 1 ? 21 : 22) : (wo == 1 ? 23 : 24);
@@ -246,7 +256,7 @@ void chainorder_(BoundaryTrace& bt)
     for (int s = 1; s <= 2; ++s) {
         if (bt.zlchain[std::size_t(s)] == 0)
             continue;
-        const int o = 3 - s, m = s == 1 ? 10 : 100;
+        const int o = 3 - s;
         for (int k = 1; k < bt.nzl[std::size_t(s)]; ++k) {
             if (bt.zlgrp(k, s) >= 0 || bt.zlopen(k, s) != 1 || bt.zlgrp(k + 1, s) >= 0 || bt.zlopen(k + 1, s) != 0)
                 continue;
@@ -294,9 +304,9 @@ void chainorder_(BoundaryTrace& bt)
                 if (res == 0)
                     bt.grpstat(g1) = 0;
                 else
-                    bt.grpstat(g1) += pick * m;
+                    addSideChoice(bt.grpstat(g1), s, pick);
             } else {
-                bt.grpstat(g1) += pick * m;
+                addSideChoice(bt.grpstat(g1), s, pick);
             }
             if (st2 == 2) {
                 if (pick == 1)
@@ -306,9 +316,9 @@ void chainorder_(BoundaryTrace& bt)
                 if (res == 0)
                     bt.grpstat(g2) = 0;
                 else
-                    bt.grpstat(g2) += (3 - pick) * m;
+                    addSideChoice(bt.grpstat(g2), s, 3 - pick);
             } else {
-                bt.grpstat(g2) += (3 - pick) * m;
+                addSideChoice(bt.grpstat(g2), s, 3 - pick);
             }
             chainseq_(bt, &s, &k, pick == 2 ? &two : &one);
         }
@@ -349,7 +359,7 @@ void switchcode_(BoundaryTrace& bt)
                 ws[s] = bt.type(lower, s) > 0 ? 2 : 1;
                 first[s] = ws[s];
                 const int digit = sideDigit(status, s);
-                if (status != 1 && digit != 0)
+                if (status != 1 && (digit == 1 || digit == 2))
                     first[s] = digit;
                 second[s] = 3 - first[s];
             }
