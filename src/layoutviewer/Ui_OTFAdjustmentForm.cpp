@@ -1,5 +1,7 @@
 #include "layoutviewer/Ui_OTFAdjustmentForm.h"
 
+#include "layoutviewer/formParts.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -23,12 +25,7 @@ constexpr int kFieldWidth = 64;
 constexpr int kFormWidth = 640;
 constexpr int kFormHeight = 500;
 
-template <class W>
-W* named(W* object, const char* name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
+using layoutform::named;
 
 template <class L>
 L* spaced(L* layout, const char* name, int left, int top, int right, int bottom)
@@ -77,7 +74,7 @@ QGroupBox* glyphBox(QWidget* form, int number, int boxLayout, int firstRow, QVBo
 
 } // namespace
 
-void Ui_OTFAdjustmentForm::setupAdjustmentForm(QWidget* form, const char* defaultName, QWidget* preview)
+void Ui_OTFAdjustmentForm::setupAdjustmentForm(QWidget* form, const char* defaultName, QFrame* preview)
 {
     if (form->objectName().isEmpty())
         form->setObjectName(QString::fromLatin1(defaultName));
@@ -98,11 +95,7 @@ void Ui_OTFAdjustmentForm::setupAdjustmentForm(QWidget* form, const char* defaul
     m_subtitle_label = named(new QLabel(form), "m_subtitle_label");
     m_subtitle_label->setAlignment(Qt::AlignCenter);
     vboxLayout1->addWidget(m_subtitle_label);
-    preview->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-    if (auto* frame = qobject_cast<QFrame*>(preview)) {
-        frame->setFrameShape(QFrame::StyledPanel);
-        frame->setFrameShadow(QFrame::Raised);
-    }
+    layoutform::makePreviewPanel(preview);
     vboxLayout1->addWidget(preview);
     hboxLayout1->addLayout(vboxLayout1);
     m_scrollBar = named(new QScrollBar(Qt::Vertical, form), "m_scrollBar");

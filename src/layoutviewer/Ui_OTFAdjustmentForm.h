@@ -8,6 +8,7 @@
 #pragma once
 
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -80,7 +81,7 @@ public:
 protected:
     // Builds the form on form (named defaultName unless it has a name) with
     // preview, a child of form, below the subtitle.
-    void setupAdjustmentForm(QWidget* form, const char* defaultName, QWidget* preview);
+    void setupAdjustmentForm(QWidget* form, const char* defaultName, QFrame* preview);
     // Sets the texts, translated in context; the window title is context.
     void retranslateAdjustmentForm(QWidget* form, const char* context);
 };
