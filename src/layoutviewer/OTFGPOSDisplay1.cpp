@@ -1,27 +1,13 @@
 #include "layoutviewer/OTFGPOSDisplay1.h"
 
-#include "app/QZEBSettings.h"
-#include "app/postMessage.h"
-#include "datatree/QZEBff.h"
-#include "datatree/QZEBffList.h"
-#include "datatree/QZEBffValueMediator.h"
 #include "fontfile/QZEBffOTF.h"
-#include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphview/QZEBffTextScrollArea.h"
 #include "glyphview/QZEBffTextWidget.h"
 
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QRadioButton>
-#include <QScrollBar>
-#include <QSignalBlocker>
-#include <QSpinBox>
 
 namespace {
 
-const char* const kPpemKey = "/display/layout/adjustment/ppem";
 constexpr unsigned kCentreBoth = 3;
 constexpr int kPreviewOpacity = 180;
 const QColor kPlainColour(0xc0, 0xc0, 0xc0);
@@ -37,19 +23,11 @@ constexpr int kGrayLevel = 0x200000;
 } // namespace
 
 OTFGPOSDisplay1::OTFGPOSDisplay1(QWidget* parent, Qt::WindowFlags flags)
-    : OTFLookupDisplay(parent, flags)
+    : OTFAdjustmentDisplay(parent, flags)
 {
     setupUi(this);
-    syncSettings(false);
-    previewText()->pixelSize = m_ppem_spinbox->value();
     previewText()->layoutFlags = kCentreBoth;
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, &OTFGPOSDisplay1::setAdjustment);
-    connect(m_ppem_spinbox, &QSpinBox::valueChanged, this, &OTFGPOSDisplay1::setPixelPerEm);
-    connect(m_ver_radio, &QRadioButton::toggled, this, &OTFGPOSDisplay1::setVerticalWriting);
-    connect(m_glyph1_combo, qOverload<int>(&QComboBox::activated), this, &OTFGPOSDisplay1::selectClass1Glyph);
-    connect(m_glyph1_combo, qOverload<int>(&QComboBox::highlighted), this, &OTFGPOSDisplay1::selectClass1Glyph);
-    connect(m_glyph2_combo, qOverload<int>(&QComboBox::activated), this, &OTFGPOSDisplay1::selectClass2Glyph);
-    connect(m_glyph2_combo, qOverload<int>(&QComboBox::highlighted), this, &OTFGPOSDisplay1::selectClass2Glyph);
+    connectForm();
 }
 
 OTFGPOSDisplay1::~OTFGPOSDisplay1() = default;
@@ -59,330 +37,14 @@ QZEBffText* OTFGPOSDisplay1::previewText() const
     return m_textarea->textWidget();
 }
 
-void OTFGPOSDisplay1::syncSettings(bool save)
+void OTFGPOSDisplay1::bindPreviewFont(QZEBffNode* font)
 {
-    if (save)
-        QZEBSettings::setValue(QLatin1String(kPpemKey), m_ppem_spinbox->value());
-    else
-        m_ppem_spinbox->setValue(QZEBSettings::value(QLatin1String(kPpemKey), m_ppem_spinbox->value()).toInt());
-    OTFLookupDisplay::syncSettings(save);
+    previewText()->setFontInfo(font ? font->fileNode() : nullptr, font ? uint(QZEBffOTF::fontIndexOf(font)) : 0);
 }
 
-bool OTFGPOSDisplay1::isLookupSupported() const
+void OTFGPOSDisplay1::setPreviewPixelSize(int ppem)
 {
-    return tableKind == kGpos && (lookupType == 1 || lookupType == 2);
-}
-
-void OTFGPOSDisplay1::setLookup(QZEBffNode* list)
-{
-    OTFLookupDisplay::setLookup(list);
-    m_title_label->setText(lookupCaption());
-    QZEBffNode* font = fontHandle.validate();
-    m_textarea->textWidget()->setFontInfo(font ? font->fileNode() : nullptr,
-                                          font ? uint(QZEBffOTF::fontIndexOf(font)) : 0);
-    // A lookup without subtables shows no row of the lookup shown before:
-    // no field of that one stays bound to the line edits.
-    valueListHandle.setNode(nullptr);
-    valueIndex = -1;
-    buildAdjustmentList();
-    setupAdjustmentScrollBar();
-    selectAdjustment(0);
-    readAdjustmentValues();
-    setupWritingDirection();
-    updateValueWidgets();
-    updateSubtitle();
-    updatePreview();
-    setVisible(subTableHandle.validate() != nullptr);
-}
-
-void OTFGPOSDisplay1::watchFormat()
-{
-    readAdjustmentValues();
-    updatePreview();
-}
-
-void OTFGPOSDisplay1::setAdjustment(int n)
-{
-    if (m_scrollBar->value() != n)
-        m_scrollBar->setValue(n);
-    selectAdjustment(unsigned(n));
-    readAdjustmentValues();
-    updateValueWidgets();
-    updateSubtitle();
-    updatePreview();
-}
-
-void OTFGPOSDisplay1::setPixelPerEm(int ppem)
-{
-    if (m_ppem_spinbox->value() != ppem)
-        m_ppem_spinbox->setValue(ppem);
     previewText()->pixelSize = ppem;
-    updatePreview();
-}
-
-void OTFGPOSDisplay1::setVerticalWriting(bool on)
-{
-    if (m_ver_radio->isChecked() != on)
-        m_ver_radio->setChecked(on);
-    updatePreview();
-}
-
-void OTFGPOSDisplay1::selectClass1Glyph(int i)
-{
-    const int g = i >= 0 && size_t(i) < class1Glyphs.size() ? int(class1Glyphs[size_t(i)]) : -1;
-    if (g != glyph1) {
-        glyph1 = g;
-        updatePreview();
-    }
-}
-
-void OTFGPOSDisplay1::selectClass2Glyph(int i)
-{
-    const int g = i >= 0 && size_t(i) < class2Glyphs.size() ? int(class2Glyphs[size_t(i)]) : -1;
-    if (g != glyph2) {
-        glyph2 = g;
-        updatePreview();
-    }
-}
-
-void OTFGPOSDisplay1::buildAdjustmentList()
-{
-    adjustments.clear();
-    for (unsigned i = 0;; ++i) {
-        auto* subtables = qobject_cast<QZEBffList*>(subTableHandle.validate());
-        if (!subtables || i >= subtables->count())
-            break;
-        bindSubTable(i);
-        auto* values = qobject_cast<QZEBffList*>(valueListHandle.validate());
-        for (unsigned j = 0; values && j < values->count(); ++j)
-            adjustments.emplace_back(int(i), int(j));
-    }
-}
-
-void OTFGPOSDisplay1::setupAdjustmentScrollBar()
-{
-    const QSignalBlocker block(m_scrollBar);
-    m_scrollBar->setMaximum(adjustments.empty() ? 0 : int(adjustments.size()) - 1);
-    m_scrollBar->setValue(0);
-}
-
-void OTFGPOSDisplay1::bindSubTable(unsigned i)
-{
-    for (QZEBffXNode* h : {&valueListHandle, &coverageHandle, &classDef1Handle, &classDef2Handle})
-        h->moveToChild(-1, nullptr);
-    valueFormat1 = valueFormat2 = 0;
-    auto* subtables = qobject_cast<QZEBffList*>(subTableHandle.validate());
-    if (!subtables)
-        return;
-    posFormat = subtables->selectElement(i) ? QZEBff::integerAt(subtables, "PosFormat") : 0;
-    const auto read = [&](const char* path) {
-        return subtables->selectElement(i) ? QZEBff::integerAt(subtables, path) : 0;
-    };
-    if (lookupType == 1 && (posFormat == 1 || posFormat == 2)) {
-        valueListHandle = subTableHandle.child(int(i), "Positioning/GIDValues");
-        valueFormat1 = read("Positioning/ValueFormat");
-    } else if (lookupType == 2 && (posFormat == 1 || posFormat == 2)) {
-        if (posFormat == 1) {
-            valueListHandle = subTableHandle.child(int(i), "Positioning/GIDPairValues");
-        } else {
-            valueListHandle = subTableHandle.child(int(i), "Positioning/ClassPairValues");
-            coverageHandle = subTableHandle.child(int(i), "Positioning/Coverage");
-            classDef1Handle = subTableHandle.child(int(i), "Positioning/ClassDef1");
-            classDef2Handle = subTableHandle.child(int(i), "Positioning/ClassDef2");
-        }
-        valueFormat1 = read("Positioning/ValueFormat1");
-        valueFormat2 = read("Positioning/ValueFormat2");
-    } else {
-        postMessage(tr("[NOTE] 'GPOS' positioning format %1 not supported for lookup type %2.")
-                        .arg(posFormat)
-                        .arg(lookupType),
-                    true);
-    }
-}
-
-void OTFGPOSDisplay1::selectAdjustment(unsigned index)
-{
-    if (index < adjustments.size()) {
-        valueIndex = adjustments[index].second;
-        bindSubTable(unsigned(adjustments[index].first));
-    }
-    if (valueIndex != -1) {
-        auto* values = qobject_cast<QZEBffList*>(valueListHandle.validate());
-        if (values && unsigned(valueIndex) < values->count())
-            return;
-    }
-    valueIndex = -1;
-    valueListHandle.setNode(nullptr);
-}
-
-int OTFGPOSDisplay1::rowField(const char* field, bool* ok)
-{
-    auto* values = qobject_cast<QZEBffList*>(valueListHandle.validate());
-    if (ok)
-        *ok = false;
-    if (!values || valueIndex < 0 || !values->selectElement(unsigned(valueIndex)))
-        return 0;
-    return QZEBff::integerAt(values, field, ok);
-}
-
-void OTFGPOSDisplay1::readAdjustmentValues()
-{
-    xPlacement1 = yPlacement1 = xAdvance1 = yAdvance1 = 0;
-    xPlacement2 = yPlacement2 = xAdvance2 = yAdvance2 = 0;
-    if (!valueListHandle.validate())
-        return;
-    if (lookupType == 1) {
-        class1Glyphs.clear();
-        class2Glyphs.clear();
-        class1 = class2 = glyph2 = -1;
-        glyph1 = rowField("GID");
-        class1Glyphs.push_back(uint32_t(glyph1));
-        xPlacement1 = rowField("XPlc");
-        yPlacement1 = rowField("YPlc");
-        xAdvance1 = rowField("XAdv");
-        yAdvance1 = rowField("YAdv");
-        return;
-    }
-    if (lookupType != 2) {
-        class1Glyphs.clear();
-        class2Glyphs.clear();
-        class1 = class2 = glyph1 = glyph2 = -1;
-        return;
-    }
-    if (posFormat == 1) {
-        class1Glyphs.clear();
-        class2Glyphs.clear();
-        class1 = class2 = -1;
-        glyph1 = rowField("GID1");
-        glyph2 = rowField("GID2");
-        class1Glyphs.push_back(uint32_t(glyph1));
-        class2Glyphs.push_back(uint32_t(glyph2));
-    } else if (posFormat == 2) {
-        readClassGlyphs();
-        glyph1 = class1 == -1 || class1Glyphs.empty() ? -1 : int(class1Glyphs.front());
-        glyph2 = class2 == -1 || class2Glyphs.empty() ? -1 : int(class2Glyphs.front());
-    } else {
-        class1 = class2 = glyph1 = glyph2 = -1;
-    }
-    xPlacement1 = rowField("XPlc1");
-    yPlacement1 = rowField("YPlc1");
-    xAdvance1 = rowField("XAdv1");
-    yAdvance1 = rowField("YAdv1");
-    xPlacement2 = rowField("XPlc2");
-    yPlacement2 = rowField("YPlc2");
-    xAdvance2 = rowField("XAdv2");
-    yAdvance2 = rowField("YAdv2");
-}
-
-void OTFGPOSDisplay1::readClassGlyphs()
-{
-    bool ok = false;
-    class1 = rowField("Class1", &ok);
-    if (!ok)
-        class1 = -1;
-    class2 = rowField("Class2", &ok);
-    if (!ok)
-        class2 = -1;
-    QZEBffXNode none;
-    if (!CollectClassGlyphs(class1Glyphs, uint32_t(class1), classDef1Handle, coverageHandle))
-        class1 = -1;
-    if (!CollectClassGlyphs(class2Glyphs, uint32_t(class2), classDef2Handle, none))
-        class2 = -1;
-}
-
-void OTFGPOSDisplay1::setupWritingDirection()
-{
-    bool vertical = false;
-    if (lookupType == 1)
-        vertical = xAdvance1 == 0 && xPlacement1 == 0 && (yAdvance1 != 0 || yPlacement1 != 0);
-    else if (lookupType == 2)
-        vertical = xAdvance1 == 0 && xAdvance2 == 0 && xPlacement1 == 0 && xPlacement2 == 0
-            && (yAdvance1 != 0 || yAdvance2 != 0 || yPlacement1 != 0 || yPlacement2 != 0);
-    const bool shown = lookupType == 1 || lookupType == 2;
-    if (shown) {
-        const QSignalBlocker v(m_ver_radio);
-        const QSignalBlocker h(m_hor_radio);
-        (vertical ? m_ver_radio : m_hor_radio)->setChecked(true);
-    }
-    m_ver_radio->setVisible(shown);
-    m_hor_radio->setVisible(shown);
-}
-
-void OTFGPOSDisplay1::updateValueWidgets()
-{
-    auto* file = qobject_cast<QZEBffOTF*>(m_textarea->textWidget()->fontFile());
-    const unsigned fontIndex = m_textarea->textWidget()->currentFontIndex();
-    QZEBff::deleteMediators(this);
-    QZEBffNode* font = file ? QZEBffOTF::mainNodeOf(file, int(fontIndex)) : nullptr;
-    uint32_t current = 0;
-    FillGlyphCombo(m_glyph1_combo, class1Glyphs, font, &current, false, true);
-    glyph1 = int(current);
-    FillGlyphCombo(m_glyph2_combo, class2Glyphs, font, &current, false, true);
-    glyph2 = int(current);
-    if (!font || !valueListHandle.validate() || valueIndex == -1)
-        return;
-    const QByteArray prefix = valueListHandle.path() + '#' + QByteArray::number(valueIndex) + '/';
-    const auto bind = [&](QLineEdit* edit, const char* field) {
-        makeValueMediator(this, file, (prefix + field).constData(), edit);
-    };
-    const bool pairs = lookupType == 2;
-    if (!pairs) {
-        m_glyph1_label->setText(tr("Glyph Index"));
-        m_glyph2_label->setText(tr("Glyph Index"));
-        bind(m_glyph1_edit, "GID");
-        bind(m_xplc1_edit, "XPlc");
-        bind(m_yplc1_edit, "YPlc");
-        bind(m_xadv1_edit, "XAdv");
-        bind(m_yadv1_edit, "YAdv");
-        m_glyph2_group->hide();
-    } else {
-        if (posFormat == 1 || posFormat == 2) {
-            const QString label = posFormat == 1 ? tr("Glyph Index") : tr("Class Value");
-            m_glyph1_label->setText(label);
-            m_glyph2_label->setText(label);
-            bind(m_glyph1_edit, posFormat == 1 ? "GID1" : "Class1");
-            bind(m_glyph2_edit, posFormat == 1 ? "GID2" : "Class2");
-        }
-        bind(m_xplc1_edit, "XPlc1");
-        bind(m_yplc1_edit, "YPlc1");
-        bind(m_xadv1_edit, "XAdv1");
-        bind(m_yadv1_edit, "YAdv1");
-        bind(m_xplc2_edit, "XPlc2");
-        bind(m_yplc2_edit, "YPlc2");
-        bind(m_xadv2_edit, "XAdv2");
-        bind(m_yadv2_edit, "YAdv2");
-        m_glyph2_group->show();
-    }
-    ShowValueFormatWidgets(valueFormat1, m_xplc1_edit, m_yplc1_edit, m_xadv1_edit, m_yadv1_edit);
-    ShowValueFormatWidgets(valueFormat1, m_xplc1_label, m_yplc1_label, m_xadv1_label, m_yadv1_label);
-    if (pairs) {
-        ShowValueFormatWidgets(valueFormat2, m_xplc2_edit, m_yplc2_edit, m_xadv2_edit, m_yadv2_edit);
-        ShowValueFormatWidgets(valueFormat2, m_xplc2_label, m_yplc2_label, m_xadv2_label, m_yadv2_label);
-    }
-}
-
-void OTFGPOSDisplay1::updateSubtitle()
-{
-    const int n = m_scrollBar->value();
-    if (n < 0 || size_t(n) >= adjustments.size()) {
-        m_subtitle_label->setText(tr("SubTable information not available."));
-        return;
-    }
-    QString text;
-    if (lookupType == 1 && posFormat == 1)
-        text = tr("PosFormat %1 (one value for all glyphs), GIDValues#%2.");
-    else if (lookupType == 1 && posFormat == 2)
-        text = tr("PosFormat %1 (one value for each glyph), GIDValues#%2.");
-    else if (lookupType == 2 && posFormat == 1)
-        text = tr("PosFormat %1 (glyph index based), GIDPairValues#%2.");
-    else if (lookupType == 2 && posFormat == 2)
-        text = tr("PosFormat %1 (glyph class based), ClassPairValues#%2.");
-    else if (lookupType == 2)
-        text = tr("PosFormat %1 (unknown format), pair value list #%2.");
-    else
-        text = tr("PosFormat %1 (unknown format), value list #%2.");
-    m_subtitle_label->setText(tr("SubTable#%1, ").arg(adjustments[size_t(n)].first)
-                              + text.arg(posFormat).arg(adjustments[size_t(n)].second));
 }
 
 void OTFGPOSDisplay1::clearPreview()
@@ -390,14 +52,11 @@ void OTFGPOSDisplay1::clearPreview()
     previewText()->clearGlyphs();
 }
 
-void OTFGPOSDisplay1::updatePreview()
+void OTFGPOSDisplay1::drawPreview()
 {
-    clearPreview();
-    if (!valueListHandle.validate() || valueIndex == -1)
-        return;
     if (lookupType == 1)
         drawSinglePreview();
-    else if (lookupType == 2)
+    else
         drawPairPreview();
 }
 

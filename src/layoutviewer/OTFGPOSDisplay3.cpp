@@ -3,12 +3,9 @@
 #include "fontfile/QZEBffOTF.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "grapheditor/QZEBffTextView.h"
-#include "glyphview/QZEBffTextScrollArea.h"
 
-#include <QFrame>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -18,19 +15,10 @@ constexpr int kVerticalBox = 0x40;
 } // namespace
 
 OTFGPOSDisplay3::OTFGPOSDisplay3(QWidget* parent, Qt::WindowFlags flags)
-    : OTFGPOSDisplay1(parent, flags)
+    : OTFAdjustmentDisplay(parent, flags)
 {
-    setObjectName(QStringLiteral("OTFGPOSDisplay3"));
-    setWindowTitle(tr("OTFGPOSDisplay3"));
-    // The two preview lines are glyph items of a text view: it takes the
-    // place of the pair adjustment text area with the same properties.
-    m_text_view = new QZEBffTextView(this);
-    m_text_view->setObjectName(QStringLiteral("m_text_view"));
-    m_text_view->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-    m_text_view->setFrameShape(QFrame::StyledPanel);
-    m_text_view->setFrameShadow(QFrame::Raised);
-    delete vboxLayout1->replaceWidget(m_textarea, m_text_view);
-    m_textarea->hide();
+    setupUi(this);
+    connectForm();
 }
 
 OTFGPOSDisplay3::~OTFGPOSDisplay3() = default;
@@ -45,7 +33,7 @@ void OTFGPOSDisplay3::clearPreview()
     m_text_view->setLineCount(0);
 }
 
-void OTFGPOSDisplay3::drawSinglePreview()
+void OTFGPOSDisplay3::drawPreview()
 {
     const bool vertical = m_ver_radio->isChecked();
     const int flags = vertical ? (m_show_flags & ~kHorizontalBox) | kVerticalBox

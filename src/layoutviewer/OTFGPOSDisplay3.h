@@ -1,16 +1,15 @@
-// The single adjustment sub-view: the pair adjustment sub-view's stepping,
-// fields and bindings for 'GPOS' lookups of type 1, with a preview of two
+// The single adjustment sub-view: the shared adjustment stepping, fields
+// and bindings for 'GPOS' lookups of type 1, with a preview of two
 // lines in a glyph text view - the glyph as it is, and beside or below it
 // (by the writing direction) the glyph with its value record applied.
 #pragma once
 
-#include "layoutviewer/OTFGPOSDisplay1.h"
+#include "layoutviewer/OTFAdjustmentDisplay.h"
+#include "layoutviewer/Ui_OTFGPOSDisplay3.h"
 
 #include <QColor>
 
-class QZEBffTextView;
-
-class OTFGPOSDisplay3 : public OTFGPOSDisplay1
+class OTFGPOSDisplay3 : public OTFAdjustmentDisplay, public Ui::OTFGPOSDisplay3
 {
     Q_OBJECT
 
@@ -20,11 +19,8 @@ public:
 
     bool isLookupSupported() const override;
 
-    // The preview, in the place of the pair adjustment text area.
-    QZEBffTextView* m_text_view = nullptr;
-
 protected:
-    void drawSinglePreview() override;
+    void drawPreview() override;
     void clearPreview() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "layoutviewer/Ui_OTFContextualDisplay.h"
 
 #include "grapheditor/QZEBffTextView.h"
+#include "layoutviewer/formParts.h"
 
 #include <QApplication>
 #include <QFont>
@@ -21,12 +22,7 @@ constexpr int kRowSpacing = 6;
 constexpr int kMargin = 6;
 constexpr int kTitlePointSize = 18;
 
-template <class W>
-W* named(W* object, const char* name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
+using layoutform::named;
 
 QGroupBox* sequenceBox(QWidget* form, const char* name, QGridLayout*& grid, const char* gridName)
 {

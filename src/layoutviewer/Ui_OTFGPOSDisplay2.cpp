@@ -1,6 +1,7 @@
 #include "layoutviewer/Ui_OTFGPOSDisplay2.h"
 
 #include "glyphview/QZEBffTextScrollArea.h"
+#include "layoutviewer/formParts.h"
 
 #include <QApplication>
 #include <QFont>
@@ -49,9 +50,7 @@ void Ui_OTFGPOSDisplay2::setupUi(QWidget* form)
     vboxLayout->addLayout(hboxLayout);
     m_textarea = new QZEBffTextScrollArea(form);
     m_textarea->setObjectName(QStringLiteral("m_textarea"));
-    m_textarea->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-    m_textarea->setFrameShape(QFrame::StyledPanel);
-    m_textarea->setFrameShadow(QFrame::Raised);
+    layoutform::makePreviewPanel(m_textarea);
     vboxLayout->addWidget(m_textarea);
     retranslateUi(form);
     QMetaObject::connectSlotsByName(form);

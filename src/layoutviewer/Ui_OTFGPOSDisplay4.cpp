@@ -1,6 +1,7 @@
 #include "layoutviewer/Ui_OTFGPOSDisplay4.h"
 
 #include "grapheditor/QZEBffTextView.h"
+#include "layoutviewer/formParts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,12 +21,7 @@ namespace {
 constexpr int kSpacing = 2;
 constexpr int kMargin = 6;
 
-template <class W>
-W* named(W* object, const char* name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
+using layoutform::named;
 
 template <class Layout>
 Layout* spaced(Layout* layout, int left, int top, int right, int bottom)
@@ -69,11 +65,10 @@ void Ui_OTFGPOSDisplay4::setupUi(QWidget* form)
     form->resize(587, 458);
     horizontalLayout_2 = named(spaced(new QHBoxLayout(form), kMargin, kMargin, kMargin, kMargin), "horizontalLayout_2");
     m_text_view = named(new QZEBffTextView(form), "m_text_view");
-    QSizePolicy picture(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    layoutform::makePreviewPanel(m_text_view);
+    QSizePolicy picture = m_text_view->sizePolicy();
     picture.setHorizontalStretch(2);
     m_text_view->setSizePolicy(picture);
-    m_text_view->setFrameShape(QFrame::StyledPanel);
-    m_text_view->setFrameShadow(QFrame::Raised);
     horizontalLayout_2->addWidget(m_text_view);
 
     verticalLayout_3 = named(spaced(new QVBoxLayout(), 0, 0, 0, 0), "verticalLayout_3");

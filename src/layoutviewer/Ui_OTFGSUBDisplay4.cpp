@@ -1,6 +1,7 @@
 #include "layoutviewer/Ui_OTFGSUBDisplay4.h"
 
 #include "grapheditor/QZEBffTextView.h"
+#include "layoutviewer/formParts.h"
 
 #include <QApplication>
 #include <QFont>
@@ -18,12 +19,7 @@ constexpr int kSpacing = 2;
 constexpr int kMargin = 6;
 constexpr int kTitlePointSize = 18;
 
-template <class W>
-W* named(W* object, const char* name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
+using layoutform::named;
 
 } // namespace
 

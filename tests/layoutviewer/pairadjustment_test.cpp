@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -208,6 +209,50 @@ TEST(SingleAdjustmentView, TakesThePlaceOfThePairViewAndPreviewsTwoLines)
     adjusted = view->glyphItem(1, 0);
     EXPECT_GT(adjusted->scenePos().x(), plain->scenePos().x());
     EXPECT_EQ(adjusted->scenePos().y(), plain->scenePos().y());
+}
+
+// Noto Sans lookup 1 widens seven combining marks by 50 units with one
+// value record (PosFormat 1, ValueFormat XAdvance): every entry previews its
+// own mark on both lines of the text view, only the second one widened.
+TEST(SingleAdjustmentView, EveryEntryOfARealLookupPreviewsItsGlyphInTheTextView)
+{
+    auto file = fontfile_test::open(fontfile_test::fontOrFail("NotoSans-Regular.ttf"));
+    ASSERT_NE(file, nullptr);
+    OTFLayoutDisplay viewer(nullptr, Qt::Window);
+    viewer.setOTF(file.get(), 0);
+    viewer.selectLayout(0);
+    showLookup(viewer, 1);
+    auto* single = qobject_cast<OTFGPOSDisplay3*>(imageWidget(viewer));
+    ASSERT_NE(single, nullptr);
+    const struct {
+        int gid;
+        const char* name;
+    } marks[] = {{2992, "uni0308"}, {2997, "uni0302"}, {2998, "uni030C"}, {2999, "uni0306"},
+                 {3001, "tildecomb"}, {3002, "uni0304"}, {3008, "uni0311"}};
+    ASSERT_EQ(single->adjustmentCount(), 7);
+    EXPECT_EQ(single->m_scrollBar->maximum(), 6);
+    QZEBffTextView* view = single->m_text_view;
+    for (int n = 0; n < 7; ++n) {
+        SCOPED_TRACE(n);
+        single->m_scrollBar->setValue(n);
+        EXPECT_EQ(single->m_subtitle_label->text(),
+                  QStringLiteral("SubTable#0, PosFormat 1 (one value for all glyphs), GIDValues#%1.").arg(n));
+        EXPECT_EQ(single->m_glyph1_combo->currentText(), marks[n].name);
+        EXPECT_EQ(single->m_xadv1_edit->text(), "50");
+        EXPECT_FALSE(single->m_xadv1_edit->isHidden());
+        EXPECT_TRUE(single->m_xplc1_edit->isHidden());
+        EXPECT_TRUE(single->m_hor_radio->isChecked());
+        ASSERT_EQ(view->lineCount(), 2);
+        ASSERT_EQ(view->glyphCount(0), 1);
+        ASSERT_EQ(view->glyphCount(1), 1);
+        QZEBffCharacterItem* plain = view->glyphItem(0, 0);
+        QZEBffCharacterItem* adjusted = view->glyphItem(1, 0);
+        EXPECT_EQ(int(plain->charIndex), marks[n].gid);
+        EXPECT_EQ(int(adjusted->charIndex), marks[n].gid);
+        EXPECT_EQ(plain->xAdvance, 0);
+        EXPECT_EQ(adjusted->xAdvance, 50);
+        EXPECT_GT(adjusted->scenePos().y(), plain->scenePos().y());
+    }
 }
 
 } // namespace
