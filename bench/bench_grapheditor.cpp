@@ -3,7 +3,8 @@
 // nineteen tools and paints it once with the glyph open. BM_DragPoint
 // presses on a point (which selects it and starts the Quick Mode drag) and
 // then, per iteration, sends one mouse move to the view and paints the
-// view; it reports the median and the slowest frame, antialiased (/0) and
+// view; it reports the median and the slowest frame (and which one it was),
+// the frames over 16 ms, antialiased (/0) and
 // in the window's fast display (/1). BM_RepaintView paints the view alone.
 // Goal: every frame under 16 ms.
 #include "fontfile/QZEBffOTF.h"
@@ -130,6 +131,8 @@ void BM_DragPoint(benchmark::State& state)
     sendMouse(port, QEvent::MouseButtonRelease, from, Qt::NoButton);
     state.counters["paints"] = counter.paints;
     window->setFastDisplayMode(false);
+    state.counters["slowest_at"] = double(std::max_element(frames.begin(), frames.end()) - frames.begin());
+    state.counters["over_16ms"] = double(std::count_if(frames.begin(), frames.end(), [](double s) { return s > 0.016; }));
     std::sort(frames.begin(), frames.end());
     state.counters["points"] = points;
     state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2] * 1000;

@@ -12,7 +12,103 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+
+namespace {
+
+// Pixels around a moved stretch of outline that its point marks, point
+// numbers and selection frame may cover.
+constexpr double dragRepaintMargin = 40;
+
+bool isOnCurve(int16_t kind)
+{
+    return kind == PXB_KIND_START || kind == PXB_KIND_ON || kind == PXB_KIND_SMOOTH;
+}
+
+// Grows the box [x0, x1] x [y0, y1] over points from .. to of a buffer.
+struct PointBox {
+    bool empty = true;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    void add(PXB_BUFFER* b, int from, int to)
+    {
+        const float* xs = pxb_x_coords(b);
+        const float* ys = pxb_y_coords(b);
+        for (int i = from; i <= to; ++i) {
+            if (empty) {
+                x0 = x1 = xs[i];
+                y0 = y1 = ys[i];
+                empty = false;
+            }
+            x0 = std::min(x0, double(xs[i]));
+            x1 = std::max(x1, double(xs[i]));
+            y0 = std::min(y0, double(ys[i]));
+            y1 = std::max(y1, double(ys[i]));
+        }
+    }
+};
+
+// The box, in glyph units, of the curves that differ between two states of
+// the same outline: each moved point with its points out to the on-curve
+// points on either side (a curve lies within the hull of its points), the
+// whole contour where a moved point reaches its closing curve. Nothing when
+// the outlines differ in their structure or most of the glyph moved.
+std::optional<PointBox> movedCurvesBox(PXB_BUFFER* before, PXB_BUFFER* after)
+{
+    if (!before || !after)
+        return std::nullopt;
+    const int n = pxb_point_count(after);
+    if (n < 1 || pxb_point_count(before) != n)
+        return std::nullopt;
+    const int16_t* kinds = pxb_point_kinds(after);
+    const int16_t* oldKinds = pxb_point_kinds(before);
+    const float* xs = pxb_x_coords(after);
+    const float* ys = pxb_y_coords(after);
+    const float* oldXs = pxb_x_coords(before);
+    const float* oldYs = pxb_y_coords(before);
+    PointBox box;
+    int moved = 0;
+    int contourStart = 0;
+    for (int i = 0; i < n; ++i) {
+        if (kinds[i] != oldKinds[i])
+            return std::nullopt;
+        if (kinds[i] == PXB_KIND_START)
+            contourStart = i;
+        if (xs[i] == oldXs[i] && ys[i] == oldYs[i])
+            continue;
+        if (++moved * 4 > n)
+            return std::nullopt;
+        int contourEnd = i + 1;
+        while (contourEnd < n && kinds[contourEnd] != PXB_KIND_START)
+            ++contourEnd;
+        int from = i - 1;
+        while (from > contourStart && !isOnCurve(kinds[from]))
+            --from;
+        int to = i + 1;
+        while (to < contourEnd && !isOnCurve(kinds[to]))
+            ++to;
+        if (i == contourStart || from < contourStart || to >= contourEnd) {
+            from = contourStart;
+            to = contourEnd - 1;
+        }
+        box.add(before, from, to);
+        box.add(after, from, to);
+    }
+    return box;
+}
+
+bool sameMetrics(const PXB_BUFFER* a, const PXB_BUFFER* b)
+{
+    double a0 = 0, a1 = 0, a2 = 0, a3 = 0, b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+    pxb_bbox(a, &a0, &a1, &a2, &a3);
+    pxb_bbox(b, &b0, &b1, &b2, &b3);
+    return a0 == b0 && a1 == b1 && a2 == b2 && a3 == b3 && pxb_advance_width(a) == pxb_advance_width(b)
+           && pxb_left_side_bearing(a) == pxb_left_side_bearing(b);
+}
+
+} // namespace
 
 QZEBffFuncCharQuickMode::QZEBffFuncCharQuickMode(QZEBffCharacterItem* item, QZEBGraphicsEditorScene* scene,
                                                  QObject* parent)
@@ -94,6 +190,41 @@ QZEBffOutline* QZEBffFuncCharQuickMode::setItemOutline(QZEBffOutline* outline)
     return item->status == QZEBffCharacter::StatusShown ? item->outline : nullptr;
 }
 
+QZEBffOutline* QZEBffFuncCharQuickMode::setDraggedOutline(QZEBffOutline* outline, PXB_BUFFER* shown,
+                                                           PXB_BUFFER* shownMarks)
+{
+    QZEBffCharacterItem* item = glyphItem();
+    if (!item)
+        return nullptr;
+    const QRectF selectionBefore = item->selectionRect();
+    // New bounds or side bearings move the glyph's boxes and may move the
+    // item's bounds: the scene's index hears of it first, and the whole
+    // glyph repaints.
+    const bool metricsKept = shownMarks && outline && outline->buffer() && sameMetrics(shownMarks, outline->buffer());
+    if (!metricsKept)
+        item->saveBoundingRect();
+    item->setOutline(outline);
+    item->updateOutline();
+    if (item->status != QZEBffCharacter::StatusShown || !item->outline) {
+        item->repaintItem();
+        return nullptr;
+    }
+    const std::optional<PointBox> moved = movedCurvesBox(shown, item->outline->drawingBuffer());
+    const std::optional<PointBox> movedMarks = movedCurvesBox(shownMarks, item->outline->buffer());
+    if (!metricsKept || !moved || !movedMarks) {
+        item->repaintItem();
+        return item->outline;
+    }
+    QRectF area = selectionBefore | item->selectionRect();
+    const QZEBffCharTransform& t = item->glyphTransform();
+    for (const PointBox& b : {*moved, *movedMarks}) {
+        if (!b.empty)
+            area |= QRectF(t.toView(b.x0, b.y1), t.toView(b.x1, b.y0)).normalized();
+    }
+    item->repaintItemPart(area, dragRepaintMargin);
+    return item->outline;
+}
+
 void QZEBffFuncCharQuickMode::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -129,7 +260,9 @@ void QZEBffFuncCharQuickMode::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     }
     if (!dragOutline) {
         shiftMode = currentShiftMode();
-        dragOutline = beginEditOutline(shiftMode == 1 ? tr("shift smooth") : tr("mouse move"));
+        // Most steps of a drag keep the glyph's bounds: each step that
+        // changes them announces it (setDraggedOutline).
+        dragOutline = beginEditOutlineInPlace(shiftMode == 1 ? tr("shift smooth") : tr("mouse move"));
         if (!dragOutline)
             return;
         dragStartBuffer = pxb_clone(dragOutline->buffer());
@@ -138,6 +271,10 @@ void QZEBffFuncCharQuickMode::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     shiftMode = currentShiftMode();
     // Every move starts again from the points as they were at the press,
     // so rounding never builds up.
+    // The points as shown, drawn and marked (a quadratic outline marks its
+    // own points and draws cubic curves made from them).
+    PXB_BUFFER* shown = dragOutline->drawingBuffer() ? pxb_clone(dragOutline->drawingBuffer()) : nullptr;
+    PXB_BUFFER* shownMarks = dragOutline->buffer() ? pxb_clone(dragOutline->buffer()) : nullptr;
     if (dragStartBuffer)
         pxb_copy(dragOutline->buffer(), dragStartBuffer);
     QZEBffOutline* moved = editOutline(dragOutline);
@@ -146,7 +283,9 @@ void QZEBffFuncCharQuickMode::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         dragOutline->updateBezierData();
         moved = dragOutline;
     }
-    dragOutline = setItemOutline(moved);
+    dragOutline = setDraggedOutline(moved, shown, shownMarks);
+    pxb_delete(&shown);
+    pxb_delete(&shownMarks);
 }
 
 void QZEBffFuncCharQuickMode::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)

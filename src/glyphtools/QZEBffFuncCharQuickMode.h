@@ -39,5 +39,8 @@ private:
     // The outline put into the glyph item while a drag is open: repainted,
     // not yet stored in the font.
     QZEBffOutline* setItemOutline(QZEBffOutline* outline);
+    // The same for one step of a drag from the points shown before it:
+    // only the stretch of outline that moved is repainted.
+    QZEBffOutline* setDraggedOutline(QZEBffOutline* outline, PXB_BUFFER* shown, PXB_BUFFER* shownMarks);
     int currentShiftMode() const;
 };

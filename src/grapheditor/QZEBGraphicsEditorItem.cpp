@@ -2,6 +2,10 @@
 
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 
+#include <QGraphicsView>
+
+#include <algorithm>
+
 namespace {
 
 bool isValidRect(const QRectF& rect)
@@ -43,6 +47,25 @@ void QZEBGraphicsEditorItem::repaintItem()
     const QRectF u = changedRect();
     if (auto* editorScene = dynamic_cast<QZEBGraphicsEditorScene*>(scene()))
         editorScene->update(mapToScene(u).boundingRect());
+    knownRect = boundingRect();
+}
+
+void QZEBGraphicsEditorItem::repaintItemPart(const QRectF& rect, double margin)
+{
+    auto* editorScene = dynamic_cast<QZEBGraphicsEditorScene*>(scene());
+    if (!editorScene)
+        return;
+    const QRectF s = mapToScene(rect).boundingRect();
+    // The margin is in pixels: the widest scene distance a pixel spans in
+    // any view of the scene.
+    double perPixel = 0;
+    for (QGraphicsView* view : editorScene->views()) {
+        const QTransform inverse = view->viewportTransform().inverted();
+        const QRectF unit = inverse.mapRect(QRectF(0, 0, 1, 1));
+        perPixel = std::max({perPixel, unit.width(), unit.height()});
+    }
+    const double m = margin * perPixel;
+    editorScene->update(s.adjusted(-m, -m, m, m));
     knownRect = boundingRect();
 }
 

@@ -15,6 +15,9 @@ public:
     virtual bool saveBoundingRect();
     // Repaint old and new bounds; for changes that need only repainting.
     virtual void repaintItem();
+    // Repaints part of the item only: rect in item coordinates, widened by
+    // margin device pixels in every view for what is drawn around points.
+    void repaintItemPart(const QRectF& rect, double margin);
     // Commit a change: report old and new bounds to the editor scene.
     virtual void announceChange();
 

@@ -89,6 +89,13 @@ QZEBffOutline* QZEBffCharacterFunction::beginEditOutline(const QString& text)
 {
     if (!item || !item->saveBoundingRect())
         return nullptr;
+    return beginEditOutlineInPlace(text);
+}
+
+QZEBffOutline* QZEBffCharacterFunction::beginEditOutlineInPlace(const QString& text)
+{
+    if (!item)
+        return nullptr;
     undoPushed = !text.isEmpty();
     if (undoPushed)
         pushUndo(text);

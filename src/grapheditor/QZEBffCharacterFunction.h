@@ -48,6 +48,10 @@ public:
     // Begins an edit: the outline to change, or null (then no end follows).
     // A non-empty text records an undo step.
     QZEBffOutline* beginEditOutline(const QString& text);
+    // The same for an edit that keeps the glyph's bounds until the caller
+    // says otherwise (saveBoundingRect before a change of them): the glyph
+    // is not repainted whole on opening it.
+    QZEBffOutline* beginEditOutlineInPlace(const QString& text);
     // Ends an edit begun with an outline: the result, or null to withdraw.
     void endEditOutline(QZEBffOutline* outline);
     void changePointLabelAt(const QPointF& scenePosition);
