@@ -9,13 +9,12 @@
 #include "glyphtools/QZEBffFuncCharCn.h"
 #include "glyphtools/QZEBffReviewWidget.h"
 #include "support/DialogAnswers.h"
+#include "support/PrintToPdf.h"
 #include "grapheditor/QZEBFuncView.h"
 #include "glyphview/QZEBffOpenFiles.h"
 #include "grapheditor/QZEBffCharToolSupport.h"
 
 #include <QAction>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include "app/QZEBDialogs.h"
@@ -416,19 +415,11 @@ TEST(GlyphEditorWindow, TitleAndForegroundShowFlags)
     dock->findChild<QCheckBox*>("m_points_checkbox")->setChecked(false);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("glyph.pdf");
-    const auto former = QZEBDialogs::setModalDialogHandler([&](QDialog* dialog) {
-        auto* print = qobject_cast<QPrintDialog*>(dialog);
-        if (!print)
-            return int(QDialog::Rejected);
-        print->printer()->setOutputFormat(QPrinter::PdfFormat);
-        print->printer()->setOutputFileName(pdf);
-        return int(QDialog::Accepted);
-    });
-    file->actions()[0]->trigger();
-    QZEBDialogs::setModalDialogHandler(former);
-    QFile printed(pdf);
-    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromLatin1(printed.readAll()).count(QRegularExpression("/Type\\s*/Page(?![s])")), 1);
+    {
+        vorna::test::PrintToPdf answer(pdf);
+        file->actions()[0]->trigger();
+    }
+    EXPECT_EQ(vorna::test::pdfPageCount(pdf), 1);
 }
 
 TEST(GlyphEditorWindow, BackgroundGlyphCopyPlacementAndFlags)

@@ -11,6 +11,7 @@
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffValue.h"
 #include "dictionary/QZEBffOTFNodeDict.h"
+#include "support/PrintToPdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,37 +41,8 @@ public:
 [[maybe_unused]] const auto* const viewerDictionaryEnvironment =
     ::testing::AddGlobalTestEnvironment(new ViewerDictionaryEnvironment);
 
-// Answers the print dialog with a PDF file to print to.
-class PrintToPdf
-{
-public:
-    explicit PrintToPdf(const QString& pdf)
-    {
-        former = QZEBDialogs::setModalDialogHandler([=](QDialog* dialog) {
-            auto* print = qobject_cast<QPrintDialog*>(dialog);
-            if (!print)
-                return int(QDialog::Rejected);
-            print->printer()->setOutputFormat(QPrinter::PdfFormat);
-            print->printer()->setOutputFileName(pdf);
-            return int(QDialog::Accepted);
-        });
-    }
-    ~PrintToPdf() { QZEBDialogs::setModalDialogHandler(std::move(former)); }
-    PrintToPdf(const PrintToPdf&) = delete;
-    PrintToPdf& operator=(const PrintToPdf&) = delete;
-
-private:
-    QZEBDialogs::ModalDialogHandler former;
-};
-
-[[maybe_unused]] int pdfPageCount(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s])"));
-    return int(QString::fromLatin1(f.readAll()).count(page));
-}
+using vorna::test::PrintToPdf;
+using vorna::test::pdfPageCount;
 
 // A picture left in the build folder for a person to look at.
 [[maybe_unused]] QString keptPicture(const QString& name)
