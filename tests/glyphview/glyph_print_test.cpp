@@ -7,13 +7,13 @@
 
 #include "app/QZEBDialogs.h"
 #include "support/MessageCapture.h"
+#include "support/PrintToPdf.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,15 +49,7 @@ private:
     QZEBDialogs::ModalDialogHandler former;
 };
 
-int pdfPages(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray bytes = f.readAll();
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s])"));
-    return int(QString::fromLatin1(bytes).count(page));
-}
+using vorna::test::pdfPageCount;
 
 } // namespace
 
@@ -70,7 +62,7 @@ TEST(GlyphPrinting, GlyphSheetPrintsOnePage)
     PrintAnswer answer(pdf);
     QZEBffPrintLayout layout;
     layout.printCharacter(nullptr, file.get(), 0, 36, -1, -1, 0, 0, 0, true, 0, 0x20091, 5);
-    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_EQ(pdfPageCount(pdf), 1);
     EXPECT_GT(QFile(pdf).size(), 2000);
 }
 
@@ -101,13 +93,13 @@ TEST(GlyphPrinting, FontOverviewPagesAndChosenRange)
         const QString pdf = dir.filePath("overview.pdf");
         PrintAnswer answer(pdf);
         QZEBffPrintLayout().printFontOverview(nullptr, file.get(), 0, -1, QString(), QString(), 0x20091, 12, 5);
-        EXPECT_EQ(pdfPages(pdf), expected);
+        EXPECT_EQ(pdfPageCount(pdf), expected);
     }
     {
         const QString pdf = dir.filePath("range.pdf");
         PrintAnswer answer(pdf, true, 2, 3);
         QZEBffPrintLayout().printFontOverview(nullptr, file.get(), 0, -1, QString(), QString(), 0x20091, 12, 5);
-        EXPECT_EQ(pdfPages(pdf), 2) << "the range the user chose";
+        EXPECT_EQ(pdfPageCount(pdf), 2) << "the range the user chose";
     }
     {
         // A selection narrows the grid to one page and adds a header line.
@@ -115,7 +107,7 @@ TEST(GlyphPrinting, FontOverviewPagesAndChosenRange)
         PrintAnswer answer(pdf);
         QZEBffPrintLayout().printFontOverview(nullptr, file.get(), 0, file->defaultEncoding(0), "0x41-0x5a", QString(),
                                               0x20091, 12, 5);
-        EXPECT_EQ(pdfPages(pdf), 1);
+        EXPECT_EQ(pdfPageCount(pdf), 1);
     }
 }
 
