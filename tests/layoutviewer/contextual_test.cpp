@@ -9,6 +9,8 @@
 #include "layoutviewer/OTFLayoutDisplay.h"
 #include "support/MessageCapture.h"
 
+#include "layoutviewer_pictures.h"
+
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -79,9 +81,7 @@ TEST(ContextualView, CoverageAndClassContextsOfRealFonts)
         if (std::string(c.font) == "NotoSans-Regular.ttf") {
             viewer.resize(900, 600);
             viewer.show();
-            const QString dir = QDir::current().filePath(QStringLiteral("layoutviewer-pictures"));
-            QDir().mkpath(dir);
-            EXPECT_TRUE(viewer.grab().toImage().save(QDir(dir).filePath("contextual.png")));
+            EXPECT_TRUE(viewer.grab().toImage().save(layoutviewer_test::keptPicture("contextual.png")));
         }
     }
 }

@@ -11,6 +11,8 @@
 #include "layoutviewer/OTFLayoutDisplay.h"
 #include "tables/tableNodes.h"
 
+#include "layoutviewer_pictures.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -41,12 +43,7 @@ public:
 };
 const auto* const layoutViewerEnvironment = ::testing::AddGlobalTestEnvironment(new LayoutViewerEnvironment);
 
-QString pictureFile(const QString& name)
-{
-    const QString dir = QDir::current().filePath(QStringLiteral("layoutviewer-pictures"));
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
+using layoutviewer_test::keptPicture;
 
 class LayoutViewerWindow : public ::testing::Test {
 protected:
@@ -131,9 +128,9 @@ TEST_F(LayoutViewerWindow, Screenshot)
     viewer.selectSubTableView(1);
     viewer.show();
     const QImage shot = viewer.grab().toImage();
-    EXPECT_TRUE(shot.save(pictureFile("layout-viewer-report.png")));
+    EXPECT_TRUE(shot.save(keptPicture("layout-viewer-report.png")));
     viewer.selectSubTableView(0);
-    EXPECT_TRUE(viewer.grab().toImage().save(pictureFile("layout-viewer-data.png")));
+    EXPECT_TRUE(viewer.grab().toImage().save(keptPicture("layout-viewer-data.png")));
 }
 
 } // namespace

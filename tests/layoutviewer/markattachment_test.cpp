@@ -10,6 +10,8 @@
 #include "layoutviewer/OTFGPOSDisplay4Function.h"
 #include "layoutviewer/OTFLayoutDisplay.h"
 
+#include "layoutviewer_pictures.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -21,12 +23,7 @@
 
 namespace {
 
-QString picturePath(const QString& name)
-{
-    const QString dir = QDir::current().filePath(QStringLiteral("layoutviewer-pictures"));
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
+using layoutviewer_test::keptPicture;
 
 // The base anchor of the mark's class minus the mark anchor, as fontTools
 // reads lookup 3 (mark-to-base) of Noto Sans for the two glyph names.
@@ -104,7 +101,7 @@ TEST(MarkAttachmentView, TheMarkAnchorMeetsTheBaseAnchor)
 
     viewer.resize(900, 700);
     viewer.show();
-    EXPECT_TRUE(viewer.grab().toImage().save(picturePath("mark-attachment.png")));
+    EXPECT_TRUE(viewer.grab().toImage().save(keptPicture("mark-attachment.png")));
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "layoutviewer/OTFGPOSDisplay3.h"
 #include "layoutviewer/OTFLayoutDisplay.h"
 
+#include "layoutviewer_pictures.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -46,12 +48,7 @@ void showLookup(OTFLayoutDisplay& viewer, int lookup)
     viewer.selectSubTableView(2);
 }
 
-QString pictureFile(const QString& name)
-{
-    const QString dir = QDir::current().filePath(QStringLiteral("layoutviewer-pictures"));
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
+using layoutviewer_test::keptPicture;
 
 TEST(PairAdjustmentView, AnEditedAdvanceIsSavedAsFontToolsReadsIt)
 {
@@ -107,7 +104,7 @@ TEST(PairAdjustmentView, AnEditedAdvanceIsSavedAsFontToolsReadsIt)
     // The picture of the edited pair, for a person to look at.
     viewer.resize(900, 700);
     viewer.show();
-    EXPECT_TRUE(viewer.grab().toImage().save(pictureFile("pair-adjustment.png")));
+    EXPECT_TRUE(viewer.grab().toImage().save(keptPicture("pair-adjustment.png")));
 }
 
 // GPOS lookups: 0 pair adjustment 10 11, 1 pair adjustment without

@@ -7,6 +7,8 @@
 #include "layoutviewer/OTFGSUBDisplay1.h"
 #include "layoutviewer/OTFLayoutDisplay.h"
 
+#include "layoutviewer_pictures.h"
+
 #include <QDir>
 #include <QScrollBar>
 
@@ -14,12 +16,7 @@
 
 namespace {
 
-QString picture(const QString& name)
-{
-    const QString dir = QDir::current().filePath(QStringLiteral("layoutviewer-pictures"));
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
+using layoutviewer_test::keptPicture;
 
 TEST(SubViewPictures, SubstitutionSingleAdjustmentGlyphPairAndTextualAttachment)
 {
@@ -43,7 +40,7 @@ TEST(SubViewPictures, SubstitutionSingleAdjustmentGlyphPairAndTextualAttachment)
         viewer.selectSubTableView(2);
         viewer.resize(900, 640);
         viewer.show();
-        EXPECT_TRUE(viewer.grab().toImage().save(picture(QString::fromLatin1(s.name))));
+        EXPECT_TRUE(viewer.grab().toImage().save(keptPicture(QString::fromLatin1(s.name))));
     }
 
     // The two sub-views the viewer does not choose, shown on their own.
@@ -56,13 +53,13 @@ TEST(SubViewPictures, SubstitutionSingleAdjustmentGlyphPairAndTextualAttachment)
     pair.m_scrollBar2->setValue(1);
     pair.resize(640, 460);
     pair.show();
-    EXPECT_TRUE(pair.grab().toImage().save(picture("glyph-pair-substitution.png")));
+    EXPECT_TRUE(pair.grab().toImage().save(keptPicture("glyph-pair-substitution.png")));
     OTFGPOSDisplay2 textual(nullptr, {});
     ASSERT_TRUE(gpos->selectElement(3));
     textual.setLookup(gpos);
     textual.resize(900, 500);
     textual.show();
-    EXPECT_TRUE(textual.grab().toImage().save(picture("textual-attachment.png")));
+    EXPECT_TRUE(textual.grab().toImage().save(keptPicture("textual-attachment.png")));
 }
 
 } // namespace
