@@ -41,6 +41,15 @@ void makeEditable(QComboBox* combo, QZEBffValidator* validator)
     combo->setValidator(validator);
 }
 
+// The row mapping this code (and selector, in a subtable that has them) to
+// this glyph, -1 when there is none.
+int32_t findGlyphMapping(bool selectors, int code, int selector, uint16_t glyph, unsigned count,
+                         const SfntCmapMapItem* items)
+{
+    return selectors ? SfntCmapFindCodeSelectorGlyph(uint32_t(code), uint32_t(selector), glyph, count, items)
+                     : SfntCmapFindCodeGlyph(uint32_t(code), glyph, count, items);
+}
+
 } // namespace
 
 QZEBffSubCodeWidget::QZEBffSubCodeWidget(QZEBffList* list, QWidget* parent, Qt::WindowFlags flags)
@@ -218,11 +227,7 @@ void QZEBffSubCodeWidget::addCode()
     const SfntCmapMapItem* items = codes ? codes->mappings(&count) : nullptr;
     if (!items || !count)
         return;
-    const auto glyph = uint16_t(m_glyph);
-    const bool mapped = hasSelectors()
-                            ? SfntCmapFindCodeSelectorGlyph(uint32_t(code), uint32_t(selector), glyph, count, items) >= 0
-                            : SfntCmapFindCodeGlyph(uint32_t(code), glyph, count, items) >= 0;
-    if (mapped)
+    if (findGlyphMapping(hasSelectors(), code, selector, uint16_t(m_glyph), count, items) >= 0)
         return;
     const int32_t other = hasSelectors() ? SfntCmapFindCodeSelector(uint32_t(code), uint32_t(selector), count, items)
                                          : SfntCmapFindCode(uint32_t(code), count, items);
@@ -263,10 +268,7 @@ void QZEBffSubCodeWidget::removeCode()
     const SfntCmapMapItem* items = codes ? codes->mappings(&count) : nullptr;
     if (!items || !count)
         return;
-    const auto glyph = uint16_t(m_glyph);
-    const int32_t row = hasSelectors()
-                            ? SfntCmapFindCodeSelectorGlyph(uint32_t(code), uint32_t(selector), glyph, count, items)
-                            : SfntCmapFindCodeGlyph(uint32_t(code), glyph, count, items);
+    const int32_t row = findGlyphMapping(hasSelectors(), code, selector, uint16_t(m_glyph), count, items);
     if (row < 0)
         return;
     m_file->remove(QZEBffSelection(m_mappingPath.constData(), unsigned(row), unsigned(row)), fullFixupLevel, true);
