@@ -76,10 +76,7 @@ QGroupBox* glyphBox(QWidget* form, int number, int boxLayout, int firstRow, QVBo
 
 void Ui_OTFAdjustmentForm::setupAdjustmentForm(QWidget* form, const char* defaultName, QFrame* preview)
 {
-    if (form->objectName().isEmpty())
-        form->setObjectName(QString::fromLatin1(defaultName));
-    form->resize(kFormWidth, kFormHeight);
-    form->setMinimumSize(QSize(kFormWidth, kFormHeight));
+    layoutform::frameForm(form, QString::fromLatin1(defaultName), kFormWidth, kFormHeight);
     hboxLayout = spaced(new QHBoxLayout(form), "hboxLayout", kMargin, kMargin, kMargin, kMargin);
 
     vboxLayout = named(new QVBoxLayout(), "vboxLayout");

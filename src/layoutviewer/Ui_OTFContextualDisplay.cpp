@@ -38,10 +38,7 @@ QGroupBox* sequenceBox(QWidget* form, const char* name, QGridLayout*& grid, cons
 
 void Ui_OTFContextualDisplay::setupUi(QWidget* form)
 {
-    if (form->objectName().isEmpty())
-        form->setObjectName(QStringLiteral("OTFContextualDisplay"));
-    form->resize(640, 400);
-    form->setMinimumSize(QSize(640, 400));
+    layoutform::frameForm(form, QStringLiteral("OTFContextualDisplay"), 640, 400);
     hboxLayout = named(new QHBoxLayout(form), "hboxLayout");
     hboxLayout->setSpacing(kSpacing);
     hboxLayout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);

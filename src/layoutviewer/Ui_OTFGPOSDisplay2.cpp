@@ -21,10 +21,7 @@ constexpr int kTitlePointSize = 18;
 
 void Ui_OTFGPOSDisplay2::setupUi(QWidget* form)
 {
-    if (form->objectName().isEmpty())
-        form->setObjectName(QStringLiteral("OTFGPOSDisplay2"));
-    form->resize(600, 440);
-    form->setMinimumSize(QSize(600, 440));
+    layoutform::frameForm(form, QStringLiteral("OTFGPOSDisplay2"), 600, 440);
     vboxLayout = new QVBoxLayout(form);
     vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
     vboxLayout->setSpacing(kSpacing);

@@ -1,5 +1,7 @@
 #include "layoutviewer/Ui_OTFGSUBDisplay1.h"
 
+#include "layoutviewer/formParts.h"
+
 #include "glyphview/QZEBffCharWidget.h"
 
 #include <QApplication>
@@ -51,10 +53,7 @@ void cell(QWidget* form, const char* number, QGroupBox*& group, QVBoxLayout*& bo
 
 void Ui_OTFGSUBDisplay1::setupUi(QWidget* form)
 {
-    if (form->objectName().isEmpty())
-        form->setObjectName(QStringLiteral("OTFGSUBDisplay1"));
-    form->resize(600, 440);
-    form->setMinimumSize(QSize(600, 440));
+    layoutform::frameForm(form, QStringLiteral("OTFGSUBDisplay1"), 600, 440);
     vboxLayout = new QVBoxLayout(form);
     vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
     vboxLayout->setSpacing(kSpacing);

@@ -25,10 +25,7 @@ using layoutform::named;
 
 void Ui_OTFGSUBDisplay4::setupUi(QWidget* form)
 {
-    if (form->objectName().isEmpty())
-        form->setObjectName(QStringLiteral("OTFGSUBDisplay4"));
-    form->resize(600, 440);
-    form->setMinimumSize(QSize(600, 440));
+    layoutform::frameForm(form, QStringLiteral("OTFGSUBDisplay4"), 600, 440);
     vboxLayout = named(new QVBoxLayout(form), "vboxLayout");
     vboxLayout->setSpacing(kSpacing);
     vboxLayout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);

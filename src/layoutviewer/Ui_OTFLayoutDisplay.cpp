@@ -1,5 +1,7 @@
 #include "layoutviewer/Ui_OTFLayoutDisplay.h"
 
+#include "layoutviewer/formParts.h"
+
 #include "widgets/QZEBffWidget.h"
 
 #include <QApplication>
@@ -70,10 +72,7 @@ QHBoxLayout* rowLayout(const char* name)
 
 void Ui_OTFLayoutDisplay::setupUi(QWidget* form)
 {
-    if (form->objectName().isEmpty())
-        form->setObjectName(QStringLiteral("OTFLayoutDisplay"));
-    form->resize(680, 680);
-    form->setMinimumSize(QSize(680, 680));
+    layoutform::frameForm(form, QStringLiteral("OTFLayoutDisplay"), 680, 680);
     vboxLayout = new QVBoxLayout(form);
     vboxLayout->setSpacing(kSpacing);
     vboxLayout->setContentsMargins(kFormMargin, kFormMargin, kFormMargin, kFormMargin);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QFrame>
+#include <QSize>
 #include <QSizePolicy>
 #include <QString>
+#include <QWidget>
 
 namespace layoutform {
 
@@ -23,6 +25,16 @@ inline void makePreviewPanel(QFrame* frame)
     frame->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Raised);
+}
+
+// A form keeps the name its owner gave it (defaultName otherwise) and opens
+// at, and never shrinks below, its designed size.
+inline void frameForm(QWidget* form, const QString& defaultName, int width, int height)
+{
+    if (form->objectName().isEmpty())
+        form->setObjectName(defaultName);
+    form->resize(width, height);
+    form->setMinimumSize(QSize(width, height));
 }
 
 } // namespace layoutform
