@@ -7,12 +7,12 @@
 #include <QObject>
 #include <QString>
 
-// Finds the tool's dock in the window or, when absent, makes one with
-// prepare(dock) run before it is docked on the right. When the tool no longer
-// wants it, the dock is deleted and nullptr returned. A dock found again is
+// Finds the tool's dock (any Dock) in the window or, when absent, makes a
+// Made with prepare(dock) run before it is docked on the right. When the
+// tool no longer wants it, the dock is deleted and nullptr returned. A dock found again is
 // cut off from the tool and from its own listeners so the caller can wire it
 // afresh without doubling connections.
-template <class Dock, class Prepare>
+template <class Dock, class Made = Dock, class Prepare>
 Dock* placeToolDock(QObject* tool, QMainWindow* window, const QString& title, const QString& name, bool wanted,
                     Prepare prepare)
 {
@@ -26,16 +26,16 @@ Dock* placeToolDock(QObject* tool, QMainWindow* window, const QString& title, co
         QObject::disconnect(dock, nullptr, nullptr, nullptr);
         return dock;
     }
-    dock = new Dock(title, window);
-    prepare(dock);
-    dock->setObjectName(name);
-    window->addDockWidget(Qt::RightDockWidgetArea, dock);
-    dock->show();
-    return dock;
+    auto* made = new Made(title, window);
+    prepare(made);
+    made->setObjectName(name);
+    window->addDockWidget(Qt::RightDockWidgetArea, made);
+    made->show();
+    return made;
 }
 
-template <class Dock>
+template <class Dock, class Made = Dock>
 Dock* placeToolDock(QObject* tool, QMainWindow* window, const QString& title, const QString& name, bool wanted)
 {
-    return placeToolDock<Dock>(tool, window, title, name, wanted, [](Dock*) {});
+    return placeToolDock<Dock, Made>(tool, window, title, name, wanted, [](Made*) {});
 }
