@@ -5,8 +5,6 @@
 #include "grapheditor/QZEBGraphicsEditorFunctionWidget.h"
 
 #include <QCoreApplication>
-#include <QFont>
-#include <QLabel>
 #include <QLineEdit>
 
 QZEBffScaleDockWidget::QZEBffScaleDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
@@ -25,11 +23,7 @@ QZEBffScaleDockWidget::QZEBffScaleDockWidget(const QString& title, QWidget* pare
                    {F::Label, "m_formula_label", "x' = fx*x + dx\ny' = fy*y + dy"},
                    {F::PushButton, "m_reset_button", "Reset"},
                    {F::PushButton, "m_exec_button", "Execute Scale"}});
-    auto* formula = content()->findChild<QLabel*>(QStringLiteral("m_formula_label"));
-    QFont courier(QStringLiteral("Courier"));
-    courier.setStyleHint(QFont::TypeWriter);
-    formula->setFont(courier);
-    formula->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    styleFormula();
     fx = content()->findChild<QLineEdit*>(QStringLiteral("m_fx_edit"));
     fy = content()->findChild<QLineEdit*>(QStringLiteral("m_fy_edit"));
     dx = content()->findChild<QLineEdit*>(QStringLiteral("m_dx_edit"));
