@@ -71,20 +71,20 @@ void QZEBffScaleDockWidget::updateFY()
 
 void QZEBffScaleDockWidget::updateDX()
 {
-    double v = 0;
-    if (!readField(dx, &v))
-        return;
-    double sx, sy, ox, oy;
-    scaleParts(&sx, &sy, &ox, &oy);
-    takeFromForm(QZEBMatrix(sx, 0, 0, sy, v, oy));
+    takeOffset(dx, true);
 }
 
 void QZEBffScaleDockWidget::updateDY()
 {
+    takeOffset(dy, false);
+}
+
+void QZEBffScaleDockWidget::takeOffset(QLineEdit* field, bool horizontal)
+{
     double v = 0;
-    if (!readField(dy, &v))
+    if (!readField(field, &v))
         return;
     double sx, sy, ox, oy;
     scaleParts(&sx, &sy, &ox, &oy);
-    takeFromForm(QZEBMatrix(sx, 0, 0, sy, ox, v));
+    takeFromForm(QZEBMatrix(sx, 0, 0, sy, horizontal ? v : ox, horizontal ? oy : v));
 }
