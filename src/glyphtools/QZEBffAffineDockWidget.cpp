@@ -3,8 +3,6 @@
 #include "glyphtools/toolForm.h"
 #include "grapheditor/QZEBGraphicsEditorFunctionWidget.h"
 
-#include <QFont>
-#include <QLabel>
 #include <QLineEdit>
 
 QZEBffAffineDockWidget::QZEBffAffineDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
@@ -27,11 +25,7 @@ QZEBffAffineDockWidget::QZEBffAffineDockWidget(const QString& title, QWidget* pa
                    {F::Label, "m_formula_label", "x' = m11*x + m21*y + dx\ny' = m22*y + m12*x + dy"},
                    {F::PushButton, "m_reset_button", "Reset Matrix"},
                    {F::PushButton, "m_exec_button", "Execute Transformation"}});
-    auto* formula = content()->findChild<QLabel*>(QStringLiteral("m_formula_label"));
-    QFont courier(QStringLiteral("Courier"), 9);
-    courier.setStyleHint(QFont::TypeWriter);
-    formula->setFont(courier);
-    formula->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    styleFormula(9);
     static const char* const names[ElementCount] = {"m_m11_edit", "m_m12_edit", "m_m21_edit",
                                                     "m_m22_edit", "m_dx_edit",  "m_dy_edit"};
     for (int e = 0; e < ElementCount; ++e) {

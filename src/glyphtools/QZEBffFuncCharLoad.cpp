@@ -2,6 +2,7 @@
 
 #include "app/QZEBApplication.h"
 #include "glyphtools/QZEBBkgCharSetupDockWidget.h"
+#include "glyphtools/toolDock.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBffCharToolSupport.h"
 #include "grapheditor/QZEBffCharacterItem.h"
@@ -137,20 +138,9 @@ void QZEBffFuncCharLoad::setupWidgets(QMainWindow* window, bool remove)
         return;
     const QString title = QCoreApplication::translate("FN", "Background Character");
     const QString name = elementName(title, false);
-    auto* dock = window->findChild<QZEBBkgCharSetupDockWidget*>(name);
-    if (!backgroundItem || remove) {
-        delete dock;
+    auto* dock = placeToolDock<QZEBBkgCharSetupDockWidget>(this, window, title, name, backgroundItem && !remove);
+    if (!dock)
         return;
-    }
-    if (dock) {
-        disconnect(this, nullptr, dock, nullptr);
-        disconnect(dock, nullptr, nullptr, nullptr);
-    } else {
-        dock = new QZEBBkgCharSetupDockWidget(title, window);
-        dock->setObjectName(name);
-        window->addDockWidget(Qt::RightDockWidgetArea, dock);
-        dock->show();
-    }
     if (dock->updatePosition(positionMode))
         emit dock->positionChanged(dock->position());
     if (dock->updateShowflags(backgroundItem->showFlags()))

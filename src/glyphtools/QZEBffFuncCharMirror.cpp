@@ -3,6 +3,7 @@
 #include "glyphtools/QZEBffFuncCharSimpleTool.h"
 #include "glyphtools/QZEBffMirrorDockWidget.h"
 #include "glyphtools/outlineEditHelpers.h"
+#include "glyphtools/toolDock.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "glyphview/QZEBffOutline.h"
@@ -91,20 +92,9 @@ void QZEBffFuncCharMirror::setupWidgets(QMainWindow* window, bool remove)
     const QString title = QCoreApplication::translate("FN", "Mirror");
     const QString name = elementName(title, false);
     const bool wanted = action && action->isChecked() && !remove;
-    auto* dock = window->findChild<QZEBffMirrorDockWidget*>(name);
-    if (!wanted) {
-        delete dock;
+    auto* dock = placeToolDock<QZEBffMirrorDockWidget>(this, window, title, name, wanted);
+    if (!dock)
         return;
-    }
-    if (dock) {
-        disconnect(this, nullptr, dock, nullptr);
-        disconnect(dock, nullptr, nullptr, nullptr);
-    } else {
-        dock = new QZEBffMirrorDockWidget(title, window);
-        dock->setObjectName(name);
-        window->addDockWidget(Qt::RightDockWidgetArea, dock);
-        dock->show();
-    }
     dock->setMirrorAxis(axisDirection);
     dock->enableExecButton(executable());
     connect(dock, &QZEBffMirrorDockWidget::axis_direction_changed, this, &QZEBffFuncCharMirror::setAxisDirection);

@@ -6,6 +6,7 @@
 
 #include "glyphtools/QZEBGraphicsEditorDockWidget.h"
 #include "glyphtools/QZEBffFuncCharSimpleTool.h"
+#include "glyphtools/toolDock.h"
 #include "glyphtools/toolParameter.h"
 
 #include "grapheditor/QZEBGraphicsEditorFunctionWidget.h"
@@ -26,17 +27,11 @@ public:
         if (!window)
             return nullptr;
         const QString name = elementName(title, false);
-        auto* dock = window->findChild<QZEBGraphicsEditorDockWidgetBase*>(name);
-        if (!show) {
-            delete dock;
+        auto* dock = placeToolDock<QZEBGraphicsEditorDockWidgetBase, QZEBGraphicsEditorDockWidget<W>>(
+            this, window, title, name, show);
+        if (!dock)
             return nullptr;
-        }
-        if (!dock) {
-            dock = new QZEBGraphicsEditorDockWidget<W>(title, window);
-            dock->setObjectName(name);
-            window->addDockWidget(Qt::RightDockWidgetArea, dock);
-            dock->show();
-        }
+        // A fresh dock as well, so that only the wiring below drives the panel.
         QObject::disconnect(this, nullptr, dock, nullptr);
         QObject::disconnect(dock, nullptr, nullptr, nullptr);
         if (W* panel = qobject_cast<W*>(dock->widget())) {

@@ -2,6 +2,7 @@
 
 #include "app/QZEBApplication.h"
 #include "glyphtools/QZEBffFrgCharSetupDockWidget.h"
+#include "glyphtools/toolDock.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "glyphview/QZEBffCharStyle.h"
 
@@ -58,20 +59,9 @@ void QZEBffFuncCharSetup::setupWidgets(QMainWindow* window, bool remove)
         return;
     const QString title = QCoreApplication::translate("FN", "Foreground Character");
     const QString name = elementName(title, false);
-    auto* dock = window->findChild<QZEBffFrgCharSetupDockWidget*>(name);
-    if (remove) {
-        delete dock;
+    auto* dock = placeToolDock<QZEBffFrgCharSetupDockWidget>(this, window, title, name, !remove);
+    if (!dock)
         return;
-    }
-    if (dock) {
-        disconnect(this, nullptr, dock, nullptr);
-        disconnect(dock, nullptr, nullptr, nullptr);
-    } else {
-        dock = new QZEBffFrgCharSetupDockWidget(title, window);
-        dock->setObjectName(name);
-        window->addDockWidget(Qt::RightDockWidgetArea, dock);
-        dock->show();
-    }
     if (dock->updateShowFlags(glyphItem() ? glyphItem()->showFlags() : 0))
         emit dock->showFlagsChanged(dock->showFlags());
     connect(dock, &QZEBffFrgCharSetupDockWidget::showFlagsChanged, this, &QZEBffFuncCharSetup::setShowFlags);

@@ -37,8 +37,8 @@ QZEBffOutline* QZEBffFuncCharTDiscon::editOutline(QZEBffOutline* outline)
     if (!canEditSelection(outline) || checkExecutable() == 0)
         return nullptr;
     // Cut on a copy: a failed cut leaves the glyph and its history as they were.
-    std::unique_ptr<QZEBffOutline> copy(outline->clone());
-    if (!copy || !copy->isEditable() || copy->pointCount() != outline->pointCount())
+    std::unique_ptr<QZEBffOutline> copy = wholeCopy(outline);
+    if (!copy)
         return nullptr;
     PXB_BUFFER* buffer = copy->buffer();
     const KeptBearing kept = keepBearingBefore(buffer);

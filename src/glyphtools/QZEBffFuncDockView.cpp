@@ -1,5 +1,6 @@
 #include "glyphtools/QZEBffFuncDockView.h"
 
+#include "glyphtools/toolDock.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBGraphicsEditorView.h"
 #include "grapheditor/QZEBffGraphicsEditorDockView.h"
@@ -15,21 +16,10 @@ void QZEBffFuncDockView::setupWidgets(QMainWindow* window, bool remove)
         return;
     const QString title = QCoreApplication::translate("FN", "Magnifying View");
     const QString name = elementName(title, false);
-    auto* dock = window->findChild<QZEBffGraphicsEditorDockView*>(name);
-    if (remove) {
-        delete dock;
+    auto* dock = placeToolDock<QZEBffGraphicsEditorDockView>(this, window, title, name, !remove,
+                                                             [](QZEBffGraphicsEditorDockView* made) { made->setupView(); });
+    if (!dock)
         return;
-    }
-    if (dock) {
-        disconnect(this, nullptr, dock, nullptr);
-        disconnect(dock, nullptr, nullptr, nullptr);
-    } else {
-        dock = new QZEBffGraphicsEditorDockView(title, window);
-        dock->setupView();
-        dock->setObjectName(name);
-        window->addDockWidget(Qt::RightDockWidgetArea, dock);
-        dock->show();
-    }
     if (auto* view = qobject_cast<QZEBGraphicsEditorView*>(dock->widget())) {
         view->setZoomFactor(Magnification);
         if (editorScene() && view->scene() != editorScene())

@@ -1,6 +1,7 @@
 #include "glyphtools/QZEBffFuncPointList.h"
 
 #include "datatree/QZEBffFile.h"
+#include "glyphtools/toolDock.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "grapheditor/QZEBffCharacterScene.h"
 #include "glyphview/QZEBffFont.h"
@@ -37,21 +38,10 @@ void QZEBffFuncPointList::setupWidgets(QMainWindow* window, bool remove)
         return;
     const QString title = QCoreApplication::translate("FN", "Point List");
     const QString name = elementName(title, false);
-    auto* dock = window->findChild<QZEBffDockWidget*>(name);
-    if (remove) {
-        delete dock;
+    auto* dock = placeToolDock<QZEBffDockWidget>(this, window, title, name, !remove,
+                                  [](QZEBffDockWidget* made) { made->createNodeWidget(); });
+    if (!dock)
         return;
-    }
-    if (dock) {
-        disconnect(this, nullptr, dock, nullptr);
-        disconnect(dock, nullptr, nullptr, nullptr);
-    } else {
-        dock = new QZEBffDockWidget(title, window);
-        dock->createNodeWidget();
-        dock->setObjectName(name);
-        window->addDockWidget(Qt::RightDockWidgetArea, dock);
-        dock->show();
-    }
     dock->setNode(pointListNode());
     connect(this, &QZEBffFuncPointList::pointListNodeChanged, dock, &QZEBffDockWidget::setNode);
 }

@@ -5,8 +5,6 @@
 #include "grapheditor/QZEBGraphicsEditorFunctionWidget.h"
 
 #include <QCoreApplication>
-#include <QFont>
-#include <QLabel>
 #include <QLineEdit>
 
 QZEBffScaleDockWidget::QZEBffScaleDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
@@ -25,11 +23,7 @@ QZEBffScaleDockWidget::QZEBffScaleDockWidget(const QString& title, QWidget* pare
                    {F::Label, "m_formula_label", "x' = fx*x + dx\ny' = fy*y + dy"},
                    {F::PushButton, "m_reset_button", "Reset"},
                    {F::PushButton, "m_exec_button", "Execute Scale"}});
-    auto* formula = content()->findChild<QLabel*>(QStringLiteral("m_formula_label"));
-    QFont courier(QStringLiteral("Courier"));
-    courier.setStyleHint(QFont::TypeWriter);
-    formula->setFont(courier);
-    formula->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    styleFormula();
     fx = content()->findChild<QLineEdit*>(QStringLiteral("m_fx_edit"));
     fy = content()->findChild<QLineEdit*>(QStringLiteral("m_fy_edit"));
     dx = content()->findChild<QLineEdit*>(QStringLiteral("m_dx_edit"));
@@ -77,20 +71,20 @@ void QZEBffScaleDockWidget::updateFY()
 
 void QZEBffScaleDockWidget::updateDX()
 {
-    double v = 0;
-    if (!readField(dx, &v))
-        return;
-    double sx, sy, ox, oy;
-    scaleParts(&sx, &sy, &ox, &oy);
-    takeFromForm(QZEBMatrix(sx, 0, 0, sy, v, oy));
+    takeOffset(dx, true);
 }
 
 void QZEBffScaleDockWidget::updateDY()
 {
+    takeOffset(dy, false);
+}
+
+void QZEBffScaleDockWidget::takeOffset(QLineEdit* field, bool horizontal)
+{
     double v = 0;
-    if (!readField(dy, &v))
+    if (!readField(field, &v))
         return;
     double sx, sy, ox, oy;
     scaleParts(&sx, &sy, &ox, &oy);
-    takeFromForm(QZEBMatrix(sx, 0, 0, sy, ox, v));
+    takeFromForm(QZEBMatrix(sx, 0, 0, sy, horizontal ? v : ox, horizontal ? oy : v));
 }

@@ -21,6 +21,8 @@ private:
     // The dock's matrix as scale and offsets: (1, 1, 0, 0) for one that
     // rotates or shears.
     void scaleParts(double* sx, double* sy, double* dx, double* dy) const;
+    // A typed offset: the scale kept, the other offset kept.
+    void takeOffset(QLineEdit* field, bool horizontal);
 
     QLineEdit* fx = nullptr;
     QLineEdit* fy = nullptr;

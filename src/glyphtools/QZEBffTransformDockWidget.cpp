@@ -5,6 +5,8 @@
 #include "grapheditor/QZEBGraphicsEditorFunctionWidget.h"
 
 #include <QAction>
+#include <QFont>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -32,6 +34,15 @@ void QZEBffTransformDockWidget::finishForm()
     exec->setEnabled(false);
     connect(reset, &QPushButton::clicked, this, &QZEBffTransformDockWidget::resetMatrix);
     connect(exec, &QPushButton::clicked, this, &QZEBffTransformDockWidget::executeFunction);
+}
+
+void QZEBffTransformDockWidget::styleFormula(int pointSize)
+{
+    auto* formula = contentWidget->findChild<QLabel*>(QStringLiteral("m_formula_label"));
+    QFont courier(QStringLiteral("Courier"), pointSize);
+    courier.setStyleHint(QFont::TypeWriter);
+    formula->setFont(courier);
+    formula->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void QZEBffTransformDockWidget::setFunction(QZEBffFuncCharTransform* newTool)

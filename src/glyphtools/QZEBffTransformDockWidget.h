@@ -53,6 +53,9 @@ protected:
     QZEBGraphicsEditorFunctionWidget* content() const { return contentWidget; }
     // Wires the form's buttons and validator; after the kind built the form.
     void finishForm();
+    // The formula label in a typewriter face, right-aligned, so that its
+    // two lines line up term by term (pointSize -1: the default size).
+    void styleFormula(int pointSize = -1);
     // The typed number of a field, or false (the field shows the matrix
     // again) for a value that is not finite or too large.
     bool readField(QLineEdit* edit, double* value);

@@ -36,15 +36,21 @@ void finishPointEdit(QZEBffOutline* outline, const KeptBearing& before)
                     before.lsb + (pxb_xmin(buffer) - before.xmin));
 }
 
+std::unique_ptr<QZEBffOutline> wholeCopy(QZEBffOutline* outline)
+{
+    std::unique_ptr<QZEBffOutline> copy(outline->clone());
+    if (!copy || !copy->isEditable() || copy->pointCount() != outline->pointCount())
+        return nullptr;
+    return copy;
+}
+
 QZEBffOutline* runOnCopyWith(QZEBffOutline* outline, int (*routine)(void*, PXB_BUFFER*, const int32_t*),
                              void* context, const QString& errorFormat)
 {
     if (!canEditSelection(outline))
         return nullptr;
-    // A copy that could not take every point is never worked on: its
-    // result would lose the rest of the glyph.
-    std::unique_ptr<QZEBffOutline> copy(outline->clone());
-    if (!copy || !copy->isEditable() || copy->pointCount() != outline->pointCount())
+    std::unique_ptr<QZEBffOutline> copy = wholeCopy(outline);
+    if (!copy)
         return nullptr;
     PXB_BUFFER* buffer = copy->buffer();
     const KeptBearing kept = keepBearingBefore(buffer);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QZEBffOutline;
 struct PXB_BUFFER;
 
@@ -25,6 +27,10 @@ KeptBearing keepBearingBefore(const PXB_BUFFER* buffer);
 // drawing copy rebuilt, the advance kept and the left side bearing moved by
 // as much as the smallest x moved, so the origin stays where it was.
 void finishPointEdit(QZEBffOutline* outline, const KeptBearing& before);
+
+// A copy of the outline to work on, or null when the copy could not take
+// every point: its result would lose the rest of the glyph.
+std::unique_ptr<QZEBffOutline> wholeCopy(QZEBffOutline* outline);
 
 // Runs an outline algorithm on a copy of the outline with the mask of the
 // contours the selection touches: the copy with its header, drawing copy and

@@ -55,6 +55,22 @@ void makeHugeContour(ToolRig& rig, int n)
     rig.hand->endEditOutline(outline);
 }
 
+// More points than an outline copy or the glue's work arrays hold: a run
+// from the tool's panel fails with an error before the algorithm sees a
+// point, and records nothing.
+void expectHugeRunFails(ToolRig& rig, const QString& dockName)
+{
+    makeHugeContour(rig, GLUE_WORK_POINTS + 100);
+    rig.selectAll(OutlineSelectCharacter);
+    const std::vector<float> x0 = rig.xs();
+    vorna::test::MessageCapture messages;
+    clickExecute(rig.window.get(), dockName);
+    ASSERT_FALSE(messages.lines().isEmpty());
+    EXPECT_TRUE(messages.lines()[0].startsWith("[ERROR] "));
+    EXPECT_EQ(rig.xs(), x0);
+    EXPECT_FALSE(rig.hand->canUndo());
+}
+
 // A glyph with an undo step and a redo step of its own, so a failed run
 // can show that it leaves both lists alone.
 void makeHistory(ToolRig& rig)
@@ -109,18 +125,7 @@ TEST_P(AlgorithmTools, ContouringPanelAndAFailedRun)
     EXPECT_EQ(tool->parameter.distance_x[1], 0.0f);
     EXPECT_EQ(x2->text(), "abc");
 
-    // More points than an outline copy or the glue's work arrays hold: the
-    // run fails before the algorithm sees a point, and records nothing.
-    makeHugeContour(rig, GLUE_WORK_POINTS + 100);
-    rig.selectAll(OutlineSelectCharacter);
-    const std::vector<float> x0 = rig.xs();
-    vorna::test::MessageCapture messages;
-    clickExecute(rig.window.get(), dockName);
-    ASSERT_FALSE(messages.lines().isEmpty());
-    EXPECT_TRUE(messages.lines()[0].startsWith("[ERROR] "));
-    EXPECT_EQ(rig.xs(), x0);
-    EXPECT_FALSE(rig.hand->canUndo());
-
+    expectHugeRunFails(rig, dockName);
 }
 
 TEST_P(AlgorithmTools, HiddenLinesPanelAndAFailedRun)
@@ -141,15 +146,7 @@ TEST_P(AlgorithmTools, HiddenLinesPanelAndAFailedRun)
     EXPECT_EQ(tool->parameter, 0);
     EXPECT_EQ(changes.count(), 1);
 
-    makeHugeContour(rig, GLUE_WORK_POINTS + 100);
-    rig.selectAll(OutlineSelectCharacter);
-    const std::vector<float> x0 = rig.xs();
-    vorna::test::MessageCapture messages;
-    clickExecute(rig.window.get(), dockName);
-    ASSERT_FALSE(messages.lines().isEmpty());
-    EXPECT_TRUE(messages.lines()[0].startsWith("[ERROR] "));
-    EXPECT_EQ(rig.xs(), x0);
-    EXPECT_FALSE(rig.hand->canUndo());
+    expectHugeRunFails(rig, dockName);
 }
 
 TEST_P(AlgorithmTools, TDisconnectorChecksOverlapAndSelection)

@@ -45,6 +45,20 @@ struct OpenWindow {
     {
         return window->scene()->findChildren<QZEBGraphicsEditorFunction*>(Qt::FindDirectChildrenOnly);
     }
+    // Shown on screen with the whole glyph fitted in the view, so that the
+    // clicks of a test land on the points they aim at.
+    bool showWholeGlyph()
+    {
+        if (!font || !font->file)
+            return false;
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return false;
+        QZEBffCharacterItem* item = window->glyphItem();
+        window->characterView()->fitInView(item->mapRectToScene(item->glyphRect()).adjusted(-0.1, -0.1, 0.1, 0.1),
+                                           Qt::KeepAspectRatio);
+        return true;
+    }
     void selectEverything()
     {
         QZEBffCharacterItem* item = window->glyphItem();
@@ -221,13 +235,10 @@ std::vector<std::pair<uint32_t, uint32_t>> selected(KestoCharacterMainWindow* wi
 TEST(GlyphEditorWindow, SelectionByClickRubberBandAndDoubleClick)
 {
     OpenWindow open('B');
-    ASSERT_TRUE(open.font && open.font->file);
-    open.window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(open.window.get()));
+    ASSERT_TRUE(open.showWholeGlyph());
     KestoCharacterMainWindow* window = open.window.get();
     QZEBffCharacterItem* item = window->glyphItem();
     QZEBffCharacterView* view = window->characterView();
-    view->fitInView(item->mapRectToScene(item->glyphRect()).adjusted(-0.1, -0.1, 0.1, 0.1), Qt::KeepAspectRatio);
     QWidget* port = view->viewport();
     using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;
 
@@ -270,13 +281,10 @@ TEST(GlyphEditorWindow, SelectionByClickRubberBandAndDoubleClick)
 TEST(GlyphEditorWindow, QuickModeMovesBySteppedKeysAndDrags)
 {
     OpenWindow open('B');
-    ASSERT_TRUE(open.font && open.font->file);
-    open.window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(open.window.get()));
+    ASSERT_TRUE(open.showWholeGlyph());
     KestoCharacterMainWindow* window = open.window.get();
     QZEBffCharacterItem* item = window->glyphItem();
     QZEBffCharacterView* view = window->characterView();
-    view->fitInView(item->mapRectToScene(item->glyphRect()).adjusted(-0.1, -0.1, 0.1, 0.1), Qt::KeepAspectRatio);
     QWidget* port = view->viewport();
     auto* quick = window->scene()->findChild<QAction*>("Quick Mode.0.0");
     ASSERT_NE(quick, nullptr);
