@@ -7,6 +7,7 @@
 #include "algorithms/point_kinds.h"
 #include "algorithms/offset_outline.h"
 #include "outline/outline_algorithm_entries.h"
+#include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
 
 #include <algorithm>
@@ -23,18 +24,6 @@ enum : int {
     CN_STATUS_MEMORY = 1,       // also: too many input contours, or a pass without result
     CN_STATUS_NO_DISTANCE = 11,
     CN_STATUS_FULL = 17,
-};
-
-enum : int {
-    HDR_POINTS = 7,
-    HDR_ADVANCE = 8,
-    HDR_LSB = 9,
-    HDR_WIDTH = 10,
-    HDR_RSB = 11,
-    HDR_XMIN = 12,
-    HDR_XMAX = 13,
-    HDR_YMIN = 14,
-    HDR_YMAX = 15,
 };
 
 constexpr double INTERNAL_UPM = 15000.0;
@@ -208,7 +197,7 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
     // Steps 1 to 3: the sets, the input, its contour count.
     DistanceSet sets[CN_SETS];
     cnsets(distances, s, sets);
-    const int n = std::max(0, int(header[HDR_POINTS]));
+    const int n = std::max(0, int(header[PXB_HDR_POINT_COUNT]));
     if (n > CN_POINTS) {
         *status = CN_STATUS_FULL;
         return;
@@ -218,7 +207,7 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
         *status = CN_STATUS_MEMORY;
         return;
     }
-    const double lsb0 = header[HDR_LSB], rsb0 = header[HDR_RSB], advance0 = header[HDR_ADVANCE];
+    const double lsb0 = header[PXB_HDR_LSB], rsb0 = header[PXB_HDR_RSB], advance0 = header[PXB_HDR_ADVANCE];
 
     // Step 4: an empty glyph (a single point is dropped).
     if (n <= 1) {
@@ -227,11 +216,11 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
             for (const auto& set : sets)
                 if (set.sign != 0)
                     g = std::max(g, set.sign * set.xdist / s);
-        header[HDR_LSB] = float((lsb0 + g) * facx);
-        header[HDR_WIDTH] = float(header[HDR_WIDTH] * facx);
-        header[HDR_RSB] = float((rsb0 + g) * facx);
-        header[HDR_ADVANCE] = header[HDR_LSB] + header[HDR_WIDTH] + header[HDR_RSB];
-        header[HDR_POINTS] = 0;
+        header[PXB_HDR_LSB] = float((lsb0 + g) * facx);
+        header[PXB_HDR_WIDTH] = float(header[PXB_HDR_WIDTH] * facx);
+        header[PXB_HDR_RSB] = float((rsb0 + g) * facx);
+        header[PXB_HDR_ADVANCE] = header[PXB_HDR_LSB] + header[PXB_HDR_WIDTH] + header[PXB_HDR_RSB];
+        header[PXB_HDR_POINT_COUNT] = 0;
         contour_put_split(table, CONTOUR_TABLE_HEAD);
         return;
     }
@@ -343,17 +332,17 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
     for (int i = 0; i < nout; ++i)
         if (kinds[i] >= 0)
             box.add(x[i], y[i]);
-    header[HDR_POINTS] = float(nout);
-    header[HDR_XMIN] = float(box.xmin);
-    header[HDR_XMAX] = float(box.xmax);
-    header[HDR_YMIN] = float(box.ymin);
-    header[HDR_YMAX] = float(box.ymax);
+    header[PXB_HDR_POINT_COUNT] = float(nout);
+    header[PXB_HDR_XMIN] = float(box.xmin);
+    header[PXB_HDR_XMAX] = float(box.xmax);
+    header[PXB_HDR_YMIN] = float(box.ymin);
+    header[PXB_HDR_YMAX] = float(box.ymax);
     const double width = box.xmax - box.xmin;
-    header[HDR_WIDTH] = float(width);
+    header[PXB_HDR_WIDTH] = float(width);
     if (keepSideBearings) {
-        header[HDR_LSB] = float(lsb0);
-        header[HDR_RSB] = float(rsb0);
-        header[HDR_ADVANCE] = float(width + lsb0 + rsb0);
+        header[PXB_HDR_LSB] = float(lsb0);
+        header[PXB_HDR_RSB] = float(rsb0);
+        header[PXB_HDR_ADVANCE] = float(width + lsb0 + rsb0);
         return;
     }
     // The advance stays as it came in; the right side bearing takes up what
@@ -361,7 +350,7 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
     const double lsb = box.xmin - originLine;
     const double rsb = advanceLine - box.xmax;
     const double diff = lsb + width + rsb - advance0;
-    header[HDR_LSB] = float(lsb);
-    header[HDR_RSB] = float(rsb - diff);
-    header[HDR_ADVANCE] = float(advance0);
+    header[PXB_HDR_LSB] = float(lsb);
+    header[PXB_HDR_RSB] = float(rsb - diff);
+    header[PXB_HDR_ADVANCE] = float(advance0);
 }

@@ -15,6 +15,12 @@ enum : int { ELEMENT_CAPACITY = 15000, ELEMENT_CONTOUR_CAPACITY = 500, ELEMENT_N
 // element whose box meets set 1's box.
 enum : int { ELEMENT_LINE = 0, ELEMENT_ARC = 1, ELEMENT_NEAR_OTHER_SET = 10 };
 
+// Whether an element kind, marked near the other set or not, is an arc.
+inline bool isArcKind(int kind)
+{
+    return kind != ELEMENT_LINE && kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET;
+}
+
 // Operation codes.
 enum : int { OVERLAP_INTERSECTION = 0, OVERLAP_ONE_MINUS_TWO = 1, OVERLAP_TWO_MINUS_ONE = 2, OVERLAP_UNION = 3 };
 

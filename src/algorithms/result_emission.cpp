@@ -103,8 +103,7 @@ private:
     int stretchElement(int v, int d) const { return d > 0 ? v : bt.previousElement(v); }
     bool isArcElement(int e) const
     {
-        int kind = st.elkind(e);
-        return kind != ELEMENT_LINE && kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET;
+        return isArcKind(st.elkind(e));
     }
     // A curve point on element e, from (x0, y0) towards (x1, y1): 50 units
     // along an arc, the straight midpoint on a line.

@@ -17,11 +17,6 @@ const float RESULT_MARGIN = 1.0f;
 const float WRAP_SLACK = 0.05f;
 const int CROSSING_USED = TRACE_SWITCH_CROSSING + TRACE_USED;
 
-bool isArc(int kind)
-{
-    return kind != ELEMENT_LINE && kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET;
-}
-
 // The end of its group a used switch row stands for on its own side (ws) and
 // on the other side (wo).
 int thisSideEnd(int type)
@@ -207,7 +202,7 @@ std::vector<RESULT_PIECE> ResultOrder::pieces(int k)
         }
         const float ax = bt.px(A, s), ay = bt.py(A, s), bx = bt.px(B, s), by = bt.py(B, s);
         auto part = [&](float x0, float y0, float x1, float y1, int e) {
-            pc.parts.push_back({x0, y0, x1, y1, e, isArc(st.elkind(e)), st.elcx(e), st.elcy(e), st.elr(e) * float(d)});
+            pc.parts.push_back({x0, y0, x1, y1, e, isArcKind(st.elkind(e)), st.elcx(e), st.elcy(e), st.elr(e) * float(d)});
         };
         if (pc.straight) {
             pc.parts.push_back({ax, ay, bx, by, eA, false, 0, 0, 0});
@@ -305,7 +300,7 @@ void subtend_(const float* x1, const float* y1, const float* x2, const float* y2
         if (a == -PI)
             a = PI;
     }
-    if (isArc(*kind)) {
+    if (isArcKind(*kind)) {
         const float dx = *px - *cx, dy = *py - *cy;
         if (dx * dx + dy * dy < *r * *r) {
             const float ux = *x2 - *x1, uy = *y2 - *y1, e = ux * ux + uy * uy;

@@ -15,11 +15,6 @@ const float SET_MARGIN = 1.0f;
 const float BISECTION_LIMIT = 1.0f;
 const int BISECTION_STEPS = 200;
 
-bool isArcKind(int kind)
-{
-    return kind != ELEMENT_LINE && kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET;
-}
-
 } // namespace
 
 void setboxes_(ElementStore& store)

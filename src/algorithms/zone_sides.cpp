@@ -23,11 +23,6 @@ const float TURN_BACK = 0.1f;
 const float AT_VERTEX = 0.05f;
 const float DEGENERATE_SQ = 0.0001f;
 
-bool isArc(int kind)
-{
-    return kind != ELEMENT_LINE && kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET;
-}
-
 float cross(float ax, float ay, float bx, float by)
 {
     return ax * by - ay * bx;
@@ -167,7 +162,7 @@ void cornertan_(BoundaryTrace& bt, const int* pc, const int* pe, float tx[2], fl
                     return;
                 }
                 int after = bt.nextElement(k);
-                if (isArc(st.elkind(k))) {
+                if (isArcKind(st.elkind(k))) {
                     arc_tangent(k, st.elx(after), st.ely(after), &dx, &dy);
                     found = true;
                 } else {
@@ -181,7 +176,7 @@ void cornertan_(BoundaryTrace& bt, const int* pc, const int* pe, float tx[2], fl
                 if (!found)
                     k = bt.previousElement(k);
             } else {
-                if (isArc(st.elkind(k))) {
+                if (isArcKind(st.elkind(k))) {
                     arc_tangent(k, st.elx(k), st.ely(k), &dx, &dy);
                     found = true;
                 } else {
@@ -264,7 +259,7 @@ void sideclass_(BoundaryTrace& bt)
                 const float p0x = st.elx(eo), p0y = st.ely(eo), p1x = st.elx(e1), p1y = st.ely(e1);
                 if ((p1x - p0x) * (p1x - p0x) + (p1y - p0y) * (p1y - p0y) < DEGENERATE_SQ) {
                     v = cornerSide(bt, co, eo, x, y);
-                } else if (isArc(st.elkind(eo))) {
+                } else if (isArcKind(st.elkind(eo))) {
                     const float sigma = st.elr(eo) > 0 ? 1.0f : -1.0f, rho = std::fabs(st.elr(eo));
                     const float cx = st.elcx(eo), cy = st.elcy(eo), wx = x - cx, wy = y - cy;
                     if (sigma * cross((p1x - cx) / rho, (p1y - cy) / rho, wx, wy) > -AT_VERTEX)

@@ -14,6 +14,8 @@
 #include "glyphview/displayHelpers.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 namespace {
@@ -46,6 +48,27 @@ bool hasFullRepertoire(QZEBffOTFMainNode* main)
         const int encoding = QZEBff::integerAt(main, (row + "/encodingID").constData());
         if ((platform == 3 && encoding == 10) || (platform == 0 && (encoding == 4 || encoding == 6)))
             return true;
+    }
+}
+
+// Shows glyph g in one side's cell, scroll bar and index field. Only what
+// differs is set, with its signals blocked so that the change does not come
+// back as a new selection.
+void showGlyphIn(QZEBffCharWidget* cell, QScrollBar* scroll, QLineEdit* gidEdit, const QZEBffValidator* gidValidator,
+                 unsigned g)
+{
+    if (g != cell->charIndex) {
+        const QSignalBlocker blocker(cell);
+        cell->setCharInfo(g);
+    }
+    if (int(g) != scroll->value()) {
+        const QSignalBlocker blocker(scroll);
+        scroll->setValue(int(g));
+    }
+    const QString text = gidValidator->integerToText(int(g));
+    if (text != gidEdit->text()) {
+        const QSignalBlocker blocker(gidEdit);
+        gidEdit->setText(text);
     }
 }
 
@@ -239,19 +262,7 @@ void OTFGlyfCopyTool::showSourceGlyph(int index, bool updateCode)
 {
     unsigned g = index == -1 ? 0u : unsigned(index);
     g = std::min(g, unsigned(m_source_scroll->maximum()));
-    if (g != m_source_charwidget->charIndex) {
-        const QSignalBlocker blocker(m_source_charwidget);
-        m_source_charwidget->setCharInfo(g);
-    }
-    if (int(g) != m_source_scroll->value()) {
-        const QSignalBlocker blocker(m_source_scroll);
-        m_source_scroll->setValue(int(g));
-    }
-    const QString text = m_gid_validator->integerToText(int(g));
-    if (text != m_source_gid_edit->text()) {
-        const QSignalBlocker blocker(m_source_gid_edit);
-        m_source_gid_edit->setText(text);
-    }
+    showGlyphIn(m_source_charwidget, m_source_scroll, m_source_gid_edit, m_gid_validator, g);
     if (updateCode)
         setSourceUnicodeText(m_source_main_node ? m_source_main_node->codeOfGlyph(g) : 0);
 }
@@ -265,21 +276,8 @@ void OTFGlyfCopyTool::showTargetGlyph(int index, bool updateCode)
                          shownHasCode || !m_supersede_checkbox->isChecked();
     unsigned g = index == -1 ? 0u : unsigned(index);
     g = std::min(g, unsigned(m_target_scroll->maximum()));
-    if (follows) {
-        if (g != m_target_charwidget->charIndex) {
-            const QSignalBlocker blocker(m_target_charwidget);
-            m_target_charwidget->setCharInfo(g);
-        }
-        if (int(g) != m_target_scroll->value()) {
-            const QSignalBlocker blocker(m_target_scroll);
-            m_target_scroll->setValue(int(g));
-        }
-        const QString text = m_gid_validator->integerToText(int(g));
-        if (text != m_target_gid_edit->text()) {
-            const QSignalBlocker blocker(m_target_gid_edit);
-            m_target_gid_edit->setText(text);
-        }
-    }
+    if (follows)
+        showGlyphIn(m_target_charwidget, m_target_scroll, m_target_gid_edit, m_gid_validator, g);
     if (updateCode)
         setTargetUnicodeText(m_target_main_node ? m_target_main_node->codeOfGlyph(g) : 0);
 }

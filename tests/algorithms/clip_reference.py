@@ -31,17 +31,8 @@ def clip(req):
         sys.exit(3)
 
     def add(pc, polys, kind):
-        added = False
-        for p in polys:
-            path = [(int(round(x * SCALE)), int(round(y * SCALE))) for x, y in p]
-            if len(path) < 3:
-                continue
-            try:
-                pc.AddPath(path, kind, True)
-                added = True
-            except pyclipper.ClipperException:
-                pass
-        return added
+        paths = ([(int(round(x * SCALE)), int(round(y * SCALE))) for x, y in p] for p in polys)
+        return add_int(pc, [path for path in paths if len(path) >= 3], kind)
 
     def add_int(pc, paths, kind):
         added = False

@@ -9,6 +9,7 @@
 #include "outline/pxb_contour.h"
 #include "outline/pxb_tool_glue.h"
 #include "support/TestFonts.h"
+#include "outline_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,44 +31,17 @@
 
 namespace {
 
-struct ContourStep {
-    char op;
-    std::array<double, 6> v;
-};
-using ContourPath = std::vector<ContourStep>;
-using ContourShape = std::vector<ContourPath>;
-using Pt = std::pair<double, double>;
-using Poly = std::vector<Pt>;
+using ContourStep = algorithms_test::Step;
+using ContourPath = algorithms_test::Contour;
+using ContourShape = algorithms_test::Shape;
+using Pt = algorithms_test::Point;
+using Poly = algorithms_test::Polygon;
+using algorithms_test::polygonsJson;
 
 struct ContouringBufferFree {
     void operator()(PXB_BUFFER* b) const { pxb_delete(&b); }
 };
 using ContouringBuffer = std::unique_ptr<PXB_BUFFER, ContouringBufferFree>;
-
-ContourPath polyPath(std::initializer_list<Pt> pts)
-{
-    ContourPath c;
-    for (auto [x, y] : pts)
-        c.push_back({c.empty() ? 'M' : 'L', {x, y}});
-    return c;
-}
-
-ContourPath squarePath(double x, double y, double s, bool cw = false)
-{
-    return cw ? polyPath({{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}})
-              : polyPath({{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}});
-}
-
-ContourPath circlePath(double cx, double cy, double r, bool cw = false)
-{
-    const double k = 0.5522847 * r, d = cw ? -1 : 1;
-    ContourPath c{{'M', {cx + r, cy}}};
-    c.push_back({'C', {cx + r, cy + d * k, cx + k, cy + d * r, cx, cy + d * r}});
-    c.push_back({'C', {cx - k, cy + d * r, cx - r, cy + d * k, cx - r, cy}});
-    c.push_back({'C', {cx - r, cy - d * k, cx - k, cy - d * r, cx, cy - d * r}});
-    c.push_back({'C', {cx + k, cy - d * r, cx + r, cy - d * k, cx + r, cy}});
-    return c;
-}
 
 void drawShape(PXB_BUFFER* b, const ContourShape& shape)
 {
@@ -144,30 +118,6 @@ std::vector<Poly> flattenResult(const PXB_BUFFER* b, bool* closed)
     return out;
 }
 
-bool properlyCross(Pt a, Pt b, Pt c, Pt d)
-{
-    auto orient = [](Pt p, Pt q, Pt r) {
-        double v = (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
-        return v > 1e-9 ? 1 : v < -1e-9 ? -1 : 0;
-    };
-    return orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0;
-}
-
-// Crossings of a closed polyline (last point = first) with itself.
-int crossingsOf(const Poly& p)
-{
-    const size_t n = p.size();
-    int count = 0;
-    for (size_t i = 0; i + 1 < n; ++i)
-        for (size_t j = i + 2; j + 1 < n; ++j) {
-            if (i == 0 && j + 2 == n)
-                continue;
-            if (properlyCross(p[i], p[i + 1], p[j], p[j + 1]))
-                ++count;
-        }
-    return count;
-}
-
 double distanceToSegment(Pt p, Pt a, Pt b)
 {
     double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
@@ -183,21 +133,6 @@ double distanceToOutline(Pt p, const std::vector<Poly>& outline)
         for (size_t i = 0; i + 1 < q.size(); ++i)
             best = std::min(best, distanceToSegment(p, q[i], q[i + 1]));
     return best;
-}
-
-std::string polygonsJson(const std::vector<Poly>& polys)
-{
-    std::ostringstream s;
-    s.precision(10);
-    s << "[";
-    for (size_t i = 0; i < polys.size(); ++i) {
-        s << (i ? "," : "") << "[";
-        for (size_t j = 0; j < polys[i].size(); ++j)
-            s << (j ? "," : "") << "[" << polys[i][j].first << "," << polys[i][j].second << "]";
-        s << "]";
-    }
-    s << "]";
-    return s.str();
 }
 
 bool pyclipperAvailable()
@@ -301,7 +236,7 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
     double worst = 0;
     Pt worstAt{};
     for (size_t c = 0; c < result.size(); ++c) {
-        EXPECT_EQ(crossingsOf(result[c]), 0) << "result contour " << c << " crosses itself";
+        EXPECT_EQ(algorithms_test::selfCrossings(result[c]), 0) << "result contour " << c << " crosses itself";
         const Poly& p = result[c];
         for (size_t i = 0; i + 1 < p.size(); ++i)
             for (int k = 0; k < 4; ++k) {
@@ -345,21 +280,21 @@ TEST(ContouringGlue, ShapeTableKeepsTheDistance)
         int contours;
     };
     const Case cases[] = {
-        {"square outward", {squarePath(0, 0, 300)}, 20, 1},
-        {"square inward", {squarePath(0, 0, 300)}, -40, 1},
-        {"clockwise square outward", {squarePath(0, 0, 300, true)}, 30, 1},
-        {"circle outward", {circlePath(0, 0, 200)}, 25, 1},
-        {"circle inward", {circlePath(0, 0, 200)}, -60, 1},
-        {"ring outward", {circlePath(0, 0, 200), circlePath(0, 0, 100, true)}, 30, 2},
-        {"ring outward closing its hole", {circlePath(0, 0, 200), circlePath(0, 0, 40, true)}, 50, 1},
-        {"ring inward", {circlePath(0, 0, 200), circlePath(0, 0, 100, true)}, -20, 2},
-        {"ring with a same-direction hole", {squarePath(0, 0, 300), squarePath(100, 100, 100)}, 20, 2},
-        {"two squares growing into one", {squarePath(0, 0, 100), squarePath(130, 0, 100)}, 20, 1},
-        {"two squares staying apart", {squarePath(0, 0, 100), squarePath(200, 0, 100)}, 20, 2},
-        {"bar splitting inward", {polyPath({{0, 0}, {300, 0}, {300, 100}, {180, 100}, {180, 30}, {120, 30},
+        {"square outward", {algorithms_test::square(0, 0, 300)}, 20, 1},
+        {"square inward", {algorithms_test::square(0, 0, 300)}, -40, 1},
+        {"clockwise square outward", {algorithms_test::square(0, 0, 300, true)}, 30, 1},
+        {"circle outward", {algorithms_test::circle(0, 0, 200)}, 25, 1},
+        {"circle inward", {algorithms_test::circle(0, 0, 200)}, -60, 1},
+        {"ring outward", {algorithms_test::circle(0, 0, 200), algorithms_test::circle(0, 0, 100, true)}, 30, 2},
+        {"ring outward closing its hole", {algorithms_test::circle(0, 0, 200), algorithms_test::circle(0, 0, 40, true)}, 50, 1},
+        {"ring inward", {algorithms_test::circle(0, 0, 200), algorithms_test::circle(0, 0, 100, true)}, -20, 2},
+        {"ring with a same-direction hole", {algorithms_test::square(0, 0, 300), algorithms_test::square(100, 100, 100)}, 20, 2},
+        {"two squares growing into one", {algorithms_test::square(0, 0, 100), algorithms_test::square(130, 0, 100)}, 20, 1},
+        {"two squares staying apart", {algorithms_test::square(0, 0, 100), algorithms_test::square(200, 0, 100)}, 20, 2},
+        {"bar splitting inward", {algorithms_test::polygon({{0, 0}, {300, 0}, {300, 100}, {180, 100}, {180, 30}, {120, 30},
                                             {120, 100}, {0, 100}})},
          -20, 2},
-        {"notch outward", {polyPath({{0, 0}, {300, 0}, {300, 200}, {160, 200}, {160, 20}, {140, 20}, {140, 200},
+        {"notch outward", {algorithms_test::polygon({{0, 0}, {300, 0}, {300, 200}, {160, 200}, {160, 20}, {140, 20}, {140, 200},
                                      {0, 200}})},
          15, 1},
     };
@@ -704,7 +639,7 @@ TEST(ContouringFrame, SmallOffsetKeepsSmallRings)
 TEST(ContouringGlue, FailedPassLeavesTheGlyphAndGlyphValuesStayInTheBufferUnit)
 {
     {
-        ContouringBuffer buf = bufferOf({squarePath(0, 0, 100)}, 1000);
+        ContouringBuffer buf = bufferOf({algorithms_test::square(0, 0, 100)}, 1000);
         std::vector<float> before(buf->x, buf->x + buf->point_count);
         std::vector<int32_t> all(1, 1);
         const CN_PARAM params = oneSet(-80);
@@ -712,7 +647,7 @@ TEST(ContouringGlue, FailedPassLeavesTheGlyphAndGlyphValuesStayInTheBufferUnit)
         EXPECT_EQ(std::vector<float>(buf->x, buf->x + buf->point_count), before) << "the glyph is unchanged";
     }
     {
-        ContouringBuffer buf = bufferOf({squarePath(0, 0, 300)}, 1000);
+        ContouringBuffer buf = bufferOf({algorithms_test::square(0, 0, 300)}, 1000);
         std::vector<int32_t> all(1, 1);
         CN_PARAM params = oneSet(20);
         params.cut_corners = 0;

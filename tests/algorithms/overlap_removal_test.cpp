@@ -11,6 +11,7 @@
 #include "outline/segment_match.h"
 #include "outline/pxb_tool_glue.h"
 #include "support/TestFonts.h"
+#include "outline_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,14 @@
 
 namespace {
 
-// One path step of an outline: M x y, L x y, C x1 y1 x2 y2 x3 y3 or
-// Q x1 y1 x2 y2.
-struct Step {
-    char op;
-    std::array<double, 6> v;
-};
-using Contour = std::vector<Step>;
-using Shape = std::vector<Contour>;
-using Polygon = std::vector<std::pair<double, double>>;
+using algorithms_test::Contour;
+using algorithms_test::Polygon;
+using algorithms_test::Shape;
+using algorithms_test::Step;
+using algorithms_test::circle;
+using algorithms_test::polygon;
+using algorithms_test::selfCrossings;
+using algorithms_test::square;
 
 struct BufferFree {
     void operator()(PXB_BUFFER* b) const { pxb_delete(&b); }
@@ -47,32 +47,6 @@ using BufferPtr = std::unique_ptr<PXB_BUFFER, BufferFree>;
 // 3 union), with the Hidden Lines tool's code for each.
 const char* const OP_NAMES[] = {"Intersection", "1 - 2", "2 - 1", "Union"};
 const int TOOL_CODES[] = {HL_TOOL_INTERSECTION, HL_TOOL_ONE_MINUS_TWO, HL_TOOL_TWO_MINUS_ONE, HL_TOOL_UNION};
-
-Contour polygon(std::initializer_list<std::pair<double, double>> pts)
-{
-    Contour c;
-    for (auto [x, y] : pts)
-        c.push_back({c.empty() ? 'M' : 'L', {x, y}});
-    return c;
-}
-
-Contour square(double x, double y, double s, bool cw = false)
-{
-    return cw ? polygon({{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}})
-              : polygon({{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}});
-}
-
-// A circle as four cubic quarters, counter-clockwise unless cw.
-Contour circle(double cx, double cy, double r, bool cw = false)
-{
-    const double k = 0.5522847 * r, d = cw ? -1 : 1;
-    Contour c{{'M', {cx + r, cy}}};
-    c.push_back({'C', {cx + r, cy + d * k, cx + k, cy + d * r, cx, cy + d * r}});
-    c.push_back({'C', {cx - k, cy + d * r, cx - r, cy + d * k, cx - r, cy}});
-    c.push_back({'C', {cx - r, cy - d * k, cx - k, cy - d * r, cx, cy - d * r}});
-    c.push_back({'C', {cx + k, cy - d * r, cx + r, cy - d * k, cx + r, cy}});
-    return c;
-}
 
 // A contour of one circular arc and its chord: a half disc.
 Contour halfDisc(double cx, double cy, double r)
@@ -219,32 +193,6 @@ std::vector<Polygon> flattenPoints(int n, const int16_t* kinds, const float* xs,
     return out;
 }
 
-// Whether two segments cross properly (not merely touch).
-bool segmentsCross(std::pair<double, double> a, std::pair<double, double> b, std::pair<double, double> c,
-                   std::pair<double, double> d)
-{
-    auto orient = [](std::pair<double, double> p, std::pair<double, double> q, std::pair<double, double> r) {
-        double v = (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
-        return v > 1e-9 ? 1 : v < -1e-9 ? -1 : 0;
-    };
-    int o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
-    return o1 * o2 < 0 && o3 * o4 < 0;
-}
-
-int selfCrossings(const Polygon& p)
-{
-    const size_t n = p.size();
-    int count = 0;
-    for (size_t i = 0; i + 1 < n; ++i)
-        for (size_t j = i + 2; j + 1 < n; ++j) {
-            if (i == 0 && j + 2 == n)
-                continue;
-            if (segmentsCross(p[i], p[i + 1], p[j], p[j + 1]))
-                ++count;
-        }
-    return count;
-}
-
 std::string script()
 {
     return vorna::test::sourcePath("tests/algorithms/clip_reference.py");
@@ -280,21 +228,6 @@ bool referenceAvailable()
     return ok;
 }
 
-std::string json(const std::vector<Polygon>& polys)
-{
-    std::ostringstream s;
-    s.precision(10);
-    s << "[";
-    for (size_t i = 0; i < polys.size(); ++i) {
-        s << (i ? "," : "") << "[";
-        for (size_t j = 0; j < polys[i].size(); ++j)
-            s << (j ? "," : "") << "[" << polys[i][j].first << "," << polys[i][j].second << "]";
-        s << "]";
-    }
-    s << "]";
-    return s.str();
-}
-
 struct Measure {
     double area = 0, our_area = 0, xor_area = 0;
     int contours = 0;
@@ -304,8 +237,8 @@ Measure measure(int op, const std::vector<std::vector<Polygon>>& operands, const
 {
     std::string req = "{\"mode\":\"clip\",\"op\":" + std::to_string(op) + ",\"operands\":[";
     for (size_t i = 0; i < operands.size(); ++i)
-        req += (i ? "," : "") + json(operands[i]);
-    req += "],\"result\":" + json(result) + "}";
+        req += (i ? "," : "") + algorithms_test::polygonsJson(operands[i]);
+    req += "],\"result\":" + algorithms_test::polygonsJson(result) + "}";
     std::istringstream in(runReference(req));
     Measure m;
     std::string word;

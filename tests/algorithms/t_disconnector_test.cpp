@@ -7,6 +7,7 @@
 #include "outline/pxb_contour.h"
 #include "outline/pxb_tool_glue.h"
 #include "support/TestFonts.h"
+#include "outline_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@
 
 namespace {
 
-using Polygon = std::vector<std::pair<double, double>>;
+using algorithms_test::Polygon;
+using algorithms_test::selfCrossings;
 
 struct Outline {
     std::vector<int16_t> k;
@@ -114,21 +116,6 @@ double area(const Polygon& p)
     return a / 2;
 }
 
-std::string json(const std::vector<Polygon>& polys)
-{
-    std::ostringstream s;
-    s.precision(10);
-    s << "[";
-    for (size_t i = 0; i < polys.size(); ++i) {
-        s << (i ? "," : "") << "[";
-        for (size_t j = 0; j < polys[i].size(); ++j)
-            s << (j ? "," : "") << "[" << polys[i][j].first << "," << polys[i][j].second << "]";
-        s << "]";
-    }
-    s << "]";
-    return s.str();
-}
-
 // Area of the region op (0 intersection, 3 union) makes of the operands,
 // and of its symmetric difference with the region of compare; -1 when the
 // reference clipper cannot run.
@@ -138,8 +125,8 @@ std::pair<double, double> reference(int op, const std::vector<std::vector<Polygo
     namespace fs = std::filesystem;
     std::string req = "{\"mode\":\"clip\",\"op\":" + std::to_string(op) + ",\"operands\":[";
     for (size_t i = 0; i < operands.size(); ++i)
-        req += (i ? "," : "") + json(operands[i]);
-    req += "],\"result\":" + json(compare) + "}";
+        req += (i ? "," : "") + algorithms_test::polygonsJson(operands[i]);
+    req += "],\"result\":" + algorithms_test::polygonsJson(compare) + "}";
     const fs::path in = fs::temp_directory_path() / ("vorna_disco_" + std::to_string(::getpid()) + ".json");
     const fs::path out = fs::path(in).replace_extension(".txt");
     std::ofstream(in) << req;
@@ -249,24 +236,6 @@ Outline glyph(const std::string& font, const std::string& name)
     fs::remove(in, ec);
     fs::remove(out, ec);
     return o;
-}
-
-int selfCrossings(const Polygon& p)
-{
-    auto orient = [](std::pair<double, double> a, std::pair<double, double> b, std::pair<double, double> c) {
-        double v = (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
-        return v > 1e-9 ? 1 : v < -1e-9 ? -1 : 0;
-    };
-    int n = 0;
-    for (size_t i = 0; i + 1 < p.size(); ++i)
-        for (size_t j = i + 2; j + 1 < p.size(); ++j) {
-            if (i == 0 && j + 2 == p.size())
-                continue;
-            if (orient(p[i], p[i + 1], p[j]) * orient(p[i], p[i + 1], p[j + 1]) < 0
-                && orient(p[j], p[j + 1], p[i]) * orient(p[j], p[j + 1], p[i + 1]) < 0)
-                ++n;
-        }
-    return n;
 }
 
 // The T of real fonts cut at the junction of stem and bar: DejaVu Sans all

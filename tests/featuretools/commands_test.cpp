@@ -24,11 +24,8 @@ QString fixtureFont(const QTemporaryDir& dir, const char* name, const char* snip
 {
     const QString base = fontfile_test::fontOrFail("DejaVuSans.ttf");
     const QString fea = dir.filePath(QStringLiteral("%1.fea").arg(name));
-    QFile file(fea);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!writeText(fea, snippet))
         return {};
-    file.write(snippet);
-    file.close();
     const QString font = dir.filePath(QStringLiteral("%1.ttf").arg(name));
     int code = -1;
     run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, fea, font}, &code);
@@ -155,10 +152,7 @@ TEST(FeatureImportCommand, ReplacesTheChosenTablesAndMarksTheFileChanged)
     OpenFont font = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
     QZEBffXNode handle(font.main());
     const QString fea = dir.filePath("kern.fea");
-    QFile file(fea);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("languagesystem DFLT dflt;\nfeature kern { pos \\A \\V -300; } kern;\n");
-    file.close();
+    ASSERT_TRUE(writeText(fea, "languagesystem DFLT dflt;\nfeature kern { pos \\A \\V -300; } kern;\n"));
     std::vector<BoxState> boxes;
     QStringList texts;
     bool ok = false;
@@ -197,10 +191,7 @@ TEST(FeatureImportCommand, CancelLeavesTheFontAsItWas)
     OpenFont font = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
     QZEBffXNode handle(font.main());
     const QString fea = dir.filePath("liga.fea");
-    QFile file(fea);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("languagesystem DFLT dflt;\nfeature liga { sub \\f \\i by \\fi; } liga;\n");
-    file.close();
+    ASSERT_TRUE(writeText(fea, "languagesystem DFLT dflt;\nfeature liga { sub \\f \\i by \\fi; } liga;\n"));
     MessageCapture messages;
     ModalAnswer answer([](QDialog*) { return int(QDialog::Rejected); });
     EXPECT_EQ(ImportFeatureFile(handle, 0, fea).toStdString(), "");
@@ -214,10 +205,7 @@ TEST(FeatureImportCommand, FailuresChangeNothingAndAskNothing)
     OpenFont font = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
     QZEBffXNode handle(font.main());
     const QString broken = dir.filePath("broken.fea");
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("languagesystem DFLT dflt;\nfeature liga { sub \\f \\i by ; } liga;\n");
-    file.close();
+    ASSERT_TRUE(writeText(broken, "languagesystem DFLT dflt;\nfeature liga { sub \\f \\i by ; } liga;\n"));
     const QString missing = dir.filePath("missing.fea");
     MessageCapture messages;
     ModalAnswer answer(acceptAsOffered);
@@ -255,10 +243,7 @@ TEST(FeatureImportCommand, AStubThatCannotBeReadChangesNothing)
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString fea = dir.filePath("liga.fea");
-    QFile file(fea);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("languagesystem DFLT dflt;\nfeature liga { sub \\f \\i by \\fi; } liga;\n");
-    file.close();
+    ASSERT_TRUE(writeText(fea, "languagesystem DFLT dflt;\nfeature liga { sub \\f \\i by \\fi; } liga;\n"));
     qputenv(kFeatureCompilerPythonVariable, QFile::encodeName(fake));
     ModalAnswer answer(acceptAsOffered);
     const QString result = ImportFeatureFile(handle, 0, fea);

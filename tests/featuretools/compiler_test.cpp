@@ -20,13 +20,6 @@ using namespace featuretools_test;
 
 namespace {
 
-void writeText(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
 std::vector<std::string>& received()
 {
     static std::vector<std::string> lines;
@@ -90,7 +83,7 @@ TEST(NameToGidTable, ParsesLinesAsTheFileFormatSays)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("n2g.txt");
-    writeText(path, "12;A\n13; B\n14 ; C\n15\n\n16; D E\n70000; F\n-1; G\n  17;\tH\n");
+    ASSERT_TRUE(writeText(path, "12;A\n13; B\n14 ; C\n15\n\n16; D E\n70000; F\n-1; G\n  17;\tH\n"));
     ASSERT_EQ(NameToGidRead(QFile::encodeName(path).constData()), 0);
     const struct {
         const char* name;
@@ -111,7 +104,7 @@ TEST(NameToGidTable, FailsForAMissingFileAndReadsAFileWithoutValidLines)
     QTemporaryDir dir;
     EXPECT_EQ(NameToGidRead(QFile::encodeName(dir.filePath("missing.txt")).constData()), 1);
     EXPECT_EQ(NameToGidRead(nullptr), 1);
-    writeText(dir.filePath("empty.txt"), "no glyphs here\n\n");
+    ASSERT_TRUE(writeText(dir.filePath("empty.txt"), "no glyphs here\n\n"));
     EXPECT_EQ(NameToGidRead(QFile::encodeName(dir.filePath("empty.txt")).constData()), 0);
     EXPECT_EQ(NameToGidFindGid("no"), 0xFFFF);
     EXPECT_STREQ(NameToGidFindName(0), "name2gid_noname");
@@ -127,7 +120,7 @@ TEST(NameToGidTable, KeepsDuplicatesAndGrowsWithManyLongNames)
     // A name far longer than the reading buffer: read in pieces, never past
     // a buffer; the pieces without a number are skipped.
     text += "900; " + QByteArray(1000, 'x') + "\n901; after\n";
-    writeText(dir.filePath("n2g.txt"), text);
+    ASSERT_TRUE(writeText(dir.filePath("n2g.txt"), text));
     ASSERT_EQ(NameToGidRead(QFile::encodeName(dir.filePath("n2g.txt")).constData()), 0);
     const uint16_t twin = NameToGidFindGid("twin");
     EXPECT_TRUE(twin == 5 || twin == 6);
@@ -141,8 +134,8 @@ TEST(NameToGidTable, KeepsDuplicatesAndGrowsWithManyLongNames)
 TEST(FeatureCompilerGlue, CompilesAFeatureFileIntoAStubOfLayoutTablesOnly)
 {
     Compile c;
-    writeText(c.names(), kGlyphOrder);
-    writeText(c.feature(), "languagesystem DFLT dflt;\nfeature liga { sub a b by c; } liga;\n");
+    ASSERT_TRUE(writeText(c.names(), kGlyphOrder));
+    ASSERT_TRUE(writeText(c.feature(), "languagesystem DFLT dflt;\nfeature liga { sub a b by c; } liga;\n"));
     ASSERT_EQ(c.run(c.feature()), 0);
     EXPECT_TRUE(receivedContaining("0:HOT [NOTE] Wrote new feature stub file '" + c.stub().toStdString() + "'."));
     SfntFont* stub = nullptr;
@@ -158,8 +151,8 @@ TEST(FeatureCompilerGlue, CompilesAFeatureFileIntoAStubOfLayoutTablesOnly)
 TEST(FeatureCompilerGlue, ASyntaxErrorIsFatalWithFileAndLine)
 {
     Compile c;
-    writeText(c.names(), kGlyphOrder);
-    writeText(c.feature(), "languagesystem DFLT dflt;\nfeature liga { sub a b by ; } liga;\n");
+    ASSERT_TRUE(writeText(c.names(), kGlyphOrder));
+    ASSERT_TRUE(writeText(c.feature(), "languagesystem DFLT dflt;\nfeature liga { sub a b by ; } liga;\n"));
     EXPECT_EQ(c.run(c.feature()), 1);
     EXPECT_TRUE(receivedContaining("0:HOT [FATAL] " + c.feature().toStdString() + ":2:"));
     EXPECT_TRUE(receivedContaining("0:HOT [FATAL] aborting because of errors"));
@@ -169,8 +162,8 @@ TEST(FeatureCompilerGlue, ASyntaxErrorIsFatalWithFileAndLine)
 TEST(FeatureCompilerGlue, AFeatureFileThatCannotBeOpenedFailsAndLeavesNoStub)
 {
     Compile c;
-    writeText(c.names(), kGlyphOrder);
-    writeText(c.stub(), "a stub of an earlier run");
+    ASSERT_TRUE(writeText(c.names(), kGlyphOrder));
+    ASSERT_TRUE(writeText(c.stub(), "a stub of an earlier run"));
     EXPECT_EQ(c.run(c.dir.filePath("missing.fea")), 1);
     EXPECT_TRUE(receivedContaining("0:HOT [ERROR] Specifed feature file not found: " +
                                    c.dir.filePath("missing.fea").toStdString()));
@@ -181,7 +174,7 @@ TEST(FeatureCompilerGlue, AFeatureFileThatCannotBeOpenedFailsAndLeavesNoStub)
 TEST(FeatureCompilerGlue, AMissingNameToGidFileIsFatal)
 {
     Compile c;
-    writeText(c.feature(), "languagesystem DFLT dflt;\n");
+    ASSERT_TRUE(writeText(c.feature(), "languagesystem DFLT dflt;\n"));
     EXPECT_EQ(c.run(c.feature()), 1);
     EXPECT_TRUE(receivedContaining("0:HOT [FATAL] could not read name to gid info from file \"" +
                                    c.names().toStdString() + "\""));
@@ -190,8 +183,8 @@ TEST(FeatureCompilerGlue, AMissingNameToGidFileIsFatal)
 TEST(FeatureCompilerGlue, AMissingCompilerIsAnErrorLineNotACrash)
 {
     Compile c;
-    writeText(c.names(), kGlyphOrder);
-    writeText(c.feature(), "languagesystem DFLT dflt;\nfeature liga { sub a b by c; } liga;\n");
+    ASSERT_TRUE(writeText(c.names(), kGlyphOrder));
+    ASSERT_TRUE(writeText(c.feature(), "languagesystem DFLT dflt;\nfeature liga { sub a b by c; } liga;\n"));
     const ScopedEnv env(kFeatureCompilerPythonVariable, QFile::encodeName(c.dir.filePath("no-such-python")));
     EXPECT_EQ(c.run(c.feature()), 1);
     EXPECT_TRUE(receivedContaining("0:HOT [ERROR] The feature compiler cannot be run ("));
@@ -201,7 +194,7 @@ TEST(FeatureCompilerGlue, AMissingCompilerIsAnErrorLineNotACrash)
 TEST(FeatureCompilerGlue, ArgumentsLongerThanTheirBuffersAreRefused)
 {
     Compile c;
-    writeText(c.names(), kGlyphOrder);
+    ASSERT_TRUE(writeText(c.names(), kGlyphOrder));
     const QByteArray directory = QFile::encodeName(c.dir.path() + "/");
     const QByteArray names = QFile::encodeName(c.names());
     const std::string feature255(255, 'f');
@@ -247,7 +240,7 @@ TEST(FeatureCompilerGlue, FontConvertCompilesIntoTheWholeSourceFont)
         GTEST_SKIP() << "DejaVu Sans is not installed";
     QTemporaryDir dir;
     QFile::copy(source, dir.filePath("source.ttf"));
-    writeText(dir.filePath("test.fea"), "languagesystem DFLT dflt;\nfeature ss01 { sub a by b; } ss01;\n");
+    ASSERT_TRUE(writeText(dir.filePath("test.fea"), "languagesystem DFLT dflt;\nfeature ss01 { sub a by b; } ss01;\n"));
     const QByteArray directory = QFile::encodeName(dir.path() + "/");
     const QByteArray feature = QFile::encodeName(dir.filePath("test.fea"));
     received().clear();
@@ -273,7 +266,7 @@ TEST(FeatureCompilerGlue, FontConvertCompilesIntoTheWholeSourceFont)
 
     // A feature file that does not compile leaves no output behind, also not
     // one of an earlier run; unsupported inputs are noted.
-    writeText(dir.filePath("bad.fea"), "feature ss01 { sub nosuchglyph by b; } ss01;\n");
+    ASSERT_TRUE(writeText(dir.filePath("bad.fea"), "feature ss01 { sub nosuchglyph by b; } ss01;\n"));
     const QByteArray bad = QFile::encodeName(dir.filePath("bad.fea"));
     received().clear();
     EXPECT_EQ(FeatureFontConvert("TST", directory.constData(), bad.constData(), "cmap.txt", nullptr, nullptr, nullptr,

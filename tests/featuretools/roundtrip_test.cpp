@@ -217,10 +217,7 @@ TEST_P(FeatureSnippet, KeepsItsMeaning)
     ASSERT_FALSE(base.isEmpty());
     QTemporaryDir dir;
     const QString snippet = dir.filePath("snippet.fea");
-    QFile file(snippet);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(s.feature);
-    file.close();
+    ASSERT_TRUE(writeText(snippet, s.feature));
     const QString fixture = dir.filePath(QStringLiteral("%1.ttf").arg(s.name));
     int code = -1;
     run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, fixture}, &code);

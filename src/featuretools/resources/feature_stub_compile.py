@@ -107,17 +107,26 @@ def convert(feature_file, source_path, output_path):
     return 0
 
 
+def load_compiler():
+    """Whether fontTools' feature compiler loads; its warnings then reach the
+    log through say()."""
+    try:
+        import fontTools.feaLib.builder  # noqa: F401
+        import fontTools.ttLib.sfnt  # noqa: F401
+    except ImportError as error:
+        say("ERROR", "The feature compiler (fontTools feaLib) is not available: %s" % error)
+        return False
+    logging.getLogger("fontTools").addHandler(ForwardLog(logging.WARNING))
+    logging.getLogger("fontTools").propagate = False
+    return True
+
+
 def main(argv):
     global PROGRAM
     if len(argv) == 6 and argv[1] == "--convert":
         PROGRAM = argv[5]
-        try:
-            import fontTools.feaLib.builder  # noqa: F401
-        except ImportError as error:
-            say("ERROR", "The feature compiler (fontTools feaLib) is not available: %s" % error)
+        if not load_compiler():
             return 3
-        logging.getLogger("fontTools").addHandler(ForwardLog(logging.WARNING))
-        logging.getLogger("fontTools").propagate = False
         return convert(argv[2], argv[3], argv[4])
     if len(argv) not in (3, 4):
         say("FATAL", "usage: feature_stub_compile FEATUREFILE STUBFONT [PROGRAMNAME]")
@@ -125,15 +134,11 @@ def main(argv):
     feature_file, stub_path = argv[1], argv[2]
     if len(argv) == 4:
         PROGRAM = argv[3]
-    try:
-        from fontTools.feaLib.builder import addOpenTypeFeatures
-        from fontTools.ttLib import TTFont
-        from fontTools.ttLib.sfnt import SFNTWriter
-    except ImportError as error:
-        say("ERROR", "The feature compiler (fontTools feaLib) is not available: %s" % error)
+    if not load_compiler():
         return 3
-    logging.getLogger("fontTools").addHandler(ForwardLog(logging.WARNING))
-    logging.getLogger("fontTools").propagate = False
+    from fontTools.feaLib.builder import addOpenTypeFeatures
+    from fontTools.ttLib import TTFont
+    from fontTools.ttLib.sfnt import SFNTWriter
 
     names = [line.rstrip("\r\n") for line in sys.stdin.read().split("\n") if line.strip()]
     font = TTFont()
