@@ -295,8 +295,6 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
     } else {
         ++ctx.skippedSubtables;
         std::fprintf(ctx.file, "# contextual subtable of format %u is not exported\n", unsigned(format));
-        std::fprintf(stderr, "%s: contextual subtable of format %u not exported\n",
-                     FeaLookupName(ruleKind, lookupIndex).c_str(), unsigned(format));
     }
 }
 

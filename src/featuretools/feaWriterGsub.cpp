@@ -332,8 +332,6 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
             ++ctx.skippedSubtables;
             std::fprintf(ctx.file, "# subtable %u of format %u was not decoded and is not exported\n", unsigned(j),
                          unsigned(sub.SubstFormat));
-            std::fprintf(stderr, "%s: subtable %u of format %u not exported\n",
-                         FeaLookupName(FEA_TABLE_GSUB, lookupIndex).c_str(), unsigned(j), unsigned(sub.SubstFormat));
             continue;
         }
         switch (lookup.LookupType) {
