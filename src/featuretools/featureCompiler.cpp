@@ -207,11 +207,19 @@ int FeatureFontConvert(const char* programName, const char* directory, const cha
     }
     const QString folder = QFile::decodeName(directory ? directory : "");
     const QString output = folder + QFile::decodeName(outputFont);
+    const QString source = folder + QFile::decodeName(sourceFont);
+    // The output is cleared before the run; naming the source as the output
+    // would delete the font to be converted.
+    if (QFileInfo(output).absoluteFilePath() == QFileInfo(source).absoluteFilePath() ||
+        (QFileInfo::exists(output) && QFileInfo(output).canonicalFilePath() == QFileInfo(source).canonicalFilePath())) {
+        FeatureMessage(program, 2, "The output font must not be the source font.");
+        return 1;
+    }
     // A failed run must not leave an earlier output to be taken for its result.
     QFile::remove(output);
     const int result = runCompilerScript(program,
                                          {QStringLiteral("--convert"), QFile::decodeName(featureFile),
-                                          folder + QFile::decodeName(sourceFont), output,
+                                          source, output,
                                           QString::fromLocal8Bit(program)},
                                          QByteArray());
     NameToGidInit();

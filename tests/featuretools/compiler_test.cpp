@@ -275,4 +275,12 @@ TEST(FeatureCompilerGlue, FontConvertCompilesIntoTheWholeSourceFont)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("output.ttf")));
     EXPECT_TRUE(receivedContaining("0:TST [WARNING] CMap files"));
     EXPECT_TRUE(receivedContaining("0:TST [FATAL] aborting because of errors"));
+
+    // The source named as the output is refused before anything is removed.
+    received().clear();
+    EXPECT_EQ(FeatureFontConvert(nullptr, directory.constData(), feature.constData(), nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, "source.ttf", "source.ttf", 0, 0, &collect),
+              1);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("source.ttf")));
+    EXPECT_TRUE(receivedContaining("0:HOT [ERROR] The output font must not be the source font."));
 }
