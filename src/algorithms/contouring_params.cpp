@@ -1,0 +1,4 @@
+#include "algorithms/contouring_params.h"
+
+CNPAR cnpar;
+CNJOIN cnjoin;
