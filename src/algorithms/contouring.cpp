@@ -498,6 +498,19 @@ void cnorientall(int16_t* table, int16_t* kinds, float* x, float* y, bool rotate
     }
 }
 
+// Exact nesting depths of a working outline. A refinement that could not
+// run leaves the standard depths, which serve as well; only a table without
+// room fails.
+int cnnest(bool sordan, int16_t* kinds, float* x, float* y, int n, int16_t* table, int tableSize)
+{
+    int status = 0;
+    if (sordan)
+        cnsordnest_(kinds, x, y, &n, table, &tableSize, &status);
+    else
+        qdmbegenau(kinds, x, y, &n, table, &tableSize, &status);
+    return status == CN_STATUS_FULL ? int(CN_STATUS_FULL) : 0;
+}
+
 } // namespace
 
 void cnscale_(const float* factor, const int* n, float* x, float* y, float* header)
@@ -726,7 +739,7 @@ void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t
     cnscale_(&s, &n, w.px, w.py, hv);
     cnflatseg_(&n, w.pkind, w.px, w.py);
     const int tableSize = CN_WORK_TABLE;
-    qdmbegenau(w.pkind, w.px, w.py, &n, w.table, &tableSize, status);
+    *status = cnnest(false, w.pkind, w.px, w.py, n, w.table, tableSize);
     if (*status != 0)
         return;
     cnlinestart_(w.table, w.pkind, w.px, w.py);
@@ -761,7 +774,7 @@ void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t
     }
 
     // Steps 11 to 14: nesting, factors, origin and advance lines, grouping.
-    cnsordnest_(w.wkind, w.wx, w.wy, &nw, w.table, &tableSize, status);
+    *status = cnnest(true, w.wkind, w.wx, w.wy, nw, w.table, tableSize);
     if (*status != 0)
         return;
     for (int i = 0; i < nw; ++i) {
@@ -786,8 +799,7 @@ void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t
     float shift = CN_NO_SHIFT;
     for (int p = 0; p < npass; ++p) {
         const int k = passSet[p];
-        int nt = n0;
-        cnsordnest_(w.wkind, w.wx, w.wy, &nt, w.table, &tableSize, status);
+        *status = cnnest(true, w.wkind, w.wx, w.wy, n0, w.table, tableSize);
         if (*status != 0)
             return;
         const int tableContours = cntablecount(w.table);
@@ -853,7 +865,7 @@ void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t
 
     // Steps 25 to 28: contour table, start at a corner, directions, join
     // marks, the fit.
-    cnsordnest_(w.wkind, w.wx, w.wy, &total, w.table, &tableSize, status);
+    *status = cnnest(true, w.wkind, w.wx, w.wy, total, w.table, tableSize);
     if (*status != 0)
         return;
     const int resultContours = cntablecount(w.table);
@@ -900,12 +912,14 @@ void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t
         w.ox[i] = float(nint_(w.ox[i]));
         w.oy[i] = float(nint_(w.oy[i]));
     }
-    std::vector<int16_t> outTable(size_t(std::max(0, *table_size)), 0);
-    qdmbegenau(w.okind, w.ox, w.oy, &nout, outTable.data(), table_size, status);
-    if (*status != 0) {
+    if (*table_size < CONTOUR_TABLE_HEAD) {
         *status = CN_STATUS_FULL;
         return;
     }
+    std::vector<int16_t> outTable(size_t(*table_size), 0);
+    *status = cnnest(false, w.okind, w.ox, w.oy, nout, outTable.data(), *table_size);
+    if (*status != 0)
+        return;
     cnorientall(outTable.data(), w.okind, w.ox, w.oy, false, nullptr);
 
     // Steps 23, 24, 31 and 32: the glyph values of the output. The side
