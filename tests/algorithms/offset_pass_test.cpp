@@ -277,4 +277,45 @@ TEST(OffsetPassOverlaps, InwardHoleCuttingThroughItsOuterContourSplitsIt)
     EXPECT_NEAR(std::fabs(room.area(contours[1])) + std::fabs(room.area(contours[2])), 2 * 120 * 300, 1);
 }
 
+// The whole pass on a room of points with every work array it takes.
+struct PassCall {
+    PassRoom room;
+    std::vector<int16_t> sk = std::vector<int16_t>(10000, 0), table = std::vector<int16_t>(60002, 0);
+    std::vector<float> sx = std::vector<float>(10000, 0.0f), sy = std::vector<float>(10000, 0.0f);
+    std::vector<float> w7 = std::vector<float>(10000, 0.0f), w8 = w7, w9 = w7;
+    std::vector<int> depth = std::vector<int>(1000, 0), clist = std::vector<int>(2000, 0),
+                     cstart = std::vector<int>(1000, 0);
+    float frame1[6] = {}, frame2[6] = {}, header[100] = {};
+    int nlist = 0, scount = 0;
+
+    int run(int entryStatus)
+    {
+        const int capacity = 10000, starts = 1000, even = 0;
+        int ncont = int(room.contours().size()), status = entryStatus;
+        cnpass_(&capacity, &room.n, room.kinds.data(), room.x.data(), room.y.data(), frame1, &capacity, &scount,
+                sk.data(), sx.data(), sy.data(), frame2, room.w[5].data(), room.w[3].data(), room.w[4].data(),
+                room.w[0].data(), room.w[1].data(), room.w[2].data(), &nlist, depth.data(), &even, w7.data(),
+                w8.data(), w9.data(), &starts, &ncont, table.data(), header, clist.data(), cstart.data(), &status);
+        return status;
+    }
+};
+
+TEST(OffsetPassFrame, PassEnteredWithAStatusLeavesItsOutlineAndNormalisesTheSide)
+{
+    PassOutline o;
+    o.square(0, 0, 100);
+    PassCall call;
+    call.room = PassRoom(o);
+    setPassParameters(0);
+    cnpar.xdist = -20;
+    cnpar.ydist = -30;
+    EXPECT_EQ(call.run(5), 5);
+    EXPECT_EQ(call.room.n, 5);
+    EXPECT_EQ(call.header[7], 5);
+    EXPECT_EQ(call.room.x[1], 100) << "nothing moved";
+    EXPECT_EQ(cnpar.dsign, 1) << "no side counts as outward";
+    EXPECT_EQ(cnpar.xdist, 20);
+    EXPECT_EQ(cnpar.ydist, 30);
+}
+
 } // namespace
