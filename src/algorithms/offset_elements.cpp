@@ -459,11 +459,19 @@ void splitat_(const int*, const int* elem_capacity, int* elem_count, int16_t* sk
         int16_t code = i == *a1 ? a1code : (i == *b0 ? b0code : e.k[i]);
         out.copy(e, i, code);
     }
-    const int keep = startAtCut ? c2 : c2 + 1;  // neither the start nor the cut is dropped
+    // The closing entry; a last entry next to the start becomes the closing
+    // entry itself (its element keeps its own circle, which passes within
+    // the span of the start) instead of leaving an element without a circle.
+    const int16_t closingKind = startAtCut ? KIND_CORNER : KIND_CURVE;
+    const int keep = startAtCut ? c2 : c2 + 1;  // neither the start nor the cut is taken
     if (out.n > keep && !out.full && std::fabs(out.x[out.n] - out.x[c2]) <= CLOSING_SPAN
-        && std::fabs(out.y[out.n] - out.y[c2]) <= CLOSING_SPAN)
-        --out.n;
-    out.add(makeCode(startAtCut ? KIND_CORNER : KIND_CURVE, B.type), out.x[c2], out.y[c2], B);
+        && std::fabs(out.y[out.n] - out.y[c2]) <= CLOSING_SPAN) {
+        out.x[out.n] = out.x[c2];
+        out.y[out.n] = out.y[c2];
+        out.k[out.n] = makeCode(closingKind, elemType(out.k[out.n]));
+    } else {
+        out.add(makeCode(closingKind, B.type), out.x[c2], out.y[c2], B);
+    }
 
     const int delta = out.n - (l - h + 1);
     if (out.full || *elem_count + delta > *elem_capacity) {
@@ -534,6 +542,8 @@ void splitall_(const int* capacity, const int* elem_capacity, int* elem_count, i
                const int* limit, int* piece_count, int16_t* scratch_kinds, int* status)
 {
     *status = 0;
+    // Crossings of an earlier contour's split say nothing about this one.
+    lastcross = LastCrossing{};
     int p = 1, done = 0, position = 0;
     while (done < p) {
         int s = 0, t = 0, added = 0;
@@ -614,7 +624,6 @@ void elemsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
                 const int* direction, const int* depth, const int* limit, int* piece_count, int16_t* scratch_kinds,
                 int* status)
 {
-    lastcross = LastCrossing{};
     int p = 0;
     splitall_(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9, limit, &p,
               scratch_kinds, status);
