@@ -17,7 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -355,6 +357,44 @@ TEST(CurveFitBounds, DegenerateContoursGiveFiniteResults)
         EXPECT_LE(fit.count, 3 * int(c.pts.size()));
         for (int16_t k : fit.resultKinds())
             EXPECT_TRUE(k == 12 || k == 14 || k == 15) << k;
+    }
+}
+
+TEST(CurveFitBounds, RandomContoursStayInBoundsAndFinite)
+{
+    // Arbitrary kinds (marks and stray kinds included), coordinates on a
+    // coarse grid so that points repeat and chords vanish, closed or not,
+    // fitted behind other points into a result of random room.
+    std::mt19937 rng(20261217);
+    const int16_t kindChoices[] = {13, 14, 14, 14, 14, 15, 10014, 12, 0, -1, 1013};
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int lead = int(rng() % 4);
+        const int points = 1 + int(rng() % 200);
+        const double grids[] = {0.001, 1, 50, 1000, 1e6};
+        const double grid = grids[round % 5];
+        std::vector<Pt> pts;
+        for (int i = 0; i < lead + points; ++i) {
+            int16_t kind = i == lead ? 12 : kindChoices[rng() % std::size(kindChoices)];
+            pts.push_back({kind, grid * double(int(rng() % 21) - 10), grid * double(int(rng() % 21) - 10)});
+        }
+        if (rng() % 2 && points > 1) {
+            pts.back().x = pts[size_t(lead)].x;
+            pts.back().y = pts[size_t(lead)].y;
+            pts.back().kind = rng() % 2 ? 14 : 13;
+        }
+        Fit fit(pts);
+        const int capacity = int(rng() % 600);
+        const int already = capacity > 0 ? int(rng() % size_t(capacity)) : 0;
+        fit.prepare(capacity, already);
+        fit.fitContour(lead, lead + points - 1, capacity);
+        EXPECT_TRUE(fit.status == 0 || fit.status == FIT_STATUS_FULL) << fit.status;
+        EXPECT_LE(fit.count, capacity);
+        EXPECT_GE(fit.count, already);
+        EXPECT_TRUE(fit.guardIntact(capacity));
+        EXPECT_TRUE(allFinite(fit));
+        if (::testing::Test::HasFailure())
+            break;
     }
 }
 
