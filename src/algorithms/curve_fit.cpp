@@ -425,7 +425,10 @@ void FitContour::fitchords(int from, int to)
         set(to, pointAfter(to));
 }
 
+// Weight of a chord in the tangent spline: its inverse length, 1 for a chord
+// of 0.1 or less (the periodic spline: for a chord shorter than 0.1).
 double chordWeight(float length) { return length > SHORT_CHORD ? 1 / double(length) : 1; }
+double periodicWeight(float length) { return length < SHORT_CHORD ? 1 : 1 / double(length); }
 
 // Tangent spline of an open run: a tridiagonal system over the chords,
 // solved forwards with its factors in the spline work and backwards in place.
@@ -474,7 +477,7 @@ void FitContour::closedtangents(int s, int e)
     std::vector<double> wa(static_cast<size_t>(n)), wc(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         int k = s + i, prev = s + (i + n - 1) % n;
-        double a = chordWeight(chlen[prev]), c = chordWeight(chlen[k]);
+        double a = periodicWeight(chlen[prev]), c = periodicWeight(chlen[k]);
         wa[size_t(i)] = a;
         wc[size_t(i)] = c;
         Vec u0 = chord(prev), u1 = chord(k);
