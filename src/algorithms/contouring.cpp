@@ -653,10 +653,12 @@ void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, 
     }
 }
 
-void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t* kinds, float* x, float* y,
-                   const float* units, const float* factor_x, const float* factor_y, const float* distances,
-                   const int* not_cut_corners, const int* keep_original, const int* mode, const int* not_keep_baseline,
-                   const int* keep_side_bearings, int* status)
+namespace {
+
+void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kinds, float* x, float* y,
+             const float* units, const float* factor_x, const float* factor_y, const float* distances,
+             const int* not_cut_corners, const int* keep_original, const int* mode, const int* not_keep_baseline,
+             const int* keep_side_bearings, int* status)
 {
     (void)mode;
     // Step 1: work storage and parameters.
@@ -959,4 +961,20 @@ void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t
     header[PXB_HDR_LSB] = lsb;
     header[PXB_HDR_RSB] = rsb;
     header[PXB_HDR_ADVANCE] = advance;
+}
+
+} // namespace
+
+void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t* kinds, float* x, float* y,
+                   const float* units, const float* factor_x, const float* factor_y, const float* distances,
+                   const int* not_cut_corners, const int* keep_original, const int* mode, const int* not_keep_baseline,
+                   const int* keep_side_bearings, int* status)
+{
+    cndrive(header, table, table_size, kinds, x, y, units, factor_x, factor_y, distances, not_cut_corners,
+            keep_original, mode, not_keep_baseline, keep_side_bearings, status);
+    // The steps report their own codes (a table overflow, a missing contour
+    // start, a failed overlap removal); the caller knows a full array, a
+    // call without a distance, and every other failure as 1.
+    if (*status != 0 && *status != CN_STATUS_NO_DISTANCE && *status != CN_STATUS_FULL)
+        *status = CN_STATUS_REFUSED;
 }
