@@ -386,11 +386,14 @@ const int16_t CN_KIND_CORNER = 13;
 const int16_t CN_KIND_CURVE = 14;
 const int16_t CN_KIND_TANGENT = 15;
 
-// Half a unit of the internal unit: two nearly flat controls closer than
-// this... the line distance below which a cubic segment counts as straight.
+// A cubic segment whose two controls lie within this distance (internal
+// units) of its chord's line is drawn as a line.
 const float CN_FLAT_DISTANCE = 1.0f;
+// A curve point closer than this to a join point ends a fit segment.
 const float CN_JOIN_DISTANCE = 1.0f;
+// Largest distance of the fitted cubics from the offset points.
 const float CN_FIT_TOLERANCE = 25.0f;
+// The baseline shift starts below any set's y distance.
 const float CN_NO_SHIFT = -200000.0f;
 
 // Work storage of one call, about 1.5 MB, allocated at entry and freed on
