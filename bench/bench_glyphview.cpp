@@ -12,7 +12,7 @@
 #include "glyphview/QZEBffFontWidget.h"
 #include "tables/tableNodes.h"
 
-#include "app/freetypeLibrary.h"
+#include "bench_cjk_gui.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,14 +25,6 @@
 #include <memory>
 
 namespace {
-
-const char* const cjkPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-
-std::unique_ptr<QZEBffOTF>& cjk()
-{
-    static std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
-    return file;
-}
 
 void BM_GridFirstPaint(benchmark::State& state)
 {
@@ -146,16 +138,5 @@ BENCHMARK(BM_PageOfImages)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    FT_Init_FreeType(&freetypeLibrary);
-    registerTableNodes();
-    registerGlyphRepositoryNodes();
-    if (!cjk())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    cjk().reset();
-    FT_Done_FreeType(freetypeLibrary);
-    return 0;
+    return runCjkGuiBenchmarks(argc, argv);
 }

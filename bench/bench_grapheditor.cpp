@@ -18,7 +18,7 @@
 #include "outline/pxb_buffer.h"
 #include "tables/tableNodes.h"
 
-#include "app/freetypeLibrary.h"
+#include "bench_cjk_gui.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,15 +31,8 @@
 
 namespace {
 
-const char* const cjkPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 // A glyph of many contours and points: "turmeric; dense".
 const uint32_t kGlyphCode = 0x9B31;
-
-std::unique_ptr<QZEBffOTF>& cjk()
-{
-    static std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
-    return file;
-}
 
 std::unique_ptr<KestoCharacterMainWindow> openEditor()
 {
@@ -160,16 +153,5 @@ BENCHMARK(BM_RepaintView)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    FT_Init_FreeType(&freetypeLibrary);
-    registerTableNodes();
-    registerGlyphRepositoryNodes();
-    if (!cjk() || cjk()->mainNode(0)->glyphOfCode(kGlyphCode) <= 0)
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    cjk().reset();
-    FT_Done_FreeType(freetypeLibrary);
-    return 0;
+    return runCjkGuiBenchmarks(argc, argv, [] { return cjk()->mainNode(0)->glyphOfCode(kGlyphCode) > 0; });
 }

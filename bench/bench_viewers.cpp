@@ -11,7 +11,7 @@
 #include "viewers/OTFChecker.h"
 #include "viewers/OTFFontDisplay.h"
 
-#include "app/freetypeLibrary.h"
+#include "bench_cjk_gui.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,14 +22,6 @@
 #include <memory>
 
 namespace {
-
-const char* const cjkPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-
-std::unique_ptr<QZEBffOTF>& cjk()
-{
-    static std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
-    return file;
-}
 
 void BM_FontViewerFirstPage(benchmark::State& state)
 {
@@ -68,18 +60,5 @@ BENCHMARK(BM_CheckerAllFonts)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    FT_Init_FreeType(&freetypeLibrary);
-    registerTableNodes();
-    registerGlyphRepositoryNodes();
-    if (!cjk()) {
-        std::fprintf(stderr, "%s is not installed\n", cjkPath);
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    cjk().reset();
-    return 0;
+    return runCjkGuiBenchmarks(argc, argv);
 }
