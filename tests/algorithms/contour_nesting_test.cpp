@@ -193,6 +193,21 @@ TEST(ContourNestingBounds, AFullPolylineKeepsTheStandardDepths)
     EXPECT_EQ(s.depth(2), 0);
 }
 
+TEST(ContourNestingBounds, APolylineContourTheTableCannotCountIsReported)
+{
+    // 700 legs just short of the outline's width (1000): 100 polyline points each
+    // (the room it has), more than a contour of the table can count.
+    Outline o;
+    for (int i = 0; i <= 700; ++i)
+        o.add(i == 0 ? 12 : 13, i % 2 ? 998 : 0, 0.1 * i);
+    o.square(900, 500, 100);
+    testing::internal::CaptureStdout();
+    const Table t = build(qdmbegenau, o);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "qdmbegenau: bad status qdmxq 17 \n");
+    EXPECT_EQ(t.status, 0);
+    EXPECT_EQ(t.used(), standard(o).used());
+}
+
 TEST(ContourNestingBounds, ATableTooSmallReportsSeventeenWithoutWritingPastIt)
 {
     Outline three;
