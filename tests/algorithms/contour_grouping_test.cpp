@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -306,6 +308,46 @@ TEST(ContourGroupingDelete, RemovesTheRangeAfterPAndKeepsTheRestInOrder)
             EXPECT_EQ(y[size_t(i)], float(v + 10));
             EXPECT_EQ(k[size_t(i)], k0[size_t(v - 1)]);
         }
+    }
+}
+
+// Random outlines: grouping and ordering only move whole contours, so the
+// points stay the same and every contour keeps its start.
+TEST(ContourGroupingOrder, RandomOutlinesKeepTheirPoints)
+{
+    unsigned state = 31;
+    auto next = [&]() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) & 0xffffff;
+    };
+    auto points = [](const Layout& l) {
+        std::vector<std::tuple<float, float, int>> p;
+        for (int i = 0; i < l.count; ++i)
+            p.emplace_back(l.x[size_t(i)], l.y[size_t(i)], l.kinds[size_t(i)]);
+        std::sort(p.begin(), p.end());
+        return p;
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Named> cs;
+        const int contours = 1 + int(next() % 12);
+        for (int c = 0; c < contours; ++c) {
+            Named one{"c" + std::to_string(c), {}};
+            const int m = 1 + int(next() % 6);
+            for (int i = 0; i < m; ++i)
+                one.pts.emplace_back(float(int(next() % 400)), float(int(next() % 400)));
+            cs.push_back(one);
+        }
+        Layout l(cs);
+        if (next() % 3 == 0)
+            l.kinds[0] = 13;  // a point before the first contour
+        const auto before = points(l);
+        const int n = l.count;
+        group(l, l.table(), int(1 + next() % 14));
+        EXPECT_EQ(l.count, n);
+        EXPECT_EQ(points(l), before);
+        order(l);
+        EXPECT_EQ(l.count, n);
+        EXPECT_EQ(points(l), before);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -282,6 +283,41 @@ TEST(ContourNestingSordan, MarkedCurvePointsAndTinyOutlines)
     const Table t = build(cnsordnest_, odd);
     EXPECT_EQ(t.status, 0);
     EXPECT_EQ(t.contours(), 3);
+}
+
+// Random outlines with hostile coordinates: both refinements stay inside
+// their arrays (the sanitizers watch) and report only their statuses.
+TEST(ContourNestingBounds, RandomOutlinesStayInsideTheirArrays)
+{
+    unsigned state = 2718;
+    auto next = [&]() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) & 0xffffff;
+    };
+    const float specials[] = {0, 1e30f, -1e30f, std::numeric_limits<float>::infinity(), 0.00001f, 3e9f};
+    for (int round = 0; round < 400; ++round) {
+        Outline o;
+        const int n = int(next() % 80);
+        for (int i = 0; i < n; ++i) {
+            const unsigned k = next() % 10;
+            const int16_t kind = int16_t(i == 0 || k == 0 ? 12 : k < 5 ? 14 : k < 8 ? 13 : k == 8 ? 15 : 10014);
+            float px = float(int(next() % 2000) - 1000), py = float(int(next() % 2000) - 1000);
+            if (next() % 40 == 0)
+                px = specials[next() % 6];
+            o.add(kind, px, py);
+            if (next() % 6 == 0 && i > 0)  // close some contours
+                o.add(13, o.x[size_t(i)], o.y[size_t(i)]);
+        }
+        for (Builder b : {qdmbegenau, cnsordnest_}) {
+            const int size = 2 + 6 * int(next() % 12);
+            testing::internal::CaptureStdout();
+            const Table t = build(b, o, size);
+            testing::internal::GetCapturedStdout();
+            EXPECT_TRUE(t.status == 0 || t.status == 1 || t.status == 17) << t.status;
+            if (t.status == 0)
+                EXPECT_LE(contour_get_split(t.words.data()), size);
+        }
+    }
 }
 
 // The outlines of some glyphs of an installed font, read by fontTools, as

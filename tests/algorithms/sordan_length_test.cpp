@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -268,6 +269,31 @@ TEST(SordanLengthBounds, StandardTuningKeepsAFullTurnToItsParameterList)
     roomy.parameter_capacity = 100;
     EXPECT_GT(curvePoints(roomy), 20);
     EXPECT_EQ(curvePoints(SORDAN_CONTOURING), 20);
+}
+
+TEST(SordanLengthBounds, RandomOutlinesStayInsideTheirArrays)
+{
+    unsigned state = 577;
+    auto next = [&]() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) & 0xffffff;
+    };
+    const float specials[] = {0, 1e30f, -1e30f, std::numeric_limits<float>::infinity(), 0.00001f};
+    for (int round = 0; round < 300; ++round) {
+        Cubic c;
+        const int n = 1 + int(next() % 60);
+        for (int i = 0; i < n; ++i) {
+            const unsigned k = next() % 10;
+            float px = float(int(next() % 4000) - 2000), py = float(int(next() % 4000) - 2000);
+            if (next() % 30 == 0)
+                px = specials[next() % 5];
+            c.add(int16_t(i == 0 || k == 0 ? 12 : k < 5 ? 14 : k < 8 ? 13 : 15), px, py);
+        }
+        const int capacity = 1 + int(next() % 400);
+        const Output o = byLength(c, capacity);
+        EXPECT_TRUE(o.status == 0 || o.status == 17);
+        EXPECT_LE(o.count, capacity + 1);
+    }
 }
 
 } // namespace
