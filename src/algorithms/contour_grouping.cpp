@@ -91,18 +91,14 @@ void cndelpts_(const int* p, const int* c, float* x, float* y, int16_t* kinds, i
     *n -= count;
 }
 
-void cngroup_(const int* capacity, int* n, float* x, float* y, int16_t* kinds, const int* scratch_capacity,
-              float* sx, float* sy, int16_t* skinds, const int* start_capacity, int* ncont, int* cstart,
+// A contour moves forward by rotating the points between its new and its
+// old place: the outline's length never changes on the way, so the move
+// needs neither the scratch outline nor room beyond the outline, and cannot
+// lose a contour half way.
+void cngroup_(const int* /*capacity*/, int* n, float* x, float* y, int16_t* kinds, const int* /*scratch_capacity*/,
+              float* /*sx*/, float* /*sy*/, int16_t* /*skinds*/, const int* start_capacity, int* ncont, int* cstart,
               int* largest_even_depth, int* cndepth, const int16_t* table, int* status)
 {
-    // A contour moves forward by rotating the points between its new and
-    // its old place: the outline's length never changes on the way, so the
-    // move needs no room beyond the outline and cannot lose a contour.
-    (void)capacity;
-    (void)scratch_capacity;
-    (void)sx;
-    (void)sy;
-    (void)skinds;
     *status = 0;
     *largest_even_depth = 0;
     int starts = 0;
@@ -134,7 +130,7 @@ void cngroup_(const int* capacity, int* n, float* x, float* y, int16_t* kinds, c
     // Points before the first contour belong to none and stay where they
     // are.
     int placed = start[1] - 1;  // points already in their final place
-    int pos = 1;     // next contour slot
+    int pos = 1;                // next contour slot
     // Moves contour c to slot pos and returns its point count.
     auto moveToSlot = [&](int c) {
         const int first = start[c];
