@@ -5,6 +5,9 @@
 
 #include "algorithms/contour_nesting.h"
 
+#include "algorithms/sordan_conversion.h"
+
+#include "outline/point_arrays.h"
 #include "outline/pxb_contour.h"
 #include "support/TestFonts.h"
 
@@ -403,6 +406,23 @@ TEST(ContourNestingGlyph, DejaVuGlyphsWithHolesNestExactly)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.glyph;
         EXPECT_EQ(t.status, 0) << c.glyph;
         EXPECT_EQ(t.depths(), c.depths) << c.glyph;
+
+        // The same glyph in Sordan form, as contouring converts it.
+        Outline cubic = o;
+        std::vector<int16_t> table(1000);
+        int st = 0, count = 0;
+        mkcontab_sized(cubic.kinds.data(), cubic.n(), table.data(), int(table.size()), &st);
+        Outline sordan;
+        sordan.kinds.resize(4000), sordan.x.resize(4000), sordan.y.resize(4000);
+        const float scale = 1;
+        const int capacity = 4000;
+        sordan_convert(SORDAN_CONTOURING, table.data(), &scale, cubic.kinds.data(), cubic.x.data(), cubic.y.data(),
+                       cubic.n(), sordan.kinds.data(), sordan.x.data(), sordan.y.data(), &capacity, &count, &st);
+        ASSERT_EQ(st, 0) << c.glyph;
+        sordan.kinds.resize(size_t(count)), sordan.x.resize(size_t(count)), sordan.y.resize(size_t(count));
+        const Table ts = build(cnsordnest_, sordan);
+        EXPECT_EQ(ts.status, 0) << c.glyph;
+        EXPECT_EQ(ts.depths(), c.depths) << c.glyph << " in Sordan form";
     }
 }
 
