@@ -108,28 +108,32 @@ struct Fit {
         return v;
     }
 
-    // Points along the result: every cubic at 21 parameters, every line at
-    // its ends.
+    // Points along the result: every cubic and every line at 21 parameters.
     std::vector<std::pair<double, double>> resultSamples() const
     {
         std::vector<std::pair<double, double>> pts;
-        for (int i = 0; i < count;) {
-            if (i + 3 < count && outKinds[size_t(i + 1)] == 14) {
-                for (int k = 0; k <= 20; ++k) {
-                    double t = k / 20.0, s = 1 - t;
+        if (count > 0)
+            pts.emplace_back(outX[0], outY[0]);
+        for (int i = 0; i + 1 < count;) {
+            const bool cubic = i + 3 < count && outKinds[size_t(i + 1)] == 14;
+            const int span = cubic ? 3 : 1;
+            for (int k = 1; k <= 20; ++k) {
+                double t = k / 20.0, s = 1 - t;
+                double px, py;
+                if (cubic) {
                     double b[4] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
-                    double px = 0, py = 0;
+                    px = py = 0;
                     for (int j = 0; j < 4; ++j) {
                         px += b[j] * outX[size_t(i + j)];
                         py += b[j] * outY[size_t(i + j)];
                     }
-                    pts.emplace_back(px, py);
+                } else {
+                    px = s * outX[size_t(i)] + t * outX[size_t(i + 1)];
+                    py = s * outY[size_t(i)] + t * outY[size_t(i + 1)];
                 }
-                i += 3;
-            } else {
-                pts.emplace_back(outX[size_t(i)], outY[size_t(i)]);
-                ++i;
+                pts.emplace_back(px, py);
             }
+            i += span;
         }
         return pts;
     }
@@ -199,12 +203,17 @@ TEST(CurveFitSegments, QuarterArcBetweenExtremesIsOneCubic)
     EXPECT_EQ(fit.resultKinds(), (std::vector<int16_t>{12, 15, 14, 14, 15, 15}));
     EXPECT_EQ(fit.onCurveIndexes(), (std::vector<int>{0, 1, 14, 15}));
     // The cubic follows the arc far closer than the tolerance.
-    Fit arcOnly = fit;
-    arcOnly.count = 5;
-    std::vector<std::pair<double, double>> pts = arcOnly.resultSamples();
     double worst = 0;
-    for (size_t i = 1; i < pts.size(); ++i)  // the first sample is the centre
-        worst = std::max(worst, std::fabs(std::hypot(pts[i].first, pts[i].second) - 3000));
+    for (int k = 0; k <= 20; ++k) {
+        double t = k / 20.0, u = 1 - t;
+        double b[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+        double px = 0, py = 0;
+        for (size_t j = 0; j < 4; ++j) {
+            px += b[j] * fit.outX[1 + j];
+            py += b[j] * fit.outY[1 + j];
+        }
+        worst = std::max(worst, std::fabs(std::hypot(px, py) - 3000));
+    }
     EXPECT_LT(worst, TOLERANCE);
 }
 
@@ -328,14 +337,25 @@ TEST(CurveFitBounds, DegenerateContoursGiveFiniteResults)
     struct Case {
         const char* name;
         std::vector<Pt> pts;
+        double circle = 0;  // radius of the circle the points lie on, 0 for none
     };
+    // Repeated points give chords of length 0: the circle must still come
+    // back as a circle. At the bottom of a counter-clockwise circle the run
+    // heads along (1, 0), the direction a chord of length 0 would otherwise
+    // stand in with; at 225 degrees it heads elsewhere.
     std::vector<Pt> repeated = curveCircle(2000, 24);
     repeated.insert(repeated.begin() + 5, repeated[5]);
     repeated.insert(repeated.begin() + 15, 2, repeated[15]);
+    std::vector<Pt> repeatedBottom = curveCircle(2000, 24);
+    repeatedBottom.insert(repeatedBottom.begin() + 18, repeatedBottom[18]);
+    std::vector<Pt> repeatedStart = curveCircle(2000, 24);
+    repeatedStart.insert(repeatedStart.begin() + 1, {14, 2000, 0});
     const std::vector<Case> cases = {
         {"all points on one spot", {{12, 5, 5}, {14, 5, 5}, {14, 5, 5}, {14, 5, 5}, {14, 5, 5}}},
         {"all points on one spot, closing corner", {{12, 5, 5}, {14, 5, 5}, {14, 5, 5}, {13, 5, 5}}},
-        {"repeated curve points on a circle", repeated},
+        {"repeated curve points on a circle", repeated, 2000},
+        {"repeated curve point at the bottom of a circle", repeatedBottom, 2000},
+        {"curve point repeating the start of a circle", repeatedStart, 2000},
         {"hairpin: the run turns back on itself",
          {{12, 0, 0}, {14, 1000, 0}, {14, 2000, 0}, {14, 2000, 0.5}, {14, 1000, 1}, {13, 0, 1}, {13, 0, 0}}},
         {"run folding back along a line", {{12, 0, 0}, {14, 1000, 0}, {14, 500, 0}, {14, 1500, 0}, {13, 2000, 0},
@@ -357,6 +377,9 @@ TEST(CurveFitBounds, DegenerateContoursGiveFiniteResults)
         EXPECT_LE(fit.count, 3 * int(c.pts.size()));
         for (int16_t k : fit.resultKinds())
             EXPECT_TRUE(k == 12 || k == 14 || k == 15) << k;
+        if (c.circle > 0) {
+            EXPECT_LT(largestRadiusError(fit, c.circle), TOLERANCE);
+        }
     }
 }
 
