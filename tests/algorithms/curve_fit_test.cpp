@@ -141,11 +141,15 @@ struct Fit {
 
 // A closed contour of curve points on a circle, starting at its rightmost
 // point and running counter-clockwise: `steps` points, then the closing one.
-std::vector<Pt> curveCircle(double r, int steps, int16_t closingKind = 14)
+// With jitter the points between the four extremes are spaced unevenly, so
+// the tangents at the extremes come out near the axes but not on them.
+std::vector<Pt> curveCircle(double r, int steps, int16_t closingKind = 14, double jitter = 0)
 {
     std::vector<Pt> pts;
     for (int i = 0; i <= steps; ++i) {
         double a = 2 * PI * i / steps;
+        if (i % (steps / 4) != 0)
+            a += jitter * std::sin(3.0 * i);
         int16_t kind = i == 0 ? 12 : i == steps ? closingKind : 14;
         pts.push_back({kind, i == steps ? r : r * std::cos(a), i == steps ? 0 : r * std::sin(a)});
     }
@@ -219,9 +223,16 @@ TEST(CurveFitSegments, QuarterArcBetweenExtremesIsOneCubic)
 
 TEST(CurveFitSegments, ClosedCurveBreaksAtTheFourExtremesWithAxisTangents)
 {
-    for (int16_t closing : {int16_t(14), int16_t(13)}) {
-        SCOPED_TRACE(closing == 14 ? "closing curve point" : "closing corner on the start");
-        Fit fit(curveCircle(3000, 36, closing));
+    struct Case {
+        const char* name;
+        int16_t closing;
+        double jitter;
+    };
+    for (Case c : {Case{"closing curve point", 14, 0}, Case{"closing curve point, uneven spacing", 14, 0.06},
+                   Case{"closing corner on the start", 13, 0}}) {
+        SCOPED_TRACE(c.name);
+        const int16_t closing = c.closing;
+        Fit fit(curveCircle(3000, 36, closing, c.jitter));
         fit.run();
         ASSERT_EQ(fit.status, 0);
         EXPECT_EQ(fit.resultKinds(), (std::vector<int16_t>{12, 14, 14, 15, 14, 14, 15, 14, 14, 15, 14, 14, 15}));
