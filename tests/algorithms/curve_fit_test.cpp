@@ -546,8 +546,9 @@ TEST(CurveFitRoundTrip, GlyphCurvesComeBackWithinTheTolerance)
                     add(13, p[6], p[7]);
                     for (int k = 1; k <= 64; ++k) {
                         double t = k / 64.0, u = 1 - t;
-                        line.emplace_back(u * u * u * p[0] + 3 * u * u * t * p[2] + 3 * u * t * t * p[4] + t * t * t * p[6],
-                                          u * u * u * p[1] + 3 * u * u * t * p[3] + 3 * u * t * t * p[5] + t * t * t * p[7]);
+                        double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+                        line.emplace_back(b0 * p[0] + b1 * p[2] + b2 * p[4] + b3 * p[6],
+                                          b0 * p[1] + b1 * p[3] + b2 * p[5] + b3 * p[7]);
                     }
                 }
                 cx = x.back();
