@@ -278,21 +278,19 @@ TEST(CurveFitSegments, InflectionAndJoinPointsEndSegments)
     // points ends a segment there all the same.
     struct Case {
         const char* name;
-        int marked;  // index of the marked point, 0 for none
+        std::vector<int> marked;  // indexes of the marked points
         std::vector<int> onCurve;
     };
     const std::vector<Case> cases = {
-        {"unmarked", 0, {0, 1, 14, 15}},
-        {"marked in the middle", 6, {0, 1, 6, 14, 15}},
-        {"marked twice", 4, {0, 1, 4, 10, 14, 15}},
+        {"unmarked", {}, {0, 1, 14, 15}},
+        {"marked in the middle", {6}, {0, 1, 6, 14, 15}},
+        {"marked twice", {4, 10}, {0, 1, 4, 10, 14, 15}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Pt> pts = pieSlice(3000, 0, PI / 2, 12);
-        if (c.marked)
-            pts[size_t(c.marked)].kind = 10014;
-        if (c.onCurve.size() == 6)
-            pts[10].kind = 10014;
+        for (int m : c.marked)
+            pts[size_t(m)].kind = 10014;
         Fit fit(pts);
         fit.run();
         ASSERT_EQ(fit.status, 0);
