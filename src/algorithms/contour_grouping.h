@@ -14,5 +14,7 @@ void cngroup_(const int* capacity, int* n, float* x, float* y, int16_t* kinds, c
               int* largest_even_depth, int* cndepth, const int16_t* table, int* status);
 void cnorder_(const float* x, const float* y, const int* cstart, const int* ncont, const int* n,
               const int* matrix_capacity, int16_t* incl, int* ccount, int16_t* corder, int* status);
+// Appends contour to the order (k grows) and marks it taken in its count.
+void cntake_(int* count, int16_t* corder, int* k, const int* contour, const int* ncont, int16_t* incl);
 void cnreorder_(int16_t* kinds, float* x, float* y, const int* cstart, const int* ncont, const int* n,
                 const int16_t* corder, float* sx, float* sy, int16_t* skinds);

@@ -1,7 +1,422 @@
 #include "algorithms/contour_nesting.h"
 
-// not built yet
-void qdmbegenau(int16_t*, float*, float*, const int*, int16_t*, const int*, int* status) { *status = 0; }
-void cnsordnest_(int16_t*, float*, float*, const int*, int16_t*, const int*, int* status) { *status = 0; }
-void cncontab_(const int16_t*, const float*, const float*, const int*, int16_t*, const int*, int* status) { *status = 1; }
-void cncontab20_(const int16_t*, const float*, const float*, const int*, int16_t*, const int*, int* status) { *status = 1; }
+#include "algorithms/contouring_params.h"
+
+#include "outline/pxb_contour.h"
+#include "outline/sordan_conic.h"
+#include "outline/spline_tangents.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+namespace {
+
+const int16_t KIND_START = 12;
+const int16_t KIND_CORNER = 13;
+const int16_t KIND_CURVE = 14;
+const int16_t KIND_TANGENT = 15;
+
+// The dense polyline has room for this many points per outline point.
+const int POLYLINE_POINTS_PER_POINT = 100;
+// The polyline's step is this fraction of the outline's larger side.
+const float STEPS_PER_SIDE = 100.0f;
+// Below this size (both sides) the standard depths are good enough.
+const float SMALLEST_SIDE = 10.0f;
+// Sample points per contour of the standard and of the dense depth count.
+const int STANDARD_SAMPLES = 5;
+const int DENSE_SAMPLES = 20;
+// The tangent arrays reach a little past the last point.
+const int TANGENT_SLACK = 10;
+
+// cnsordnest_ status when the polyline is full.
+const int POLYLINE_FULL = 1;
+
+int contourCount(const int16_t* table)
+{
+    return std::max(0, (contour_get_split(table) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS);
+}
+
+int16_t& depthWord(int16_t* table, int c)
+{
+    return table[CONTOUR_TABLE_HEAD + CONTOUR_WORDS * (c - 1) + 3];
+}
+
+// The flattened outline: every contour as a dense polyline whose start keeps
+// kind 12 and whose other points carry 13.
+class Polyline {
+public:
+    explicit Polyline(int outline_points)
+        : capacity_(int(std::min<long>(long(std::max(outline_points, 1)) * POLYLINE_POINTS_PER_POINT,
+                                       long(CN_WORK_POINTS) * POLYLINE_POINTS_PER_POINT)))
+    {
+        kinds_.resize(size_t(capacity_));
+        x_.resize(size_t(capacity_));
+        y_.resize(size_t(capacity_));
+    }
+
+    // False, and nothing written, when the polyline is full.
+    bool append(int16_t kind, float px, float py)
+    {
+        int status = 0;
+        inspoints_(&count_, &ONE, &count_, &capacity_, &px, &py, &kind, x_.data(), y_.data(), kinds_.data(),
+                   &status);
+        return status == 0;
+    }
+    float lastX() const { return x_[size_t(count_ - 1)]; }
+    float lastY() const { return y_[size_t(count_ - 1)]; }
+    int count() const { return count_; }
+
+    // Builds the polyline's table with the dense depth count and copies each
+    // contour's depth into the outline's table where it differs. Returns the
+    // status of the build.
+    int refine(int16_t* table) const
+    {
+        const int contours = contourCount(table);
+        std::vector<int16_t> dense(size_t(CONTOUR_WORDS * (contours + 1) + CONTOUR_TABLE_HEAD), 0);
+        const int size = int(dense.size());
+        int status = 0;
+        cncontab20_(kinds_.data(), x_.data(), y_.data(), &count_, dense.data(), &size, &status);
+        // The polyline has the outline's contours in the same order; should
+        // the counts ever differ the depths cannot be matched up.
+        if (status != 0 || contourCount(dense.data()) != contours)
+            return status;
+        for (int c = 1; c <= contours; ++c)
+            if (depthWord(table, c) != depthWord(dense.data(), c))
+                depthWord(table, c) = depthWord(dense.data(), c);
+        return status;
+    }
+
+private:
+    static constexpr int ONE = 1;
+    int capacity_;
+    int count_ = 0;
+    std::vector<int16_t> kinds_;
+    std::vector<float> x_, y_;
+};
+
+// The step of the polyline: a hundredth of the outline's larger side, or 0
+// when the outline is too small to be worth it.
+float polylineStep(const int16_t* kinds, const float* x, const float* y, const int* n)
+{
+    float xmin, xmax, ymin, ymax;
+    kminmax_(kinds, x, n, &xmin, &xmax);
+    kminmax_(kinds, y, n, &ymin, &ymax);
+    const float side = std::max(xmax - xmin, ymax - ymin);
+    if (!(side >= SMALLEST_SIDE))
+        return 0;
+    return side / STEPS_PER_SIDE;
+}
+
+// --- Cubic outlines ---------------------------------------------------------
+
+enum class Walk { Done, Full, Strange };
+
+// Samples of the cubic s .. s + 3 at parameter steps of about h along its
+// chord, then its end point.
+bool appendCubic(Polyline& poly, const float* X, const float* Y, int s, float h)
+{
+    const double x0 = X[s], y0 = Y[s], x1 = X[s + 1], y1 = Y[s + 1];
+    const double x2 = X[s + 2], y2 = Y[s + 2], x3 = X[s + 3], y3 = Y[s + 3];
+    const double chord = std::hypot(x3 - x0, y3 - y0);
+    const double w = std::sqrt(1.5 * chord * chord);
+    if (w > 0) {
+        const double dt = h / w;
+        for (int k = 1; k * dt < 1; ++k) {
+            const double t = k * dt, u = 1 - t;
+            const double a = u * u * u, b = 3 * t * u * u, c = 3 * t * t * u, d = t * t * t;
+            if (!poly.append(KIND_CORNER, float(a * x0 + b * x1 + c * x2 + d * x3),
+                             float(a * y0 + b * y1 + c * y2 + d * y3)))
+                return false;
+        }
+    }
+    return poly.append(KIND_CORNER, X[s + 3], Y[s + 3]);
+}
+
+// Points every h along the line from the last polyline point to (px, py),
+// then that point.
+bool appendLine(Polyline& poly, float px, float py, float h)
+{
+    const double x0 = poly.lastX(), y0 = poly.lastY();
+    const double length = std::hypot(px - x0, py - y0);
+    if (length > 0) {
+        const double ux = (px - x0) / length, uy = (py - y0) / length;
+        for (int k = 1; k * double(h) < length; ++k)
+            if (!poly.append(KIND_CORNER, float(x0 + k * h * ux), float(y0 + k * h * uy)))
+                return false;
+    }
+    return poly.append(KIND_CORNER, px, py);
+}
+
+Walk flattenCubicOutline(Polyline& poly, const int16_t* kinds, const float* x, const float* y, int n, float h)
+{
+    const int16_t* K = kinds - 1;
+    const float* X = x - 1;
+    const float* Y = y - 1;
+    if (!poly.append(K[1], X[1], Y[1]))
+        return Walk::Full;
+    int o = 2;
+    while (o <= n) {
+        if (K[o] == KIND_CURVE) {
+            // A cubic: its start, two controls and an on-curve end, nothing
+            // else.
+            const int s = o - 1;
+            int e = o;
+            while (e <= n && K[e] == KIND_CURVE)
+                ++e;
+            if (e > n || K[e] < KIND_CORNER || K[e] > KIND_TANGENT)
+                --e;
+            if (e - s != 3) {
+                poly.append(KIND_CORNER, X[e], Y[e]);
+                return Walk::Strange;
+            }
+            if (!appendCubic(poly, X, Y, s, h))
+                return Walk::Full;
+            o = e + 1;
+        } else if (K[o] == KIND_START) {
+            if (!poly.append(KIND_START, X[o], Y[o]))
+                return Walk::Full;
+            ++o;
+        } else {
+            if (!appendLine(poly, X[o], Y[o], h))
+                return Walk::Full;
+            ++o;
+        }
+    }
+    return Walk::Done;
+}
+
+// --- Sordan outlines --------------------------------------------------------
+
+// The copy of a Sordan outline being flattened, with its tangents.
+struct SordanFlattening {
+    std::vector<int16_t> kinds;
+    std::vector<float> x, y;
+    std::vector<float> tx, ty, scratch, chx, chy, chlen;
+    Polyline poly;
+    float h = 0;
+
+    SordanFlattening(const int16_t* k, const float* px, const float* py, int n)
+        : kinds(k, k + n), x(px, px + n), y(py, py + n), tx(size_t(n + TANGENT_SLACK)), ty(tx.size()),
+          scratch(tx.size()), chx(tx.size()), chy(tx.size()), chlen(tx.size()), poly(n)
+    {
+        // The offset passes leave marks in the kinds; the flattening needs
+        // the shape they stand for.
+        for (int16_t& kind : kinds)
+            kind = cnbasekind(kind);
+    }
+    int16_t& K(int i) { return kinds[size_t(i - 1)]; }
+    float X(int i) const { return x[size_t(i - 1)]; }
+    float Y(int i) const { return y[size_t(i - 1)]; }
+    float TX(int i) const { return tx[size_t(i - 1)]; }
+    float TY(int i) const { return ty[size_t(i - 1)]; }
+};
+
+float foldAngle(double a)
+{
+    const double pi = 3.14159265358979323846;
+    while (a > pi)
+        a -= 2 * pi;
+    while (a < -pi)
+        a += 2 * pi;
+    return float(a);
+}
+
+// The span from point i to point i + 1 of a curve run as two circular arcs
+// meeting where their direction equals the chord's, sampled every h; false
+// when the tangents do not allow it (the caller then takes the chord).
+bool appendBiarc(SordanFlattening& w, int i, float length, float ux, float uy, bool* full)
+{
+    const float t0x = w.TX(i), t0y = w.TY(i), t1x = w.TX(i + 1), t1y = w.TY(i + 1);
+    float c0 = 0, c1 = 0, d0 = 0, d1 = 0;
+    int sense = 0;
+    legcheck_(&ux, &uy, &t0x, &t0y, &t1x, &t1y, &c0, &c1, &d0, &d1, &sense);
+    if (sense == 0)
+        return false;
+    const double q = (1.0 - d1) / (1.0 - d0);
+    double r2 = length / (q * c0 + c1);
+    double r1 = q * r2;
+    if (r1 == 0 || r2 == 0 || !std::isfinite(r1) || !std::isfinite(r2))
+        return false;
+    const double a0 = std::atan2(t0y, t0x), ac = std::atan2(uy, ux);
+    const double b0 = std::atan2(c0, d0), b1 = std::atan2(c1, d1);
+    const double s0 = r1 * b0, s1 = r2 * b1, total = s0 + s1;
+    if (sense < 0) {
+        r1 = -r1;
+        r2 = -r2;
+    }
+    const double cx0 = w.X(i) - r1 * t0y, cy0 = w.Y(i) + r1 * t0x;
+    const double cx1 = w.X(i + 1) - r2 * t1y, cy1 = w.Y(i + 1) + r2 * t1x;
+    const int steps = nint_(total / w.h);
+    for (int a = 1; a <= steps; ++a) {
+        const double d = a * double(w.h);
+        double phi, cx, cy, r;
+        if (d <= s0) {
+            phi = sense * (d / s0) * b0 + a0;
+            cx = cx0, cy = cy0, r = r1;
+        } else if (d < total) {
+            phi = sense * ((d - s0) / s1) * b1 + ac;
+            cx = cx1, cy = cy1, r = r2;
+        } else {
+            break;
+        }
+        phi = foldAngle(phi);
+        if (!w.poly.append(KIND_CORNER, float(cx + r * std::sin(phi)), float(cy - r * std::cos(phi)))) {
+            *full = true;
+            return true;
+        }
+    }
+    return true;
+}
+
+// Points s to e - 1 of a curve run of the contour starting at f, each
+// followed by the samples of its span to the next point.
+bool cnflatrun_(SordanFlattening& w, int f, int s, int e)
+{
+    for (int i = s; i <= e - 1; ++i) {
+        if (!w.poly.append(i == f ? KIND_START : KIND_CORNER, w.X(i), w.Y(i)))
+            return false;
+        float length = 0, ux = 0, uy = 0;
+        const float x0 = w.X(i), y0 = w.Y(i), x1 = w.X(i + 1), y1 = w.Y(i + 1);
+        unitvec_(&x0, &y0, &x1, &y1, &length, &ux, &uy);
+        bool full = false;
+        if (appendBiarc(w, i, length, ux, uy, &full)) {
+            if (full)
+                return false;
+            continue;
+        }
+        const int k = nint_(length / w.h);
+        for (int q = 1; q <= k - 1; ++q)
+            if (!w.poly.append(KIND_CORNER, x0 + float(q) * (x1 - x0) / float(k), y0 + float(q) * (y1 - y0) / float(k)))
+                return false;
+    }
+    return true;
+}
+
+// One Sordan contour f .. l into the polyline: lines by length, curve runs
+// by biarcs. False when the polyline is full.
+bool cnflatcont_(SordanFlattening& w, int f, int l)
+{
+    if (l <= f)
+        return w.poly.append(w.K(f), w.X(f), w.Y(f));
+    int i = f + 1;
+    for (;;) {
+        bool line = true;
+        if (w.K(i) == KIND_CURVE) {
+            const int s = i - 1;
+            if (i == l) {
+                // A run that only reaches the closing point has no end
+                // inside the contour: the closing point ends a line.
+                w.K(l) = KIND_CORNER;
+            } else {
+                while (i < l && w.K(i) == KIND_CURVE)
+                    ++i;
+                const int e = i;
+                splinetan_(&s, &e, &f, &l, w.kinds.data(), w.x.data(), w.y.data(), w.tx.data(), w.ty.data(),
+                           w.scratch.data(), w.chx.data(), w.chy.data(), w.chlen.data());
+                if (!cnflatrun_(w, f, s, e))
+                    return false;
+                line = false;
+            }
+        }
+        if (line) {
+            const int p = i - 1;
+            if (!w.poly.append(p == f ? w.K(f) : KIND_CORNER, w.X(p), w.Y(p)))
+                return false;
+            if (w.h <= 0)
+                return true;
+            const float x0 = w.X(p), y0 = w.Y(p), x1 = w.X(i), y1 = w.Y(i);
+            const float length = std::hypot(x1 - x0, y1 - y0);
+            const int k = nint_(length / w.h);
+            for (int q = 1; q <= k && float(q) * w.h < length; ++q)
+                if (!w.poly.append(KIND_CORNER, x0 + float(q) * (x1 - x0) / float(k),
+                                   y0 + float(q) * (y1 - y0) / float(k)))
+                    return false;
+        }
+        ++i;
+        if (i > l)
+            return w.poly.append(KIND_CORNER, w.X(l), w.Y(l));
+    }
+}
+
+} // namespace
+
+void cncontab_(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
+               const int* table_size, int* status)
+{
+    contour_table_build(kinds, x, y, n, table, table_size, STANDARD_SAMPLES, status);
+}
+
+void cncontab20_(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
+                 const int* table_size, int* status)
+{
+    contour_table_build(kinds, x, y, n, table, table_size, DENSE_SAMPLES, status);
+}
+
+void qdmbegenau(int16_t* kinds, float* x, float* y, const int* n, int16_t* table, const int* table_size,
+                int* status)
+{
+    qdmxq_(kinds, x, y, n, table, table_size, status);
+    if (*status != 0 || *n <= 1)
+        return;
+    try {
+        Polyline poly(*n);
+        const float h = polylineStep(kinds, x, y, n);
+        if (h <= 0)
+            return;
+        // A polyline that would overflow its room keeps the standard depths,
+        // as does data the walk does not understand.
+        const Walk walk = flattenCubicOutline(poly, kinds, x, y, *n, h);
+        if (walk == Walk::Strange) {
+            std::printf("qdnbegenau: strange data\n");
+            std::fflush(stdout);
+        }
+        if (walk != Walk::Done)
+            return;
+        const int refined = poly.refine(table);
+        if (refined != 0) {
+            std::printf("qdmbegenau: bad status qdmxq %d \n", refined);
+            std::fflush(stdout);
+        }
+    } catch (const std::bad_alloc&) {
+        std::printf("info: qdmbegenau giving up (malloc failed), using standard result \n");
+        std::fflush(stdout);
+    }
+}
+
+void cnsordnest_(int16_t* kinds, float* x, float* y, const int* n, int16_t* table, const int* table_size,
+                 int* status)
+{
+    cncontab_(kinds, x, y, n, table, table_size, status);
+    if (*status != 0 || *n <= 1)
+        return;
+    try {
+        SordanFlattening w(kinds, x, y, *n);
+        w.h = polylineStep(kinds, x, y, n);
+        if (w.h <= 0)
+            return;
+        const int contours = contourCount(table);
+        for (int c = 1; c <= contours; ++c) {
+            int direction = 0, depth = 0, f = 0, l = 0, st = 0;
+            getcont_(table, &c, &direction, &depth, &f, &l, &st);
+            if (st == 0 && (f < 1 || l > *n))
+                st = 1;
+            if (st != 0) {
+                *status = st;
+                return;
+            }
+            if (l > f)
+                tangents_(&f, &l, w.kinds.data(), w.x.data(), w.y.data(), w.tx.data(), w.ty.data(),
+                          w.scratch.data(), w.chx.data(), w.chy.data(), w.chlen.data());
+            if (!cnflatcont_(w, f, l)) {
+                *status = POLYLINE_FULL;
+                return;
+            }
+        }
+        w.poly.refine(table);
+    } catch (const std::bad_alloc&) {
+        // Without memory for the refinement the standard depths stand.
+    }
+}

@@ -419,10 +419,31 @@ void FitContour::fitchords(int from, int to)
         chlen[k] = float(len);
     };
     int start = kinds[from] == KIND_TANGENT && from > first ? from - 1 : from;
+    int end = to - 1;
     for (int k = start; k < to; ++k)
         set(k, k + 1);
-    if (kinds[to] == KIND_TANGENT && pointAfter(to) >= 0)
+    if (kinds[to] == KIND_TANGENT && pointAfter(to) >= 0) {
         set(to, pointAfter(to));
+        end = to;
+    }
+    // A chord of length 0 (a repeated point) has no direction of its own:
+    // it takes that of the chord before it, or after it at the start. Its
+    // stand-in direction (1, 0) would pull the spline's tangents that way and
+    // would not turn round with the run when the run is walked backwards.
+    int known = -1;
+    for (int k = start; k <= end; ++k) {
+        if (chlen[k] > 0) {
+            if (known < 0)
+                for (int j = start; j < k; ++j) {
+                    chx[j] = chx[k];
+                    chy[j] = chy[k];
+                }
+            known = k;
+        } else if (known >= 0) {
+            chx[k] = chx[known];
+            chy[k] = chy[known];
+        }
+    }
 }
 
 // Weight of a chord in the tangent spline: its inverse length, 1 for a chord
@@ -506,11 +527,12 @@ void FitContour::tansmooth(int s, int e)
     const int m = e - s + 1;
     if (m < 3)
         return;
-    auto pass = [m](const std::vector<Vec>& p, std::vector<Vec>& t) {
+    // One pass over the points 1 .. m - 2 with the unit chords u (chord i
+    // from point i to i + 1) and the tangents t.
+    auto pass = [m](const std::vector<Vec>& u, std::vector<Vec>& t) {
         auto sense = [&](int i, double* s0, double* s1) {
-            double len, c0, c1;
-            Vec u = chordunit(p[size_t(i)], p[size_t(i + 1)], &len);
-            return biarcsign(u, t[size_t(i)], t[size_t(i + 1)], s0, s1, &c0, &c1);
+            double c0, c1;
+            return biarcsign(u[size_t(i)], t[size_t(i)], t[size_t(i + 1)], s0, s1, &c0, &c1);
         };
         double s0, s1, s0n, s1n;
         int before = sense(0, &s0, &s1);
@@ -525,22 +547,22 @@ void FitContour::tansmooth(int s, int e)
                 tanturn(before, s0, s1, s0n, s1n, &t[size_t(i)]);
                 after = sense(i, &s0n, &s1n);
             } else if (after == 0) {
-                double len;
-                Vec u = chordunit(p[size_t(i)], p[size_t(i + 1)], &len);
-                t[size_t(i)] = t[size_t(i + 1)] = u;
+                t[size_t(i)] = t[size_t(i + 1)] = u[size_t(i)];
             }
             before = after;
         }
     };
-    std::vector<Vec> pf(static_cast<size_t>(m)), tf(pf.size()), pb(pf.size()), tb(pf.size());
+    std::vector<Vec> uf(static_cast<size_t>(m - 1)), ub(uf.size()), tf(static_cast<size_t>(m)), tb(tf.size());
     for (int i = 0; i < m; ++i) {
-        pf[size_t(i)] = at(s + i);
         tf[size_t(i)] = tangent(s + i);
-        pb[size_t(m - 1 - i)] = at(s + i);
         tb[size_t(m - 1 - i)] = {-tx[s + i], -ty[s + i]};
     }
-    pass(pf, tf);
-    pass(pb, tb);
+    for (int i = 0; i + 1 < m; ++i) {
+        uf[size_t(i)] = chord(s + i);
+        ub[size_t(m - 2 - i)] = {-chx[s + i], -chy[s + i]};
+    }
+    pass(uf, tf);
+    pass(ub, tb);
     for (int i = 0; i < m; ++i) {
         const Vec& f = tf[size_t(i)];
         const Vec& b = tb[size_t(m - 1 - i)];

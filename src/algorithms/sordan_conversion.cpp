@@ -23,6 +23,9 @@ const float END_MARGIN = 0.88f;
 // this is taken as straight.
 const float STRAIGHTNESS = 0.1f;
 
+// Header value holding the number of points.
+const int HEADER_POINT_COUNT = 7;
+
 
 enum : int { MAX_PARAMETERS = 100 };
 
@@ -61,6 +64,33 @@ struct ContourSpan {
     int first;
     int last;
 };
+
+// The unsigned angle between the direction arriving at point i and the one
+// leaving point j (as ptangle_, read only inside the contour): a vanished
+// direction between two controls is taken from one point further; pi when a
+// direction vanishes all the same.
+float spanTurningAngle(const int16_t* kinds, const float* x, const float* y, ContourSpan span, int i, int j)
+{
+    const float straight_back = 3.1415925f;
+    if (i - 1 < span.first || j + 1 > span.last)
+        return straight_back;
+    const int16_t* K = kinds - 1;
+    const float* X = x - 1;
+    const float* Y = y - 1;
+    float d1x = X[i] - X[i - 1], d1y = Y[i] - Y[i - 1];
+    float d2x = X[j + 1] - X[j], d2y = Y[j + 1] - Y[j];
+    if (d1x == 0 && d1y == 0 && i - 2 >= span.first && K[i - 1] == KIND_CURVE && K[i - 2] == KIND_CURVE) {
+        d1x = X[i] - X[i - 2];
+        d1y = Y[i] - Y[i - 2];
+    }
+    if (d2x == 0 && d2y == 0 && j + 2 <= span.last && K[j + 1] == KIND_CURVE && K[j + 2] == KIND_CURVE) {
+        d2x = X[j + 2] - X[j];
+        d2y = Y[j + 2] - Y[j];
+    }
+    if ((d1x == 0 && d1y == 0) || (d2x == 0 && d2y == 0))
+        return straight_back;
+    return std::fabs(std::atan2(d1x * d2y - d1y * d2x, d1x * d2x + d1y * d2y));
+}
 
 // Everything one conversion reads and writes; the routines below are its
 // named steps.
@@ -147,30 +177,9 @@ private:
     float endTurn_ = 0;
 };
 
-// The unsigned angle between the direction arriving at point i and the one
-// leaving point j (as ptangle_, read only inside the contour): a vanished
-// direction between two controls is taken from one point further; pi when a
-// direction vanishes all the same.
 float Conversion::turningAngle(int i, int j) const
 {
-    const float straight_back = 3.1415925f;
-    if (i - 1 < span_.first || j + 1 > span_.last)
-        return straight_back;
-    const float* X = x_ - 1;
-    const float* Y = y_ - 1;
-    float d1x = X[i] - X[i - 1], d1y = Y[i] - Y[i - 1];
-    float d2x = X[j + 1] - X[j], d2y = Y[j + 1] - Y[j];
-    if (d1x == 0 && d1y == 0 && i - 2 >= span_.first && kind(i - 1) == KIND_CURVE && kind(i - 2) == KIND_CURVE) {
-        d1x = X[i] - X[i - 2];
-        d1y = Y[i] - Y[i - 2];
-    }
-    if (d2x == 0 && d2y == 0 && j + 2 <= span_.last && kind(j + 1) == KIND_CURVE && kind(j + 2) == KIND_CURVE) {
-        d2x = X[j + 2] - X[j];
-        d2y = Y[j + 2] - Y[j];
-    }
-    if ((d1x == 0 && d1y == 0) || (d2x == 0 && d2y == 0))
-        return straight_back;
-    return std::fabs(std::atan2(d1x * d2y - d1y * d2x, d1x * d2x + d1y * d2y));
+    return spanTurningAngle(kinds_, x_, y_, span_, i, j);
 }
 
 // Snaps the controls of the segment at j; true when its end then equals its
@@ -382,6 +391,130 @@ void Conversion::convertContour(ContourSpan span)
     append(closing, l);
 }
 
+// The contours of a table that lie inside the count input points, each of
+// more than one point. The table is walked once, each contour starting
+// behind the one before (as getcont_ counts them), so that a long table
+// costs no more than its length.
+std::vector<ContourSpan> contourSpans(const int16_t* table, int count)
+{
+    const int contours = (contour_get_split(table) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+    std::vector<ContourSpan> spans;
+    int first = 1;
+    for (int c = 1; c <= contours; ++c) {
+        int points = uint16_t(table[CONTOUR_TABLE_HEAD + CONTOUR_WORDS * (c - 1) + 5]);
+        int last = first + points - 1;
+        if (first > count || last > count)
+            break;
+        if (last > first)
+            spans.push_back({first, last});
+        first = last + 1;
+    }
+    return spans;
+}
+
+// The alternative conversion: curve points spread by arc length.
+const float LENGTH_CORNER_ANGLE = 0.17f;
+// Chords summed for the length of a cubic.
+const int LENGTH_CHORDS = 100;
+// The first and last curve points of a long segment keep this distance
+// (in length) from its ends.
+const float LENGTH_END_DISTANCE = 20;
+// The end distance is used when it is below this fraction of the length.
+const float LENGTH_END_FRACTION = 0.1f;
+// One curve point per this much length, between the fewest and the most.
+const float LENGTH_PER_POINT = 500;
+const float LENGTH_FEWEST = 2;
+const float LENGTH_MOST = 9;
+
+float bezlen(const float* x, const float* y, int j)
+{
+    double length = 0;
+    float px = x[j - 1], py = y[j - 1];
+    for (int k = 1; k <= LENGTH_CHORDS; ++k) {
+        const float t = float(k) / LENGTH_CHORDS;
+        float qx, qy;
+        bezpoint_(x, y, &j, &t, &qx, &qy);
+        length += std::hypot(double(qx) - px, double(qy) - py);
+        px = qx;
+        py = qy;
+    }
+    return float(length);
+}
+
+// The parameters of a segment of the given length, in rising order.
+void lengthParameters(float length, std::vector<float>& t)
+{
+    t.clear();
+    const float r = length > 0 ? LENGTH_END_DISTANCE / length : 1.0f;
+    const float q = std::clamp(length / LENGTH_PER_POINT, LENGTH_FEWEST, LENGTH_MOST);
+    const bool near_ends = r < LENGTH_END_FRACTION;
+    const float h = near_ends ? (1 - 2 * r) / (q + 1) : 1 / (q + 1);
+    const int m = nint_(q);
+    if (near_ends) {
+        for (int i = 0; i <= m; ++i)
+            t.push_back(r + float(i) * h);
+        t.push_back(1 - r);
+    } else {
+        for (int i = 1; i <= m; ++i)
+            t.push_back(float(i) * h);
+    }
+}
+
+// One contour of betoxqlen_.
+void convertByLength(ContourSpan span, const float* scale, int16_t* kinds, float* x, float* y, int16_t* out_kinds,
+                     float* out_x, float* out_y, const int* capacity, int* out_count, int* status)
+{
+    const int f = span.first, l = span.last;
+    const int16_t* K = kinds - 1;
+    float* X = x - 1;
+    float* Y = y - 1;
+    auto append = [&](int kind, float px, float py) {
+        if (*status == 0)
+            addpoint_(capacity, scale, &kind, &px, &py, out_count, out_kinds, out_x, out_y, status);
+    };
+    auto turn = [&](int i, int j) { return spanTurningAngle(kinds, x, y, span, i, j); };
+    auto cubicAt = [&](int j) { return j + 3 <= l && K[j + 1] == KIND_CURVE; };
+    std::vector<float> t;
+    int j = f;
+    while (j < l && *status == 0) {
+        if (!cubicAt(j)) {
+            append(j == f ? KIND_START : KIND_CORNER, X[j], Y[j]);
+            ++j;
+            continue;
+        }
+        for (;;) {
+            bezsnap_(&j, &X[j], &Y[j], &X[j + 1], &Y[j + 1], &X[j + 2], &Y[j + 2], &X[j + 3], &Y[j + 3]);
+            int kind = KIND_START;
+            if (j != f)
+                kind = turn(j, j) > LENGTH_CORNER_ANGLE ? KIND_CORNER
+                       : K[j - 1] != KIND_CURVE        ? KIND_TANGENT
+                                                       : KIND_CURVE;
+            append(kind, X[j], Y[j]);
+            const int e = j + 3;
+            const float end_turn = e < l ? turn(e, e) : turn(l, f);
+            lengthParameters(bezlen(x, y, j), t);
+            for (float p : t) {
+                float px, py;
+                bezpoint_(x, y, &j, &p, &px, &py);
+                append(KIND_CURVE, px, py);
+            }
+            j = e;
+            if (j >= l || *status != 0)
+                break;
+            if (!cubicAt(j)) {
+                append(end_turn <= LENGTH_CORNER_ANGLE ? KIND_TANGENT : KIND_CORNER, X[j], Y[j]);
+                ++j;
+                break;
+            }
+        }
+    }
+    const bool cubic_before = K[l - 1] == KIND_CURVE, cubic_after = K[f + 1] == KIND_CURVE;
+    int closing = KIND_CORNER;
+    if ((cubic_before || cubic_after) && turn(l, f) <= LENGTH_CORNER_ANGLE)
+        closing = cubic_before && cubic_after ? KIND_CURVE : KIND_TANGENT;
+    append(closing, X[l], Y[l]);
+}
+
 } // namespace
 
 const SORDAN_TUNING SORDAN_CONTOURING{10 * DEGREE, 30 * DEGREE, true, 0.3f, true, 20};
@@ -396,21 +529,11 @@ void sordan_convert(const SORDAN_TUNING& tuning, const int16_t* table, const flo
     *status = 0;
     Conversion conversion(tuning, scale, kinds, x, y, out_kinds, out_x, out_y, capacity, out_count, status);
 
-    // The table is walked once, each contour starting behind the one before
-    // (as getcont_ counts them), so that a long table costs no more than its
-    // length.
-    const int contours = (contour_get_split(table) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
     std::vector<int> out_starts;
-    int first = 1;
-    for (int c = 1; c <= contours && *status == 0; ++c) {
-        int points = uint16_t(table[CONTOUR_TABLE_HEAD + CONTOUR_WORDS * (c - 1) + 5]);
-        int last = first + points - 1;
-        if (first > count || last > count)
+    for (ContourSpan span : contourSpans(table, count)) {
+        if (*status != 0)
             break;
-        ContourSpan span{first, last};
-        first = last + 1;
-        if (last <= span.first)
-            continue;
+        const int last = span.last;
         // 2: a small closed contour without area makes no output.
         if (last - span.first <= 4) {
             float area;
@@ -446,4 +569,30 @@ void betoxqnostpcor_(const int16_t* table, const float* scale, int16_t* kinds, f
 {
     sordan_convert(SORDAN_DISCONNECTOR, table, scale, kinds, x, y, *count, out_kinds, out_x, out_y, capacity,
                    out_count, status);
+}
+
+void betoxqlen_(const int16_t* table, const float* scale, int16_t* kinds, float* x, float* y, const int* count,
+                int16_t* out_kinds, float* out_x, float* out_y, const int* capacity, int* out_count, int* status)
+{
+    *out_count = 0;
+    *status = 0;
+    for (ContourSpan span : contourSpans(table, *count)) {
+        if (*status != 0)
+            break;
+        convertByLength(span, scale, kinds, x, y, out_kinds, out_x, out_y, capacity, out_count, status);
+    }
+}
+
+void cnaltconv_(float* header, int16_t* table, const int* table_size, float* scale, int16_t* kinds, float* x,
+                float* y, int16_t* out_kinds, float* out_x, float* out_y, const int* capacity, int* status)
+{
+    *scale = 1.0f;
+    const float points = header[HEADER_POINT_COUNT];
+    const int count = points >= 0 && points <= float(*capacity) ? int(points) : 0;
+    int out_count = 0;
+    betoxqlen_(table, scale, kinds, x, y, &count, out_kinds, out_x, out_y, capacity, &out_count, status);
+    if (*status != 0)
+        return;
+    qdmxq_(out_kinds, out_x, out_y, &out_count, table, table_size, status);
+    header[HEADER_POINT_COUNT] = float(out_count);
 }

@@ -39,3 +39,15 @@ void betoxqhl_(const int16_t* table, const float* scale, int16_t* kinds, float* 
 void betoxqnostpcor_(const int16_t* table, const float* scale, int16_t* kinds, float* x, float* y, const int* count,
                      int16_t* out_kinds, float* out_x, float* out_y, const int* capacity, int* out_count,
                      int* status);
+
+// The alternative conversion of contouring: the curve points of a cubic are
+// spread by its length (2 to 9 of them, one per 500 units), those of a long
+// segment kept 20 units from its ends; corners where the turning exceeds
+// 0.17 radians. No contour is dropped and no start is rotated.
+void betoxqlen_(const int16_t* table, const float* scale, int16_t* kinds, float* x, float* y, const int* count,
+                int16_t* out_kinds, float* out_x, float* out_y, const int* capacity, int* out_count, int* status);
+// Runs betoxqlen_ on the header's point count (value 7) with scale 1, then
+// rebuilds the table from the output (status 17 when it cannot hold it) and
+// stores the output's count in value 7.
+void cnaltconv_(float* header, int16_t* table, const int* table_size, float* scale, int16_t* kinds, float* x,
+                float* y, int16_t* out_kinds, float* out_x, float* out_y, const int* capacity, int* status);

@@ -217,17 +217,21 @@ bool boxesOverlap(const ContourWork& a, const ContourWork& b)
     return a.box[0] <= b.box[1] && b.box[0] <= a.box[1] && a.box[2] <= b.box[3] && b.box[2] <= a.box[3];
 }
 
-void nestContours(const float* x, const float* y, std::vector<ContourWork>& contours)
+// Room for the sample points of the densest depth count.
+const int MAX_NEST_SAMPLES = 20;
+const int STANDARD_NEST_SAMPLES = 5;
+
+void nestContours(const float* x, const float* y, std::vector<ContourWork>& contours, int sample_limit)
 {
     for (auto& ci : contours) {
         ci.depth = 0;
         if (!ci.closed)
             continue;
         int F = ci.first, L = ci.first + ci.count - 1, D = L - F;
-        int S = std::min(D, 5);
+        int S = std::min(D, sample_limit);
         if (S <= 0)
             continue;
-        int samples[5];
+        int samples[MAX_NEST_SAMPLES];
         for (int k = 1; k <= S; ++k)
             samples[k - 1] = F + nint_(float(k - 1) * float(D) / float(S));
         for (const auto& cj : contours) {
@@ -281,7 +285,7 @@ void contnest_(const float* x, const float* y, const int* first0, int16_t* table
         cw.closed = w[3] != -2;
         first += cw.count;
     }
-    nestContours(x, y, contours);
+    nestContours(x, y, contours, STANDARD_NEST_SAMPLES);
     for (int c = 0; c < *n; ++c)
         table[CONTOUR_TABLE_HEAD + CONTOUR_WORDS * c + 3] = clampWord(contours[size_t(c)].depth);
 }
@@ -289,6 +293,13 @@ void contnest_(const float* x, const float* y, const int* first0, int16_t* table
 void qdmxq_(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
             const int* table_size, int* status)
 {
+    contour_table_build(kinds, x, y, n, table, table_size, STANDARD_NEST_SAMPLES, status);
+}
+
+void contour_table_build(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
+                         const int* table_size, int samples, int* status)
+{
+    const int sample_limit = std::clamp(samples, 1, MAX_NEST_SAMPLES);
     *status = 0;
     const int size = *table_size;
     const int count = *n;
@@ -358,7 +369,7 @@ void qdmxq_(const int16_t* kinds, const float* x, const float* y, const int* n, 
         contours.push_back(c);
         f = l + 1;
     }
-    nestContours(x, y, contours);
+    nestContours(x, y, contours, sample_limit);
     contour_put_split(table, CONTOUR_WORDS * int(contours.size()) + CONTOUR_TABLE_HEAD);
     for (size_t c = 0; c < contours.size(); ++c) {
         int16_t* w = table + CONTOUR_TABLE_HEAD + CONTOUR_WORDS * c;

@@ -21,6 +21,10 @@ int contour_get_split(const int16_t* words);
 
 void qdmxq_(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
             const int* table_size, int* status);
+// qdmxq_ with the depths counted on up to `samples` points per contour
+// (1 to 20; qdmxq_ takes 5): denser outlines nest more exactly.
+void contour_table_build(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
+                         const int* table_size, int samples, int* status);
 void getcont_(const int16_t* table, const int* i, int* direction, int* depth, int* first, int* last,
               int* status);
 void revcont_(const int* a, const int* b, int16_t* kinds, float* x, float* y);

@@ -108,28 +108,32 @@ struct Fit {
         return v;
     }
 
-    // Points along the result: every cubic at 21 parameters, every line at
-    // its ends.
+    // Points along the result: every cubic and every line at 21 parameters.
     std::vector<std::pair<double, double>> resultSamples() const
     {
         std::vector<std::pair<double, double>> pts;
-        for (int i = 0; i < count;) {
-            if (i + 3 < count && outKinds[size_t(i + 1)] == 14) {
-                for (int k = 0; k <= 20; ++k) {
-                    double t = k / 20.0, s = 1 - t;
+        if (count > 0)
+            pts.emplace_back(outX[0], outY[0]);
+        for (int i = 0; i + 1 < count;) {
+            const bool cubic = i + 3 < count && outKinds[size_t(i + 1)] == 14;
+            const int span = cubic ? 3 : 1;
+            for (int k = 1; k <= 20; ++k) {
+                double t = k / 20.0, s = 1 - t;
+                double px, py;
+                if (cubic) {
                     double b[4] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
-                    double px = 0, py = 0;
+                    px = py = 0;
                     for (int j = 0; j < 4; ++j) {
                         px += b[j] * outX[size_t(i + j)];
                         py += b[j] * outY[size_t(i + j)];
                     }
-                    pts.emplace_back(px, py);
+                } else {
+                    px = s * outX[size_t(i)] + t * outX[size_t(i + 1)];
+                    py = s * outY[size_t(i)] + t * outY[size_t(i + 1)];
                 }
-                i += 3;
-            } else {
-                pts.emplace_back(outX[size_t(i)], outY[size_t(i)]);
-                ++i;
+                pts.emplace_back(px, py);
             }
+            i += span;
         }
         return pts;
     }
@@ -137,11 +141,15 @@ struct Fit {
 
 // A closed contour of curve points on a circle, starting at its rightmost
 // point and running counter-clockwise: `steps` points, then the closing one.
-std::vector<Pt> curveCircle(double r, int steps, int16_t closingKind = 14)
+// With jitter the points between the four extremes are spaced unevenly, so
+// the tangents at the extremes come out near the axes but not on them.
+std::vector<Pt> curveCircle(double r, int steps, int16_t closingKind = 14, double jitter = 0)
 {
     std::vector<Pt> pts;
     for (int i = 0; i <= steps; ++i) {
         double a = 2 * PI * i / steps;
+        if (i % (steps / 4) != 0)
+            a += jitter * std::sin(3.0 * i);
         int16_t kind = i == 0 ? 12 : i == steps ? closingKind : 14;
         pts.push_back({kind, i == steps ? r : r * std::cos(a), i == steps ? 0 : r * std::sin(a)});
     }
@@ -199,20 +207,32 @@ TEST(CurveFitSegments, QuarterArcBetweenExtremesIsOneCubic)
     EXPECT_EQ(fit.resultKinds(), (std::vector<int16_t>{12, 15, 14, 14, 15, 15}));
     EXPECT_EQ(fit.onCurveIndexes(), (std::vector<int>{0, 1, 14, 15}));
     // The cubic follows the arc far closer than the tolerance.
-    Fit arcOnly = fit;
-    arcOnly.count = 5;
-    std::vector<std::pair<double, double>> pts = arcOnly.resultSamples();
     double worst = 0;
-    for (size_t i = 1; i < pts.size(); ++i)  // the first sample is the centre
-        worst = std::max(worst, std::fabs(std::hypot(pts[i].first, pts[i].second) - 3000));
+    for (int k = 0; k <= 20; ++k) {
+        double t = k / 20.0, u = 1 - t;
+        double b[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+        double px = 0, py = 0;
+        for (size_t j = 0; j < 4; ++j) {
+            px += b[j] * fit.outX[1 + j];
+            py += b[j] * fit.outY[1 + j];
+        }
+        worst = std::max(worst, std::fabs(std::hypot(px, py) - 3000));
+    }
     EXPECT_LT(worst, TOLERANCE);
 }
 
 TEST(CurveFitSegments, ClosedCurveBreaksAtTheFourExtremesWithAxisTangents)
 {
-    for (int16_t closing : {int16_t(14), int16_t(13)}) {
-        SCOPED_TRACE(closing == 14 ? "closing curve point" : "closing corner on the start");
-        Fit fit(curveCircle(3000, 36, closing));
+    struct Case {
+        const char* name;
+        int16_t closing;
+        double jitter;
+    };
+    for (Case c : {Case{"closing curve point", 14, 0}, Case{"closing curve point, uneven spacing", 14, 0.06},
+                   Case{"closing corner on the start", 13, 0}}) {
+        SCOPED_TRACE(c.name);
+        const int16_t closing = c.closing;
+        Fit fit(curveCircle(3000, 36, closing, c.jitter));
         fit.run();
         ASSERT_EQ(fit.status, 0);
         EXPECT_EQ(fit.resultKinds(), (std::vector<int16_t>{12, 14, 14, 15, 14, 14, 15, 14, 14, 15, 14, 14, 15}));
@@ -258,21 +278,19 @@ TEST(CurveFitSegments, InflectionAndJoinPointsEndSegments)
     // points ends a segment there all the same.
     struct Case {
         const char* name;
-        int marked;  // index of the marked point, 0 for none
+        std::vector<int> marked;  // indexes of the marked points
         std::vector<int> onCurve;
     };
     const std::vector<Case> cases = {
-        {"unmarked", 0, {0, 1, 14, 15}},
-        {"marked in the middle", 6, {0, 1, 6, 14, 15}},
-        {"marked twice", 4, {0, 1, 4, 10, 14, 15}},
+        {"unmarked", {}, {0, 1, 14, 15}},
+        {"marked in the middle", {6}, {0, 1, 6, 14, 15}},
+        {"marked twice", {4, 10}, {0, 1, 4, 10, 14, 15}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Pt> pts = pieSlice(3000, 0, PI / 2, 12);
-        if (c.marked)
-            pts[size_t(c.marked)].kind = 10014;
-        if (c.onCurve.size() == 6)
-            pts[10].kind = 10014;
+        for (int m : c.marked)
+            pts[size_t(m)].kind = 10014;
         Fit fit(pts);
         fit.run();
         ASSERT_EQ(fit.status, 0);
@@ -328,14 +346,25 @@ TEST(CurveFitBounds, DegenerateContoursGiveFiniteResults)
     struct Case {
         const char* name;
         std::vector<Pt> pts;
+        double circle = 0;  // radius of the circle the points lie on, 0 for none
     };
+    // Repeated points give chords of length 0: the circle must still come
+    // back as a circle. At the bottom of a counter-clockwise circle the run
+    // heads along (1, 0), the direction a chord of length 0 would otherwise
+    // stand in with; at 225 degrees it heads elsewhere.
     std::vector<Pt> repeated = curveCircle(2000, 24);
     repeated.insert(repeated.begin() + 5, repeated[5]);
     repeated.insert(repeated.begin() + 15, 2, repeated[15]);
+    std::vector<Pt> repeatedBottom = curveCircle(2000, 24);
+    repeatedBottom.insert(repeatedBottom.begin() + 18, repeatedBottom[18]);
+    std::vector<Pt> repeatedStart = curveCircle(2000, 24);
+    repeatedStart.insert(repeatedStart.begin() + 1, {14, 2000, 0});
     const std::vector<Case> cases = {
         {"all points on one spot", {{12, 5, 5}, {14, 5, 5}, {14, 5, 5}, {14, 5, 5}, {14, 5, 5}}},
         {"all points on one spot, closing corner", {{12, 5, 5}, {14, 5, 5}, {14, 5, 5}, {13, 5, 5}}},
-        {"repeated curve points on a circle", repeated},
+        {"repeated curve points on a circle", repeated, 2000},
+        {"repeated curve point at the bottom of a circle", repeatedBottom, 2000},
+        {"curve point repeating the start of a circle", repeatedStart, 2000},
         {"hairpin: the run turns back on itself",
          {{12, 0, 0}, {14, 1000, 0}, {14, 2000, 0}, {14, 2000, 0.5}, {14, 1000, 1}, {13, 0, 1}, {13, 0, 0}}},
         {"run folding back along a line", {{12, 0, 0}, {14, 1000, 0}, {14, 500, 0}, {14, 1500, 0}, {13, 2000, 0},
@@ -357,6 +386,9 @@ TEST(CurveFitBounds, DegenerateContoursGiveFiniteResults)
         EXPECT_LE(fit.count, 3 * int(c.pts.size()));
         for (int16_t k : fit.resultKinds())
             EXPECT_TRUE(k == 12 || k == 14 || k == 15) << k;
+        if (c.circle > 0) {
+            EXPECT_LT(largestRadiusError(fit, c.circle), TOLERANCE);
+        }
     }
 }
 
@@ -512,8 +544,9 @@ TEST(CurveFitRoundTrip, GlyphCurvesComeBackWithinTheTolerance)
                     add(13, p[6], p[7]);
                     for (int k = 1; k <= 64; ++k) {
                         double t = k / 64.0, u = 1 - t;
-                        line.emplace_back(u * u * u * p[0] + 3 * u * u * t * p[2] + 3 * u * t * t * p[4] + t * t * t * p[6],
-                                          u * u * u * p[1] + 3 * u * u * t * p[3] + 3 * u * t * t * p[5] + t * t * t * p[7]);
+                        double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+                        line.emplace_back(b0 * p[0] + b1 * p[2] + b2 * p[4] + b3 * p[6],
+                                          b0 * p[1] + b1 * p[3] + b2 * p[5] + b3 * p[7]);
                     }
                 }
                 cx = x.back();
