@@ -379,6 +379,7 @@ enum : int {
     CN_ORDER_CONTOURS = 300,               // containment matrix side
     CN_WORK_TABLE = int(CONTOUR_WORDS) * int(CN_WORK_POINTS) + int(CONTOUR_TABLE_HEAD),  // any outline of CN_WORK points
     CN_FRAME = 6,
+    CN_MODE_BY_LENGTH = 99,                // curve points placed by arc length
 };
 
 const int16_t CN_KIND_START = 12;
@@ -663,7 +664,6 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
              const int* not_cut_corners, const int* keep_original, const int* mode, const int* not_keep_baseline,
              const int* keep_side_bearings, int* status)
 {
-    (void)mode;
     // Step 1: work storage and parameters.
     std::unique_ptr<CnWorkArrays> work(new (std::nothrow) CnWorkArrays());
     if (!work) {
@@ -752,12 +752,22 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     // Step 9: the Sordan outline.
     int nw = 0;
     {
-        const float one = 1.0f;
+        float one = 1.0f;
         const int capacity = CN_WORK;
-        sordan_convert(SORDAN_CONTOURING, w.table, &one, w.pkind, w.px, w.py, n, w.wkind, w.wx, w.wy, &capacity, &nw,
-                       status);
+        if (*mode == CN_MODE_BY_LENGTH) {
+            hv[PXB_HDR_POINT_COUNT] = float(n);
+            cnaltconv_(hv, w.table, &tableSize, &one, w.pkind, w.px, w.py, w.wkind, w.wx, w.wy, &capacity, status);
+            nw = int(hv[PXB_HDR_POINT_COUNT]);
+        } else {
+            sordan_convert(SORDAN_CONTOURING, w.table, &one, w.pkind, w.px, w.py, n, w.wkind, w.wx, w.wy, &capacity,
+                           &nw, status);
+        }
         if (*status != 0)
             return;
+    }
+    if (nw > CN_WORK) {
+        *status = CN_STATUS_FULL;
+        return;
     }
     if (nw < 2) {
         *status = CN_STATUS_REFUSED;  // nothing of the outline has an area
