@@ -3,9 +3,20 @@
 // geometry itself lives in offset_outline.cpp; this file is the frame: the
 // parameter sets, the internal unit of 15000 per em, the passes, the kept
 // original, the baseline, the side bearings and the contour table.
+#include "algorithms/contouring.h"
+#include "algorithms/contour_grouping.h"
+#include "algorithms/contour_nesting.h"
+#include "algorithms/contouring_params.h"
+#include "algorithms/curve_fit.h"
 #include "algorithms/offset_fit.h"
+#include "algorithms/offset_pass.h"
 #include "algorithms/point_kinds.h"
 #include "algorithms/offset_outline.h"
+#include "algorithms/sordan_conversion.h"
+#include "outline/fortran_array.h"
+#include "outline/geo_primitives.h"
+#include "outline/outline_search.h"
+#include "outline/point_arrays.h"
 #include "outline/outline_algorithm_entries.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
@@ -13,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -20,10 +33,7 @@ namespace {
 enum : int {
     CN_SETS = 6,                // distance sets: x distances at 0..5, y distances at 6..11
     CN_POINTS = 10000,          // points of the offset result, and of the input
-    CN_INPUT_CONTOURS = 300,    // contours of the input
     CN_STATUS_MEMORY = 1,       // also: too many input contours, or a pass without result
-    CN_STATUS_NO_DISTANCE = 11,
-    CN_STATUS_FULL = 17,
 };
 
 constexpr double INTERNAL_UPM = 15000.0;
@@ -129,7 +139,7 @@ bool cnfit(const std::vector<OffsetRing>& rings, double toCaller, double shift, 
         if (offsetfitcrosses(contour)) {
             contour.clear();
             for (const auto& p : turned.points)
-                contour.push_back({contour.empty() ? int16_t(FIT_KIND_START) : KIND_CORNER, p.x, p.y});
+                contour.push_back({contour.empty() ? int16_t(FIT_KIND_START) : int16_t(KIND_CORNER), p.x, p.y});
             contour.push_back({KIND_CORNER, turned.points[0].x, turned.points[0].y});
         }
         for (const auto& p : contour)
@@ -353,4 +363,586 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
     header[PXB_HDR_LSB] = float(lsb);
     header[PXB_HDR_RSB] = float(rsb - diff);
     header[PXB_HDR_ADVANCE] = float(advance0);
+}
+
+// ---------------------------------------------------------------------------
+// The contouring driver on the Sordan outline: conversion, grouping, one
+// offset pass per distance set, ordering and the cubic fit.
+
+namespace {
+
+enum : int {
+    CN_WORK = CN_WORK_POINTS,              // points of every working outline
+    CN_FIT_CONTOURS = 3000,                // contours the fit walks
+    CN_STARTS = CN_PIECE_LIMIT,            // contour starts, depths, order
+    CN_GROUP_LIST = 2 * CN_PIECE_LIMIT,    // first result point per group entry
+    CN_ORDER_CONTOURS = 300,               // containment matrix side
+    CN_WORK_TABLE = int(CONTOUR_WORDS) * int(CN_WORK_POINTS) + int(CONTOUR_TABLE_HEAD),  // any outline of CN_WORK points
+    CN_FRAME = 6,
+};
+
+const int16_t CN_KIND_START = 12;
+const int16_t CN_KIND_CORNER = 13;
+const int16_t CN_KIND_CURVE = 14;
+const int16_t CN_KIND_TANGENT = 15;
+
+// Half a unit of the internal unit: two nearly flat controls closer than
+// this... the line distance below which a cubic segment counts as straight.
+const float CN_FLAT_DISTANCE = 1.0f;
+const float CN_JOIN_DISTANCE = 1.0f;
+const float CN_FIT_TOLERANCE = 25.0f;
+const float CN_NO_SHIFT = -200000.0f;
+
+// Work storage of one call, about 1.5 MB, allocated at entry and freed on
+// every exit.
+struct CnWorkArrays {
+    int16_t wkind[CN_WORK];
+    float wx[CN_WORK], wy[CN_WORK];
+    int16_t skind[CN_WORK];
+    float sx[CN_WORK], sy[CN_WORK];
+    // The input after flattening and the start moves: its extremes and its
+    // on-curve points serve after the conversion.
+    int16_t pkind[CN_WORK];
+    float px[CN_WORK], py[CN_WORK];
+    float w1[CN_WORK], w2[CN_WORK], w3[CN_WORK], w4[CN_WORK], w5[CN_WORK], w6[CN_WORK], w7[CN_WORK], w8[CN_WORK],
+        w9[CN_WORK];
+    int32_t fitwork[CN_OUTPUT_POINTS];
+    int16_t incl[CN_ORDER_CONTOURS * CN_ORDER_CONTOURS];
+    int32_t cnfitend[CN_FIT_CONTOURS];
+    int32_t cndepth[CN_STARTS], ccount[CN_STARTS], cstart[CN_STARTS];
+    int32_t clist[CN_GROUP_LIST];
+    int16_t corder[CN_STARTS];
+    int16_t table[CN_WORK_TABLE];
+    float frame1[CN_FRAME], frame2[CN_FRAME];
+    // The result (fit output and kept original) before it goes to the
+    // caller: a call that fails leaves the caller's arrays as they were.
+    int16_t okind[CN_OUTPUT_POINTS];
+    float ox[CN_OUTPUT_POINTS], oy[CN_OUTPUT_POINTS];
+};
+
+int cntablecount(const int16_t* table)
+{
+    return (contour_get_split(table) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+}
+
+// Step 1: the sets. The side follows the x distance, or the y distance when
+// the x distance is 0: a set of only a positive y distance grows the outline.
+void cnsetparams(const float* distances, float s)
+{
+    for (int k = 0; k < CN_SET_COUNT; ++k) {
+        const float dx = distances[k], dy = distances[k + CN_SET_COUNT];
+        const float lead = dx != 0 ? dx : dy;
+        cnpar.dset[k][0] = dx == 0 && dy == 0 ? 0.0f : (lead > 0 ? 1.0f : -1.0f);
+        cnpar.dset[k][1] = std::fabs(dx) * s;
+        cnpar.dset[k][2] = std::fabs(dy) * s;
+    }
+}
+
+void cnfixedparams(float facx, float facy, int notCut)
+{
+    cnpar.xdist = cnpar.ydist = cnpar.dsign = 0;
+    cnpar.cornmode = notCut == 1 ? 1 : 0;
+    cnpar.ovlrem = 1;
+    cnpar.cnw5 = 0;
+    cnpar.cnw6 = 0.0f;
+    cnpar.minarea = 2000.0f;
+    cnpar.picktol = 0.1f;
+    cnpar.mergetol1 = 2.0f;
+    cnpar.mergetol2 = 2.0f;
+    cnpar.colintol = 5.0f;
+    cnpar.sectol = 0.1f;
+    cnpar.partol = 0.00001f;
+    cnpar.cnw14 = 50.0f;
+    cnpar.boxtol = 0.1f;
+    cnpar.facx = facx;
+    cnpar.facy = facy;
+    cnjoin.nj = 0;
+}
+
+// Whether every value the passes compute with is finite and within
+// CN_COORD_LIMIT internal units.
+bool cnsane(const float* x, const float* y, int n, double s, double facx, double facy)
+{
+    auto fits = [](double v) { return std::isfinite(v) && std::fabs(v) <= CN_COORD_LIMIT; };
+    if (!fits(facx) || !fits(facy))
+        return false;
+    for (int k = 0; k < CN_SET_COUNT; ++k)
+        if (!fits(cnpar.dset[k][1]) || !fits(cnpar.dset[k][2]))
+            return false;
+    for (int i = 0; i < n; ++i)
+        if (!fits(double(x[i]) * s * facx) || !fits(double(y[i]) * s * facy))
+            return false;
+    return true;
+}
+
+// Step 26 and 30: every closed contour turned to the direction its depth
+// calls for (outer clockwise, holes counter-clockwise); with rotate, it
+// starts at a corner first.
+void cnorientall(int16_t* table, int16_t* kinds, float* x, float* y, bool rotate, int32_t* fitend)
+{
+    const int contours = cntablecount(table);
+    for (int c = 1; c <= contours; ++c) {
+        int direction = 0, depth = 0, first = 0, last = 0, st = 0;
+        getcont_(table, &c, &direction, &depth, &first, &last, &st);
+        if (st)
+            continue;
+        if (fitend)
+            fitend[c - 1] = last - 1;
+        if (rotate)
+            startcorner_(&first, &last, kinds, x, y);
+        const int wanted = depth % 2 == 0 ? -1 : 1;
+        if (direction != 0 && direction != wanted) {
+            revcont_(&first, &last, kinds, x, y);
+            table[CONTOUR_TABLE_HEAD + (c - 1) * CONTOUR_WORDS + 2] = int16_t(-direction);
+        }
+    }
+}
+
+} // namespace
+
+void cnscale_(const float* factor, const int* n, float* x, float* y, float* header)
+{
+    for (int i = 0; i < *n; ++i) {
+        x[i] *= *factor;
+        y[i] *= *factor;
+    }
+    for (int v = PXB_HDR_ADVANCE; v <= PXB_HDR_YMAX; ++v)
+        header[v] *= *factor;
+}
+
+void cnflatseg_(int* n, int16_t* kinds, float* x, float* y)
+{
+    auto k = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    bool dropped = false;
+    // A segment ending at the last point is left as it is.
+    for (int i = 2; i <= *n - 3; ++i) {
+        if (k[i] != CN_KIND_CURVE || k[i + 1] != CN_KIND_CURVE)
+            continue;
+        float d1 = 0, d2 = 0, ux = 0, uy = 0;
+        linedist_(&X[i], &Y[i], &X[i - 1], &Y[i - 1], &X[i + 2], &Y[i + 2], &d1, &ux, &uy);
+        linedist_(&X[i + 1], &Y[i + 1], &X[i - 1], &Y[i - 1], &X[i + 2], &Y[i + 2], &d2, &ux, &uy);
+        if (std::fabs(d1) <= CN_FLAT_DISTANCE && std::fabs(d2) <= CN_FLAT_DISTANCE) {
+            k[i] = 0;
+            k[i + 1] = 0;
+            dropped = true;
+        }
+    }
+    if (dropped)
+        dropzero_(n, kinds, x, y);
+}
+
+void cnlinestart_(const int16_t* table, int16_t* kinds, float* x, float* y)
+{
+    auto k = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    const int contours = cntablecount(table);
+    for (int c = 1; c <= contours; ++c) {
+        int direction = 0, depth = 0, f = 0, l = 0, st = 0;
+        getcont_(table, &c, &direction, &depth, &f, &l, &st);
+        if (st || l - f <= 4)
+            continue;
+        auto straight = [](int16_t kind) { return kind == CN_KIND_CORNER || kind == CN_KIND_TANGENT; };
+        if (k[f + 1] != CN_KIND_CURVE || !straight(k[l]) || !straight(k[l - 1]))
+            continue;
+        // The start point keeps the junction kind it has as the closing
+        // point; the closing line's first point becomes the start.
+        k[f] = k[l];
+        int lm1 = l - 1;
+        i2rotate_(&f, &lm1, &lm1, kinds);
+        r4rotate_(&f, &lm1, &lm1, x);
+        r4rotate_(&f, &lm1, &lm1, y);
+        k[l] = k[f];
+        X[l] = X[f];
+        Y[l] = Y[f];
+        k[f] = CN_KIND_START;
+    }
+}
+
+void cnmarkorig_(const int* n, int16_t* wkind, const float* wx, const float* wy, const int* ninput,
+                 const int16_t* kinds, const float* x, const float* y)
+{
+    // The on-curve input points, sorted, so each curve point is looked up
+    // instead of compared with all of them.
+    std::vector<std::pair<float, float>> onCurve;
+    onCurve.reserve(size_t(std::max(0, *ninput)));
+    for (int i = 0; i < *ninput; ++i)
+        if (kinds[i] != CN_KIND_CURVE)
+            onCurve.emplace_back(x[i], y[i]);
+    std::sort(onCurve.begin(), onCurve.end());
+    for (int i = 0; i < *n; ++i)
+        if (wkind[i] == CN_KIND_CURVE && std::binary_search(onCurve.begin(), onCurve.end(), std::make_pair(wx[i], wy[i])))
+            wkind[i] = CN_MARK_JOIN;
+}
+
+void cnmarkjoin_(const int* n, int16_t* wkind, const float* wx, const float* wy)
+{
+    const int nj = std::clamp(cnjoin.nj, 0, int(CN_JOIN_CAPACITY));
+    if (nj == 0)
+        return;
+    // Join points by x, so each curve point checks only those within one
+    // unit of it in x.
+    std::vector<std::pair<float, float>> joins;
+    joins.reserve(size_t(nj));
+    for (int j = 0; j < nj; ++j)
+        joins.emplace_back(cnjoin.jx[j], cnjoin.jy[j]);
+    std::sort(joins.begin(), joins.end());
+    for (int i = 0; i < *n; ++i) {
+        if (wkind[i] != CN_KIND_CURVE)
+            continue;
+        auto it = std::lower_bound(joins.begin(), joins.end(), std::make_pair(wx[i] - CN_JOIN_DISTANCE, -INFINITY));
+        for (; it != joins.end() && it->first <= wx[i] + CN_JOIN_DISTANCE; ++it) {
+            float len = 0, ux = 0, uy = 0;
+            unitvec_(&wx[i], &wy[i], &it->first, &it->second, &len, &ux, &uy);
+            if (len < CN_JOIN_DISTANCE) {
+                wkind[i] = CN_MARK_JOIN;
+                break;
+            }
+        }
+    }
+}
+
+void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, const int* cnfitend, float* w1,
+            float* w2, float* w3, float* w4, float* w5, float* w6, const float* scale, const float* tolerance,
+            int16_t* out_kinds, float* out_x, float* out_y, int32_t* fitwork, int* nout, const int* out_capacity,
+            int* status)
+{
+    *status = 0;
+    *nout = 0;
+    if (*n <= 0)
+        return;
+    if (*n == 1) {
+        if (*out_capacity < 1) {
+            *status = CN_STATUS_FULL;
+            return;
+        }
+        out_kinds[0] = kinds[0];
+        out_x[0] = x[0] * *scale;
+        out_y[0] = y[0] * *scale;
+        *nout = 1;
+        return;
+    }
+    const int mode = 0;
+    int previous = -1;  // last point of the previous contour, from 0
+    for (int c = 0; c < *ncont; ++c) {
+        const int first = previous + 1, last = cnfitend[c];
+        if (last >= *n || last < first)
+            break;
+        previous = last;
+        if (last - first + 1 <= 3)
+            continue;
+        fitcont_(&mode, &first, &last, scale, kinds, x, y, out_kinds, out_x, out_y, out_capacity, nout, w3, w1, w2,
+                 w6, w4, w5, tolerance, status, fitwork);
+        if (*status != 0)
+            return;
+    }
+}
+
+void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t* kinds, float* x, float* y,
+                   const float* units, const float* factor_x, const float* factor_y, const float* distances,
+                   const int* not_cut_corners, const int* keep_original, const int* mode, const int* not_keep_baseline,
+                   const int* keep_side_bearings, int* status)
+{
+    (void)mode;
+    // Step 1: work storage and parameters.
+    std::unique_ptr<CnWorkArrays> work(new (std::nothrow) CnWorkArrays());
+    if (!work) {
+        *status = CN_STATUS_REFUSED;
+        return;
+    }
+    CnWorkArrays& w = *work;
+    *status = 0;
+    const float upm = *units > 0 && std::isfinite(*units) ? *units : float(INTERNAL_UPM);
+    const float s = float(INTERNAL_UPM) / upm;
+    const float facx = *factor_x, facy = *factor_y;
+    const bool keepSideBearings = *keep_side_bearings == 1;
+    cnfixedparams(facx, facy, *not_cut_corners);
+    cnsetparams(distances, s);
+
+    // The glyph values are worked on in a copy: the caller's header changes
+    // only when the call succeeds.
+    float hv[100];
+    std::copy(header, header + 100, hv);
+
+    // Steps 2 and 3: the input, its contours.
+    if (!std::isfinite(hv[PXB_HDR_POINT_COUNT])) {
+        *status = CN_STATUS_REFUSED;
+        return;
+    }
+    int n = std::max(0, int(std::min(hv[PXB_HDR_POINT_COUNT], float(CN_WORK + 1))));
+    if (n > CN_WORK) {
+        *status = CN_STATUS_FULL;
+        return;
+    }
+    int inputStarts = 0;
+    for (int i = 0; i < n; ++i)
+        if (kinds[i] == CN_KIND_START)
+            ++inputStarts;
+    if (cntablecount(table) > CN_INPUT_CONTOURS || inputStarts > CN_INPUT_CONTOURS) {
+        *status = CN_STATUS_REFUSED;
+        return;
+    }
+    const float advance0 = hv[PXB_HDR_ADVANCE], lsb0 = hv[PXB_HDR_LSB], rsb0 = hv[PXB_HDR_RSB];
+    const int ninput = n;
+
+    // Step 4: an empty glyph (a single point is dropped).
+    if (n <= 1) {
+        float g = 0;
+        if (keepSideBearings)
+            for (int k = 0; k < CN_SET_COUNT; ++k)
+                if (cnpar.dset[k][0] != 0)
+                    g = std::max(g, cnpar.dset[k][0] * cnpar.dset[k][1] / s);
+        header[PXB_HDR_LSB] = (lsb0 + g) * facx;
+        header[PXB_HDR_WIDTH] = hv[PXB_HDR_WIDTH] * facx;
+        header[PXB_HDR_RSB] = (rsb0 + g) * facx;
+        header[PXB_HDR_ADVANCE] = header[PXB_HDR_LSB] + header[PXB_HDR_WIDTH] + header[PXB_HDR_RSB];
+        header[PXB_HDR_POINT_COUNT] = 0;
+        contour_put_split(table, CONTOUR_TABLE_HEAD);
+        return;
+    }
+    if (!cnsane(x, y, n, s, facx, facy)) {
+        *status = CN_STATUS_REFUSED;
+        return;
+    }
+    // Step 16, ahead of the work: the sets that make passes.
+    int passSet[CN_SET_COUNT];
+    int npass = 0;
+    for (int k = 0; k < CN_SET_COUNT; ++k)
+        if (cnpar.dset[k][0] != 0)
+            passSet[npass++] = k;
+    if (npass == 0) {
+        *status = CN_STATUS_NO_DISTANCE;
+        return;
+    }
+
+    // Steps 5 to 8 on a copy of the input in the internal unit: flat cubic
+    // segments straightened, exact nesting, contours that close with a line
+    // started at it.
+    std::copy(kinds, kinds + n, w.pkind);
+    std::copy(x, x + n, w.px);
+    std::copy(y, y + n, w.py);
+    cnscale_(&s, &n, w.px, w.py, hv);
+    cnflatseg_(&n, w.pkind, w.px, w.py);
+    const int tableSize = CN_WORK_TABLE;
+    qdmbegenau(w.pkind, w.px, w.py, &n, w.table, &tableSize, status);
+    if (*status != 0)
+        return;
+    cnlinestart_(w.table, w.pkind, w.px, w.py);
+
+    // Step 9: the Sordan outline.
+    int nw = 0;
+    {
+        const float one = 1.0f;
+        const int capacity = CN_WORK;
+        sordan_convert(SORDAN_CONTOURING, w.table, &one, w.pkind, w.px, w.py, n, w.wkind, w.wx, w.wy, &capacity, &nw,
+                       status);
+        if (*status != 0)
+            return;
+    }
+    if (nw < 2) {
+        *status = CN_STATUS_REFUSED;  // nothing of the outline has an area
+        return;
+    }
+
+    // Step 10: glyph values of the Sordan outline.
+    hv[PXB_HDR_POINT_COUNT] = float(nw);
+    float lsb = float(nint_(hv[PXB_HDR_LSB])), rsb = float(nint_(hv[PXB_HDR_RSB]));
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    kminmax_(w.wkind, w.wx, &nw, &xmin, &xmax);
+    kminmax_(w.wkind, w.wy, &nw, &ymin, &ymax);
+    float width = xmax - xmin;
+    if (float(nint_(hv[PXB_HDR_ADVANCE])) != lsb + width + rsb) {
+        float xmin0 = 0, xmax0 = 0;
+        minmax_(w.px, &n, &xmin0, &xmax0);
+        lsb += xmin - xmin0;
+        rsb += xmax0 - xmax;
+    }
+
+    // Steps 11 to 14: nesting, factors, origin and advance lines, grouping.
+    cnsordnest_(w.wkind, w.wx, w.wy, &nw, w.table, &tableSize, status);
+    if (*status != 0)
+        return;
+    for (int i = 0; i < nw; ++i) {
+        w.wx[i] *= facx;
+        w.wy[i] *= facy;
+    }
+    const float originLine = (xmin - lsb) * facx, advanceLine = (xmax + rsb) * facx;
+    int ncont = 0, largestEven = 0;
+    {
+        const int capacity = CN_WORK, starts = CN_STARTS;
+        cngroup_(&capacity, &nw, w.wx, w.wy, w.wkind, &capacity, w.sx, w.sy, w.skind, &starts, &ncont, w.cstart,
+                 &largestEven, w.cndepth, w.table, status);
+        if (*status != 0)
+            return;
+    }
+
+    // Steps 15 to 20: one pass per set with a distance, each on its own
+    // copy of the source when there are several.
+    const int n0 = nw;
+    int total = n0;
+    cnmarkorig_(&nw, w.wkind, w.wx, w.wy, &n, w.pkind, w.px, w.py);
+    float shift = CN_NO_SHIFT;
+    for (int p = 0; p < npass; ++p) {
+        const int k = passSet[p];
+        int nt = n0;
+        cnsordnest_(w.wkind, w.wx, w.wy, &nt, w.table, &tableSize, status);
+        if (*status != 0)
+            return;
+        const int tableContours = cntablecount(w.table);
+        cnpar.dsign = cnpar.dset[k][0];
+        cnpar.xdist = cnpar.dset[k][1];
+        cnpar.ydist = cnpar.dset[k][2];
+        shift = std::max(shift, cnpar.dset[k][0] * cnpar.dset[k][2]);
+        const int at = npass > 1 ? total : 0;
+        if (npass > 1) {
+            if (total + n0 > CN_WORK) {
+                *status = CN_STATUS_FULL;
+                return;
+            }
+            std::copy(w.wkind, w.wkind + n0, w.wkind + at);
+            std::copy(w.wx, w.wx + n0, w.wx + at);
+            std::copy(w.wy, w.wy + n0, w.wy + at);
+        }
+        const int capacity = CN_WORK - at, scratchCapacity = CN_WORK, starts = CN_STARTS;
+        int count = n0, scratchCount = 0, nlist = 0;
+        std::fill(w.frame1, w.frame1 + CN_FRAME, 0.0f);
+        std::fill(w.frame2, w.frame2 + CN_FRAME, 0.0f);
+        std::fill(w.clist, w.clist + CN_GROUP_LIST, 0);
+        cnpass_(&capacity, &count, w.wkind + at, w.wx + at, w.wy + at, w.frame1, &scratchCapacity, &scratchCount,
+                w.skind, w.sx, w.sy, w.frame2, w.w6, w.w4, w.w5, w.w1, w.w2, w.w3, &nlist, w.cndepth, &largestEven,
+                w.w7, w.w8, w.w9, &starts, &tableContours, w.table, hv, w.clist, w.cstart, status);
+        // A pass that fails, or leaves nothing, fails the call: the caller
+        // keeps the glyph as it was.
+        if (*status != 0)
+            return;
+        if (count <= 0 || count > capacity) {
+            *status = CN_STATUS_REFUSED;
+            return;
+        }
+        total = npass > 1 ? total + count : count;
+    }
+    if (npass > 1) {
+        int none = 0, drop = n0;
+        cndelpts_(&none, &drop, w.wx, w.wy, w.wkind, &total);
+    }
+    hv[PXB_HDR_POINT_COUNT] = float(total);
+
+    // Step 21: islands before the contour they lie in.
+    {
+        const int starts = CN_STARTS, matrix = CN_ORDER_CONTOURS * CN_ORDER_CONTOURS;
+        int st = 0;
+        cnstarts_(w.wkind, &total, &starts, &ncont, w.cstart, &st);
+        if (st == 0) {
+            cnorder_(w.wx, w.wy, w.cstart, &ncont, &total, &matrix, w.incl, w.ccount, w.corder, &st);
+            if (st != 1 && st != 3)
+                cnreorder_(w.wkind, w.wx, w.wy, w.cstart, &ncont, &total, w.corder, w.sx, w.sy, w.skind);
+        }
+    }
+
+    // Step 22: keep the baseline.
+    if (*not_keep_baseline >= 1)
+        shift = 0;
+    if (shift != 0) {
+        for (int i = 0; i < total; ++i)
+            w.wy[i] += shift;
+        for (int j = 0; j < std::clamp(cnjoin.nj, 0, int(CN_JOIN_CAPACITY)); ++j)
+            cnjoin.jy[j] += shift;
+    }
+
+    // Steps 25 to 28: contour table, start at a corner, directions, join
+    // marks, the fit.
+    cnsordnest_(w.wkind, w.wx, w.wy, &total, w.table, &tableSize, status);
+    if (*status != 0)
+        return;
+    const int resultContours = cntablecount(w.table);
+    if (resultContours > CN_FIT_CONTOURS) {
+        *status = CN_STATUS_FULL;
+        return;
+    }
+    cnorientall(w.table, w.wkind, w.wx, w.wy, true, w.cnfitend);
+    cnmarkjoin_(&total, w.wkind, w.wx, w.wy);
+    int nout = 0;
+    {
+        const float one = 1.0f, tolerance = CN_FIT_TOLERANCE;
+        const int capacity = CN_WORK;
+        cnfit_(w.wkind, w.wx, w.wy, &total, &resultContours, w.cnfitend, w.w1, w.w2, w.w3, w.w4, w.w5, w.w6, &one,
+               &tolerance, w.okind, w.ox, w.oy, w.fitwork, &nout, &capacity, status);
+        if (*status != 0)
+            return;
+        if (nout <= 0 || nout > capacity) {
+            *status = nout > capacity ? int(CN_STATUS_FULL) : int(CN_STATUS_REFUSED);
+            return;
+        }
+    }
+
+    // Step 29: the original beside the result.
+    if (*keep_original == 1) {
+        if (nout + ninput > CN_OUTPUT_POINTS) {
+            *status = CN_STATUS_FULL;
+            return;
+        }
+        for (int i = 0; i < ninput; ++i) {
+            w.okind[nout + i] = kinds[i];
+            w.ox[nout + i] = x[i] * s * facx;
+            w.oy[nout + i] = y[i] * s * facy + shift;
+        }
+        nout += ninput;
+    }
+
+    // Steps 30 and 31: the caller's unit, whole units (halves away from
+    // zero), the contour table with exact depths and the directions it
+    // calls for.
+    const float back = 1.0f / s;
+    cnscale_(&back, &nout, w.ox, w.oy, hv);
+    for (int i = 0; i < nout; ++i) {
+        w.ox[i] = float(nint_(w.ox[i]));
+        w.oy[i] = float(nint_(w.oy[i]));
+    }
+    std::vector<int16_t> outTable(size_t(std::max(0, *table_size)), 0);
+    qdmbegenau(w.okind, w.ox, w.oy, &nout, outTable.data(), table_size, status);
+    if (*status != 0) {
+        *status = CN_STATUS_FULL;
+        return;
+    }
+    cnorientall(outTable.data(), w.okind, w.ox, w.oy, false, nullptr);
+
+    // Steps 23, 24, 31 and 32: the glyph values of the output. The side
+    // bearings are measured on the output as it is handed back (fitted and
+    // rounded) against the origin and advance lines, so that they and the
+    // box agree to the unit.
+    kminmax_(w.okind, w.ox, &nout, &xmin, &xmax);
+    kminmax_(w.okind, w.oy, &nout, &ymin, &ymax);
+    width = xmax - xmin;
+    if (keepSideBearings) {
+        lsb = lsb0;
+        rsb = rsb0;
+    } else {
+        lsb = xmin - originLine * back;
+        rsb = advanceLine * back - xmax;
+    }
+    float advance = lsb + width + rsb;
+    if (!keepSideBearings && advance != advance0) {
+        // The advance stays as it came in; the right side bearing takes up
+        // what the offsets and factors changed.
+        rsb -= advance - advance0;
+        advance = advance0;
+    }
+
+    // Success: everything goes to the caller.
+    std::copy(w.okind, w.okind + nout, kinds);
+    std::copy(w.ox, w.ox + nout, x);
+    std::copy(w.oy, w.oy + nout, y);
+    std::copy(outTable.begin(), outTable.end(), table);
+    std::copy(hv, hv + 100, header);
+    header[PXB_HDR_POINT_COUNT] = float(nout);
+    header[PXB_HDR_XMIN] = xmin;
+    header[PXB_HDR_XMAX] = xmax;
+    header[PXB_HDR_YMIN] = ymin;
+    header[PXB_HDR_YMAX] = ymax;
+    header[PXB_HDR_WIDTH] = width;
+    header[PXB_HDR_LSB] = lsb;
+    header[PXB_HDR_RSB] = rsb;
+    header[PXB_HDR_ADVANCE] = advance;
 }

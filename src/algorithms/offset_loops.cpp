@@ -1,10 +1,869 @@
 #include "algorithms/offset_loops.h"
 
-// not built yet
-void offsetpost_(const int*, int*, int16_t*, float*, float*, float*, const int*, int*, int16_t*, float*, float*,
-                 float*, float*, float*, float*, float*, float*, float*, float*, float*, float*, const int*,
-                 const int*, const int*, int*, int*, const int*, int* piece_count, int*, int* status)
-{ *piece_count = 1; *status = 0; }
-void cleancont_(int*, int*, int*, float*, float*, int16_t*, float*, float*, float*, const float*, const float*) {}
-void shortends_(const int*, const int*, int*, const int*, int16_t*, float*, float*, float*, float*, float*, float*,
-                float*, float*, const float*) {}
+#include "algorithms/contouring_params.h"
+#include "algorithms/offset_contour.h"
+#include "algorithms/offset_elements.h"
+#include "outline/fortran_array.h"
+#include "outline/geo_primitives.h"
+#include "outline/outline_search.h"
+#include "outline/spline_tangents.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+const int16_t KIND_START = 12;
+const int16_t KIND_CORNER = 13;
+const int16_t KIND_CURVE = 14;
+const int16_t KIND_TANGENT = 15;
+
+// Points closer than this in both coordinates are one point.
+const float SAME_POINT = 1.0f;
+// Two points of the same smooth kind whose chords turn back by more than
+// about 30 degrees are merged when they are this close (see cleancont_).
+const float SMOOTH_MERGE_COS = 0.8661f;
+// An end chord of a curve run shorter than the limit is lengthened by
+// moving its inner point to this fraction of the neighbouring piece.
+const float SHORT_END_NEAR = 0.3f;
+const float SHORT_END_FAR = 0.7f;
+
+bool isCurve(int16_t kind)
+{
+    return kind == KIND_CURVE || kind == CN_MARK_JOIN;
+}
+
+// Chords of F..L from the kinds; the chord at L repeats the chord at F so
+// that the wrap from L to F + 1 sees the first chord.
+void contourChords(int F, int L, const int16_t* kinds, const float* x, const float* y, float* chlen, float* chx,
+                   float* chy)
+{
+    chords_(&F, &L, &F, &L, kinds, x, y, chx, chy, chlen);
+    auto CL = f1(chlen);
+    auto CX = f1(chx);
+    auto CY = f1(chy);
+    CL[L] = CL[F];
+    CX[L] = CX[F];
+    CY[L] = CY[F];
+}
+
+float crossOf(float ax, float ay, float bx, float by)
+{
+    return ax * by - ay * bx;
+}
+
+// Removes point j from the kinds, coordinates and chords: points j + 1 to
+// count move down by one.
+void dropPoint(int j, int* count, int16_t* kinds, float* x, float* y, float* chlen, float* chx, float* chy)
+{
+    auto K = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    auto CL = f1(chlen);
+    auto CX = f1(chx);
+    auto CY = f1(chy);
+    for (int i = j; i < *count; ++i) {
+        K[i] = K[i + 1];
+        X[i] = X[i + 1];
+        Y[i] = Y[i + 1];
+        CL[i] = CL[i + 1];
+        CX[i] = CX[i + 1];
+        CY[i] = CY[i + 1];
+    }
+    --*count;
+}
+
+// Kind of two coincident points merged into one.
+int16_t mergedKind(int16_t ki, int16_t kj)
+{
+    if (ki == KIND_TANGENT && kj == KIND_TANGENT)
+        return KIND_CURVE;
+    if (isCurve(ki))
+        return isCurve(kj) ? KIND_CURVE : KIND_CORNER;
+    return KIND_CORNER;
+}
+
+// Halves away from zero, without leaving the float range for huge values.
+float roundHalfAway(float v)
+{
+    return float(std::round(double(v)));
+}
+
+// A sharp bend: the chords before and after a point meet at more than
+// about 70 degrees.
+const float SHARP_BEND_COS = 0.342f;
+// Marks this many points apart (or closer) belong to one fold of the offset.
+const int BEND_CLUSTER_REACH = 8;
+// Search windows of the two loop sweeps, in pieces on each side.
+const int LOOP_WINDOW_NEAR = 5;
+const int LOOP_WINDOW_FAR = 15;
+// An arc cut by a loop keeps a point in its middle when the part that stays
+// turns by more than 10 degrees (half of it more than 5).
+const float ARC_MIDPOINT_HALF = 0.08726646f;
+// Zigzag merging only on contours of more than seven points.
+const int ZIGZAG_MIN_SPAN = 7;
+// Post-processing of one contour: chords of curve runs shorter than this
+// are lengthened, points closer than the merge tolerance merged.
+const float POST_SHORT_END = 100.0f;
+const float POST_MERGE_TOL = 1.0f;
+// Entries of the contour-start list of a call (two per input contour).
+const int CLIST_CAPACITY = 2 * CN_PIECE_LIMIT;
+// Status of a full working outline, of a contour number out of the list.
+const int STATUS_FULL = 1;
+const int STATUS_NO_START = 2;
+
+// A bend or inner-corner mark (not the join mark, which stays to the fit).
+bool isLoopMark(int16_t kind)
+{
+    return kind > CN_MARK_OFFSET && kind < CN_MARK_JOIN;
+}
+
+bool isSmooth(int16_t kind)
+{
+    return kind == KIND_CURVE || kind == KIND_TANGENT;
+}
+
+// Index i brought into F + 1 .. L, the positions of a closed contour whose
+// point L repeats F.
+int wrapIn(int i, int F, int L)
+{
+    const int period = L - F;
+    if (period <= 0)
+        return F;
+    int r = (i - (F + 1)) % period;
+    if (r < 0)
+        r += period;
+    return F + 1 + r;
+}
+
+struct Dir {
+    float x = 1, y = 0;
+};
+
+Dir unitDir(float dx, float dy)
+{
+    double len = std::sqrt(double(dx) * dx + double(dy) * dy);
+    if (len == 0)
+        return {};
+    return {float(dx / len), float(dy / len)};
+}
+
+// The biarc of the piece a -> b: the tangent at a, the end tangent at b
+// (the stored arriving tangent when b is a corner) and the two arcs.
+struct Biarc {
+    bool ok = false;
+    Dir t0, t1, u;
+    float jx = 0, jy = 0, r0 = 0, c0x = 0, c0y = 0, r1 = 0, c1x = 0, c1y = 0;
+    // The second arc holds the points beyond the first arc's centre along
+    // the chord.
+    bool onSecond(float px, float py) const { return (px - c0x) * u.x + (py - c0y) * u.y > 0; }
+};
+
+Biarc biarcOf(const int16_t* kinds, const float* x, const float* y, const float* tx, const float* ty,
+              const float* work, int a, int b)
+{
+    auto K = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    auto TX = f1(tx);
+    auto TY = f1(ty);
+    auto W = f1(work);
+    Biarc arc;
+    arc.u = unitDir(X[b] - X[a], Y[b] - Y[a]);
+    if (cnbasekind(K[a]) != KIND_CURVE && cnbasekind(K[b]) != KIND_CURVE)
+        return arc;
+    arc.t0 = {TX[a], TY[a]};
+    arc.t1 = {TX[b], TY[b]};
+    if (cnbasekind(K[b]) == KIND_CORNER && b > 2)
+        arc.t1 = {W[b - 2], W[b - 1]};
+    int st = 1;
+    legfit_(&X[a], &Y[a], &arc.t0.x, &arc.t0.y, &X[b], &Y[b], &arc.t1.x, &arc.t1.y, &arc.jx, &arc.jy, &arc.r0,
+            &arc.c0x, &arc.c0y, &arc.r1, &arc.c1x, &arc.c1y, &st);
+    arc.ok = st == 0;
+    return arc;
+}
+
+// Direction of travel on a circle of signed radius r (positive: centre on
+// the left, counter-clockwise) at the point p.
+Dir arcDir(float cx, float cy, float r, float px, float py, Dir fallback)
+{
+    float rx = px - cx, ry = py - cy;
+    if (rx == 0 && ry == 0)
+        return fallback;
+    Dir d = unitDir(-ry, rx);
+    if (r < 0)
+        d = {-d.x, -d.y};
+    return d;
+}
+
+// Keeps the kinds of the points one piece-crossing test reads free of
+// marks for the call, and lets the piece L -> F + 1 that closes the contour
+// be read as F -> F + 1 (the same place, with L's kind and tangent at F) so
+// that the crossing test finds the arriving tangent of F + 1 where it is
+// stored. Everything is put back on destruction.
+class PlainPieces {
+public:
+    PlainPieces(int16_t* kinds, float* tx, float* ty, int F, int L) : k_(f1(kinds)), tx_(f1(tx)), ty_(f1(ty)), F_(F), L_(L) {}
+    ~PlainPieces()
+    {
+        for (int i = n_ - 1; i >= 0; --i)
+            k_[idx_[i]] = saved_[i];
+        if (startSaved_) {
+            tx_[F_] = savedTx_;
+            ty_[F_] = savedTy_;
+        }
+    }
+    PlainPieces(const PlainPieces&) = delete;
+    PlainPieces& operator=(const PlainPieces&) = delete;
+
+    // The start of the piece a -> b as the crossing test reads it.
+    int start(int a, int b)
+    {
+        if (a != L_ || b != F_ + 1 || F_ < 1)
+            return a;
+        if (!startSaved_) {
+            savedTx_ = tx_[F_];
+            savedTy_ = ty_[F_];
+            startSaved_ = true;
+            keep(F_);
+            k_[F_] = cnbasekind(k_[L_]);
+            tx_[F_] = tx_[L_];
+            ty_[F_] = ty_[L_];
+        }
+        return F_;
+    }
+    void plain(int i)
+    {
+        keep(i);
+        k_[i] = cnbasekind(k_[i]);
+    }
+
+private:
+    void keep(int i)
+    {
+        if (n_ < MAX_KEPT) {
+            idx_[n_] = i;
+            saved_[n_] = k_[i];
+            ++n_;
+        }
+    }
+    static const int MAX_KEPT = 8;
+    F1<int16_t> k_;
+    F1<float> tx_, ty_;
+    int F_, L_;
+    int idx_[MAX_KEPT] = {};
+    int16_t saved_[MAX_KEPT] = {};
+    int n_ = 0;
+    bool startSaved_ = false;
+    float savedTx_ = 0, savedTy_ = 0;
+};
+
+// Deletes the ndel points after p and puts the m new points in their place,
+// moving kinds, coordinates, tangents and spline work together. The caller
+// has checked that the outline has room.
+void replacePoints(int p, int ndel, int m, const int16_t* nk, const float* nx, const float* ny, const float* ntx,
+                   const float* nty, int* count, int16_t* kinds, float* x, float* y, float* tx, float* ty,
+                   float* work)
+{
+    auto K = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    auto TX = f1(tx);
+    auto TY = f1(ty);
+    auto W = f1(work);
+    const int shift = m - ndel;
+    auto move = [&](int from, int to) {
+        K[to] = K[from];
+        X[to] = X[from];
+        Y[to] = Y[from];
+        TX[to] = TX[from];
+        TY[to] = TY[from];
+        W[to] = W[from];
+    };
+    if (shift < 0) {
+        for (int i = p + ndel + 1; i <= *count; ++i)
+            move(i, i + shift);
+    } else if (shift > 0) {
+        for (int i = *count; i >= p + ndel + 1; --i)
+            move(i, i + shift);
+    }
+    for (int i = 0; i < m; ++i) {
+        K[p + 1 + i] = nk[i];
+        X[p + 1 + i] = nx[i];
+        Y[p + 1 + i] = ny[i];
+        TX[p + 1 + i] = ntx[i];
+        TY[p + 1 + i] = nty[i];
+        W[p + 1 + i] = 0;
+    }
+    *count += shift;
+}
+
+// Scratch kinds without marks and the tangents and chords of F..L from them.
+void contourTangents(int F, int L, const int16_t* kinds, int16_t* skind, const float* x, const float* y, float* tx,
+                     float* ty, float* work, float* chlen, float* chx, float* chy)
+{
+    auto K = f1(kinds);
+    auto S = f1(skind);
+    for (int i = F; i <= L; ++i)
+        S[i] = cnbasekind(K[i]);
+    const int n = L - F + 1;
+    const int o = F - 1;
+    runtangents_(&n, skind + o, x + o, y + o, tx + o, ty + o, work + o, chlen + o, chx + o, chy + o);
+}
+
+} // namespace
+
+void offsetpost_(const int* capacity, int* count, int16_t* kinds, float* x, float* y, float* frame1,
+                 const int* elem_capacity, int* elem_count, int16_t* skind, float* sx, float* sy, float* frame2,
+                 float* w6, float* w4, float* w5, float* w1, float* w2, float* w3, float* w7, float* w8, float* w9,
+                 const int* direction, const int* depth, const int* c, int* F, int* L, const int* piece_limit,
+                 int* piece_count, int* clist, int* status)
+{
+    *status = 0;
+    *piece_count = 1;
+    if (cnpar.ovlrem == 0)
+        return;
+    if (*F < 1 || *L > *count || *count > *capacity) {
+        *status = STATUS_FULL;
+        return;
+    }
+    if (*F < *L) {
+        markbends_(count, kinds, x, y, w6, w4, w5, F, L);
+        loopremove_(capacity, count, kinds, x, y, skind, w6, w4, w5, w1, w2, w3, direction, depth, F, L, status);
+        if (*status != 0)
+            return;
+        shortends_(F, L, count, capacity, kinds, x, y, w1, w2, w3, w4, w5, w6, &POST_SHORT_END);
+        cleancont_(F, L, count, x, y, kinds, w6, w4, w5, &POST_MERGE_TOL, &POST_MERGE_TOL);
+    }
+    if (cnpar.ovlrem != 1)
+        return;
+    elempass_(capacity, count, kinds, x, y, frame1, elem_capacity, elem_count, skind, sx, sy, frame2, w6, w4, w5,
+              w1, w2, w3, w7, w8, w9, F, L, direction, depth, piece_count, piece_limit, status);
+    if (*status != 0)
+        return;
+    if (*c < 1 || *c > CLIST_CAPACITY) {
+        *status = STATUS_NO_START;
+        return;
+    }
+    // An empty result keeps F all the same: the next contour's entry then
+    // holds the same start, which tells the overlap removal it is empty.
+    f1(clist)[*c] = *F;
+}
+
+void markbends_(const int* count, int16_t* kinds, const float* x, const float* y, float* chlen, float* chx,
+                float* chy, const int* F, const int* L)
+{
+    const int f = *F, l = *L;
+    if (f < 1 || l > *count || l - f < 2)
+        return;
+    auto K = f1(kinds);
+    auto CX = f1(chx);
+    auto CY = f1(chy);
+    contourChords(f, l, kinds, x, y, chlen, chx, chy);
+
+    // Sharp bends, signed by their turn for the cluster search.
+    for (int i = f + 1; i <= l; ++i) {
+        const int16_t ki = K[i];
+        if (ki != KIND_CURVE && ki != KIND_TANGENT)
+            continue;
+        const int p = i - 1 == f ? l : i - 1;
+        const int n = i == l ? f + 1 : i + 1;
+        const int16_t kp = int16_t(std::abs(K[p]));
+        // A tangent point bends sharply only where a curve meets it.
+        if (ki == KIND_TANGENT && K[n] != KIND_CURVE && kp != KIND_CURVE && kp != CN_MARK_BEND_CURVE)
+            continue;
+        if (CX[i] * CX[p] + CY[i] * CY[p] >= SHARP_BEND_COS)
+            continue;
+        if (crossOf(CX[p], CY[p], CX[i], CY[i]) < 0)
+            K[i] = int16_t(-ki - CN_MARK_OFFSET);
+        else
+            K[i] = int16_t(ki + CN_MARK_OFFSET);
+    }
+
+    // A lone sharp bend is an ordinary corner of the offset; a loop folds
+    // the offset at several bends close together.
+    auto marked = [&](int i) { return isLoopMark(int16_t(std::abs(K[i]))); };
+    auto meetsMark = [&](int i, int step) {
+        int j = i;
+        for (int s = 1; s <= BEND_CLUSTER_REACH; ++s) {
+            j = wrapIn(j + step, f, l);
+            if (j == i)
+                return false;
+            if (marked(j))
+                return true;
+            if (K[j] == KIND_TANGENT)
+                return false;
+        }
+        return false;
+    };
+    for (int i = f + 1; i <= l; ++i) {
+        const int a = std::abs(K[i]);
+        if (a != CN_MARK_BEND_CURVE && a != CN_MARK_BEND_TANGENT)
+            continue;
+        if (meetsMark(i, 1) || meetsMark(i, -1))
+            continue;
+        K[i] = int16_t(a - CN_MARK_OFFSET);
+    }
+    for (int i = f + 1; i <= l; ++i)
+        K[i] = int16_t(std::abs(K[i]));
+}
+
+void loopremove_(const int* capacity, int* count, int16_t* kinds, float* x, float* y, int16_t* skind, float* chlen,
+                 float* chx, float* chy, float* tx, float* ty, float* work, const int* direction, const int* depth,
+                 int* F, int* L, int* status)
+{
+    *status = 0;
+    const int f = *F;
+    if (f < 1 || *L > *count || *L - f < 2)
+        return;
+    auto K = f1(kinds);
+    contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
+
+    for (int window : {LOOP_WINDOW_NEAR, LOOP_WINDOW_FAR}) {
+        for (int k = f + 1; k <= *L; ++k) {
+            if (!isLoopMark(K[k]))
+                continue;
+            int b = 0, c = 0, d = 0, e = 0, found = 1;
+            float X = 0, Y = 0;
+            loopfind_(kinds, x, y, tx, ty, work, &k, &window, F, L, &b, &c, &d, &e, direction, depth, &X, &Y,
+                      &found);
+            if (found != 0)
+                continue;
+            int cut = 0;
+            loopcut_(capacity, count, kinds, x, y, tx, ty, work, F, L, &b, &c, &d, &e, &X, &Y, &k, &cut);
+            // No room for the replacement: the loop stays as it is (its
+            // points were not touched) and the sweep goes on.
+            if (cut != 0)
+                continue;
+            // The cut moved points and joined pieces: the next searches
+            // read tangents of the contour as it now is.
+            contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
+        }
+    }
+
+    for (int i = f + 1; i <= *L; ++i)
+        if (isLoopMark(K[i]))
+            K[i] = int16_t(K[i] - CN_MARK_OFFSET);
+    zigzag_(count, kinds, x, y, chlen, chx, chy, F, L);
+}
+
+void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float* ty, const float* work,
+               const int* k, const int* window, const int* F, const int* L, int* b, int* c, int* d, int* e,
+               const int* direction, const int* depth, float* X, float* Y, int* status)
+{
+    *status = 1;
+    const int f = *F, l = *L, kk = *k;
+    if (f < 1 || l - f < 3 || kk <= f || kk > l)
+        return;
+    auto K = f1(kinds);
+    auto XS = f1(x);
+    auto YS = f1(y);
+    const float side = (*depth % 2 == 0) ? 1.0f : -1.0f;
+    const float g = -float(*direction) * side * cnpar.dsign;
+    const int lo = wrapIn(kk - 2, f, l), hi = wrapIn(kk + 2, f, l);
+    const bool innerPair = K[kk] == CN_MARK_INNER_PAIR;
+    const int N = std::min(*window, LOOP_WINDOW_FAR);
+
+    auto backEnd = [&](int j) { return wrapIn(innerPair ? kk - j : kk + 1 - j, f, l); };
+    auto fwdStart = [&](int m) { return wrapIn(kk + m - 1, f, l); };
+    auto pieceDir = [&](int a, int z, float px, float py) {
+        if (cnbasekind(K[a]) == KIND_CURVE || cnbasekind(K[z]) == KIND_CURVE) {
+            Dir dd;
+            elemdir_(kinds, x, y, tx, ty, work, F, L, &a, &z, &px, &py, &dd.x, &dd.y);
+            return dd;
+        }
+        return unitDir(XS[z] - XS[a], YS[z] - YS[a]);
+    };
+
+    // 0 go on, 1 loop found, 2 the whole contour searched; a crossing of
+    // the wrong orientation ends the forward walk of that backward piece.
+    bool fwdEnded[LOOP_WINDOW_FAR + 1] = {};
+    auto tryPair = [&](int j, int bb, int cc, int dd, int ee) {
+        if (cc == dd || bb == dd || cc == ee)
+            return 0;
+        if (ee == bb)
+            return 2;
+        float px = 0, py = 0;
+        int st = 1;
+        {
+            PlainPieces plain(kinds, tx, ty, f, l);
+            plain.plain(bb);
+            plain.plain(cc);
+            plain.plain(dd);
+            plain.plain(ee);
+            int b0 = plain.start(bb, cc), d0 = plain.start(dd, ee);
+            elemsect_(kinds, x, y, tx, ty, work, &b0, &cc, &d0, &ee, &px, &py, &st);
+        }
+        if (st != 0)
+            return 0;
+        Dir back = pieceDir(bb, cc, px, py), fwd = pieceDir(dd, ee, px, py);
+        if (crossOf(back.x, back.y, fwd.x, fwd.y) * g > 0) {
+            *b = bb;
+            *c = cc;
+            *d = dd;
+            *e = ee;
+            *X = px;
+            *Y = py;
+            return 1;
+        }
+        fwdEnded[j] = true;
+        return 0;
+    };
+
+    bool fwdStopped = false;
+    for (int W = 1; W <= N; ++W) {
+        // Earlier backward pieces against the new forward piece W.
+        if (!fwdStopped) {
+            const int dd = fwdStart(W), ee = wrapIn(dd + 1, f, l);
+            const bool fwdBlocked = K[ee] == CN_MARK_INNER_PAIR && ee != hi;
+            if (fwdBlocked) {
+                fwdStopped = true;
+            } else if (K[ee] != CN_MARK_INNER_PAIR) {
+                for (int j = 1; j < W; ++j) {
+                    const int cc = backEnd(j), bb = wrapIn(cc - 1, f, l);
+                    if (K[cc] == CN_MARK_INNER_PAIR) {
+                        if (cc == lo)
+                            continue;
+                        break;
+                    }
+                    if (fwdEnded[j])
+                        continue;
+                    const int r = tryPair(j, bb, cc, dd, ee);
+                    if (r == 1) {
+                        *status = 0;
+                        return;
+                    }
+                    if (r == 2)
+                        return;
+                }
+            }
+        }
+        // The new backward piece W against the forward pieces 1..W.
+        // A backward piece ending on an inner-corner pair ends the backward
+        // walk for this window (at lo it is only passed over).
+        const int cc = backEnd(W), bb = wrapIn(cc - 1, f, l);
+        if (K[cc] == CN_MARK_INNER_PAIR)
+            continue;
+        for (int m = 1; m <= W && !fwdEnded[W]; ++m) {
+            const int dd = fwdStart(m), ee = wrapIn(dd + 1, f, l);
+            if (K[ee] == CN_MARK_INNER_PAIR) {
+                if (ee == hi)
+                    continue;
+                fwdStopped = true;
+                break;
+            }
+            const int r = tryPair(W, bb, cc, dd, ee);
+            if (r == 1) {
+                *status = 0;
+                return;
+            }
+            if (r == 2)
+                return;
+        }
+    }
+}
+
+void elemdir_(const int16_t* kinds, const float* x, const float* y, const float* tx, const float* ty,
+              const float* work, const int*, const int*, const int* a, const int* b, const float* X,
+              const float* Y, float* dirx, float* diry)
+{
+    Biarc arc = biarcOf(kinds, x, y, tx, ty, work, *a, *b);
+    Dir d = arc.u;
+    if (arc.ok) {
+        if (arc.onSecond(*X, *Y))
+            d = arcDir(arc.c1x, arc.c1y, arc.r1, *X, *Y, arc.u);
+        else
+            d = arcDir(arc.c0x, arc.c0y, arc.r0, *X, *Y, arc.u);
+    }
+    *dirx = d.x;
+    *diry = d.y;
+}
+
+void loopcut_(const int* capacity, int* count, int16_t* kinds, float* x, float* y, float* tx, float* ty,
+              float* work, const int* F, int* L, const int* b, const int* c, const int* d, const int* e,
+              const float* X, const float* Y, int* k, int* status)
+{
+    *status = 0;
+    const int f = *F, l = *L, B = *b, C = *c, D = *d, E = *e;
+    auto inside = [&](int i) { return i > f && i <= l; };
+    if (f < 1 || l > *count || !inside(B) || !inside(C) || !inside(D) || !inside(E)) {
+        *status = STATUS_FULL;
+        return;
+    }
+    auto K = f1(kinds);
+    auto XS = f1(x);
+    auto YS = f1(y);
+    auto TX = f1(tx);
+    auto TY = f1(ty);
+    auto WK = f1(work);
+
+    // The new points: the crossing, with a point in the middle of what
+    // stays of each cut arc.
+    int16_t nk[3];
+    float nx[3], ny[3], ntx[3], nty[3];
+    int m = 0, xAt = 0;
+    const float px = *X, py = *Y;
+    Biarc back = biarcOf(kinds, x, y, tx, ty, work, B, C);
+    Biarc fwd = biarcOf(kinds, x, y, tx, ty, work, D, E);
+    Dir backDir = back.u, fwdDir = fwd.u;
+    auto addArcPoint = [&](float cx, float cy, float r, float theta) {
+        theta = angnorm_(&theta);
+        nk[m] = KIND_CURVE;
+        nx[m] = cx + r * std::sin(theta);
+        ny[m] = cy - r * std::cos(theta);
+        Dir toX = unitDir(px - nx[m], py - ny[m]);
+        ntx[m] = toX.x;
+        nty[m] = toX.y;
+        ++m;
+    };
+    if (back.ok) {
+        const bool second = back.onSecond(px, py);
+        backDir = second ? arcDir(back.c1x, back.c1y, back.r1, px, py, back.u)
+                         : arcDir(back.c0x, back.c0y, back.r0, px, py, back.u);
+        float a0 = std::atan2(back.t0.y, back.t0.x), ac = std::atan2(back.u.y, back.u.x);
+        float aX = std::atan2(backDir.y, backDir.x);
+        const float half = angdiff_(&aX, &a0) / 2, tc = angdiff_(&ac, &a0);
+        if (std::fabs(half) > ARC_MIDPOINT_HALF) {
+            const bool first = std::fabs(half) < std::fabs(tc) || !second;
+            addArcPoint(first ? back.c0x : back.c1x, first ? back.c0y : back.c1y, first ? back.r0 : back.r1,
+                        a0 + half);
+        }
+    }
+    if (fwd.ok) {
+        const bool second = fwd.onSecond(px, py);
+        fwdDir = second ? arcDir(fwd.c1x, fwd.c1y, fwd.r1, px, py, fwd.u)
+                        : arcDir(fwd.c0x, fwd.c0y, fwd.r0, px, py, fwd.u);
+    }
+    xAt = m;
+    nk[m] = KIND_CORNER;
+    nx[m] = px;
+    ny[m] = py;
+    ntx[m] = fwdDir.x;
+    nty[m] = fwdDir.y;
+    ++m;
+    if (fwd.ok) {
+        const bool second = fwd.onSecond(px, py);
+        float ae = std::atan2(fwd.t1.y, fwd.t1.x), ac = std::atan2(fwd.u.y, fwd.u.x);
+        float aX = std::atan2(fwdDir.y, fwdDir.x);
+        const float half = angdiff_(&ae, &aX) / 2, tc = angdiff_(&ae, &ac);
+        if (std::fabs(half) > ARC_MIDPOINT_HALF) {
+            const bool onSecondArc = std::fabs(half) < std::fabs(tc) || second;
+            addArcPoint(onSecondArc ? fwd.c1x : fwd.c0x, onSecondArc ? fwd.c1y : fwd.c0y,
+                        onSecondArc ? fwd.r1 : fwd.r0, ae - half);
+        }
+    }
+
+    const int oldK = *k;
+    if (C < E) {
+        // The loop lies inside the contour: points C..E-1 give way.
+        const int ndel = E - C;
+        if (*count - ndel + m >= *capacity) {
+            *status = STATUS_FULL;
+            return;
+        }
+        replacePoints(C - 1, ndel, m, nk, nx, ny, ntx, nty, count, kinds, x, y, tx, ty, work);
+        *L = l + m - ndel;
+        const int iX = C + xAt;
+        if (iX > 2) {
+            WK[iX - 2] = backDir.x;
+            WK[iX - 1] = backDir.y;
+        }
+        *k = C + m - 1;
+    } else if (B > E) {
+        // The loop runs through the start: the points after B up to L - 1
+        // and F..E-1 give way, and the contour starts at the new points.
+        const int tailDel = l - 1 - B > 0 ? l - 1 - B : 0;
+        const int headDel = E - f;
+        if (*count - tailDel - headDel + m >= *capacity) {
+            *status = STATUS_FULL;
+            return;
+        }
+        replacePoints(B, tailDel, 0, nk, nx, ny, ntx, nty, count, kinds, x, y, tx, ty, work);
+        replacePoints(f - 1, headDel, m, nk, nx, ny, ntx, nty, count, kinds, x, y, tx, ty, work);
+        const int nl = l - tailDel - headDel + m;
+        *L = nl;
+        K[nl] = K[f];
+        XS[nl] = XS[f];
+        YS[nl] = YS[f];
+        TX[nl] = TX[f];
+        TY[nl] = TY[f];
+        K[f] = KIND_START;
+        if (xAt == 0) {
+            TX[f] = TX[nl] = fwdDir.x;
+            TY[f] = TY[nl] = fwdDir.y;
+            if (nl > 2) {
+                WK[nl - 2] = backDir.x;
+                WK[nl - 1] = backDir.y;
+            }
+        } else if (f + xAt > 2) {
+            WK[f + xAt - 2] = backDir.x;
+            WK[f + xAt - 1] = backDir.y;
+        }
+        *k = E < oldK ? nl : f + m - 1;
+    } else {
+        // Pieces that leave nothing of the contour outside the loop.
+        *status = STATUS_FULL;
+        return;
+    }
+
+    // The point after the cut was part of the fold the cut removed.
+    const int next = *k >= *L ? f + 1 : *k + 1;
+    if (next <= *L && isLoopMark(K[next]))
+        K[next] = int16_t(K[next] - CN_MARK_OFFSET);
+}
+
+void zigzag_(int* count, int16_t* kinds, float* x, float* y, float* chlen, float* chx, float* chy, const int* F,
+             int* L)
+{
+    const int f = *F;
+    if (f < 1 || *L > *count || *L - f < ZIGZAG_MIN_SPAN)
+        return;
+    auto K = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    auto CX = f1(chx);
+    auto CY = f1(chy);
+    contourChords(f, *L, kinds, x, y, chlen, chx, chy);
+    for (int k = f + 1; k <= *L && *L - f >= 3; ++k) {
+        const int n = k == *L ? f + 1 : k + 1;
+        if (!isSmooth(K[k]) || !isSmooth(K[n]))
+            continue;
+        const int p = k == f + 1 ? *L : k - 1;
+        const float backP = CX[k] * CX[p] + CY[k] * CY[p];
+        const float backN = CX[k] * CX[n] + CY[k] * CY[n];
+        const float turns = crossOf(CX[p], CY[p], CX[k], CY[k]) * crossOf(CX[k], CY[k], CX[n], CY[n]);
+        if (backP >= 0 || backN >= 0 || turns >= 0)
+            continue;
+        // Forth and back again: one point in the middle of the pair.
+        X[k] = 0.5f * (X[k] + X[n]);
+        Y[k] = 0.5f * (Y[k] + Y[n]);
+        if (K[k] != KIND_TANGENT)
+            K[k] = KIND_CURVE;
+        dropPoint(n, count, kinds, x, y, chlen, chx, chy);
+        --*L;
+        if (n == f + 1) {
+            // The pair straddled the start: the start follows the closing point.
+            X[f] = X[*L];
+            Y[f] = Y[*L];
+        }
+    }
+}
+
+void cleancont_(int* F, int* L, int* count, float* x, float* y, int16_t* kinds, float* chlen, float* chx,
+                float* chy, const float* corner_tol, const float* kind_tol)
+{
+    if (*F < 1 || *L > *count || *L < *F)
+        return;
+    auto K = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    auto CX = f1(chx);
+    auto CY = f1(chy);
+    const float t1 = *corner_tol, t2 = *kind_tol;
+    const int f = *F;
+
+    bool deleted = true;
+    while (deleted && f < *L - 1) {
+        deleted = false;
+        contourChords(f, *L, kinds, x, y, chlen, chx, chy);
+        for (int i = f + 1; i <= *L && *L - f >= 2; ++i) {
+            const int j = i == *L ? f + 1 : i + 1;
+            const int p = i == f + 1 ? *L : i - 1;
+            const float dx = std::fabs(X[i] - X[j]), dy = std::fabs(Y[i] - Y[j]);
+            bool merge = false;
+            if (dx < SAME_POINT && dy < SAME_POINT) {
+                // One point in two: keep it on whole units so that a later
+                // pass sees it exactly where the other contours put it.
+                K[i] = mergedKind(K[i], K[j]);
+                X[i] = roundHalfAway(X[i]);
+                Y[i] = roundHalfAway(Y[i]);
+                merge = true;
+            } else if (K[i] == KIND_CORNER && K[j] == KIND_CORNER && dx < t1 && dy < t1) {
+                // Two near corners turning opposite ways are a notch: one
+                // corner in their middle takes their place.
+                float turnI = crossOf(CX[p], CY[p], CX[i], CY[i]);
+                float turnJ = crossOf(CX[i], CY[i], CX[j], CY[j]);
+                if (turnI * turnJ <= 0) {
+                    X[i] = 0.5f * (X[i] + X[j]);
+                    Y[i] = 0.5f * (Y[i] + Y[j]);
+                    merge = true;
+                }
+            } else if (K[i] == K[j] && K[i] != KIND_CORNER && dx < t2 && dy < t2) {
+                // Near smooth points whose neighbouring chords turn back
+                // sharply: the pair is a kink of the offset.
+                if (CX[p] * CX[j] + CY[p] * CY[j] < SMOOTH_MERGE_COS) {
+                    X[i] = 0.5f * (X[i] + X[j]);
+                    Y[i] = 0.5f * (Y[i] + Y[j]);
+                    if (K[i] == KIND_TANGENT)
+                        K[i] = KIND_CURVE;
+                    merge = true;
+                }
+            }
+            if (!merge)
+                continue;
+            dropPoint(j, count, kinds, x, y, chlen, chx, chy);
+            --*L;
+            deleted = true;
+        }
+        // The closing point repeats the start.
+        X[f] = X[*L];
+        Y[f] = Y[*L];
+    }
+
+    if (*L == f + 1) {
+        // Two points are no contour: both go.
+        dropPoint(f, count, kinds, x, y, chlen, chx, chy);
+        dropPoint(f, count, kinds, x, y, chlen, chx, chy);
+        *L = f - 1;
+    }
+}
+
+void shortends_(const int* F, const int* L, int*, const int*, int16_t* kinds, float* x, float* y, float* tx,
+                float* ty, float* work, float* chx, float* chy, float* chlen, const float* limit)
+{
+    const int f = *F, l = *L;
+    if (f < 1 || l - f < 2)
+        return;
+    auto K = f1(kinds);
+    auto X = f1(x);
+    auto Y = f1(y);
+    auto CL = f1(chlen);
+
+    int i = f + 1;
+    while (i < l) {
+        if (!isCurve(K[i])) {
+            ++i;
+            continue;
+        }
+        // The run of curve points i..last, framed by s and e.
+        int last = i;
+        while (last + 1 < l && isCurve(K[last + 1]))
+            ++last;
+        int s = i - 1, e = last + 1;
+        splinetan_(&s, &e, &f, &l, kinds, x, y, tx, ty, work, chx, chy, chlen);
+        chords_(&s, &e, &f, &l, kinds, x, y, chx, chy, chlen);
+
+        const bool shortStart = CL[s] < *limit;
+        const bool shortEnd = CL[e - 1] < *limit;
+        float nearX = X[s + 1], nearY = Y[s + 1];
+        if (shortStart) {
+            int piece = s + 1;
+            float t = SHORT_END_NEAR, dirx, diry;
+            elempoint_(&piece, &f, &l, &t, kinds, x, y, tx, ty, work, chx, chy, chlen, &nearX, &nearY, &diry,
+                       &dirx);
+        }
+        if (shortEnd) {
+            int piece = e - 2;
+            float t = SHORT_END_FAR, px, py, dirx, diry;
+            elempoint_(&piece, &f, &l, &t, kinds, x, y, tx, ty, work, chx, chy, chlen, &px, &py, &diry, &dirx);
+            X[e - 1] = px;
+            Y[e - 1] = py;
+        }
+        if (shortStart) {
+            X[s + 1] = nearX;
+            Y[s + 1] = nearY;
+        }
+        i = e;
+    }
+}

@@ -46,6 +46,9 @@ struct FeaWriterContext {
     uint32_t badGlyphs = 0;
     // Subtables the file does not carry (formats the decoder did not keep).
     uint32_t skippedSubtables = 0;
+    // Lookup flags naming a mark attachment class or filtering set that
+    // 'GDEF' does not hold (written without it, noted in the file).
+    uint32_t missingFlagClasses = 0;
     // 'GSUB' ligature lookups with one-glyph ligatures, which the syntax
     // cannot put in a ligature lookup: those go to a companion lookup written
     // right after, named wherever the lookup is named.

@@ -436,9 +436,10 @@ void writeLookupFlag(FeaWriterContext& ctx, int tableKind, uint32_t lookupIndex,
         std::fprintf(ctx.file, " lookupflag %d;\n", int(flag));
         return;
     }
-    if ((attachType && attachClass.empty()) || (filter && filterSet.empty()))
-        std::fprintf(stderr, "%s: lookup flag 0x%04x names a GDEF class the table does not hold\n",
-                     FeaLookupName(tableKind, lookupIndex).c_str(), unsigned(flag));
+    if ((attachType && attachClass.empty()) || (filter && filterSet.empty())) {
+        ++ctx.missingFlagClasses;
+        std::fprintf(ctx.file, " # lookup flag 0x%04x names a GDEF class the table does not hold\n", unsigned(flag));
+    }
     std::fputs(" lookupflag", ctx.file);
     if (flag & 0x0001)
         std::fputs(" RightToLeft", ctx.file);

@@ -218,6 +218,11 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
         postMessage(QObject::tr("[WARNING] %1 subtable(s) could not be exported; the feature file notes them.")
                         .arg(ctx.skippedSubtables),
                     true);
+    if (ctx.missingFlagClasses)
+        postMessage(QObject::tr("[WARNING] %1 lookup flag(s) name a GDEF class the table does not hold; the feature "
+                                "file notes them.")
+                        .arg(ctx.missingFlagClasses),
+                    true);
     if (ctx.badGlyphs)
         postMessage(QObject::tr("[WARNING] %1 glyph indices beyond the glyph count were written as glyph 0.")
                         .arg(ctx.badGlyphs),

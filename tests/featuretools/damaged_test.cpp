@@ -72,3 +72,43 @@ TEST(FeatureExportDamaged, DamagedLayoutTablesExportWithoutReadingOutOfBounds)
     }
     EXPECT_GT(exported, 12);
 }
+
+// A lookup flag whose mark attachment class lives in a 'GDEF' the font no
+// longer has: the lookup is written without the class, the file says why at
+// the flag, and the log warns once.
+TEST(FeatureExportDamaged, LookupFlagNamingAMissingGdefClassIsNotedInFileAndLog)
+{
+    const QString base = fontfile_test::fontOrFail("DejaVuSans.ttf");
+    ASSERT_FALSE(base.isEmpty());
+    QTemporaryDir dir;
+    const QString snippet = dir.filePath("snippet.fea");
+    ASSERT_TRUE(writeText(snippet, "@MARKS = [acutecomb gravecomb];\n"
+                                   "lookup L { lookupflag MarkAttachmentType @MARKS; sub a by b; } L;\n"
+                                   "feature liga { lookup L; } liga;\n"));
+    const QString withGdef = dir.filePath("with.ttf");
+    const QString fixture = dir.filePath("without.ttf");
+    int code = -1;
+    run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, withGdef}, &code);
+    ASSERT_EQ(code, 0);
+    run(python(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); del f['GDEF']; "
+                        "f.save(sys.argv[2])"),
+         withGdef, fixture},
+        &code);
+    ASSERT_EQ(code, 0);
+    QTemporaryDir work;
+    OpenFont font = openCopy(fixture, work);
+    ASSERT_TRUE(font.file && font.main());
+    QZEBffXNode handle(font.main());
+    ModalAnswer accept(acceptAsOffered);
+    vorna::test::MessageCapture messages;
+    const QString fea = dir.filePath("out.fea");
+    EXPECT_TRUE(ExportFeatureFile(handle, 0, fea).isEmpty());
+    QFile written(fea);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("# lookup flag 0x0100 names a GDEF class the table does not hold")) << text.toStdString();
+    EXPECT_EQ(messages.lines().filter("name a GDEF class the table does not hold").size(), 1)
+        << messages.lines().join('\n').toStdString();
+}
