@@ -854,9 +854,74 @@ double segmentDistance(double px, double py, double ax, double ay, double bx, do
     return std::hypot(px - ax - t * dx, py - ay - t * dy);
 }
 
+// A glyph in the Sordan form of contouring, in internal units, with the
+// nesting depth of each contour; flat receives the original curve finely
+// flattened (a NaN pair between contours).
+void convertGlyph(const GlyphContours& contours, double scale, Outline& o,
+                  std::vector<std::pair<double, double>>* flat)
+{
+    std::vector<int16_t> kinds;
+    std::vector<float> x, y;
+    for (const auto& c : contours) {
+        double cx = 0, cy = 0;
+        for (const Step& s : c) {
+            if (s.op == 'C') {
+                for (int k = 0; k < 3; ++k) {
+                    kinds.push_back(k < 2 ? 14 : 13);
+                    x.push_back(float(s.v[2 * k] * scale));
+                    y.push_back(float(s.v[2 * k + 1] * scale));
+                }
+                for (int t = 1; flat && t <= 200; ++t) {
+                    double u = t / 200.0, a = (1 - u) * (1 - u) * (1 - u), b = 3 * u * (1 - u) * (1 - u),
+                           d = 3 * u * u * (1 - u), e = u * u * u;
+                    flat->push_back({(a * cx + b * s.v[0] + d * s.v[2] + e * s.v[4]) * scale,
+                                     (a * cy + b * s.v[1] + d * s.v[3] + e * s.v[5]) * scale});
+                }
+            } else {
+                kinds.push_back(s.op == 'M' ? 12 : 13);
+                x.push_back(float(s.v[0] * scale));
+                y.push_back(float(s.v[1] * scale));
+                if (flat)
+                    flat->push_back({s.v[0] * scale, s.v[1] * scale});
+            }
+            cx = s.op == 'C' ? s.v[4] : s.v[0];
+            cy = s.op == 'C' ? s.v[5] : s.v[1];
+        }
+        kinds.push_back(13);  // closing copy of the start
+        x.push_back(float(c.front().v[0] * scale));
+        y.push_back(float(c.front().v[1] * scale));
+        if (flat) {
+            flat->push_back({c.front().v[0] * scale, c.front().v[1] * scale});
+            flat->push_back({NAN, NAN});
+        }
+    }
+    std::vector<int16_t> table(6002, 0);
+    int st = 0;
+    mkcontab_sized(kinds.data(), int(kinds.size()), table.data(), int(table.size()), &st);
+    float one = 1;
+    const int room = o.capacity - 1000;
+    sordan_convert(SORDAN_CONTOURING, table.data(), &one, kinds.data(), x.data(), y.data(), int(kinds.size()),
+                   o.k.data(), o.x.data(), o.y.data(), &room, &o.n, &st);
+    ASSERT_EQ(st, 0);
+    std::vector<int16_t> nested(6002, 0);
+    const int nestedWords = int(nested.size()), ncont = o.contours();
+    qdmxq_(o.k.data(), o.x.data(), o.y.data(), &o.n, nested.data(), &nestedWords, &st);
+    for (int c = 1; c <= ncont; ++c) {
+        int dir, depth, f, l, s2;
+        getcont_(nested.data(), &c, &dir, &depth, &f, &l, &s2);
+        o.depth[size_t(c - 1)] = depth;
+    }
+}
+
+bool haveFontTools()
+{
+    static const bool ok = std::system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") == 0;
+    return ok;
+}
+
 TEST(OffsetContourGlyph, DejaVuCurvePointsLieAtTheDistance)
 {
-    if (std::system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") != 0)
+    if (!haveFontTools())
         GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
     const std::string font = vorna::test::fontPath("DejaVuSans.ttf");
     ASSERT_FALSE(font.empty());
@@ -868,61 +933,9 @@ TEST(OffsetContourGlyph, DejaVuCurvePointsLieAtTheDistance)
     const float distance = 150;
     for (const auto& [name, contours] : glyphs) {
         SCOPED_TRACE(name);
-        // The cubic input in internal units, and the original curve finely
-        // flattened to measure against.
-        std::vector<int16_t> kinds;
-        std::vector<float> x, y;
         std::vector<std::pair<double, double>> flat;
-        for (const auto& c : contours) {
-            double cx = 0, cy = 0;
-            for (const Step& s : c) {
-                if (s.op == 'C') {
-                    for (int k = 0; k < 3; ++k) {
-                        kinds.push_back(k < 2 ? 14 : 13);
-                        x.push_back(float(s.v[2 * k] * scale));
-                        y.push_back(float(s.v[2 * k + 1] * scale));
-                    }
-                    for (int t = 1; t <= 200; ++t) {
-                        double u = t / 200.0, a = (1 - u) * (1 - u) * (1 - u), b = 3 * u * (1 - u) * (1 - u),
-                               d = 3 * u * u * (1 - u), e = u * u * u;
-                        flat.push_back({(a * cx + b * s.v[0] + d * s.v[2] + e * s.v[4]) * scale,
-                                        (a * cy + b * s.v[1] + d * s.v[3] + e * s.v[5]) * scale});
-                    }
-                } else {
-                    kinds.push_back(s.op == 'M' ? 12 : 13);
-                    x.push_back(float(s.v[0] * scale));
-                    y.push_back(float(s.v[1] * scale));
-                    flat.push_back({s.v[0] * scale, s.v[1] * scale});
-                }
-                cx = s.op == 'C' ? s.v[4] : s.v[0];
-                cy = s.op == 'C' ? s.v[5] : s.v[1];
-            }
-            kinds.push_back(13);  // closing copy of the start
-            x.push_back(float(c.front().v[0] * scale));
-            y.push_back(float(c.front().v[1] * scale));
-            flat.push_back({c.front().v[0] * scale, c.front().v[1] * scale});
-            flat.push_back({NAN, NAN});  // contour break
-        }
-        std::vector<int16_t> table(6002, 0);
-        int st = 0;
-        mkcontab_sized(kinds.data(), int(kinds.size()), table.data(), int(table.size()), &st);
         Outline o(10000);
-        float one = 1;
-        const int room = 9000;
-        sordan_convert(SORDAN_CONTOURING, table.data(), &one, kinds.data(), x.data(), y.data(), int(kinds.size()),
-                       o.k.data(), o.x.data(), o.y.data(), &room, &o.n, &st);
-        ASSERT_EQ(st, 0);
-        // Depths and directions from the converted outline itself.
-        mkcontab_sized(o.k.data(), o.n, o.table.data(), int(o.table.size()), &st);
-        const int ncont = o.contours();
-        std::vector<int16_t> nested(6002, 0);
-        const int nestedWords = int(nested.size());
-        qdmxq_(o.k.data(), o.x.data(), o.y.data(), &o.n, nested.data(), &nestedWords, &st);
-        for (int c = 1; c <= ncont; ++c) {
-            int dir, depth, f, l, s2;
-            getcont_(nested.data(), &c, &dir, &depth, &f, &l, &s2);
-            o.depth[size_t(c - 1)] = depth;
-        }
+        convertGlyph(contours, scale, o, &flat);
         setPass(distance, distance, 1, 1);
         o.pass();
         ASSERT_EQ(o.status, 0);
@@ -941,6 +954,66 @@ TEST(OffsetContourGlyph, DejaVuCurvePointsLieAtTheDistance)
         }
         EXPECT_GT(checked, 10);
     }
+}
+
+TEST(OffsetContourGlyph, DejaVuPassesEndWithClosedContoursInEveryMode)
+{
+    // Real outlines through the whole construction, with and without the
+    // loop removal and element pass after it: every mode and side ends in
+    // status 0 with closed contours inside the capacity.
+    if (!haveFontTools())
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    const std::string font = vorna::test::fontPath("DejaVuSans.ttf");
+    ASSERT_FALSE(font.empty());
+    int upm = 0;
+    const auto glyphs = readGlyphs(font, {"a", "g", "B", "R", "S", "x", "ampersand", "at", "w"}, &upm);
+    ASSERT_EQ(glyphs.size(), 9u);
+    const double scale = 15000.0 / upm;
+    struct Mode {
+        float xdist, ydist, dsign;
+        int cornmode;
+    };
+    const Mode modes[] = {{150, 150, 1, 1}, {150, 150, -1, 1}, {200, 60, 1, 1}, {60, 200, -1, 1},
+                          {120, 120, 1, 0}, {300, 100, -1, 0}, {20, 20, 1, 0}};
+    for (const auto& [name, contours] : glyphs) {
+        for (const Mode& m : modes) {
+            for (int ovlrem : {0, 1}) {
+                SCOPED_TRACE(name + " " + std::to_string(m.xdist) + " " + std::to_string(m.ydist) + " " +
+                             std::to_string(m.dsign) + " mode " + std::to_string(m.cornmode) + " ovlrem " +
+                             std::to_string(ovlrem));
+                Outline o(10000);
+                convertGlyph(contours, scale, o, nullptr);
+                setPass(m.xdist, m.ydist, m.dsign, m.cornmode);
+                cnpar.ovlrem = ovlrem;
+                o.pass();
+                EXPECT_EQ(o.status, 0);
+                ASSERT_LT(o.n, o.capacity);
+                EXPECT_EQ(cnpar.cornmode, m.cornmode);
+                int first = 0;
+                for (int i = 1; i <= o.n; ++i) {
+                    if (i == o.n || o.k[size_t(i)] == 12) {
+                        EXPECT_EQ(o.x[size_t(i - 1)], o.x[size_t(first)]) << "contour at " << first + 1;
+                        EXPECT_EQ(o.y[size_t(i - 1)], o.y[size_t(first)]) << "contour at " << first + 1;
+                        first = i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(OffsetContourPass, FullJoinListFailsThePassWithStatus17)
+{
+    setPass(100, 100, 1, 1);
+    Outline o;
+    std::vector<P> disc = circlePoints(0, 0, 1000, 36, false);
+    disc[9].kind = CN_MARK_JOIN;
+    o.contour(disc, 14, 0);
+    cnjoin.nj = CN_JOIN_CAPACITY;
+    o.pass();
+    EXPECT_EQ(o.status, 17);
+    EXPECT_EQ(cnjoin.nj, CN_JOIN_CAPACITY);
+    EXPECT_EQ(o.k[9], 14);
 }
 
 } // namespace
