@@ -81,12 +81,14 @@ bool storedIncoming(const float* spline, int c, float* ux, float* uy)
 }
 
 enum : int {
-    SEARCH_FOUND = 0,
-    SEARCH_FULL = 1,
-    SEARCH_NONE = 2,
+    STATUS_POINTS_FULL = 1,  // the working outline has no room for the points
+    STATUS_TABLE = 2,        // the contour table is full or lacks a contour
+    STATUS_JOIN_FULL = 17,   // the join-point list is full
+    SEARCH_NONE = 2,  // a short-edge search that found nothing (not a failure)
+    SECT_FOUND = 1,   // a segment's offset meets the line
+    SECT_NONE = 2,
     BACK_SEARCH_SEGMENTS = 10,
     FORWARD_SEARCH_SEGMENTS = 4,
-    INNER_PAIR_FIELDS = 1,
 };
 
 const float MIN_SEARCH_GAP = 2.0f;       // crossing this far beyond an offset point starts a search
@@ -96,15 +98,6 @@ const float ROUND_PIECE_ANGLE = 0.5235988f;  // one piece of a round corner turn
 const float ROUND_MIN_DISTANCE = 80.0f;  // below this, round corners are mitred instead
 const float INNER_PUSH = 1.1f;           // unequal distances push an inner pair apart by this much more
 const float INNER_MIN_CROSS = 0.001f;
-
-struct Corner {
-    int16_t* kinds;
-    float* x;
-    float* y;
-    float* tx;
-    float* ty;
-    float* work;
-};
 
 } // namespace
 
@@ -255,7 +248,7 @@ void segoffsect_(const int16_t* kinds, const float* x, const float* y, const flo
         p1x += f * d * -t1y;
         p1y += f * d * t1x;
     }
-    *status = 2;
+    *status = SECT_NONE;
     if (isCurve(K[A]) || isCurve(K[B])) {
         float jx, jy, r0, c0x, c0y, r1, c1x, c1y;
         int fit = 1;
@@ -289,7 +282,7 @@ void segoffsect_(const int16_t* kinds, const float* x, const float* y, const flo
                 *sy = qy;
                 *dx = ux;
                 *dy = uy;
-                *status = 1;
+                *status = SECT_FOUND;
                 return;
             }
         }
@@ -304,7 +297,7 @@ void segoffsect_(const int16_t* kinds, const float* x, const float* y, const flo
     *sx = qx;
     *sy = qy;
     unitvec_(&qx, &qy, &p1x, &p1y, &len, dx, dy);
-    *status = 1;
+    *status = SECT_FOUND;
 }
 
 void backsearch_(const int* capacity, int* count, int16_t* kinds, float* x, float* y, float* tx, float* ty,
@@ -331,10 +324,10 @@ void backsearch_(const int* capacity, int* count, int16_t* kinds, float* x, floa
         a = before(o);
         if (a == corner)
             break;
-        int met = 2;
+        int met = SECT_NONE;
         segoffsect_(kinds, x, y, tx, ty, work, &I, &a, &o, factor, tinx, tiny, l1x, l1y, l2x, l2y, &hx, &hy, &ux,
                     &uy, &met);
-        if (met == 1)
+        if (met == SECT_FOUND)
             found = true;
         else
             o = a;
@@ -414,10 +407,10 @@ void fwdsearch_(const int* capacity, int* count, int16_t* kinds, float* x, float
         if (k == L && I == F)
             break;
         e = k == L ? F + 1 : k + 1;
-        int met = 2;
+        int met = SECT_NONE;
         segoffsect_(kinds, x, y, tx, ty, work, &I, &k, &e, factor, tinx, tiny, l1x, l1y, l2x, l2y, &hx, &hy, &ux,
                     &uy, &met);
-        if (met == 1) {
+        if (met == SECT_FOUND) {
             found = true;
             break;
         }
@@ -506,6 +499,9 @@ void mitrecorner_(const int* capacity, int* count, int16_t* kinds, float* x, flo
     if (cnpar.xdist * cnpar.ydist != 0) {
         float len, ux, uy;
         unitvec_(&hx, &hy, &p1x, &p1y, &len, &ux, &uy);
+        // The crossing lies behind the incoming offset point: the incoming
+        // edge is too short for the distance, and an earlier segment's
+        // offset meets the outgoing line first.
         if (len > MIN_SEARCH_GAP && *tinx * ux + *tiny * uy > 0) {
             backsearch_(capacity, count, kinds, x, y, tx, ty, work, i, tinx, tiny, toutx, touty, first, last,
                         factor, &p2x, &p2y, &q2x, &q2y, status);
@@ -513,14 +509,13 @@ void mitrecorner_(const int* capacity, int* count, int16_t* kinds, float* x, flo
                 return;
         }
         unitvec_(&p2x, &p2y, &hx, &hy, &len, &ux, &uy);
-        if (*status == SEARCH_NONE || *status == 0) {
-            if (len > MIN_SEARCH_GAP && *toutx * ux + *touty * uy > 0) {
-                fwdsearch_(capacity, count, kinds, x, y, tx, ty, work, i, tinx, tiny, toutx, touty, first, last,
-                           factor, &p1x, &p1y, &q1x, &q1y, status);
-                if (*status != SEARCH_NONE)
-                    return;
-            }
+        if (len > MIN_SEARCH_GAP && *toutx * ux + *touty * uy > 0) {
+            fwdsearch_(capacity, count, kinds, x, y, tx, ty, work, i, tinx, tiny, toutx, touty, first, last, factor,
+                       &p1x, &p1y, &q1x, &q1y, status);
+            if (*status != SEARCH_NONE)
+                return;
         }
+        // Nothing found on either side: the plain mitre.
         *status = 0;
     }
     // The mitre: where the two offset lines cross.
@@ -582,7 +577,7 @@ void offsetcont_(const int* capacity, int* count, int16_t* kinds, float* x, floa
     if (L < F)
         return;
     if (F < 1 || L > *count || L - F < 1) {
-        *status = 1;
+        *status = STATUS_POINTS_FULL;
         return;
     }
     // Round corners need room for their arcs; small distances mitre.
@@ -599,7 +594,7 @@ void offsetcont_(const int* capacity, int* count, int16_t* kinds, float* x, floa
         plain.push_back(0);
     } catch (const std::bad_alloc&) {
         cnpar.cornmode = savedMode;
-        *status = 1;
+        *status = STATUS_POINTS_FULL;
         return;
     }
     unmarkjoin_(&m, plain.data());
@@ -645,7 +640,7 @@ void offsetcont_(const int* capacity, int* count, int16_t* kinds, float* x, floa
             roundcorner_(capacity, count, kinds, x, y, w1, w2, w3, &i, &tinx, &tiny, &toutx, &touty, first, &L, &f,
                          status);
         }
-        if (*status == 1)
+        if (*status == STATUS_POINTS_FULL)
             break;
     }
     X[L] = X[F];
@@ -681,7 +676,7 @@ void offsetpass_(const int* capacity, int* count, int16_t* kinds, float* x, floa
         int index = c + shift, tdir = 0, tdepth = 0, F = 0, L = 0, found = 1;
         getcont_(table, &index, &tdir, &tdepth, &F, &L, &found);
         if (found != 0 || c > *piece_limit) {
-            *status = 2;
+            *status = STATUS_TABLE;
             return;
         }
         const bool closed = F >= 1 && L <= *count && L - F > 2 && X[L] == X[F] && Y[L] == Y[F];
@@ -703,7 +698,7 @@ void offsetpass_(const int* capacity, int* count, int16_t* kinds, float* x, floa
                         K[q] = KIND_CURVE;
                         if (cnjoin.nj >= CN_JOIN_CAPACITY) {
                             if (*status == 0)
-                                *status = 17;
+                                *status = STATUS_JOIN_FULL;
                             continue;
                         }
                         cnjoin.jx[cnjoin.nj] = X[q];
@@ -727,7 +722,7 @@ void offsetpass_(const int* capacity, int* count, int16_t* kinds, float* x, floa
         int full = 0;
         mkcontab_sized(kinds, *count, table, tableWords, &full);
         if (full != 0) {
-            *status = 2;
+            *status = STATUS_TABLE;
             return;
         }
     }
@@ -775,7 +770,7 @@ void insafter_(const int* p, const int* n, int* count, const int* capacity, cons
     // Room is checked before anything moves: a refused insertion leaves the
     // outline exactly as it was.
     if (at < 0 || at > have || add < 0 || have + add >= *capacity) {
-        *status = 1;
+        *status = STATUS_POINTS_FULL;
         return;
     }
     *status = 0;

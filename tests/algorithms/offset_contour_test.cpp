@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -1014,6 +1015,58 @@ TEST(OffsetContourPass, FullJoinListFailsThePassWithStatus17)
     EXPECT_EQ(o.status, 17);
     EXPECT_EQ(cnjoin.nj, CN_JOIN_CAPACITY);
     EXPECT_EQ(o.k[9], 14);
+}
+
+TEST(OffsetContourPass, ContoursAfterASplitContourAreEachOffsetOnce)
+{
+    // With the loop removal and element pass on, the shrinking dumbbell
+    // falls apart into its two bells; the table then holds one contour
+    // more, and the square after it must still be offset once: 50 units
+    // in on every side.
+    setPass(50, 50, -1, 1);
+    cnpar.ovlrem = 1;
+    Outline o;
+    o.contour({{12, 0, 0},
+               {13, 400, 0},
+               {13, 400, 180},
+               {13, 600, 180},
+               {13, 600, 0},
+               {13, 1000, 0},
+               {13, 1000, 400},
+               {13, 600, 400},
+               {13, 600, 220},
+               {13, 400, 220},
+               {13, 400, 400},
+               {13, 0, 400}},
+              13, 0);
+    o.contour(square(3000, 0, 1000, false), 13, 0);
+    o.pass();
+    ASSERT_EQ(o.status, 0);
+    std::vector<std::pair<int, int>> ranges;
+    for (int i = 0; i < o.n; ++i)
+        if (o.k[size_t(i)] == 12)
+            ranges.push_back({i, i});
+    for (size_t r = 0; r < ranges.size(); ++r)
+        ranges[r].second = r + 1 < ranges.size() ? ranges[r + 1].first - 1 : o.n - 1;
+    ASSERT_EQ(ranges.size(), 3u);
+    auto box = [&](std::pair<int, int> r) {
+        std::array<float, 4> b{1e9f, 1e9f, -1e9f, -1e9f};
+        for (int i = r.first; i <= r.second; ++i) {
+            b[0] = std::min(b[0], o.x[size_t(i)]);
+            b[1] = std::min(b[1], o.y[size_t(i)]);
+            b[2] = std::max(b[2], o.x[size_t(i)]);
+            b[3] = std::max(b[3], o.y[size_t(i)]);
+        }
+        return b;
+    };
+    const std::array<float, 4> want[] = {{50, 50, 350, 350}, {650, 50, 950, 350}, {3050, 50, 3950, 950}};
+    std::vector<std::array<float, 4>> got;
+    for (auto r : ranges)
+        got.push_back(box(r));
+    std::sort(got.begin(), got.end());
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = 0; j < 4; ++j)
+            EXPECT_NEAR(got[i][j], want[i][j], 0.5) << i << " " << j;
 }
 
 } // namespace
