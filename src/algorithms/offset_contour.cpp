@@ -164,8 +164,10 @@ void roundcorner_(const int* capacity, int* count, int16_t* kinds, float* x, flo
     const float cross = *tinx * *touty - *tiny * *toutx;
     float theta = std::atan2(cross, dot);
     theta = angnorm_(&theta);
-    // At most six pieces: the turn is folded into half a turn either way.
-    const int pieces = std::min(int(std::fabs(theta) / ROUND_PIECE_ANGLE) + 1, 6);
+    // At most six pieces: the turn is folded into half a turn either way
+    // (and a turn that is no number takes the most).
+    const float turn = std::fabs(theta);
+    const int pieces = turn < 6 * ROUND_PIECE_ANGLE ? int(turn / ROUND_PIECE_ANGLE) + 1 : 6;
     const float step = theta / float(pieces);
     const int j = predecessor(I, F, L);
     const int16_t ownKind = isCurve(K[j]) ? KIND_CURVE : KIND_TANGENT;

@@ -750,8 +750,8 @@ TEST(OffsetContourPass, RandomContoursTouchOnlyTheirOwnPoints)
     // offset of the middle contour never changes a point outside it, ends
     // closed and in status 0 or 1.
     std::mt19937 rng(27);
-    std::uniform_real_distribution<float> coord(-3000, 3000), dist(0, 300);
-    const int16_t kinds[] = {13, 14, 14, 15, 10014};
+    std::uniform_real_distribution<float> unit(-1, 1), dist(0, 300);
+    const int16_t kinds[] = {13, 14, 14, 15, 10014, 13, 14, 15, 1013, 0, -14};
     for (int round = 0; round < 400; ++round) {
         SCOPED_TRACE(round);
         setPass(round % 7 == 0 ? 0 : dist(rng), dist(rng), round % 2 ? 1.0f : -1.0f, round % 3 == 0 ? 0 : 1);
@@ -759,6 +759,8 @@ TEST(OffsetContourPass, RandomContoursTouchOnlyTheirOwnPoints)
         Outline o(cap);
         o.contour(square(-5000, -5000, 10, false), 13, 0);
         std::vector<P> pts;
+        const float span = round % 11 == 0 ? 3e6f : 3000;
+        auto coord = [&](std::mt19937&) { return span * unit(rng); };
         const int m = 3 + int(rng() % 30);
         for (int i = 0; i < m; ++i) {
             float px = coord(rng), py = coord(rng);
@@ -766,7 +768,7 @@ TEST(OffsetContourPass, RandomContoursTouchOnlyTheirOwnPoints)
                 px = pts.back().x + float(rng() % 2);
                 py = pts.back().y;
             }
-            pts.push_back({kinds[rng() % 5], px, py});
+            pts.push_back({kinds[rng() % (round % 4 == 0 ? 11 : 5)], px, py});
         }
         o.contour(pts, kinds[rng() % 5], int(rng() % 3));
         o.contour(square(5000, 5000, 10, true), 13, 0);
@@ -1067,6 +1069,38 @@ TEST(OffsetContourPass, ContoursAfterASplitContourAreEachOffsetOnce)
     for (size_t i = 0; i < 3; ++i)
         for (size_t j = 0; j < 4; ++j)
             EXPECT_NEAR(got[i][j], want[i][j], 0.5) << i << " " << j;
+}
+
+TEST(OffsetContourPass, RandomOutlinesThroughThePassEndWithAStatus)
+{
+    // Star-shaped contours of mixed kinds, a few to an outline, at random
+    // distances, modes and sides, with and without the loop removal and
+    // element pass: the pass ends in one of its statuses, inside the
+    // capacity.
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> unit(-1, 1), dist(0, 300);
+    const int16_t kinds[] = {13, 14, 14, 15, 10014};
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        setPass(round % 7 == 0 ? 0 : dist(rng), dist(rng), round % 2 ? 1.0f : -1.0f, round % 3 == 0 ? 0 : 1);
+        cnpar.ovlrem = round % 2;
+        Outline o(round % 5 == 0 ? 110 : 3000);
+        int nc = 1 + int(rng() % 4);
+        for (int c = 0; c < nc; ++c) {
+            std::vector<P> pts;
+            const int m = 3 + int(rng() % 20);
+            float cx = 2000 * unit(rng), cy = 2000 * unit(rng);
+            for (int i = 0; i < m; ++i) {
+                double a = 2 * PI * i / m;
+                float r = 300 + 700 * (unit(rng) + 1);
+                pts.push_back({kinds[rng() % 5], cx + r * float(std::cos(a)), cy + r * float(std::sin(a))});
+            }
+            o.contour(pts, kinds[rng() % 5], int(rng() % 2));
+        }
+        o.pass();
+        EXPECT_TRUE(o.status == 0 || o.status == 1 || o.status == 2 || o.status == 17) << o.status;
+        ASSERT_LT(o.n, o.capacity);
+    }
 }
 
 } // namespace
