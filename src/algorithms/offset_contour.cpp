@@ -1,8 +1,8 @@
 #include "algorithms/offset_contour.h"
 
 #include "algorithms/contouring_params.h"
-#include "outline/fortran_array.h"
 #include "algorithms/offset_loops.h"
+#include "outline/fortran_array.h"
 #include "outline/geo_primitives.h"
 #include "outline/point_arrays.h"
 #include "outline/pxb_contour.h"
@@ -21,10 +21,6 @@ enum : int16_t {
     KIND_CURVE = 14,
     KIND_TANGENT = 15,
 };
-
-} // namespace
-
-namespace {
 
 // A curve point of the offset, the join mark included.
 bool isCurve(int16_t kind)
