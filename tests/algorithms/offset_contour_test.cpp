@@ -1103,4 +1103,59 @@ TEST(OffsetContourPass, RandomOutlinesThroughThePassEndWithAStatus)
     }
 }
 
+TEST(OffsetContourCorners, SegmentOffsetMetByALine)
+{
+    // The offset (50 out) of a straight segment and of an arc of radius
+    // 1000, both not offset yet (the corner is point 1), met by lines.
+    struct Case {
+        bool curved;
+        double angle;  // direction of the line from the origin, degrees; or its height for the straight case
+        int status;
+        double wantX, wantY, wantDx, wantDy;
+    };
+    const double r = 1050, a20 = 20 * PI / 180;
+    const Case cases[] = {
+        {false, 500, 1, 1050, 500, 0, 1},
+        {false, 1500, 2, 0, 0, 0, 0},  // beyond the segment's end
+        {false, -10, 2, 0, 0, 0, 0},   // before its start
+        {true, 20, 1, r * std::cos(a20), r * std::sin(a20), -std::sin(a20), std::cos(a20)},
+        {true, 60, 2, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        setPass(50, 50, 1, 1);
+        Outline o;
+        o.put(12, 0, 0);
+        if (c.curved) {
+            for (double deg : {10.0, 40.0}) {
+                const double a = deg * PI / 180;
+                o.w[0][size_t(o.n)] = float(-std::sin(a));
+                o.w[1][size_t(o.n)] = float(std::cos(a));
+                o.put(14, float(1000 * std::cos(a)), float(1000 * std::sin(a)));
+            }
+        } else {
+            o.put(13, 1000, 0);
+            o.put(13, 1000, 1000);
+        }
+        float lx1 = 0, ly1 = 0, lx2 = 10, ly2 = 0;
+        if (c.curved) {
+            lx2 = float(10 * std::cos(c.angle * PI / 180));
+            ly2 = float(10 * std::sin(c.angle * PI / 180));
+        } else {
+            ly1 = ly2 = float(c.angle);
+        }
+        int i = 1, a = 2, b = 3, status = 0;
+        float f = -1, tin[2] = {1, 0}, sx = 0, sy = 0, dx = 0, dy = 0;
+        segoffsect_(o.k.data(), o.x.data(), o.y.data(), o.w[0].data(), o.w[1].data(), o.w[2].data(), &i, &a, &b,
+                    &f, &tin[0], &tin[1], &lx1, &ly1, &lx2, &ly2, &sx, &sy, &dx, &dy, &status);
+        ASSERT_EQ(status, c.status);
+        if (c.status != 1)
+            continue;
+        EXPECT_NEAR(sx, c.wantX, 0.5);
+        EXPECT_NEAR(sy, c.wantY, 0.5);
+        EXPECT_NEAR(dx, c.wantDx, 0.002);
+        EXPECT_NEAR(dy, c.wantDy, 0.002);
+    }
+}
+
 } // namespace
