@@ -379,6 +379,7 @@ enum : int {
     CN_ORDER_CONTOURS = 300,               // containment matrix side
     CN_WORK_TABLE = int(CONTOUR_WORDS) * int(CN_WORK_POINTS) + int(CONTOUR_TABLE_HEAD),  // any outline of CN_WORK points
     CN_FRAME = 6,
+    CN_MODE_BY_LENGTH = 99,                // curve points placed by arc length
 };
 
 const int16_t CN_KIND_START = 12;
@@ -386,11 +387,14 @@ const int16_t CN_KIND_CORNER = 13;
 const int16_t CN_KIND_CURVE = 14;
 const int16_t CN_KIND_TANGENT = 15;
 
-// Half a unit of the internal unit: two nearly flat controls closer than
-// this... the line distance below which a cubic segment counts as straight.
+// A cubic segment whose two controls lie within this distance (internal
+// units) of its chord's line is drawn as a line.
 const float CN_FLAT_DISTANCE = 1.0f;
+// A curve point closer than this to a join point ends a fit segment.
 const float CN_JOIN_DISTANCE = 1.0f;
+// Largest distance of the fitted cubics from the offset points.
 const float CN_FIT_TOLERANCE = 25.0f;
+// The baseline shift starts below any set's y distance.
 const float CN_NO_SHIFT = -200000.0f;
 
 // Work storage of one call, about 1.5 MB, allocated at entry and freed on
@@ -496,6 +500,19 @@ void cnorientall(int16_t* table, int16_t* kinds, float* x, float* y, bool rotate
             table[CONTOUR_TABLE_HEAD + (c - 1) * CONTOUR_WORDS + 2] = int16_t(-direction);
         }
     }
+}
+
+// Exact nesting depths of a working outline. A refinement that could not
+// run leaves the standard depths, which serve as well; only a table without
+// room fails.
+int cnnest(bool sordan, int16_t* kinds, float* x, float* y, int n, int16_t* table, int tableSize)
+{
+    int status = 0;
+    if (sordan)
+        cnsordnest_(kinds, x, y, &n, table, &tableSize, &status);
+    else
+        qdmbegenau(kinds, x, y, &n, table, &tableSize, &status);
+    return status == CN_STATUS_FULL ? int(CN_STATUS_FULL) : 0;
 }
 
 } // namespace
@@ -640,12 +657,13 @@ void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, 
     }
 }
 
-void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t* kinds, float* x, float* y,
-                   const float* units, const float* factor_x, const float* factor_y, const float* distances,
-                   const int* not_cut_corners, const int* keep_original, const int* mode, const int* not_keep_baseline,
-                   const int* keep_side_bearings, int* status)
+namespace {
+
+void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kinds, float* x, float* y,
+             const float* units, const float* factor_x, const float* factor_y, const float* distances,
+             const int* not_cut_corners, const int* keep_original, const int* mode, const int* not_keep_baseline,
+             const int* keep_side_bearings, int* status)
 {
-    (void)mode;
     // Step 1: work storage and parameters.
     std::unique_ptr<CnWorkArrays> work(new (std::nothrow) CnWorkArrays());
     if (!work) {
@@ -726,7 +744,7 @@ void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t
     cnscale_(&s, &n, w.px, w.py, hv);
     cnflatseg_(&n, w.pkind, w.px, w.py);
     const int tableSize = CN_WORK_TABLE;
-    qdmbegenau(w.pkind, w.px, w.py, &n, w.table, &tableSize, status);
+    *status = cnnest(false, w.pkind, w.px, w.py, n, w.table, tableSize);
     if (*status != 0)
         return;
     cnlinestart_(w.table, w.pkind, w.px, w.py);
@@ -734,12 +752,22 @@ void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t
     // Step 9: the Sordan outline.
     int nw = 0;
     {
-        const float one = 1.0f;
+        float one = 1.0f;
         const int capacity = CN_WORK;
-        sordan_convert(SORDAN_CONTOURING, w.table, &one, w.pkind, w.px, w.py, n, w.wkind, w.wx, w.wy, &capacity, &nw,
-                       status);
+        if (*mode == CN_MODE_BY_LENGTH) {
+            hv[PXB_HDR_POINT_COUNT] = float(n);
+            cnaltconv_(hv, w.table, &tableSize, &one, w.pkind, w.px, w.py, w.wkind, w.wx, w.wy, &capacity, status);
+            nw = int(hv[PXB_HDR_POINT_COUNT]);
+        } else {
+            sordan_convert(SORDAN_CONTOURING, w.table, &one, w.pkind, w.px, w.py, n, w.wkind, w.wx, w.wy, &capacity,
+                           &nw, status);
+        }
         if (*status != 0)
             return;
+    }
+    if (nw > CN_WORK) {
+        *status = CN_STATUS_FULL;
+        return;
     }
     if (nw < 2) {
         *status = CN_STATUS_REFUSED;  // nothing of the outline has an area
@@ -761,7 +789,7 @@ void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t
     }
 
     // Steps 11 to 14: nesting, factors, origin and advance lines, grouping.
-    cnsordnest_(w.wkind, w.wx, w.wy, &nw, w.table, &tableSize, status);
+    *status = cnnest(true, w.wkind, w.wx, w.wy, nw, w.table, tableSize);
     if (*status != 0)
         return;
     for (int i = 0; i < nw; ++i) {
@@ -786,8 +814,7 @@ void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t
     float shift = CN_NO_SHIFT;
     for (int p = 0; p < npass; ++p) {
         const int k = passSet[p];
-        int nt = n0;
-        cnsordnest_(w.wkind, w.wx, w.wy, &nt, w.table, &tableSize, status);
+        *status = cnnest(true, w.wkind, w.wx, w.wy, n0, w.table, tableSize);
         if (*status != 0)
             return;
         const int tableContours = cntablecount(w.table);
@@ -853,7 +880,7 @@ void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t
 
     // Steps 25 to 28: contour table, start at a corner, directions, join
     // marks, the fit.
-    cnsordnest_(w.wkind, w.wx, w.wy, &total, w.table, &tableSize, status);
+    *status = cnnest(true, w.wkind, w.wx, w.wy, total, w.table, tableSize);
     if (*status != 0)
         return;
     const int resultContours = cntablecount(w.table);
@@ -900,12 +927,14 @@ void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t
         w.ox[i] = float(nint_(w.ox[i]));
         w.oy[i] = float(nint_(w.oy[i]));
     }
-    std::vector<int16_t> outTable(size_t(std::max(0, *table_size)), 0);
-    qdmbegenau(w.okind, w.ox, w.oy, &nout, outTable.data(), table_size, status);
-    if (*status != 0) {
+    if (*table_size < CONTOUR_TABLE_HEAD) {
         *status = CN_STATUS_FULL;
         return;
     }
+    std::vector<int16_t> outTable(size_t(*table_size), 0);
+    *status = cnnest(false, w.okind, w.ox, w.oy, nout, outTable.data(), *table_size);
+    if (*status != 0)
+        return;
     cnorientall(outTable.data(), w.okind, w.ox, w.oy, false, nullptr);
 
     // Steps 23, 24, 31 and 32: the glyph values of the output. The side
@@ -945,4 +974,20 @@ void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t
     header[PXB_HDR_LSB] = lsb;
     header[PXB_HDR_RSB] = rsb;
     header[PXB_HDR_ADVANCE] = advance;
+}
+
+} // namespace
+
+void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t* kinds, float* x, float* y,
+                   const float* units, const float* factor_x, const float* factor_y, const float* distances,
+                   const int* not_cut_corners, const int* keep_original, const int* mode, const int* not_keep_baseline,
+                   const int* keep_side_bearings, int* status)
+{
+    cndrive(header, table, table_size, kinds, x, y, units, factor_x, factor_y, distances, not_cut_corners,
+            keep_original, mode, not_keep_baseline, keep_side_bearings, status);
+    // The steps report their own codes (a table overflow, a missing contour
+    // start, a failed overlap removal); the caller knows a full array, a
+    // call without a distance, and every other failure as 1.
+    if (*status != 0 && *status != CN_STATUS_NO_DISTANCE && *status != CN_STATUS_FULL)
+        *status = CN_STATUS_REFUSED;
 }

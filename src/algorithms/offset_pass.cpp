@@ -328,16 +328,17 @@ void cnpass_(const int* capacity, int* n, int16_t* kinds, float* x, float* y, fl
             *status = CN_PASS_BAD_GROUPS;
     }
     if (*status == 0) {
-        // Step 4: after a very small offset only specks go; once one went,
-        // the group list no longer matches the outline, and overlaps stay
-        // for the rest of the call.
-        if (cnpar.xdist < SMALL_DISTANCE && cnpar.ydist < SMALL_DISTANCE) {
-            const float minarea = cnpar.minarea;
+        // Step 4: after a very small offset only specks go, here and in the
+        // tidy step: a small contour of the glyph is no sliver of the
+        // offset. Once one went, the group list no longer matches the
+        // outline, and overlaps stay for the rest of the call.
+        const bool small = cnpar.xdist < SMALL_DISTANCE && cnpar.ydist < SMALL_DISTANCE;
+        const float minarea = cnpar.minarea;
+        if (small) {
             cnpar.minarea = SMALL_DISTANCE_MIN_AREA;
             const int before = *n;
             int open = 0;
             cndropsmall_(kinds, x, y, n, &open);
-            cnpar.minarea = minarea;
             if (*n != before)
                 cnpar.ovlrem = 0;
         }
@@ -348,6 +349,7 @@ void cnpass_(const int* capacity, int* n, int16_t* kinds, float* x, float* y, fl
         // Step 6: tidy.
         if (*status == 0 && *n > 0)
             cntidy_(n, kinds, x, y, start_capacity, cstart, status);
+        cnpar.minarea = minarea;
     }
     // Steps 7 and 8: a pass that leaves nothing has failed.
     if (*n <= 0 && *status == 0)
