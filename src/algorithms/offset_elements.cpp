@@ -1,6 +1,784 @@
 #include "algorithms/offset_elements.h"
 
-// not built yet
-void elempass_(const int*, int*, int16_t*, float*, float*, float*, const int*, int*, int16_t*, float*, float*,
-               float*, float*, float*, float*, float*, float*, float*, float*, float*, float*, const int*, int*,
-               const int*, const int*, int* piece_count, const int*, int* status) { *piece_count = 1; *status = 0; }
+#include "algorithms/contour_grouping.h"
+#include "algorithms/contouring_params.h"
+#include "algorithms/offset_contour.h"
+#include "algorithms/offset_loops.h"
+#include "algorithms/offset_pass.h"
+#include "outline/fortran_array.h"
+#include "outline/geo_primitives.h"
+#include "outline/point_arrays.h"
+#include "outline/pxb_contour.h"
+#include "outline/sordan_conic.h"
+#include "outline/spline_tangents.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Radii beyond this are no arcs worth the name: the chord stays a line.
+const float LARGEST_RADIUS = 5e15f;
+// Two elements whose linking element is shorter than this in both
+// coordinates count as neighbours: their crossing is the shared point.
+const float NEIGHBOUR_SPAN = 1.5f;
+// A crossing this close (in both coordinates) to the last one is the same.
+const float SAME_CROSSING = 1.0f;
+// An arc piece whose end vectors have a cosine below this (about 5 degrees)
+// keeps a curve point 2.5 degrees away from the cut.
+const float LONG_PIECE_COS = 0.9962f;
+// The last point of a split-off piece this close to its start is dropped.
+const float CLOSING_SPAN = 1.0f;
+// Pieces of a shrinking offset smaller than this are slivers.
+const float SLIVER_AREA = 100.0f;
+// Short end chords of curve runs below this are lengthened after the pass.
+const float SHORT_END_LIMIT = 100.0f;
+
+const int16_t KIND_JUNCTION = 0;
+const int16_t KIND_START = 12;
+const int16_t KIND_CORNER = 13;
+const int16_t KIND_CURVE = 14;
+
+// The scratch kinds and the start list of the pass.
+int16_t passkinds[ELEM_SCRATCH];
+int passstarts[ELEM_SCRATCH];
+
+// The last crossing point accepted while one contour is split; none at the
+// start of each contour, so that no crossing is mistaken for one at (0, 0).
+struct LastCrossing {
+    bool set = false;
+    float x = 0, y = 0;
+};
+LastCrossing lastcross;
+
+int elemType(int16_t code) { return code / ELEM_TYPE_UNIT; }
+int elemBase(int16_t code) { return code % ELEM_TYPE_UNIT; }
+bool isArc(int type) { return type == ELEM_ARC_CW || type == ELEM_ARC_CCW; }
+int16_t makeCode(int base, int type) { return int16_t(base + ELEM_TYPE_UNIT * type); }
+
+// Base kind of an outline point as an element entry carries it.
+int entryKind(int16_t kind)
+{
+    int b = cnbasekind(kind);
+    return b >= 0 && b < ELEM_TYPE_UNIT ? b : KIND_CORNER;
+}
+
+// The element list arrays seen from 1.
+struct ElemList {
+    F1<int16_t> k;
+    F1<float> x, y, dx, dy, r;
+    int* count;
+
+    // Moves the entries from..count by delta places (the caller has checked
+    // the room); count changes by delta.
+    void shiftTail(int from, int delta)
+    {
+        int n = *count;
+        if (delta > 0) {
+            for (int i = n; i >= from; --i)
+                copyEntry(i + delta, i);
+        } else if (delta < 0) {
+            for (int i = from; i <= n; ++i)
+                copyEntry(i + delta, i);
+        }
+        *count = n + delta;
+    }
+    void copyEntry(int to, int from)
+    {
+        k[to] = k[from];
+        x[to] = x[from];
+        y[to] = y[from];
+        dx[to] = dx[from];
+        dy[to] = dy[from];
+        r[to] = r[from];
+    }
+    // Removes the entries first..last.
+    void remove(int first, int last) { shiftTail(last + 1, -(last - first + 1)); }
+};
+
+ElemList elemList(int16_t* skind, float* sx, float* sy, float* w7, float* w8, float* w9, int* count)
+{
+    return ElemList{f1(skind), f1(sx), f1(sy), f1(w7), f1(w8), f1(w9), count};
+}
+
+// Appends one entry when there is room; false when the list is full.
+bool pushEntry(ElemList& e, int capacity, int16_t code, float px, float py, float dx, float dy, float r)
+{
+    if (*e.count >= capacity)
+        return false;
+    int i = ++*e.count;
+    e.k[i] = code;
+    e.x[i] = px;
+    e.y[i] = py;
+    e.dx[i] = dx;
+    e.dy[i] = dy;
+    e.r[i] = r;
+    return true;
+}
+
+// The elements of the chord k-1 -> k: a biarc when its end tangents allow
+// one, else a straight line. False when the list is full.
+bool chordElements(ElemList& e, int capacity, int k, F1<const float> X, F1<const float> Y, F1<const int16_t> K,
+                   F1<const float> TX, F1<const float> TY, F1<const float> W)
+{
+    int bk = entryKind(K[k]), bp = entryKind(K[k - 1]);
+    if (bk == KIND_CURVE || bp == KIND_CURVE) {
+        float t0x = TX[k - 1], t0y = TY[k - 1], t1x = TX[k], t1y = TY[k];
+        if (bk == KIND_CORNER && k >= 3) {
+            // A corner ending a curve run: the run's own arriving tangent.
+            t1x = W[k - 2];
+            t1y = W[k - 1];
+        }
+        float c = 0, ux = 1, uy = 0;
+        unitvec_(&X[k - 1], &Y[k - 1], &X[k], &Y[k], &c, &ux, &uy);
+        float s0 = 0, s1 = 0, c0 = 0, c1 = 0;
+        int sense = 0;
+        // A chord of no length has no arc through it (and would give radii 0).
+        if (c > 0)
+            legcheck_(&ux, &uy, &t0x, &t0y, &t1x, &t1y, &s0, &s1, &c0, &c1, &sense);
+        if (sense != 0 && 1 - c0 > 0 && 1 - c1 > 0) {
+            float F = (1 - c1) / (1 - c0);
+            float r1 = c / (F * s0 + s1);
+            float r0 = F * r1;
+            if (std::isfinite(r0) && std::isfinite(r1) && r0 >= 0 && r1 >= 0 && r0 <= LARGEST_RADIUS
+                && r1 <= LARGEST_RADIUS) {
+                int type = sense > 0 ? ELEM_ARC_CCW : ELEM_ARC_CW;
+                if (sense < 0) {
+                    r0 = -r0;
+                    r1 = -r1;
+                }
+                float c0x = X[k - 1] - r0 * t0y, c0y = Y[k - 1] + r0 * t0x;
+                float jx = c0x + r0 * uy, jy = c0y - r0 * ux;
+                float c1x = X[k] - r1 * t1y, c1y = Y[k] + r1 * t1x;
+                return pushEntry(e, capacity, makeCode(KIND_JUNCTION, type), jx, jy, X[k - 1] - c0x,
+                                 Y[k - 1] - c0y, std::fabs(r0))
+                    && pushEntry(e, capacity, makeCode(bk, type), X[k], Y[k], jx - c1x, jy - c1y, std::fabs(r1));
+            }
+        }
+    }
+    return pushEntry(e, capacity, makeCode(bk, ELEM_LINE), X[k], Y[k], 0, 0, 0);
+}
+
+// Where the element a0 -> a1 starts; its circle when it is an arc.
+struct Piece {
+    float ax, ay, bx, by;
+    int type;
+    bool arc;
+    float cx = 0, cy = 0, r = 0;
+};
+
+Piece pieceAt(const int16_t* skind, const float* sx, const float* sy, const float* w7, const float* w8,
+              const float* w9, int a0, int a1)
+{
+    auto K = f1(skind);
+    auto X = f1(sx);
+    auto Y = f1(sy);
+    Piece p{X[a0], Y[a0], X[a1], Y[a1], elemType(K[a1]), false};
+    p.arc = isArc(p.type) && f1(w9)[a1] > 0;
+    if (p.arc) {
+        p.cx = X[a0] - f1(w7)[a1];
+        p.cy = Y[a0] - f1(w8)[a1];
+        p.r = f1(w9)[a1];
+    }
+    return p;
+}
+
+Piece pieceOf(const ElemList& e, int a0, int a1)
+{
+    return pieceAt(e.k.p, e.x.p, e.y.p, e.dx.p, e.dy.p, e.r.p, a0, a1);
+}
+
+bool shortElement(const ElemList& e, int from, int to)
+{
+    return std::fabs(e.x[to] - e.x[from]) < NEIGHBOUR_SPAN && std::fabs(e.y[to] - e.y[from]) < NEIGHBOUR_SPAN;
+}
+
+// Cosine of the angle between the radii to two points of a circle; 1 when
+// either radius vanishes (the piece counts as short).
+float radiusCos(float cx, float cy, float px, float py, float qx, float qy)
+{
+    double ax = double(px) - cx, ay = double(py) - cy, bx = double(qx) - cx, by = double(qy) - cy;
+    double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    if (!(la > 0) || !(lb > 0) || !std::isfinite(la * lb))
+        return 1.0f;
+    return float((ax * bx + ay * by) / (la * lb));
+}
+
+// The point of an arc's circle a small angle from X, after X along the arc's
+// travel (ahead = true) or before it.
+void pointBeside(const Piece& p, float X, float Y, bool ahead, float& px, float& py)
+{
+    static const double delta = std::acos(double(LONG_PIECE_COS)) / 2;
+    double vx = double(X) - p.cx, vy = double(Y) - p.cy, len = std::hypot(vx, vy);
+    double sense = p.type == ELEM_ARC_CCW ? 1.0 : -1.0;
+    double a = std::atan2(vy, vx) + (ahead ? sense : -sense) * delta;
+    if (!(len > 0))
+        a = 0;
+    px = float(p.cx + p.r * std::cos(a));
+    py = float(p.cy + p.r * std::sin(a));
+}
+
+// The two contours of a split, laid out in the scratch arrays: position,
+// code and, for an arc entry, its circle (centre and radius).
+struct SplitLayout {
+    F1<float> x, y, cx, cy, r;
+    F1<int16_t> k;
+    int capacity;
+    int n = 0;
+    bool full = false;
+
+    void add(int16_t code, float px, float py, float ccx = 0, float ccy = 0, float rr = 0)
+    {
+        if (n >= capacity) {
+            full = true;
+            return;
+        }
+        ++n;
+        k[n] = code;
+        x[n] = px;
+        y[n] = py;
+        cx[n] = ccx;
+        cy[n] = ccy;
+        r[n] = rr;
+    }
+    void add(int16_t code, float px, float py, const Piece& p) { add(code, px, py, p.cx, p.cy, p.r); }
+    // Copies the list entry i; an arc entry takes its circle from its
+    // predecessor in the list, so that it keeps it after the move.
+    void copy(const ElemList& e, int i, int16_t code)
+    {
+        if (isArc(elemType(code)) && i > 1)
+            add(code, e.x[i], e.y[i], e.x[i - 1] - e.dx[i], e.y[i - 1] - e.dy[i], e.r[i]);
+        else
+            add(code, e.x[i], e.y[i]);
+    }
+};
+
+int16_t promoted(int16_t code)
+{
+    return elemBase(code) == KIND_JUNCTION ? makeCode(KIND_CURVE, elemType(code)) : code;
+}
+
+} // namespace
+
+void nextpiece_(const int* position, const int* elem_count, const int16_t* skind, int* start, int* end)
+{
+    auto K = f1(skind);
+    int n = *elem_count, s = std::max(*position, 0) + 1;
+    while (s <= n && K[s] != ELEM_START_CODE)
+        ++s;
+    int e = s + 1;
+    while (e <= n && K[e] != ELEM_START_CODE)
+        ++e;
+    *start = s;
+    *end = s > n ? n : e - 1;
+}
+
+void biarcelems_(const int* n, const float* x, const float* y, const int16_t* kinds, const int* elem_capacity,
+                 int* elem_count, float* sx, float* sy, int16_t* skind, const float*, const float*, const float*,
+                 const float* tx, const float* ty, const float* work, float* w7, float* w8, float* w9,
+                 const int* limit, int* status)
+{
+    *status = 0;
+    *elem_count = 0;
+    ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
+    auto X = f1(x);
+    auto Y = f1(y);
+    auto K = f1(kinds);
+    int ncont = 0, st = 0;
+    int capacity = std::clamp(*limit, 0, ELEM_SCRATCH - 1);
+    cnstarts_(kinds, n, &capacity, &ncont, passstarts, &st);
+    if (st != 0 || ncont < 1) {
+        *status = 2;
+        return;
+    }
+    auto S = f1(passstarts);
+    for (int c = 1; c <= ncont; ++c) {
+        int s = S[c], last = c < ncont ? S[c + 1] - 1 : *n;
+        if (!pushEntry(e, *elem_capacity, ELEM_START_CODE, X[s], Y[s], 0, 0, 0)) {
+            *status = 1;
+            return;
+        }
+        for (int k = s + 1; k <= last; ++k)
+            if (!chordElements(e, *elem_capacity, k, X, Y, K, f1(tx), f1(ty), f1(work))) {
+                *status = 1;
+                return;
+            }
+    }
+}
+
+void ptstoelem_(const int* n, const float* frame1, const float* x, const float* y, const int16_t* kinds,
+                const int* elem_capacity, int* elem_count, float* frame2, float* sx, float* sy, int16_t* skind,
+                float* chlen, float* chx, float* chy, float* tx, float* ty, float* work, float* w7, float* w8,
+                float* w9, const int* limit, int* status)
+{
+    *status = 0;
+    *elem_count = 0;
+    std::copy(frame1, frame1 + 6, frame2);
+    if (*n < 1) {
+        *status = 2;
+        return;
+    }
+    if (*n == 1) {
+        ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
+        if (!pushEntry(e, *elem_capacity, ELEM_START_CODE, x[0], y[0], 0, 0, 0))
+            *status = 1;
+        return;
+    }
+    runtangents_(n, kinds, x, y, tx, ty, work, chlen, chx, chy);
+    biarcelems_(n, x, y, kinds, elem_capacity, elem_count, sx, sy, skind, chlen, chx, chy, tx, ty, work, w7, w8, w9,
+                limit, status);
+}
+
+void elemcross_(const float* sx, const float* sy, const int16_t* skind, const float* w7, const float* w8,
+                const float* w9, const int* a0, const int* a1, const int* b0, const int* b1, float* X, float* Y,
+                int* status)
+{
+    *status = 1;
+    Piece A = pieceAt(skind, sx, sy, w7, w8, w9, *a0, *a1), B = pieceAt(skind, sx, sy, w7, w8, w9, *b0, *b1);
+    // A crossing just made lies on the end of the elements it cut: read as
+    // lines they meet there only, not again on the circles.
+    auto isLast = [&](float px, float py) { return px == *X && py == *Y; };
+    if (isLast(A.ax, A.ay) || isLast(A.bx, A.by) || isLast(B.ax, B.ay) || isLast(B.bx, B.by))
+        A.arc = B.arc = false;
+    float px = 0, py = 0, qx = 0, qy = 0;
+    int st = 0;
+    if (!A.arc && !B.arc) {
+        segsectbox_(&A.ax, &A.ay, &A.bx, &A.by, &B.ax, &B.ay, &B.bx, &B.by, &px, &py, &st);
+        if (st > 1) {
+            *X = px;
+            *Y = py;
+            *status = 0;
+        }
+        return;
+    }
+    if (A.arc != B.arc) {
+        const Piece& arc = A.arc ? A : B;
+        const Piece& line = A.arc ? B : A;
+        circline_(&arc.cx, &arc.cy, &arc.r, &line.ax, &line.ay, &line.bx, &line.by, &px, &py, &qx, &qy, &st);
+        if (st != 1 && st != 2)
+            return;
+    } else {
+        int orientation = A.type == ELEM_ARC_CCW ? 1 : -1;
+        circsect_(&A.cx, &A.cy, &A.r, &orientation, &B.cx, &B.cy, &B.r, &px, &py, &qx, &qy, &st);
+        if (st != 2)
+            return;
+    }
+    float rx = 0, ry = 0;
+    pickpt_(&A.ax, &A.ay, &A.bx, &A.by, &B.ax, &B.ay, &B.bx, &B.by, &px, &py, &qx, &qy, &rx, &ry, &st);
+    if (st == 0) {
+        *X = rx;
+        *Y = ry;
+        *status = 0;
+    }
+}
+
+void splitat_(const int*, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx, float* sy,
+              int16_t* scratch_kinds, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8,
+              float* w9, const int* a0, const int* a1, const int* b0, const int* b1, const float* X, const float* Y,
+              const int* start, int* end, int* status)
+{
+    *status = 0;
+    ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
+    const int h = *start, l = *end;
+    const bool wrap = *a1 == h + 1;  // A is the contour's first element, from its closing entry
+    const int aFrom = wrap ? h : *a0;
+    const Piece A = pieceOf(e, *a0, *a1), B = pieceOf(e, *b0, *b1);
+    const float cx = *X, cy = *Y;
+    auto same = [&](int i) { return e.x[i] == cx && e.y[i] == cy; };
+    auto longPiece = [&](const Piece& p, float fx, float fy, float tx, float ty) {
+        return p.arc && radiusCos(p.cx, p.cy, fx, fy, tx, ty) < LONG_PIECE_COS;
+    };
+
+    SplitLayout out{f1(s1), f1(s2), f1(s3), f1(s4), f1(s5), f1(scratch_kinds), CN_WORK_POINTS};
+    // Contour 1: the entries up to A's start, the cut, then B's end onwards.
+    for (int i = h; i <= aFrom; ++i)
+        out.copy(e, i, e.k[i]);
+    if (A.arc) {
+        if (longPiece(A, e.x[aFrom], e.y[aFrom], cx, cy)) {
+            float px, py;
+            pointBeside(A, cx, cy, false, px, py);
+            out.add(makeCode(KIND_CURVE, A.type), px, py, A);
+        } else if (out.n > 0 && aFrom != h) {
+            out.k[out.n] = promoted(out.k[out.n]);
+        }
+    }
+    out.add(makeCode(KIND_CORNER, A.type), cx, cy, A);
+    int16_t b1code = e.k[*b1];
+    if (B.arc) {
+        if (longPiece(B, cx, cy, e.x[*b1], e.y[*b1])) {
+            float px, py;
+            pointBeside(B, cx, cy, true, px, py);
+            out.add(makeCode(KIND_CURVE, B.type), px, py, B);
+        } else {
+            b1code = promoted(b1code);
+        }
+    }
+    for (int i = *b1; i <= l; ++i) {
+        int16_t code = i == *b1 ? b1code : e.k[i];
+        if (i == *b1 && same(i)) {
+            if (i != l)
+                continue;  // the cut already stands there
+            // The cut falls on the closing entry: that entry ends A's piece.
+            --out.n;
+            out.add(makeCode(elemBase(code), A.type), e.x[i], e.y[i], A);
+            continue;
+        }
+        out.copy(e, i, code);
+    }
+    const int len1 = out.n;
+
+    // Contour 2: from the cut along A's far part and back along B to it.
+    bool startAtCut = true;
+    int16_t b0code = e.k[*b0];
+    const int c2 = out.n + 1;
+    if (B.arc && longPiece(B, e.x[*b0], e.y[*b0], cx, cy)) {
+        float px, py;
+        pointBeside(B, cx, cy, false, px, py);
+        out.add(ELEM_START_CODE, px, py);
+        out.add(makeCode(KIND_CORNER, B.type), cx, cy, B);
+        startAtCut = false;
+    } else {
+        out.add(ELEM_START_CODE, cx, cy);
+        if (B.arc)
+            b0code = promoted(b0code);
+    }
+    int16_t a1code = e.k[*a1];
+    if (A.arc) {
+        if (longPiece(A, cx, cy, e.x[*a1], e.y[*a1])) {
+            float px, py;
+            pointBeside(A, cx, cy, true, px, py);
+            out.add(makeCode(KIND_CURVE, A.type), px, py, A);
+        } else {
+            a1code = promoted(a1code);
+        }
+    }
+    for (int i = *a1; i <= *b0; ++i) {
+        if (i == *a1 && same(i))
+            continue;
+        int16_t code = i == *a1 ? a1code : (i == *b0 ? b0code : e.k[i]);
+        out.copy(e, i, code);
+    }
+    // The closing entry; a last entry next to the start becomes the closing
+    // entry itself (its element keeps its own circle, which passes within
+    // the span of the start) instead of leaving an element without a circle.
+    const int16_t closingKind = startAtCut ? KIND_CORNER : KIND_CURVE;
+    const int keep = startAtCut ? c2 : c2 + 1;  // neither the start nor the cut is taken
+    if (out.n > keep && !out.full && std::fabs(out.x[out.n] - out.x[c2]) <= CLOSING_SPAN
+        && std::fabs(out.y[out.n] - out.y[c2]) <= CLOSING_SPAN) {
+        out.x[out.n] = out.x[c2];
+        out.y[out.n] = out.y[c2];
+        out.k[out.n] = makeCode(closingKind, elemType(out.k[out.n]));
+    } else {
+        out.add(makeCode(closingKind, B.type), out.x[c2], out.y[c2], B);
+    }
+
+    const int delta = out.n - (l - h + 1);
+    if (out.full || *elem_count + delta > *elem_capacity) {
+        *status = 1;
+        return;
+    }
+    // Write back: every arc entry records its start vector from its circle's
+    // centre as seen from its new predecessor, so later tests find the circle.
+    e.shiftTail(l + 1, delta);
+    for (int j = 1; j <= out.n; ++j) {
+        int i = h + j - 1;
+        e.k[i] = out.k[j];
+        e.x[i] = out.x[j];
+        e.y[i] = out.y[j];
+        bool arc = isArc(elemType(out.k[j])) && j > 1 && out.r[j] > 0;
+        e.dx[i] = arc ? out.x[j - 1] - out.cx[j] : 0;
+        e.dy[i] = arc ? out.y[j - 1] - out.cy[j] : 0;
+        e.r[i] = arc ? out.r[j] : 0;
+    }
+    *end = h + len1 - 1;
+}
+
+void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx,
+                float* sy, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
+                const int* start, int* end, int* new_count, int16_t* scratch_kinds, int* status)
+{
+    *status = 0;
+    *new_count = 0;
+    const int h = *start;
+    ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
+    int b0 = h + 2;
+    while (*end - h > 3 && b0 + 1 <= *end) {
+        const int l = *end, b1 = b0 + 1;
+        const bool lastB = b1 == l;
+        bool split = false;
+        for (int a1 = lastB ? h + 2 : h + 1; a1 <= b0 - 1; ++a1) {
+            int a0 = a1 == h + 1 ? l : a1 - 1;
+            float X = lastcross.set ? lastcross.x : std::numeric_limits<float>::max();
+            float Y = lastcross.set ? lastcross.y : std::numeric_limits<float>::max();
+            int st = 1;
+            elemcross_(sx, sy, skind, w7, w8, w9, &a0, &a1, &b0, &b1, &X, &Y, &st);
+            if (st != 0)
+                continue;
+            if (a1 == b0 - 1 && shortElement(e, b0 - 1, b0))
+                continue;
+            if (lastB && a0 == h + 1 && shortElement(e, h, h + 1))
+                continue;
+            if (lastcross.set && std::fabs(X - lastcross.x) <= SAME_CROSSING
+                && std::fabs(Y - lastcross.y) <= SAME_CROSSING)
+                continue;
+            lastcross = {true, X, Y};
+            splitat_(capacity, elem_capacity, elem_count, skind, sx, sy, scratch_kinds, s1, s2, s3, s4, s5, w7, w8,
+                     w9, &a0, &a1, &b0, &b1, &X, &Y, &h, end, status);
+            if (*status != 0)
+                return;
+            ++*new_count;
+            b0 = a1 == h + 1 ? h + 2 : std::max(a0, h + 2);
+            split = true;
+            break;
+        }
+        if (!split)
+            ++b0;
+    }
+}
+
+void splitall_(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx, float* sy,
+               float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
+               const int* limit, int* piece_count, int16_t* scratch_kinds, int* status)
+{
+    *status = 0;
+    // Crossings of an earlier contour's split say nothing about this one.
+    lastcross = LastCrossing{};
+    int p = 1, done = 0, position = 0;
+    while (done < p) {
+        int s = 0, t = 0, added = 0;
+        nextpiece_(&position, elem_count, skind, &s, &t);
+        if (s > *elem_count)
+            break;
+        ++done;
+        selfsplit_(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9, &s, &t,
+                   &added, scratch_kinds, status);
+        p += added;
+        if (*status != 0)
+            break;
+        // More pieces than the limit fail the selection anyway.
+        if (p > *limit)
+            break;
+        position = t;
+    }
+    *piece_count = p;
+}
+
+void selectpieces_(int* elem_count, int16_t* skind, float* sx, float* sy, float* w7, float* w8, float* w9,
+                   const int* piece_count, const float* direction, const int* depth_sign, const int* limit,
+                   int* status)
+{
+    *status = 0;
+    if (*piece_count > *limit) {
+        *status = 2;
+        return;
+    }
+    ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
+    struct Measure {
+        float direction = 0, area = 0, width = 0;
+    };
+    auto measure = [&](int s, int t) {
+        Measure m;
+        int st = 0;
+        contdir_(skind, sx, sy, &s, &t, &m.direction, &st);
+        if (st != 0)
+            m.direction = 0;
+        contarea_(sx, sy, &s, &t, &m.area, &st);
+        float lo = e.x[s], hi = e.x[s];
+        for (int i = s + 1; i <= t; ++i) {
+            lo = std::min(lo, e.x[i]);
+            hi = std::max(hi, e.x[i]);
+        }
+        m.width = hi - lo;
+        return m;
+    };
+    const float d = *direction;
+    const bool shrinking = cnpar.dsign * float(*depth_sign) <= 0;
+    float widest = -1;
+    if (!shrinking) {
+        int position = 0, s = 0, t = 0;
+        for (nextpiece_(&position, elem_count, skind, &s, &t); s <= *elem_count;
+             position = t, nextpiece_(&position, elem_count, skind, &s, &t)) {
+            Measure m = measure(s, t);
+            if (m.direction == d || m.direction == 0)
+                widest = std::max(widest, m.width);
+        }
+    }
+    int position = 0, s = 0, t = 0;
+    for (nextpiece_(&position, elem_count, skind, &s, &t); s <= *elem_count;
+         nextpiece_(&position, elem_count, skind, &s, &t)) {
+        Measure m = measure(s, t);
+        bool keep = shrinking ? m.direction == d && m.area >= SLIVER_AREA
+                              : !(m.direction == d || m.direction == 0) || m.width >= widest;
+        if (keep) {
+            position = t;
+        } else {
+            e.remove(s, t);
+            position = s - 1;
+        }
+    }
+}
+
+void elemsplit_(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx, float* sy,
+                float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
+                const int* direction, const int* depth, const int* limit, int* piece_count, int16_t* scratch_kinds,
+                int* status)
+{
+    int p = 0;
+    splitall_(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9, limit, &p,
+              scratch_kinds, status);
+    if (*status == 0) {
+        float d = float(*direction);
+        int sign = *depth % 2 == 0 ? 1 : -1;
+        selectpieces_(elem_count, skind, sx, sy, w7, w8, w9, &p, &d, &sign, limit, status);
+    }
+    auto K = f1(skind);
+    *piece_count = 0;
+    for (int i = 1; i <= *elem_count; ++i)
+        if (K[i] == ELEM_START_CODE)
+            ++*piece_count;
+}
+
+void elemtopts_(const int* elem_count, const float* frame2, const float* sx, const float* sy, const int16_t* skind,
+                int* count, float* frame1, float* xout, float* yout, int16_t* kout)
+{
+    auto K = f1(skind);
+    auto X = f1(sx);
+    auto Y = f1(sy);
+    auto XO = f1(xout);
+    auto YO = f1(yout);
+    auto KO = f1(kout);
+    int m = 0;
+    for (int i = 1; i <= *elem_count; ++i) {
+        int base = elemBase(K[i]);
+        if (base <= 0)
+            continue;  // a biarc junction only joins two arcs
+        ++m;
+        XO[m] = X[i];
+        YO[m] = Y[i];
+        KO[m] = int16_t(base);
+    }
+    *count = m;
+    std::copy(frame2, frame2 + 6, frame1);
+}
+
+void startall_(int16_t* kinds, float* x, float* y, const int* count, const int* limit, int* starts, int* status)
+{
+    *status = 0;
+    auto S = f1(starts);
+    int ncont = 0, st = 0;
+    int capacity = std::clamp(*limit, 0, ELEM_SCRATCH - 1);
+    cnstarts_(kinds, count, &capacity, &ncont, starts, &st);
+    if (st == 1) {
+        *status = 2;
+        return;
+    }
+    if (st != 0)
+        ncont = 0;
+    S[ncont + 1] = 0;
+    for (int c = 1; c <= ncont; ++c) {
+        int first = S[c], last = c < ncont ? S[c + 1] - 1 : *count;
+        startcorner_(&first, &last, kinds, x, y);
+    }
+}
+
+void cleanall_(int16_t* kinds, float* x, float* y, int* count, float* chlen, float* chx, float* chy,
+               const int* limit, int* starts, int* status)
+{
+    *status = 0;
+    int ncont = 0, st = 0;
+    int capacity = std::clamp(*limit, 0, ELEM_SCRATCH - 1);
+    cnstarts_(kinds, count, &capacity, &ncont, starts, &st);
+    if (st == 1) {
+        *status = 2;
+        return;
+    }
+    if (st != 0)
+        return;
+    int position = 0;
+    for (int c = 1; c <= ncont && position < *count; ++c) {
+        int first = 0, last = 0;
+        cnnextcont_(&position, count, kinds, &first, &last);
+        if (first > *count)
+            break;
+        if (last - first > 3)
+            cleancont_(&first, &last, count, x, y, kinds, chlen, chx, chy, &cnpar.mergetol1, &cnpar.mergetol2);
+        position = std::max(last, first - 1);
+    }
+}
+
+void elempass_(const int* capacity, int* count, int16_t* kinds, float* x, float* y, float* frame1,
+               const int* elem_capacity, int* elem_count, int16_t* skind, float* sx, float* sy, float* frame2,
+               float* w6, float* w4, float* w5, float* w1, float* w2, float* w3, float* w7, float* w8, float* w9,
+               const int* F, int* L, const int* direction, const int* depth, int* piece_count,
+               const int* piece_limit, int* status)
+{
+    *status = 0;
+    *piece_count = 0;
+    const int f = *F;
+    if (*L < f || f < 1 || *L > *count)
+        return;
+    const int n = *L - f + 1;
+    // The element list lives in arrays of the working outline's size, and the
+    // scratch of the back conversion too: it never holds more.
+    const int ecap = std::clamp(*elem_capacity, 0, int(CN_WORK_POINTS));
+    const int limit = std::clamp(*piece_limit, 0, ELEM_SCRATCH - 1);
+    const int o = f - 1;
+
+    // Points to elements.
+    ptstoelem_(&n, frame1, x + o, y + o, kinds + o, &ecap, elem_count, frame2, sx, sy, skind, w6 + o, w4 + o,
+               w5 + o, w1 + o, w2 + o, w3 + o, w7, w8, w9, &limit, status);
+    if (*status != 0)
+        return;
+    // Split at the self-crossings and keep the pieces of the result.
+    int pieces = 0;
+    elemsplit_(capacity, &ecap, elem_count, skind, sx, sy, w6, w4, w5, w1, w2, w7, w8, w9, direction, depth, &limit,
+               &pieces, passkinds, status);
+    if (*status != 0)
+        return;
+    // Back to points, in place of the contour's old points; the outline keeps
+    // the contour when the new points do not fit.
+    int m = 0;
+    elemtopts_(elem_count, frame2, sx, sy, skind, &m, frame1, w4, w5, passkinds);
+    if (*count - n + m >= *capacity) {
+        *status = 1;
+        return;
+    }
+    int st = 0;
+    cndelpts_(&o, &n, x, y, kinds, count);
+    if (m > 0)
+        inspoints_(&o, &m, count, capacity, w4, w5, passkinds, x, y, kinds, &st);
+    if (st != 0) {
+        *status = 1;
+        return;
+    }
+    *L = f + m - 1;
+    if (m == 0)
+        return;
+    // Every piece starts at a corner (else a tangent point) and gets its short
+    // curve ends lengthened.
+    startall_(kinds + o, x + o, y + o, &m, &limit, passstarts, &st);
+    if (st != 0) {
+        *status = 2;
+        return;
+    }
+    auto S = f1(passstarts);
+    for (int c = 1; S[c] != 0; ++c) {
+        int first = o + S[c], last = S[c + 1] != 0 ? o + S[c + 1] - 1 : *L;
+        shortends_(&first, &last, count, capacity, kinds, x, y, w1, w2, w3, w4, w5, w6, &SHORT_END_LIMIT);
+    }
+    // Merge near points; the points merged away leave a gap behind the new
+    // last point, closed here.
+    int kept = m;
+    cleanall_(kinds + o, x + o, y + o, &kept, w6 + o, w4 + o, w5 + o, &limit, passstarts, &st);
+    if (kept < m) {
+        int gap = m - kept;
+        *L = f + kept - 1;
+        cndelpts_(L, &gap, x, y, kinds, count);
+    }
+    // The pieces that are left: the clean-up may have removed some.
+    auto K = f1(kinds);
+    for (int i = f; i <= *L; ++i)
+        if (K[i] == KIND_START)
+            ++*piece_count;
+}

@@ -1,0 +1,508 @@
+// The element pass of an offset contour: chords become lines and biarcs, the
+// element list is split at its self-crossings, and the pieces that belong to
+// a growing or a shrinking offset are kept.
+#include "algorithms/contouring_params.h"
+#include "algorithms/offset_elements.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Pt = std::pair<double, double>;
+
+const int WORK = 10000;
+const int GUARD = 16;
+const int16_t GUARD_KIND = -777;
+const float GUARD_VALUE = -777.0f;
+const int LIMIT = 1000;
+const double PI = 3.141592653589793;
+
+// An element list with guard entries behind its capacity, and the scratch
+// arrays the split works in.
+struct ElemFixture {
+    int capacity;
+    int count = 0;
+    std::vector<int16_t> k;
+    std::vector<float> x, y, dx, dy, r;
+    std::vector<float> s1, s2, s3, s4, s5;
+    std::vector<int16_t> sk;
+
+    explicit ElemFixture(int cap = WORK)
+        : capacity(cap), k(cap + GUARD, GUARD_KIND), x(cap + GUARD, GUARD_VALUE), y(cap + GUARD, GUARD_VALUE),
+          dx(cap + GUARD, GUARD_VALUE), dy(cap + GUARD, GUARD_VALUE), r(cap + GUARD, GUARD_VALUE), s1(WORK),
+          s2(WORK), s3(WORK), s4(WORK), s5(WORK), sk(ELEM_SCRATCH)
+    {
+    }
+    void push(int16_t code, double px, double py)
+    {
+        ASSERT_LT(count, capacity);
+        k[count] = code;
+        x[count] = float(px);
+        y[count] = float(py);
+        dx[count] = dy[count] = r[count] = 0;
+        ++count;
+    }
+    // A closed polygon of corners joined by straight lines.
+    void polygon(const std::vector<Pt>& pts)
+    {
+        push(ELEM_START_CODE, pts[0].first, pts[0].second);
+        for (size_t i = 1; i < pts.size(); ++i)
+            push(13 + 16 * ELEM_LINE, pts[i].first, pts[i].second);
+        push(13 + 16 * ELEM_LINE, pts[0].first, pts[0].second);
+    }
+    bool guardIntact() const
+    {
+        for (int i = capacity; i < capacity + GUARD; ++i)
+            if (k[i] != GUARD_KIND || x[i] != GUARD_VALUE || y[i] != GUARD_VALUE || dx[i] != GUARD_VALUE
+                || dy[i] != GUARD_VALUE || r[i] != GUARD_VALUE)
+                return false;
+        return true;
+    }
+    int selfsplit(int h, int& l, int& added)
+    {
+        int st = 0, cap = WORK;
+        selfsplit_(&cap, &capacity, &count, k.data(), x.data(), y.data(), s1.data(), s2.data(), s3.data(),
+                   s4.data(), s5.data(), dx.data(), dy.data(), r.data(), &h, &l, &added, sk.data(), &st);
+        return st;
+    }
+    int split(int direction, int depth, int& pieces)
+    {
+        int st = 0, cap = WORK, limit = LIMIT;
+        elemsplit_(&cap, &capacity, &count, k.data(), x.data(), y.data(), s1.data(), s2.data(), s3.data(),
+                   s4.data(), s5.data(), dx.data(), dy.data(), r.data(), &direction, &depth, &limit, &pieces,
+                   sk.data(), &st);
+        return st;
+    }
+    int splitAll(int& pieces, int limit = LIMIT)
+    {
+        int st = 0, cap = WORK;
+        splitall_(&cap, &capacity, &count, k.data(), x.data(), y.data(), s1.data(), s2.data(), s3.data(),
+                  s4.data(), s5.data(), dx.data(), dy.data(), r.data(), &limit, &pieces, sk.data(), &st);
+        return st;
+    }
+
+    // One contour of the list, measured on its entry points.
+    struct Piece {
+        int first, last;
+        double area;  // signed, counter-clockwise positive
+        double xmin, xmax;
+    };
+    std::vector<Piece> pieces() const
+    {
+        std::vector<Piece> out;
+        for (int i = 0; i < count; ++i) {
+            if (k[i] != ELEM_START_CODE)
+                continue;
+            int j = i + 1;
+            while (j < count && k[j] != ELEM_START_CODE)
+                ++j;
+            Piece p{i + 1, j, 0, x[i], x[i]};
+            for (int a = i; a < j - 1; ++a)
+                p.area += (double(x[a]) * y[a + 1] - double(x[a + 1]) * y[a]) / 2;
+            for (int a = i; a < j; ++a) {
+                p.xmin = std::min(p.xmin, double(x[a]));
+                p.xmax = std::max(p.xmax, double(x[a]));
+            }
+            out.push_back(p);
+        }
+        return out;
+    }
+    // Largest distance of an arc entry's start (first) and end (second)
+    // from the circle its start vector and radius describe.
+    std::pair<double, double> worstCircleError() const
+    {
+        std::pair<double, double> worst{0, 0};
+        for (int i = 1; i < count; ++i) {
+            int type = k[i] / 16;
+            if ((type != ELEM_ARC_CW && type != ELEM_ARC_CCW) || k[i - 1] == GUARD_KIND)
+                continue;
+            double cx = double(x[i - 1]) - dx[i], cy = double(y[i - 1]) - dy[i];
+            worst.first = std::max(worst.first, std::fabs(std::hypot(x[i - 1] - cx, y[i - 1] - cy) - r[i]));
+            worst.second = std::max(worst.second, std::fabs(std::hypot(x[i] - cx, y[i] - cy) - r[i]));
+        }
+        return worst;
+    }
+};
+
+// Outward (+1) or inward (-1) pass for the routines that read the side.
+struct PassSide {
+    explicit PassSide(float sign)
+    {
+        saved = cnpar;
+        cnpar.dsign = sign;
+        cnpar.mergetol1 = cnpar.mergetol2 = 2.0f;
+        cnpar.picktol = cnpar.sectol = cnpar.boxtol = 0.1f;
+        cnpar.partol = 0.00001f;
+    }
+    ~PassSide() { cnpar = saved; }
+    CNPAR saved;
+};
+
+// A contour whose bar between two lobes is pinched: its lower edge rises
+// above its upper edge, so it crosses itself twice. Left lobe (a sliver of
+// area 62.5 + 10 w), an inverted diamond of area 45 between, right lobe
+// from x = 60 to 100 + extra.
+std::vector<Pt> pinchedBar(double w, double extra = 0)
+{
+    return {{60, 0},  {100 + extra, 0}, {100 + extra, 40}, {60, 40},  {60, 30}, {50, 14},
+            {40, 30}, {40 - w, 20},     {40, 10},          {50, 26},  {60, 10}};
+}
+
+TEST(OffsetElementsSplit, ShortContoursAreNeverSplitLongerOnesAreSplitOnce)
+{
+    // Two crossing segments: with three elements after the start the contour
+    // is left as it is; a fourth element makes it a bow tie that splits.
+    struct Case {
+        std::vector<Pt> pts;
+        int added;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {100, 100}, {100, 0}, {0, 100}}, 0},
+        {{{0, 0}, {100, 100}, {100, 0}, {0, 100}, {0, 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        ElemFixture f;
+        f.push(ELEM_START_CODE, c.pts[0].first, c.pts[0].second);
+        for (size_t i = 1; i < c.pts.size(); ++i)
+            f.push(13 + 32, c.pts[i].first, c.pts[i].second);
+        int l = f.count, added = -1, before = f.count;
+        EXPECT_EQ(f.selfsplit(1, l, added), 0);
+        EXPECT_EQ(added, c.added);
+        if (c.added == 0) {
+            EXPECT_EQ(f.count, before);
+            EXPECT_EQ(l, before);
+        } else {
+            auto p = f.pieces();
+            ASSERT_EQ(p.size(), 2u);
+            // The cut lies at the crossing (50, 50) and ends both pieces.
+            EXPECT_FLOAT_EQ(f.x[1], 50);
+            EXPECT_FLOAT_EQ(f.y[1], 50);
+            EXPECT_NEAR(std::fabs(p[0].area), 2500, 1e-3);
+            EXPECT_NEAR(std::fabs(p[1].area), 2500, 1e-3);
+            EXPECT_EQ(f.x[p[1].first - 1], f.x[p[1].last - 1]);
+        }
+    }
+}
+
+TEST(OffsetElementsSplit, BowTieKeepsTheLobesOfTheOffsetsSide)
+{
+    // A bow tie: one lobe clockwise, one counter-clockwise. Growing keeps the
+    // other-direction lobe and the (only, hence widest) own-direction one;
+    // shrinking keeps the own-direction lobe alone.
+    struct Case {
+        float dsign;
+        size_t kept;
+    };
+    for (Case c : {Case{1.0f, 2}, Case{-1.0f, 1}}) {
+        PassSide side(c.dsign);
+        ElemFixture f;
+        f.polygon({{0, 0}, {100, 100}, {100, 0}, {0, 100}});
+        int pieces = 0;
+        EXPECT_EQ(f.split(+1, 0, pieces), 0);
+        auto p = f.pieces();
+        ASSERT_EQ(p.size(), c.kept) << c.dsign;
+        EXPECT_EQ(pieces, int(c.kept));
+        if (c.kept == 1) {
+            EXPECT_GT(p[0].area, 0);
+            EXPECT_LE(p[0].xmax, 50 + 1e-4);
+        }
+    }
+}
+
+TEST(OffsetElementsSplit, CrossingAtTheOriginIsFound)
+{
+    // No crossing has been made before the first one: a crossing at (0, 0)
+    // is not taken for a repeat of an earlier one.
+    ElemFixture f;
+    f.polygon({{-50, -50}, {50, 50}, {50, -50}, {-50, 50}});
+    int pieces = 0;
+    EXPECT_EQ(f.splitAll(pieces), 0);
+    EXPECT_EQ(pieces, 2);
+    EXPECT_EQ(f.pieces().size(), 2u);
+}
+
+TEST(OffsetElementsSplit, PinchedBarFallsIntoLobesChosenBySideAreaAndWidth)
+{
+    struct Case {
+        const char* name;
+        float dsign;
+        int depth;
+        double w, extra;
+        std::vector<double> keptAreas;  // signed, in list order of their lobes' x
+    };
+    const Case cases[] = {
+        // Shrinking: own direction and area of at least 100 survive; the
+        // inverted diamond goes, and so does a sliver of area 99.9.
+        {"shrink, sliver", -1.0f, 0, 3.74, 0, {1662.5}},
+        {"shrink, small lobe", -1.0f, 0, 3.76, 0, {100.1, 1662.5}},
+        // A hole of an outward pass shrinks as well.
+        {"outward hole", 1.0f, 1, 3.76, 0, {100.1, 1662.5}},
+        // Growing: the inverted diamond stays, of the own-direction lobes only
+        // the widest.
+        {"grow", 1.0f, 0, 3.76, 20, {-45, 2462.5}},
+    };
+    for (const Case& c : cases) {
+        PassSide side(c.dsign);
+        ElemFixture f;
+        f.polygon(pinchedBar(c.w, c.extra));
+        int pieces = 0;
+        EXPECT_EQ(f.split(+1, c.depth, pieces), 0) << c.name;
+        auto p = f.pieces();
+        ASSERT_EQ(p.size(), c.keptAreas.size()) << c.name;
+        EXPECT_EQ(pieces, int(p.size())) << c.name;
+        std::sort(p.begin(), p.end(), [](auto& a, auto& b) { return a.xmin < b.xmin; });
+        for (size_t i = 0; i < p.size(); ++i)
+            EXPECT_NEAR(p[i].area, c.keptAreas[i], 0.5) << c.name << " piece " << i;
+    }
+}
+
+TEST(OffsetElementsSplit, CrossingsCloserThanOneSplitOnce)
+{
+    // A spike through the first element crosses it twice: 0.27 apart it is
+    // one crossing, 2.7 apart two.
+    struct Case {
+        double half;
+        int pieces;
+    };
+    for (Case c : {Case{0.4, 2}, Case{4.0, 3}}) {
+        ElemFixture f;
+        f.polygon({{0, 0}, {100, 0}, {100, 20}, {50 + c.half, 20}, {50, -10}, {50 - c.half, 20}, {0, 20}});
+        int pieces = 0;
+        EXPECT_EQ(f.splitAll(pieces), 0);
+        EXPECT_EQ(pieces, c.pieces) << c.half;
+        EXPECT_EQ(int(f.pieces().size()), c.pieces) << c.half;
+    }
+}
+
+// A comb: a line from (0, 0) to the right, then a zigzag back across it,
+// crossing it twice per tooth.
+std::vector<Pt> comb(int teeth)
+{
+    const double W = 10.0 * teeth + 10;
+    std::vector<Pt> pts{{0, 0}, {W, 0}};
+    for (int i = 0; i < teeth; ++i) {
+        pts.push_back({W - 10 * i - 2.5, 5});
+        pts.push_back({W - 10 * i - 7.5, -5});
+    }
+    pts.push_back({2.5, 5});
+    return pts;
+}
+
+TEST(OffsetElementsSplit, MoreThanAThousandPiecesFail)
+{
+    PassSide side(1.0f);
+    struct Case {
+        int teeth;
+        int status;
+    };
+    for (Case c : {Case{40, 0}, Case{501, 2}}) {
+        ElemFixture f;
+        f.polygon(comb(c.teeth));
+        int pieces = 0;
+        EXPECT_EQ(f.split(+1, 0, pieces), c.status) << c.teeth;
+        EXPECT_TRUE(f.guardIntact());
+        if (c.status == 0) {
+            int all = 0;
+            ElemFixture g;
+            g.polygon(comb(c.teeth));
+            EXPECT_EQ(g.splitAll(all), 0);
+            EXPECT_EQ(all, 2 * c.teeth + 1);
+        }
+    }
+    // The selection alone refuses more pieces than the limit.
+    ElemFixture f;
+    f.polygon({{0, 0}, {10, 0}, {10, 10}});
+    int pieces = LIMIT + 1, sign = 1, limit = LIMIT, st = 0;
+    float d = 1;
+    selectpieces_(&f.count, f.k.data(), f.x.data(), f.y.data(), f.dx.data(), f.dy.data(), f.r.data(), &pieces, &d,
+                  &sign, &limit, &st);
+    EXPECT_EQ(st, 2);
+}
+
+TEST(OffsetElementsSplit, FullElementListFailsWithoutWritingPastIt)
+{
+    // The bow tie needs room for the cut and the second contour's start and
+    // closing entries.
+    for (int room : {0, 2, 3}) {
+        ElemFixture f(5 + room);
+        f.polygon({{0, 0}, {100, 100}, {100, 0}, {0, 100}});
+        const auto before = f.k;
+        const auto beforeX = f.x;
+        int pieces = 0;
+        int st = f.splitAll(pieces);
+        EXPECT_TRUE(f.guardIntact()) << room;
+        if (room < 3) {
+            EXPECT_EQ(st, 1) << room;
+            EXPECT_EQ(f.count, 5);
+            EXPECT_EQ(f.k, before);
+            EXPECT_EQ(f.x, beforeX);
+        } else {
+            EXPECT_EQ(st, 0);
+            EXPECT_EQ(f.count, 8);
+        }
+    }
+}
+
+// Points of a figure eight with curved lobes, (100 cos t, 50 sin 2t +
+// 20 sin 3t) moved by (300, 300): the lobes cross at (317.5, 300) with
+// curvature on both branches; the right lobe runs counter-clockwise.
+struct FigureEight {
+    std::vector<int16_t> kinds;
+    std::vector<float> x, y, tx, ty, work, chl, chx, chy;
+    explicit FigureEight(int n)
+    {
+        for (int i = 0; i <= n; ++i) {
+            double t = 2 * PI * ((i % n) + 0.3) / n;
+            double dx = -100 * std::sin(t), dy = 100 * std::cos(2 * t) + 60 * std::cos(3 * t);
+            double len = std::hypot(dx, dy);
+            kinds.push_back(i == 0 ? 12 : 14);
+            x.push_back(float(300 + 100 * std::cos(t)));
+            y.push_back(float(300 + 50 * std::sin(2 * t) + 20 * std::sin(3 * t)));
+            tx.push_back(float(dx / len));
+            ty.push_back(float(dy / len));
+        }
+        work.assign(kinds.size(), 0);
+        chl = chx = chy = work;
+    }
+    int count() const { return int(kinds.size()); }
+    int elements(ElemFixture& f)
+    {
+        int n = count(), limit = LIMIT, st = 0;
+        biarcelems_(&n, x.data(), y.data(), kinds.data(), &f.capacity, &f.count, f.x.data(), f.y.data(), f.k.data(),
+                    chl.data(), chx.data(), chy.data(), tx.data(), ty.data(), work.data(), f.dx.data(), f.dy.data(),
+                    f.r.data(), &limit, &st);
+        return st;
+    }
+};
+
+TEST(OffsetElementsSplit, CurvedFigureEightSplitsOnItsArcs)
+{
+    struct Case {
+        float dsign;
+        size_t kept;
+    };
+    for (Case c : {Case{1.0f, 2}, Case{-1.0f, 1}}) {
+        PassSide side(c.dsign);
+        FigureEight eight(24);
+        ElemFixture f;
+        ASSERT_EQ(eight.elements(f), 0);
+        int arcs = 0;
+        for (int i = 0; i < f.count; ++i)
+            arcs += f.k[i] / 16 >= ELEM_ARC_CW;
+        EXPECT_GT(arcs, 30);
+        int pieces = 0;
+        EXPECT_EQ(f.split(+1, 0, pieces), 0);
+        auto p = f.pieces();
+        ASSERT_EQ(p.size(), c.kept);
+        // The new arc entries at the cut keep the circles of the arcs they
+        // cut, so a later crossing test would find the same curve: every arc
+        // starts on its circle and ends on it (within the merge span of the
+        // closing entry, which the cut's neighbour may take over).
+        auto [startError, endError] = f.worstCircleError();
+        EXPECT_LT(startError, 0.01);
+        EXPECT_LT(endError, 1.5);
+        std::sort(p.begin(), p.end(), [](auto& a, auto& b) { return a.xmin < b.xmin; });
+        if (c.kept == 1) {
+            EXPECT_GT(p[0].area, 0);
+            EXPECT_GT(p[0].xmin, 317.5 - 0.5);
+        } else {
+            EXPECT_LT(p[0].area, 0);
+            EXPECT_LT(p[0].xmax, 317.5 + 0.5);
+            EXPECT_GT(p[1].area, 0);
+        }
+    }
+}
+
+TEST(OffsetElementsBiarcs, ChordsBecomeArcPairsOrLines)
+{
+    // Curve points with hand-set tangents: a bulging chord becomes two arcs
+    // that meet where the direction is the chord's; an S-shaped chord (both
+    // tangents on one side), a chord of no length and a corner-to-corner
+    // chord become lines.
+    const double s = std::sqrt(0.5);
+    struct Pnt {
+        int16_t kind;
+        float x, y, tx, ty;
+    };
+    const std::vector<Pnt> pts = {
+        {12, 0, 0, float(s), float(s)},    {14, 100, 0, float(s), float(-s)},  // C-shaped
+        {14, 200, 0, float(s), float(-s)},                                      // S-shaped
+        {14, 200, 0, float(s), float(s)},                                       // no length
+        {13, 300, 0, 1, 0},                {13, 400, 0, 1, 0},                  // corners
+    };
+    std::vector<int16_t> kinds;
+    std::vector<float> x, y, tx, ty;
+    for (const Pnt& p : pts) {
+        kinds.push_back(p.kind);
+        x.push_back(p.x);
+        y.push_back(p.y);
+        tx.push_back(p.tx);
+        ty.push_back(p.ty);
+    }
+    // The corner at 300 ends a curve run: its arriving tangent is stored in
+    // the spline work before it and points along the chord (no arc).
+    std::vector<float> work(pts.size(), 0), none(pts.size(), 0);
+    work[2] = 1;
+    work[3] = 0;
+    ElemFixture f;
+    int n = int(pts.size()), limit = LIMIT, st = -1;
+    biarcelems_(&n, x.data(), y.data(), kinds.data(), &f.capacity, &f.count, f.x.data(), f.y.data(), f.k.data(),
+                none.data(), none.data(), none.data(), tx.data(), ty.data(), work.data(), f.dx.data(), f.dy.data(),
+                f.r.data(), &limit, &st);
+    ASSERT_EQ(st, 0);
+    const std::vector<int16_t> codes = {28, 16 * ELEM_ARC_CW, 14 + 16 * ELEM_ARC_CW, 14 + 32, 14 + 32, 13 + 32,
+                                        13 + 32};
+    ASSERT_EQ(f.count, int(codes.size()));
+    for (int i = 0; i < f.count; ++i) {
+        EXPECT_EQ(f.k[i], codes[i]) << i;
+        EXPECT_TRUE(std::isfinite(f.x[i]) && std::isfinite(f.dx[i]) && std::isfinite(f.r[i])) << i;
+    }
+    // The symmetric bulge: junction at the top of the arc, radius 70.71.
+    EXPECT_NEAR(f.x[1], 50, 1e-3);
+    EXPECT_NEAR(f.y[1], 50 * (std::sqrt(2.0) - 1), 1e-3);
+    EXPECT_NEAR(f.r[1], 50 * std::sqrt(2.0), 1e-3);
+    EXPECT_LT(f.worstCircleError().first, 1e-3);
+    EXPECT_LT(f.worstCircleError().second, 1e-3);
+}
+
+TEST(OffsetElementsBiarcs, FullListAndMissingStartFail)
+{
+    FigureEight eight(24);
+    {
+        ElemFixture f(10);
+        EXPECT_EQ(eight.elements(f), 1);
+        EXPECT_EQ(f.count, 10);
+        EXPECT_TRUE(f.guardIntact());
+    }
+    {
+        eight.kinds[0] = 14;
+        ElemFixture f;
+        EXPECT_EQ(eight.elements(f), 2);
+        EXPECT_EQ(f.count, 0);
+    }
+}
+
+TEST(OffsetElementsPoints, JunctionsAreDroppedAndBaseKindsKept)
+{
+    ElemFixture f;
+    f.push(ELEM_START_CODE, 0, 0);
+    f.push(16 * ELEM_ARC_CCW, 5, 1);
+    f.push(14 + 16 * ELEM_ARC_CCW, 10, 0);
+    f.push(15 + 16 * ELEM_LINE, 10, 10);
+    f.push(13 + 16 * ELEM_ARC_CW, 0, 0);
+    std::vector<float> xo(8), yo(8), frame1(6, 0), frame2(6, 3);
+    std::vector<int16_t> ko(8);
+    int m = 0;
+    elemtopts_(&f.count, frame2.data(), f.x.data(), f.y.data(), f.k.data(), &m, frame1.data(), xo.data(), yo.data(),
+               ko.data());
+    ASSERT_EQ(m, 4);
+    EXPECT_EQ(std::vector<int16_t>(ko.begin(), ko.begin() + 4), (std::vector<int16_t>{12, 14, 15, 13}));
+    EXPECT_EQ(std::vector<float>(xo.begin(), xo.begin() + 4), (std::vector<float>{0, 10, 10, 0}));
+}
+
+} // namespace
