@@ -638,27 +638,78 @@ TEST(OffsetLoopsZigzag, BackAndForthPairMergesOnlyOnContoursOfMoreThanSevenPoint
     EXPECT_EQ(seven.x, before.x);
 }
 
+// The post-processing entry on one contour, with the element list and
+// contour-start list it hands on.
+struct Post {
+    std::vector<float> w7 = std::vector<float>(CAPACITY + 2), w8 = w7, w9 = w7, sx = w7, sy = w7;
+    std::vector<int> clist = std::vector<int>(2 * CN_PIECE_LIMIT, -7);
+    int pieces = 0;
+    int run(Outline& o, int* F, int* L, int mode, int c = 1)
+    {
+        const int savedMode = cnpar.ovlrem;
+        cnpar.ovlrem = mode;
+        float frame1[6] = {}, frame2[6] = {};
+        const int capacity = CAPACITY, elemCapacity = CAPACITY, direction = 1, depth = 0,
+                  limit = CN_PIECE_LIMIT;
+        int elemCount = 0, status = -1;
+        offsetpost_(&capacity, &o.n, o.k.data(), o.x.data(), o.y.data(), frame1, &elemCapacity, &elemCount,
+                    o.skind.data(), sx.data(), sy.data(), frame2, o.chlen.data(), o.chx.data(), o.chy.data(),
+                    o.tx.data(), o.ty.data(), o.work.data(), w7.data(), w8.data(), w9.data(), &direction, &depth,
+                    &c, F, L, &limit, &pieces, clist.data(), &status);
+        cnpar.ovlrem = savedMode;
+        return status;
+    }
+};
+
 TEST(OffsetLoopsPost, NothingHappensWithoutOverlapRemoval)
 {
-    const int savedMode = cnpar.ovlrem;
-    cnpar.ovlrem = 0;
     Outline o = innerCornerLoop(0);
     const Outline before = o;
-    std::vector<float> w7(CAPACITY + 2), w8 = w7, w9 = w7, sx = w7, sy = w7;
-    std::vector<int> clist(2 * CN_PIECE_LIMIT, -7);
-    float frame1[6] = {}, frame2[6] = {};
-    const int capacity = CAPACITY, elemCapacity = CAPACITY, direction = 1, depth = 0, c = 1, limit = CN_PIECE_LIMIT;
-    int elemCount = 0, F = 1, L = o.n, pieces = 0, status = -1;
-    offsetpost_(&capacity, &o.n, o.k.data(), o.x.data(), o.y.data(), frame1, &elemCapacity, &elemCount,
-                o.skind.data(), sx.data(), sy.data(), frame2, o.chlen.data(), o.chx.data(), o.chy.data(),
-                o.tx.data(), o.ty.data(), o.work.data(), w7.data(), w8.data(), w9.data(), &direction, &depth, &c,
-                &F, &L, &limit, &pieces, clist.data(), &status);
-    cnpar.ovlrem = savedMode;
-    EXPECT_EQ(status, 0);
+    Post post;
+    int F = 1, L = o.n;
+    EXPECT_EQ(post.run(o, &F, &L, 0), 0);
     EXPECT_EQ(L, 8);
     EXPECT_EQ(o.k, before.k);
     EXPECT_EQ(o.x, before.x);
-    EXPECT_EQ(clist[0], -7);
+    EXPECT_EQ(post.clist[0], -7);
+}
+
+TEST(OffsetLoopsPost, LoopIsCutAndTheContourStartIsListed)
+{
+    OutwardPass outward;
+    // A second contour follows the one treated: it moves down with the cut.
+    Outline o = innerCornerLoop(0);
+    o.add(12, 5000, 0);
+    o.add(13, 6000, 0);
+    o.add(13, 6000, 1000);
+    o.add(13, 5000, 0);
+    Post post;
+    int F = 1, L = 8;
+    ASSERT_EQ(post.run(o, &F, &L, 1, 3), 0);
+    EXPECT_EQ(post.pieces, 1);
+    EXPECT_EQ(post.clist[2], 1);
+    ASSERT_GE(L, F + 3);
+    EXPECT_EQ(o.K(F), 12);
+    EXPECT_EQ(o.X(F), o.X(L));
+    EXPECT_EQ(o.Y(F), o.Y(L));
+    EXPECT_FALSE(crossesItself(o, F, L));
+    bool crossing = false;
+    for (int i = F; i <= L; ++i)
+        crossing = crossing || (o.X(i) == 950 && o.Y(i) == -50);
+    EXPECT_TRUE(crossing);
+    EXPECT_EQ(o.K(L + 1), 12);
+    EXPECT_EQ(o.X(L + 1), 5000.0f);
+    EXPECT_EQ(o.n, L + 4);
+}
+
+TEST(OffsetLoopsPost, ContourNumberOutsideTheStartListFails)
+{
+    Outline o = innerCornerLoop(0);
+    Post post;
+    int F = 1, L = o.n;
+    EXPECT_NE(post.run(o, &F, &L, 1, 2 * CN_PIECE_LIMIT + 1), 0);
+    for (int v : post.clist)
+        ASSERT_EQ(v, -7);
 }
 
 } // namespace
