@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -710,6 +711,70 @@ TEST(OffsetLoopsPost, ContourNumberOutsideTheStartListFails)
     EXPECT_NE(post.run(o, &F, &L, 1, 2 * CN_PIECE_LIMIT + 1), 0);
     for (int v : post.clist)
         ASSERT_EQ(v, -7);
+}
+
+TEST(OffsetLoopsPost, HostileContoursStayInsideTheirArrays)
+{
+    // Random points and kinds, marks included, some coinciding: the repairs
+    // must keep every index inside the arrays (checked under the address
+    // sanitizer) and leave a closed contour or none.
+    std::mt19937 random(27);
+    const int16_t kinds[] = {13, 14, 15, 14, 1013, 10014};
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        OutwardPass outward;
+        if (round % 2 == 1)
+            cnpar.dsign = -1;
+        Outline o;
+        const int points = 3 + int(random() % 40);
+        const float spread = round % 3 == 0 ? 5.0f : 2000.0f;
+        std::uniform_real_distribution<float> coord(-spread, spread);
+        o.add(12, coord(random), coord(random));
+        for (int i = 1; i < points; ++i) {
+            if (random() % 7 == 0)
+                o.add(kinds[random() % 6], o.X(o.n), o.Y(o.n));
+            else
+                o.add(kinds[random() % 6], coord(random), coord(random));
+        }
+        o.add(kinds[random() % 6], o.X(1), o.Y(1));
+        // Without the element pass the range stays one contour.
+        Outline alone = o;
+        Post post;
+        int F = 1, L = alone.n;
+        ASSERT_EQ(post.run(alone, &F, &L, 2), 0);
+        ASSERT_LE(L, alone.n);
+        if (L >= F) {
+            EXPECT_GE(L - F, 2);
+            EXPECT_EQ(alone.K(F), 12);
+            EXPECT_EQ(alone.X(F), alone.X(L));
+            EXPECT_EQ(alone.Y(F), alone.Y(L));
+            for (int i = F + 1; i <= L; ++i)
+                EXPECT_TRUE(alone.K(i) == 13 || alone.K(i) == 14 || alone.K(i) == 15 || alone.K(i) == 10014)
+                    << "kind " << alone.K(i) << " at " << i;
+        }
+
+        F = 1;
+        L = o.n;
+        const int status = post.run(o, &F, &L, 1);
+        ASSERT_GE(o.n, 0);
+        ASSERT_LE(o.n, CAPACITY);
+        if (status != 0)
+            continue;
+        ASSERT_LE(L, o.n);
+        EXPECT_EQ(o.n, L) << "the contour was the last of the outline";
+        // The range holds the result contours one after the other, each
+        // from a start point to a copy of it.
+        int first = F;
+        while (first < L) {
+            ASSERT_EQ(o.K(first), 12);
+            int last = first + 1;
+            while (last < L && o.K(last + 1) != 12)
+                ++last;
+            EXPECT_EQ(o.X(first), o.X(last)) << "contour " << first << ".." << last;
+            EXPECT_EQ(o.Y(first), o.Y(last)) << "contour " << first << ".." << last;
+            first = last + 1;
+        }
+    }
 }
 
 } // namespace
