@@ -830,15 +830,17 @@ void shortends_(const int* F, const int* L, int*, const int*, int16_t* kinds, fl
     auto Y = f1(y);
     auto CL = f1(chlen);
 
+    // Runs of plain curve points only: a join point (10014) stays where the
+    // input put it, and the spline ends a run there as at a corner.
     int i = f + 1;
     while (i < l) {
-        if (!isCurve(K[i])) {
+        if (K[i] != KIND_CURVE) {
             ++i;
             continue;
         }
         // The run of curve points i..last, framed by s and e.
         int last = i;
-        while (last + 1 < l && isCurve(K[last + 1]))
+        while (last + 1 < l && K[last + 1] == KIND_CURVE)
             ++last;
         int s = i - 1, e = last + 1;
         splinetan_(&s, &e, &f, &l, kinds, x, y, tx, ty, work, chx, chy, chlen);
