@@ -242,6 +242,15 @@ TEST(OffsetLoopsShortEnds, ShortEndChordsOfACurveRunAreLengthened)
     longEnds.shortEnds(1, 7, 5.0f);
     EXPECT_EQ(longEnds.X(2), 10.0f);
     EXPECT_EQ(longEnds.X(4), 410.0f);
+
+    // A join point (an on-curve point of the input) is not moved: it ends
+    // the run as a corner would.
+    Outline joined = straightRun();
+    joined.k[1] = CN_MARK_JOIN;
+    joined.shortEnds(1, 7, 100.0f);
+    EXPECT_EQ(joined.X(2), 10.0f);
+    EXPECT_EQ(joined.K(2), CN_MARK_JOIN);
+    EXPECT_NEAR(joined.X(4), 350.0f, 1e-3);
 }
 
 // A counter-clockwise rectangle of curve points a hundred units apart, with
