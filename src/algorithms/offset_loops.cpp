@@ -514,14 +514,20 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
         return unitDir(XS[z] - XS[a], YS[z] - YS[a]);
     };
 
+    // The two walks have met once the pieces between them cover the
+    // contour: backward piece j starts j (j + 1 after an inner-corner pair)
+    // points before k, forward piece m ends m points after it.
+    const int period = l - f;
+    auto walksMet = [&](int j, int m) { return j + m + (innerPair ? 1 : 0) >= period; };
+
     // 0 go on, 1 loop found, 2 the whole contour searched; a crossing of
     // the wrong orientation ends the forward walk of that backward piece.
     bool fwdEnded[LOOP_WINDOW_FAR + 1] = {};
-    auto tryPair = [&](int j, int bb, int cc, int dd, int ee) {
-        if (cc == dd || bb == dd || cc == ee)
-            return 0;
-        if (ee == bb)
+    auto tryPair = [&](int j, int m, int bb, int cc, int dd, int ee) {
+        if (walksMet(j, m))
             return 2;
+        if (cc == dd)
+            return 0;
         float px = 0, py = 0;
         int st = 1;
         {
@@ -565,9 +571,11 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
                             continue;
                         break;
                     }
+                    if (walksMet(j, W))
+                        return;
                     if (fwdEnded[j])
                         continue;
-                    const int r = tryPair(j, bb, cc, dd, ee);
+                    const int r = tryPair(j, W, bb, cc, dd, ee);
                     if (r == 1) {
                         *status = 0;
                         return;
@@ -591,7 +599,7 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
                 fwdStopped = true;
                 break;
             }
-            const int r = tryPair(W, bb, cc, dd, ee);
+            const int r = tryPair(W, m, bb, cc, dd, ee);
             if (r == 1) {
                 *status = 0;
                 return;
