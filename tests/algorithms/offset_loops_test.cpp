@@ -568,7 +568,7 @@ TEST(OffsetLoopsCut, CutArcKeepsAMidpointWhenWhatStaysTurnsByMoreThanTenDegrees)
         double turn;  // degrees from the arc's start to the crossing
         bool midpoint;
     };
-    for (Case c : {Case{8, false}, Case{12, true}, Case{40, true}}) {
+    for (Case c : {Case{8, false}, Case{9.9, false}, Case{10.2, true}, Case{12, true}, Case{40, true}}) {
         SCOPED_TRACE(c.turn);
         ArcCut a = arcCut(-30 + c.turn);
         int L = a.o.n, k = 4, status = -1;
