@@ -145,10 +145,12 @@ const int ZIGZAG_MIN_SPAN = 7;
 // are lengthened, points closer than the merge tolerance merged.
 const float POST_SHORT_END = 100.0f;
 const float POST_MERGE_TOL = 1.0f;
-// Entries of the contour-start list of a call (two per input contour).
+// Entries of the contour-start list the driver provides.
 const int CLIST_CAPACITY = 2 * CN_PIECE_LIMIT;
-// Status of a full working outline, of a contour number out of the list.
+// Statuses: the working outline is full, a contour range lies outside the
+// outline, a contour number lies outside the start list.
 const int STATUS_FULL = 1;
+const int STATUS_BAD_RANGE = 1;
 const int STATUS_NO_START = 2;
 
 // A bend or inner-corner mark (not the join mark, which stays to the fit).
@@ -363,7 +365,7 @@ void offsetpost_(const int* capacity, int* count, int16_t* kinds, float* x, floa
     if (cnpar.ovlrem == 0)
         return;
     if (*F < 1 || *L > *count || *count > *capacity) {
-        *status = STATUS_FULL;
+        *status = STATUS_BAD_RANGE;
         return;
     }
     if (*F < *L) {
@@ -634,7 +636,7 @@ void loopcut_(const int* capacity, int* count, int16_t* kinds, float* x, float* 
     const int f = *F, l = *L, B = *b, C = *c, D = *d, E = *e;
     auto inside = [&](int i) { return i > f && i <= l; };
     if (f < 1 || l > *count || !inside(B) || !inside(C) || !inside(D) || !inside(E)) {
-        *status = STATUS_FULL;
+        *status = STATUS_BAD_RANGE;
         return;
     }
     auto K = f1(kinds);
@@ -749,7 +751,7 @@ void loopcut_(const int* capacity, int* count, int16_t* kinds, float* x, float* 
         *k = E < oldK ? nl : f + m - 1;
     } else {
         // Pieces that leave nothing of the contour outside the loop.
-        *status = STATUS_FULL;
+        *status = STATUS_BAD_RANGE;
         return;
     }
 
