@@ -509,6 +509,52 @@ TEST(OffsetLoopsCut, FoldOfCurvePointsIsCutBetweenItsMarkedBends)
     }
 }
 
+// The outward offset (by 10) of a counter-clockwise U whose inner bottom has
+// two concave corners: both leave a crossing pair, and the edge between
+// them belongs to both loops.
+Outline uShapeLoops(int start)
+{
+    const double ring[10][2] = {{-10, -10}, {310, -10}, {310, 310}, {190, 310}, {190, 100},
+                                {200, 110}, {100, 110}, {110, 100}, {110, 310}, {-10, 310}};
+    Outline o;
+    for (int s = 0; s <= 10; ++s) {
+        const int at = (start + s) % 10;
+        int16_t kind = at == 5 || at == 7 ? 1013 : 13;
+        if (s == 0)
+            kind = 12;
+        o.add(kind, ring[at][0], ring[at][1]);
+    }
+    return o;
+}
+
+TEST(OffsetLoopsCut, TwoLoopsSharingAnEdgeAreBothCut)
+{
+    OutwardPass outward;
+    const float expected[8][2] = {{-10, -10}, {310, -10}, {310, 310}, {190, 310},
+                                  {190, 110}, {110, 110}, {110, 310}, {-10, 310}};
+    for (int start : {0, 4, 5, 6, 7, 8}) {
+        SCOPED_TRACE(start);
+        Outline o = uShapeLoops(start);
+        int L = o.n;
+        EXPECT_EQ(o.removeLoops(1, &L), 0);
+        ASSERT_EQ(L, 9);
+        EXPECT_EQ(o.n, 9);
+        EXPECT_EQ(o.K(1), 12);
+        EXPECT_EQ(o.X(1), o.X(L));
+        EXPECT_EQ(o.Y(1), o.Y(L));
+        int at = -1;
+        for (int i = 1; i < L; ++i)
+            if (o.X(i) == -10 && o.Y(i) == -10)
+                at = i;
+        ASSERT_NE(at, -1);
+        for (int s = 0; s < 8; ++s) {
+            const int i = 1 + (at - 1 + s) % 8;
+            EXPECT_NEAR(o.X(i), expected[s][0], 1e-3) << "point " << i;
+            EXPECT_NEAR(o.Y(i), expected[s][1], 1e-3) << "point " << i;
+        }
+    }
+}
+
 TEST(OffsetLoopsCut, CrossingOfTheWrongTurnIsNoLoop)
 {
     // The same crossing in a hole's offset, or in an inward pass, turns the
