@@ -505,4 +505,146 @@ TEST(OffsetElementsPoints, JunctionsAreDroppedAndBaseKindsKept)
     EXPECT_EQ(std::vector<float>(xo.begin(), xo.begin() + 4), (std::vector<float>{0, 10, 10, 0}));
 }
 
+// A working outline with the work arrays of the pass.
+struct PassFixture {
+    int capacity;
+    int count = 0;
+    std::vector<int16_t> kinds, skind;
+    std::vector<float> x, y, sx, sy, frame1, frame2;
+    std::vector<std::vector<float>> w;  // w1 .. w9
+    int elemCount = 0;
+
+    explicit PassFixture(int cap)
+        : capacity(cap), kinds(cap), skind(WORK), x(cap), y(cap), sx(WORK), sy(WORK), frame1(6, 1), frame2(6, 0),
+          w(10, std::vector<float>(WORK, 0))
+    {
+    }
+    void add(int16_t kind, double px, double py)
+    {
+        kinds[count] = kind;
+        x[count] = float(px);
+        y[count] = float(py);
+        ++count;
+    }
+    void polygon(const std::vector<Pt>& pts)
+    {
+        add(12, pts[0].first, pts[0].second);
+        for (size_t i = 1; i < pts.size(); ++i)
+            add(13, pts[i].first, pts[i].second);
+        add(13, pts[0].first, pts[0].second);
+    }
+    int run(int F, int& L, int direction, int depth, int& pieces)
+    {
+        int ecap = WORK, limit = LIMIT, st = -1;
+        elempass_(&capacity, &count, kinds.data(), x.data(), y.data(), frame1.data(), &ecap, &elemCount,
+                  skind.data(), sx.data(), sy.data(), frame2.data(), w[6].data(), w[4].data(), w[5].data(),
+                  w[1].data(), w[2].data(), w[3].data(), w[7].data(), w[8].data(), w[9].data(), &F, &L, &direction,
+                  &depth, &pieces, &limit, &st);
+        return st;
+    }
+    // Signed areas and smallest x of the contours from F to L.
+    std::vector<std::pair<double, double>> contours(int F, int L) const
+    {
+        std::vector<std::pair<double, double>> out;
+        for (int i = F - 1; i < L; ++i) {
+            if (kinds[i] != 12)
+                continue;
+            int j = i + 1;
+            while (j < L && kinds[j] != 12)
+                ++j;
+            double area = 0, xmin = x[i];
+            for (int a = i; a < j - 1; ++a) {
+                area += (double(x[a]) * y[a + 1] - double(x[a + 1]) * y[a]) / 2;
+                xmin = std::min(xmin, double(x[a + 1]));
+            }
+            out.push_back({area, xmin});
+        }
+        return out;
+    }
+};
+
+TEST(OffsetElementsPass, ContourIsReplacedByItsPiecesInPlace)
+{
+    // The pinched bar, shrinking, followed by a square that must come through
+    // untouched behind the pieces.
+    PassSide side(-1.0f);
+    PassFixture f(100);
+    f.polygon(pinchedBar(3.76));
+    const int L0 = f.count;
+    f.polygon({{200, 0}, {210, 0}, {210, 10}, {200, 10}});
+    int L = L0, pieces = 0;
+    ASSERT_EQ(f.run(1, L, +1, 0, pieces), 0);
+    EXPECT_EQ(pieces, 2);
+    auto c = f.contours(1, L);
+    ASSERT_EQ(c.size(), 2u);
+    std::sort(c.begin(), c.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    EXPECT_NEAR(c[0].first, 100.1, 0.5);
+    EXPECT_NEAR(c[1].first, 1662.5, 0.5);
+    // Each piece is closed and the square follows at once.
+    for (int i = 0, first = 0; i < L; ++i)
+        if (i + 1 == L || f.kinds[i + 1] == 12) {
+            EXPECT_EQ(f.x[i], f.x[first]) << i;
+            EXPECT_EQ(f.y[i], f.y[first]) << i;
+            first = i + 1;
+        }
+    EXPECT_EQ(f.count, L + 5);
+    EXPECT_EQ(f.kinds[L], 12);
+    EXPECT_EQ(f.x[L], 200);
+    EXPECT_EQ(f.x[L + 2], 210);
+    EXPECT_EQ(f.y[L + 4], 0);
+}
+
+TEST(OffsetElementsPass, FullOutlineKeepsTheContour)
+{
+    // The two pieces need one point more than the contour had.
+    for (int spare : {0, 1}) {
+        PassSide side(-1.0f);
+        PassFixture probe(100);
+        probe.polygon(pinchedBar(3.76));
+        PassFixture f(probe.count + 1 + spare);
+        f.polygon(pinchedBar(3.76));
+        const auto kinds = f.kinds;
+        const auto xs = f.x;
+        int L = f.count, pieces = 0;
+        int st = f.run(1, L, +1, 0, pieces);
+        if (spare == 0) {
+            EXPECT_EQ(st, 1);
+            EXPECT_EQ(L, 12);
+            EXPECT_EQ(f.kinds, kinds);
+            EXPECT_EQ(f.x, xs);
+        } else {
+            EXPECT_EQ(st, 0);
+            EXPECT_EQ(pieces, 2);
+        }
+    }
+}
+
+TEST(OffsetElementsPass, CurvedFigureEightKeepsItsOwnLobeWhenShrinking)
+{
+    // Tangents come from the pass itself here; the result has no NaN and
+    // keeps the counter-clockwise lobe, or both lobes when growing.
+    struct Case {
+        float dsign;
+        size_t kept;
+    };
+    for (Case c : {Case{-1.0f, 1}, Case{1.0f, 2}}) {
+        PassSide side(c.dsign);
+        FigureEight eight(24);
+        PassFixture f(200);
+        for (int i = 0; i < eight.count(); ++i)
+            f.add(eight.kinds[i], eight.x[i], eight.y[i]);
+        int L = f.count, pieces = 0;
+        ASSERT_EQ(f.run(1, L, +1, 0, pieces), 0);
+        EXPECT_EQ(pieces, int(c.kept));
+        for (int i = 0; i < f.count; ++i)
+            ASSERT_TRUE(std::isfinite(f.x[i]) && std::isfinite(f.y[i])) << i;
+        auto lobes = f.contours(1, L);
+        ASSERT_EQ(lobes.size(), c.kept);
+        if (c.kept == 1) {
+            EXPECT_GT(lobes[0].first, 0);
+            EXPECT_GT(lobes[0].second, 317.5 - 1);
+        }
+    }
+}
+
 } // namespace
