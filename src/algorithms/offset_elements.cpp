@@ -51,6 +51,9 @@ struct LastCrossing {
     float x = 0, y = 0;
 };
 LastCrossing lastcross;
+// Contours the split of one offset contour may still add before it has more
+// pieces than its limit (and fails anyway).
+int splitroom = 0;
 
 int elemType(int16_t code) { return code / ELEM_TYPE_UNIT; }
 int elemBase(int16_t code) { return code % ELEM_TYPE_UNIT; }
@@ -345,7 +348,8 @@ void elemcross_(const float* sx, const float* sy, const int16_t* skind, const fl
     int st = 0;
     if (!A.arc && !B.arc) {
         segsectbox_(&A.ax, &A.ay, &A.bx, &A.by, &B.ax, &B.ay, &B.bx, &B.by, &px, &py, &st);
-        if (st > 1) {
+        // Coordinates near the float range can overflow into no point at all.
+        if (st > 1 && std::isfinite(px) && std::isfinite(py)) {
             *X = px;
             *Y = py;
             *status = 0;
@@ -366,7 +370,7 @@ void elemcross_(const float* sx, const float* sy, const int16_t* skind, const fl
     }
     float rx = 0, ry = 0;
     pickpt_(&A.ax, &A.ay, &A.bx, &A.by, &B.ax, &B.ay, &B.bx, &B.by, &px, &py, &qx, &qy, &rx, &ry, &st);
-    if (st == 0) {
+    if (st == 0 && std::isfinite(rx) && std::isfinite(ry)) {
         *X = rx;
         *Y = ry;
         *status = 0;
@@ -528,6 +532,8 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
             if (*status != 0)
                 return;
             ++*new_count;
+            if (--splitroom < 0)
+                return;
             b0 = a1 == h + 1 ? h + 2 : std::max(a0, h + 2);
             split = true;
             break;
@@ -545,6 +551,7 @@ void splitall_(const int* capacity, const int* elem_capacity, int* elem_count, i
     // Crossings of an earlier contour's split say nothing about this one.
     lastcross = LastCrossing{};
     int p = 1, done = 0, position = 0;
+    splitroom = *limit - p;
     while (done < p) {
         int s = 0, t = 0, added = 0;
         nextpiece_(&position, elem_count, skind, &s, &t);

@@ -647,4 +647,51 @@ TEST(OffsetElementsPass, CurvedFigureEightKeepsItsOwnLobeWhenShrinking)
     }
 }
 
+TEST(OffsetElementsPass, ArbitraryContoursNeverBreakTheOutline)
+{
+    // Random closed contours of corners and curve points, some with repeated
+    // points and far-out coordinates, between two fixed squares: the pass
+    // ends with a known status, the outline stays consistent and finite.
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 300; ++round) {
+        PassSide side(round % 2 ? 1.0f : -1.0f);
+        PassFixture f(400);
+        f.polygon({{-100, -100}, {-90, -100}, {-90, -90}});
+        const int F = f.count + 1;
+        const int n = 3 + int(next() % 60);
+        const double scale = round % 10 == 0 ? 1e18 : 1000;
+        std::vector<Pt> pts;
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && next() % 8 == 0)
+                pts.push_back(pts.back());
+            else
+                pts.push_back({(next() % 10000) * scale / 10000, (next() % 10000) * scale / 10000});
+        }
+        for (size_t i = 0; i < pts.size(); ++i)
+            f.add(i == 0 ? 12 : (next() % 2 ? 13 : 14), pts[i].first, pts[i].second);
+        f.add(14, pts[0].first, pts[0].second);
+        int L = f.count;
+        f.polygon({{5000, 5000}, {5010, 5000}, {5010, 5010}});
+        const int after = f.count - L;
+        int pieces = 0;
+        int st = f.run(F, L, round % 3 ? 1 : -1, round % 4 == 0 ? 1 : 0, pieces);
+        ASSERT_TRUE(st == 0 || st == 1 || st == 2) << round;
+        ASSERT_GE(L, F - 1) << round;
+        ASSERT_LE(f.count, f.capacity) << round;
+        if (st != 0)
+            continue;
+        EXPECT_EQ(f.count, L + after) << round;
+        EXPECT_EQ(f.x[L], 5000) << round;
+        EXPECT_EQ(f.kinds[L], 12) << round;
+        EXPECT_EQ(f.kinds[F - 1], 12) << round;
+        for (int i = 0; i < f.count; ++i)
+            ASSERT_TRUE(std::isfinite(f.x[i]) && std::isfinite(f.y[i])) << round << " point " << i;
+        ASSERT_EQ(int(f.contours(F, L).size()), pieces) << round;
+    }
+}
+
 } // namespace
