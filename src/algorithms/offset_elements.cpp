@@ -725,6 +725,13 @@ void elempass_(const int* capacity, int* count, int16_t* kinds, float* x, float*
     const int f = *F;
     if (*L < f || f < 1 || *L > *count)
         return;
+    // The work arrays are indexed like the outline's points.
+    if (*count > CN_WORK_POINTS) {
+        *status = 1;
+        return;
+    }
+    const int room = std::min(*capacity, int(CN_WORK_POINTS));
+    capacity = &room;
     const int n = *L - f + 1;
     // The element list lives in arrays of the working outline's size, and the
     // scratch of the back conversion too: it never holds more.

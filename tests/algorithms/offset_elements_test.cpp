@@ -566,32 +566,39 @@ struct PassFixture {
 TEST(OffsetElementsPass, ContourIsReplacedByItsPiecesInPlace)
 {
     // The pinched bar, shrinking, followed by a square that must come through
-    // untouched behind the pieces.
-    PassSide side(-1.0f);
-    PassFixture f(100);
-    f.polygon(pinchedBar(3.76));
-    const int L0 = f.count;
-    f.polygon({{200, 0}, {210, 0}, {210, 10}, {200, 10}});
-    int L = L0, pieces = 0;
-    ASSERT_EQ(f.run(1, L, +1, 0, pieces), 0);
-    EXPECT_EQ(pieces, 2);
-    auto c = f.contours(1, L);
-    ASSERT_EQ(c.size(), 2u);
-    std::sort(c.begin(), c.end(), [](auto& a, auto& b) { return a.second < b.second; });
-    EXPECT_NEAR(c[0].first, 100.1, 0.5);
-    EXPECT_NEAR(c[1].first, 1662.5, 0.5);
-    // Each piece is closed and the square follows at once.
-    for (int i = 0, first = 0; i < L; ++i)
-        if (i + 1 == L || f.kinds[i + 1] == 12) {
-            EXPECT_EQ(f.x[i], f.x[first]) << i;
-            EXPECT_EQ(f.y[i], f.y[first]) << i;
-            first = i + 1;
-        }
-    EXPECT_EQ(f.count, L + 5);
-    EXPECT_EQ(f.kinds[L], 12);
-    EXPECT_EQ(f.x[L], 200);
-    EXPECT_EQ(f.x[L + 2], 210);
-    EXPECT_EQ(f.y[L + 4], 0);
+    // untouched behind the pieces; once with a point the clean-up merges
+    // away, which must not leave a gap before the square.
+    for (bool nearPoint : {false, true}) {
+        PassSide side(-1.0f);
+        PassFixture f(100);
+        std::vector<Pt> bar = pinchedBar(3.76);
+        if (nearPoint)
+            bar.insert(bar.begin() + 2, Pt{100, 0.5});
+        f.polygon(bar);
+        const int L0 = f.count;
+        f.polygon({{200, 0}, {210, 0}, {210, 10}, {200, 10}});
+        int L = L0, pieces = 0;
+        ASSERT_EQ(f.run(1, L, +1, 0, pieces), 0);
+        EXPECT_EQ(pieces, 2);
+        EXPECT_EQ(L, nearPoint ? L0 : L0 + 1);
+        auto c = f.contours(1, L);
+        ASSERT_EQ(c.size(), 2u);
+        std::sort(c.begin(), c.end(), [](auto& a, auto& b) { return a.second < b.second; });
+        EXPECT_NEAR(c[0].first, 100.1, 0.5);
+        EXPECT_NEAR(c[1].first, 1662.5, 0.5);
+        // Each piece is closed and the square follows at once.
+        for (int i = 0, first = 0; i < L; ++i)
+            if (i + 1 == L || f.kinds[i + 1] == 12) {
+                EXPECT_EQ(f.x[i], f.x[first]) << i;
+                EXPECT_EQ(f.y[i], f.y[first]) << i;
+                first = i + 1;
+            }
+        EXPECT_EQ(f.count, L + 5);
+        EXPECT_EQ(f.kinds[L], 12);
+        EXPECT_EQ(f.x[L], 200);
+        EXPECT_EQ(f.x[L + 2], 210);
+        EXPECT_EQ(f.y[L + 4], 0);
+    }
 }
 
 TEST(OffsetElementsPass, FullOutlineKeepsTheContour)
