@@ -192,6 +192,30 @@ Piece pieceOf(const ElemList& e, int a0, int a1)
     return pieceAt(e.k.p, e.x.p, e.y.p, e.dx.p, e.dy.p, e.r.p, a0, a1);
 }
 
+// Whether two elements can cross at all: a crossing point the picker takes
+// lies within an element's length (plus its tolerance) of both its ends, and
+// a line's within the segment test's window, so elements whose boxes grown
+// by that much are apart need no test.
+bool mayCross(const ElemList& e, int a0, int a1, int b0, int b1)
+{
+    const float tol = 2 * std::max(geo_tolerances.extent_tol, geo_tolerances.window_tol);
+    auto box = [&](int i, int j, float out[4]) {
+        float x0 = std::min(e.x[i], e.x[j]), x1 = std::max(e.x[i], e.x[j]);
+        float y0 = std::min(e.y[i], e.y[j]), y1 = std::max(e.y[i], e.y[j]);
+        float m = tol;
+        if (isArc(elemType(e.k[j])))
+            m += std::hypot(x1 - x0, y1 - y0);
+        out[0] = x0 - m;
+        out[1] = x1 + m;
+        out[2] = y0 - m;
+        out[3] = y1 + m;
+    };
+    float A[4], B[4];
+    box(a0, a1, A);
+    box(b0, b1, B);
+    return !(A[1] < B[0] || B[1] < A[0] || A[3] < B[2] || B[3] < A[2]);
+}
+
 bool shortElement(const ElemList& e, int from, int to)
 {
     return std::fabs(e.x[to] - e.x[from]) < NEIGHBOUR_SPAN && std::fabs(e.y[to] - e.y[from]) < NEIGHBOUR_SPAN;
@@ -317,7 +341,8 @@ void ptstoelem_(const int* n, const float* frame1, const float* x, const float* 
 {
     *status = 0;
     *elem_count = 0;
-    std::copy(frame1, frame1 + 6, frame2);
+    if (frame1 && frame2)
+        std::copy(frame1, frame1 + 6, frame2);
     if (*n < 1) {
         *status = 2;
         return;
@@ -513,6 +538,8 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
         bool split = false;
         for (int a1 = lastB ? h + 2 : h + 1; a1 <= b0 - 1; ++a1) {
             int a0 = a1 == h + 1 ? l : a1 - 1;
+            if (!mayCross(e, a0, a1, b0, b1))
+                continue;
             float X = lastcross.set ? lastcross.x : std::numeric_limits<float>::max();
             float Y = lastcross.set ? lastcross.y : std::numeric_limits<float>::max();
             int st = 1;
@@ -666,7 +693,8 @@ void elemtopts_(const int* elem_count, const float* frame2, const float* sx, con
         KO[m] = int16_t(base);
     }
     *count = m;
-    std::copy(frame2, frame2 + 6, frame1);
+    if (frame1 && frame2)
+        std::copy(frame2, frame2 + 6, frame1);
 }
 
 void startall_(int16_t* kinds, float* x, float* y, const int* count, const int* limit, int* starts, int* status)
