@@ -701,4 +701,29 @@ TEST(OffsetElementsPass, ArbitraryContoursNeverBreakTheOutline)
     }
 }
 
+TEST(OffsetElementsPoints, PiecesStartAtACornerWithinTheLimit)
+{
+    // A piece that starts on a curve point is turned to start at its corner;
+    // more pieces than the limit fail.
+    std::vector<int16_t> kinds = {12, 14, 13, 14, 14, 12, 13, 13, 13};
+    std::vector<float> x = {0, 10, 20, 10, 0, 50, 60, 60, 50};
+    std::vector<float> y = {0, -5, 0, 5, 0, 0, 0, 10, 0};
+    std::vector<int> starts(ELEM_SCRATCH, -1);
+    int n = int(kinds.size()), limit = LIMIT, st = -1;
+    startall_(kinds.data(), x.data(), y.data(), &n, &limit, starts.data(), &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(std::vector<int>(starts.begin(), starts.begin() + 3), (std::vector<int>{1, 6, 0}));
+    EXPECT_EQ(std::vector<int16_t>(kinds.begin(), kinds.begin() + 5), (std::vector<int16_t>{12, 14, 14, 14, 13}));
+    EXPECT_EQ(x[0], 20);
+    EXPECT_EQ(x[4], 20);
+
+    std::vector<int16_t> many(3 * (LIMIT + 1), 13);
+    std::vector<float> mx(many.size(), 0), my(many.size(), 0);
+    for (size_t i = 0; i < many.size(); i += 3)
+        many[i] = 12;
+    n = int(many.size());
+    startall_(many.data(), mx.data(), my.data(), &n, &limit, starts.data(), &st);
+    EXPECT_EQ(st, 2);
+}
+
 } // namespace
