@@ -418,6 +418,53 @@ TEST(OffsetElementsSplit, CurvedFigureEightSplitsOnItsArcs)
     }
 }
 
+TEST(OffsetElementsSplit, ArcsCutInTheirMiddleKeepACurvePointBesideTheCut)
+{
+    // A clockwise arc over the top and a counter-clockwise arc bulging right
+    // cross in the middle of both: each of the four arc pieces at the cut
+    // keeps a curve point 2.5 degrees from it, on the arc's own circle.
+    ElemFixture f;
+    auto arcTo = [&f](double px, double py, double cx, double cy, int type) {
+        f.push(int16_t(13 + 16 * type), px, py);
+        int i = f.count - 1;
+        f.dx[i] = float(f.x[i - 1] - cx);
+        f.dy[i] = float(f.y[i - 1] - cy);
+        f.r[i] = float(std::hypot(px - cx, py - cy));
+    };
+    f.push(ELEM_START_CODE, 0, 0);
+    arcTo(200, 0, 100, -100, ELEM_ARC_CW);
+    f.push(13 + 32, 120, -60);
+    arcTo(120, 150, 20, 45, ELEM_ARC_CCW);
+    f.push(13 + 32, 0, 150);
+    f.push(13 + 32, 0, 0);
+    int pieces = 0;
+    ASSERT_EQ(f.splitAll(pieces), 0);
+    ASSERT_EQ(pieces, 2);
+    auto [startError, endError] = f.worstCircleError();
+    EXPECT_LT(startError, 0.01);
+    EXPECT_LT(endError, 0.01);
+    // The cut: the corner that ends the first arc piece.
+    int cut = -1;
+    for (int i = 1; i < f.count && cut < 0; ++i)
+        if (f.k[i] == 13 + 16 * ELEM_ARC_CW)
+            cut = i;
+    ASSERT_GE(cut, 0);
+    const double cx = f.x[cut], cy = f.y[cut];
+    int beside = 0;
+    for (int i = 0; i < f.count; ++i) {
+        if (f.k[i] % 16 != 14 && !(f.k[i] == ELEM_START_CODE && i > 0))
+            continue;
+        double d = std::hypot(f.x[i] - cx, f.y[i] - cy);
+        double chord141 = 2 * 141.421 * std::sin(std::acos(0.9962) / 4);
+        double chord145 = 2 * 145.0 * std::sin(std::acos(0.9962) / 4);
+        EXPECT_TRUE(std::fabs(d - chord141) < 0.05 || std::fabs(d - chord145) < 0.05) << i << " at " << d;
+        ++beside;
+    }
+    // Contour 2 starts at the point before the cut on the second arc and
+    // closes there (a curve point); the other three are curve points.
+    EXPECT_EQ(beside, 5);
+}
+
 TEST(OffsetElementsBiarcs, ChordsBecomeArcPairsOrLines)
 {
     // Curve points with hand-set tangents: a bulging chord becomes two arcs
