@@ -410,6 +410,11 @@ void splitat_(const int*, const int* elem_capacity, int* elem_count, int16_t* sk
     *status = 0;
     ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
     const int h = *start, l = *end;
+    // The two elements must lie in the contour in order, A before B.
+    if (!(h >= 1 && h < *a1 && *a1 <= *b0 && *b0 < *b1 && *b1 <= l && l <= *elem_count && *a0 >= h && *a0 <= l)) {
+        *status = 1;
+        return;
+    }
     const bool wrap = *a1 == h + 1;  // A is the contour's first element, from its closing entry
     const int aFrom = wrap ? h : *a0;
     const Piece A = pieceOf(e, *a0, *a1), B = pieceOf(e, *b0, *b1);
