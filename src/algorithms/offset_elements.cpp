@@ -51,6 +51,9 @@ struct LastCrossing {
     float x = 0, y = 0;
 };
 LastCrossing lastcross;
+// Contours the split of one offset contour may still add before it has more
+// pieces than its limit (and fails anyway).
+int splitroom = 0;
 
 int elemType(int16_t code) { return code / ELEM_TYPE_UNIT; }
 int elemBase(int16_t code) { return code % ELEM_TYPE_UNIT; }
@@ -189,6 +192,30 @@ Piece pieceOf(const ElemList& e, int a0, int a1)
     return pieceAt(e.k.p, e.x.p, e.y.p, e.dx.p, e.dy.p, e.r.p, a0, a1);
 }
 
+// Whether two elements can cross at all: a crossing point the picker takes
+// lies within an element's length (plus its tolerance) of both its ends, and
+// a line's within the segment test's window, so elements whose boxes grown
+// by that much are apart need no test.
+bool mayCross(const ElemList& e, int a0, int a1, int b0, int b1)
+{
+    const float tol = 2 * std::max(geo_tolerances.extent_tol, geo_tolerances.window_tol);
+    auto box = [&](int i, int j, float out[4]) {
+        float x0 = std::min(e.x[i], e.x[j]), x1 = std::max(e.x[i], e.x[j]);
+        float y0 = std::min(e.y[i], e.y[j]), y1 = std::max(e.y[i], e.y[j]);
+        float m = tol;
+        if (isArc(elemType(e.k[j])))
+            m += std::hypot(x1 - x0, y1 - y0);
+        out[0] = x0 - m;
+        out[1] = x1 + m;
+        out[2] = y0 - m;
+        out[3] = y1 + m;
+    };
+    float A[4], B[4];
+    box(a0, a1, A);
+    box(b0, b1, B);
+    return !(A[1] < B[0] || B[1] < A[0] || A[3] < B[2] || B[3] < A[2]);
+}
+
 bool shortElement(const ElemList& e, int from, int to)
 {
     return std::fabs(e.x[to] - e.x[from]) < NEIGHBOUR_SPAN && std::fabs(e.y[to] - e.y[from]) < NEIGHBOUR_SPAN;
@@ -314,7 +341,8 @@ void ptstoelem_(const int* n, const float* frame1, const float* x, const float* 
 {
     *status = 0;
     *elem_count = 0;
-    std::copy(frame1, frame1 + 6, frame2);
+    if (frame1 && frame2)
+        std::copy(frame1, frame1 + 6, frame2);
     if (*n < 1) {
         *status = 2;
         return;
@@ -345,7 +373,8 @@ void elemcross_(const float* sx, const float* sy, const int16_t* skind, const fl
     int st = 0;
     if (!A.arc && !B.arc) {
         segsectbox_(&A.ax, &A.ay, &A.bx, &A.by, &B.ax, &B.ay, &B.bx, &B.by, &px, &py, &st);
-        if (st > 1) {
+        // Coordinates near the float range can overflow into no point at all.
+        if (st > 1 && std::isfinite(px) && std::isfinite(py)) {
             *X = px;
             *Y = py;
             *status = 0;
@@ -366,7 +395,7 @@ void elemcross_(const float* sx, const float* sy, const int16_t* skind, const fl
     }
     float rx = 0, ry = 0;
     pickpt_(&A.ax, &A.ay, &A.bx, &A.by, &B.ax, &B.ay, &B.bx, &B.by, &px, &py, &qx, &qy, &rx, &ry, &st);
-    if (st == 0) {
+    if (st == 0 && std::isfinite(rx) && std::isfinite(ry)) {
         *X = rx;
         *Y = ry;
         *status = 0;
@@ -381,6 +410,11 @@ void splitat_(const int*, const int* elem_capacity, int* elem_count, int16_t* sk
     *status = 0;
     ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
     const int h = *start, l = *end;
+    // The two elements must lie in the contour in order, A before B.
+    if (!(h >= 1 && h < *a1 && *a1 <= *b0 && *b0 < *b1 && *b1 <= l && l <= *elem_count && *a0 >= h && *a0 <= l)) {
+        *status = 1;
+        return;
+    }
     const bool wrap = *a1 == h + 1;  // A is the contour's first element, from its closing entry
     const int aFrom = wrap ? h : *a0;
     const Piece A = pieceOf(e, *a0, *a1), B = pieceOf(e, *b0, *b1);
@@ -509,6 +543,8 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
         bool split = false;
         for (int a1 = lastB ? h + 2 : h + 1; a1 <= b0 - 1; ++a1) {
             int a0 = a1 == h + 1 ? l : a1 - 1;
+            if (!mayCross(e, a0, a1, b0, b1))
+                continue;
             float X = lastcross.set ? lastcross.x : std::numeric_limits<float>::max();
             float Y = lastcross.set ? lastcross.y : std::numeric_limits<float>::max();
             int st = 1;
@@ -528,6 +564,8 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
             if (*status != 0)
                 return;
             ++*new_count;
+            if (--splitroom < 0)
+                return;
             b0 = a1 == h + 1 ? h + 2 : std::max(a0, h + 2);
             split = true;
             break;
@@ -545,6 +583,7 @@ void splitall_(const int* capacity, const int* elem_capacity, int* elem_count, i
     // Crossings of an earlier contour's split say nothing about this one.
     lastcross = LastCrossing{};
     int p = 1, done = 0, position = 0;
+    splitroom = *limit - p;
     while (done < p) {
         int s = 0, t = 0, added = 0;
         nextpiece_(&position, elem_count, skind, &s, &t);
@@ -659,7 +698,8 @@ void elemtopts_(const int* elem_count, const float* frame2, const float* sx, con
         KO[m] = int16_t(base);
     }
     *count = m;
-    std::copy(frame2, frame2 + 6, frame1);
+    if (frame1 && frame2)
+        std::copy(frame2, frame2 + 6, frame1);
 }
 
 void startall_(int16_t* kinds, float* x, float* y, const int* count, const int* limit, int* starts, int* status)
@@ -718,6 +758,13 @@ void elempass_(const int* capacity, int* count, int16_t* kinds, float* x, float*
     const int f = *F;
     if (*L < f || f < 1 || *L > *count)
         return;
+    // The work arrays are indexed like the outline's points.
+    if (*count > CN_WORK_POINTS) {
+        *status = 1;
+        return;
+    }
+    const int room = std::min(*capacity, int(CN_WORK_POINTS));
+    capacity = &room;
     const int n = *L - f + 1;
     // The element list lives in arrays of the working outline's size, and the
     // scratch of the back conversion too: it never holds more.

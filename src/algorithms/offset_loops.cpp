@@ -53,9 +53,8 @@ float crossOf(float ax, float ay, float bx, float by)
     return ax * by - ay * bx;
 }
 
-// Removes point j from the kinds, coordinates and chords: points j + 1 to
-// count move down by one.
-void dropPoint(int j, int* count, int16_t* kinds, float* x, float* y, float* chlen, float* chx, float* chy)
+// Moves point `from` (kind, coordinates, chord) to `to`.
+void movePoint(int from, int to, int16_t* kinds, float* x, float* y, float* chlen, float* chx, float* chy)
 {
     auto K = f1(kinds);
     auto X = f1(x);
@@ -63,15 +62,54 @@ void dropPoint(int j, int* count, int16_t* kinds, float* x, float* y, float* chl
     auto CL = f1(chlen);
     auto CX = f1(chx);
     auto CY = f1(chy);
-    for (int i = j; i < *count; ++i) {
-        K[i] = K[i + 1];
-        X[i] = X[i + 1];
-        Y[i] = Y[i + 1];
-        CL[i] = CL[i + 1];
-        CX[i] = CX[i + 1];
-        CY[i] = CY[i + 1];
+    K[to] = K[from];
+    X[to] = X[from];
+    Y[to] = Y[from];
+    CL[to] = CL[from];
+    CX[to] = CX[from];
+    CY[to] = CY[from];
+}
+
+// Closes the gap of `removed` points after the contour's new last point:
+// the points behind it move down, the count shrinks.
+void closeGap(int newLast, int removed, int* count, int16_t* kinds, float* x, float* y, float* chlen, float* chx,
+              float* chy)
+{
+    if (removed <= 0)
+        return;
+    for (int i = newLast + 1 + removed; i <= *count; ++i)
+        movePoint(i, i - removed, kinds, x, y, chlen, chx, chy);
+    *count -= removed;
+}
+
+// One pass over the points F + 1 .. L of a closed contour in which each
+// point i may absorb its successor j (F + 1 for i = L): merge(i, j, p) is
+// asked with p the index of the kept predecessor's chord, changes point i
+// and returns true when j goes. After a merge the pass goes on after j (a
+// comparison with the new successor waits for the next pass). The kept
+// points are packed in place, so a pass costs one walk over the contour
+// whatever it deletes; the points behind L are left for closeGap. Returns
+// the new L.
+template <class Merge>
+int mergePass(int F, int L, int16_t* kinds, float* x, float* y, float* chlen, float* chx, float* chy, Merge merge)
+{
+    int w = F;  // last kept point
+    bool startAbsorbed = false;
+    for (int i = F + 1; i <= L;) {
+        const int j = i == L ? F + 1 : i + 1;
+        const bool merged = merge(i, j, w);
+        movePoint(i, ++w, kinds, x, y, chlen, chx, chy);
+        if (merged && i == L)
+            startAbsorbed = true;
+        i += merged && i < L ? 2 : 1;
     }
-    --*count;
+    if (startAbsorbed) {
+        // The point after the start went into the closing point.
+        for (int i = F + 2; i <= w; ++i)
+            movePoint(i, i - 1, kinds, x, y, chlen, chx, chy);
+        --w;
+    }
+    return w;
 }
 
 // Kind of two coincident points merged into one.
@@ -107,10 +145,12 @@ const int ZIGZAG_MIN_SPAN = 7;
 // are lengthened, points closer than the merge tolerance merged.
 const float POST_SHORT_END = 100.0f;
 const float POST_MERGE_TOL = 1.0f;
-// Entries of the contour-start list of a call (two per input contour).
+// Entries of the contour-start list the driver provides.
 const int CLIST_CAPACITY = 2 * CN_PIECE_LIMIT;
-// Status of a full working outline, of a contour number out of the list.
+// Statuses: the working outline is full, a contour range lies outside the
+// outline, a contour number lies outside the start list.
 const int STATUS_FULL = 1;
+const int STATUS_BAD_RANGE = 1;
 const int STATUS_NO_START = 2;
 
 // A bend or inner-corner mark (not the join mark, which stays to the fit).
@@ -325,7 +365,7 @@ void offsetpost_(const int* capacity, int* count, int16_t* kinds, float* x, floa
     if (cnpar.ovlrem == 0)
         return;
     if (*F < 1 || *L > *count || *count > *capacity) {
-        *status = STATUS_FULL;
+        *status = STATUS_BAD_RANGE;
         return;
     }
     if (*F < *L) {
@@ -476,14 +516,20 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
         return unitDir(XS[z] - XS[a], YS[z] - YS[a]);
     };
 
+    // The two walks have met once the pieces between them cover the
+    // contour: backward piece j starts j (j + 1 after an inner-corner pair)
+    // points before k, forward piece m ends m points after it.
+    const int period = l - f;
+    auto walksMet = [&](int j, int m) { return j + m + (innerPair ? 1 : 0) >= period; };
+
     // 0 go on, 1 loop found, 2 the whole contour searched; a crossing of
     // the wrong orientation ends the forward walk of that backward piece.
     bool fwdEnded[LOOP_WINDOW_FAR + 1] = {};
-    auto tryPair = [&](int j, int bb, int cc, int dd, int ee) {
-        if (cc == dd || bb == dd || cc == ee)
-            return 0;
-        if (ee == bb)
+    auto tryPair = [&](int j, int m, int bb, int cc, int dd, int ee) {
+        if (walksMet(j, m))
             return 2;
+        if (cc == dd)
+            return 0;
         float px = 0, py = 0;
         int st = 1;
         {
@@ -527,9 +573,11 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
                             continue;
                         break;
                     }
+                    if (walksMet(j, W))
+                        return;
                     if (fwdEnded[j])
                         continue;
-                    const int r = tryPair(j, bb, cc, dd, ee);
+                    const int r = tryPair(j, W, bb, cc, dd, ee);
                     if (r == 1) {
                         *status = 0;
                         return;
@@ -553,7 +601,7 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
                 fwdStopped = true;
                 break;
             }
-            const int r = tryPair(W, bb, cc, dd, ee);
+            const int r = tryPair(W, m, bb, cc, dd, ee);
             if (r == 1) {
                 *status = 0;
                 return;
@@ -588,7 +636,7 @@ void loopcut_(const int* capacity, int* count, int16_t* kinds, float* x, float* 
     const int f = *F, l = *L, B = *b, C = *c, D = *d, E = *e;
     auto inside = [&](int i) { return i > f && i <= l; };
     if (f < 1 || l > *count || !inside(B) || !inside(C) || !inside(D) || !inside(E)) {
-        *status = STATUS_FULL;
+        *status = STATUS_BAD_RANGE;
         return;
     }
     auto K = f1(kinds);
@@ -703,7 +751,7 @@ void loopcut_(const int* capacity, int* count, int16_t* kinds, float* x, float* 
         *k = E < oldK ? nl : f + m - 1;
     } else {
         // Pieces that leave nothing of the contour outside the loop.
-        *status = STATUS_FULL;
+        *status = STATUS_BAD_RANGE;
         return;
     }
 
@@ -716,38 +764,36 @@ void loopcut_(const int* capacity, int* count, int16_t* kinds, float* x, float* 
 void zigzag_(int* count, int16_t* kinds, float* x, float* y, float* chlen, float* chx, float* chy, const int* F,
              int* L)
 {
-    const int f = *F;
-    if (f < 1 || *L > *count || *L - f < ZIGZAG_MIN_SPAN)
+    const int f = *F, oldL = *L;
+    if (f < 1 || oldL > *count || oldL - f < ZIGZAG_MIN_SPAN)
         return;
     auto K = f1(kinds);
     auto X = f1(x);
     auto Y = f1(y);
     auto CX = f1(chx);
     auto CY = f1(chy);
-    contourChords(f, *L, kinds, x, y, chlen, chx, chy);
-    for (int k = f + 1; k <= *L && *L - f >= 3; ++k) {
-        const int n = k == *L ? f + 1 : k + 1;
+    contourChords(f, oldL, kinds, x, y, chlen, chx, chy);
+    auto merge = [&](int k, int n, int p) {
         if (!isSmooth(K[k]) || !isSmooth(K[n]))
-            continue;
-        const int p = k == f + 1 ? *L : k - 1;
+            return false;
         const float backP = CX[k] * CX[p] + CY[k] * CY[p];
         const float backN = CX[k] * CX[n] + CY[k] * CY[n];
         const float turns = crossOf(CX[p], CY[p], CX[k], CY[k]) * crossOf(CX[k], CY[k], CX[n], CY[n]);
         if (backP >= 0 || backN >= 0 || turns >= 0)
-            continue;
+            return false;
         // Forth and back again: one point in the middle of the pair.
         X[k] = 0.5f * (X[k] + X[n]);
         Y[k] = 0.5f * (Y[k] + Y[n]);
         if (K[k] != KIND_TANGENT)
             K[k] = KIND_CURVE;
-        dropPoint(n, count, kinds, x, y, chlen, chx, chy);
-        --*L;
-        if (n == f + 1) {
-            // The pair straddled the start: the start follows the closing point.
-            X[f] = X[*L];
-            Y[f] = Y[*L];
-        }
-    }
+        return true;
+    };
+    const int l = mergePass(f, oldL, kinds, x, y, chlen, chx, chy, merge);
+    // A pair across the start moved the closing point: the start follows.
+    X[f] = X[l];
+    Y[f] = Y[l];
+    closeGap(l, oldL - l, count, kinds, x, y, chlen, chx, chy);
+    *L = l;
 }
 
 void cleancont_(int* F, int* L, int* count, float* x, float* y, int16_t* kinds, float* chlen, float* chx,
@@ -761,62 +807,59 @@ void cleancont_(int* F, int* L, int* count, float* x, float* y, int16_t* kinds, 
     auto CX = f1(chx);
     auto CY = f1(chy);
     const float t1 = *corner_tol, t2 = *kind_tol;
-    const int f = *F;
+    const int f = *F, oldL = *L;
+    int l = oldL;
+
+    auto merge = [&](int i, int j, int p) {
+        const float dx = std::fabs(X[i] - X[j]), dy = std::fabs(Y[i] - Y[j]);
+        if (dx < SAME_POINT && dy < SAME_POINT) {
+            // One point in two: keep it on whole units so that a later
+            // pass sees it exactly where the other contours put it.
+            K[i] = mergedKind(K[i], K[j]);
+            X[i] = roundHalfAway(X[i]);
+            Y[i] = roundHalfAway(Y[i]);
+            return true;
+        }
+        if (K[i] == KIND_CORNER && K[j] == KIND_CORNER && dx < t1 && dy < t1) {
+            // Two near corners turning opposite ways are a notch: one
+            // corner in their middle takes their place.
+            const float turnI = crossOf(CX[p], CY[p], CX[i], CY[i]);
+            const float turnJ = crossOf(CX[i], CY[i], CX[j], CY[j]);
+            if (turnI * turnJ > 0)
+                return false;
+            X[i] = 0.5f * (X[i] + X[j]);
+            Y[i] = 0.5f * (Y[i] + Y[j]);
+            return true;
+        }
+        if (K[i] == K[j] && K[i] != KIND_CORNER && dx < t2 && dy < t2) {
+            // Near smooth points whose neighbouring chords turn back
+            // sharply: the pair is a kink of the offset.
+            if (CX[p] * CX[j] + CY[p] * CY[j] >= SMOOTH_MERGE_COS)
+                return false;
+            X[i] = 0.5f * (X[i] + X[j]);
+            Y[i] = 0.5f * (Y[i] + Y[j]);
+            if (K[i] == KIND_TANGENT)
+                K[i] = KIND_CURVE;
+            return true;
+        }
+        return false;
+    };
 
     bool deleted = true;
-    while (deleted && f < *L - 1) {
-        deleted = false;
-        contourChords(f, *L, kinds, x, y, chlen, chx, chy);
-        for (int i = f + 1; i <= *L && *L - f >= 2; ++i) {
-            const int j = i == *L ? f + 1 : i + 1;
-            const int p = i == f + 1 ? *L : i - 1;
-            const float dx = std::fabs(X[i] - X[j]), dy = std::fabs(Y[i] - Y[j]);
-            bool merge = false;
-            if (dx < SAME_POINT && dy < SAME_POINT) {
-                // One point in two: keep it on whole units so that a later
-                // pass sees it exactly where the other contours put it.
-                K[i] = mergedKind(K[i], K[j]);
-                X[i] = roundHalfAway(X[i]);
-                Y[i] = roundHalfAway(Y[i]);
-                merge = true;
-            } else if (K[i] == KIND_CORNER && K[j] == KIND_CORNER && dx < t1 && dy < t1) {
-                // Two near corners turning opposite ways are a notch: one
-                // corner in their middle takes their place.
-                float turnI = crossOf(CX[p], CY[p], CX[i], CY[i]);
-                float turnJ = crossOf(CX[i], CY[i], CX[j], CY[j]);
-                if (turnI * turnJ <= 0) {
-                    X[i] = 0.5f * (X[i] + X[j]);
-                    Y[i] = 0.5f * (Y[i] + Y[j]);
-                    merge = true;
-                }
-            } else if (K[i] == K[j] && K[i] != KIND_CORNER && dx < t2 && dy < t2) {
-                // Near smooth points whose neighbouring chords turn back
-                // sharply: the pair is a kink of the offset.
-                if (CX[p] * CX[j] + CY[p] * CY[j] < SMOOTH_MERGE_COS) {
-                    X[i] = 0.5f * (X[i] + X[j]);
-                    Y[i] = 0.5f * (Y[i] + Y[j]);
-                    if (K[i] == KIND_TANGENT)
-                        K[i] = KIND_CURVE;
-                    merge = true;
-                }
-            }
-            if (!merge)
-                continue;
-            dropPoint(j, count, kinds, x, y, chlen, chx, chy);
-            --*L;
-            deleted = true;
-        }
+    while (deleted && f < l - 1) {
+        contourChords(f, l, kinds, x, y, chlen, chx, chy);
+        const int newL = mergePass(f, l, kinds, x, y, chlen, chx, chy, merge);
+        deleted = newL < l;
+        l = newL;
         // The closing point repeats the start.
-        X[f] = X[*L];
-        Y[f] = Y[*L];
+        X[f] = X[l];
+        Y[f] = Y[l];
     }
-
-    if (*L == f + 1) {
-        // Two points are no contour: both go.
-        dropPoint(f, count, kinds, x, y, chlen, chx, chy);
-        dropPoint(f, count, kinds, x, y, chlen, chx, chy);
-        *L = f - 1;
-    }
+    // Two points are no contour: both go.
+    if (l == f + 1)
+        l = f - 1;
+    closeGap(l, oldL - l, count, kinds, x, y, chlen, chx, chy);
+    *L = l;
 }
 
 void shortends_(const int* F, const int* L, int*, const int*, int16_t* kinds, float* x, float* y, float* tx,
@@ -830,15 +873,17 @@ void shortends_(const int* F, const int* L, int*, const int*, int16_t* kinds, fl
     auto Y = f1(y);
     auto CL = f1(chlen);
 
+    // Runs of plain curve points only: a join point (10014) stays where the
+    // input put it, and the spline ends a run there as at a corner.
     int i = f + 1;
     while (i < l) {
-        if (!isCurve(K[i])) {
+        if (K[i] != KIND_CURVE) {
             ++i;
             continue;
         }
         // The run of curve points i..last, framed by s and e.
         int last = i;
-        while (last + 1 < l && isCurve(K[last + 1]))
+        while (last + 1 < l && K[last + 1] == KIND_CURVE)
             ++last;
         int s = i - 1, e = last + 1;
         splinetan_(&s, &e, &f, &l, kinds, x, y, tx, ty, work, chx, chy, chlen);

@@ -418,6 +418,53 @@ TEST(OffsetElementsSplit, CurvedFigureEightSplitsOnItsArcs)
     }
 }
 
+TEST(OffsetElementsSplit, ArcsCutInTheirMiddleKeepACurvePointBesideTheCut)
+{
+    // A clockwise arc over the top and a counter-clockwise arc bulging right
+    // cross in the middle of both: each of the four arc pieces at the cut
+    // keeps a curve point 2.5 degrees from it, on the arc's own circle.
+    ElemFixture f;
+    auto arcTo = [&f](double px, double py, double cx, double cy, int type) {
+        f.push(int16_t(13 + 16 * type), px, py);
+        int i = f.count - 1;
+        f.dx[i] = float(f.x[i - 1] - cx);
+        f.dy[i] = float(f.y[i - 1] - cy);
+        f.r[i] = float(std::hypot(px - cx, py - cy));
+    };
+    f.push(ELEM_START_CODE, 0, 0);
+    arcTo(200, 0, 100, -100, ELEM_ARC_CW);
+    f.push(13 + 32, 120, -60);
+    arcTo(120, 150, 20, 45, ELEM_ARC_CCW);
+    f.push(13 + 32, 0, 150);
+    f.push(13 + 32, 0, 0);
+    int pieces = 0;
+    ASSERT_EQ(f.splitAll(pieces), 0);
+    ASSERT_EQ(pieces, 2);
+    auto [startError, endError] = f.worstCircleError();
+    EXPECT_LT(startError, 0.01);
+    EXPECT_LT(endError, 0.01);
+    // The cut: the corner that ends the first arc piece.
+    int cut = -1;
+    for (int i = 1; i < f.count && cut < 0; ++i)
+        if (f.k[i] == 13 + 16 * ELEM_ARC_CW)
+            cut = i;
+    ASSERT_GE(cut, 0);
+    const double cx = f.x[cut], cy = f.y[cut];
+    int beside = 0;
+    for (int i = 0; i < f.count; ++i) {
+        if (f.k[i] % 16 != 14 && !(f.k[i] == ELEM_START_CODE && i > 0))
+            continue;
+        double d = std::hypot(f.x[i] - cx, f.y[i] - cy);
+        double chord141 = 2 * 141.421 * std::sin(std::acos(0.9962) / 4);
+        double chord145 = 2 * 145.0 * std::sin(std::acos(0.9962) / 4);
+        EXPECT_TRUE(std::fabs(d - chord141) < 0.05 || std::fabs(d - chord145) < 0.05) << i << " at " << d;
+        ++beside;
+    }
+    // Contour 2 starts at the point before the cut on the second arc and
+    // closes there (a curve point); the other three are curve points.
+    EXPECT_EQ(beside, 5);
+}
+
 TEST(OffsetElementsBiarcs, ChordsBecomeArcPairsOrLines)
 {
     // Curve points with hand-set tangents: a bulging chord becomes two arcs
@@ -503,6 +550,227 @@ TEST(OffsetElementsPoints, JunctionsAreDroppedAndBaseKindsKept)
     ASSERT_EQ(m, 4);
     EXPECT_EQ(std::vector<int16_t>(ko.begin(), ko.begin() + 4), (std::vector<int16_t>{12, 14, 15, 13}));
     EXPECT_EQ(std::vector<float>(xo.begin(), xo.begin() + 4), (std::vector<float>{0, 10, 10, 0}));
+}
+
+// A working outline with the work arrays of the pass.
+struct PassFixture {
+    int capacity;
+    int count = 0;
+    std::vector<int16_t> kinds, skind;
+    std::vector<float> x, y, sx, sy, frame1, frame2;
+    std::vector<std::vector<float>> w;  // w1 .. w9
+    int elemCount = 0;
+
+    explicit PassFixture(int cap)
+        : capacity(cap), kinds(cap), skind(WORK), x(cap), y(cap), sx(WORK), sy(WORK), frame1(6, 1), frame2(6, 0),
+          w(10, std::vector<float>(WORK, 0))
+    {
+    }
+    void add(int16_t kind, double px, double py)
+    {
+        kinds[count] = kind;
+        x[count] = float(px);
+        y[count] = float(py);
+        ++count;
+    }
+    void polygon(const std::vector<Pt>& pts)
+    {
+        add(12, pts[0].first, pts[0].second);
+        for (size_t i = 1; i < pts.size(); ++i)
+            add(13, pts[i].first, pts[i].second);
+        add(13, pts[0].first, pts[0].second);
+    }
+    int run(int F, int& L, int direction, int depth, int& pieces)
+    {
+        int ecap = WORK, limit = LIMIT, st = -1;
+        elempass_(&capacity, &count, kinds.data(), x.data(), y.data(), frame1.data(), &ecap, &elemCount,
+                  skind.data(), sx.data(), sy.data(), frame2.data(), w[6].data(), w[4].data(), w[5].data(),
+                  w[1].data(), w[2].data(), w[3].data(), w[7].data(), w[8].data(), w[9].data(), &F, &L, &direction,
+                  &depth, &pieces, &limit, &st);
+        return st;
+    }
+    // Signed areas and smallest x of the contours from F to L.
+    std::vector<std::pair<double, double>> contours(int F, int L) const
+    {
+        std::vector<std::pair<double, double>> out;
+        for (int i = F - 1; i < L; ++i) {
+            if (kinds[i] != 12)
+                continue;
+            int j = i + 1;
+            while (j < L && kinds[j] != 12)
+                ++j;
+            double area = 0, xmin = x[i];
+            for (int a = i; a < j - 1; ++a) {
+                area += (double(x[a]) * y[a + 1] - double(x[a + 1]) * y[a]) / 2;
+                xmin = std::min(xmin, double(x[a + 1]));
+            }
+            out.push_back({area, xmin});
+        }
+        return out;
+    }
+};
+
+TEST(OffsetElementsPass, ContourIsReplacedByItsPiecesInPlace)
+{
+    // The pinched bar, shrinking, followed by a square that must come through
+    // untouched behind the pieces; once with a point the clean-up merges
+    // away, which must not leave a gap before the square.
+    for (bool nearPoint : {false, true}) {
+        PassSide side(-1.0f);
+        PassFixture f(100);
+        std::vector<Pt> bar = pinchedBar(3.76);
+        if (nearPoint)
+            bar.insert(bar.begin() + 2, Pt{100, 0.5});
+        f.polygon(bar);
+        const int L0 = f.count;
+        f.polygon({{200, 0}, {210, 0}, {210, 10}, {200, 10}});
+        int L = L0, pieces = 0;
+        ASSERT_EQ(f.run(1, L, +1, 0, pieces), 0);
+        EXPECT_EQ(pieces, 2);
+        EXPECT_EQ(L, nearPoint ? L0 : L0 + 1);
+        auto c = f.contours(1, L);
+        ASSERT_EQ(c.size(), 2u);
+        std::sort(c.begin(), c.end(), [](auto& a, auto& b) { return a.second < b.second; });
+        EXPECT_NEAR(c[0].first, 100.1, 0.5);
+        EXPECT_NEAR(c[1].first, 1662.5, 0.5);
+        // Each piece is closed and the square follows at once.
+        for (int i = 0, first = 0; i < L; ++i)
+            if (i + 1 == L || f.kinds[i + 1] == 12) {
+                EXPECT_EQ(f.x[i], f.x[first]) << i;
+                EXPECT_EQ(f.y[i], f.y[first]) << i;
+                first = i + 1;
+            }
+        EXPECT_EQ(f.count, L + 5);
+        EXPECT_EQ(f.kinds[L], 12);
+        EXPECT_EQ(f.x[L], 200);
+        EXPECT_EQ(f.x[L + 2], 210);
+        EXPECT_EQ(f.y[L + 4], 0);
+    }
+}
+
+TEST(OffsetElementsPass, FullOutlineKeepsTheContour)
+{
+    // The two pieces need one point more than the contour had.
+    for (int spare : {0, 1}) {
+        PassSide side(-1.0f);
+        PassFixture probe(100);
+        probe.polygon(pinchedBar(3.76));
+        PassFixture f(probe.count + 1 + spare);
+        f.polygon(pinchedBar(3.76));
+        const auto kinds = f.kinds;
+        const auto xs = f.x;
+        int L = f.count, pieces = 0;
+        int st = f.run(1, L, +1, 0, pieces);
+        if (spare == 0) {
+            EXPECT_EQ(st, 1);
+            EXPECT_EQ(L, 12);
+            EXPECT_EQ(f.kinds, kinds);
+            EXPECT_EQ(f.x, xs);
+        } else {
+            EXPECT_EQ(st, 0);
+            EXPECT_EQ(pieces, 2);
+        }
+    }
+}
+
+TEST(OffsetElementsPass, CurvedFigureEightKeepsItsOwnLobeWhenShrinking)
+{
+    // Tangents come from the pass itself here; the result has no NaN and
+    // keeps the counter-clockwise lobe, or both lobes when growing.
+    struct Case {
+        float dsign;
+        size_t kept;
+    };
+    for (Case c : {Case{-1.0f, 1}, Case{1.0f, 2}}) {
+        PassSide side(c.dsign);
+        FigureEight eight(24);
+        PassFixture f(200);
+        for (int i = 0; i < eight.count(); ++i)
+            f.add(eight.kinds[i], eight.x[i], eight.y[i]);
+        int L = f.count, pieces = 0;
+        ASSERT_EQ(f.run(1, L, +1, 0, pieces), 0);
+        EXPECT_EQ(pieces, int(c.kept));
+        for (int i = 0; i < f.count; ++i)
+            ASSERT_TRUE(std::isfinite(f.x[i]) && std::isfinite(f.y[i])) << i;
+        auto lobes = f.contours(1, L);
+        ASSERT_EQ(lobes.size(), c.kept);
+        if (c.kept == 1) {
+            EXPECT_GT(lobes[0].first, 0);
+            EXPECT_GT(lobes[0].second, 317.5 - 1);
+        }
+    }
+}
+
+TEST(OffsetElementsPass, ArbitraryContoursNeverBreakTheOutline)
+{
+    // Random closed contours of corners and curve points, some with repeated
+    // points and far-out coordinates, between two fixed squares: the pass
+    // ends with a known status, the outline stays consistent and finite.
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 300; ++round) {
+        PassSide side(round % 2 ? 1.0f : -1.0f);
+        PassFixture f(400);
+        f.polygon({{-100, -100}, {-90, -100}, {-90, -90}});
+        const int F = f.count + 1;
+        const int n = 3 + int(next() % 60);
+        const double scale = round % 10 == 0 ? 1e18 : 1000;
+        std::vector<Pt> pts;
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && next() % 8 == 0)
+                pts.push_back(pts.back());
+            else
+                pts.push_back({(next() % 10000) * scale / 10000, (next() % 10000) * scale / 10000});
+        }
+        for (size_t i = 0; i < pts.size(); ++i)
+            f.add(i == 0 ? 12 : (next() % 2 ? 13 : 14), pts[i].first, pts[i].second);
+        f.add(14, pts[0].first, pts[0].second);
+        int L = f.count;
+        f.polygon({{5000, 5000}, {5010, 5000}, {5010, 5010}});
+        const int after = f.count - L;
+        int pieces = 0;
+        int st = f.run(F, L, round % 3 ? 1 : -1, round % 4 == 0 ? 1 : 0, pieces);
+        ASSERT_TRUE(st == 0 || st == 1 || st == 2) << round;
+        ASSERT_GE(L, F - 1) << round;
+        ASSERT_LE(f.count, f.capacity) << round;
+        if (st != 0)
+            continue;
+        EXPECT_EQ(f.count, L + after) << round;
+        EXPECT_EQ(f.x[L], 5000) << round;
+        EXPECT_EQ(f.kinds[L], 12) << round;
+        EXPECT_EQ(f.kinds[F - 1], 12) << round;
+        for (int i = 0; i < f.count; ++i)
+            ASSERT_TRUE(std::isfinite(f.x[i]) && std::isfinite(f.y[i])) << round << " point " << i;
+        ASSERT_EQ(int(f.contours(F, L).size()), pieces) << round;
+    }
+}
+
+TEST(OffsetElementsPoints, PiecesStartAtACornerWithinTheLimit)
+{
+    // A piece that starts on a curve point is turned to start at its corner;
+    // more pieces than the limit fail.
+    std::vector<int16_t> kinds = {12, 14, 13, 14, 14, 12, 13, 13, 13};
+    std::vector<float> x = {0, 10, 20, 10, 0, 50, 60, 60, 50};
+    std::vector<float> y = {0, -5, 0, 5, 0, 0, 0, 10, 0};
+    std::vector<int> starts(ELEM_SCRATCH, -1);
+    int n = int(kinds.size()), limit = LIMIT, st = -1;
+    startall_(kinds.data(), x.data(), y.data(), &n, &limit, starts.data(), &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(std::vector<int>(starts.begin(), starts.begin() + 3), (std::vector<int>{1, 6, 0}));
+    EXPECT_EQ(std::vector<int16_t>(kinds.begin(), kinds.begin() + 5), (std::vector<int16_t>{12, 14, 14, 14, 13}));
+    EXPECT_EQ(x[0], 20);
+    EXPECT_EQ(x[4], 20);
+
+    std::vector<int16_t> many(3 * (LIMIT + 1), 13);
+    std::vector<float> mx(many.size(), 0), my(many.size(), 0);
+    for (size_t i = 0; i < many.size(); i += 3)
+        many[i] = 12;
+    n = int(many.size());
+    startall_(many.data(), mx.data(), my.data(), &n, &limit, starts.data(), &st);
+    EXPECT_EQ(st, 2);
 }
 
 } // namespace
