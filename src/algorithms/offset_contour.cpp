@@ -154,8 +154,18 @@ void roundcorner_(const int* capacity, int* count, int16_t* kinds, float* x, flo
     auto W = f1(work);
     const int I = *i, F = *first;
     int L = *last;
-    const float R = cnpar.xdist, f = *factor, px = X[I], py = Y[I];
-    const float mx = px + R * f * -*tiny, my = py + R * f * *tinx;
+    const float f = *factor, px = X[I], py = Y[I];
+    // The arc runs at the pass's distances: a circle of radius xdist when
+    // they are equal, otherwise the curve offsetpt_ follows for the other
+    // points, so that the x and the y distance both hold at the corner.
+    auto arcPoint = [&](float nx, float ny, float* ax, float* ay) {
+        const float tx = f * ny, ty = -f * nx;
+        *ax = px;
+        *ay = py;
+        offsetpt_(ax, ay, &tx, &ty, &cnpar.xdist, &cnpar.ydist, &f);
+    };
+    float mx = 0, my = 0;
+    arcPoint(-f * *tiny, f * *tinx, &mx, &my);
     const float dot = *tinx * *toutx + *tiny * *touty;
     const float cross = *tinx * *touty - *tiny * *toutx;
     float theta = std::atan2(cross, dot);
@@ -170,21 +180,19 @@ void roundcorner_(const int* capacity, int* count, int16_t* kinds, float* x, flo
 
     int16_t nk[6];
     float nx[6], ny[6], na[6], nb[6], nc[6];
-    const float phi0 = std::atan2(my - py, mx - px);
+    const float phi0 = std::atan2(*tinx * f, -*tiny * f);
     const float travel = step >= 0 ? 1.0f : -1.0f;
     for (int m = 1; m < pieces; ++m) {
         float phi = phi0 + float(m) * step;
         nk[m - 1] = KIND_CURVE;
-        nx[m - 1] = px + R * std::cos(phi);
-        ny[m - 1] = py + R * std::sin(phi);
+        arcPoint(std::cos(phi), std::sin(phi), &nx[m - 1], &ny[m - 1]);
         na[m - 1] = -travel * std::sin(phi);
         nb[m - 1] = travel * std::cos(phi);
         nc[m - 1] = W[I];
     }
     const int e = pieces - 1;
     nk[e] = I + 1 <= L && isCurve(K[I + 1]) ? KIND_CURVE : KIND_TANGENT;
-    nx[e] = px + R * f * -*touty;
-    ny[e] = py + R * f * *toutx;
+    arcPoint(-f * *touty, f * *toutx, &nx[e], &ny[e]);
     na[e] = *toutx;
     nb[e] = *touty;
     nc[e] = W[I];
