@@ -457,8 +457,18 @@ void FitContour::splineTangents(int s, int e)
 {
     std::vector<Vec> rhs(size_t(e - s + 1));
     auto R = [&](int k) -> Vec& { return rhs[size_t(k - s)]; };
+    // A contour that starts on a tangent point carries that kind on its
+    // closing point: the run leaves the start along the contour's last
+    // chord, as it does from any other tangent point.
+    double closingLength = 0;
+    const Vec closingChord = s == first && kinds[last] == KIND_TANGENT && last - 1 > first
+                                 ? chordunit(at(last - 1), at(last), &closingLength)
+                                 : Vec{1, 0};
     if (kinds[s] == KIND_TANGENT && s > first) {
         R(s) = chord(s - 1);
+        work[s] = 0;
+    } else if (closingLength > 0) {
+        R(s) = closingChord;
         work[s] = 0;
     } else {
         Vec u = chord(s);
