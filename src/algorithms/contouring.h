@@ -37,8 +37,3 @@ void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, 
             int16_t* out_kinds, float* out_x, float* out_y, int32_t* fitwork, int* nout, const int* out_capacity,
             int* status);
 
-// The driver on the Sordan outline, with the arguments of contouring_.
-void cncontouring_(float* header, int16_t* table, const int* table_size, int16_t* kinds, float* x, float* y,
-                   const float* units, const float* factor_x, const float* factor_y, const float* distances,
-                   const int* not_cut_corners, const int* keep_original, const int* mode, const int* not_keep_baseline,
-                   const int* keep_side_bearings, int* status);

@@ -3,10 +3,13 @@
 // driver's statuses and glyph values on direct calls.
 #include "algorithms/contouring.h"
 #include "algorithms/contouring_params.h"
+#include "outline/outline_algorithm_entries.h"
 #include "outline/pxb_contour.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -119,6 +122,118 @@ TEST(ContouringDriverSteps, CurvePointsOnInputCornersAndNearJoinsAreMarked)
     cnmarkjoin_(&nr, r.kinds.data(), r.x.data(), r.y.data());
     EXPECT_EQ(r.kinds, (std::vector<int16_t>{CN_MARK_JOIN, 14, CN_MARK_JOIN, 15}));
     cnjoin.nj = 0;
+}
+
+// A direct call of contouring_ with room for the result and a kept
+// original.
+struct DriverCall {
+    float header[100] = {};
+    std::vector<int16_t> table = std::vector<int16_t>(1000, 0);
+    std::vector<int16_t> kinds = std::vector<int16_t>(20000, 0);
+    std::vector<float> x = std::vector<float>(20000, 0.0f), y = std::vector<float>(20000, 0.0f);
+    float units = 1000, facx = 1, facy = 1;
+    float distances[16] = {};
+    int notCut = 1, keepOriginal = 0, mode = 1, notKeepBaseline = 1, keepSideBearings = 0;
+    int tableSize = 1000;
+    int n = 0;
+
+    void square(float x0, float y0, float side)
+    {
+        const float px[5] = {x0, x0 + side, x0 + side, x0, x0}, py[5] = {y0, y0, y0 + side, y0 + side, y0};
+        for (int i = 0; i < 5; ++i) {
+            kinds[size_t(n)] = i == 0 ? 12 : 13;
+            x[size_t(n)] = px[i];
+            y[size_t(n)] = py[i];
+            ++n;
+        }
+    }
+    int run()
+    {
+        header[7] = float(n);
+        int size = int(table.size()), st = 0;
+        qdmxq_(kinds.data(), x.data(), y.data(), &n, table.data(), &size, &st);
+        int status = -1;
+        contouring_(header, table.data(), &tableSize, kinds.data(), x.data(), y.data(), &units, &facx, &facy,
+                    distances, &notCut, &keepOriginal, &mode, &notKeepBaseline, &keepSideBearings, &status);
+        return status;
+    }
+    int count() const { return int(header[7]); }
+    int contours() const { return (contour_get_split(table.data()) - 2) / 6; }
+};
+
+// Only sets with a distance make passes, each with its own distances: a
+// second set alone is that set's offset, with nothing else added.
+TEST(ContouringDriverCalls, OnlySetsWithADistanceMakePasses)
+{
+    DriverCall c;
+    c.square(0, 0, 300);
+    c.distances[1] = 30;
+    c.distances[7] = 30;
+    ASSERT_EQ(c.run(), 0);
+    EXPECT_EQ(c.contours(), 1) << "no original is added";
+    EXPECT_FLOAT_EQ(c.header[12], -30);
+    EXPECT_FLOAT_EQ(c.header[13], 330);
+}
+
+// A call that fails leaves the caller's header, table and points as they
+// were: the glue keeps the glyph.
+TEST(ContouringDriverCalls, FailedCallsLeaveTheCallersDataAlone)
+{
+    struct Case {
+        const char* name;
+        float distance;
+        int tableSize;
+        int status;
+    };
+    const Case cases[] = {
+        {"an inward offset that leaves nothing", -80, 1000, 1},
+        {"a result table without room for one contour", 20, 7, 17},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DriverCall c;
+        c.square(0, 0, 100);
+        c.header[8] = 200;
+        c.header[9] = 50;
+        c.header[11] = 50;
+        c.distances[0] = c.distances[6] = k.distance;
+        c.tableSize = k.tableSize;
+        DriverCall before = c;
+        int size = 1000, st = 0;
+        qdmxq_(before.kinds.data(), before.x.data(), before.y.data(), &before.n, before.table.data(), &size, &st);
+        before.header[7] = float(before.n);
+        EXPECT_EQ(c.run(), k.status);
+        EXPECT_TRUE(std::equal(c.header, c.header + 100, before.header)) << "header unchanged";
+        EXPECT_EQ(c.table, before.table);
+        EXPECT_EQ(c.x, before.x);
+        EXPECT_EQ(c.kinds, before.kinds);
+    }
+}
+
+// Coordinates come back in whole units, halves away from zero; zero units
+// per em count as 15000; kept side bearings come back as they went in.
+TEST(ContouringDriverCalls, WholeUnitsUnitsPerEmAndKeptSideBearings)
+{
+    DriverCall c;
+    c.units = 0;
+    c.square(-102.5f, 2.5f, 300);
+    c.distances[0] = c.distances[6] = 20;
+    c.keepOriginal = 1;
+    c.keepSideBearings = 1;
+    c.header[8] = 400;
+    c.header[9] = 30;
+    c.header[11] = 70;
+    ASSERT_EQ(c.run(), 0);
+    const int total = c.count();
+    ASSERT_GE(total, 10);
+    const std::vector<float> originalX(c.x.begin() + total - 5, c.x.begin() + total);
+    const std::vector<float> originalY(c.y.begin() + total - 5, c.y.begin() + total);
+    EXPECT_EQ(originalX, (std::vector<float>{-103, 198, 198, -103, -103}));
+    EXPECT_EQ(originalY, (std::vector<float>{3, 3, 303, 303, 3}));
+    EXPECT_FLOAT_EQ(c.header[12], -123) << "20 units of 15000 per em around the square";
+    EXPECT_FLOAT_EQ(c.header[9], 30);
+    EXPECT_FLOAT_EQ(c.header[11], 70);
+    EXPECT_FLOAT_EQ(c.header[8], c.header[9] + c.header[10] + c.header[11]);
 }
 
 } // namespace
