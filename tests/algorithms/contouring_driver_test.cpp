@@ -147,6 +147,21 @@ struct DriverCall {
             ++n;
         }
     }
+    // A circle of four cubic quarters, counter-clockwise.
+    void circle(float cx, float cy, float r)
+    {
+        const float k = 0.5522847f * r;
+        const float pts[13][2] = {{cx + r, cy},     {cx + r, cy + k}, {cx + k, cy + r}, {cx, cy + r},
+                                  {cx - k, cy + r}, {cx - r, cy + k}, {cx - r, cy},     {cx - r, cy - k},
+                                  {cx - k, cy - r}, {cx, cy - r},     {cx + k, cy - r}, {cx + r, cy - k},
+                                  {cx + r, cy}};
+        for (int i = 0; i < 13; ++i) {
+            kinds[size_t(n)] = i == 0 ? 12 : (i % 3 == 0 ? 13 : 14);
+            x[size_t(n)] = pts[i][0];
+            y[size_t(n)] = pts[i][1];
+            ++n;
+        }
+    }
     int run()
     {
         header[7] = float(n);
@@ -234,6 +249,38 @@ TEST(ContouringDriverCalls, WholeUnitsUnitsPerEmAndKeptSideBearings)
     EXPECT_FLOAT_EQ(c.header[9], 30);
     EXPECT_FLOAT_EQ(c.header[11], 70);
     EXPECT_FLOAT_EQ(c.header[8], c.header[9] + c.header[10] + c.header[11]);
+}
+
+// The passes' results lie one behind the other in the working outline; a
+// pass without room behind the earlier ones fails the call as full.
+TEST(ContouringDriverCalls, PassesThatOutgrowTheWorkingOutlineFailAsFull)
+{
+    DriverCall c;
+    for (int i = 0; i < 250; ++i)
+        c.circle(float(i % 25) * 400, float(i / 25) * 400, 100);
+    c.table.assign(2000, 0);
+    c.tableSize = 2000;
+    for (int k = 0; k < 6; ++k)
+        c.distances[k] = c.distances[k + 6] = float(5 + k);
+    EXPECT_EQ(c.run(), 17);
+    EXPECT_EQ(c.count(), c.n) << "the header keeps the input's count";
+}
+
+// Mode 99 places the curve points by length; the offset is the same ring.
+TEST(ContouringDriverCalls, CurvePointsByLengthGiveTheSameOffset)
+{
+    for (int mode : {1, 99}) {
+        SCOPED_TRACE(mode);
+        DriverCall c;
+        c.mode = mode;
+        c.circle(0, 0, 200);
+        c.distances[0] = c.distances[6] = 30;
+        ASSERT_EQ(c.run(), 0);
+        EXPECT_EQ(c.contours(), 1);
+        EXPECT_NEAR(c.header[12], -230, 1);
+        EXPECT_NEAR(c.header[13], 230, 1);
+        EXPECT_NEAR(c.header[15], 230, 1);
+    }
 }
 
 } // namespace
