@@ -317,8 +317,9 @@ TEST(ContourNestingBounds, RandomOutlinesStayInsideTheirArrays)
             const Table t = build(b, o, size);
             testing::internal::GetCapturedStdout();
             EXPECT_TRUE(t.status == 0 || t.status == 1 || t.status == 17) << t.status;
-            if (t.status == 0)
+            if (t.status == 0) {
                 EXPECT_LE(contour_get_split(t.words.data()), size);
+            }
         }
     }
 }

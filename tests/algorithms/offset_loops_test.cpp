@@ -1,11 +1,24 @@
 // Point-level repairs of one offset contour: near-point merging, short end
 // chords of curve runs, sharp-bend marks, loop cutting and zigzag merging.
 #include "algorithms/contouring_params.h"
+#include "algorithms/offset_contour.h"
 #include "algorithms/offset_loops.h"
+#include "algorithms/sordan_conversion.h"
+#include "outline/point_arrays.h"
+#include "outline/pxb_contour.h"
+#include "support/TestFonts.h"
+#include "outline_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 #include <iterator>
 #include <random>
 #include <utility>
@@ -496,6 +509,52 @@ TEST(OffsetLoopsCut, FoldOfCurvePointsIsCutBetweenItsMarkedBends)
     }
 }
 
+// The outward offset (by 10) of a counter-clockwise U whose inner bottom has
+// two concave corners: both leave a crossing pair, and the edge between
+// them belongs to both loops.
+Outline uShapeLoops(int start)
+{
+    const double ring[10][2] = {{-10, -10}, {310, -10}, {310, 310}, {190, 310}, {190, 100},
+                                {200, 110}, {100, 110}, {110, 100}, {110, 310}, {-10, 310}};
+    Outline o;
+    for (int s = 0; s <= 10; ++s) {
+        const int at = (start + s) % 10;
+        int16_t kind = at == 5 || at == 7 ? 1013 : 13;
+        if (s == 0)
+            kind = 12;
+        o.add(kind, ring[at][0], ring[at][1]);
+    }
+    return o;
+}
+
+TEST(OffsetLoopsCut, TwoLoopsSharingAnEdgeAreBothCut)
+{
+    OutwardPass outward;
+    const float expected[8][2] = {{-10, -10}, {310, -10}, {310, 310}, {190, 310},
+                                  {190, 110}, {110, 110}, {110, 310}, {-10, 310}};
+    for (int start : {0, 4, 5, 6, 7, 8}) {
+        SCOPED_TRACE(start);
+        Outline o = uShapeLoops(start);
+        int L = o.n;
+        EXPECT_EQ(o.removeLoops(1, &L), 0);
+        ASSERT_EQ(L, 9);
+        EXPECT_EQ(o.n, 9);
+        EXPECT_EQ(o.K(1), 12);
+        EXPECT_EQ(o.X(1), o.X(L));
+        EXPECT_EQ(o.Y(1), o.Y(L));
+        int at = -1;
+        for (int i = 1; i < L; ++i)
+            if (o.X(i) == -10 && o.Y(i) == -10)
+                at = i;
+        ASSERT_NE(at, -1);
+        for (int s = 0; s < 8; ++s) {
+            const int i = 1 + (at - 1 + s) % 8;
+            EXPECT_NEAR(o.X(i), expected[s][0], 1e-3) << "point " << i;
+            EXPECT_NEAR(o.Y(i), expected[s][1], 1e-3) << "point " << i;
+        }
+    }
+}
+
 TEST(OffsetLoopsCut, CrossingOfTheWrongTurnIsNoLoop)
 {
     // The same crossing in a hole's offset, or in an inward pass, turns the
@@ -784,6 +843,175 @@ TEST(OffsetLoopsPost, HostileContoursStayInsideTheirArrays)
             first = last + 1;
         }
     }
+}
+
+// The outlines of some glyphs of an installed font as cubic point lists
+// (12 start, 13 on-curve, 14 control, each contour closed on its start),
+// read by fontTools through the reference script.
+struct CubicGlyph {
+    std::vector<int16_t> k;
+    std::vector<float> x, y;
+    void add(int16_t kind, float px, float py)
+    {
+        k.push_back(kind);
+        x.push_back(px);
+        y.push_back(py);
+    }
+};
+
+std::map<std::string, CubicGlyph> readCubicGlyphs(const std::string& font, const std::vector<std::string>& names,
+                                                  int* upm)
+{
+    namespace fs = std::filesystem;
+    const fs::path in = fs::temp_directory_path() / ("vorna_loops_" + std::to_string(::getpid()) + ".json");
+    const fs::path out = fs::path(in).replace_extension(".txt");
+    {
+        std::ofstream f(in);
+        f << "{\"mode\":\"glyphs\",\"font\":\"" << font << "\",\"glyphs\":[";
+        for (size_t i = 0; i < names.size(); ++i)
+            f << (i ? ",\"" : "\"") << names[i] << "\"";
+        f << "]}";
+    }
+    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py") +
+                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream f(out);
+    std::map<std::string, CubicGlyph> glyphs;
+    CubicGlyph* g = nullptr;
+    float sx = 0, sy = 0;
+    auto close = [&]() {
+        if (g && !g->k.empty() && (g->x.back() != sx || g->y.back() != sy))
+            g->add(13, sx, sy);
+    };
+    std::string word;
+    while (rc == 0 && f >> word) {
+        if (word == "upm") {
+            f >> *upm;
+        } else if (word == "glyph") {
+            close();
+            std::string name;
+            f >> name;
+            g = &glyphs[name];
+        } else if (g && word == "M") {
+            close();
+            f >> sx >> sy;
+            g->add(12, sx, sy);
+        } else if (g && word == "L") {
+            float px, py;
+            f >> px >> py;
+            g->add(13, px, py);
+        } else if (g && word == "C") {
+            float v[6];
+            for (float& c : v)
+                f >> c;
+            g->add(14, v[0], v[1]);
+            g->add(14, v[2], v[3]);
+            g->add(13, v[4], v[5]);
+        }
+    }
+    close();
+    std::error_code ec;
+    fs::remove(in, ec);
+    fs::remove(out, ec);
+    return glyphs;
+}
+
+// Offset (side +1 outward, -1 inward) of a glyph's Sordan outline by one pass of the offset
+// construction, with the given overlap-removal mode (0: no repairs, 2: the
+// point-level repairs without the element pass); returns the number of
+// self-crossings of the result contours' polygons, -1 on a failed pass.
+int offsetCrossings(const CubicGlyph& glyph, int upm, float distance, float side, int mode, int* contours)
+{
+    std::vector<int16_t> table(1000, 0);
+    int st = 0;
+    mkcontab_sized(glyph.k.data(), int(glyph.k.size()), table.data(), int(table.size()), &st);
+    if (st != 0)
+        return -1;
+    const int capacity = CN_WORK_POINTS;
+    std::vector<int16_t> k(size_t(capacity) + 1), skind = k;
+    std::vector<float> x(size_t(capacity) + 1), y = x, sx = x, sy = x, w1 = x, w2 = x, w3 = x, w4 = x, w5 = x,
+                                                w6 = x, w7 = x, w8 = x, w9 = x;
+    CubicGlyph input = glyph;
+    const float scale = 15000.0f / float(upm);
+    int n = 0;
+    sordan_convert(SORDAN_CONTOURING, table.data(), &scale, input.k.data(), input.x.data(), input.y.data(),
+                   int(input.k.size()), k.data(), x.data(), y.data(), &capacity, &n, &st);
+    if (st != 0 || n < 4)
+        return -1;
+    std::vector<int16_t> sordanTable(size_t(6 * CN_PIECE_LIMIT + 2), 0);
+    const int tableSize = int(sordanTable.size());
+    qdmxq_(k.data(), x.data(), y.data(), &n, sordanTable.data(), &tableSize, &st);
+    int ncont = (contour_get_split(sordanTable.data()) - 2) / 6;
+    std::vector<int> depth(size_t(CN_PIECE_LIMIT) + 1, 0), clist(2 * size_t(CN_PIECE_LIMIT) + 1, 0);
+    for (int c = 1; c <= ncont; ++c) {
+        int dir = 0, dep = 0, first = 0, last = 0, s = 0;
+        getcont_(sordanTable.data(), &c, &dir, &dep, &first, &last, &s);
+        depth[size_t(c - 1)] = dep;
+    }
+    const CNPAR saved = cnpar;
+    cnpar.xdist = cnpar.ydist = distance * scale;
+    cnpar.dsign = side;
+    cnpar.cornmode = 1;
+    cnpar.ovlrem = mode;
+    cnpar.minarea = 2000;
+    cnpar.mergetol1 = cnpar.mergetol2 = 2;
+    float frame1[6] = {}, frame2[6] = {};
+    int elemCount = 0, status = 0, record = 0;
+    const int limit = CN_PIECE_LIMIT;
+    offsetpass_(&capacity, &n, k.data(), x.data(), y.data(), frame1, &capacity, &elemCount, skind.data(), sx.data(),
+                sy.data(), frame2, w6.data(), w4.data(), w5.data(), w1.data(), w2.data(), w3.data(), w7.data(),
+                w8.data(), w9.data(), &ncont, sordanTable.data(), &limit, depth.data(), clist.data(), &status,
+                &record);
+    cnpar = saved;
+    if (status != 0)
+        return -1;
+    int crossings = 0;
+    *contours = 0;
+    for (int first = 1; first <= n;) {
+        int last = first;
+        while (last < n && k[size_t(last)] != 12)
+            ++last;
+        algorithms_test::Polygon poly;
+        for (int i = first; i <= last; ++i)
+            poly.emplace_back(x[size_t(i - 1)], y[size_t(i - 1)]);
+        crossings += algorithms_test::selfCrossings(poly);
+        ++*contours;
+        first = last + 1;
+    }
+    return crossings;
+}
+
+TEST(OffsetLoopsGlyphs, RepairsRemoveTheLoopsOfInwardOffsets)
+{
+    if (std::system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "fontTools is missing";
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::vector<std::string> names = {"e", "a", "s", "g", "S", "ampersand", "at", "B", "R", "three"};
+    int upm = 0;
+    auto glyphs = readCubicGlyphs(font, names, &upm);
+    ASSERT_EQ(glyphs.size(), names.size());
+    ASSERT_GT(upm, 0);
+    // Loops (inner-corner pairs and folds at tight curves) are local: the
+    // repairs remove them all at 30 units; at 60 the narrow arm of the "3"
+    // passes its other side, which is left to the element pass.
+    int rawTotal = 0;
+    for (float side : {-1.0f, 1.0f})
+        for (float distance : {30.0f, 60.0f})
+            for (const auto& [name, glyph] : glyphs) {
+                SCOPED_TRACE(name + " at " + std::to_string(side * distance));
+                int rawContours = 0, repairedContours = 0;
+                const int raw = offsetCrossings(glyph, upm, distance, side, 0, &rawContours);
+                const int repaired = offsetCrossings(glyph, upm, distance, side, 2, &repairedContours);
+                ASSERT_GE(raw, 0);
+                ASSERT_GE(repaired, 0);
+                EXPECT_EQ(repairedContours, rawContours);
+                EXPECT_LE(repaired, raw);
+                if (distance == 30.0f) {
+                    EXPECT_EQ(repaired, 0);
+                }
+                rawTotal += raw;
+            }
+    EXPECT_GT(rawTotal, 50) << "the offsets without repairs do loop";
 }
 
 } // namespace

@@ -146,8 +146,9 @@ TEST(SordanLengthKinds, JunctionsTurningLittleStaySmooth)
         EXPECT_EQ(o.kinds[0], 12);
         EXPECT_EQ(o.kinds[size_t(o.count - 1)], c.closing) << c.turn << (c.cubic ? " cubic" : " line");
         for (int i = 0; i < o.count; ++i)
-            if (o.x[size_t(i)] == 1000 && o.y[size_t(i)] == 0)
+            if (o.x[size_t(i)] == 1000 && o.y[size_t(i)] == 0) {
                 EXPECT_EQ(o.kinds[size_t(i)], c.at_end);
+            }
     }
 
     // A line running smoothly into a cubic makes a tangent point, a cubic
