@@ -665,12 +665,19 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
              const int* keep_side_bearings, int* status)
 {
     // Step 1: work storage and parameters.
-    std::unique_ptr<CnWorkArrays> work(new (std::nothrow) CnWorkArrays());
+    // Not cleared as a whole: every step writes what it reads, and only the
+    // work arrays the passes add to start from zeros (step 18).
+    std::unique_ptr<CnWorkArrays> work(new (std::nothrow) CnWorkArrays);
     if (!work) {
         *status = CN_STATUS_REFUSED;
         return;
     }
     CnWorkArrays& w = *work;
+    for (float* a : {w.w1, w.w2, w.w3, w.w7, w.w8, w.w9})
+        std::fill(a, a + CN_WORK, 0.0f);
+    std::fill(w.cndepth, w.cndepth + CN_STARTS, 0);
+    std::fill(w.cnfitend, w.cnfitend + CN_FIT_CONTOURS, 0);
+    std::fill(w.table, w.table + CONTOUR_TABLE_HEAD, int16_t(0));
     *status = 0;
     const float upm = *units > 0 && std::isfinite(*units) ? *units : float(INTERNAL_UPM);
     const float s = float(INTERNAL_UPM) / upm;

@@ -2,7 +2,6 @@
 // the original outline (every result point lies at the asked distance from
 // it, no result contour crosses itself), and the frame's statuses and glyph
 // values on direct calls.
-#include "algorithms/offset_fit.h"
 #include "outline/outline_algorithm_entries.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
@@ -30,6 +29,10 @@
 #include <vector>
 
 namespace {
+
+// Largest distance of the fitted cubics from the offset points, in units of
+// 15000 per em.
+constexpr double OFFSET_FIT_TOLERANCE = 25.0;
 
 using ContourStep = algorithms_test::Step;
 using ContourPath = algorithms_test::Contour;
