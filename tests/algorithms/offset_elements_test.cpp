@@ -786,48 +786,6 @@ TEST(OffsetElementsPoints, PiecesStartAtACornerWithinTheLimit)
     EXPECT_EQ(st, 2);
 }
 
-// Glyph outlines as path steps, read by the independent reader script.
-std::map<std::string, algorithms_test::Shape> fontGlyphs(const std::string& font,
-                                                         const std::vector<std::string>& names, int* upm)
-{
-    namespace fs = std::filesystem;
-    const fs::path in = fs::temp_directory_path() / ("vorna_elements_" + std::to_string(::getpid()) + ".json");
-    const fs::path out = fs::path(in).replace_extension(".txt");
-    {
-        std::ofstream f(in);
-        f << "{\"mode\":\"glyphs\",\"font\":\"" << font << "\",\"glyphs\":[";
-        for (size_t i = 0; i < names.size(); ++i)
-            f << (i ? ",\"" : "\"") << names[i] << "\"";
-        f << "]}";
-    }
-    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py") +
-                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream f(out);
-    std::map<std::string, algorithms_test::Shape> glyphs;
-    algorithms_test::Shape* current = nullptr;
-    std::string word;
-    while (rc == 0 && f >> word) {
-        if (word == "upm") {
-            f >> *upm;
-        } else if (word == "glyph") {
-            std::string name;
-            f >> name;
-            current = &glyphs[name];
-        } else if (current && (word == "M" || word == "L" || word == "C")) {
-            algorithms_test::Step st{word[0], {}};
-            for (int i = 0; i < (word == "C" ? 6 : 2); ++i)
-                f >> st.v[size_t(i)];
-            if (word == "M")
-                current->emplace_back();
-            current->back().push_back(st);
-        }
-    }
-    std::error_code ec;
-    fs::remove(in, ec);
-    fs::remove(out, ec);
-    return glyphs;
-}
 
 // One offset pass over a glyph in the internal unit; overlaps 1 runs the
 // loop removal and this element pass after each contour, 2 the loop removal
@@ -911,7 +869,7 @@ TEST(OffsetElementsGlyph, DejaVuOffsetsFallIntoPiecesThatDoNotCrossThemselves)
     ASSERT_FALSE(font.empty());
     int upm = 0;
     const std::vector<std::string> names = {"S", "x", "ampersand", "at", "eight", "g", "a", "w", "e", "k"};
-    const auto glyphs = fontGlyphs(font, names, &upm);
+    const auto glyphs = algorithms_test::readFontGlyphs(font, names, &upm);
     ASSERT_EQ(glyphs.size(), names.size());
     const double scale = 15000.0 / upm;
     int foldedBefore = 0;
