@@ -11,6 +11,8 @@
 #include "outline/pxb_contour.h"
 #include "support/TestFonts.h"
 
+#include "outline_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -328,53 +330,14 @@ TEST(ContourNestingBounds, RandomOutlinesStayInsideTheirArrays)
 // cubic point lists (kind 12 start, 13 on-curve, 14 control point).
 std::map<std::string, Outline> fontOutlines(const std::string& font, const std::vector<std::string>& names)
 {
-    namespace fs = std::filesystem;
-    const fs::path in = fs::temp_directory_path() / ("vorna_nesting_" + std::to_string(::getpid()) + ".json");
-    const fs::path out = fs::path(in).replace_extension(".txt");
-    {
-        std::ofstream f(in);
-        f << "{\"mode\":\"glyphs\",\"font\":\"" << font << "\",\"glyphs\":[";
-        for (size_t i = 0; i < names.size(); ++i)
-            f << (i ? ",\"" : "\"") << names[i] << "\"";
-        f << "]}";
-    }
-    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py") +
-                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream f(out);
+    int upm = 0;
     std::map<std::string, Outline> outlines;
-    Outline* current = nullptr;
-    size_t first = 0;
-    auto close = [&] {
-        if (current && current->n() > 0 && first < current->kinds.size())
-            current->add(13, current->x[first], current->y[first]);
-    };
-    std::string word;
-    while (rc == 0 && f >> word) {
-        if (word == "glyph") {
-            close();
-            std::string name;
-            f >> name;
-            current = &outlines[name];
-        } else if (current && (word == "M" || word == "L" || word == "C")) {
-            double v[6];
-            for (int i = 0; i < (word == "C" ? 6 : 2); ++i)
-                f >> v[i];
-            if (word == "M") {
-                close();
-                first = current->kinds.size();
-                current->add(12, v[0], v[1]);
-            } else if (word == "L") {
-                current->add(13, v[0], v[1]);
-            } else {
-                current->add(14, v[0], v[1]), current->add(14, v[2], v[3]), current->add(13, v[4], v[5]);
-            }
-        }
+    for (const auto& [name, shape] : algorithms_test::readFontGlyphs(font, names, &upm)) {
+        const algorithms_test::CubicPoints p = algorithms_test::cubicPoints(shape);
+        Outline& o = outlines[name];
+        for (size_t i = 0; i < p.k.size(); ++i)
+            o.add(p.k[i], p.x[i], p.y[i]);
     }
-    close();
-    std::error_code ec;
-    fs::remove(in, ec);
-    fs::remove(out, ec);
     return outlines;
 }
 

@@ -8,6 +8,8 @@
 #include "outline/point_arrays.h"
 #include "support/TestFonts.h"
 
+#include "outline_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -430,55 +432,8 @@ TEST(CurveFitBounds, RandomContoursStayInBoundsAndFinite)
     }
 }
 
-// The outlines of some glyphs of an installed font, read by fontTools, in
-// path steps: M x y, L x y, C x1 y1 x2 y2 x3 y3.
-struct GlyphStep {
-    char op;
-    double v[6];
-};
-using GlyphContours = std::vector<std::vector<GlyphStep>>;
-
-std::map<std::string, GlyphContours> readGlyphs(const std::string& font, const std::vector<std::string>& names,
-                                                int* upm)
-{
-    namespace fs = std::filesystem;
-    const fs::path in = fs::temp_directory_path() / ("vorna_curvefit_" + std::to_string(::getpid()) + ".json");
-    const fs::path out = fs::path(in).replace_extension(".txt");
-    {
-        std::ofstream f(in);
-        f << "{\"mode\":\"glyphs\",\"font\":\"" << font << "\",\"glyphs\":[";
-        for (size_t i = 0; i < names.size(); ++i)
-            f << (i ? ",\"" : "\"") << names[i] << "\"";
-        f << "]}";
-    }
-    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py") +
-                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
-    const int rc = std::system(cmd.c_str());
-    std::map<std::string, GlyphContours> glyphs;
-    std::ifstream f(out);
-    GlyphContours* current = nullptr;
-    std::string word;
-    while (rc == 0 && f >> word) {
-        if (word == "upm") {
-            f >> *upm;
-        } else if (word == "glyph") {
-            std::string name;
-            f >> name;
-            current = &glyphs[name];
-        } else if (current && (word == "M" || word == "L" || word == "C")) {
-            GlyphStep st{word[0], {}};
-            for (int i = 0; i < (word == "C" ? 6 : 2); ++i)
-                f >> st.v[i];
-            if (word == "M")
-                current->emplace_back();
-            current->back().push_back(st);
-        }
-    }
-    std::error_code ec;
-    fs::remove(in, ec);
-    fs::remove(out, ec);
-    return glyphs;
-}
+using GlyphStep = algorithms_test::Step;
+using GlyphContours = algorithms_test::Shape;
 
 double segmentDistance(double px, double py, double ax, double ay, double bx, double by)
 {
@@ -508,7 +463,7 @@ TEST(CurveFitRoundTrip, GlyphCurvesComeBackWithinTheTolerance)
         GTEST_SKIP() << "DejaVu Sans is not installed";
     int upm = 0;
     const std::vector<std::string> names = {"o", "S", "a", "g", "e", "C", "at", "ampersand", "eight", "Q"};
-    auto glyphs = readGlyphs(path, names, &upm);
+    auto glyphs = algorithms_test::readFontGlyphs(path, names, &upm);
     ASSERT_EQ(glyphs.size(), names.size());
     ASSERT_GT(upm, 0);
     const double s = 15000.0 / upm;

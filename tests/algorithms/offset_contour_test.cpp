@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "outline_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -800,55 +802,8 @@ TEST(OffsetContourPass, RandomContoursTouchOnlyTheirOwnPoints)
     }
 }
 
-// Glyph outlines of an installed font, read by fontTools through the
-// reference script: "M", "L" and "C" steps per contour.
-struct Step {
-    char op;
-    double v[6];
-};
-using GlyphContours = std::vector<std::vector<Step>>;
-
-std::map<std::string, GlyphContours> readGlyphs(const std::string& font, const std::vector<std::string>& names,
-                                                int* upm)
-{
-    namespace fs = std::filesystem;
-    const fs::path in = fs::temp_directory_path() / ("vorna_offset_" + std::to_string(::getpid()) + ".json");
-    const fs::path out = fs::path(in).replace_extension(".txt");
-    {
-        std::ofstream f(in);
-        f << "{\"mode\":\"glyphs\",\"font\":\"" << font << "\",\"glyphs\":[";
-        for (size_t i = 0; i < names.size(); ++i)
-            f << (i ? ",\"" : "\"") << names[i] << "\"";
-        f << "]}";
-    }
-    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py") +
-                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream f(out);
-    std::map<std::string, GlyphContours> glyphs;
-    GlyphContours* current = nullptr;
-    std::string word;
-    while (rc == 0 && f >> word) {
-        if (word == "upm") {
-            f >> *upm;
-        } else if (word == "glyph") {
-            std::string name;
-            f >> name;
-            current = &glyphs[name];
-        } else if (current && (word == "M" || word == "L" || word == "C")) {
-            Step st{word[0], {}};
-            for (int i = 0; i < (word == "C" ? 6 : 2); ++i)
-                f >> st.v[i];
-            if (word == "M")
-                current->emplace_back();
-            current->back().push_back(st);
-        }
-    }
-    std::error_code ec;
-    fs::remove(in, ec);
-    fs::remove(out, ec);
-    return glyphs;
-}
+using GlyphContours = algorithms_test::Shape;
+using algorithms_test::readFontGlyphs;
 
 double segmentDistance(double px, double py, double ax, double ay, double bx, double by)
 {
@@ -867,7 +822,7 @@ void convertGlyph(const GlyphContours& contours, double scale, Outline& o,
     std::vector<float> x, y;
     for (const auto& c : contours) {
         double cx = 0, cy = 0;
-        for (const Step& s : c) {
+        for (const algorithms_test::Step& s : c) {
             if (s.op == 'C') {
                 for (int k = 0; k < 3; ++k) {
                     kinds.push_back(k < 2 ? 14 : 13);
@@ -916,11 +871,7 @@ void convertGlyph(const GlyphContours& contours, double scale, Outline& o,
     }
 }
 
-bool haveFontTools()
-{
-    static const bool ok = std::system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") == 0;
-    return ok;
-}
+using algorithms_test::haveFontTools;
 
 TEST(OffsetContourGlyph, DejaVuCurvePointsLieAtTheDistance)
 {
@@ -929,7 +880,7 @@ TEST(OffsetContourGlyph, DejaVuCurvePointsLieAtTheDistance)
     const std::string font = vorna::test::fontPath("DejaVuSans.ttf");
     ASSERT_FALSE(font.empty());
     int upm = 0;
-    const auto glyphs = readGlyphs(font, {"o", "O", "e", "S"}, &upm);
+    const auto glyphs = readFontGlyphs(font, {"o", "O", "e", "S"}, &upm);
     ASSERT_EQ(glyphs.size(), 4u);
     ASSERT_GT(upm, 0);
     const double scale = 15000.0 / upm;
@@ -969,7 +920,7 @@ TEST(OffsetContourGlyph, DejaVuPassesEndWithClosedContoursInEveryMode)
     const std::string font = vorna::test::fontPath("DejaVuSans.ttf");
     ASSERT_FALSE(font.empty());
     int upm = 0;
-    const auto glyphs = readGlyphs(font, {"a", "g", "B", "R", "S", "x", "ampersand", "at", "w"}, &upm);
+    const auto glyphs = readFontGlyphs(font, {"a", "g", "B", "R", "S", "x", "ampersand", "at", "w"}, &upm);
     ASSERT_EQ(glyphs.size(), 9u);
     const double scale = 15000.0 / upm;
     struct Mode {

@@ -2,12 +2,25 @@
 // element list is split at its self-crossings, and the pieces that belong to
 // a growing or a shrinking offset are kept.
 #include "algorithms/contouring_params.h"
+#include "algorithms/offset_contour.h"
 #include "algorithms/offset_elements.h"
+#include "algorithms/sordan_conversion.h"
+#include "outline/point_arrays.h"
+#include "outline/pxb_contour.h"
+#include "outline_fixture.h"
+#include "support/TestFonts.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -771,6 +784,107 @@ TEST(OffsetElementsPoints, PiecesStartAtACornerWithinTheLimit)
     n = int(many.size());
     startall_(many.data(), mx.data(), my.data(), &n, &limit, starts.data(), &st);
     EXPECT_EQ(st, 2);
+}
+
+
+// One offset pass over a glyph in the internal unit; overlaps 1 runs the
+// loop removal and this element pass after each contour, 2 the loop removal
+// alone. Returns the number of result contours whose points cross their own
+// polygon, or -1 when the pass fails.
+int crossingContoursAfterPass(const algorithms_test::Shape& glyph, double scale, float distance, float side,
+                              int overlaps)
+{
+    std::vector<int16_t> kinds;
+    std::vector<float> xs, ys;
+    for (const auto& c : glyph) {
+        for (const auto& st : c) {
+            const int points = st.op == 'C' ? 3 : 1;
+            for (int k = 0; k < points; ++k) {
+                kinds.push_back(st.op == 'M' ? 12 : (st.op == 'C' && k < 2 ? 14 : 13));
+                xs.push_back(float(st.v[size_t(2 * k)] * scale));
+                ys.push_back(float(st.v[size_t(2 * k + 1)] * scale));
+            }
+        }
+        kinds.push_back(13);
+        xs.push_back(float(c.front().v[0] * scale));
+        ys.push_back(float(c.front().v[1] * scale));
+    }
+    PassFixture o(WORK);
+    std::vector<int16_t> table(6002, 0);
+    int st = 0;
+    mkcontab_sized(kinds.data(), int(kinds.size()), table.data(), int(table.size()), &st);
+    float one = 1;
+    const int room = WORK - 1000;
+    sordan_convert(SORDAN_CONTOURING, table.data(), &one, kinds.data(), xs.data(), ys.data(), int(kinds.size()),
+                   o.kinds.data(), o.x.data(), o.y.data(), &room, &o.count, &st);
+    if (st != 0)
+        return -1;
+    const int words = int(table.size());
+    qdmxq_(o.kinds.data(), o.x.data(), o.y.data(), &o.count, table.data(), &words, &st);
+    int ncont = int(std::count(o.kinds.begin(), o.kinds.begin() + o.count, int16_t(12)));
+    std::vector<int> depth(1000, 0), clist(2000, 0);
+    for (int c = 1; c <= ncont; ++c) {
+        int dir, d, f, l, s2;
+        getcont_(table.data(), &c, &dir, &d, &f, &l, &s2);
+        depth[size_t(c - 1)] = d;
+    }
+    cnpar = CNPAR{};
+    cnpar.xdist = cnpar.ydist = distance;
+    cnpar.dsign = side;
+    cnpar.cornmode = 1;
+    cnpar.ovlrem = overlaps;
+    cnpar.minarea = 2000;
+    cnpar.picktol = cnpar.sectol = cnpar.boxtol = 0.1f;
+    cnpar.mergetol1 = cnpar.mergetol2 = 2;
+    cnpar.colintol = 5;
+    cnpar.partol = 0.00001f;
+    cnjoin.nj = 0;
+    int ecap = WORK, limit = LIMIT, record = 0, status = 0;
+    offsetpass_(&o.capacity, &o.count, o.kinds.data(), o.x.data(), o.y.data(), o.frame1.data(), &ecap, &o.elemCount,
+                o.skind.data(), o.sx.data(), o.sy.data(), o.frame2.data(), o.w[6].data(), o.w[4].data(),
+                o.w[5].data(), o.w[1].data(), o.w[2].data(), o.w[3].data(), o.w[7].data(), o.w[8].data(),
+                o.w[9].data(), &ncont, table.data(), &limit, depth.data(), clist.data(), &status, &record);
+    if (status != 0)
+        return -1;
+    int crossing = 0;
+    for (int i = 0, first = 0; i < o.count; ++i)
+        if (i + 1 == o.count || o.kinds[size_t(i + 1)] == 12) {
+            algorithms_test::Polygon p;
+            for (int j = first; j <= i; ++j)
+                p.push_back({o.x[size_t(j)], o.y[size_t(j)]});
+            crossing += algorithms_test::selfCrossings(p) > 0;
+            first = i + 1;
+        }
+    return crossing;
+}
+
+TEST(OffsetElementsGlyph, DejaVuOffsetsFallIntoPiecesThatDoNotCrossThemselves)
+{
+    // Offsets wider than the strokes of real glyphs fold over themselves
+    // where the loop cuts cannot reach; after this pass no result contour
+    // crosses itself.
+    if (std::system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    const std::string font = vorna::test::fontPath("DejaVuSans.ttf");
+    ASSERT_FALSE(font.empty());
+    int upm = 0;
+    const std::vector<std::string> names = {"S", "x", "ampersand", "at", "eight", "g", "a", "w", "e", "k"};
+    const auto glyphs = algorithms_test::readFontGlyphs(font, names, &upm);
+    ASSERT_EQ(glyphs.size(), names.size());
+    const double scale = 15000.0 / upm;
+    int foldedBefore = 0;
+    for (const auto& [name, glyph] : glyphs)
+        for (float distance : {300.0f, 800.0f})
+            for (float side : {1.0f, -1.0f}) {
+                SCOPED_TRACE(name + " " + std::to_string(distance) + " " + std::to_string(side));
+                const int loopsOnly = crossingContoursAfterPass(glyph, scale, distance, side, 2);
+                const int split = crossingContoursAfterPass(glyph, scale, distance, side, 1);
+                ASSERT_GE(loopsOnly, 0);
+                EXPECT_EQ(split, 0);
+                foldedBefore += loopsOnly;
+            }
+    // The fixture has contours that only this pass repairs.
+    EXPECT_GT(foldedBefore, 0);
 }
 
 } // namespace

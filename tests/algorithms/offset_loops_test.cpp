@@ -845,74 +845,15 @@ TEST(OffsetLoopsPost, HostileContoursStayInsideTheirArrays)
     }
 }
 
-// The outlines of some glyphs of an installed font as cubic point lists
-// (12 start, 13 on-curve, 14 control, each contour closed on its start),
-// read by fontTools through the reference script.
-struct CubicGlyph {
-    std::vector<int16_t> k;
-    std::vector<float> x, y;
-    void add(int16_t kind, float px, float py)
-    {
-        k.push_back(kind);
-        x.push_back(px);
-        y.push_back(py);
-    }
-};
+using CubicGlyph = algorithms_test::CubicPoints;
 
+// The outlines of some glyphs of an installed font as cubic point lists.
 std::map<std::string, CubicGlyph> readCubicGlyphs(const std::string& font, const std::vector<std::string>& names,
                                                   int* upm)
 {
-    namespace fs = std::filesystem;
-    const fs::path in = fs::temp_directory_path() / ("vorna_loops_" + std::to_string(::getpid()) + ".json");
-    const fs::path out = fs::path(in).replace_extension(".txt");
-    {
-        std::ofstream f(in);
-        f << "{\"mode\":\"glyphs\",\"font\":\"" << font << "\",\"glyphs\":[";
-        for (size_t i = 0; i < names.size(); ++i)
-            f << (i ? ",\"" : "\"") << names[i] << "\"";
-        f << "]}";
-    }
-    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py") +
-                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream f(out);
     std::map<std::string, CubicGlyph> glyphs;
-    CubicGlyph* g = nullptr;
-    float sx = 0, sy = 0;
-    auto close = [&]() {
-        if (g && !g->k.empty() && (g->x.back() != sx || g->y.back() != sy))
-            g->add(13, sx, sy);
-    };
-    std::string word;
-    while (rc == 0 && f >> word) {
-        if (word == "upm") {
-            f >> *upm;
-        } else if (word == "glyph") {
-            close();
-            std::string name;
-            f >> name;
-            g = &glyphs[name];
-        } else if (g && word == "M") {
-            close();
-            f >> sx >> sy;
-            g->add(12, sx, sy);
-        } else if (g && word == "L") {
-            float px, py;
-            f >> px >> py;
-            g->add(13, px, py);
-        } else if (g && word == "C") {
-            float v[6];
-            for (float& c : v)
-                f >> c;
-            g->add(14, v[0], v[1]);
-            g->add(14, v[2], v[3]);
-            g->add(13, v[4], v[5]);
-        }
-    }
-    close();
-    std::error_code ec;
-    fs::remove(in, ec);
-    fs::remove(out, ec);
+    for (const auto& [name, shape] : algorithms_test::readFontGlyphs(font, names, upm))
+        glyphs[name] = algorithms_test::cubicPoints(shape);
     return glyphs;
 }
 

@@ -4,9 +4,18 @@
 // built by hand, flattened polygons, their self-crossings, and the JSON the
 // reference scripts read.
 
+#include "support/TestFonts.h"
+
+#include <unistd.h>
+
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -90,6 +99,96 @@ inline std::string polygonsJson(const std::vector<Polygon>& polys)
     }
     s << "]";
     return s.str();
+}
+
+// Whether fontTools, the independent glyph reader, is installed.
+inline bool haveFontTools()
+{
+    static const bool ok = std::system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") == 0;
+    return ok;
+}
+
+// The outlines of some glyphs of an installed font, read by fontTools through
+// the reference script, as path steps; upm receives the font's units per em.
+// Glyphs the font lacks are missing from the map.
+inline std::map<std::string, Shape> readFontGlyphs(const std::string& font, const std::vector<std::string>& names,
+                                                   int* upm)
+{
+    namespace fs = std::filesystem;
+    static int calls = 0;
+    const std::string stem = "vorna_glyphs_" + std::to_string(::getpid()) + "_" + std::to_string(++calls);
+    const fs::path in = fs::temp_directory_path() / (stem + ".json");
+    const fs::path out = fs::temp_directory_path() / (stem + ".txt");
+    {
+        std::ofstream f(in);
+        f << "{\"mode\":\"glyphs\",\"font\":\"" << font << "\",\"glyphs\":[";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            f << (i ? ",\"" : "\"") << names[i] << "\"";
+        f << "]}";
+    }
+    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py") +
+                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream f(out);
+    std::map<std::string, Shape> glyphs;
+    Shape* current = nullptr;
+    std::string word;
+    while (rc == 0 && f >> word) {
+        if (word == "upm") {
+            f >> *upm;
+        } else if (word == "glyph") {
+            std::string name;
+            f >> name;
+            current = &glyphs[name];
+        } else if (current && (word == "M" || word == "L" || word == "C")) {
+            Step st{word[0], {}};
+            for (int i = 0; i < (word == "C" ? 6 : 2); ++i)
+                f >> st.v[std::size_t(i)];
+            if (word == "M")
+                current->emplace_back();
+            if (!current->empty())
+                current->back().push_back(st);
+        }
+    }
+    std::error_code ec;
+    fs::remove(in, ec);
+    fs::remove(out, ec);
+    return glyphs;
+}
+
+// A shape as a cubic point list of the outline library: kind 12 starts a
+// contour, 13 is an on-curve point, 14 a control point; every contour ends on
+// a copy of its start.
+struct CubicPoints {
+    std::vector<int16_t> k;
+    std::vector<float> x, y;
+    void add(int16_t kind, double px, double py)
+    {
+        k.push_back(kind);
+        x.push_back(float(px));
+        y.push_back(float(py));
+    }
+};
+
+inline CubicPoints cubicPoints(const Shape& shape)
+{
+    CubicPoints p;
+    for (const Contour& c : shape) {
+        if (c.empty())
+            continue;
+        for (const Step& s : c) {
+            if (s.op == 'C') {
+                p.add(14, s.v[0], s.v[1]);
+                p.add(14, s.v[2], s.v[3]);
+                p.add(13, s.v[4], s.v[5]);
+            } else {
+                p.add(s.op == 'M' ? 12 : 13, s.v[0], s.v[1]);
+            }
+        }
+        if (p.x.back() != float(c.front().v[0]) || p.y.back() != float(c.front().v[1]) || c.size() == 1)
+            p.add(13, c.front().v[0], c.front().v[1]);
+    }
+    return p;
 }
 
 } // namespace algorithms_test
