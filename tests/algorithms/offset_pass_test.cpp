@@ -2,6 +2,7 @@
 // contours, the overlap removal between offset groups and the tidy steps.
 #include "algorithms/contouring_params.h"
 #include "algorithms/offset_pass.h"
+#include "outline/pxb_contour.h"
 
 #include <gtest/gtest.h>
 
@@ -290,8 +291,9 @@ struct PassCall {
 
     int run(int entryStatus)
     {
-        const int capacity = 10000, starts = 1000, even = 0;
-        int ncont = int(room.contours().size()), status = entryStatus;
+        const int capacity = 10000, starts = 1000, even = 0, tableSize = int(table.size());
+        int ncont = int(room.contours().size()), status = entryStatus, st = 0;
+        qdmxq_(room.kinds.data(), room.x.data(), room.y.data(), &room.n, table.data(), &tableSize, &st);
         cnpass_(&capacity, &room.n, room.kinds.data(), room.x.data(), room.y.data(), frame1, &capacity, &scount,
                 sk.data(), sx.data(), sy.data(), frame2, room.w[5].data(), room.w[3].data(), room.w[4].data(),
                 room.w[0].data(), room.w[1].data(), room.w[2].data(), &nlist, depth.data(), &even, w7.data(),
@@ -316,6 +318,43 @@ TEST(OffsetPassFrame, PassEnteredWithAStatusLeavesItsOutlineAndNormalisesTheSide
     EXPECT_EQ(cnpar.dsign, 1) << "no side counts as outward";
     EXPECT_EQ(cnpar.xdist, 20);
     EXPECT_EQ(cnpar.ydist, 30);
+}
+
+// After an offset below 10 units only contours under 100 square units go;
+// once one went, the overlaps stay, in this pass and the later ones.
+TEST(OffsetPassFrame, VerySmallOffsetDropsSpecksAndThenKeepsOverlaps)
+{
+    PassOutline speck, left, right;
+    speck.square(0, 0, 6);       // 8 by 8 after the offset: 64
+    left.square(100, 0, 100);
+    right.square(150, 0, 100);   // overlaps the left square
+    PassCall call;
+    call.room = PassRoom(speck);
+    call.room.append(left);
+    call.room.append(right);
+    setPassParameters(1);
+    cnpar.xdist = cnpar.ydist = 1;
+    cnpar.cornmode = 1;
+    cnpar.mergetol1 = cnpar.mergetol2 = 2;
+    ASSERT_EQ(call.run(0), 0);
+    EXPECT_EQ(cnpar.ovlrem, 0) << "overlap removal is off for the rest of the call";
+    ASSERT_EQ(call.room.contours().size(), 2u) << "the speck went, the two squares stay apart";
+    EXPECT_NEAR(std::fabs(call.room.totalArea()), 2 * 102.0 * 102.0, 10);
+    EXPECT_EQ(call.header[7], call.room.n);
+}
+
+TEST(OffsetPassFrame, PassThatLeavesNothingFails)
+{
+    PassOutline o;
+    o.square(0, 0, 100);
+    PassCall call;
+    call.room = PassRoom(o);
+    setPassParameters(-1);
+    cnpar.xdist = cnpar.ydist = 60;
+    cnpar.cornmode = 1;
+    EXPECT_EQ(call.run(0), 1);
+    EXPECT_EQ(call.room.n, 0);
+    EXPECT_EQ(call.header[7], 0);
 }
 
 } // namespace
