@@ -356,7 +356,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         *status = CN_STATUS_REFUSED;
         return;
     }
-    int n = std::max(0, int(std::min(hv[PXB_HDR_POINT_COUNT], float(CN_WORK + 1))));
+    int n = int(std::clamp(hv[PXB_HDR_POINT_COUNT], 0.0f, float(CN_WORK + 1)));
     if (n > CN_WORK) {
         *status = CN_STATUS_FULL;
         return;

@@ -225,6 +225,25 @@ TEST(ContouringDriverCalls, FailedCallsLeaveTheCallersDataAlone)
     }
 }
 
+// A point count in the header that is no count of points is read as none:
+// the empty glyph, nothing read from the arrays.
+TEST(ContouringDriverCalls, PointCountFarBelowZeroIsAnEmptyGlyph)
+{
+    DriverCall c;
+    c.square(0, 0, 100);
+    c.distances[0] = c.distances[6] = 20;
+    int size = int(c.table.size()), st = 0;
+    qdmxq_(c.kinds.data(), c.x.data(), c.y.data(), &c.n, c.table.data(), &size, &st);
+    c.header[7] = -1e30f;
+    int status = -1;
+    contouring_(c.header, c.table.data(), &c.tableSize, c.kinds.data(), c.x.data(), c.y.data(), &c.units, &c.facx,
+                &c.facy, c.distances, &c.notCut, &c.keepOriginal, &c.mode, &c.notKeepBaseline, &c.keepSideBearings,
+                &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(c.header[7], 0);
+    EXPECT_EQ(c.contours(), 0);
+}
+
 // Coordinates come back in whole units, halves away from zero; zero units
 // per em count as 15000; kept side bearings come back as they went in.
 TEST(ContouringDriverCalls, WholeUnitsUnitsPerEmAndKeptSideBearings)
