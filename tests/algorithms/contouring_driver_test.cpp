@@ -162,15 +162,24 @@ struct DriverCall {
             ++n;
         }
     }
-    int run()
+    // The input's count and contour table, as the glue hands them over.
+    void prepare()
     {
         header[7] = float(n);
         int size = int(table.size()), st = 0;
         qdmxq_(kinds.data(), x.data(), y.data(), &n, table.data(), &size, &st);
+    }
+    int call()
+    {
         int status = -1;
         contouring_(header, table.data(), &tableSize, kinds.data(), x.data(), y.data(), &units, &facx, &facy,
                     distances, &notCut, &keepOriginal, &mode, &notKeepBaseline, &keepSideBearings, &status);
         return status;
+    }
+    int run()
+    {
+        prepare();
+        return call();
     }
     int count() const { return int(header[7]); }
     int contours() const { return (contour_get_split(table.data()) - 2) / 6; }
@@ -213,11 +222,9 @@ TEST(ContouringDriverCalls, FailedCallsLeaveTheCallersDataAlone)
         c.header[11] = 50;
         c.distances[0] = c.distances[6] = k.distance;
         c.tableSize = k.tableSize;
-        DriverCall before = c;
-        int size = 1000, st = 0;
-        qdmxq_(before.kinds.data(), before.x.data(), before.y.data(), &before.n, before.table.data(), &size, &st);
-        before.header[7] = float(before.n);
-        EXPECT_EQ(c.run(), k.status);
+        c.prepare();
+        const DriverCall before = c;
+        EXPECT_EQ(c.call(), k.status);
         EXPECT_TRUE(std::equal(c.header, c.header + 100, before.header)) << "header unchanged";
         EXPECT_EQ(c.table, before.table);
         EXPECT_EQ(c.x, before.x);
@@ -226,22 +233,28 @@ TEST(ContouringDriverCalls, FailedCallsLeaveTheCallersDataAlone)
 }
 
 // A point count in the header that is no count of points is read as none:
-// the empty glyph, nothing read from the arrays.
-TEST(ContouringDriverCalls, PointCountFarBelowZeroIsAnEmptyGlyph)
+// the empty glyph, nothing read from the arrays. One beyond the work arrays
+// is refused as full.
+TEST(ContouringDriverCalls, PointCountsOutsideTheWorkArrays)
 {
-    DriverCall c;
-    c.square(0, 0, 100);
-    c.distances[0] = c.distances[6] = 20;
-    int size = int(c.table.size()), st = 0;
-    qdmxq_(c.kinds.data(), c.x.data(), c.y.data(), &c.n, c.table.data(), &size, &st);
-    c.header[7] = -1e30f;
-    int status = -1;
-    contouring_(c.header, c.table.data(), &c.tableSize, c.kinds.data(), c.x.data(), c.y.data(), &c.units, &c.facx,
-                &c.facy, c.distances, &c.notCut, &c.keepOriginal, &c.mode, &c.notKeepBaseline, &c.keepSideBearings,
-                &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(c.header[7], 0);
-    EXPECT_EQ(c.contours(), 0);
+    struct Case {
+        float count;
+        int status;
+        float countAfter;
+    };
+    const Case cases[] = {{10001, 17, 10001}, {-1e30f, 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.count);
+        DriverCall c;
+        c.square(0, 0, 100);
+        c.distances[0] = c.distances[6] = 20;
+        c.prepare();
+        c.header[7] = k.count;
+        const std::vector<float> before = c.x;
+        EXPECT_EQ(c.call(), k.status);
+        EXPECT_EQ(c.header[7], k.countAfter);
+        EXPECT_EQ(c.x, before) << "no point read or written";
+    }
 }
 
 // Coordinates come back in whole units, halves away from zero; zero units
