@@ -1,4 +1,5 @@
 #include "algorithms/contour_grouping.h"
+#include "algorithms/point_kinds.h"
 
 #include "outline/point_arrays.h"
 #include "outline/pxb_contour.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-const int16_t KIND_START = 12;
 
 // cnstarts_ statuses.
 const int STARTS_FULL = 1;

@@ -1,4 +1,5 @@
 #include "algorithms/contour_nesting.h"
+#include "algorithms/point_kinds.h"
 
 #include "algorithms/contouring_params.h"
 
@@ -14,10 +15,6 @@
 
 namespace {
 
-const int16_t KIND_START = 12;
-const int16_t KIND_CORNER = 13;
-const int16_t KIND_CURVE = 14;
-const int16_t KIND_TANGENT = 15;
 
 // The dense polyline has room for this many points per outline point.
 const int POLYLINE_POINTS_PER_POINT = 100;

@@ -1,4 +1,5 @@
 #include "algorithms/curve_fit.h"
+#include "algorithms/point_kinds.h"
 
 #include "outline/bezier_fit.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 // Point kinds of the working outline and of the result.
 enum : int16_t {
-    KIND_START = 12,
-    KIND_CORNER = 13,
-    KIND_CURVE = 14,
-    KIND_TANGENT = 15,
     KIND_JOIN = 10014,   // a curve point the fit must end a segment on
     OUT_ON_CURVE = 15,
     OUT_CONTROL = 14,

@@ -1,4 +1,5 @@
 #include "algorithms/offset_contour.h"
+#include "algorithms/point_kinds.h"
 
 #include "algorithms/contouring_params.h"
 #include "algorithms/offset_loops.h"
@@ -15,12 +16,6 @@
 
 namespace {
 
-enum : int16_t {
-    KIND_START = 12,
-    KIND_CORNER = 13,
-    KIND_CURVE = 14,
-    KIND_TANGENT = 15,
-};
 
 // A curve point of the offset, the join mark included.
 bool isCurve(int16_t kind)

@@ -1,4 +1,5 @@
 #include "algorithms/offset_elements.h"
+#include "algorithms/point_kinds.h"
 
 #include "algorithms/contour_grouping.h"
 #include "algorithms/contouring_params.h"
@@ -36,9 +37,6 @@ const float SLIVER_AREA = 100.0f;
 const float SHORT_END_LIMIT = 100.0f;
 
 const int16_t KIND_JUNCTION = 0;
-const int16_t KIND_START = 12;
-const int16_t KIND_CORNER = 13;
-const int16_t KIND_CURVE = 14;
 
 // The scratch kinds and the start list of the pass.
 int16_t passkinds[ELEM_SCRATCH];

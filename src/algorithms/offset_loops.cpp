@@ -1,4 +1,5 @@
 #include "algorithms/offset_loops.h"
+#include "algorithms/point_kinds.h"
 
 #include "algorithms/contouring_params.h"
 #include "algorithms/offset_contour.h"
@@ -14,10 +15,6 @@
 
 namespace {
 
-const int16_t KIND_START = 12;
-const int16_t KIND_CORNER = 13;
-const int16_t KIND_CURVE = 14;
-const int16_t KIND_TANGENT = 15;
 
 // Points closer than this in both coordinates are one point.
 const float SAME_POINT = 1.0f;
