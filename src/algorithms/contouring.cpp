@@ -9,6 +9,7 @@
 #include "algorithms/contouring_params.h"
 #include "algorithms/curve_fit.h"
 #include "algorithms/offset_pass.h"
+#include "algorithms/point_kinds.h"
 #include "algorithms/sordan_conversion.h"
 #include "outline/fortran_array.h"
 #include "outline/geo_primitives.h"
@@ -38,10 +39,6 @@ enum : int {
     CN_MODE_BY_LENGTH = 99,                // curve points placed by arc length
 };
 
-const int16_t CN_KIND_START = 12;
-const int16_t CN_KIND_CORNER = 13;
-const int16_t CN_KIND_CURVE = 14;
-const int16_t CN_KIND_TANGENT = 15;
 
 // A cubic segment whose two controls lie within this distance (internal
 // units) of its chord's line is drawn as a line.
@@ -195,7 +192,7 @@ void cnflatseg_(int* n, int16_t* kinds, float* x, float* y)
     bool dropped = false;
     // A segment ending at the last point is left as it is.
     for (int i = 2; i <= *n - 3; ++i) {
-        if (k[i] != CN_KIND_CURVE || k[i + 1] != CN_KIND_CURVE)
+        if (k[i] != KIND_CURVE || k[i + 1] != KIND_CURVE)
             continue;
         float d1 = 0, d2 = 0, ux = 0, uy = 0;
         linedist_(&X[i], &Y[i], &X[i - 1], &Y[i - 1], &X[i + 2], &Y[i + 2], &d1, &ux, &uy);
@@ -221,8 +218,8 @@ void cnlinestart_(const int16_t* table, int16_t* kinds, float* x, float* y)
         getcont_(table, &c, &direction, &depth, &f, &l, &st);
         if (st || l - f <= 4)
             continue;
-        auto straight = [](int16_t kind) { return kind == CN_KIND_CORNER || kind == CN_KIND_TANGENT; };
-        if (k[f + 1] != CN_KIND_CURVE || !straight(k[l]) || !straight(k[l - 1]))
+        auto straight = [](int16_t kind) { return kind == KIND_CORNER || kind == KIND_TANGENT; };
+        if (k[f + 1] != KIND_CURVE || !straight(k[l]) || !straight(k[l - 1]))
             continue;
         // The start point keeps the junction kind it has as the closing
         // point; the closing line's first point becomes the start.
@@ -234,7 +231,7 @@ void cnlinestart_(const int16_t* table, int16_t* kinds, float* x, float* y)
         k[l] = k[f];
         X[l] = X[f];
         Y[l] = Y[f];
-        k[f] = CN_KIND_START;
+        k[f] = KIND_START;
     }
 }
 
@@ -246,11 +243,11 @@ void cnmarkorig_(const int* n, int16_t* wkind, const float* wx, const float* wy,
     std::vector<std::pair<float, float>> onCurve;
     onCurve.reserve(size_t(std::max(0, *ninput)));
     for (int i = 0; i < *ninput; ++i)
-        if (kinds[i] != CN_KIND_CURVE)
+        if (kinds[i] != KIND_CURVE)
             onCurve.emplace_back(x[i], y[i]);
     std::sort(onCurve.begin(), onCurve.end());
     for (int i = 0; i < *n; ++i)
-        if (wkind[i] == CN_KIND_CURVE && std::binary_search(onCurve.begin(), onCurve.end(), std::make_pair(wx[i], wy[i])))
+        if (wkind[i] == KIND_CURVE && std::binary_search(onCurve.begin(), onCurve.end(), std::make_pair(wx[i], wy[i])))
             wkind[i] = CN_MARK_JOIN;
 }
 
@@ -267,7 +264,7 @@ void cnmarkjoin_(const int* n, int16_t* wkind, const float* wx, const float* wy)
         joins.emplace_back(cnjoin.jx[j], cnjoin.jy[j]);
     std::sort(joins.begin(), joins.end());
     for (int i = 0; i < *n; ++i) {
-        if (wkind[i] != CN_KIND_CURVE)
+        if (wkind[i] != KIND_CURVE)
             continue;
         auto it = std::lower_bound(joins.begin(), joins.end(), std::make_pair(wx[i] - CN_JOIN_DISTANCE, -INFINITY));
         for (; it != joins.end() && it->first <= wx[i] + CN_JOIN_DISTANCE; ++it) {
@@ -363,7 +360,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     }
     int inputStarts = 0;
     for (int i = 0; i < n; ++i)
-        if (kinds[i] == CN_KIND_START)
+        if (kinds[i] == KIND_START)
             ++inputStarts;
     if (cntablecount(table) > CN_INPUT_CONTOURS || inputStarts > CN_INPUT_CONTOURS) {
         *status = CN_STATUS_REFUSED;

@@ -4,6 +4,7 @@
 #include "algorithms/contouring_params.h"
 #include "algorithms/offset_contour.h"
 #include "algorithms/overlap_removal.h"
+#include "algorithms/point_kinds.h"
 #include "outline/point_arrays.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
@@ -11,11 +12,6 @@
 #include <cmath>
 
 namespace {
-
-const int16_t KIND_START = 12;
-const int16_t KIND_CORNER = 13;
-const int16_t KIND_CURVE = 14;
-const int16_t KIND_TANGENT = 15;
 
 enum : int {
     OVERLAP_INTERSECT_MINUS = 1,  // "1 - 2": the first set minus the second
