@@ -305,52 +305,9 @@ TEST(ContouringGlue, ShapeTableKeepsTheDistance)
         EXPECT_EQ(checkContouring(c.name, c.shape, 1000, c.distance), c.contours) << c.name;
 }
 
-// The outlines of some glyphs of an installed font, read by fontTools.
-std::map<std::string, ContourShape> fontGlyphs(const std::string& font, const std::vector<std::string>& names,
-                                               int* upm)
-{
-    namespace fs = std::filesystem;
-    const fs::path in = fs::temp_directory_path() / ("vorna_contour_" + std::to_string(::getpid()) + ".json");
-    const fs::path out = fs::path(in).replace_extension(".txt");
-    {
-        std::ofstream f(in);
-        f << "{\"mode\":\"glyphs\",\"font\":\"" << font << "\",\"glyphs\":[";
-        for (size_t i = 0; i < names.size(); ++i)
-            f << (i ? ",\"" : "\"") << names[i] << "\"";
-        f << "]}";
-    }
-    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py") +
-                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream f(out);
-    std::map<std::string, ContourShape> shapes;
-    ContourShape* current = nullptr;
-    std::string word;
-    while (rc == 0 && f >> word) {
-        if (word == "upm") {
-            f >> *upm;
-        } else if (word == "glyph") {
-            std::string name;
-            f >> name;
-            current = &shapes[name];
-        } else if (current && (word == "M" || word == "L" || word == "C")) {
-            ContourStep st{word[0], {}};
-            for (int i = 0; i < (word == "C" ? 6 : 2); ++i)
-                f >> st.v[size_t(i)];
-            if (word == "M")
-                current->emplace_back();
-            current->back().push_back(st);
-        }
-    }
-    std::error_code ec;
-    fs::remove(in, ec);
-    fs::remove(out, ec);
-    return shapes;
-}
-
 TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
 {
-    if (std::system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") != 0)
+    if (!algorithms_test::haveFontTools())
         GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
     struct FontCase {
         const char* file;
@@ -370,7 +327,7 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         std::vector<std::string> names = common;
         names.insert(names.end(), font.extra.begin(), font.extra.end());
         int upm = 0;
-        auto shapes = fontGlyphs(path, names, &upm);
+        auto shapes = algorithms_test::readFontGlyphs(path, names, &upm);
         ASSERT_GT(upm, 0);
         for (const std::string& name : names) {
             ASSERT_TRUE(shapes.count(name)) << name;
