@@ -8,6 +8,7 @@
 #include "outline/pxb_contour.h"
 #include "outline/pxb_tool_glue.h"
 #include "support/TestFonts.h"
+#include "contouring_call.h"
 #include "outline_fixture.h"
 
 #include <gtest/gtest.h>
@@ -338,41 +339,10 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
 }
 
 
-// Direct calls of contouring_ on a cubic point list, with room for the result
-// and a kept original.
-struct ContouringCall {
-    float header[100] = {};
-    std::vector<int16_t> table = std::vector<int16_t>(1000, 0);
-    std::vector<int16_t> kinds = std::vector<int16_t>(20000, 0);
-    std::vector<float> x = std::vector<float>(20000, 0.0f), y = std::vector<float>(20000, 0.0f);
-    float units = 1000, facx = 1, facy = 1;
-    float distances[12] = {};
-    int notCut = 0, keepOriginal = 0, mode = 1, notKeepBaseline = 1, keepSideBearings = 0;
-    int n = 0;
-
-    void square(float x0, float y0, float side)
-    {
-        const float px[5] = {x0, x0 + side, x0 + side, x0, x0}, py[5] = {y0, y0, y0 + side, y0 + side, y0};
-        for (int i = 0; i < 5; ++i) {
-            kinds[size_t(n)] = i == 0 ? 12 : 13;
-            x[size_t(n)] = px[i];
-            y[size_t(n)] = py[i];
-            ++n;
-        }
-    }
-
-    int run()
-    {
-        header[7] = float(n);
-        int size = int(table.size()), st = 0;
-        qdmxq_(kinds.data(), x.data(), y.data(), &n, table.data(), &size, &st);
-        int status = -1;
-        contouring_(header, table.data(), &size, kinds.data(), x.data(), y.data(), &units, &facx, &facy, distances,
-                    &notCut, &keepOriginal, &mode, &notKeepBaseline, &keepSideBearings, &status);
-        return status;
-    }
-
-    int count() const { return int(header[7]); }
+// Direct calls of contouring_ with round corners unless a test asks for
+// mitred ones.
+struct ContouringCall : algorithms_test::DriverCall {
+    ContouringCall() { notCut = 0; }
     float minY(int from, int to) const { return *std::min_element(y.begin() + from, y.begin() + to); }
 };
 
@@ -407,12 +377,14 @@ TEST(ContouringFrame, StatusesOfTheFrame)
         SCOPED_TRACE("301 contours are refused, 300 accepted");
         ContouringCall c;
         c.table.assign(2000, 0);
+        c.tableSize = 2000;
         c.distances[0] = c.distances[6] = 5;
         for (int i = 0; i < 300; ++i)
             c.square(float(i % 20) * 30, float(i / 20) * 30, 10);
         EXPECT_EQ(c.run(), 0);
         ContouringCall d;
         d.table.assign(2000, 0);
+        d.tableSize = 2000;
         d.distances[0] = d.distances[6] = 5;
         for (int i = 0; i < 301; ++i)
             d.square(float(i % 20) * 30, float(i / 20) * 30, 10);
