@@ -50,6 +50,10 @@ const float CN_FIT_TOLERANCE = 25.0f;
 // The baseline shift starts below any set's y distance.
 const float CN_NO_SHIFT = -200000.0f;
 const double INTERNAL_UPM = 15000.0;
+// The overlap package's union, and the distance its result may stray from
+// the input's curves when they are fitted back (internal units).
+const int CN_UNION = 3;
+const float CN_UNION_TOLERANCE = 10.0f;
 // Largest coordinate or distance in internal units: 100 em, far beyond any
 // glyph, and small enough for the snapping grid of the overlap removal.
 const double CN_COORD_LIMIT = 1.5e6;
@@ -170,6 +174,73 @@ int cnnest(bool sordan, int16_t* kinds, float* x, float* y, int n, int16_t* tabl
     else
         qdmbegenau(kinds, x, y, &n, table, &tableSize, &status);
     return status == CN_STATUS_FULL ? int(CN_STATUS_FULL) : 0;
+}
+
+// Whether the boxes of two outer contours (even depth) of a cubic outline
+// overlap or touch: only then can the contours overlap or share an edge.
+bool cnoutersmeet(const int16_t* table, const float* x, const float* y, int n)
+{
+    struct Box {
+        float x0, x1, y0, y1;
+    };
+    std::vector<Box> boxes;
+    const int contours = cntablecount(table);
+    for (int c = 1; c <= contours; ++c) {
+        int direction = 0, depth = 0, first = 0, last = 0, st = 0;
+        getcont_(table, &c, &direction, &depth, &first, &last, &st);
+        if (st || depth % 2 != 0 || first < 1 || last > n || last - first < 2)
+            continue;
+        Box b{x[first - 1], x[first - 1], y[first - 1], y[first - 1]};
+        for (int i = first; i <= last; ++i) {
+            b.x0 = std::min(b.x0, x[i - 1]);
+            b.x1 = std::max(b.x1, x[i - 1]);
+            b.y0 = std::min(b.y0, y[i - 1]);
+            b.y1 = std::max(b.y1, y[i - 1]);
+        }
+        for (const Box& o : boxes)
+            if (b.x0 <= o.x1 && o.x0 <= b.x1 && b.y0 <= o.y1 && o.y0 <= b.y1)
+                return true;
+        boxes.push_back(b);
+    }
+    return false;
+}
+
+// The inward pass shrinks every outer contour on its own and subtracts only
+// holes, so of two outer contours that overlap (a cedilla drawn into its c)
+// each would shrink inside the other, and the junction would fall apart.
+// Before a set shrinks the outline, overlapping outer contours are united by
+// the overlap package, as the Hidden Lines tool unites them. A union that
+// fails or does not fit leaves the outline as it was.
+void cnunite(int16_t* kinds, float* x, float* y, int* n, int16_t* table, int tableSize)
+{
+    if (!cnoutersmeet(table, x, y, *n))
+        return;
+    const int capacity = CN_WORK, contours = cntablecount(table);
+    std::vector<int16_t> outKinds(CN_WORK), workKinds(CN_WORK), workTable(static_cast<size_t>(tableSize));
+    std::vector<float> outX(CN_WORK), outY(CN_WORK), workX(CN_WORK), workY(CN_WORK);
+    std::vector<std::vector<float>> wk(6, std::vector<float>(CN_WORK, 0.0f));
+    std::vector<int16_t> inKinds(kinds, kinds + *n), inTable(table, table + tableSize);
+    std::vector<float> inX(x, x + *n), inY(y, y + *n);
+    int count = *n, status = 0;
+    const float tolerance = CN_UNION_TOLERANCE;
+    const int operation = CN_UNION;
+    hiddenlines_(inTable.data(), inKinds.data(), inX.data(), inY.data(), &count, &contours, outKinds.data(),
+                 outX.data(), outY.data(), &capacity, workTable.data(), &tableSize, workKinds.data(), workX.data(),
+                 workY.data(), &capacity, wk[0].data(), wk[1].data(), wk[2].data(), wk[3].data(), wk[4].data(),
+                 wk[5].data(), &tolerance, &operation, &status);
+    if (status != 0 || count < 2 || count > CN_WORK)
+        return;
+    // The package marks smooth joins as tangent points, which the glue
+    // never hands to contouring: they become plain on-curve points.
+    std::replace(outKinds.begin(), outKinds.begin() + count, int16_t(KIND_TANGENT), int16_t(KIND_CORNER));
+    cnflatseg_(&count, outKinds.data(), outX.data(), outY.data());
+    if (cnnest(false, outKinds.data(), outX.data(), outY.data(), count, workTable.data(), tableSize) != 0)
+        return;
+    std::copy(outKinds.begin(), outKinds.begin() + count, kinds);
+    std::copy(outX.begin(), outX.begin() + count, x);
+    std::copy(outY.begin(), outY.begin() + count, y);
+    std::copy(workTable.begin(), workTable.end(), table);
+    *n = count;
 }
 
 } // namespace
@@ -411,6 +482,8 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     *status = cnnest(false, w.pkind, w.px, w.py, n, w.table, tableSize);
     if (*status != 0)
         return;
+    if (std::any_of(passSet, passSet + npass, [](int k) { return cnpar.dset[k][0] < 0; }) && cnpar.ovlrem == 1)
+        cnunite(w.pkind, w.px, w.py, &n, w.table, tableSize);
     cnlinestart_(w.table, w.pkind, w.px, w.py);
 
     // Step 9: the Sordan outline.

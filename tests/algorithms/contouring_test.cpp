@@ -148,6 +148,9 @@ bool pyclipperAvailable()
 struct OffsetReference {
     double area = 0, ourArea = 0, xorArea = 0, perimeter = 0;
     int contours = -1;
+    // The boundary of the original region: what is filled, without the
+    // edges of one contour that lie inside another.
+    std::vector<Poly> boundary;
 };
 
 // The offset of the original by pyclipper (round joins), measured against
@@ -181,6 +184,16 @@ OffsetReference referenceOffset(const std::vector<Poly>& original, double d, con
                 f >> r.perimeter;
             else if (word == "xor")
                 f >> r.xorArea;
+            else if (word == "ring") {
+                size_t k = 0;
+                f >> k;
+                Poly ring(k);
+                for (Pt& p : ring)
+                    f >> p.first >> p.second;
+                if (!ring.empty())
+                    ring.push_back(ring.front());
+                r.boundary.push_back(ring);
+            }
         }
     }
     std::error_code ec;
@@ -235,7 +248,14 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
     bool closed = false;
     const std::vector<Poly> result = flattenResult(buf.get(), &closed);
     EXPECT_TRUE(closed) << "every result contour ends on its start";
+    if (std::getenv("VORNA_CONTOUR_DUMP"))
+        for (int i = 0; i < buf->point_count; ++i)
+            std::printf("  point %d kind %d %.2f %.2f\n", i, buf->kinds[i], buf->x[i], buf->y[i]);
     const std::vector<Poly> original = flattenShape(shape);
+    // The distance is measured to the boundary of the filled region when the
+    // reference can give it: edges inside another contour are not part of it.
+    const OffsetReference ref = pyclipperAvailable() ? referenceOffset(original, d, result) : OffsetReference{};
+    const std::vector<Poly>& boundary = ref.boundary.empty() ? original : ref.boundary;
     const double want = std::fabs(d), tolerance = 0.01 * want + OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.0;
     double worst = 0;
     Pt worstAt{};
@@ -246,7 +266,7 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
             for (int k = 0; k < 4; ++k) {
                 double t = k / 4.0;
                 Pt s{p[i].first + t * (p[i + 1].first - p[i].first), p[i].second + t * (p[i + 1].second - p[i].second)};
-                double dev = std::fabs(distanceToOutline(s, original) - want);
+                double dev = std::fabs(distanceToOutline(s, boundary) - want);
                 if (dev > worst) {
                     worst = dev;
                     worstAt = s;
@@ -258,8 +278,7 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
     // contours, and the two regions differ by no more than a strip along the
     // reference's boundary half as wide as the fit tolerance (the fitted
     // curves stray to both sides) plus 1% of the area.
-    if (pyclipperAvailable()) {
-        const OffsetReference ref = referenceOffset(original, d, result);
+    if (ref.contours >= 0) {
         const double fitTolerance = OFFSET_FIT_TOLERANCE * upm / 15000.0;
         const double bound = 0.5 * fitTolerance * ref.perimeter + 0.01 * ref.area;
         EXPECT_EQ(int(result.size()), ref.contours) << "number of contours of the reference offset";
@@ -295,6 +314,8 @@ TEST(ContouringGlue, ShapeTableKeepsTheDistance)
         {"ring with a same-direction hole", {algorithms_test::square(0, 0, 300), algorithms_test::square(100, 100, 100)}, 20, 2},
         {"two squares growing into one", {algorithms_test::square(0, 0, 100), algorithms_test::square(130, 0, 100)}, 20, 1},
         {"two squares staying apart", {algorithms_test::square(0, 0, 100), algorithms_test::square(200, 0, 100)}, 20, 2},
+        {"overlapping squares inward, united first", {algorithms_test::square(0, 0, 200), algorithms_test::square(150, 50, 200)}, -30, 1},
+        {"squares sharing an edge inward, united first", {algorithms_test::square(0, 0, 200), algorithms_test::square(200, 50, 200)}, -30, 1},
         {"bar splitting inward", {algorithms_test::polygon({{0, 0}, {300, 0}, {300, 100}, {180, 100}, {180, 30}, {120, 30},
                                             {120, 100}, {0, 100}})},
          -20, 2},
@@ -315,11 +336,15 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         std::vector<double> distances;
         std::vector<std::string> extra;
     };
-    const std::vector<std::string> common{"O", "o", "e", "a", "g", "B", "R", "S", "x", "ampersand", "at"};
+    // ccedilla's cedilla is drawn into the c, and Tcommaaccent's comma
+    // shares an edge with the stem: inward, the outline is united first.
+    const std::vector<std::string> common{"O", "o", "e", "a", "g", "B", "R", "S", "x", "ampersand", "at", "ccedilla",
+                                          "Tcommaaccent"};
     // The extra glyphs have offset edges that cross exactly where two other
-    // edges join, or pass within a hundredth of a unit of another edge.
+    // edges join, or pass within a hundredth of a unit of another edge;
+    // dotlessi has a contour of a single point.
     const FontCase fonts[] = {
-        {"DejaVuSans.ttf", {20, 60, -15, -40}, {"propersubset", "l.alt", "uni27F0"}},
+        {"DejaVuSans.ttf", {20, 60, -15, -30, -40}, {"propersubset", "l.alt", "uni27F0", "dotlessi", "ohorn"}},
         {"LiberationSerif-Regular.ttf", {20, 60, -12}, {}},
     };
     for (const FontCase& font : fonts) {
@@ -336,6 +361,36 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
                 EXPECT_GT(checkContouring(std::string(font.file) + " " + name, shapes[name], upm, d), 0);
         }
     }
+}
+
+// A scan of many glyphs of one font, run by hand when the contouring core
+// changes: VORNA_SCAN_FONT names the font file, VORNA_SCAN_GLYPHS a file of
+// glyph names (one a line) and VORNA_SCAN_DISTANCES the distances ("20,-15").
+// Every glyph gets the checks of the glyph test above.
+TEST(ContouringGlue, DISABLED_ScanOfAFont)
+{
+    const char* font = std::getenv("VORNA_SCAN_FONT");
+    const char* list = std::getenv("VORNA_SCAN_GLYPHS");
+    const char* distances = std::getenv("VORNA_SCAN_DISTANCES");
+    if (!font || !list || !distances)
+        GTEST_SKIP() << "set VORNA_SCAN_FONT, VORNA_SCAN_GLYPHS and VORNA_SCAN_DISTANCES";
+    std::vector<std::string> names;
+    std::ifstream in(list);
+    for (std::string name; in >> name;)
+        names.push_back(name);
+    std::vector<double> ds;
+    std::stringstream dl(distances);
+    for (std::string d; std::getline(dl, d, ',');)
+        ds.push_back(std::stod(d));
+    int upm = 0;
+    auto shapes = algorithms_test::readFontGlyphs(font, names, &upm);
+    ASSERT_GT(upm, 0);
+    for (const std::string& name : names)
+        if (shapes.count(name) && !shapes[name].empty()) {
+            const ContourShape& shape = shapes[name];
+            for (double d : ds)
+                checkContouring(name, shape, upm, d);
+        }
 }
 
 

@@ -3,11 +3,14 @@
 
 Reads one JSON request from standard input:
   {"original": [polygon, ...], "distance": d, "result": [polygon, ...]}
-where a polygon is a list of [x, y] points. The original is filled by the
-even-odd rule (its nesting decides what is a hole), offset by d (round
-joins; negative shrinks), and compared with the result (also even-odd).
+where a polygon is a list of [x, y] points. The original is filled as the
+contouring tool reads a glyph: a contour lying (mostly) inside an odd number
+of others is a hole, whatever its direction, and overlapping contours of one depth are
+united. That region is offset by d (round joins; negative shrinks) and
+compared with the result (filled by the even-odd rule).
 Writes "area A", "contours N", "perimeter P" (of the reference), "our_area
-B" and "xor C" (the area of the symmetric difference).
+B" and "xor C" (the area of the symmetric difference), then one line
+"ring K x1 y1 ... xK yK" per boundary contour of the original region.
 
 Exit status 3 when pyclipper is missing.
 """
@@ -43,7 +46,28 @@ def main():
     def area(polys):
         return sum(pyclipper.Area(p) for p in polys) / (SCALE * SCALE)
 
-    original = even_odd(req["original"])
+    def by_nesting(polys):
+        rings = paths(polys)
+        oriented = []
+        for i, ring in enumerate(rings):
+            depth = 0
+            for j, other in enumerate(rings):
+                if j == i:
+                    continue
+                # Inside when most of its vertices are: a contour that only
+                # overlaps another is not nested in it.
+                votes = [pyclipper.PointInPolygon(pt, other) for pt in ring]
+                depth += 1 if votes.count(1) > votes.count(0) else 0
+            outer = depth % 2 == 0
+            oriented.append(ring if pyclipper.Orientation(ring) == outer else ring[::-1])
+        pc = pyclipper.Pyclipper()
+        try:
+            pc.AddPaths(oriented, pyclipper.PT_SUBJECT, True)
+        except pyclipper.ClipperException:
+            return []
+        return pc.Execute(pyclipper.CT_UNION, pyclipper.PFT_POSITIVE, pyclipper.PFT_POSITIVE)
+
+    original = by_nesting(req["original"])
     off = pyclipper.PyclipperOffset(2.0, 0.05 * SCALE)
     off.AddPaths(original, pyclipper.JT_ROUND, pyclipper.ET_CLOSEDPOLYGON)
     reference = off.Execute(req["distance"] * SCALE)
@@ -72,6 +96,8 @@ def main():
     print("perimeter", perimeter)
     print("our_area", abs(area(ours)))
     print("xor", xor)
+    for ring in original:
+        print("ring", len(ring), " ".join("%.4f %.4f" % (x / SCALE, y / SCALE) for x, y in ring))
 
 
 if __name__ == "__main__":
