@@ -273,6 +273,21 @@ void conicshape(int n, const Samples& s, int s0, Vec t0, Vec t1, Vec* a, double*
     }
 }
 
+// Largest distance of the samples s0 .. s0 + n from the line through the
+// first and the last (from the first when they coincide).
+double chorddeviation(int n, const Samples& s, int s0)
+{
+    const Vec p0 = s.at(s0);
+    double len;
+    const Vec u = chordunit(p0, s.at(s0 + n), &len);
+    double worst = 0;
+    for (int i = 1; i < n; ++i) {
+        const Vec q = {s.x[s0 + i] - p0.x, s.y[s0 + i] - p0.y};
+        worst = std::max(worst, len > 0 ? std::fabs(cross(u, q)) : std::hypot(q.x, q.y));
+    }
+    return worst;
+}
+
 // One conic piece over the samples s0 .. s0 + n. Returns its error: -1 for a
 // straight piece (no controls), above the tolerance when rejected, else the
 // error with the controls in p1, p2.
@@ -281,8 +296,11 @@ double fitconic(int n, const Samples& s, int s0, Vec* p1, Vec* p2, double tolera
     Vec a;
     double rho, error;
     conicshape(n, s, s0, s.tangent(s0), s.tangent(s0 + n), &a, &rho, &error);
+    // A piece is straight only where its samples lie on its chord: parallel
+    // end tangents also close an S-bend (a round corner after a curve), and
+    // a line there would cut the bend off.
     if (rho <= 0)
-        return -1;
+        return chorddeviation(n, s, s0) > tolerance ? tolerance + 1 : -1;
     if (rho > MAX_SHAPE)
         error = tolerance + 1;
     if (error > tolerance)

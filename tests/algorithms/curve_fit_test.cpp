@@ -454,6 +454,34 @@ double distanceToPolylines(double px, double py, const std::vector<Polyline>& li
     return best;
 }
 
+// A segment whose end tangents are parallel is not straight for that. The
+// outer contour of DejaVu Sans' U+01A3 offset 15 units inward, before its
+// fit: the curve from the join point at the top of the o (index 36) falls
+// to a round corner that turns back to the horizontal within the last chord
+// (index 42), where a line follows. Written as a line, the segment cut the
+// bend off by 45 units.
+TEST(CurveFitRoundTrip, BendWithParallelEndTangentsKeepsItsShape)
+{
+    const std::vector<Pt> pts{
+        {12, 8789, -3010}, {15, 8789, 5229}, {14, 8764, 5838}, {14, 8718, 6179}, {14, 8597, 6591},
+        {10014, 8488, 6776}, {14, 8311, 6941}, {14, 8035, 7077}, {14, 7833, 7129}, {14, 7537, 7165},
+        {14, 7355, 7170}, {14, 7313, 7163}, {14, 7276, 7139}, {14, 7263, 7122}, {15, 7244, 7061},
+        {13, 7244, 981}, {14, 7026, 758}, {14, 6600, 428}, {14, 6119, 176}, {14, 5452, -23},
+        {10014, 4592, -103}, {14, 3730, -24}, {14, 3061, 176}, {14, 2439, 521}, {10014, 1910, 1006},
+        {14, 1509, 1573}, {14, 1182, 2330}, {14, 1015, 3047}, {10014, 938, 4094}, {14, 1015, 5145},
+        {14, 1182, 5863}, {14, 1509, 6620}, {10014, 1910, 7186}, {14, 2439, 7669}, {14, 3060, 8014},
+        {14, 3730, 8212}, {10014, 4592, 8291}, {14, 4943, 8279}, {14, 5276, 8243}, {14, 5518, 8199},
+        {14, 5749, 8142}, {14, 5819, 8121}, {15, 5925, 8093}, {15, 7507, 8093}, {14, 8177, 8039},
+        {14, 8614, 7924}, {14, 9049, 7701}, {10014, 9350, 7429}, {14, 9567, 7102}, {14, 9772, 6553},
+        {14, 9871, 6029}, {15, 9917, 5229}, {13, 9917, -3010}, {13, 8789, -3010}};
+    Fit fit(pts);
+    fit.run();
+    ASSERT_EQ(fit.status, 0);
+    const Polyline result = fit.resultSamples();
+    for (size_t i = 0; i < pts.size(); ++i)
+        EXPECT_LE(distanceToPolylines(pts[i].x, pts[i].y, {result}), TOLERANCE) << "input point " << i;
+}
+
 TEST(CurveFitRoundTrip, GlyphCurvesComeBackWithinTheTolerance)
 {
     if (std::system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") != 0)
