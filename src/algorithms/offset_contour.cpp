@@ -86,7 +86,6 @@ const float MIN_SEARCH_GAP = 2.0f;       // crossing this far beyond an offset p
 const float SEARCH_CORNER_STEP = 5.0f;   // the corner put beside a found segment's offset
 const float MITRE_LINE_LENGTH = 10.0f;   // second point of an offset line along its tangent
 const float ROUND_PIECE_ANGLE = 0.5235988f;  // one piece of a round corner turns at most this far
-const float ROUND_MIN_ARC = 1.0f;         // a round corner's arc shorter than this is no corner
 const float ROUND_MIN_DISTANCE = 80.0f;  // below this, round corners are mitred instead
 const float INNER_PUSH = 1.1f;           // unequal distances push an inner pair apart by this much more
 const float INNER_MIN_CROSS = 0.001f;
@@ -169,11 +168,12 @@ void roundcorner_(const int* capacity, int* count, int16_t* kinds, float* x, flo
     // At most six pieces: the turn is folded into half a turn either way
     // (and a turn that is no number takes the most).
     const float turn = std::fabs(theta);
-    // A corner that hardly turns (a point on a straight stretch) moves like
-    // its neighbours and stays a corner. An arc end put on top of it would
-    // merge with it into a curve point (cleancont_ makes two tangent points
-    // one curve point), and the fit would bend the straight edge there.
-    if (turn * std::max(cnpar.xdist, cnpar.ydist) < ROUND_MIN_ARC) {
+    // A corner that hardly turns (a point on a straight stretch, or nearly)
+    // moves like its neighbours and stays a corner. An arc end put beside it
+    // would merge with it into a curve point (cleancont_ makes two tangent
+    // points within mergetol2 in x and y one curve point), and the fit would
+    // bend the straight edges there.
+    if (turn * std::max(cnpar.xdist, cnpar.ydist) < std::sqrt(2.0f) * cnpar.mergetol2) {
         X[I] = mx;
         Y[I] = my;
         TX[I] = *tinx;

@@ -515,28 +515,33 @@ TEST(OffsetContourCorners, RoundCornerPieceCounts)
 }
 
 // A corner point on a straight stretch (a redundant point of the font's
-// outline) moves like its neighbours, stays a corner and gets no arc end:
-// two tangent points there were merged into a curve point, which the fit bent.
-TEST(OffsetContourCorners, RoundCornerThatDoesNotTurnStaysACorner)
+// outline), or one that turns by so little that its arc end would merge with
+// it, moves like its neighbours, stays a corner and gets no arc: the two
+// tangent points there were merged into a curve point, which the fit bent.
+TEST(OffsetContourCorners, RoundCornerThatHardlyTurnsStaysACorner)
 {
-    setPass(100, 100, 1, 0);
-    Outline o;
-    o.put(12, 0, 0);
-    o.put(13, 1000, 0);
-    o.put(13, 2000, 0);
-    o.put(13, 0, 0);
-    float tin[2] = {1, 0}, tout[2] = {1, 0}, f = -1;
-    int i = 2, first = 1, last = 4;
-    o.status = -1;
-    roundcorner_(&o.capacity, &o.n, o.k.data(), o.x.data(), o.y.data(), o.w[0].data(), o.w[1].data(), o.w[2].data(),
-                 &i, &tin[0], &tin[1], &tout[0], &tout[1], &first, &last, &f, &o.status);
-    ASSERT_EQ(o.status, 0);
-    EXPECT_EQ(o.n, 4);
-    EXPECT_EQ(i, 2);
-    EXPECT_EQ(last, 4);
-    EXPECT_EQ(o.k[1], 13);
-    EXPECT_NEAR(o.x[1], 1000, 1e-3);
-    EXPECT_NEAR(o.y[1], -100, 1e-3);
+    for (double degrees : {0.0, 1.0, -1.0}) {
+        SCOPED_TRACE(degrees);
+        setPass(100, 100, 1, 0);
+        const double a = degrees * PI / 180;
+        Outline o;
+        o.put(12, 0, 0);
+        o.put(13, 1000, 0);
+        o.put(13, 1000 + 1000 * float(std::cos(a)), 1000 * float(std::sin(a)));
+        o.put(13, 0, 0);
+        float tin[2] = {1, 0}, tout[2] = {float(std::cos(a)), float(std::sin(a))}, f = -1;
+        int i = 2, first = 1, last = 4;
+        o.status = -1;
+        roundcorner_(&o.capacity, &o.n, o.k.data(), o.x.data(), o.y.data(), o.w[0].data(), o.w[1].data(),
+                     o.w[2].data(), &i, &tin[0], &tin[1], &tout[0], &tout[1], &first, &last, &f, &o.status);
+        ASSERT_EQ(o.status, 0);
+        EXPECT_EQ(o.n, 4);
+        EXPECT_EQ(i, 2);
+        EXPECT_EQ(last, 4);
+        EXPECT_EQ(o.k[1], 13);
+        EXPECT_NEAR(o.x[1], 1000, 1e-3);
+        EXPECT_NEAR(o.y[1], -100, 1e-3);
+    }
 }
 
 TEST(OffsetContourPass, RoundSquareStaysAtTheDistanceAndSmallDistancesMitre)
