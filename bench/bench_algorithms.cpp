@@ -3,7 +3,7 @@
 // Lines union of each glyph on its own (its overlapping contours are the
 // operands) and of each glyph with a copy of itself moved by a third of its
 // width and a tenth of the em (two operands that cross everywhere), and
-// Contouring of each glyph at one distance. Each case reports the total
+// Contouring of each glyph at one distance outward and one inward. Each case reports the total
 // time, the slowest glyph and its time, and how many glyphs the algorithm
 // refused. Run pinned to one core (taskset -c N); the glue's diagnostics on
 // standard output go to /dev/null during the timed loop.
@@ -174,9 +174,22 @@ void BM_Contouring_DejaVu(benchmark::State& state)
     });
 }
 
+// One offset contour 20 units in: glyphs whose outer contours overlap or
+// touch are united first.
+void BM_ContouringInward_DejaVu(benchmark::State& state)
+{
+    eachGlyph(state, "contouring inward", [](PXB_BUFFER* b, const BenchGlyph& g, int upm) {
+        load(b, g, upm, false, 0, 0);
+        const CN_PARAM params{{-20, 0, 0}, {-20, 0, 0}, 1, 1, 0, 0, 1, 1};
+        std::vector<int32_t> all = allContours(b);
+        return pxb_contouring(b, upm, &params, all.data());
+    });
+}
+
 BENCHMARK(BM_HiddenLinesUnion_DejaVu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HiddenLinesUnionWithShiftedCopy_DejaVu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Contouring_DejaVu)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ContouringInward_DejaVu)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
