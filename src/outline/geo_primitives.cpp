@@ -135,6 +135,10 @@ void segsectbox_(const float* x1, const float* y1, const float* x2, const float*
     }
 }
 
+// Half the distance below which the two points of a line and a circle are
+// one touching point.
+const float CIRCLINE_TOUCH_HALF_CHORD = 0.5f;
+
 void circline_(const float* cx, const float* cy, const float* r, const float* x1, const float* y1,
                const float* x2, const float* y2, float* xa, float* ya, float* xb, float* yb, int* status)
 {
@@ -165,7 +169,12 @@ void circline_(const float* cx, const float* cy, const float* r, const float* x1
         *status = 0;
         return;
     }
-    if (d2 > R * R - 2 * R) {
+    // Touching: the line passes within a unit outside the circle, or cuts
+    // it in two points less than a unit apart. A line that cuts a large
+    // circle within a unit of its centre's distance R still crosses it in
+    // two distinct points (for R = 110, 26 units apart), and a crossing
+    // reported as a touch there leaves a loop of an offset uncut.
+    if (d2 > R * R - CIRCLINE_TOUCH_HALF_CHORD * CIRCLINE_TOUCH_HALF_CHORD) {
         *status = 2;
         *xa = *xb = *cx + fx;
         *ya = *yb = *cy + fy;

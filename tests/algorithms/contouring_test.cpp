@@ -335,6 +335,7 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         const char* file;
         std::vector<double> distances;
         std::vector<std::string> extra;
+        bool withCommon = true;
     };
     // ccedilla's cedilla is drawn into the c, and Tcommaaccent's comma
     // shares an edge with the stem: inward, the outline is united first.
@@ -342,15 +343,22 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
                                           "Tcommaaccent"};
     // The extra glyphs have offset edges that cross exactly where two other
     // edges join, or pass within a hundredth of a unit of another edge;
-    // dotlessi has a contour of a single point.
+    // dotlessi has a contour of a single point; uni023A a jog of one unit,
+    // whose inward loop is cut where an arc meets a line that passes within
+    // a unit of the arc's radius; uni01A3 a round corner after a curve.
     const FontCase fonts[] = {
-        {"DejaVuSans.ttf", {20, 60, -15, -30, -40}, {"propersubset", "l.alt", "uni27F0", "dotlessi", "ohorn"}},
+        {"DejaVuSans.ttf",
+         {20, 60, -15, -30, -40},
+         {"propersubset", "l.alt", "uni27F0", "dotlessi", "ohorn", "uni023A", "uni01A3"}},
         {"LiberationSerif-Regular.ttf", {20, 60, -12}, {}},
+        // Redundant points on straight edges (uni0225), or where an edge
+        // turns by a degree or two (uni01BB), are corners that hardly turn.
+        {"DejaVuSerif.ttf", {15, -12}, {"uni0225", "uni01BB", "twosuperior"}, false},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
         ASSERT_FALSE(path.empty()) << font.file << " is not installed";
-        std::vector<std::string> names = common;
+        std::vector<std::string> names = font.withCommon ? common : std::vector<std::string>{};
         names.insert(names.end(), font.extra.begin(), font.extra.end());
         int upm = 0;
         auto shapes = algorithms_test::readFontGlyphs(path, names, &upm);

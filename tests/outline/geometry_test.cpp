@@ -77,6 +77,23 @@ TEST(Geometry, CircleAndLine)
     y1 = y2 = 30;
     circline_(&cx, &cy, &r, &x1, &y1, &x2, &y2, &xa, &ya, &xb, &yb, &st);
     EXPECT_EQ(st, 0);
+
+    // Within a unit of a large circle's radius a line still cuts it in two
+    // points far apart; only points less than a unit apart are one touch.
+    r = 110;
+    x1 = -200;
+    x2 = 200;
+    y1 = y2 = 109.2f;
+    circline_(&cx, &cy, &r, &x1, &y1, &x2, &y2, &xa, &ya, &xb, &yb, &st);
+    EXPECT_EQ(st, 1);
+    EXPECT_NEAR(xa, 13.25, 0.05);
+    EXPECT_NEAR(xb, -13.25, 0.05);
+    y1 = y2 = 109.999f;
+    circline_(&cx, &cy, &r, &x1, &y1, &x2, &y2, &xa, &ya, &xb, &yb, &st);
+    EXPECT_EQ(st, 2);
+    y1 = y2 = 110.9f;
+    circline_(&cx, &cy, &r, &x1, &y1, &x2, &y2, &xa, &ya, &xb, &yb, &st);
+    EXPECT_EQ(st, 2) << "a line that misses by less than a unit touches";
 }
 
 TEST(Geometry, TwoCircles)
