@@ -54,6 +54,7 @@ const double INTERNAL_UPM = 15000.0;
 // the input's curves when they are fitted back (internal units).
 const int CN_UNION = 3;
 const float CN_UNION_TOLERANCE = 10.0f;
+const float CN_UNION_MERGE = 2.0f;
 // Largest coordinate or distance in internal units: 100 em, far beyond any
 // glyph, and small enough for the snapping grid of the overlap removal.
 const double CN_COORD_LIMIT = 1.5e6;
@@ -205,6 +206,31 @@ bool cnoutersmeet(const int16_t* table, const float* x, const float* y, int n)
     return false;
 }
 
+// On-curve neighbours of a united outline closer than CN_UNION_MERGE become
+// one point: the package finds a crossing once for each contour, and the
+// hair-thin edge between the two finds would be offset into a spike. The
+// contour's closing copy of its start stays; its neighbour goes instead.
+void cnmergenear(int16_t* kinds, float* x, float* y, int* n)
+{
+    const int one = 1;
+    int i = 1;
+    while (i < *n) {
+        const bool near = kinds[i] == KIND_CORNER && kinds[i - 1] != KIND_CONTROL &&
+                          std::hypot(x[i] - x[i - 1], y[i] - y[i - 1]) < CN_UNION_MERGE;
+        const bool closing = i + 1 == *n || kinds[i + 1] == KIND_START;
+        if (!near || (closing && kinds[i - 1] == KIND_START)) {
+            ++i;
+            continue;
+        }
+        // cndelpts_ counts from 1: it deletes the point after position p,
+        // which is 0-based index p.
+        const int after = closing ? i - 1 : i;
+        cndelpts_(&after, &one, x, y, kinds, n);
+        if (closing)
+            --i;
+    }
+}
+
 // The inward pass shrinks every outer contour on its own and subtracts only
 // holes, so of two outer contours that overlap (a cedilla drawn into its c)
 // each would shrink inside the other, and the junction would fall apart.
@@ -233,6 +259,7 @@ void cnunite(int16_t* kinds, float* x, float* y, int* n, int16_t* table, int tab
     // The package marks smooth joins as tangent points, which the glue
     // never hands to contouring: they become plain on-curve points.
     std::replace(outKinds.begin(), outKinds.begin() + count, int16_t(KIND_TANGENT), int16_t(KIND_CORNER));
+    cnmergenear(outKinds.data(), outX.data(), outY.data(), &count);
     cnflatseg_(&count, outKinds.data(), outX.data(), outY.data());
     if (cnnest(false, outKinds.data(), outX.data(), outY.data(), count, workTable.data(), tableSize) != 0)
         return;

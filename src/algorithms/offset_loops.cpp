@@ -778,11 +778,13 @@ void zigzag_(int* count, int16_t* kinds, float* x, float* y, float* chlen, float
         const float turns = crossOf(CX[p], CY[p], CX[k], CY[k]) * crossOf(CX[k], CY[k], CX[n], CY[n]);
         if (backP >= 0 || backN >= 0 || turns >= 0)
             return false;
-        // Forth and back again: one point in the middle of the pair.
+        // Forth and back again: one point in the middle of the pair. When
+        // either is a tangent point the middle one is: the pair came from
+        // the end of a curve run, and a straight stretch that follows must
+        // not become part of the run (the fit would bow it).
         X[k] = 0.5f * (X[k] + X[n]);
         Y[k] = 0.5f * (Y[k] + Y[n]);
-        if (K[k] != KIND_TANGENT)
-            K[k] = KIND_CURVE;
+        K[k] = K[k] == KIND_TANGENT || K[n] == KIND_TANGENT ? KIND_TANGENT : KIND_CURVE;
         return true;
     };
     const int l = mergePass(f, oldL, kinds, x, y, chlen, chx, chy, merge);

@@ -345,11 +345,14 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
     // edges join, or pass within a hundredth of a unit of another edge;
     // dotlessi has a contour of a single point; uni023A a jog of one unit,
     // whose inward loop is cut where an arc meets a line that passes within
-    // a unit of the arc's radius; uni01A3 a round corner after a curve.
+    // a unit of the arc's radius; uni01A3 a round corner after a curve;
+    // uni03EA a line after a curve that bends a few degrees into it.
     const FontCase fonts[] = {
         {"DejaVuSans.ttf",
          {20, 60, -15, -30, -40},
-         {"propersubset", "l.alt", "uni27F0", "dotlessi", "ohorn", "uni023A", "uni01A3"}},
+         {"propersubset", "l.alt", "uni27F0", "dotlessi", "ohorn", "uni023A", "uni01A3", "uni03EA"}},
+        // The ogonek's crossings with the o are found twice, a hair apart.
+        {"DejaVuSans-Bold.ttf", {-30}, {"uni01EB"}, false},
         {"LiberationSerif-Regular.ttf", {20, 60, -12}, {}},
         // Redundant points on straight edges (uni0225), or where an edge
         // turns by a degree or two (uni01BB), are corners that hardly turn.

@@ -705,6 +705,23 @@ TEST(OffsetLoopsZigzag, BackAndForthPairMergesOnlyOnContoursOfMoreThanSevenPoint
     seven.zigzag(1, &L);
     EXPECT_EQ(L, 7);
     EXPECT_EQ(seven.x, before.x);
+
+    // The merged point is a tangent point when either of the pair is one:
+    // the pair ends a curve run before a straight stretch.
+    for (int tangentAt : {2, 3}) {
+        SCOPED_TRACE(tangentAt);
+        Outline o = zigzagContour(true);
+        o.k[size_t(tangentAt - 1)] = 15;
+        L = o.n;
+        o.zigzag(1, &L);
+        ASSERT_EQ(L, 7);
+        EXPECT_EQ(o.k[1], 15);
+        EXPECT_FLOAT_EQ(o.X(2), 95.0f);
+    }
+    Outline curve = zigzagContour(true);
+    L = curve.n;
+    curve.zigzag(1, &L);
+    EXPECT_EQ(curve.k[1], 14);
 }
 
 // The post-processing entry on one contour, with the element list and
