@@ -4,8 +4,8 @@
 Reads one JSON request from standard input:
   {"original": [polygon, ...], "distance": d, "result": [polygon, ...]}
 where a polygon is a list of [x, y] points. The original is filled as the
-contouring tool reads a glyph: a contour lying (mostly) inside an odd number
-of others is a hole, whatever its direction, and overlapping contours of one depth are
+contouring tool reads a glyph: a contour lying inside an odd number of
+others is a hole, whatever its direction, and overlapping contours of one depth are
 united. That region is offset by d (round joins; negative shrinks) and
 compared with the result (filled by the even-odd rule).
 Writes "area A", "contours N", "perimeter P" (of the reference), "our_area
@@ -46,6 +46,15 @@ def main():
     def area(polys):
         return sum(pyclipper.Area(p) for p in polys) / (SCALE * SCALE)
 
+    def samples(ring):
+        # The vertices and seven points along every edge: the vertices of a
+        # crossbar can all lie in the legs it crosses.
+        out = []
+        for i in range(len(ring)):
+            (x0, y0), (x1, y1) = ring[i - 1], ring[i]
+            out.extend((int(x0 + (x1 - x0) * k / 8), int(y0 + (y1 - y0) * k / 8)) for k in range(8))
+        return out
+
     def by_nesting(polys):
         rings = paths(polys)
         oriented = []
@@ -54,10 +63,11 @@ def main():
             for j, other in enumerate(rings):
                 if j == i:
                     continue
-                # Inside when most of its vertices are: a contour that only
-                # overlaps another is not nested in it.
-                votes = [pyclipper.PointInPolygon(pt, other) for pt in ring]
-                depth += 1 if votes.count(1) > votes.count(0) else 0
+                # Inside when none of its vertices lies outside: a contour
+                # that only overlaps another (a cedilla drawn into its c, a
+                # crossbar across the legs of an A) is not nested in it.
+                votes = [pyclipper.PointInPolygon(pt, other) for pt in samples(ring)]
+                depth += 1 if 1 in votes and 0 not in votes else 0
             outer = depth % 2 == 0
             oriented.append(ring if pyclipper.Orientation(ring) == outer else ring[::-1])
         pc = pyclipper.Pyclipper()
