@@ -55,6 +55,8 @@ const double INTERNAL_UPM = 15000.0;
 const int CN_UNION = 3;
 const float CN_UNION_TOLERANCE = 10.0f;
 const float CN_UNION_MERGE = 2.0f;
+// A knot of an offset spans at most this many chords.
+const int CN_KNOT_CHORDS = 12;
 // Largest coordinate or distance in internal units: 100 em, far beyond any
 // glyph, and small enough for the snapping grid of the overlap removal.
 const double CN_COORD_LIMIT = 1.5e6;
@@ -204,6 +206,60 @@ bool cnoutersmeet(const int16_t* table, const float* x, const float* y, int n)
         boxes.push_back(b);
     }
     return false;
+}
+
+// Where a stroke about twice the distance wide ends, its two offsets can meet
+// in a knot a unit or two across that loop removal leaves: a loop of a few
+// chords whose box is smaller than the fit tolerance. It is cut at its
+// crossing, which becomes a corner; the fit would otherwise turn the knot
+// into curves that cross each other. Works on chords; a contour's closing
+// point stays.
+void cnknots(int16_t* kinds, float* x, float* y, int* n)
+{
+    auto crossing = [&](int a, int b, float* px, float* py) {
+        const double ax = x[a], ay = y[a], bx = x[a + 1], by = y[a + 1];
+        const double cx = x[b], cy = y[b], dx = x[b + 1], dy = y[b + 1];
+        const double den = (bx - ax) * (dy - cy) - (by - ay) * (dx - cx);
+        if (den == 0)
+            return false;
+        const double t = ((cx - ax) * (dy - cy) - (cy - ay) * (dx - cx)) / den;
+        const double u = ((cx - ax) * (by - ay) - (cy - ay) * (bx - ax)) / den;
+        if (t <= 0 || t >= 1 || u <= 0 || u >= 1)
+            return false;
+        *px = float(ax + t * (bx - ax));
+        *py = float(ay + t * (by - ay));
+        return true;
+    };
+    int start = 0;
+    while (start < *n) {
+        int end = start + 1;
+        while (end < *n && kinds[end] != KIND_START)
+            ++end;
+        bool cut = false;
+        for (int i = start; i + 3 < end && !cut; ++i) {
+            float x0 = x[i + 1], x1 = x0, y0 = y[i + 1], y1 = y0;
+            for (int j = i + 2; j + 1 < end && j <= i + CN_KNOT_CHORDS && !cut; ++j) {
+                x0 = std::min(x0, x[j]);
+                x1 = std::max(x1, x[j]);
+                y0 = std::min(y0, y[j]);
+                y1 = std::max(y1, y[j]);
+                if (x1 - x0 > CN_FIT_TOLERANCE || y1 - y0 > CN_FIT_TOLERANCE)
+                    break;
+                float px = 0, py = 0;
+                if ((i == start && j + 2 == end) || !crossing(i, j, &px, &py))
+                    continue;
+                x[i + 1] = px;
+                y[i + 1] = py;
+                kinds[i + 1] = KIND_CORNER;
+                const int after = i + 1, count = j - i - 1;
+                if (count > 0)
+                    cndelpts_(&after, &count, x, y, kinds, n);
+                cut = true;
+            }
+        }
+        if (!cut)
+            start = end;
+    }
 }
 
 // On-curve neighbours of a united outline closer than CN_UNION_MERGE become
@@ -641,6 +697,9 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         for (int j = 0; j < std::clamp(cnjoin.nj, 0, int(CN_JOIN_CAPACITY)); ++j)
             cnjoin.jy[j] += shift;
     }
+
+    cnknots(w.wkind, w.wx, w.wy, &total);
+    hv[PXB_HDR_POINT_COUNT] = float(total);
 
     // Steps 25 to 28: contour table, start at a corner, directions, join
     // marks, the fit.

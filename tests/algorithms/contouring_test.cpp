@@ -353,7 +353,9 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
          {"propersubset", "l.alt", "uni27F0", "dotlessi", "ohorn", "uni023A", "uni01A3", "uni03EA"}},
         // The ogonek's crossings with the o are found twice, a hair apart.
         {"DejaVuSans-Bold.ttf", {-30}, {"uni01EB"}, false},
-        {"LiberationSerif-Regular.ttf", {20, 60, -12}, {}},
+        // The yod's tip is about twice 12 units wide: its offsets meet in a
+        // knot a unit across.
+        {"LiberationSerif-Regular.ttf", {20, 60, -12}, {"yod"}},
         // Redundant points on straight edges (uni0225), or where an edge
         // turns by a degree or two (uni01BB), are corners that hardly turn.
         {"DejaVuSerif.ttf", {15, -12}, {"uni0225", "uni01BB", "twosuperior"}, false},
