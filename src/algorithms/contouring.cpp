@@ -8,6 +8,7 @@
 #include "algorithms/contour_nesting.h"
 #include "algorithms/contouring_params.h"
 #include "algorithms/curve_fit.h"
+#include "algorithms/element_store.h"
 #include "algorithms/offset_pass.h"
 #include "algorithms/point_kinds.h"
 #include "algorithms/sordan_conversion.h"
@@ -50,9 +51,8 @@ const float CN_FIT_TOLERANCE = 25.0f;
 // The baseline shift starts below any set's y distance.
 const float CN_NO_SHIFT = -200000.0f;
 const double INTERNAL_UPM = 15000.0;
-// The overlap package's union, and the distance its result may stray from
-// the input's curves when they are fitted back (internal units).
-const int CN_UNION = 3;
+// The distance the overlap package's union may stray from the input's curves
+// when they are fitted back (internal units).
 const float CN_UNION_TOLERANCE = 10.0f;
 const float CN_UNION_MERGE = 2.0f;
 // A knot of an offset spans at most this many chords.
@@ -235,10 +235,13 @@ void cnknots(int16_t* kinds, float* x, float* y, int* n)
         int end = start + 1;
         while (end < *n && kinds[end] != KIND_START)
             ++end;
-        bool cut = false;
-        for (int i = start; i + 3 < end && !cut; ++i) {
+        // One walk per contour: after a cut the same chord is tried again
+        // against the chords that now follow it.
+        int i = start;
+        while (i + 3 < end) {
+            bool cut = false;
             float x0 = x[i + 1], x1 = x0, y0 = y[i + 1], y1 = y0;
-            for (int j = i + 2; j + 1 < end && j <= i + CN_KNOT_CHORDS && !cut; ++j) {
+            for (int j = i + 2; j + 1 < end && j <= i + CN_KNOT_CHORDS; ++j) {
                 x0 = std::min(x0, x[j]);
                 x1 = std::max(x1, x[j]);
                 y0 = std::min(y0, y[j]);
@@ -252,13 +255,15 @@ void cnknots(int16_t* kinds, float* x, float* y, int* n)
                 y[i + 1] = py;
                 kinds[i + 1] = KIND_CORNER;
                 const int after = i + 1, count = j - i - 1;
-                if (count > 0)
-                    cndelpts_(&after, &count, x, y, kinds, n);
+                cndelpts_(&after, &count, x, y, kinds, n);
+                end -= count;
                 cut = true;
+                break;
             }
+            if (!cut)
+                ++i;
         }
-        if (!cut)
-            start = end;
+        start = end;
     }
 }
 
@@ -305,7 +310,7 @@ void cnunite(int16_t* kinds, float* x, float* y, int* n, int16_t* table, int tab
     std::vector<float> inX(x, x + *n), inY(y, y + *n);
     int count = *n, status = 0;
     const float tolerance = CN_UNION_TOLERANCE;
-    const int operation = CN_UNION;
+    const int operation = OVERLAP_UNION;
     hiddenlines_(inTable.data(), inKinds.data(), inX.data(), inY.data(), &count, &contours, outKinds.data(),
                  outX.data(), outY.data(), &capacity, workTable.data(), &tableSize, workKinds.data(), workX.data(),
                  workY.data(), &capacity, wk[0].data(), wk[1].data(), wk[2].data(), wk[3].data(), wk[4].data(),

@@ -46,14 +46,23 @@ int kindIndex(int i, int F, int L)
     return i == F ? L : i;
 }
 
-void insertOne(int after, int16_t kind, float px, float py, float tx, float ty, float work, int* count,
-               const int* capacity, int16_t* kinds, float* x, float* y, float* tanx, float* tany, float* spline,
-               int* status)
-{
-    const int one = 1;
-    insafter_(&after, &one, count, capacity, &kind, &px, &py, &tx, &ty, &work, kinds, x, y, tanx, tany, spline,
-              status);
-}
+// The outline the corner routines insert into. Each call puts one point
+// (kind, position, tangent, spline work) after `after` and tells whether it
+// fit; the status says why not.
+struct Inserter {
+    const int* capacity;
+    int* count;
+    int16_t* kinds;
+    float *x, *y, *tanx, *tany, *spline;
+    int* status;
+    bool operator()(int after, int16_t kind, float px, float py, float tx, float ty, float work) const
+    {
+        const int one = 1;
+        insafter_(&after, &one, count, capacity, &kind, &px, &py, &tx, &ty, &work, kinds, x, y, tanx, tany, spline,
+                  status);
+        return *status == 0;
+    }
+};
 
 // Stored incoming tangent of a corner at c (spline work c-2, c-1), or
 // nothing when it was never stored there.
@@ -113,6 +122,7 @@ void innercorner_(const int* capacity, int* count, int16_t* kinds, float* x, flo
     auto X = f1(x);
     auto Y = f1(y);
     auto W = f1(work);
+    const Inserter insert{capacity, count, kinds, x, y, tx, ty, work, status};
     const int I = *i;
     const float f = *factor, px = X[I], py = Y[I];
     const float din = directionalDistance(*xdist, *ydist, *tinx);
@@ -128,9 +138,7 @@ void innercorner_(const int* capacity, int* count, int16_t* kinds, float* x, flo
     }
     const float qx = px + f * dout * -*touty - INNER_PUSH * e2 * *toutx;
     const float qy = py + f * dout * *toutx - INNER_PUSH * e2 * *touty;
-    insertOne(I, CN_MARK_INNER_PAIR, qx, qy, *toutx, *touty, W[I], count, capacity, kinds, x, y, tx, ty, work,
-              status);
-    if (*status != 0)
+    if (!insert(I, CN_MARK_INNER_PAIR, qx, qy, *toutx, *touty, W[I]))
         return;
     X[I] = px + f * din * -*tiny + INNER_PUSH * e1 * *tinx;
     Y[I] = py + f * din * *tinx + INNER_PUSH * e1 * *tiny;
@@ -323,6 +331,7 @@ void backsearch_(const int* capacity, int* count, int16_t* kinds, float* x, floa
     auto X = f1(x);
     auto Y = f1(y);
     auto W = f1(work);
+    const Inserter insert{capacity, count, kinds, x, y, tx, ty, work, status};
     int I = *i, L = *last;
     const int F = *first;
     const float f = *factor;
@@ -378,17 +387,13 @@ void backsearch_(const int* capacity, int* count, int16_t* kinds, float* x, floa
         // The offset curve arrives at the crossing along U and a short line
         // goes on in the same direction: a smooth junction.
         K[o == F ? L : o] = KIND_TANGENT;
-        insertOne(I, KIND_CORNER, hx + SEARCH_CORNER_STEP * ux, hy + SEARCH_CORNER_STEP * uy, ux, uy, W[I], count,
-                  capacity, kinds, x, y, tx, ty, work, status);
-        if (*status != 0)
+        if (!insert(I, KIND_CORNER, hx + SEARCH_CORNER_STEP * ux, hy + SEARCH_CORNER_STEP * uy, ux, uy, W[I]))
             return;
         ++I;
         ++L;
     }
     if (I + 1 <= L && isCurve(K[I + 1])) {
-        insertOne(I, KIND_TANGENT, *l2x, *l2y, *toutx, *touty, W[I], count, capacity, kinds, x, y, tx, ty, work,
-                  status);
-        if (*status != 0)
+        if (!insert(I, KIND_TANGENT, *l2x, *l2y, *toutx, *touty, W[I]))
             return;
         ++I;
         ++L;
@@ -410,6 +415,7 @@ void fwdsearch_(const int* capacity, int* count, int16_t* kinds, float* x, float
     auto X = f1(x);
     auto Y = f1(y);
     auto W = f1(work);
+    const Inserter insert{capacity, count, kinds, x, y, tx, ty, work, status};
     int I = *i, L = *last;
     const int F = *first;
     // Segments from the corner on; the one leaving L runs to F+1 and ends
@@ -460,8 +466,7 @@ void fwdsearch_(const int* capacity, int* count, int16_t* kinds, float* x, float
             Y[F] = zy;
         }
     }
-    insertOne(k, KIND_CORNER, zx, zy, ux, uy, W[I], count, capacity, kinds, x, y, tx, ty, work, status);
-    if (*status != 0)
+    if (!insert(k, KIND_CORNER, zx, zy, ux, uy, W[I]))
         return;
     ++L;
     I = k + 1;
@@ -469,8 +474,7 @@ void fwdsearch_(const int* capacity, int* count, int16_t* kinds, float* x, float
         // The line from the corner meets the offset curve along its own
         // direction: the meeting point is kept as a smooth junction so that
         // the curve starts where its offset was found.
-        insertOne(I, KIND_TANGENT, hx, hy, ux, uy, W[I], count, capacity, kinds, x, y, tx, ty, work, status);
-        if (*status != 0)
+        if (!insert(I, KIND_TANGENT, hx, hy, ux, uy, W[I]))
             return;
         ++L;
         ++I;
@@ -487,6 +491,7 @@ void mitrecorner_(const int* capacity, int* count, int16_t* kinds, float* x, flo
     auto X = f1(x);
     auto Y = f1(y);
     auto W = f1(work);
+    const Inserter insert{capacity, count, kinds, x, y, tx, ty, work, status};
     int I = *i, L = *last;
     const int F = *first;
     *status = 0;
@@ -500,9 +505,7 @@ void mitrecorner_(const int* capacity, int* count, int16_t* kinds, float* x, flo
     segsect_(&p1x, &p1y, &q1x, &q1y, &p2x, &p2y, &q2x, &q2y, &hx, &hy, &met);
     if (met != 0) {
         // Parallel or degenerate offset lines: both offset points stay.
-        insertOne(I, KIND_CORNER, p2x, p2y, *toutx, *touty, W[I], count, capacity, kinds, x, y, tx, ty, work,
-                  status);
-        if (*status != 0)
+        if (!insert(I, KIND_CORNER, p2x, p2y, *toutx, *touty, W[I]))
             return;
         X[I] = p1x;
         Y[I] = p1y;
@@ -534,9 +537,7 @@ void mitrecorner_(const int* capacity, int* count, int16_t* kinds, float* x, flo
     }
     // The mitre: where the two offset lines cross.
     if (isCurve(K[predecessor(I, F, L)])) {
-        insertOne(I, KIND_CORNER, hx, hy, *toutx, *touty, W[I], count, capacity, kinds, x, y, tx, ty, work,
-                  status);
-        if (*status != 0)
+        if (!insert(I, KIND_CORNER, hx, hy, *toutx, *touty, W[I]))
             return;
         ++L;
         K[kindIndex(I, F, L)] = KIND_CURVE;
@@ -548,9 +549,7 @@ void mitrecorner_(const int* capacity, int* count, int16_t* kinds, float* x, flo
         Y[I] = hy;
     }
     if (I + 1 <= L && isCurve(K[I + 1])) {
-        insertOne(I, KIND_CURVE, p2x, p2y, *toutx, *touty, W[I], count, capacity, kinds, x, y, tx, ty, work,
-                  status);
-        if (*status != 0)
+        if (!insert(I, KIND_CURVE, p2x, p2y, *toutx, *touty, W[I]))
             return;
         ++I;
         ++L;

@@ -87,12 +87,7 @@ struct ElemList {
     }
     void copyEntry(int to, int from)
     {
-        k[to] = k[from];
-        x[to] = x[from];
-        y[to] = y[from];
-        dx[to] = dx[from];
-        dy[to] = dy[from];
-        r[to] = r[from];
+        ::copyEntry(to, from, k, x, y, dx, dy, r);
     }
     // Removes the entries first..last.
     void remove(int first, int last) { shiftTail(last + 1, -(last - first + 1)); }

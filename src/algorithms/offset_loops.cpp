@@ -53,18 +53,7 @@ float crossOf(float ax, float ay, float bx, float by)
 // Moves point `from` (kind, coordinates, chord) to `to`.
 void movePoint(int from, int to, int16_t* kinds, float* x, float* y, float* chlen, float* chx, float* chy)
 {
-    auto K = f1(kinds);
-    auto X = f1(x);
-    auto Y = f1(y);
-    auto CL = f1(chlen);
-    auto CX = f1(chx);
-    auto CY = f1(chy);
-    K[to] = K[from];
-    X[to] = X[from];
-    Y[to] = Y[from];
-    CL[to] = CL[from];
-    CX[to] = CX[from];
-    CY[to] = CY[from];
+    copyEntry(to, from, f1(kinds), f1(x), f1(y), f1(chlen), f1(chx), f1(chy));
 }
 
 // Closes the gap of `removed` points after the contour's new last point:
@@ -310,14 +299,7 @@ void replacePoints(int p, int ndel, int m, const int16_t* nk, const float* nx, c
     auto TY = f1(ty);
     auto W = f1(work);
     const int shift = m - ndel;
-    auto move = [&](int from, int to) {
-        K[to] = K[from];
-        X[to] = X[from];
-        Y[to] = Y[from];
-        TX[to] = TX[from];
-        TY[to] = TY[from];
-        W[to] = W[from];
-    };
+    auto move = [&](int from, int to) { copyEntry(to, from, K, X, Y, TX, TY, W); };
     if (shift < 0) {
         for (int i = p + ndel + 1; i <= *count; ++i)
             move(i, i + shift);

@@ -2,6 +2,7 @@
 
 #include "algorithms/contour_grouping.h"
 #include "algorithms/contouring_params.h"
+#include "algorithms/element_store.h"
 #include "algorithms/offset_contour.h"
 #include "algorithms/overlap_removal.h"
 #include "algorithms/point_kinds.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-enum : int {
-    OVERLAP_INTERSECT_MINUS = 1,  // "1 - 2": the first set minus the second
-    OVERLAP_UNION = 3,
-    OVERLAP_MODE = 1,
-};
+enum : int { OVERLAP_MODE = 1 };
 
 // Below this distance (internal units, in x and in y) an offset is so small
 // that the dropping of tiny contours right after it may only take specks.
@@ -201,7 +198,7 @@ void cnovlin_(float* frame, const int* capacity, int* n, int16_t* kinds, float* 
             if (*status != 0)
                 return;
         }
-        cnpackage(OVERLAP_INTERSECT_MINUS, a + cl[c], a + cl[c + 1], frame, capacity, n, kinds, x, y, w1, w2, w3, w4,
+        cnpackage(OVERLAP_ONE_MINUS_TWO, a + cl[c], a + cl[c + 1], frame, capacity, n, kinds, x, y, w1, w2, w3, w4,
                   w5, w6, status);
         if (*status != 0)
             return;

@@ -11,3 +11,11 @@ struct F1 {
 
 template <typename T>
 F1<T> f1(T* p) { return F1<T>{p}; }
+
+// Copies entry `from` to entry `to` in each of the parallel arrays given
+// (F1 views or anything else indexed the same way).
+template <typename... Arrays>
+void copyEntry(long to, long from, Arrays&&... arrays)
+{
+    ((arrays[to] = arrays[from]), ...);
+}
