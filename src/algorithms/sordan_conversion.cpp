@@ -23,6 +23,12 @@ const float END_MARGIN = 0.88f;
 // this is taken as straight.
 const float STRAIGHTNESS = 0.1f;
 
+// Longest chord between the curve points of a contouring segment (internal
+// units, 15000 a unit of em): the offset's tangents are estimated from its
+// points, and a long chord beside the short ones of a round corner or a
+// sharp bend lets the estimate, and the fitted offset, stray.
+const float CONTOURING_LONGEST_CHORD = 1000;
+
 // Header value holding the number of points.
 const int HEADER_POINT_COUNT = 7;
 
@@ -146,6 +152,14 @@ private:
         beztangt_(x_, y_, &j, &t, &lo, &hi, &turn, &target);
         return t;
     }
+    // True when the curve points at t0 and t1 lie further apart than limit.
+    bool chordAbove(int j, float t0, float t1, float limit) const
+    {
+        float x0, y0, x1, y1;
+        bezpoint_(x_, y_, &j, &t0, &x0, &y0);
+        bezpoint_(x_, y_, &j, &t1, &x1, &y1);
+        return std::hypot(x1 - x0, y1 - y0) > limit;
+    }
     bool inflectionOf(int j, float* t) const
     {
         int found = 0;
@@ -239,6 +253,24 @@ void Conversion::fillGaps(int j, float gap)
         float a_right = tangentAngle(j, right);
         float turn = angle_diff(a_right, a_left);
         t_.insert(p, parameterAtAngle(j, left, right, turn, a_left + turn / 2));
+    }
+    // The walk above never looks back at the gap left of a point it
+    // inserted, and where the turning gathers at one end of a segment the
+    // halfway angle lies near that end: a gap of half the segment or more
+    // can remain. Contouring estimates the offset's tangents from these
+    // points, and a chord that long (or longer than the tuning allows) lets
+    // the estimate and the fitted offset stray from the curve, so a tuning
+    // with a chord limit halves what remains until every gap is within both
+    // bounds.
+    if (tuning_.longest_chord <= 0)
+        return;
+    for (int p = 1; p <= t_.count() + 1 && !t_.full();) {
+        float left = p == 1 ? 0.0f : t_[p - 1];
+        float right = p == t_.count() + 1 ? 1.0f : t_[p];
+        if (right - left > gap || chordAbove(j, left, right, tuning_.longest_chord))
+            t_.insert(p, (left + right) / 2);
+        else
+            ++p;
     }
 }
 
@@ -517,9 +549,9 @@ void convertByLength(ContourSpan span, const float* scale, int16_t* kinds, float
 
 } // namespace
 
-const SORDAN_TUNING SORDAN_CONTOURING{10 * DEGREE, 30 * DEGREE, true, 0.3f, true, 20};
-const SORDAN_TUNING SORDAN_HIDDEN_LINES{-0.1f * DEGREE, 15 * DEGREE, false, 0.1f, false, 20};
-const SORDAN_TUNING SORDAN_DISCONNECTOR{-0.1f * DEGREE, 10 * DEGREE, false, 0.1f, false, 100};
+const SORDAN_TUNING SORDAN_CONTOURING{10 * DEGREE, 30 * DEGREE, true, 0.3f, true, 20, CONTOURING_LONGEST_CHORD};
+const SORDAN_TUNING SORDAN_HIDDEN_LINES{-0.1f * DEGREE, 15 * DEGREE, false, 0.1f, false, 20, 0};
+const SORDAN_TUNING SORDAN_DISCONNECTOR{-0.1f * DEGREE, 10 * DEGREE, false, 0.1f, false, 100, 0};
 
 void sordan_convert(const SORDAN_TUNING& tuning, const int16_t* table, const float* scale, int16_t* kinds, float* x,
                     float* y, int count, int16_t* out_kinds, float* out_x, float* out_y, const int* capacity,

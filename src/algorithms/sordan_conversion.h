@@ -19,6 +19,8 @@ struct SORDAN_TUNING {
     float largest_gap;         // largest parameter gap between curve points of a segment
     bool start_at_corner;      // rotate each output contour to start at a corner
     int parameter_capacity;    // room for the parameters of one segment
+    float longest_chord;       // longest chord between curve points of a segment; 0 takes
+                               // any chord and leaves the gaps as one walk splits them
 };
 
 extern const SORDAN_TUNING SORDAN_CONTOURING;

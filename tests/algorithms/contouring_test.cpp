@@ -346,11 +346,13 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
     // dotlessi has a contour of a single point; uni023A a jog of one unit,
     // whose inward loop is cut where an arc meets a line that passes within
     // a unit of the arc's radius; uni01A3 a round corner after a curve;
-    // uni03EA a line after a curve that bends a few degrees into it.
+    // uni03EA a line after a curve that bends a few degrees into it;
+    // uni26A0 a stroke edge whose turn gathers at its end, and a long,
+    // nearly straight edge after a round corner.
     const FontCase fonts[] = {
         {"DejaVuSans.ttf",
          {20, 60, -15, -30, -40},
-         {"propersubset", "l.alt", "uni27F0", "dotlessi", "ohorn", "uni023A", "uni01A3", "uni03EA"}},
+         {"propersubset", "l.alt", "uni27F0", "dotlessi", "ohorn", "uni023A", "uni01A3", "uni03EA", "uni26A0"}},
         // The ogonek's crossings with the o are found twice, a hair apart.
         {"DejaVuSans-Bold.ttf", {-30}, {"uni01EB"}, false},
         // The yod's tip is about twice 12 units wide: its offsets meet in a

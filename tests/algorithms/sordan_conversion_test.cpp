@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -114,6 +115,51 @@ TEST(SordanConversionSegments, StraightCubicBetweenSmoothPointsIsSplitEvenly)
     h.run(SORDAN_HIDDEN_LINES);
     EXPECT_EQ(h.kindAt(0, 0), 13);
     EXPECT_EQ(h.kindAt(300, 0), 13);
+}
+
+// A stroke's edge that runs nearly straight down and turns about 85 degrees
+// in its last tenth (a quadratic in the font, scaled to internal units),
+// closed by two lines. The halfway-angle walk puts its points near the bend
+// and leaves a chord over half the edge long; contouring wants every chord
+// within its limit and every parameter gap within 0.3.
+TEST(SordanConversionSegments, ContouringLeavesNoLongChordWhereTheTurnGathersAtOneEnd)
+{
+    const float k = 15000.0f / 2048.0f;
+    const float x0 = 1004 * k, y0 = 1014 * k, qx = 952 * k, qy = 401 * k, x3 = 927 * k, y3 = 401 * k;
+    const std::vector<Pt> points = {{12, x0, y0},
+                                    {14, x0 + 2 * (qx - x0) / 3, y0 + 2 * (qy - y0) / 3},
+                                    {14, x3 + 2 * (qx - x3) / 3, y3 + 2 * (qy - y3) / 3},
+                                    {13, x3, y3},
+                                    {13, 850 * k, y0},
+                                    {13, x0, y0}};
+    auto edge = [&](const Conversion& c) {
+        std::vector<std::pair<float, float>> run;
+        for (int i = 0; i < c.outCount; ++i) {
+            run.push_back({c.outX[size_t(i)], c.outY[size_t(i)]});
+            if (c.outX[size_t(i)] == x3 && c.outY[size_t(i)] == y3)
+                break;
+        }
+        return run;
+    };
+    auto longestChord = [](const std::vector<std::pair<float, float>>& run) {
+        float longest = 0;
+        for (size_t i = 1; i < run.size(); ++i)
+            longest = std::max(longest, std::hypot(run[i].first - run[i - 1].first, run[i].second - run[i - 1].second));
+        return longest;
+    };
+
+    Conversion c(points);
+    c.run(SORDAN_CONTOURING);
+    ASSERT_EQ(c.status, 0);
+    const auto contoured = edge(c);
+    ASSERT_EQ(contoured.back(), std::make_pair(x3, y3));
+    EXPECT_LE(longestChord(contoured), SORDAN_CONTOURING.longest_chord);
+
+    // Hidden lines walks the gaps once, as its tuning has no chord limit.
+    Conversion h(points);
+    h.run(SORDAN_HIDDEN_LINES);
+    ASSERT_EQ(h.status, 0);
+    EXPECT_GT(longestChord(edge(h)), 2 * SORDAN_CONTOURING.longest_chord);
 }
 
 // A contour closing at the origin with a turn of 5 degrees there; the first
