@@ -180,7 +180,11 @@ int cnnest(bool sordan, int16_t* kinds, float* x, float* y, int n, int16_t* tabl
 }
 
 // Whether the boxes of two outer contours (even depth) of a cubic outline
-// overlap or touch: only then can the contours overlap or share an edge.
+// overlap or touch along a stretch: only then can the contours overlap or
+// share an edge. Boxes that meet at a corner alone leave contours that can
+// at most touch at that point (the squares of a checkerboard), which shrink
+// apart as they are; united, they would make one outline pinched at every
+// such point.
 bool cnoutersmeet(const int16_t* table, const float* x, const float* y, int n)
 {
     struct Box {
@@ -200,9 +204,12 @@ bool cnoutersmeet(const int16_t* table, const float* x, const float* y, int n)
             b.y0 = std::min(b.y0, y[i - 1]);
             b.y1 = std::max(b.y1, y[i - 1]);
         }
-        for (const Box& o : boxes)
-            if (b.x0 <= o.x1 && o.x0 <= b.x1 && b.y0 <= o.y1 && o.y0 <= b.y1)
+        for (const Box& o : boxes) {
+            const float width = std::min(b.x1, o.x1) - std::max(b.x0, o.x0);
+            const float height = std::min(b.y1, o.y1) - std::max(b.y0, o.y0);
+            if (width >= 0 && height >= 0 && (width > 0 || height > 0))
                 return true;
+        }
         boxes.push_back(b);
     }
     return false;

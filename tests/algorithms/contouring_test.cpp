@@ -348,11 +348,12 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
     // a unit of the arc's radius; uni01A3 a round corner after a curve;
     // uni03EA a line after a curve that bends a few degrees into it;
     // uni26A0 a stroke edge whose turn gathers at its end, and a long,
-    // nearly straight edge after a round corner.
+    // nearly straight edge after a round corner; shade a checkerboard of
+    // squares that meet at their corners only, which shrink apart.
     const FontCase fonts[] = {
         {"DejaVuSans.ttf",
          {20, 60, -15, -30, -40},
-         {"propersubset", "l.alt", "uni27F0", "dotlessi", "ohorn", "uni023A", "uni01A3", "uni03EA", "uni26A0"}},
+         {"propersubset", "l.alt", "uni27F0", "dotlessi", "ohorn", "uni023A", "uni01A3", "uni03EA", "uni26A0", "shade"}},
         // The ogonek's crossings with the o are found twice, a hair apart.
         {"DejaVuSans-Bold.ttf", {-30}, {"uni01EB"}, false},
         // The yod's tip is about twice 12 units wide: its offsets meet in a
