@@ -760,7 +760,11 @@ bool FitContour::fitrun(int s, int e)
                 snapToAxis(&samples.tx[0], &samples.ty[0]);
             if (endExtreme)
                 snapToAxis(&samples.tx[n], &samples.ty[n]);
-            if (samples.tx[0] == samples.tx[n] && samples.ty[0] == samples.ty[n]) {
+            // Equal end tangents make a line only where the run lies on its
+            // chord: a bend that turns back (a curve between two short
+            // straight stretches of one direction) has them too.
+            if (samples.tx[0] == samples.tx[n] && samples.ty[0] == samples.ty[n]
+                && chorddeviation(n, samples, 0) <= tolerance) {
                 if (!write(OUT_ON_CURVE, x[h], y[h], h))
                     return false;
             } else if (!fitsamples(n, samples)) {

@@ -349,11 +349,12 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
     // uni03EA a line after a curve that bends a few degrees into it;
     // uni26A0 a stroke edge whose turn gathers at its end, and a long,
     // nearly straight edge after a round corner; shade a checkerboard of
-    // squares that meet at their corners only, which shrink apart.
+    // squares that meet at their corners only, which shrink apart; club a
+    // curve between two short horizontal lines, whose ends share a tangent.
     const FontCase fonts[] = {
         {"DejaVuSans.ttf",
          {20, 60, -15, -30, -40},
-         {"propersubset", "l.alt", "uni27F0", "dotlessi", "ohorn", "uni023A", "uni01A3", "uni03EA", "uni26A0", "shade"}},
+         {"propersubset", "l.alt", "uni27F0", "dotlessi", "ohorn", "uni023A", "uni01A3", "uni03EA", "uni26A0", "shade", "club"}},
         // The ogonek's crossings with the o are found twice, a hair apart.
         {"DejaVuSans-Bold.ttf", {-30}, {"uni01EB"}, false},
         // The yod's tip is about twice 12 units wide: its offsets meet in a
