@@ -48,6 +48,12 @@ const float CN_FLAT_DISTANCE = 1.0f;
 const float CN_JOIN_DISTANCE = 1.0f;
 // Largest distance of the fitted cubics from the offset points.
 const float CN_FIT_TOLERANCE = 25.0f;
+// A fitted contour that crosses itself is fitted again with the tolerance
+// divided by CN_REFIT_DIVISOR, at most CN_REFITS times; the crossing test
+// draws each cubic as CN_CROSS_STEPS chords.
+const int CN_REFITS = 2;
+const float CN_REFIT_DIVISOR = 4.0f;
+const int CN_CROSS_STEPS = 8;
 // The baseline shift starts below any set's y distance.
 const float CN_NO_SHIFT = -200000.0f;
 const double INTERNAL_UPM = 15000.0;
@@ -215,6 +221,28 @@ bool cnoutersmeet(const int16_t* table, const float* x, const float* y, int n)
     return false;
 }
 
+struct Point {
+    float x, y;
+};
+
+// Whether the chords a-b and c-d cross inside both (their ends excluded),
+// and where.
+bool chordscross(Point a, Point b, Point c, Point d, float* px = nullptr, float* py = nullptr)
+{
+    const double den = (double(b.x) - a.x) * (double(d.y) - c.y) - (double(b.y) - a.y) * (double(d.x) - c.x);
+    if (den == 0)
+        return false;
+    const double t = ((double(c.x) - a.x) * (double(d.y) - c.y) - (double(c.y) - a.y) * (double(d.x) - c.x)) / den;
+    const double u = ((double(c.x) - a.x) * (double(b.y) - a.y) - (double(c.y) - a.y) * (double(b.x) - a.x)) / den;
+    if (t <= 0 || t >= 1 || u <= 0 || u >= 1)
+        return false;
+    if (px && py) {
+        *px = float(a.x + t * (double(b.x) - a.x));
+        *py = float(a.y + t * (double(b.y) - a.y));
+    }
+    return true;
+}
+
 // Where a stroke about twice the distance wide ends, its two offsets can meet
 // in a knot a unit or two across that loop removal leaves: a loop of a few
 // chords whose box is smaller than the fit tolerance. It is cut at its
@@ -224,18 +252,7 @@ bool cnoutersmeet(const int16_t* table, const float* x, const float* y, int n)
 void cnknots(int16_t* kinds, float* x, float* y, int* n)
 {
     auto crossing = [&](int a, int b, float* px, float* py) {
-        const double ax = x[a], ay = y[a], bx = x[a + 1], by = y[a + 1];
-        const double cx = x[b], cy = y[b], dx = x[b + 1], dy = y[b + 1];
-        const double den = (bx - ax) * (dy - cy) - (by - ay) * (dx - cx);
-        if (den == 0)
-            return false;
-        const double t = ((cx - ax) * (dy - cy) - (cy - ay) * (dx - cx)) / den;
-        const double u = ((cx - ax) * (by - ay) - (cy - ay) * (bx - ax)) / den;
-        if (t <= 0 || t >= 1 || u <= 0 || u >= 1)
-            return false;
-        *px = float(ax + t * (bx - ax));
-        *py = float(ay + t * (by - ay));
-        return true;
+        return chordscross({x[a], y[a]}, {x[a + 1], y[a + 1]}, {x[b], y[b]}, {x[b + 1], y[b + 1]}, px, py);
     };
     int start = 0;
     while (start < *n) {
@@ -444,6 +461,54 @@ void cnmarkjoin_(const int* n, int16_t* wkind, const float* wx, const float* wy)
     }
 }
 
+namespace {
+
+// Whether the fitted contour out[start .. end) crosses itself: each cubic is
+// drawn as CN_CROSS_STEPS chords, and chords are compared in the order of
+// their left ends while their x ranges overlap.
+bool cnfitcrosses(const int16_t* kinds, const float* x, const float* y, int start, int end)
+{
+    std::vector<Point> line;
+    for (int i = start; i < end; ++i) {
+        if (kinds[i] == KIND_CONTROL && i + 2 < end && !line.empty()) {
+            const Point p0 = line.back(), p1{x[i], y[i]}, p2{x[i + 1], y[i + 1]}, p3{x[i + 2], y[i + 2]};
+            for (int k = 1; k <= CN_CROSS_STEPS; ++k) {
+                const float t = float(k) / CN_CROSS_STEPS, u = 1 - t;
+                const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                line.push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+            }
+            i += 2;
+        } else {
+            line.push_back({x[i], y[i]});
+        }
+    }
+    if (line.size() > 2 && (line.front().x != line.back().x || line.front().y != line.back().y))
+        line.push_back(line.front());
+    const int chords = int(line.size()) - 1;
+    if (chords < 3)
+        return false;
+    std::vector<int> order(static_cast<size_t>(chords));
+    for (int k = 0; k < chords; ++k)
+        order[size_t(k)] = k;
+    auto left = [&](int k) { return std::min(line[size_t(k)].x, line[size_t(k) + 1].x); };
+    auto right = [&](int k) { return std::max(line[size_t(k)].x, line[size_t(k) + 1].x); };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return left(a) < left(b); });
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int a = order[i];
+        for (size_t j = i + 1; j < order.size() && left(order[j]) <= right(a); ++j) {
+            const int b = order[j];
+            const int gap = std::abs(a - b);
+            if (gap <= 1 || gap == chords - 1)
+                continue;  // neighbours share an end
+            if (chordscross(line[size_t(a)], line[size_t(a) + 1], line[size_t(b)], line[size_t(b) + 1]))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, const int* cnfitend, float* w1,
             float* w2, float* w3, float* w4, float* w5, float* w6, const float* scale, const float* tolerance,
             int16_t* out_kinds, float* out_x, float* out_y, int32_t* fitwork, int* nout, const int* out_capacity,
@@ -473,10 +538,23 @@ void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, 
         previous = last;
         if (last - first + 1 <= 3)
             continue;
-        fitcont_(&mode, &first, &last, scale, kinds, x, y, out_kinds, out_x, out_y, out_capacity, nout, w3, w1, w2,
-                 w6, w4, w5, tolerance, status, fitwork);
-        if (*status != 0)
-            return;
+        // Where two stretches of an offset run closer than the tolerance
+        // (a stroke about twice the distance wide), the curves fitted to
+        // them can cross: such a contour is fitted again, closer.
+        const std::vector<int16_t> marks(kinds + first, kinds + last + 1);
+        const int start = *nout;
+        float fitTolerance = *tolerance;
+        for (int refit = 0;; ++refit) {
+            fitcont_(&mode, &first, &last, scale, kinds, x, y, out_kinds, out_x, out_y, out_capacity, nout, w3, w1,
+                     w2, w6, w4, w5, &fitTolerance, status, fitwork);
+            if (*status != 0)
+                return;
+            if (refit == CN_REFITS || !cnfitcrosses(out_kinds, out_x, out_y, start, *nout))
+                break;
+            std::copy(marks.begin(), marks.end(), kinds + first);
+            *nout = start;
+            fitTolerance /= CN_REFIT_DIVISOR;
+        }
     }
 }
 

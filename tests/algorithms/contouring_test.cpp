@@ -380,6 +380,39 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
     }
 }
 
+// Where two stretches of one offset contour run closer than the fit
+// tolerance, the curves fitted to them crossed: the arrows of U+267B 20 units
+// out, and the crown of U+2655 15 units in, which the same contour passes
+// twice a unit apart. Such a contour is fitted again, closer. (Their
+// contour counts differ from pyclipper's at these near touches, so they are
+// not in the glyph checks above.)
+TEST(ContouringGlue, StretchesCloserThanTheFitToleranceDoNotCross)
+{
+    const std::string path = vorna::test::fontPath("DejaVuSans.ttf");
+    ASSERT_FALSE(path.empty()) << "DejaVuSans.ttf is not installed";
+    if (!algorithms_test::haveFontTools())
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    int upm = 0;
+    auto shapes = algorithms_test::readFontGlyphs(path, {"uni267B", "uni2655"}, &upm);
+    ASSERT_GT(upm, 0);
+    const struct {
+        const char* name;
+        double distance;
+        int contour;
+    } cases[] = {{"uni267B", 20, 2}, {"uni2655", -15, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContouringBuffer buf = bufferOf(shapes[c.name], upm);
+        std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+        const CN_PARAM params = oneSet(c.distance);
+        ASSERT_EQ(pxb_contouring(buf.get(), upm, &params, all.data()), 0);
+        bool closed = false;
+        const std::vector<Poly> result = flattenResult(buf.get(), &closed);
+        ASSERT_GT(int(result.size()), c.contour);
+        EXPECT_EQ(algorithms_test::selfCrossings(result[size_t(c.contour)]), 0);
+    }
+}
+
 // A scan of many glyphs of one font, run by hand when the contouring core
 // changes: VORNA_SCAN_FONT names the font file, VORNA_SCAN_GLYPHS a file of
 // glyph names (one a line) and VORNA_SCAN_DISTANCES the distances ("20,-15").
