@@ -166,9 +166,9 @@ struct Placement {
 // by a later contour (one that neither meets it) moves directly behind the
 // innermost such, unless an earlier contour already encloses it the way a
 // hole or an island is enclosed (the innermost earlier encloser runs the
-// other way round); a contour enclosed only by earlier contours, the
-// innermost of them running the other way round, stays with that one. Everything else keeps its
-// order. True when the order changed.
+// other way round); a contour so held, by an earlier contour that is its
+// innermost encloser or by earlier contours only, goes with that one.
+// Everything else keeps its order. True when the order changed.
 bool enclosersFirst(OverlapWork& w)
 {
     const ElementStore& st = w.store;
@@ -193,13 +193,15 @@ bool enclosersFirst(OverlapWork& w)
     for (int c = 1; c <= n; ++c) {
         const int e = earlier[std::size_t(c)], l = later[std::size_t(c)];
         const bool held_earlier = e != 0 && !sameSense(st, c, e);
-        if (l != 0 && !held_earlier) {
-            target[std::size_t(c)] = l;
-            any = true;
-        } else if (l == 0 && held_earlier) {
-            // Placed with its encloser, wherever that goes.
+        if (held_earlier && (l == 0 || inner[std::size_t(c)] == e)) {
+            // Placed with its encloser, wherever that goes: a later contour
+            // around both (the frame of a playing card around a figure and
+            // the figure's hole) moves the encloser, and the hole with it.
             target[std::size_t(c)] = e;
             any = any || !(c == e + 1 || inner[std::size_t(c - 1)] == e);
+        } else if (l != 0 && !held_earlier) {
+            target[std::size_t(c)] = l;
+            any = true;
         }
     }
     if (!any)

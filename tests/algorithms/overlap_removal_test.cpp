@@ -325,6 +325,11 @@ std::vector<ShapeCase> shapeTable()
         {"hole listed behind an island in another hole",
          {square(100, 100, 350, true), square(0, 0, 1000), square(150, 150, 100), square(550, 550, 350, true)},
          {polygon({{700, -100}, {800, -100}, {800, 1100}, {700, 1100}})}},
+        // A playing card: figures with holes, listed before the frame whose
+        // hole holds them.
+        {"island with its hole listed before the ring around it",
+         {square(300, 300, 400), square(400, 400, 200, true), square(100, 100, 800, true), square(0, 0, 1000)},
+         {square(600, 200, 250)}},
         {"bar touching a ring", {square(0, 0, 300), square(100, 100, 100, true)}, {square(150, -50, 50)}},
         {"touching squares", {square(0, 0, 100)}, {square(100, 30, 100)}},
         {"shared edge", {square(0, 0, 100)}, {square(100, 0, 100)}},
