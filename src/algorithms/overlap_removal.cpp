@@ -166,8 +166,9 @@ struct Placement {
 // by a later contour (one that neither meets it) moves directly behind the
 // innermost such, unless an earlier contour already encloses it the way a
 // hole or an island is enclosed (the innermost earlier encloser runs the
-// other way round); a contour so held, by an earlier contour that is its
-// innermost encloser or by earlier contours only, goes with that one.
+// other way round) and no later innermost encloser holds it so; a contour
+// held by an earlier contour that is its innermost encloser, or by earlier
+// contours only, goes with that one.
 // Everything else keeps its order. True when the order changed.
 bool enclosersFirst(OverlapWork& w)
 {
@@ -189,6 +190,13 @@ bool enclosersFirst(OverlapWork& w)
         const int e = earlier[std::size_t(c)], l = later[std::size_t(c)];
         inner[std::size_t(c)] = e == 0 ? l : l == 0 ? e : box_area(l) < box_area(e) ? l : e;
     }
+    // A later innermost encloser holds c the way a hole or an island is held
+    // when it runs the other way round and is itself held so (the hole of a
+    // scissors' finger ring, listed before the ring, inside the blade's hole).
+    auto heldByLater = [&](int c) {
+        const int l = later[std::size_t(c)], around = inner[std::size_t(l)];
+        return inner[std::size_t(c)] == l && !sameSense(st, c, l) && (around == 0 || !sameSense(st, l, around));
+    };
     bool any = false;
     for (int c = 1; c <= n; ++c) {
         const int e = earlier[std::size_t(c)], l = later[std::size_t(c)];
@@ -199,7 +207,7 @@ bool enclosersFirst(OverlapWork& w)
             // the figure's hole) moves the encloser, and the hole with it.
             target[std::size_t(c)] = e;
             any = any || !(c == e + 1 || inner[std::size_t(c - 1)] == e);
-        } else if (l != 0 && !held_earlier) {
+        } else if (l != 0 && (!held_earlier || heldByLater(c))) {
             target[std::size_t(c)] = l;
             any = true;
         }

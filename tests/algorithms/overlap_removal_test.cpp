@@ -330,6 +330,11 @@ std::vector<ShapeCase> shapeTable()
         {"island with its hole listed before the ring around it",
          {square(300, 300, 400), square(400, 400, 200, true), square(100, 100, 800, true), square(0, 0, 1000)},
          {square(600, 200, 250)}},
+        // Scissors: the hole of a finger ring listed before the ring, both
+        // inside the blade's hole.
+        {"hole listed before its island inside a ring",
+         {square(0, 0, 1000), square(400, 400, 200, true), square(300, 300, 400), square(100, 100, 800, true)},
+         {square(600, 200, 250)}},
         {"bar touching a ring", {square(0, 0, 300), square(100, 100, 100, true)}, {square(150, -50, 50)}},
         {"touching squares", {square(0, 0, 100)}, {square(100, 30, 100)}},
         {"shared edge", {square(0, 0, 100)}, {square(100, 0, 100)}},
