@@ -12,6 +12,7 @@
 #include "algorithms/offset_pass.h"
 #include "algorithms/point_kinds.h"
 #include "algorithms/sordan_conversion.h"
+#include "outline/bezier_fit.h"
 #include "outline/fortran_array.h"
 #include "outline/geo_primitives.h"
 #include "outline/outline_search.h"
@@ -470,12 +471,14 @@ bool cnfitcrosses(const int16_t* kinds, const float* x, const float* y, int star
 {
     std::vector<Point> line;
     for (int i = start; i < end; ++i) {
-        if (kinds[i] == KIND_CONTROL && i + 2 < end && !line.empty()) {
-            const Point p0 = line.back(), p1{x[i], y[i]}, p2{x[i + 1], y[i + 1]}, p3{x[i + 2], y[i + 2]};
+        if (kinds[i] == KIND_CONTROL && i + 2 < end && i > start) {
+            // The cubic from the on-curve point before i, counted from 1.
+            const int from = i;
             for (int k = 1; k <= CN_CROSS_STEPS; ++k) {
-                const float t = float(k) / CN_CROSS_STEPS, u = 1 - t;
-                const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-                line.push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+                const float t = float(k) / CN_CROSS_STEPS;
+                Point p{};
+                bezpoint_(x, y, &from, &t, &p.x, &p.y);
+                line.push_back(p);
             }
             i += 2;
         } else {
