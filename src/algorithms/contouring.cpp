@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -51,10 +52,12 @@ const float CN_JOIN_DISTANCE = 1.0f;
 const float CN_FIT_TOLERANCE = 25.0f;
 // A fitted contour that crosses itself is fitted again with the tolerance
 // divided by CN_REFIT_DIVISOR, at most CN_REFITS times; the crossing test
-// draws each cubic as CN_CROSS_STEPS chords.
+// draws each cubic as chords within CN_CROSS_FLATNESS output units of it,
+// at most CN_CROSS_STEPS of them.
 const int CN_REFITS = 2;
 const float CN_REFIT_DIVISOR = 4.0f;
-const int CN_CROSS_STEPS = 8;
+const double CN_CROSS_FLATNESS = 0.1;
+const int CN_CROSS_STEPS = 64;
 // The baseline shift starts below any set's y distance.
 const float CN_NO_SHIFT = -200000.0f;
 const double INTERNAL_UPM = 15000.0;
@@ -64,6 +67,14 @@ const float CN_UNION_TOLERANCE = 10.0f;
 const float CN_UNION_MERGE = 2.0f;
 // A knot of an offset spans at most this many chords.
 const int CN_KNOT_CHORDS = 12;
+// The chords at the tip of a fold open by less than this (radians), and its
+// sides are cut back to where they lie CN_FOLD_WIDTH output units apart.
+const double CN_FOLD_ANGLE = 0.35;
+const double CN_FOLD_WIDTH = 2.0;
+const int CN_FOLD_CHORDS = 16;
+// Curve points closer than this to the point kept before them are left out
+// of the fit (internal units).
+const float CN_THIN_DISTANCE = 6.0f;
 // Largest coordinate or distance in internal units: 100 em, far beyond any
 // glyph, and small enough for the snapping grid of the overlap removal.
 const double CN_COORD_LIMIT = 1.5e6;
@@ -292,6 +303,299 @@ void cnknots(int16_t* kinds, float* x, float* y, int* n)
     }
 }
 
+// Whether the closed polyline crosses itself: chords are compared in the
+// order of their left ends while their x ranges overlap.
+bool cnlinecrosses(std::vector<Point> line)
+{
+    if (line.size() > 2 && (line.front().x != line.back().x || line.front().y != line.back().y))
+        line.push_back(line.front());
+    const int chords = int(line.size()) - 1;
+    if (chords < 3)
+        return false;
+    std::vector<int> order(static_cast<size_t>(chords));
+    for (int k = 0; k < chords; ++k)
+        order[size_t(k)] = k;
+    auto left = [&](int k) { return std::min(line[size_t(k)].x, line[size_t(k) + 1].x); };
+    auto right = [&](int k) { return std::max(line[size_t(k)].x, line[size_t(k) + 1].x); };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return left(a) < left(b); });
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int a = order[i];
+        for (size_t j = i + 1; j < order.size() && left(order[j]) <= right(a); ++j) {
+            const int b = order[j];
+            const int gap = std::abs(a - b);
+            if (gap <= 1 || gap == chords - 1)
+                continue;  // neighbours share an end
+            if (chordscross(line[size_t(a)], line[size_t(a) + 1], line[size_t(b)], line[size_t(b) + 1]))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Where a stroke is a little narrower than twice the distance, or a ring
+// pinches to nothing, what loop removal leaves can end in a fold: the
+// contour runs out to a tip and back along itself, its sides closer than a
+// unit, and their fitted and rounded curves cross. FoldCut cuts such folds
+// off, one contour at a time:
+// - A tip is a point where the contour turns back (its chords open by less
+//   than CN_FOLD_ANGLE) and whose nearer neighbour lies within the width of
+//   the other chord's line.
+// - From a tip both sides are walked back, point by point, while the next
+//   point of one side lies within the width of the other side.
+// - What they enclose is cut off by a straight chord between two corners
+//   where the sides lie the width apart; the cut lies within half of the
+//   width of the sides' distance.
+// A contour whose cut would cross its other side keeps its folds. One that
+// is all fold, thinner than the width from end to end, is a sliver the
+// offset leaves where a stroke is just twice the distance wide: it is left
+// out when it is thinner than half of the width on average, else its tips
+// are cut at half of the width, or it stays as it is.
+class FoldCut {
+public:
+    FoldCut(const int16_t* kinds, const float* x, const float* y) : kinds_(kinds), x_(x), y_(y) {}
+
+    // Appends the contour start .. end (its closing copy of the start
+    // included) to the output, cut at width; returns whether it changed.
+    bool contour(int start, int end, float width, std::vector<int16_t>* kinds, std::vector<Point>* points);
+
+private:
+    // Ring positions (any integer) to point indices.
+    int at(int r) const { return start_ + ((r % m_) + m_) % m_; }
+    size_t slot(int r) const { return size_t(at(r) - start_); }
+    Point pt(int r) const { return {x_[at(r)], y_[at(r)]}; }
+    static double apart(Point p, Point q) { return std::hypot(double(p.x) - q.x, double(p.y) - q.y); }
+    // The point of the chord r - s nearest to p.
+    Point foot(Point p, int r, int s) const;
+    // The distance of p from the chords of one side, from ring position
+    // from towards the tip in steps of step, at most CN_FOLD_CHORDS of them.
+    double sideGap(Point p, int from, int step, int tip) const;
+    bool isTip(int r, float w) const;
+    // One pass over the tips at width w; false when a walk finds the
+    // contour all fold.
+    bool cutTips(float w);
+    void placeCut(int a, int b, int tip, float w);
+    double twiceArea(double* perimeter) const;
+
+    const int16_t* kinds_;
+    const float* x_;
+    const float* y_;
+    int start_ = 0, m_ = 0;
+    std::vector<char> keep_, corner_;
+    std::vector<std::vector<Point>> added_;  // corners that follow a kept point
+};
+
+Point FoldCut::foot(Point p, int r, int s) const
+{
+    const Point a = pt(r), b = pt(s);
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    return {float(a.x + t * dx), float(a.y + t * dy)};
+}
+
+double FoldCut::sideGap(Point p, int from, int step, int tip) const
+{
+    double g = std::numeric_limits<double>::max();
+    for (int q = from, k = 0; q != tip && k < CN_FOLD_CHORDS; q += step, ++k)
+        g = std::min(g, apart(p, foot(p, q, q + step)));
+    return g;
+}
+
+bool FoldCut::isTip(int r, float w) const
+{
+    if (!keep_[slot(r - 1)] || !keep_[slot(r)] || !keep_[slot(r + 1)])
+        return false;
+    const Point a = pt(r - 1), b = pt(r), c = pt(r + 1);
+    const double ux = double(a.x) - b.x, uy = double(a.y) - b.y, vx = double(c.x) - b.x, vy = double(c.y) - b.y;
+    const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    if (lu == 0 || lv == 0 || (ux * vx + uy * vy) / (lu * lv) < std::cos(CN_FOLD_ANGLE))
+        return false;
+    return std::fabs(ux * vy - uy * vx) / std::max(lu, lv) < w;
+}
+
+bool FoldCut::cutTips(float w)
+{
+    keep_.assign(size_t(m_), 1);
+    corner_.assign(size_t(m_), 0);
+    added_.assign(size_t(m_), {});
+    int kept = m_;
+    for (int r = 0; r < m_ && m_ >= 8; ++r) {
+        if (!isTip(r, w))
+            continue;
+        // a and b are the last points of the two sides that stay. Each step
+        // cuts one point, and a walk stops at a point an earlier cut took.
+        int a = r - 1, b = r + 1, cut = 1;
+        while (kept - cut > 4) {
+            const double da = sideGap(pt(a), b + 1, -1, r), db = sideGap(pt(b), a - 1, 1, r);
+            if (da < w && (da <= db || db >= w) && keep_[slot(a - 1)])
+                --a;
+            else if (db < w && keep_[slot(b + 1)])
+                ++b;
+            else
+                break;
+            ++cut;
+        }
+        if (kept - cut <= 4 || b - a >= m_)
+            return false;
+        for (int q = a + 1; q < b; ++q)
+            keep_[slot(q)] = 0;
+        placeCut(a, b, r, w);
+        kept -= cut;
+    }
+    return true;
+}
+
+// The cut between the kept ends a and b: on the side whose last chord is
+// shorter, the point where the distance from the other side reaches w (in
+// proportion between the chord's ends); on the other side the nearest
+// point of its last chord. A side that reaches the cut along a long chord (a
+// straight edge beside a curve that slowly leaves it) is so cut across from
+// the curve, not at its far end.
+void FoldCut::placeCut(int a, int b, int tip, float w)
+{
+    const bool alongB = apart(pt(b), pt(b - 1)) <= apart(pt(a), pt(a + 1));
+    const int inner = alongB ? b - 1 : a + 1, outer = alongB ? b : a;
+    auto gapToOther = [&](int r) {
+        return alongB ? sideGap(pt(r), a - 1, 1, tip) : sideGap(pt(r), b + 1, -1, tip);
+    };
+    const double d0 = gapToOther(inner), d1 = gapToOther(outer);
+    const double t = d1 > d0 ? std::clamp((w - d0) / (d1 - d0), 0.0, 1.0) : 1.0;
+    const Point p0 = pt(inner), p1 = pt(outer);
+    const Point q{float(p0.x + t * (double(p1.x) - p0.x)), float(p0.y + t * (double(p1.y) - p0.y))};
+    const Point f = alongB ? foot(q, a, a + 1) : foot(q, b, b - 1);
+    const Point endA = alongB ? f : q, endB = alongB ? q : f;
+    std::vector<Point>& added = added_[slot(a)];
+    if (apart(endA, pt(a)) > CN_JOIN_DISTANCE)
+        added.push_back(endA);
+    else
+        corner_[slot(a)] = 1;
+    if (apart(endB, pt(b)) > CN_JOIN_DISTANCE)
+        added.push_back(endB);
+    else
+        corner_[slot(b)] = 1;
+}
+
+double FoldCut::twiceArea(double* perimeter) const
+{
+    double area = 0;
+    *perimeter = 0;
+    for (int r = 0; r < m_; ++r) {
+        const Point p = pt(r), q = pt(r + 1);
+        area += double(p.x) * q.y - double(q.x) * p.y;
+        *perimeter += apart(p, q);
+    }
+    return std::fabs(area);
+}
+
+bool FoldCut::contour(int start, int end, float width, std::vector<int16_t>* kinds, std::vector<Point>* points)
+{
+    start_ = start;
+    const bool closes = end - start > 1 && x_[end - 1] == x_[start] && y_[end - 1] == y_[start];
+    m_ = (closes ? end - 1 : end) - start;
+    if (!cutTips(width)) {
+        double perimeter = 0;
+        if (twiceArea(&perimeter) < 0.5 * width * perimeter)
+            return true;  // left out
+        if (!cutTips(width / 2))
+            keep_.assign(size_t(m_), 1);
+    }
+    bool cut = std::find(keep_.begin(), keep_.end(), 0) != keep_.end();
+    // The cut contour starts at its first kept point; it keeps its folds
+    // when a cut crosses its other side.
+    int first = 0;
+    if (cut) {
+        while (!keep_[size_t(first)])
+            ++first;
+        std::vector<Point> line;
+        for (int r = first; r < first + m_; ++r)
+            if (keep_[slot(r)]) {
+                line.push_back(pt(r));
+                line.insert(line.end(), added_[slot(r)].begin(), added_[slot(r)].end());
+            }
+        if (cnlinecrosses(std::move(line))) {
+            cut = false;
+            first = 0;
+        }
+    }
+    for (int r = first; r < first + m_; ++r) {
+        if (cut && !keep_[slot(r)])
+            continue;
+        const bool cornered = cut && corner_[slot(r)];
+        kinds->push_back(r == first ? int16_t(KIND_START) : cornered ? int16_t(KIND_CORNER) : kinds_[at(r)]);
+        points->push_back(pt(r));
+        if (cut)
+            for (const Point& p : added_[slot(r)]) {
+                kinds->push_back(KIND_CORNER);
+                points->push_back(p);
+            }
+    }
+    if (closes) {
+        const bool cornered = cut && corner_[size_t(first)];
+        kinds->push_back(first == 0 && !cornered ? kinds_[end - 1] : int16_t(KIND_CORNER));
+        points->push_back(pt(first));
+    }
+    return cut;
+}
+
+// The fold cut over every contour; the outline changes only when a contour
+// did and the result fits in capacity points.
+void cnfolds(int16_t* kinds, float* x, float* y, int* n, int capacity, float width)
+{
+    std::vector<int16_t> outKinds;
+    std::vector<Point> outPoints;
+    outKinds.reserve(size_t(*n));
+    outPoints.reserve(size_t(*n));
+    FoldCut folds(kinds, x, y);
+    bool changed = false;
+    for (int start = 0, end = 0; start < *n; start = end) {
+        end = start + 1;
+        while (end < *n && kinds[end] != KIND_START)
+            ++end;
+        changed = folds.contour(start, end, width, &outKinds, &outPoints) || changed;
+    }
+    if (!changed || int(outKinds.size()) > capacity)
+        return;
+    *n = int(outKinds.size());
+    std::copy(outKinds.begin(), outKinds.end(), kinds);
+    for (size_t i = 0; i < outPoints.size(); ++i) {
+        x[i] = outPoints[i].x;
+        y[i] = outPoints[i].y;
+    }
+}
+
+// The offsets of a tiny curve (a notch of a few units where two input
+// curves meet) come as curve points a fraction of a unit apart, whose chords
+// point every way. The fit's tangent spline weighs chords by their inverse
+// length, so at a join between such chords and a long one the tangent
+// follows the tiny chords, and the long segment's fitted curve strays (by 5
+// units in DejaVu Sans U+2622). A curve point closer than CN_THIN_DISTANCE
+// to the point kept before it is left out; starts, corners, tangent points,
+// joins and each contour's last point stay. fitend follows the moves.
+void cnthin(int16_t* kinds, float* x, float* y, int* n, int32_t* fitend, int contours)
+{
+    std::vector<int> kept(size_t(*n), 0);
+    std::vector<char> isLast(size_t(*n), 0);
+    for (int c = 0; c < contours; ++c)
+        if (fitend[c] >= 0 && fitend[c] < *n)
+            isLast[size_t(fitend[c])] = 1;
+    int out = 0;
+    for (int i = 0; i < *n; ++i) {
+        const bool thin = kinds[i] == KIND_CURVE && out > 0 && !isLast[size_t(i)] && i + 1 < *n &&
+                          kinds[i + 1] != KIND_START &&
+                          std::hypot(x[i] - x[out - 1], y[i] - y[out - 1]) < CN_THIN_DISTANCE;
+        if (!thin) {
+            kinds[out] = kinds[i];
+            x[out] = x[i];
+            y[out] = y[i];
+            ++out;
+        }
+        kept[size_t(i)] = out - 1;
+    }
+    for (int c = 0; c < contours; ++c)
+        if (fitend[c] >= 0 && fitend[c] < *n)
+            fitend[c] = kept[size_t(fitend[c])];
+    *n = out;
+}
+
 // On-curve neighbours of a united outline closer than CN_UNION_MERGE become
 // one point: the package finds a crossing once for each contour, and the
 // hair-thin edge between the two finds would be offset into a spike. The
@@ -464,50 +768,44 @@ void cnmarkjoin_(const int* n, int16_t* wkind, const float* wx, const float* wy)
 
 namespace {
 
-// Whether the fitted contour out[start .. end) crosses itself: each cubic is
-// drawn as CN_CROSS_STEPS chords, and chords are compared in the order of
-// their left ends while their x ranges overlap.
-bool cnfitcrosses(const int16_t* kinds, const float* x, const float* y, int start, int end)
+// Whether the fitted contour out[start .. end) crosses itself, each cubic
+// drawn as chords. Two stretches of an offset can run a unit apart, so the
+// chords follow the curve closely: the chords of n equal steps stray at
+// most 3/4 of the larger second difference of the controls over n squared.
+bool cnfitcrosses(const int16_t* kinds, const float* x, const float* y, int start, int end, float grid)
 {
+    const double flatness = CN_CROSS_FLATNESS * (grid > 0 ? grid : 1.0f);
+    // The points as the caller gets them: on the grid of whole output units.
+    std::vector<float> gx(x + start, x + end), gy(y + start, y + end);
+    if (grid > 0)
+        for (size_t i = 0; i < gx.size(); ++i) {
+            gx[i] = float(nint_(gx[i] / grid)) * grid;
+            gy[i] = float(nint_(gy[i] / grid)) * grid;
+        }
     std::vector<Point> line;
-    for (int i = start; i < end; ++i) {
-        if (kinds[i] == KIND_CONTROL && i + 2 < end && i > start) {
+    const int count = end - start;
+    for (int i = 0; i < count; ++i) {
+        if (kinds[start + i] == KIND_CONTROL && i + 2 < count && i > 0) {
             // The cubic from the on-curve point before i, counted from 1.
             const int from = i;
-            for (int k = 1; k <= CN_CROSS_STEPS; ++k) {
-                const float t = float(k) / CN_CROSS_STEPS;
+            const double bend =
+                std::max(std::hypot(gx[size_t(i - 1)] - 2.0 * gx[size_t(i)] + gx[size_t(i + 1)],
+                                    gy[size_t(i - 1)] - 2.0 * gy[size_t(i)] + gy[size_t(i + 1)]),
+                         std::hypot(gx[size_t(i)] - 2.0 * gx[size_t(i + 1)] + gx[size_t(i + 2)],
+                                    gy[size_t(i)] - 2.0 * gy[size_t(i + 1)] + gy[size_t(i + 2)]));
+            const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / flatness))), 1, CN_CROSS_STEPS);
+            for (int k = 1; k <= steps; ++k) {
+                const float t = float(k) / float(steps);
                 Point p{};
-                bezpoint_(x, y, &from, &t, &p.x, &p.y);
+                bezpoint_(gx.data(), gy.data(), &from, &t, &p.x, &p.y);
                 line.push_back(p);
             }
             i += 2;
         } else {
-            line.push_back({x[i], y[i]});
+            line.push_back({gx[size_t(i)], gy[size_t(i)]});
         }
     }
-    if (line.size() > 2 && (line.front().x != line.back().x || line.front().y != line.back().y))
-        line.push_back(line.front());
-    const int chords = int(line.size()) - 1;
-    if (chords < 3)
-        return false;
-    std::vector<int> order(static_cast<size_t>(chords));
-    for (int k = 0; k < chords; ++k)
-        order[size_t(k)] = k;
-    auto left = [&](int k) { return std::min(line[size_t(k)].x, line[size_t(k) + 1].x); };
-    auto right = [&](int k) { return std::max(line[size_t(k)].x, line[size_t(k) + 1].x); };
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return left(a) < left(b); });
-    for (size_t i = 0; i < order.size(); ++i) {
-        const int a = order[i];
-        for (size_t j = i + 1; j < order.size() && left(order[j]) <= right(a); ++j) {
-            const int b = order[j];
-            const int gap = std::abs(a - b);
-            if (gap <= 1 || gap == chords - 1)
-                continue;  // neighbours share an end
-            if (chordscross(line[size_t(a)], line[size_t(a) + 1], line[size_t(b)], line[size_t(b) + 1]))
-                return true;
-        }
-    }
-    return false;
+    return cnlinecrosses(std::move(line));
 }
 
 } // namespace
@@ -515,7 +813,7 @@ bool cnfitcrosses(const int16_t* kinds, const float* x, const float* y, int star
 void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, const int* cnfitend, float* w1,
             float* w2, float* w3, float* w4, float* w5, float* w6, const float* scale, const float* tolerance,
             int16_t* out_kinds, float* out_x, float* out_y, int32_t* fitwork, int* nout, const int* out_capacity,
-            int* status)
+            int* status, float grid)
 {
     *status = 0;
     *nout = 0;
@@ -552,7 +850,7 @@ void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, 
                      w2, w6, w4, w5, &fitTolerance, status, fitwork);
             if (*status != 0)
                 return;
-            if (refit == CN_REFITS || !cnfitcrosses(out_kinds, out_x, out_y, start, *nout))
+            if (refit == CN_REFITS || !cnfitcrosses(out_kinds, out_x, out_y, start, *nout, grid))
                 break;
             std::copy(marks.begin(), marks.end(), kinds + first);
             *nout = start;
@@ -792,6 +1090,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     }
 
     cnknots(w.wkind, w.wx, w.wy, &total);
+    cnfolds(w.wkind, w.wx, w.wy, &total, CN_WORK, float(CN_FOLD_WIDTH * s));
     hv[PXB_HDR_POINT_COUNT] = float(total);
 
     // Steps 25 to 28: contour table, start at a corner, directions, join
@@ -806,12 +1105,13 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     }
     cnorientall(w.table, w.wkind, w.wx, w.wy, true, w.cnfitend);
     cnmarkjoin_(&total, w.wkind, w.wx, w.wy);
+    cnthin(w.wkind, w.wx, w.wy, &total, w.cnfitend, resultContours);
     int nout = 0;
     {
         const float one = 1.0f, tolerance = CN_FIT_TOLERANCE;
         const int capacity = CN_WORK;
         cnfit_(w.wkind, w.wx, w.wy, &total, &resultContours, w.cnfitend, w.w1, w.w2, w.w3, w.w4, w.w5, w.w6, &one,
-               &tolerance, w.okind, w.ox, w.oy, w.fitwork, &nout, &capacity, status);
+               &tolerance, w.okind, w.ox, w.oy, w.fitwork, &nout, &capacity, status, s);
         if (*status != 0)
             return;
         if (nout <= 0 || nout > capacity) {

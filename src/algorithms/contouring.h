@@ -31,9 +31,11 @@ void cnmarkorig_(const int* n, int16_t* wkind, const float* wx, const float* wy,
 void cnmarkjoin_(const int* n, int16_t* wkind, const float* wx, const float* wy);
 // The cubic fit of every contour (contour c ends at cnfitend(c), counted
 // from 0) into the output arrays; contours of three points or fewer are left
-// out. Status 17 when the output is full.
+// out. Status 17 when the output is full. A fitted contour that crosses
+// itself once its points are rounded to grid (internal units per output
+// unit; 0: not rounded) is fitted again, closer.
 void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, const int* cnfitend, float* w1,
             float* w2, float* w3, float* w4, float* w5, float* w6, const float* scale, const float* tolerance,
             int16_t* out_kinds, float* out_x, float* out_y, int32_t* fitwork, int* nout, const int* out_capacity,
-            int* status);
+            int* status, float grid = 0.0f);
 

@@ -28,6 +28,11 @@ const float STRAIGHTNESS = 0.1f;
 // points, and a long chord beside the short ones of a round corner or a
 // sharp bend lets the estimate, and the fitted offset, stray.
 const float CONTOURING_LONGEST_CHORD = 1000;
+// Largest distance of a contouring segment's curve from a chord between its
+// curve points (internal units): the fit rebuilds the curve between offset
+// points from their tangents, and where a long chord bows far from the
+// curve those tangents and the fitted offset stray (DejaVu Sans U+267C).
+const float CONTOURING_LARGEST_SAGITTA = 8;
 
 // Header value holding the number of points.
 const int HEADER_POINT_COUNT = 7;
@@ -160,6 +165,19 @@ private:
         bezpoint_(x_, y_, &j, &t1, &x1, &y1);
         return std::hypot(x1 - x0, y1 - y0) > limit;
     }
+    // Whether the curve halfway between t0 and t1 lies further than limit
+    // from the chord between them.
+    bool sagittaAbove(int j, float t0, float t1, float limit) const
+    {
+        float x0, y0, x1, y1, xm, ym, tm = (t0 + t1) / 2;
+        bezpoint_(x_, y_, &j, &t0, &x0, &y0);
+        bezpoint_(x_, y_, &j, &t1, &x1, &y1);
+        bezpoint_(x_, y_, &j, &tm, &xm, &ym);
+        const double dx = double(x1) - x0, dy = double(y1) - y0, length = std::hypot(dx, dy);
+        if (length == 0)
+            return false;
+        return std::fabs((double(xm) - x0) * dy - (double(ym) - y0) * dx) / length > limit;
+    }
     bool inflectionOf(int j, float* t) const
     {
         int found = 0;
@@ -260,17 +278,27 @@ void Conversion::fillGaps(int j, float gap)
     // can remain. Contouring estimates the offset's tangents from these
     // points, and a chord that long (or longer than the tuning allows) lets
     // the estimate and the fitted offset stray from the curve, so a tuning
-    // with a chord limit halves what remains until every gap is within both
-    // bounds.
+    // with a chord limit halves what remains until every gap is within the
+    // parameter bound, the chord limit and the sagitta limit. Each round
+    // halves every gap still too wide once, so that a list that fills up
+    // leaves its last wide gaps spread over the segment rather than all at
+    // its end.
     if (tuning_.longest_chord <= 0)
         return;
-    for (int p = 1; p <= t_.count() + 1 && !t_.full();) {
-        float left = p == 1 ? 0.0f : t_[p - 1];
-        float right = p == t_.count() + 1 ? 1.0f : t_[p];
-        if (right - left > gap || chordAbove(j, left, right, tuning_.longest_chord))
-            t_.insert(p, (left + right) / 2);
-        else
-            ++p;
+    for (bool halved = true; halved && !t_.full();) {
+        halved = false;
+        for (int p = 1; p <= t_.count() + 1 && !t_.full();) {
+            float left = p == 1 ? 0.0f : t_[p - 1];
+            float right = p == t_.count() + 1 ? 1.0f : t_[p];
+            if (right - left > gap || chordAbove(j, left, right, tuning_.longest_chord) ||
+                (tuning_.largest_sagitta > 0 && sagittaAbove(j, left, right, tuning_.largest_sagitta))) {
+                t_.insert(p, (left + right) / 2);
+                halved = true;
+                p += 2;
+            } else {
+                ++p;
+            }
+        }
     }
 }
 
@@ -549,9 +577,10 @@ void convertByLength(ContourSpan span, const float* scale, int16_t* kinds, float
 
 } // namespace
 
-const SORDAN_TUNING SORDAN_CONTOURING{10 * DEGREE, 30 * DEGREE, true, 0.3f, true, 20, CONTOURING_LONGEST_CHORD};
-const SORDAN_TUNING SORDAN_HIDDEN_LINES{-0.1f * DEGREE, 15 * DEGREE, false, 0.1f, false, 20, 0};
-const SORDAN_TUNING SORDAN_DISCONNECTOR{-0.1f * DEGREE, 10 * DEGREE, false, 0.1f, false, 100, 0};
+const SORDAN_TUNING SORDAN_CONTOURING{10 * DEGREE, 30 * DEGREE, true, 0.3f, true, 20, CONTOURING_LONGEST_CHORD,
+                                      CONTOURING_LARGEST_SAGITTA};
+const SORDAN_TUNING SORDAN_HIDDEN_LINES{-0.1f * DEGREE, 15 * DEGREE, false, 0.1f, false, 20, 0, 0};
+const SORDAN_TUNING SORDAN_DISCONNECTOR{-0.1f * DEGREE, 10 * DEGREE, false, 0.1f, false, 100, 0, 0};
 
 void sordan_convert(const SORDAN_TUNING& tuning, const int16_t* table, const float* scale, int16_t* kinds, float* x,
                     float* y, int count, int16_t* out_kinds, float* out_x, float* out_y, const int* capacity,

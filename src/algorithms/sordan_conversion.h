@@ -21,6 +21,8 @@ struct SORDAN_TUNING {
     int parameter_capacity;    // room for the parameters of one segment
     float longest_chord;       // longest chord between curve points of a segment; 0 takes
                                // any chord and leaves the gaps as one walk splits them
+    float largest_sagitta;     // largest distance of the curve from a chord between its
+                               // curve points; 0 takes any (only with a chord limit)
 };
 
 extern const SORDAN_TUNING SORDAN_CONTOURING;

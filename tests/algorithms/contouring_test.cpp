@@ -355,6 +355,14 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         {"DejaVuSans.ttf",
          {20, 60, -15, -30, -40},
          {"propersubset", "l.alt", "uni27F0", "dotlessi", "ohorn", "uni023A", "uni01A3", "uni03EA", "uni26A0", "shade", "club"}},
+        // uni2622 has a long curve into a notch a few units long, whose
+        // offset comes as curve points a fraction of a unit apart; uni267C
+        // long curves whose curve points lay far apart where loops were
+        // cut. Where a stroke narrows slowly below twice the distance, its
+        // offset ends in a long fold that is cut where its sides part:
+        // beside a straight edge in uni25DA and uni2679, beside a curve in
+        // uni1DBD.
+        {"DejaVuSans.ttf", {20, -15, -30}, {"uni2622", "uni267C", "uni25DA", "uni2679", "uni1DBD"}, false},
         // The ogonek's crossings with the o are found twice, a hair apart.
         {"DejaVuSans-Bold.ttf", {-30}, {"uni01EB"}, false},
         // The yod's tip is about twice 12 units wide: its offsets meet in a
@@ -410,6 +418,43 @@ TEST(ContouringGlue, StretchesCloserThanTheFitToleranceDoNotCross)
         const std::vector<Poly> result = flattenResult(buf.get(), &closed);
         ASSERT_GT(int(result.size()), c.contour);
         EXPECT_EQ(algorithms_test::selfCrossings(result[size_t(c.contour)]), 0);
+    }
+}
+
+// Where a ring is twice the distance wide at one place (the balls of the
+// crown of U+2655, the cat's ears of U+1F63A), its inward offset pinches to
+// nothing there, and each side ends in a tip whose two edges run less than
+// a unit apart: once fitted and rounded to whole units they crossed. Every
+// contour is checked, on the result as the caller gets it.
+TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
+{
+    struct Case {
+        std::string name;
+        ContourShape shape;
+    };
+    std::vector<Case> cases;
+    for (double dy : {8.0, 7.6, 8.4})
+        cases.push_back({"ring " + std::to_string(dy),
+                         {algorithms_test::circle(0, 0, 112), algorithms_test::circle(0, dy, 74, true)}});
+    int upm = 2048;
+    const std::string path = vorna::test::fontPath("DejaVuSans.ttf");
+    if (!path.empty() && algorithms_test::haveFontTools()) {
+        auto shapes = algorithms_test::readFontGlyphs(path, {"uni2655", "u1F63A"}, &upm);
+        for (auto& [name, shape] : shapes)
+            cases.push_back({name, shape});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContouringBuffer buf = bufferOf(c.shape, upm);
+        std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+        const CN_PARAM params = oneSet(-15);
+        ASSERT_EQ(pxb_contouring(buf.get(), upm, &params, all.data()), 0);
+        bool closed = false;
+        const std::vector<Poly> result = flattenResult(buf.get(), &closed);
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(result.empty());
+        for (size_t k = 0; k < result.size(); ++k)
+            EXPECT_EQ(algorithms_test::selfCrossings(result[k]), 0) << "contour " << k;
     }
 }
 

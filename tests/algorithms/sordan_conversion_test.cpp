@@ -162,6 +162,39 @@ TEST(SordanConversionSegments, ContouringLeavesNoLongChordWhereTheTurnGathersAtO
     EXPECT_GT(longestChord(edge(h)), 2 * SORDAN_CONTOURING.longest_chord);
 }
 
+// A quarter circle closed by two lines. Contouring spreads its curve points
+// until no chord bows further than the sagitta limit from the circle. Where
+// the parameter list fills first (a radius of two em), the halving goes
+// round by round, so the chords stay within a factor of four of each other
+// (halving the first gap again and again left the last chord sixteen times
+// the first).
+TEST(SordanConversionSegments, ContouringChordsStayCloseToTheCurve)
+{
+    const float kappa = 0.5522847f;
+    for (float radius : {3000.0f, 30000.0f}) {
+        SCOPED_TRACE(radius);
+        const std::vector<Pt> points = {{12, radius, 0},       {14, radius, kappa * radius},
+                                        {14, kappa * radius, radius}, {13, 0, radius},
+                                        {13, 0, 0},           {13, radius, 0}};
+        Conversion c(points);
+        c.run(SORDAN_CONTOURING);
+        ASSERT_EQ(c.status, 0);
+        float shortest = 1e9f, longest = 0, sagitta = 0;
+        for (int i = 1; i < c.outCount && !(c.outX[size_t(i - 1)] == 0 && c.outY[size_t(i - 1)] == radius); ++i) {
+            const float x0 = c.outX[size_t(i - 1)], y0 = c.outY[size_t(i - 1)];
+            const float x1 = c.outX[size_t(i)], y1 = c.outY[size_t(i)];
+            const float chord = std::hypot(x1 - x0, y1 - y0);
+            shortest = std::min(shortest, chord);
+            longest = std::max(longest, chord);
+            // The circle lies this far beyond the chord's middle.
+            sagitta = std::max(sagitta, radius - std::hypot((x0 + x1) / 2, (y0 + y1) / 2));
+        }
+        EXPECT_LE(longest, 4 * shortest);
+        if (radius < 10000)
+            EXPECT_LE(sagitta, 1.2f * SORDAN_CONTOURING.largest_sagitta);
+    }
+}
+
 // A contour closing at the origin with a turn of 5 degrees there; the first
 // segment leaves at 45 degrees; the point arriving is a control of a cubic
 // segment or the end of a line.
