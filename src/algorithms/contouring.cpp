@@ -768,11 +768,11 @@ void cnmarkjoin_(const int* n, int16_t* wkind, const float* wx, const float* wy)
 
 namespace {
 
-// Whether the fitted contour out[start .. end) crosses itself, each cubic
+// The fitted contour out[start .. end) as the caller gets it, each cubic
 // drawn as chords. Two stretches of an offset can run a unit apart, so the
 // chords follow the curve closely: the chords of n equal steps stray at
 // most 3/4 of the larger second difference of the controls over n squared.
-bool cnfitcrosses(const int16_t* kinds, const float* x, const float* y, int start, int end, float grid)
+std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* y, int start, int end, float grid)
 {
     const double flatness = CN_CROSS_FLATNESS * (grid > 0 ? grid : 1.0f);
     // The points as the caller gets them: on the grid of whole output units.
@@ -805,7 +805,20 @@ bool cnfitcrosses(const int16_t* kinds, const float* x, const float* y, int star
             line.push_back({gx[size_t(i)], gy[size_t(i)]});
         }
     }
-    return cnlinecrosses(std::move(line));
+    return line;
+}
+
+// Twice the area of a closed polyline over its perimeter: its width on
+// average, for a thin one.
+double cnmeanwidth(const std::vector<Point>& line)
+{
+    double area = 0, perimeter = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const Point p = line[i], q = line[(i + 1) % line.size()];
+        area += double(p.x) * q.y - double(q.x) * p.y;
+        perimeter += std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+    }
+    return perimeter > 0 ? std::fabs(area) / perimeter : 0.0;
 }
 
 } // namespace
@@ -841,7 +854,9 @@ void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, 
             continue;
         // Where two stretches of an offset run closer than the tolerance
         // (a stroke about twice the distance wide), the curves fitted to
-        // them can cross: such a contour is fitted again, closer.
+        // them can cross: such a contour is fitted again, closer. One that
+        // still crosses itself and is thinner on average than the fold
+        // width is a sliver of nothing but crossing edges: it is left out.
         const std::vector<int16_t> marks(kinds + first, kinds + last + 1);
         const int start = *nout;
         float fitTolerance = *tolerance;
@@ -850,8 +865,14 @@ void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, 
                      w2, w6, w4, w5, &fitTolerance, status, fitwork);
             if (*status != 0)
                 return;
-            if (refit == CN_REFITS || !cnfitcrosses(out_kinds, out_x, out_y, start, *nout, grid))
+            const std::vector<Point> line = cnfitline(out_kinds, out_x, out_y, start, *nout, grid);
+            if (!cnlinecrosses(line))
                 break;
+            if (refit == CN_REFITS) {
+                if (grid > 0 && cnmeanwidth(line) < CN_FOLD_WIDTH * grid)
+                    *nout = start;
+                break;
+            }
             std::copy(marks.begin(), marks.end(), kinds + first);
             *nout = start;
             fitTolerance /= CN_REFIT_DIVISOR;

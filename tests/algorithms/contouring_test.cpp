@@ -424,30 +424,34 @@ TEST(ContouringGlue, StretchesCloserThanTheFitToleranceDoNotCross)
 // Where a ring is twice the distance wide at one place (the balls of the
 // crown of U+2655, the cat's ears of U+1F63A), its inward offset pinches to
 // nothing there, and each side ends in a tip whose two edges run less than
-// a unit apart: once fitted and rounded to whole units they crossed. Every
-// contour is checked, on the result as the caller gets it.
+// a unit apart: once fitted and rounded to whole units they crossed. Where
+// a stroke is just twice the distance wide all along (the blades of U+2622
+// 40 units in), the offset leaves a sliver a unit wide that crossed itself
+// however closely it was fitted; it is left out. Every contour is checked,
+// on the result as the caller gets it.
 TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
 {
     struct Case {
         std::string name;
         ContourShape shape;
+        double distance;
     };
     std::vector<Case> cases;
     for (double dy : {8.0, 7.6, 8.4})
         cases.push_back({"ring " + std::to_string(dy),
-                         {algorithms_test::circle(0, 0, 112), algorithms_test::circle(0, dy, 74, true)}});
+                         {algorithms_test::circle(0, 0, 112), algorithms_test::circle(0, dy, 74, true)}, -15});
     int upm = 2048;
     const std::string path = vorna::test::fontPath("DejaVuSans.ttf");
     if (!path.empty() && algorithms_test::haveFontTools()) {
-        auto shapes = algorithms_test::readFontGlyphs(path, {"uni2655", "u1F63A"}, &upm);
+        auto shapes = algorithms_test::readFontGlyphs(path, {"uni2655", "u1F63A", "uni2622"}, &upm);
         for (auto& [name, shape] : shapes)
-            cases.push_back({name, shape});
+            cases.push_back({name, shape, name == "uni2622" ? -40.0 : -15.0});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ContouringBuffer buf = bufferOf(c.shape, upm);
         std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
-        const CN_PARAM params = oneSet(-15);
+        const CN_PARAM params = oneSet(c.distance);
         ASSERT_EQ(pxb_contouring(buf.get(), upm, &params, all.data()), 0);
         bool closed = false;
         const std::vector<Poly> result = flattenResult(buf.get(), &closed);
