@@ -158,25 +158,21 @@ private:
         return t;
     }
     // True when the curve points at t0 and t1 lie further apart than limit.
-    bool chordAbove(int j, float t0, float t1, float limit) const
-    {
-        float x0, y0, x1, y1;
-        bezpoint_(x_, y_, &j, &t0, &x0, &y0);
-        bezpoint_(x_, y_, &j, &t1, &x1, &y1);
-        return std::hypot(x1 - x0, y1 - y0) > limit;
-    }
-    // Whether the curve halfway between t0 and t1 lies further than limit
-    // from the chord between them.
-    bool sagittaAbove(int j, float t0, float t1, float limit) const
+    // Whether the chord between the curve points at t0 and t1 is longer
+    // than the tuning's chord limit, or bows further than its sagitta limit
+    // from the curve halfway between them.
+    bool chordTooLong(int j, float t0, float t1) const
     {
         float x0, y0, x1, y1, xm, ym, tm = (t0 + t1) / 2;
         bezpoint_(x_, y_, &j, &t0, &x0, &y0);
         bezpoint_(x_, y_, &j, &t1, &x1, &y1);
-        bezpoint_(x_, y_, &j, &tm, &xm, &ym);
-        const double dx = double(x1) - x0, dy = double(y1) - y0, length = std::hypot(dx, dy);
-        if (length == 0)
+        const double dx = double(x1) - x0, dy = double(y1) - y0, length = std::sqrt(dx * dx + dy * dy);
+        if (length > tuning_.longest_chord)
+            return true;
+        if (tuning_.largest_sagitta <= 0 || length == 0)
             return false;
-        return std::fabs((double(xm) - x0) * dy - (double(ym) - y0) * dx) / length > limit;
+        bezpoint_(x_, y_, &j, &tm, &xm, &ym);
+        return std::fabs((double(xm) - x0) * dy - (double(ym) - y0) * dx) > tuning_.largest_sagitta * length;
     }
     bool inflectionOf(int j, float* t) const
     {
@@ -285,17 +281,25 @@ void Conversion::fillGaps(int j, float gap)
     // its end.
     if (tuning_.longest_chord <= 0)
         return;
+    // settled[p - 1] marks gap p (between parameters p - 1 and p) as tested
+    // and within the bounds: only the halves of a split gap are tested again.
+    std::vector<char> settled(size_t(t_.count() + 1), 0);
     for (bool halved = true; halved && !t_.full();) {
         halved = false;
         for (int p = 1; p <= t_.count() + 1 && !t_.full();) {
+            if (settled[size_t(p - 1)]) {
+                ++p;
+                continue;
+            }
             float left = p == 1 ? 0.0f : t_[p - 1];
             float right = p == t_.count() + 1 ? 1.0f : t_[p];
-            if (right - left > gap || chordAbove(j, left, right, tuning_.longest_chord) ||
-                (tuning_.largest_sagitta > 0 && sagittaAbove(j, left, right, tuning_.largest_sagitta))) {
+            if (right - left > gap || chordTooLong(j, left, right)) {
                 t_.insert(p, (left + right) / 2);
+                settled.insert(settled.begin() + (p - 1), 0);
                 halved = true;
                 p += 2;
             } else {
+                settled[size_t(p - 1)] = 1;
                 ++p;
             }
         }
