@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -185,28 +186,29 @@ Piece pieceOf(const ElemList& e, int a0, int a1)
     return pieceAt(e.k.p, e.x.p, e.y.p, e.dx.p, e.dy.p, e.r.p, a0, a1);
 }
 
-// Whether two elements can cross at all: a crossing point the picker takes
-// lies within an element's length (plus its tolerance) of both its ends, and
-// a line's within the segment test's window, so elements whose boxes grown
-// by that much are apart need no test.
-bool mayCross(const ElemList& e, int a0, int a1, int b0, int b1)
+// The box of the element from entry i to entry j, grown so that elements
+// whose boxes are apart cannot cross: a crossing point the picker takes lies
+// within an element's length (plus its tolerance) of both its ends, and a
+// line's within the segment test's window.
+struct ElemBox {
+    float x0, x1, y0, y1;
+};
+
+ElemBox elemBox(const ElemList& e, int i, int j)
 {
     const float tol = 2 * std::max(geo_tolerances.extent_tol, geo_tolerances.window_tol);
-    auto box = [&](int i, int j, float out[4]) {
-        float x0 = std::min(e.x[i], e.x[j]), x1 = std::max(e.x[i], e.x[j]);
-        float y0 = std::min(e.y[i], e.y[j]), y1 = std::max(e.y[i], e.y[j]);
-        float m = tol;
-        if (isArc(elemType(e.k[j])))
-            m += std::hypot(x1 - x0, y1 - y0);
-        out[0] = x0 - m;
-        out[1] = x1 + m;
-        out[2] = y0 - m;
-        out[3] = y1 + m;
-    };
-    float A[4], B[4];
-    box(a0, a1, A);
-    box(b0, b1, B);
-    return !(A[1] < B[0] || B[1] < A[0] || A[3] < B[2] || B[3] < A[2]);
+    float x0 = std::min(e.x[i], e.x[j]), x1 = std::max(e.x[i], e.x[j]);
+    float y0 = std::min(e.y[i], e.y[j]), y1 = std::max(e.y[i], e.y[j]);
+    float m = tol;
+    if (isArc(elemType(e.k[j])))
+        m += std::hypot(x1 - x0, y1 - y0);
+    return {x0 - m, x1 + m, y0 - m, y1 + m};
+}
+
+// Whether two elements can cross at all: their grown boxes meet.
+bool mayCross(const ElemBox& a, const ElemBox& b)
+{
+    return !(a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0);
 }
 
 bool shortElement(const ElemList& e, int from, int to)
@@ -529,6 +531,16 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
     *new_count = 0;
     const int h = *start;
     ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
+    // The grown box of each element of the contour, by the entry it ends
+    // on (the first from the closing entry): every pair is tested against
+    // them, so they are made once, and again after each split.
+    std::vector<ElemBox> boxes;
+    auto makeBoxes = [&] {
+        boxes.resize(size_t(std::max(*end - h + 1, 0)));
+        for (int j = h + 1; j <= *end; ++j)
+            boxes[size_t(j - h)] = elemBox(e, j == h + 1 ? *end : j - 1, j);
+    };
+    makeBoxes();
     int b0 = h + 2;
     while (*end - h > 3 && b0 + 1 <= *end) {
         const int l = *end, b1 = b0 + 1;
@@ -536,7 +548,7 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
         bool split = false;
         for (int a1 = lastB ? h + 2 : h + 1; a1 <= b0 - 1; ++a1) {
             int a0 = a1 == h + 1 ? l : a1 - 1;
-            if (!mayCross(e, a0, a1, b0, b1))
+            if (!mayCross(boxes[size_t(a1 - h)], boxes[size_t(b1 - h)]))
                 continue;
             float X = lastcross.set ? lastcross.x : std::numeric_limits<float>::max();
             float Y = lastcross.set ? lastcross.y : std::numeric_limits<float>::max();
@@ -559,6 +571,7 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
             ++*new_count;
             if (--splitroom < 0)
                 return;
+            makeBoxes();
             b0 = a1 == h + 1 ? h + 2 : std::max(a0, h + 2);
             split = true;
             break;
