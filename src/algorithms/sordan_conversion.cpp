@@ -157,7 +157,6 @@ private:
         beztangt_(x_, y_, &j, &t, &lo, &hi, &turn, &target);
         return t;
     }
-    // True when the curve points at t0 and t1 lie further apart than limit.
     // Whether the chord between the curve points at t0 and t1 is longer
     // than the tuning's chord limit, or bows further than its sagitta limit
     // from the curve halfway between them.
