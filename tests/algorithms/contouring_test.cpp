@@ -390,26 +390,31 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
 
 // Where two stretches of one offset contour run closer than the fit
 // tolerance, the curves fitted to them crossed: the arrows of U+267B 20 units
-// out, and the crown of U+2655 15 units in, which the same contour passes
-// twice a unit apart. Such a contour is fitted again, closer. (Their
-// contour counts differ from pyclipper's at these near touches, so they are
-// not in the glyph checks above.)
+// out, the crown of U+2655 15 units in, which the same contour passes twice
+// a unit apart, and the foot of Linux Libertine's germandbls 15 units out,
+// whose two curves a unit apart the crossing test missed while it drew each
+// cubic as 8 chords. Such a contour is fitted again, closer. (Their contour
+// counts differ from pyclipper's at these near touches, so they are not in
+// the glyph checks above.)
 TEST(ContouringGlue, StretchesCloserThanTheFitToleranceDoNotCross)
 {
-    const std::string path = vorna::test::fontPath("DejaVuSans.ttf");
-    ASSERT_FALSE(path.empty()) << "DejaVuSans.ttf is not installed";
+    const std::string dejavu = vorna::test::fontPath("DejaVuSans.ttf");
+    const std::string libertine = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
+    ASSERT_FALSE(dejavu.empty()) << "DejaVuSans.ttf is not installed";
+    ASSERT_TRUE(std::filesystem::exists(libertine)) << libertine << " is not installed";
     if (!algorithms_test::haveFontTools())
         GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
-    int upm = 0;
-    auto shapes = algorithms_test::readFontGlyphs(path, {"uni267B", "uni2655"}, &upm);
-    ASSERT_GT(upm, 0);
     const struct {
+        const std::string& font;
         const char* name;
         double distance;
         int contour;
-    } cases[] = {{"uni267B", 20, 2}, {"uni2655", -15, 1}};
+    } cases[] = {{dejavu, "uni267B", 20, 2}, {dejavu, "uni2655", -15, 1}, {libertine, "germandbls", 15, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        int upm = 0;
+        auto shapes = algorithms_test::readFontGlyphs(c.font, {c.name}, &upm);
+        ASSERT_GT(upm, 0);
         ContouringBuffer buf = bufferOf(shapes[c.name], upm);
         std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
         const CN_PARAM params = oneSet(c.distance);
