@@ -332,6 +332,19 @@ bool cnlinecrosses(std::vector<Point> line)
     return false;
 }
 
+// Twice the area of a closed polyline over its perimeter: its width on
+// average, for a thin one.
+double cnmeanwidth(const std::vector<Point>& line)
+{
+    double area = 0, perimeter = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const Point p = line[i], q = line[(i + 1) % line.size()];
+        area += double(p.x) * q.y - double(q.x) * p.y;
+        perimeter += std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+    }
+    return perimeter > 0 ? std::fabs(area) / perimeter : 0.0;
+}
+
 // Where a stroke is a little narrower than twice the distance, or a ring
 // pinches to nothing, what loop removal leaves can end in a fold: the
 // contour runs out to a tip and back along itself, its sides closer than a
@@ -374,7 +387,6 @@ private:
     // contour all fold.
     bool cutTips(float w);
     void placeCut(int a, int b, int tip, float w);
-    double twiceArea(double* perimeter) const;
 
     const int16_t* kinds_;
     const float* x_;
@@ -474,26 +486,16 @@ void FoldCut::placeCut(int a, int b, int tip, float w)
         corner_[slot(b)] = 1;
 }
 
-double FoldCut::twiceArea(double* perimeter) const
-{
-    double area = 0;
-    *perimeter = 0;
-    for (int r = 0; r < m_; ++r) {
-        const Point p = pt(r), q = pt(r + 1);
-        area += double(p.x) * q.y - double(q.x) * p.y;
-        *perimeter += apart(p, q);
-    }
-    return std::fabs(area);
-}
-
 bool FoldCut::contour(int start, int end, float width, std::vector<int16_t>* kinds, std::vector<Point>* points)
 {
     start_ = start;
     const bool closes = end - start > 1 && x_[end - 1] == x_[start] && y_[end - 1] == y_[start];
     m_ = (closes ? end - 1 : end) - start;
     if (!cutTips(width)) {
-        double perimeter = 0;
-        if (twiceArea(&perimeter) < 0.5 * width * perimeter)
+        std::vector<Point> ring;
+        for (int r = 0; r < m_; ++r)
+            ring.push_back(pt(r));
+        if (cnmeanwidth(ring) < width / 2)
             return true;  // left out
         if (!cutTips(width / 2))
             keep_.assign(size_t(m_), 1);
@@ -573,14 +575,10 @@ void cnfolds(int16_t* kinds, float* x, float* y, int* n, int capacity, float wid
 void cnthin(int16_t* kinds, float* x, float* y, int* n, int32_t* fitend, int contours)
 {
     std::vector<int> kept(size_t(*n), 0);
-    std::vector<char> isLast(size_t(*n), 0);
-    for (int c = 0; c < contours; ++c)
-        if (fitend[c] >= 0 && fitend[c] < *n)
-            isLast[size_t(fitend[c])] = 1;
     int out = 0;
     for (int i = 0; i < *n; ++i) {
-        const bool thin = kinds[i] == KIND_CURVE && out > 0 && !isLast[size_t(i)] && i + 1 < *n &&
-                          kinds[i + 1] != KIND_START &&
+        const bool last = i + 1 == *n || kinds[i + 1] == KIND_START;
+        const bool thin = kinds[i] == KIND_CURVE && out > 0 && !last &&
                           std::hypot(x[i] - x[out - 1], y[i] - y[out - 1]) < CN_THIN_DISTANCE;
         if (!thin) {
             kinds[out] = kinds[i];
@@ -806,19 +804,6 @@ std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* 
         }
     }
     return line;
-}
-
-// Twice the area of a closed polyline over its perimeter: its width on
-// average, for a thin one.
-double cnmeanwidth(const std::vector<Point>& line)
-{
-    double area = 0, perimeter = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const Point p = line[i], q = line[(i + 1) % line.size()];
-        area += double(p.x) * q.y - double(q.x) * p.y;
-        perimeter += std::hypot(double(q.x) - p.x, double(q.y) - p.y);
-    }
-    return perimeter > 0 ? std::fabs(area) / perimeter : 0.0;
 }
 
 } // namespace
