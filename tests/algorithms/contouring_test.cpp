@@ -229,6 +229,15 @@ ContouringBuffer bufferOf(const ContourShape& shape, int upm)
     return buf;
 }
 
+// Runs the Contouring glue at distance d (oneSet) on every contour of the
+// buffer; returns its status.
+int contourAll(PXB_BUFFER* buf, int upm, double d)
+{
+    std::vector<int32_t> all(size_t(pxb_contour_count(buf)), 1);
+    const CN_PARAM params = oneSet(d);
+    return pxb_contouring(buf, upm, &params, all.data());
+}
+
 // Runs the Contouring glue at distance d on every contour of the shape and
 // checks the result: closed contours that do not cross themselves, each
 // point of them at distance |d| from the original within 1% of |d| plus the
@@ -239,9 +248,7 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
 {
     SCOPED_TRACE(name + " at " + std::to_string(d));
     ContouringBuffer buf = bufferOf(shape, upm);
-    std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
-    const CN_PARAM params = oneSet(d);
-    const int status = pxb_contouring(buf.get(), upm, &params, all.data());
+    const int status = contourAll(buf.get(), upm, d);
     EXPECT_EQ(status, 0);
     if (status)
         return -1;
@@ -416,9 +423,7 @@ TEST(ContouringGlue, StretchesCloserThanTheFitToleranceDoNotCross)
         auto shapes = algorithms_test::readFontGlyphs(c.font, {c.name}, &upm);
         ASSERT_GT(upm, 0);
         ContouringBuffer buf = bufferOf(shapes[c.name], upm);
-        std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
-        const CN_PARAM params = oneSet(c.distance);
-        ASSERT_EQ(pxb_contouring(buf.get(), upm, &params, all.data()), 0);
+        ASSERT_EQ(contourAll(buf.get(), upm, c.distance), 0);
         bool closed = false;
         const std::vector<Poly> result = flattenResult(buf.get(), &closed);
         ASSERT_GT(int(result.size()), c.contour);
@@ -455,9 +460,7 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ContouringBuffer buf = bufferOf(c.shape, upm);
-        std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
-        const CN_PARAM params = oneSet(c.distance);
-        ASSERT_EQ(pxb_contouring(buf.get(), upm, &params, all.data()), 0);
+        ASSERT_EQ(contourAll(buf.get(), upm, c.distance), 0);
         bool closed = false;
         const std::vector<Poly> result = flattenResult(buf.get(), &closed);
         EXPECT_TRUE(closed);
