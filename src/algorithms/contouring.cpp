@@ -27,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -72,6 +73,19 @@ const int CN_KNOT_CHORDS = 12;
 const double CN_FOLD_ANGLE = 0.35;
 const double CN_FOLD_WIDTH = 2.0;
 const int CN_FOLD_CHORDS = 16;
+// The sides of a neck are pushed apart to CN_NECK_WIDTH output units where
+// they lie more than CN_NECK_ARC times that apart along the contour; a
+// chord of a neck is split into at most CN_NECK_PIECES pieces.
+const double CN_NECK_WIDTH = 2.0;
+const double CN_NECK_ARC = 8.0;
+const int CN_NECK_PIECES = 32;
+// Points within CN_NECK_OWN widths of each other along the contour are
+// its own neighbourhood, never a neck.
+const double CN_NECK_OWN = 2.0;
+// The guard draws each cubic of the outline as CN_GUARD_STEPS chords.
+const int CN_GUARD_STEPS = 32;
+// Longest run of curve points the fit is given as one segment.
+const int CN_FIT_RUN = 96;
 // Curve points closer than this to the point kept before them are left out
 // of the fit (internal units).
 const float CN_THIN_DISTANCE = 6.0f;
@@ -255,6 +269,26 @@ bool chordscross(Point a, Point b, Point c, Point d, float* px = nullptr, float*
     return true;
 }
 
+// The point of the chord a-b nearest to p.
+Point chordfoot(Point p, Point a, Point b)
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    return {float(a.x + t * dx), float(a.y + t * dy)};
+}
+
+// The distance between the chords a-b and c-d.
+double chordgap(Point a, Point b, Point c, Point d)
+{
+    if (chordscross(a, b, c, d))
+        return 0;
+    auto gap = [](Point p, Point q, Point r) {
+        const Point f = chordfoot(p, q, r);
+        return std::hypot(double(p.x) - f.x, double(p.y) - f.y);
+    };
+    return std::min({gap(a, c, d), gap(b, c, d), gap(c, a, b), gap(d, a, b)});
+}
+
 // Where a stroke about twice the distance wide ends, its two offsets can meet
 // in a knot a unit or two across that loop removal leaves: a loop of a few
 // chords whose box is smaller than the fit tolerance. It is cut at its
@@ -398,10 +432,7 @@ private:
 
 Point FoldCut::foot(Point p, int r, int s) const
 {
-    const Point a = pt(r), b = pt(s);
-    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, l2 = dx * dx + dy * dy;
-    const double t = l2 > 0 ? std::clamp(((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
-    return {float(a.x + t * dx), float(a.y + t * dy)};
+    return chordfoot(p, pt(r), pt(s));
 }
 
 double FoldCut::sideGap(Point p, int from, int step, int tip) const
@@ -564,6 +595,466 @@ void cnfolds(int16_t* kinds, float* x, float* y, int* n, int capacity, float wid
     }
 }
 
+// Chords filed by the square cells of a grid, so that a point finds the
+// chords that pass within margin of it in its own cell without walking all
+// of them. Each chord is filed along its length, at steps of half a cell,
+// and the cell grows with the chords' mean length: an outline of long
+// chords files each a few dozen times at most.
+class ChordGrid {
+public:
+    ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double cell, double margin);
+
+    // The chords filed in the cell of (px, py); null when there are none.
+    const std::vector<int>* at(double px, double py) const;
+    // Calls visit(k) for every chord filed in a cell that the chord a-b
+    // passes; a chord can come more than once.
+    template <class Visit>
+    void along(Point a, Point b, Visit visit) const
+    {
+        walk(a, b, 0, [&](int64_t key) {
+            const auto found = cells_.find(key);
+            if (found != cells_.end())
+                for (int k : found->second)
+                    visit(k);
+        });
+    }
+
+private:
+    int64_t key(double px, double py) const { return pack(int64_t(std::floor(px / cell_)), int64_t(std::floor(py / cell_))); }
+    static int64_t pack(int64_t col, int64_t row) { return (col << 32) ^ (row & 0xffffffff); }
+    // Calls f with the key of every cell within margin of the points of a-b
+    // at steps of half a cell.
+    template <class F>
+    void walk(Point a, Point b, double margin, F f) const
+    {
+        const double l = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+        const int steps = int(std::ceil(2 * l / cell_));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = steps > 0 ? double(i) / steps : 0.0;
+            const double px = a.x + t * (double(b.x) - a.x), py = a.y + t * (double(b.y) - a.y);
+            const int64_t c0 = int64_t(std::floor((px - margin) / cell_)), c1 = int64_t(std::floor((px + margin) / cell_));
+            const int64_t r0 = int64_t(std::floor((py - margin) / cell_)), r1 = int64_t(std::floor((py + margin) / cell_));
+            for (int64_t c = c0; c <= c1; ++c)
+                for (int64_t r = r0; r <= r1; ++r)
+                    f(pack(c, r));
+        }
+    }
+
+    double cell_ = 1;
+    std::unordered_map<int64_t, std::vector<int>> cells_;
+};
+
+ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double cell, double margin)
+{
+    double total = 0;
+    for (const auto& [a, b] : chords)
+        total += std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    const double mean = chords.empty() ? 0.0 : total / double(chords.size());
+    // A point lies within a quarter of a cell of the nearest step of a
+    // chord along it: the chord is filed wider by half a cell.
+    cell_ = std::max({cell, 2 * margin, mean / 4, 1e-3});
+    for (size_t k = 0; k < chords.size(); ++k)
+        walk(chords[k].first, chords[k].second, margin + cell_ / 2, [&](int64_t key) {
+            std::vector<int>& filed = cells_[key];
+            if (filed.empty() || filed.back() != int(k))
+                filed.push_back(int(k));
+        });
+}
+
+const std::vector<int>* ChordGrid::at(double px, double py) const
+{
+    const auto found = cells_.find(key(px, py));
+    return found == cells_.end() ? nullptr : &found->second;
+}
+
+// Where two parts of one contour come within a unit of each other (a neck
+// where a ring is just twice the distance wide, or a channel where two
+// outward offsets nearly meet) and no tip lies between them, the fold cut
+// does not reach them: both sides keep the distance, but their fitted curves
+// cross once rounded to whole units. NeckWidening pushes the two sides of
+// such a neck apart to width, one contour at a time:
+// - A chord is near another when the two lie within width of each other,
+//   their bulges included, and more than CN_NECK_ARC widths apart along the
+//   contour. The curve points lie far apart on gentle curves, so the chords
+//   of a neck are first split, on the arc that the neighbouring points give
+//   them, into pieces shorter than half of width.
+// - Every point closer than width to a far part of the contour then moves
+//   away from it by half of what is missing: two sides with points facing
+//   each other end width apart.
+// The region changes by a strip narrower than width, neck and channel stay
+// open and the number of contours stays. A contour whose widened line would
+// cross itself stays as it was.
+class NeckWidening {
+public:
+    // Appends the contour start .. end (its closing copy of the start
+    // included) to the output, widened to width; returns whether it changed.
+    bool contour(int start, int end, float width, const int16_t* kinds, const float* x, const float* y,
+                 std::vector<int16_t>* outKinds, std::vector<Point>* outPoints);
+
+private:
+    int m() const { return int(ring_.size()); }
+    Point pt(int r) const { return ring_[size_t(((r % m()) + m()) % m())]; }
+    void measure();
+    // The distance along the contour between ring positions a and b, the
+    // shorter way round.
+    double along(int a, int b) const;
+    bool far(int a, int b, double reach) const { return along(a, b) > reach && along(a, (b + 1) % m()) > reach; }
+    // The sagitta of chord k on the circle through its ends and a curve
+    // point next to it, positive when it bows to the left.
+    double bulge(int k) const;
+    // The grid of the ring's chords.
+    ChordGrid index(double cell, double margin) const;
+    void split(const std::vector<char>& near, float width);
+
+    std::vector<Point> ring_;
+    std::vector<int16_t> kind_;
+    std::vector<double> arc_;  // length from the start to each ring point
+    double perimeter_ = 0;
+};
+
+void NeckWidening::measure()
+{
+    arc_.resize(ring_.size());
+    perimeter_ = 0;
+    for (int r = 0; r < m(); ++r) {
+        arc_[size_t(r)] = perimeter_;
+        const Point p = pt(r), q = pt(r + 1);
+        perimeter_ += std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+    }
+}
+
+double NeckWidening::along(int a, int b) const
+{
+    const double d = std::fabs(arc_[size_t(a)] - arc_[size_t(b)]);
+    return std::min(d, perimeter_ - d);
+}
+
+double NeckWidening::bulge(int k) const
+{
+    // Signed curvature of the circle through a, b and c.
+    auto curvature = [](Point a, Point b, Point c) {
+        const double cross = (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
+        const double ab = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+        const double bc = std::hypot(double(c.x) - b.x, double(c.y) - b.y);
+        const double ca = std::hypot(double(a.x) - c.x, double(a.y) - c.y);
+        return ab > 0 && bc > 0 && ca > 0 ? 2 * cross / (ab * bc * ca) : 0.0;
+    };
+    const Point a = pt(k), b = pt(k + 1);
+    const double l = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    double sum = 0;
+    int count = 0;
+    if (kind_[size_t(k)] == KIND_CURVE) {
+        sum += curvature(pt(k - 1), a, b);
+        ++count;
+    }
+    if (kind_[size_t((k + 1) % m())] == KIND_CURVE) {
+        sum += curvature(a, b, pt(k + 2));
+        ++count;
+    }
+    // A chord on a circle turning left bows to the right of it.
+    const double kappa = count > 0 ? sum / count : 0.0;
+    return std::clamp(-kappa * l * l / 8, -l / 4, l / 4);
+}
+
+ChordGrid NeckWidening::index(double cell, double margin) const
+{
+    std::vector<std::pair<Point, Point>> chords;
+    chords.reserve(ring_.size());
+    for (int k = 0; k < m(); ++k)
+        chords.push_back({pt(k), pt(k + 1)});
+    return ChordGrid(chords, cell, margin);
+}
+
+// Splits every near chord longer than half of width on its arc.
+void NeckWidening::split(const std::vector<char>& near, float width)
+{
+    std::vector<Point> ring;
+    std::vector<int16_t> kinds;
+    for (int k = 0; k < m(); ++k) {
+        ring.push_back(pt(k));
+        kinds.push_back(kind_[size_t(k)]);
+        const Point a = pt(k), b = pt(k + 1);
+        const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, l = std::hypot(dx, dy);
+        if (!near[size_t(k)] || l <= width / 2)
+            continue;
+        const int pieces = std::min(int(std::ceil(2 * l / width)), CN_NECK_PIECES);
+        const double h = bulge(k);
+        for (int i = 1; i < pieces; ++i) {
+            const double s = double(i) / pieces, off = 4 * h * s * (1 - s) / l;
+            ring.push_back({float(a.x + s * dx - off * dy), float(a.y + s * dy + off * dx)});
+            kinds.push_back(KIND_CURVE);
+        }
+    }
+    ring_ = std::move(ring);
+    kind_ = std::move(kinds);
+    measure();
+}
+
+bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds, const float* x, const float* y,
+                           std::vector<int16_t>* outKinds, std::vector<Point>* outPoints)
+{
+    auto keep = [&] {
+        for (int i = start; i < end; ++i) {
+            outKinds->push_back(kinds[i]);
+            outPoints->push_back({x[i], y[i]});
+        }
+        return false;
+    };
+    const bool closes = end - start > 1 && x[end - 1] == x[start] && y[end - 1] == y[start];
+    const int count = (closes ? end - 1 : end) - start;
+    if (count < 8 || width <= 0)
+        return keep();
+    ring_.resize(size_t(count));
+    kind_.assign(kinds + start, kinds + start + count);
+    for (int r = 0; r < count; ++r)
+        ring_[size_t(r)] = {x[start + r], y[start + r]};
+    measure();
+    // A sliver, thin from end to end, is left to the fold cut and the fit.
+    const double reach = CN_NECK_ARC * width;
+    if (perimeter_ < 4 * reach || cnmeanwidth(ring_) < 2 * width)
+        return keep();
+
+    // The near chords, their bulges included.
+    std::vector<double> bulges(ring_.size());
+    double most = 0;
+    for (int k = 0; k < m(); ++k) {
+        bulges[size_t(k)] = bulge(k);
+        most = std::max(most, std::fabs(bulges[size_t(k)]));
+    }
+    const ChordGrid nearGrid = index(4 * width, width + 2 * most);
+    std::vector<char> near(ring_.size(), 0);
+    std::vector<int> seen(ring_.size(), -1);
+    bool any = false;
+    for (int k = 0; k < m(); ++k) {
+        const Point a = pt(k), b = pt(k + 1);
+        nearGrid.along(a, b, [&](int j) {
+            if (seen[size_t(j)] == k || !far(k, j, reach) || !far(j, k, reach))
+                return;
+            seen[size_t(j)] = k;
+            const double gap = chordgap(a, b, pt(j), pt(j + 1));
+            if (gap < width + std::fabs(bulges[size_t(k)]) + std::fabs(bulges[size_t(j)])) {
+                near[size_t(k)] = near[size_t(j)] = 1;
+                any = true;
+            }
+        });
+    }
+    if (!any)
+        return keep();
+
+    // The pushes, measured on the split chords. A run of points closer than
+    // width to the contour beyond their own neighbourhood is a neck when
+    // each of them is near a far part; where some are near a part close by
+    // along the contour, the run leads into a tip or a sharp corner, which
+    // stays.
+    split(near, width);
+    const ChordGrid grid = index(4 * width, width);
+    const double own = CN_NECK_OWN * width;
+    std::vector<double> gaps(ring_.size(), width);
+    std::vector<Point> from(ring_.size());
+    std::vector<char> tipward(ring_.size(), 0);
+    for (int r = 0; r < m(); ++r) {
+        const Point p = pt(r);
+        const std::vector<int>* chords = grid.at(p.x, p.y);
+        if (!chords)
+            continue;
+        for (int k : *chords) {
+            if (!far(r, k, own))
+                continue;
+            const Point f = chordfoot(p, pt(k), pt(k + 1));
+            const double g = std::hypot(double(p.x) - f.x, double(p.y) - f.y);
+            if (g < gaps[size_t(r)]) {
+                gaps[size_t(r)] = g;
+                from[size_t(r)] = f;
+                tipward[size_t(r)] = !far(r, k, reach);
+            }
+        }
+    }
+    int first = 0;
+    while (first < m() && gaps[size_t(first)] < width)
+        ++first;
+    if (first == m())
+        return keep();
+    std::vector<Point> moved = ring_;
+    bool changed = false;
+    for (int r = first + 1; r <= first + m();) {
+        if (gaps[size_t(r % m())] >= width) {
+            ++r;
+            continue;
+        }
+        int after = r;
+        bool neck = true;
+        for (; gaps[size_t(after % m())] < width; ++after)
+            neck = neck && !tipward[size_t(after % m())];
+        for (; neck && r < after; ++r) {
+            const size_t q = size_t(r % m());
+            const Point p = ring_[q], f = from[q];
+            const double gap = gaps[q];
+            if (gap <= 0)
+                continue;
+            const double push = (width - gap) / 2 / gap;
+            moved[q] = {float(p.x + push * (double(p.x) - f.x)), float(p.y + push * (double(p.y) - f.y))};
+            changed = true;
+        }
+        r = after;
+    }
+    if (!changed || cnlinecrosses(moved))
+        return keep();
+    for (int r = 0; r < m(); ++r) {
+        outKinds->push_back(kind_[size_t(r)]);
+        outPoints->push_back(moved[size_t(r)]);
+    }
+    if (closes) {
+        outKinds->push_back(kinds[end - 1]);
+        outPoints->push_back(moved.front());
+    }
+    return true;
+}
+
+// The neck widening over every contour; the outline changes only when a
+// contour did and the result fits in capacity points.
+void cnnecks(int16_t* kinds, float* x, float* y, int* n, int capacity, float width)
+{
+    std::vector<int16_t> outKinds;
+    std::vector<Point> outPoints;
+    NeckWidening necks;
+    bool changed = false;
+    for (int start = 0, end = 0; start < *n; start = end) {
+        end = start + 1;
+        while (end < *n && kinds[end] != KIND_START)
+            ++end;
+        changed = necks.contour(start, end, width, kinds, x, y, &outKinds, &outPoints) || changed;
+    }
+    if (!changed || int(outKinds.size()) > capacity)
+        return;
+    *n = int(outKinds.size());
+    std::copy(outKinds.begin(), outKinds.end(), kinds);
+    for (size_t i = 0; i < outPoints.size(); ++i) {
+        x[i] = outPoints[i].x;
+        y[i] = outPoints[i].y;
+    }
+}
+
+// Loop removal can leave what is not an offset of anything: specks of a few
+// chords where the offsets of small features knot (DejaVu Sans U+2603 30
+// in), or a corner cut where two offsets cross inside the region instead of
+// where they meet the offset between them (U+269A 60 out, 12 units short).
+// Every point of an offset lies at the distance from the outline, so a point
+// much closer than that is wrong. OffsetGuard measures each point of a
+// pass's result against the outline it came from: a contour all of whose
+// points are closer than the distance less the tolerance is left out; a
+// point of another contour that close moves straight away from the nearest
+// point of the outline, out to the distance, unless the contour would then
+// cross itself. Points farther than the distance (mitred corners) stay.
+class OffsetGuard {
+public:
+    // The outline: on-curve points and cubic controls in the work unit.
+    OffsetGuard(const int16_t* kinds, const float* x, const float* y, int n, float reach);
+
+    // Checks the contours of a pass result (kinds, x, y, n points) at
+    // distance; returns whether it changed.
+    bool apply(int16_t* kinds, float* x, float* y, int* n, float distance, float tolerance) const;
+
+private:
+    // The distance from p to the outline, at most reach_, and the outline's
+    // nearest point.
+    double nearest(Point p, Point* foot) const;
+
+    float reach_;
+    std::vector<std::pair<Point, Point>> chords_;
+    std::unique_ptr<ChordGrid> grid_;
+};
+
+OffsetGuard::OffsetGuard(const int16_t* kinds, const float* x, const float* y, int n, float reach) : reach_(reach)
+{
+    for (int start = 0, end = 0; start < n; start = end) {
+        end = start + 1;
+        while (end < n && kinds[end] != KIND_START)
+            ++end;
+        // A contour of one or two points (a mark left in a glyph) fills
+        // nothing, and nothing is offset from it.
+        if (end - start < 3)
+            continue;
+        Point last{x[start], y[start]};
+        for (int i = start + 1; i < end;) {
+            if (kinds[i] == KIND_CONTROL && i + 2 < end) {
+                const float cx[4] = {last.x, x[i], x[i + 1], x[i + 2]}, cy[4] = {last.y, y[i], y[i + 1], y[i + 2]};
+                for (int k = 1; k <= CN_GUARD_STEPS; ++k) {
+                    const double t = double(k) / CN_GUARD_STEPS, u = 1 - t;
+                    const Point p{float(u * u * u * cx[0] + 3 * u * u * t * cx[1] + 3 * u * t * t * cx[2] + t * t * t * cx[3]),
+                                  float(u * u * u * cy[0] + 3 * u * u * t * cy[1] + 3 * u * t * t * cy[2] + t * t * t * cy[3])};
+                    chords_.push_back({last, p});
+                    last = p;
+                }
+                i += 3;
+            } else {
+                chords_.push_back({last, {x[i], y[i]}});
+                last = {x[i], y[i]};
+                ++i;
+            }
+        }
+        chords_.push_back({last, {x[start], y[start]}});
+    }
+    grid_ = std::make_unique<ChordGrid>(chords_, reach, reach);
+}
+
+double OffsetGuard::nearest(Point p, Point* foot) const
+{
+    double best = reach_;
+    const std::vector<int>* chords = grid_->at(p.x, p.y);
+    if (!chords)
+        return best;
+    for (int k : *chords) {
+        const Point f = chordfoot(p, chords_[size_t(k)].first, chords_[size_t(k)].second);
+        const double d = std::hypot(double(p.x) - f.x, double(p.y) - f.y);
+        if (d < best) {
+            best = d;
+            *foot = f;
+        }
+    }
+    return best;
+}
+
+bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distance, float tolerance) const
+{
+    if (distance - tolerance <= 0 || distance + tolerance > reach_ || chords_.empty())
+        return false;
+    int out = 0;
+    bool changed = false;
+    for (int start = 0, end = 0; start < *n; start = end) {
+        end = start + 1;
+        while (end < *n && kinds[end] != KIND_START)
+            ++end;
+        std::vector<Point> moved;
+        bool allClose = true, anyClose = false;
+        for (int i = start; i < end; ++i) {
+            const Point p{x[i], y[i]};
+            Point f{};
+            const double d = nearest(p, &f);
+            if (d >= distance - tolerance || d <= 0) {
+                moved.push_back(p);
+                allClose = false;
+                continue;
+            }
+            anyClose = true;
+            const double scale = distance / d;
+            moved.push_back({float(f.x + (double(p.x) - f.x) * scale), float(f.y + (double(p.y) - f.y) * scale)});
+        }
+        if (allClose) {
+            changed = true;  // left out
+            continue;
+        }
+        const bool move = anyClose && !cnlinecrosses(moved);
+        changed = changed || move;
+        for (int i = start; i < end; ++i, ++out) {
+            kinds[out] = kinds[i];
+            x[out] = move ? moved[size_t(i - start)].x : x[i];
+            y[out] = move ? moved[size_t(i - start)].y : y[i];
+        }
+    }
+    *n = out;
+    return changed;
+}
+
 // The offsets of a tiny curve (a notch of a few units where two input
 // curves meet) come as curve points a fraction of a unit apart, whose chords
 // point every way. The fit's tangent spline weighs chords by their inverse
@@ -592,6 +1083,26 @@ void cnthin(int16_t* kinds, float* x, float* y, int* n, int32_t* fitend, int con
         if (fitend[c] >= 0 && fitend[c] < *n)
             fitend[c] = kept[size_t(fitend[c])];
     *n = out;
+}
+
+// The fit takes at most about a hundred points into one cubic segment and
+// refuses a contour with a longer run: a long, gentle curve whose points lie
+// close together (a neck split into pieces) would fail the call. Every
+// CN_FIT_RUN-th curve point of a longer run becomes a join point, where the
+// fit ends one segment and starts the next with the same tangent.
+void cnsplitruns(int16_t* kinds, int n)
+{
+    int run = 0;
+    for (int i = 0; i < n; ++i) {
+        if (kinds[i] != KIND_CURVE) {
+            run = 0;
+            continue;
+        }
+        if (++run == CN_FIT_RUN) {
+            kinds[i] = CN_MARK_JOIN;
+            run = 0;
+        }
+    }
 }
 
 // On-curve neighbours of a united outline closer than CN_UNION_MERGE become
@@ -624,11 +1135,12 @@ void cnmergenear(int16_t* kinds, float* x, float* y, int* n)
 // each would shrink inside the other, and the junction would fall apart.
 // Before a set shrinks the outline, overlapping outer contours are united by
 // the overlap package, as the Hidden Lines tool unites them. A union that
-// fails or does not fit leaves the outline as it was.
-void cnunite(int16_t* kinds, float* x, float* y, int* n, int16_t* table, int tableSize)
+// fails or does not fit leaves the outline as it was. Returns whether the
+// outer contours now lie apart.
+bool cnunite(int16_t* kinds, float* x, float* y, int* n, int16_t* table, int tableSize)
 {
     if (!cnoutersmeet(table, x, y, *n))
-        return;
+        return true;
     const int capacity = CN_WORK, contours = cntablecount(table);
     std::vector<int16_t> outKinds(CN_WORK), workKinds(CN_WORK), workTable(static_cast<size_t>(tableSize));
     std::vector<float> outX(CN_WORK), outY(CN_WORK), workX(CN_WORK), workY(CN_WORK);
@@ -643,19 +1155,20 @@ void cnunite(int16_t* kinds, float* x, float* y, int* n, int16_t* table, int tab
                  workY.data(), &capacity, wk[0].data(), wk[1].data(), wk[2].data(), wk[3].data(), wk[4].data(),
                  wk[5].data(), &tolerance, &operation, &status);
     if (status != 0 || count < 2 || count > CN_WORK)
-        return;
+        return false;
     // The package marks smooth joins as tangent points, which the glue
     // never hands to contouring: they become plain on-curve points.
     std::replace(outKinds.begin(), outKinds.begin() + count, int16_t(KIND_TANGENT), int16_t(KIND_CORNER));
     cnmergenear(outKinds.data(), outX.data(), outY.data(), &count);
     cnflatseg_(&count, outKinds.data(), outX.data(), outY.data());
     if (cnnest(false, outKinds.data(), outX.data(), outY.data(), count, workTable.data(), tableSize) != 0)
-        return;
+        return false;
     std::copy(outKinds.begin(), outKinds.begin() + count, kinds);
     std::copy(outX.begin(), outX.begin() + count, x);
     std::copy(outY.begin(), outY.begin() + count, y);
     std::copy(workTable.begin(), workTable.end(), table);
     *n = count;
+    return true;
 }
 
 } // namespace
@@ -962,9 +1475,29 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     *status = cnnest(false, w.pkind, w.px, w.py, n, w.table, tableSize);
     if (*status != 0)
         return;
-    if (std::any_of(passSet, passSet + npass, [](int k) { return cnpar.dset[k][0] < 0; }) && cnpar.ovlrem == 1)
-        cnunite(w.pkind, w.px, w.py, &n, w.table, tableSize);
+    // Inward, outer contours that still overlap (no union asked, or one that
+    // failed) each shrink on their own, closer to the other's edges than the
+    // distance: the guard below does not measure their results.
+    bool outersApart = true;
+    if (std::any_of(passSet, passSet + npass, [](int k) { return cnpar.dset[k][0] < 0; }))
+        outersApart = cnpar.ovlrem == 1 ? cnunite(w.pkind, w.px, w.py, &n, w.table, tableSize)
+                                        : !cnoutersmeet(w.table, w.px, w.py, n);
     cnlinestart_(w.table, w.pkind, w.px, w.py);
+    float farthest = 0;
+    for (int p = 0; p < npass; ++p)
+        farthest = std::max({farthest, cnpar.dset[passSet[p]][1], cnpar.dset[passSet[p]][2]});
+    // The guard measures on the outline as the passes see it, the factors
+    // applied. Outward, every point of a result lies outside the filled
+    // region, at the distance from all of it, edges inside it included.
+    std::unique_ptr<OffsetGuard> guard;
+    {
+        std::vector<float> gx(w.px, w.px + n), gy(w.py, w.py + n);
+        for (int i = 0; i < n; ++i) {
+            gx[size_t(i)] *= facx;
+            gy[size_t(i)] *= facy;
+        }
+        guard = std::make_unique<OffsetGuard>(w.pkind, gx.data(), gy.data(), n, farthest + 2 * CN_FIT_TOLERANCE);
+    }
 
     // Step 9: the Sordan outline.
     int nw = 0;
@@ -1061,6 +1594,8 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         // keeps the glyph as it was.
         if (*status != 0)
             return;
+        if (cnpar.xdist == cnpar.ydist && (cnpar.dsign > 0 || outersApart) && count > 0 && count <= capacity)
+            guard->apply(w.wkind + at, w.wx + at, w.wy + at, &count, cnpar.xdist, CN_FIT_TOLERANCE);
         if (count <= 0 || count > capacity) {
             *status = CN_STATUS_REFUSED;
             return;
@@ -1097,6 +1632,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
 
     cnknots(w.wkind, w.wx, w.wy, &total);
     cnfolds(w.wkind, w.wx, w.wy, &total, CN_WORK, float(CN_FOLD_WIDTH * s));
+    cnnecks(w.wkind, w.wx, w.wy, &total, CN_WORK, float(CN_NECK_WIDTH * s));
     hv[PXB_HDR_POINT_COUNT] = float(total);
 
     // Steps 25 to 28: contour table, start at a corner, directions, join
@@ -1112,6 +1648,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     cnorientall(w.table, w.wkind, w.wx, w.wy, true, w.cnfitend);
     cnmarkjoin_(&total, w.wkind, w.wx, w.wy);
     cnthin(w.wkind, w.wx, w.wy, &total, w.cnfitend, resultContours);
+    cnsplitruns(w.wkind, total);
     int nout = 0;
     {
         const float one = 1.0f, tolerance = CN_FIT_TOLERANCE;

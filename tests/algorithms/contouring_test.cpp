@@ -370,6 +370,21 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         // beside a straight edge in uni25DA and uni2679, beside a curve in
         // uni1DBD.
         {"DejaVuSans.ttf", {20, -15, -30}, {"uni2622", "uni267C", "uni25DA", "uni2679", "uni1DBD"}, false},
+        // Where a ring is a unit more than twice the distance wide, its
+        // inward offset keeps a neck a unit wide between two lobes (uni2767
+        // 30 in); where two parts of an outline lie a unit more than twice
+        // the distance apart, the outward offset keeps a channel a unit wide
+        // between them (u1F613 and u1F630 60 out). Neither has a tip. Loop
+        // removal left specks a few units from the outline where the
+        // offsets of the snowman's small features knot (uni2603 30 in), and
+        // cut a corner 12 units short where two offsets cross inside the
+        // region (uni269A 60 out); the check that mends them measures from
+        // the outline, in which uring's contour of a single point fills
+        // nothing. A neck split into pieces made a run of curve points
+        // longer than the fit takes as one segment (uni2658 15 in).
+        {"DejaVuSans.ttf", {-30}, {"uni2767", "uni2603"}, false},
+        {"DejaVuSans.ttf", {60}, {"u1F613", "u1F630", "uni269A", "uring"}, false},
+        {"DejaVuSans.ttf", {-15}, {"uni2658"}, false},
         // The ogonek's crossings with the o are found twice, a hair apart.
         {"DejaVuSans-Bold.ttf", {-30}, {"uni01EB"}, false},
         // The yod's tip is about twice 12 units wide: its offsets meet in a
