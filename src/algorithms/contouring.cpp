@@ -82,6 +82,8 @@ const int CN_NECK_PIECES = 32;
 // Points within CN_NECK_OWN widths of each other along the contour are
 // its own neighbourhood, never a neck.
 const double CN_NECK_OWN = 2.0;
+// Sides closer than CN_NECK_TOUCH widths touch.
+const double CN_NECK_TOUCH = 0.05;
 // The guard draws each cubic of the outline as CN_GUARD_STEPS chords.
 const int CN_GUARD_STEPS = 32;
 // Longest run of curve points the fit is given as one segment.
@@ -709,6 +711,7 @@ private:
     std::vector<Point> ring_;
     std::vector<int16_t> kind_;
     std::vector<double> arc_;  // length from the start to each ring point
+    std::vector<int> added_;   // the chord a split point lies on, or -1
     double perimeter_ = 0;
 };
 
@@ -770,9 +773,11 @@ void NeckWidening::split(const std::vector<char>& near, float width)
 {
     std::vector<Point> ring;
     std::vector<int16_t> kinds;
+    added_.clear();
     for (int k = 0; k < m(); ++k) {
         ring.push_back(pt(k));
         kinds.push_back(kind_[size_t(k)]);
+        added_.push_back(-1);
         const Point a = pt(k), b = pt(k + 1);
         const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, l = std::hypot(dx, dy);
         if (!near[size_t(k)] || l <= width / 2)
@@ -783,6 +788,7 @@ void NeckWidening::split(const std::vector<char>& near, float width)
             const double s = double(i) / pieces, off = 4 * h * s * (1 - s) / l;
             ring.push_back({float(a.x + s * dx - off * dy), float(a.y + s * dy + off * dx)});
             kinds.push_back(KIND_CURVE);
+            added_.push_back(k);
         }
     }
     ring_ = std::move(ring);
@@ -881,10 +887,12 @@ bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds
             ++r;
             continue;
         }
+        // Sides that touch (a stretch the contour runs along twice) cannot
+        // be told apart: such a run stays too.
         int after = r;
         bool neck = true;
         for (; gaps[size_t(after % m())] < width; ++after)
-            neck = neck && !tipward[size_t(after % m())];
+            neck = neck && !tipward[size_t(after % m())] && gaps[size_t(after % m())] > CN_NECK_TOUCH * width;
         for (; neck && r < after; ++r) {
             const size_t q = size_t(r % m());
             const Point p = ring_[q], f = from[q];
@@ -897,15 +905,28 @@ bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds
         }
         r = after;
     }
-    if (!changed || cnlinecrosses(moved))
+    if (!changed)
         return keep();
-    for (int r = 0; r < m(); ++r) {
-        outKinds->push_back(kind_[size_t(r)]);
-        outPoints->push_back(moved[size_t(r)]);
-    }
+    // The split points of a chord none of whose points moved go again: the
+    // fit would draw a straight chord through them as a curve.
+    std::vector<char> chordMoved(size_t(count), 0);
+    for (int r = 0; r < m(); ++r)
+        if (added_[size_t(r)] >= 0 && (moved[size_t(r)].x != ring_[size_t(r)].x || moved[size_t(r)].y != ring_[size_t(r)].y))
+            chordMoved[size_t(added_[size_t(r)])] = 1;
+    std::vector<int16_t> widenedKinds;
+    std::vector<Point> widened;
+    for (int r = 0; r < m(); ++r)
+        if (added_[size_t(r)] < 0 || chordMoved[size_t(added_[size_t(r)])]) {
+            widenedKinds.push_back(kind_[size_t(r)]);
+            widened.push_back(moved[size_t(r)]);
+        }
+    if (cnlinecrosses(widened))
+        return keep();
+    outKinds->insert(outKinds->end(), widenedKinds.begin(), widenedKinds.end());
+    outPoints->insert(outPoints->end(), widened.begin(), widened.end());
     if (closes) {
         outKinds->push_back(kinds[end - 1]);
-        outPoints->push_back(moved.front());
+        outPoints->push_back(widened.front());
     }
     return true;
 }
@@ -1035,9 +1056,14 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
                 allClose = false;
                 continue;
             }
-            anyClose = true;
+            // Where the outline is narrower than twice the distance the
+            // point cannot move clear of it: it stays.
             const double scale = distance / d;
-            moved.push_back({float(f.x + (double(p.x) - f.x) * scale), float(f.y + (double(p.y) - f.y) * scale)});
+            const Point q{float(f.x + (double(p.x) - f.x) * scale), float(f.y + (double(p.y) - f.y) * scale)};
+            Point g{};
+            const bool clear = nearest(q, &g) >= distance - tolerance;
+            moved.push_back(clear ? q : p);
+            anyClose = anyClose || clear;
         }
         if (allClose) {
             changed = true;  // left out

@@ -452,8 +452,10 @@ TEST(ContouringGlue, StretchesCloserThanTheFitToleranceDoNotCross)
 // a unit apart: once fitted and rounded to whole units they crossed. Where
 // a stroke is just twice the distance wide all along (the blades of U+2622
 // 40 units in), the offset leaves a sliver a unit wide that crossed itself
-// however closely it was fitted; it is left out. Every contour is checked,
-// on the result as the caller gets it.
+// however closely it was fitted; it is left out. Where the offset runs along
+// one stretch twice (U+2671 30 units in), the widening of necks leaves the
+// touching sides as they are. Every contour is checked, on the result as the
+// caller gets it.
 TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
 {
     struct Case {
@@ -468,9 +470,9 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
     int upm = 2048;
     const std::string path = vorna::test::fontPath("DejaVuSans.ttf");
     if (!path.empty() && algorithms_test::haveFontTools()) {
-        auto shapes = algorithms_test::readFontGlyphs(path, {"uni2655", "u1F63A", "uni2622"}, &upm);
+        auto shapes = algorithms_test::readFontGlyphs(path, {"uni2655", "u1F63A", "uni2622", "uni2671"}, &upm);
         for (auto& [name, shape] : shapes)
-            cases.push_back({name, shape, name == "uni2622" ? -40.0 : -15.0});
+            cases.push_back({name, shape, name == "uni2622" ? -40.0 : name == "uni2671" ? -30.0 : -15.0});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
