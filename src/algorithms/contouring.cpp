@@ -571,21 +571,23 @@ bool FoldCut::contour(int start, int end, float width, std::vector<int16_t>* kin
     return cut;
 }
 
-// The fold cut over every contour; the outline changes only when a contour
-// did and the result fits in capacity points.
-void cnfolds(int16_t* kinds, float* x, float* y, int* n, int capacity, float width)
+// Runs rewrite(start, end, &kinds, &points) over every contour (start ..
+// end, end past its last point): it appends the contour, changed or not, and
+// says whether it changed it. The outline changes only when a contour did and
+// the result fits in capacity points.
+template <class Rewrite>
+void cnrewrite(int16_t* kinds, float* x, float* y, int* n, int capacity, Rewrite rewrite)
 {
     std::vector<int16_t> outKinds;
     std::vector<Point> outPoints;
     outKinds.reserve(size_t(*n));
     outPoints.reserve(size_t(*n));
-    FoldCut folds(kinds, x, y);
     bool changed = false;
     for (int start = 0, end = 0; start < *n; start = end) {
         end = start + 1;
         while (end < *n && kinds[end] != KIND_START)
             ++end;
-        changed = folds.contour(start, end, width, &outKinds, &outPoints) || changed;
+        changed = rewrite(start, end, &outKinds, &outPoints) || changed;
     }
     if (!changed || int(outKinds.size()) > capacity)
         return;
@@ -595,6 +597,15 @@ void cnfolds(int16_t* kinds, float* x, float* y, int* n, int capacity, float wid
         x[i] = outPoints[i].x;
         y[i] = outPoints[i].y;
     }
+}
+
+// The fold cut over every contour.
+void cnfolds(int16_t* kinds, float* x, float* y, int* n, int capacity, float width)
+{
+    FoldCut folds(kinds, x, y);
+    cnrewrite(kinds, x, y, n, capacity, [&](int start, int end, std::vector<int16_t>* k, std::vector<Point>* p) {
+        return folds.contour(start, end, width, k, p);
+    });
 }
 
 // Chords filed by the square cells of a grid, so that a point finds the
@@ -931,28 +942,13 @@ bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds
     return true;
 }
 
-// The neck widening over every contour; the outline changes only when a
-// contour did and the result fits in capacity points.
+// The neck widening over every contour.
 void cnnecks(int16_t* kinds, float* x, float* y, int* n, int capacity, float width)
 {
-    std::vector<int16_t> outKinds;
-    std::vector<Point> outPoints;
     NeckWidening necks;
-    bool changed = false;
-    for (int start = 0, end = 0; start < *n; start = end) {
-        end = start + 1;
-        while (end < *n && kinds[end] != KIND_START)
-            ++end;
-        changed = necks.contour(start, end, width, kinds, x, y, &outKinds, &outPoints) || changed;
-    }
-    if (!changed || int(outKinds.size()) > capacity)
-        return;
-    *n = int(outKinds.size());
-    std::copy(outKinds.begin(), outKinds.end(), kinds);
-    for (size_t i = 0; i < outPoints.size(); ++i) {
-        x[i] = outPoints[i].x;
-        y[i] = outPoints[i].y;
-    }
+    cnrewrite(kinds, x, y, n, capacity, [&](int start, int end, std::vector<int16_t>* k, std::vector<Point>* p) {
+        return necks.contour(start, end, width, kinds, x, y, k, p);
+    });
 }
 
 // Loop removal can leave what is not an offset of anything: specks of a few
