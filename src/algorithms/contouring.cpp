@@ -27,7 +27,7 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 namespace {
@@ -85,7 +85,7 @@ const double CN_NECK_OWN = 2.0;
 // Sides closer than CN_NECK_TOUCH widths touch.
 const double CN_NECK_TOUCH = 0.05;
 // The guard draws each cubic of the outline as CN_GUARD_STEPS chords.
-const int CN_GUARD_STEPS = 32;
+const int CN_GUARD_STEPS = 16;
 // Longest run of curve points the fit is given as one segment.
 const int CN_FIT_RUN = 96;
 // Curve points closer than this to the point kept before them are left out
@@ -608,53 +608,71 @@ void cnfolds(int16_t* kinds, float* x, float* y, int* n, int capacity, float wid
     });
 }
 
-// Chords filed by the square cells of a grid, so that a point finds the
-// chords that pass within margin of it in its own cell without walking all
-// of them. Each chord is filed along its length, at steps of half a cell,
-// and the cell grows with the chords' mean length: an outline of long
-// chords files each a few dozen times at most.
+// Chords filed by the square cells of a grid they pass, so that a point
+// finds the chords within margin of it in the few cells around it without
+// walking all of them. The filing is one sorted list; the cell is at least
+// twice the margin and grows with the chords' mean length, so that a chord
+// is filed in a few cells.
 class ChordGrid {
 public:
     ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double cell, double margin);
 
-    // The chords filed in the cell of (px, py); null when there are none.
-    const std::vector<int>* at(double px, double py) const;
-    // Calls visit(k) for every chord filed in a cell that the chord a-b
-    // passes; a chord can come more than once.
+    // Calls visit(k) for every chord that may lie within margin of p; a
+    // chord can come more than once.
+    template <class Visit>
+    void near(Point p, Visit visit) const
+    {
+        box(p, p, margin_, [&](int64_t key) {
+            for (int k : filed(key))
+                visit(k);
+        });
+    }
+    // Calls visit(k) for every chord that may lie within margin of the chord
+    // a-b; a chord can come more than once.
     template <class Visit>
     void along(Point a, Point b, Visit visit) const
     {
-        walk(a, b, 0, [&](int64_t key) {
-            const auto found = cells_.find(key);
-            if (found != cells_.end())
-                for (int k : found->second)
-                    visit(k);
+        walk(a, b, margin_ + cell_ / 4, [&](int64_t key) {
+            for (int k : filed(key))
+                visit(k);
         });
     }
 
 private:
-    int64_t key(double px, double py) const { return pack(int64_t(std::floor(px / cell_)), int64_t(std::floor(py / cell_))); }
     static int64_t pack(int64_t col, int64_t row) { return (col << 32) ^ (row & 0xffffffff); }
-    // Calls f with the key of every cell within margin of the points of a-b
-    // at steps of half a cell.
+    std::span<const int> filed(int64_t key) const;
+    // Calls f with the key of every cell that the box of a and b, grown by
+    // grow, covers.
     template <class F>
-    void walk(Point a, Point b, double margin, F f) const
+    void box(Point a, Point b, double grow, F f) const
+    {
+        const int64_t c0 = int64_t(std::floor((std::min(a.x, b.x) - grow) / cell_));
+        const int64_t c1 = int64_t(std::floor((std::max(a.x, b.x) + grow) / cell_));
+        const int64_t r0 = int64_t(std::floor((std::min(a.y, b.y) - grow) / cell_));
+        const int64_t r1 = int64_t(std::floor((std::max(a.y, b.y) + grow) / cell_));
+        for (int64_t c = c0; c <= c1; ++c)
+            for (int64_t r = r0; r <= r1; ++r)
+                f(pack(c, r));
+    }
+    // Calls f with the key of every cell within grow of the points of a-b
+    // at steps of half a cell: with grow a quarter of a cell, every cell the
+    // chord passes.
+    template <class F>
+    void walk(Point a, Point b, double grow, F f) const
     {
         const double l = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
         const int steps = int(std::ceil(2 * l / cell_));
         for (int i = 0; i <= steps; ++i) {
             const double t = steps > 0 ? double(i) / steps : 0.0;
-            const double px = a.x + t * (double(b.x) - a.x), py = a.y + t * (double(b.y) - a.y);
-            const int64_t c0 = int64_t(std::floor((px - margin) / cell_)), c1 = int64_t(std::floor((px + margin) / cell_));
-            const int64_t r0 = int64_t(std::floor((py - margin) / cell_)), r1 = int64_t(std::floor((py + margin) / cell_));
-            for (int64_t c = c0; c <= c1; ++c)
-                for (int64_t r = r0; r <= r1; ++r)
-                    f(pack(c, r));
+            const Point p{float(a.x + t * (double(b.x) - a.x)), float(a.y + t * (double(b.y) - a.y))};
+            box(p, p, grow, f);
         }
     }
 
-    double cell_ = 1;
-    std::unordered_map<int64_t, std::vector<int>> cells_;
+    double cell_ = 1, margin_ = 0;
+    // The filing, sorted by cell: keys_[i] holds chords_[i].
+    std::vector<int64_t> keys_;
+    std::vector<int> chords_;
 };
 
 ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double cell, double margin)
@@ -663,21 +681,38 @@ ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double 
     for (const auto& [a, b] : chords)
         total += std::hypot(double(b.x) - a.x, double(b.y) - a.y);
     const double mean = chords.empty() ? 0.0 : total / double(chords.size());
-    // A point lies within a quarter of a cell of the nearest step of a
-    // chord along it: the chord is filed wider by half a cell.
     cell_ = std::max({cell, 2 * margin, mean / 4, 1e-3});
-    for (size_t k = 0; k < chords.size(); ++k)
-        walk(chords[k].first, chords[k].second, margin + cell_ / 2, [&](int64_t key) {
-            std::vector<int>& filed = cells_[key];
-            if (filed.empty() || filed.back() != int(k))
-                filed.push_back(int(k));
-        });
+    margin_ = margin;
+    // A chord no longer than a cell is filed by its box; a longer one step
+    // by step, each cell once.
+    std::vector<std::pair<int64_t, int>> filing;
+    std::vector<int64_t> cells;
+    for (size_t k = 0; k < chords.size(); ++k) {
+        const Point a = chords[k].first, b = chords[k].second;
+        cells.clear();
+        if (std::hypot(double(b.x) - a.x, double(b.y) - a.y) <= cell_) {
+            box(a, b, 0, [&](int64_t key) { cells.push_back(key); });
+        } else {
+            walk(a, b, cell_ / 4, [&](int64_t key) { cells.push_back(key); });
+            std::sort(cells.begin(), cells.end());
+            cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+        }
+        for (int64_t key : cells)
+            filing.emplace_back(key, int(k));
+    }
+    std::sort(filing.begin(), filing.end());
+    keys_.reserve(filing.size());
+    chords_.reserve(filing.size());
+    for (const auto& [key, k] : filing) {
+        keys_.push_back(key);
+        chords_.push_back(k);
+    }
 }
 
-const std::vector<int>* ChordGrid::at(double px, double py) const
+std::span<const int> ChordGrid::filed(int64_t key) const
 {
-    const auto found = cells_.find(key(px, py));
-    return found == cells_.end() ? nullptr : &found->second;
+    const auto [lo, hi] = std::equal_range(keys_.begin(), keys_.end(), key);
+    return {chords_.data() + (lo - keys_.begin()), size_t(hi - lo)};
 }
 
 // Where two parts of one contour come within a unit of each other (a neck
@@ -871,12 +906,9 @@ bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds
     std::vector<char> tipward(ring_.size(), 0);
     for (int r = 0; r < m(); ++r) {
         const Point p = pt(r);
-        const std::vector<int>* chords = grid.at(p.x, p.y);
-        if (!chords)
-            continue;
-        for (int k : *chords) {
+        grid.near(p, [&](int k) {
             if (!far(r, k, own))
-                continue;
+                return;
             const Point f = chordfoot(p, pt(k), pt(k + 1));
             const double g = std::hypot(double(p.x) - f.x, double(p.y) - f.y);
             if (g < gaps[size_t(r)]) {
@@ -884,7 +916,7 @@ bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds
                 from[size_t(r)] = f;
                 tipward[size_t(r)] = !far(r, k, reach);
             }
-        }
+        });
     }
     int first = 0;
     while (first < m() && gaps[size_t(first)] < width)
@@ -1017,17 +1049,14 @@ OffsetGuard::OffsetGuard(const int16_t* kinds, const float* x, const float* y, i
 double OffsetGuard::nearest(Point p, Point* foot) const
 {
     double best = reach_;
-    const std::vector<int>* chords = grid_->at(p.x, p.y);
-    if (!chords)
-        return best;
-    for (int k : *chords) {
+    grid_->near(p, [&](int k) {
         const Point f = chordfoot(p, chords_[size_t(k)].first, chords_[size_t(k)].second);
         const double d = std::hypot(double(p.x) - f.x, double(p.y) - f.y);
         if (d < best) {
             best = d;
             *foot = f;
         }
-    }
+    });
     return best;
 }
 
