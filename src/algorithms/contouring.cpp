@@ -996,8 +996,9 @@ void cnnecks(int16_t* kinds, float* x, float* y, int* n, int capacity, float wid
 // cross itself. Points farther than the distance (mitred corners) stay.
 class OffsetGuard {
 public:
-    // The outline: on-curve points and cubic controls in the work unit.
-    OffsetGuard(const int16_t* kinds, const float* x, const float* y, int n, float reach);
+    // The outline: on-curve points and cubic controls in the work unit,
+    // scaled by facx and facy as the passes see it.
+    OffsetGuard(const int16_t* kinds, const float* x, const float* y, int n, float facx, float facy, float reach);
 
     // Checks the contours of a pass result (kinds, x, y, n points) at
     // distance; returns whether it changed.
@@ -1007,14 +1008,26 @@ private:
     // The distance from p to the outline, at most reach_, and the outline's
     // nearest point.
     double nearest(Point p, Point* foot) const;
+    // The outline's contours of three points or more as chords, each cubic
+    // drawn as CN_GUARD_STEPS of them.
+    static std::vector<std::pair<Point, Point>> outlineChords(const int16_t* kinds, const float* x, const float* y,
+                                                              int n, float facx, float facy);
 
     float reach_;
     std::vector<std::pair<Point, Point>> chords_;
-    std::unique_ptr<ChordGrid> grid_;
+    ChordGrid grid_;
 };
 
-OffsetGuard::OffsetGuard(const int16_t* kinds, const float* x, const float* y, int n, float reach) : reach_(reach)
+OffsetGuard::OffsetGuard(const int16_t* kinds, const float* x, const float* y, int n, float facx, float facy,
+                         float reach)
+    : reach_(reach), chords_(outlineChords(kinds, x, y, n, facx, facy)), grid_(chords_, reach, reach)
 {
+}
+
+std::vector<std::pair<Point, Point>> OffsetGuard::outlineChords(const int16_t* kinds, const float* x, const float* y,
+                                                                int n, float facx, float facy)
+{
+    std::vector<std::pair<Point, Point>> chords;
     for (int start = 0, end = 0; start < n; start = end) {
         end = start + 1;
         while (end < n && kinds[end] != KIND_START)
@@ -1023,33 +1036,36 @@ OffsetGuard::OffsetGuard(const int16_t* kinds, const float* x, const float* y, i
         // nothing, and nothing is offset from it.
         if (end - start < 3)
             continue;
-        Point last{x[start], y[start]};
+        Point last{x[start] * facx, y[start] * facy};
+        auto add = [&](float px, float py) {
+            const Point p{px * facx, py * facy};
+            chords.push_back({last, p});
+            last = p;
+        };
         for (int i = start + 1; i < end;) {
             if (kinds[i] == KIND_CONTROL && i + 2 < end) {
-                const float cx[4] = {last.x, x[i], x[i + 1], x[i + 2]}, cy[4] = {last.y, y[i], y[i + 1], y[i + 2]};
+                // The cubic from point i - 1, counted from 1 as i.
                 for (int k = 1; k <= CN_GUARD_STEPS; ++k) {
-                    const double t = double(k) / CN_GUARD_STEPS, u = 1 - t;
-                    const Point p{float(u * u * u * cx[0] + 3 * u * u * t * cx[1] + 3 * u * t * t * cx[2] + t * t * t * cx[3]),
-                                  float(u * u * u * cy[0] + 3 * u * u * t * cy[1] + 3 * u * t * t * cy[2] + t * t * t * cy[3])};
-                    chords_.push_back({last, p});
-                    last = p;
+                    const float t = float(k) / CN_GUARD_STEPS;
+                    float px = 0, py = 0;
+                    bezpoint_(x, y, &i, &t, &px, &py);
+                    add(px, py);
                 }
                 i += 3;
             } else {
-                chords_.push_back({last, {x[i], y[i]}});
-                last = {x[i], y[i]};
+                add(x[i], y[i]);
                 ++i;
             }
         }
-        chords_.push_back({last, {x[start], y[start]}});
+        add(x[start], y[start]);
     }
-    grid_ = std::make_unique<ChordGrid>(chords_, reach, reach);
+    return chords;
 }
 
 double OffsetGuard::nearest(Point p, Point* foot) const
 {
     double best = reach_;
-    grid_->near(p, [&](int k) {
+    grid_.near(p, [&](int k) {
         const Point f = chordfoot(p, chords_[size_t(k)].first, chords_[size_t(k)].second);
         const double d = std::hypot(double(p.x) - f.x, double(p.y) - f.y);
         if (d < best) {
@@ -1540,15 +1556,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     // The guard measures on the outline as the passes see it, the factors
     // applied. Outward, every point of a result lies outside the filled
     // region, at the distance from all of it, edges inside it included.
-    std::unique_ptr<OffsetGuard> guard;
-    {
-        std::vector<float> gx(w.px, w.px + n), gy(w.py, w.py + n);
-        for (int i = 0; i < n; ++i) {
-            gx[size_t(i)] *= facx;
-            gy[size_t(i)] *= facy;
-        }
-        guard = std::make_unique<OffsetGuard>(w.pkind, gx.data(), gy.data(), n, farthest + 2 * CN_FIT_TOLERANCE);
-    }
+    const OffsetGuard guard(w.pkind, w.px, w.py, n, facx, facy, farthest + 2 * CN_FIT_TOLERANCE);
 
     // Step 9: the Sordan outline.
     int nw = 0;
@@ -1646,7 +1654,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         if (*status != 0)
             return;
         if (cnpar.xdist == cnpar.ydist && (cnpar.dsign > 0 || outersApart) && count > 0 && count <= capacity)
-            guard->apply(w.wkind + at, w.wx + at, w.wy + at, &count, cnpar.xdist, CN_FIT_TOLERANCE);
+            guard.apply(w.wkind + at, w.wx + at, w.wy + at, &count, cnpar.xdist, CN_FIT_TOLERANCE);
         if (count <= 0 || count > capacity) {
             *status = CN_STATUS_REFUSED;
             return;
