@@ -68,6 +68,8 @@ const float CN_UNION_TOLERANCE = 10.0f;
 const float CN_UNION_MERGE = 2.0f;
 // A knot of an offset spans at most this many chords.
 const int CN_KNOT_CHORDS = 12;
+// The guard cuts at most this many lobes off a contour.
+const int CN_UNTANGLE_CUTS = 8;
 // The chords at the tip of a fold open by less than this (radians), and its
 // sides are cut back to where they lie CN_FOLD_WIDTH output units apart.
 const double CN_FOLD_ANGLE = 0.35;
@@ -86,6 +88,9 @@ const double CN_NECK_OWN = 2.0;
 const double CN_NECK_TOUCH = 0.05;
 // The guard draws each cubic of the outline as CN_GUARD_STEPS chords.
 const int CN_GUARD_STEPS = 16;
+// A chord that bridges points the guard drops is sampled every tolerance,
+// at most CN_GUARD_BRIDGE_STEPS times.
+const int CN_GUARD_BRIDGE_STEPS = 64;
 // Longest run of curve points the fit is given as one segment.
 const int CN_FIT_RUN = 96;
 // Curve points closer than this to the point kept before them are left out
@@ -339,9 +344,10 @@ void cnknots(int16_t* kinds, float* x, float* y, int* n)
     }
 }
 
-// Whether the closed polyline crosses itself: chords are compared in the
-// order of their left ends while their x ranges overlap.
-bool cnlinecrosses(std::vector<Point> line)
+// Whether the closed polyline crosses itself, and the first chords found
+// to cross (chord k runs from point k to the next): chords are compared in
+// the order of their left ends while their x ranges overlap.
+bool cnlinecrossing(std::vector<Point> line, int* first = nullptr, int* second = nullptr)
 {
     if (line.size() > 2 && (line.front().x != line.back().x || line.front().y != line.back().y))
         line.push_back(line.front());
@@ -361,24 +367,88 @@ bool cnlinecrosses(std::vector<Point> line)
             const int gap = std::abs(a - b);
             if (gap <= 1 || gap == chords - 1)
                 continue;  // neighbours share an end
-            if (chordscross(line[size_t(a)], line[size_t(a) + 1], line[size_t(b)], line[size_t(b) + 1]))
+            if (chordscross(line[size_t(a)], line[size_t(a) + 1], line[size_t(b)], line[size_t(b) + 1])) {
+                if (first && second) {
+                    *first = std::min(a, b);
+                    *second = std::max(a, b);
+                }
                 return true;
+            }
         }
     }
     return false;
+}
+
+bool cnlinecrosses(std::vector<Point> line)
+{
+    return cnlinecrossing(std::move(line));
+}
+
+// The area a closed polyline encloses, and its length.
+double cnarea(const std::vector<Point>& line)
+{
+    double area = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const Point p = line[i], q = line[(i + 1) % line.size()];
+        area += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return 0.5 * std::fabs(area);
+}
+
+double cnperimeter(const std::vector<Point>& line)
+{
+    double perimeter = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const Point p = line[i], q = line[(i + 1) % line.size()];
+        perimeter += std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+    }
+    return perimeter;
 }
 
 // Twice the area of a closed polyline over its perimeter: its width on
 // average, for a thin one.
 double cnmeanwidth(const std::vector<Point>& line)
 {
-    double area = 0, perimeter = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const Point p = line[i], q = line[(i + 1) % line.size()];
-        area += double(p.x) * q.y - double(q.x) * p.y;
-        perimeter += std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+    const double perimeter = cnperimeter(line);
+    return perimeter > 0 ? 2 * cnarea(line) / perimeter : 0.0;
+}
+
+// Cuts off the lobes of a closed polyline (no closing point) that lie
+// beyond a crossing and are thinner on average than width, the smaller
+// side of each crossing, each crossing becoming a corner; the start stays
+// unless it lies in a lobe. Returns whether the polyline no longer crosses
+// itself.
+bool cnuntangle(std::vector<Point>* ring, std::vector<int16_t>* kinds, double width)
+{
+    for (int cut = 0; cut <= CN_UNTANGLE_CUTS; ++cut) {
+        int a = 0, b = 0;
+        if (!cnlinecrossing(*ring, &a, &b))
+            return true;
+        if (cut == CN_UNTANGLE_CUTS)
+            return false;
+        const size_t m = ring->size();
+        const Point pa = (*ring)[size_t(a)], pa1 = (*ring)[size_t(a) + 1];
+        const Point pb = (*ring)[size_t(b)], pb1 = (*ring)[(size_t(b) + 1) % m];
+        Point cross{};
+        chordscross(pa, pa1, pb, pb1, &cross.x, &cross.y);
+        std::vector<Point> inner{cross}, outer;
+        std::vector<int16_t> innerKinds{KIND_CORNER}, outerKinds;
+        inner.insert(inner.end(), ring->begin() + a + 1, ring->begin() + b + 1);
+        innerKinds.insert(innerKinds.end(), kinds->begin() + a + 1, kinds->begin() + b + 1);
+        outer.assign(ring->begin(), ring->begin() + a + 1);
+        outerKinds.assign(kinds->begin(), kinds->begin() + a + 1);
+        outer.push_back(cross);
+        outerKinds.push_back(KIND_CORNER);
+        outer.insert(outer.end(), ring->begin() + b + 1, ring->end());
+        outerKinds.insert(outerKinds.end(), kinds->begin() + b + 1, kinds->end());
+        const bool innerLobe = cnarea(inner) < cnarea(outer);
+        const std::vector<Point>& lobe = innerLobe ? inner : outer;
+        if (cnmeanwidth(lobe) >= width || (innerLobe ? outer : inner).size() < 3)
+            return false;
+        *ring = innerLobe ? std::move(outer) : std::move(inner);
+        *kinds = innerLobe ? std::move(outerKinds) : std::move(innerKinds);
     }
-    return perimeter > 0 ? std::fabs(area) / perimeter : 0.0;
+    return false;
 }
 
 // Where a stroke is a little narrower than twice the distance, or a ring
@@ -993,7 +1063,10 @@ void cnnecks(int16_t* kinds, float* x, float* y, int* n, int capacity, float wid
 // points are closer than the distance less the tolerance is left out; a
 // point of another contour that close moves straight away from the nearest
 // point of the outline, out to the distance, unless the contour would then
-// cross itself. Points farther than the distance (mitred corners) stay.
+// cross itself. A point that cannot move clear (a spike where two offsets
+// meet) is dropped with the other close points of its contour where the
+// chords bridging them keep the distance. Points farther than the distance
+// (mitred corners) stay.
 class OffsetGuard {
 public:
     // The outline: on-curve points and cubic controls in the work unit,
@@ -1008,6 +1081,9 @@ private:
     // The distance from p to the outline, at most reach_, and the outline's
     // nearest point.
     double nearest(Point p, Point* foot) const;
+    // Whether the chord a b keeps at least near from the outline, sampled
+    // every step.
+    bool clearChord(Point a, Point b, double near, double step) const;
     // The outline's contours of three points or more as chords, each cubic
     // drawn as CN_GUARD_STEPS of them.
     static std::vector<std::pair<Point, Point>> outlineChords(const int16_t* kinds, const float* x, const float* y,
@@ -1080,37 +1156,88 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
 {
     if (distance - tolerance <= 0 || distance + tolerance > reach_ || chords_.empty())
         return false;
+    const double near = distance - tolerance;
     int out = 0;
     bool changed = false;
     for (int start = 0, end = 0; start < *n; start = end) {
         end = start + 1;
         while (end < *n && kinds[end] != KIND_START)
             ++end;
+        // Each point as it stays, or moved straight away from the outline's
+        // nearest point out to the distance; where the outline is narrower
+        // than twice the distance the point cannot move clear of it and is
+        // stuck.
         std::vector<Point> moved;
-        bool allClose = true, anyClose = false;
+        std::vector<bool> close;
+        bool anyMoved = false, anyStuck = false;
         for (int i = start; i < end; ++i) {
             const Point p{x[i], y[i]};
             Point f{};
             const double d = nearest(p, &f);
-            if (d >= distance - tolerance || d <= 0) {
+            const bool tooClose = d < near && d > 0;
+            close.push_back(tooClose);
+            if (!tooClose) {
                 moved.push_back(p);
-                allClose = false;
                 continue;
             }
-            // Where the outline is narrower than twice the distance the
-            // point cannot move clear of it: it stays.
             const double scale = distance / d;
             const Point q{float(f.x + (double(p.x) - f.x) * scale), float(f.y + (double(p.y) - f.y) * scale)};
             Point g{};
-            const bool clear = nearest(q, &g) >= distance - tolerance;
+            const bool clear = nearest(q, &g) >= near;
             moved.push_back(clear ? q : p);
-            anyClose = anyClose || clear;
+            anyMoved = anyMoved || clear;
+            anyStuck = anyStuck || !clear;
         }
-        if (allClose) {
+        const int count = end - start;
+        const int closeCount = int(std::count(close.begin(), close.end(), true));
+        if (closeCount == count) {
             changed = true;  // left out
             continue;
         }
-        const bool move = anyClose && !cnlinecrosses(moved);
+        // A stuck point is a spike loop removal left where the offsets of
+        // two edges meet (Liberation Serif U+1F96 30 in); points that move
+        // clear but cross their neighbours then are a tip run on past the
+        // end of a stroke (U+03F5 30 in). Either way the contour goes on
+        // without the close points if the chords that then bridge them keep
+        // the distance and, once slivers thinner than half the tolerance are
+        // cut off, it does not cross itself.
+        const bool movedCrosses = anyMoved && cnlinecrosses(moved);
+        if ((anyStuck || movedCrosses) && count - closeCount >= 3) {
+            std::vector<Point> ring;
+            std::vector<int16_t> ringKinds;
+            bool bridgesClear = true;
+            for (int i = 0; i < count && bridgesClear; ++i) {
+                if (close[size_t(i)])
+                    continue;
+                ring.push_back({x[start + i], y[start + i]});
+                ringKinds.push_back(kinds[start + i]);
+                if (!close[size_t((i + 1) % count)])
+                    continue;
+                int j = (i + 1) % count;
+                while (close[size_t(j)])
+                    j = (j + 1) % count;
+                bridgesClear = clearChord({x[start + i], y[start + i]}, {x[start + j], y[start + j]}, near, tolerance);
+            }
+            // The closing point repeats the start.
+            const int16_t closing = ringKinds.back();
+            if (ring.size() > 1 && ring.front().x == ring.back().x && ring.front().y == ring.back().y) {
+                ring.pop_back();
+                ringKinds.pop_back();
+            }
+            if (bridgesClear && cnuntangle(&ring, &ringKinds, 0.5 * tolerance)) {
+                changed = true;
+                ring.push_back(ring.front());
+                ringKinds.push_back(closing);
+                ringKinds.front() = KIND_START;
+                for (size_t i = 0; i < ring.size(); ++i, ++out) {
+                    kinds[out] = ringKinds[i];
+                    x[out] = ring[i].x;
+                    y[out] = ring[i].y;
+                }
+                continue;
+            }
+        }
+        const bool move = anyMoved && !movedCrosses;
         changed = changed || move;
         for (int i = start; i < end; ++i, ++out) {
             kinds[out] = kinds[i];
@@ -1120,6 +1247,20 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
     }
     *n = out;
     return changed;
+}
+
+bool OffsetGuard::clearChord(Point a, Point b, double near, double step) const
+{
+    const double length = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    const int steps = std::clamp(int(std::ceil(length / step)), 2, CN_GUARD_BRIDGE_STEPS);
+    for (int k = 1; k < steps; ++k) {
+        const double t = double(k) / steps;
+        const Point p{float(a.x + t * (double(b.x) - a.x)), float(a.y + t * (double(b.y) - a.y))};
+        Point f{};
+        if (nearest(p, &f) < near)
+            return false;
+    }
+    return true;
 }
 
 // The offsets of a tiny curve (a notch of a few units where two input
@@ -1350,7 +1491,10 @@ namespace {
 // drawn as chords. Two stretches of an offset can run a unit apart, so the
 // chords follow the curve closely: the chords of n equal steps stray at
 // most 3/4 of the larger second difference of the controls over n squared.
-std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* y, int start, int end, float grid)
+// ends, when given, receives for each point of the line the index of the
+// fitted point that ends the piece it lies on.
+std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* y, int start, int end, float grid,
+                             std::vector<int>* ends = nullptr)
 {
     const double flatness = CN_CROSS_FLATNESS * (grid > 0 ? grid : 1.0f);
     // The points as the caller gets them: on the grid of whole output units.
@@ -1377,13 +1521,60 @@ std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* 
                 Point p{};
                 bezpoint_(gx.data(), gy.data(), &from, &t, &p.x, &p.y);
                 line.push_back(p);
+                if (ends)
+                    ends->push_back(start + i + 2);
             }
             i += 2;
         } else {
             line.push_back({gx[size_t(i)], gy[size_t(i)]});
+            if (ends)
+                ends->push_back(start + i);
         }
     }
     return line;
+}
+
+} // namespace
+
+namespace {
+
+// Where a fitted contour still crosses itself once rounded, by a fraction of
+// a unit at a sharp tip whose cubic leaves it at a slant (the inward offsets
+// of Liberation Serif's small v at 30), the cubics whose chords cross are
+// made straight, those whose controls lie within tolerance of their chord,
+// a few at a time. Returns whether the contour out[start .. end) then no
+// longer crosses itself; what it straightened stays either way.
+bool cnstraighten(const int16_t* kinds, float* x, float* y, int start, int end, float grid, float tolerance)
+{
+    for (int round = 0; round < CN_UNTANGLE_CUTS; ++round) {
+        std::vector<int> ends;
+        const std::vector<Point> line = cnfitline(kinds, x, y, start, end, grid, &ends);
+        int a = 0, b = 0;
+        if (!cnlinecrossing(line, &a, &b))
+            return true;
+        bool straightened = false;
+        for (const int chord : {a, b}) {
+            const int e = ends[size_t(chord + 1) % ends.size()];
+            if (e - 3 < start || kinds[e - 1] != KIND_CONTROL || kinds[e - 2] != KIND_CONTROL)
+                continue;
+            const Point from{x[e - 3], y[e - 3]}, to{x[e], y[e]};
+            bool flat = true;
+            for (const int c : {e - 2, e - 1}) {
+                const Point f = chordfoot({x[c], y[c]}, from, to);
+                flat = flat && std::hypot(double(x[c]) - f.x, double(y[c]) - f.y) <= tolerance;
+            }
+            if (!flat || (x[e - 2] == from.x && y[e - 2] == from.y && x[e - 1] == to.x && y[e - 1] == to.y))
+                continue;
+            x[e - 2] = from.x;
+            y[e - 2] = from.y;
+            x[e - 1] = to.x;
+            y[e - 1] = to.y;
+            straightened = true;
+        }
+        if (!straightened)
+            return false;
+    }
+    return !cnlinecrosses(cnfitline(kinds, x, y, start, end, grid));
 }
 
 } // namespace
@@ -1434,7 +1625,8 @@ void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, 
             if (!cnlinecrosses(line))
                 break;
             if (refit == CN_REFITS) {
-                if (grid > 0 && cnmeanwidth(line) < CN_FOLD_WIDTH * grid)
+                if (!cnstraighten(out_kinds, out_x, out_y, start, *nout, grid, *tolerance) && grid > 0 &&
+                    cnmeanwidth(line) < CN_FOLD_WIDTH * grid)
                     *nout = start;
                 break;
             }

@@ -390,6 +390,14 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         // The yod's tip is about twice 12 units wide: its offsets meet in a
         // knot a unit across.
         {"LiberationSerif-Regular.ttf", {20, 60, -12}, {"yod"}},
+        // Strokes about twice 30 units wide, 30 in: the sliver left at the
+        // top of the small v's arm ends in a tip whose fitted cubic leaves
+        // it at a slant and crossed the other side by a hundredth of a unit
+        // once rounded (uni036E); loop removal left a spike and a bow tie
+        // where the comma's tail ends (uni1F96), and ran the tip of the
+        // lunate epsilon's arm 10 units past the offset of its end
+        // (uni03F5).
+        {"LiberationSerif-Regular.ttf", {-30}, {"uni036E", "uni1F96", "uni03F5"}, false},
         // Redundant points on straight edges (uni0225), or where an edge
         // turns by a degree or two (uni01BB), are corners that hardly turn.
         {"DejaVuSerif.ttf", {15, -12}, {"uni0225", "uni01BB", "twosuperior"}, false},
