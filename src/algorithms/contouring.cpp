@@ -68,6 +68,9 @@ const float CN_UNION_TOLERANCE = 10.0f;
 const float CN_UNION_MERGE = 2.0f;
 // A knot of an offset spans at most this many chords.
 const int CN_KNOT_CHORDS = 12;
+// A fold cut is checked against the contour's own crossings, counted up to
+// this many.
+const int CN_CUT_CROSSINGS = 16;
 // The guard cuts at most this many lobes off a contour.
 const int CN_UNTANGLE_CUTS = 8;
 // The chords at the tip of a fold open by less than this (radians), and its
@@ -84,8 +87,11 @@ const int CN_NECK_PIECES = 32;
 // Points within CN_NECK_OWN widths of each other along the contour are
 // its own neighbourhood, never a neck.
 const double CN_NECK_OWN = 2.0;
-// Sides closer than CN_NECK_TOUCH widths touch.
+// Sides closer than CN_NECK_TOUCH widths touch; where they touch along more
+// than a width, the contour runs along one stretch twice, which is cut out,
+// at most CN_NECK_CUTS times a contour.
 const double CN_NECK_TOUCH = 0.05;
+const int CN_NECK_CUTS = 8;
 // The guard draws each cubic of the outline as CN_GUARD_STEPS chords.
 const int CN_GUARD_STEPS = 16;
 // A chord that bridges points the guard drops is sampled every tolerance,
@@ -344,22 +350,24 @@ void cnknots(int16_t* kinds, float* x, float* y, int* n)
     }
 }
 
-// Whether the closed polyline crosses itself, and the first chords found
-// to cross (chord k runs from point k to the next): chords are compared in
-// the order of their left ends while their x ranges overlap.
-bool cnlinecrossing(std::vector<Point> line, int* first = nullptr, int* second = nullptr)
+// How many times the closed polyline crosses itself, counted up to limit,
+// and the first chords found to cross (chord k runs from point k to the
+// next): chords are compared in the order of their left ends while their x
+// ranges overlap.
+int cnlinecrossings(std::vector<Point> line, int limit, int* first = nullptr, int* second = nullptr)
 {
     if (line.size() > 2 && (line.front().x != line.back().x || line.front().y != line.back().y))
         line.push_back(line.front());
     const int chords = int(line.size()) - 1;
     if (chords < 3)
-        return false;
+        return 0;
     std::vector<int> order(static_cast<size_t>(chords));
     for (int k = 0; k < chords; ++k)
         order[size_t(k)] = k;
     auto left = [&](int k) { return std::min(line[size_t(k)].x, line[size_t(k) + 1].x); };
     auto right = [&](int k) { return std::max(line[size_t(k)].x, line[size_t(k) + 1].x); };
     std::sort(order.begin(), order.end(), [&](int a, int b) { return left(a) < left(b); });
+    int found = 0;
     for (size_t i = 0; i < order.size(); ++i) {
         const int a = order[i];
         for (size_t j = i + 1; j < order.size() && left(order[j]) <= right(a); ++j) {
@@ -367,21 +375,27 @@ bool cnlinecrossing(std::vector<Point> line, int* first = nullptr, int* second =
             const int gap = std::abs(a - b);
             if (gap <= 1 || gap == chords - 1)
                 continue;  // neighbours share an end
-            if (chordscross(line[size_t(a)], line[size_t(a) + 1], line[size_t(b)], line[size_t(b) + 1])) {
-                if (first && second) {
-                    *first = std::min(a, b);
-                    *second = std::max(a, b);
-                }
-                return true;
+            if (!chordscross(line[size_t(a)], line[size_t(a) + 1], line[size_t(b)], line[size_t(b) + 1]))
+                continue;
+            if (found == 0 && first && second) {
+                *first = std::min(a, b);
+                *second = std::max(a, b);
             }
+            if (++found >= limit)
+                return found;
         }
     }
-    return false;
+    return found;
 }
 
-bool cnlinecrosses(std::vector<Point> line)
+bool cnlinecrossing(const std::vector<Point>& line, int* first, int* second)
 {
-    return cnlinecrossing(std::move(line));
+    return cnlinecrossings(line, 1, first, second) > 0;
+}
+
+bool cnlinecrosses(const std::vector<Point>& line)
+{
+    return cnlinecrossings(line, 1) > 0;
 }
 
 // The area a closed polyline encloses, and its length.
@@ -605,20 +619,28 @@ bool FoldCut::contour(int start, int end, float width, std::vector<int16_t>* kin
     }
     bool cut = std::find(keep_.begin(), keep_.end(), 0) != keep_.end();
     // The cut contour starts at its first kept point; it keeps its folds
-    // when a cut crosses its other side.
+    // when a cut crosses its other side, that is when the cut contour
+    // crosses itself more often than the contour did (which can cross
+    // itself elsewhere: the hook of Linux Libertine's U+0191 15 in, beside
+    // the fold at its serif).
     int first = 0;
     if (cut) {
         while (!keep_[size_t(first)])
             ++first;
-        std::vector<Point> line;
+        std::vector<Point> line, whole;
         for (int r = first; r < first + m_; ++r)
             if (keep_[slot(r)]) {
                 line.push_back(pt(r));
                 line.insert(line.end(), added_[slot(r)].begin(), added_[slot(r)].end());
             }
-        if (cnlinecrosses(std::move(line))) {
-            cut = false;
-            first = 0;
+        const int crossings = cnlinecrossings(line, CN_CUT_CROSSINGS);
+        if (crossings > 0) {
+            for (int r = 0; r < m_; ++r)
+                whole.push_back(pt(r));
+            if (crossings >= CN_CUT_CROSSINGS || crossings > cnlinecrossings(whole, CN_CUT_CROSSINGS)) {
+                cut = false;
+                first = 0;
+            }
         }
     }
     for (int r = first; r < first + m_; ++r) {
@@ -823,12 +845,25 @@ private:
     // The grid of the ring's chords.
     ChordGrid index(double cell, double margin) const;
     void split(const std::vector<char>& near, float width);
+    // A run of ring points closer than a width to a far part of the ring,
+    // [begin, end) counted on past the end of the ring: whether some lead
+    // into a tip, and whether its sides touch along more than a width.
+    struct NeckRun {
+        int begin, end;
+        bool tipward, stretch;
+    };
+    // Cuts the first stretch the contour runs along twice out of it, and
+    // appends what lies beyond its two ends as two contours, each widened;
+    // returns whether it cut.
+    bool cutStretch(const std::vector<NeckRun>& runs, const std::vector<int>& fromChord, float width,
+                    std::vector<int16_t>* outKinds, std::vector<Point>* outPoints);
 
     std::vector<Point> ring_;
     std::vector<int16_t> kind_;
     std::vector<double> arc_;  // length from the start to each ring point
     std::vector<int> added_;   // the chord a split point lies on, or -1
     double perimeter_ = 0;
+    int depth_ = 0;  // stretches cut on the way to the contour at hand
 };
 
 void NeckWidening::measure()
@@ -973,6 +1008,7 @@ bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds
     const double own = CN_NECK_OWN * width;
     std::vector<double> gaps(ring_.size(), width);
     std::vector<Point> from(ring_.size());
+    std::vector<int> fromChord(ring_.size(), -1);
     std::vector<char> tipward(ring_.size(), 0);
     for (int r = 0; r < m(); ++r) {
         const Point p = pt(r);
@@ -984,6 +1020,7 @@ bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds
             if (g < gaps[size_t(r)]) {
                 gaps[size_t(r)] = g;
                 from[size_t(r)] = f;
+                fromChord[size_t(r)] = k;
                 tipward[size_t(r)] = !far(r, k, reach);
             }
         });
@@ -993,20 +1030,45 @@ bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds
         ++first;
     if (first == m())
         return keep();
-    std::vector<Point> moved = ring_;
-    bool changed = false;
+
+    // The runs of points closer than width to a far part, counted on from
+    // first (which is not in one). Sides that touch along more than a width
+    // form a stretch the contour runs along twice (the bar between the bowls
+    // of Linux Libertine's three.superior 15 in): they cannot be pushed
+    // apart, since which side is which cannot be told; sides that touch at
+    // a point (a pinch, its braceleft 15 in) can.
+    std::vector<NeckRun> runs;
     for (int r = first + 1; r <= first + m();) {
         if (gaps[size_t(r % m())] >= width) {
             ++r;
             continue;
         }
-        // Sides that touch (a stretch the contour runs along twice) cannot
-        // be told apart: such a run stays too.
-        int after = r;
-        bool neck = true;
-        for (; gaps[size_t(after % m())] < width; ++after)
-            neck = neck && !tipward[size_t(after % m())] && gaps[size_t(after % m())] > CN_NECK_TOUCH * width;
-        for (; neck && r < after; ++r) {
+        NeckRun run{r, r, false, false};
+        int touchFirst = -1, touchLast = -1;
+        for (; gaps[size_t(run.end % m())] < width; ++run.end) {
+            const size_t q = size_t(run.end % m());
+            run.tipward = run.tipward || tipward[q];
+            if (gaps[q] <= CN_NECK_TOUCH * width) {
+                touchFirst = touchFirst < 0 ? run.end : touchFirst;
+                touchLast = run.end;
+            }
+        }
+        if (touchFirst >= 0) {
+            const Point a = pt(touchFirst), b = pt(touchLast);
+            run.stretch = std::hypot(double(b.x) - a.x, double(b.y) - a.y) > width;
+        }
+        runs.push_back(run);
+        r = run.end;
+    }
+    if (depth_ < CN_NECK_CUTS && cutStretch(runs, fromChord, width, outKinds, outPoints))
+        return true;
+
+    std::vector<Point> moved = ring_;
+    bool changed = false;
+    for (const NeckRun& run : runs) {
+        if (run.tipward || run.stretch)
+            continue;
+        for (int r = run.begin; r < run.end; ++r) {
             const size_t q = size_t(r % m());
             const Point p = ring_[q], f = from[q];
             const double gap = gaps[q];
@@ -1016,7 +1078,6 @@ bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds
             moved[q] = {float(p.x + push * (double(p.x) - f.x)), float(p.y + push * (double(p.y) - f.y))};
             changed = true;
         }
-        r = after;
     }
     if (!changed)
         return keep();
@@ -1042,6 +1103,63 @@ bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds
         outPoints->push_back(widened.front());
     }
     return true;
+}
+
+bool NeckWidening::cutStretch(const std::vector<NeckRun>& runs, const std::vector<int>& fromChord, float width,
+                              std::vector<int16_t>* outKinds, std::vector<Point>* outPoints)
+{
+    auto runOf = [&](int r) {
+        for (size_t i = 0; i < runs.size(); ++i)
+            for (int q = runs[i].begin; q < runs[i].end; ++q)
+                if (q % m() == r % m())
+                    return int(i);
+        return -1;
+    };
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (!runs[i].stretch)
+            continue;
+        const int mid = (runs[i].begin + runs[i].end) / 2;
+        const int other = fromChord[size_t(mid % m())] < 0 ? -1 : runOf(fromChord[size_t(mid % m())]);
+        if (other < 0 || size_t(other) == i || !runs[size_t(other)].stretch)
+            continue;
+        // The two sides go; what lies beyond each end of the stretch closes
+        // with a chord across that end, where the sides lie a width apart.
+        const NeckRun& a = runs[std::min(i, size_t(other))];
+        const NeckRun& b = runs[std::max(i, size_t(other))];
+        const std::pair<int, int> pieces[] = {{a.end, b.begin}, {b.end, a.begin + m()}};
+        std::vector<std::vector<int16_t>> pieceKinds(2);
+        std::vector<std::vector<Point>> piecePoints(2);
+        for (int k = 0; k < 2; ++k) {
+            const auto [from, to] = pieces[k];
+            for (int q = from; q < to; ++q) {
+                const size_t r = size_t(q % m());
+                // Split points go again, as where nothing moved.
+                if (added_[r] >= 0 && q != from && q != to - 1)
+                    continue;
+                const bool end = q == from || q == to - 1;
+                pieceKinds[size_t(k)].push_back(end || kind_[r] == KIND_START ? int16_t(KIND_CORNER) : kind_[r]);
+                piecePoints[size_t(k)].push_back(ring_[r]);
+            }
+            if (piecePoints[size_t(k)].size() < 3 || cnlinecrosses(piecePoints[size_t(k)]))
+                return false;
+            pieceKinds[size_t(k)].front() = KIND_START;
+            pieceKinds[size_t(k)].push_back(KIND_CORNER);
+            piecePoints[size_t(k)].push_back(piecePoints[size_t(k)].front());
+        }
+        // Each piece is widened on its own, and may hold a stretch again.
+        ++depth_;
+        for (int k = 0; k < 2; ++k) {
+            std::vector<float> px, py;
+            for (const Point& p : piecePoints[size_t(k)]) {
+                px.push_back(p.x);
+                py.push_back(p.y);
+            }
+            contour(0, int(px.size()), width, pieceKinds[size_t(k)].data(), px.data(), py.data(), outKinds, outPoints);
+        }
+        --depth_;
+        return true;
+    }
+    return false;
 }
 
 // The neck widening over every contour.

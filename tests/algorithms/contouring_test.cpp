@@ -398,6 +398,12 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         // lunate epsilon's arm 10 units past the offset of its end
         // (uni03F5).
         {"LiberationSerif-Regular.ttf", {-30}, {"uni036E", "uni1F96", "uni03F5"}, false},
+        // The bar between the bowls of three.superior, 15 in, is twice the
+        // distance wide: its offset runs along one stretch twice and is cut
+        // into two contours there. The fold at the serif of uni0191 is cut
+        // though the contour crosses itself elsewhere (at its hook) before
+        // the fit.
+        {"LinLibertine_R.otf", {-15}, {"three.superior", "uni0191"}, false},
         // Redundant points on straight edges (uni0225), or where an edge
         // turns by a degree or two (uni01BB), are corners that hardly turn.
         {"DejaVuSerif.ttf", {15, -12}, {"uni0225", "uni01BB", "twosuperior"}, false},
@@ -462,30 +468,36 @@ TEST(ContouringGlue, StretchesCloserThanTheFitToleranceDoNotCross)
 // 40 units in), the offset leaves a sliver a unit wide that crossed itself
 // however closely it was fitted; it is left out. Where the offset runs along
 // one stretch twice (U+2671 30 units in), the widening of necks leaves the
-// touching sides as they are. Every contour is checked, on the result as the
-// caller gets it.
+// touching sides as they are; where the sides touch at a single point (the
+// nose of Linux Libertine's braceleft 15 in) they are pushed apart. Every
+// contour is checked, on the result as the caller gets it.
 TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
 {
     struct Case {
         std::string name;
         ContourShape shape;
         double distance;
+        int upm = 2048;
     };
     std::vector<Case> cases;
     for (double dy : {8.0, 7.6, 8.4})
         cases.push_back({"ring " + std::to_string(dy),
                          {algorithms_test::circle(0, 0, 112), algorithms_test::circle(0, dy, 74, true)}, -15});
-    int upm = 2048;
-    const std::string path = vorna::test::fontPath("DejaVuSans.ttf");
-    if (!path.empty() && algorithms_test::haveFontTools()) {
-        auto shapes = algorithms_test::readFontGlyphs(path, {"uni2655", "u1F63A", "uni2622", "uni2671"}, &upm);
-        for (auto& [name, shape] : shapes)
-            cases.push_back({name, shape, name == "uni2622" ? -40.0 : name == "uni2671" ? -30.0 : -15.0});
+    if (algorithms_test::haveFontTools()) {
+        int upm = 0;
+        const std::string dejavu = vorna::test::fontPath("DejaVuSans.ttf");
+        if (!dejavu.empty())
+            for (auto& [name, shape] : algorithms_test::readFontGlyphs(dejavu, {"uni2655", "u1F63A", "uni2622", "uni2671"}, &upm))
+                cases.push_back({name, shape, name == "uni2622" ? -40.0 : name == "uni2671" ? -30.0 : -15.0, upm});
+        const std::string libertine = vorna::test::fontPath("LinLibertine_R.otf");
+        if (!libertine.empty())
+            for (auto& [name, shape] : algorithms_test::readFontGlyphs(libertine, {"braceleft"}, &upm))
+                cases.push_back({name, shape, -15.0, upm});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ContouringBuffer buf = bufferOf(c.shape, upm);
-        ASSERT_EQ(contourAll(buf.get(), upm, c.distance), 0);
+        ContouringBuffer buf = bufferOf(c.shape, c.upm);
+        ASSERT_EQ(contourAll(buf.get(), c.upm, c.distance), 0);
         bool closed = false;
         const std::vector<Poly> result = flattenResult(buf.get(), &closed);
         EXPECT_TRUE(closed);

@@ -17,6 +17,7 @@ std::string fontPath(const std::string& fileName)
         "/usr/share/fonts/opentype/noto",
         "/usr/share/fonts/opentype/terminus",
         "/usr/share/fonts/truetype/inter-vf",
+        "/usr/share/fonts/opentype/linux-libertine",
     };
     for (const char* d : dirs) {
         fs::path p = fs::path(d) / fileName;
