@@ -1336,16 +1336,20 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
                     j = (j + 1) % count;
                 bridgesClear = clearChord({x[start + i], y[start + i]}, {x[start + j], y[start + j]}, near, tolerance);
             }
-            // The closing point repeats the start.
-            const int16_t closing = ringKinds.back();
-            if (ring.size() > 1 && ring.front().x == ring.back().x && ring.front().y == ring.back().y) {
+            // A closing point that repeats the start goes while the lobes
+            // are cut, and comes back after: a corner where the start moved.
+            const bool closes = count > 1 && x[end - 1] == x[start] && y[end - 1] == y[start];
+            if (closes && !close[0]) {
                 ring.pop_back();
                 ringKinds.pop_back();
             }
-            if (bridgesClear && cnuntangle(&ring, &ringKinds, 0.5 * tolerance)) {
+            if (bridgesClear && ring.size() >= 3 && cnuntangle(&ring, &ringKinds, 0.5 * tolerance)) {
                 changed = true;
-                ring.push_back(ring.front());
-                ringKinds.push_back(closing);
+                const bool sameStart = ring.front().x == x[start] && ring.front().y == y[start];
+                if (closes) {
+                    ring.push_back(ring.front());
+                    ringKinds.push_back(sameStart ? kinds[end - 1] : int16_t(KIND_CORNER));
+                }
                 ringKinds.front() = KIND_START;
                 for (size_t i = 0; i < ring.size(); ++i, ++out) {
                     kinds[out] = ringKinds[i];
@@ -1651,10 +1655,6 @@ std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* 
     }
     return line;
 }
-
-} // namespace
-
-namespace {
 
 // Where a fitted contour still crosses itself once rounded, by a fraction of
 // a unit at a sharp tip whose cubic leaves it at a slant (the inward offsets
