@@ -73,6 +73,9 @@ const int CN_KNOT_CHORDS = 12;
 const int CN_CUT_CROSSINGS = 16;
 // The guard cuts at most this many lobes off a contour.
 const int CN_UNTANGLE_CUTS = 8;
+// A fitted contour that still crosses itself has its crossing cubics made
+// straight in at most this many rounds.
+const int CN_STRAIGHTEN_ROUNDS = 8;
 // The chords at the tip of a fold open by less than this (radians), and its
 // sides are cut back to where they lie CN_FOLD_WIDTH output units apart.
 const double CN_FOLD_ANGLE = 0.35;
@@ -1664,7 +1667,7 @@ std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* 
 // longer crosses itself; what it straightened stays either way.
 bool cnstraighten(const int16_t* kinds, float* x, float* y, int start, int end, float grid, float tolerance)
 {
-    for (int round = 0; round < CN_UNTANGLE_CUTS; ++round) {
+    for (int round = 0; round < CN_STRAIGHTEN_ROUNDS; ++round) {
         std::vector<int> ends;
         const std::vector<Point> line = cnfitline(kinds, x, y, start, end, grid, &ends);
         int a = 0, b = 0;

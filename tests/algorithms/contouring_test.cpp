@@ -435,9 +435,9 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
 TEST(ContouringGlue, StretchesCloserThanTheFitToleranceDoNotCross)
 {
     const std::string dejavu = vorna::test::fontPath("DejaVuSans.ttf");
-    const std::string libertine = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
+    const std::string libertine = vorna::test::fontPath("LinLibertine_R.otf");
     ASSERT_FALSE(dejavu.empty()) << "DejaVuSans.ttf is not installed";
-    ASSERT_TRUE(std::filesystem::exists(libertine)) << libertine << " is not installed";
+    ASSERT_FALSE(libertine.empty()) << "LinLibertine_R.otf is not installed";
     if (!algorithms_test::haveFontTools())
         GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
     const struct {
@@ -467,9 +467,9 @@ TEST(ContouringGlue, StretchesCloserThanTheFitToleranceDoNotCross)
 // a stroke is just twice the distance wide all along (the blades of U+2622
 // 40 units in), the offset leaves a sliver a unit wide that crossed itself
 // however closely it was fitted; it is left out. Where the offset runs along
-// one stretch twice (U+2671 30 units in), the widening of necks leaves the
-// touching sides as they are; where the sides touch at a single point (the
-// nose of Linux Libertine's braceleft 15 in) they are pushed apart. Every
+// one stretch twice (U+2671 30 units in), the stretch is cut out, as its
+// touching sides cannot be pushed apart; where the sides touch at a single
+// point (the nose of Linux Libertine's braceleft 15 in) they are. Every
 // contour is checked, on the result as the caller gets it.
 TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
 {
