@@ -1,8 +1,8 @@
 // Saving name-keyed CFF fonts through the font file: an installed font with
 // one glyph edited is accepted by OTS and read by fontTools with its
-// Standard Encoding; a glyph moved beyond what a charstring number holds is
-// refused (7006) and leaves the file as it was, where it was once written
-// wrapped to the other side of the origin.
+// Standard Encoding; a glyph whose charstring would need a step beyond what a
+// charstring number holds is refused (7006) and leaves the file as it was,
+// where it was once written wrapped to the other side of the origin.
 #include "tables/tables_fixtures.h"
 
 #include "../cff/cff_testutil.h"
@@ -67,24 +67,46 @@ TEST(CffSave, EditedInstalledFontSavesForOtsAndFontTools)
     EXPECT_EQ(cfftest::fontToolsCompare(path, bytes, 3, int(g)), "");
 }
 
-TEST(CffSave, GlyphMovedBy40000IsRefusedAndTheFileKept)
+// A charstring moves from point to point, and each step must fit a 16.16
+// number. The glyph is stretched across the em from x = -30,000: every
+// coordinate, the side bearing and the font box still fit their 16-bit
+// fields in 'hmtx' and 'head', so only the charstring can refuse it.
+TEST(CffSave, StepBeyondACharstringNumberIsRefusedAndTheFileKept)
 {
     setUp();
     const QByteArray source = fileBytes(QString::fromStdString(vorna::test::sourcePath("tests/glyphrepo/data/small-cff.otf")));
     ASSERT_FALSE(source.isEmpty());
-    OpenFont font(std::vector<uint8_t>(source.begin(), source.end()), "font.otf");
-    ASSERT_TRUE(font.file);
-    ASSERT_TRUE(font.file->findNode("/OTF/CFF /GlyphInfo"));
-    const unsigned g = 1;
-    std::unique_ptr<QZEBffOutline> outline(font.file->glyphOutline(0, int(g), 0, 0, 1.0, 1.0, 0));
-    ASSERT_TRUE(outline);
-    // Moved right by 40,000 units, its side bearing with it.
-    outline->translate(40000, 0);
-    PXB_BUFFER* b = outline->buffer();
-    pxb_set_metrics(b, pxb_char_number(b), pxb_advance_width(b), pxb_left_side_bearing(b) + 40000);
-    ASSERT_TRUE(font.file->setOutline(0, g, outline.get()));
-    const QByteArray before = fileBytes(font.path);
-    font.file->store();
-    EXPECT_EQ(int(font.file->lastWriteStatus()), 7006);
-    EXPECT_EQ(fileBytes(font.path), before);
+    struct Case {
+        const char* name;
+        double farX;  // where the glyph's last point goes
+        int status;
+    };
+    const Case cases[] = {
+        {"a step of 60,000 units", 30000, 7006},
+        {"as far left, every step in range", -29000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenFont font(std::vector<uint8_t>(source.begin(), source.end()), "font.otf");
+        ASSERT_TRUE(font.file);
+        ASSERT_TRUE(font.file->findNode("/OTF/CFF /GlyphInfo"));
+        const unsigned g = 1;
+        std::unique_ptr<QZEBffOutline> outline(font.file->glyphOutline(0, int(g), 0, 0, 1.0, 1.0, 0));
+        ASSERT_TRUE(outline);
+        PXB_BUFFER* b = outline->buffer();
+        ASSERT_GE(pxb_point_count(b), 3);
+        outline->translate(-30000 - pxb_xmin(b), 0);
+        b->x[pxb_point_count(b) - 1] = c.farX;
+        outline->updateBezierData();
+        pxb_set_metrics(b, pxb_char_number(b), pxb_advance_width(b), pxb_xmin(b));
+        ASSERT_GE(pxb_xmin(b), -32768.0);
+        ASSERT_TRUE(font.file->setOutline(0, g, outline.get()));
+        const QByteArray before = fileBytes(font.path);
+        font.file->store();
+        EXPECT_EQ(int(font.file->lastWriteStatus()), c.status);
+        if (c.status != 0)
+            EXPECT_EQ(fileBytes(font.path), before);
+        else
+            EXPECT_NE(fileBytes(font.path), before);
+    }
 }

@@ -21,10 +21,13 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr unsigned stampValue = 0x5eed;
 
 void keepPicture(QWidget& widget, const QString& name)
 {
@@ -124,15 +127,30 @@ TEST(GlyphScrollArea, OneGlyphSlotsAndReloads)
     EXPECT_EQ(area.textWidget()->items().front().showFlags & 0x2, 0x2) << "the flag set before the glyph";
     area.show();
 
-    QZEBffCharacter* glyph = area.textWidget()->glyphObject(17, false);
-    ASSERT_NE(glyph, nullptr);
+    // A reload builds the glyph object anew from the font; a stamp that only
+    // the old object carries tells the two apart (an address would not: the
+    // allocator may hand the new object the old one's place).
+    const auto stamp = [&] {
+        QZEBffCharacter* glyph = area.textWidget()->glyphObject(17, true);
+        EXPECT_NE(glyph, nullptr);
+        if (glyph)
+            glyph->addAnchor(1, 2, 3, stampValue);
+    };
+    const auto stamped = [&] {
+        QZEBffCharacter* glyph = area.textWidget()->glyphObject(17, false);
+        return glyph && std::any_of(glyph->anchors.begin(), glyph->anchors.end(),
+                                    [](const QZEBffCharacter::Anchor& a) { return a.value == stampValue; });
+    };
+    stamp();
+    ASSERT_TRUE(stamped());
     area.watchFormat("/TTC/OTF3/hmtx/List#17");
-    EXPECT_NE(area.textWidget()->glyphObject(17, false), glyph) << "another font's row of the same glyph reloads";
-    glyph = area.textWidget()->glyphObject(17, true);
+    EXPECT_FALSE(stamped()) << "another font's row of the same glyph reloads";
+    EXPECT_NE(area.textWidget()->glyphObject(17, false), nullptr) << "the reloaded glyph is there";
+    stamp();
     area.watchFormat("/TTC/OTF2/head/Struct/flags");
-    EXPECT_EQ(area.textWidget()->glyphObject(17, false), glyph);
+    EXPECT_TRUE(stamped()) << "a flag that changes no glyph keeps the object";
     area.watchFormat("/TTC/OTF2/head/Struct/unitsPerEm");
-    EXPECT_NE(area.textWidget()->glyphObject(17, false), glyph);
+    EXPECT_FALSE(stamped()) << "a new em size reloads";
 
     vorna::test::MessageCapture messages;
     for (int hostile : {0, -8, 100000}) {

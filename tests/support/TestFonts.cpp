@@ -37,8 +37,10 @@ std::vector<std::string> testFontSet()
 
 std::string sourcePath(const std::string& relative)
 {
+    // ctest names the checkout; a program started by hand falls back on
+    // the checkout it was built from.
     const char* root = std::getenv("VORNA_SOURCE_DIR");
-    return (fs::path(root ? root : ".") / relative).string();
+    return (fs::path(root ? root : VORNA_BUILT_FROM) / relative).string();
 }
 
 } // namespace vorna::test

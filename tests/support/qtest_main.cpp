@@ -2,6 +2,7 @@
 // and a private settings store, so that no test touches the user's settings.
 // A test program that needs the program's own application class chooses it
 // (see TestApplication.h).
+#include "support/ProgramFolder.h"
 #include "support/TestApplication.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
                      choice().name, choice().conflicting);
         return 2;
     }
+    vorna::test::enterProgramFolder();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // A private configuration and data home per program. Qt's test mode is
     // not used: it puts every program's settings into one shared folder

@@ -57,9 +57,23 @@ TEST(KernViewer, ShowsThePairsAndTheKernedSample)
     EXPECT_GT(inkOf(viewer.m_text_view->grab().toImage()), 100) << "the sample shows glyphs";
     EXPECT_GT(inkOf(shot), 500);
 
+    // fontTools reads the same pairs from the file: in glyph order, the
+    // first and the sixth of the first subtable.
+    const std::string pairs = fontToolsRead(
+        font.path, "sorted((f.getGlyphID(l), f.getGlyphID(r), v) for (l, r), v in "
+                   "f['kern'].kernTables[0].kernTable.items())[0:6:5]");
+    ASSERT_FALSE(pairs.empty()) << "fontTools is missing";
+    const auto triple = [](int l, int r, int v) {
+        return "(" + std::to_string(l) + ", " + std::to_string(r) + ", " + std::to_string(v) + ")";
+    };
+    const std::string firstPair = triple(viewer.sampleLeft(), viewer.sampleRight(), viewer.sampleValue());
+
     // Another pair, then several: no glyph.
     viewer.m_table_widget->setSelection(viewer.m_table_widget->handle().path().constData(), 5, 5);
     EXPECT_EQ(viewer.sampleLeft(), font.integer("/OTF/kern/List#0/KerningPairs#5/left"));
+    EXPECT_EQ("[" + firstPair + ", " + triple(viewer.sampleLeft(), viewer.sampleRight(), viewer.sampleValue()) + "]",
+              pairs)
+        << "the viewer shows the pairs of the file";
     viewer.m_table_widget->setSelection(viewer.m_table_widget->handle().path().constData(), 1, 3);
     EXPECT_EQ(viewer.sampleLeft(), -1);
     EXPECT_EQ(viewer.sampleRight(), -1);

@@ -8,15 +8,19 @@
 #include "viewers_support.h"
 
 #include "glyphview/QZEBffCharScrollArea.h"
+#include "glyphview/QZEBffCharWidget.h"
+#include "glyphview/QZEBffTextScrollArea.h"
 #include "glyphview/QZEBffFontWidget.h"
 #include "viewers/OTFBitmapDisplay.h"
 #include "viewers/OTFChecker.h"
+#include "viewers/OTFCheckerHead.h"
 #include "viewers/OTFFontDisplay.h"
 #include "viewers/OTFGlyfDisplay.h"
 #include "viewers/OTFKernDisplay.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -61,7 +65,29 @@ protected:
             EXPECT_GT(inkOf(fonts->m_fontwidget->grab().toImage()), 200) << "the grid shows glyphs";
         if (auto* glyph = qobject_cast<OTFGlyfDisplay*>(opened.value("OTFGlyfDisplay")))
             EXPECT_GT(inkOf(glyph->m_CharScroll->grab().toImage()), 20) << "the glyph is drawn";
+        // A window's own labels fill it with ink already: what each shows of
+        // the font is checked in the part that shows it, against fontTools.
+        if (auto* checker = qobject_cast<OTFChecker*>(opened.value("OTFChecker"))) {
+            const std::string weight = fontToolsRead(file->filePath, "f['OS/2'].usWeightClass", fontNumber(file));
+            if (!weight.empty())
+                EXPECT_EQ(checker->m_checkhead->m_usWeightClassEdit->text().toStdString(), weight)
+                    << "the checker shows the font's weight";
+        }
+        if (auto* kern = qobject_cast<OTFKernDisplay*>(opened.value("OTFKernDisplay"))) {
+            if (fontToolsRead(file->filePath, "'kern' in f", fontNumber(file)) == "True")
+                EXPECT_GT(inkOf(kern->m_text_view->grab().toImage()), 100) << "the kerned pair is drawn";
+        }
+        if (auto* bitmaps = qobject_cast<OTFBitmapDisplay*>(opened.value("OTFBitmapDisplay"))) {
+            if (fontToolsRead(file->filePath, "'EBLC' in f", fontNumber(file)) == "True") {
+                EXPECT_GT(inkOf(bitmaps->m_CharWidget->grab().toImage()), 5) << "the bitmap is drawn";
+                EXPECT_GT(bitmaps->m_horiAdvance_edit->text().toInt(), 0) << "its metrics are shown";
+            }
+        }
     }
+
+    // The font of a collection the Tools menu opens on (the first), -1 for a
+    // single font.
+    static int fontNumber(QZEBffFile* file) { return file->filePath.endsWith(".ttc") ? 0 : -1; }
 };
 
 } // namespace
