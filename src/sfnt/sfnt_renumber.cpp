@@ -386,6 +386,11 @@ SfntRenumberOutcome renumberEblc(const uint8_t* bytes, uint32_t length, const Sf
             if (subOffset > length || length - subOffset < 8)
                 return refuse(reason, "cannot be read");
             const uint16_t format = readU16(data + subOffset);
+            // Composite bitmaps name their component glyphs inside the
+            // image data, which this table does not reach.
+            const uint16_t imageFormat = readU16(data + subOffset + 2);
+            if (imageFormat == 8 || imageFormat == 9)
+                return refuse(reason, "has composite bitmaps that name their component glyphs");
             if (format == 4 || format == 5) {
                 const uint32_t countAt = subOffset + (format == 4 ? 8 : 20);
                 if (countAt > length || length - countAt < 4)

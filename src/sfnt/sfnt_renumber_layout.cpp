@@ -119,14 +119,17 @@ private:
     // A glyph another glyph's rule produces: it must stay.
     // Read at from in the original, written at to (its place after a
     // compaction).
-    void mapProduced(uint32_t from, uint32_t to)
+    void mapProduced(uint32_t from, uint32_t to, const char* what = "substitutes glyph %1 for other glyphs")
     {
         const uint16_t glyph = u16(from);
         const uint32_t mapped = mapGlyph(glyph);
-        if (mapped == SfntGlyphRemap::kRemoved)
-            fail("substitutes glyph " + std::to_string(glyph) + " for other glyphs");
-        else
+        if (mapped == SfntGlyphRemap::kRemoved) {
+            std::string text(what);
+            text.replace(text.find("%1"), 2, std::to_string(glyph));
+            fail(text);
+        } else {
             put16(to, mapped);
+        }
     }
     void mapProduced(uint32_t at) { mapProduced(at, at); }
     // --- coverages and class definitions ---
@@ -441,8 +444,8 @@ private:
         }
     }
 
-    // 'MATH': per-glyph values parallel to coverages; the size variants and
-    // assembly parts of a glyph are produced for it and must stay.
+    // 'MATH': per-glyph values parallel to coverages; a glyph's size
+    // variants lose the removed ones, the parts of its assembly must stay.
     void math()
     {
         constexpr uint32_t kValueRecord = 4;
@@ -470,13 +473,26 @@ private:
             const uint32_t at = target(variants, u16(from));
             if (!at || !firstVisit(at, kSequence))
                 return;
+            // A removed size variant is one size fewer to choose from.
             const uint16_t count = u16(at + 2);
-            for (uint16_t i = 0; i < count && !failed_; ++i)
-                mapProduced(at + 4 + kVariantRecord * i);
+            uint16_t written = 0;
+            for (uint16_t i = 0; i < count && !failed_; ++i) {
+                const uint32_t from = at + 4 + kVariantRecord * i;
+                const uint32_t glyph = mapGlyph(u16(from));
+                if (glyph == SfntGlyphRemap::kRemoved)
+                    continue;
+                const uint32_t to = at + 4 + kVariantRecord * written++;
+                copyBytes(from, to, kVariantRecord);
+                put16(to, glyph);
+            }
+            put16(at + 2, written);
+            // An assembly without one of its parts cannot be built.
             if (const uint32_t assembly = target(at, u16(at)); assembly && firstVisit(assembly, kSequence)) {
                 const uint16_t parts = u16(assembly + kValueRecord);
-                for (uint16_t i = 0; i < parts && !failed_; ++i)
-                    mapProduced(assembly + kValueRecord + 2 + kPartRecord * i);
+                for (uint16_t i = 0; i < parts && !failed_; ++i) {
+                    const uint32_t part = assembly + kValueRecord + 2 + kPartRecord * i;
+                    mapProduced(part, part, "builds other glyphs from glyph %1");
+                }
             }
         };
         // The two offset lists lie one after the other: the horizontal one

@@ -4,9 +4,10 @@ The old font's glyphs are named by the new font's name at their new index,
 and everything is compared in those names, so that renumbering is invisible
 and a glyph index left behind shows up as another glyph: every code of every 'cmap'
 subtable maps to the glyph (name and outline) it mapped to before, unless that
-glyph was removed; the glyph classes of 'GDEF' and every lookup of 'GSUB' and
-'GPOS' hold the same glyphs, less the removed ones (and the rules that needed
-them). Prints "ok", or the first differences.
+glyph was removed; the metrics and 'kern' pairs follow their glyphs; the
+glyph classes of 'GDEF' and every lookup of 'GSUB' and 'GPOS' hold the same
+glyphs, less the removed ones (and the rules that needed them). Prints "ok",
+or the first differences.
 
 usage: renumber_check.py old new remove first last
        renumber_check.py old new insert position count
@@ -61,6 +62,18 @@ new_cmap = new.getBestCmap()
 for code, name in sorted(old.getBestCmap().items()):
     if rename.get(name) and outline(old, name) != outline(new, new_cmap.get(code, ".notdef")):
         check("outline of U+%04X" % code, rename[name], new_cmap.get(code))
+
+
+# Per-glyph metrics and 'kern' pairs follow their glyphs.
+for tag in ("hmtx", "vmtx"):
+    if tag in old:
+        check(tag, {rename[g]: m for g, m in old[tag].metrics.items() if rename.get(g)},
+              {g: m for g, m in new[tag].metrics.items() if g in set(rename.values())})
+if "kern" in old:
+    for i, (ka, kb) in enumerate(zip(old["kern"].kernTables, new["kern"].kernTables)):
+        check("kern subtable %d" % i,
+              {(rename[l], rename[r]): v for (l, r), v in ka.kernTable.items() if rename.get(l) and rename.get(r)},
+              dict(kb.kernTable))
 
 
 def xml(obj, font):
@@ -173,5 +186,40 @@ if "GDEF" in old:
             check("GDEF " + name,
                   {rename[g]: xml(r, old) for g, r in zip(la.Coverage.glyphs, getattr(la, field)) if rename.get(g)},
                   {g: xml(r, new) for g, r in zip(lb.Coverage.glyphs, getattr(lb, field))})
+
+if "MATH" in old:
+    def math(side, font):
+        t = T[side]
+        table = font["MATH"].table
+        info, variants = table.MathGlyphInfo, table.MathVariants
+        out = {}
+
+        def by_glyph(name, coverage, records):
+            if coverage:
+                out[name] = {t(g): xml(r, font) for g, r in zip(coverage.glyphs, records) if t(g)}
+
+        if info:
+            if info.MathItalicsCorrectionInfo:
+                by_glyph("italics", info.MathItalicsCorrectionInfo.Coverage,
+                         info.MathItalicsCorrectionInfo.ItalicsCorrection)
+            if info.MathTopAccentAttachment:
+                by_glyph("accents", info.MathTopAccentAttachment.TopAccentCoverage,
+                         info.MathTopAccentAttachment.TopAccentAttachment)
+            if info.ExtendedShapeCoverage:
+                out["extended"] = [t(g) for g in info.ExtendedShapeCoverage.glyphs if t(g)]
+            if info.MathKernInfo:
+                by_glyph("kerns", info.MathKernInfo.MathKernCoverage, info.MathKernInfo.MathKernInfoRecords)
+        if variants:
+            for name in ("Vert", "Horiz"):
+                coverage = getattr(variants, name + "GlyphCoverage")
+                if not coverage:
+                    continue
+                out[name] = {t(g): ([(t(v.VariantGlyph), v.AdvanceMeasurement) for v in c.MathGlyphVariantRecord
+                                     if t(v.VariantGlyph)],
+                                    [t(p.glyph) for p in c.GlyphAssembly.PartRecords] if c.GlyphAssembly else None)
+                             for g, c in zip(coverage.glyphs, getattr(variants, name + "GlyphConstruction")) if t(g)}
+        return out
+
+    check("MATH", math("old", old), math("new", new))
 
 print("ok" if not problems else "\n".join(problems))
