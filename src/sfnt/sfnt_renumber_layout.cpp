@@ -244,8 +244,10 @@ private:
             for (uint16_t r = 0; r < count && !failed_; ++r) {
                 const uint32_t rec = at + 4 + 6u * r;
                 Range range{u16(rec), u16(rec + 2), u16(rec + 4)};
-                if (range.last < range.first)
+                if (range.last < range.first) {
                     fail("cannot be read");
+                    break;
+                }
                 ranges.push_back(range);
             }
             // Coverage indices of the ranges, as the table numbers them.
