@@ -10,6 +10,7 @@
 #include "datatree/QZEBffSelection.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
+#include "sfnt/sfnt_basetab.h"
 #include "sfnt/sfnt_renumber.h"
 
 #include <QFileInfo>
@@ -404,4 +405,35 @@ TEST(TableRenumber, AnInsertionSplitsTheRangesItFallsInto)
     EXPECT_EQ(std::vector<int>({word(marks), word(marks + 2), word(marks + 4), word(marks + 6), word(marks + 8),
                                 word(marks + 10), word(marks + 12), word(marks + 14)}),
               std::vector<int>({1, 1, 5, 4, 0, 0, 5, 6}));
+}
+
+TEST(TableRenumber, ABaselineTakenFromAGlyphFollowsItOrRefusesItsRemoval)
+{
+    // 'BASE': a horizontal axis with one script whose one baseline value is
+    // a format-2 coordinate: a point of glyph 3.
+    Bytes base;
+    base.u32(0x00010000).u16(8).u16(0);
+    base.u16(4).u16(12);                             // 8: axis, tag list at 12, script list at 20
+    base.u16(1).tag("romn").u16(0);                  // 12: tag list (padded)
+    base.u16(1).tag("latn").u16(8);                  // 20: script list, script at 28
+    base.u16(6).u16(0).u16(0);                       // 28: values at 34
+    base.u16(0).u16(1).u16(6);                       // 34: one coordinate at 40
+    base.u16(2).s16(-100).u16(3).u16(5);             // 40: format 2, glyph 3, point 5
+    const std::vector<uint8_t> in = base.data();
+    const uint32_t tag = SfntStringToTag("BASE");
+    std::vector<uint8_t> out;
+    std::string reason;
+    ASSERT_EQ(SfntRenumberTable(tag, in.data(), uint32_t(in.size()), SfntGlyphRemap::removal(4, 1, 2), &out, &reason),
+              SFNT_RENUMBER_CHANGED)
+        << reason;
+    SfntBase* record = nullptr;
+    ASSERT_EQ(SfntExtIntBase(out.data(), uint32_t(out.size()), &record), SFNT_OK);
+    ASSERT_TRUE(record && record->HorizAxis.ScriptCount == 1 && record->HorizAxis.Scripts[0].BaseValueCount == 1);
+    EXPECT_EQ(record->HorizAxis.Scripts[0].BaseValues[0].Coord.ReferenceGlyph, 1);
+    EXPECT_EQ(record->HorizAxis.Scripts[0].BaseValues[0].Coord.BaseCoordPoint, 5);
+    SfntFreeBase(&record);
+
+    EXPECT_EQ(SfntRenumberTable(tag, in.data(), uint32_t(in.size()), SfntGlyphRemap::removal(4, 3, 3), &out, &reason),
+              SFNT_RENUMBER_REFUSED);
+    EXPECT_EQ(reason, "takes a baseline from glyph 3");
 }
