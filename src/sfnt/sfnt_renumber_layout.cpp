@@ -96,8 +96,15 @@ private:
             changed_ = true;
         std::copy(src_ + from, src_ + from + n, out_.begin() + to);
     }
-    // An offset from base; 0 (no structure) gives 0.
-    uint32_t target(uint32_t base, uint32_t offset) { return offset ? base + offset : 0; }
+    // An offset from base; 0 (no structure) gives 0, one past any table a
+    // place no read reaches.
+    uint32_t target(uint32_t base, uint32_t offset)
+    {
+        if (!offset)
+            return 0;
+        const uint64_t at = uint64_t(base) + offset;
+        return at > UINT32_MAX ? UINT32_MAX : uint32_t(at);
+    }
 
     void fail(std::string text)
     {
@@ -132,6 +139,7 @@ private:
         }
     }
     void mapProduced(uint32_t at) { mapProduced(at, at); }
+
     // --- coverages and class definitions ---
     // A coverage or class definition that an insertion makes longer (a
     // range split, a class array widened) cannot stay in place: it goes
@@ -207,7 +215,7 @@ private:
         const uint32_t offset = wide ? u32(field) : u16(field);
         if (!offset || failed_)
             return kNone;
-        const CoverageFacts& facts = coverage(base + offset);
+        const CoverageFacts& facts = coverage(target(base, offset));
         redirect(base, field, wide, facts.movedTo);
         return facts;
     }
@@ -298,7 +306,7 @@ private:
         const uint32_t offset = u16(field);
         if (!offset || failed_)
             return;
-        const uint32_t at = base + offset;
+        const uint32_t at = target(base, offset);
         if (!movedClassDefs_.count(at))
             movedClassDefs_[at] = classDef(at);
         redirect(base, field, false, movedClassDefs_[at]);
