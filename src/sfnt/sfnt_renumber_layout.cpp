@@ -141,9 +141,10 @@ private:
     void mapProduced(uint32_t at) { mapProduced(at, at); }
 
     // --- coverages and class definitions ---
-    // A coverage or class definition that an insertion makes longer (a
-    // range split, a class array widened) cannot stay in place: it goes
-    // behind the table's end, and every offset to it is redirected there.
+    // A structure that the change makes longer (a coverage or class range
+    // split by an insertion, a class array widened, a substitution by delta
+    // that becomes a list) cannot stay in place: it goes behind the table's
+    // end, and every offset to it is redirected there.
     uint32_t append(const std::vector<uint8_t>& bytes)
     {
         if (out_.size() % 2)
@@ -162,7 +163,7 @@ private:
             put16(field, uint32_t(offset >> 16));
             put16(field + 2, uint32_t(offset & 0xFFFF));
         } else if (offset > 0xFFFF) {
-            fail("has no room within reach of a range the new glyphs split");
+            fail("has no room within reach of an offset for a structure the change makes longer");
         } else {
             put16(field, uint32_t(offset));
         }
@@ -543,23 +544,38 @@ private:
             const uint16_t type = u16(lookup);
             const uint16_t subtables = u16(lookup + 4);
             for (uint16_t s = 0; s < subtables && !failed_; ++s)
-                subtable(type, target(lookup, u16(lookup + 6 + 2u * s)), false);
+                subtable(type, lookup, lookup + 6 + 2u * s, false);
         }
     }
 
-    void subtable(uint16_t type, uint32_t at, bool inExtension)
+    // The subtable the offset at field (from base; 32 bits wide in an
+    // extension) leads to. A subtable that had to be rewritten behind the
+    // end takes every offset to it along.
+    void subtable(uint16_t type, uint32_t base, uint32_t field, bool inExtension)
     {
-        if (!at || failed_ || !firstVisit(at, kSubtableBase + type))
+        const uint32_t at = target(base, inExtension ? u32(field) : u16(field));
+        const uint64_t key = (uint64_t(kSubtableBase + type) << 32) | at;
+        if (!at || failed_)
             return;
+        if (!firstVisit(at, kSubtableBase + type)) {
+            if (const auto moved = movedSubtables_.find(key); moved != movedSubtables_.end())
+                redirect(base, field, inExtension, moved->second);
+            return;
+        }
         const uint16_t extension = gsub() ? 7 : 9;
         if (type == extension) {
             if (!inExtension)
-                subtable(u16(at + 2), target(at, u32(at + 4)), true);
+                subtable(u16(at + 2), at, at + 4, true);
             return;
         }
         if (gsub()) {
             switch (type) {
-            case 1: return singleSubst(at);
+            case 1:
+                if (const uint32_t moved = singleSubst(at)) {
+                    movedSubtables_[key] = moved;
+                    redirect(base, field, inExtension, moved);
+                }
+                return;
             case 2:
             case 3: return sequenceSubst(at);
             case 4: return ligatureSubst(at);
@@ -584,36 +600,56 @@ private:
         fail("has a lookup of unknown type " + std::to_string(type));
     }
 
-    // GSUB 1: a delta must stay one delta for every kept glyph.
-    void singleSubst(uint32_t at)
+    // GSUB 1. A substitution by one delta whose glyphs the change moves by
+    // different amounts becomes a list of substitutes (with a coverage of
+    // its own) behind the end; its new place, else 0.
+    uint32_t singleSubst(uint32_t at)
     {
         const uint16_t format = u16(at);
         const CoverageFacts& cov = coverageAt(at, at + 2);
-        if (format == 1) {
-            const uint16_t delta = u16(at + 4);
-            bool first = true;
-            uint16_t newDelta = delta;
-            for (size_t i = 0; i < cov.glyphs.size() && !failed_; ++i) {
-                if (!cov.keep[i])
-                    continue;
-                const uint16_t produced = uint16_t(cov.glyphs[i] + delta);
-                const uint32_t to = mapGlyph(produced);
-                if (to == SfntGlyphRemap::kRemoved) {
-                    fail("substitutes glyph " + std::to_string(produced) + " for other glyphs");
-                    break;
-                }
-                const uint16_t d = uint16_t(to - remap_.map(cov.glyphs[i]));
-                if (!first && d != newDelta)
-                    fail("substitutes with one glyph delta that the new numbers cannot keep");
-                newDelta = d;
-                first = false;
-            }
-            put16(at + 4, newDelta);
-        } else if (format == 2) {
+        if (format == 2) {
             compact(at + 4, at + 6, 2, cov, [&](uint32_t from, uint32_t to) { mapProduced(from, to); });
-        } else {
-            fail("has a substitution of unknown format " + std::to_string(format));
+            return 0;
         }
+        if (format != 1) {
+            fail("has a substitution of unknown format " + std::to_string(format));
+            return 0;
+        }
+        const uint16_t delta = u16(at + 4);
+        std::vector<uint32_t> glyphs, produced;
+        bool oneDelta = true;
+        for (size_t i = 0; i < cov.glyphs.size() && !failed_; ++i) {
+            if (!cov.keep[i])
+                continue;
+            const uint16_t old = uint16_t(cov.glyphs[i] + delta);
+            const uint32_t to = mapGlyph(old);
+            if (to == SfntGlyphRemap::kRemoved) {
+                fail("substitutes glyph " + std::to_string(old) + " for other glyphs");
+                return 0;
+            }
+            glyphs.push_back(remap_.map(cov.glyphs[i]));
+            produced.push_back(to);
+            oneDelta = oneDelta && uint16_t(to - glyphs.back()) == uint16_t(produced.front() - glyphs.front());
+        }
+        if (failed_)
+            return 0;
+        if (oneDelta) {
+            if (!glyphs.empty())
+                put16(at + 4, uint16_t(produced.front() - glyphs.front()));
+            return 0;
+        }
+        constexpr uint32_t kHeader = 6;
+        std::vector<uint8_t> bytes;
+        push16(bytes, 2);
+        push16(bytes, kHeader + 2u * uint32_t(produced.size()));
+        push16(bytes, uint32_t(produced.size()));
+        for (uint32_t glyph : produced)
+            push16(bytes, glyph);
+        push16(bytes, 1);
+        push16(bytes, uint32_t(glyphs.size()));
+        for (uint32_t glyph : glyphs)
+            push16(bytes, glyph);
+        return append(bytes);
     }
 
     // GSUB 2 and 3: sequences and alternate sets parallel to the coverage;
@@ -821,6 +857,7 @@ private:
     bool changed_ = false;
     std::unordered_map<uint32_t, CoverageFacts> coverages_;
     std::unordered_map<uint32_t, uint32_t> movedClassDefs_;
+    std::unordered_map<uint64_t, uint32_t> movedSubtables_;
     std::unordered_set<uint64_t> visited_;
 };
 

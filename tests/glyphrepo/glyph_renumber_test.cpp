@@ -185,7 +185,7 @@ namespace {
 // Four glyphs: .notdef, A, B, C (codes 0x41 - 0x43), a 'GSUB' lookup that
 // turns A into B and B into C by one delta, and 'GDEF' classes for A - C as
 // one range.
-std::vector<uint8_t> substitutionFont()
+std::vector<uint8_t> substitutionFont(bool withColorLayers = false)
 {
     using gtest_glyf::simpleGlyph;
     const auto triangle = simpleGlyph({{{0, 0}, {100, 0}, {50, 100}}});
@@ -224,6 +224,11 @@ std::vector<uint8_t> substitutionFont()
     b.add("glyf", glyf.glyf);
     b.add("GSUB", gsub.data());
     b.add("GDEF", gdef.data());
+    if (withColorLayers) {
+        // Version 0 without base glyphs: the table still names glyphs in a
+        // form the renumbering does not read.
+        b.add("COLR", Bytes().u16(0).u16(0).u32(14).u32(14).u16(0).data());
+    }
     return b.sortTags(true).build();
 }
 
@@ -290,24 +295,46 @@ TEST_F(SubstitutionFont, RemovingASubstitutedGlyphTakesItsRuleAndMovesTheCodes)
     EXPECT_EQ(word(d, 18), 2);
 }
 
-TEST_F(SubstitutionFont, InsertingBetweenASubstitutionByDeltaIsRefusedAndTakesThePastedGlyphsBack)
+TEST_F(SubstitutionFont, InsertingBetweenASubstitutionByDeltaTurnsItIntoAList)
 {
+    // Glyph 1 copied in behind itself, at 2: A and B now need two deltas.
+    const QString original = font->dir.filePath(QStringLiteral("original.ttf"));
+    ASSERT_TRUE(vorna::test::writeFile(original.toStdString(), substitutionFont()));
     MessageCapture capture;
-    // Glyph 1 copied in behind itself, at 2: A and B would need two deltas.
     list->grow(QZEBffSelection(list->nodePath().constData(), 1, 1), 1, true);
-    EXPECT_TRUE(anyLineHas(capture, "[ERROR] Cannot insert glyphs at 2: the 'GSUB' table substitutes with one glyph "
-                                    "delta that the new numbers cannot keep."))
+    ASSERT_EQ(font->file->glyphCount(0), 5) << capture.lines().join('\n').toStdString();
+    EXPECT_EQ(main->glyphOfCode(0x42), 3);
+    EXPECT_EQ(main->glyphOfCode(0x43), 4);
+    font->save();
+
+    SKIP_WITHOUT_FONTTOOLS();
+    EXPECT_EQ(renumberCheck(original, font->path, "insert", 2, 1), "ok");
+}
+
+TEST(SubstitutionFontWithColorLayers, InsertingIsRefusedByATableThatCannotFollowAndTakesThePastedGlyphsBack)
+{
+    registerGlyphRepositoryNodes();
+    OpenFont font(substitutionFont(true));
+    ASSERT_TRUE(font.file);
+    QZEBffOTFMainNode* main = font.file->mainNode(0);
+    QZEBffList* list = glyphList(font.file.get());
+    ASSERT_TRUE(main && list);
+    const QByteArray colr = tableBytes(font.path, "COLR");
+
+    MessageCapture capture;
+    list->grow(QZEBffSelection(list->nodePath().constData(), 1, 1), 1, true);
+    EXPECT_TRUE(anyLineHas(capture, "[ERROR] Cannot insert glyphs at 2: the 'COLR' table names glyphs in a form that "
+                                    "cannot be renumbered."))
         << capture.lines().join('\n').toStdString();
-    EXPECT_EQ(font->file->glyphCount(0), 4);
+    EXPECT_EQ(font.file->glyphCount(0), 4);
     EXPECT_EQ(main->glyphOfCode(0x43), 3);
     // Behind the last glyph nothing moves: that copy is taken.
-    list = glyphList(font->file.get());
+    list = glyphList(font.file.get());
     list->grow(QZEBffSelection(list->nodePath().constData(), 3, 3), 1, true);
-    EXPECT_EQ(font->file->glyphCount(0), 5);
+    EXPECT_EQ(font.file->glyphCount(0), 5);
     EXPECT_EQ(main->glyphOfCode(0x43), 3);
-    font->save();
-    EXPECT_EQ(tableBytes(font->path, "GSUB"), gsub);
-    EXPECT_EQ(tableBytes(font->path, "GDEF"), gdef);
+    font.save();
+    EXPECT_EQ(tableBytes(font.path, "COLR"), colr);
 }
 
 // Per-glyph rows and lists of glyphs outside the layout tables, on the table

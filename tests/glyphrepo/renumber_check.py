@@ -12,11 +12,14 @@ or the first differences.
 usage: renumber_check.py old new remove first last
        renumber_check.py old new insert position count
 """
+import logging
 import sys
 
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
 
+# Notes on odd header fields of the fixtures are no finding.
+logging.getLogger("fontTools").setLevel(logging.ERROR)
 old = TTFont(sys.argv[1])
 new = TTFont(sys.argv[2])
 mode, a, b = sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
