@@ -15,21 +15,6 @@
 
 namespace {
 
-// Tables the glyph repository node keeps in step itself.
-const uint32_t kOwnTables[] = {
-    SFNT_TAG('g', 'l', 'y', 'f'), SFNT_TAG('l', 'o', 'c', 'a'), SFNT_TAG('C', 'F', 'F', ' '),
-    SFNT_TAG('h', 'm', 't', 'x'), SFNT_TAG('v', 'm', 't', 'x'), SFNT_TAG('p', 'o', 's', 't'),
-    SFNT_TAG('m', 'a', 'x', 'p'),
-};
-
-bool isOwnTable(uint32_t tag)
-{
-    for (uint32_t own : kOwnTables)
-        if (own == tag)
-            return true;
-    return false;
-}
-
 QString tagText(uint32_t tag)
 {
     char text[5] = {};
@@ -44,8 +29,6 @@ QZEBffOTFTabNode* tableNode(QZEBffOTFMainNode* main, uint32_t tag)
     return qobject_cast<QZEBffOTFTabNode*>(main->findNode(name));
 }
 
-QString tr(const char* text) { return QCoreApplication::translate("QZEBffKGLNode", text); }
-
 } // namespace
 
 bool prepareGlyphRenumbering(QZEBffOTFMainNode* main, const SfntGlyphRemap& remap, const QString& action,
@@ -55,10 +38,12 @@ bool prepareGlyphRenumbering(QZEBffOTFMainNode* main, const SfntGlyphRemap& rema
     SfntFont* font = main ? main->font() : nullptr;
     if (!font || !font->directory || remap.count == 0)
         return true;
-    // The tags first: storing a node may replace table blocks.
+    // The tags first: storing a node may replace table blocks. The glyph
+    // repository node keeps its own tables, the metrics and the names in
+    // step itself.
     std::vector<uint32_t> tags;
     for (uint16_t i = 0; i < font->directory->numTables; ++i)
-        if (!isOwnTable(font->directory->entries[i].tag))
+        if (SfntTableNamesGlyphs(font->directory->entries[i].tag))
             tags.push_back(font->directory->entries[i].tag);
     for (uint32_t tag : tags) {
         // A table with edits is renumbered as edited: its node writes them
@@ -66,7 +51,7 @@ bool prepareGlyphRenumbering(QZEBffOTFMainNode* main, const SfntGlyphRemap& rema
         if (QZEBffOTFTabNode* node = tableNode(main, tag); node && (node->isLoaded() || node->isChanged())) {
             node->store();
             if (node->isChanged()) {
-                postMessage(tr("[ERROR] %1: the '%2' table cannot be written.").arg(action, tagText(tag)), true);
+                postMessage(QCoreApplication::translate("QZEBffKGLNode", "[ERROR] %1: the '%2' table cannot be written.").arg(action, tagText(tag)), true);
                 tables->clear();
                 return false;
             }
@@ -80,7 +65,7 @@ bool prepareGlyphRenumbering(QZEBffOTFMainNode* main, const SfntGlyphRemap& rema
         const SfntRenumberOutcome outcome =
             SfntRenumberTable(tag, entry->data, entry->data ? entry->length : 0, remap, &renumbered.bytes, &reason);
         if (outcome == SFNT_RENUMBER_REFUSED) {
-            postMessage(tr("[ERROR] %1: the '%2' table %3.")
+            postMessage(QCoreApplication::translate("QZEBffKGLNode", "[ERROR] %1: the '%2' table %3.")
                             .arg(action, tagText(tag), QString::fromStdString(reason)),
                         true);
             tables->clear();
@@ -104,7 +89,8 @@ void commitGlyphRenumbering(QZEBffOTFMainNode* main, std::vector<RenumberedTable
             std::memcpy(block, table.bytes.data(), length);
         if (!block || QZEBffOTF::replaceTable(main, table.tag, block, uint32_t(length)) != SFNT_OK) {
             std::free(block);
-            postMessage(tr("[ERROR] Not enough memory to renumber the glyphs of the '%1' table.")
+            postMessage(QCoreApplication::translate("QZEBffKGLNode",
+                                                    "[ERROR] Not enough memory to renumber the glyphs of the '%1' table.")
                             .arg(tagText(table.tag)),
                         true);
             continue;

@@ -444,6 +444,20 @@ SfntGlyphRemap SfntGlyphRemap::insertion(uint32_t oldCount, uint32_t position, u
     return r;
 }
 
+bool SfntTableNamesGlyphs(uint32_t tag)
+{
+    static const uint32_t kRenumbered[] = {
+        SFNT_TAG('c', 'm', 'a', 'p'), SFNT_TAG('k', 'e', 'r', 'n'), SFNT_TAG('V', 'O', 'R', 'G'),
+        SFNT_TAG('B', 'A', 'S', 'E'), SFNT_TAG('E', 'B', 'L', 'C'), SFNT_TAG('b', 'l', 'o', 'c'),
+        SFNT_TAG('G', 'D', 'E', 'F'), SFNT_TAG('G', 'S', 'U', 'B'), SFNT_TAG('G', 'P', 'O', 'S'),
+        SFNT_TAG('M', 'A', 'T', 'H'), SFNT_TAG('h', 'd', 'm', 'x'), SFNT_TAG('L', 'T', 'S', 'H'),
+    };
+    for (uint32_t renumbered : kRenumbered)
+        if (renumbered == tag)
+            return true;
+    return isRawGlyphTable(tag);
+}
+
 SfntRenumberOutcome SfntRenumberTable(uint32_t tag, const uint8_t* bytes, uint32_t length, const SfntGlyphRemap& remap,
                                       std::vector<uint8_t>* out, std::string* reason)
 {

@@ -59,6 +59,10 @@ enum SfntRenumberOutcome {
     SFNT_RENUMBER_REFUSED = 2,    // *reason says why (a phrase after the table's name)
 };
 
+// Whether a table names glyphs by index (the glyph outline, metric and name
+// tables that the glyph list keeps in step itself aside).
+bool SfntTableNamesGlyphs(uint32_t tag);
+
 // Renumbers one table given as its bytes. Tables this library does not know
 // to name glyphs come back unchanged.
 SfntRenumberOutcome SfntRenumberTable(uint32_t tag, const uint8_t* bytes, uint32_t length, const SfntGlyphRemap& remap,
