@@ -1,8 +1,10 @@
 // Base of the lists that show a glyph repository one row per glyph (the
 // 'glyf' "List" and the CFF "GlyphInfo" lists). Removing, copying and
 // pasting rows go to the parent glyph outline node, which changes the
-// repository and keeps the 'post' names in step; the change notice at the
-// list's path then makes that node rewrite 'maxp', 'hmtx' and 'vmtx'.
+// repository, keeps the 'post' names in step and renumbers the other tables
+// that name glyphs (or refuses the change when one cannot follow); the change
+// notice at the list's path then makes that node rewrite 'maxp', 'hmtx' and
+// 'vmtx'.
 #pragma once
 
 #include "fontfile/QZEBffOTFTabList.h"

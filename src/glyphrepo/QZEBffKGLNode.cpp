@@ -11,6 +11,7 @@
 #include "glyphrepo/QZEBffCffGlyphInfoList.h"
 #include "glyphrepo/QZEBffCffT1FontInfoStruct.h"
 #include "glyphrepo/QZEBffKGLGlyfList.h"
+#include "glyphrepo/glyphTableRenumber.h"
 #include "cff/cff_query.h"
 #include "glyphrepo/kgl_cff_font.h"
 #include "glyphrepo/kgl_cff_writer.h"
@@ -74,6 +75,7 @@ uint32_t* wordsOfRows(QZEBffOTFTabList* list, uint32_t* count)
 }
 constexpr const char* kLocaFormatPath = "head/Struct/indexToLocFormat";
 constexpr const char* kNumGlyphsPath = "maxp/Struct/numGlyphs";
+constexpr const char* kUnitsPerEmPath = "head/Struct/unitsPerEm";
 
 // Owns a C-heap block until it is handed on.
 struct HeapBlock {
@@ -676,8 +678,16 @@ bool QZEBffKGLNode::removeGlyphs(uint32_t first, uint32_t last)
                     true);
         return false;
     }
+    // Every other table that names glyphs is renumbered before anything
+    // changes, so that a table that cannot follow leaves the font as it was.
+    const SfntGlyphRemap remap = SfntGlyphRemap::removal(kglGlyphCount(repository_), first, last);
+    std::vector<RenumberedTable> renumbered;
+    const QString action = tr("Cannot remove glyphs %1 - %2").arg(remap.position).arg(remap.position + remap.count - 1);
+    if (remap.count && !prepareGlyphRenumbering(QZEBffOTF::mainNodeOf(this, 0), remap, action, &renumbered))
+        return false;
     if (kglDeleteGlyphs(repository_, first, last) != 0)
         return false;
+    commitGlyphRenumbering(QZEBffOTF::mainNodeOf(this, 0), &renumbered);
     return removePostNames(first, last);
 }
 
@@ -785,7 +795,35 @@ bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection&
     // as many as the glyph data held: the record entry is only the clipboard's
     // word for it and need not agree.
     const uint32_t added = kglGlyphCount(repository_) - before;
-    pastePostNames(clipboard, position < before ? position : before, added, expected - 1);
+    const uint32_t at = position < before ? position : before;
+    if (!renumberForInsertion(before, at, added)) {
+        // Another table cannot follow: the pasted glyphs go again.
+        kglDeleteGlyphs(repository_, at, at + added - 1);
+        return false;
+    }
+    pastePostNames(clipboard, at, added, expected - 1);
+    return true;
+}
+
+bool QZEBffKGLNode::renumberForInsertion(uint32_t before, uint32_t at, uint32_t added)
+{
+    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0);
+    if (!main || added == 0)
+        return true;
+    SfntGlyphRemap remap = SfntGlyphRemap::insertion(before, at, added);
+    bool ok = false;
+    const int unitsPerEm = QZEBff::integerAt(main, kUnitsPerEmPath, &ok);
+    remap.unitsPerEm = ok && unitsPerEm > 0 ? uint16_t(unitsPerEm) : 0;
+    uint32_t* words = nullptr;
+    uint32_t count = 0;
+    if (kglGetHMetrics(repository_, &words, &count) == 0 && words)
+        for (uint32_t i = at; i < at + added && i < count; ++i)
+            remap.insertedAdvances.push_back(kglMetricAdvance(words[i]));
+    std::free(words);
+    std::vector<RenumberedTable> renumbered;
+    if (!prepareGlyphRenumbering(main, remap, tr("Cannot insert glyphs at %1").arg(at), &renumbered))
+        return false;
+    commitGlyphRenumbering(main, &renumbered);
     return true;
 }
 

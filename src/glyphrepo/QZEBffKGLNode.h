@@ -98,6 +98,10 @@ private:
     // A 'loca' shorter than the glyph count of 'maxp' completed with empty
     // glyphs (with a warning); false when it needs nothing.
     bool completeLoca(int16_t format, const uint8_t* loca, uint32_t length, std::vector<uint8_t>* completed);
+    // Renumbers the font's other tables for added glyphs inserted at at
+    // (before: the glyph count before); false, after the message, when one
+    // cannot follow.
+    bool renumberForInsertion(uint32_t before, uint32_t at, uint32_t added);
     // Hands the repository's metric words to the 'hmtx' and 'vmtx' lists.
     void replaceMetricRows(QZEBffOTFMainNode* main);
     // The node at path below root, or null; a missing table is no error.

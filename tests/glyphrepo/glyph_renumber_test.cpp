@@ -1,0 +1,466 @@
+// Removing and inserting glyph rows renumbers every other table that names
+// glyphs: after a freshly opened font loses (or gains) rows, each code maps
+// to the glyph it mapped to before and each lookup keeps its glyphs (checked
+// by name with fontTools, and by OTS); a table that cannot follow refuses the
+// change, names itself, and the font stays as it was.
+#include "glyf_fixtures.h"
+#include "tables/metric_fixtures.h"
+
+#include "datatree/QZEBffList.h"
+#include "datatree/QZEBffSelection.h"
+#include "fontfile/QZEBffOTFMainNode.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
+#include "sfnt/sfnt_basetab.h"
+#include "sfnt/sfnt_renumber.h"
+
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <string>
+
+using namespace tables_test;
+using vorna::test::Bytes;
+using vorna::test::MessageCapture;
+using vorna::test::SfntBuilder;
+
+namespace {
+
+std::unique_ptr<OpenFont> openCopy(const QString& path)
+{
+    registerTableNodes();
+    registerGlyphRepositoryNodes();
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray all = source.readAll();
+    return std::make_unique<OpenFont>(std::vector<uint8_t>(all.begin(), all.end()),
+                                      qPrintable("font." + QFileInfo(path).suffix()));
+}
+
+QZEBffList* glyphList(QZEBffOTF* file)
+{
+    auto* list = qobject_cast<QZEBffList*>(file->findNode("/OTF/glyf/List"));
+    return list ? list : qobject_cast<QZEBffList*>(file->findNode("/OTF/CFF /GlyphInfo"));
+}
+
+// "ok", or what the comparison of the saved font with the original found.
+std::string renumberCheck(const QString& original, const QString& saved, const char* mode, unsigned a, unsigned b)
+{
+    const std::string script = vorna::test::sourcePath("tests/glyphrepo/renumber_check.py");
+    const std::string command = pythonWithFontTools() + " '" + script + "' '" + original.toStdString() + "' '" +
+                                saved.toStdString() + "' " + mode + " " + std::to_string(a) + " " +
+                                std::to_string(b) + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "<failed>";
+    std::string out;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    pclose(pipe);
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+void expectSanitized(const QString& path)
+{
+    if (std::system("command -v ots-sanitize >/dev/null 2>&1") != 0)
+        return;
+    const std::string ots = "ots-sanitize '" + path.toStdString() + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(ots.c_str()), 0) << "OTS rejects the saved font";
+}
+
+bool anyLineHas(const MessageCapture& capture, const QString& text)
+{
+    for (const QString& line : capture.lines())
+        if (line.contains(text))
+            return true;
+    return false;
+}
+
+struct RealCase {
+    const char* label;
+    const char* path;
+    unsigned first, last;  // glyphs no other glyph's rule produces
+    bool sanitized;        // OTS accepts the font as this program writes it
+};
+
+// Glyphs near the start, so that almost every glyph moves: codes, class
+// definitions, coverages with their parallel records, ligatures, contexts,
+// 'kern' pairs and 'MATH' values all follow.
+const RealCase kRemovals[] = {
+    {"NotoSansArabic", "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf", 1, 3, true},
+    {"NotoNaskhArabic", "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", 185, 187, true},
+    {"DejaVuSerif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 1, 3, true},
+    // OTS refuses the top dictionary of any CFF font this program writes,
+    // renumbered or not (as in the fresh-edit tests): fontTools only.
+    {"TeXGyreHeros", "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf", 1, 3, false},
+};
+
+class RealFontRenumber : public ::testing::TestWithParam<RealCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(QString::fromLatin1(GetParam().path)))
+            GTEST_SKIP() << GetParam().path << " is not installed";
+        font = openCopy(QString::fromLatin1(GetParam().path));
+        ASSERT_TRUE(font && font->file);
+        list = glyphList(font->file.get());
+        ASSERT_NE(list, nullptr);
+    }
+
+    std::unique_ptr<OpenFont> font;
+    QZEBffList* list = nullptr;
+};
+
+} // namespace
+
+TEST_P(RealFontRenumber, RemovedRowsLeaveEveryCodeAndLookupOnItsGlyphs)
+{
+    const RealCase& c = GetParam();
+    const unsigned count = list->count();
+    MessageCapture capture;
+    list->remove(QZEBffSelection(list->nodePath().constData(), c.first, c.last), 1, true);
+    ASSERT_EQ(font->file->glyphCount(0), int(count - (c.last - c.first + 1))) << capture.lines().join('\n').toStdString();
+    EXPECT_FALSE(anyLineHas(capture, "[ERROR]")) << capture.lines().join('\n').toStdString();
+    font->save();
+
+    SKIP_WITHOUT_FONTTOOLS();
+    EXPECT_EQ(renumberCheck(QString::fromLatin1(c.path), font->path, "remove", c.first, c.last), "ok");
+    if (c.sanitized)
+        expectSanitized(font->path);
+}
+
+TEST_P(RealFontRenumber, DuplicatedRowsShiftEveryLaterGlyph)
+{
+    // Growing the list by two rows copies them in right behind themselves:
+    // every later glyph moves up by two.
+    const RealCase& c = GetParam();
+    const unsigned count = list->count();
+    MessageCapture capture;
+    list->grow(QZEBffSelection(list->nodePath().constData(), c.first, c.first + 1), 1, true);
+    ASSERT_EQ(font->file->glyphCount(0), int(count + 2)) << capture.lines().join('\n').toStdString();
+    font->save();
+
+    SKIP_WITHOUT_FONTTOOLS();
+    EXPECT_EQ(renumberCheck(QString::fromLatin1(c.path), font->path, "insert", c.first + 2, 2), "ok");
+    if (c.sanitized)
+        expectSanitized(font->path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, RealFontRenumber, ::testing::ValuesIn(kRemovals),
+                         [](const ::testing::TestParamInfo<RealCase>& info) { return std::string(info.param.label); });
+
+TEST(RealFontRenumberRefusal, RemovingAGlyphAnotherGlyphTurnsIntoIsRefusedAndChangesNothing)
+{
+    // Glyphs 8 - 10 of Noto Naskh Arabic (final hamza-alef and its
+    // ligature form, hamza-below alef) are what other glyphs' rules turn
+    // into: without them those rules cannot be expressed.
+    const QString path = QStringLiteral("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "Noto Naskh Arabic is not installed";
+    auto font = openCopy(path);
+    ASSERT_TRUE(font && font->file);
+    QZEBffOTFMainNode* main = font->file->mainNode(0);
+    QZEBffList* list = glyphList(font->file.get());
+    ASSERT_TRUE(main && list);
+    const unsigned count = list->count();
+    const int alef = main->glyphOfCode(0x627);
+    const int hamzaBelow = main->glyphOfCode(0x625);
+    ASSERT_EQ(hamzaBelow, 10);
+
+    MessageCapture capture;
+    list->remove(QZEBffSelection(list->nodePath().constData(), 8, 10), 1, true);
+    EXPECT_TRUE(anyLineHas(capture, "[ERROR] Cannot remove glyphs 8 - 10: the 'GSUB' table substitutes glyph"))
+        << capture.lines().join('\n').toStdString();
+    EXPECT_EQ(font->file->glyphCount(0), int(count));
+    EXPECT_EQ(main->glyphOfCode(0x627), alef);
+    EXPECT_EQ(main->glyphOfCode(0x625), hamzaBelow);
+}
+
+namespace {
+
+// Four glyphs: .notdef, A, B, C (codes 0x41 - 0x43), a 'GSUB' lookup that
+// turns A into B and B into C by one delta, and 'GDEF' classes for A - C as
+// one range.
+std::vector<uint8_t> substitutionFont(bool withColorLayers = false)
+{
+    using gtest_glyf::simpleGlyph;
+    const auto triangle = simpleGlyph({{{0, 0}, {100, 0}, {50, 100}}});
+    const gtest_glyf::GlyfTables glyf = gtest_glyf::tables({triangle, triangle, triangle, triangle});
+    Bytes hmtx;
+    for (int i = 0; i < 4; ++i)
+        hmtx.u16(500).s16(0);
+    // (3,1) format 6: codes 0x41 - 0x43.
+    Bytes cmap;
+    cmap.u16(0).u16(1).u16(3).u16(1).u32(12);
+    cmap.u16(6).u16(16).u16(0).u16(0x41).u16(3).u16(1).u16(2).u16(3);
+    Bytes post;
+    post.u32(0x00030000).u32(0).s16(-100).s16(50).u32(0).u32(0).u32(0).u32(0).u32(0);
+    // GSUB: empty script and feature lists, one single substitution by a
+    // delta: A by B, B by C.
+    Bytes gsub;
+    gsub.u32(0x00010000).u16(10).u16(12).u16(14);
+    gsub.u16(0);                           // 10: script list
+    gsub.u16(0);                           // 12: feature list
+    gsub.u16(1).u16(4);                    // 14: lookup list, lookup at 18
+    gsub.u16(1).u16(0).u16(1).u16(8);      // 18: lookup type 1, subtable at 26
+    gsub.u16(1).u16(6).u16(1);             // 26: format 1, coverage at 32, delta 1
+    gsub.u16(1).u16(2).u16(1).u16(2);      // 32: coverage format 1: A, B
+    // GDEF: glyph classes, one range 1 - 3 of class 1.
+    Bytes gdef;
+    gdef.u32(0x00010000).u16(12).u16(0).u16(0).u16(0);
+    gdef.u16(2).u16(1).u16(1).u16(3).u16(1);
+    SfntBuilder b;
+    b.add("head", SfntBuilder::minimalHead(1000, 1));
+    b.add("hhea", SfntBuilder::minimalHhea(4));
+    b.add("maxp", SfntBuilder::minimalMaxp(4, true));
+    b.add("hmtx", hmtx.data());
+    b.add("cmap", cmap.data());
+    b.add("post", post.data());
+    b.add("loca", glyf.loca);
+    b.add("glyf", glyf.glyf);
+    b.add("GSUB", gsub.data());
+    b.add("GDEF", gdef.data());
+    if (withColorLayers) {
+        // Version 0 without base glyphs: the table still names glyphs in a
+        // form the renumbering does not read.
+        b.add("COLR", Bytes().u16(0).u16(0).u32(14).u32(14).u16(0).data());
+    }
+    return b.sortTags(true).build();
+}
+
+class SubstitutionFont : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerGlyphRepositoryNodes();
+        font = std::make_unique<OpenFont>(substitutionFont());
+        ASSERT_TRUE(font->file);
+        main = font->file->mainNode(0);
+        list = glyphList(font->file.get());
+        ASSERT_TRUE(main && list);
+        ASSERT_EQ(list->count(), 4u);
+        gsub = tableBytes(font->path, "GSUB");
+        gdef = tableBytes(font->path, "GDEF");
+    }
+
+    std::unique_ptr<OpenFont> font;
+    QZEBffOTFMainNode* main = nullptr;
+    QZEBffList* list = nullptr;
+    QByteArray gsub, gdef;
+};
+
+} // namespace
+
+TEST_F(SubstitutionFont, RemovingTheSubstituteIsRefusedAndTheSaveKeepsTheFont)
+{
+    MessageCapture capture;
+    list->remove(QZEBffSelection(list->nodePath().constData(), 2, 2), 1, true);
+    EXPECT_TRUE(anyLineHas(capture, "[ERROR] Cannot remove glyphs 2 - 2: the 'GSUB' table substitutes glyph 2 for "
+                                    "other glyphs."))
+        << capture.lines().join('\n').toStdString();
+    EXPECT_EQ(font->file->glyphCount(0), 4);
+    EXPECT_EQ(main->glyphOfCode(0x43), 3);
+    font->save();
+    EXPECT_EQ(tableBytes(font->path, "GSUB"), gsub);
+    EXPECT_EQ(tableBytes(font->path, "GDEF"), gdef);
+}
+
+TEST_F(SubstitutionFont, RemovingASubstitutedGlyphTakesItsRuleAndMovesTheCodes)
+{
+    list->remove(QZEBffSelection(list->nodePath().constData(), 1, 1), 1, true);
+    ASSERT_EQ(font->file->glyphCount(0), 3);
+    EXPECT_EQ(main->glyphOfCode(0x41), -1) << "A's code maps to no glyph";
+    EXPECT_EQ(main->glyphOfCode(0x42), 1);
+    EXPECT_EQ(main->glyphOfCode(0x43), 2);
+    font->save();
+    auto saved = font->reopen();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->mainNode(0)->glyphOfCode(0x43), 2);
+    // The rule of A went with it; B (now 1) still becomes C by the delta.
+    const QByteArray g = tableBytes(font->path, "GSUB");
+    ASSERT_GE(g.size(), 38);
+    auto word = [](const QByteArray& b, int at) { return uint8_t(b[at]) << 8 | uint8_t(b[at + 1]); };
+    EXPECT_EQ(word(g, 30), 1) << "delta";
+    EXPECT_EQ(word(g, 34), 1) << "coverage count";
+    EXPECT_EQ(word(g, 36), 1) << "covered glyph";
+    // The class range closed up: 1 - 2.
+    const QByteArray d = tableBytes(font->path, "GDEF");
+    ASSERT_GE(d.size(), 22);
+    EXPECT_EQ(word(d, 16), 1);
+    EXPECT_EQ(word(d, 18), 2);
+}
+
+TEST_F(SubstitutionFont, InsertingBetweenASubstitutionByDeltaTurnsItIntoAList)
+{
+    // Glyph 1 copied in behind itself, at 2: A and B now need two deltas.
+    const QString original = font->dir.filePath(QStringLiteral("original.ttf"));
+    ASSERT_TRUE(vorna::test::writeFile(original.toStdString(), substitutionFont()));
+    MessageCapture capture;
+    list->grow(QZEBffSelection(list->nodePath().constData(), 1, 1), 1, true);
+    ASSERT_EQ(font->file->glyphCount(0), 5) << capture.lines().join('\n').toStdString();
+    EXPECT_EQ(main->glyphOfCode(0x42), 3);
+    EXPECT_EQ(main->glyphOfCode(0x43), 4);
+    font->save();
+
+    SKIP_WITHOUT_FONTTOOLS();
+    EXPECT_EQ(renumberCheck(original, font->path, "insert", 2, 1), "ok");
+}
+
+TEST(SubstitutionFontWithColorLayers, InsertingIsRefusedByATableThatCannotFollowAndTakesThePastedGlyphsBack)
+{
+    registerGlyphRepositoryNodes();
+    OpenFont font(substitutionFont(true));
+    ASSERT_TRUE(font.file);
+    QZEBffOTFMainNode* main = font.file->mainNode(0);
+    QZEBffList* list = glyphList(font.file.get());
+    ASSERT_TRUE(main && list);
+    const QByteArray colr = tableBytes(font.path, "COLR");
+
+    MessageCapture capture;
+    list->grow(QZEBffSelection(list->nodePath().constData(), 1, 1), 1, true);
+    EXPECT_TRUE(anyLineHas(capture, "[ERROR] Cannot insert glyphs at 2: the 'COLR' table names glyphs in a form that "
+                                    "cannot be renumbered."))
+        << capture.lines().join('\n').toStdString();
+    EXPECT_EQ(font.file->glyphCount(0), 4);
+    EXPECT_EQ(main->glyphOfCode(0x43), 3);
+    // Behind the last glyph nothing moves: that copy is taken.
+    list = glyphList(font.file.get());
+    list->grow(QZEBffSelection(list->nodePath().constData(), 3, 3), 1, true);
+    EXPECT_EQ(font.file->glyphCount(0), 5);
+    EXPECT_EQ(main->glyphOfCode(0x43), 3);
+    font.save();
+    EXPECT_EQ(tableBytes(font.path, "COLR"), colr);
+}
+
+// Per-glyph rows and lists of glyphs outside the layout tables, on the table
+// bytes: what a removal of glyphs 1 - 2 of four and an insertion of two
+// glyphs at 1 make of them.
+TEST(TableRenumber, PerGlyphRowsFollowTheGlyphs)
+{
+    const SfntGlyphRemap removal = SfntGlyphRemap::removal(4, 1, 2);
+    SfntGlyphRemap insertion = SfntGlyphRemap::insertion(4, 1, 2);
+    insertion.insertedAdvances = {500, 1000};
+    insertion.unitsPerEm = 1000;
+    struct Case {
+        const char* tag;
+        const SfntGlyphRemap* remap;
+        std::vector<uint8_t> in, out;
+    };
+    const std::vector<Case> cases = {
+        // 'LTSH': one threshold per glyph; new glyphs never count as linear.
+        {"LTSH", &removal, Bytes().u16(0).u16(4).u8(1).u8(2).u8(3).u8(4).data(), Bytes().u16(0).u16(2).u8(1).u8(4).data()},
+        {"LTSH", &insertion, Bytes().u16(0).u16(4).u8(1).u8(2).u8(3).u8(4).data(),
+         Bytes().u16(0).u16(6).u8(1).u8(255).u8(255).u8(2).u8(3).u8(4).data()},
+        // 'hdmx': one record of ppem 10, rows padded to whole words; new
+        // glyphs get their advance at the size.
+        {"hdmx", &removal, Bytes().u16(0).u16(1).u32(8).u8(10).u8(9).u8(1).u8(2).u8(3).u8(9).u16(0).data(),
+         Bytes().u16(0).u16(1).u32(4).u8(10).u8(9).u8(1).u8(9).data()},
+        {"hdmx", &insertion, Bytes().u16(0).u16(1).u32(8).u8(10).u8(9).u8(1).u8(2).u8(3).u8(9).u16(0).data(),
+         Bytes().u16(0).u16(1).u32(8).u8(10).u8(10).u8(1).u8(5).u8(10).u8(2).u8(3).u8(9).data()},
+        // 'VORG': the removed glyph's origin goes, a later one moves.
+        {"VORG", &removal, Bytes().u16(1).u16(0).s16(880).u16(2).u16(2).s16(800).u16(3).s16(700).data(),
+         Bytes().u16(1).u16(0).s16(880).u16(1).u16(1).s16(700).data()},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out;
+        std::string reason;
+        EXPECT_EQ(SfntRenumberTable(SfntStringToTag(c.tag), c.in.data(), uint32_t(c.in.size()), *c.remap, &out,
+                                    &reason),
+                  SFNT_RENUMBER_CHANGED)
+            << c.tag << ": " << reason;
+        EXPECT_EQ(out, c.out) << c.tag << (c.remap->insert ? " insertion" : " removal");
+    }
+}
+
+TEST(TableRenumber, TablesThatCannotFollowSayWhy)
+{
+    const SfntGlyphRemap removal = SfntGlyphRemap::removal(4, 1, 2);
+    std::vector<uint8_t> out;
+    std::string reason;
+    // A bitmap location range 0 - 3 would lose images from its middle.
+    Bytes eblc;
+    eblc.u32(0x00020000).u32(1);
+    eblc.u32(56).u32(16).u32(1).u32(0);
+    for (int i = 0; i < 24; ++i)
+        eblc.u8(0);
+    eblc.u16(0).u16(3).u8(10).u8(10).u8(1).u8(1);
+    eblc.u16(0).u16(3).u32(8);                  // 56: index record
+    eblc.u16(2).u16(5).u32(0).u32(4);           // 64: format 2 subtable
+    const std::vector<uint8_t> bytes = eblc.data();
+    EXPECT_EQ(SfntRenumberTable(SfntStringToTag("EBLC"), bytes.data(), uint32_t(bytes.size()), removal, &out, &reason),
+              SFNT_RENUMBER_REFUSED);
+    EXPECT_EQ(reason, "holds bitmaps of glyphs 0 - 3 as one range");
+    // A table whose glyph references this library does not read.
+    const std::vector<uint8_t> colr(14, 0);
+    EXPECT_EQ(SfntRenumberTable(SfntStringToTag("COLR"), colr.data(), uint32_t(colr.size()), removal, &out, &reason),
+              SFNT_RENUMBER_REFUSED);
+    // Appending glyphs moves nothing there.
+    EXPECT_EQ(SfntRenumberTable(SfntStringToTag("COLR"), colr.data(), uint32_t(colr.size()),
+                                SfntGlyphRemap::insertion(4, 4, 1), &out, &reason),
+              SFNT_RENUMBER_UNCHANGED);
+}
+
+TEST(TableRenumber, AnInsertionSplitsTheRangesItFallsInto)
+{
+    // 'GDEF' glyph classes 1 - 3 of class 1 (format 2), and 1 - 3 as a
+    // class array (format 1) for mark attachment; two glyphs go in at 2.
+    Bytes gdef;
+    gdef.u32(0x00010000).u16(12).u16(0).u16(0).u16(22);
+    gdef.u16(2).u16(1).u16(1).u16(3).u16(1);      // 12
+    gdef.u16(1).u16(1).u16(3).u16(4).u16(5).u16(6);  // 22
+    const std::vector<uint8_t> in = gdef.data();
+    std::vector<uint8_t> out;
+    std::string reason;
+    ASSERT_EQ(SfntRenumberLayout(SfntStringToTag("GDEF"), in.data(), uint32_t(in.size()),
+                                 SfntGlyphRemap::insertion(4, 2, 2), &out, &reason),
+              SFNT_RENUMBER_CHANGED)
+        << reason;
+    auto word = [&](uint32_t at) { return at + 1 < out.size() ? out[at] << 8 | out[at + 1] : -1; };
+    // Both grew: they moved behind the table's end, their offsets with them.
+    const uint32_t classes = uint32_t(word(4));
+    ASSERT_GE(classes, in.size());
+    EXPECT_EQ(std::vector<int>({word(classes), word(classes + 2), word(classes + 4), word(classes + 6),
+                                word(classes + 8), word(classes + 10), word(classes + 12), word(classes + 14)}),
+              std::vector<int>({2, 2, 1, 1, 1, 4, 5, 1}));
+    const uint32_t marks = uint32_t(word(10));
+    ASSERT_GE(marks, in.size());
+    EXPECT_EQ(std::vector<int>({word(marks), word(marks + 2), word(marks + 4), word(marks + 6), word(marks + 8),
+                                word(marks + 10), word(marks + 12), word(marks + 14)}),
+              std::vector<int>({1, 1, 5, 4, 0, 0, 5, 6}));
+}
+
+TEST(TableRenumber, ABaselineTakenFromAGlyphFollowsItOrRefusesItsRemoval)
+{
+    // 'BASE': a horizontal axis with one script whose one baseline value is
+    // a format-2 coordinate: a point of glyph 3.
+    Bytes base;
+    base.u32(0x00010000).u16(8).u16(0);
+    base.u16(4).u16(12);                             // 8: axis, tag list at 12, script list at 20
+    base.u16(1).tag("romn").u16(0);                  // 12: tag list (padded)
+    base.u16(1).tag("latn").u16(8);                  // 20: script list, script at 28
+    base.u16(6).u16(0).u16(0);                       // 28: values at 34
+    base.u16(0).u16(1).u16(6);                       // 34: one coordinate at 40
+    base.u16(2).s16(-100).u16(3).u16(5);             // 40: format 2, glyph 3, point 5
+    const std::vector<uint8_t> in = base.data();
+    const uint32_t tag = SfntStringToTag("BASE");
+    std::vector<uint8_t> out;
+    std::string reason;
+    ASSERT_EQ(SfntRenumberTable(tag, in.data(), uint32_t(in.size()), SfntGlyphRemap::removal(4, 1, 2), &out, &reason),
+              SFNT_RENUMBER_CHANGED)
+        << reason;
+    SfntBase* record = nullptr;
+    ASSERT_EQ(SfntExtIntBase(out.data(), uint32_t(out.size()), &record), SFNT_OK);
+    ASSERT_TRUE(record && record->HorizAxis.ScriptCount == 1 && record->HorizAxis.Scripts[0].BaseValueCount == 1);
+    EXPECT_EQ(record->HorizAxis.Scripts[0].BaseValues[0].Coord.ReferenceGlyph, 1);
+    EXPECT_EQ(record->HorizAxis.Scripts[0].BaseValues[0].Coord.BaseCoordPoint, 5);
+    SfntFreeBase(&record);
+
+    EXPECT_EQ(SfntRenumberTable(tag, in.data(), uint32_t(in.size()), SfntGlyphRemap::removal(4, 3, 3), &out, &reason),
+              SFNT_RENUMBER_REFUSED);
+    EXPECT_EQ(reason, "takes a baseline from glyph 3");
+}
