@@ -724,6 +724,8 @@ int QZEBffOTF::fontProperties(unsigned fontIndex)
     properties |= hasCffOutlinesOf(main, int(fontIndex)) ? 2 : 1;
     if (tableNode(main, "vmtx"))
         properties |= 0x10;
+    if (isBitmapOnly(main))
+        properties |= PropertyBitmapsOnly;
     return properties;
 }
 
