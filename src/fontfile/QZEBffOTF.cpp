@@ -724,6 +724,8 @@ int QZEBffOTF::fontProperties(unsigned fontIndex)
     properties |= hasCffOutlinesOf(main, int(fontIndex)) ? 2 : 1;
     if (tableNode(main, "vmtx"))
         properties |= 0x10;
+    if (isBitmapOnly(main))
+        properties |= PropertyBitmapsOnly;
     return properties;
 }
 
@@ -837,12 +839,24 @@ QZEBffOutline* QZEBffOTF::glyphOutline(unsigned fontIndex, int glyphId, int ppem
     // face put it.
     const bool boxKnown = tableNode(main, "hmtx/List") && (tableNode(main, "glyf/List") || tableNode(main, "CFF /GlyphInfo"));
     double advance = xMax - xMin + lsb + rsb;
+    const double lsbStored = lsb;
     if (!boxKnown) {
         advance = main->faceAdvance;
         lsb = main->faceBearingX;
     }
     const int unitsPerEm = int(main->facePpemY * scaleY);
     const uint32_t flags = main->outlineFlags();
+    // FreeType returns a TrueType glyph relative to its phantom origin, the
+    // stored xMin minus the bearing. Some shipped fonts store an xMin that
+    // is not their points' own, so the outline goes back by that origin to
+    // where its points are, never to the stored box; its bearing becomes
+    // the distance from that origin, which is where the glyph is drawn and
+    // where a save puts it.
+    const bool trueTypeFace =
+        boxKnown && count > 0 && !(flags & OTFOutlineCff) && (flags & OTFOutlineTrueType)
+        && main->storedGlyphIndex(unsigned(glyphId)) >= 0;
+    if (trueTypeFace)
+        lsb = *std::min_element(x, x + count);
     QZEBffOutline* outline = nullptr;
     if (flags & OTFOutlineCff)
         outline = new QZEBffBezierOutline(count, x, y, kinds, advance, lsb, unitsPerEm);
@@ -850,7 +864,9 @@ QZEBffOutline* QZEBffOTF::glyphOutline(unsigned fontIndex, int glyphId, int ppem
         outline = new QZEBffQSplineOutline(count, x, y, kinds, advance, lsb, unitsPerEm);
     else
         return nullptr;
-    if (boxKnown && count > 0)
+    if (trueTypeFace)
+        outline->translate(float(xMin - lsbStored), 0);
+    else if (boxKnown && count > 0)
         outline->translate(float(xMin - pxb_xmin(outline->buffer())), 0);
     return outline;
 }

@@ -529,7 +529,8 @@ bool QZEBffKGLNode::glyphPoints(int glyph, int capacity, int16_t* count, float* 
     PXB_BUFFER* own = nullptr;
     if (!buffer) {
         own = pxb_new();
-        if (!own || kglDrawGlyph(repository_, glyph, own) != 0 || pxb_add_implied_points(own) != 0 ||
+        // A glyph cut by a limit of its component tree is not shown in part.
+        if (!own || kglDrawWholeGlyph(repository_, glyph, own) != 0 || pxb_add_implied_points(own) != 0 ||
             pxb_mark_smooth_points(own) != 0) {
             pxb_delete(&own);
             return false;

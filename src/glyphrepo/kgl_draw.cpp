@@ -57,6 +57,7 @@ struct DrawPath {
     int start;                    // the buffer's points before the drawing
     std::vector<int32_t> glyphs;  // composites on the way down, for the cycle test
     uint32_t visits = 0;          // components followed so far
+    bool cut = false;             // a limit left a component out
     // Each glyph's bytes are decoded once per drawing, however often a
     // tree repeats it.
     std::unordered_map<int32_t, SfntGlyph*> decoded;
@@ -106,15 +107,24 @@ int drawComposite(int32_t glyph, const SfntGlyph* decoded, DrawPath& path)
     path.glyphs.push_back(glyph);
     int compositeStart = pxb_point_count(buffer);
     const SfntCompositeGlyph* composite = decoded->composite;
-    for (uint16_t k = 0; composite && k < composite->componentCount && !path.full(); ++k) {
+    const uint16_t components = composite ? composite->componentCount : 0;
+    for (uint16_t k = 0; k < components; ++k) {
+        if (path.full()) {
+            path.cut = true;
+            break;
+        }
         const SfntGlyphComponent& c = composite->components[k];
         float a, b, cc, d, e, f;
         SfntGlyphComponentTransform(&c, &a, &b, &cc, &d, &e, &f);
         bool cycle = false;
         for (int32_t g : path.glyphs)
             cycle = cycle || g == int32_t(c.glyphIndex);
-        if (cycle || int(path.glyphs.size()) > KGL_COMPONENT_DEPTH_LIMIT)
+        if (cycle)
             continue;
+        if (int(path.glyphs.size()) > KGL_COMPONENT_DEPTH_LIMIT) {
+            path.cut = true;
+            continue;
+        }
         ++path.visits;
         int before = pxb_point_count(buffer);
         drawGlyf(c.glyphIndex, path);
@@ -231,35 +241,27 @@ void kglPxbGlyphEnd(CffGlyphCallbacks* cb)
 
 } // namespace
 
-int kglPxbDrawGlyfDataGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer)
+namespace {
+
+int drawGlyfDataGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer, bool* cut)
 {
     DrawPath path(repository, buffer);
     const int rc = drawGlyf(glyph, path);
     if (repository)
         repository->componentVisits = path.visits;
+    if (cut)
+        *cut = path.cut;
     return rc;
 }
 
-int kglCffDrawGlyph(KglCffFont* font, uint16_t tag, PXB_BUFFER* buffer)
-{
-    if (!font || !buffer)
-        return 0;
-    kglCffForgetGlyph(font);
-    CffGlyphCallbacks block{buffer,    nullptr,  nullptr,         drawBegin, kglPxbGlyphWidth, drawMove,
-                            drawLine,  drawCurve, drawStem,       kglPxbGlyphFlex, drawGenop, drawSeac,
-                            kglPxbGlyphEnd};
-    kglCffSetGlyphCallbacks(font, &block);
-    return CffReadGetGlyphByTag(kglCffReader(font), tag, kglCffGlyphCallbacks(font));
-}
-
-int kglDrawGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer)
+int drawGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer, bool* cut)
 {
     pxb_begin(buffer);
     int rc = 0;
     switch (kglGetType(repository)) {
     case KGL_SOURCE_GLYF:
         pxb_set_outline_kind(buffer, PXB_OUTLINE_QUADRATIC);
-        rc = kglPxbDrawGlyfDataGlyph(repository, glyph, buffer);
+        rc = drawGlyfDataGlyph(repository, glyph, buffer, cut);
         break;
     case KGL_SOURCE_CFF:
     case KGL_SOURCE_CFF_CID: {
@@ -276,4 +278,35 @@ int kglDrawGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer)
     }
     pxb_end(buffer);
     return rc ? rc : pxb_status(buffer);
+}
+
+} // namespace
+
+int kglPxbDrawGlyfDataGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer)
+{
+    return drawGlyfDataGlyph(repository, glyph, buffer, nullptr);
+}
+
+int kglCffDrawGlyph(KglCffFont* font, uint16_t tag, PXB_BUFFER* buffer)
+{
+    if (!font || !buffer)
+        return 0;
+    kglCffForgetGlyph(font);
+    CffGlyphCallbacks block{buffer,    nullptr,  nullptr,         drawBegin, kglPxbGlyphWidth, drawMove,
+                            drawLine,  drawCurve, drawStem,       kglPxbGlyphFlex, drawGenop, drawSeac,
+                            kglPxbGlyphEnd};
+    kglCffSetGlyphCallbacks(font, &block);
+    return CffReadGetGlyphByTag(kglCffReader(font), tag, kglCffGlyphCallbacks(font));
+}
+
+int kglDrawGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer)
+{
+    return drawGlyph(repository, glyph, buffer, nullptr);
+}
+
+int kglDrawWholeGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer)
+{
+    bool cut = false;
+    const int rc = drawGlyph(repository, glyph, buffer, &cut);
+    return rc ? rc : cut ? KGL_DRAW_LIMIT_MET : 0;
 }

@@ -19,6 +19,13 @@ constexpr int KGL_COMPOSITE_POINT_LIMIT = 0xFFFF;
 constexpr uint32_t KGL_COMPONENT_VISIT_LIMIT = 1 << 16;
 constexpr uint32_t KGL_FONT_VISIT_LIMIT = 1 << 20;
 
+// The status a whole drawing gives when one of the limits above left part
+// of a composite out.
+constexpr int KGL_DRAW_LIMIT_MET = 20;
+
 int kglDrawGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer);
+// kglDrawGlyph for a display, which must show a glyph whole or not at all:
+// KGL_DRAW_LIMIT_MET when a limit of the component tree cut the outline.
+int kglDrawWholeGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer);
 int kglPxbDrawGlyfDataGlyph(KglRepository* repository, int32_t glyph, PXB_BUFFER* buffer);
 int kglCffDrawGlyph(KglCffFont* font, uint16_t tag, PXB_BUFFER* buffer);

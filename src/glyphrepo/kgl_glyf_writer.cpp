@@ -3,8 +3,85 @@
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_convert.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using UnitPoint = std::pair<long, long>;
+
+// A kind outside the outline library's: a point the implied-point removal
+// must pass over, turned back into an on-curve point right after.
+constexpr int16_t kKeptOnCurve = 16;
+
+// The on-curve points that the glyph's stored outline holds between two
+// off-curve neighbours. They look like implied midpoints in an outline that
+// has its implied points made explicit, but they are points of the glyph:
+// instructions and anchors name the points after them by number.
+std::set<UnitPoint> storedMidpoints(KglRepository* repository, const KglGlyph* g)
+{
+    std::set<UnitPoint> found;
+    const KglGlyfData* data = kglGlyfSource(repository, g->sourceIndex);
+    const uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    if (!data || g->sourceGlyph < 0 || kglGlyfDataGlyph(data, uint32_t(g->sourceGlyph), &bytes, &length) != 0
+        || length == 0)
+        return found;
+    SfntGlyph* decoded = nullptr;
+    if (SfntExtIntGlyph(bytes, length, &decoded) != SFNT_OK || !decoded || !decoded->simple) {
+        SfntFreeGlyph(&decoded);
+        return found;
+    }
+    const SfntSimpleGlyph* simple = decoded->simple;
+    std::vector<UnitPoint> at(simple->pointCount);
+    long x = 0, y = 0;
+    for (uint32_t i = 0; i < simple->pointCount; ++i) {
+        x += simple->points[i].dx;
+        y += simple->points[i].dy;
+        at[i] = {x, y};
+    }
+    auto on = [simple](uint32_t i) { return (simple->points[i].flags & SFNT_FLAG_ON_CURVE) != 0; };
+    for (uint32_t c = 0; c < simple->contourCount; ++c) {
+        const int32_t first = simple->contours[c].firstPoint, last = simple->contours[c].lastPoint;
+        if (first < 0 || last < first || last >= int32_t(simple->pointCount))
+            break;
+        for (int32_t i = first; i <= last && last > first; ++i) {
+            const int32_t before = i == first ? last : i - 1, after = i == last ? first : i + 1;
+            if (on(uint32_t(i)) && !on(uint32_t(before)) && !on(uint32_t(after)))
+                found.insert(at[size_t(i)]);
+        }
+    }
+    SfntFreeGlyph(&decoded);
+    return found;
+}
+
+// Drops the implied on-curve points of a quadratic outline, keeping those
+// the stored glyph has as points of its own.
+int removeImpliedPoints(PXB_BUFFER* b, const std::set<UnitPoint>& stored)
+{
+    if (!b)
+        return PXB_ERR_NO_BUFFER;
+    if (b->point_count <= 0 || pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC)
+        return 0;
+    std::vector<int> kept;
+    for (int i = 0; i < b->point_count && !stored.empty(); ++i)
+        if (b->kinds[i] == PXB_KIND_ON && stored.count({std::lround(b->x[i]), std::lround(b->y[i])})) {
+            b->kinds[i] = kKeptOnCurve;
+            kept.push_back(i);
+        }
+    remove_implied_points(&b->point_count, b->kinds, b->x, b->y);
+    for (int i = 0; i < b->point_count && !kept.empty(); ++i)
+        if (b->kinds[i] == kKeptOnCurve)
+            b->kinds[i] = PXB_KIND_ON;
+    pxb_update_header(b, false, true);
+    return 0;
+}
+
+} // namespace
 
 int kglEncodeEditedGlyph(KglRepository* repository, int32_t glyph)
 {
@@ -18,7 +95,7 @@ int kglEncodeEditedGlyph(KglRepository* repository, int32_t glyph)
     if (!copy) {
         rc = 1;
     } else {
-        rc = pxb_remove_implied_points(copy);
+        rc = removeImpliedPoints(copy, storedMidpoints(repository, g));
         // The encoder refuses (7006) what the glyph format cannot hold.
         if (rc == 0)
             rc = SfntOutlineToGlyf(copy, &bytes, &length);

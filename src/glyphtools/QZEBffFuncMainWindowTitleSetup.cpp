@@ -7,7 +7,8 @@
 
 QString QZEBffFuncMainWindowTitleSetup::windowTitle(QZEBffCharacterItem* item)
 {
-    return glyphWindowTitle(tr("Glyph Editor"), item ? item->file : nullptr, item ? int(item->charIndex) : -1);
+    return glyphWindowTitle(tr("Glyph Editor"), item ? item->file : nullptr, item ? item->fontIndex : 0u,
+                            item ? int(item->charIndex) : -1);
 }
 
 void QZEBffFuncMainWindowTitleSetup::setupWidgets(QMainWindow* window, bool remove)

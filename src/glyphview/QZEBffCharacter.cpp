@@ -235,9 +235,12 @@ void QZEBffCharacter::updateOutline()
         return;
     }
     // A bitmap-only font has images but no outlines: the glyph stays shown
-    // when the font has an image for it.
+    // when the font has an image for it. A glyph of an outline font that
+    // gives no outline (beyond the point or nesting limits, damaged) failed
+    // to load, however FreeType may render it.
     double dx = 0, dy = 0;
-    QImage* probe = font && ppemX >= 1 && ppemY >= 1
+    const bool bitmapsOnly = fontProperties & QZEBffFont::PropertyBitmapsOnly;
+    QImage* probe = font && bitmapsOnly && ppemX >= 1 && ppemY >= 1
                         ? font->glyphImage(fontIndex, charIndex, std::min(ppemX, largestImagePpem),
                                            std::min(ppemY, largestImagePpem), 1, 1,
                                            ImageBitmapFirst | ImageNearestStrike, &dx, &dy)

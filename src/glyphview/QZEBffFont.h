@@ -22,6 +22,11 @@ struct SfntCmapMapItem;
 class QZEBffFont
 {
 public:
+    // A bit of fontProperties beside those of outlines, vertical metrics and
+    // images: the font's glyphs are bitmaps alone, so that no glyph of it
+    // has an outline to give.
+    enum : int { PropertyBitmapsOnly = 0x20000 };
+
     virtual bool hasChar(unsigned charIndex, unsigned fontIndex);
     virtual int fontCount();
     virtual int glyphCount(unsigned fontIndex);

@@ -74,7 +74,7 @@ void fontBoxScale(QZEBffFile* file, unsigned fontIndex, double* height, double* 
         *width = w;
 }
 
-QString glyphWindowTitle(const QString& prefix, QZEBffFile* file, int charIndex)
+QString glyphWindowTitle(const QString& prefix, QZEBffFile* file, unsigned fontIndex, int charIndex)
 {
     QString title = QCoreApplication::applicationName();
     if (!prefix.isEmpty())
@@ -84,7 +84,7 @@ QString glyphWindowTitle(const QString& prefix, QZEBffFile* file, int charIndex)
     if (charIndex != -1) {
         title += QStringLiteral(" - ") + QString::number(charIndex);
         if (QZEBffFont* font = fontOf(file)) {
-            const char* name = font->glyphName(unsigned(charIndex), 0);
+            const char* name = font->glyphName(unsigned(charIndex), fontIndex);
             title += QStringLiteral(" - ") + QString::fromLatin1(name ? name : "");
         }
     }

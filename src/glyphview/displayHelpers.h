@@ -20,7 +20,9 @@ class QZEBffNode;
 
 void fillFontIndexCombo(QComboBox* combo, QWidget* label, QZEBffFile* file, int current);
 void fontBoxScale(QZEBffFile* file, unsigned fontIndex, double* height, double* width);
-QString glyphWindowTitle(const QString& prefix, QZEBffFile* file, int charIndex);
+// The glyph is named as the font fontIndex of the file names it: in a
+// collection each font has names of its own.
+QString glyphWindowTitle(const QString& prefix, QZEBffFile* file, unsigned fontIndex, int charIndex);
 void setDisplayWindowTitle(QWidget* window, const QString& title, QZEBffFile* file);
 void fillFileCombo(QComboBox* combo, const QList<QZEBffFile*>& files);
 int selectFileInCombo(QComboBox* combo, QZEBffFile* file);

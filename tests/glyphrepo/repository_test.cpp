@@ -344,6 +344,45 @@ TEST(GlyfDrawing, DeepAndExponentialTreesStop)
     }
 }
 
+// A display shows a glyph whole or not at all: the whole drawing says when a
+// limit of the component tree left part of the glyph out, where the plain
+// drawing gives what fits.
+TEST(GlyfDrawing, WholeDrawingSaysWhenALimitCutTheGlyph)
+{
+    std::vector<std::vector<uint8_t>> glyphs = {simpleGlyph({kSquare})};
+    for (uint16_t g = 1; g <= 40; ++g)
+        glyphs.push_back(compositeGlyph({{uint16_t(g - 1), 0, 0}}));
+    const uint16_t doublingBase = uint16_t(glyphs.size());
+    glyphs.push_back(compositeGlyph({{0, 0, 0}, {0, 1, 0}}));
+    for (uint16_t level = 2; level <= 16; ++level) {
+        const uint16_t below = uint16_t(glyphs.size() - 1);
+        glyphs.push_back(compositeGlyph({{below, 0, 0}, {below, 1, 0}}));
+    }
+    Repo hold(repository(glyphs));
+    KglRepository* r = hold.r;
+    ASSERT_NE(r, nullptr);
+    const struct {
+        const char* what;
+        int32_t glyph;
+        bool whole;
+    } cases[] = {
+        {"a chain of 32 composites", 32, true},
+        {"a chain of 33 composites", 33, false},
+        {"a chain of 40 composites", 40, false},
+        {"2^8 squares", int32_t(doublingBase + 7), true},
+        {"2^16 squares", int32_t(doublingBase + 15), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Buffer whole, plain;
+        const int rc = kglDrawWholeGlyph(r, c.glyph, whole.b);
+        EXPECT_EQ(rc == 0, c.whole) << rc;
+        EXPECT_EQ(kglDrawGlyph(r, c.glyph, plain.b) == 0, c.whole || rc == KGL_DRAW_LIMIT_MET);
+        if (c.whole)
+            EXPECT_EQ(pxb_point_count(whole.b), pxb_point_count(plain.b));
+    }
+}
+
 // A 'glyf' of some 600 bytes whose glyphs each take the one before three
 // times (one of them placed by point numbers): 4 * 3^16 points in full.
 // The cost is counted in components followed, not in time: the font-wide

@@ -243,3 +243,65 @@ TEST(TthEditedGlyph, DejaVuEditReadsBackInTheCodecAndInFreeType)
 }
 
 } // namespace
+
+// An edited glyph keeps every stored point, the on-curve points that lie
+// exactly between two off-curve neighbours too: instructions and anchors
+// name the points after them by number. Only the implied points that the
+// editor made explicit go again.
+TEST(TthEditedGlyph, RedundantOnCurvePointsSurviveAnEdit)
+{
+    EncoderInstalled encoder;
+    // Point 3 is redundant (the midpoint of 2 and 4); 4, 5 and 6 are
+    // off-curve points in a row, with two implied points between them.
+    const Contour stored = {{100, 0},         {500, 0},         {600, 200, false}, {550, 400},
+                            {500, 600, false}, {400, 700, false}, {200, 700, false}, {100, 600}};
+    const struct {
+        const char* what;
+        int moved;   // stored point moved by (30, 0), -1 none
+    } cases[] = {{"unchanged", -1}, {"a corner moved", 1}, {"a neighbour of the redundant point moved", 2},
+                 {"the redundant point moved", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KglRepository* r = repository({simpleGlyph({{{0, 0}, {10, 0}, {10, 10}}}), simpleGlyph({stored})});
+        ASSERT_NE(r, nullptr);
+        // The outline as the editor has it: the implied points explicit.
+        PXB_BUFFER* b = pxb_new();
+        ASSERT_EQ(kglDrawGlyph(r, 1, b), 0);
+        ASSERT_EQ(pxb_add_implied_points(b), 0);
+        pxb_set_metrics(b, 1, 700, 100);
+        ASSERT_GT(pxb_point_count(b), int(stored.size()));
+        if (c.moved >= 0) {
+            int at = -1;
+            for (int i = 0; i < pxb_point_count(b); ++i)
+                if (pxb_x_coords(b)[i] == float(stored[size_t(c.moved)].x)
+                    && pxb_y_coords(b)[i] == float(stored[size_t(c.moved)].y))
+                    at = i;
+            ASSERT_GE(at, 0);
+            pxb_x_coords(b)[at] += 30;
+            if (at == 0)  // the closing repeat moves with the start
+                pxb_x_coords(b)[pxb_point_count(b) - 1] += 30;
+            pxb_update_header(b, false, true);
+        }
+        ASSERT_EQ(kglSetPxb(r, 1, b), 0);
+        pxb_delete(&b);
+
+        const uint8_t* bytes = nullptr;
+        uint32_t length = 0;
+        ASSERT_EQ(kglGetGlyphBytes(r, 1, &bytes, &length), 0);
+        SfntGlyph* g = nullptr;
+        ASSERT_EQ(SfntExtIntGlyph(bytes, length, &g), SFNT_OK);
+        ASSERT_NE(g->simple, nullptr);
+        ASSERT_EQ(g->simple->pointCount, stored.size());
+        int x = 0, y = 0;
+        for (uint32_t i = 0; i < g->simple->pointCount; ++i) {
+            x += g->simple->points[i].dx;
+            y += g->simple->points[i].dy;
+            const Pt& want = stored[i];
+            EXPECT_EQ(x, want.x + (int(i) == c.moved ? 30 : 0)) << i;
+            EXPECT_EQ(y, want.y) << i;
+            EXPECT_EQ((g->simple->points[i].flags & SFNT_FLAG_ON_CURVE) != 0, want.on) << i;
+        }
+        SfntFreeGlyph(&g);
+        kglFreeAll(&r);
+    }
+}

@@ -6,6 +6,7 @@
 #include "glyphview/QZEBffCharacter.h"
 #include "glyphview/QZEBffOutline.h"
 #include "glyphview_fonts.h"
+#include "stale_box_font.h"
 
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "outline/pxb_buffer.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -260,4 +262,45 @@ TEST(GlyphPicture, EditedOutlineIsDrawnAsEdited)
     const QImage imageLayer = glyphCoverage(shown, ppem, ppem / 2, 3 * ppem / 2, cell, ShowImage | ShowGrayScale);
     EXPECT_LT(compare(imageLayer, squashed, &other).share(), differingShareBound);
     other.save(pictureFile(QStringLiteral("edited-R-image-layer-%1px.png").arg(ppem)));
+}
+
+// Glyphs whose stored 'glyf' box disagrees with their points are drawn where
+// their points are, as FreeType draws them (the origin at the stored xMin
+// minus the bearing); the box stays the file's business.
+TEST(GlyphPicture, StaleStoredBoxesAreDrawnWhereThePointsAre)
+{
+    QTemporaryDir dir(QDir::current().filePath(QStringLiteral("stale-box-XXXXXX")));
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("stale-box.ttf")).toStdString();
+    ASSERT_TRUE(vorna::test::writeFile(path, stale_box::font()));
+    auto file = openFontFile(path);
+    ASSERT_NE(file, nullptr);
+    const std::vector<stale_box::Glyph> glyphs = stale_box::glyphs();
+    for (unsigned g = 1; g <= glyphs.size(); ++g) {
+        const stale_box::Glyph& stored = glyphs[g - 1];
+        SCOPED_TRACE(testing::Message() << "glyph " << g << ", stored xMin " << stored.storedXMin << ", lsb "
+                                        << stored.lsb);
+        QZEBffCharacter glyph;
+        glyph.setFontInfo(file.get(), 0);
+        glyph.setCharInfo(g);
+        ASSERT_EQ(glyph.status, 0);
+        // One pixel per font unit: the outline's points are the stored ones.
+        glyph.setPixelSize(1000, 1000);
+        glyph.setTransform(0, 0, 1000, 1000);
+        glyph.updateOutline();
+        ASSERT_NE(glyph.outline, nullptr);
+        EXPECT_FLOAT_EQ(float(pxb_xmin(glyph.outline->buffer())), float(stale_box::realXMin(stored)));
+        for (int ppem : {48, 96}) {
+            const QSize cell(2 * ppem, 2 * ppem);
+            const int x = ppem / 2, y = 3 * ppem / 2;
+            const QImage ours = glyphCoverage(glyph, ppem, x, y, cell, ShowFilled | ShowImage | ShowAntialiased);
+            const QImage theirs = freeTypeCoverage(path, 0, g, ppem, x, y, cell);
+            ASSERT_FALSE(theirs.isNull());
+            QImage strip;
+            const Comparison c = compare(ours, theirs, &strip);
+            strip.save(pictureFile(QStringLiteral("stale-box-%1-%2px.png").arg(g).arg(ppem)));
+            EXPECT_GT(c.inked, 0);
+            EXPECT_LT(c.share(), differingShareBound) << "at " << ppem << " ppem";
+        }
+    }
 }

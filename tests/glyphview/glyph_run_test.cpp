@@ -213,7 +213,7 @@ TEST(DisplayHelpers, CombosTitlesSlidersAndLists)
     fontBoxScale(single.get(), 0, &h, &w);
     EXPECT_GT(h, 1.05);
 
-    EXPECT_EQ(glyphWindowTitle(QString(), nullptr, -1), QCoreApplication::applicationName() + " - no file");
+    EXPECT_EQ(glyphWindowTitle(QString(), nullptr, 0, -1), QCoreApplication::applicationName() + " - no file");
     QWidget window;
     setDisplayWindowTitle(&window, "Font Viewer", nullptr);
     EXPECT_EQ(window.windowTitle(), QCoreApplication::applicationName() + " Font Viewer");

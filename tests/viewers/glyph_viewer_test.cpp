@@ -7,6 +7,7 @@
 #include "glyphview/QZEBffCharScrollArea.h"
 #include "glyphview/QZEBffFontWidget.h"
 #include "support/MessageCapture.h"
+#include "support/SfntBuilder.h"
 #include "viewers/OTFFontDisplay.h"
 #include "viewers/OTFGlyfDisplay.h"
 #include "viewers/QZEBffCodeWidget.h"
@@ -23,6 +24,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -163,6 +167,71 @@ TEST(GlyphViewerNavigation, CidListAndCollectionFonts)
     for (int i = 2; i < viewer.m_code_combo->count(); ++i) {
         viewer.m_code_combo->setCurrentIndex(i);
         EXPECT_EQ(viewer.m_varsel_edit->isHidden(), viewer.varselBytes() == 0);
+    }
+}
+
+namespace {
+
+// A collection of two fonts whose glyph 1 has a name of its own in each:
+// "A.mono" in font 0, "A" in font 1 ('post' version 2).
+std::vector<uint8_t> twoNameCollection()
+{
+    using vorna::test::Bytes;
+    using vorna::test::SfntBuilder;
+    auto fontNaming = [](const char* name) {
+        Bytes post;
+        post.u32(0x00020000).u32(0).s16(-100).s16(50).u32(0).u32(0).u32(0).u32(0).u32(0);
+        post.u16(2).u16(0);
+        const size_t length = std::strlen(name);
+        if (std::strcmp(name, "A") == 0) {
+            post.u16(36);  // the standard Macintosh name "A"
+        } else {
+            post.u16(258);
+            post.u8(uint32_t(length));
+            for (size_t i = 0; i < length; ++i)
+                post.u8(uint8_t(name[i]));
+        }
+        Bytes loca, hmtx;
+        for (int i = 0; i < 3; ++i)
+            loca.u32(0);
+        for (int i = 0; i < 2; ++i)
+            hmtx.u16(500).s16(0);
+        SfntBuilder font;
+        font.add("head", SfntBuilder::minimalHead(1000, 1))
+            .add("hhea", SfntBuilder::minimalHhea(2))
+            .add("maxp", SfntBuilder::minimalMaxp(2, true))
+            .add("hmtx", hmtx)
+            .add("loca", loca)
+            .add("glyf", {0, 0, 0, 0})
+            .add("post", post)
+            .sortTags(true);
+        return font;
+    };
+    return vorna::test::buildCollection({fontNaming("A.mono"), fontNaming("A")}, false);
+}
+
+} // namespace
+
+// Each font of a collection names its glyphs itself: the title says what
+// the name field says.
+TEST(GlyphViewerWindow, TitleNamesTheGlyphAsItsOwnFontDoes)
+{
+    QTemporaryDir dir(QDir::current().filePath(QStringLiteral("two-names-XXXXXX")));
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("two-names.ttc")).toStdString();
+    ASSERT_TRUE(vorna::test::writeFile(path, twoNameCollection()));
+    auto file = openFontFile(path);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->fontCount(), 2);
+    for (const auto& [font, name] : {std::pair<unsigned, const char*>{0, "A.mono"}, {1, "A"}}) {
+        SCOPED_TRACE(name);
+        OTFGlyfDisplay viewer;
+        viewer.setOTF(file.get(), font);
+        viewer.setCharInfo(1);
+        ASSERT_EQ(viewer.fontIndex(), font);
+        EXPECT_EQ(viewer.m_psname_edit->text(), QString::fromLatin1(name));
+        EXPECT_TRUE(viewer.windowTitle().endsWith(QStringLiteral("Glyph Viewer - two-names.ttc - 1 - %1").arg(name)))
+            << viewer.windowTitle().toStdString();
     }
 }
 
