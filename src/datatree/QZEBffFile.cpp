@@ -162,14 +162,20 @@ void QZEBffFile::assignPath(const QString& newPath)
 
 void QZEBffFile::setChanged()
 {
-    if (changedFlag)
+    if (changedFlag && !changeUnannounced)
         return;
     changedFlag = true;
-    emit changedFlagChanged();
+    // Editors fill a new row with the file's signals blocked and announce
+    // it once afterwards; the flag's signal must not be lost on the way, or
+    // File > Save would stay off for a changed file.
+    changeUnannounced = signalsBlocked();
+    if (!changeUnannounced)
+        emit changedFlagChanged();
 }
 
 void QZEBffFile::clearChanged()
 {
+    changeUnannounced = false;
     if (!changedFlag)
         return;
     changedFlag = false;

@@ -92,6 +92,9 @@ protected:
 
 private:
     bool beingDestroyed = false;
+    // The flag turned on while the file's signals were blocked: its signal
+    // is still owed and goes out with the next change.
+    bool changeUnannounced = false;
     int accessHolds = 0;
     int heldAccess = -1;
 

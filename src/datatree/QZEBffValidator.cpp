@@ -353,14 +353,19 @@ int QZEBffValidator::textToInteger(const QString& text, bool* ok) const
                 return SfntDoubleToFixed(x);
             return SfntDoubleToF2Dot14(x);
         };
-        // Decimal integer, signed or as an unsigned bit pattern.
-        int i = text.toInt(&good, 10);
-        if (good) {
-            result = fixedPoint ? fromReal(i) : i;
-        } else {
-            uint u = text.toUInt(&good, 10);
-            if (good)
-                result = fixedPoint ? fromReal(u) : static_cast<int>(u);
+        // Decimal integer, signed or as an unsigned bit pattern. A field that
+        // shows hexadecimal reads hexadecimal, with or without its prefix:
+        // "0628" typed where "0x0628" was shown means U+0628, not 628.
+        int i = 0;
+        if (!isHexDisplay()) {
+            i = text.toInt(&good, 10);
+            if (good) {
+                result = fixedPoint ? fromReal(i) : i;
+            } else {
+                uint u = text.toUInt(&good, 10);
+                if (good)
+                    result = fixedPoint ? fromReal(u) : static_cast<int>(u);
+            }
         }
         // Hexadecimal digits: the bit pattern itself.
         if (!good) {

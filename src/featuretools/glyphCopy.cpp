@@ -435,16 +435,18 @@ QString SetCmapSubtableCode(QZEBffXNode& file, unsigned fontIndex, unsigned subt
             return QString();
         }
     }
+    // Growing a list without a range repeats its first row as row 1 (or makes
+    // row 0 of an empty list), so row 0 takes the new mapping and the copy
+    // keeps the old one; the closing fix-up sorts the rows by code.
     const QZEBffSelection selection(listPath.constData());
     fileNode->grow(selection, 1, false);
     list = qobject_cast<QZEBffCmapCodeList*>(fileNode->findNode(listPath.constData()));
-    if (!list || list->count() == 0)
+    if (!list || list->count() != count + 1)
         return QString();
-    const unsigned row = list->count() - 1;
     {
         const QSignalBlocker blocker(fileNode);
-        QZEBff::setIntegerAt(fileNode, rowPath(listPath, row, "Code").constData(), int(code));
-        QZEBff::setIntegerAt(fileNode, rowPath(listPath, row, "GID").constData(), int(glyph));
+        QZEBff::setIntegerAt(fileNode, rowPath(listPath, 0, "Code").constData(), int(code));
+        QZEBff::setIntegerAt(fileNode, rowPath(listPath, 0, "GID").constData(), int(glyph));
     }
     fileNode->fixup(selection, 5, true);
     return QString();

@@ -41,3 +41,12 @@ void QZEBffGPOSAnchorList::storeElement()
     if (anchors_ && anchors_->Anchors && current() >= 0 && uint32_t(current()) < anchors_->AnchorCount)
         gposanchors::storeRow(this, anchors_->Anchors[current()].Anchor);
 }
+
+void QZEBffGPOSAnchorList::notifyFormatChanged(const char* path)
+{
+    const int k = current();
+    if (anchors_ && anchors_->Anchors && k >= 0 && uint32_t(k) < anchors_->AnchorCount &&
+        gposanchors::refusedCoordinateEdit(this, path, anchors_->Anchors[k].Anchor))
+        return;
+    QZEBffOTFTabList::notifyFormatChanged(path);
+}

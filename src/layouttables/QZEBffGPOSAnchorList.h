@@ -19,6 +19,7 @@ public:
     void createFixedChildren() override;
     bool loadElement(unsigned index) override;
     void storeElement() override;
+    void notifyFormatChanged(const char* path) override;
 
 private:
     GPOSLigComponent* anchors_ = nullptr;

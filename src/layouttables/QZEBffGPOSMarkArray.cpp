@@ -72,3 +72,12 @@ void QZEBffGPOSMarkArray::store()
     if (uint32_t(k) < marks_->Count && uint32_t(k) < subtable_->MAT.MarkCount)
         gposanchors::writeBack(marks_->Rows[k].Anchor, subtable_->MAT.MarkRecords[k].MarkAnchor);
 }
+
+void QZEBffGPOSMarkArray::notifyFormatChanged(const char* path)
+{
+    const int k = current();
+    if (marks_ && marks_->Rows && k >= 0 && uint32_t(k) < marks_->Count &&
+        gposanchors::refusedCoordinateEdit(this, path, marks_->Rows[k].Anchor))
+        return;
+    QZEBffOTFTabList::notifyFormatChanged(path);
+}

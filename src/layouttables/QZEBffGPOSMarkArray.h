@@ -24,6 +24,7 @@ public:
     void createFixedChildren() override;
     bool loadElement(unsigned index) override;
     void storeElement() override;
+    void notifyFormatChanged(const char* path) override;
 
     GPOSMarkArrayList* markList() const { return marks_; }
 

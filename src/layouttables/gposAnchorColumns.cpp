@@ -1,5 +1,6 @@
 #include "layouttables/gposAnchorColumns.h"
 
+#include "app/postMessage.h"
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffValue.h"
 #include "layouttables/QZEBffLayoutDeviceTable.h"
@@ -86,6 +87,25 @@ void storeRow(QZEBffNode* list, GPOSAnchorValue& anchor)
         QZEBff::moveValue(&anchor.YCoordinate, y, 2);
     namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutDeviceTable>(list, "XDevTab"));
     namedchild::storeIfLoaded(namedchild::as<QZEBffLayoutDeviceTable>(list, "YDevTab"));
+}
+
+bool refusedCoordinateEdit(QZEBffNode* list, const char* changedPath, const GPOSAnchorValue& anchor)
+{
+    if (!changedPath || takesCoordinates(anchor.AnchorFormat))
+        return false;
+    QZEBffValue* edited = nullptr;
+    for (const char* name : {"XCoord", "YCoord"})
+        if (QZEBffValue* v = list->valueChild(name); v && v->nodePath() == changedPath)
+            edited = v;
+    if (!edited)
+        return false;
+    setInt(list, "XCoord", anchor.XCoordinate);
+    setInt(list, "YCoord", anchor.YCoordinate);
+    edited->setChanged(false);
+    postMessage(QObject::tr("[WARNING] Node \"%1\" refused: the anchor is absent, so it has no coordinates to set.")
+                    .arg(QString::fromLatin1(changedPath)),
+                true);
+    return true;
 }
 
 void writeBack(const GPOSAnchorValue& row, AnchorTable& anchor)

@@ -26,6 +26,13 @@ void storeRow(QZEBffNode* list, GPOSAnchorValue& anchor);
 // written: the table has nothing there to take them.
 void writeBack(const GPOSAnchorValue& row, AnchorTable& anchor);
 
+// Whether a change announced at changedPath is an edit of the loaded row's
+// coordinates that its anchor cannot take (an absent anchor of format 0, or
+// one of an unknown format). Such an edit is undone at once (the row's own
+// coordinates go back into the columns) and reported, so that it neither
+// marks the file changed nor looks saved when the save drops it.
+bool refusedCoordinateEdit(QZEBffNode* list, const char* changedPath, const GPOSAnchorValue& anchor);
+
 // The device-table children of an anchor of format 3; deleted otherwise.
 void syncDeviceTables(QZEBffNode* node, const GPOSAnchorValue& anchor);
 // Binds the device-table children to nothing: their rows are about to be

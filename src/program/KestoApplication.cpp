@@ -36,6 +36,22 @@ QString fontFilterList()
                                 "All files (*)");
 }
 
+// The filter a save dialog opens with for a file: the dialog gives the
+// proposed name the first suffix of its selected filter, so that filter
+// must be the one of the file's own suffix (a file of another suffix, or of
+// one in capitals, keeps it under "All files").
+QString saveFilterFor(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix == QLatin1String("otf"))
+        return KestoApplication::tr("OpenType fonts (*.otf)");
+    if (suffix == QLatin1String("ttf"))
+        return KestoApplication::tr("TrueType fonts (*.ttf)");
+    if (suffix == QLatin1String("ttc"))
+        return KestoApplication::tr("TrueType font collections (*.ttc)");
+    return KestoApplication::tr("All files (*)");
+}
+
 QString allFontsFilter()
 {
     return KestoApplication::tr("All fonts (*.otf *.ttf *.ttc)");
@@ -184,7 +200,7 @@ QStringList KestoApplication::getOpenFileNames()
 
 QString KestoApplication::getSaveFileName(QZEBffFile* file)
 {
-    QString selected = allFontsFilter();
+    QString selected = file ? saveFilterFor(file->filePath) : allFontsFilter();
     return QZEBDialogs::getSaveFileName(activeWindow(), tr("Enter file name to save under"),
                                         file ? file->filePath : QString(), fontFilterList(),
                                         &selected);

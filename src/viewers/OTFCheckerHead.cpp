@@ -7,9 +7,12 @@
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "sfnt/sfnt_base.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -38,6 +41,21 @@ const char* const weightPath = "OS2/Struct/usWeightClass";
 const char* const macStylePath = "head/Struct/macStyle";
 const char* const ascenderPath = "hhea/Struct/ascender";
 const char* const descenderPath = "hhea/Struct/descender";
+const char* const italicAnglePath = "post/Header/italicAngle";
+const char* const winAscentPath = "OS2/Struct/usWinAscent";
+const char* const winDescentPath = "OS2/Struct/usWinDescent";
+constexpr int largestWinMetric = 65535;
+
+// "'OS/2' table : usWinDescent" for "OS2/Struct/usWinDescent", as the
+// page's labels name the values.
+QString valueCaption(const char* path)
+{
+    const QString text = QString::fromLatin1(path);
+    QString table = text.section(QLatin1Char('/'), 0, 0);
+    if (table == QLatin1String("OS2"))
+        table = QStringLiteral("OS/2");
+    return QStringLiteral("'%1' table : %2").arg(table, text.section(QLatin1Char('/'), -1));
+}
 
 } // namespace
 
@@ -49,7 +67,15 @@ OTFCheckerHead::OTFCheckerHead(QWidget* parent, Qt::WindowFlags flags)
     connect(m_wsCheckButton, &QPushButton::clicked, this, &OTFCheckerHead::checkWS);
     connect(m_fmCheckButton, &QPushButton::clicked, this, &OTFCheckerHead::checkFM);
     connect(m_itCheckButton, &QPushButton::clicked, this, &OTFCheckerHead::checkIT);
+    // Below the groups: what the last check changed, so that a fix that
+    // touched more than the eye follows is plain.
+    m_changesLabel = new QLabel(this);
+    m_changesLabel->setObjectName(QStringLiteral("m_changesLabel"));
+    m_changesLabel->setWordWrap(true);
+    m_changesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    vboxLayout->addWidget(m_changesLabel);
     bindEdits(true);
+    enableChecks();
 }
 
 OTFCheckerHead::~OTFCheckerHead() = default;
@@ -64,6 +90,54 @@ void OTFCheckerHead::setFontIndex(int index)
 {
     m_fontIndex = unsigned(index);
     bindEdits(true);
+    m_changesLabel->clear();
+    enableChecks();
+}
+
+void OTFCheckerHead::enableChecks()
+{
+    // A file opened read-only is never changed: its fixes are offered as
+    // little as its fields are.
+    const bool writable = m_otf && (m_otf->access() & QZEBffNode::AccessWrite);
+    for (QPushButton* button : {m_wsCheckButton, m_fmCheckButton, m_itCheckButton})
+        button->setEnabled(writable);
+}
+
+QZEBffNode* OTFCheckerHead::writableMain(const QString& check)
+{
+    m_changes.clear();
+    QZEBffOTFMainNode* main = m_otf ? QZEBffOTF::mainNodeOf(m_otf, int(m_fontIndex)) : nullptr;
+    if (!main)
+        return nullptr;
+    if (!(main->access() & QZEBffNode::AccessWrite)) {
+        const QString why = tr("The file is opened read-only: nothing is changed.");
+        m_changesLabel->setText(tr("%1: %2").arg(check, why));
+        postMessage(tr("[NOTE] %1 check: %2").arg(check, why), true);
+        return nullptr;
+    }
+    return main;
+}
+
+void OTFCheckerHead::writeValue(QZEBffNode* main, const char* path, int value)
+{
+    bool read = false;
+    const int old = QZEBff::integerAt(main, path, &read);
+    if (!read || old == value)
+        return;
+    QZEBff::setIntegerAt(main, path, value);
+    const int now = QZEBff::integerAt(main, path);
+    if (now != old)
+        m_changes << tr("%1 %2 -> %3").arg(valueCaption(path)).arg(old).arg(now);
+}
+
+void OTFCheckerHead::reportChanges(const QString& check)
+{
+    if (m_changes.isEmpty()) {
+        m_changesLabel->setText(tr("%1: nothing changed.").arg(check));
+        return;
+    }
+    m_changesLabel->setText(tr("%1 changed:").arg(check) + QLatin1Char('\n') + m_changes.join(QLatin1Char('\n')));
+    postMessage(tr("[NOTE] %1 check changed %2.").arg(check, m_changes.join(QStringLiteral(", "))), true);
 }
 
 void OTFCheckerHead::bindEdits(bool bind)
@@ -79,9 +153,9 @@ void OTFCheckerHead::bindEdits(bool bind)
         {descenderPath, m_descenderEdit},
         {"OS2/Struct/sTypoAscender", m_sTypoAscenderEdit},
         {"OS2/Struct/sTypoDescender", m_sTypoDescenderEdit},
-        {"OS2/Struct/usWinAscent", m_usWinAscentEdit},
-        {"OS2/Struct/usWinDescent", m_usWinDescentEdit},
-        {"post/Header/italicAngle", m_post_italicAngle_edit},
+        {winAscentPath, m_usWinAscentEdit},
+        {winDescentPath, m_usWinDescentEdit},
+        {italicAnglePath, m_post_italicAngle_edit},
         {"hhea/Struct/caretSlopeRise", m_hhea_caretSlopeRise_edit},
         {"hhea/Struct/caretSlopeRun", m_hhea_caretSlopeRun_edit},
         {"vhea/Struct/caretSlopeRise", m_vhea_caretSlopeRise_edit},
@@ -95,7 +169,8 @@ void OTFCheckerHead::bindEdits(bool bind)
 
 void OTFCheckerHead::checkWS()
 {
-    QZEBffOTFMainNode* main = m_otf ? QZEBffOTF::mainNodeOf(m_otf, int(m_fontIndex)) : nullptr;
+    const QString check = m_styleGroupBox->title();
+    QZEBffNode* main = writableMain(check);
     if (!main)
         return;
     const int fsSelection = QZEBff::integerAt(main, fsSelectionPath);
@@ -106,14 +181,16 @@ void OTFCheckerHead::checkWS()
             weight = rule.weight;
             macStyle = rule.macStyle;
         }
-    QZEBff::setIntegerAt(main, fsSelectionPath, fsSelection);
-    QZEBff::setIntegerAt(main, weightPath, weight);
-    QZEBff::setIntegerAt(main, macStylePath, macStyle);
+    writeValue(main, fsSelectionPath, fsSelection);
+    writeValue(main, weightPath, weight);
+    writeValue(main, macStylePath, macStyle);
+    reportChanges(check);
 }
 
 void OTFCheckerHead::checkFM()
 {
-    QZEBffOTFMainNode* main = m_otf ? QZEBffOTF::mainNodeOf(m_otf, int(m_fontIndex)) : nullptr;
+    const QString check = m_fontMetricsGroupBox->title();
+    QZEBffNode* main = writableMain(check);
     if (!main)
         return;
     bool ascenderRead = false, descenderRead = false;
@@ -122,23 +199,43 @@ void OTFCheckerHead::checkFM()
     // Without the 'hhea' values there is nothing to copy: zeros of failed
     // reads would wipe the 'OS/2' metrics.
     if (!ascenderRead || !descenderRead) {
-        postMessage(tr("[WARNING] The 'hhea' ascender and descender cannot be read: "
-                       "the 'OS/2' font metrics are left as they are."),
-                    true);
+        const QString why = tr("The 'hhea' ascender and descender cannot be read: "
+                               "the 'OS/2' font metrics are left as they are.");
+        m_changesLabel->setText(tr("%1: %2").arg(check, why));
+        postMessage(tr("[WARNING] ") + why, true);
         return;
     }
-    QZEBff::setIntegerAt(main, "OS2/Struct/sTypoAscender", ascender);
-    QZEBff::setIntegerAt(main, "OS2/Struct/sTypoDescender", descender);
-    QZEBff::setIntegerAt(main, "OS2/Struct/usWinAscent", std::abs(ascender));
-    QZEBff::setIntegerAt(main, "OS2/Struct/usWinDescent", std::abs(descender));
+    writeValue(main, "OS2/Struct/sTypoAscender", ascender);
+    writeValue(main, "OS2/Struct/sTypoDescender", descender);
+    // Renderers clip glyphs at the win metrics, so these never shrink below
+    // the font's extent (the 'head' box) whatever 'hhea' says.
+    bool topRead = false, bottomRead = false;
+    const int yMax = QZEBff::integerAt(main, "head/Struct/yMax", &topRead);
+    const int yMin = QZEBff::integerAt(main, "head/Struct/yMin", &bottomRead);
+    const int winAscent = std::max(std::abs(ascender), topRead ? yMax : 0);
+    const int winDescent = std::max(std::abs(descender), bottomRead ? -yMin : 0);
+    writeValue(main, winAscentPath, std::min(winAscent, largestWinMetric));
+    writeValue(main, winDescentPath, std::min(winDescent, largestWinMetric));
+    reportChanges(check);
 }
 
 void OTFCheckerHead::checkIT()
 {
-    QZEBffOTFMainNode* main = m_otf ? QZEBffOTF::mainNodeOf(m_otf, int(m_fontIndex)) : nullptr;
+    const QString check = m_ItalicAngleGroupBox->title();
+    QZEBffNode* main = writableMain(check);
     if (!main)
         return;
-    const double degrees = SfntFixedToDouble(QZEBff::integerAt(main, "post/Header/italicAngle"));
+    bool angleRead = false;
+    const int angle = QZEBff::integerAt(main, italicAnglePath, &angleRead);
+    // Without the angle there is nothing to derive: reading it as 0 would
+    // make an italic font's caret upright.
+    if (!angleRead) {
+        const QString why = tr("The 'post' italic angle cannot be read: the 'hhea' caret slope is left as it is.");
+        m_changesLabel->setText(tr("%1: %2").arg(check, why));
+        postMessage(tr("[WARNING] ") + why, true);
+        return;
+    }
+    const double degrees = SfntFixedToDouble(angle);
     const double a = -degrees * pi / 180;
     const double s = std::sin(a);
     const double c = std::cos(a);
@@ -162,6 +259,7 @@ void OTFCheckerHead::checkIT()
         if (rise == 0)
             run = run > 0 ? 1 : -1;
     }
-    QZEBff::setIntegerAt(main, "hhea/Struct/caretSlopeRise", rise);
-    QZEBff::setIntegerAt(main, "hhea/Struct/caretSlopeRun", run);
+    writeValue(main, "hhea/Struct/caretSlopeRise", rise);
+    writeValue(main, "hhea/Struct/caretSlopeRun", run);
+    reportChanges(check);
 }

@@ -8,7 +8,10 @@
 #include "viewers/OTFDisplay.h"
 
 #include <QPointer>
+#include <QStringList>
 
+class QLabel;
+class QZEBffNode;
 class QZEBffOTF;
 
 class OTFCheckerHead : public OTFDisplay, public Ui::OTFCheckerHead
@@ -21,6 +24,9 @@ public:
 
     void bindEdits(bool bind);
 
+    // What the last "Check" changed, one line per value, as the page lists it.
+    QLabel* changesLabel() const { return m_changesLabel; }
+
 public slots:
     void setOTF(QZEBffOTF* file, uint fontIndex);
     void setFontIndex(int index);
@@ -29,6 +35,17 @@ public slots:
     void checkIT();
 
 private:
+    // The font's main node when its file may be changed; null otherwise
+    // (then the check says why).
+    QZEBffNode* writableMain(const QString& check);
+    // Writes one value when it differs and notes the change for the report.
+    void writeValue(QZEBffNode* main, const char* path, int value);
+    // Shows the notes of one check in the page and the message log.
+    void reportChanges(const QString& check);
+    void enableChecks();
+
     QPointer<QZEBffOTF> m_otf;
     unsigned m_fontIndex = 0;
+    QLabel* m_changesLabel = nullptr;
+    QStringList m_changes;
 };

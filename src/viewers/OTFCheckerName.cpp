@@ -1,5 +1,6 @@
 #include "viewers/OTFCheckerName.h"
 
+#include "app/postMessage.h"
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffList.h"
 #include "fontfile/QZEBffOTF.h"
@@ -78,6 +79,7 @@ void OTFCheckerName::setOTF(QZEBffOTF* file, uint fontIndex)
     m_usWidthClass = m_mainNode.child("OS2/Struct/usWidthClass");
     m_italicAngle = m_mainNode.child("post/Header/italicAngle");
     m_currentName = -1;
+    m_name_edit->setReadOnly(!writable());
     watchFormat();
 }
 
@@ -140,13 +142,26 @@ void OTFCheckerName::setCurrentName(int i)
 
 void OTFCheckerName::setTextChanged()
 {
-    m_apply_button->setEnabled(true);
+    m_apply_button->setEnabled(writable());
+}
+
+bool OTFCheckerName::writable()
+{
+    QZEBffNode* main = m_mainNode.validate();
+    return main && (main->access() & QZEBffNode::AccessWrite);
 }
 
 void OTFCheckerName::storeEditedString()
 {
     if (m_currentName == -1)
         return;
+    // A file opened read-only is never changed; its records are still
+    // shown and checked.
+    if (!writable()) {
+        if (m_name_edit->toPlainText() != textOf(m_nameList.child(m_currentName, "nameString")))
+            postMessage(tr("[NOTE] The file is opened read-only: the edited name string is not stored."), true);
+        return;
+    }
     const QString text = m_name_edit->toPlainText();
     QZEBffList* list = m_nameList.listNode();
     if (!list || !list->selectElement(unsigned(m_currentName)))

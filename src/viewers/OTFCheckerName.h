@@ -40,6 +40,8 @@ public slots:
 
 private:
     int recordCount();
+    // Whether the font's file may be changed (not opened read-only).
+    bool writable();
     // Stores the edited string into the shown record.
     void storeEditedString();
     // The verdict of one name ID's rule; passed set for a record that fits.

@@ -578,6 +578,10 @@ void OTFGlyfDisplay::editMapping()
         return;
     const QByteArray list = QZEBffOTF::mainNodePathOf(font, int(fontIndex())) + "/" +
                             QStringLiteral("cmap/List#%1/GlyphMapping").arg(subtable).toLatin1();
+    // The edit's announcement reaches this window, which reads its fields
+    // again and recomputes the pending task: code and glyph are taken first.
+    const int code = m_editCode;
+    const int gid = m_editGid;
     switch (m_editTask) {
     case RemoveRow:
         font->remove(QZEBffSelection(list.constData(), unsigned(m_editRow), unsigned(m_editRow)), fullFixupLevel,
@@ -586,15 +590,15 @@ void OTFGlyfDisplay::editMapping()
     case MapToOther:
     case UnmapByteCode:
     case MapFromZero:
-        QZEBff::setIntegerAt(font, QZEBff::elementChildPath(list.constData(), unsigned(m_editRow), "GID").constData(), m_editGid);
+        QZEBff::setIntegerAt(font, QZEBff::elementChildPath(list.constData(), unsigned(m_editRow), "GID").constData(), gid);
         break;
     case AddRow: {
         const QZEBffSelection whole(list.constData());
         font->grow(whole, growFixupLevel, false);
         {
             const QSignalBlocker quiet(font);
-            QZEBff::setIntegerAt(font, (list + "#0/Code").constData(), m_editCode);
-            QZEBff::setIntegerAt(font, (list + "#0/GID").constData(), m_editGid);
+            QZEBff::setIntegerAt(font, (list + "#0/Code").constData(), code);
+            QZEBff::setIntegerAt(font, (list + "#0/GID").constData(), gid);
         }
         font->fixup(whole, fullFixupLevel, true);
         break;
@@ -603,11 +607,13 @@ void OTFGlyfDisplay::editMapping()
         postMessage(tr("[ERROR] Unknown edit 'cmap' task number %1.").arg(m_editTask), true);
         return;
     }
-    const int code = m_editCode;
     useCmapSubtable(m_code_combo->currentIndex());
     blockInputSignals(true);
     setCodeText(code);
     blockInputSignals(false);
+    // Show what the edit made: the glyph the code leads to now (glyph 0 for
+    // a removed mapping) with its code rows, not the glyph shown before.
+    updateCode();
 }
 
 void OTFGlyfDisplay::watchFormat(const char* path)

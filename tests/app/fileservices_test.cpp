@@ -15,7 +15,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -187,6 +189,33 @@ TEST(FileDialogs, SaveDialogProposesTheFilePath)
     EXPECT_EQ(answers.fileRequests[0].caption, "Enter file name to save under");
     EXPECT_EQ(answers.fileRequests[0].directory, "/x/font.otf");
     EXPECT_EQ(answers.fileRequests[1].directory, "");
+}
+
+// The standard save dialog, given what the program asks of it, proposes the
+// file's own name: it renames the proposal to the first suffix of the filter
+// it opens with, so a TrueType file must not open under "All fonts".
+TEST(FileDialogs, SaveDialogKeepsTheFilesOwnSuffix)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"font.ttf", "font.otf", "fonts.ttc", "FONT.TTF", "font.dfont"}) {
+        SCOPED_TRACE(name);
+        const QString path = touch(dir, QString::fromLatin1(name));
+        DialogAnswers answers;
+        QZEBffFile file(path, 3);
+        app()->getSaveFileName(&file);
+        ASSERT_EQ(answers.fileRequests.size(), 1);
+        const QZEBFileDialogRequest& request = answers.fileRequests[0];
+        EXPECT_EQ(request.directory, path);
+        // As QFileDialog::getSaveFileName sets its dialog up.
+        QFileDialog dialog(nullptr, request.caption, request.directory, request.filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectNameFilter(request.selectedFilter);
+        EXPECT_EQ(dialog.selectedNameFilter(), request.selectedFilter) << "a filter of the list";
+        auto* proposed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(proposed, nullptr);
+        EXPECT_EQ(proposed->text().toStdString(), name);
+    }
 }
 
 TEST(ImportExport, CancelPostsOnlyTheNoteAndKeepsTheSettings)

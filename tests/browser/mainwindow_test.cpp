@@ -14,6 +14,7 @@
 #include "browser/QZEBffBrowserWidget.h"
 #include "browser/QZEBffDumper.h"
 #include "browser/QZEBffEditor.h"
+#include "datatree/QZEBff.h"
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
 #include "support/DialogAnswers.h"
@@ -214,6 +215,28 @@ TEST_F(MainWindow, ActionsFollowFocusFileChangesAndOpenFiles)
     EXPECT_TRUE(window()->saveAllAction->isEnabled());
     a->clearChanged();
     b->clearChanged();
+}
+
+// Editors fill a new row with the file's signals blocked and announce it
+// once with the closing fix-up (the glyph viewer's and code rows' 'cmap'
+// edits): Save follows that edit at once.
+TEST_F(MainWindow, SaveFollowsAnEditWhoseRowWasFilledQuietly)
+{
+    QZEBffFile* a = open(copyOf(dejaVu(), "a.ttf"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_FALSE(window()->saveAction->isEnabled());
+    const QByteArray list = "/OTF/cmap/List#3/GlyphMapping";
+    const QZEBffSelection whole(list.constData());
+    a->grow(whole, 1, false);
+    {
+        const QSignalBlocker quiet(a);
+        ASSERT_TRUE(QZEBff::setIntegerAt(a, (list + "#0/Code").constData(), 0xE000));
+        ASSERT_TRUE(QZEBff::setIntegerAt(a, (list + "#0/GID").constData(), 36));
+    }
+    a->fixup(whole, 5, true);
+    EXPECT_TRUE(a->changedFlag);
+    EXPECT_TRUE(window()->saveAction->isEnabled());
+    a->clearChanged();
 }
 
 TEST_F(MainWindow, ReadOnlyFileAsksFirst)

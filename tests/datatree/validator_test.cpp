@@ -78,9 +78,11 @@ TEST_F(ValidatorTest, GlobalNumberBaseOverridesTheOwnMode)
     QZEBff::numberBase = 2;
     EXPECT_EQ(dec.integerToText(-1), "0xffff");
     EXPECT_TRUE(dec.isHexDisplay());
+    EXPECT_EQ(dec.textToInteger("10"), 16) << "what is shown in hexadecimal is read so";
     QZEBff::numberBase = 1;
     EXPECT_EQ(hex.integerToText(-1), "-1");
     EXPECT_FALSE(hex.isHexDisplay());
+    EXPECT_EQ(hex.textToInteger("10"), 10);
     QZEBff::numberBase = 0;
     EXPECT_EQ(hex.integerToText(-1), "0xffff");
     EXPECT_EQ(dec.integerToText(-1), "-1");
@@ -147,6 +149,15 @@ TEST_F(ValidatorTest, ReadsTextsBackAndJudgesThem)
         {V::F2Dot14, D, "2", A, true, 0x7fff},         // clamped
         {V::F2Dot14, D, "-1", A, true, -0x4000},
         {V::F2Dot14, D, "0.5", A, true, 0x2000},
+        // A field that shows hexadecimal reads hexadecimal, prefix or not.
+        {V::UShort, H, "0628", A, true, 0x628},
+        {V::UShort, H, "0x0628", A, true, 0x628},
+        {V::UShort, H, "41", A, true, 0x41},
+        {V::ULong, H, "20000", A, true, 0x20000},
+        {V::UShort, H, "10000", I, true, 0x10000},      // out of range, not 10000
+        {V::Short, H, "-12", A, true, -0x12},
+        {V::Fixed, H, "1.5", A, true, 0x18000},        // a real is still a value
+        {V::Fixed, H, "18000", A, true, 0x18000},
         // Reals (no integer: textToInteger fails for them).
         {V::Float, D, "1e3", A, false, 0},
         {V::Float, D, "1.", A, false, 0},

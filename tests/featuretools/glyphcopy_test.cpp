@@ -297,6 +297,42 @@ TEST(GlyphCopy, ACodeWiderThanASubtablesFormatIsNotCutToItsLowBits)
         EXPECT_TRUE(cmap.contains(subtable + ("[" + replacement + ", None]"))) << cmap.toStdString();
 }
 
+namespace {
+
+// Every mapping of every subtable as fontTools reads it: "platform encoding
+// format [(code, glyph), ...]" per line.
+QByteArray allMappingsOf(const QString& path)
+{
+    const QString script = QStringLiteral(
+        "import sys\nfrom fontTools.ttLib import TTFont\n"
+        "f = TTFont(sys.argv[1])\n"
+        "for t in f['cmap'].tables:\n"
+        "    print(t.platformID, t.platEncID, t.format, sorted((c, f.getGlyphID(g)) for c, g in t.cmap.items()))\n");
+    return run(python(), {QStringLiteral("-c"), script, path});
+}
+
+} // namespace
+
+TEST(GlyphCopy, AnAddedCodeKeepsEveryMappingOfEverySubtable)
+{
+    QTemporaryDir made;
+    QTemporaryDir dir;
+    const QString source = madeFont("topcodes", made, "topcodes.ttf");
+    ASSERT_FALSE(source.isEmpty());
+    OpenFont target = openCopy(source, dir);
+    ASSERT_TRUE(target.file);
+    QZEBffXNode file = fileHandle(target);
+    // The last row of each subtable is its highest code: U+FFE5 in format 4,
+    // U+20001 in format 12. New codes below, between and above them.
+    const QByteArray bmp = "[(65, 1), (66, 2), (67, 6), (20013, 6), (65509, 3)]";
+    const QByteArray full = "[(65, 1), (66, 2), (67, 6), (20013, 6), (65509, 3), (131072, 4), (131073, 5), (131074, 6)]";
+    for (unsigned code : {0x43u, 0x4E2Du, 0x20002u})
+        EXPECT_EQ(SetUnicodeCmapCode(file, 0, code, 6).toStdString(), "");
+    target.file->store();
+    EXPECT_EQ(allMappingsOf(target.path).toStdString(),
+              ("0 3 4 " + bmp + "\n3 1 4 " + bmp + "\n3 10 12 " + full + "\n").toStdString());
+}
+
 TEST(GlyphCopy, CompositesThatReferToThemselvesAreRefused)
 {
     QTemporaryDir made;

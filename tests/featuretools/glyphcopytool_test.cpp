@@ -50,6 +50,13 @@ TEST(GlyphCopyToolWindow, AppendsTheChosenGlyphAndSavesTheTarget)
         EXPECT_EQ(tool.m_source_font_combo->count(), 2);
         EXPECT_EQ(tool.m_copy_button->text(), "Append Source Glyph to Target Font");
         tool.m_target_font_combo->setCurrentIndex(1);
+        // The code field shows hexadecimal and reads it, also when only
+        // digits are typed: 0628 is Arabic beh, not U+0274.
+        const int beh = source.main()->glyphOfCode(0x628);
+        ASSERT_GT(beh, 0);
+        ASSERT_NE(beh, source.main()->glyphOfCode(628));
+        typeInto(tool.m_source_unicode_edit, QStringLiteral("0628"));
+        EXPECT_EQ(tool.m_source_gid_edit->text(), QString::number(beh));
         // Aacute by its code, then Aringacute by its index.
         typeInto(tool.m_source_unicode_edit, QStringLiteral("C1"));
         EXPECT_EQ(tool.m_source_gid_edit->text(), "131");

@@ -6,6 +6,9 @@
 #                       longest length a 'post' table holds, 255 characters
 #   deep <out.ttf>      TrueType, whose composite "d40" nests 40 levels deep
 #   crowded <out.ttf>   TrueType with 65,533 glyphs, two short of the limit
+#   topcodes <out.ttf>  TrueType whose format 4 subtable ends at U+FFE5 and
+#                       whose format 12 subtable reaches U+20001: the last
+#                       row of each is the one a careless insert overwrites
 import sys
 
 from fontTools.fontBuilder import FontBuilder
@@ -130,4 +133,23 @@ def crowded(path):
     fb.save(path)
 
 
-{"cyclic": cyclic, "longname": longname, "longttf": longttf, "deep": deep, "crowded": crowded}[sys.argv[1]](sys.argv[2])
+def topcodes(path):
+    codes = {0x41: "A", 0x42: "B", 0xFFE5: "yen", 0x20000: "cjk1", 0x20001: "cjk2"}
+    order = [".notdef", "A", "B", "yen", "cjk1", "cjk2", "spare"]
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap(codes)
+    pen = TTGlyphPen(None)
+    square(pen, 500)
+    box = pen.glyph()
+    fb.setupGlyf({name: (box if name != ".notdef" else Glyph()) for name in order})
+    fb.setupHorizontalMetrics({g: (600, 100) for g in order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "TopCodes", "styleName": "Regular"})
+    fb.setupOS2()
+    fb.setupPost()
+    fb.save(path)
+
+
+{"cyclic": cyclic, "longname": longname, "longttf": longttf, "deep": deep, "crowded": crowded,
+ "topcodes": topcodes}[sys.argv[1]](sys.argv[2])

@@ -17,6 +17,7 @@
 #include "layouttables/QZEBffLayoutSubtableList.h"
 #include "layouttables/QZEBffLayoutTableNode.h"
 #include "sfnt/sfnt_layout.h"
+#include "support/MessageCapture.h"
 
 #include <QPointer>
 
@@ -24,6 +25,7 @@
 
 using namespace layout_test;
 using namespace gpos_test;
+using vorna::test::MessageCapture;
 
 namespace {
 
@@ -202,6 +204,35 @@ TEST(GposAttachNodes, EditedCoordinatesAreSavedAndTheRestStaysAsRead)
     // The mark list of the mark-to-base lookup is its own: the ligature
     // lookup's mark edit did not reach it.
     EXPECT_EQ(intAt(again, kMarkBase + "MarkArray#0/YCoord"), 2);
+}
+
+TEST(GposAttachNodes, AnAbsentAnchorRefusesCoordinatesAndLeavesTheFileUnchanged)
+{
+    LayoutFont font({{"GPOS", attachmentGpos()}});
+    QZEBffNode* root = font.file.get();
+    // Class 1 of base 30 has no anchor (a null offset, shown as format 0).
+    const std::string absent = kMarkBase + "BaseArray#0/BaseAnchor#1/";
+    MessageCapture messages;
+    for (const char* column : {"XCoord", "YCoord"}) {
+        SCOPED_TRACE(column);
+        QZEBff::setIntegerAt(root, (absent + column).c_str(), 77);
+        EXPECT_EQ(intAt(root, absent + column), 0);
+        EXPECT_TRUE(messages.contains(QStringLiteral("[WARNING] Node \"%1\" refused: the anchor is absent, so it has "
+                                                     "no coordinates to set.")
+                                          .arg(QString::fromStdString(absent + column))))
+            << messages.lines().join('\n').toStdString();
+    }
+    EXPECT_FALSE(font.file->changedFlag) << "a refused edit is no change";
+    // The present anchor beside it still takes an edit, which is saved.
+    ASSERT_TRUE(QZEBff::setIntegerAt(root, (kMarkBase + "BaseArray#0/BaseAnchor#2/XCoord").c_str(), -40));
+    EXPECT_TRUE(font.file->changedFlag);
+    EXPECT_EQ(intAt(root, absent + "XCoord"), 0);
+    font.file->store();
+    EXPECT_EQ(font.file->lastWriteStatus(), 0);
+    auto reopened = fontfile_test::open(font.path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(intAt(reopened.get(), kMarkBase + "BaseArray#0/BaseAnchor#2/XCoord"), -40);
+    EXPECT_EQ(intAt(reopened.get(), absent + "XCoord"), 0);
 }
 
 TEST(GposAttachNodes, UnboundNodesHaveNoChildrenOrRows)

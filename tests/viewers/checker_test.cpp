@@ -1,7 +1,9 @@
 // The consistency checker on real fonts: the header fixes (saved, reopened
 // and read by fontTools with the repaired values and nothing else changed),
-// a font without 'hhea', the name record stepper and its guideline checks,
-// the beep through its hook, collections and the window's settings.
+// a font without 'hhea', read-only files, an unreadable 'post', win metrics
+// that keep the glyphs' extent (TrueType and CFF), the name record stepper
+// and its guideline checks, the beep through its hook, collections and the
+// window's settings.
 #include "viewers_support.h"
 
 #include "app/QZEBSettings.h"
@@ -15,6 +17,7 @@
 #include "viewers/viewerSupport.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,8 +126,9 @@ TEST(CheckerHeader, MetricsAndCaretFixesAreSavedAndNothingElse)
     page.m_fmCheckButton->click();
     EXPECT_EQ(value(font, "OS2/Struct/sTypoAscender"), 800);
     EXPECT_EQ(value(font, "OS2/Struct/sTypoDescender"), -200);
-    EXPECT_EQ(value(font, "OS2/Struct/usWinAscent"), 800);
-    EXPECT_EQ(value(font, "OS2/Struct/usWinDescent"), 200);
+    // The win metrics never cut the glyphs: DejaVu Sans reaches from -948 to 2524.
+    EXPECT_EQ(value(font, "OS2/Struct/usWinAscent"), 2524);
+    EXPECT_EQ(value(font, "OS2/Struct/usWinDescent"), 948);
 
     struct Case {
         double degrees;
@@ -152,7 +156,7 @@ TEST(CheckerHeader, MetricsAndCaretFixesAreSavedAndNothingElse)
     ASSERT_TRUE(font.save());
     EXPECT_EQ(fontToolsRead(font.path, "(f['OS/2'].sTypoAscender, f['OS/2'].sTypoDescender, f['OS/2'].usWinAscent, "
                                        "f['OS/2'].usWinDescent)"),
-              "(800, -200, 800, 200)");
+              "(800, -200, 2524, 948)");
     EXPECT_EQ(fontToolsRead(font.path, "(f['hhea'].ascent, f['hhea'].descent, f['hhea'].caretSlopeRise, "
                                        "f['hhea'].caretSlopeRun)"),
               "(800, -200, 800, 170)");
@@ -182,7 +186,7 @@ TEST(CheckerHeader, MetricsAndCaretFixesAreSavedAndNothingElse)
     auto reopened = openFontFile(font.path.toStdString());
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(QZEBff::integerAt(reopened.get(), "/OTF/hhea/Struct/caretSlopeRun"), 170);
-    EXPECT_EQ(QZEBff::integerAt(reopened.get(), "/OTF/OS2/Struct/usWinDescent"), 200);
+    EXPECT_EQ(QZEBff::integerAt(reopened.get(), "/OTF/OS2/Struct/usWinDescent"), 948);
 }
 
 TEST(CheckerHeader, WithoutHheaTheMetricsStayAndTheReasonIsSaid)
@@ -438,5 +442,171 @@ TEST(CheckerName, SubfamilyFullNameAndOtherRecords)
         EXPECT_TRUE(page.checkPassed());
         EXPECT_TRUE(page.m_check_label->text().startsWith("No OTF guideline information available about Font "
                                                           "Subfamily names"));
+    }
+}
+
+namespace {
+
+// The font file rebuilt with one table replaced by its first bytes, so that
+// no field past them can be read.
+std::vector<uint8_t> withTableCut(const std::vector<uint8_t>& file, const std::string& cut, size_t keep)
+{
+    vorna::test::SfntBuilder builder(uint32_t(file[0]) << 24 | uint32_t(file[1]) << 16 | uint32_t(file[2]) << 8 |
+                                     file[3]);
+    const unsigned count = unsigned(file[4] << 8 | file[5]);
+    for (unsigned i = 0; i < count; ++i) {
+        const std::string tag(reinterpret_cast<const char*>(file.data() + 12 + 16 * i), 4);
+        std::vector<uint8_t> bytes = tableBytes(file, tag.c_str());
+        if (tag == cut)
+            bytes.resize(std::min(bytes.size(), keep));
+        builder.add(tag, bytes);
+    }
+    return builder.sortTags(true).build();
+}
+
+// Everything the checker can change, as fontTools reads it from the file.
+std::string checkedValues(const QString& path)
+{
+    return fontToolsRead(path, "(f['OS/2'].usWeightClass, f['OS/2'].fsSelection, f['head'].macStyle, "
+                               "f['OS/2'].sTypoAscender, f['OS/2'].sTypoDescender, f['OS/2'].usWinAscent, "
+                               "f['OS/2'].usWinDescent, f['hhea'].caretSlopeRise, f['hhea'].caretSlopeRun, "
+                               "[(n.nameID, n.toUnicode()) for n in f['name'].names])");
+}
+
+struct CheckerFont {
+    const char* name;
+    const char* kind; // for the trace
+};
+const CheckerFont kCheckerFonts[] = {{"DejaVuSans.ttf", "TrueType"}, {"LinLibertine_RI.otf", "CFF"}};
+
+} // namespace
+
+// A file opened read-only: none of the three "Check" buttons nor the name
+// page's "Apply" changes it or marks it changed, though every fix would
+// change something in it.
+TEST(CheckerCases, ReadOnlyFileIsNeverChanged)
+{
+    for (const CheckerFont& f : kCheckerFonts) {
+        SCOPED_TRACE(f.kind);
+        FontCopy font(f.name);
+        ASSERT_NE(font.file, nullptr);
+        // Values that each fix would change, saved while the file was writable.
+        setValue(font, "OS2/Struct/fsSelection", 64);
+        setValue(font, "OS2/Struct/usWeightClass", 300);
+        setValue(font, "OS2/Struct/sTypoAscender", 739);
+        setValue(font, "post/Header/italicAngle", -12 * 65536);
+        setValue(font, "hhea/Struct/caretSlopeRise", 1);
+        setValue(font, "hhea/Struct/caretSlopeRun", 0);
+        ASSERT_TRUE(font.save());
+        font.file.reset();
+        ASSERT_TRUE(QFile::setPermissions(font.path, QFile::ReadOwner));
+        font.file = openFontFile(font.path.toStdString());
+        ASSERT_NE(font.file, nullptr);
+        ASSERT_FALSE(font.file->access() & QZEBffNode::AccessWrite);
+        const std::vector<uint8_t> bytes = vorna::test::readFile(font.path.toStdString());
+        const std::string before = checkedValues(font.path);
+        ASSERT_FALSE(before.empty());
+
+        OTFChecker checker;
+        checker.setOTF(font.file.get(), 0);
+        OTFCheckerHead* head = checker.m_checkhead;
+        for (QPushButton* button : {head->m_wsCheckButton, head->m_fmCheckButton, head->m_itCheckButton})
+            EXPECT_FALSE(button->isEnabled());
+        vorna::test::MessageCapture messages;
+        // The slots themselves refuse too, whoever calls them.
+        head->checkWS();
+        head->checkFM();
+        head->checkIT();
+        EXPECT_TRUE(head->changesLabel()->text().endsWith("The file is opened read-only: nothing is changed."))
+            << head->changesLabel()->text().toStdString();
+        EXPECT_EQ(value(font, "OS2/Struct/usWeightClass"), 300);
+        EXPECT_EQ(value(font, "OS2/Struct/sTypoAscender"), 739);
+        EXPECT_EQ(value(font, "hhea/Struct/caretSlopeRun"), 0);
+
+        OTFCheckerName* names = checker.m_checkname;
+        const int version = recordOf(names, 3, 1, 1033, 5);
+        ASSERT_GE(version, 0);
+        names->setCurrentName(version);
+        EXPECT_TRUE(names->m_name_edit->isReadOnly());
+        names->m_name_edit->setPlainText("Version 9.9");
+        EXPECT_FALSE(names->m_apply_button->isEnabled());
+        names->changeCheckNextName();
+        EXPECT_TRUE(messages.contains("[NOTE] The file is opened read-only: the edited name string is not stored."))
+            << messages.lines().join('\n').toStdString();
+        names->setCurrentName(version);
+        EXPECT_NE(names->m_name_edit->toPlainText(), "Version 9.9");
+
+        EXPECT_FALSE(font.file->changedFlag);
+        EXPECT_EQ(vorna::test::readFile(font.path.toStdString()), bytes);
+        EXPECT_EQ(checkedValues(font.path), before);
+    }
+}
+
+// An unreadable 'post' table: the caret slope fix has no angle to derive
+// from, so an italic font keeps its slanted caret and the page says why.
+TEST(CheckerCases, UnreadablePostLeavesTheCaretAndSaysWhy)
+{
+    for (const char* name : {"DejaVuSans-Oblique.ttf", "LinLibertine_RI.otf"}) {
+        SCOPED_TRACE(name);
+        const std::string installed = vorna::test::fontPath(name);
+        ASSERT_FALSE(installed.empty());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shortpost." + QFileInfo(QString::fromLatin1(name)).suffix());
+        // Version and half the italic angle: the header is cut inside its second field.
+        ASSERT_TRUE(vorna::test::writeFile(path.toStdString(),
+                                           withTableCut(vorna::test::readFile(installed), "post", 6)));
+        auto file = openFontFile(path.toStdString());
+        ASSERT_NE(file, nullptr);
+        const int rise = QZEBff::integerAt(file.get(), "/OTF/hhea/Struct/caretSlopeRise");
+        const int run = QZEBff::integerAt(file.get(), "/OTF/hhea/Struct/caretSlopeRun");
+        ASSERT_NE(run, 0) << "an italic font";
+        OTFCheckerHead page;
+        page.setOTF(file.get(), 0);
+        vorna::test::MessageCapture messages;
+        page.m_itCheckButton->click();
+        EXPECT_EQ(QZEBff::integerAt(file.get(), "/OTF/hhea/Struct/caretSlopeRise"), rise);
+        EXPECT_EQ(QZEBff::integerAt(file.get(), "/OTF/hhea/Struct/caretSlopeRun"), run);
+        EXPECT_FALSE(file->changedFlag);
+        const char* why = "The 'post' italic angle cannot be read: the 'hhea' caret slope is left as it is.";
+        EXPECT_TRUE(messages.contains(QStringLiteral("[WARNING] ") + why)) << messages.lines().join('\n').toStdString();
+        EXPECT_TRUE(page.changesLabel()->text().endsWith(why));
+    }
+}
+
+// Fonts whose 'hhea' descender (and ascender) lie inside the glyphs' extent:
+// the win metrics reach the 'head' box, the typo metrics follow 'hhea', and
+// the page lists what changed.
+TEST(CheckerCases, WinMetricsKeepTheFontsExtent)
+{
+    struct Case {
+        const char* name;
+        int ascender, descender, yMax, yMin;
+        const char* changed;
+    };
+    for (const Case& c : {Case{"DejaVuSans.ttf", 1901, -483, 2524, -948,
+                               "'OS/2' table : sTypoAscender 1556 -> 1901\n"
+                               "'OS/2' table : sTypoDescender -492 -> -483\n"
+                               "'OS/2' table : usWinAscent 1901 -> 2524\n"
+                               "'OS/2' table : usWinDescent 483 -> 948"},
+                          Case{"LinLibertine_RI.otf", 894, -246, 893, -312,
+                               "'OS/2' table : usWinDescent 246 -> 312"}}) {
+        SCOPED_TRACE(c.name);
+        FontCopy font(c.name);
+        ASSERT_NE(font.file, nullptr);
+        ASSERT_EQ(value(font, "hhea/Struct/descender"), c.descender);
+        ASSERT_EQ(value(font, "head/Struct/yMin"), c.yMin);
+        OTFCheckerHead page;
+        page.setOTF(font.file.get(), 0);
+        page.m_fmCheckButton->click();
+        EXPECT_EQ(page.changesLabel()->text().toStdString(), std::string("Font Metrics changed:\n") + c.changed);
+        ASSERT_TRUE(font.save());
+        EXPECT_EQ(fontToolsRead(font.path, "(f['OS/2'].sTypoAscender, f['OS/2'].sTypoDescender, "
+                                           "f['OS/2'].usWinAscent, f['OS/2'].usWinDescent)"),
+                  "(" + std::to_string(c.ascender) + ", " + std::to_string(c.descender) + ", " +
+                      std::to_string(std::max(c.ascender, c.yMax)) + ", " + std::to_string(std::max(-c.descender, -c.yMin)) +
+                      ")");
+        // A second press finds nothing left to change.
+        page.m_fmCheckButton->click();
+        EXPECT_EQ(page.changesLabel()->text(), "Font Metrics: nothing changed.");
     }
 }

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -334,6 +335,52 @@ TEST(GlyphViewerMapping, AddedAndRemovedMappingsAreSaved)
     EXPECT_EQ(fontToolsRead(font.path, t + ".get(0x43)"), "C");
     EXPECT_EQ(fontToolsRead(font.path, "f['cmap'].getcmap(0, 3).cmap.get(0x42)"), "B")
         << "the other subtables keep their rows";
+}
+
+// An edited code changes the file at once: its changed flag is announced
+// (File > Save and Ctrl+S follow that signal) and the glyph's code rows show
+// the new code, whichever way the code was entered.
+TEST(GlyphViewerMapping, AnEditedCodeIsAnnouncedAndShownAtOnce)
+{
+    FontCopy font("DejaVuSans.ttf");
+    ASSERT_NE(font.file, nullptr);
+    OTFGlyfDisplay viewer;
+    viewer.setOTF(font.file.get(), 0);
+    viewer.m_code_combo->setCurrentIndex(unicodeBmpEntry(viewer.m_code_combo));
+    QSignalSpy announced(font.file.get(), &QZEBffFile::changedFlagChanged);
+    auto shownCodes = [&viewer] {
+        QStringList codes;
+        for (QZEBffSubCodeWidget* row : viewer.m_CodeWidget->rows())
+            for (int i = 0; i < row->codeCombo()->count(); ++i)
+                codes << row->codeCombo()->itemText(i).toLower();
+        return codes;
+    };
+
+    // The code and glyph fields: a new row for glyph A.
+    typeCode(viewer.m_code_edit, "0xE000");
+    {
+        const QSignalBlocker quiet(viewer.m_gidSpinBox);
+        viewer.m_gidSpinBox->setValue(36);
+    }
+    viewer.computeEditTask();
+    ASSERT_EQ(viewer.editTask(), 3);
+    viewer.editMapping();
+    EXPECT_TRUE(font.file->changedFlag);
+    EXPECT_EQ(announced.count(), 1);
+    EXPECT_EQ(viewer.glyphShown(), 36);
+    EXPECT_EQ(viewer.m_code_edit->text().toLower(), "0xe000");
+    EXPECT_TRUE(shownCodes().contains("0xe000")) << shownCodes().join(' ').toStdString();
+
+    // Saved, then a code typed into the glyph's own row.
+    ASSERT_TRUE(font.save());
+    font.file->clearChanged();
+    announced.clear();
+    QZEBffSubCodeWidget* bmp = viewer.m_CodeWidget->rows()[3];
+    bmp->codeCombo()->setEditText("0xE002");
+    bmp->addCode();
+    EXPECT_TRUE(font.file->changedFlag);
+    EXPECT_EQ(announced.count(), 1);
+    EXPECT_TRUE(shownCodes().contains("0xe002")) << shownCodes().join(' ').toStdString();
 }
 
 TEST(GlyphViewerMapping, ReadOnlyFileKeepsItsMappings)
