@@ -20,6 +20,7 @@
 #include "fontfile/QZEBffOTFGlyphSource.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_post.h"
 
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffValue.h"
@@ -639,6 +640,21 @@ const char* QZEBffOTFMainNode::glyphName(unsigned glyph)
     return m_nameBuffer;
 }
 
+const char* QZEBffOTFMainNode::interchangeGlyphName(unsigned glyph)
+{
+    const char* name = glyphName(glyph);
+    SfntTableEntry* post = nullptr;
+    const int32_t index = m_font && SfntFindTable(m_font, 0x706F7374 /* post */, &post) && post && post->data
+                              ? SfntPostStoredNameIndex(post->data, post->length, glyph)
+                              : -1;
+    const char* published = SfntPostPublishedName(index);
+    // Only a name that stands for the standard entry is respelt: a custom
+    // name or one from a character layout file stays as it is.
+    if (published && name && std::strcmp(name, SfntPostStandardName(index)) == 0)
+        return published;
+    return name;
+}
+
 void QZEBffOTFMainNode::glyphNameInfo(QString& text, unsigned glyph, bool withSource)
 {
     const char* name = glyphName(glyph);
@@ -683,7 +699,7 @@ char** QZEBffOTFMainNode::glyphNameList(unsigned* count)
         return nullptr;
     std::memset(list, 0, sizeof(char*) * *count);
     for (unsigned i = 0; i < *count; ++i) {
-        list[i] = strdup(glyphName(i));
+        list[i] = strdup(interchangeGlyphName(i));
         if (!list[i]) {
             freeGlyphNameList(list, *count);
             return nullptr;
@@ -747,6 +763,6 @@ bool QZEBffOTFMainNode::writeNameToGidFile(const QString& path)
     const unsigned n = glyphCountFromFont();
     QByteArray text;
     for (unsigned i = 0; i < n; ++i)
-        text += QByteArray::number(i) + "; " + QByteArray(glyphName(i)) + '\n';
+        text += QByteArray::number(i) + "; " + QByteArray(interchangeGlyphName(i)) + '\n';
     return out.write(text) == text.size() && out.flush();
 }

@@ -154,7 +154,14 @@ public:
     const char* glyphName(unsigned glyph);
     // Appends the name and, with withSource, where it came from.
     void glyphNameInfo(QString& text, unsigned glyph, bool withSource);
-    // C-heap copies of every glyph's name; free with freeGlyphNameList.
+    // The name that the font file gives the glyph to other tools, for the
+    // files they read with it (feature files, "name2gid.txt"): glyphName, but
+    // the three standard 'post' names that glyphName spells "uni0000",
+    // "uni000D" and "uni00A0" in their published spelling, ".null",
+    // "nonmarkingreturn" and "nonbreakingspace".
+    const char* interchangeGlyphName(unsigned glyph);
+    // C-heap copies of every glyph's interchange name; free with
+    // freeGlyphNameList.
     char** glyphNameList(unsigned* count);
     static void freeGlyphNameList(char** list, unsigned count);
     void freeGlyphNames();

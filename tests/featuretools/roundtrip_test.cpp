@@ -64,6 +64,23 @@ Shaped shape(const QString& font, int index, const QString& words, const QString
     return Shaped{out.split('\n'), code == 0};
 }
 
+// Whether fontTools' feature compiler alone compiles the feature file against
+// the font it was exported from (the names must be the font's own); the
+// compiler's complaint goes to the test's report.
+void expectFeaLibCompiles(const QString& font, int index, const QString& fea)
+{
+    QProcess process;
+    process.start(python(), {QStringLiteral("-c"),
+                             QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                            "from fontTools.feaLib.builder import addOpenTypeFeatures\n"
+                                            "f = TTFont(sys.argv[1], fontNumber=int(sys.argv[2]))\n"
+                                            "addOpenTypeFeatures(f, sys.argv[3])\n"),
+                             font, QString::number(index), fea});
+    process.waitForFinished(-1);
+    EXPECT_TRUE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        << "feaLib: " << process.readAllStandardError().right(2000).toStdString();
+}
+
 // Exports the font's layout tables, imports them again and saves the font;
 // the failures found go to the test's report. Without words the word list
 // comes from the font's cmap. Returns the feature file's text.
@@ -85,6 +102,7 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
         EXPECT_EQ(ExportFeatureFile(handle, index, fea).toStdString(), "");
         EXPECT_EQ(accept.runs, 1);
     }
+    expectFeaLibCompiles(source, index, fea);
     {
         ModalAnswer accept(acceptAsOffered);
         EXPECT_EQ(ImportFeatureFile(handle, index, fea).toStdString(), "");
@@ -199,6 +217,11 @@ const Snippet kSnippets[] = {
     {"language", "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
                  "feature liga { script latn; sub f i by fi;\n    language TRK exclude_dflt; sub a by b; } liga;\n",
      "fia\nafi\n", "exclude_dflt", "--language=tr"},
+    // Glyphs with the standard 'post' names .null and nonmarkingreturn keep
+    // them, so that the file compiles against the font itself.
+    {"standardnames", "languagesystem DFLT dflt;\n"
+                      "feature liga { sub \\f \\i by \\fi; sub \\.null \\nonmarkingreturn by \\a; } liga;\n",
+     "fi\nfia\n", "\\.null \\nonmarkingreturn by \\a", ""},
 };
 
 void PrintTo(const Snippet& snippet, std::ostream* out)
