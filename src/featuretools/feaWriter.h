@@ -53,6 +53,11 @@ struct FeaWriterContext {
     // cannot put in a ligature lookup: those go to a companion lookup written
     // right after, named wherever the lookup is named.
     std::set<uint32_t> singleLigatureLookups;
+    // The size the file may reach: a damaged table whose records name the
+    // same large parts over and over would otherwise write without end. Once
+    // it is reached, stopped is set and the writers write no more.
+    uint64_t sizeLimit = UINT64_MAX;
+    bool stopped = false;
     // The 'GSUB' table's bytes, for the subtables the decoder keeps no record of.
     const uint8_t* gsubBytes = nullptr;
     uint32_t gsubLength = 0;
@@ -122,8 +127,17 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
 std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std::set<uint32_t>* companions);
 const char* GetFeatureFriendlyName(const char* tag);
 
-std::vector<uint16_t> ExpandCoverageTable(const CoverageTable* coverage);
+// A glyph count that bounds nothing: every 16-bit glyph id names a glyph.
+constexpr uint32_t kFeaAnyGlyphCount = 0x10000;
+// The covered glyphs in coverage index order. Range records are cut at the
+// glyph count (ids past it name no glyph, and a sorted coverage holds them
+// last), and the expansion stops at 65536 entries, all that coverage
+// indices can address: a damaged range costs no more than the font's glyphs.
+std::vector<uint16_t> ExpandCoverageTable(const CoverageTable* coverage, uint32_t glyphCount = kFeaAnyGlyphCount);
 // Null format or table gives an empty expansion with every glyph in class 0.
+// Glyph ids at or past the glyph count name no glyph and are left out; a
+// glyph is listed once (its first range counts), so that overlapping ranges
+// cost no more than the glyph count.
 ExpandedClassDefinition ExpandClassDefinitionTable(uint16_t format, const ClassDefTable* classDef,
                                                    uint32_t glyphCount);
 // Class value of a glyph in an expansion (0 when not listed).
@@ -131,7 +145,13 @@ uint16_t FeaClassOf(const ExpandedClassDefinition& expanded, uint16_t glyph);
 // Glyphs of one class, in table order (class 0: ascending).
 const std::vector<uint16_t>& FeaClassGlyphs(const ExpandedClassDefinition& expanded, uint16_t value);
 
+// Whether the writers stop: the file, with pending bytes about to be written,
+// has passed its size limit (or failed a write). Writers ask between rules,
+// rows and subtables.
+bool FeaStopped(FeaWriterContext& ctx, uint64_t pending = 0);
+
 // Writing pieces.
+std::string FeaGlyphText(FeaWriterContext& ctx, uint32_t glyph); // "\name"
 void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph); // "\name "
 void FeaWriteGlyphList(FeaWriterContext& ctx, const std::vector<uint16_t>& glyphs); // "[\a \b ]"
 void FeaWriteClassDefinition(FeaWriterContext& ctx, const std::string& name, const std::vector<uint16_t>& glyphs);
@@ -180,4 +200,5 @@ void dumpBASE2fea(const BaseTable* base, FeaWriterContext& ctx);
 
 // The mark glyph sets of a raw 'GDEF' table (version 1.2 and later); empty
 // for an earlier version or a damaged table.
-std::vector<std::vector<uint16_t>> FeaReadMarkGlyphSets(const uint8_t* bytes, uint32_t length);
+std::vector<std::vector<uint16_t>> FeaReadMarkGlyphSets(const uint8_t* bytes, uint32_t length,
+                                                       uint32_t glyphCount = kFeaAnyGlyphCount);

@@ -45,40 +45,24 @@ private:
     std::map<std::string, bool> defined_;
 };
 
-std::string glyphText(FeaWriterContext& ctx, uint16_t glyph)
-{
-    // The name as the glyph writer writes it, taken through a memory stream.
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* memory = open_memstream(&buffer, &size);
-    if (!memory)
-        return ".notdef";
-    FILE* former = ctx.file;
-    ctx.file = memory;
-    FeaWriteGlyph(ctx, glyph);
-    ctx.file = former;
-    std::fclose(memory);
-    std::string text(buffer, size);
-    std::free(buffer);
-    if (!text.empty() && text.back() == ' ')
-        text.pop_back(); // the mark of an input position follows the name directly
-    return text;
-}
-
 Position glyphPosition(FeaWriterContext& ctx, uint16_t glyph)
 {
-    return Position{glyphText(ctx, glyph), false};
+    return Position{FeaGlyphText(ctx, glyph), false};
 }
 
-Position coveragePosition(FeaWriterContext& ctx, const CoverageTable* coverage)
+// The rule being built is held in memory before it is written: pending
+// counts its bytes, so that a rule of many large coverages stops at the
+// file's size limit instead of filling the memory.
+Position coveragePosition(FeaWriterContext& ctx, const CoverageTable* coverage, uint64_t& pending)
 {
-    const std::vector<uint16_t> glyphs = ExpandCoverageTable(coverage);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(coverage, ctx.glyphCount);
     Position p;
     p.empty = glyphs.empty();
     p.glyphs = "[";
     for (uint16_t g : glyphs)
-        p.glyphs += glyphText(ctx, g) + " ";
+        p.glyphs += FeaGlyphText(ctx, g) + " ";
     p.glyphs += "]";
+    pending += p.glyphs.size();
     return p;
 }
 
@@ -94,6 +78,8 @@ void addLookups(Rule& rule, const SubstLookupRecord* records, uint32_t count, ui
 
 void writeRule(int tableKind, const Rule& rule, FeaWriterContext& ctx)
 {
+    if (FeaStopped(ctx))
+        return;
     bool anyLookup = false;
     for (const auto& list : rule.lookups)
         anyLookup = anyLookup || !list.empty();
@@ -140,7 +126,7 @@ ClassContext classContext(FeaWriterContext& ctx, const CoverageTable* coverage, 
     c.back = ExpandClassDefinitionTable(backFormat, back, ctx.glyphCount);
     c.input = ExpandClassDefinitionTable(inputFormat, input, ctx.glyphCount);
     c.ahead = ExpandClassDefinitionTable(aheadFormat, ahead, ctx.glyphCount);
-    for (uint16_t g : ExpandCoverageTable(coverage))
+    for (uint16_t g : ExpandCoverageTable(coverage, ctx.glyphCount))
         c.firstGlyphs[FeaClassOf(c.input, g)].push_back(g);
     return c;
 }
@@ -154,7 +140,7 @@ void contextFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, ui
     ClassContext c = classContext(ctx, t->Coverage, 0, nullptr, t->ClassDefFormat, t->ClassDef, 0, nullptr);
     ClassNames names(ctx, classPrefix(l, s));
     std::vector<Rule> out;
-    for (uint32_t k = 0; k < setCount && sets; ++k) {
+    for (uint32_t k = 0; k < setCount && sets && !FeaStopped(ctx); ++k) {
         const Set& set = sets[k];
         for (uint32_t r = 0; r < set.*ruleCount && set.*rules; ++r) {
             const RuleT& rule = (set.*rules)[r];
@@ -180,7 +166,7 @@ void chainFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, uint
                                   t->LookaheadClassDef);
     ClassNames names(ctx, classPrefix(l, s));
     std::vector<Rule> out;
-    for (uint32_t k = 0; k < setCount && sets; ++k) {
+    for (uint32_t k = 0; k < setCount && sets && !FeaStopped(ctx); ++k) {
         const Set& set = sets[k];
         for (uint32_t r = 0; r < set.*ruleCount && set.*rules; ++r) {
             const RuleT& rule = (set.*rules)[r];
@@ -206,12 +192,13 @@ void chainFormat3(int tableKind, const Subtable* t, uint16_t recordCount, const 
                   uint32_t lookupCount, FeaWriterContext& ctx)
 {
     Rule w;
-    for (uint32_t b = t->BacktrackGlyphCount; b > 0 && t->BacktrackCoverages; --b)
-        w.backtrack.push_back(coveragePosition(ctx, &t->BacktrackCoverages[b - 1]));
-    for (uint32_t i = 0; i < t->InputGlyphCount && t->InputCoverages; ++i)
-        w.input.push_back(coveragePosition(ctx, &t->InputCoverages[i]));
-    for (uint32_t a = 0; a < t->LookaheadGlyphCount && t->LookaheadCoverages; ++a)
-        w.lookahead.push_back(coveragePosition(ctx, &t->LookaheadCoverages[a]));
+    uint64_t pending = 0;
+    for (uint32_t b = t->BacktrackGlyphCount; b > 0 && t->BacktrackCoverages && !FeaStopped(ctx, pending); --b)
+        w.backtrack.push_back(coveragePosition(ctx, &t->BacktrackCoverages[b - 1], pending));
+    for (uint32_t i = 0; i < t->InputGlyphCount && t->InputCoverages && !FeaStopped(ctx, pending); ++i)
+        w.input.push_back(coveragePosition(ctx, &t->InputCoverages[i], pending));
+    for (uint32_t a = 0; a < t->LookaheadGlyphCount && t->LookaheadCoverages && !FeaStopped(ctx, pending); ++a)
+        w.lookahead.push_back(coveragePosition(ctx, &t->LookaheadCoverages[a], pending));
     addLookups(w, records, recordCount, lookupCount);
     writeRule(tableKind, w, ctx);
 }
@@ -240,8 +227,8 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
         chainFormat3(ruleKind, t, t->SubstCount, t->SubstLookupRecords, count, ctx);
     } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 1) {
         const auto* t = static_cast<const ContextPosFormat1Subtable*>(data);
-        const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage);
-        for (uint32_t k = 0; k < t->PosRuleSetCount && k < glyphs.size() && t->PosRuleSets; ++k) {
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage, ctx.glyphCount);
+        for (uint32_t k = 0; k < t->PosRuleSetCount && k < glyphs.size() && t->PosRuleSets && !FeaStopped(ctx); ++k) {
             const PosClassSetTable& set = t->PosRuleSets[k];
             for (uint32_t r = 0; r < set.PosClassRuleCnt && set.PosClassRules; ++r) {
                 const PosClassRuleTable& rule = set.PosClassRules[r];
@@ -261,14 +248,17 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
     } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 3) {
         const auto* t = static_cast<const ContextPosFormat3Subtable*>(data);
         Rule w;
-        for (uint32_t i = 0; i < t->GlyphCount && t->Coverages; ++i)
-            w.input.push_back(coveragePosition(ctx, &t->Coverages[i]));
+        uint64_t pending = 0;
+        for (uint32_t i = 0; i < t->GlyphCount && t->Coverages && !FeaStopped(ctx, pending); ++i)
+            w.input.push_back(coveragePosition(ctx, &t->Coverages[i], pending));
         addLookups(w, t->PosLookupRecords, t->PosCount, count);
         writeRule(ruleKind, w, ctx);
     } else if (recordKind == FEA_TABLE_GPOS && chain && format == 1) {
         const auto* t = static_cast<const ChainContextPosFormat1Subtable*>(data);
-        const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage);
-        for (uint32_t k = 0; k < t->ChainPosRuleSetCount && k < glyphs.size() && t->ChainPosRuleSets; ++k) {
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage, ctx.glyphCount);
+        for (uint32_t k = 0; k < t->ChainPosRuleSetCount && k < glyphs.size() && t->ChainPosRuleSets &&
+                            !FeaStopped(ctx);
+             ++k) {
             const ChainPosClassSetTable& set = t->ChainPosRuleSets[k];
             for (uint32_t r = 0; r < set.ChainPosClassRuleCnt && set.ChainPosClassRules; ++r) {
                 const ChainPosClassRuleTable& rule = set.ChainPosClassRules[r];

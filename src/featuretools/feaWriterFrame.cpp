@@ -22,6 +22,9 @@ constexpr int kMaxReferenceDepth = 64;
 // longer ones are written whole and the compiler reports them.
 constexpr int kNamesPerClassLine = 5;
 
+// Coverage indices are 16-bit: no coverage addresses more entries.
+constexpr size_t kMaxCoverageEntries = 0x10000;
+
 const char* gposTypeName(uint32_t type)
 {
     static const char* const names[] = {
@@ -276,25 +279,27 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
     }
 }
 
-std::vector<uint16_t> ExpandCoverageTable(const CoverageTable* coverage)
+std::vector<uint16_t> ExpandCoverageTable(const CoverageTable* coverage, uint32_t glyphCount)
 {
     std::vector<uint16_t> glyphs;
     if (!coverage || !coverage->Data)
         return glyphs;
+    glyphCount = std::min(glyphCount, kFeaAnyGlyphCount);
     if (coverage->CoverageFormat == 1) {
         const auto* f1 = static_cast<const CoverageFormat1Table*>(coverage->Data);
         if (f1->GlyphArray)
             glyphs.assign(f1->GlyphArray, f1->GlyphArray + f1->GlyphCount);
     } else if (coverage->CoverageFormat == 2) {
         const auto* f2 = static_cast<const CoverageFormat2Table*>(coverage->Data);
-        for (uint32_t r = 0; r < f2->RangeCount && f2->RangeRecords; ++r) {
+        for (uint32_t r = 0; r < f2->RangeCount && f2->RangeRecords && glyphs.size() < kMaxCoverageEntries; ++r) {
             const RangeRecord& range = f2->RangeRecords[r];
             if (range.End < range.Start) {
                 std::fputs("BAD RANGE RECORD IGNORED !!!\n", stderr);
                 glyphs.push_back(range.Start);
                 continue;
             }
-            for (uint32_t g = range.Start; g <= range.End; ++g)
+            const uint32_t end = std::min<uint32_t>(range.End, glyphCount ? glyphCount - 1 : 0);
+            for (uint32_t g = range.Start; g <= end && glyphCount && glyphs.size() < kMaxCoverageEntries; ++g)
                 glyphs.push_back(uint16_t(g));
         }
     }
@@ -305,22 +310,46 @@ ExpandedClassDefinition ExpandClassDefinitionTable(uint16_t format, const ClassD
                                                    uint32_t glyphCount)
 {
     ExpandedClassDefinition e;
+    glyphCount = std::min(glyphCount, kFeaAnyGlyphCount);
+    e.classOfGlyph.assign(glyphCount, 0);
+    std::vector<char> seen(glyphCount, 0);
+    auto list = [&](uint32_t glyph, uint16_t value) {
+        if (glyph >= glyphCount || seen[glyph])
+            return;
+        seen[glyph] = 1;
+        e.glyphs.push_back(uint16_t(glyph));
+        e.classes.push_back(value);
+        e.classOfGlyph[glyph] = value;
+    };
     if (classDef && format == 1) {
         const ClassDefFormat1Table& f1 = classDef->Format1;
-        for (uint32_t i = 0; i < f1.GlyphCount && f1.ClassValueArray; ++i) {
-            const uint32_t glyph = uint32_t(f1.StartGlyph) + i;
-            if (glyph > 0xFFFF)
-                break;
-            e.glyphs.push_back(uint16_t(glyph));
-            e.classes.push_back(f1.ClassValueArray[i]);
-        }
+        for (uint32_t i = 0; i < f1.GlyphCount && f1.ClassValueArray; ++i)
+            list(uint32_t(f1.StartGlyph) + i, f1.ClassValueArray[i]);
     } else if (classDef && format == 2) {
+        // The next glyph not yet listed at or after each id, so that ranges
+        // over glyphs already listed are passed in one step.
+        std::vector<uint32_t> next(size_t(glyphCount) + 1);
+        for (uint32_t g = 0; g <= glyphCount; ++g)
+            next[g] = g;
+        auto unlisted = [&](uint32_t g) {
+            uint32_t root = g;
+            while (next[root] != root)
+                root = next[root];
+            while (next[g] != root) {
+                const uint32_t up = next[g];
+                next[g] = root;
+                g = up;
+            }
+            return root;
+        };
         const ClassDefFormat2Table& f2 = classDef->Format2;
         for (uint32_t r = 0; r < f2.ClassRangeCount && f2.ClassRangeRecords; ++r) {
             const ClassRangeRecord& range = f2.ClassRangeRecords[r];
-            for (uint32_t g = range.Start; g <= range.End; ++g) {
-                e.glyphs.push_back(uint16_t(g));
-                e.classes.push_back(range.Class);
+            const uint32_t end = std::min<uint32_t>(range.End, glyphCount ? glyphCount - 1 : 0);
+            for (uint32_t g = range.Start < glyphCount ? unlisted(range.Start) : glyphCount; g <= end && g < glyphCount;
+                 g = unlisted(g + 1)) {
+                list(g, range.Class);
+                next[g] = g + 1;
             }
         }
     } else if (format != 0) {
@@ -329,30 +358,12 @@ ExpandedClassDefinition ExpandClassDefinitionTable(uint16_t format, const ClassD
     for (uint16_t c : e.classes)
         e.maxClass = std::max(e.maxClass, c);
     e.byClass.resize(size_t(e.maxClass) + 1);
-    e.classOfGlyph.assign(glyphCount, 0);
-    std::vector<char> seen(glyphCount, 0);
-    std::set<std::pair<uint16_t, uint16_t>> seenBeyond; // glyph ids past the glyph count
-    for (size_t i = 0; i < e.glyphs.size(); ++i) {
-        const uint16_t g = e.glyphs[i];
-        const uint16_t c = e.classes[i];
-        if (g < glyphCount) {
-            if (seen[g])
-                continue;
-            seen[g] = 1;
-            e.classOfGlyph[g] = c;
-        } else if (!seenBeyond.insert({g, c}).second) {
-            continue;
-        }
-        if (c != 0)
-            e.byClass[c].push_back(g);
-    }
-    std::vector<bool> listed(glyphCount, false);
     for (size_t i = 0; i < e.glyphs.size(); ++i)
-        if (e.glyphs[i] < glyphCount && e.classes[i] != 0)
-            listed[e.glyphs[i]] = true;
+        if (e.classes[i] != 0)
+            e.byClass[e.classes[i]].push_back(e.glyphs[i]);
     // A glyph listed with class 0 is in class 0 as well, as the table means.
     for (uint32_t g = 0; g < glyphCount; ++g)
-        if (!listed[g])
+        if (e.classOfGlyph[g] == 0)
             e.class0Glyphs.push_back(uint16_t(g));
     return e;
 }
@@ -375,7 +386,17 @@ const std::vector<uint16_t>& FeaClassGlyphs(const ExpandedClassDefinition& expan
     return value < expanded.byClass.size() ? expanded.byClass[value] : none;
 }
 
-void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph)
+bool FeaStopped(FeaWriterContext& ctx, uint64_t pending)
+{
+    if (ctx.stopped)
+        return true;
+    const long position = std::ftell(ctx.file);
+    if (std::ferror(ctx.file) || position < 0 || uint64_t(position) + pending > ctx.sizeLimit)
+        ctx.stopped = true;
+    return ctx.stopped;
+}
+
+std::string FeaGlyphText(FeaWriterContext& ctx, uint32_t glyph)
 {
     const char* name = nullptr;
     if (glyph < ctx.glyphCount && ctx.glyphNames)
@@ -384,7 +405,14 @@ void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph)
         ++ctx.badGlyphs;
         name = ctx.glyphCount && ctx.glyphNames && ctx.glyphNames[0] ? ctx.glyphNames[0] : ".notdef";
     }
-    std::fprintf(ctx.file, "\\%s ", name);
+    return std::string("\\") + name;
+}
+
+void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph)
+{
+    const std::string text = FeaGlyphText(ctx, glyph);
+    std::fwrite(text.data(), 1, text.size(), ctx.file);
+    std::fputc(' ', ctx.file);
 }
 
 void FeaWriteGlyphList(FeaWriterContext& ctx, const std::vector<uint16_t>& glyphs)
@@ -436,9 +464,15 @@ void writeLookupFlag(FeaWriterContext& ctx, int tableKind, uint32_t lookupIndex,
         std::fprintf(ctx.file, " lookupflag %d;\n", int(flag));
         return;
     }
-    if ((attachType && attachClass.empty()) || (filter && filterSet.empty())) {
+    // A class or set that 'GDEF' does not hold holds no glyph: the lookup
+    // skips every mark, which is what IgnoreMarks says. A filtering set
+    // decides alone when the flag asks for one, as shapers read the flag.
+    const bool skipsEveryMark = filter ? filterSet.empty() : (attachType && attachClass.empty());
+    if (skipsEveryMark) {
         ++ctx.missingFlagClasses;
-        std::fprintf(ctx.file, " # lookup flag 0x%04x names a GDEF class the table does not hold\n", unsigned(flag));
+        std::fprintf(ctx.file,
+                     " # lookup flag 0x%04x names a GDEF class the table does not hold: every mark is skipped\n",
+                     unsigned(flag));
     }
     std::fputs(" lookupflag", ctx.file);
     if (flag & 0x0001)
@@ -447,13 +481,13 @@ void writeLookupFlag(FeaWriterContext& ctx, int tableKind, uint32_t lookupIndex,
         std::fputs(" IgnoreBaseGlyphs", ctx.file);
     if (flag & 0x0004)
         std::fputs(" IgnoreLigatures", ctx.file);
-    if (flag & 0x0008)
+    if ((flag & 0x0008) || skipsEveryMark)
         std::fputs(" IgnoreMarks", ctx.file);
-    if (!attachClass.empty())
+    if (!skipsEveryMark && !attachClass.empty())
         std::fprintf(ctx.file, " MarkAttachmentType %s", attachClass.c_str());
-    if (!filterSet.empty())
+    if (!skipsEveryMark && !filterSet.empty())
         std::fprintf(ctx.file, " UseMarkFilteringSet %s", filterSet.c_str());
-    if (!(flag & 0x000F) && attachClass.empty() && filterSet.empty())
+    if (!(flag & 0x000F) && !skipsEveryMark && attachClass.empty() && filterSet.empty())
         std::fputs(" 0", ctx.file);
     std::fputs(";\n", ctx.file);
 }
@@ -520,7 +554,7 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
     // A contextual rule can only name a lookup defined before it: the lookups
     // a lookup names are written first, the rest keep their index order.
     std::function<void(uint32_t, int)> write = [&](uint32_t i, int depth) {
-        if (written[i] || visiting[i] || depth > kMaxReferenceDepth)
+        if (written[i] || visiting[i] || depth > kMaxReferenceDepth || FeaStopped(ctx))
             return;
         visiting[i] = 1;
         std::vector<uint16_t> refs = FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]);

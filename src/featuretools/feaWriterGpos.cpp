@@ -79,7 +79,7 @@ using Covered = std::set<uint16_t>;
 void singlePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
 {
     const auto* s = static_cast<const SinglePosSubtable*>(sub.Data);
-    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage, ctx.glyphCount);
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const size_t v = sub.SubstFormat == 1 ? 0 : i;
         if ((sub.SubstFormat != 1 && sub.SubstFormat != 2) || !s->Values ||
@@ -96,8 +96,8 @@ void singlePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covere
 
 void pairPos1(const PairPosFormat1Subtable* s, FeaWriterContext& ctx)
 {
-    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
-    for (size_t i = 0; i < glyphs.size() && i < s->PairSetCount && s->PairSets; ++i) {
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage, ctx.glyphCount);
+    for (size_t i = 0; i < glyphs.size() && i < s->PairSetCount && s->PairSets && !FeaStopped(ctx); ++i) {
         const PairSetTable& set = s->PairSets[i];
         for (uint32_t j = 0; j < set.PairValueCount && set.PairValueRecords; ++j) {
             const PairValueRecord& pair = set.PairValueRecords[j];
@@ -123,11 +123,11 @@ void pairPos2(const PairPosFormat2Subtable* s, uint32_t lookupIndex, uint32_t su
     const ExpandedClassDefinition c2 = ExpandClassDefinitionTable(s->ClassDef2Format, s->ClassDef2, ctx.glyphCount);
     // First glyphs: the covered glyphs of each class of ClassDef1.
     std::map<uint16_t, std::vector<uint16_t>> first;
-    for (uint16_t g : ExpandCoverageTable(s->Coverage))
+    for (uint16_t g : ExpandCoverageTable(s->Coverage, ctx.glyphCount))
         first[FeaClassOf(c1, g)].push_back(g);
     std::set<uint16_t> defined2;
     const std::string prefix = "@pp_" + std::to_string(lookupIndex) + "_" + std::to_string(subIndex);
-    for (uint32_t a = 0; a < s->Class1Count && s->Class1Records; ++a) {
+    for (uint32_t a = 0; a < s->Class1Count && s->Class1Records && !FeaStopped(ctx); ++a) {
         auto it = first.find(uint16_t(a));
         if (it == first.end() || !s->Class1Records[a])
             continue;
@@ -162,7 +162,7 @@ void pairPos2(const PairPosFormat2Subtable* s, uint32_t lookupIndex, uint32_t su
 void cursivePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
 {
     const auto* s = static_cast<const CursivePosFormat1Subtable*>(sub.Data);
-    const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage, ctx.glyphCount);
     if (glyphs.size() != s->EntryExitCount)
         std::fprintf(ctx.file, "# Error: NumVals (%d) == pCPF1ST->EntryExitCount (%d) expected.\n", int(glyphs.size()),
                      int(s->EntryExitCount));
@@ -190,7 +190,7 @@ std::set<uint32_t> markClasses(const CoverageTable* coverage, const MarkArrayTab
                                uint32_t lookupIndex, uint32_t subIndex, FeaWriterContext& ctx, Covered& covered)
 {
     std::set<uint32_t> used;
-    const std::vector<uint16_t> glyphs = ExpandCoverageTable(coverage);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(coverage, ctx.glyphCount);
     for (uint32_t c = 0; c < classCount; ++c) {
         for (uint32_t m = 0; m < marks.MarkCount && m < glyphs.size() && marks.MarkRecords; ++m) {
             const MarkRecord& record = marks.MarkRecords[m];
@@ -217,8 +217,8 @@ void markToBase(const SubTableStruct& sub, bool markToMark, uint32_t lookupIndex
     const auto* s = static_cast<const MarkBasePosFormat1Subtable*>(sub.Data);
     const std::set<uint32_t> used =
         markClasses(s->MarkCoverage, s->MAT, s->ClassCount, lookupIndex, subIndex, ctx, coveredMarks);
-    const std::vector<uint16_t> bases = ExpandCoverageTable(s->BaseCoverage);
-    for (uint32_t b = 0; b < s->BAT.BaseCount && b < bases.size() && s->BAT.BaseRecords; ++b) {
+    const std::vector<uint16_t> bases = ExpandCoverageTable(s->BaseCoverage, ctx.glyphCount);
+    for (uint32_t b = 0; b < s->BAT.BaseCount && b < bases.size() && s->BAT.BaseRecords && !FeaStopped(ctx); ++b) {
         const BaseAnchorRecord* row = s->BAT.BaseRecords[b];
         if (!row)
             continue;
@@ -247,11 +247,12 @@ void markToLigature(const SubTableStruct& sub, uint32_t lookupIndex, uint32_t su
     std::fputs("\n", ctx.file);
     const std::set<uint32_t> used =
         markClasses(s->MarkCoverage, s->MAT, s->ClassCount, lookupIndex, subIndex, ctx, coveredMarks);
-    const std::vector<uint16_t> ligatures = ExpandCoverageTable(s->LigatureCoverage);
+    const std::vector<uint16_t> ligatures = ExpandCoverageTable(s->LigatureCoverage, ctx.glyphCount);
     if (s->LArrT.LigCount != ligatures.size())
         std::fprintf(ctx.file, "# ERROR: Unexpected: pMLPF1S->LArrT.LigCount != num_vals_LigCoverage %d %d\n",
                      int(s->LArrT.LigCount), int(ligatures.size()));
-    for (uint32_t i = 0; i < s->LArrT.LigCount && i < ligatures.size() && s->LArrT.LigatureAttaches; ++i) {
+    for (uint32_t i = 0; i < s->LArrT.LigCount && i < ligatures.size() && s->LArrT.LigatureAttaches && !FeaStopped(ctx);
+         ++i) {
         const LigatureAttachTable& attach = s->LArrT.LigatureAttaches[i];
         if (!attach.ComponentCount || !attach.ComponentRecords)
             continue;
@@ -309,7 +310,7 @@ void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookup
 {
     Covered covered;
     bool classPairs = false;
-    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables && !FeaStopped(ctx); ++j) {
         const SubTableStruct& sub = lookup.SubTables[j];
         const uint16_t type = lookup.LookupType;
         // A compiler puts the glyph pairs of a pair lookup before all its

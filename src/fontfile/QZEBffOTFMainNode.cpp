@@ -640,19 +640,39 @@ const char* QZEBffOTFMainNode::glyphName(unsigned glyph)
     return m_nameBuffer;
 }
 
-const char* QZEBffOTFMainNode::interchangeGlyphName(unsigned glyph)
+std::vector<QByteArray> QZEBffOTFMainNode::interchangeGlyphNames()
 {
-    const char* name = glyphName(glyph);
+    const unsigned count = glyphCountFromFont();
+    std::vector<QByteArray> names;
+    names.reserve(count);
     SfntTableEntry* post = nullptr;
-    const int32_t index = m_font && SfntFindTable(m_font, 0x706F7374 /* post */, &post) && post && post->data
-                              ? SfntPostStoredNameIndex(post->data, post->length, glyph)
-                              : -1;
-    const char* published = SfntPostPublishedName(index);
-    // Only a name that stands for the standard entry is respelt: a custom
-    // name or one from a character layout file stays as it is.
-    if (published && name && std::strcmp(name, SfntPostStandardName(index)) == 0)
-        return published;
-    return name;
+    if (!m_font || !SfntFindTable(m_font, SfntStringToTag("post"), &post) || !post || !post->data)
+        post = nullptr;
+    // A CID-keyed font's charset holds the CIDs that name its glyphs.
+    std::vector<uint32_t> cids;
+    SfntTableEntry* cff = nullptr;
+    CffTopFacts facts;
+    if (m_font && SfntFindTable(m_font, SfntStringToTag("CFF "), &cff) && cff && cff->data &&
+        CffQueryTop(cff->data, cff->length, &facts) == CFF_OK && facts.cidKeyed) {
+        cids.assign(std::min(count, facts.glyphCount), 0);
+        if (CffQueryCharsetCodes(cff->data, cff->length, facts, cids.data(), uint32_t(cids.size())) != CFF_OK)
+            cids.clear();
+    }
+    for (unsigned glyph = 0; glyph < count; ++glyph) {
+        if (glyph > 0 && glyph < cids.size()) {
+            names.push_back(QByteArray("cid") + QByteArray::number(cids[glyph]).rightJustified(5, '0'));
+            continue;
+        }
+        const char* name = glyphName(glyph);
+        const int32_t index = post ? SfntPostStoredNameIndex(post->data, post->length, glyph) : -1;
+        const char* published = SfntPostPublishedName(index);
+        // Only a name that stands for the standard entry is respelt: a custom
+        // name or one from a character layout file stays as it is.
+        if (published && name && std::strcmp(name, SfntPostStandardName(index)) == 0)
+            name = published;
+        names.emplace_back(name ? name : "");
+    }
+    return names;
 }
 
 void QZEBffOTFMainNode::glyphNameInfo(QString& text, unsigned glyph, bool withSource)
@@ -698,8 +718,9 @@ char** QZEBffOTFMainNode::glyphNameList(unsigned* count)
     if (!list)
         return nullptr;
     std::memset(list, 0, sizeof(char*) * *count);
+    const std::vector<QByteArray> names = interchangeGlyphNames();
     for (unsigned i = 0; i < *count; ++i) {
-        list[i] = strdup(interchangeGlyphName(i));
+        list[i] = strdup(i < names.size() ? names[i].constData() : "");
         if (!list[i]) {
             freeGlyphNameList(list, *count);
             return nullptr;
@@ -760,9 +781,9 @@ bool QZEBffOTFMainNode::writeNameToGidFile(const QString& path)
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const unsigned n = glyphCountFromFont();
+    const std::vector<QByteArray> names = interchangeGlyphNames();
     QByteArray text;
-    for (unsigned i = 0; i < n; ++i)
-        text += QByteArray::number(i) + "; " + QByteArray(interchangeGlyphName(i)) + '\n';
+    for (size_t i = 0; i < names.size(); ++i)
+        text += QByteArray::number(qulonglong(i)) + "; " + names[i] + '\n';
     return out.write(text) == text.size() && out.flush();
 }

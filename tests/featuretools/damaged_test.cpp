@@ -74,9 +74,9 @@ TEST(FeatureExportDamaged, DamagedLayoutTablesExportWithoutReadingOutOfBounds)
 }
 
 // A lookup flag whose mark attachment class lives in a 'GDEF' the font no
-// longer has: the lookup is written without the class, the file says why at
-// the flag, and the log warns once.
-TEST(FeatureExportDamaged, LookupFlagNamingAMissingGdefClassIsNotedInFileAndLog)
+// longer has skips every mark: the lookup is written with IgnoreMarks, the
+// file says why at the flag, and the log warns once.
+TEST(FeatureExportDamaged, LookupFlagNamingAMissingGdefClassIgnoresMarksNotedInFileAndLog)
 {
     const QString base = fontfile_test::fontOrFail("DejaVuSans.ttf");
     ASSERT_FALSE(base.isEmpty());
@@ -109,6 +109,35 @@ TEST(FeatureExportDamaged, LookupFlagNamingAMissingGdefClassIsNotedInFileAndLog)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray text = written.readAll();
     EXPECT_TRUE(text.contains("# lookup flag 0x0100 names a GDEF class the table does not hold")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" lookupflag IgnoreMarks;")) << text.toStdString();
     EXPECT_EQ(messages.lines().filter("name a GDEF class the table does not hold").size(), 1)
         << messages.lines().join('\n').toStdString();
+}
+
+// A chaining contextual rule whose positions all name one coverage, damaged
+// into a range over every 16-bit glyph id in a font of five glyphs: the
+// export names the font's glyphs only, so that it ends at once with a small
+// file instead of writing each of the 65536 ids at every position.
+TEST(FeatureExportDamaged, CoverageRangePastTheGlyphCountCostsNoMoreThanTheGlyphs)
+{
+    QTemporaryDir dir;
+    const QString fixture = dir.filePath("damaged.ttf");
+    int code = -1;
+    run(python(), {sourceFile("tests/featuretools/make_damaged_context.py"), fixture}, &code);
+    ASSERT_EQ(code, 0);
+    QTemporaryDir work;
+    OpenFont font = openCopy(fixture, work);
+    ASSERT_TRUE(font.file && font.main());
+    QZEBffXNode handle(font.main());
+    ModalAnswer accept(acceptAsOffered);
+    vorna::test::MessageCapture messages;
+    const QString fea = dir.filePath("out.fea");
+    EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
+    QFile written(fea);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    // Sixty positions of five names each, and the lookup it names.
+    EXPECT_LT(text.size(), 16 * 1024);
+    EXPECT_TRUE(text.contains("[\\.notdef \\a \\b \\c \\d ]'")) << text.left(4000).toStdString();
+    EXPECT_TRUE(messages.lines().filter("beyond the glyph count").isEmpty()) << messages.lines().join('\n').toStdString();
 }

@@ -173,6 +173,9 @@ struct Snippet {
     const char* words;    // shaped before and after, one per line
     const char* written;  // a piece the exported file holds
     const char* options;  // further hb-shape options
+    // Python statements run on the compiled fixture (a TTFont named f) for
+    // shapes that a snippet cannot say; empty for none.
+    const char* fixup = "";
 };
 
 const Snippet kSnippets[] = {
@@ -222,6 +225,17 @@ const Snippet kSnippets[] = {
     {"standardnames", "languagesystem DFLT dflt;\n"
                       "feature liga { sub \\f \\i by \\fi; sub \\.null \\nonmarkingreturn by \\a; } liga;\n",
      "fi\nfia\n", "\\.null \\nonmarkingreturn by \\a", ""},
+    // A flag naming a mark attachment class that 'GDEF' lacks skips every
+    // mark; a class value of 65535 elsewhere in 'GDEF' is read to its end.
+    {"missingattachclass", "languagesystem DFLT dflt;\n@TOP = [\\acutecomb];\n"
+                           "feature liga { lookupflag MarkAttachmentType @TOP; sub \\a \\b by \\c; } liga;\n"
+                           "table GDEF { GlyphClassDef [\\a \\b \\c], , [\\acutecomb \\gravecomb], ; } GDEF;\n",
+     "a\u0301b\na\u0300b\nab\n", " lookupflag IgnoreMarks;", "", "f['GDEF'].table.MarkAttachClassDef = None"},
+    {"attachclass65535", "languagesystem DFLT dflt;\n@TOP = [\\acutecomb];\n"
+                         "feature liga { lookupflag MarkAttachmentType @TOP; sub \\a \\b by \\c; } liga;\n"
+                         "table GDEF { GlyphClassDef [\\a \\b \\c], , [\\acutecomb \\gravecomb], ; } GDEF;\n",
+     "a\u0301b\na\u0300b\nab\n", "MarkAttachmentType @GDEF_MARK_ATTACH_CLASS_1", "",
+     "f['GDEF'].table.MarkAttachClassDef.classDefs['gravecomb'] = 65535"},
 };
 
 void PrintTo(const Snippet& snippet, std::ostream* out)
@@ -245,6 +259,16 @@ TEST_P(FeatureSnippet, KeepsItsMeaning)
     int code = -1;
     run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, fixture}, &code);
     ASSERT_EQ(code, 0);
+    if (*s.fixup) {
+        run(python(),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n%1\n"
+                            "f.save(sys.argv[1])\n")
+                 .arg(QString::fromUtf8(s.fixup)),
+             fixture},
+            &code);
+        ASSERT_EQ(code, 0);
+    }
     const QStringList options = QString::fromUtf8(s.options).split(' ', Qt::SkipEmptyParts);
     const QByteArray written = roundTrip(fixture, 0, QByteArray(s.words), options);
     EXPECT_TRUE(written.contains(s.written)) << written.toStdString();
