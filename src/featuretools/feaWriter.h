@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +50,21 @@ struct FeaWriterContext {
     // Lookup flags naming a mark attachment class or filtering set that
     // 'GDEF' does not hold (written without it, noted in the file).
     uint32_t missingFlagClasses = 0;
+    // Contextual rules whose lookup records do not run in the order of their
+    // positions, which the syntax cannot say (written in position order).
+    uint32_t reorderedRules = 0;
+    // Rule statements written so far: a lookup block that gets none is empty,
+    // and a contextual rule may not name an empty lookup.
+    uint64_t rulesWritten = 0;
+    // The lookup names that a contextual rule uses for a lookup index: those
+    // of the first block written for it that holds rules (none when every
+    // block is empty). A lookup that a rule names before its own place in
+    // the lookup order is written a second time for the rules.
+    std::map<uint32_t, std::vector<std::string>> ruleLookupNames;
+    // Set while a lookup block is written: ends the block and opens the
+    // next block of the same lookup, for subtables that one block cannot
+    // hold together.
+    std::function<void()> splitBlock;
     // 'GSUB' ligature lookups with one-glyph ligatures, which the syntax
     // cannot put in a ligature lookup: those go to a companion lookup written
     // right after, named wherever the lookup is named.
@@ -120,8 +136,10 @@ void FillFeaFeatureList(FeaFeatureList& tree, const ScriptListTable& scripts,
 void AddFeaFeatureLookups(FeaFeatureList& tree, const std::string& feature, const std::string& script,
                           const std::string& language, const uint16_t* lookups, uint32_t count,
                           bool required = false);
+// blockNames: the blocks written for each lookup index (a lookup may be
+// written as several); a lookup without an entry is listed by its name.
 void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
-                           const std::set<uint32_t>* companions = nullptr);
+                           const std::map<uint32_t, std::vector<std::string>>* blockNames = nullptr);
 // The lookup names that stand for lookup index: its own and, for a ligature
 // lookup with one-glyph ligatures, its companion's.
 std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std::set<uint32_t>* companions);
@@ -151,6 +169,7 @@ const std::vector<uint16_t>& FeaClassGlyphs(const ExpandedClassDefinition& expan
 bool FeaStopped(FeaWriterContext& ctx, uint64_t pending = 0);
 
 // Writing pieces.
+void FeaStartRule(FeaWriterContext& ctx, const char* text); // the rule's start, counted
 std::string FeaGlyphText(FeaWriterContext& ctx, uint32_t glyph); // "\name"
 void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph); // "\name "
 void FeaWriteGlyphList(FeaWriterContext& ctx, const std::vector<uint16_t>& glyphs); // "[\a \b ]"
@@ -176,6 +195,8 @@ void dumpContextSubtable2fea(int tableKind, uint32_t lookupIndex, uint32_t subta
 // One-glyph ligatures of a 'GSUB' ligature lookup: whether it has any, and
 // writing them as the single substitutions they are.
 bool FeaHasSingleLigatures(const LookupTable& lookup);
+// Whether a 'GSUB' ligature lookup has a ligature of two or more glyphs.
+bool FeaHasLongLigatures(const LookupTable& lookup);
 void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx);
 
 // The same for records of the other table's layout: rules of ruleKind from

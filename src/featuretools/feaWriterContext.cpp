@@ -21,6 +21,9 @@ struct Rule {
     std::vector<Position> input;
     std::vector<Position> lookahead;
     std::vector<std::vector<uint16_t>> lookups; // per input position
+    // The records as "position:lookup" pairs when they do not run in the
+    // order of their positions; empty when they do.
+    std::string recordOrder;
 };
 
 // The glyph classes of one subtable, defined once each before its rules.
@@ -69,6 +72,12 @@ Position coveragePosition(FeaWriterContext& ctx, const CoverageTable* coverage, 
 void addLookups(Rule& rule, const SubstLookupRecord* records, uint32_t count, uint32_t lookupCount)
 {
     rule.lookups.assign(rule.input.size(), {});
+    bool ordered = true;
+    for (uint32_t i = 1; i < count && records; ++i)
+        ordered = ordered && records[i - 1].SequenceIndex <= records[i].SequenceIndex;
+    for (uint32_t i = 0; !ordered && i < count && records; ++i)
+        rule.recordOrder += (i ? " " : "") + std::to_string(records[i].SequenceIndex) + ":" +
+                            std::to_string(records[i].LookupListIndex);
     for (uint32_t i = 0; i < count && records; ++i) {
         // A record past the input or naming no lookup is left out.
         if (records[i].SequenceIndex < rule.input.size() && records[i].LookupListIndex < lookupCount)
@@ -80,9 +89,6 @@ void writeRule(int tableKind, const Rule& rule, FeaWriterContext& ctx)
 {
     if (FeaStopped(ctx))
         return;
-    bool anyLookup = false;
-    for (const auto& list : rule.lookups)
-        anyLookup = anyLookup || !list.empty();
     for (const auto* part : {&rule.backtrack, &rule.input, &rule.lookahead})
         for (const Position& p : *part)
             if (p.empty) {
@@ -91,15 +97,38 @@ void writeRule(int tableKind, const Rule& rule, FeaWriterContext& ctx)
             }
     if (rule.input.empty())
         return;
+    // The names at each input position. A lookup without rules is left out:
+    // the compiler cannot name an empty lookup, and applying it changes
+    // nothing.
+    std::vector<std::vector<std::string>> names(rule.input.size());
+    bool anyLookup = false;
+    for (size_t i = 0; i < rule.input.size() && i < rule.lookups.size(); ++i)
+        for (uint16_t l : rule.lookups[i]) {
+            const auto defined = ctx.ruleLookupNames.find(l);
+            for (const std::string& name : defined != ctx.ruleLookupNames.end()
+                                               ? defined->second
+                                               : FeaLookupNames(tableKind, l, &ctx.singleLigatureLookups))
+                names[i].push_back(name);
+            anyLookup = anyLookup || !names[i].empty();
+        }
+    if (!rule.recordOrder.empty()) {
+        // The syntax applies the lookups of a rule in the order of their
+        // positions: a rule whose records run otherwise is written in that
+        // order and noted.
+        ++ctx.reorderedRules;
+        std::fprintf(ctx.file, "#   the font applies the lookups of the next rule in another order "
+                               "(position:lookup): %s\n",
+                     rule.recordOrder.c_str());
+    }
     const char* keyword = tableKind == FEA_TABLE_GPOS ? "pos" : "sub";
-    std::fprintf(ctx.file, "    %s%s", anyLookup ? "" : "ignore ", keyword);
+    FeaStartRule(ctx, anyLookup ? "    " : "    ignore ");
+    std::fputs(keyword, ctx.file);
     for (const Position& p : rule.backtrack)
         std::fprintf(ctx.file, " %s", p.glyphs.c_str());
     for (size_t i = 0; i < rule.input.size(); ++i) {
         std::fprintf(ctx.file, " %s'", rule.input[i].glyphs.c_str());
-        for (uint16_t l : rule.lookups[i])
-            for (const std::string& name : FeaLookupNames(tableKind, l, &ctx.singleLigatureLookups))
-                std::fprintf(ctx.file, " lookup %s", name.c_str());
+        for (const std::string& name : names[i])
+            std::fprintf(ctx.file, " lookup %s", name.c_str());
     }
     for (const Position& p : rule.lookahead)
         std::fprintf(ctx.file, " %s", p.glyphs.c_str());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -235,10 +236,19 @@ std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std
 }
 
 void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
-                           const std::set<uint32_t>* companions)
+                           const std::map<uint32_t, std::vector<std::string>>* blockNames)
 {
     auto listLookup = [&](uint16_t l) {
-        for (const std::string& name : FeaLookupNames(tree.tableKind, l, companions))
+        const auto it = blockNames ? blockNames->find(l) : decltype(blockNames->end()){};
+        if (!blockNames || it == blockNames->end()) {
+            std::fprintf(file, "        lookup %s;\n", FeaLookupName(tree.tableKind, l).c_str());
+            return;
+        }
+        // A lookup written without rules is still listed: the compiler takes
+        // an empty lookup in a feature.
+        if (it->second.empty())
+            std::fprintf(file, "        lookup %s;\n", FeaLookupName(tree.tableKind, l).c_str());
+        for (const std::string& name : it->second)
             std::fprintf(file, "        lookup %s;\n", name.c_str());
     };
     for (const FeaFeatureEntry& feature : tree.features) {
@@ -396,6 +406,12 @@ bool FeaStopped(FeaWriterContext& ctx, uint64_t pending)
     return ctx.stopped;
 }
 
+void FeaStartRule(FeaWriterContext& ctx, const char* text)
+{
+    ++ctx.rulesWritten;
+    std::fputs(text, ctx.file);
+}
+
 std::string FeaGlyphText(FeaWriterContext& ctx, uint32_t glyph)
 {
     const char* name = nullptr;
@@ -492,25 +508,54 @@ void writeLookupFlag(FeaWriterContext& ctx, int tableKind, uint32_t lookupIndex,
     std::fputs(";\n", ctx.file);
 }
 
-void writeLookupBlock(const SfntLayout& layout, int tableKind, uint32_t index, FeaWriterContext& ctx)
+// Writes the blocks of lookup index under the name base (its own name, or
+// that of a second definition for the rules); returns the names of the
+// blocks that hold rules. A ligature lookup whose ligatures are all of one
+// glyph is written as the single substitutions it makes; one with both kinds
+// gets a companion block for the one-glyph ones. A body writer may split the
+// lookup into further blocks (ctx.splitBlock).
+std::vector<std::string> writeLookupBlock(const SfntLayout& layout, int tableKind, uint32_t index,
+                                          const std::string& base, FeaWriterContext& ctx)
 {
     const LookupTable& lookup = layout.LookupList.Lookups[index];
-    const std::string name = FeaLookupName(tableKind, index);
     const bool extension = tableKind == FEA_TABLE_GPOS ? lookup.LookupType == GPOS_LOOKUP_EXTENSION
                                                        : lookup.LookupType == GSUB_LOOKUP_EXTENSION;
-    std::fprintf(ctx.file, "lookup %s %s\n{\n", name.c_str(), extension ? "useExtension" : "");
-    writeLookupFlag(ctx, tableKind, index, lookup);
-    if (tableKind == FEA_TABLE_GPOS)
+    std::vector<std::string> withRules;
+    std::string name = base;
+    uint64_t rulesBefore = ctx.rulesWritten;
+    auto open = [&](const std::string& blockName) {
+        name = blockName;
+        rulesBefore = ctx.rulesWritten;
+        std::fprintf(ctx.file, "lookup %s %s\n{\n", name.c_str(), extension ? "useExtension" : "");
+        writeLookupFlag(ctx, tableKind, index, lookup);
+    };
+    auto close = [&]() {
+        std::fprintf(ctx.file, "} %s;\n\n\n", name.c_str());
+        if (ctx.rulesWritten != rulesBefore)
+            withRules.push_back(name);
+    };
+    int part = 1;
+    ctx.splitBlock = [&]() {
+        close();
+        open(base + "_" + std::to_string(++part));
+    };
+    open(base);
+    const bool onlySingleLigatures = tableKind == FEA_TABLE_GSUB && FeaHasSingleLigatures(lookup) &&
+                                     !FeaHasLongLigatures(lookup);
+    if (onlySingleLigatures)
+        dumpSingleLigatures2fea(lookup, ctx);
+    else if (tableKind == FEA_TABLE_GPOS)
         dumpLookupTableGPOS2fea(index, layout.LookupList, lookup, ctx);
     else
         dumpLookupTableGSUB2fea(index, layout.LookupList, lookup, ctx);
-    std::fprintf(ctx.file, "} %s;\n\n\n", name.c_str());
+    close();
+    ctx.splitBlock = nullptr;
     if (ctx.singleLigatureLookups.count(index)) {
-        std::fprintf(ctx.file, "lookup %s_SINGLE\n{\n", name.c_str());
-        writeLookupFlag(ctx, tableKind, index, lookup);
+        open(base + "_SINGLE");
         dumpSingleLigatures2fea(lookup, ctx);
-        std::fprintf(ctx.file, "} %s_SINGLE;\n\n\n", name.c_str());
+        close();
     }
+    return withRules;
 }
 
 } // namespace
@@ -544,34 +589,24 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
 
     const uint32_t count = uint32_t(info.lookups.size());
     ctx.singleLigatureLookups.clear();
+    ctx.ruleLookupNames.clear();
     for (uint32_t i = 0; tableKind == FEA_TABLE_GSUB && i < count; ++i)
-        if (FeaHasSingleLigatures(layout.LookupList.Lookups[i]))
+        if (FeaHasSingleLigatures(layout.LookupList.Lookups[i]) && FeaHasLongLigatures(layout.LookupList.Lookups[i]))
             ctx.singleLigatureLookups.insert(i);
     std::vector<char> written(count, 0);
     std::vector<char> visiting(count, 0);
+    std::map<uint32_t, std::vector<std::string>> featureNames; // the blocks a feature lists for a lookup
     const char* progress = tableKind == FEA_TABLE_GPOS ? "dumping lookup %s \n" : "Exporting lookup %s \n";
 
-    // A contextual rule can only name a lookup defined before it: the lookups
-    // a lookup names are written first, the rest keep their index order.
-    std::function<void(uint32_t, int)> write = [&](uint32_t i, int depth) {
-        if (written[i] || visiting[i] || depth > kMaxReferenceDepth || FeaStopped(ctx))
-            return;
-        visiting[i] = 1;
-        std::vector<uint16_t> refs = FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]);
-        if (tableKind == FEA_TABLE_GSUB)
-            for (uint16_t r : FeaRawGsubReferences(ctx, i, layout.LookupList.Lookups[i]))
-                refs.push_back(r);
-        for (uint16_t r : refs)
-            if (r < count)
-                write(r, depth + 1);
-        visiting[i] = 0;
-        if (written[i])
-            return;
-        written[i] = 1;
+    auto banner = [&](uint32_t i, bool forRules) {
         const FeaLookupInfo& entry = info.lookups[i];
         std::printf(progress, FeaLookupName(tableKind, i).c_str());
         std::fputs(kAsteriskLine, ctx.file);
-        if (entry.featureTag == 0) {
+        if (forRules) {
+            std::fputs("#   A second definition of a lookup that a feature lists after the lookup \n", ctx.file);
+            std::fputs("#   whose rules name it: the rules need it defined before them.\n", ctx.file);
+            std::fprintf(ctx.file, "#   from a lookup of type %s \n", entry.typeName.c_str());
+        } else if (entry.featureTag == 0) {
             std::fputs("#   This lookup is not used directly by any feature. \n", ctx.file);
             std::fputs("#   but probably referenced by other lookup(s).\n", ctx.file);
             std::fprintf(ctx.file, "#   Created from a lookup of type %s \n", entry.typeName.c_str());
@@ -583,18 +618,66 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
             std::fprintf(ctx.file, "#   from a lookup of type %s \n", entry.typeName.c_str());
         }
         std::fputs(kAsteriskLine, ctx.file);
-        writeLookupBlock(layout, tableKind, i, ctx);
     };
-    for (uint32_t i = 0; i < count; ++i)
+    auto writeOriginal = [&](uint32_t i) {
+        written[i] = 1;
+        banner(i, false);
+        const std::vector<std::string> names = writeLookupBlock(layout, tableKind, i, FeaLookupName(tableKind, i), ctx);
+        featureNames[i] = names;
+        ctx.ruleLookupNames.emplace(i, names);
+    };
+    // A compiler orders the lookups as the file defines them, and a feature
+    // applies its lookups in that order: the lookups that features list are
+    // written in their index order. A contextual rule can only name a lookup
+    // defined before it: a lookup it names that no feature lists is written
+    // first, one that a feature lists later gets a second definition, under
+    // a name of its own, for the rules.
+    std::function<void(uint32_t, int)> defineForRules = [&](uint32_t i, int depth) {
+        if (ctx.ruleLookupNames.count(i) || visiting[i] || depth > kMaxReferenceDepth || FeaStopped(ctx))
+            return;
+        visiting[i] = 1;
+        std::vector<uint16_t> refs = FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]);
+        if (tableKind == FEA_TABLE_GSUB)
+            for (uint16_t r : FeaRawGsubReferences(ctx, i, layout.LookupList.Lookups[i]))
+                refs.push_back(r);
+        for (uint16_t r : refs)
+            if (r < count)
+                defineForRules(r, depth + 1);
+        visiting[i] = 0;
+        if (ctx.ruleLookupNames.count(i) || FeaStopped(ctx))
+            return;
+        if (info.lookups[i].featureTag == 0) {
+            writeOriginal(i);
+            return;
+        }
+        banner(i, true);
+        ctx.ruleLookupNames.emplace(
+            i, writeLookupBlock(layout, tableKind, i, FeaLookupName(tableKind, i) + "_RULES", ctx));
+    };
+    auto defineReferences = [&](uint32_t i) {
+        visiting[i] = 1;
+        std::vector<uint16_t> refs = FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]);
+        if (tableKind == FEA_TABLE_GSUB)
+            for (uint16_t r : FeaRawGsubReferences(ctx, i, layout.LookupList.Lookups[i]))
+                refs.push_back(r);
+        for (uint16_t r : refs)
+            if (r < count)
+                defineForRules(r, 1);
+        visiting[i] = 0;
+    };
+    for (uint32_t i = 0; i < count && !FeaStopped(ctx); ++i)
         if (info.lookups[i].featureTag == 0)
-            write(i, 0);
-    for (uint32_t i = 0; i < count; ++i) {
-        if (info.lookups[i].featureTag != 0)
-            write(i, 0);
-        else if (tableKind == FEA_TABLE_GSUB)
+            defineForRules(i, 0);
+    for (uint32_t i = 0; i < count && !FeaStopped(ctx); ++i) {
+        if (info.lookups[i].featureTag != 0 && !written[i]) {
+            defineReferences(i);
+            if (!FeaStopped(ctx))
+                writeOriginal(i);
+        } else if (info.lookups[i].featureTag == 0 && tableKind == FEA_TABLE_GSUB) {
             std::printf("skipping lookup %s : not referenced by any feature.\n", FeaLookupName(tableKind, i).c_str());
+        }
     }
     if (tableKind == FEA_TABLE_GPOS)
         std::fputs("\n\n\n#***** Done. ******\n", ctx.file);
-    dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file, &ctx.singleLigatureLookups);
+    dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file, &featureNames);
 }

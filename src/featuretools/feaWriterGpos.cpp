@@ -87,7 +87,7 @@ void singlePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covere
             break;
         if (!covered.insert(glyphs[i]).second)
             continue;
-        std::fputs("    pos ", ctx.file);
+        FeaStartRule(ctx, "    pos ");
         FeaWriteGlyph(ctx, glyphs[i]);
         writeValue(ctx, s->ValueFormat, &s->Values[v], &s->Devices);
         std::fputs(";\n", ctx.file);
@@ -101,7 +101,7 @@ void pairPos1(const PairPosFormat1Subtable* s, FeaWriterContext& ctx)
         const PairSetTable& set = s->PairSets[i];
         for (uint32_t j = 0; j < set.PairValueCount && set.PairValueRecords; ++j) {
             const PairValueRecord& pair = set.PairValueRecords[j];
-            std::fputs("    pos ", ctx.file);
+            FeaStartRule(ctx, "    pos ");
             FeaWriteGlyph(ctx, glyphs[i]);
             if (s->ValueFormat2) {
                 writeValue(ctx, s->ValueFormat1, pair.Value1, &set.Devices);
@@ -145,7 +145,8 @@ void pairPos2(const PairPosFormat2Subtable* s, uint32_t lookupIndex, uint32_t su
             }
             if (defined2.insert(uint16_t(b)).second)
                 FeaWriteClassDefinition(ctx, prefix + "_second_" + std::to_string(b), second);
-            std::fprintf(ctx.file, "    pos %s_first_%u ", prefix.c_str(), unsigned(a));
+            FeaStartRule(ctx, "    pos ");
+            std::fprintf(ctx.file, "%s_first_%u ", prefix.c_str(), unsigned(a));
             if (s->ValueFormat2) {
                 writeValue(ctx, s->ValueFormat1, &record.Value1, &s->Devices);
                 std::fprintf(ctx.file, " %s_second_%u ", prefix.c_str(), unsigned(b));
@@ -170,7 +171,7 @@ void cursivePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& cover
         const EntryExitRecord& r = s->EntryExitRecords[i];
         if (!covered.insert(glyphs[i]).second)
             continue;
-        std::fputs("    pos cursive ", ctx.file);
+        FeaStartRule(ctx, "    pos cursive ");
         FeaWriteGlyph(ctx, glyphs[i]);
         FeaWriteAnchor(ctx, &r.EntryAnchor, r.EntryAnchorOffset != 0);
         std::fputs(" ", ctx.file);
@@ -227,7 +228,7 @@ void markToBase(const SubTableStruct& sub, bool markToMark, uint32_t lookupIndex
             if (!row[c].BaseAnchorOffset || !used.count(c))
                 continue; // no anchor: marks of this class do not attach here
             if (!started) {
-                std::fputs(markToMark ? "    pos mark " : "    pos base ", ctx.file);
+                FeaStartRule(ctx, markToMark ? "    pos mark " : "    pos base ");
                 FeaWriteGlyph(ctx, bases[b]);
                 started = true;
             }
@@ -257,7 +258,7 @@ void markToLigature(const SubTableStruct& sub, uint32_t lookupIndex, uint32_t su
         if (!attach.ComponentCount || !attach.ComponentRecords)
             continue;
         // One rule for the ligature, its components in order.
-        std::fputs("    pos ligature ", ctx.file);
+        FeaStartRule(ctx, "    pos ligature ");
         FeaWriteGlyph(ctx, ligatures[i]);
         for (uint32_t k = 0; k < attach.ComponentCount; ++k) {
             const ComponentRecord& component = attach.ComponentRecords[k];

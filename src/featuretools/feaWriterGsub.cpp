@@ -21,7 +21,7 @@ void singleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& cove
         for (uint16_t g : ExpandCoverageTable(&s->Coverage, ctx.glyphCount)) {
             if (!covered.insert(g).second)
                 continue;
-            std::fputs("    sub ", ctx.file);
+            FeaStartRule(ctx, "    sub ");
             FeaWriteGlyph(ctx, g);
             std::fputs("by ", ctx.file);
             FeaWriteGlyph(ctx, uint16_t(g + s->DeltaGlyphID));
@@ -33,7 +33,7 @@ void singleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& cove
         for (size_t i = 0; i < glyphs.size() && i < s->GlyphCount && s->Substitute; ++i) {
             if (!covered.insert(glyphs[i]).second)
                 continue;
-            std::fputs("    sub ", ctx.file);
+            FeaStartRule(ctx, "    sub ");
             FeaWriteGlyph(ctx, glyphs[i]);
             std::fputs("by ", ctx.file);
             FeaWriteGlyph(ctx, s->Substitute[i]);
@@ -55,7 +55,7 @@ void multipleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& co
         if (!covered.insert(glyphs[i]).second)
             continue;
         const SequenceTable& sequence = s->Sequences[i];
-        std::fputs("    sub ", ctx.file);
+        FeaStartRule(ctx, "    sub ");
         FeaWriteGlyph(ctx, glyphs[i]);
         std::fputs("by ", ctx.file);
         if (sequence.GlyphCount == 0 || !sequence.Substitute)
@@ -77,7 +77,7 @@ void alternateSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& c
         const AlternateSetTable& set = s->AlternateSets[i];
         if (set.GlyphCount == 0 || !set.Alternate || !covered.insert(glyphs[i]).second)
             continue;
-        std::fputs("    sub ", ctx.file);
+        FeaStartRule(ctx, "    sub ");
         FeaWriteGlyph(ctx, glyphs[i]);
         std::fputs("from [", ctx.file);
         for (uint32_t k = 0; k < set.GlyphCount; ++k)
@@ -104,7 +104,7 @@ void ligatureSubst(const SubTableStruct& sub, FeaWriterContext& ctx, std::set<st
             // Of two ligatures with the same components the first wins.
             if (!sequences.insert(sequence).second)
                 continue;
-            std::fputs("    sub ", ctx.file);
+            FeaStartRule(ctx, "    sub ");
             for (uint16_t g : sequence)
                 FeaWriteGlyph(ctx, g);
             std::fputs("by ", ctx.file);
@@ -212,7 +212,7 @@ bool reverseChaining(FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subta
     for (const auto& set : lookahead)
         if (set.empty())
             return false;
-    std::fputs("    rsub ", ctx.file);
+    FeaStartRule(ctx, "    rsub ");
     for (size_t i = backtrack.size(); i > 0; --i) {
         FeaWriteGlyphList(ctx, backtrack[i - 1]);
         std::fputs(" ", ctx.file);
@@ -267,6 +267,20 @@ std::vector<uint16_t> FeaRawGsubReferences(const FeaWriterContext& ctx, uint32_t
     return refs;
 }
 
+bool FeaHasLongLigatures(const LookupTable& lookup)
+{
+    if (lookup.LookupType != GSUB_LOOKUP_LIGATURE)
+        return false;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(lookup.SubTables[j].Data);
+        for (uint32_t i = 0; s && i < s->LigSetCount && s->LigatureSets; ++i)
+            for (uint32_t k = 0; k < s->LigatureSets[i].LigatureCount && s->LigatureSets[i].Ligatures; ++k)
+                if (s->LigatureSets[i].Ligatures[k].CompCount > 1)
+                    return true;
+    }
+    return false;
+}
+
 bool FeaHasSingleLigatures(const LookupTable& lookup)
 {
     if (lookup.LookupType != GSUB_LOOKUP_LIGATURE)
@@ -298,7 +312,7 @@ void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx)
                 if (set.Ligatures[k].CompCount > 1)
                     continue;
                 if (covered.insert(glyphs[i]).second) {
-                    std::fputs("    sub ", ctx.file);
+                    FeaStartRule(ctx, "    sub ");
                     FeaWriteGlyph(ctx, glyphs[i]);
                     std::fputs("by ", ctx.file);
                     FeaWriteGlyph(ctx, set.Ligatures[k].LigGlyph);

@@ -237,6 +237,12 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
         postMessage(QObject::tr("[WARNING] %1 subtable(s) could not be exported; the feature file notes them.")
                         .arg(ctx.skippedSubtables),
                     true);
+    if (ctx.reorderedRules)
+        postMessage(QObject::tr("[WARNING] %1 contextual rule(s) apply their lookups in an order the feature file "
+                                "cannot say; they are written in the order of their positions, and the feature file "
+                                "notes them.")
+                        .arg(ctx.reorderedRules),
+                    true);
     if (ctx.missingFlagClasses)
         postMessage(QObject::tr("[WARNING] %1 lookup flag(s) name a GDEF class the table does not hold; they skip "
                                 "every mark and are written as IgnoreMarks, which the feature file notes.")

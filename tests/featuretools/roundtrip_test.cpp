@@ -236,6 +236,28 @@ const Snippet kSnippets[] = {
                          "table GDEF { GlyphClassDef [\\a \\b \\c], , [\\acutecomb \\gravecomb], ; } GDEF;\n",
      "a\u0301b\na\u0300b\nab\n", "MarkAttachmentType @GDEF_MARK_ATTACH_CLASS_1", "",
      "f['GDEF'].table.MarkAttachClassDef.classDefs['gravecomb'] = 65535"},
+    // A ligature lookup whose only ligature has one glyph, named by a
+    // contextual rule: it is the single substitution it makes.
+    {"onlysingleligatures", "languagesystem DFLT dflt;\nlookup LIG { sub \\a \\b by \\c; } LIG;\n"
+                            "feature calt { sub \\d \\a' lookup LIG; } calt;\n",
+     "da\nad\na\ndab\n", "sub \\a by \\c ;", "",
+     "from fontTools.ttLib.tables import otTables\n"
+     "l = otTables.Ligature(); l.LigGlyph = 'c'; l.Component = []; l.CompCount = 1\n"
+     "f['GSUB'].table.LookupList.Lookup[0].SubTable[0].ligatures = {'a': [l]}"},
+    // A lookup that a feature lists after the contextual lookup whose rule
+    // names it keeps its place: it runs after the rule's lookup.
+    {"featureorder", "languagesystem DFLT dflt;\nlookup R { sub \\b by \\d; sub \\d by \\f; } R;\n"
+                     "feature calt { sub \\a \\b' lookup R; } calt;\nfeature liga { lookup R; } liga;\n",
+     "ab\nb\nd\nabd\nbab\n", "lookup GSUB_LOOKUP_00001_RULES", "",
+     "t = f['GSUB'].table; L = t.LookupList.Lookup; L[0], L[1] = L[1], L[0]\n"
+     "for r in t.FeatureList.FeatureRecord: r.Feature.LookupListIndex = [1 - i for i in r.Feature.LookupListIndex]\n"
+     "for s in L[0].SubTable:\n    for r in s.SubstLookupRecord: r.LookupListIndex = 1 - r.LookupListIndex"},
+    // Lookup records that do not run in the order of their positions, which
+    // the syntax cannot say: noted at the rule.
+    {"recordorder", "languagesystem DFLT dflt;\nlookup X { sub \\a by \\b; } X;\nlookup Y { sub \\c by \\d; } Y;\n"
+                    "feature calt { sub \\a' lookup X \\c' lookup Y; } calt;\n",
+     "ac\nca\naac\n", "#   the font applies the lookups of the next rule in another order (position:lookup): 1:1 0:0",
+     "", "s = f['GSUB'].table.LookupList.Lookup[2].SubTable[0]; s.SubstLookupRecord.reverse()"},
 };
 
 void PrintTo(const Snippet& snippet, std::ostream* out)
