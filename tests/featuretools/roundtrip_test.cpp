@@ -252,6 +252,17 @@ const Snippet kSnippets[] = {
      "t = f['GSUB'].table; L = t.LookupList.Lookup; L[0], L[1] = L[1], L[0]\n"
      "for r in t.FeatureList.FeatureRecord: r.Feature.LookupListIndex = [1 - i for i in r.Feature.LookupListIndex]\n"
      "for s in L[0].SubTable:\n    for r in s.SubstLookupRecord: r.LookupListIndex = 1 - r.LookupListIndex"},
+    // Two mark-to-base subtables of one lookup that share a mark: the later
+    // one keeps its bases in a block of its own, except the pairs that the
+    // first already places.
+    {"sharedmark", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500> @TOP;\n"
+                   "markClass [\\acutecomb \\gravecomb] <anchor 10 480> @TOP2;\n"
+                   "lookup M1 { pos base [\\a] <anchor 300 600> mark @TOP; } M1;\n"
+                   "lookup M2 { pos base [\\a \\e \\o] <anchor 250 700> mark @TOP2; } M2;\n"
+                   "feature mark { lookup M1; } mark;\n"
+                   "table GDEF { GlyphClassDef [\\a \\e \\o], , [\\acutecomb \\gravecomb], ; } GDEF;\n",
+     "a\u0301\ne\u0301\no\u0300\na\u0300\ne\u0300\u0301\n", "lookup GPOS_LOOKUP_00000_2", "",
+     "L = f['GPOS'].table.LookupList.Lookup; L[0].SubTable.append(L[1].SubTable[0]); L[0].SubTableCount = 2"},
     // Lookup records that do not run in the order of their positions, which
     // the syntax cannot say: noted at the rule.
     {"recordorder", "languagesystem DFLT dflt;\nlookup X { sub \\a by \\b; } X;\nlookup Y { sub \\c by \\d; } Y;\n"
