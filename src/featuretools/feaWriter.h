@@ -21,6 +21,7 @@ struct SfntLayout;
 struct LookupListTable;
 struct LookupTable;
 struct FeatureListTable;
+struct FeatureParamsTable;
 struct ScriptListTable;
 struct CoverageTable;
 union ClassDefTable;
@@ -74,6 +75,9 @@ struct FeaWriterContext {
     // it is reached, stopped is set and the writers write no more.
     uint64_t sizeLimit = UINT64_MAX;
     bool stopped = false;
+    // The font's name records as feature file "name" statements, by name id,
+    // for the names of stylistic sets and character variants.
+    std::map<uint16_t, std::vector<std::string>> nameStatements;
     // The 'GSUB' table's bytes, for the subtables the decoder keeps no record of.
     const uint8_t* gsubBytes = nullptr;
     uint32_t gsubLength = 0;
@@ -108,10 +112,16 @@ struct FeaScriptEntry {
 struct FeaFeatureEntry {
     std::string tag;
     std::vector<FeaScriptEntry> scripts;
+    // The parameters of a 'ssXX' or 'cvXX' feature (its first record that
+    // has them), or null.
+    const FeatureParamsTable* params = nullptr;
 };
 struct FeaFeatureList {
     int tableKind = 0;
     std::vector<FeaFeatureEntry> features;
+    // The font's name records as feature file "name" statements, by name id;
+    // null or missing ids write no names.
+    const std::map<uint16_t, std::vector<std::string>>* nameStatements = nullptr;
 };
 
 struct ExpandedClassDefinition {
@@ -217,6 +227,11 @@ bool FeaVisitRawGsubContext(const FeaWriterContext& ctx, uint32_t lookupIndex, u
 std::vector<uint16_t> FeaRawGsubReferences(const FeaWriterContext& ctx, uint32_t lookupIndex, const LookupTable& lookup);
 
 void dumpGDEF2fea(const GdefTable* gdef, FeaWriterContext& ctx);
+
+// The records of a raw 'name' table as "name" statements of a feature file
+// by name id: Windows Unicode records, else Macintosh Roman ones, with the
+// escapes the syntax wants. Empty for a damaged table.
+std::map<uint16_t, std::vector<std::string>> FeaNameStatements(const uint8_t* bytes, uint32_t length);
 void dumpBASE2fea(const BaseTable* base, FeaWriterContext& ctx);
 
 // The mark glyph sets of a raw 'GDEF' table (version 1.2 and later); empty

@@ -209,6 +209,65 @@ void AddFeaFeatureLookups(FeaFeatureList& tree, const std::string& feature, cons
             l.lookups.push_back(lookups[i]);
 }
 
+namespace {
+
+// The parameters of stylistic sets and character variants go with their
+// feature blocks: the names as the syntax says them, and a comment with the
+// font's own parameters that the import reads back, so that the imported
+// features keep naming the font's 'name' records.
+void writeFeatureParams(const FeaFeatureList& tree, const FeaFeatureEntry& feature, FILE* file)
+{
+    const FeatureParamsTable* p = feature.params;
+    if (!p)
+        return;
+    const char* table = tree.tableKind == FEA_TABLE_GPOS ? "GPOS" : "GSUB";
+    auto names = [&](uint16_t id, const char* indent) {
+        if (!tree.nameStatements || !id)
+            return false;
+        const auto it = tree.nameStatements->find(id);
+        if (it == tree.nameStatements->end() || it->second.empty())
+            return false;
+        for (const std::string& statement : it->second)
+            std::fprintf(file, "%s%s\n", indent, statement.c_str());
+        return true;
+    };
+    auto block = [&](const char* keyword, uint16_t id) {
+        if (!tree.nameStatements || !id || !tree.nameStatements->count(id))
+            return;
+        std::fprintf(file, "        %s {\n", keyword);
+        names(id, "            ");
+        std::fputs("        };\n", file);
+    };
+    if (p->Kind == FEATURE_PARAMS_STYLISTIC_SET) {
+        std::fprintf(file, "# feature parameters: %s %s %u %u\n", table, feature.tag.c_str(), unsigned(p->Version),
+                     unsigned(p->UINameID));
+        if (p->UINameID && tree.nameStatements && tree.nameStatements->count(p->UINameID)) {
+            std::fputs("    featureNames {\n", file);
+            names(p->UINameID, "        ");
+            std::fputs("    };\n", file);
+        }
+    } else if (p->Kind == FEATURE_PARAMS_CHARACTER_VARIANT) {
+        std::fprintf(file, "# feature parameters: %s %s %u %u %u %u %u %u", table, feature.tag.c_str(),
+                     unsigned(p->Version), unsigned(p->UINameID), unsigned(p->TooltipTextNameID),
+                     unsigned(p->SampleTextNameID), unsigned(p->NumNamedParameters),
+                     unsigned(p->FirstParamUILabelNameID));
+        for (uint32_t i = 0; i < p->CharCount && p->Characters; ++i)
+            std::fprintf(file, " 0x%X", unsigned(p->Characters[i]));
+        std::fputs("\n    cvParameters {\n", file);
+        block("FeatUILabelNameID", p->UINameID);
+        block("FeatUITooltipTextNameID", p->TooltipTextNameID);
+        block("SampleTextNameID", p->SampleTextNameID);
+        for (uint32_t i = 0; i < p->NumNamedParameters && p->FirstParamUILabelNameID; ++i)
+            if (uint32_t(p->FirstParamUILabelNameID) + i <= 0xFFFF)
+                block("ParamUILabelNameID", uint16_t(p->FirstParamUILabelNameID + i));
+        for (uint32_t i = 0; i < p->CharCount && p->Characters; ++i)
+            std::fprintf(file, "        Character 0x%X;\n", unsigned(p->Characters[i]));
+        std::fputs("    };\n", file);
+    }
+}
+
+} // namespace
+
 void FillFeaFeatureList(FeaFeatureList& tree, const ScriptListTable& scripts, const FeatureListTable& features,
                         FILE* file)
 {
@@ -224,6 +283,15 @@ void FillFeaFeatureList(FeaFeatureList& tree, const ScriptListTable& scripts, co
             const LangSysRecord& lang = record.Script.LangSysRecords[l];
             visitLangSys(tree, tag, FeaTagText(lang.LangSysTag), lang.LangSys, features);
         }
+    }
+    for (uint32_t f = 0; f < features.FeatureCount && features.FeatureRecords; ++f) {
+        const FeatureRecord& record = features.FeatureRecords[f];
+        if (!record.Feature.Params)
+            continue;
+        const std::string tag = FeaTagText(record.FeatureTag);
+        for (FeaFeatureEntry& entry : tree.features)
+            if (entry.tag == tag && !entry.params)
+                entry.params = record.Feature.Params;
     }
 }
 
@@ -253,6 +321,7 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
     };
     for (const FeaFeatureEntry& feature : tree.features) {
         std::fprintf(file, "feature %s {\n", feature.tag.c_str());
+        writeFeatureParams(tree, feature, file);
         if (feature.tag == "aalt" || feature.tag == "size") {
             // These take no script or language statements: their lookups are
             // listed once, for the default language system.
@@ -567,6 +636,7 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
     FillFeaLookupInfo(layout.FeatureList, layout.LookupList, layout.ScriptList, info);
     FeaFeatureList tree;
     tree.tableKind = tableKind;
+    tree.nameStatements = &ctx.nameStatements;
     FillFeaFeatureList(tree, layout.ScriptList, layout.FeatureList, ctx.file);
     if (writeLanguageSystem)
         std::fputs("languagesystem DFLT dflt;\n\n", ctx.file);

@@ -206,6 +206,8 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
         ctx.gsubBytes = entry->data;
         ctx.gsubLength = entry->length;
     }
+    if (main->font() && SfntFindTable(main->font(), 0x6E616D65 /* name */, &entry) && entry && entry->data)
+        ctx.nameStatements = FeaNameStatements(entry->data, entry->length);
     uint64_t tableBytes = 0;
     for (uint32_t tag : {0x47535542u /* GSUB */, 0x47504F53u /* GPOS */, 0x47444546u /* GDEF */, 0x42415345u /* BASE */})
         if (main->font() && SfntFindTable(main->font(), tag, &entry) && entry)

@@ -85,7 +85,7 @@ void expectFeaLibCompiles(const QString& font, int index, const QString& fea)
 // the failures found go to the test's report. Without words the word list
 // comes from the font's cmap. Returns the feature file's text.
 QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWords = QByteArray(),
-                     const QStringList& options = QStringList())
+                     const QStringList& options = QStringList(), const char* check = "")
 {
     QTemporaryDir dir;
     OpenFont font = openCopy(source, dir);
@@ -113,6 +113,20 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
     EXPECT_TRUE(font.file->changedFlag);
     font.file->store();
     EXPECT_EQ(font.file->lastWriteStatus(), SFNT_OK);
+    if (*check) {
+        // Python statements that compare the imported font f with the
+        // original o, asserting what must hold.
+        int checked = -1;
+        QProcess process;
+        process.start(python(), {QStringLiteral("-c"),
+                                 QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                                "o = TTFont(sys.argv[1])\nf = TTFont(sys.argv[2])\n%1\n")
+                                     .arg(QString::fromUtf8(check)),
+                                 source, font.path});
+        process.waitForFinished(-1);
+        checked = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        EXPECT_EQ(checked, 0) << process.readAllStandardError().right(2000).toStdString();
+    }
 
     const QString words = dir.filePath("words.txt");
     int code = 0;
@@ -176,6 +190,9 @@ struct Snippet {
     // Python statements run on the compiled fixture (a TTFont named f) for
     // shapes that a snippet cannot say; empty for none.
     const char* fixup = "";
+    // Python statements that assert on the imported font f and the original
+    // o; empty for none.
+    const char* check = "";
 };
 
 const Snippet kSnippets[] = {
@@ -263,6 +280,22 @@ const Snippet kSnippets[] = {
                    "table GDEF { GlyphClassDef [\\a \\e \\o], , [\\acutecomb \\gravecomb], ; } GDEF;\n",
      "a\u0301\ne\u0301\no\u0300\na\u0300\ne\u0300\u0301\n", "lookup GPOS_LOOKUP_00000_2", "",
      "L = f['GPOS'].table.LookupList.Lookup; L[0].SubTable.append(L[1].SubTable[0]); L[0].SubTableCount = 2"},
+    // The names of a stylistic set and a character variant stay those of the
+    // font's 'name' table.
+    {"featurenames", "languagesystem DFLT dflt;\n"
+                     "feature ss01 { featureNames { name \"Alternate a\"; name 3 1 0x0407 \"Alternativ \\00E4\"; };\n"
+                     "    sub \\a by \\b; } ss01;\n"
+                     "feature cv01 { cvParameters { FeatUILabelNameID { name \"Variant e\"; }; Character 0x65; };\n"
+                     "    sub \\e by \\o; } cv01;\n",
+     "ae\nea\n", "featureNames {", "--features=ss01,cv01", "",
+     "def params(font):\n"
+     "    return {r.FeatureTag: r.Feature.FeatureParams for r in font['GSUB'].table.FeatureList.FeatureRecord}\n"
+     "a, b = params(o), params(f)\n"
+     "assert b['ss01'] is not None and b['ss01'].UINameID == a['ss01'].UINameID, 'ss01'\n"
+     "assert f['name'].getDebugName(b['ss01'].UINameID) == 'Alternate a'\n"
+     "assert b['cv01'] is not None and b['cv01'].FeatUILabelNameID == a['cv01'].FeatUILabelNameID, 'cv01'\n"
+     "assert f['name'].getDebugName(b['cv01'].FeatUILabelNameID) == 'Variant e'\n"
+     "assert b['cv01'].Character == [0x65]\n"},
     // Lookup records that do not run in the order of their positions, which
     // the syntax cannot say: noted at the rule.
     {"recordorder", "languagesystem DFLT dflt;\nlookup X { sub \\a by \\b; } X;\nlookup Y { sub \\c by \\d; } Y;\n"
@@ -303,7 +336,7 @@ TEST_P(FeatureSnippet, KeepsItsMeaning)
         ASSERT_EQ(code, 0);
     }
     const QStringList options = QString::fromUtf8(s.options).split(' ', Qt::SkipEmptyParts);
-    const QByteArray written = roundTrip(fixture, 0, QByteArray(s.words), options);
+    const QByteArray written = roundTrip(fixture, 0, QByteArray(s.words), options, s.check);
     EXPECT_TRUE(written.contains(s.written)) << written.toStdString();
 }
 
