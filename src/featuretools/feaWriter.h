@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct SfntLayout;
 struct LookupListTable;
 struct LookupTable;
 struct FeatureListTable;
+struct FeatureParamsTable;
 struct ScriptListTable;
 struct CoverageTable;
 union ClassDefTable;
@@ -49,10 +51,33 @@ struct FeaWriterContext {
     // Lookup flags naming a mark attachment class or filtering set that
     // 'GDEF' does not hold (written without it, noted in the file).
     uint32_t missingFlagClasses = 0;
+    // Contextual rules whose lookup records do not run in the order of their
+    // positions, which the syntax cannot say (written in position order).
+    uint32_t reorderedRules = 0;
+    // Rule statements written so far: a lookup block that gets none is empty,
+    // and a contextual rule may not name an empty lookup.
+    uint64_t rulesWritten = 0;
+    // The lookup names that a contextual rule uses for a lookup index: those
+    // of the first block written for it that holds rules (none when every
+    // block is empty). A lookup that a rule names before its own place in
+    // the lookup order is written a second time for the rules.
+    std::map<uint32_t, std::vector<std::string>> ruleLookupNames;
+    // Set while a lookup block is written: ends the block and opens the
+    // next block of the same lookup, for subtables that one block cannot
+    // hold together.
+    std::function<void()> splitBlock;
     // 'GSUB' ligature lookups with one-glyph ligatures, which the syntax
     // cannot put in a ligature lookup: those go to a companion lookup written
     // right after, named wherever the lookup is named.
     std::set<uint32_t> singleLigatureLookups;
+    // The size the file may reach: a damaged table whose records name the
+    // same large parts over and over would otherwise write without end. Once
+    // it is reached, stopped is set and the writers write no more.
+    uint64_t sizeLimit = UINT64_MAX;
+    bool stopped = false;
+    // The font's name records as feature file "name" statements, by name id,
+    // for the names of stylistic sets and character variants.
+    std::map<uint16_t, std::vector<std::string>> nameStatements;
     // The 'GSUB' table's bytes, for the subtables the decoder keeps no record of.
     const uint8_t* gsubBytes = nullptr;
     uint32_t gsubLength = 0;
@@ -87,10 +112,16 @@ struct FeaScriptEntry {
 struct FeaFeatureEntry {
     std::string tag;
     std::vector<FeaScriptEntry> scripts;
+    // The parameters of a 'ssXX' or 'cvXX' feature (its first record that
+    // has them), or null.
+    const FeatureParamsTable* params = nullptr;
 };
 struct FeaFeatureList {
     int tableKind = 0;
     std::vector<FeaFeatureEntry> features;
+    // The font's name records as feature file "name" statements, by name id;
+    // null or missing ids write no names.
+    const std::map<uint16_t, std::vector<std::string>>* nameStatements = nullptr;
 };
 
 struct ExpandedClassDefinition {
@@ -115,15 +146,26 @@ void FillFeaFeatureList(FeaFeatureList& tree, const ScriptListTable& scripts,
 void AddFeaFeatureLookups(FeaFeatureList& tree, const std::string& feature, const std::string& script,
                           const std::string& language, const uint16_t* lookups, uint32_t count,
                           bool required = false);
+// blockNames: the blocks written for each lookup index (a lookup may be
+// written as several); a lookup without an entry is listed by its name.
 void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
-                           const std::set<uint32_t>* companions = nullptr);
+                           const std::map<uint32_t, std::vector<std::string>>* blockNames = nullptr);
 // The lookup names that stand for lookup index: its own and, for a ligature
 // lookup with one-glyph ligatures, its companion's.
 std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std::set<uint32_t>* companions);
 const char* GetFeatureFriendlyName(const char* tag);
 
-std::vector<uint16_t> ExpandCoverageTable(const CoverageTable* coverage);
+// A glyph count that bounds nothing: every 16-bit glyph id names a glyph.
+constexpr uint32_t kFeaAnyGlyphCount = 0x10000;
+// The covered glyphs in coverage index order. Range records are cut at the
+// glyph count (ids past it name no glyph, and a sorted coverage holds them
+// last), and the expansion stops at 65536 entries, all that coverage
+// indices can address: a damaged range costs no more than the font's glyphs.
+std::vector<uint16_t> ExpandCoverageTable(const CoverageTable* coverage, uint32_t glyphCount = kFeaAnyGlyphCount);
 // Null format or table gives an empty expansion with every glyph in class 0.
+// Glyph ids at or past the glyph count name no glyph and are left out; a
+// glyph is listed once (its first range counts), so that overlapping ranges
+// cost no more than the glyph count.
 ExpandedClassDefinition ExpandClassDefinitionTable(uint16_t format, const ClassDefTable* classDef,
                                                    uint32_t glyphCount);
 // Class value of a glyph in an expansion (0 when not listed).
@@ -131,7 +173,14 @@ uint16_t FeaClassOf(const ExpandedClassDefinition& expanded, uint16_t glyph);
 // Glyphs of one class, in table order (class 0: ascending).
 const std::vector<uint16_t>& FeaClassGlyphs(const ExpandedClassDefinition& expanded, uint16_t value);
 
+// Whether the writers stop: the file, with pending bytes about to be written,
+// has passed its size limit (or failed a write). Writers ask between rules,
+// rows and subtables.
+bool FeaStopped(FeaWriterContext& ctx, uint64_t pending = 0);
+
 // Writing pieces.
+void FeaStartRule(FeaWriterContext& ctx, const char* text); // the rule's start, counted
+std::string FeaGlyphText(FeaWriterContext& ctx, uint32_t glyph); // "\name"
 void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph); // "\name "
 void FeaWriteGlyphList(FeaWriterContext& ctx, const std::vector<uint16_t>& glyphs); // "[\a \b ]"
 void FeaWriteClassDefinition(FeaWriterContext& ctx, const std::string& name, const std::vector<uint16_t>& glyphs);
@@ -156,6 +205,8 @@ void dumpContextSubtable2fea(int tableKind, uint32_t lookupIndex, uint32_t subta
 // One-glyph ligatures of a 'GSUB' ligature lookup: whether it has any, and
 // writing them as the single substitutions they are.
 bool FeaHasSingleLigatures(const LookupTable& lookup);
+// Whether a 'GSUB' ligature lookup has a ligature of two or more glyphs.
+bool FeaHasLongLigatures(const LookupTable& lookup);
 void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx);
 
 // The same for records of the other table's layout: rules of ruleKind from
@@ -176,8 +227,14 @@ bool FeaVisitRawGsubContext(const FeaWriterContext& ctx, uint32_t lookupIndex, u
 std::vector<uint16_t> FeaRawGsubReferences(const FeaWriterContext& ctx, uint32_t lookupIndex, const LookupTable& lookup);
 
 void dumpGDEF2fea(const GdefTable* gdef, FeaWriterContext& ctx);
+
+// The records of a raw 'name' table as "name" statements of a feature file
+// by name id: Windows Unicode records, else Macintosh Roman ones, with the
+// escapes the syntax wants. Empty for a damaged table.
+std::map<uint16_t, std::vector<std::string>> FeaNameStatements(const uint8_t* bytes, uint32_t length);
 void dumpBASE2fea(const BaseTable* base, FeaWriterContext& ctx);
 
 // The mark glyph sets of a raw 'GDEF' table (version 1.2 and later); empty
 // for an earlier version or a damaged table.
-std::vector<std::vector<uint16_t>> FeaReadMarkGlyphSets(const uint8_t* bytes, uint32_t length);
+std::vector<std::vector<uint16_t>> FeaReadMarkGlyphSets(const uint8_t* bytes, uint32_t length,
+                                                       uint32_t glyphCount = kFeaAnyGlyphCount);

@@ -21,6 +21,9 @@ struct Rule {
     std::vector<Position> input;
     std::vector<Position> lookahead;
     std::vector<std::vector<uint16_t>> lookups; // per input position
+    // The records as "position:lookup" pairs when they do not run in the
+    // order of their positions; empty when they do.
+    std::string recordOrder;
 };
 
 // The glyph classes of one subtable, defined once each before its rules.
@@ -45,46 +48,36 @@ private:
     std::map<std::string, bool> defined_;
 };
 
-std::string glyphText(FeaWriterContext& ctx, uint16_t glyph)
-{
-    // The name as the glyph writer writes it, taken through a memory stream.
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* memory = open_memstream(&buffer, &size);
-    if (!memory)
-        return ".notdef";
-    FILE* former = ctx.file;
-    ctx.file = memory;
-    FeaWriteGlyph(ctx, glyph);
-    ctx.file = former;
-    std::fclose(memory);
-    std::string text(buffer, size);
-    std::free(buffer);
-    if (!text.empty() && text.back() == ' ')
-        text.pop_back(); // the mark of an input position follows the name directly
-    return text;
-}
-
 Position glyphPosition(FeaWriterContext& ctx, uint16_t glyph)
 {
-    return Position{glyphText(ctx, glyph), false};
+    return Position{FeaGlyphText(ctx, glyph), false};
 }
 
-Position coveragePosition(FeaWriterContext& ctx, const CoverageTable* coverage)
+// The rule being built is held in memory before it is written: pending
+// counts its bytes, so that a rule of many large coverages stops at the
+// file's size limit instead of filling the memory.
+Position coveragePosition(FeaWriterContext& ctx, const CoverageTable* coverage, uint64_t& pending)
 {
-    const std::vector<uint16_t> glyphs = ExpandCoverageTable(coverage);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(coverage, ctx.glyphCount);
     Position p;
     p.empty = glyphs.empty();
     p.glyphs = "[";
     for (uint16_t g : glyphs)
-        p.glyphs += glyphText(ctx, g) + " ";
+        p.glyphs += FeaGlyphText(ctx, g) + " ";
     p.glyphs += "]";
+    pending += p.glyphs.size();
     return p;
 }
 
 void addLookups(Rule& rule, const SubstLookupRecord* records, uint32_t count, uint32_t lookupCount)
 {
     rule.lookups.assign(rule.input.size(), {});
+    bool ordered = true;
+    for (uint32_t i = 1; i < count && records; ++i)
+        ordered = ordered && records[i - 1].SequenceIndex <= records[i].SequenceIndex;
+    for (uint32_t i = 0; !ordered && i < count && records; ++i)
+        rule.recordOrder += (i ? " " : "") + std::to_string(records[i].SequenceIndex) + ":" +
+                            std::to_string(records[i].LookupListIndex);
     for (uint32_t i = 0; i < count && records; ++i) {
         // A record past the input or naming no lookup is left out.
         if (records[i].SequenceIndex < rule.input.size() && records[i].LookupListIndex < lookupCount)
@@ -94,9 +87,8 @@ void addLookups(Rule& rule, const SubstLookupRecord* records, uint32_t count, ui
 
 void writeRule(int tableKind, const Rule& rule, FeaWriterContext& ctx)
 {
-    bool anyLookup = false;
-    for (const auto& list : rule.lookups)
-        anyLookup = anyLookup || !list.empty();
+    if (FeaStopped(ctx))
+        return;
     for (const auto* part : {&rule.backtrack, &rule.input, &rule.lookahead})
         for (const Position& p : *part)
             if (p.empty) {
@@ -105,15 +97,38 @@ void writeRule(int tableKind, const Rule& rule, FeaWriterContext& ctx)
             }
     if (rule.input.empty())
         return;
+    // The names at each input position. A lookup without rules is left out:
+    // the compiler cannot name an empty lookup, and applying it changes
+    // nothing.
+    std::vector<std::vector<std::string>> names(rule.input.size());
+    bool anyLookup = false;
+    for (size_t i = 0; i < rule.input.size() && i < rule.lookups.size(); ++i)
+        for (uint16_t l : rule.lookups[i]) {
+            const auto defined = ctx.ruleLookupNames.find(l);
+            for (const std::string& name : defined != ctx.ruleLookupNames.end()
+                                               ? defined->second
+                                               : FeaLookupNames(tableKind, l, &ctx.singleLigatureLookups))
+                names[i].push_back(name);
+            anyLookup = anyLookup || !names[i].empty();
+        }
+    if (!rule.recordOrder.empty()) {
+        // The syntax applies the lookups of a rule in the order of their
+        // positions: a rule whose records run otherwise is written in that
+        // order and noted.
+        ++ctx.reorderedRules;
+        std::fprintf(ctx.file, "#   the font applies the lookups of the next rule in another order "
+                               "(position:lookup): %s\n",
+                     rule.recordOrder.c_str());
+    }
     const char* keyword = tableKind == FEA_TABLE_GPOS ? "pos" : "sub";
-    std::fprintf(ctx.file, "    %s%s", anyLookup ? "" : "ignore ", keyword);
+    FeaStartRule(ctx, anyLookup ? "    " : "    ignore ");
+    std::fputs(keyword, ctx.file);
     for (const Position& p : rule.backtrack)
         std::fprintf(ctx.file, " %s", p.glyphs.c_str());
     for (size_t i = 0; i < rule.input.size(); ++i) {
         std::fprintf(ctx.file, " %s'", rule.input[i].glyphs.c_str());
-        for (uint16_t l : rule.lookups[i])
-            for (const std::string& name : FeaLookupNames(tableKind, l, &ctx.singleLigatureLookups))
-                std::fprintf(ctx.file, " lookup %s", name.c_str());
+        for (const std::string& name : names[i])
+            std::fprintf(ctx.file, " lookup %s", name.c_str());
     }
     for (const Position& p : rule.lookahead)
         std::fprintf(ctx.file, " %s", p.glyphs.c_str());
@@ -140,7 +155,7 @@ ClassContext classContext(FeaWriterContext& ctx, const CoverageTable* coverage, 
     c.back = ExpandClassDefinitionTable(backFormat, back, ctx.glyphCount);
     c.input = ExpandClassDefinitionTable(inputFormat, input, ctx.glyphCount);
     c.ahead = ExpandClassDefinitionTable(aheadFormat, ahead, ctx.glyphCount);
-    for (uint16_t g : ExpandCoverageTable(coverage))
+    for (uint16_t g : ExpandCoverageTable(coverage, ctx.glyphCount))
         c.firstGlyphs[FeaClassOf(c.input, g)].push_back(g);
     return c;
 }
@@ -154,7 +169,7 @@ void contextFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, ui
     ClassContext c = classContext(ctx, t->Coverage, 0, nullptr, t->ClassDefFormat, t->ClassDef, 0, nullptr);
     ClassNames names(ctx, classPrefix(l, s));
     std::vector<Rule> out;
-    for (uint32_t k = 0; k < setCount && sets; ++k) {
+    for (uint32_t k = 0; k < setCount && sets && !FeaStopped(ctx); ++k) {
         const Set& set = sets[k];
         for (uint32_t r = 0; r < set.*ruleCount && set.*rules; ++r) {
             const RuleT& rule = (set.*rules)[r];
@@ -180,7 +195,7 @@ void chainFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, uint
                                   t->LookaheadClassDef);
     ClassNames names(ctx, classPrefix(l, s));
     std::vector<Rule> out;
-    for (uint32_t k = 0; k < setCount && sets; ++k) {
+    for (uint32_t k = 0; k < setCount && sets && !FeaStopped(ctx); ++k) {
         const Set& set = sets[k];
         for (uint32_t r = 0; r < set.*ruleCount && set.*rules; ++r) {
             const RuleT& rule = (set.*rules)[r];
@@ -206,12 +221,13 @@ void chainFormat3(int tableKind, const Subtable* t, uint16_t recordCount, const 
                   uint32_t lookupCount, FeaWriterContext& ctx)
 {
     Rule w;
-    for (uint32_t b = t->BacktrackGlyphCount; b > 0 && t->BacktrackCoverages; --b)
-        w.backtrack.push_back(coveragePosition(ctx, &t->BacktrackCoverages[b - 1]));
-    for (uint32_t i = 0; i < t->InputGlyphCount && t->InputCoverages; ++i)
-        w.input.push_back(coveragePosition(ctx, &t->InputCoverages[i]));
-    for (uint32_t a = 0; a < t->LookaheadGlyphCount && t->LookaheadCoverages; ++a)
-        w.lookahead.push_back(coveragePosition(ctx, &t->LookaheadCoverages[a]));
+    uint64_t pending = 0;
+    for (uint32_t b = t->BacktrackGlyphCount; b > 0 && t->BacktrackCoverages && !FeaStopped(ctx, pending); --b)
+        w.backtrack.push_back(coveragePosition(ctx, &t->BacktrackCoverages[b - 1], pending));
+    for (uint32_t i = 0; i < t->InputGlyphCount && t->InputCoverages && !FeaStopped(ctx, pending); ++i)
+        w.input.push_back(coveragePosition(ctx, &t->InputCoverages[i], pending));
+    for (uint32_t a = 0; a < t->LookaheadGlyphCount && t->LookaheadCoverages && !FeaStopped(ctx, pending); ++a)
+        w.lookahead.push_back(coveragePosition(ctx, &t->LookaheadCoverages[a], pending));
     addLookups(w, records, recordCount, lookupCount);
     writeRule(tableKind, w, ctx);
 }
@@ -240,8 +256,8 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
         chainFormat3(ruleKind, t, t->SubstCount, t->SubstLookupRecords, count, ctx);
     } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 1) {
         const auto* t = static_cast<const ContextPosFormat1Subtable*>(data);
-        const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage);
-        for (uint32_t k = 0; k < t->PosRuleSetCount && k < glyphs.size() && t->PosRuleSets; ++k) {
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage, ctx.glyphCount);
+        for (uint32_t k = 0; k < t->PosRuleSetCount && k < glyphs.size() && t->PosRuleSets && !FeaStopped(ctx); ++k) {
             const PosClassSetTable& set = t->PosRuleSets[k];
             for (uint32_t r = 0; r < set.PosClassRuleCnt && set.PosClassRules; ++r) {
                 const PosClassRuleTable& rule = set.PosClassRules[r];
@@ -261,14 +277,17 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
     } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 3) {
         const auto* t = static_cast<const ContextPosFormat3Subtable*>(data);
         Rule w;
-        for (uint32_t i = 0; i < t->GlyphCount && t->Coverages; ++i)
-            w.input.push_back(coveragePosition(ctx, &t->Coverages[i]));
+        uint64_t pending = 0;
+        for (uint32_t i = 0; i < t->GlyphCount && t->Coverages && !FeaStopped(ctx, pending); ++i)
+            w.input.push_back(coveragePosition(ctx, &t->Coverages[i], pending));
         addLookups(w, t->PosLookupRecords, t->PosCount, count);
         writeRule(ruleKind, w, ctx);
     } else if (recordKind == FEA_TABLE_GPOS && chain && format == 1) {
         const auto* t = static_cast<const ChainContextPosFormat1Subtable*>(data);
-        const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage);
-        for (uint32_t k = 0; k < t->ChainPosRuleSetCount && k < glyphs.size() && t->ChainPosRuleSets; ++k) {
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage, ctx.glyphCount);
+        for (uint32_t k = 0; k < t->ChainPosRuleSetCount && k < glyphs.size() && t->ChainPosRuleSets &&
+                            !FeaStopped(ctx);
+             ++k) {
             const ChainPosClassSetTable& set = t->ChainPosRuleSets[k];
             for (uint32_t r = 0; r < set.ChainPosClassRuleCnt && set.ChainPosClassRules; ++r) {
                 const ChainPosClassRuleTable& rule = set.ChainPosClassRules[r];

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -21,6 +22,9 @@ constexpr int kMaxReferenceDepth = 64;
 // Names printed into the file stay within the compiler's limit when they can;
 // longer ones are written whole and the compiler reports them.
 constexpr int kNamesPerClassLine = 5;
+
+// Coverage indices are 16-bit: no coverage addresses more entries.
+constexpr size_t kMaxCoverageEntries = 0x10000;
 
 const char* gposTypeName(uint32_t type)
 {
@@ -205,6 +209,65 @@ void AddFeaFeatureLookups(FeaFeatureList& tree, const std::string& feature, cons
             l.lookups.push_back(lookups[i]);
 }
 
+namespace {
+
+// The parameters of stylistic sets and character variants go with their
+// feature blocks: the names as the syntax says them, and a comment with the
+// font's own parameters that the import reads back, so that the imported
+// features keep naming the font's 'name' records.
+void writeFeatureParams(const FeaFeatureList& tree, const FeaFeatureEntry& feature, FILE* file)
+{
+    const FeatureParamsTable* p = feature.params;
+    if (!p)
+        return;
+    const char* table = tree.tableKind == FEA_TABLE_GPOS ? "GPOS" : "GSUB";
+    auto names = [&](uint16_t id, const char* indent) {
+        if (!tree.nameStatements || !id)
+            return false;
+        const auto it = tree.nameStatements->find(id);
+        if (it == tree.nameStatements->end() || it->second.empty())
+            return false;
+        for (const std::string& statement : it->second)
+            std::fprintf(file, "%s%s\n", indent, statement.c_str());
+        return true;
+    };
+    auto block = [&](const char* keyword, uint16_t id) {
+        if (!tree.nameStatements || !id || !tree.nameStatements->count(id))
+            return;
+        std::fprintf(file, "        %s {\n", keyword);
+        names(id, "            ");
+        std::fputs("        };\n", file);
+    };
+    if (p->Kind == FEATURE_PARAMS_STYLISTIC_SET) {
+        std::fprintf(file, "# feature parameters: %s %s %u %u\n", table, feature.tag.c_str(), unsigned(p->Version),
+                     unsigned(p->UINameID));
+        if (p->UINameID && tree.nameStatements && tree.nameStatements->count(p->UINameID)) {
+            std::fputs("    featureNames {\n", file);
+            names(p->UINameID, "        ");
+            std::fputs("    };\n", file);
+        }
+    } else if (p->Kind == FEATURE_PARAMS_CHARACTER_VARIANT) {
+        std::fprintf(file, "# feature parameters: %s %s %u %u %u %u %u %u", table, feature.tag.c_str(),
+                     unsigned(p->Version), unsigned(p->UINameID), unsigned(p->TooltipTextNameID),
+                     unsigned(p->SampleTextNameID), unsigned(p->NumNamedParameters),
+                     unsigned(p->FirstParamUILabelNameID));
+        for (uint32_t i = 0; i < p->CharCount && p->Characters; ++i)
+            std::fprintf(file, " 0x%X", unsigned(p->Characters[i]));
+        std::fputs("\n    cvParameters {\n", file);
+        block("FeatUILabelNameID", p->UINameID);
+        block("FeatUITooltipTextNameID", p->TooltipTextNameID);
+        block("SampleTextNameID", p->SampleTextNameID);
+        for (uint32_t i = 0; i < p->NumNamedParameters && p->FirstParamUILabelNameID; ++i)
+            if (uint32_t(p->FirstParamUILabelNameID) + i <= 0xFFFF)
+                block("ParamUILabelNameID", uint16_t(p->FirstParamUILabelNameID + i));
+        for (uint32_t i = 0; i < p->CharCount && p->Characters; ++i)
+            std::fprintf(file, "        Character 0x%X;\n", unsigned(p->Characters[i]));
+        std::fputs("    };\n", file);
+    }
+}
+
+} // namespace
+
 void FillFeaFeatureList(FeaFeatureList& tree, const ScriptListTable& scripts, const FeatureListTable& features,
                         FILE* file)
 {
@@ -221,6 +284,15 @@ void FillFeaFeatureList(FeaFeatureList& tree, const ScriptListTable& scripts, co
             visitLangSys(tree, tag, FeaTagText(lang.LangSysTag), lang.LangSys, features);
         }
     }
+    for (uint32_t f = 0; f < features.FeatureCount && features.FeatureRecords; ++f) {
+        const FeatureRecord& record = features.FeatureRecords[f];
+        if (!record.Feature.Params)
+            continue;
+        const std::string tag = FeaTagText(record.FeatureTag);
+        for (FeaFeatureEntry& entry : tree.features)
+            if (entry.tag == tag && !entry.params)
+                entry.params = record.Feature.Params;
+    }
 }
 
 std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std::set<uint32_t>* companions)
@@ -232,14 +304,24 @@ std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std
 }
 
 void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
-                           const std::set<uint32_t>* companions)
+                           const std::map<uint32_t, std::vector<std::string>>* blockNames)
 {
     auto listLookup = [&](uint16_t l) {
-        for (const std::string& name : FeaLookupNames(tree.tableKind, l, companions))
+        const auto it = blockNames ? blockNames->find(l) : decltype(blockNames->end()){};
+        if (!blockNames || it == blockNames->end()) {
+            std::fprintf(file, "        lookup %s;\n", FeaLookupName(tree.tableKind, l).c_str());
+            return;
+        }
+        // A lookup written without rules is still listed: the compiler takes
+        // an empty lookup in a feature.
+        if (it->second.empty())
+            std::fprintf(file, "        lookup %s;\n", FeaLookupName(tree.tableKind, l).c_str());
+        for (const std::string& name : it->second)
             std::fprintf(file, "        lookup %s;\n", name.c_str());
     };
     for (const FeaFeatureEntry& feature : tree.features) {
         std::fprintf(file, "feature %s {\n", feature.tag.c_str());
+        writeFeatureParams(tree, feature, file);
         if (feature.tag == "aalt" || feature.tag == "size") {
             // These take no script or language statements: their lookups are
             // listed once, for the default language system.
@@ -276,25 +358,27 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
     }
 }
 
-std::vector<uint16_t> ExpandCoverageTable(const CoverageTable* coverage)
+std::vector<uint16_t> ExpandCoverageTable(const CoverageTable* coverage, uint32_t glyphCount)
 {
     std::vector<uint16_t> glyphs;
     if (!coverage || !coverage->Data)
         return glyphs;
+    glyphCount = std::min(glyphCount, kFeaAnyGlyphCount);
     if (coverage->CoverageFormat == 1) {
         const auto* f1 = static_cast<const CoverageFormat1Table*>(coverage->Data);
         if (f1->GlyphArray)
             glyphs.assign(f1->GlyphArray, f1->GlyphArray + f1->GlyphCount);
     } else if (coverage->CoverageFormat == 2) {
         const auto* f2 = static_cast<const CoverageFormat2Table*>(coverage->Data);
-        for (uint32_t r = 0; r < f2->RangeCount && f2->RangeRecords; ++r) {
+        for (uint32_t r = 0; r < f2->RangeCount && f2->RangeRecords && glyphs.size() < kMaxCoverageEntries; ++r) {
             const RangeRecord& range = f2->RangeRecords[r];
             if (range.End < range.Start) {
                 std::fputs("BAD RANGE RECORD IGNORED !!!\n", stderr);
                 glyphs.push_back(range.Start);
                 continue;
             }
-            for (uint32_t g = range.Start; g <= range.End; ++g)
+            const uint32_t end = std::min<uint32_t>(range.End, glyphCount ? glyphCount - 1 : 0);
+            for (uint32_t g = range.Start; g <= end && glyphCount && glyphs.size() < kMaxCoverageEntries; ++g)
                 glyphs.push_back(uint16_t(g));
         }
     }
@@ -305,22 +389,46 @@ ExpandedClassDefinition ExpandClassDefinitionTable(uint16_t format, const ClassD
                                                    uint32_t glyphCount)
 {
     ExpandedClassDefinition e;
+    glyphCount = std::min(glyphCount, kFeaAnyGlyphCount);
+    e.classOfGlyph.assign(glyphCount, 0);
+    std::vector<char> seen(glyphCount, 0);
+    auto list = [&](uint32_t glyph, uint16_t value) {
+        if (glyph >= glyphCount || seen[glyph])
+            return;
+        seen[glyph] = 1;
+        e.glyphs.push_back(uint16_t(glyph));
+        e.classes.push_back(value);
+        e.classOfGlyph[glyph] = value;
+    };
     if (classDef && format == 1) {
         const ClassDefFormat1Table& f1 = classDef->Format1;
-        for (uint32_t i = 0; i < f1.GlyphCount && f1.ClassValueArray; ++i) {
-            const uint32_t glyph = uint32_t(f1.StartGlyph) + i;
-            if (glyph > 0xFFFF)
-                break;
-            e.glyphs.push_back(uint16_t(glyph));
-            e.classes.push_back(f1.ClassValueArray[i]);
-        }
+        for (uint32_t i = 0; i < f1.GlyphCount && f1.ClassValueArray; ++i)
+            list(uint32_t(f1.StartGlyph) + i, f1.ClassValueArray[i]);
     } else if (classDef && format == 2) {
+        // The next glyph not yet listed at or after each id, so that ranges
+        // over glyphs already listed are passed in one step.
+        std::vector<uint32_t> next(size_t(glyphCount) + 1);
+        for (uint32_t g = 0; g <= glyphCount; ++g)
+            next[g] = g;
+        auto unlisted = [&](uint32_t g) {
+            uint32_t root = g;
+            while (next[root] != root)
+                root = next[root];
+            while (next[g] != root) {
+                const uint32_t up = next[g];
+                next[g] = root;
+                g = up;
+            }
+            return root;
+        };
         const ClassDefFormat2Table& f2 = classDef->Format2;
         for (uint32_t r = 0; r < f2.ClassRangeCount && f2.ClassRangeRecords; ++r) {
             const ClassRangeRecord& range = f2.ClassRangeRecords[r];
-            for (uint32_t g = range.Start; g <= range.End; ++g) {
-                e.glyphs.push_back(uint16_t(g));
-                e.classes.push_back(range.Class);
+            const uint32_t end = std::min<uint32_t>(range.End, glyphCount ? glyphCount - 1 : 0);
+            for (uint32_t g = range.Start < glyphCount ? unlisted(range.Start) : glyphCount; g <= end && g < glyphCount;
+                 g = unlisted(g + 1)) {
+                list(g, range.Class);
+                next[g] = g + 1;
             }
         }
     } else if (format != 0) {
@@ -329,30 +437,12 @@ ExpandedClassDefinition ExpandClassDefinitionTable(uint16_t format, const ClassD
     for (uint16_t c : e.classes)
         e.maxClass = std::max(e.maxClass, c);
     e.byClass.resize(size_t(e.maxClass) + 1);
-    e.classOfGlyph.assign(glyphCount, 0);
-    std::vector<char> seen(glyphCount, 0);
-    std::set<std::pair<uint16_t, uint16_t>> seenBeyond; // glyph ids past the glyph count
-    for (size_t i = 0; i < e.glyphs.size(); ++i) {
-        const uint16_t g = e.glyphs[i];
-        const uint16_t c = e.classes[i];
-        if (g < glyphCount) {
-            if (seen[g])
-                continue;
-            seen[g] = 1;
-            e.classOfGlyph[g] = c;
-        } else if (!seenBeyond.insert({g, c}).second) {
-            continue;
-        }
-        if (c != 0)
-            e.byClass[c].push_back(g);
-    }
-    std::vector<bool> listed(glyphCount, false);
     for (size_t i = 0; i < e.glyphs.size(); ++i)
-        if (e.glyphs[i] < glyphCount && e.classes[i] != 0)
-            listed[e.glyphs[i]] = true;
+        if (e.classes[i] != 0)
+            e.byClass[e.classes[i]].push_back(e.glyphs[i]);
     // A glyph listed with class 0 is in class 0 as well, as the table means.
     for (uint32_t g = 0; g < glyphCount; ++g)
-        if (!listed[g])
+        if (e.classOfGlyph[g] == 0)
             e.class0Glyphs.push_back(uint16_t(g));
     return e;
 }
@@ -375,7 +465,23 @@ const std::vector<uint16_t>& FeaClassGlyphs(const ExpandedClassDefinition& expan
     return value < expanded.byClass.size() ? expanded.byClass[value] : none;
 }
 
-void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph)
+bool FeaStopped(FeaWriterContext& ctx, uint64_t pending)
+{
+    if (ctx.stopped)
+        return true;
+    const long position = std::ftell(ctx.file);
+    if (std::ferror(ctx.file) || position < 0 || uint64_t(position) + pending > ctx.sizeLimit)
+        ctx.stopped = true;
+    return ctx.stopped;
+}
+
+void FeaStartRule(FeaWriterContext& ctx, const char* text)
+{
+    ++ctx.rulesWritten;
+    std::fputs(text, ctx.file);
+}
+
+std::string FeaGlyphText(FeaWriterContext& ctx, uint32_t glyph)
 {
     const char* name = nullptr;
     if (glyph < ctx.glyphCount && ctx.glyphNames)
@@ -384,7 +490,14 @@ void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph)
         ++ctx.badGlyphs;
         name = ctx.glyphCount && ctx.glyphNames && ctx.glyphNames[0] ? ctx.glyphNames[0] : ".notdef";
     }
-    std::fprintf(ctx.file, "\\%s ", name);
+    return std::string("\\") + name;
+}
+
+void FeaWriteGlyph(FeaWriterContext& ctx, uint32_t glyph)
+{
+    const std::string text = FeaGlyphText(ctx, glyph);
+    std::fwrite(text.data(), 1, text.size(), ctx.file);
+    std::fputc(' ', ctx.file);
 }
 
 void FeaWriteGlyphList(FeaWriterContext& ctx, const std::vector<uint16_t>& glyphs)
@@ -436,9 +549,15 @@ void writeLookupFlag(FeaWriterContext& ctx, int tableKind, uint32_t lookupIndex,
         std::fprintf(ctx.file, " lookupflag %d;\n", int(flag));
         return;
     }
-    if ((attachType && attachClass.empty()) || (filter && filterSet.empty())) {
+    // A class or set that 'GDEF' does not hold holds no glyph: the lookup
+    // skips every mark, which is what IgnoreMarks says. A filtering set
+    // decides alone when the flag asks for one, as shapers read the flag.
+    const bool skipsEveryMark = filter ? filterSet.empty() : (attachType && attachClass.empty());
+    if (skipsEveryMark) {
         ++ctx.missingFlagClasses;
-        std::fprintf(ctx.file, " # lookup flag 0x%04x names a GDEF class the table does not hold\n", unsigned(flag));
+        std::fprintf(ctx.file,
+                     " # lookup flag 0x%04x names a GDEF class the table does not hold: every mark is skipped\n",
+                     unsigned(flag));
     }
     std::fputs(" lookupflag", ctx.file);
     if (flag & 0x0001)
@@ -447,36 +566,65 @@ void writeLookupFlag(FeaWriterContext& ctx, int tableKind, uint32_t lookupIndex,
         std::fputs(" IgnoreBaseGlyphs", ctx.file);
     if (flag & 0x0004)
         std::fputs(" IgnoreLigatures", ctx.file);
-    if (flag & 0x0008)
+    if ((flag & 0x0008) || skipsEveryMark)
         std::fputs(" IgnoreMarks", ctx.file);
-    if (!attachClass.empty())
+    if (!skipsEveryMark && !attachClass.empty())
         std::fprintf(ctx.file, " MarkAttachmentType %s", attachClass.c_str());
-    if (!filterSet.empty())
+    if (!skipsEveryMark && !filterSet.empty())
         std::fprintf(ctx.file, " UseMarkFilteringSet %s", filterSet.c_str());
-    if (!(flag & 0x000F) && attachClass.empty() && filterSet.empty())
+    if (!(flag & 0x000F) && !skipsEveryMark && attachClass.empty() && filterSet.empty())
         std::fputs(" 0", ctx.file);
     std::fputs(";\n", ctx.file);
 }
 
-void writeLookupBlock(const SfntLayout& layout, int tableKind, uint32_t index, FeaWriterContext& ctx)
+// Writes the blocks of lookup index under the name base (its own name, or
+// that of a second definition for the rules); returns the names of the
+// blocks that hold rules. A ligature lookup whose ligatures are all of one
+// glyph is written as the single substitutions it makes; one with both kinds
+// gets a companion block for the one-glyph ones. A body writer may split the
+// lookup into further blocks (ctx.splitBlock).
+std::vector<std::string> writeLookupBlock(const SfntLayout& layout, int tableKind, uint32_t index,
+                                          const std::string& base, FeaWriterContext& ctx)
 {
     const LookupTable& lookup = layout.LookupList.Lookups[index];
-    const std::string name = FeaLookupName(tableKind, index);
     const bool extension = tableKind == FEA_TABLE_GPOS ? lookup.LookupType == GPOS_LOOKUP_EXTENSION
                                                        : lookup.LookupType == GSUB_LOOKUP_EXTENSION;
-    std::fprintf(ctx.file, "lookup %s %s\n{\n", name.c_str(), extension ? "useExtension" : "");
-    writeLookupFlag(ctx, tableKind, index, lookup);
-    if (tableKind == FEA_TABLE_GPOS)
+    std::vector<std::string> withRules;
+    std::string name = base;
+    uint64_t rulesBefore = ctx.rulesWritten;
+    auto open = [&](const std::string& blockName) {
+        name = blockName;
+        rulesBefore = ctx.rulesWritten;
+        std::fprintf(ctx.file, "lookup %s %s\n{\n", name.c_str(), extension ? "useExtension" : "");
+        writeLookupFlag(ctx, tableKind, index, lookup);
+    };
+    auto close = [&]() {
+        std::fprintf(ctx.file, "} %s;\n\n\n", name.c_str());
+        if (ctx.rulesWritten != rulesBefore)
+            withRules.push_back(name);
+    };
+    int part = 1;
+    ctx.splitBlock = [&]() {
+        close();
+        open(base + "_" + std::to_string(++part));
+    };
+    open(base);
+    const bool onlySingleLigatures = tableKind == FEA_TABLE_GSUB && FeaHasSingleLigatures(lookup) &&
+                                     !FeaHasLongLigatures(lookup);
+    if (onlySingleLigatures)
+        dumpSingleLigatures2fea(lookup, ctx);
+    else if (tableKind == FEA_TABLE_GPOS)
         dumpLookupTableGPOS2fea(index, layout.LookupList, lookup, ctx);
     else
         dumpLookupTableGSUB2fea(index, layout.LookupList, lookup, ctx);
-    std::fprintf(ctx.file, "} %s;\n\n\n", name.c_str());
+    close();
+    ctx.splitBlock = nullptr;
     if (ctx.singleLigatureLookups.count(index)) {
-        std::fprintf(ctx.file, "lookup %s_SINGLE\n{\n", name.c_str());
-        writeLookupFlag(ctx, tableKind, index, lookup);
+        open(base + "_SINGLE");
         dumpSingleLigatures2fea(lookup, ctx);
-        std::fprintf(ctx.file, "} %s_SINGLE;\n\n\n", name.c_str());
+        close();
     }
+    return withRules;
 }
 
 } // namespace
@@ -488,6 +636,7 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
     FillFeaLookupInfo(layout.FeatureList, layout.LookupList, layout.ScriptList, info);
     FeaFeatureList tree;
     tree.tableKind = tableKind;
+    tree.nameStatements = &ctx.nameStatements;
     FillFeaFeatureList(tree, layout.ScriptList, layout.FeatureList, ctx.file);
     if (writeLanguageSystem)
         std::fputs("languagesystem DFLT dflt;\n\n", ctx.file);
@@ -510,34 +659,24 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
 
     const uint32_t count = uint32_t(info.lookups.size());
     ctx.singleLigatureLookups.clear();
+    ctx.ruleLookupNames.clear();
     for (uint32_t i = 0; tableKind == FEA_TABLE_GSUB && i < count; ++i)
-        if (FeaHasSingleLigatures(layout.LookupList.Lookups[i]))
+        if (FeaHasSingleLigatures(layout.LookupList.Lookups[i]) && FeaHasLongLigatures(layout.LookupList.Lookups[i]))
             ctx.singleLigatureLookups.insert(i);
     std::vector<char> written(count, 0);
     std::vector<char> visiting(count, 0);
+    std::map<uint32_t, std::vector<std::string>> featureNames; // the blocks a feature lists for a lookup
     const char* progress = tableKind == FEA_TABLE_GPOS ? "dumping lookup %s \n" : "Exporting lookup %s \n";
 
-    // A contextual rule can only name a lookup defined before it: the lookups
-    // a lookup names are written first, the rest keep their index order.
-    std::function<void(uint32_t, int)> write = [&](uint32_t i, int depth) {
-        if (written[i] || visiting[i] || depth > kMaxReferenceDepth)
-            return;
-        visiting[i] = 1;
-        std::vector<uint16_t> refs = FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]);
-        if (tableKind == FEA_TABLE_GSUB)
-            for (uint16_t r : FeaRawGsubReferences(ctx, i, layout.LookupList.Lookups[i]))
-                refs.push_back(r);
-        for (uint16_t r : refs)
-            if (r < count)
-                write(r, depth + 1);
-        visiting[i] = 0;
-        if (written[i])
-            return;
-        written[i] = 1;
+    auto banner = [&](uint32_t i, bool forRules) {
         const FeaLookupInfo& entry = info.lookups[i];
         std::printf(progress, FeaLookupName(tableKind, i).c_str());
         std::fputs(kAsteriskLine, ctx.file);
-        if (entry.featureTag == 0) {
+        if (forRules) {
+            std::fputs("#   A second definition of a lookup that a feature lists after the lookup \n", ctx.file);
+            std::fputs("#   whose rules name it: the rules need it defined before them.\n", ctx.file);
+            std::fprintf(ctx.file, "#   from a lookup of type %s \n", entry.typeName.c_str());
+        } else if (entry.featureTag == 0) {
             std::fputs("#   This lookup is not used directly by any feature. \n", ctx.file);
             std::fputs("#   but probably referenced by other lookup(s).\n", ctx.file);
             std::fprintf(ctx.file, "#   Created from a lookup of type %s \n", entry.typeName.c_str());
@@ -549,18 +688,66 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
             std::fprintf(ctx.file, "#   from a lookup of type %s \n", entry.typeName.c_str());
         }
         std::fputs(kAsteriskLine, ctx.file);
-        writeLookupBlock(layout, tableKind, i, ctx);
     };
-    for (uint32_t i = 0; i < count; ++i)
+    auto writeOriginal = [&](uint32_t i) {
+        written[i] = 1;
+        banner(i, false);
+        const std::vector<std::string> names = writeLookupBlock(layout, tableKind, i, FeaLookupName(tableKind, i), ctx);
+        featureNames[i] = names;
+        ctx.ruleLookupNames.emplace(i, names);
+    };
+    // A compiler orders the lookups as the file defines them, and a feature
+    // applies its lookups in that order: the lookups that features list are
+    // written in their index order. A contextual rule can only name a lookup
+    // defined before it: a lookup it names that no feature lists is written
+    // first, one that a feature lists later gets a second definition, under
+    // a name of its own, for the rules.
+    std::function<void(uint32_t, int)> defineForRules = [&](uint32_t i, int depth) {
+        if (ctx.ruleLookupNames.count(i) || visiting[i] || depth > kMaxReferenceDepth || FeaStopped(ctx))
+            return;
+        visiting[i] = 1;
+        std::vector<uint16_t> refs = FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]);
+        if (tableKind == FEA_TABLE_GSUB)
+            for (uint16_t r : FeaRawGsubReferences(ctx, i, layout.LookupList.Lookups[i]))
+                refs.push_back(r);
+        for (uint16_t r : refs)
+            if (r < count)
+                defineForRules(r, depth + 1);
+        visiting[i] = 0;
+        if (ctx.ruleLookupNames.count(i) || FeaStopped(ctx))
+            return;
+        if (info.lookups[i].featureTag == 0) {
+            writeOriginal(i);
+            return;
+        }
+        banner(i, true);
+        ctx.ruleLookupNames.emplace(
+            i, writeLookupBlock(layout, tableKind, i, FeaLookupName(tableKind, i) + "_RULES", ctx));
+    };
+    auto defineReferences = [&](uint32_t i) {
+        visiting[i] = 1;
+        std::vector<uint16_t> refs = FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]);
+        if (tableKind == FEA_TABLE_GSUB)
+            for (uint16_t r : FeaRawGsubReferences(ctx, i, layout.LookupList.Lookups[i]))
+                refs.push_back(r);
+        for (uint16_t r : refs)
+            if (r < count)
+                defineForRules(r, 1);
+        visiting[i] = 0;
+    };
+    for (uint32_t i = 0; i < count && !FeaStopped(ctx); ++i)
         if (info.lookups[i].featureTag == 0)
-            write(i, 0);
-    for (uint32_t i = 0; i < count; ++i) {
-        if (info.lookups[i].featureTag != 0)
-            write(i, 0);
-        else if (tableKind == FEA_TABLE_GSUB)
+            defineForRules(i, 0);
+    for (uint32_t i = 0; i < count && !FeaStopped(ctx); ++i) {
+        if (info.lookups[i].featureTag != 0 && !written[i]) {
+            defineReferences(i);
+            if (!FeaStopped(ctx))
+                writeOriginal(i);
+        } else if (info.lookups[i].featureTag == 0 && tableKind == FEA_TABLE_GSUB) {
             std::printf("skipping lookup %s : not referenced by any feature.\n", FeaLookupName(tableKind, i).c_str());
+        }
     }
     if (tableKind == FEA_TABLE_GPOS)
         std::fputs("\n\n\n#***** Done. ******\n", ctx.file);
-    dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file, &ctx.singleLigatureLookups);
+    dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file, &featureNames);
 }

@@ -14,6 +14,9 @@ const char* const kGlyphClassNames[4] = {"SIMPLE", "LIGATURES", "MARKS", "COMPON
 constexpr uint32_t kGdefVersionMarkGlyphSets = 0x00010002;
 // Mark glyph sets: more than the 16-bit set index can name are never read.
 constexpr uint32_t kMaxMarkGlyphSets = 0xFFFF;
+// Glyphs held over all mark glyph sets: far more than real sets hold, and a
+// bound on a damaged table whose sets name large coverages over and over.
+constexpr size_t kMaxMarkGlyphSetEntries = size_t(1) << 22;
 
 void writeAxis(const char* name, const BaseAxisTable& axis, FeaWriterContext& ctx)
 {
@@ -80,7 +83,7 @@ void dumpGDEF2fea(const GdefTable* gdef, FeaWriterContext& ctx)
     }
     if (gdef->AttachListOffset) {
         const AttachListTable& list = gdef->AttachList;
-        const std::vector<uint16_t> glyphs = ExpandCoverageTable(list.Coverage);
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(list.Coverage, ctx.glyphCount);
         for (size_t i = 0; i < glyphs.size() && i < list.GlyphCount && list.AttachPoints; ++i) {
             const AttachPointTable& point = list.AttachPoints[i];
             if (!point.PointCount || !point.PointIndex)
@@ -95,7 +98,7 @@ void dumpGDEF2fea(const GdefTable* gdef, FeaWriterContext& ctx)
     }
     if (gdef->LigCaretListOffset && gdef->LigCaretList) {
         const LigCaretListTable& list = *gdef->LigCaretList;
-        const std::vector<uint16_t> glyphs = ExpandCoverageTable(list.Coverage);
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(list.Coverage, ctx.glyphCount);
         for (size_t j = 0; j < glyphs.size() && j < list.LigGlyphCount && list.LigGlyphs; ++j) {
             const LigGlyphTable& lig = list.LigGlyphs[j];
             if (!lig.CaretCount || !lig.CaretValues)
@@ -133,9 +136,10 @@ void dumpBASE2fea(const BaseTable* base, FeaWriterContext& ctx)
     std::fputs("} BASE;\n\n", ctx.file);
 }
 
-std::vector<std::vector<uint16_t>> FeaReadMarkGlyphSets(const uint8_t* bytes, uint32_t length)
+std::vector<std::vector<uint16_t>> FeaReadMarkGlyphSets(const uint8_t* bytes, uint32_t length, uint32_t glyphCount)
 {
     std::vector<std::vector<uint16_t>> sets;
+    size_t held = 0;
     SfntCursor table(bytes, length);
     const uint32_t version = table.u32();
     if (!table.ok() || version < kGdefVersionMarkGlyphSets)
@@ -154,9 +158,10 @@ std::vector<std::vector<uint16_t>> FeaReadMarkGlyphSets(const uint8_t* bytes, ui
             break;
         CoverageTable coverage{};
         std::vector<uint16_t> glyphs;
-        if (uint64_t(offset) + coverageOffset < length &&
+        if (held < kMaxMarkGlyphSetEntries && uint64_t(offset) + coverageOffset < length &&
             ExtIntCoverageTable(table.at(uint64_t(offset) + coverageOffset), &coverage) == SFNT_OK)
-            glyphs = ExpandCoverageTable(&coverage);
+            glyphs = ExpandCoverageTable(&coverage, glyphCount);
+        held += glyphs.size();
         freeCoverageTable(&coverage);
         sets.push_back(glyphs);
     }

@@ -79,7 +79,7 @@ using Covered = std::set<uint16_t>;
 void singlePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
 {
     const auto* s = static_cast<const SinglePosSubtable*>(sub.Data);
-    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage, ctx.glyphCount);
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const size_t v = sub.SubstFormat == 1 ? 0 : i;
         if ((sub.SubstFormat != 1 && sub.SubstFormat != 2) || !s->Values ||
@@ -87,7 +87,7 @@ void singlePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covere
             break;
         if (!covered.insert(glyphs[i]).second)
             continue;
-        std::fputs("    pos ", ctx.file);
+        FeaStartRule(ctx, "    pos ");
         FeaWriteGlyph(ctx, glyphs[i]);
         writeValue(ctx, s->ValueFormat, &s->Values[v], &s->Devices);
         std::fputs(";\n", ctx.file);
@@ -96,12 +96,12 @@ void singlePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covere
 
 void pairPos1(const PairPosFormat1Subtable* s, FeaWriterContext& ctx)
 {
-    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
-    for (size_t i = 0; i < glyphs.size() && i < s->PairSetCount && s->PairSets; ++i) {
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage, ctx.glyphCount);
+    for (size_t i = 0; i < glyphs.size() && i < s->PairSetCount && s->PairSets && !FeaStopped(ctx); ++i) {
         const PairSetTable& set = s->PairSets[i];
         for (uint32_t j = 0; j < set.PairValueCount && set.PairValueRecords; ++j) {
             const PairValueRecord& pair = set.PairValueRecords[j];
-            std::fputs("    pos ", ctx.file);
+            FeaStartRule(ctx, "    pos ");
             FeaWriteGlyph(ctx, glyphs[i]);
             if (s->ValueFormat2) {
                 writeValue(ctx, s->ValueFormat1, pair.Value1, &set.Devices);
@@ -123,11 +123,11 @@ void pairPos2(const PairPosFormat2Subtable* s, uint32_t lookupIndex, uint32_t su
     const ExpandedClassDefinition c2 = ExpandClassDefinitionTable(s->ClassDef2Format, s->ClassDef2, ctx.glyphCount);
     // First glyphs: the covered glyphs of each class of ClassDef1.
     std::map<uint16_t, std::vector<uint16_t>> first;
-    for (uint16_t g : ExpandCoverageTable(s->Coverage))
+    for (uint16_t g : ExpandCoverageTable(s->Coverage, ctx.glyphCount))
         first[FeaClassOf(c1, g)].push_back(g);
     std::set<uint16_t> defined2;
     const std::string prefix = "@pp_" + std::to_string(lookupIndex) + "_" + std::to_string(subIndex);
-    for (uint32_t a = 0; a < s->Class1Count && s->Class1Records; ++a) {
+    for (uint32_t a = 0; a < s->Class1Count && s->Class1Records && !FeaStopped(ctx); ++a) {
         auto it = first.find(uint16_t(a));
         if (it == first.end() || !s->Class1Records[a])
             continue;
@@ -145,7 +145,8 @@ void pairPos2(const PairPosFormat2Subtable* s, uint32_t lookupIndex, uint32_t su
             }
             if (defined2.insert(uint16_t(b)).second)
                 FeaWriteClassDefinition(ctx, prefix + "_second_" + std::to_string(b), second);
-            std::fprintf(ctx.file, "    pos %s_first_%u ", prefix.c_str(), unsigned(a));
+            FeaStartRule(ctx, "    pos ");
+            std::fprintf(ctx.file, "%s_first_%u ", prefix.c_str(), unsigned(a));
             if (s->ValueFormat2) {
                 writeValue(ctx, s->ValueFormat1, &record.Value1, &s->Devices);
                 std::fprintf(ctx.file, " %s_second_%u ", prefix.c_str(), unsigned(b));
@@ -162,7 +163,7 @@ void pairPos2(const PairPosFormat2Subtable* s, uint32_t lookupIndex, uint32_t su
 void cursivePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
 {
     const auto* s = static_cast<const CursivePosFormat1Subtable*>(sub.Data);
-    const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage, ctx.glyphCount);
     if (glyphs.size() != s->EntryExitCount)
         std::fprintf(ctx.file, "# Error: NumVals (%d) == pCPF1ST->EntryExitCount (%d) expected.\n", int(glyphs.size()),
                      int(s->EntryExitCount));
@@ -170,7 +171,7 @@ void cursivePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& cover
         const EntryExitRecord& r = s->EntryExitRecords[i];
         if (!covered.insert(glyphs[i]).second)
             continue;
-        std::fputs("    pos cursive ", ctx.file);
+        FeaStartRule(ctx, "    pos cursive ");
         FeaWriteGlyph(ctx, glyphs[i]);
         FeaWriteAnchor(ctx, &r.EntryAnchor, r.EntryAnchorOffset != 0);
         std::fputs(" ", ctx.file);
@@ -185,98 +186,202 @@ std::string markClassName(uint32_t c, uint32_t lookupIndex, uint32_t subIndex)
            std::to_string(subIndex);
 }
 
-// The markClass statements of a mark array; the classes that got a mark.
-std::set<uint32_t> markClasses(const CoverageTable* coverage, const MarkArrayTable& marks, uint32_t classCount,
-                               uint32_t lookupIndex, uint32_t subIndex, FeaWriterContext& ctx, Covered& covered)
+// What a glyph attaches to: a base glyph, a mark (component 0) or a component
+// of a ligature.
+using AttachKey = std::pair<uint16_t, uint16_t>;
+
+// The mark attachment subtables of one lookup. A shaper tries a lookup's
+// subtables in order, and the first whose mark and base coverages hold the
+// pair and that has an anchor for it places the mark. A compiler, though,
+// builds one subtable of a block and takes a mark in one class only: a
+// subtable that shares a mark with an earlier one of its block opens a new
+// block, and the pairs that an earlier subtable already places are left out
+// of the later ones (their marks get classes of their own where the pairs
+// left out differ from mark to mark).
+struct MarkAttachState {
+    std::set<uint16_t> blockMarks;                   // marks of the current block
+    std::map<uint16_t, std::set<AttachKey>> placed;  // pairs placed by earlier subtables
+};
+
+// One mark class of a subtable, split by the attachments an earlier
+// subtable already places: subclass k holds the marks that share `skip`.
+struct MarkSubclass {
+    std::string name;
+    std::set<AttachKey> skip;
+};
+
+struct SubtableMarks {
+    std::map<uint32_t, std::vector<MarkSubclass>> classes; // by class value
+    std::vector<std::pair<uint16_t, uint32_t>> marks;      // mark glyph and its class, first listing
+};
+
+// The markClass statements of a subtable's mark array. keys: the attachment
+// keys that the subtable's bases, marks or ligature components offer.
+SubtableMarks markClasses(const CoverageTable* coverage, const MarkArrayTable& array, uint32_t classCount,
+                          uint32_t lookupIndex, uint32_t subIndex, const std::set<AttachKey>& keys,
+                          FeaWriterContext& ctx, MarkAttachState& state)
 {
-    std::set<uint32_t> used;
-    const std::vector<uint16_t> glyphs = ExpandCoverageTable(coverage);
+    SubtableMarks out;
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(coverage, ctx.glyphCount);
+    std::set<uint16_t> seen;
+    for (uint32_t m = 0; m < array.MarkCount && m < glyphs.size() && array.MarkRecords; ++m)
+        if (array.MarkRecords[m].Class < classCount && seen.insert(glyphs[m]).second)
+            out.marks.emplace_back(glyphs[m], array.MarkRecords[m].Class);
+    bool shared = false;
+    for (const auto& [glyph, c] : out.marks)
+        shared = shared || state.blockMarks.count(glyph);
+    if (shared && ctx.splitBlock) {
+        ctx.splitBlock();
+        state.blockMarks.clear();
+    }
     for (uint32_t c = 0; c < classCount; ++c) {
-        for (uint32_t m = 0; m < marks.MarkCount && m < glyphs.size() && marks.MarkRecords; ++m) {
-            const MarkRecord& record = marks.MarkRecords[m];
-            if (record.Class != c || covered.count(glyphs[m]))
+        for (uint32_t m = 0; m < array.MarkCount && m < glyphs.size() && array.MarkRecords; ++m) {
+            const MarkRecord& record = array.MarkRecords[m];
+            if (record.Class != c || state.blockMarks.count(glyphs[m]))
                 continue;
+            state.blockMarks.insert(glyphs[m]);
+            std::set<AttachKey> skip;
+            if (auto it = state.placed.find(glyphs[m]); it != state.placed.end())
+                for (const AttachKey& key : it->second)
+                    if (keys.count(key))
+                        skip.insert(key);
+            std::vector<MarkSubclass>& subclasses = out.classes[c];
+            size_t k = 0;
+            while (k < subclasses.size() && subclasses[k].skip != skip)
+                ++k;
+            if (k == subclasses.size())
+                subclasses.push_back({markClassName(c, lookupIndex, subIndex) + (k ? "_" + std::to_string(k) : ""),
+                                      skip});
             std::fputs("    markClass [", ctx.file);
             FeaWriteGlyph(ctx, glyphs[m]);
             std::fputs("] ", ctx.file);
             FeaWriteAnchor(ctx, &record.MarkAnchor, true);
-            std::fprintf(ctx.file, " %s;\n", markClassName(c, lookupIndex, subIndex).c_str());
-            used.insert(c);
+            std::fprintf(ctx.file, " %s;\n", subclasses[k].name.c_str());
         }
     }
-    for (uint32_t m = 0; m < marks.MarkCount && m < glyphs.size() && marks.MarkRecords; ++m)
-        if (marks.MarkRecords[m].Class < classCount)
-            covered.insert(glyphs[m]);
-    return used;
+    return out;
+}
+
+// The anchors " <anchor> mark @class" that key takes for class c; false when
+// there are none.
+bool writeClassAnchors(const SubtableMarks& marks, uint32_t c, const AnchorTable* anchor, const AttachKey& key,
+                       FeaWriterContext& ctx, const char* lead)
+{
+    const auto it = marks.classes.find(c);
+    if (it == marks.classes.end())
+        return false;
+    bool any = false;
+    for (const MarkSubclass& subclass : it->second) {
+        if (subclass.skip.count(key))
+            continue; // an earlier subtable places these marks here
+        std::fputs(lead, ctx.file);
+        FeaWriteAnchor(ctx, anchor, true);
+        std::fprintf(ctx.file, " mark %s", subclass.name.c_str());
+        any = true;
+    }
+    return any;
+}
+
+// Whether writeClassAnchors writes anything for key and class c.
+bool hasClassAnchors(const SubtableMarks& marks, uint32_t c, const AttachKey& key)
+{
+    const auto it = marks.classes.find(c);
+    if (it == marks.classes.end())
+        return false;
+    for (const MarkSubclass& subclass : it->second)
+        if (!subclass.skip.count(key))
+            return true;
+    return false;
+}
+
+// Records that the subtable places its marks of class c on key.
+void notePlaced(const SubtableMarks& marks, uint32_t c, const AttachKey& key, MarkAttachState& state)
+{
+    for (const auto& [glyph, value] : marks.marks)
+        if (value == c)
+            state.placed[glyph].insert(key);
 }
 
 // Mark-to-base (type 4) and mark-to-mark (type 6).
 void markToBase(const SubTableStruct& sub, bool markToMark, uint32_t lookupIndex, uint32_t subIndex,
-                FeaWriterContext& ctx, Covered& coveredMarks)
+                FeaWriterContext& ctx, MarkAttachState& state)
 {
     const auto* s = static_cast<const MarkBasePosFormat1Subtable*>(sub.Data);
-    const std::set<uint32_t> used =
-        markClasses(s->MarkCoverage, s->MAT, s->ClassCount, lookupIndex, subIndex, ctx, coveredMarks);
-    const std::vector<uint16_t> bases = ExpandCoverageTable(s->BaseCoverage);
-    for (uint32_t b = 0; b < s->BAT.BaseCount && b < bases.size() && s->BAT.BaseRecords; ++b) {
+    const std::vector<uint16_t> bases = ExpandCoverageTable(s->BaseCoverage, ctx.glyphCount);
+    std::set<AttachKey> keys;
+    for (uint16_t b : bases)
+        keys.insert({b, 0});
+    const SubtableMarks marks = markClasses(s->MarkCoverage, s->MAT, s->ClassCount, lookupIndex, subIndex, keys, ctx, state);
+    std::set<uint16_t> done;
+    std::vector<std::pair<uint32_t, AttachKey>> placed;
+    for (uint32_t b = 0; b < s->BAT.BaseCount && b < bases.size() && s->BAT.BaseRecords && !FeaStopped(ctx); ++b) {
         const BaseAnchorRecord* row = s->BAT.BaseRecords[b];
-        if (!row)
+        if (!row || !done.insert(bases[b]).second)
             continue;
-        bool started = false;
+        bool any = false;
         for (uint32_t c = 0; c < s->ClassCount; ++c) {
-            if (!row[c].BaseAnchorOffset || !used.count(c))
+            if (!row[c].BaseAnchorOffset)
                 continue; // no anchor: marks of this class do not attach here
-            if (!started) {
-                std::fputs(markToMark ? "    pos mark " : "    pos base ", ctx.file);
-                FeaWriteGlyph(ctx, bases[b]);
-                started = true;
-            }
-            std::fputs("\n        ", ctx.file);
-            FeaWriteAnchor(ctx, &row[c].BaseAnchor, true);
-            std::fprintf(ctx.file, " mark %s", markClassName(c, lookupIndex, subIndex).c_str());
+            placed.push_back({c, {bases[b], 0}});
+            any = any || hasClassAnchors(marks, c, {bases[b], 0});
         }
-        if (started)
-            std::fputs(";\n", ctx.file);
+        if (!any)
+            continue;
+        FeaStartRule(ctx, markToMark ? "    pos mark " : "    pos base ");
+        FeaWriteGlyph(ctx, bases[b]);
+        for (uint32_t c = 0; c < s->ClassCount; ++c)
+            if (row[c].BaseAnchorOffset)
+                writeClassAnchors(marks, c, &row[c].BaseAnchor, {bases[b], 0}, ctx, "\n        ");
+        std::fputs(";\n", ctx.file);
     }
+    for (const auto& [c, key] : placed)
+        notePlaced(marks, c, key, state);
 }
 
 void markToLigature(const SubTableStruct& sub, uint32_t lookupIndex, uint32_t subIndex, FeaWriterContext& ctx,
-                    Covered& coveredMarks)
+                    MarkAttachState& state)
 {
     const auto* s = static_cast<const MarkLigPosFormat1Subtable*>(sub.Data);
     std::fputs("\n", ctx.file);
-    const std::set<uint32_t> used =
-        markClasses(s->MarkCoverage, s->MAT, s->ClassCount, lookupIndex, subIndex, ctx, coveredMarks);
-    const std::vector<uint16_t> ligatures = ExpandCoverageTable(s->LigatureCoverage);
+    const std::vector<uint16_t> ligatures = ExpandCoverageTable(s->LigatureCoverage, ctx.glyphCount);
+    std::set<AttachKey> keys;
+    for (uint32_t i = 0; i < s->LArrT.LigCount && i < ligatures.size() && s->LArrT.LigatureAttaches; ++i)
+        for (uint32_t k = 0; k < s->LArrT.LigatureAttaches[i].ComponentCount && k < 0xFFFF; ++k)
+            keys.insert({ligatures[i], uint16_t(k)});
+    const SubtableMarks marks = markClasses(s->MarkCoverage, s->MAT, s->ClassCount, lookupIndex, subIndex, keys, ctx, state);
     if (s->LArrT.LigCount != ligatures.size())
         std::fprintf(ctx.file, "# ERROR: Unexpected: pMLPF1S->LArrT.LigCount != num_vals_LigCoverage %d %d\n",
                      int(s->LArrT.LigCount), int(ligatures.size()));
-    for (uint32_t i = 0; i < s->LArrT.LigCount && i < ligatures.size() && s->LArrT.LigatureAttaches; ++i) {
+    std::set<uint16_t> done;
+    std::vector<std::pair<uint32_t, AttachKey>> placed;
+    for (uint32_t i = 0; i < s->LArrT.LigCount && i < ligatures.size() && s->LArrT.LigatureAttaches && !FeaStopped(ctx);
+         ++i) {
         const LigatureAttachTable& attach = s->LArrT.LigatureAttaches[i];
-        if (!attach.ComponentCount || !attach.ComponentRecords)
+        if (!attach.ComponentCount || !attach.ComponentRecords || !done.insert(ligatures[i]).second)
             continue;
         // One rule for the ligature, its components in order.
-        std::fputs("    pos ligature ", ctx.file);
+        FeaStartRule(ctx, "    pos ligature ");
         FeaWriteGlyph(ctx, ligatures[i]);
-        for (uint32_t k = 0; k < attach.ComponentCount; ++k) {
+        for (uint32_t k = 0; k < attach.ComponentCount && k < 0xFFFF; ++k) {
             const ComponentRecord& component = attach.ComponentRecords[k];
             if (k > 0)
                 std::fputs("\n        ligComponent", ctx.file);
             bool any = false;
             for (uint32_t c = 0; c < s->ClassCount && component.LigatureAnchorOffsets && component.LigatureAnchors;
                  ++c) {
-                if (!component.LigatureAnchorOffsets[c] || !used.count(c))
+                if (!component.LigatureAnchorOffsets[c])
                     continue;
-                std::fputs(" ", ctx.file);
-                FeaWriteAnchor(ctx, &component.LigatureAnchors[c], true);
-                std::fprintf(ctx.file, " mark %s", markClassName(c, lookupIndex, subIndex).c_str());
-                any = true;
+                const AttachKey key{ligatures[i], uint16_t(k)};
+                any = writeClassAnchors(marks, c, &component.LigatureAnchors[c], key, ctx, " ") || any;
+                placed.push_back({c, key});
             }
             if (!any)
                 std::fputs(" <anchor NULL>", ctx.file);
         }
         std::fputs(";\n", ctx.file);
     }
+    for (const auto& [c, key] : placed)
+        notePlaced(marks, c, key, state);
 }
 
 } // namespace
@@ -308,8 +413,9 @@ void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookup
                              FeaWriterContext& ctx)
 {
     Covered covered;
+    MarkAttachState marks;
     bool classPairs = false;
-    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables && !FeaStopped(ctx); ++j) {
         const SubTableStruct& sub = lookup.SubTables[j];
         const uint16_t type = lookup.LookupType;
         // A compiler puts the glyph pairs of a pair lookup before all its
@@ -344,10 +450,10 @@ void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookup
             break;
         case GPOS_LOOKUP_MARK_TO_BASE:
         case GPOS_LOOKUP_MARK_TO_MARK:
-            markToBase(sub, type == GPOS_LOOKUP_MARK_TO_MARK, lookupIndex, j, ctx, covered);
+            markToBase(sub, type == GPOS_LOOKUP_MARK_TO_MARK, lookupIndex, j, ctx, marks);
             break;
         case GPOS_LOOKUP_MARK_TO_LIGATURE:
-            markToLigature(sub, lookupIndex, j, ctx, covered);
+            markToLigature(sub, lookupIndex, j, ctx, marks);
             break;
         case GPOS_LOOKUP_CONTEXT:
         case GPOS_LOOKUP_CHAINED_CONTEXT:

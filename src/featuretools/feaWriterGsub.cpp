@@ -18,10 +18,10 @@ void singleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& cove
 {
     if (sub.SubstFormat == 1) {
         const auto* s = static_cast<const SingleSubstFormat1Subtable*>(sub.Data);
-        for (uint16_t g : ExpandCoverageTable(&s->Coverage)) {
+        for (uint16_t g : ExpandCoverageTable(&s->Coverage, ctx.glyphCount)) {
             if (!covered.insert(g).second)
                 continue;
-            std::fputs("    sub ", ctx.file);
+            FeaStartRule(ctx, "    sub ");
             FeaWriteGlyph(ctx, g);
             std::fputs("by ", ctx.file);
             FeaWriteGlyph(ctx, uint16_t(g + s->DeltaGlyphID));
@@ -29,11 +29,11 @@ void singleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& cove
         }
     } else if (sub.SubstFormat == 2) {
         const auto* s = static_cast<const SingleSubstFormat2Subtable*>(sub.Data);
-        const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage);
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage, ctx.glyphCount);
         for (size_t i = 0; i < glyphs.size() && i < s->GlyphCount && s->Substitute; ++i) {
             if (!covered.insert(glyphs[i]).second)
                 continue;
-            std::fputs("    sub ", ctx.file);
+            FeaStartRule(ctx, "    sub ");
             FeaWriteGlyph(ctx, glyphs[i]);
             std::fputs("by ", ctx.file);
             FeaWriteGlyph(ctx, s->Substitute[i]);
@@ -47,7 +47,7 @@ void singleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& cove
 void multipleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
 {
     const auto* s = static_cast<const MultipleSubstFormat1Subtable*>(sub.Data);
-    const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage, ctx.glyphCount);
     if (glyphs.size() != s->SequenceCount)
         std::fprintf(ctx.file, "# ERROR: unexpected, NumberOfCoverageValues %d != SequenceCount %d\n",
                      int(glyphs.size()), int(s->SequenceCount));
@@ -55,7 +55,7 @@ void multipleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& co
         if (!covered.insert(glyphs[i]).second)
             continue;
         const SequenceTable& sequence = s->Sequences[i];
-        std::fputs("    sub ", ctx.file);
+        FeaStartRule(ctx, "    sub ");
         FeaWriteGlyph(ctx, glyphs[i]);
         std::fputs("by ", ctx.file);
         if (sequence.GlyphCount == 0 || !sequence.Substitute)
@@ -69,7 +69,7 @@ void multipleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& co
 void alternateSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
 {
     const auto* s = static_cast<const AlternateSubstFormat1Subtable*>(sub.Data);
-    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage, ctx.glyphCount);
     if (glyphs.size() != s->AlternateSetCount)
         std::fprintf(stderr, "Number of coverage values %d does not match number of AlternateSets %d ! ",
                      int(glyphs.size()), int(s->AlternateSetCount));
@@ -77,7 +77,7 @@ void alternateSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& c
         const AlternateSetTable& set = s->AlternateSets[i];
         if (set.GlyphCount == 0 || !set.Alternate || !covered.insert(glyphs[i]).second)
             continue;
-        std::fputs("    sub ", ctx.file);
+        FeaStartRule(ctx, "    sub ");
         FeaWriteGlyph(ctx, glyphs[i]);
         std::fputs("from [", ctx.file);
         for (uint32_t k = 0; k < set.GlyphCount; ++k)
@@ -89,8 +89,8 @@ void alternateSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& c
 void ligatureSubst(const SubTableStruct& sub, FeaWriterContext& ctx, std::set<std::vector<uint16_t>>& sequences)
 {
     const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(sub.Data);
-    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
-    for (size_t i = 0; i < glyphs.size() && i < s->LigSetCount && s->LigatureSets; ++i) {
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage, ctx.glyphCount);
+    for (size_t i = 0; i < glyphs.size() && i < s->LigSetCount && s->LigatureSets && !FeaStopped(ctx); ++i) {
         const LigatureSetTable& set = s->LigatureSets[i];
         for (uint32_t j = 0; j < set.LigatureCount && set.Ligatures; ++j) {
             const LigatureTable& lig = set.Ligatures[j];
@@ -104,7 +104,7 @@ void ligatureSubst(const SubTableStruct& sub, FeaWriterContext& ctx, std::set<st
             // Of two ligatures with the same components the first wins.
             if (!sequences.insert(sequence).second)
                 continue;
-            std::fputs("    sub ", ctx.file);
+            FeaStartRule(ctx, "    sub ");
             for (uint16_t g : sequence)
                 FeaWriteGlyph(ctx, g);
             std::fputs("by ", ctx.file);
@@ -170,12 +170,12 @@ bool rawGsubSubtable(const FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t
     return true;
 }
 
-std::vector<uint16_t> rawCoverage(SfntCursor base, uint16_t offset)
+std::vector<uint16_t> rawCoverage(SfntCursor base, uint16_t offset, uint32_t glyphCount)
 {
     CoverageTable coverage{};
     std::vector<uint16_t> glyphs;
     if (ExtIntCoverageTable(base.at(offset), &coverage) == SFNT_OK)
-        glyphs = ExpandCoverageTable(&coverage);
+        glyphs = ExpandCoverageTable(&coverage, glyphCount);
     freeCoverageTable(&coverage);
     return glyphs;
 }
@@ -195,15 +195,15 @@ bool reverseChaining(FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subta
     std::vector<std::vector<uint16_t>> backtrack, lookahead;
     const uint16_t backCount = c.u16();
     for (uint32_t i = 0; i < backCount && c.ok(); ++i)
-        backtrack.push_back(rawCoverage(sub, c.u16()));
+        backtrack.push_back(rawCoverage(sub, c.u16(), ctx.glyphCount));
     const uint16_t aheadCount = c.u16();
     for (uint32_t i = 0; i < aheadCount && c.ok(); ++i)
-        lookahead.push_back(rawCoverage(sub, c.u16()));
+        lookahead.push_back(rawCoverage(sub, c.u16(), ctx.glyphCount));
     const uint16_t count = c.u16();
     std::vector<uint16_t> substitutes;
     for (uint32_t i = 0; i < count && c.ok(); ++i)
         substitutes.push_back(c.u16());
-    const std::vector<uint16_t> input = rawCoverage(sub, coverageOffset);
+    const std::vector<uint16_t> input = rawCoverage(sub, coverageOffset, ctx.glyphCount);
     if (!c.ok() || input.empty() || input.size() != substitutes.size())
         return false;
     for (const auto& set : backtrack)
@@ -212,7 +212,7 @@ bool reverseChaining(FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subta
     for (const auto& set : lookahead)
         if (set.empty())
             return false;
-    std::fputs("    rsub ", ctx.file);
+    FeaStartRule(ctx, "    rsub ");
     for (size_t i = backtrack.size(); i > 0; --i) {
         FeaWriteGlyphList(ctx, backtrack[i - 1]);
         std::fputs(" ", ctx.file);
@@ -267,6 +267,20 @@ std::vector<uint16_t> FeaRawGsubReferences(const FeaWriterContext& ctx, uint32_t
     return refs;
 }
 
+bool FeaHasLongLigatures(const LookupTable& lookup)
+{
+    if (lookup.LookupType != GSUB_LOOKUP_LIGATURE)
+        return false;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(lookup.SubTables[j].Data);
+        for (uint32_t i = 0; s && i < s->LigSetCount && s->LigatureSets; ++i)
+            for (uint32_t k = 0; k < s->LigatureSets[i].LigatureCount && s->LigatureSets[i].Ligatures; ++k)
+                if (s->LigatureSets[i].Ligatures[k].CompCount > 1)
+                    return true;
+    }
+    return false;
+}
+
 bool FeaHasSingleLigatures(const LookupTable& lookup)
 {
     if (lookup.LookupType != GSUB_LOOKUP_LIGATURE)
@@ -291,14 +305,14 @@ void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx)
         const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(lookup.SubTables[j].Data);
         if (!s)
             continue;
-        const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage);
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage, ctx.glyphCount);
         for (size_t i = 0; i < glyphs.size() && i < s->LigSetCount && s->LigatureSets; ++i) {
             const LigatureSetTable& set = s->LigatureSets[i];
             for (uint32_t k = 0; k < set.LigatureCount && set.Ligatures; ++k) {
                 if (set.Ligatures[k].CompCount > 1)
                     continue;
                 if (covered.insert(glyphs[i]).second) {
-                    std::fputs("    sub ", ctx.file);
+                    FeaStartRule(ctx, "    sub ");
                     FeaWriteGlyph(ctx, glyphs[i]);
                     std::fputs("by ", ctx.file);
                     FeaWriteGlyph(ctx, set.Ligatures[k].LigGlyph);
@@ -315,7 +329,7 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
 {
     Covered covered;
     std::set<std::vector<uint16_t>> ligatures;
-    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables && !FeaStopped(ctx); ++j) {
         const SubTableStruct& sub = lookup.SubTables[j];
         if (j > 0 && lookup.LookupType >= GSUB_LOOKUP_CONTEXT && lookup.LookupType <= GSUB_LOOKUP_CHAINING_CONTEXT)
             std::fputs(" subtable;\n", ctx.file);

@@ -16,6 +16,7 @@
 #include "sfnt/sfnt_layout.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -23,6 +24,13 @@ namespace {
 
 const char* const kRowTags[4] = {"BASE", "GDEF", "GPOS", "GSUB"};
 enum Row { RowBase, RowGdef, RowGpos, RowGsub };
+
+// The size a feature file may reach: far beyond what the layout tables of a
+// real font write (class definitions repeat the glyph list per subtable), and
+// small enough that a damaged table whose records name the same large parts
+// over and over ends in seconds.
+constexpr uint64_t kMinFeatureFileLimit = uint64_t(256) << 20;
+constexpr uint64_t kFeatureFileBytesPerTableByte = 1024;
 
 // The longest glyph name the feature file syntax accepts.
 constexpr size_t kMaxFeaGlyphName = 63;
@@ -66,8 +74,8 @@ std::vector<std::vector<uint16_t>> markAttachClasses(const GdefTable* gdef, uint
     const ExpandedClassDefinition e =
         ExpandClassDefinitionTable(gdef->MarkAttachClassDefFormat, gdef->MarkAttachClassDef, glyphCount);
     classes.resize(size_t(e.maxClass) + 1);
-    for (uint16_t c = 1; c <= e.maxClass; ++c)
-        classes[c] = FeaClassGlyphs(e, c);
+    for (uint32_t c = 1; c <= e.maxClass; ++c)
+        classes[c] = FeaClassGlyphs(e, uint16_t(c));
     return classes;
 }
 
@@ -192,12 +200,19 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
     ctx.markAttachClasses = markAttachClasses(gdefClasses, ctx.glyphCount);
     SfntTableEntry* entry = nullptr;
     if (main->font() && SfntFindTable(main->font(), 0x47444546 /* GDEF */, &entry) && entry && entry->data)
-        ctx.markGlyphSets = FeaReadMarkGlyphSets(entry->data, entry->length);
+        ctx.markGlyphSets = FeaReadMarkGlyphSets(entry->data, entry->length, ctx.glyphCount);
 
     if (main->font() && SfntFindTable(main->font(), 0x47535542 /* GSUB */, &entry) && entry && entry->data) {
         ctx.gsubBytes = entry->data;
         ctx.gsubLength = entry->length;
     }
+    if (main->font() && SfntFindTable(main->font(), 0x6E616D65 /* name */, &entry) && entry && entry->data)
+        ctx.nameStatements = FeaNameStatements(entry->data, entry->length);
+    uint64_t tableBytes = 0;
+    for (uint32_t tag : {0x47535542u /* GSUB */, 0x47504F53u /* GPOS */, 0x47444546u /* GDEF */, 0x42415345u /* BASE */})
+        if (main->font() && SfntFindTable(main->font(), tag, &entry) && entry)
+            tableBytes += entry->length;
+    ctx.sizeLimit = std::max(kMinFeatureFileLimit, tableBytes * kFeatureFileBytesPerTableByte);
 
     bool languageSystem = true;
     if (gpos) {
@@ -210,17 +225,29 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
         dumpBASE2fea(base, ctx);
     if (gdef)
         dumpGDEF2fea(gdef, ctx);
+    const bool cut = ctx.stopped && !std::ferror(file);
     const bool written = std::ferror(file) == 0;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed)
         return QObject::tr("failed to write file \"%1\"").arg(fileName);
+    if (cut)
+        return QObject::tr("the feature file \"%1\" stops at %2 bytes: the layout tables would write more, "
+                           "which only damaged tables do")
+            .arg(fileName)
+            .arg(ctx.sizeLimit);
     if (ctx.skippedSubtables)
         postMessage(QObject::tr("[WARNING] %1 subtable(s) could not be exported; the feature file notes them.")
                         .arg(ctx.skippedSubtables),
                     true);
+    if (ctx.reorderedRules)
+        postMessage(QObject::tr("[WARNING] %1 contextual rule(s) apply their lookups in an order the feature file "
+                                "cannot say; they are written in the order of their positions, and the feature file "
+                                "notes them.")
+                        .arg(ctx.reorderedRules),
+                    true);
     if (ctx.missingFlagClasses)
-        postMessage(QObject::tr("[WARNING] %1 lookup flag(s) name a GDEF class the table does not hold; the feature "
-                                "file notes them.")
+        postMessage(QObject::tr("[WARNING] %1 lookup flag(s) name a GDEF class the table does not hold; they skip "
+                                "every mark and are written as IgnoreMarks, which the feature file notes.")
                         .arg(ctx.missingFlagClasses),
                     true);
     if (ctx.badGlyphs)

@@ -20,6 +20,7 @@
 #include "fontfile/QZEBffOTFGlyphSource.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_post.h"
 
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffValue.h"
@@ -639,6 +640,41 @@ const char* QZEBffOTFMainNode::glyphName(unsigned glyph)
     return m_nameBuffer;
 }
 
+std::vector<QByteArray> QZEBffOTFMainNode::interchangeGlyphNames()
+{
+    const unsigned count = glyphCountFromFont();
+    std::vector<QByteArray> names;
+    names.reserve(count);
+    SfntTableEntry* post = nullptr;
+    if (!m_font || !SfntFindTable(m_font, SfntStringToTag("post"), &post) || !post || !post->data)
+        post = nullptr;
+    // A CID-keyed font's charset holds the CIDs that name its glyphs.
+    std::vector<uint32_t> cids;
+    SfntTableEntry* cff = nullptr;
+    CffTopFacts facts;
+    if (m_font && SfntFindTable(m_font, SfntStringToTag("CFF "), &cff) && cff && cff->data &&
+        CffQueryTop(cff->data, cff->length, &facts) == CFF_OK && facts.cidKeyed) {
+        cids.assign(std::min(count, facts.glyphCount), 0);
+        if (CffQueryCharsetCodes(cff->data, cff->length, facts, cids.data(), uint32_t(cids.size())) != CFF_OK)
+            cids.clear();
+    }
+    for (unsigned glyph = 0; glyph < count; ++glyph) {
+        if (glyph > 0 && glyph < cids.size()) {
+            names.push_back(QByteArray("cid") + QByteArray::number(cids[glyph]).rightJustified(5, '0'));
+            continue;
+        }
+        const char* name = glyphName(glyph);
+        const int32_t index = post ? SfntPostStoredNameIndex(post->data, post->length, glyph) : -1;
+        const char* published = SfntPostPublishedName(index);
+        // Only a name that stands for the standard entry is respelt: a custom
+        // name or one from a character layout file stays as it is.
+        if (published && name && std::strcmp(name, SfntPostStandardName(index)) == 0)
+            name = published;
+        names.emplace_back(name ? name : "");
+    }
+    return names;
+}
+
 void QZEBffOTFMainNode::glyphNameInfo(QString& text, unsigned glyph, bool withSource)
 {
     const char* name = glyphName(glyph);
@@ -682,8 +718,9 @@ char** QZEBffOTFMainNode::glyphNameList(unsigned* count)
     if (!list)
         return nullptr;
     std::memset(list, 0, sizeof(char*) * *count);
+    const std::vector<QByteArray> names = interchangeGlyphNames();
     for (unsigned i = 0; i < *count; ++i) {
-        list[i] = strdup(glyphName(i));
+        list[i] = strdup(i < names.size() ? names[i].constData() : "");
         if (!list[i]) {
             freeGlyphNameList(list, *count);
             return nullptr;
@@ -744,9 +781,9 @@ bool QZEBffOTFMainNode::writeNameToGidFile(const QString& path)
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const unsigned n = glyphCountFromFont();
+    const std::vector<QByteArray> names = interchangeGlyphNames();
     QByteArray text;
-    for (unsigned i = 0; i < n; ++i)
-        text += QByteArray::number(i) + "; " + QByteArray(glyphName(i)) + '\n';
+    for (size_t i = 0; i < names.size(); ++i)
+        text += QByteArray::number(qulonglong(i)) + "; " + names[i] + '\n';
     return out.write(text) == text.size() && out.flush();
 }

@@ -7,6 +7,7 @@
 
 #include "datatree/QZEBffNode.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <ft2build.h>
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct SfntFont;
 struct SfntTableEntry;
@@ -154,7 +156,16 @@ public:
     const char* glyphName(unsigned glyph);
     // Appends the name and, with withSource, where it came from.
     void glyphNameInfo(QString& text, unsigned glyph, bool withSource);
-    // C-heap copies of every glyph's name; free with freeGlyphNameList.
+    // The names that the font file gives its glyphs to other tools, for the
+    // files they read with it (feature files, "name2gid.txt"): glyphName, but
+    // the three standard 'post' names that glyphName spells "uni0000",
+    // "uni000D" and "uni00A0" in their published spelling, ".null",
+    // "nonmarkingreturn" and "nonbreakingspace", and the glyphs of a
+    // CID-keyed CFF font, which have no names, as "cid" and their CID in
+    // five digits.
+    std::vector<QByteArray> interchangeGlyphNames();
+    // C-heap copies of every glyph's interchange name; free with
+    // freeGlyphNameList.
     char** glyphNameList(unsigned* count);
     static void freeGlyphNameList(char** list, unsigned count);
     void freeGlyphNames();

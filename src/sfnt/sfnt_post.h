@@ -41,6 +41,14 @@ SfntPostNames* SfntPostGlyphNames(SfntPost* post);
 
 // Standard name 0 to 257 (null otherwise).
 const char* SfntPostStandardName(int32_t index);
+// The published spelling of the standard names 1, 2 and 172 (".null",
+// "nonmarkingreturn", "nonbreakingspace"), which SfntPostStandardName gives
+// in their "uniXXXX" form; null for every other index.
+const char* SfntPostPublishedName(int32_t index);
+// The name index that a stored 'post' table (version 1 or 2) gives a glyph,
+// read straight from its bytes; -1 for another version, a glyph the table
+// does not name or a table too short.
+int32_t SfntPostStoredNameIndex(const uint8_t* bytes, uint32_t length, uint32_t glyph);
 
 SfntResult SfntExtIntPostNames(SfntPostNames* list, const uint8_t* bytes, uint32_t length);
 void SfntPostFreeNames(SfntPostNames* list);

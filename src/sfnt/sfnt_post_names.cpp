@@ -2,6 +2,8 @@
 // 1, 2 and 172 in their "uniXXXX" form.
 #include "sfnt/sfnt_post.h"
 
+#include "sfnt/sfnt_cursor.h"
+
 namespace {
 
 const char* const kStandardNames[] = {
@@ -41,4 +43,38 @@ const char* SfntPostStandardName(int32_t index)
     if (index < 0 || index >= int32_t(SFNT_POST_STANDARD_NAMES))
         return nullptr;
     return kStandardNames[index];
+}
+
+const char* SfntPostPublishedName(int32_t index)
+{
+    switch (index) {
+    case 1:
+        return ".null";
+    case 2:
+        return "nonmarkingreturn";
+    case 172:
+        return "nonbreakingspace";
+    default:
+        return nullptr;
+    }
+}
+
+int32_t SfntPostStoredNameIndex(const uint8_t* bytes, uint32_t length, uint32_t glyph)
+{
+    constexpr uint32_t kVersion1 = 0x00010000;
+    constexpr uint32_t kVersion2 = 0x00020000;
+    constexpr uint64_t kHeaderLength = 32;
+    SfntCursor post(bytes, length);
+    const uint32_t version = post.u32();
+    if (!post.ok())
+        return -1;
+    if (version == kVersion1)
+        return glyph < SFNT_POST_STANDARD_NAMES ? int32_t(glyph) : -1;
+    if (version != kVersion2 || !post.seek(kHeaderLength))
+        return -1;
+    const uint16_t count = post.u16();
+    if (!post.ok() || glyph >= count || !post.skip(2 * uint64_t(glyph)))
+        return -1;
+    const uint16_t index = post.u16();
+    return post.ok() ? int32_t(index) : -1;
 }

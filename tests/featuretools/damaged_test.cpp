@@ -3,6 +3,8 @@
 #include "featuretools_fixtures.h"
 
 #include "app/featureFileTools.h"
+#include "featuretools/feaWriter.h"
+#include "sfnt/sfnt_layout.h"
 #include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>
@@ -74,9 +76,9 @@ TEST(FeatureExportDamaged, DamagedLayoutTablesExportWithoutReadingOutOfBounds)
 }
 
 // A lookup flag whose mark attachment class lives in a 'GDEF' the font no
-// longer has: the lookup is written without the class, the file says why at
-// the flag, and the log warns once.
-TEST(FeatureExportDamaged, LookupFlagNamingAMissingGdefClassIsNotedInFileAndLog)
+// longer has skips every mark: the lookup is written with IgnoreMarks, the
+// file says why at the flag, and the log warns once.
+TEST(FeatureExportDamaged, LookupFlagNamingAMissingGdefClassIgnoresMarksNotedInFileAndLog)
 {
     const QString base = fontfile_test::fontOrFail("DejaVuSans.ttf");
     ASSERT_FALSE(base.isEmpty());
@@ -109,6 +111,88 @@ TEST(FeatureExportDamaged, LookupFlagNamingAMissingGdefClassIsNotedInFileAndLog)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray text = written.readAll();
     EXPECT_TRUE(text.contains("# lookup flag 0x0100 names a GDEF class the table does not hold")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" lookupflag IgnoreMarks;")) << text.toStdString();
     EXPECT_EQ(messages.lines().filter("name a GDEF class the table does not hold").size(), 1)
         << messages.lines().join('\n').toStdString();
+}
+
+// A chaining contextual rule whose positions all name one coverage, damaged
+// into a range over every 16-bit glyph id in a font of five glyphs: the
+// export names the font's glyphs only, so that it ends at once with a small
+// file instead of writing each of the 65536 ids at every position.
+TEST(FeatureExportDamaged, CoverageRangePastTheGlyphCountCostsNoMoreThanTheGlyphs)
+{
+    QTemporaryDir dir;
+    const QString fixture = dir.filePath("damaged.ttf");
+    int code = -1;
+    run(python(), {sourceFile("tests/featuretools/make_damaged_context.py"), fixture}, &code);
+    ASSERT_EQ(code, 0);
+    QTemporaryDir work;
+    OpenFont font = openCopy(fixture, work);
+    ASSERT_TRUE(font.file && font.main());
+    QZEBffXNode handle(font.main());
+    ModalAnswer accept(acceptAsOffered);
+    vorna::test::MessageCapture messages;
+    const QString fea = dir.filePath("out.fea");
+    EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
+    QFile written(fea);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    // Sixty positions of five names each, and the lookup it names.
+    EXPECT_LT(text.size(), 16 * 1024);
+    EXPECT_TRUE(text.contains("[\\.notdef \\a \\b \\c \\d ]'")) << text.left(4000).toStdString();
+    EXPECT_TRUE(messages.lines().filter("beyond the glyph count").isEmpty()) << messages.lines().join('\n').toStdString();
+}
+
+// The writer stops at the file's size limit, between its rules, and says so:
+// the layout tables of a real font written with a limit far below their size.
+TEST(FeatureExportDamaged, WriterStopsAtTheSizeLimit)
+{
+    const QString source = fontfile_test::fontOrFail("DejaVuSans.ttf");
+    ASSERT_FALSE(source.isEmpty());
+    QFile in(source);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray font = in.readAll();
+    uint32_t offset = 0, length = 0, maxpOffset = 0, maxpLength = 0;
+    ASSERT_TRUE(findTable(font, "GPOS", &offset, &length));
+    ASSERT_TRUE(findTable(font, "maxp", &maxpOffset, &maxpLength));
+    const uint32_t glyphCount = (uint8_t(font[int(maxpOffset) + 4]) << 8) | uint8_t(font[int(maxpOffset) + 5]);
+    SfntLayout* layout = nullptr;
+    ASSERT_EQ(SfntExtIntGpos(reinterpret_cast<const uint8_t*>(font.constData()) + offset, length, &layout), SFNT_OK);
+    const std::unique_ptr<SfntLayout*, void (*)(SfntLayout**)> release(&layout, SfntFreeGpos);
+    std::vector<std::string> names;
+    for (uint32_t g = 0; g < glyphCount; ++g)
+        names.push_back("g" + std::to_string(g));
+    std::vector<const char*> pointers;
+    for (const std::string& n : names)
+        pointers.push_back(n.c_str());
+
+    auto write = [&](uint64_t limit, bool* stopped) {
+        const QString path = QDir::current().absoluteFilePath("limited.fea");
+        FILE* file = std::fopen(QFile::encodeName(path).constData(), "w");
+        EXPECT_TRUE(file);
+        if (!file)
+            return qint64(0);
+        FeaWriterContext ctx;
+        ctx.file = file;
+        ctx.glyphNames = pointers.data();
+        ctx.glyphCount = glyphCount;
+        ctx.sizeLimit = limit;
+        dumpLayoutSection2fea(*layout, FEA_TABLE_GPOS, ctx, true);
+        std::fclose(file);
+        *stopped = ctx.stopped;
+        const qint64 size = QFileInfo(path).size();
+        QFile::remove(path);
+        return size;
+    };
+    bool stopped = true;
+    const qint64 whole = write(UINT64_MAX, &stopped);
+    EXPECT_FALSE(stopped);
+    constexpr uint64_t kLimit = 16 * 1024;
+    ASSERT_GT(whole, qint64(8 * kLimit));
+    const qint64 cut = write(kLimit, &stopped);
+    EXPECT_TRUE(stopped);
+    // The limit is asked between rules and rows: one class definition of
+    // every glyph at most passes it.
+    EXPECT_LT(cut, qint64(kLimit + 16 * glyphCount));
 }

@@ -64,11 +64,28 @@ Shaped shape(const QString& font, int index, const QString& words, const QString
     return Shaped{out.split('\n'), code == 0};
 }
 
+// Whether fontTools' feature compiler alone compiles the feature file against
+// the font it was exported from (the names must be the font's own); the
+// compiler's complaint goes to the test's report.
+void expectFeaLibCompiles(const QString& font, int index, const QString& fea)
+{
+    QProcess process;
+    process.start(python(), {QStringLiteral("-c"),
+                             QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                            "from fontTools.feaLib.builder import addOpenTypeFeatures\n"
+                                            "f = TTFont(sys.argv[1], fontNumber=int(sys.argv[2]))\n"
+                                            "addOpenTypeFeatures(f, sys.argv[3])\n"),
+                             font, QString::number(index), fea});
+    process.waitForFinished(-1);
+    EXPECT_TRUE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        << "feaLib: " << process.readAllStandardError().right(2000).toStdString();
+}
+
 // Exports the font's layout tables, imports them again and saves the font;
 // the failures found go to the test's report. Without words the word list
 // comes from the font's cmap. Returns the feature file's text.
 QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWords = QByteArray(),
-                     const QStringList& options = QStringList())
+                     const QStringList& options = QStringList(), const char* check = "")
 {
     QTemporaryDir dir;
     OpenFont font = openCopy(source, dir);
@@ -85,6 +102,7 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
         EXPECT_EQ(ExportFeatureFile(handle, index, fea).toStdString(), "");
         EXPECT_EQ(accept.runs, 1);
     }
+    expectFeaLibCompiles(source, index, fea);
     {
         ModalAnswer accept(acceptAsOffered);
         EXPECT_EQ(ImportFeatureFile(handle, index, fea).toStdString(), "");
@@ -95,6 +113,20 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
     EXPECT_TRUE(font.file->changedFlag);
     font.file->store();
     EXPECT_EQ(font.file->lastWriteStatus(), SFNT_OK);
+    if (*check) {
+        // Python statements that compare the imported font f with the
+        // original o, asserting what must hold.
+        int checked = -1;
+        QProcess process;
+        process.start(python(), {QStringLiteral("-c"),
+                                 QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                                "o = TTFont(sys.argv[1])\nf = TTFont(sys.argv[2])\n%1\n")
+                                     .arg(QString::fromUtf8(check)),
+                                 source, font.path});
+        process.waitForFinished(-1);
+        checked = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        EXPECT_EQ(checked, 0) << process.readAllStandardError().right(2000).toStdString();
+    }
 
     const QString words = dir.filePath("words.txt");
     int code = 0;
@@ -155,6 +187,12 @@ struct Snippet {
     const char* words;    // shaped before and after, one per line
     const char* written;  // a piece the exported file holds
     const char* options;  // further hb-shape options
+    // Python statements run on the compiled fixture (a TTFont named f) for
+    // shapes that a snippet cannot say; empty for none.
+    const char* fixup = "";
+    // Python statements that assert on the imported font f and the original
+    // o; empty for none.
+    const char* check = "";
 };
 
 const Snippet kSnippets[] = {
@@ -199,6 +237,71 @@ const Snippet kSnippets[] = {
     {"language", "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
                  "feature liga { script latn; sub f i by fi;\n    language TRK exclude_dflt; sub a by b; } liga;\n",
      "fia\nafi\n", "exclude_dflt", "--language=tr"},
+    // Glyphs with the standard 'post' names .null and nonmarkingreturn keep
+    // them, so that the file compiles against the font itself.
+    {"standardnames", "languagesystem DFLT dflt;\n"
+                      "feature liga { sub \\f \\i by \\fi; sub \\.null \\nonmarkingreturn by \\a; } liga;\n",
+     "fi\nfia\n", "\\.null \\nonmarkingreturn by \\a", ""},
+    // A flag naming a mark attachment class that 'GDEF' lacks skips every
+    // mark; a class value of 65535 elsewhere in 'GDEF' is read to its end.
+    {"missingattachclass", "languagesystem DFLT dflt;\n@TOP = [\\acutecomb];\n"
+                           "feature liga { lookupflag MarkAttachmentType @TOP; sub \\a \\b by \\c; } liga;\n"
+                           "table GDEF { GlyphClassDef [\\a \\b \\c], , [\\acutecomb \\gravecomb], ; } GDEF;\n",
+     "a\u0301b\na\u0300b\nab\n", " lookupflag IgnoreMarks;", "", "f['GDEF'].table.MarkAttachClassDef = None"},
+    {"attachclass65535", "languagesystem DFLT dflt;\n@TOP = [\\acutecomb];\n"
+                         "feature liga { lookupflag MarkAttachmentType @TOP; sub \\a \\b by \\c; } liga;\n"
+                         "table GDEF { GlyphClassDef [\\a \\b \\c], , [\\acutecomb \\gravecomb], ; } GDEF;\n",
+     "a\u0301b\na\u0300b\nab\n", "MarkAttachmentType @GDEF_MARK_ATTACH_CLASS_1", "",
+     "f['GDEF'].table.MarkAttachClassDef.classDefs['gravecomb'] = 65535"},
+    // A ligature lookup whose only ligature has one glyph, named by a
+    // contextual rule: it is the single substitution it makes.
+    {"onlysingleligatures", "languagesystem DFLT dflt;\nlookup LIG { sub \\a \\b by \\c; } LIG;\n"
+                            "feature calt { sub \\d \\a' lookup LIG; } calt;\n",
+     "da\nad\na\ndab\n", "sub \\a by \\c ;", "",
+     "from fontTools.ttLib.tables import otTables\n"
+     "l = otTables.Ligature(); l.LigGlyph = 'c'; l.Component = []; l.CompCount = 1\n"
+     "f['GSUB'].table.LookupList.Lookup[0].SubTable[0].ligatures = {'a': [l]}"},
+    // A lookup that a feature lists after the contextual lookup whose rule
+    // names it keeps its place: it runs after the rule's lookup.
+    {"featureorder", "languagesystem DFLT dflt;\nlookup R { sub \\b by \\d; sub \\d by \\f; } R;\n"
+                     "feature calt { sub \\a \\b' lookup R; } calt;\nfeature liga { lookup R; } liga;\n",
+     "ab\nb\nd\nabd\nbab\n", "lookup GSUB_LOOKUP_00001_RULES", "",
+     "t = f['GSUB'].table; L = t.LookupList.Lookup; L[0], L[1] = L[1], L[0]\n"
+     "for r in t.FeatureList.FeatureRecord: r.Feature.LookupListIndex = [1 - i for i in r.Feature.LookupListIndex]\n"
+     "for s in L[0].SubTable:\n    for r in s.SubstLookupRecord: r.LookupListIndex = 1 - r.LookupListIndex"},
+    // Two mark-to-base subtables of one lookup that share a mark: the later
+    // one keeps its bases in a block of its own, except the pairs that the
+    // first already places.
+    {"sharedmark", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500> @TOP;\n"
+                   "markClass [\\acutecomb \\gravecomb] <anchor 10 480> @TOP2;\n"
+                   "lookup M1 { pos base [\\a] <anchor 300 600> mark @TOP; } M1;\n"
+                   "lookup M2 { pos base [\\a \\e \\o] <anchor 250 700> mark @TOP2; } M2;\n"
+                   "feature mark { lookup M1; } mark;\n"
+                   "table GDEF { GlyphClassDef [\\a \\e \\o], , [\\acutecomb \\gravecomb], ; } GDEF;\n",
+     "a\u0301\ne\u0301\no\u0300\na\u0300\ne\u0300\u0301\n", "lookup GPOS_LOOKUP_00000_2", "",
+     "L = f['GPOS'].table.LookupList.Lookup; L[0].SubTable.append(L[1].SubTable[0]); L[0].SubTableCount = 2"},
+    // The names of a stylistic set and a character variant stay those of the
+    // font's 'name' table.
+    {"featurenames", "languagesystem DFLT dflt;\n"
+                     "feature ss01 { featureNames { name \"Alternate a\"; name 3 1 0x0407 \"Alternativ \\00E4\"; };\n"
+                     "    sub \\a by \\b; } ss01;\n"
+                     "feature cv01 { cvParameters { FeatUILabelNameID { name \"Variant e\"; }; Character 0x65; };\n"
+                     "    sub \\e by \\o; } cv01;\n",
+     "ae\nea\n", "featureNames {", "--features=ss01,cv01", "",
+     "def params(font):\n"
+     "    return {r.FeatureTag: r.Feature.FeatureParams for r in font['GSUB'].table.FeatureList.FeatureRecord}\n"
+     "a, b = params(o), params(f)\n"
+     "assert b['ss01'] is not None and b['ss01'].UINameID == a['ss01'].UINameID, 'ss01'\n"
+     "assert f['name'].getDebugName(b['ss01'].UINameID) == 'Alternate a'\n"
+     "assert b['cv01'] is not None and b['cv01'].FeatUILabelNameID == a['cv01'].FeatUILabelNameID, 'cv01'\n"
+     "assert f['name'].getDebugName(b['cv01'].FeatUILabelNameID) == 'Variant e'\n"
+     "assert b['cv01'].Character == [0x65]\n"},
+    // Lookup records that do not run in the order of their positions, which
+    // the syntax cannot say: noted at the rule.
+    {"recordorder", "languagesystem DFLT dflt;\nlookup X { sub \\a by \\b; } X;\nlookup Y { sub \\c by \\d; } Y;\n"
+                    "feature calt { sub \\a' lookup X \\c' lookup Y; } calt;\n",
+     "ac\nca\naac\n", "#   the font applies the lookups of the next rule in another order (position:lookup): 1:1 0:0",
+     "", "s = f['GSUB'].table.LookupList.Lookup[2].SubTable[0]; s.SubstLookupRecord.reverse()"},
 };
 
 void PrintTo(const Snippet& snippet, std::ostream* out)
@@ -222,8 +325,18 @@ TEST_P(FeatureSnippet, KeepsItsMeaning)
     int code = -1;
     run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, fixture}, &code);
     ASSERT_EQ(code, 0);
+    if (*s.fixup) {
+        run(python(),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n%1\n"
+                            "f.save(sys.argv[1])\n")
+                 .arg(QString::fromUtf8(s.fixup)),
+             fixture},
+            &code);
+        ASSERT_EQ(code, 0);
+    }
     const QStringList options = QString::fromUtf8(s.options).split(' ', Qt::SkipEmptyParts);
-    const QByteArray written = roundTrip(fixture, 0, QByteArray(s.words), options);
+    const QByteArray written = roundTrip(fixture, 0, QByteArray(s.words), options, s.check);
     EXPECT_TRUE(written.contains(s.written)) << written.toStdString();
 }
 

@@ -90,6 +90,46 @@ def add_empty_language_systems(font, found):
         table.ScriptList.ScriptCount = len(records)
 
 
+# The parameters of stylistic sets and character variants name records of
+# the font's 'name' table, which a stub compile does not build: the writer
+# notes each feature's parameters with the font's own name ids in a comment
+# line of this form, and the compiled features take them back.
+FEATURE_PARAMETERS = re.compile(r"^# feature parameters: (GSUB|GPOS) (.{4})((?: (?:0x[0-9A-Fa-f]+|[0-9]+))+)$")
+
+
+def feature_parameters(feature_file):
+    found = []
+    with open(feature_file, encoding="utf-8", errors="replace") as stream:
+        for line in stream:
+            match = FEATURE_PARAMETERS.match(line.rstrip("\r\n"))
+            if match:
+                values = [int(v, 0) for v in match.group(3).split()]
+                found.append((match.group(1), match.group(2), values))
+    return found
+
+
+def apply_feature_parameters(font, found):
+    from fontTools.ttLib.tables import otTables
+
+    for table_tag, feature_tag, values in found:
+        if table_tag not in font or font[table_tag].table.FeatureList is None:
+            continue
+        if feature_tag.startswith("ss") and len(values) >= 2:
+            params = otTables.FeatureParamsStylisticSet()
+            params.Version, params.UINameID = values[0], values[1]
+        elif feature_tag.startswith("cv") and len(values) >= 6:
+            params = otTables.FeatureParamsCharacterVariants()
+            (params.Format, params.FeatUILabelNameID, params.FeatUITooltipTextNameID, params.SampleTextNameID,
+             params.NumNamedParameters, params.FirstParamUILabelNameID) = values[:6]
+            params.Character = values[6:]
+            params.CharCount = len(params.Character)
+        else:
+            continue
+        for record in font[table_tag].table.FeatureList.FeatureRecord:
+            if record.FeatureTag == feature_tag:
+                record.Feature.FeatureParams = params
+
+
 def convert(feature_file, source_path, output_path):
     from fontTools.feaLib.builder import addOpenTypeFeatures
     from fontTools.ttLib import TTFont
@@ -146,6 +186,7 @@ def main(argv):
     try:
         addOpenTypeFeatures(font, feature_file, tables=set(LAYOUT_TAGS))
         add_empty_language_systems(font, empty_language_systems(feature_file))
+        apply_feature_parameters(font, feature_parameters(feature_file))
         tags = sorted(tag for tag in LAYOUT_TAGS if tag in font)
         data = {tag: font[tag].compile(font) for tag in tags}
     except Exception as error:  # the compiler's own errors carry file and line
