@@ -75,20 +75,49 @@ std::vector<std::vector<uint16_t>> markAttachClasses(const GdefTable* gdef, uint
 
 std::vector<std::string> FeaCompilerGlyphNames(const std::vector<std::string>& names)
 {
-    std::vector<std::string> out;
-    out.reserve(names.size());
-    std::set<std::string> seen;
+    // First every name that can stay: a real name wins over any replacement,
+    // so that a feature file naming a glyph "glyph00037" reaches that glyph
+    // even when glyph 37 itself needs a replacement.
+    std::vector<std::string> out(names.size());
+    std::set<std::string> taken;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (isFeaGlyphName(names[i]) && taken.insert(names[i]).second)
+            out[i] = names[i];
+    // Then the replacements, each a name nobody has: the index in five
+    // digits, with a running suffix while that is taken. A suffix family
+    // belongs to one index, so the tries stay bounded by the names taken.
     for (size_t i = 0; i < names.size(); ++i) {
-        std::string name = names[i];
-        if (!isFeaGlyphName(name) || seen.count(name)) {
-            char buffer[24];
-            std::snprintf(buffer, sizeof buffer, "glyph%05u", unsigned(i));
+        if (!out[i].empty())
+            continue;
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "glyph%05u", unsigned(i));
+        std::string name = buffer;
+        for (unsigned suffix = 1; taken.count(name); ++suffix) {
+            std::snprintf(buffer, sizeof buffer, "glyph%05u.%u", unsigned(i), suffix);
             name = buffer;
         }
-        seen.insert(name);
-        out.push_back(name);
+        taken.insert(name);
+        out[i] = std::move(name);
     }
     return out;
+}
+
+bool FeaFontCompilerGlyphNames(QZEBffOTFMainNode* main, std::vector<std::string>* names)
+{
+    names->clear();
+    if (!main)
+        return false;
+    unsigned count = 0;
+    char** list = main->glyphNameList(&count);
+    if (!list)
+        return count == 0; // a font without glyphs has an empty list
+    std::vector<std::string> raw;
+    raw.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+        raw.emplace_back(list[i] ? list[i] : "");
+    QZEBffOTFMainNode::freeGlyphNameList(list, count);
+    *names = FeaCompilerGlyphNames(raw);
+    return true;
 }
 
 bool ChooseFeatureExportTables(QZEBffXNode& handle, int fontIndex, BaseTable** base, GdefTable** gdef,
@@ -160,16 +189,9 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
     QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(mainNode.validate(), fontIndex);
     if (!main)
         return QObject::tr("missing OTF main node");
-    unsigned count = 0;
-    char** list = main->glyphNameList(&count);
-    if (!list)
+    std::vector<std::string> names;
+    if (!FeaFontCompilerGlyphNames(main, &names))
         return QObject::tr("not enough memory for c-string glyph name list");
-    std::vector<std::string> raw;
-    raw.reserve(count);
-    for (unsigned i = 0; i < count; ++i)
-        raw.emplace_back(list[i] ? list[i] : "");
-    QZEBffOTFMainNode::freeGlyphNameList(list, count);
-    const std::vector<std::string> names = FeaCompilerGlyphNames(raw);
     std::vector<const char*> pointers;
     pointers.reserve(names.size());
     for (const std::string& n : names)

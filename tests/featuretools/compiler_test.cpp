@@ -224,13 +224,22 @@ TEST(FeatureCompilerGlue, MessageLinesAreCutTo255Characters)
     EXPECT_EQ(received()[0].rfind("0:HOT [WARNING] ww", 0), 0u);
 }
 
-TEST(FeatureGlyphNames, NamesTheSyntaxCannotCarryOrThatRepeatAreReplacedAlike)
+TEST(FeatureGlyphNames, NamesTheSyntaxCannotCarryOrThatRepeatAreReplacedByFreeNames)
 {
     const std::string longName(64, 'x');
-    const std::vector<std::string> names{".notdef", "A", "A", "1st", "", "a-b.sc", longName, "uni00C1", "glyph00002"};
-    const std::vector<std::string> expected{".notdef",    "A",          "glyph00002", "glyph00003", "glyph00004",
-                                            "a-b.sc",     "glyph00006", "uni00C1",    "glyph00008"};
+    // A replacement never takes a name that a glyph really has, nor one that
+    // another replacement took: glyph 8 keeps "glyph00002", so the repeated
+    // "A" of glyph 2 becomes "glyph00002.1"; glyphs 11 and 12 hold the first
+    // two names glyph 6 could take. Blanks and line feeds are replaced.
+    const std::vector<std::string> names{".notdef", "A",       "A",          "1st",        "a b",     "a-b.sc",
+                                         longName,  "uni00C1", "glyph00002", "glyph00004", "x\ny",   "glyph00006",
+                                         "glyph00006.1"};
+    const std::vector<std::string> expected{
+        ".notdef", "A",       "glyph00002.1", "glyph00003",   "glyph00004.1", "a-b.sc",      "glyph00006.2",
+        "uni00C1", "glyph00002", "glyph00004", "glyph00010", "glyph00006", "glyph00006.1"};
     EXPECT_EQ(FeaCompilerGlyphNames(names), expected);
+    // What it makes, it keeps: the import compiles with the names the export wrote.
+    EXPECT_EQ(FeaCompilerGlyphNames(expected), expected);
 }
 
 TEST(FeatureCompilerGlue, FontConvertCompilesIntoTheWholeSourceFont)
