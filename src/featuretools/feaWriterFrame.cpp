@@ -531,7 +531,7 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
             if (r < count)
                 write(r, depth + 1);
         visiting[i] = 0;
-        if (written[i])
+        if (written[i] || !FeaWriterContinues(ctx))
             return;
         written[i] = 1;
         const FeaLookupInfo& entry = info.lookups[i];
@@ -560,6 +560,8 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
         else if (tableKind == FEA_TABLE_GSUB)
             std::printf("skipping lookup %s : not referenced by any feature.\n", FeaLookupName(tableKind, i).c_str());
     }
+    if (ctx.cancelled)
+        return;
     if (tableKind == FEA_TABLE_GPOS)
         std::fputs("\n\n\n#***** Done. ******\n", ctx.file);
     dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file, &ctx.singleLigatureLookups);

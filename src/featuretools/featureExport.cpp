@@ -1,6 +1,7 @@
 #include "featuretools/featureExport.h"
 
 #include "app/QZEBDialogs.h"
+#include "app/QZEBProgress.h"
 #include "app/featureFileTools.h"
 #include "app/postMessage.h"
 #include "datatree/QZEBffXNode.h"
@@ -16,7 +17,10 @@
 #include "sfnt/sfnt_layout.h"
 
 #include <QFile>
+#include <QSaveFile>
+
 #include <cstdio>
+#include <unistd.h>
 #include <set>
 
 namespace {
@@ -197,9 +201,16 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
     for (const std::string& n : names)
         pointers.push_back(n.c_str());
 
-    FILE* file = std::fopen(QFile::encodeName(fileName).constData(), "w");
-    if (!file)
+    // The file is written beside the target and replaces it only when whole:
+    // a cancelled or failed export leaves an earlier file as it was.
+    QSaveFile target(fileName);
+    const int descriptor = target.open(QIODevice::WriteOnly) ? ::dup(int(target.handle())) : -1;
+    FILE* file = descriptor >= 0 ? ::fdopen(descriptor, "w") : nullptr;
+    if (!file) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         return QObject::tr("failed to open file \"%1\" for writing").arg(fileName);
+    }
 
     FeaWriterContext ctx;
     ctx.file = file;
@@ -221,20 +232,30 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
         ctx.gsubLength = entry->length;
     }
 
+    // A large font writes for seconds: progress by lookup block, with Cancel.
+    const int lookupCount = (gpos ? gpos->LookupList.LookupCount : 0) + (gsub ? gsub->LookupList.LookupCount : 0);
+    QZEBProgress progress(QObject::tr("Writing the feature file ..."), lookupCount);
+    ctx.progress = [&progress](uint32_t written) { return progress.step(int(written)); };
+
     bool languageSystem = true;
     if (gpos) {
         dumpLayoutSection2fea(*gpos, FEA_TABLE_GPOS, ctx, languageSystem);
         languageSystem = false;
     }
-    if (gsub)
+    if (gsub && !ctx.cancelled)
         dumpLayoutSection2fea(*gsub, FEA_TABLE_GSUB, ctx, languageSystem);
-    if (base)
+    if (base && !ctx.cancelled)
         dumpBASE2fea(base, ctx);
-    if (gdef)
+    if (gdef && !ctx.cancelled)
         dumpGDEF2fea(gdef, ctx);
     const bool written = std::ferror(file) == 0;
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
+    if (ctx.cancelled) {
+        target.cancelWriting();
+        postMessage(QObject::tr("[NOTE] Export feature file canceled by user."), true);
+        return QString();
+    }
+    if (!written || !closed || !target.commit())
         return QObject::tr("failed to write file \"%1\"").arg(fileName);
     if (ctx.skippedSubtables)
         postMessage(QObject::tr("[WARNING] %1 subtable(s) could not be exported; the feature file notes them.")

@@ -1,6 +1,7 @@
 #include "featuretools/featureImport.h"
 
 #include "app/QZEBDialogs.h"
+#include "app/QZEBProgress.h"
 #include "app/featureFileTools.h"
 #include "app/postMessage.h"
 #include "datatree/QZEBClipboard.h"
@@ -97,11 +98,29 @@ QString ImportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
     if (!writeCompilerNameToGid(main, nameToGid))
         return QObject::tr("failed to create intermediate name to glyph index lookup file %1").arg(nameToGid);
 
-    const int code = FeatureStubCompile(nullptr, QFile::encodeName(directory + QLatin1Char('/')).constData(),
-                                        QFile::encodeName(fileName).constData(), nullptr,
-                                        QFile::encodeName(nameToGid).constData(), &postCompilerMessage);
+    // A large feature file compiles for seconds: the compile shows its
+    // progress, can be cancelled and lets the windows paint meanwhile.
+    int code = 1;
+    bool cancelled = false;
+    {
+        QZEBProgress progress(QObject::tr("Compiling the feature file ..."));
+        FeatureSetProgressCallback([&progress] { return progress.step(); });
+        code = FeatureStubCompile(nullptr, QFile::encodeName(directory + QLatin1Char('/')).constData(),
+                                  QFile::encodeName(fileName).constData(), nullptr,
+                                  QFile::encodeName(nameToGid).constData(), &postCompilerMessage);
+        FeatureSetProgressCallback(nullptr);
+        cancelled = progress.wasCanceled();
+    }
+    if (cancelled) {
+        postMessage(QObject::tr("[NOTE] Import feature file canceled by user."), true);
+        return QString();
+    }
     if (code != 0)
         return QObject::tr("feature file \"%1\" failed with error code %2").arg(fileName).arg(code);
+    // The windows ran while the compiler did: the font may have gone.
+    main = QZEBffOTF::mainNodeOf(mainNode.validate(), fontIndex);
+    if (!main)
+        return QObject::tr("missing OTF main node");
 
     const QByteArray path = main->nodePath();
     const QZEBffSelection selection(path.constData());
