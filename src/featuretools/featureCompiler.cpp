@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <QElapsedTimer>
 
@@ -119,6 +120,14 @@ int runCompilerScript(const char* program, const QStringList& arguments, const Q
         FeatureMessage(program, 2, "The feature compiler script is missing from the program.");
         return 1;
     }
+    // The host runs between the waits; a second compile started from there
+    // would share this one's static state.
+    static bool running = false;
+    if (running) {
+        FeatureMessage(program, 2, "The feature compiler is busy with another feature file.");
+        return 1;
+    }
+    const QScopedValueRollback<bool> busy(running, true);
     QProcess process;
     const FeatureCompilerBounds limits = bounds;
     process.setChildProcessModifier([limits] { applyBounds(limits.memoryBytes, limits.cpuSeconds); });

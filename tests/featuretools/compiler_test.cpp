@@ -412,3 +412,31 @@ TEST(FeatureCompilerBounds, ACompilerThatFailsWithoutAWordStillLeavesAnErrorLine
         EXPECT_TRUE(receivedContaining(k.line));
     }
 }
+
+TEST(FeatureCompilerGlue, ACompileStartedWhileOneRunsIsRefused)
+{
+    // The progress callback lets the program run during a compile; a second
+    // compile from there must not take over the glue's state.
+    Compile outer, inner;
+    for (Compile* c : {&outer, &inner}) {
+        ASSERT_TRUE(writeText(c->names(), kGlyphOrder));
+        ASSERT_TRUE(writeText(c->feature(), "languagesystem DFLT dflt;\nfeature liga { sub a b by c; } liga;\n"));
+    }
+    int innerResult = -1;
+    FeatureSetProgressCallback([&] {
+        if (innerResult == -1) {
+            const QByteArray directory = QFile::encodeName(inner.dir.path() + "/");
+            innerResult = FeatureStubCompile(nullptr, directory.constData(),
+                                             QFile::encodeName(inner.feature()).constData(), nullptr,
+                                             QFile::encodeName(inner.names()).constData(), &collect);
+        }
+        return true;
+    });
+    const int outerResult = outer.run(outer.feature());
+    FeatureSetProgressCallback(nullptr);
+    EXPECT_EQ(outerResult, 0);
+    EXPECT_EQ(innerResult, 1);
+    EXPECT_TRUE(receivedContaining("0:HOT [ERROR] The feature compiler is busy with another feature file."));
+    EXPECT_TRUE(QFileInfo::exists(outer.stub()));
+    EXPECT_FALSE(QFileInfo::exists(inner.stub()));
+}
