@@ -93,6 +93,12 @@ void applyBounds(uint64_t memoryBytes, uint32_t cpuSeconds)
     }
 }
 
+QByteArray memoryBoundText(uint64_t memoryBytes)
+{
+    return "The feature compiler ran out of its memory bound of " +
+           QByteArray::number(qulonglong(memoryBytes / kMegabyte)) + " MB.";
+}
+
 // Passes on the complete lines of the compiler's output; true when one of
 // them was an error or a fatal error.
 bool passLines(QByteArray& pending)
@@ -144,6 +150,7 @@ int runCompilerScript(const char* program, const QStringList& arguments, const Q
     QByteArray pending;
     QByteArray lastError; // the last piece of the compiler's own error output
     bool said = false;    // the compiler said what went wrong
+    bool outOfMemory = false;
     bool cancelled = false;
     QElapsedTimer timer;
     timer.start();
@@ -153,6 +160,8 @@ int runCompilerScript(const char* program, const QStringList& arguments, const Q
         const QByteArray error = process.readAllStandardError();
         if (!error.trimmed().isEmpty())
             lastError = error.trimmed().split('\n').last();
+        // The interpreter itself may run out before the script can say so.
+        outOfMemory = outOfMemory || error.contains("MemoryError");
         sendRunning(error);
     };
     while (process.state() != QProcess::NotRunning) {
@@ -195,6 +204,8 @@ int runCompilerScript(const char* program, const QStringList& arguments, const Q
     if (process.exitCode() != 0) {
         if (process.exitCode() == kScriptCompilerMissing)
             FeatureMessage(program, 2, "Install python3-fonttools to import feature files.");
+        else if (!said && outOfMemory && limits.memoryBytes)
+            FeatureMessage(program, 2, memoryBoundText(limits.memoryBytes).constData());
         else if (!said) {
             // Whatever failed must not end with an empty error line.
             const QByteArray text = "The feature compiler failed with exit status " +

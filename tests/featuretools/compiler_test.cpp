@@ -374,8 +374,8 @@ TEST(FeatureCompilerBounds, AMemoryOrTimeBoundReachedEndsTheRunWithAnErrorThatSa
         EXPECT_FALSE(QFileInfo::exists(c.stub()));
     }
     {
-        // Lexing 4 MB of comments takes seconds of processor time.
-        ASSERT_TRUE(writeText(c.feature(), commentLines(4)));
+        // Reading 16 MB of comments takes seconds of processor time.
+        ASSERT_TRUE(writeText(c.feature(), commentLines(16)));
         const ScopedBounds bounds({0, 1, 0});
         EXPECT_EQ(c.run(c.feature()), 1);
         EXPECT_TRUE(receivedContaining(
@@ -395,8 +395,11 @@ TEST(FeatureCompilerBounds, ACompilerThatFailsWithoutAWordStillLeavesAnErrorLine
         std::string line;
     };
     const Case cases[] = {
-        {"echo 'Traceback: MemoryError' >&2\nexit 7", {},
-         "0:HOT [ERROR] The feature compiler failed with exit status 7: Traceback: MemoryError"},
+        {"echo 'Traceback (most recent call last):\nValueError: broken' >&2\nexit 7", {},
+         "0:HOT [ERROR] The feature compiler failed with exit status 7: ValueError: broken"},
+        // The interpreter ran out before the script could say so.
+        {"echo 'Fatal Python error: MemoryError' >&2\nexit 1", {uint64_t(256) << 20, 30, 0},
+         "0:HOT [ERROR] The feature compiler ran out of its memory bound of 256 MB."},
         {"exit 9", {}, "0:HOT [ERROR] The feature compiler failed with exit status 9."},
         {"kill -9 $$", {uint64_t(256) << 20, 30, 0},
          "0:HOT [ERROR] The feature compiler was stopped abnormally; it may have run past its bound of 256 MB of "
