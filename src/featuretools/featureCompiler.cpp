@@ -26,9 +26,6 @@ constexpr size_t kDirectoryBuffer = 261;
 constexpr size_t kMaxMessageLine = 255;
 // Exit status of the script when fontTools cannot be imported.
 constexpr int kScriptCompilerMissing = 3;
-// Exit status of the script when it ran past its memory or time bound, or
-// refused a source file; it has said which.
-constexpr int kScriptBoundReached = 4;
 // How long the glue waits for the compiler's output before it lets the host
 // run (paint, take a Cancel).
 constexpr int kPollMs = 50;
@@ -180,7 +177,7 @@ int runCompilerScript(const char* program, const QStringList& arguments, const Q
         process.kill();
         process.waitForFinished();
         if (cancelled) {
-            FeatureMessage(program, 2, "The feature compile was cancelled.");
+            FeatureMessage(program, 0, "The feature compile was cancelled.");
         } else {
             const QByteArray text = "The feature compiler did not finish within " +
                                     QByteArray::number(limits.wallMs) + " ms and was stopped.";
@@ -189,16 +186,17 @@ int runCompilerScript(const char* program, const QStringList& arguments, const Q
         return 1;
     }
     drain();
-    if (!pending.isEmpty()) {
+    if (!pending.isEmpty())
         said = passLines(pending += '\n') || said;
-    }
     if (process.exitStatus() != QProcess::NormalExit) {
         // A process ended by a signal had no word of its own: most likely the
         // kernel stopped it at one of its bounds.
-        const QByteArray text = "The feature compiler was stopped abnormally; it may have run past its bound of " +
-                                QByteArray::number(qulonglong(limits.memoryBytes / kMegabyte)) + " MB of memory or " +
-                                QByteArray::number(limits.cpuSeconds) + " s of processor time.";
-        FeatureMessage(program, 2, text.constData());
+        QByteArray text = "The feature compiler was stopped abnormally";
+        if (limits.memoryBytes || limits.cpuSeconds)
+            text += "; it may have run past its bound of " +
+                    QByteArray::number(qulonglong(limits.memoryBytes / kMegabyte)) + " MB of memory or " +
+                    QByteArray::number(limits.cpuSeconds) + " s of processor time";
+        FeatureMessage(program, 2, (text + '.').constData());
         return 1;
     }
     if (process.exitCode() != 0) {
@@ -282,8 +280,11 @@ int FeatureStubCompile(const char* programName, const char* directory, const cha
         glyphOrder += QByteArray::fromStdString(name) + '\n';
 
     if (runCompilerScript(program, {QFile::decodeName(featureFile), stub, QString::fromLocal8Bit(program)},
-                          glyphOrder) != 0)
+                          glyphOrder) != 0) {
+        // A run stopped while it wrote leaves a piece of a stub.
+        QFile::remove(stub);
         return 1;
+    }
     return QFileInfo::exists(stub) ? 0 : 1;
 }
 
@@ -333,5 +334,7 @@ int FeatureFontConvert(const char* programName, const char* directory, const cha
                                           QString::fromLocal8Bit(program)},
                                          QByteArray());
     NameToGidInit();
+    if (result != 0)
+        QFile::remove(output); // a run stopped while it wrote leaves a piece of a font
     return result == 0 && QFileInfo::exists(output) ? 0 : 1;
 }

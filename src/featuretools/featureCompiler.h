@@ -15,7 +15,7 @@ using FeatureHostCallback = int (*)(int kind, const char* text);
 
 // Called about every 50 ms while the compiler runs, so that the host can
 // paint and show progress; false stops the compiler, and the entry then
-// returns 1 after the error "The feature compile was cancelled.". Stays set
+// returns 1 after the note "The feature compile was cancelled.". Stays set
 // until replaced (an empty function for none).
 using FeatureProgressCallback = std::function<bool()>;
 void FeatureSetProgressCallback(FeatureProgressCallback callback);

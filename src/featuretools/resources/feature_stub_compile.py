@@ -24,7 +24,6 @@ import sys
 PROGRAM = "HOT"
 LAYOUT_TAGS = ("BASE", "GDEF", "GPOS", "GSUB")
 
-
 EXIT_BOUND_REACHED = 4
 # What one compile reads: the feature file and every file it includes, each
 # a regular file, together at most this much. A device (include(/dev/zero))
