@@ -24,6 +24,12 @@ QZEBDialogs::ModalDialogHandler& modalHandler()
     return handler;
 }
 
+QZEBDialogs::ProgressHandler& progressHandlerStore()
+{
+    static QZEBDialogs::ProgressHandler handler;
+    return handler;
+}
+
 QZEBFileDialogAnswer runFileDialog(const QZEBFileDialogRequest& request)
 {
     if (fileHandler())
@@ -90,6 +96,16 @@ MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler)
 ModalDialogHandler setModalDialogHandler(ModalDialogHandler handler)
 {
     return std::exchange(modalHandler(), std::move(handler));
+}
+
+ProgressHandler setProgressHandler(ProgressHandler handler)
+{
+    return std::exchange(progressHandlerStore(), std::move(handler));
+}
+
+const ProgressHandler& progressHandler()
+{
+    return progressHandlerStore();
 }
 
 QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& directory,

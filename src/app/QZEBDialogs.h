@@ -43,12 +43,19 @@ namespace QZEBDialogs {
 using FileDialogHandler = std::function<QZEBFileDialogAnswer(const QZEBFileDialogRequest&)>;
 using MessageBoxHandler = std::function<QMessageBox::StandardButton(const QZEBMessageBoxRequest&)>;
 using ModalDialogHandler = std::function<int(QDialog*)>;
+// Asked at every step of long work (QZEBProgress) in place of its progress
+// dialog: the label, the value and the maximum (0 for an unknown amount);
+// false cancels the work.
+using ProgressHandler = std::function<bool(const QString& label, int value, int maximum)>;
 
 // Install a handler (an empty one restores the standard dialogs); each
 // returns the handler it replaces.
 FileDialogHandler setFileDialogHandler(FileDialogHandler handler);
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
 ModalDialogHandler setModalDialogHandler(ModalDialogHandler handler);
+ProgressHandler setProgressHandler(ProgressHandler handler);
+// The installed progress handler; empty when the progress dialog runs.
+const ProgressHandler& progressHandler();
 
 // QFileDialog::getOpenFileNames, getOpenFileName and getSaveFileName with no
 // options; `selectedFilter` (may be null) goes in as the selected filter and

@@ -1,5 +1,6 @@
 #include "browser/QZEBffDumper.h"
 #include "app/QZEBLogView.h"
+#include "app/QZEBProgress.h"
 #include "app/QZEBSettings.h"
 #include "app/postMessage.h"
 #include "datatree/QZEBffList.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -188,15 +188,9 @@ void QZEBffDumper::updateContents(bool xml)
         QString text;
         // A long dump shows its progress and can be cancelled; a short one
         // ends before the dialog would show.
-        QProgressDialog progress(xml ? tr("Writing the XML dump ...") : tr("Writing the text dump ..."), tr("Cancel"), 0,
-                                 int(dumpLimit >> 10), this);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(1000);
-        const auto step = [&progress](qint64 written) {
-            progress.setValue(int(written >> 10));
-            QCoreApplication::processEvents();
-            return !progress.wasCanceled();
-        };
+        QZEBProgress progress(xml ? tr("Writing the XML dump ...") : tr("Writing the text dump ..."),
+                              int(dumpLimit >> 10), this);
+        const auto step = [&progress](qint64 written) { return progress.step(int(written >> 10)); };
         if (xml) {
             text = xmlDump(node, dumpLimit, step);
         } else {

@@ -81,7 +81,16 @@ struct FeaWriterContext {
     // The 'GSUB' table's bytes, for the subtables the decoder keeps no record of.
     const uint8_t* gsubBytes = nullptr;
     uint32_t gsubLength = 0;
+    // Progress of a long export: asked before each lookup block with the
+    // number of blocks written so far; false cancels the writing, and no
+    // further lookup block is written.
+    std::function<bool(uint32_t lookupsWritten)> progress;
+    uint32_t lookupsWritten = 0;
+    bool cancelled = false;
 };
+
+// Whether the writer goes on to the next lookup block (asks ctx.progress).
+bool FeaWriterContinues(FeaWriterContext& ctx);
 
 // Lookup usage: which feature and scripts reach each lookup.
 struct FeaLookupInfo {

@@ -388,3 +388,13 @@ std::vector<uint16_t> FeaReferencedLookups(int tableKind, const LookupTable& loo
     }
     return refs;
 }
+
+bool FeaWriterContinues(FeaWriterContext& ctx)
+{
+    if (!ctx.cancelled && ctx.progress && !ctx.progress(ctx.lookupsWritten))
+        ctx.cancelled = true;
+    if (ctx.cancelled)
+        return false;
+    ++ctx.lookupsWritten;
+    return true;
+}

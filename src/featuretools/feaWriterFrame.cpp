@@ -467,7 +467,7 @@ const std::vector<uint16_t>& FeaClassGlyphs(const ExpandedClassDefinition& expan
 
 bool FeaStopped(FeaWriterContext& ctx, uint64_t pending)
 {
-    if (ctx.stopped)
+    if (ctx.stopped || ctx.cancelled)
         return true;
     const long position = std::ftell(ctx.file);
     if (std::ferror(ctx.file) || position < 0 || uint64_t(position) + pending > ctx.sizeLimit)
@@ -690,6 +690,8 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
         std::fputs(kAsteriskLine, ctx.file);
     };
     auto writeOriginal = [&](uint32_t i) {
+        if (!FeaWriterContinues(ctx))
+            return;
         written[i] = 1;
         banner(i, false);
         const std::vector<std::string> names = writeLookupBlock(layout, tableKind, i, FeaLookupName(tableKind, i), ctx);
@@ -720,6 +722,8 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
             writeOriginal(i);
             return;
         }
+        if (!FeaWriterContinues(ctx))
+            return;
         banner(i, true);
         ctx.ruleLookupNames.emplace(
             i, writeLookupBlock(layout, tableKind, i, FeaLookupName(tableKind, i) + "_RULES", ctx));
@@ -747,6 +751,8 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
             std::printf("skipping lookup %s : not referenced by any feature.\n", FeaLookupName(tableKind, i).c_str());
         }
     }
+    if (ctx.cancelled)
+        return;
     if (tableKind == FEA_TABLE_GPOS)
         std::fputs("\n\n\n#***** Done. ******\n", ctx.file);
     dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file, &featureNames);

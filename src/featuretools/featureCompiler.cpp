@@ -6,12 +6,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <QElapsedTimer>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -20,13 +24,19 @@ constexpr size_t kPathBuffer = 256;
 constexpr size_t kDirectoryBuffer = 261;
 // The longest message line the host receives.
 constexpr size_t kMaxMessageLine = 255;
-// A compile of the largest fonts takes minutes; a process still running after
-// this long is taken as hung.
-constexpr int kCompileTimeoutMs = 30 * 60 * 1000;
 // Exit status of the script when fontTools cannot be imported.
 constexpr int kScriptCompilerMissing = 3;
+// How long the glue waits for the compiler's output before it lets the host
+// run (paint, take a Cancel).
+constexpr int kPollMs = 50;
+// The processor time past the bound that the compiler gets to say so before
+// it is killed.
+constexpr uint32_t kCpuGraceSeconds = 5;
+constexpr uint64_t kMegabyte = 1024 * 1024;
 
 FeatureHostCallback hostCallback = nullptr;
+FeatureProgressCallback progressCallback;
+FeatureCompilerBounds bounds;
 
 bool fits(const char* text, size_t buffer)
 {
@@ -64,9 +74,48 @@ void sendRunning(const QByteArray& text)
         std::fputs(text.constData(), stderr);
 }
 
+// Runs in the compiler's process between fork and exec: a feature file that
+// makes the compiler read or build without end (an include of /dev/zero)
+// ends at these bounds instead of taking the machine's memory.
+void applyBounds(uint64_t memoryBytes, uint32_t cpuSeconds)
+{
+    if (memoryBytes) {
+        const rlimit memory{rlim_t(memoryBytes), rlim_t(memoryBytes)};
+        setrlimit(RLIMIT_AS, &memory);
+    }
+    if (cpuSeconds) {
+        // The soft bound lets the script say what happened; the hard one ends it.
+        const rlimit cpu{rlim_t(cpuSeconds), rlim_t(cpuSeconds) + kCpuGraceSeconds};
+        setrlimit(RLIMIT_CPU, &cpu);
+    }
+}
+
+QByteArray memoryBoundText(uint64_t memoryBytes)
+{
+    return "The feature compiler ran out of its memory bound of " +
+           QByteArray::number(qulonglong(memoryBytes / kMegabyte)) + " MB.";
+}
+
+// Passes on the complete lines of the compiler's output; true when one of
+// them was an error or a fatal error.
+bool passLines(QByteArray& pending)
+{
+    bool failure = false;
+    int end;
+    while ((end = pending.indexOf('\n')) >= 0) {
+        const QByteArray line = pending.left(end);
+        failure = failure || line.contains("[ERROR] ") || line.contains("[FATAL] ");
+        sendLine(line);
+        pending.remove(0, end + 1);
+    }
+    return failure;
+}
+
 // Runs the compiler script with the arguments, hands it the input on its
 // standard input and passes its messages on line by line as they come.
-// 0 when the script ran to a good end.
+// Between short waits the host's progress callback runs, which keeps the
+// program's windows alive and may cancel the run. 0 when the script ran to a
+// good end.
 int runCompilerScript(const char* program, const QStringList& arguments, const QByteArray& input)
 {
     QFile script(QStringLiteral(":/featuretools/feature_stub_compile.py"));
@@ -74,7 +123,17 @@ int runCompilerScript(const char* program, const QStringList& arguments, const Q
         FeatureMessage(program, 2, "The feature compiler script is missing from the program.");
         return 1;
     }
+    // The host runs between the waits; a second compile started from there
+    // would share this one's static state.
+    static bool running = false;
+    if (running) {
+        FeatureMessage(program, 2, "The feature compiler is busy with another feature file.");
+        return 1;
+    }
+    const QScopedValueRollback<bool> busy(running, true);
     QProcess process;
+    const FeatureCompilerBounds limits = bounds;
+    process.setChildProcessModifier([limits] { applyBounds(limits.memoryBytes, limits.cpuSeconds); });
     const QString python = pythonInterpreter();
     process.start(python, QStringList{QStringLiteral("-c"), QString::fromUtf8(script.readAll())} + arguments);
     if (!process.waitForStarted()) {
@@ -85,40 +144,89 @@ int runCompilerScript(const char* program, const QStringList& arguments, const Q
     }
     process.write(input);
     process.closeWriteChannel();
-    // Messages are passed on as they come, line by line.
     QByteArray pending;
-    bool finished = false;
+    QByteArray lastError; // the last piece of the compiler's own error output
+    bool said = false;    // the compiler said what went wrong
+    bool outOfMemory = false;
+    bool cancelled = false;
     QElapsedTimer timer;
     timer.start();
-    while (!finished && timer.elapsed() < kCompileTimeoutMs) {
-        finished = process.waitForFinished(200);
+    const auto drain = [&] {
         pending += process.readAllStandardOutput();
-        int end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            sendLine(pending.left(end));
-            pending.remove(0, end + 1);
+        said = passLines(pending) || said;
+        const QByteArray error = process.readAllStandardError();
+        if (!error.trimmed().isEmpty())
+            lastError = error.trimmed().split('\n').last();
+        // The interpreter itself may run out before the script can say so.
+        outOfMemory = outOfMemory || error.contains("MemoryError");
+        sendRunning(error);
+    };
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForFinished(kPollMs);
+        drain();
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (progressCallback && !progressCallback()) {
+            cancelled = true;
+            break;
         }
-        sendRunning(process.readAllStandardError());
+        if (limits.wallMs > 0 && timer.elapsed() >= limits.wallMs)
+            break;
     }
-    if (!finished) {
+    if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished();
-        FeatureMessage(program, 3, "The feature compiler did not finish.");
+        if (cancelled) {
+            FeatureMessage(program, 0, "The feature compile was cancelled.");
+        } else {
+            const QByteArray text = "The feature compiler did not finish within " +
+                                    QByteArray::number(limits.wallMs) + " ms and was stopped.";
+            FeatureMessage(program, 3, text.constData());
+        }
         return 1;
     }
-    pending += process.readAllStandardOutput();
+    drain();
     if (!pending.isEmpty())
-        sendLine(pending);
-    sendRunning(process.readAllStandardError());
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        said = passLines(pending += '\n') || said;
+    if (process.exitStatus() != QProcess::NormalExit) {
+        // A process ended by a signal had no word of its own: most likely the
+        // kernel stopped it at one of its bounds.
+        QByteArray text = "The feature compiler was stopped abnormally";
+        if (limits.memoryBytes || limits.cpuSeconds)
+            text += "; it may have run past its bound of " +
+                    QByteArray::number(qulonglong(limits.memoryBytes / kMegabyte)) + " MB of memory or " +
+                    QByteArray::number(limits.cpuSeconds) + " s of processor time";
+        FeatureMessage(program, 2, (text + '.').constData());
+        return 1;
+    }
+    if (process.exitCode() != 0) {
         if (process.exitCode() == kScriptCompilerMissing)
             FeatureMessage(program, 2, "Install python3-fonttools to import feature files.");
+        else if (!said && outOfMemory && limits.memoryBytes)
+            FeatureMessage(program, 2, memoryBoundText(limits.memoryBytes).constData());
+        else if (!said) {
+            // Whatever failed must not end with an empty error line.
+            const QByteArray text = "The feature compiler failed with exit status " +
+                                    QByteArray::number(process.exitCode()) +
+                                    (lastError.isEmpty() ? QByteArray(".") : ": " + lastError);
+            FeatureMessage(program, 2, text.constData());
+        }
         return 1;
     }
     return 0;
 }
 
 } // namespace
+
+void FeatureSetProgressCallback(FeatureProgressCallback callback)
+{
+    progressCallback = std::move(callback);
+}
+
+FeatureCompilerBounds FeatureSetCompilerBounds(const FeatureCompilerBounds& newBounds)
+{
+    return std::exchange(bounds, newBounds);
+}
 
 void FeatureMessage(const char* programName, int kind, const char* text)
 {
@@ -172,8 +280,11 @@ int FeatureStubCompile(const char* programName, const char* directory, const cha
         glyphOrder += QByteArray::fromStdString(name) + '\n';
 
     if (runCompilerScript(program, {QFile::decodeName(featureFile), stub, QString::fromLocal8Bit(program)},
-                          glyphOrder) != 0)
+                          glyphOrder) != 0) {
+        // A run stopped while it wrote leaves a piece of a stub.
+        QFile::remove(stub);
         return 1;
+    }
     return QFileInfo::exists(stub) ? 0 : 1;
 }
 
@@ -223,5 +334,7 @@ int FeatureFontConvert(const char* programName, const char* directory, const cha
                                           QString::fromLocal8Bit(program)},
                                          QByteArray());
     NameToGidInit();
+    if (result != 0)
+        QFile::remove(output); // a run stopped while it wrote leaves a piece of a font
     return result == 0 && QFileInfo::exists(output) ? 0 : 1;
 }

@@ -9,8 +9,27 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 using FeatureHostCallback = int (*)(int kind, const char* text);
+
+// Called about every 50 ms while the compiler runs, so that the host can
+// paint and show progress; false stops the compiler, and the entry then
+// returns 1 after the note "The feature compile was cancelled.". Stays set
+// until replaced (an empty function for none).
+using FeatureProgressCallback = std::function<bool()>;
+void FeatureSetProgressCallback(FeatureProgressCallback callback);
+
+// What one compile may use: the compiler's address space and processor
+// time (set on its process), and the time the glue waits for it. A bound
+// reached ends the compile with an error line that says which; 0 for none.
+struct FeatureCompilerBounds {
+    uint64_t memoryBytes = uint64_t(4) << 30;
+    uint32_t cpuSeconds = 20 * 60;
+    int wallMs = 30 * 60 * 1000;
+};
+// Sets the bounds of later compiles; the former bounds.
+FeatureCompilerBounds FeatureSetCompilerBounds(const FeatureCompilerBounds& bounds);
 
 // Compiles featureFile into directory + "features.otf". 0 done; 1 an argument
 // too long for its buffer, a feature file or name-to-GID file that cannot be

@@ -1,6 +1,7 @@
 #include "featuretools/featureExport.h"
 
 #include "app/QZEBDialogs.h"
+#include "app/QZEBProgress.h"
 #include "app/featureFileTools.h"
 #include "app/postMessage.h"
 #include "datatree/QZEBffXNode.h"
@@ -16,8 +17,11 @@
 #include "sfnt/sfnt_layout.h"
 
 #include <QFile>
+#include <QSaveFile>
+
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <set>
 
 namespace {
@@ -83,20 +87,49 @@ std::vector<std::vector<uint16_t>> markAttachClasses(const GdefTable* gdef, uint
 
 std::vector<std::string> FeaCompilerGlyphNames(const std::vector<std::string>& names)
 {
-    std::vector<std::string> out;
-    out.reserve(names.size());
-    std::set<std::string> seen;
+    // First every name that can stay: a real name wins over any replacement,
+    // so that a feature file naming a glyph "glyph00037" reaches that glyph
+    // even when glyph 37 itself needs a replacement.
+    std::vector<std::string> out(names.size());
+    std::set<std::string> taken;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (isFeaGlyphName(names[i]) && taken.insert(names[i]).second)
+            out[i] = names[i];
+    // Then the replacements, each a name nobody has: the index in five
+    // digits, with a running suffix while that is taken. A suffix family
+    // belongs to one index, so the tries stay bounded by the names taken.
     for (size_t i = 0; i < names.size(); ++i) {
-        std::string name = names[i];
-        if (!isFeaGlyphName(name) || seen.count(name)) {
-            char buffer[24];
-            std::snprintf(buffer, sizeof buffer, "glyph%05u", unsigned(i));
+        if (!out[i].empty())
+            continue;
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "glyph%05u", unsigned(i));
+        std::string name = buffer;
+        for (unsigned suffix = 1; taken.count(name); ++suffix) {
+            std::snprintf(buffer, sizeof buffer, "glyph%05u.%u", unsigned(i), suffix);
             name = buffer;
         }
-        seen.insert(name);
-        out.push_back(name);
+        taken.insert(name);
+        out[i] = std::move(name);
     }
     return out;
+}
+
+bool FeaFontCompilerGlyphNames(QZEBffOTFMainNode* main, std::vector<std::string>* names)
+{
+    names->clear();
+    if (!main)
+        return false;
+    unsigned count = 0;
+    char** list = main->glyphNameList(&count);
+    if (!list)
+        return count == 0; // a font without glyphs has an empty list
+    std::vector<std::string> raw;
+    raw.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+        raw.emplace_back(list[i] ? list[i] : "");
+    QZEBffOTFMainNode::freeGlyphNameList(list, count);
+    *names = FeaCompilerGlyphNames(raw);
+    return true;
 }
 
 bool ChooseFeatureExportTables(QZEBffXNode& handle, int fontIndex, BaseTable** base, GdefTable** gdef,
@@ -168,24 +201,24 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
     QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(mainNode.validate(), fontIndex);
     if (!main)
         return QObject::tr("missing OTF main node");
-    unsigned count = 0;
-    char** list = main->glyphNameList(&count);
-    if (!list)
+    std::vector<std::string> names;
+    if (!FeaFontCompilerGlyphNames(main, &names))
         return QObject::tr("not enough memory for c-string glyph name list");
-    std::vector<std::string> raw;
-    raw.reserve(count);
-    for (unsigned i = 0; i < count; ++i)
-        raw.emplace_back(list[i] ? list[i] : "");
-    QZEBffOTFMainNode::freeGlyphNameList(list, count);
-    const std::vector<std::string> names = FeaCompilerGlyphNames(raw);
     std::vector<const char*> pointers;
     pointers.reserve(names.size());
     for (const std::string& n : names)
         pointers.push_back(n.c_str());
 
-    FILE* file = std::fopen(QFile::encodeName(fileName).constData(), "w");
-    if (!file)
+    // The file is written beside the target and replaces it only when whole:
+    // a cancelled or failed export leaves an earlier file as it was.
+    QSaveFile target(fileName);
+    const int descriptor = target.open(QIODevice::WriteOnly) ? ::dup(int(target.handle())) : -1;
+    FILE* file = descriptor >= 0 ? ::fdopen(descriptor, "w") : nullptr;
+    if (!file) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         return QObject::tr("failed to open file \"%1\" for writing").arg(fileName);
+    }
 
     FeaWriterContext ctx;
     ctx.file = file;
@@ -214,21 +247,31 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
             tableBytes += entry->length;
     ctx.sizeLimit = std::max(kMinFeatureFileLimit, tableBytes * kFeatureFileBytesPerTableByte);
 
+    // A large font writes for seconds: progress by lookup block, with Cancel.
+    const int lookupCount = (gpos ? gpos->LookupList.LookupCount : 0) + (gsub ? gsub->LookupList.LookupCount : 0);
+    QZEBProgress progress(QObject::tr("Writing the feature file ..."), lookupCount);
+    ctx.progress = [&progress](uint32_t written) { return progress.step(int(written)); };
+
     bool languageSystem = true;
     if (gpos) {
         dumpLayoutSection2fea(*gpos, FEA_TABLE_GPOS, ctx, languageSystem);
         languageSystem = false;
     }
-    if (gsub)
+    if (gsub && !ctx.cancelled)
         dumpLayoutSection2fea(*gsub, FEA_TABLE_GSUB, ctx, languageSystem);
-    if (base)
+    if (base && !ctx.cancelled)
         dumpBASE2fea(base, ctx);
-    if (gdef)
+    if (gdef && !ctx.cancelled)
         dumpGDEF2fea(gdef, ctx);
     const bool cut = ctx.stopped && !std::ferror(file);
     const bool written = std::ferror(file) == 0;
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
+    if (ctx.cancelled) {
+        target.cancelWriting();
+        postMessage(QObject::tr("[NOTE] Export feature file canceled by user."), true);
+        return QString();
+    }
+    if (!written || !closed || !target.commit())
         return QObject::tr("failed to write file \"%1\"").arg(fileName);
     if (cut)
         return QObject::tr("the feature file \"%1\" stops at %2 bytes: the layout tables would write more, "

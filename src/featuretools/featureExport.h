@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QZEBffOTFMainNode;
 class QZEBffXNode;
 struct BaseTable;
 struct GdefTable;
@@ -23,6 +24,11 @@ bool ChooseFeatureExportTables(QZEBffXNode& handle, int fontIndex, BaseTable** b
 
 // Glyph names as a feature compiler accepts them: a name that the feature
 // file syntax cannot carry, or that an earlier glyph already has, becomes
-// "glyph" and the glyph index in five digits. Export and import both use it,
-// so that the names of an exported file are those the import compiles with.
+// "glyph" and the glyph index in five digits (with ".1", ".2" ... while that
+// is another glyph's name). Export and import both use it, so that the names
+// of an exported file are those the import compiles with.
 std::vector<std::string> FeaCompilerGlyphNames(const std::vector<std::string>& names);
+
+// The compiler's glyph names of a font, from its glyph name list; false when
+// the list cannot be made.
+bool FeaFontCompilerGlyphNames(QZEBffOTFMainNode* main, std::vector<std::string>* names);

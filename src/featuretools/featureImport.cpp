@@ -1,6 +1,7 @@
 #include "featuretools/featureImport.h"
 
 #include "app/QZEBDialogs.h"
+#include "app/QZEBProgress.h"
 #include "app/featureFileTools.h"
 #include "app/postMessage.h"
 #include "datatree/QZEBClipboard.h"
@@ -8,6 +9,7 @@
 #include "datatree/QZEBffXNode.h"
 #include "featuretools/OTFFeatureImportDialog.h"
 #include "featuretools/featureCompiler.h"
+#include "featuretools/featureExport.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "sfnt/sfnt_font.h"
@@ -33,6 +35,21 @@ uint32_t tagOf(const char* text)
 int postCompilerMessage(int kind, const char* text)
 {
     return printMessage(text, kind == 0);
+}
+
+// The name-to-GID file the compiler reads, with the names the export
+// writes: the font's own names can hold blanks or line feeds, which the
+// file's line format cannot carry, and can repeat.
+bool writeCompilerNameToGid(QZEBffOTFMainNode* main, const QString& path)
+{
+    std::vector<std::string> names;
+    if (!FeaFontCompilerGlyphNames(main, &names))
+        return false;
+    QByteArray text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += QByteArray::number(qulonglong(i)) + "; " + QByteArray::fromStdString(names[i]) + '\n';
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size() && out.flush();
 }
 
 } // namespace
@@ -78,14 +95,32 @@ QString ImportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
     QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(mainNode.validate(), fontIndex);
     if (!main)
         return QObject::tr("missing OTF main node");
-    if (!main->exportTo(nameToGid, "n2g"))
+    if (!writeCompilerNameToGid(main, nameToGid))
         return QObject::tr("failed to create intermediate name to glyph index lookup file %1").arg(nameToGid);
 
-    const int code = FeatureStubCompile(nullptr, QFile::encodeName(directory + QLatin1Char('/')).constData(),
-                                        QFile::encodeName(fileName).constData(), nullptr,
-                                        QFile::encodeName(nameToGid).constData(), &postCompilerMessage);
+    // A large feature file compiles for seconds: the compile shows its
+    // progress, can be cancelled and lets the windows paint meanwhile.
+    int code = 1;
+    bool cancelled = false;
+    {
+        QZEBProgress progress(QObject::tr("Compiling the feature file ..."));
+        FeatureSetProgressCallback([&progress] { return progress.step(); });
+        code = FeatureStubCompile(nullptr, QFile::encodeName(directory + QLatin1Char('/')).constData(),
+                                  QFile::encodeName(fileName).constData(), nullptr,
+                                  QFile::encodeName(nameToGid).constData(), &postCompilerMessage);
+        FeatureSetProgressCallback(nullptr);
+        cancelled = progress.wasCanceled();
+    }
+    if (cancelled) {
+        postMessage(QObject::tr("[NOTE] Import feature file canceled by user."), true);
+        return QString();
+    }
     if (code != 0)
         return QObject::tr("feature file \"%1\" failed with error code %2").arg(fileName).arg(code);
+    // The windows ran while the compiler did: the font may have gone.
+    main = QZEBffOTF::mainNodeOf(mainNode.validate(), fontIndex);
+    if (!main)
+        return QObject::tr("missing OTF main node");
 
     const QByteArray path = main->nodePath();
     const QZEBffSelection selection(path.constData());

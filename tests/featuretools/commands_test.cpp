@@ -252,3 +252,42 @@ TEST(FeatureImportCommand, AStubThatCannotBeReadChangesNothing)
     EXPECT_EQ(answer.runs, 0);
     EXPECT_FALSE(font.file->changedFlag);
 }
+
+TEST(FeatureImportCommand, GlyphNamesWithBlanksLineFeedsOrReplacementLikeNamesReachTheirGlyphs)
+{
+    // The fixture's glyph 1 is "A V" and glyph 4 "x\ny", each ahead of the
+    // real A and x; glyph 6 is really named "glyph00001", the name glyph 1
+    // would be given. The kerning must land on A, x and glyph 6.
+    QTemporaryDir dir;
+    const QString fixture = dir.filePath("names.ttf");
+    int code = -1;
+    run(python(), {sourceFile("tests/featuretools/make_glyphname_fixture.py"), fixture}, &code);
+    ASSERT_EQ(code, 0);
+    const QByteArray text = "AVxVgV";
+    const QByteArray kerned = "[2=0+450|3=1+500|5=2+470|3=3+500|6=4+480|3=5+500]";
+    const QString fea = dir.filePath("kern.fea");
+    ASSERT_TRUE(writeText(fea, "languagesystem DFLT dflt;\n"
+                               "feature kern { pos A V -50; pos x V -30; pos glyph00001 V -20; } kern;\n"));
+    const QString exported = dir.filePath("exported.fea");
+    {
+        QTemporaryDir copyDir;
+        OpenFont font = openCopy(fixture, copyDir);
+        ASSERT_TRUE(font.file && font.main());
+        QZEBffXNode handle(font.main());
+        ModalAnswer answer(acceptAsOffered);
+        EXPECT_EQ(ImportFeatureFile(handle, 0, fea).toStdString(), "");
+        font.file->store();
+        ASSERT_EQ(font.file->lastWriteStatus(), SFNT_OK);
+        EXPECT_EQ(run(QStringLiteral("hb-shape"), {QStringLiteral("--no-glyph-names"), font.path, text}).trimmed(),
+                  kerned);
+        // The export names the glyphs as the import compiles them.
+        EXPECT_EQ(ExportFeatureFile(handle, 0, exported).toStdString(), "");
+    }
+    QTemporaryDir copyDir;
+    OpenFont font = openCopy(fixture, copyDir);
+    QZEBffXNode handle(font.main());
+    ModalAnswer answer(acceptAsOffered);
+    EXPECT_EQ(ImportFeatureFile(handle, 0, exported).toStdString(), "");
+    font.file->store();
+    EXPECT_EQ(run(QStringLiteral("hb-shape"), {QStringLiteral("--no-glyph-names"), font.path, text}).trimmed(), kerned);
+}

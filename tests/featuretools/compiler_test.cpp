@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -224,13 +226,22 @@ TEST(FeatureCompilerGlue, MessageLinesAreCutTo255Characters)
     EXPECT_EQ(received()[0].rfind("0:HOT [WARNING] ww", 0), 0u);
 }
 
-TEST(FeatureGlyphNames, NamesTheSyntaxCannotCarryOrThatRepeatAreReplacedAlike)
+TEST(FeatureGlyphNames, NamesTheSyntaxCannotCarryOrThatRepeatAreReplacedByFreeNames)
 {
     const std::string longName(64, 'x');
-    const std::vector<std::string> names{".notdef", "A", "A", "1st", "", "a-b.sc", longName, "uni00C1", "glyph00002"};
-    const std::vector<std::string> expected{".notdef",    "A",          "glyph00002", "glyph00003", "glyph00004",
-                                            "a-b.sc",     "glyph00006", "uni00C1",    "glyph00008"};
+    // A replacement never takes a name that a glyph really has, nor one that
+    // another replacement took: glyph 8 keeps "glyph00002", so the repeated
+    // "A" of glyph 2 becomes "glyph00002.1"; glyphs 11 and 12 hold the first
+    // two names glyph 6 could take. Blanks and line feeds are replaced.
+    const std::vector<std::string> names{".notdef", "A",       "A",          "1st",        "a b",     "a-b.sc",
+                                         longName,  "uni00C1", "glyph00002", "glyph00004", "x\ny",   "glyph00006",
+                                         "glyph00006.1"};
+    const std::vector<std::string> expected{
+        ".notdef", "A",       "glyph00002.1", "glyph00003",   "glyph00004.1", "a-b.sc",      "glyph00006.2",
+        "uni00C1", "glyph00002", "glyph00004", "glyph00010", "glyph00006", "glyph00006.1"};
     EXPECT_EQ(FeaCompilerGlyphNames(names), expected);
+    // What it makes, it keeps: the import compiles with the names the export wrote.
+    EXPECT_EQ(FeaCompilerGlyphNames(expected), expected);
 }
 
 TEST(FeatureCompilerGlue, FontConvertCompilesIntoTheWholeSourceFont)
@@ -283,4 +294,152 @@ TEST(FeatureCompilerGlue, FontConvertCompilesIntoTheWholeSourceFont)
               1);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("source.ttf")));
     EXPECT_TRUE(receivedContaining("0:HOT [ERROR] The output font must not be the source font."));
+}
+
+namespace {
+
+// Sets the compiler's bounds while it lives.
+class ScopedBounds {
+public:
+    explicit ScopedBounds(const FeatureCompilerBounds& bounds) : former_(FeatureSetCompilerBounds(bounds)) {}
+    ~ScopedBounds() { FeatureSetCompilerBounds(former_); }
+
+private:
+    FeatureCompilerBounds former_;
+};
+
+// An executable shell script standing in for the interpreter.
+QString fakeInterpreter(const QTemporaryDir& dir, const QByteArray& body)
+{
+    const QString path = dir.filePath("fake-python");
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write("#!/bin/sh\n" + body + "\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// A feature file of comment lines, about megabytes long.
+QByteArray commentLines(int megabytes)
+{
+    const QByteArray line = "# " + QByteArray(77, 'x') + "\n";
+    return "languagesystem DFLT dflt;\n" + line.repeated(megabytes * 1024 * 1024 / line.size());
+}
+
+} // namespace
+
+TEST(FeatureCompilerBounds, SourcesThatAreNotRegularFilesAreRefusedByName)
+{
+    // A device or a pipe would be read without end (or block the open); the
+    // run fails at once with an error that names the source.
+    Compile c;
+    ASSERT_TRUE(writeText(c.names(), kGlyphOrder));
+    const QString fifo = c.dir.filePath("pipe.fea");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case {
+        QByteArray feature; // empty: the refused source is the feature file itself
+        QString source;
+    };
+    const Case cases[] = {
+        {"languagesystem DFLT dflt;\ninclude(/dev/zero);\n", QStringLiteral("/dev/zero")},
+        {"languagesystem DFLT dflt;\ninclude(pipe.fea);\n", fifo},
+        {QByteArray(), QStringLiteral("/dev/zero")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.source.toStdString());
+        QString feature = k.source;
+        if (!k.feature.isEmpty()) {
+            ASSERT_TRUE(writeText(c.feature(), k.feature));
+            feature = c.feature();
+        }
+        EXPECT_EQ(c.run(feature), 1);
+        EXPECT_TRUE(receivedContaining("0:HOT [ERROR] The feature file \"" + k.source.toStdString() +
+                                       "\" is not a regular file and is not read."));
+        EXPECT_FALSE(QFileInfo::exists(c.stub()));
+    }
+}
+
+TEST(FeatureCompilerBounds, AMemoryOrTimeBoundReachedEndsTheRunWithAnErrorThatSaysSo)
+{
+    Compile c;
+    ASSERT_TRUE(writeText(c.names(), kGlyphOrder));
+    {
+        // Reading 16 MB takes more than the whole process may have.
+        ASSERT_TRUE(writeText(c.feature(), commentLines(16)));
+        const ScopedBounds bounds({64ull << 20, 0, 0});
+        EXPECT_EQ(c.run(c.feature()), 1);
+        EXPECT_TRUE(receivedContaining("0:HOT [ERROR] The feature compiler ran out of its memory bound of 64 MB."));
+        EXPECT_FALSE(QFileInfo::exists(c.stub()));
+    }
+    {
+        // Reading 16 MB of comments takes seconds of processor time.
+        ASSERT_TRUE(writeText(c.feature(), commentLines(16)));
+        const ScopedBounds bounds({0, 1, 0});
+        EXPECT_EQ(c.run(c.feature()), 1);
+        EXPECT_TRUE(receivedContaining(
+            "0:HOT [ERROR] The feature compiler ran past its bound of 1 s of processor time and was stopped."));
+        EXPECT_FALSE(QFileInfo::exists(c.stub()));
+    }
+}
+
+TEST(FeatureCompilerBounds, ACompilerThatFailsWithoutAWordStillLeavesAnErrorLine)
+{
+    Compile c;
+    ASSERT_TRUE(writeText(c.names(), kGlyphOrder));
+    ASSERT_TRUE(writeText(c.feature(), "languagesystem DFLT dflt;\n"));
+    struct Case {
+        QByteArray body;
+        FeatureCompilerBounds bounds;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"echo 'Traceback (most recent call last):\nValueError: broken' >&2\nexit 7", {},
+         "0:HOT [ERROR] The feature compiler failed with exit status 7: ValueError: broken"},
+        // The interpreter ran out before the script could say so.
+        {"echo 'Fatal Python error: MemoryError' >&2\nexit 1", {uint64_t(256) << 20, 30, 0},
+         "0:HOT [ERROR] The feature compiler ran out of its memory bound of 256 MB."},
+        {"exit 9", {}, "0:HOT [ERROR] The feature compiler failed with exit status 9."},
+        {"kill -9 $$", {uint64_t(256) << 20, 30, 0},
+         "0:HOT [ERROR] The feature compiler was stopped abnormally; it may have run past its bound of 256 MB of "
+         "memory or 30 s of processor time."},
+        {"exec sleep 60", {uint64_t(256) << 20, 30, 300},
+         "0:HOT [FATAL] The feature compiler did not finish within 300 ms and was stopped."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.body.toStdString());
+        const ScopedEnv env(kFeatureCompilerPythonVariable, QFile::encodeName(fakeInterpreter(c.dir, k.body)));
+        const ScopedBounds bounds(k.bounds);
+        EXPECT_EQ(c.run(c.feature()), 1);
+        EXPECT_TRUE(receivedContaining(k.line));
+    }
+}
+
+TEST(FeatureCompilerGlue, ACompileStartedWhileOneRunsIsRefused)
+{
+    // The progress callback lets the program run during a compile; a second
+    // compile from there must not take over the glue's state.
+    Compile outer, inner;
+    for (Compile* c : {&outer, &inner}) {
+        ASSERT_TRUE(writeText(c->names(), kGlyphOrder));
+        ASSERT_TRUE(writeText(c->feature(), "languagesystem DFLT dflt;\nfeature liga { sub a b by c; } liga;\n"));
+    }
+    int innerResult = -1;
+    FeatureSetProgressCallback([&] {
+        if (innerResult == -1) {
+            const QByteArray directory = QFile::encodeName(inner.dir.path() + "/");
+            innerResult = FeatureStubCompile(nullptr, directory.constData(),
+                                             QFile::encodeName(inner.feature()).constData(), nullptr,
+                                             QFile::encodeName(inner.names()).constData(), &collect);
+        }
+        return true;
+    });
+    const int outerResult = outer.run(outer.feature());
+    FeatureSetProgressCallback(nullptr);
+    EXPECT_EQ(outerResult, 0);
+    EXPECT_EQ(innerResult, 1);
+    EXPECT_TRUE(receivedContaining("0:HOT [ERROR] The feature compiler is busy with another feature file."));
+    EXPECT_TRUE(QFileInfo::exists(outer.stub()));
+    EXPECT_FALSE(QFileInfo::exists(inner.stub()));
 }

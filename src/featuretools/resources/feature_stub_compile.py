@@ -10,13 +10,30 @@
 # 'GPOS' and 'GSUB' that the feature file produced. Every message goes to the
 # standard output as one line that begins with the program name and the
 # message kind. Exit status: 0 written, 1 the feature file failed, 3 the
-# compiler is not available.
+# compiler is not available, 4 a bound was reached (a source file refused,
+# the memory or processor time bound of the process).
+import io
 import logging
+import os
 import re
+import resource
+import signal
+import stat
 import sys
 
 PROGRAM = "HOT"
 LAYOUT_TAGS = ("BASE", "GDEF", "GPOS", "GSUB")
+
+EXIT_BOUND_REACHED = 4
+# What one compile reads: the feature file and every file it includes, each
+# a regular file, together at most this much. A device (include(/dev/zero))
+# or a pipe would be read until memory runs out, and a pipe can block the
+# open itself.
+MAX_SOURCE_BYTES = 256 * 1024 * 1024
+
+
+class BoundReached(Exception):
+    """A bound of the compile was reached; the text says which."""
 
 
 def say(kind, text):
@@ -139,12 +156,80 @@ def convert(feature_file, source_path, output_path):
         addOpenTypeFeatures(font, feature_file)
         add_empty_language_systems(font, empty_language_systems(feature_file))
         font.save(output_path)
-    except Exception as error:  # the compiler's own errors carry file and line
-        say("FATAL", str(error))
-        say("FATAL", "aborting because of errors")
-        return 1
+    except Exception as error:
+        return compile_failed(error)
     say("NOTE", "Wrote new font file '%s'." % output_path)
     return 0
+
+
+class SourceReader:
+    """Reads the feature file and its includes for fontTools' lexer, within
+    MAX_SOURCE_BYTES together and only from regular files."""
+
+    def __init__(self):
+        self.left = MAX_SOURCE_BYTES
+
+    def read(self, path):
+        # Not blocking: opening a pipe would otherwise wait for a writer.
+        descriptor = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        with os.fdopen(descriptor, "rb") as stream:
+            if not stat.S_ISREG(os.fstat(descriptor).st_mode):
+                raise BoundReached('The feature file "%s" is not a regular file and is not read.' % path)
+            data = stream.read(self.left + 1)
+        if len(data) > self.left:
+            raise BoundReached(
+                'The feature file "%s" goes past %d MB, which a feature file and its includes may hold '
+                "together, and is not read." % (path, MAX_SOURCE_BYTES // (1024 * 1024)))
+        self.left -= len(data)
+        # As the lexer reads a file itself: UTF-8, universal line ends.
+        return io.TextIOWrapper(io.BytesIO(data), encoding="utf-8").read()
+
+
+def guard_sources():
+    """Has fontTools' lexer read every source file through a SourceReader."""
+    from fontTools.feaLib.lexer import IncludingLexer, Lexer
+
+    reader = SourceReader()
+    plain = IncludingLexer.make_lexer_
+
+    def make_lexer(file_or_path):
+        if hasattr(file_or_path, "read"):
+            return plain(file_or_path)
+        return Lexer(reader.read(file_or_path), file_or_path)
+
+    IncludingLexer.make_lexer_ = staticmethod(make_lexer)
+
+
+# The processor time bound as the process began: the kernel moves the soft
+# bound on by a second each time it signals.
+CPU_BOUND = resource.getrlimit(resource.RLIMIT_CPU)[0]
+
+
+def on_cpu_bound(signum, frame):
+    raise BoundReached("The feature compiler ran past its bound of %d s of processor time and was stopped."
+                       % CPU_BOUND)
+
+
+def memory_bound_text():
+    limit = resource.getrlimit(resource.RLIMIT_AS)[0]
+    if limit == resource.RLIM_INFINITY:
+        return "The feature compiler ran out of memory."
+    return "The feature compiler ran out of its memory bound of %d MB." % (limit // (1024 * 1024))
+
+
+def compile_failed(error):
+    """Says why a compile failed; the exit status."""
+    if isinstance(error, BoundReached):
+        say("ERROR", str(error))
+        status = EXIT_BOUND_REACHED
+    elif isinstance(error, MemoryError):
+        say("ERROR", memory_bound_text())
+        status = EXIT_BOUND_REACHED
+    else:  # the compiler's own errors carry file and line
+        say("FATAL", str(error) or type(error).__name__)
+        status = 1
+    say("FATAL", "aborting because of errors")
+    return status
 
 
 def load_compiler():
@@ -156,6 +241,7 @@ def load_compiler():
     except ImportError as error:
         say("ERROR", "The feature compiler (fontTools feaLib) is not available: %s" % error)
         return False
+    guard_sources()
     logging.getLogger("fontTools").addHandler(ForwardLog(logging.WARNING))
     logging.getLogger("fontTools").propagate = False
     return True
@@ -189,10 +275,8 @@ def main(argv):
         apply_feature_parameters(font, feature_parameters(feature_file))
         tags = sorted(tag for tag in LAYOUT_TAGS if tag in font)
         data = {tag: font[tag].compile(font) for tag in tags}
-    except Exception as error:  # the compiler's own errors carry file and line
-        say("FATAL", str(error))
-        say("FATAL", "aborting because of errors")
-        return 1
+    except Exception as error:
+        return compile_failed(error)
     with open(stub_path, "wb") as stream:
         writer = SFNTWriter(stream, len(tags), "\0\1\0\0")
         for tag in tags:
@@ -202,4 +286,16 @@ def main(argv):
     return 0
 
 
-sys.exit(main(sys.argv))
+def run(argv):
+    signal.signal(signal.SIGXCPU, on_cpu_bound)
+    try:
+        return main(argv)
+    except MemoryError:  # also while the compiler loads
+        say("ERROR", memory_bound_text())
+        return EXIT_BOUND_REACHED
+    except BoundReached as error:
+        say("ERROR", str(error))
+        return EXIT_BOUND_REACHED
+
+
+sys.exit(run(sys.argv))

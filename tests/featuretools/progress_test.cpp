@@ -1,0 +1,152 @@
+// Long feature work as the user waits for it: the import's compile and the
+// export's writing show progress with Cancel, keep the windows running, and
+// a cancel leaves the font and any earlier feature file as they were.
+#include "featuretools_fixtures.h"
+
+#include "app/QZEBDialogs.h"
+#include "app/QZEBProgress.h"
+#include "app/featureFileTools.h"
+#include "support/MessageCapture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace featuretools_test;
+using vorna::test::MessageCapture;
+
+namespace {
+
+struct ProgressStep {
+    QString label;
+    int value;
+    int maximum;
+};
+
+// Answers the progress of long work while it lives: goes on for the first
+// `steps` steps, then cancels (never, when steps is negative).
+class ProgressAnswer {
+public:
+    explicit ProgressAnswer(int steps)
+    {
+        former_ = QZEBDialogs::setProgressHandler([this, steps](const QString& label, int value, int maximum) {
+            seen.push_back({label, value, maximum});
+            return steps < 0 || int(seen.size()) <= steps;
+        });
+    }
+    ~ProgressAnswer() { QZEBDialogs::setProgressHandler(std::move(former_)); }
+    std::vector<ProgressStep> seen;
+
+private:
+    QZEBDialogs::ProgressHandler former_;
+};
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const char* const kLigature = "languagesystem DFLT dflt;\nfeature liga { sub \\f \\i by \\fi; } liga;\n";
+
+} // namespace
+
+TEST(FeatureProgress, CancelDuringTheCompileLeavesTheFontUnchangedAndAsksNothingMore)
+{
+    QTemporaryDir dir;
+    OpenFont font = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
+    ASSERT_TRUE(font.file);
+    QZEBffXNode handle(font.main());
+    const QString fea = dir.filePath("liga.fea");
+    ASSERT_TRUE(writeText(fea, kLigature));
+    MessageCapture messages;
+    ModalAnswer tables(acceptAsOffered);
+    ProgressAnswer progress(0);
+    EXPECT_EQ(ImportFeatureFile(handle, 0, fea).toStdString(), "");
+    ASSERT_FALSE(progress.seen.empty());
+    EXPECT_EQ(progress.seen.front().label, "Compiling the feature file ...");
+    EXPECT_EQ(tables.runs, 0);
+    EXPECT_TRUE(messages.contains("[NOTE] Import feature file canceled by user."));
+    EXPECT_FALSE(messages.contains("Adding imported version") || messages.contains("Replacing"));
+    EXPECT_FALSE(font.file->changedFlag);
+}
+
+TEST(FeatureProgress, CancelDuringTheExportLeavesAnEarlierFileAsItWas)
+{
+    QTemporaryDir dir, out;
+    OpenFont font = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
+    ASSERT_TRUE(font.file);
+    QZEBffXNode handle(font.main());
+    const QString fea = out.filePath("out.fea");
+    ASSERT_TRUE(writeText(fea, "an earlier export\n"));
+    MessageCapture messages;
+    ModalAnswer tables(acceptAsOffered);
+    {
+        ProgressAnswer progress(3); // three lookup blocks, then Cancel
+        EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
+        ASSERT_EQ(progress.seen.size(), 4u);
+        EXPECT_EQ(progress.seen.front().label, "Writing the feature file ...");
+        EXPECT_GT(progress.seen.front().maximum, 3); // counted in lookups
+        EXPECT_EQ(progress.seen[3].value, 3);
+    }
+    EXPECT_EQ(contentsOf(fea), "an earlier export\n");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.fea"}); // nothing left over
+    EXPECT_TRUE(messages.contains("[NOTE] Export feature file canceled by user."));
+
+    // Carried through, the same export replaces the file.
+    ProgressAnswer progress(-1);
+    EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
+    EXPECT_TRUE(contentsOf(fea).contains("lookup GSUB_LOOKUP_00000"));
+    EXPECT_EQ(progress.seen.back().value + 1, progress.seen.back().maximum);
+}
+
+TEST(FeatureProgress, TheWindowsRunWhileTheCompilerAndTheWriterWork)
+{
+    QTemporaryDir dir;
+    OpenFont font = openCopy(fontfile_test::fontOrFail("NotoSans-Regular.ttf"), dir);
+    ASSERT_TRUE(font.file);
+    QZEBffXNode handle(font.main());
+    const QString fea = dir.filePath("noto.fea");
+    ModalAnswer tables(acceptAsOffered);
+    // A timer of the program that must go on firing, as painting must.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(1);
+    EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
+    EXPECT_GT(ticks, 0);
+    ticks = 0;
+    EXPECT_EQ(ImportFeatureFile(handle, 0, fea).toStdString(), "");
+    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(font.file->changedFlag);
+}
+
+TEST(FeatureProgress, TheDialogShowsForLongWorkAndItsCancelStopsTheWork)
+{
+    QWidget window;
+    window.show();
+    QZEBProgress progress(QStringLiteral("Working ..."), 0, &window);
+    QProgressDialog* dialog = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    // The dialog shows after a second of work; the bound only ends a broken
+    // run early.
+    while (!dialog && clock.elapsed() < 20000) {
+        ASSERT_TRUE(progress.step());
+        dialog = window.findChild<QProgressDialog*>();
+        if (dialog && !dialog->isVisible())
+            dialog = nullptr;
+        QThread::msleep(10);
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_EQ(dialog->labelText(), "Working ...");
+    dialog->cancel();
+    EXPECT_FALSE(progress.step());
+    EXPECT_TRUE(progress.wasCanceled());
+}
