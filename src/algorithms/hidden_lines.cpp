@@ -7,6 +7,7 @@
 
 #include "algorithms/overlap_removal.h"
 #include "algorithms/sordan_conversion.h"
+#include "algorithms/usable_coordinates.h"
 #include "outline/point_arrays.h"
 #include "outline/pxb_contour.h"
 #include "outline/sordan_backtobe.h"
@@ -66,7 +67,7 @@ void hiddenlines_(int16_t* table, int16_t* kinds, float* x, float* y, int* count
     if (*status != 0)
         return;
     const int n_in = last;
-    if (n_in < 1 || n_in > *count) {
+    if (n_in < 1 || n_in > *count || !usableCoordinates(x, y, n_in)) {
         *status = 1;
         return;
     }

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -176,19 +177,53 @@ bool enclosersFirst(OverlapWork& w)
     const int n = st.nc;
     std::array<int, OVERLAP_INPUT_CONTOURS + 1> target{}, earlier{}, later{}, inner{};
     auto box_area = [&](int d) { return (st.cxmax(d) - st.cxmin(d)) * (st.cymax(d) - st.cymin(d)); };
+    // The enclosers of c are looked at nearest first in the listing, each
+    // side on its own. One nested in the encloser found so far is the
+    // innermost; of two enclosers that cross each other (a hole inside the
+    // overlap of two shapes laid over each other) the nearer stays: a font
+    // lists a hole with its own outer contour, not with the other shape's.
+    // Whether contour d lies inside contour e without meeting it.
+    auto nested = [&](int d, int e) {
+        return boxWithin(st, d, e) && box_area(d) < box_area(e) && !meet(st, d, e) && testPointInside(st, d, e);
+    };
+    auto consider = [&](int c, int d, int& slot) {
+        if (!boxWithin(st, c, d))
+            return;
+        if (slot != 0 && !nested(d, slot))
+            return;
+        if (meet(st, c, d) || !testPointInside(st, c, d))
+            return;
+        slot = d;
+    };
+    // Of an earlier and a later encloser, one nested in the other is the
+    // innermost; of two that cross, the nearer in the listing.
+    auto innermost = [&](int e, int l, int c) {
+        if (nested(l, e))
+            return l;
+        if (nested(e, l))
+            return e;
+        if (l - c != c - e)
+            return l - c < c - e ? l : e;
+        // Just as near: the end of one glyph and the start of another. The
+        // contours listed with an encloser, nested in it, are its own; c
+        // crossing one of them belongs to the other encloser.
+        auto crossesListedWith = [&](int d, int step) {
+            for (int x = d + step; x >= 1 && x <= n && x != c && nested(x, d); x += step)
+                if (meet(st, c, x))
+                    return true;
+            return false;
+        };
+        if (crossesListedWith(e, -1))
+            return l;
+        return e;
+    };
     for (int c = 1; c <= n; ++c) {
-        for (int d = 1; d <= n; ++d) {
-            if (d == c || !boxWithin(st, c, d))
-                continue;
-            int& slot = d < c ? earlier[std::size_t(c)] : later[std::size_t(c)];
-            if (slot != 0 && box_area(d) >= box_area(slot))
-                continue;
-            if (meet(st, c, d) || !testPointInside(st, c, d))
-                continue;
-            slot = d;
-        }
+        for (int d = c - 1; d >= 1; --d)
+            consider(c, d, earlier[std::size_t(c)]);
+        for (int d = c + 1; d <= n; ++d)
+            consider(c, d, later[std::size_t(c)]);
         const int e = earlier[std::size_t(c)], l = later[std::size_t(c)];
-        inner[std::size_t(c)] = e == 0 ? l : l == 0 ? e : box_area(l) < box_area(e) ? l : e;
+        inner[std::size_t(c)] = e == 0 || l == 0 ? e + l : innermost(e, l, c);
     }
     // A later innermost encloser holds c the way a hole or an island is held
     // when it runs the other way round and is itself held so (the hole of a

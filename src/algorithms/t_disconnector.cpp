@@ -1,4 +1,5 @@
 #include "algorithms/t_disconnector.h"
+#include "algorithms/usable_coordinates.h"
 #include "algorithms/point_kinds.h"
 
 #include "algorithms/outline_algorithms.h"
@@ -10,7 +11,6 @@
 
 #include <cmath>
 #include <algorithm>
-#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -373,7 +373,7 @@ void discosubprepare(const int* capacity, int16_t* table, int16_t* kinds, float*
     (void)contour_count;
     *status = 0;
     const int cap = *capacity;
-    if (cap < 2 || *count < 1 || *count > cap) {
+    if (cap < 2 || *count < 1 || *count > cap || !usableCoordinates(x, y, *count)) {
         *status = 1;
         return;
     }
@@ -390,7 +390,6 @@ void discosubprepare(const int* capacity, int16_t* table, int16_t* kinds, float*
             v->assign(n, 0.0f);
         rtable.assign(RESULT_TABLE_WORDS, 0);
     } catch (const std::bad_alloc&) {
-        std::printf("discosubprepare: not enough memory.\n");
         *status = 1;
         return;
     }
@@ -399,7 +398,6 @@ void discosubprepare(const int* capacity, int16_t* table, int16_t* kinds, float*
     int N = 0, st = 0;
     betoxqnostpcor_(table, &scale, kinds, x, y, count, sk.data(), sx.data(), sy.data(), capacity, &N, &st);
     if (st != 0) {
-        std::printf("discosubprepare: bad status betoxqnostpcor_ %d\n", st);
         *status = 1;
         return;
     }
@@ -417,7 +415,6 @@ void discosubprepare(const int* capacity, int16_t* table, int16_t* kinds, float*
             p2 = p;
     }
     if (p1 == 0 || p2 == 0) {
-        std::printf("cannot find digs in xq format !\n");
         *status = 1;
         return;
     }
@@ -457,7 +454,6 @@ void discosubprepare(const int* capacity, int16_t* table, int16_t* kinds, float*
               t[1].data(), t[2].data(), t[3].data(), t[4].data(), t[5].data(), &result_count, &contours, mode,
               overlap, &p1, &p2, contour1, contour2, &core);
     if (core != 0) {
-        std::printf("discosubprepare: bad status discosub_ %d\n", core);
         *status = 1;
         return;
     }
@@ -465,7 +461,6 @@ void discosubprepare(const int* capacity, int16_t* table, int16_t* kinds, float*
     const int table_words = RESULT_TABLE_WORDS;
     qdmxq_(rk.data(), rx.data(), ry.data(), &result_count, rtable.data(), &table_words, &st);
     if (st != 0) {
-        std::printf("discosubprepare: bad status qdmxq_ %d\n", st);
         *status = 1;
         return;
     }
@@ -475,7 +470,6 @@ void discosubprepare(const int* capacity, int16_t* table, int16_t* kinds, float*
               fx.data(), fy.data(), capacity, &final_count, t[0].data(), t[1].data(), t[2].data(), t[3].data(),
               t[4].data(), t[5].data(), &tolerance, &st);
     if (st != 0) {
-        std::printf("discosubprepare: bad status backtobe_ %d\n", st);
         *status = 1;
         return;
     }

@@ -7,6 +7,7 @@
 #include "outline/pxb_buffer.h"
 
 #include <cmath>
+#include <memory>
 
 QZEBffFuncCharTransform::QZEBffFuncCharTransform(QZEBffCharacterItem* item, QZEBGraphicsEditorScene* scene,
                                                  QObject* parent)
@@ -68,15 +69,23 @@ QZEBffOutline* QZEBffFuncCharTransform::editOutline(QZEBffOutline* outline)
     }
     if (carried.isIdentity())
         return nullptr;
-    // Every selected point must land on a coordinate a font can hold.
-    PXB_BUFFER* buffer = outline->buffer();
-    const int32_t* mask = outline->selectedPointMask();
-    const int n = pxb_point_count(buffer);
+    // Every point the move changes must land on a coordinate a font can
+    // hold. A shift moves more than the selected points (the smooth shift
+    // stretches the curve points beside them, both shifts realign tangent
+    // points), so the move is tried on a copy and all of its points checked.
+    std::unique_ptr<QZEBffOutline> trial(outline->clone());
+    if (!trial)
+        return nullptr;
+    trial->setSelection(outline->currentSelection());
+    trial->transformSelectedPoints(carried, shiftMode);
+    const PXB_BUFFER* before = outline->buffer();
+    const PXB_BUFFER* moved = trial->buffer();
+    const int n = pxb_point_count(moved);
+    const bool samePoints = n == pxb_point_count(before);
     for (int i = 0; i < n; ++i) {
-        if (!mask[i])
+        if (samePoints && moved->x[i] == before->x[i] && moved->y[i] == before->y[i])
             continue;
-        const QPointF p = carried.map(QPointF(buffer->x[i], buffer->y[i]));
-        if (!isOutlineCoordinate(p.x()) || !isOutlineCoordinate(p.y())) {
+        if (!isOutlineCoordinate(moved->x[i]) || !isOutlineCoordinate(moved->y[i])) {
             postMessage(tr("[ERROR] Transformation refused: the points would leave the coordinate range."), true);
             return nullptr;
         }

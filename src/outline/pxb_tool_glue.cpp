@@ -6,7 +6,6 @@
 #include "outline/pxb_convert.h"
 #include "outline/segment_match.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -91,17 +90,49 @@ void scale(Points& p, float s)
     }
 }
 
-// Outer contours clockwise, holes counter-clockwise.
-void orientOuterClockwise(Points& p, std::vector<int16_t>& table)
+int tableContours(const std::vector<int16_t>& table)
 {
-    buildTable(p, table);
-    int contours = (contour_get_split(table.data()) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
-    for (int c = 1; c <= contours; ++c) {
+    return (contour_get_split(table.data()) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+}
+
+// Contour directions of the contour table: -1 clockwise, +1 counter-clockwise.
+enum : int { CLOCKWISE = -1, COUNTER_CLOCKWISE = 1 };
+
+// The direction in which the outer contours of a table run, by a majority of
+// them; fallback when they are as many one way as the other.
+int outerDirection(const std::vector<int16_t>& table, int fallback)
+{
+    int balance = 0;
+    for (int c = 1; c <= tableContours(table); ++c) {
         int dir, depth, F, L, st = 0;
         getcont_(table.data(), &c, &dir, &depth, &F, &L, &st);
-        if (!st && ((depth % 2 && dir == -1) || (depth % 2 == 0 && dir == 1)))
+        if (!st && depth == 0)
+            balance += dir < 0 ? -1 : 1;
+    }
+    return balance < 0 ? CLOCKWISE : balance > 0 ? COUNTER_CLOCKWISE : fallback;
+}
+
+// Outer contours (and islands) run the given way, holes the other, so that a
+// nonzero fill paints the holes empty.
+void orientByDepth(Points& p, int outer)
+{
+    // Room for a contour per point: the table never runs out.
+    std::vector<int16_t> table(size_t(CONTOUR_TABLE_HEAD) + size_t(CONTOUR_WORDS) * size_t(p.n + 1), 0);
+    if (buildTable(p, table))
+        return;
+    for (int c = 1; c <= tableContours(table); ++c) {
+        int dir, depth, F, L, st = 0;
+        getcont_(table.data(), &c, &dir, &depth, &F, &L, &st);
+        const int wanted = depth % 2 == 0 ? outer : -outer;
+        if (!st && dir == -wanted)
             revcont_(&F, &L, p.k.data(), p.x.data(), p.y.data());
     }
+}
+
+// Outer contours clockwise, holes counter-clockwise, as TrueType has them.
+void orientOuterClockwise(Points& p)
+{
+    orientByDepth(p, CLOCKWISE);
 }
 
 } // namespace
@@ -221,11 +252,15 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
     for (int c = 0; c < contours; ++c)
         chosenContours += flags[c] ? 1 : 0;
     buildTable(chosen, table);
+    // The result keeps the chosen contours' convention: TrueType outlines
+    // run their outer contours clockwise, PostScript ones counter-clockwise.
+    const bool quadratic = pxb_outline_kind(b) == PXB_OUTLINE_QUADRATIC;
+    const int outer = outerDirection(table, quadratic ? CLOCKWISE : COUNTER_CLOCKWISE);
     scale(chosen, s);
     int outCap = GLUE_WORK_POINTS, tableSize = GLUE_TABLE_WORDS, workCap = GLUE_WORK_POINTS, status = 0;
     float tolerance = 10.0f;
     Points* result = &out;
-    if (pxb_outline_kind(b) == PXB_OUTLINE_QUADRATIC) {
+    if (quadratic) {
         if (add_implied_points(&chosen.n, chosen.k.data(), chosen.x.data(), chosen.y.data(), int(chosen.k.size())))
             return 1;
         Points cubic(size_t(2 * chosen.n + 8));
@@ -243,15 +278,12 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
             return status;
         }
         out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
-        for (int i = 0; i < out.n; ++i)
-            std::printf("bezier nach hl %d: k %d x %f y %f\n", i, out.k[size_t(i)], double(out.x[size_t(i)]),
-                        double(out.y[size_t(i)]));
         turnSmoothToCorner(out);
         if (segmatch(&out.n, out.k.data(), out.x.data(), out.y.data(), &chosen.n, chosen.k.data(),
                      chosen.x.data(), chosen.y.data(), &copy.n, copy.k.data(), copy.x.data(), copy.y.data(), &work.n,
                      work.k.data(), work.x.data(), work.y.data(), int(work.k.size())))
             return 1;
-        orientOuterClockwise(work, outTable);
+        orientByDepth(work, outer);
         remove_implied_points(&work.n, work.k.data(), work.x.data(), work.y.data());
         result = &work;
     } else {
@@ -261,6 +293,8 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
                      work.x.data(), work.y.data(), &workCap, w[0].data(), w[1].data(), w[2].data(), w[3].data(),
                      w[4].data(), w[5].data(), &tolerance, &operation, &status);
         out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
+        if (status == 0)
+            orientByDepth(out, outer);
     }
     if (status) {
         b->point_count = 0;
@@ -308,7 +342,11 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
     int mode = DISCONNECT_MODE;
     int contours = (contour_get_split(table.data()) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
     if (kind == PXB_OUTLINE_QUADRATIC) {
-        Points cubic(size_t(2 * n + 8)), matched(size_t(2 * n + 8));
+        // The cubic copy holds at most two points per quadratic point, and
+        // the T-disconnector turns it into Sordan form in arrays of the
+        // copy's room: give it room for the most that conversion places.
+        const size_t room = size_t(DISCONNECT_SORDAN_POINTS_PER_SEGMENT) * 2 * size_t(n) + 8;
+        Points cubic(room), matched(size_t(2 * n + 8));
         conic2bezier(kinds, x, y, n, cubic.k.data(), cubic.x.data(), cubic.y.data(), &cubic.n, int(cubic.k.size()));
         Points copy = cubic;
         std::vector<int16_t> ctable(DISCONNECT_TABLE_WORDS, 0);
@@ -329,7 +367,7 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
                      matched.y.data(), int(matched.k.size()))
             || matched.n > *capacity)
             return 1;
-        orientOuterClockwise(matched, ctable);
+        orientOuterClockwise(matched);
         std::memcpy(kinds, matched.k.data(), sizeof(int16_t) * size_t(matched.n));
         std::memcpy(x, matched.x.data(), sizeof(float) * size_t(matched.n));
         std::memcpy(y, matched.y.data(), sizeof(float) * size_t(matched.n));
@@ -339,10 +377,8 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
     int cn = n;
     discosubprepare(capacity, table.data(), kinds, x, y, &cn, &contours, &mode, &overlap, &index[0], &index[1],
                     &contour[0], &contour[1], &status);
-    if (status) {
-        std::printf("status discosubprepare = %d\n", status);
+    if (status)
         return 1;
-    }
     qdmxq_(kinds, x, y, &cn, table.data(), &size, &status);
     mark_smooth_points(kinds, x, y, table.data());
     *count = cn;

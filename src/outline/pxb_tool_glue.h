@@ -18,6 +18,9 @@ struct CN_PARAM {
 
 enum : int { GLUE_TABLE_WORDS = 1000, GLUE_WORK_POINTS = 30000, DISCONNECT_TABLE_WORDS = 10000 };
 enum : int { DISCONNECT_MODE = 0x1148 };
+// The T-disconnector's Sordan conversion places up to this many points on
+// one cubic segment (one per tenth of its parameter range).
+enum : int { DISCONNECT_SORDAN_POINTS_PER_SEGMENT = 10 };
 
 int pxb_contouring(PXB_BUFFER* buffer, int units, const CN_PARAM* params, const int32_t* contour_flags);
 // Operation codes of the Hidden Lines tool, as its radio buttons give them.

@@ -9,7 +9,9 @@ words:
   operation k (0 intersection, 1 first minus second, 2 second minus first,
   3 union) with pyclipper, and measures the result polygons against it: the
   lines "area A", "contours N", "our_area A", "xor A" (the area of the
-  symmetric difference of reference and result).
+  symmetric difference of reference and result, the result filled
+  even-odd) and "xor_nonzero A" (the same with the result filled nonzero,
+  as a renderer fills it).
 - {"mode": "glyphs", "font": path, "glyphs": [name, ...]}
   The outlines of the glyphs as read by fontTools, quadratic curves raised
   to cubic ones: "upm N", then per glyph "glyph name" followed by its
@@ -44,11 +46,17 @@ def clip(req):
                 pass
         return added
 
-    def normal(polys):
+    def normal(polys, fill=pyclipper.PFT_EVENODD):
         pc = pyclipper.Pyclipper()
         if not add(pc, polys, pyclipper.PT_SUBJECT):
             return []
-        return pc.Execute(pyclipper.CT_UNION, pyclipper.PFT_EVENODD, pyclipper.PFT_EVENODD)
+        return pc.Execute(pyclipper.CT_UNION, fill, fill)
+
+    def xor_with(reference, paths):
+        pc = pyclipper.Pyclipper()
+        have = add_int(pc, reference, pyclipper.PT_SUBJECT)
+        have = add_int(pc, paths, pyclipper.PT_CLIP) or have
+        return pc.Execute(pyclipper.CT_XOR, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO) if have else []
 
     def area(paths):
         return abs(sum(pyclipper.Area(p) for p in paths)) / (SCALE * SCALE)
@@ -67,11 +75,11 @@ def clip(req):
         add_int(pc, clipper, pyclipper.PT_CLIP)
         acc = pc.Execute(kind, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO)
     ours = normal(req["result"])
-    pc = pyclipper.Pyclipper()
-    have = add_int(pc, acc, pyclipper.PT_SUBJECT)
-    have = add_int(pc, ours, pyclipper.PT_CLIP) or have
-    xor = pc.Execute(pyclipper.CT_XOR, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO) if have else []
-    return "area %.6f\ncontours %d\nour_area %.6f\nxor %.6f\n" % (area(acc), len(acc), area(ours), area(xor))
+    # The result as a renderer's nonzero fill paints it: a hole that runs
+    # the same way as its outer contour is painted solid.
+    painted = normal(req["result"], pyclipper.PFT_NONZERO)
+    return "area %.6f\ncontours %d\nour_area %.6f\nxor %.6f\nxor_nonzero %.6f\n" % (
+        area(acc), len(acc), area(ours), area(xor_with(acc, ours)), area(xor_with(acc, painted)))
 
 
 def glyphs(req):
@@ -105,12 +113,16 @@ def glyphs(req):
             pass
 
     quadratic = req.get("quadratic", False)
-    font = TTFont(req["font"])
+    font = TTFont(req["font"], fontNumber=req.get("number", 0))
     glyph_set = font.getGlyphSet()
+    cmap = font.getBestCmap() or {}
     lines = ["upm %d" % font["head"].unitsPerEm]
     for name in req["glyphs"]:
         pen = Recorder(glyph_set)
-        glyph_set[name].draw(pen)
+        glyph = cmap.get(int(name[2:], 16)) if name.startswith("U+") else name
+        if glyph is None or glyph not in glyph_set:
+            continue
+        glyph_set[glyph].draw(pen)
         lines.append("glyph " + name)
         for contour in pen.contours:
             for step in contour:

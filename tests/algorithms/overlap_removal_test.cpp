@@ -229,7 +229,7 @@ bool referenceAvailable()
 }
 
 struct Measure {
-    double area = 0, our_area = 0, xor_area = 0;
+    double area = 0, our_area = 0, xor_area = 0, xor_nonzero = 0;
     int contours = 0;
 };
 
@@ -251,6 +251,8 @@ Measure measure(int op, const std::vector<std::vector<Polygon>>& operands, const
             in >> m.our_area;
         else if (word == "xor")
             in >> m.xor_area;
+        else if (word == "xor_nonzero")
+            in >> m.xor_nonzero;
     }
     return m;
 }
@@ -290,11 +292,12 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
         operands.push_back(second);
     Measure m = measure(op, operands, result);
     if (std::getenv("VORNA_CLIP_VERBOSE"))
-        std::printf("%s %s: area %.1f ours %.1f xor %.2f contours %d ours %d\n", name.c_str(), OP_NAMES[op], m.area,
-                    m.our_area, m.xor_area, m.contours, int(result.size()));
+        std::printf("%s %s: area %.1f ours %.1f xor %.2f nonzero %.2f contours %d ours %d\n", name.c_str(),
+                    OP_NAMES[op], m.area, m.our_area, m.xor_area, m.xor_nonzero, m.contours, int(result.size()));
     const double tolerance = 0.005 * std::max(m.area, 1.0);
     EXPECT_NEAR(m.our_area, m.area, tolerance) << "area against the reference clipper";
     EXPECT_LE(m.xor_area, 2 * tolerance) << "the result covers what the reference covers";
+    EXPECT_LE(m.xor_nonzero, 2 * tolerance) << "and so it does under a nonzero fill: holes run against their outer contours";
     EXPECT_EQ(int(result.size()), m.contours) << "number of result contours";
     return status;
 }
@@ -343,6 +346,10 @@ std::vector<ShapeCase> shapeTable()
          {square(50, 50, 300), square(150, 150, 100, true)}},
         {"contour of one arc", {halfDisc(0, 0, 100)}, {square(-30, -30, 60)}},
         {"square in a hole", {square(0, 0, 300), square(50, 50, 200, true)}, {square(100, 100, 100)}, true},
+        // The hole of one operand crosses the hole of the other.
+        {"triangular hole across a ring's hole",
+         {square(0, 0, 1000), polygon({{200, 200}, {500, 800}, {800, 200}})},
+         {square(100, 100, 1000), square(300, 350, 500, true)}},
     };
 }
 
@@ -364,10 +371,10 @@ TEST(OverlapRemovalReference, ShapeTableAgainstPyclipper)
 // upm receives the font's units per em. Empty when the font or the reader is
 // missing.
 std::map<std::string, Shape> glyphShapes(const std::string& font, const std::vector<std::string>& names, int* upm,
-                                        bool quadratic = false)
+                                        bool quadratic = false, int number = 0)
 {
     std::string req = "{\"mode\":\"glyphs\",\"quadratic\":" + std::string(quadratic ? "true" : "false")
-        + ",\"font\":\"" + font + "\",\"glyphs\":[";
+        + ",\"number\":" + std::to_string(number) + ",\"font\":\"" + font + "\",\"glyphs\":[";
     for (size_t i = 0; i < names.size(); ++i)
         req += (i ? ",\"" : "\"") + names[i] + "\"";
     req += "]}";
@@ -429,6 +436,59 @@ TEST(OverlapRemovalReference, GlyphPairsOfRealFonts)
                 for (int op = 0; op <= 3; ++op)
                     checkOperation(std::string(f.file) + (quadratic ? " quadratic " : " ") + a + " " + b, shapes[a],
                                    shapes[b], op, false, upm, 0.25 * upm, 0.02 * upm, kind);
+            }
+        }
+    }
+}
+
+// Glyphs laid over a shifted glyph so that a hole of one crosses a hole of
+// the other: the round letters and figures over themselves, the won sign
+// over a barred o, and CJK ideographs with several counters over each
+// other. TrueType glyphs run both as quadratic and as cubic outlines, CFF
+// glyphs as the cubic outlines they are.
+TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper or python3-fonttools is not installed: no reference clipper";
+    struct Pair {
+        std::string a, b;
+        double dx, dy;  // the second glyph's shift, in em
+    };
+    struct FontCase {
+        std::string file;
+        int number;
+        bool truetype;
+        std::vector<Pair> pairs;
+    };
+    const FontCase fonts[] = {
+        {"DejaVuSans.ttf", 0, true,
+         {{"O", "O", 0.12, 0.05}, {"o", "o", 0.1, -0.04}, {"zero", "zero", 0.08, 0.1}, {"U+20A9", "U+04E9", 0.05, 0.02},
+          {"B", "eight", 0.1, 0.0}}},
+        {"LiberationSerif-Regular.ttf", 0, true, {{"O", "O", 0.12, 0.05}, {"a", "e", 0.03, 0.05}}},
+        {"/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf", 0, false, {{"O", "O", 0.12, 0.05}, {"zero", "zero", 0.08, 0.1}}},
+        {"NotoSansCJK-Regular.ttc", 0, false,
+         {{"U+56DE", "U+65E5", 0.1, 0.05}, {"U+7530", "U+53E3", 0.15, 0.1}, {"U+76EE", "U+56DE", 0.05, 0.12}}},
+    };
+    for (const FontCase& f : fonts) {
+        const std::string path = f.file[0] == '/' ? f.file : vorna::test::fontPath(f.file);
+        ASSERT_TRUE(std::filesystem::exists(path)) << f.file << " is not installed";
+        std::vector<std::string> names;
+        for (const Pair& p : f.pairs) {
+            names.push_back(p.a);
+            names.push_back(p.b);
+        }
+        for (bool quadratic : {true, false}) {
+            if (quadratic && !f.truetype)
+                continue;
+            int upm = 0;
+            std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm, quadratic, f.number);
+            ASSERT_GT(upm, 0);
+            const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
+            for (const Pair& p : f.pairs) {
+                ASSERT_TRUE(shapes.count(p.a) && shapes.count(p.b)) << f.file << " " << p.a << " " << p.b;
+                for (int op = 0; op <= 3; ++op)
+                    checkOperation(f.file + (quadratic ? " quadratic " : " ") + p.a + " " + p.b, shapes[p.a],
+                                   shapes[p.b], op, false, upm, p.dx * upm, p.dy * upm, kind);
             }
         }
     }
