@@ -1,12 +1,15 @@
-// The outline algorithms over every glyph of DejaVu Sans, run as the glyph
-// tools run them (all contours selected, through the tool glue): Hidden
-// Lines union of each glyph on its own (its overlapping contours are the
+// The outline algorithms over whole fonts, run as the glyph tools run them
+// (all contours selected, through the tool glue): Hidden Lines union of each
+// glyph of DejaVu Sans on its own (its overlapping contours are the
 // operands) and of each glyph with a copy of itself moved by a third of its
 // width and a tenth of the em (two operands that cross everywhere), and
-// Contouring of each glyph at one distance outward and one inward. Each case reports the total
-// time, the slowest glyph and its time, and how many glyphs the algorithm
-// refused. Run pinned to one core (taskset -c N); the glue's diagnostics on
-// standard output go to /dev/null during the timed loop.
+// Contouring of each glyph at one distance outward and one inward over fonts
+// of several scripts: DejaVu Sans (Latin, Greek, Cyrillic, symbols), Noto
+// Naskh Arabic, Noto Serif Tangut (dense strokes) and the first 12,000
+// glyphs of Noto Sans CJK (CFF). Each case reports the total time, the time
+// per 6,000 glyphs, the slowest glyph and its time, and how many glyphs the
+// algorithm refused. Run pinned to one core (taskset -c N); the glue's
+// diagnostics on standard output go to /dev/null during the timed loop.
 #include "bench_ft_outlines.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
@@ -29,6 +32,31 @@ const BenchFont& dejavu()
     static BenchFont f = loadBenchFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 65535);
     return f;
 }
+
+const BenchFont& naskh()
+{
+    static BenchFont f = loadBenchFont("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", 65535);
+    return f;
+}
+
+const BenchFont& tangut()
+{
+    static BenchFont f = loadBenchFont("/usr/share/fonts/truetype/noto/NotoSerifTangut-Regular.ttf", 65535);
+    return f;
+}
+
+// Glyphs a CJK font of the size users open holds; the whole collection
+// font (65,535 glyphs) would take minutes per case.
+const long CJK_GLYPHS = 12000;
+
+const BenchFont& cjk()
+{
+    static BenchFont f = loadBenchFont("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", CJK_GLYPHS);
+    return f;
+}
+
+// The goal is stated per this many glyphs.
+const double GOAL_GLYPHS = 6000;
 
 // Standard output into /dev/null for as long as it lives.
 class QuietStdout {
@@ -59,8 +87,9 @@ private:
 };
 
 // The glyph's points, and with shifted set a copy moved by (dx, dy) after
-// them, in a quadratic buffer with every contour selected.
-void load(PXB_BUFFER* b, const BenchGlyph& g, int unitsPerEm, bool shifted, float dx, float dy)
+// them, in a quadratic buffer (cubic for a CFF font) with every contour
+// selected.
+void load(PXB_BUFFER* b, const BenchGlyph& g, int unitsPerEm, bool shifted, float dx, float dy, bool cubic = false)
 {
     std::vector<int16_t> k = g.kinds;
     std::vector<float> x = g.x, y = g.y;
@@ -72,7 +101,7 @@ void load(PXB_BUFFER* b, const BenchGlyph& g, int unitsPerEm, bool shifted, floa
         }
     }
     pxb_set_points(b, int(k.size()), k.data(), x.data(), y.data());
-    pxb_set_outline_kind(b, PXB_OUTLINE_QUADRATIC);
+    pxb_set_outline_kind(b, cubic ? PXB_OUTLINE_CUBIC : PXB_OUTLINE_QUADRATIC);
     pxb_set_units_per_em(b, unitsPerEm);
 }
 
@@ -102,9 +131,8 @@ struct Checksum {
 };
 
 template <typename Step>
-void eachGlyph(benchmark::State& state, const char* name, Step step)
+void eachGlyph(benchmark::State& state, const char* name, Step step, const BenchFont& font = dejavu())
 {
-    const BenchFont& font = dejavu();
     PXB_BUFFER* b = pxb_new();
     double slowest = 0, total = 0;
     long slowestGlyph = -1, refused = 0;
@@ -114,7 +142,7 @@ void eachGlyph(benchmark::State& state, const char* name, Step step)
         const auto start = std::chrono::steady_clock::now();
         for (size_t i = 0; i < font.glyphs.size(); ++i) {
             const auto before = std::chrono::steady_clock::now();
-            const int status = step(b, font.glyphs[i], font.unitsPerEm);
+            const int status = step(b, font.glyphs[i], font.unitsPerEm, font.cubic);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
             if (status != 0)
                 ++refused;
@@ -130,11 +158,14 @@ void eachGlyph(benchmark::State& state, const char* name, Step step)
     state.counters["glyphs"] = double(font.glyphs.size());
     state.counters["refused"] = double(refused) / double(state.iterations());
     state.counters["total_ms"] = total;
+    state.counters["ms_per_6000"] = font.glyphs.empty() ? 0 : total * GOAL_GLYPHS / double(font.glyphs.size());
     state.counters["slowest_ms"] = slowest;
     state.counters["slowest_glyph"] = double(slowestGlyph);
-    std::fprintf(stderr, "%s: %zu glyphs, total %.0f ms, slowest glyph %ld at %.2f ms, refused %ld, checksum %016llx\n",
-                 name, font.glyphs.size(), total, slowestGlyph, slowest, refused,
-                 static_cast<unsigned long long>(sum.value));
+    std::fprintf(stderr,
+                 "%s: %zu glyphs, total %.0f ms (%.0f ms per 6,000), slowest glyph %ld at %.2f ms, refused %ld, "
+                 "checksum %016llx\n",
+                 name, font.glyphs.size(), total, font.glyphs.empty() ? 0 : total * GOAL_GLYPHS / double(font.glyphs.size()),
+                 slowestGlyph, slowest, refused, static_cast<unsigned long long>(sum.value));
 }
 
 int hiddenLinesUnion(PXB_BUFFER* b, const BenchGlyph& g, int upm, bool shifted)
@@ -153,43 +184,84 @@ int hiddenLinesUnion(PXB_BUFFER* b, const BenchGlyph& g, int upm, bool shifted)
 void BM_HiddenLinesUnion_DejaVu(benchmark::State& state)
 {
     eachGlyph(state, "hidden lines union",
-              [](PXB_BUFFER* b, const BenchGlyph& g, int upm) { return hiddenLinesUnion(b, g, upm, false); });
+              [](PXB_BUFFER* b, const BenchGlyph& g, int upm, bool) { return hiddenLinesUnion(b, g, upm, false); });
 }
 
 void BM_HiddenLinesUnionWithShiftedCopy_DejaVu(benchmark::State& state)
 {
     eachGlyph(state, "hidden lines union with a shifted copy",
-              [](PXB_BUFFER* b, const BenchGlyph& g, int upm) { return hiddenLinesUnion(b, g, upm, true); });
+              [](PXB_BUFFER* b, const BenchGlyph& g, int upm, bool) { return hiddenLinesUnion(b, g, upm, true); });
 }
 
-// The Contouring tool's defaults: one offset contour 20 units out, the
-// original kept.
+// Contouring of every glyph of a font with the tool's defaults (mitred
+// corners, the original kept, the baseline kept) at distance d (in the
+// font's units; negative: inward, where glyphs whose outer contours overlap
+// or touch are united first).
+void contourFont(benchmark::State& state, const char* name, const BenchFont& font, float d)
+{
+    eachGlyph(
+        state, name,
+        [d](PXB_BUFFER* b, const BenchGlyph& g, int upm, bool cubic) {
+            load(b, g, upm, false, 0, 0, cubic);
+            const CN_PARAM params{{d, 0, 0}, {d, 0, 0}, 1, 1, 1, 0, 1, 1};
+            std::vector<int32_t> all = allContours(b);
+            return pxb_contouring(b, upm, &params, all.data());
+        },
+        font);
+}
+
+// The Contouring tool's defaults: one offset contour 20 units out.
 void BM_Contouring_DejaVu(benchmark::State& state)
 {
-    eachGlyph(state, "contouring", [](PXB_BUFFER* b, const BenchGlyph& g, int upm) {
-        load(b, g, upm, false, 0, 0);
-        const CN_PARAM params{{20, 0, 0}, {20, 0, 0}, 1, 1, 1, 0, 1, 1};
-        std::vector<int32_t> all = allContours(b);
-        return pxb_contouring(b, upm, &params, all.data());
-    });
+    contourFont(state, "contouring DejaVu Sans", dejavu(), 20);
 }
 
-// One offset contour 20 units in: glyphs whose outer contours overlap or
-// touch are united first.
+// One offset contour 15 units in.
 void BM_ContouringInward_DejaVu(benchmark::State& state)
 {
-    eachGlyph(state, "contouring inward", [](PXB_BUFFER* b, const BenchGlyph& g, int upm) {
-        load(b, g, upm, false, 0, 0);
-        const CN_PARAM params{{-20, 0, 0}, {-20, 0, 0}, 1, 1, 0, 0, 1, 1};
-        std::vector<int32_t> all = allContours(b);
-        return pxb_contouring(b, upm, &params, all.data());
-    });
+    contourFont(state, "contouring inward DejaVu Sans", dejavu(), -15);
+}
+
+void BM_Contouring_NaskhArabic(benchmark::State& state)
+{
+    contourFont(state, "contouring Noto Naskh Arabic", naskh(), 20);
+}
+
+void BM_ContouringInward_NaskhArabic(benchmark::State& state)
+{
+    contourFont(state, "contouring inward Noto Naskh Arabic", naskh(), -15);
+}
+
+void BM_Contouring_Tangut(benchmark::State& state)
+{
+    contourFont(state, "contouring Noto Serif Tangut", tangut(), 20);
+}
+
+void BM_ContouringInward_Tangut(benchmark::State& state)
+{
+    contourFont(state, "contouring inward Noto Serif Tangut", tangut(), -15);
+}
+
+void BM_Contouring_SansCJK(benchmark::State& state)
+{
+    contourFont(state, "contouring Noto Sans CJK", cjk(), 20);
+}
+
+void BM_ContouringInward_SansCJK(benchmark::State& state)
+{
+    contourFont(state, "contouring inward Noto Sans CJK", cjk(), -15);
 }
 
 BENCHMARK(BM_HiddenLinesUnion_DejaVu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HiddenLinesUnionWithShiftedCopy_DejaVu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Contouring_DejaVu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ContouringInward_DejaVu)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Contouring_NaskhArabic)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ContouringInward_NaskhArabic)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Contouring_Tangut)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ContouringInward_Tangut)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Contouring_SansCJK)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ContouringInward_SansCJK)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -764,11 +764,26 @@ private:
         }
     }
 
+    static int64_t column(int64_t key) { return key >> 32; }
+    static int64_t row(int64_t key) { return int64_t(int32_t(uint32_t(key & 0xffffffff))); }
+
     double cell_ = 1, margin_ = 0;
-    // The filing, sorted by cell: keys_[i] holds chords_[i].
+    // The filing, sorted by cell (each cell's chords in their order):
+    // keys_[i] holds chords_[i]. Where the cells the chords pass span a
+    // table of modest size, starts_ gives each cell of it its first entry
+    // (and the next cell's first entry its end), so that a look-up is an
+    // index, not a search; keys_ is then left empty.
     std::vector<int64_t> keys_;
     std::vector<int> chords_;
+    std::vector<int> starts_;
+    int64_t col0_ = 0, row0_ = 0, cols_ = 0, rows_ = 0;
 };
+
+// The table of a grid has at most this many cells, or a few per filed chord
+// where there are more: beyond it (chords spread far apart) the filing is
+// searched.
+const int64_t CN_GRID_TABLE_CELLS = int64_t(1) << 16;
+const int64_t CN_GRID_CELLS_PER_ENTRY = 4;
 
 ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double cell, double margin)
 {
@@ -795,6 +810,37 @@ ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double 
         for (int64_t key : cells)
             filing.emplace_back(key, int(k));
     }
+    if (!filing.empty()) {
+        int64_t c0 = column(filing[0].first), c1 = c0, r0 = row(filing[0].first), r1 = r0;
+        for (const auto& entry : filing) {
+            c0 = std::min(c0, column(entry.first));
+            c1 = std::max(c1, column(entry.first));
+            r0 = std::min(r0, row(entry.first));
+            r1 = std::max(r1, row(entry.first));
+        }
+        const int64_t limit = std::max(CN_GRID_TABLE_CELLS, CN_GRID_CELLS_PER_ENTRY * int64_t(filing.size()));
+        const int64_t cols = c1 - c0 + 1, rows = r1 - r0 + 1;
+        if (cols <= limit && rows <= limit && cols * rows <= limit) {
+            // A counting sort into the table: the filing lists each chord's
+            // cells in the order of the chords, so every cell keeps its
+            // chords in that order, as the sorted filing does.
+            col0_ = c0;
+            row0_ = r0;
+            cols_ = cols;
+            rows_ = rows;
+            starts_.assign(size_t(cols * rows + 1), 0);
+            auto index = [&](int64_t key) { return size_t((column(key) - c0) * rows + (row(key) - r0)); };
+            for (const auto& entry : filing)
+                ++starts_[index(entry.first) + 1];
+            for (size_t i = 1; i < starts_.size(); ++i)
+                starts_[i] += starts_[i - 1];
+            std::vector<int> fill(starts_.begin(), starts_.end() - 1);
+            chords_.resize(filing.size());
+            for (const auto& [key, k] : filing)
+                chords_[size_t(fill[index(key)]++)] = k;
+            return;
+        }
+    }
     std::sort(filing.begin(), filing.end());
     keys_.reserve(filing.size());
     chords_.reserve(filing.size());
@@ -806,6 +852,13 @@ ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double 
 
 std::span<const int> ChordGrid::filed(int64_t key) const
 {
+    if (!starts_.empty()) {
+        const int64_t c = column(key) - col0_, r = row(key) - row0_;
+        if (c < 0 || c >= cols_ || r < 0 || r >= rows_)
+            return {};
+        const size_t i = size_t(c * rows_ + r);
+        return {chords_.data() + starts_[i], size_t(starts_[i + 1] - starts_[i])};
+    }
     const auto [lo, hi] = std::equal_range(keys_.begin(), keys_.end(), key);
     return {chords_.data() + (lo - keys_.begin()), size_t(hi - lo)};
 }
@@ -827,6 +880,15 @@ std::span<const int> ChordGrid::filed(int64_t key) const
 // The region changes by a strip narrower than width, neck and channel stay
 // open and the number of contours stays. A contour whose widened line would
 // cross itself stays as it was.
+// The box of a chord, grown, in the sweep that finds the near chords.
+struct ChordBox {
+    double x0, x1, y0, y1;
+    int chord;
+};
+// Boxes are grown by this much more (internal units), so that rounding in
+// the box test cannot lose a pair the gap test would take.
+const double CN_BOX_SLACK = 1.0;
+
 class NeckWidening {
 public:
     // Appends the contour start .. end (its closing copy of the start
@@ -976,28 +1038,40 @@ bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds
 
     // The near chords, their bulges included.
     std::vector<double> bulges(ring_.size());
-    double most = 0;
-    for (int k = 0; k < m(); ++k) {
+    for (int k = 0; k < m(); ++k)
         bulges[size_t(k)] = bulge(k);
-        most = std::max(most, std::fabs(bulges[size_t(k)]));
-    }
-    const ChordGrid nearGrid = index(4 * width, width + 2 * most);
-    std::vector<char> near(ring_.size(), 0);
-    std::vector<int> seen(ring_.size(), -1);
-    bool any = false;
+    // Two chords can only be near where their boxes, each grown by half of
+    // width and its own bulge, overlap: a sweep over the boxes sorted by
+    // their left sides finds those pairs (most contours have none, and a
+    // grid grown by the largest bulge of the contour had to visit many).
+    std::vector<ChordBox> boxes(ring_.size());
     for (int k = 0; k < m(); ++k) {
         const Point a = pt(k), b = pt(k + 1);
-        nearGrid.along(a, b, [&](int j) {
-            if (seen[size_t(j)] == k || !far(k, j, reach) || !far(j, k, reach))
-                return;
-            seen[size_t(j)] = k;
-            const double gap = chordgap(a, b, pt(j), pt(j + 1));
-            if (gap < width + std::fabs(bulges[size_t(k)]) + std::fabs(bulges[size_t(j)])) {
+        const double grow = width / 2 + std::fabs(bulges[size_t(k)]) + CN_BOX_SLACK;
+        boxes[size_t(k)] = {std::min(a.x, b.x) - grow, std::max(a.x, b.x) + grow, std::min(a.y, b.y) - grow,
+                            std::max(a.y, b.y) + grow, k};
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const ChordBox& p, const ChordBox& q) {
+        return p.x0 < q.x0 || (p.x0 == q.x0 && p.chord < q.chord);
+    });
+    std::vector<char> near(ring_.size(), 0);
+    bool any = false;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t l = i + 1; l < boxes.size() && boxes[l].x0 <= boxes[i].x1; ++l) {
+            if (boxes[l].y0 > boxes[i].y1 || boxes[l].y1 < boxes[i].y0)
+                continue;
+            const int k = boxes[i].chord, j = boxes[l].chord;
+            if (!far(k, j, reach) || !far(j, k, reach))
+                continue;
+            // Judged from either chord, as the gap of their ends to the
+            // other need not be the same both ways in floats.
+            const double limit = width + std::fabs(bulges[size_t(k)]) + std::fabs(bulges[size_t(j)]);
+            if (chordgap(pt(k), pt(k + 1), pt(j), pt(j + 1)) < limit ||
+                chordgap(pt(j), pt(j + 1), pt(k), pt(k + 1)) < limit) {
                 near[size_t(k)] = near[size_t(j)] = 1;
                 any = true;
             }
-        });
-    }
+        }
     if (!any)
         return keep();
 

@@ -10,7 +10,9 @@
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,29 @@ enum : int { OVERLAP_MODE = 1 };
 // that the dropping of tiny contours right after it may only take specks.
 const float SMALL_DISTANCE = 10.0f;
 const float SMALL_DISTANCE_MIN_AREA = 100.0f;
+
+// Points of a run that one chord replaces, as the tidy step drops them.
+struct CollinearPoint {
+    float x, y;
+};
+
+// The longest run of dropped points one chord may stand for: beyond it a
+// point stays, so the check of a run stays cheap on a long straight edge of
+// many points.
+const int COLLINEAR_RUN_LIMIT = 64;
+
+// Whether every point of the run lies within tol of the chord a-b.
+bool runNearChord(const std::vector<CollinearPoint>& run, CollinearPoint a, CollinearPoint b, float tol)
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, l2 = dx * dx + dy * dy;
+    for (const CollinearPoint& p : run) {
+        double t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        if (std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy) > tol)
+            return false;
+    }
+    return true;
+}
 
 bool isOnCurveStraight(int16_t kind)
 {
@@ -246,6 +271,7 @@ void cndropcolin_(int* n, float* x, float* y, int16_t* kinds, int* cstart, const
     if (*status != 0)
         return;
     const float tol = cnpar.colintol;
+    std::vector<CollinearPoint> run, head;
     int p = 0;
     for (int c = 1; c <= ncont; ++c) {
         int first = 0, last = 0;
@@ -256,27 +282,53 @@ void cndropcolin_(int* n, float* x, float* y, int16_t* kinds, int* cstart, const
             int16_t* k = kinds - 1;
             float* X = x - 1;
             float* Y = y - 1;
-            int i = first + 1;
-            while (i <= last) {
-                const int prev = i - 1 == first ? last : i - 1;
-                const int next = i == last ? first + 1 : i + 1;
-                if (cnbasekind(k[i]) == KIND_CURVE || cnbasekind(k[prev]) == KIND_CURVE ||
-                    cnbasekind(k[next]) == KIND_CURVE) {
-                    ++i;
+            // The kept points move down to w as the walk goes; a point not
+            // yet walked keeps its index. Every point is judged against the
+            // chord from the last kept point (the contour's last point until
+            // one is kept) to the next point, and so are the points dropped
+            // since that kept point: judged only against its own neighbours,
+            // each of a long run of nearly collinear points passes, and the
+            // chord that ends up standing for the run (a circle drawn with
+            // thousands of corners) strays far from it.
+            const int oldLast = last;
+            int w = first;
+            bool headDone = false;
+            run.clear();
+            head.clear();
+            for (int i = first + 1; i <= oldLast; ++i) {
+                const int prev = w == first ? oldLast : w;
+                const int next = i < oldLast ? i + 1 : first + 1;
+                const bool wrapsOntoItself = i == oldLast && w == first;
+                bool drop = false;
+                if (!wrapsOntoItself && cnbasekind(k[i]) != KIND_CURVE && cnbasekind(k[prev]) != KIND_CURVE &&
+                    cnbasekind(k[next]) != KIND_CURVE && int(run.size()) < COLLINEAR_RUN_LIMIT) {
+                    float len = 0, ux = 0, uy = 0;
+                    unitvec_(&X[prev], &Y[prev], &X[next], &Y[next], &len, &ux, &uy);
+                    const float d = (Y[i] - Y[next]) * ux - (X[i] - X[next]) * uy;
+                    const float t = (X[next] - X[i]) * ux + (Y[next] - Y[i]) * uy;
+                    drop = std::fabs(d) <= tol && t > tol && t < len;
+                    const CollinearPoint a{X[prev], Y[prev]}, b{X[next], Y[next]};
+                    if (drop)
+                        drop = runNearChord(run, a, b, tol) && (i < oldLast || runNearChord(head, a, b, tol));
+                }
+                if (drop) {
+                    run.push_back({X[i], Y[i]});
                     continue;
                 }
-                float len = 0, ux = 0, uy = 0;
-                unitvec_(&X[prev], &Y[prev], &X[next], &Y[next], &len, &ux, &uy);
-                const float d = (Y[i] - Y[next]) * ux - (X[i] - X[next]) * uy;
-                const float t = (X[next] - X[i]) * ux + (Y[next] - Y[i]) * uy;
-                if (std::fabs(d) <= tol && t > tol && t < len) {
-                    int before = i - 1, one = 1;
-                    cndelpts_(&before, &one, x, y, kinds, n);
-                    --last;
-                } else {
-                    ++i;
+                ++w;
+                k[w] = k[i];
+                X[w] = X[i];
+                Y[w] = Y[i];
+                if (!headDone) {
+                    head = run;
+                    headDone = true;
                 }
+                run.clear();
             }
+            last = w;
+            int removed = oldLast - last;
+            if (removed > 0)
+                cndelpts_(&last, &removed, x, y, kinds, n);
             // The closing point may have gone: the start takes the place of
             // the last point, so the contour closes again.
             X[first] = X[last];

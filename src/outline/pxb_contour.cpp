@@ -223,6 +223,24 @@ const int STANDARD_NEST_SAMPLES = 5;
 
 void nestContours(const float* x, const float* y, std::vector<ContourWork>& contours, int sample_limit)
 {
+    // Each contour's exact box: a sample above, below or left of it lies
+    // outside without walking its points (ptincont_ counts no crossing
+    // there), which spares most of the tests in a glyph of many contours.
+    struct FloatBox {
+        float x0, x1, y0, y1;
+    };
+    std::vector<FloatBox> boxes(contours.size());
+    for (size_t c = 0; c < contours.size(); ++c) {
+        const ContourWork& cw = contours[c];
+        FloatBox b{INFINITY, -INFINITY, INFINITY, -INFINITY};
+        for (int i = cw.first; i < cw.first + cw.count; ++i) {
+            b.x0 = std::min(b.x0, x[i - 1]);
+            b.x1 = std::max(b.x1, x[i - 1]);
+            b.y0 = std::min(b.y0, y[i - 1]);
+            b.y1 = std::max(b.y1, y[i - 1]);
+        }
+        boxes[c] = b;
+    }
     for (auto& ci : contours) {
         ci.depth = 0;
         if (!ci.closed)
@@ -238,10 +256,14 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
             if (&cj == &ci || !cj.closed || !boxesOverlap(ci, cj))
                 continue;
             int jf = cj.first, jl = cj.first + cj.count - 1;
+            const FloatBox& jb = boxes[size_t(&cj - contours.data())];
             // A majority of the samples decides: stop testing once it is
             // reached or can no longer be.
             int inside = 0;
             for (int k = 0; k < S && inside <= S / 2 && inside + (S - k) > S / 2; ++k) {
+                const float sx = x[samples[k] - 1], sy = y[samples[k] - 1];
+                if (sy < jb.y0 || sy > jb.y1 || sx < jb.x0)
+                    continue;
                 int result = 1;
                 ptincont_(x, y, &jf, &jl, &x[samples[k] - 1], &y[samples[k] - 1], &result);
                 if (result != 1)

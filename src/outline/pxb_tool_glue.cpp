@@ -36,19 +36,24 @@ float internalScale(const PXB_BUFFER* b)
     return 15000.0f / u;
 }
 
-// Splits the buffer's contours into the chosen and the other ones.
+// Splits the buffer's contours into the chosen and the other ones. Points
+// that belong to no contour (ahead of the first contour start) would be in
+// neither and so vanish from the glyph when the result is written back: the
+// split refuses such a buffer.
 bool splitContours(PXB_BUFFER* b, const int32_t* flags, Points& chosen, Points& other)
 {
-    int contours = pxb_contour_count(b);
+    int contours = pxb_contour_count(b), taken = 0;
     for (int c = 0; c < contours; ++c) {
         int first = 0, count = 0;
         pxb_contour_info(b, c, false, nullptr, nullptr, nullptr, &count, &first);
         Points& to = flags && flags[c] ? chosen : other;
-        for (int i = first; i < first + count && i < b->point_count; ++i)
+        for (int i = first; i < first + count && i < b->point_count; ++i) {
             if (!to.append(b->kinds[i], b->x[i], b->y[i]))
                 return false;
+            ++taken;
+        }
     }
-    return true;
+    return taken == b->point_count;
 }
 
 void turnSmoothToCorner(Points& p)

@@ -153,9 +153,10 @@ struct OffsetReference {
     std::vector<Poly> boundary;
 };
 
-// The offset of the original by pyclipper (round joins), measured against
-// the result; contours -1 when the reference cannot run.
-OffsetReference referenceOffset(const std::vector<Poly>& original, double d, const std::vector<Poly>& result)
+// The offset of the original by pyclipper (round joins, or mitred ones),
+// measured against the result; contours -1 when the reference cannot run.
+OffsetReference referenceOffset(const std::vector<Poly>& original, double d, const std::vector<Poly>& result,
+                                bool mitred)
 {
     namespace fs = std::filesystem;
     static int serial = 0;
@@ -165,7 +166,7 @@ OffsetReference referenceOffset(const std::vector<Poly>& original, double d, con
     {
         std::ofstream f(in);
         f << "{\"original\":" << polygonsJson(original) << ",\"distance\":" << d
-          << ",\"result\":" << polygonsJson(result) << "}";
+          << ",\"result\":" << polygonsJson(result) << ",\"mitred\":" << (mitred ? 1 : 0) << "}";
     }
     const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/offset_reference.py") +
                             "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
@@ -203,8 +204,8 @@ OffsetReference referenceOffset(const std::vector<Poly>& original, double d, con
 }
 
 // The Contouring tool's parameters for one set of equal x and y distances
-// (negative: inward), round corners, without the original.
-CN_PARAM oneSet(double d)
+// (negative: inward), round corners unless mitred, without the original.
+CN_PARAM oneSet(double d, bool mitred = false)
 {
     CN_PARAM p{};
     p.distance_x[0] = float(d);
@@ -212,7 +213,7 @@ CN_PARAM oneSet(double d)
     p.factor_x = 1;
     p.factor_y = 1;
     p.keep_original = 0;
-    p.cut_corners = 1;
+    p.cut_corners = mitred ? 0 : 1;
     p.keep_baseline = 0;
     p.remove_overlaps = 1;
     return p;
@@ -231,10 +232,10 @@ ContouringBuffer bufferOf(const ContourShape& shape, int upm)
 
 // Runs the Contouring glue at distance d (oneSet) on every contour of the
 // buffer; returns its status.
-int contourAll(PXB_BUFFER* buf, int upm, double d)
+int contourAll(PXB_BUFFER* buf, int upm, double d, bool mitred = false)
 {
     std::vector<int32_t> all(size_t(pxb_contour_count(buf)), 1);
-    const CN_PARAM params = oneSet(d);
+    const CN_PARAM params = oneSet(d, mitred);
     return pxb_contouring(buf, upm, &params, all.data());
 }
 
@@ -242,13 +243,14 @@ int contourAll(PXB_BUFFER* buf, int upm, double d)
 // checks the result: closed contours that do not cross themselves, each
 // point of them at distance |d| from the original within 1% of |d| plus the
 // fit tolerance (25 units of 15000 per em) and one unit for the rounding to
-// whole units. Returns the number of result
-// contours, or -1 when the glue failed.
-int checkContouring(const std::string& name, const ContourShape& shape, int upm, double d)
+// whole units; with mitred corners no point closer than that, as the tips
+// of the mitres lie further out. Returns the number of result contours, or
+// -1 when the glue failed.
+int checkContouring(const std::string& name, const ContourShape& shape, int upm, double d, bool mitred = false)
 {
-    SCOPED_TRACE(name + " at " + std::to_string(d));
+    SCOPED_TRACE(name + " at " + std::to_string(d) + (mitred ? " mitred" : ""));
     ContouringBuffer buf = bufferOf(shape, upm);
-    const int status = contourAll(buf.get(), upm, d);
+    const int status = contourAll(buf.get(), upm, d, mitred);
     EXPECT_EQ(status, 0);
     if (status)
         return -1;
@@ -261,7 +263,7 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
     const std::vector<Poly> original = flattenShape(shape);
     // The distance is measured to the boundary of the filled region when the
     // reference can give it: edges inside another contour are not part of it.
-    const OffsetReference ref = pyclipperAvailable() ? referenceOffset(original, d, result) : OffsetReference{};
+    const OffsetReference ref = pyclipperAvailable() ? referenceOffset(original, d, result, mitred) : OffsetReference{};
     const std::vector<Poly>& boundary = ref.boundary.empty() ? original : ref.boundary;
     const double want = std::fabs(d), tolerance = 0.01 * want + OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.0;
     double worst = 0;
@@ -273,7 +275,8 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
             for (int k = 0; k < 4; ++k) {
                 double t = k / 4.0;
                 Pt s{p[i].first + t * (p[i + 1].first - p[i].first), p[i].second + t * (p[i + 1].second - p[i].second)};
-                double dev = std::fabs(distanceToOutline(s, boundary) - want);
+                const double off = distanceToOutline(s, boundary) - want;
+                const double dev = mitred ? std::max(0.0, -off) : std::fabs(off);
                 if (dev > worst) {
                     worst = dev;
                     worstAt = s;
@@ -296,8 +299,8 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
                         ref.xorArea, bound, ref.contours);
     }
     if (std::getenv("VORNA_CONTOUR_VERBOSE"))
-        std::printf("%s d=%g: %zu contours, %d points, worst deviation %.3f at %.1f %.1f\n", name.c_str(), d,
-                    result.size(), buf->point_count, worst, worstAt.first, worstAt.second);
+        std::printf("%s d=%g%s: %zu contours, %d points, worst deviation %.3f at %.1f %.1f\n", name.c_str(), d,
+                    mitred ? " mitred" : "", result.size(), buf->point_count, worst, worstAt.first, worstAt.second);
     return int(result.size());
 }
 
@@ -332,6 +335,53 @@ TEST(ContouringGlue, ShapeTableKeepsTheDistance)
     };
     for (const Case& c : cases)
         EXPECT_EQ(checkContouring(c.name, c.shape, 1000, c.distance), c.contours) << c.name;
+}
+
+// A circle drawn as a polygon of thousands of short edges: every corner of
+// its offset is nearly collinear with its neighbours, and the tidy step that
+// drops such points must not let one chord stand for a whole arc of them.
+// Measured against the circle itself: every point of the result lies the
+// distance from it, within the fit tolerance.
+TEST(ContouringGlue, PolygonCirclesKeepTheDistance)
+{
+    const double radius = 400, upm = 1000;
+    const double tolerance = OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.0;
+    for (int corners : {1000, 2500, 4999}) {
+        ContourPath path;
+        for (int i = 0; i < corners; ++i) {
+            const double a = 2 * M_PI * i / corners;
+            path.push_back({i == 0 ? 'M' : 'L', {500 + radius * std::cos(a), 500 + radius * std::sin(a)}});
+        }
+        for (double d : {20.0, -20.0})
+            for (bool mitred : {false, true}) {
+                SCOPED_TRACE(std::to_string(corners) + " corners at " + std::to_string(d) +
+                             (mitred ? " mitred" : " round"));
+                ContouringBuffer buf = bufferOf({path}, int(upm));
+                ASSERT_EQ(contourAll(buf.get(), int(upm), d, mitred), 0);
+                bool closed = false;
+                const std::vector<Poly> result = flattenResult(buf.get(), &closed);
+                ASSERT_EQ(result.size(), 1u);
+                EXPECT_TRUE(closed);
+                EXPECT_GT(buf->point_count, 12) << "a circle is more than a few cubics";
+                double worst = 0;
+                const Poly& ring = result[0];
+                for (size_t i = 0; i + 1 < ring.size(); ++i)
+                    for (int k = 0; k < 8; ++k) {
+                        const double t = k / 8.0;
+                        const double px = ring[i].first + t * (ring[i + 1].first - ring[i].first);
+                        const double py = ring[i].second + t * (ring[i + 1].second - ring[i].second);
+                        worst = std::max(worst, std::fabs(std::hypot(px - 500, py - 500) - radius - d));
+                    }
+                EXPECT_LE(worst, tolerance);
+                EXPECT_EQ(algorithms_test::selfCrossings(result[0]), 0);
+                if (std::getenv("VORNA_CONTOUR_VERBOSE"))
+                    std::printf("%d corners at %g: %d points, worst deviation %.3f\n", corners, d, buf->point_count,
+                                worst);
+                if (std::getenv("VORNA_CONTOUR_DUMP"))
+                    for (int i = 0; i < buf->point_count; ++i)
+                        std::printf("  point %d kind %d %.2f %.2f\n", i, buf->kinds[i], buf->x[i], buf->y[i]);
+            }
+    }
 }
 
 TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
@@ -424,6 +474,42 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
     }
 }
 
+// The tool's default corners are mitred: the same checks with mitres, on a
+// representative set (the full scans take VORNA_SCAN_MITRED=1). The arrows
+// of a 1000-unit sans 60 out lost their shafts: the offsets of the shaft and
+// of the head's inner corners cross beside the mitres.
+TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
+{
+    if (!algorithms_test::haveFontTools())
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    struct FontCase {
+        const char* file;
+        std::vector<double> distances;
+        std::vector<std::string> names;
+    };
+    const std::vector<std::string> letters{"O", "e", "a", "g", "B", "R", "S", "x", "A", "M", "W", "k", "ampersand"};
+    std::vector<std::string> dejavu = letters;
+    dejavu.insert(dejavu.end(), {"arrowleft", "arrowup", "arrowright", "uni2605", "uni25C6"});
+    const FontCase fonts[] = {
+        {"LinBiolinum_R.otf", {60, 20, -15}, {"arrowleft", "arrowup", "arrowright", "arrowdown", "A", "V", "W", "k"}},
+        {"NotoSansSymbols-Regular.ttf", {60}, {"arrowleft", "arrowup"}},
+        {"DejaVuSans.ttf", {20, 60, -15}, dejavu},
+        {"LiberationSerif-Regular.ttf", {20, -12}, letters},
+    };
+    for (const FontCase& font : fonts) {
+        const std::string path = vorna::test::fontPath(font.file);
+        ASSERT_FALSE(path.empty()) << font.file << " is not installed";
+        int upm = 0;
+        auto shapes = algorithms_test::readFontGlyphs(path, font.names, &upm);
+        ASSERT_GT(upm, 0);
+        for (const std::string& name : font.names) {
+            ASSERT_TRUE(shapes.count(name)) << name;
+            for (double d : font.distances)
+                EXPECT_GT(checkContouring(std::string(font.file) + " " + name, shapes[name], upm, d, true), 0);
+        }
+    }
+}
+
 // Where two stretches of one offset contour run closer than the fit
 // tolerance, the curves fitted to them crossed: the arrows of U+267B 20 units
 // out, the crown of U+2655 15 units in, which the same contour passes twice
@@ -509,8 +595,9 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
 
 // A scan of many glyphs of one font, run by hand when the contouring core
 // changes: VORNA_SCAN_FONT names the font file, VORNA_SCAN_GLYPHS a file of
-// glyph names (one a line) and VORNA_SCAN_DISTANCES the distances ("20,-15").
-// Every glyph gets the checks of the glyph test above.
+// glyph names (one a line) and VORNA_SCAN_DISTANCES the distances ("20,-15");
+// VORNA_SCAN_MITRED=1 mitres the corners. Every glyph gets the checks of the
+// glyph test above.
 TEST(ContouringGlue, DISABLED_ScanOfAFont)
 {
     const char* font = std::getenv("VORNA_SCAN_FONT");
@@ -526,6 +613,8 @@ TEST(ContouringGlue, DISABLED_ScanOfAFont)
     std::stringstream dl(distances);
     for (std::string d; std::getline(dl, d, ',');)
         ds.push_back(std::stod(d));
+    const char* mitredScan = std::getenv("VORNA_SCAN_MITRED");
+    const bool mitred = mitredScan && std::string(mitredScan) == "1";
     int upm = 0;
     auto shapes = algorithms_test::readFontGlyphs(font, names, &upm);
     ASSERT_GT(upm, 0);
@@ -533,7 +622,7 @@ TEST(ContouringGlue, DISABLED_ScanOfAFont)
         if (shapes.count(name) && !shapes[name].empty()) {
             const ContourShape& shape = shapes[name];
             for (double d : ds)
-                checkContouring(name, shape, upm, d);
+                checkContouring(name, shape, upm, d, mitred);
         }
 }
 
@@ -765,6 +854,36 @@ TEST(ContouringFrame, SmallOffsetKeepsSmallRings)
     larger.distances[0] = larger.distances[6] = -12;
     larger.notCut = 1;
     EXPECT_NE(larger.run(), 0) << "a 36 by 36 ring is a sliver after a larger offset: nothing is left";
+}
+
+// Points ahead of the first contour start belong to no contour (a glyph of
+// points without any start has no contour at all): the glue refuses the
+// glyph rather than hand back a result without them.
+TEST(ContouringGlue, PointsOutsideEveryContourAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<int16_t> kinds;
+        std::vector<float> x, y;
+    };
+    const Case cases[] = {
+        {"no contour start", {13, 13, 13, 13, 13}, {0, 300, 300, 0, 0}, {0, 0, 300, 300, 0}},
+        {"a point ahead of the start", {13, 12, 13, 13, 13, 13}, {500, 0, 300, 300, 0, 0}, {500, 0, 0, 300, 300, 0}},
+    };
+    for (const Case& c : cases)
+        for (bool mitred : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (mitred ? " mitred" : " round"));
+            const int n = int(c.kinds.size());
+            ContouringBuffer buf = bufferOf({}, 1000);
+            ASSERT_EQ(pxb_set_points(buf.get(), n, c.kinds.data(), c.x.data(), c.y.data()), 0);
+            pxb_build_contour_table(buf.get());
+            std::vector<int32_t> all(size_t(std::max(1, pxb_contour_count(buf.get()))), 1);
+            const CN_PARAM params = oneSet(20, mitred);
+            EXPECT_EQ(pxb_contouring(buf.get(), 1000, &params, all.data()), 1);
+            ASSERT_EQ(buf->point_count, n) << "the glyph keeps every point";
+            EXPECT_EQ(std::vector<int16_t>(buf->kinds, buf->kinds + n), c.kinds);
+            EXPECT_EQ(std::vector<float>(buf->x, buf->x + n), c.x);
+        }
 }
 
 TEST(ContouringGlue, FailedPassLeavesTheGlyphAndGlyphValuesStayInTheBufferUnit)

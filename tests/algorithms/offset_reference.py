@@ -2,11 +2,13 @@
 """Reference offset for the contouring tests, by pyclipper.
 
 Reads one JSON request from standard input:
-  {"original": [polygon, ...], "distance": d, "result": [polygon, ...]}
+  {"original": [polygon, ...], "distance": d, "result": [polygon, ...],
+   "mitred": 0 or 1}
 where a polygon is a list of [x, y] points. The original is filled as the
 contouring tool reads a glyph: a contour lying inside an odd number of
 others is a hole, whatever its direction, and overlapping contours of one depth are
-united. That region is offset by d (round joins; negative shrinks) and
+united. That region is offset by d (round joins, or mitred ones without a
+limit when "mitred" is 1; negative shrinks) and
 compared with the result (filled by the even-odd rule).
 Writes "area A", "contours N", "perimeter P" (of the reference), "our_area
 B" and "xor C" (the area of the symmetric difference), then one line
@@ -18,6 +20,7 @@ import json
 import sys
 
 SCALE = 64.0
+MITRE_LIMIT = 1000.0
 
 
 def main():
@@ -78,8 +81,10 @@ def main():
         return pc.Execute(pyclipper.CT_UNION, pyclipper.PFT_POSITIVE, pyclipper.PFT_POSITIVE)
 
     original = by_nesting(req["original"])
-    off = pyclipper.PyclipperOffset(2.0, 0.05 * SCALE)
-    off.AddPaths(original, pyclipper.JT_ROUND, pyclipper.ET_CLOSEDPOLYGON)
+    mitred = bool(req.get("mitred", 0))
+    # A mitre as long as the corner asks: the contouring tool cuts none off.
+    off = pyclipper.PyclipperOffset(MITRE_LIMIT if mitred else 2.0, 0.05 * SCALE)
+    off.AddPaths(original, pyclipper.JT_MITER if mitred else pyclipper.JT_ROUND, pyclipper.ET_CLOSEDPOLYGON)
     reference = off.Execute(req["distance"] * SCALE)
     ours = even_odd(req["result"])
 
