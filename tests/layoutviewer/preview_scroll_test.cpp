@@ -29,15 +29,19 @@ TEST(PreviewScroll, EveryPreviewOpensAtTheTopOfItsScene)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // As the user goes: the window shows the font, then the lookup is
+        // chosen and its sub-view page opened.
         OTFLayoutDisplay viewer(nullptr, Qt::Window);
+        viewer.resize(900, 640);
+        viewer.show();
+        viewer.selectSubTableView(0);
         viewer.setOTF(font.get(), 0);
+        QCoreApplication::processEvents();
         viewer.selectLayout(c.table);
         viewer.selectScript(0);
         viewer.selectFeature(0);
         viewer.selectLookup(c.lookup);
         viewer.selectSubTableView(2);
-        viewer.resize(900, 640);
-        viewer.show();
         QCoreApplication::processEvents();
         auto* view = viewer.findChild<QZEBffTextView*>();
         ASSERT_NE(view, nullptr);
@@ -46,7 +50,9 @@ TEST(PreviewScroll, EveryPreviewOpensAtTheTopOfItsScene)
         // The scene is taller than the view, so the view can open anywhere.
         ASSERT_GT(scene.height(), view->viewport()->height()) << scene.height();
         ASSERT_LT(scene.top(), 0);
-        EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+        EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum())
+            << "scene " << scene.top() << " to " << scene.bottom() << ", range " << view->verticalScrollBar()->minimum()
+            << " to " << view->verticalScrollBar()->maximum() << ", view height " << view->viewport()->height();
         EXPECT_LE(view->mapToScene(0, 0).y(), scene.top() + 1);
     }
 }
