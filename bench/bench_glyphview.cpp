@@ -42,6 +42,27 @@ void BM_GridFirstPaint(benchmark::State& state)
     }
     state.counters["glyphs"] = double(cjk()->glyphCount(0));
 }
+
+// What the user waits for first: from the collection opened afresh
+// (nothing of it decoded yet) to its grid painted once.
+void BM_GridFirstPaintFreshFile(benchmark::State& state)
+{
+    QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QZEBffFontWidget grid;
+        grid.resize(800, 600);
+        grid.setAttribute(Qt::WA_DontShowOnScreen);
+        grid.show();
+        std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
+        QElapsedTimer timer;
+        timer.start();
+        grid.setFontInfo(file.get(), 0);
+        grid.render(&frame);
+        state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+        grid.setFontInfo(nullptr, 0);
+    }
+}
+BENCHMARK(BM_GridFirstPaintFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GridFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_GridPageDown(benchmark::State& state)

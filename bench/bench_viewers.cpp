@@ -56,6 +56,45 @@ void BM_CheckerAllFonts(benchmark::State& state)
 }
 BENCHMARK(BM_CheckerAllFonts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The two first pages as the user waits for them: from the collection
+// opened afresh (nothing of it decoded yet) to the font viewer's first page
+// painted, and to the checker on its first font.
+std::unique_ptr<QZEBffOTF> freshCollection()
+{
+    return std::unique_ptr<QZEBffOTF>(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
+}
+
+void BM_FontViewerFirstPageFreshFile(benchmark::State& state)
+{
+    QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        auto file = freshCollection();
+        QElapsedTimer timer;
+        timer.start();
+        OTFFontDisplay viewer;
+        viewer.resize(800, 600);
+        viewer.setAttribute(Qt::WA_DontShowOnScreen);
+        viewer.show();
+        viewer.setOTF(file.get(), 0);
+        viewer.render(&frame);
+        state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+    }
+}
+BENCHMARK(BM_FontViewerFirstPageFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CheckerFirstFontFreshFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto file = freshCollection();
+        QElapsedTimer timer;
+        timer.start();
+        OTFChecker checker;
+        checker.setOTF(file.get(), 0);
+        state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+    }
+}
+BENCHMARK(BM_CheckerFirstFontFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -121,13 +121,20 @@ QString QZEBffDumper::cutOffNote(qint64 limit)
     return tr("[NOTE] The dump stops here: it is longer than %1 bytes.").arg(limit);
 }
 
+QString QZEBffDumper::cutOffTopNote(qint64 limit)
+{
+    return tr("[NOTE] This dump is cut off: it is longer than %1 bytes, and only its head is shown.").arg(limit);
+}
+
 QString QZEBffDumper::cancelledNote()
 {
     return tr("[NOTE] The dump was cancelled here.");
 }
 
-QString QZEBffDumper::heldText(const QZEBffDumpDevice& device, qint64 limit)
+QString QZEBffDumper::heldText(const QZEBffDumpDevice& device, qint64 limit, bool* cutOff)
 {
+    if (cutOff)
+        *cutOff = !device.cancelled() && device.cutOff();
     if (device.cancelled())
         return wholeLines(device.bytes()) + cancelledNote();
     if (device.cutOff())
@@ -135,7 +142,7 @@ QString QZEBffDumper::heldText(const QZEBffDumpDevice& device, qint64 limit)
     return QString::fromLocal8Bit(device.bytes());
 }
 
-QString QZEBffDumper::xmlDump(QZEBffNode* node, qint64 limit, QZEBffDumpDevice::Progress progress)
+QString QZEBffDumper::xmlDump(QZEBffNode* node, qint64 limit, QZEBffDumpDevice::Progress progress, bool* cutOff)
 {
     QZEBffDumpDevice device(limit, std::move(progress));
     {
@@ -143,12 +150,14 @@ QString QZEBffDumper::xmlDump(QZEBffNode* node, qint64 limit, QZEBffDumpDevice::
         node->dumpXml(stream, unsigned(-1), nullptr, nullptr);
         stream.flush();
     }
-    return heldText(device, limit);
+    return heldText(device, limit, cutOff);
 }
 
 bool QZEBffDumper::textDump(QZEBffNode* node, QString* text, QString* error, qint64 limit,
-                            QZEBffDumpDevice::Progress progress)
+                            QZEBffDumpDevice::Progress progress, bool* cutOff)
 {
+    if (cutOff)
+        *cutOff = false;
     // The dump covers every element, not only the one loaded.
     if (auto* list = qobject_cast<QZEBffList*>(node))
         list->selectElement(unsigned(-1));
@@ -177,7 +186,7 @@ bool QZEBffDumper::textDump(QZEBffNode* node, QString* text, QString* error, qin
         // Only the head that the bound leaves room for is read.
         device.write(in.read(limit - device.bytes().size() + 1));
     }
-    *text = heldText(device, limit);
+    *text = heldText(device, limit, cutOff);
     return true;
 }
 
@@ -186,21 +195,31 @@ void QZEBffDumper::updateContents(bool xml)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (QZEBffNode* node = m_node.validate()) {
         QString text;
+        bool cutOff = false;
         // A long dump shows its progress and can be cancelled; a short one
         // ends before the dialog would show.
         QZEBProgress progress(xml ? tr("Writing the XML dump ...") : tr("Writing the text dump ..."),
-                              int(dumpLimit >> 10), this);
+                              int(m_dump_limit >> 10), this);
         const auto step = [&progress](qint64 written) { return progress.step(int(written >> 10)); };
         if (xml) {
-            text = xmlDump(node, dumpLimit, step);
+            text = xmlDump(node, m_dump_limit, step, &cutOff);
         } else {
             QString error;
-            if (!textDump(node, &text, &error, dumpLimit, step)) {
+            if (!textDump(node, &text, &error, m_dump_limit, step, &cutOff)) {
                 // Said in the window too: an empty window would look like an empty table.
                 text = tr("[ERROR] Cannot dump node \"%1\": %2")
                            .arg(QString::fromLatin1(node->nodePath()), error);
                 postMessage(text, true);
             }
+        }
+        if (cutOff) {
+            // Said where the user looks first: the window's top line and
+            // the status line; the note at the dump's end stays too.
+            text.prepend(cutOffTopNote(m_dump_limit) + QLatin1Char('\n'));
+            postMessage(tr("[WARNING] The dump of node \"%1\" is longer than %2 bytes: only its head is shown.")
+                            .arg(QString::fromLatin1(node->nodePath()))
+                            .arg(m_dump_limit),
+                        true);
         }
         m_logview->putText(text, QZEBLogView::Refresh);
     }

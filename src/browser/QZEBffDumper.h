@@ -34,15 +34,22 @@ public:
     // most `limit` bytes are held, the listing stops there and the note
     // cutOffNote ends the text; `progress` may cancel it (cancelledNote).
     // False (and `error` says why) when the dump could not be made.
+    // `cutOff`, when given, says whether the limit cut the dump.
     static bool textDump(QZEBffNode* node, QString* text, QString* error, qint64 limit = dumpLimit,
-                         QZEBffDumpDevice::Progress progress = {});
+                         QZEBffDumpDevice::Progress progress = {}, bool* cutOff = nullptr);
     // The XML dump of the node, written as a stream: at most `limit` bytes
     // are held, the walk of the tree stops there and the note cutOffNote
     // ends the text; `progress` may cancel the dump (the note cancelledNote).
-    static QString xmlDump(QZEBffNode* node, qint64 limit = dumpLimit, QZEBffDumpDevice::Progress progress = {});
+    static QString xmlDump(QZEBffNode* node, qint64 limit = dumpLimit, QZEBffDumpDevice::Progress progress = {},
+                           bool* cutOff = nullptr);
 
     static constexpr qint64 dumpLimit = qint64(16) << 20;
     static QString cutOffNote(qint64 limit);
+    // The window's first line over a dump that the limit cut: the note at
+    // its end lies hundreds of thousands of lines down.
+    static QString cutOffTopNote(qint64 limit);
+    // The limit of the window's dumps (dumpLimit unless set).
+    void setDumpLimit(qint64 limit) { m_dump_limit = limit; }
     static QString cancelledNote();
 
     QCheckBox* m_xml_checkbox = nullptr;
@@ -68,7 +75,8 @@ private:
     void setupUi();
     // The text a dump left in the device: whole lines, and the note that
     // says why it stops early.
-    static QString heldText(const QZEBffDumpDevice& device, qint64 limit);
+    static QString heldText(const QZEBffDumpDevice& device, qint64 limit, bool* cutOff);
 
     QZEBffXNode m_node;
+    qint64 m_dump_limit = dumpLimit;
 };

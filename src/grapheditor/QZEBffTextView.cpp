@@ -4,6 +4,7 @@
 #include "grapheditor/QZEBffCharacterItem.h"
 
 #include <QColor>
+#include <QScrollBar>
 #include <cmath>
 
 namespace {
@@ -200,6 +201,12 @@ void QZEBffTextView::updateSceneRect()
         return;
     if (auto* own = qobject_cast<QZEBGraphicsEditorScene*>(scene()))
         fitSceneRectToItems(own);
+}
+
+void QZEBffTextView::showSceneStart()
+{
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        bar->setValue(bar->minimum());
 }
 
 void QZEBffTextView::fitSceneRectToItems(QZEBGraphicsEditorScene* scene)

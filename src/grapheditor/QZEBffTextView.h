@@ -37,6 +37,10 @@ public:
     bool beginUpdate();
     void endUpdate();
     void updateSceneRect();
+    // Scrolls to the scene's top left corner, where a preview opens: glyphs
+    // reach above their baseline into negative scene y, so the scroll bars'
+    // resting value 0 would show the first line cut off at its top.
+    void showSceneStart();
 
     // The scene rectangle: (0, 0, 1, 1) united with every item's bounds, so
     // it shrinks again when glyphs get smaller or go.

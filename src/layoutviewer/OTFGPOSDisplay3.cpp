@@ -60,4 +60,5 @@ void OTFGPOSDisplay3::drawPreview()
         view->commitGlyphChange(1, 0);
     }
     view->endUpdate();
+    view->showSceneStart();
 }

@@ -294,4 +294,5 @@ void OTFGPOSDisplay4::redraw()
     const QZEBffCharTransform& markScale = mark->QZEBffCharacter::transform;
     mark->setPos(baseScale.toView(xb, yb) - markScale.toView(xm, ym));
     view->endUpdate();
+    view->showSceneStart();
 }

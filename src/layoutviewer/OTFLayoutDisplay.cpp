@@ -85,6 +85,10 @@ OTFLayoutDisplay::OTFLayoutDisplay(QWidget* parent, Qt::WindowFlags flags)
     : OTFDisplay(parent, flags)
 {
     setupUi(this);
+    // The report view lays a page out before it shows it: a scroll bar that
+    // appears only once the page turns out long would have it laid out a
+    // second time, at the width the bar leaves.
+    m_subtable_browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     new QVBoxLayout(imageview);
     syncSettings(false);
     connect(m_ttc_combo, &QComboBox::activated, this, &OTFLayoutDisplay::setFontIndex);

@@ -774,6 +774,27 @@ bool ApplyLookupRecordArray(QZEBffXNode& lookupList, QZEBffXNode& records, Glyph
     return ok;
 }
 
+namespace {
+
+// The first subtable of the lookup whose format the engine has no routine
+// for, or -1 when it can apply every one: a lookup walked with such a
+// subtable left out would report a partial result as the whole.
+int firstUnhandledSubtable(QZEBffXNode& subtables, const LookupKind& kind, int* format)
+{
+    for (unsigned i = 0;; ++i) {
+        auto* list = qobject_cast<QZEBffList*>(subtables.validate());
+        if (!list || i >= list->count())
+            return -1;
+        if (!list->selectElement(i))
+            continue; // unreadable data is the walk's failure, not a kind
+        *format = QZEBff::integerAt(list, kind.gpos ? "PosFormat" : "SubstFormat");
+        if (!findSubtableKind(kind.gpos, kind.type, *format))
+            return int(i);
+    }
+}
+
+} // namespace
+
 int ApplyLookupAlongRun(QZEBffXNode& lookupList, unsigned lookupIndex, GlyphRun* run)
 {
     bool known = false;
@@ -784,6 +805,15 @@ int ApplyLookupAlongRun(QZEBffXNode& lookupList, unsigned lookupIndex, GlyphRun*
     const Call call{&lookupList, false, &messages};
     QZEBffXNode subtables;
     const LookupKind* kind = resolveLookup(call, gpos, lookupIndex, &subtables);
+    int format = 0;
+    const int unhandled = kind ? firstUnhandledSubtable(subtables, *kind, &format) : -1;
+    if (unhandled >= 0) {
+        messages << QObject::tr("[WARNING] Don't know how to apply subtable #%1 (format %2) of lookup #%3.")
+                        .arg(unhandled)
+                        .arg(format)
+                        .arg(lookupIndex);
+        kind = nullptr;
+    }
     int applied = 0;
     int type = 0;
     if (kind && kind->inPlace) {

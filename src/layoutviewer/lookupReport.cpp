@@ -36,6 +36,44 @@ int fieldAt(QZEBffXNode& list, int index, const char* field, bool* ok)
 
 } // namespace
 
+namespace {
+
+// The rows left to the page being built; null while none is.
+int* gRowsLeft = nullptr;
+
+// Gives makeLookupReport's page its rows for the time it is built.
+class PageRows
+{
+public:
+    PageRows() : m_outer(gRowsLeft) { gRowsLeft = &m_left; }
+    ~PageRows() { gRowsLeft = m_outer; }
+    PageRows(const PageRows&) = delete;
+    PageRows& operator=(const PageRows&) = delete;
+
+private:
+    int m_left = kMaxReportRows;
+    int* m_outer;
+};
+
+} // namespace
+
+bool takeRows(int n)
+{
+    if (!gRowsLeft)
+        return true;
+    if (*gRowsLeft < n) {
+        *gRowsLeft = -1;
+        return false;
+    }
+    *gRowsLeft -= n;
+    return true;
+}
+
+bool pageCut()
+{
+    return gRowsLeft && *gRowsLeft < 0;
+}
+
 QZEBffList* element(QZEBffXNode& handle, int index)
 {
     auto* list = qobject_cast<QZEBffList*>(handle.validate());
@@ -134,7 +172,7 @@ bool appendSequence(QString& out, QZEBffXNode& font, QZEBffXNode& node, const ch
         QZEBffXNode coverage = childHandle(sequence, position(i), "Coverage");
         QString prefix;
         const int glyphs = elementCount(coverage);
-        for (int g = 0; g < glyphs; ++g)
+        for (int g = 0; g < glyphs && takeRows(1); ++g)
             if (appendGlyphCell(out, prefix, font, coverage, g, "GID"))
                 prefix = QStringLiteral("<br />");
         out += QLatin1String("</td>");
@@ -281,12 +319,23 @@ void makeLookupReport(QString& html, const char* tableTag, QZEBffXNode& fontHand
     html = QLatin1String("<html>\n<head>\n<title>") + title + QLatin1String("</title>\n</head>\n<body>\n<h1>") + title
         + QLatin1String("</h1>\n");
     if (tableTag) {
+        PageRows rows;
+        const qsizetype top = html.size();
         html += QLatin1String("<ul>\n");
         appendScriptItem(html, scriptListHandle, scriptIndex);
         appendLanguageSystemItem(html, langSysListHandle, languageSystemIndex);
         appendFeatureItem(html, featureListHandle, featureIndex);
         appendLookupItem(html, featureListHandle, lookupListHandle, lookupIndex);
         appendLookupBody(html, tableTag, fontHandle, lookupListHandle, lookupIndex);
+        if (pageCut()) {
+            // Said where the reader looks first, and where the page stops.
+            const QString note =
+                QObject::tr("This report shows the first %1 rows of the lookup only; the sub-view shows every entry.")
+                    .arg(kMaxReportRows);
+            html += QLatin1String("<li><i>") + QObject::tr("The report stops here.") + QLatin1Char(' ') + note
+                + QLatin1String("</i></li>\n");
+            html.insert(top, QLatin1String("<p><i>") + note + QLatin1String("</i></p>\n"));
+        }
         html += QLatin1String("</ul>\n");
     }
     html += QLatin1String("</body>\n</html>\n");

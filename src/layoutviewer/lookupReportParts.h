@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <map>
 #include <set>
 
 class QZEBffList;
@@ -33,6 +32,18 @@ void appendAnchor(QString& out, QString& prefix, const QString& separator, QZEBf
 bool appendCoverageSequence(QString& out, QZEBffXNode& font, QZEBffXNode& node, const char* sequenceName);
 bool appendBacktrackSequence(QString& out, QZEBffXNode& font, QZEBffXNode& node, const char* sequenceName);
 
+// The rows one report page shows at most. A text view lays a page out whole
+// before it shows it, and thousands of table rows would keep the user
+// waiting for seconds: a page stops there, says so at its top and where it
+// stops, and the sub-view page shows every entry. A glyph of a coverage cell
+// counts as a row.
+constexpr int kMaxReportRows = 500;
+// Takes n rows from what the page being built may still show: false when
+// they do not fit, and the page is cut from then on. Outside makeLookupReport
+// there is no page, and every row fits.
+bool takeRows(int n);
+bool pageCut();
+
 void appendSingleAdjustment(QString& out, QZEBffXNode& font, QZEBffXNode& subTables);
 void appendPairAdjustment(QString& out, QZEBffXNode& font, QZEBffXNode& subTables);
 void appendMarkAttachment(int lookupType, QString& out, QZEBffXNode& font, QZEBffXNode& subTables);
@@ -43,9 +54,11 @@ void appendMarkToLigature(QString& out, QZEBffXNode& font, QZEBffXNode& subTable
 struct Expansion {
     std::set<int> onPath;
     int depth = 0;
-    // The tables of the plain lookups that records name, by lookup index:
-    // many rules name the same few lookups, whose tables are built once.
-    std::map<int, QString> tables;
+    // The nested lookups whose body the page already holds. Each is shown
+    // where a record applies it first and named at the later records:
+    // chaining lookups that fan out to the same lookups would otherwise
+    // repeat them once per path, and the page would grow exponentially.
+    std::set<int> shown;
 };
 constexpr int kMaxExpansionDepth = 8;
 

@@ -51,8 +51,11 @@ void forEachRow(QZEBffXNode& subTables, int formatLow, int formatHigh, const cha
             continue;
         QZEBffXNode values = childHandle(subTables, s, listPath);
         const int count = elementCount(values);
-        for (int k = 0; k < count; ++k)
+        for (int k = 0; k < count; ++k) {
+            if (!takeRows(1))
+                return;
             row(values, k, r++);
+        }
     }
 }
 
@@ -98,7 +101,7 @@ void appendMarkTable(const QString& heading, QString& out, QZEBffXNode& font, QZ
 {
     out += tableHead({heading, QObject::tr("class"), QObject::tr("anchor")});
     const int n = elementCount(marks);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && takeRows(1); ++i) {
         out += QStringLiteral("<tr><td><b>%1</b></td><td>").arg(i);
         appendGlyphCell(out, QString(), font, marks, i, "GID");
         out += QLatin1String("</td><td>") + textField(marks, i, "Class") + QLatin1String("</td><td>");
@@ -114,7 +117,7 @@ void appendMarkTable(const QString& heading, QString& out, QZEBffXNode& font, QZ
 void appendAnchorRows(QString& out, QString leading, const QString& emptyLeading, QZEBffXNode& anchors)
 {
     const int n = elementCount(anchors);
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < n && takeRows(1); ++j) {
         out += QLatin1String("<tr>") + leading + QLatin1String("<td>") + textField(anchors, j, "Class")
             + QLatin1String("</td><td>");
         QString prefix;
@@ -136,7 +139,7 @@ void appendBaseAnchorTable(int lookupType, QString& out, QZEBffXNode& font, QZEB
     out += tableHead({lookupType == 6 ? QObject::tr("mark 2") : QObject::tr("base"), QObject::tr("class"),
                       QObject::tr("anchor")});
     const int n = elementCount(bases);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !pageCut(); ++i) {
         const QString leading =
             QStringLiteral("<td><b>%1</b></td><td>").arg(i) + glyphCell(font, bases, i) + QLatin1String("</td>");
         QZEBffXNode anchors = childHandle(bases, i, lookupType == 6 ? "Mark2Anchor" : "BaseAnchor");
@@ -149,7 +152,7 @@ void appendLigatureAnchorTable(QString& out, QZEBffXNode& font, QZEBffXNode& lig
 {
     out += tableHead({QObject::tr("ligature"), QObject::tr("component"), QObject::tr("class"), QObject::tr("anchor")});
     const int n = elementCount(ligatures);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !pageCut(); ++i) {
         QString glyph = QStringLiteral("<td><b>%1</b></td><td>").arg(i) + glyphCell(font, ligatures, i)
             + QLatin1String("</td>");
         QZEBffXNode components = childHandle(ligatures, i, "Component");
@@ -178,7 +181,7 @@ void appendAttachmentSubtables(int lookupType, QString& out, QZEBffXNode& font, 
                                                : "Positioning/BaseArray";
     out += QLatin1String("<ul>");
     const int n = elementCount(subTables);
-    for (int s = 0; s < n; ++s) {
+    for (int s = 0; s < n && !pageCut(); ++s) {
         out += QLatin1String("<li><b>") + firstTitle + QLatin1String("</b><br />\n");
         QZEBffXNode array = childHandle(subTables, s, markToMark ? "Positioning/Mark1Array" : "Positioning/MarkArray");
         appendMarkTable(markHeading, out, font, array);

@@ -39,8 +39,11 @@ void forEachSubstitution(QZEBffXNode& subTables, Row row)
     for (int s = 0; s < n; ++s) {
         QZEBffXNode list = childHandle(subTables, s, "Substitution");
         const int count = elementCount(list);
-        for (int k = 0; k < count; ++k)
+        for (int k = 0; k < count; ++k) {
+            if (!takeRows(1))
+                return;
             row(list, k, r++);
+        }
     }
 }
 
@@ -106,7 +109,8 @@ void appendLookupRecords(QString& out, QZEBffXNode& font, QZEBffXNode& lookupLis
             + QLatin1String("</i></li>\n");
         return;
     }
-    for (int i = 0; i < n; ++i) {
+    // Once the page is full, the records left are not shown.
+    for (int i = 0; i < n && !pageCut(); ++i) {
         bool hasSequence = false;
         bool hasLookup = false;
         const int sequence = integerField(records, i, "SequenceIndex", &hasSequence);
@@ -123,39 +127,34 @@ void appendLookupRecords(QString& out, QZEBffXNode& font, QZEBffXNode& lookupLis
                    .arg(type)
             + QZEBff::nodeInformation(element(lookupList, lookup)).toHtmlEscaped();
         QZEBffXNode nested = childHandle(lookupList, lookup, "SubTable");
-        const auto table = [&](void (*append)(QString&, QZEBffXNode&, QZEBffXNode&)) {
-            auto known = expansion.tables.find(lookup);
-            if (known == expansion.tables.end()) {
-                QString built;
-                append(built, font, nested);
-                known = expansion.tables.emplace(lookup, built).first;
-            }
-            out += known->second;
-        };
-        switch (type) {
-        case 1: table(appendSingleSubstitutionTable); break;
-        case 3: table(appendAlternateTable); break;
-        case 4: table(appendLigatureTable); break;
-        case 6:
-            // A record that leads back into a lookup being expanded, or too
-            // deep, would make the page endless: it is named, not expanded.
-            if (expansion.onPath.count(lookup)) {
-                out += QLatin1String("<br /><i>")
-                    + QObject::tr("lookup %1 is already being expanded above; not expanded again.").arg(lookup)
-                    + QLatin1String("</i>");
-            } else if (expansion.depth >= kMaxExpansionDepth) {
-                out += QLatin1String("<br /><i>")
-                    + QObject::tr("lookups nested deeper than %1 levels are not expanded.").arg(kMaxExpansionDepth)
-                    + QLatin1String("</i>");
-            } else {
+        const bool expandable = type == 1 || type == 3 || type == 4 || type == 6;
+        if (expandable && expansion.onPath.count(lookup)) {
+            // A record that leads back into a lookup being expanded would
+            // make the page endless: it is named, not expanded.
+            out += QLatin1String("<br /><i>")
+                + QObject::tr("lookup %1 is already being expanded above; not expanded again.").arg(lookup)
+                + QLatin1String("</i>");
+        } else if (expandable && expansion.shown.count(lookup)) {
+            out += QLatin1String("<br /><i>")
+                + QObject::tr("lookup %1 is shown above, where it is applied first; not repeated.").arg(lookup)
+                + QLatin1String("</i>");
+        } else if (type == 6 && expansion.depth >= kMaxExpansionDepth) {
+            out += QLatin1String("<br /><i>")
+                + QObject::tr("lookups nested deeper than %1 levels are not expanded.").arg(kMaxExpansionDepth)
+                + QLatin1String("</i>");
+        } else if (expandable) {
+            expansion.shown.insert(lookup);
+            switch (type) {
+            case 1: appendSingleSubstitutionTable(out, font, nested); break;
+            case 3: appendAlternateTable(out, font, nested); break;
+            case 4: appendLigatureTable(out, font, nested); break;
+            default:
                 expansion.onPath.insert(lookup);
                 ++expansion.depth;
                 appendChainContextSubtables(out, font, lookupList, nested, expansion);
                 --expansion.depth;
                 expansion.onPath.erase(lookup);
             }
-            break;
-        default: break;
         }
         out += QLatin1String("</li>\n");
     }
@@ -195,7 +194,7 @@ void appendChainContextSubtables(QString& out, QZEBffXNode& font, QZEBffXNode& l
 {
     QString contexts;
     const int n = elementCount(subTables);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !pageCut(); ++i) {
         if (integerField(subTables, i, "SubstFormat") != kCoverageContextFormat)
             continue;
         contexts += QObject::tr("<li><b>context %1:</b><br /></li>\n").arg(i);

@@ -208,4 +208,5 @@ void DrawPreviewLines(QZEBffTextView* view, QZEBffNode* fontMain, double ppem, i
         }
     }
     view->endUpdate();
+    view->showSceneStart();
 }

@@ -62,6 +62,6 @@ using PreviewLine = std::vector<PreviewGlyph>;
 // Lays the lines out afresh on the text view in one update batch, at ppem
 // pixels per em with the glyphs of fontMain's font: line i starts lineStep
 // ems (1 when not positive) below line 0, each line's glyphs follow one
-// another by advance.
+// another by advance. The view then shows the scene from its top.
 void DrawPreviewLines(QZEBffTextView* view, QZEBffNode* fontMain, double ppem, int showFlags,
                       const std::vector<PreviewLine>& lines, double lineStep);

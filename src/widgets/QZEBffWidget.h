@@ -264,6 +264,8 @@ private:
     void addValueCell(QZEBffNode* node, const QByteArray& path, int x, int y, int w);
     void endValueCells();
     void placeEditor(int cell);
+    // Gives the line edit, just placed on a cell, the focus and selects its row.
+    void selectEditorRow(QZEBffLineEdit* edit, Qt::FocusReason reason);
     int valueCellAt(const QByteArray& path) const;
     // Shows the value anew when a cell of this grid shows the node at path.
     bool refreshValueCell(const char* path);

@@ -199,7 +199,7 @@ void QZEBffWidget::mousePressEvent(QMouseEvent* event)
         QPointer<QZEBffLineEdit> edit = editorFor(values[i].path.constData());
         if (!edit)
             break;
-        edit->setFocus(Qt::MouseFocusReason);
+        selectEditorRow(edit, Qt::MouseFocusReason);
         if (edit) {
             // The click places the cursor as it would in a line edit of its own.
             QMouseEvent press(event->type(), edit->mapFrom(this, at), event->globalPosition(), event->button(),
@@ -212,6 +212,17 @@ void QZEBffWidget::mousePressEvent(QMouseEvent* event)
     QFrame::mousePressEvent(event);
 }
 
+void QZEBffWidget::selectEditorRow(QZEBffLineEdit* edit, Qt::FocusReason reason)
+{
+    // The one line edit moves from cell to cell: when it keeps the focus it
+    // gets no focus-in, which is what selects its row, so the row is
+    // selected here, else the selection would stay on the record left.
+    const bool hadFocus = edit->hasFocus();
+    edit->setFocus(reason);
+    if (hadFocus)
+        edit->selectRow(false);
+}
+
 bool QZEBffWidget::focusNextPrevChild(bool next)
 {
     if (editor && editor->hasFocus() && editorCell >= 0) {
@@ -221,7 +232,7 @@ bool QZEBffWidget::focusNextPrevChild(bool next)
                 continue;
             const QByteArray path = values[i].path;
             if (QZEBffLineEdit* edit = editorFor(path.constData())) {
-                edit->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                selectEditorRow(edit, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
                 edit->selectAll();
                 return true;
             }

@@ -28,7 +28,10 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QSplashScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -493,28 +496,57 @@ TEST_F(BrowserWidget, ColumnTitleWindowShowsEveryRowBelowItsMenuBar)
 }
 
 // A grid smaller than its table in both directions shows both scroll bars;
-// the square between them stays empty (no cell shows through).
+// the square between them stays empty, although the text of a cell reaches
+// under it at this size (the picture without the square's cover shows it).
+// The grid takes the plain Windows look, whose bars stand out in the picture
+// for a person to look at.
 TEST_F(BrowserWidget, CornerBetweenTheScrollBarsStaysEmpty)
 {
     auto file = std::make_unique<QZEBffOTF>(copyOf(dejaVu(), "a.ttf"), 0);
     QZEBffWidget grid;
-    grid.setNode(file->findNode("/OTF/name/List"), 0, 0, 0, 0);
-    grid.resize(260, 180);
+    std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("Windows")));
+    ASSERT_NE(style, nullptr);
+    grid.setStyle(style.get());
+    grid.setNode(file->findNode("/OTF/head/Struct"), 0, 0, 0, 0);
+    grid.resize(150, 200);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     settle();
-    ASSERT_TRUE(grid.horizontalBar()->isVisible());
-    ASSERT_TRUE(grid.verticalBar()->isVisible());
-    const QImage image = picture(&grid, "grid_scroll_corner.png");
+    QScrollBar* const bars[] = {grid.horizontalBar(), grid.verticalBar()};
+    for (QScrollBar* bar : bars)
+        ASSERT_TRUE(bar->isVisible());
     const QRect corner(grid.viewW(), grid.viewH(), grid.width() - grid.viewW(), grid.height() - grid.viewH());
     ASSERT_FALSE(corner.isEmpty());
-    const QRgb first = image.pixel(corner.topLeft());
-    int differing = 0;
-    for (int y = corner.top(); y <= corner.bottom(); ++y)
-        for (int x = corner.left(); x <= corner.right(); ++x)
-            differing += image.pixel(x, y) != first;
-    EXPECT_EQ(differing, 0) << "corner " << corner.x() << ',' << corner.y() << ' ' << corner.width() << 'x'
-                            << corner.height();
+    const auto differing = [&corner](const QImage& image) {
+        const QRgb first = image.pixel(corner.topLeft());
+        int n = 0;
+        for (int y = corner.top(); y <= corner.bottom(); ++y)
+            for (int x = corner.left(); x <= corner.right(); ++x)
+                n += image.pixel(x, y) != first;
+        return n;
+    };
+    // Without its cover the corner would show a cell's text.
+    for (QWidget* child : grid.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->metaObject() != &QWidget::staticMetaObject || child->geometry() != corner || child->isHidden())
+            continue;
+        child->hide();
+        EXPECT_GT(differing(picture(&grid, "grid_scroll_corner_uncovered.png")), 20)
+            << "nothing reaches under the corner: the picture could not show a fault";
+        child->show();
+    }
+
+    const QImage image = picture(&grid, "grid_scroll_corner.png");
+    // The bars are in the picture: their arrows are drawn dark.
+    for (QScrollBar* bar : bars) {
+        int dark = 0;
+        const QRect r = bar->geometry();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 96;
+        EXPECT_GT(dark, 4) << (bar == bars[0] ? "horizontal" : "vertical") << " bar not in the picture";
+    }
+    EXPECT_EQ(differing(image), 0) << "corner " << corner.x() << ',' << corner.y() << ' ' << corner.width() << 'x'
+                                   << corner.height();
 }
 
 // The start-up splash lies over the main window only until the main window

@@ -5,9 +5,13 @@
 // with the same progress and cancel.
 #include "browser/QZEBffDumpDevice.h"
 #include "browser/QZEBffDumper.h"
+#include "app/QZEBLogView.h"
 #include "datatree/QZEBffNode.h"
 #include "fontfile/fontfile_fixtures.h"
 #include "tables/tableNodes.h"
+#include "support/MessageCapture.h"
+
+#include <QCheckBox>
 
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -176,4 +180,34 @@ TEST(DumpLimit, TextDumpOfANodeWithoutListingStillShowsItsNote)
     QString text, error;
     ASSERT_TRUE(QZEBffDumper::textDump(field, &text, &error)) << error.toStdString();
     EXPECT_EQ(text, QStringLiteral("[NOTE] Don't know how to dump node \"%1\".").arg(QString::fromLatin1(field->nodePath())));
+}
+
+TEST(DumpLimit, TheWindowSaysAtItsTopAndInTheStatusLineThatADumpIsCut)
+{
+    auto file = openDejaVu();
+    ASSERT_NE(file, nullptr);
+    const qint64 limit = 4096;
+    for (const bool xml : {true, false}) {
+        SCOPED_TRACE(xml ? "XML" : "text");
+        QZEBffDumper window;
+        window.setDumpLimit(limit);
+        window.m_xml_checkbox->setChecked(xml);
+        vorna::test::MessageCapture messages;
+        window.setNode(file->findNode("/OTF/hmtx"));
+        const QStringList lines = window.logView()->lines();
+        ASSERT_GT(lines.size(), 2);
+        EXPECT_EQ(lines.first(), QZEBffDumper::cutOffTopNote(limit));
+        EXPECT_EQ(lines.first(), "[NOTE] This dump is cut off: it is longer than 4096 bytes, and only its head is shown.");
+        EXPECT_EQ(lines.last(), QZEBffDumper::cutOffNote(limit));
+        EXPECT_TRUE(messages.lines().contains(
+            "[WARNING] The dump of node \"/OTF/hmtx\" is longer than 4096 bytes: only its head is shown."))
+            << messages.lines().join('\n').toStdString();
+
+        // A dump that fits says nothing of the kind.
+        vorna::test::MessageCapture quiet;
+        window.setNode(file->findNode("/OTF/head"));
+        EXPECT_NE(window.logView()->lines().value(0), QZEBffDumper::cutOffTopNote(limit));
+        EXPECT_FALSE(window.text().contains("[NOTE] This dump is cut off"));
+        EXPECT_FALSE(quiet.lines().join('\n').contains("[WARNING]")) << quiet.lines().join('\n').toStdString();
+    }
 }

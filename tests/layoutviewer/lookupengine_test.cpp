@@ -209,4 +209,59 @@ TEST(LookupEngineFixture, AlongTheRunEveryMatchAppliesOnce)
     EXPECT_EQ(ApplyLookupAlongRun(f.gpos, 2, pairs.run), -1);
 }
 
+// Glyph-based context (GSUB 5, format 1): one rule set per covered glyph,
+// each rule the glyphs after the first and its lookup records.
+std::vector<uint8_t> glyphContext(const std::vector<uint16_t>& covered,
+                                  const std::vector<std::vector<uint16_t>>& ruleInputs,
+                                  const std::vector<LookupRecord>& lookups)
+{
+    Block b;
+    b.u16(1).offset(coverage(covered)).u16(uint16_t(covered.size()));
+    for (const std::vector<uint16_t>& input : ruleInputs) {
+        Block rule;
+        rule.u16(uint16_t(input.size() + 1)).u16(uint16_t(lookups.size())).u16s(input);
+        b.offset(Block().u16(1).offset(lookupRecords(std::move(rule), lookups)));
+    }
+    return b.bytes();
+}
+
+TEST(LookupEngineFixture, AlongTheRunALookupWithASubtableItCannotApplyIsRefused)
+{
+    // 0 single 10->20; 1 a glyph context on 10 11 applying 0 (a format the
+    // engine has no routine for); 2 the same context behind a coverage
+    // context it can apply.
+    LayoutFont font{{{"GSUB", layoutTable({
+                                  {1, 0, {singleSubstArray({10}, {20})}},
+                                  {5, 0, {glyphContext({10}, {{11}}, {{0, 0}})}},
+                                  {6, 0,
+                                   {chainCoverageContext({}, {{10}, {11}}, {}, {{0, 0}}),
+                                    glyphContext({10}, {{11}}, {{0, 0}})}},
+                              })}}};
+    QZEBffXNode gsub(font.file->findNode("/OTF/GSUB/LookupList"));
+    ASSERT_NE(gsub.validate(), nullptr);
+    const struct {
+        unsigned lookup;
+        int result;
+        const char* message;
+    } cases[] = {
+        {0, 1, ""},
+        {1, -1, "[WARNING] Don't know how to apply subtable #0 (format 1) of lookup #1."},
+        {2, -1, "[WARNING] Don't know how to apply subtable #1 (format 1) of lookup #2."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lookup);
+        TestRun run({10, 11});
+        vorna::test::MessageCapture messages;
+        EXPECT_EQ(ApplyLookupAlongRun(gsub, c.lookup, run.run), c.result);
+        if (*c.message) {
+            EXPECT_TRUE(messages.lines().contains(c.message)) << messages.lines().join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join('\n').toStdString();
+        }
+        if (c.result < 0) {
+            EXPECT_EQ(run.glyphs(), (std::vector<int>{10, 11}));
+        }
+    }
+}
+
 } // namespace

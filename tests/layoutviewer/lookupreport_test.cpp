@@ -5,6 +5,7 @@
 
 #include "datatree/QZEBffXNode.h"
 #include "layoutviewer/lookupReport.h"
+#include "layoutviewer/lookupReportParts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ struct ReportFixture {
     QZEBffXNode lookups{font.file->findNode((std::string("/OTF/") + tag + "/LookupList").c_str())};
     QZEBffXNode langSystems;
 
-    explicit ReportFixture(const std::vector<uint8_t>& table, const char* tableTag = "GSUB")
-        : tag(tableTag), font({{tableTag, table}})
+    explicit ReportFixture(const std::vector<uint8_t>& table, const char* tableTag = "GSUB", uint16_t glyphs = 400)
+        : tag(tableTag), font({{tableTag, table}}, glyphs)
     {
     }
 
@@ -127,6 +128,72 @@ TEST(LookupReport, BacktrackPositionsRunFromTheFarthest)
     EXPECT_TRUE(html.contains("<td>(3) GID3</td><td>(2) GID2</td><td>(1) GID1</td>")) << html.toStdString();
     EXPECT_TRUE(html.contains("<li><i>lookahead sequence is empty</i><br /></li>"));
     EXPECT_TRUE(html.contains("at input position 0 apply lookup:</i><br /> (index=1,type=1) "));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LookupReport, LookupsThatFanOutAreShownOnceEach)
+{
+    // Eight chaining lookups (as deep as the page expands), each applying
+    // the next at three records, the last a single substitution: every path
+    // through them is a different sequence of records, 3^8 of them, but the
+    // page shows each lookup once.
+    constexpr uint16_t kChain = 8;
+    std::vector<Lookup> lookups;
+    for (uint16_t i = 0; i < kChain; ++i) {
+        const uint16_t next = uint16_t(i + 1);
+        lookups.push_back({6, 0, {chainCoverageContext({}, {{10}}, {}, {{0, next}, {0, next}, {0, next}})}});
+    }
+    lookups.push_back({1, 0, {singleSubstArray({10}, {20})}});
+    ReportFixture f(layoutTable(lookups));
+    const QString html = f.report(0);
+    EXPECT_EQ(html.count("<td><b>replace glyph</b></td>"), 1);
+    EXPECT_EQ(html.count("is shown above"), 2 * kChain);
+    EXPECT_TRUE(html.contains("lookup 8 is shown above, where it is applied first; not repeated."));
+    EXPECT_LT(html.size(), 50'000);
+    EXPECT_EQ(html.count("<ul>"), html.count("</ul>"));
+}
+
+TEST(LookupReport, ALargeLookupIsCutWithANoteAtTheTopAndTheEnd)
+{
+    using lookupreport::kMaxReportRows;
+    const auto glyphs = [](int count, int first) {
+        std::vector<uint16_t> g(size_t(count), 0);
+        for (int i = 0; i < count; ++i)
+            g[size_t(i)] = uint16_t(first + i);
+        return g;
+    };
+    const int fits = kMaxReportRows * 4 / 5;
+    const int many = kMaxReportRows * 3 / 2;
+    // 0 fits the page; 1 does not, nor does 2, a chaining lookup applying 1
+    // behind an input coverage of as many glyphs.
+    ReportFixture f(layoutTable({
+                        {1, 0, {singleSubstArray(glyphs(fits, 10), glyphs(fits, 10))}},
+                        {1, 0, {singleSubstArray(glyphs(many, 10), glyphs(many, 2000))}},
+                        {6, 0, {chainCoverageContext({}, {glyphs(many, 10)}, {}, {{0, 1}})}},
+                    }),
+                    "GSUB", 4000);
+    const QString small = f.report(0);
+    EXPECT_EQ(small.count("<tr>"), fits + 1);
+    EXPECT_FALSE(small.contains("The report stops here.")) << small.left(2000).toStdString();
+
+    const QString note = QStringLiteral("This report shows the first %1 rows of the lookup only; the sub-view "
+                                        "shows every entry.")
+                             .arg(kMaxReportRows);
+    const QString large = f.report(1);
+    EXPECT_EQ(large.count("<tr>"), kMaxReportRows + 1); // the header and the rows that fit
+    EXPECT_TRUE(large.contains(QStringLiteral("<tr><td><b>%1</b></td>").arg(kMaxReportRows - 1)));
+    EXPECT_FALSE(large.contains(QStringLiteral("<tr><td><b>%1</b></td>").arg(kMaxReportRows)));
+    EXPECT_TRUE(large.contains("</h1>\n<p><i>" + note + "</i></p>\n<ul>\n")) << large.left(500).toStdString();
+    EXPECT_TRUE(large.contains("<li><i>The report stops here. " + note + "</i></li>\n</ul>\n"));
+
+    // The coverage fills the page: the nested lookup is not expanded.
+    const QString chain = f.report(2);
+    EXPECT_FALSE(chain.contains("replace glyph"));
+    EXPECT_TRUE(chain.contains("<p><i>" + note));
+    EXPECT_EQ(chain.count("<br />("), kMaxReportRows - 1);
 }
 
 } // namespace

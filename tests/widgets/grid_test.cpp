@@ -365,11 +365,21 @@ TEST(Grid, ClickOnAPaintedValueEditsItInTheOneLineEdit)
     EXPECT_EQ(edit->nodePath(), "/OTF/List#3/b");
     QTest::keyClick(edit, Qt::Key_Backtab);
     EXPECT_EQ(edit->nodePath(), "/OTF/List#3/a");
+    // Past the record's last value Tab reaches the next record, and the
+    // selection goes with the editor; Backtab brings both back.
+    while (edit->nodePath().startsWith("/OTF/List#3/"))
+        QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(edit->nodePath(), "/OTF/List#4/a");
+    EXPECT_EQ(selectionText(g.grid), "/OTF/List#4-4");
+    QTest::keyClick(edit, Qt::Key_Backtab);
+    EXPECT_TRUE(edit->nodePath().startsWith("/OTF/List#3/"));
+    EXPECT_EQ(selectionText(g.grid), "/OTF/List#3-3");
 
-    // Another cell: the same line edit moves there.
+    // Another cell: the same line edit moves there, and so does the selection.
     QTest::mouseClick(&g.grid, Qt::LeftButton, {}, cellOf("/OTF/List#4/b").center());
     EXPECT_EQ(QApplication::focusWidget(), edit);
     EXPECT_EQ(edit->nodePath(), "/OTF/List#4/b");
+    EXPECT_EQ(selectionText(g.grid), "/OTF/List#4-4");
     for (int page = 0; page < 5; ++page)
         g.grid.verticalBar()->setValue(g.grid.verticalBar()->value() + g.grid.verticalBar()->pageStep());
     EXPECT_EQ(g.grid.findChildren<QZEBffLineEdit*>().size(), 1);

@@ -1,0 +1,60 @@
+// The previews of the lookup sub-views open at the top of their scene: a
+// tall font at a large size fills more than the view, and the glyphs reach
+// above their baseline into negative scene coordinates.
+#include "../fontfile/fontfile_fixtures.h"
+
+#include "grapheditor/QZEBffTextView.h"
+#include "layoutviewer/OTFLayoutDisplay.h"
+
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PreviewScroll, EveryPreviewOpensAtTheTopOfItsScene)
+{
+    // Noto Sans Arabic: a glyph box of 1.9 em, 360 pixels at 160 ppem.
+    auto font = fontfile_test::open(fontfile_test::fontOrFail("NotoSansArabic-Regular.ttf"));
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        const char* what;
+        int table; // combo item: 0 GPOS, 1 GSUB
+        int lookup;
+    };
+    const Case cases[] = {
+        {"substitution", 1, 0},
+        {"single adjustment", 0, 1},
+        {"contextual", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // As the user goes: the window shows the font, then the lookup is
+        // chosen and its sub-view page opened.
+        OTFLayoutDisplay viewer(nullptr, Qt::Window);
+        viewer.resize(900, 640);
+        viewer.show();
+        viewer.selectSubTableView(0);
+        viewer.setOTF(font.get(), 0);
+        QCoreApplication::processEvents();
+        viewer.selectLayout(c.table);
+        viewer.selectScript(0);
+        viewer.selectFeature(0);
+        viewer.selectLookup(c.lookup);
+        viewer.selectSubTableView(2);
+        QCoreApplication::processEvents();
+        auto* view = viewer.findChild<QZEBffTextView*>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        const QRectF scene = view->sceneRect();
+        // The scene is taller than the view, so the view can open anywhere.
+        ASSERT_GT(scene.height(), view->viewport()->height()) << scene.height();
+        ASSERT_LT(scene.top(), 0);
+        EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum())
+            << "scene " << scene.top() << " to " << scene.bottom() << ", range " << view->verticalScrollBar()->minimum()
+            << " to " << view->verticalScrollBar()->maximum() << ", view height " << view->viewport()->height();
+        EXPECT_LE(view->mapToScene(0, 0).y(), scene.top() + 1);
+    }
+}
+
+} // namespace
