@@ -178,6 +178,10 @@ TEST(RealFontRenumberRefusal, RemovingAGlyphAnotherGlyphTurnsIntoIsRefusedAndCha
     EXPECT_EQ(font->file->glyphCount(0), int(count));
     EXPECT_EQ(main->glyphOfCode(0x627), alef);
     EXPECT_EQ(main->glyphOfCode(0x625), hamzaBelow);
+    // Nothing was renumbered behind the refusal.
+    font->save();
+    for (const char* tag : {"cmap", "GDEF", "GSUB", "GPOS"})
+        EXPECT_EQ(tableBytes(font->path, tag), tableBytes(path, tag)) << tag;
 }
 
 namespace {
