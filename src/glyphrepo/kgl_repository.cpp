@@ -95,6 +95,27 @@ int kglAddSource(KglRepository* repository, void* handle, int32_t kind)
     return 0;
 }
 
+namespace {
+
+// The CFF Encoding names glyphs by index: codes follow their glyphs when
+// records are inserted or removed before them, and a removed glyph's codes
+// go. Only indices of glyphs that exist move (a read fills the codes before
+// its glyphs are spliced in).
+void spliceEncoding(int32_t* encoding, uint32_t glyphs, uint32_t position, int64_t count)
+{
+    for (int code = 0; code < KGL_ENCODING_SIZE; ++code) {
+        const int32_t glyph = encoding[code];
+        if (glyph < 0 || uint32_t(glyph) >= glyphs || uint32_t(glyph) < position)
+            continue;
+        if (count < 0 && uint32_t(glyph) - position < uint64_t(-count))
+            encoding[code] = -1;
+        else
+            encoding[code] = int32_t(glyph + count);
+    }
+}
+
+} // namespace
+
 int kglSpliceGlyphs(KglRepository* repository, uint32_t position, int32_t count)
 {
     if (!repository)
@@ -115,6 +136,7 @@ int kglSpliceGlyphs(KglRepository* repository, uint32_t position, int32_t count)
         std::memset(grown + position, 0, size_t(count) * sizeof(KglGlyph));
         repository->glyphs = grown;
         repository->glyphCount = uint32_t(total);
+        spliceEncoding(repository->encoding, n, position, count);
         return 0;
     }
     if (position >= n)
@@ -135,6 +157,7 @@ int kglSpliceGlyphs(KglRepository* repository, uint32_t position, int32_t count)
             repository->glyphs = shrunk;
     }
     repository->glyphCount = left;
+    spliceEncoding(repository->encoding, n, position, -int64_t(remove));
     return 0;
 }
 

@@ -83,19 +83,17 @@ struct RealCase {
     const char* label;
     const char* path;
     unsigned first, last;  // glyphs no other glyph's rule produces
-    bool sanitized;        // OTS accepts the font as this program writes it
 };
 
 // Glyphs near the start, so that almost every glyph moves: codes, class
 // definitions, coverages with their parallel records, ligatures, contexts,
 // 'kern' pairs and 'MATH' values all follow.
 const RealCase kRemovals[] = {
-    {"NotoSansArabic", "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf", 1, 3, true},
-    {"NotoNaskhArabic", "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", 185, 187, true},
-    {"DejaVuSerif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 1, 3, true},
-    // OTS refuses the top dictionary of any CFF font this program writes,
-    // renumbered or not (as in the fresh-edit tests): fontTools only.
-    {"TeXGyreHeros", "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf", 1, 3, false},
+    {"NotoSansArabic", "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf", 1, 3},
+    {"NotoNaskhArabic", "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", 185, 187},
+    {"DejaVuSerif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 1, 3},
+    // A name-keyed CFF font: the charset and the Encoding follow too.
+    {"TeXGyreHeros", "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf", 1, 3},
 };
 
 class RealFontRenumber : public ::testing::TestWithParam<RealCase>
@@ -129,8 +127,7 @@ TEST_P(RealFontRenumber, RemovedRowsLeaveEveryCodeAndLookupOnItsGlyphs)
 
     SKIP_WITHOUT_FONTTOOLS();
     EXPECT_EQ(renumberCheck(QString::fromLatin1(c.path), font->path, "remove", c.first, c.last), "ok");
-    if (c.sanitized)
-        expectSanitized(font->path);
+    expectSanitized(font->path);
 }
 
 TEST_P(RealFontRenumber, DuplicatedRowsShiftEveryLaterGlyph)
@@ -146,8 +143,7 @@ TEST_P(RealFontRenumber, DuplicatedRowsShiftEveryLaterGlyph)
 
     SKIP_WITHOUT_FONTTOOLS();
     EXPECT_EQ(renumberCheck(QString::fromLatin1(c.path), font->path, "insert", c.first + 2, 2), "ok");
-    if (c.sanitized)
-        expectSanitized(font->path);
+    expectSanitized(font->path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, RealFontRenumber, ::testing::ValuesIn(kRemovals),
@@ -178,6 +174,10 @@ TEST(RealFontRenumberRefusal, RemovingAGlyphAnotherGlyphTurnsIntoIsRefusedAndCha
     EXPECT_EQ(font->file->glyphCount(0), int(count));
     EXPECT_EQ(main->glyphOfCode(0x627), alef);
     EXPECT_EQ(main->glyphOfCode(0x625), hamzaBelow);
+    // Nothing was renumbered behind the refusal.
+    font->save();
+    for (const char* tag : {"cmap", "GDEF", "GSUB", "GPOS"})
+        EXPECT_EQ(tableBytes(font->path, tag), tableBytes(path, tag)) << tag;
 }
 
 namespace {

@@ -79,6 +79,25 @@ if "kern" in old:
               dict(kb.kernTable))
 
 
+# A name-keyed CFF font's Encoding: code -> glyph, as readers resolve it.
+def cff_codes(font, t):
+    if "CFF " not in font:
+        return None
+    from fontTools.encodings.StandardEncoding import StandardEncoding
+    top = font["CFF "].cff.topDictIndex[0]
+    if hasattr(top, "ROS"):
+        return None
+    encoding = top.Encoding
+    if encoding == "ExpertEncoding":
+        return encoding
+    names = StandardEncoding if encoding == "StandardEncoding" else encoding
+    order = set(font.getGlyphOrder())
+    return {code: t(name) for code, name in enumerate(names) if name in order and name != ".notdef" and t(name)}
+
+
+check("CFF Encoding", cff_codes(old, T["old"]), cff_codes(new, T["new"]))
+
+
 def xml(obj, font):
     """A record without glyph names (values, anchors, classes) as plain data."""
     if isinstance(obj, (list, tuple)):
