@@ -331,6 +331,7 @@ TEST(GlyphCopy, AnAddedCodeKeepsEveryMappingOfEverySubtable)
     target.file->store();
     EXPECT_EQ(allMappingsOf(target.path).toStdString(),
               ("0 3 4 " + bmp + "\n3 1 4 " + bmp + "\n3 10 12 " + full + "\n").toStdString());
+    EXPECT_TRUE(otsAccepts(target.path));
 }
 
 TEST(GlyphCopy, CompositesThatReferToThemselvesAreRefused)
