@@ -263,8 +263,12 @@ TEST(FeatureImportCommand, GlyphNamesWithBlanksLineFeedsOrReplacementLikeNamesRe
     int code = -1;
     run(python(), {sourceFile("tests/featuretools/make_glyphname_fixture.py"), fixture}, &code);
     ASSERT_EQ(code, 0);
-    const QByteArray text = "AVxVgV";
-    const QByteArray kerned = "[2=0+450|3=1+500|5=2+470|3=3+500|6=4+480|3=5+500]";
+    const auto shapedGlyphs = [](const QString& path) {
+        return run(QStringLiteral("hb-shape"), {QStringLiteral("--no-glyph-names"), path, QStringLiteral("AVxVgV")})
+            .trimmed()
+            .toStdString();
+    };
+    const std::string kerned = "[2=0+450|3=1+500|5=2+470|3=3+500|6=4+480|3=5+500]";
     const QString fea = dir.filePath("kern.fea");
     ASSERT_TRUE(writeText(fea, "languagesystem DFLT dflt;\n"
                                "feature kern { pos A V -50; pos x V -30; pos glyph00001 V -20; } kern;\n"));
@@ -278,8 +282,7 @@ TEST(FeatureImportCommand, GlyphNamesWithBlanksLineFeedsOrReplacementLikeNamesRe
         EXPECT_EQ(ImportFeatureFile(handle, 0, fea).toStdString(), "");
         font.file->store();
         ASSERT_EQ(font.file->lastWriteStatus(), SFNT_OK);
-        EXPECT_EQ(run(QStringLiteral("hb-shape"), {QStringLiteral("--no-glyph-names"), font.path, text}).trimmed(),
-                  kerned);
+        EXPECT_EQ(shapedGlyphs(font.path), kerned);
         // The export names the glyphs as the import compiles them.
         EXPECT_EQ(ExportFeatureFile(handle, 0, exported).toStdString(), "");
     }
@@ -289,5 +292,5 @@ TEST(FeatureImportCommand, GlyphNamesWithBlanksLineFeedsOrReplacementLikeNamesRe
     ModalAnswer answer(acceptAsOffered);
     EXPECT_EQ(ImportFeatureFile(handle, 0, exported).toStdString(), "");
     font.file->store();
-    EXPECT_EQ(run(QStringLiteral("hb-shape"), {QStringLiteral("--no-glyph-names"), font.path, text}).trimmed(), kerned);
+    EXPECT_EQ(shapedGlyphs(font.path), kerned);
 }
