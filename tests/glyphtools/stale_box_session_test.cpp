@@ -160,9 +160,11 @@ TEST_P(StaleBoxEditorSession, DraggingOnePointMovesOnlyThatPoint)
     EXPECT_EQ(after.xMin, smallest) << "the box is the points' own";
     const auto placedAfter = placedPoints(path, glyph);
     ASSERT_EQ(placedAfter.size(), placedBefore.size());
-    for (size_t i = 0; i < placedAfter.size(); ++i)
-        if (i != 1)
+    for (size_t i = 0; i < placedAfter.size(); ++i) {
+        if (i != 1) {
             EXPECT_EQ(placedAfter[i], placedBefore[i]) << i;
+        }
+    }
 }
 
 // The whole glyph moved a unit by Select All and an arrow key: every point,
