@@ -1,8 +1,10 @@
 #include "glyphrepo/kgl_glyf_writer.h"
 
 #include "outline/pxb_buffer.h"
+#include "outline/pxb_build.h"
 #include "outline/pxb_convert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,23 +20,34 @@ using UnitPoint = std::pair<long, long>;
 // must pass over, turned back into an on-curve point right after.
 constexpr int16_t kKeptOnCurve = 16;
 
-// The on-curve points that the glyph's stored outline holds between two
-// off-curve neighbours. They look like implied midpoints in an outline that
-// has its implied points made explicit, but they are points of the glyph:
-// instructions and anchors name the points after them by number.
-std::set<UnitPoint> storedMidpoints(KglRepository* repository, const KglGlyph* g)
+// What the glyph's stored outline says about the implied points of an
+// edited outline, which has them made explicit. An on-curve point that the
+// stored glyph holds between two off-curve neighbours looks like an implied
+// midpoint, but it is a point of the glyph: instructions and anchors name
+// the points after it by number.
+struct StoredPoints {
+    // The stored outline as the editor has it: point kinds with the implied
+    // points explicit, and which of those points are implied.
+    std::vector<int16_t> kinds;
+    std::vector<bool> implied;
+    // The positions of the stored on-curve points between two off-curve
+    // points, for an outline whose points were added or removed.
+    std::set<UnitPoint> midpoints;
+};
+
+StoredPoints storedPoints(KglRepository* repository, const KglGlyph* g)
 {
-    std::set<UnitPoint> found;
+    StoredPoints stored;
     const KglGlyfData* data = kglGlyfSource(repository, g->sourceIndex);
     const uint8_t* bytes = nullptr;
     uint32_t length = 0;
     if (!data || g->sourceGlyph < 0 || kglGlyfDataGlyph(data, uint32_t(g->sourceGlyph), &bytes, &length) != 0
         || length == 0)
-        return found;
+        return stored;
     SfntGlyph* decoded = nullptr;
     if (SfntExtIntGlyph(bytes, length, &decoded) != SFNT_OK || !decoded || !decoded->simple) {
         SfntFreeGlyph(&decoded);
-        return found;
+        return stored;
     }
     const SfntSimpleGlyph* simple = decoded->simple;
     std::vector<UnitPoint> at(simple->pointCount);
@@ -52,29 +65,63 @@ std::set<UnitPoint> storedMidpoints(KglRepository* repository, const KglGlyph* g
         for (int32_t i = first; i <= last && last > first; ++i) {
             const int32_t before = i == first ? last : i - 1, after = i == last ? first : i + 1;
             if (on(uint32_t(i)) && !on(uint32_t(before)) && !on(uint32_t(after)))
-                found.insert(at[size_t(i)]);
+                stored.midpoints.insert(at[size_t(i)]);
         }
     }
+    // The stored outline drawn as the editor gets it, each point tagged by
+    // an even x: the points the implied-point insertion adds fall between
+    // two tags, on odd values.
+    PXB_BUFFER* drawn = pxb_new();
+    if (drawn) {
+        pxb_begin(drawn);
+        pxb_set_outline_kind(drawn, PXB_OUTLINE_QUADRATIC);
+        SfntGlyphDrawContours(drawn, simple);
+        pxb_end(drawn);
+        int n = pxb_point_count(drawn);
+        if (pxb_status(drawn) == 0 && n > 0) {
+            std::vector<int16_t> kinds(pxb_point_kinds(drawn), pxb_point_kinds(drawn) + n);
+            kinds.resize(2 * size_t(n));
+            std::vector<float> tags(2 * size_t(n)), zeros(2 * size_t(n));
+            for (int i = 0; i < n; ++i)
+                tags[size_t(i)] = float(2 * i);
+            if (add_implied_points(&n, kinds.data(), tags.data(), zeros.data(), 2 * n) == 0) {
+                kinds.resize(size_t(n));
+                stored.kinds = kinds;
+                for (int i = 0; i < n; ++i)
+                    stored.implied.push_back(int(tags[size_t(i)]) % 2 != 0);
+            }
+        }
+        pxb_delete(&drawn);
+    }
     SfntFreeGlyph(&decoded);
-    return found;
+    return stored;
 }
 
-// Drops the implied on-curve points of a quadratic outline, keeping those
-// the stored glyph has as points of its own.
-int removeImpliedPoints(PXB_BUFFER* b, const std::set<UnitPoint>& stored)
+// Drops the implied on-curve points of a quadratic outline, keeping the
+// points the stored glyph has of its own. While the outline has the stored
+// glyph's points, moved or not, they are known by their places in it;
+// otherwise by their positions.
+int removeImpliedPoints(PXB_BUFFER* b, const StoredPoints& stored)
 {
     if (!b)
         return PXB_ERR_NO_BUFFER;
     if (b->point_count <= 0 || pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC)
         return 0;
-    std::vector<int> kept;
-    for (int i = 0; i < b->point_count && !stored.empty(); ++i)
-        if (b->kinds[i] == PXB_KIND_ON && stored.count({std::lround(b->x[i]), std::lround(b->y[i])})) {
+    const size_t n = size_t(b->point_count);
+    const bool sameLayout = stored.kinds.size() == n && std::equal(stored.kinds.begin(), stored.kinds.end(), b->kinds);
+    bool anyKept = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (b->kinds[i] != PXB_KIND_ON)
+            continue;
+        const bool own = sameLayout ? !stored.implied[i]
+                                    : stored.midpoints.count({std::lround(b->x[i]), std::lround(b->y[i])}) > 0;
+        if (own) {
             b->kinds[i] = kKeptOnCurve;
-            kept.push_back(i);
+            anyKept = true;
         }
+    }
     remove_implied_points(&b->point_count, b->kinds, b->x, b->y);
-    for (int i = 0; i < b->point_count && !kept.empty(); ++i)
+    for (int i = 0; i < b->point_count && anyKept; ++i)
         if (b->kinds[i] == kKeptOnCurve)
             b->kinds[i] = PXB_KIND_ON;
     pxb_update_header(b, false, true);
@@ -95,7 +142,7 @@ int kglEncodeEditedGlyph(KglRepository* repository, int32_t glyph)
     if (!copy) {
         rc = 1;
     } else {
-        rc = removeImpliedPoints(copy, storedMidpoints(repository, g));
+        rc = removeImpliedPoints(copy, storedPoints(repository, g));
         // The encoder refuses (7006) what the glyph format cannot hold.
         if (rc == 0)
             rc = SfntOutlineToGlyf(copy, &bytes, &length);

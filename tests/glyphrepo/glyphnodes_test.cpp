@@ -14,11 +14,14 @@
 #include "glyphrepo/kgl_repository.h"
 #include "glyphrepo/tth_encode.h"
 #include "glyphview/QZEBffQSplineOutline.h"
+#include "glyphview/outline_limits_font.h"
 #include "support/MessageCapture.h"
 #include "tables/QZEBffGlyfCompositeStruct.h"
 #include "tables/QZEBffGlyfSimpleStruct.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -305,6 +308,44 @@ TEST(GlyphNodes, RevertAndBadGlyphIndices)
     int16_t kinds[4];
     EXPECT_FALSE(node->glyphPoints(glyph, 4, &points, x, y, kinds));
     EXPECT_EQ(points, 0);
+}
+
+// The repository gives the outline of a glyph whole or not at all: a
+// composite that nests deeper than the repository follows, or a tree beyond
+// the points an outline holds, gives no points rather than a cut outline
+// that would be shown as the glyph.
+TEST(GlyphNodes, GlyphPointsAreWholeOrNone)
+{
+    registerTableNodes();
+    registerGlyphRepositoryNodes();
+    QTemporaryDir dir(QDir::current().filePath(QStringLiteral("outline-limits-XXXXXX")));
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("limits.ttf"));
+    ASSERT_TRUE(vorna::test::writeFile(path.toStdString(), outline_limits::font()));
+    std::unique_ptr<QZEBffOTF> file = open(path);
+    ASSERT_NE(file, nullptr);
+    QZEBffKGLNode* node = glyfNode(file.get());
+    ASSERT_NE(node, nullptr);
+    const struct {
+        const char* what;
+        int glyph;
+        int points;   // -1: none to be had
+    } cases[] = {
+        {"the square", 1, 5},
+        {"nested 32 levels", 1 + 32, 5},
+        {"nested 33 levels", 1 + 33, -1},
+        {"nested 40 levels", 1 + outline_limits::deepestNesting, -1},
+        {"30,010 points", 2 + outline_limits::deepestNesting, -1},
+        {"2^16 squares", 2 + outline_limits::deepestNesting + outline_limits::doublingLevels, -1},
+    };
+    std::vector<float> x(30000), y(30000);
+    std::vector<int16_t> kinds(30000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int16_t count = -5;
+        EXPECT_EQ(node->glyphPoints(c.glyph, 30000, &count, x.data(), y.data(), kinds.data()), c.points >= 0);
+        EXPECT_EQ(count, std::max(c.points, 0));
+    }
 }
 
 // Removing glyph rows changes the glyph list as a whole: 'maxp' and the

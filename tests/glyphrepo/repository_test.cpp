@@ -378,8 +378,9 @@ TEST(GlyfDrawing, WholeDrawingSaysWhenALimitCutTheGlyph)
         const int rc = kglDrawWholeGlyph(r, c.glyph, whole.b);
         EXPECT_EQ(rc == 0, c.whole) << rc;
         EXPECT_EQ(kglDrawGlyph(r, c.glyph, plain.b) == 0, c.whole || rc == KGL_DRAW_LIMIT_MET);
-        if (c.whole)
+        if (c.whole) {
             EXPECT_EQ(pxb_point_count(whole.b), pxb_point_count(plain.b));
+        }
     }
 }
 

@@ -255,11 +255,15 @@ TEST(TthEditedGlyph, RedundantOnCurvePointsSurviveAnEdit)
     // off-curve points in a row, with two implied points between them.
     const Contour stored = {{100, 0},         {500, 0},         {600, 200, false}, {550, 400},
                             {500, 600, false}, {400, 700, false}, {200, 700, false}, {100, 600}};
+    constexpr int everyPoint = 100;
     const struct {
         const char* what;
         int moved;   // stored point moved by (30, 0), -1 none
-    } cases[] = {{"unchanged", -1}, {"a corner moved", 1}, {"a neighbour of the redundant point moved", 2},
-                 {"the redundant point moved", 3}};
+    } cases[] = {{"unchanged", -1},
+                 {"a corner moved", 1},
+                 {"a neighbour of the redundant point moved", 2},
+                 {"the redundant point moved", 3},
+                 {"the whole glyph moved", everyPoint}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         KglRepository* r = repository({simpleGlyph({{{0, 0}, {10, 0}, {10, 10}}}), simpleGlyph({stored})});
@@ -270,7 +274,12 @@ TEST(TthEditedGlyph, RedundantOnCurvePointsSurviveAnEdit)
         ASSERT_EQ(pxb_add_implied_points(b), 0);
         pxb_set_metrics(b, 1, 700, 100);
         ASSERT_GT(pxb_point_count(b), int(stored.size()));
-        if (c.moved >= 0) {
+        if (c.moved == everyPoint) {
+            for (int i = 0; i < pxb_point_count(b); ++i)
+                pxb_x_coords(b)[i] += 30;
+            pxb_set_metrics(b, 1, 700, 130);
+            pxb_update_header(b, false, true);
+        } else if (c.moved >= 0) {
             int at = -1;
             for (int i = 0; i < pxb_point_count(b); ++i)
                 if (pxb_x_coords(b)[i] == float(stored[size_t(c.moved)].x)
@@ -297,7 +306,7 @@ TEST(TthEditedGlyph, RedundantOnCurvePointsSurviveAnEdit)
             x += g->simple->points[i].dx;
             y += g->simple->points[i].dy;
             const Pt& want = stored[i];
-            EXPECT_EQ(x, want.x + (int(i) == c.moved ? 30 : 0)) << i;
+            EXPECT_EQ(x, want.x + (int(i) == c.moved || c.moved == everyPoint ? 30 : 0)) << i;
             EXPECT_EQ(y, want.y) << i;
             EXPECT_EQ((g->simple->points[i].flags & SFNT_FLAG_ON_CURVE) != 0, want.on) << i;
         }

@@ -11,7 +11,9 @@
 #include "sfnt/sfnt_glyf.h"
 #include "support/SfntBuilder.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include FT_OUTLINE_H
@@ -158,9 +160,59 @@ TEST_P(StaleBoxEditorSession, DraggingOnePointMovesOnlyThatPoint)
     EXPECT_EQ(after.xMin, smallest) << "the box is the points' own";
     const auto placedAfter = placedPoints(path, glyph);
     ASSERT_EQ(placedAfter.size(), placedBefore.size());
-    for (size_t i = 0; i < placedAfter.size(); ++i)
-        if (i != 1)
+    for (size_t i = 0; i < placedAfter.size(); ++i) {
+        if (i != 1) {
             EXPECT_EQ(placedAfter[i], placedBefore[i]) << i;
+        }
+    }
+}
+
+// The whole glyph moved a unit by Select All and an arrow key: every point,
+// the redundant one too, is saved, each a unit further right.
+TEST_P(StaleBoxEditorSession, MovingEveryPointKeepsEveryPoint)
+{
+    const unsigned glyph = GetParam();
+    const stale_box::Glyph stored = stale_box::glyphs()[glyph - 1];
+    QTemporaryDir dir(QDir::current().filePath(QStringLiteral("stale-box-session-XXXXXX")));
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("stale-box.ttf"));
+    ASSERT_TRUE(vorna::test::writeFile(path.toStdString(), stale_box::font()));
+    const StoredGlyph before = storedGlyph(path, glyph);
+    const auto placedBefore = placedPoints(path, glyph);
+
+    std::unique_ptr<QZEBffOTF> file = tables_test::open(path);
+    ASSERT_NE(file, nullptr);
+    KestoCharacterMainWindow window;
+    window.setFontInfo(file.get());
+    window.setCharInfo(glyph);
+    window.resize(1000, 720);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QAction* selectAll = nullptr;
+    if (auto* menu = window.findChild<QMenu*>("&Edit.0.0"))
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String("Select All"))
+                selectAll = a;
+    ASSERT_NE(selectAll, nullptr);
+    selectAll->trigger();
+    window.characterView()->setFocus();
+    QTest::keyClick(window.characterView(), Qt::Key_Right);
+
+    file->store();
+    ASSERT_EQ(file->lastWriteStatus(), SFNT_OK);
+    file.reset();
+
+    const StoredGlyph after = storedGlyph(path, glyph);
+    ASSERT_EQ(after.points.size(), before.points.size());
+    const int shift = stored.storedXMin - stored.lsb;
+    for (size_t i = 0; i < after.points.size(); ++i) {
+        EXPECT_EQ(after.points[i].x, before.points[i].x + 1 - shift) << i;
+        EXPECT_EQ(after.points[i].y, before.points[i].y) << i;
+    }
+    const auto placedAfter = placedPoints(path, glyph);
+    ASSERT_EQ(placedAfter.size(), placedBefore.size());
+    for (size_t i = 0; i < placedAfter.size(); ++i)
+        EXPECT_EQ(placedAfter[i], std::make_pair(placedBefore[i].first + 1, placedBefore[i].second)) << i;
 }
 
 // 1: box right of the points, 2: left of them, 3: stale box with the

@@ -10,6 +10,7 @@
 #include "glyphtools/QZEBffReviewWidget.h"
 #include "support/DialogAnswers.h"
 #include "support/PrintToPdf.h"
+#include "viewers/two_names_collection.h"
 #include "grapheditor/QZEBFuncView.h"
 #include "glyphview/QZEBffOpenFiles.h"
 #include "grapheditor/QZEBffCharToolSupport.h"
@@ -389,6 +390,24 @@ TEST(GlyphEditorWindow, ReviewWalksHistoryAndGuardsTheClose)
     vorna::test::DialogAnswers answers;
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(answers.boxRequests.isEmpty());
+}
+
+// On a font of a collection the title names the glyph as that font does.
+TEST(GlyphEditorWindow, TitleNamesTheGlyphAsItsOwnFontDoes)
+{
+    QTemporaryDir dir(QDir::current().filePath(QStringLiteral("two-names-XXXXXX")));
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("two-names.ttc"));
+    ASSERT_TRUE(vorna::test::writeFile(path.toStdString(), two_names::collection()));
+    std::unique_ptr<QZEBffOTF> file = tables_test::open(path);
+    ASSERT_NE(file, nullptr);
+    for (const auto& [font, name] : {std::pair<uint, const char*>{0, "A.mono"}, {1, "A"}}) {
+        KestoCharacterMainWindow window;
+        window.setFontInfo(file.get(), font);
+        window.setCharInfo(1);
+        EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(" Glyph Editor - two-names.ttc - 1 - %1").arg(name)))
+            << window.windowTitle().toStdString();
+    }
 }
 
 TEST(GlyphEditorWindow, TitleAndForegroundShowFlags)

@@ -304,3 +304,38 @@ TEST(GlyphPicture, StaleStoredBoxesAreDrawnWhereThePointsAre)
         }
     }
 }
+
+// Installed fonts that ship glyphs with stale boxes: Liberation Sans stores
+// xMin 178 for U+25D5, whose points begin at 0; DejaVu Sans Mono is off by
+// one unit for U+01C0.
+TEST(GlyphPicture, ShippedGlyphsWithStaleBoxesMatchFreeType)
+{
+    const struct {
+        const char* font;
+        uint32_t code;
+    } shipped[] = {{"LiberationSans-Regular.ttf", 0x25D5}, {"DejaVuSansMono.ttf", 0x01C0}};
+    for (const auto& s : shipped) {
+        SCOPED_TRACE(s.font);
+        const std::string path = vorna::test::fontPath(s.font);
+        auto file = openFontFile(path);
+        ASSERT_NE(file, nullptr);
+        const int g = file->mainNode(0)->glyphOfCode(s.code);
+        ASSERT_GT(g, 0);
+        QZEBffCharacter glyph;
+        glyph.setFontInfo(file.get(), 0);
+        glyph.setCharInfo(unsigned(g));
+        ASSERT_EQ(glyph.status, 0);
+        for (int ppem : {24, 96}) {
+            const QSize cell(2 * ppem, 2 * ppem);
+            const int x = ppem / 2, y = 3 * ppem / 2;
+            const QImage ours = glyphCoverage(glyph, ppem, x, y, cell, ShowFilled | ShowImage | ShowAntialiased);
+            const QImage theirs = freeTypeCoverage(path, 0, unsigned(g), ppem, x, y, cell);
+            ASSERT_FALSE(theirs.isNull());
+            QImage strip;
+            const Comparison c = compare(ours, theirs, &strip);
+            strip.save(pictureFile(QStringLiteral("shipped-stale-box-%1-%2px.png").arg(s.code, 4, 16, QLatin1Char('0')).arg(ppem)));
+            EXPECT_GT(c.inked, 0);
+            EXPECT_LT(c.share(), differingShareBound) << "at " << ppem << " ppem";
+        }
+    }
+}
