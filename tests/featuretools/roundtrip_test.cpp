@@ -359,7 +359,9 @@ TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
     fonts.removeDuplicates();
     fonts.sort();
     const QString filter = qEnvironmentVariable("VORNA_FEATURE_SWEEP");
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
     int tested = 0;
+    QStringList failing;
     for (const QString& font : fonts) {
         if (filter != "1" && !font.contains(filter))
             continue;
@@ -373,7 +375,12 @@ TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
             continue;
         SCOPED_TRACE(font.toStdString());
         ++tested;
+        const int parts = result->total_part_count();
         roundTrip(font, 0);
+        if (result->total_part_count() > parts)
+            failing << font;
     }
+    std::printf("feature sweep: %d fonts tried, %d with failures\n%s\n", tested, int(failing.size()),
+                failing.join('\n').toLocal8Bit().constData());
     EXPECT_GT(tested, 0);
 }
