@@ -722,7 +722,9 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
             writeOriginal(i);
             return;
         }
-        if (!FeaWriterContinues(ctx))
+        // A second definition for the rules: no step of the progress, which
+        // counts the lookups themselves.
+        if (FeaStopped(ctx))
             return;
         banner(i, true);
         ctx.ruleLookupNames.emplace(
