@@ -105,7 +105,8 @@ def glyphs(req):
             pass
 
     quadratic = req.get("quadratic", False)
-    font = TTFont(req["font"])
+    # A collection (.ttc) gives its first font.
+    font = TTFont(req["font"], fontNumber=0)
     glyph_set = font.getGlyphSet()
     lines = ["upm %d" % font["head"].unitsPerEm]
     for name in req["glyphs"]:
