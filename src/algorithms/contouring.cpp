@@ -880,6 +880,10 @@ std::span<const int> ChordGrid::filed(int64_t key) const
 // The region changes by a strip narrower than width, neck and channel stay
 // open and the number of contours stays. A contour whose widened line would
 // cross itself stays as it was.
+// A squared distance this much beyond the square of another is surely the
+// larger distance, whatever the rounding of either.
+const double CN_SQUARE_MARGIN = 1.0 + 1e-9;
+
 // The box of a chord, grown, in the sweep that finds the near chords.
 struct ChordBox {
     double x0, x1, y0, y1;
@@ -1338,7 +1342,13 @@ double OffsetGuard::nearest(Point p, Point* foot) const
     double best = reach_;
     grid_.near(p, [&](int k) {
         const Point f = chordfoot(p, chords_[size_t(k)].first, chords_[size_t(k)].second);
-        const double d = std::hypot(double(p.x) - f.x, double(p.y) - f.y);
+        const double dx = double(p.x) - f.x, dy = double(p.y) - f.y;
+        // Most chords lie clearly further than the nearest so far: the
+        // square tells without the root (with a margin far above rounding,
+        // so that a chord the root would take is never passed over).
+        if (dx * dx + dy * dy > best * best * CN_SQUARE_MARGIN)
+            return;
+        const double d = std::hypot(dx, dy);
         if (d < best) {
             best = d;
             *foot = f;

@@ -145,10 +145,18 @@ private:
         beztanang_(x_, y_, &j, &t, &angle);
         return angle;
     }
+    // The turn of segment j, measured on 101 tangents: a segment is asked
+    // for it as itself, as the next one and as the one before, so the last
+    // few answers are kept (the input does not change during a conversion).
     float totalTurn(int j) const
     {
+        for (const TurnMemo& m : turns_)
+            if (m.segment == j)
+                return m.turn;
         float total;
         bezturn_(x_, y_, &j, &total);
+        turns_[nextTurn_] = {j, total};
+        nextTurn_ = (nextTurn_ + 1) % turns_.size();
         return total;
     }
     float parameterAtAngle(int j, float lo, float hi, float turn, float target) const
@@ -202,6 +210,12 @@ private:
     // The turning angle at the end of the segment just converted, for the
     // kind of the point that ends its run.
     float endTurn_ = 0;
+    struct TurnMemo {
+        int segment;
+        float turn;
+    };
+    mutable std::array<TurnMemo, 4> turns_{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
+    mutable size_t nextTurn_ = 0;
 };
 
 float Conversion::turningAngle(int i, int j) const

@@ -113,6 +113,7 @@ def glyphs(req):
             pass
 
     quadratic = req.get("quadratic", False)
+    # A collection (.ttc) gives the font it is asked for, the first by default.
     font = TTFont(req["font"], fontNumber=req.get("number", 0))
     glyph_set = font.getGlyphSet()
     cmap = font.getBestCmap() or {}
