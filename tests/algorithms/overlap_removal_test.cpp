@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -492,6 +493,40 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
             }
         }
     }
+}
+
+// Coordinates that are not numbers, or far beyond any em, are refused with
+// a status by every operation, whether they sit in a corner of a square or
+// make up a whole two-point contour.
+TEST(OverlapRemovalGlue, NonFiniteCoordinatesAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, -inf, 1e30f})
+        for (bool twoPoints : {false, true})
+            for (int op = 0; op <= 3; ++op) {
+                SCOPED_TRACE(testing::Message() << bad << (twoPoints ? " two-point contour " : " square ")
+                                                << OP_NAMES[op]);
+                BufferPtr buf(pxb_new());
+                pxb_begin(buf.get());
+                draw(buf.get(), {square(0, 0, 100)});
+                if (twoPoints) {
+                    pxb_move_to(buf.get(), bad, bad);
+                    pxb_line_to(buf.get(), 10, bad);
+                    pxb_close_contour(buf.get());
+                } else {
+                    pxb_move_to(buf.get(), 50, 40);
+                    pxb_line_to(buf.get(), 150, 40);
+                    pxb_line_to(buf.get(), 150, bad);
+                    pxb_line_to(buf.get(), 50, 140);
+                    pxb_close_contour(buf.get());
+                }
+                pxb_end(buf.get());
+                pxb_set_units_per_em(buf.get(), 1000);
+                pxb_set_outline_kind(buf.get(), PXB_OUTLINE_CUBIC);
+                std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+                pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
+                EXPECT_NE(pxb_hidden_lines(buf.get(), TOOL_CODES[op]), 0);
+            }
 }
 
 // The tool's radio buttons give their own codes: the Union button unites,
