@@ -468,7 +468,8 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
         {"LiberationSerif-Regular.ttf", 0, true, {{"O", "O", 0.12, 0.05}, {"a", "e", 0.03, 0.05}}},
         {"/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf", 0, false, {{"O", "O", 0.12, 0.05}, {"zero", "zero", 0.08, 0.1}}},
         {"NotoSansCJK-Regular.ttc", 0, false,
-         {{"U+56DE", "U+65E5", 0.1, 0.05}, {"U+7530", "U+53E3", 0.15, 0.1}, {"U+76EE", "U+56DE", 0.05, 0.12}}},
+         {{"U+56DE", "U+65E5", 0.1, 0.05}, {"U+7530", "U+53E3", 0.15, 0.1}, {"U+76EE", "U+56DE", 0.05, 0.12},
+          {"U+80BD", "U+52D8", -0.009, -0.06}}},
     };
     for (const FontCase& f : fonts) {
         const std::string path = f.file[0] == '/' ? f.file : vorna::test::fontPath(f.file);
