@@ -1,7 +1,8 @@
 // The overlap-removal package and hidden lines, through the tool glue as the
 // Hidden Lines tool calls them, checked against an independent polygon
 // clipper (pyclipper, run by tests/algorithms/clip_reference.py) on the
-// flattened input: area, the symmetric difference and the number of result
+// flattened input: area, the symmetric difference (with the result filled
+// even-odd and, as a renderer fills it, nonzero) and the number of result
 // contours; every result contour closed and free of self-crossings.
 #include "algorithms/outline_algorithms.h"
 #include "algorithms/overlap_removal.h"
