@@ -196,26 +196,42 @@ bool enclosersFirst(OverlapWork& w)
         slot = d;
     };
     // Of an earlier and a later encloser, one nested in the other is the
-    // innermost; of two that cross, the nearer in the listing.
+    // innermost. Two that cross belong to two glyphs laid over each other;
+    // c goes with the one whose own contours it does not cross (the
+    // contours of one shape never cross one another), else with the one it
+    // is listed with (a font lists a shape's contours together, so only
+    // contours nested in that encloser stand between the two), else with
+    // the nearer in the listing.
+    auto listedWith = [&](int d, int c) {
+        for (int x = std::min(c, d) + 1; x < std::max(c, d); ++x)
+            if (!nested(x, d))
+                return false;
+        return true;
+    };
+    // Whether c crosses a contour listed with encloser d: one between them,
+    // or one of the run of d's nested contours on d's far side.
+    auto crossesListedWith = [&](int d, int c) {
+        for (int x = std::min(c, d) + 1; x < std::max(c, d); ++x)
+            if (nested(x, d) && meet(st, c, x))
+                return true;
+        const int step = d < c ? -1 : 1;
+        for (int x = d + step; x >= 1 && x <= n && nested(x, d); x += step)
+            if (meet(st, c, x))
+                return true;
+        return false;
+    };
     auto innermost = [&](int e, int l, int c) {
         if (nested(l, e))
             return l;
         if (nested(e, l))
             return e;
-        if (l - c != c - e)
-            return l - c < c - e ? l : e;
-        // Just as near: the end of one glyph and the start of another. The
-        // contours listed with an encloser, nested in it, are its own; c
-        // crossing one of them belongs to the other encloser.
-        auto crossesListedWith = [&](int d, int step) {
-            for (int x = d + step; x >= 1 && x <= n && x != c && nested(x, d); x += step)
-                if (meet(st, c, x))
-                    return true;
-            return false;
-        };
-        if (crossesListedWith(e, -1))
-            return l;
-        return e;
+        const bool crossE = crossesListedWith(e, c), crossL = crossesListedWith(l, c);
+        if (crossE != crossL)
+            return crossE ? l : e;
+        const bool withE = listedWith(e, c), withL = listedWith(l, c);
+        if (withE != withL)
+            return withE ? e : l;
+        return l - c < c - e ? l : e;
     };
     for (int c = 1; c <= n; ++c) {
         for (int d = c - 1; d >= 1; --d)

@@ -1,7 +1,8 @@
 // The overlap-removal package and hidden lines, through the tool glue as the
 // Hidden Lines tool calls them, checked against an independent polygon
 // clipper (pyclipper, run by tests/algorithms/clip_reference.py) on the
-// flattened input: area, the symmetric difference and the number of result
+// flattened input: area, the symmetric difference (with the result filled
+// even-odd and, as a renderer fills it, nonzero) and the number of result
 // contours; every result contour closed and free of self-crossings.
 #include "algorithms/outline_algorithms.h"
 #include "algorithms/overlap_removal.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -467,7 +469,8 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
         {"LiberationSerif-Regular.ttf", 0, true, {{"O", "O", 0.12, 0.05}, {"a", "e", 0.03, 0.05}}},
         {"/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf", 0, false, {{"O", "O", 0.12, 0.05}, {"zero", "zero", 0.08, 0.1}}},
         {"NotoSansCJK-Regular.ttc", 0, false,
-         {{"U+56DE", "U+65E5", 0.1, 0.05}, {"U+7530", "U+53E3", 0.15, 0.1}, {"U+76EE", "U+56DE", 0.05, 0.12}}},
+         {{"U+56DE", "U+65E5", 0.1, 0.05}, {"U+7530", "U+53E3", 0.15, 0.1}, {"U+76EE", "U+56DE", 0.05, 0.12},
+          {"U+80BD", "U+52D8", -0.009, -0.06}}},
     };
     for (const FontCase& f : fonts) {
         const std::string path = f.file[0] == '/' ? f.file : vorna::test::fontPath(f.file);
@@ -492,6 +495,40 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
             }
         }
     }
+}
+
+// Coordinates that are not numbers, or far beyond any em, are refused with
+// a status by every operation, whether they sit in a corner of a square or
+// make up a whole two-point contour.
+TEST(OverlapRemovalGlue, NonFiniteCoordinatesAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, -inf, 1e30f})
+        for (bool twoPoints : {false, true})
+            for (int op = 0; op <= 3; ++op) {
+                SCOPED_TRACE(testing::Message() << bad << (twoPoints ? " two-point contour " : " square ")
+                                                << OP_NAMES[op]);
+                BufferPtr buf(pxb_new());
+                pxb_begin(buf.get());
+                draw(buf.get(), {square(0, 0, 100)});
+                if (twoPoints) {
+                    pxb_move_to(buf.get(), bad, bad);
+                    pxb_line_to(buf.get(), 10, bad);
+                    pxb_close_contour(buf.get());
+                } else {
+                    pxb_move_to(buf.get(), 50, 40);
+                    pxb_line_to(buf.get(), 150, 40);
+                    pxb_line_to(buf.get(), 150, bad);
+                    pxb_line_to(buf.get(), 50, 140);
+                    pxb_close_contour(buf.get());
+                }
+                pxb_end(buf.get());
+                pxb_set_units_per_em(buf.get(), 1000);
+                pxb_set_outline_kind(buf.get(), PXB_OUTLINE_CUBIC);
+                std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+                pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
+                EXPECT_NE(pxb_hidden_lines(buf.get(), TOOL_CODES[op]), 0);
+            }
 }
 
 // The tool's radio buttons give their own codes: the Union button unites,

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -188,12 +191,13 @@ TEST(TDisconnector, CutTeeBecomesTwoOverlappingStrokes)
 
 // The outline of one glyph of an installed font as a cubic point list, read
 // by fontTools through the reference script.
-Outline glyph(const std::string& font, const std::string& name)
+Outline glyph(const std::string& font, const std::string& name, bool quadratic = false)
 {
     namespace fs = std::filesystem;
     const fs::path in = fs::temp_directory_path() / ("vorna_disco_glyph_" + std::to_string(::getpid()) + ".json");
     const fs::path out = fs::path(in).replace_extension(".txt");
-    std::ofstream(in) << "{\"mode\":\"glyphs\",\"font\":\"" << font << "\",\"glyphs\":[\"" << name << "\"]}";
+    std::ofstream(in) << "{\"mode\":\"glyphs\",\"quadratic\":" << (quadratic ? "true" : "false")
+                      << ",\"font\":\"" << font << "\",\"glyphs\":[\"" << name << "\"]}";
     const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py")
         + "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
     Outline o;
@@ -220,6 +224,14 @@ Outline glyph(const std::string& font, const std::string& name)
         } else if (word == "L") {
             f >> lx >> ly;
             o.point(13, lx, ly);
+        } else if (word == "Q") {
+            double v[4];
+            for (double& d : v)
+                f >> d;
+            o.point(14, v[0], v[1]);
+            o.point(13, v[2], v[3]);
+            lx = v[2];
+            ly = v[3];
         } else if (word == "C") {
             double v[6];
             for (double& d : v)
@@ -275,6 +287,123 @@ TEST(TDisconnector, RealTeesBecomeStemAndBar)
         auto [shared, unused2] = reference(0, {{parts[0]}, {parts[1]}}, {});
         EXPECT_NEAR(shared, c.stem * overlap, 0.25 * c.stem * overlap) << "and overlap across the cut";
     }
+}
+
+// Contours of a quadratic point list (kind 14 a control between two
+// on-curve points), flattened in 24 steps per curve.
+std::vector<Polygon> quadraticContours(const Outline& o)
+{
+    std::vector<Polygon> out;
+    for (size_t i = 0; i < o.k.size(); ++i) {
+        if (o.k[i] == 12)
+            out.emplace_back();
+        if (out.empty())
+            continue;
+        Polygon& p = out.back();
+        if (o.k[i] == 14 && i + 1 < o.k.size() && !p.empty()) {
+            const double x0 = p.back().first, y0 = p.back().second;
+            for (int step = 1; step <= 24; ++step) {
+                const double t = step / 24.0, u = 1 - t;
+                p.push_back({u * u * x0 + 2 * u * t * o.x[i] + t * t * o.x[i + 1],
+                             u * u * y0 + 2 * u * t * o.y[i] + t * t * o.y[i + 1]});
+            }
+            ++i;
+            continue;
+        }
+        p.push_back({o.x[i], o.y[i]});
+    }
+    return out;
+}
+
+// The junction of a T's stem and bar: the upper ends of the two longest
+// vertical straight edges (the stem's sides). False when there are fewer.
+bool stemTops(const Outline& o, std::pair<float, float>* a, std::pair<float, float>* b)
+{
+    std::vector<std::pair<float, std::pair<float, float>>> edges;
+    for (size_t i = 0; i + 1 < o.k.size(); ++i) {
+        if (o.k[i] == 14 || o.k[i + 1] == 14 || o.k[i + 1] == 12 || std::fabs(o.x[i] - o.x[i + 1]) > 0.5f)
+            continue;
+        const size_t top = o.y[i] > o.y[i + 1] ? i : i + 1;
+        edges.push_back({std::fabs(o.y[i] - o.y[i + 1]), {o.x[top], o.y[top]}});
+    }
+    if (edges.size() < 2)
+        return false;
+    std::sort(edges.begin(), edges.end(), [](const auto& p, const auto& q) { return p.first > q.first; });
+    *a = edges[0].second;
+    *b = edges[1].second;
+    return true;
+}
+
+// Serif T's, whose bar meets the stem in curved brackets: TrueType ones go
+// the quadratic path of the glue (through a cubic copy and back), the CFF
+// ones the cubic path. Cut at the stem's top, each becomes a stem and a bar
+// that together cover the T.
+TEST(TDisconnector, SerifTeesWithCurvedBracketsAreCut)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper is not installed: no reference clipper";
+    struct Case {
+        std::string font;
+        bool quadratic;
+    };
+    const Case cases[] = {
+        {vorna::test::fontPath("LiberationSerif-Regular.ttf"), true},
+        {vorna::test::fontPath("NotoSerif-Regular.ttf"), true},
+        {vorna::test::fontPath("DejaVuSerif.ttf"), true},
+        {"/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf", false},
+        {vorna::test::fontPath("LinLibertine_R.otf"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        ASSERT_TRUE(std::filesystem::exists(c.font));
+        Outline o = glyph(c.font, "T", c.quadratic);
+        ASSERT_FALSE(o.k.empty());
+        auto flat = [&](const Outline& v) { return c.quadratic ? quadraticContours(v) : v.contours(); };
+        const std::vector<Polygon> original = flat(o);
+        ASSERT_EQ(original.size(), 1u);
+        std::pair<float, float> a, b;
+        ASSERT_TRUE(stemTops(o, &a, &b));
+        o.select(a.first, a.second);
+        o.select(b.first, b.second);
+        const int overlap = 30;
+        ASSERT_EQ(disconnect(o, overlap, c.quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC), 0);
+        const std::vector<Polygon> parts = flat(o);
+        ASSERT_EQ(parts.size(), 2u);
+        for (const Polygon& p : parts) {
+            EXPECT_EQ(selfCrossings(p), 0);
+            EXPECT_NEAR(p.front().first, p.back().first, 0.01);
+            EXPECT_NEAR(p.front().second, p.back().second, 0.01);
+        }
+        auto [whole, unused] = reference(3, {original}, {});
+        auto [united, uncovered] = reference(3, {{parts[0]}, {parts[1]}}, original);
+        EXPECT_NEAR(united, whole, 0.005 * whole) << "together they cover the T";
+        EXPECT_LT(uncovered, 0.005 * whole);
+        auto [shared, unused2] = reference(0, {{parts[0]}, {parts[1]}}, {});
+        EXPECT_GT(shared, 0) << "and overlap across the cut";
+    }
+}
+
+// Coordinates that are not numbers, or far beyond any em, are refused with
+// the failure status and the outline left as it was, on both paths.
+TEST(TDisconnector, NonFiniteCoordinatesAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, -inf, 1e30f})
+        for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC}) {
+            SCOPED_TRACE(testing::Message() << bad << " kind " << kind);
+            Outline o = tee();
+            o.select(600, 800);
+            o.select(400, 800);
+            // A square with the bad value in one corner, after the T.
+            o.polygon({{2000, 0}, {2100, 0}, {2100, 100}, {2000, 100}});
+            o.y[o.y.size() - 3] = bad;
+            const Outline before = o;
+            EXPECT_EQ(disconnect(o, 30, kind), 1);
+            ASSERT_EQ(o.k.size(), before.k.size());
+            EXPECT_EQ(o.k, before.k);
+            EXPECT_EQ(std::memcmp(o.x.data(), before.x.data(), sizeof(float) * o.x.size()), 0);
+            EXPECT_EQ(std::memcmp(o.y.data(), before.y.data(), sizeof(float) * o.y.size()), 0);
+        }
 }
 
 // Mode words other than the tool's: the overlap as a percentage of how far

@@ -6,10 +6,12 @@
 #include "tool_rig.h"
 
 #include "glyphtools/QZEBffFuncCharAffineTransform.h"
+#include "glyphtools/QZEBffFuncCharQuickMode.h"
 #include "glyphtools/QZEBffTransformDockWidget.h"
 #include "grapheditor/QZEBAffineTemplate.h"
 
 #include "support/MessageCapture.h"
+#include "outline/pxb_move.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -225,6 +227,59 @@ TEST_P(TransformTools, FrameDragsBuildAndApplyTheMatrix)
     EXPECT_EQ(tool->affineTemplate, nullptr);
     EXPECT_FALSE(tool->scaleModeAction->isChecked());
     EXPECT_EQ(tool->eventAttributes(), 0);
+}
+
+// Shift Smooth stretches the curve points beside a moved point with it, so
+// a move that keeps the point itself in range can throw its neighbours out
+// of the 16-bit range, after which the font could not be saved. The move is
+// refused whole, like any transformation that leaves the range.
+TEST(QuickModeTool, ShiftSmoothRefusesMovesThatThrowNeighboursOutOfRange)
+{
+    ToolRig rig(kHerosPath, 'O');
+    ASSERT_TRUE(rig.ok());
+    auto* tool = new QZEBffFuncCharQuickMode(rig.item);
+    tool->init();
+    rig.scene->addFunction(tool);
+    tool->shiftSmoothAction->setChecked(true);
+
+    // One cubic arch whose curve points rise above the on-curve point before
+    // them: lifting that point stretches them by far more than its own move.
+    {
+        QZEBffOutline* outline = rig.hand->beginEditOutline(QString());
+        ASSERT_NE(outline, nullptr);
+        const int16_t kinds[] = {PXB_KIND_START, PXB_KIND_ON, PXB_KIND_CONTROL, PXB_KIND_CONTROL, PXB_KIND_ON,
+                                 PXB_KIND_ON};
+        const float x[] = {0, 100, 150, 250, 300, 0}, y[] = {0, 100, 200, 200, 0, 0};
+        ASSERT_EQ(pxb_set_points(outline->buffer(), 6, kinds, x, y), PXB_OK);
+        outline->updateBezierData();
+        rig.hand->endEditOutline(outline);
+    }
+    QZEBOutlineSelection one;
+    one.mode = OutlineSelectPoints;
+    one.add(1, 1);
+    rig.item->saveBoundingRect();
+    rig.outline()->setSelection(one);
+    rig.item->announceChange();
+
+    // The point itself lands just inside the range; its curve points would not.
+    const double lift = 32767.0 - 0.5 - 100;
+    const QZEBffCharTransform& t = rig.item->glyphTransform();
+    tool->setMatrix(QZEBMatrix(1, 0, 0, 1, 0, lift * t.sy / t.uy));
+    tool->shiftMode = 1;
+    const std::vector<float> x0 = rig.xs(), y0 = rig.ys();
+    vorna::test::MessageCapture messages;
+    EXPECT_EQ(tool->editOutline(rig.outline()), nullptr);
+    EXPECT_EQ(rig.xs(), x0);
+    EXPECT_EQ(rig.ys(), y0);
+    EXPECT_EQ(messages.lines(),
+              QStringList{"[ERROR] Transformation refused: the points would leave the coordinate range."});
+
+    // A move that keeps every point in range goes through, curve points
+    // stretched with it.
+    tool->setMatrix(QZEBMatrix(1, 0, 0, 1, 0, 100 * t.sy / t.uy));
+    EXPECT_NE(tool->editOutline(rig.outline()), nullptr);
+    EXPECT_FLOAT_EQ(rig.ys()[1], 200);
+    EXPECT_GT(rig.ys()[2], 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, TransformTools,
