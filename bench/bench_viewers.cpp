@@ -95,6 +95,26 @@ void BM_CheckerFirstFontFreshFile(benchmark::State& state)
 }
 BENCHMARK(BM_CheckerFirstFontFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The checker run over every font of a collection opened afresh: each font's
+// name page reads the PostScript name of its 'CFF ' table.
+void BM_CheckerAllFontsFreshFile(benchmark::State& state)
+{
+    int fonts = 0;
+    for (auto _ : state) {
+        auto file = freshCollection();
+        fonts = file->fontCount();
+        QElapsedTimer timer;
+        timer.start();
+        OTFChecker checker;
+        checker.setOTF(file.get(), 0);
+        for (int i = 1; i < fonts; ++i)
+            checker.setFontIndex(i);
+        state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+    }
+    state.counters["fonts"] = fonts;
+}
+BENCHMARK(BM_CheckerAllFontsFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
