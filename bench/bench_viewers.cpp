@@ -3,7 +3,10 @@
 // the first font of the open collection and paints it once; BM_CheckerAllFonts
 // opens a checker on the collection and runs it over every font of it (both
 // pages re-targeted per font, the name page checking its first record).
-// Goals: the first page within 150 ms, every font checked within 1 s.
+// The FreshFile variants do the same from the collection opened afresh,
+// nothing of it decoded, which is what the user waits for.
+// Goals: the first page within 150 ms (100 ms on a fresh file), every font
+// checked within 1 s.
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFFactory.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
