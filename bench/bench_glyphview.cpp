@@ -1,10 +1,12 @@
 // Glyph display on the 65,535-glyph CID-keyed Noto Sans CJK collection, on
 // an offscreen font grid. BM_GridFirstPaint attaches the font to an 800 x
-// 600 grid and paints it once; BM_GridPageDown pages down one screen and
-// paints, per iteration, and reports the slowest frame; BM_GlyphLoadDraw
-// loads one glyph into a new glyph object and draws it at 64 pixels per em.
-// Goals: first paint within 100 ms, every frame under 16 ms, a glyph under
-// 1 ms.
+// 600 grid and paints it once; BM_GridFirstPaintFreshFile does so on the
+// collection opened afresh, nothing of it decoded, which is what the user
+// waits for; BM_GridPageDown pages down one screen and paints, per
+// iteration, and reports the slowest frame; BM_GlyphLoadDraw loads one
+// glyph into a new glyph object and draws it at 64 pixels per em.
+// Goals: first paint of a fresh file within 100 ms, every frame under
+// 16 ms, a glyph under 1 ms.
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFFactory.h"
 #include "glyphrepo/glyphRepositoryNodes.h"

@@ -3,7 +3,10 @@
 // the first font of the open collection and paints it once; BM_CheckerAllFonts
 // opens a checker on the collection and runs it over every font of it (both
 // pages re-targeted per font, the name page checking its first record).
-// Goals: the first page within 150 ms, every font checked within 1 s.
+// The FreshFile variants do the same from the collection opened afresh,
+// nothing of it decoded, which is what the user waits for.
+// Goals: the first page within 150 ms (100 ms on a fresh file), every font
+// checked within 1 s.
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFFactory.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
@@ -94,6 +97,26 @@ void BM_CheckerFirstFontFreshFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CheckerFirstFontFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The checker run over every font of a collection opened afresh: each font's
+// name page reads the PostScript name of its 'CFF ' table.
+void BM_CheckerAllFontsFreshFile(benchmark::State& state)
+{
+    int fonts = 0;
+    for (auto _ : state) {
+        auto file = freshCollection();
+        fonts = file->fontCount();
+        QElapsedTimer timer;
+        timer.start();
+        OTFChecker checker;
+        checker.setOTF(file.get(), 0);
+        for (int i = 1; i < fonts; ++i)
+            checker.setFontIndex(i);
+        state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+    }
+    state.counters["fonts"] = fonts;
+}
+BENCHMARK(BM_CheckerAllFontsFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -20,10 +20,12 @@
 #include "sfnt/sfnt_diagnostics.h"
 #include "sfnt/sfnt_recalc.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -215,9 +217,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Tables t = split(data, size);
     KglRepository* r = nullptr;
     bool cff = false;
+    // A 'CFF ' table is read in place, as the font file reads its stored
+    // table, from a block of its own that goes once the repository owns its
+    // bytes: whatever still read the block would read freed memory.
+    std::vector<uint8_t> stored;
     if (t.cff.bytes) {
         cff = true;
-        if (kglReadCff(t.cff.bytes, t.cff.length, &r) != 0)
+        stored.assign(t.cff.bytes, t.cff.bytes + t.cff.length);
+        if (kglReadCffShared(stored.data(), uint32_t(stored.size()), &r) != 0)
             kglFreeAll(&r);
     } else if (t.glyf.bytes || t.loca.bytes) {
         const int16_t format = locaFormat(t.head);
@@ -230,6 +237,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PXB_BUFFER* outline = pxb_new();
     if (outline) {
         drawAll(r, outline);
+        if (cff) {
+            if (kglOwnCffBytes(r) != 0) {
+                kglFreeAll(&r);
+                pxb_delete(&outline);
+                return 0;
+            }
+            std::fill(stored.begin(), stored.end(), uint8_t(0xff));
+            stored = std::vector<uint8_t>();
+        }
         metrics(r, t);
         editLast(r, outline);
         pxb_delete(&outline);

@@ -62,9 +62,9 @@ int CffQueryTop(const uint8_t* bytes, uint32_t length, CffTopFacts* facts)
     *facts = CffTopFacts();
     if (!bytes || length < 4 || bytes[0] != 1 || bytes[2] < 4 || bytes[2] > length || bytes[3] < 1 || bytes[3] > 4)
         return CFF_ERR_HEADER;
-    CffIndex names, tops;
+    CffIndex tops;
     uint32_t pos = bytes[2];
-    if (CffParseIndex(bytes, length, pos, &names, &pos) != CFF_OK
+    if (CffParseIndex(bytes, length, pos, &facts->names, &pos) != CFF_OK
         || CffParseIndex(bytes, length, pos, &tops, &pos) != CFF_OK
         || CffParseIndex(bytes, length, pos, &facts->strings, &pos) != CFF_OK)
         return CFF_ERR_INDEX;
@@ -92,6 +92,21 @@ int CffQueryTop(const uint8_t* bytes, uint32_t length, CffTopFacts* facts)
         return CFF_ERR_INDEX;
     facts->glyphCount = glyphs.count;
     return CFF_OK;
+}
+
+bool CffQueryFontName(const uint8_t* bytes, uint32_t length, const char** text, uint32_t* textLength)
+{
+    *text = nullptr;
+    *textLength = 0;
+    CffTopFacts facts;
+    const uint8_t* item;
+    uint32_t itemLength;
+    if (CffQueryTop(bytes, length, &facts) != CFF_OK || !CffIndexItem(facts.names, 0, &item, &itemLength))
+        return false;
+    const void* nul = itemLength ? std::memchr(item, 0, itemLength) : nullptr;
+    *text = reinterpret_cast<const char*>(item);
+    *textLength = nul ? uint32_t(static_cast<const uint8_t*>(nul) - item) : itemLength;
+    return true;
 }
 
 bool CffQueryIsCidKeyed(const uint8_t* bytes, uint32_t length)

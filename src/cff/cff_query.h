@@ -15,12 +15,18 @@ struct CffTopFacts {
     double charset = 0;      // the charset operand: a predefined id 0..2 or a table offset
     uint32_t glyphCount = 0; // items of the CharStrings INDEX
     CffIndex strings;        // the String INDEX (custom strings, SID 391 on)
+    CffIndex names;          // the Name INDEX (the PostScript name of each font)
 };
 
 // Reads the header, the Name, Top DICT and String INDEXes, the first Top
 // DICT and the CharStrings INDEX count. CFF_OK, CFF_ERR_HEADER, CFF_ERR_INDEX
 // or CFF_ERR_DICT (also for a Top DICT without CharStrings).
 int CffQueryTop(const uint8_t* bytes, uint32_t length, CffTopFacts* facts);
+
+// The PostScript name of the table's first font, item 0 of its Name INDEX,
+// as a reader of the whole table keeps it: up to the first NUL byte. False
+// when CffQueryTop cannot read the table or the item is missing.
+bool CffQueryFontName(const uint8_t* bytes, uint32_t length, const char** text, uint32_t* textLength);
 
 // True for a readable table whose Top DICT holds ROS.
 bool CffQueryIsCidKeyed(const uint8_t* bytes, uint32_t length);

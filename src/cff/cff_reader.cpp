@@ -33,6 +33,7 @@ struct CffReader {
     // block, else gathered here.
     const uint8_t* data = nullptr;
     uint32_t length = 0;
+    uint32_t origin = 0;  // data's offset in the source block
     std::vector<uint8_t> gathered;
 
     CffIndex strings;
@@ -58,6 +59,7 @@ struct CffReader {
         begun = false;
         data = nullptr;
         length = 0;
+        origin = 0;
         gathered.clear();
         strings = globalSubrs = charStrings = CffIndex();
         privates.clear();
@@ -706,6 +708,7 @@ int CffReadBeginFont(CffReader* r, long flags, long origin, CffTopDictRecord** t
         } else {
             r->data += origin;
             r->length -= uint32_t(origin);
+            r->origin = uint32_t(origin);
             res = parseFont(r);
         }
     }
@@ -719,6 +722,35 @@ int CffReadBeginFont(CffReader* r, long flags, long origin, CffTopDictRecord** t
     r->begun = true;
     if (top)
         *top = &r->top;
+    return CFF_OK;
+}
+
+int CffReadMoveSource(CffReader* r, const uint8_t* bytes, uint32_t length)
+{
+    if (!r || !r->begun || !bytes)
+        return CFF_ERR_STATE;
+    // Gathered bytes are the reader's own: nothing points into the caller's.
+    if (!r->gathered.empty())
+        return CFF_OK;
+    if (uint64_t(length) != uint64_t(r->origin) + r->length)
+        return CFF_ERR_STATE;
+    const uint8_t* oldData = r->data;
+    const uint8_t* newData = bytes + r->origin;
+    // Every pointer into the old block keeps its offset in the new one.
+    auto move = [&](const uint8_t*& p) {
+        if (p)
+            p = newData + (p - oldData);
+    };
+    auto moveIndex = [&](CffIndex& index) {
+        move(index.offsets);
+        move(index.data);
+    };
+    moveIndex(r->strings);
+    moveIndex(r->globalSubrs);
+    moveIndex(r->charStrings);
+    for (PrivateData& p : r->privates)
+        moveIndex(p.subrs);
+    r->data = newData;
     return CFF_OK;
 }
 

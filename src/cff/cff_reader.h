@@ -15,6 +15,11 @@ void CffReadFree(CffReader* reader);
 // reserved, 0). The top dictionary belongs to the reader until CffReadEndFont.
 int CffReadBeginFont(CffReader* reader, long flags, long origin, CffTopDictRecord** top);
 int CffReadEndFont(CffReader* reader);
+// The source's bytes moved, unchanged, to bytes (the whole source block of
+// length bytes): the begun font reads them there from now on, so that the
+// caller may free the old block. CFF_ERR_STATE when no font is begun or the
+// length differs.
+int CffReadMoveSource(CffReader* reader, const uint8_t* bytes, uint32_t length);
 
 // Delivers one glyph: begin with its information record (valid until the
 // font ends), then width, stems and path, then end. A begin answer of

@@ -231,6 +231,35 @@ void QZEBffOTFMainNode::cidsOfGlyphs(unsigned count, uint32_t* cids)
         CffQueryCharsetCodes(entry->data, entry->length, facts, cids, std::min<uint32_t>(count, facts.glyphCount));
 }
 
+QString QZEBffOTFMainNode::cffFontName(bool* ok)
+{
+    if (ok)
+        *ok = false;
+    QZEBffOTFTabNode* cff = kglNode();
+    if (!cff || cff->tag() != SfntStringToTag("CFF "))
+        return QString();
+    if (cff->intern()) {
+        bool found = false;
+        QString name = QZEBff::textAt(this, "CFF /FontInfo/FontName", &found);
+        if (!found)
+            name = QZEBff::textAt(this, "CFF /FontInfo/CIDFontName", &found);
+        if (ok)
+            *ok = found;
+        return name;
+    }
+    // Reading every glyph for the name alone kept the name pages of a font
+    // with a large table (15 MB in a CJK font) waiting.
+    SfntTableEntry* entry = nullptr;
+    const char* text = nullptr;
+    uint32_t length = 0;
+    if (!m_font || !SfntFindTable(m_font, cff->tag(), &entry) || !entry->data ||
+        !CffQueryFontName(entry->data, entry->length, &text, &length))
+        return QString();
+    if (ok)
+        *ok = true;
+    return QString::fromLatin1(text, qsizetype(length));
+}
+
 void QZEBffOTFMainNode::updateDirectory()
 {
     if (!m_font || !m_font->directory || !m_font->directory->entries)

@@ -83,6 +83,11 @@ public:
     unsigned cidOfGlyph(unsigned glyph);
     // cidOfGlyph of glyphs 0 .. count-1 in one reading of the charset.
     void cidsOfGlyphs(unsigned count, uint32_t* cids);
+    // The PostScript name of the 'CFF ' table (its FontName; a CID-keyed
+    // font's CIDFontName): from the dictionary nodes once the glyphs are read,
+    // edits included, else from the stored table's Name INDEX alone. Empty
+    // with ok false when the font has no such table or it cannot be read.
+    QString cffFontName(bool* ok = nullptr);
     // The CID charset as code records through the 'CFF ' glyph node
     // (QZEBffOTFGlyphStore::cidMappings); false without such a node.
     bool cffEncodingCodes(int* count, SfntCmapMapItem** records, int* codeClass, int* selectorClass);

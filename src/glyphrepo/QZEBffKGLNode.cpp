@@ -130,7 +130,17 @@ void* QZEBffKGLNode::intern()
 void QZEBffKGLNode::freeIntern()
 {
     kglFreeAll(&repository_);
+    sharedTable_ = nullptr;
     readFailed_ = false;
+}
+
+bool QZEBffKGLNode::sharedTableGone() const
+{
+    if (!sharedTable_)
+        return false;
+    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(const_cast<QZEBffKGLNode*>(this), 0);
+    SfntTableEntry* entry = nullptr;
+    return !main || !main->font() || !SfntFindTable(main->font(), kTagCff, &entry) || entry->data != sharedTable_;
 }
 
 void QZEBffKGLNode::load()
@@ -201,6 +211,11 @@ KglRepository* QZEBffKGLNode::loadedRepository() const
     // Reading on first use fills a cache of the stored table: to callers the
     // node is the same before and after, hence const.
     auto* self = const_cast<QZEBffKGLNode*>(this);
+    // A repository reading the stored table in place cannot outlive it:
+    // when the table was replaced behind the node, the repository goes and
+    // the new table is read.
+    if (repository_ && self->sharedTableGone())
+        self->freeIntern();
     if (!repository_ && !readFailed_) {
         // The children were named from a table that cannot be read: the
         // next load lists none.
@@ -309,8 +324,18 @@ bool QZEBffKGLNode::completeLoca(int16_t format, const uint8_t* loca, uint32_t l
 SfntResult QZEBffKGLNode::internToExtern()
 {
     // A 'CFF ' table is one table: the base node writes what buildTable gives.
-    if (tag() != kTagGlyf)
+    // The stored table it replaces is freed, so the glyphs still read from it
+    // move to a copy first.
+    if (tag() != kTagGlyf) {
+        if (repository_ && kglOwnCffBytes(repository_) != 0) {
+            postMessage(tr("[ERROR] Not enough memory to keep the glyphs of the 'CFF ' table while it is written."),
+                        true);
+            setStatus(StatusFailed);
+            return SFNT_ERR_MEMORY;
+        }
+        sharedTable_ = nullptr;
         return QZEBffOTFTabNode::internToExtern();
+    }
     HeapBlock glyf;
     HeapBlock loca;
     int32_t glyfLength = 0;
@@ -385,7 +410,13 @@ SfntResult QZEBffKGLNode::parseTable(const uint8_t* bytes, uint32_t length)
     // Outlines of a 'glyf' node come from two tables: externToIntern reads them.
     if (tag() != kTagCff)
         return SFNT_ERR_BAD_DATA;
-    return SfntResult(uint16_t(kglReadCff(bytes, length, &repository_)));
+    // Read in place: copying a table of many megabytes cost more than
+    // everything else the first painted glyph waits for. The bytes are
+    // copied only before the stored table is replaced (internToExtern).
+    const SfntResult rc = SfntResult(uint16_t(kglReadCffShared(bytes, length, &repository_)));
+    if (rc == SFNT_OK)
+        sharedTable_ = bytes;
+    return rc;
 }
 
 SfntResult QZEBffKGLNode::buildTable(uint8_t** bytes, uint32_t* length)

@@ -107,7 +107,14 @@ private:
     // The node at path below root, or null; a missing table is no error.
     static QZEBffNode* findNodeQuietly(QZEBffNode* root, const char* path);
 
+    // Whether the stored 'CFF ' table the repository reads in place is no
+    // longer the font's (replaced or removed behind the node).
+    bool sharedTableGone() const;
+
     KglRepository* repository_ = nullptr;
+    // The stored table's bytes the repository reads in place; null when it
+    // owns its bytes.
+    const uint8_t* sharedTable_ = nullptr;
     // The last read failed: no further reads until the node is freed.
     bool readFailed_ = false;
     // Whether 'hmtx'/'vmtx' rows stood behind the metric words at the last read.

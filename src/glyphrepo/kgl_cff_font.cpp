@@ -325,6 +325,28 @@ int kglCffFontOpen(const uint8_t* bytes, uint32_t length, KglCffFont** out)
     return rc;
 }
 
+int kglCffFontOwnBytes(KglCffFont* font)
+{
+    if (!font || !font->sharedBytes)
+        return 0;
+    if (!font->source.borrowed) {
+        font->sharedBytes = false;
+        return 0;
+    }
+    const uint32_t length = font->source.length;
+    auto* copy = static_cast<uint8_t*>(std::malloc(length ? length : 1));
+    if (!copy)
+        return 1;
+    std::memcpy(copy, font->source.borrowed, length);
+    if (font->begun && CffReadMoveSource(font->reader, copy, length) != CFF_OK) {
+        std::free(copy);
+        return 1;
+    }
+    font->source.borrowed = copy;
+    font->sharedBytes = false;
+    return 0;
+}
+
 void kglCffFontFree(KglCffFont** font)
 {
     if (!font || !*font)

@@ -36,6 +36,10 @@ struct KglCffFont {
     KglMemStream temp;
     CffGlyphMetrics metrics;
     bool begun;
+    // The source bytes are the caller's (a stored table read in place):
+    // never freed here, and copied (kglCffFontOwnBytes) before the caller
+    // lets them go.
+    bool sharedBytes;
 };
 
 struct KglStemInfo {
@@ -59,6 +63,10 @@ uint32_t kglStreamLength(const KglMemStream* stream);
 // The CFF source.
 int kglCffFontOpen(const uint8_t* bytes, uint32_t length, KglCffFont** out);
 void kglCffFontFree(KglCffFont** font);
+// A font that reads shared bytes takes a copy of its own and reads that from
+// then on; 0 also when it owns its bytes already, 1 when memory fails (the
+// font still reads the shared bytes).
+int kglCffFontOwnBytes(KglCffFont* font);
 bool kglCffIsCid(const KglCffFont* font);
 int kglCffSourceKind(const KglCffFont* font);
 uint32_t kglCffGlyphCount(const KglCffFont* font);
@@ -99,6 +107,13 @@ int kglParseCidName(const char* name);
 
 // Public routines.
 int kglReadCff(const uint8_t* bytes, uint32_t length, KglRepository** out);
+// As kglReadCff, but the repository reads the bytes in place instead of a
+// copy: a large table opens without copying it. The bytes must stay
+// unchanged until the repository is freed or kglOwnCffBytes has run.
+int kglReadCffShared(const uint8_t* bytes, uint32_t length, KglRepository** out);
+// Gives every CFF source that reads shared bytes a copy of its own, so that
+// the caller may replace or free them; 1 when memory fails.
+int kglOwnCffBytes(KglRepository* repository);
 int kglInsertCff(KglRepository* repository, uint32_t position, const uint8_t* bytes, uint32_t length,
                  const void* records, uint32_t recordCount);
 int kglGetStemInfo(KglRepository* repository, int32_t glyph, KglStemInfo** out);

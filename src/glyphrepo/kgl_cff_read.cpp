@@ -37,13 +37,13 @@ static void fillEncoding(KglRepository* r, KglCffFont* font)
     }
 }
 
-int kglReadCff(const uint8_t* bytes, uint32_t length, KglRepository** out)
+static int readCff(const uint8_t* bytes, uint32_t length, bool shared, KglRepository** out)
 {
     if (!out || !bytes || length == 0)
         return 1;
     *out = nullptr;
-    uint8_t* copy = copyBytes(bytes, length);
-    if (!copy)
+    uint8_t* copy = shared ? nullptr : copyBytes(bytes, length);
+    if (!shared && !copy)
         return 2;
     KglRepository* r = kglCreate();
     if (!r) {
@@ -52,9 +52,10 @@ int kglReadCff(const uint8_t* bytes, uint32_t length, KglRepository** out)
     }
     int rc = kglAddSource(r, nullptr, KGL_SOURCE_NONE);
     KglCffFont* font = nullptr;
-    if (!rc && kglCffFontOpen(copy, length, &font) != 0)
+    if (!rc && kglCffFontOpen(shared ? bytes : copy, length, &font) != 0)
         rc = 2;
     if (!rc) {
+        font->sharedBytes = shared;
         fillEncoding(r, font);
         r->sources[0] = KglSource{kglCffSourceKind(font), font};
         if (kglSpliceSourceGlyphs(r, 0, kglCffGlyphCount(font), 0, nullptr, 0))
@@ -68,6 +69,27 @@ int kglReadCff(const uint8_t* bytes, uint32_t length, KglRepository** out)
         return rc;
     }
     *out = r;
+    return 0;
+}
+
+int kglReadCff(const uint8_t* bytes, uint32_t length, KglRepository** out)
+{
+    return readCff(bytes, length, false, out);
+}
+
+int kglReadCffShared(const uint8_t* bytes, uint32_t length, KglRepository** out)
+{
+    return readCff(bytes, length, true, out);
+}
+
+int kglOwnCffBytes(KglRepository* repository)
+{
+    if (!repository)
+        return 0;
+    for (uint32_t i = 0; i < repository->sourceCount; ++i)
+        if (kglIsCffKind(repository->sources[i].kind) &&
+            kglCffFontOwnBytes(static_cast<KglCffFont*>(repository->sources[i].handle)))
+            return 1;
     return 0;
 }
 

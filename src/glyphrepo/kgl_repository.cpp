@@ -260,8 +260,9 @@ static void freeRepository(KglRepository** repository, bool releaseCffBytes)
             auto* font = static_cast<KglCffFont*>(s.handle);
             // The reader may point into the bytes until it is freed.
             const uint8_t* bytes = kglCffSourceStream(font)->borrowed;
+            const bool shared = font->sharedBytes;
             kglCffFontFree(&font);
-            if (releaseCffBytes)
+            if (releaseCffBytes && !shared)
                 std::free(const_cast<uint8_t*>(bytes));
         } else {
             std::free(s.handle);

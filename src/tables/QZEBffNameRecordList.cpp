@@ -244,9 +244,7 @@ bool QZEBffNameRecordList::isLockedFontName(QZEBffNode* node, const QString& tex
     if (!main || !(main->outlineFormat() & kCffOutlines))
         return false;
     bool ok = false;
-    QString fontName = textAt(main, "CFF /FontInfo/FontName", &ok);
-    if (!ok)
-        fontName = textAt(main, "CFF /FontInfo/CIDFontName", &ok);
+    const QString fontName = main->cffFontName(&ok);
     return ok && fontName == text;
 }
 

@@ -256,10 +256,9 @@ void OTFCheckerName::checkCurrentName()
         const QString text = m_name_edit->toPlainText();
         const bool hasCff = m_mainNode.child("CFF ").validate() != nullptr;
         QString cffName;
-        if (hasCff) {
-            QZEBffXNode fontName = m_mainNode.child("CFF /FontInfo/FontName");
-            cffName = fontName.validate() ? fontName.text() : textOf(m_mainNode.child("CFF /FontInfo/CIDFontName"));
-        }
+        auto* main = qobject_cast<QZEBffOTFMainNode*>(m_mainNode.validate());
+        if (hasCff && main)
+            cffName = main->cffFontName();
         int platform = 0, encoding = 0, language = 0, nameID = 0;
         QZEBffList* list = m_nameList.listNode();
         if (list && list->selectElement(unsigned(m_currentName))) {

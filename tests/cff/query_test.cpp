@@ -218,6 +218,37 @@ TEST(CffQuery, GlyphNamesOfANameKeyedFont)
 // Every cut of a table in a block of exactly its size (the sanitizer sees any
 // read past it): the top fails until the CharStrings INDEX is whole, and no
 // query crashes.
+// The name a reader of the whole table keeps for the first font (the
+// FontName of a name-keyed font; the CIDFontName of a CID-keyed one is
+// checked on a real font below).
+TEST(CffQuery, FontNameIsTheNameTheReaderKeeps)
+{
+    struct Case {
+        const char* what;
+        std::string name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain", "Vorna-Regular", "Vorna-Regular"},
+        {"cut at a NUL byte", std::string("Abc\0def", 7), "Abc"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CffBuilder b = glyphs(3);
+        b.name = c.name;
+        const std::vector<uint8_t> bytes = b.build();
+        const char* text = nullptr;
+        uint32_t textLength = 0;
+        ASSERT_TRUE(CffQueryFontName(bytes.data(), uint32_t(bytes.size()), &text, &textLength));
+        EXPECT_EQ(std::string(text, textLength), c.expected);
+        Reader reader(bytes);
+        ASSERT_EQ(reader.status, CFF_OK);
+        const char* kept = reader.top->FDArray.array[0].FontName.ptr;
+        EXPECT_STREQ(kept ? kept : "", c.expected);
+    }
+}
+
 TEST(CffQueryHostile, EveryTruncationFailsCleanly)
 {
     CffBuilder b = glyphs(5);
@@ -239,9 +270,18 @@ TEST(CffQueryHostile, EveryTruncationFailsCleanly)
             EXPECT_FALSE(CffQueryCharsetOffset(data, uint32_t(cut), &offset));
             char* names[5] = {};
             EXPECT_NE(CffQueryGlyphNames(data, uint32_t(cut), names, 5), CFF_OK);
+            const char* text = "unset";
+            uint32_t textLength = 1;
+            EXPECT_FALSE(CffQueryFontName(data, uint32_t(cut), &text, &textLength)) << cut;
+            EXPECT_EQ(text, nullptr);
+            EXPECT_EQ(textLength, 0u);
             continue;
         }
         EXPECT_EQ(facts.glyphCount, 5u) << cut;
+        const char* text = nullptr;
+        uint32_t textLength = 0;
+        ASSERT_TRUE(CffQueryFontName(data, uint32_t(cut), &text, &textLength)) << cut;
+        EXPECT_EQ(std::string(text, textLength), "Test") << cut;
         uint32_t codes[5];
         for (uint32_t g = 0; g < 5; ++g) {
             uint32_t code = 0;
@@ -305,6 +345,9 @@ TEST(CffQueryHostile, OffsetsPastTheEndAreRefused)
         ASSERT_EQ(CffQueryTop(bytes.data(), uint32_t(bytes.size()), &facts), c.top);
         Names names(4);
         uint32_t offset = 0;
+        const char* text = nullptr;
+        uint32_t textLength = 0;
+        EXPECT_EQ(CffQueryFontName(bytes.data(), uint32_t(bytes.size()), &text, &textLength), c.top == CFF_OK);
         if (c.top != CFF_OK) {
             EXPECT_FALSE(CffQueryCharsetOffset(bytes.data(), uint32_t(bytes.size()), &offset));
             EXPECT_EQ(CffQueryGlyphNames(bytes.data(), uint32_t(bytes.size()), names.names.data(), 4), c.top);
@@ -317,7 +360,7 @@ TEST(CffQueryHostile, OffsetsPastTheEndAreRefused)
     }
 }
 
-TEST(CffQueryRealFont, CidsOfNotoSansCjkAgreeWithTheReader)
+TEST(CffQueryRealFont, NameAndCidsOfNotoSansCjkAgreeWithTheReader)
 {
     const std::string path = vorna::test::fontPath("NotoSansCJK-Regular.ttc");
     TTCFile* ttc = nullptr;
@@ -332,6 +375,11 @@ TEST(CffQueryRealFont, CidsOfNotoSansCjkAgreeWithTheReader)
 
     Reader reader(cff->data, cff->length);
     ASSERT_EQ(reader.status, CFF_OK);
+    const char* name = nullptr;
+    uint32_t nameLength = 0;
+    ASSERT_TRUE(CffQueryFontName(cff->data, cff->length, &name, &nameLength));
+    ASSERT_NE(reader.top->CIDFontName.ptr, nullptr);
+    EXPECT_EQ(std::string(name, nameLength), reader.top->CIDFontName.ptr);
     CffGlyphInfo* info = nullptr;
     Outline o;
     CffGlyphCallbacks cb = collector(&o);

@@ -2,23 +2,31 @@
 // one glyph edited is accepted by OTS and read by fontTools with its
 // Standard Encoding; a glyph whose charstring would need a step beyond what a
 // charstring number holds is refused (7006) and leaves the file as it was,
-// where it was once written wrapped to the other side of the origin.
+// where it was once written wrapped to the other side of the origin. The
+// glyphs, read in place from the stored table, read on after a save or a
+// paste replaced that table.
 #include "tables/tables_fixtures.h"
 
 #include "../cff/cff_testutil.h"
 
 #include "app/freetypeLibrary.h"
+#include "fontfile/QZEBffOTFGlyphStore.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
 #include "glyphrepo/tth_encode.h"
 #include "glyphview/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
+#include "sfnt/sfnt_font.h"
 #include "support/TestFonts.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
 
 using namespace tables_test;
 
@@ -28,6 +36,26 @@ QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Box and metric words of every glyph as the font's CFF glyph store gives
+// them: the store reads unedited glyphs from the table's bytes.
+std::vector<std::array<int64_t, 6>> glyphBoxes(QZEBffOTF* file)
+{
+    std::vector<std::array<int64_t, 6>> boxes;
+    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(file, 0);
+    QZEBffOTFGlyphStore* store = main ? main->cffGlyphStore() : nullptr;
+    bool ok = false;
+    const unsigned count = QZEBffOTF::glyphCountOf(file, &ok, 0);
+    for (unsigned g = 0; store && ok && g < count; ++g) {
+        int32_t box[4] = {};
+        uint32_t words[2] = {};
+        bool hasWords[2] = {};
+        if (!store->glyphBox(int(g), box, words, hasWords))
+            break;
+        boxes.push_back({box[0], box[1], box[2], box[3], words[0], words[1]});
+    }
+    return boxes;
 }
 
 void setUp()
@@ -109,4 +137,54 @@ TEST(CffSave, StepBeyondACharstringNumberIsRefusedAndTheFileKept)
         else
             EXPECT_NE(fileBytes(font.path), before);
     }
+}
+
+// The glyph store reads the stored table in place until it is replaced:
+// a save replaces it, and the glyphs still unedited read on.
+TEST(CffSave, UneditedGlyphsReadOnAfterTheSaveReplacedTheirTable)
+{
+    setUp();
+    const QByteArray source = fileBytes(QString::fromStdString(vorna::test::sourcePath("tests/glyphrepo/data/small-cff.otf")));
+    ASSERT_FALSE(source.isEmpty());
+    OpenFont font(std::vector<uint8_t>(source.begin(), source.end()), "font.otf");
+    ASSERT_TRUE(font.file);
+    const auto before = glyphBoxes(font.file.get());
+    ASSERT_GE(before.size(), 3u);
+    const unsigned g = 1;
+    std::unique_ptr<QZEBffOutline> outline(font.file->glyphOutline(0, int(g), 0, 0, 1.0, 1.0, 0));
+    ASSERT_TRUE(outline);
+    outline->translate(25, 0);
+    PXB_BUFFER* b = outline->buffer();
+    pxb_set_metrics(b, pxb_char_number(b), pxb_advance_width(b), pxb_left_side_bearing(b) + 25);
+    ASSERT_TRUE(font.file->setOutline(0, g, outline.get()));
+    font.file->store();
+    ASSERT_EQ(int(font.file->lastWriteStatus()), 0);
+    auto after = glyphBoxes(font.file.get());
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[g][0], before[g][0] + 25);
+    after[g] = before[g];
+    EXPECT_EQ(after, before);
+}
+
+// A table replaced behind the glyph store (another block of the same
+// bytes, the old block freed): the store reads the table the font now has.
+TEST(CffSave, TableReplacedBehindTheStoreIsReadAgain)
+{
+    setUp();
+    const QByteArray source = fileBytes(QString::fromStdString(vorna::test::sourcePath("tests/glyphrepo/data/small-cff.otf")));
+    ASSERT_FALSE(source.isEmpty());
+    OpenFont font(std::vector<uint8_t>(source.begin(), source.end()), "font.otf");
+    ASSERT_TRUE(font.file);
+    const auto before = glyphBoxes(font.file.get());
+    ASSERT_GE(before.size(), 3u);
+    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(font.file.get(), 0);
+    SfntTableEntry* entry = nullptr;
+    ASSERT_TRUE(SfntFindTable(main->font(), SfntStringToTag("CFF "), &entry));
+    auto* copy = static_cast<uint8_t*>(std::malloc(entry->length));
+    ASSERT_NE(copy, nullptr);
+    std::memcpy(copy, entry->data, entry->length);
+    // Whatever still reads the old block reads other bytes, freed or not.
+    std::memset(entry->data, 0xff, entry->length);
+    ASSERT_EQ(QZEBffOTF::replaceTable(main, SfntStringToTag("CFF "), copy, entry->length), SFNT_OK);
+    EXPECT_EQ(glyphBoxes(font.file.get()), before);
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -222,6 +224,11 @@ struct CffRepo {
     KglRepository* r = nullptr;
     int status = -5;
     CffRepo() { status = kglReadCff(cjk().cff.data(), uint32_t(cjk().cff.size()), &r); }
+    // Reads the bytes in place.
+    explicit CffRepo(const std::vector<uint8_t>& bytes)
+    {
+        status = kglReadCffShared(bytes.data(), uint32_t(bytes.size()), &r);
+    }
     ~CffRepo() { kglFreeAll(&r); }
 };
 
@@ -254,6 +261,44 @@ TEST(RealCff, CidKeyedRepositoryDrawsAsFreeTypeLoads)
     EXPECT_EQ(advance, int32_t(pxb_advance_width(b.b)));
     EXPECT_DOUBLE_EQ(pxb_left_side_bearing(b.b), pxb_xmin(b.b));
     EXPECT_LE(left, int32_t(pxb_xmin(b.b)));
+}
+
+// Read in place, the table gives what its copy gives; once the repository
+// owns its bytes, the caller's may go.
+TEST(RealCff, InPlaceReadGivesTheCopysGlyphsAndOutlivesTheBytesOnceOwned)
+{
+    ASSERT_FALSE(cjk().cff.empty()) << "NotoSansCJK-Regular.ttc is not installed";
+    CffRepo copied;
+    ASSERT_EQ(copied.status, 0);
+    std::vector<uint8_t> stored = cjk().cff;
+    CffRepo shared(stored);
+    ASSERT_EQ(shared.status, 0);
+    KglRepository* inPlace = shared.r;
+    ASSERT_EQ(kglGlyphCount(inPlace), kglGlyphCount(copied.r));
+    EXPECT_EQ(kglGetType(inPlace), kglGetType(copied.r));
+
+    // Name (kept: its buffer is the next call's), cid, fd, advance and box.
+    auto info = [](KglRepository* r, int32_t g) {
+        const char* name = nullptr;
+        std::array<int32_t, 7> v{};
+        kglGetGlyphInfo(r, g, nullptr, nullptr, &name, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
+        return std::make_pair(std::string(name ? name : ""), v);
+    };
+    // Glyphs from across the range, the last one included.
+    for (int32_t g : {1, 1234, 17000, 40000, 65534})
+        EXPECT_EQ(info(inPlace, g), info(copied.r, g)) << "glyph " << g;
+
+    ASSERT_EQ(kglOwnCffBytes(inPlace), 0);
+    // Whatever still read the caller's bytes would read others, or freed ones.
+    std::fill(stored.begin(), stored.end(), uint8_t(0xff));
+    stored = std::vector<uint8_t>();
+    for (int32_t g : {2, 4321, 23456, 50000, 65533}) {
+        EXPECT_EQ(info(inPlace, g), info(copied.r, g)) << "glyph " << g;
+        Buffer ours, theirs;
+        ASSERT_EQ(kglDrawGlyph(inPlace, g, ours.b), 0);
+        ASSERT_EQ(kglDrawGlyph(copied.r, g, theirs.b), 0);
+        EXPECT_EQ(pxb_point_count(ours.b), pxb_point_count(theirs.b)) << "glyph " << g;
+    }
 }
 
 TEST(RealCff, NameKeyedContoursCloseAsFontToolsDrawsThem)

@@ -8,7 +8,10 @@
 
 #include "app/QZEBSettings.h"
 #include "datatree/QZEBffList.h"
+#include "datatree/QZEBffValue.h"
+#include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "fontfile/QZEBffOTFTabNode.h"
 #include "support/MessageCapture.h"
 #include "support/SfntBuilder.h"
 #include "viewers/OTFChecker.h"
@@ -353,6 +356,11 @@ TEST(CheckerName, CffFontNamesAgainstTheCffFontName)
     page->m_name_edit->setPlainText(fontName);
     page->checkCurrentName();
     EXPECT_TRUE(page->checkPassed()) << "the full name of a CFF font on Windows is the FontName";
+    // The name is read from the table's Name INDEX: the glyphs of the font,
+    // a 15 MB table, are not read for it.
+    auto* cff = qobject_cast<QZEBffOTFTabNode*>(QZEBffOTF::tableNodeOf("CFF ", file.get(), 0));
+    ASSERT_NE(cff, nullptr);
+    EXPECT_EQ(cff->intern(), nullptr);
 
     // Another font of the collection: both pages follow, the name page from record 0.
     checker.m_ttc_combo->setCurrentIndex(1);
@@ -360,6 +368,26 @@ TEST(CheckerName, CffFontNamesAgainstTheCffFontName)
     EXPECT_EQ(page->currentName(), 0);
     EXPECT_EQ(checker.m_checkhead->m_usWeightClassEdit->text(),
               QString::number(QZEBff::integerAt(file.get(), "/TTC/OTF2/OS2/Struct/usWeightClass")));
+}
+
+// Once the glyphs are read, the font's dictionary holds the name, and an
+// edit of it is what the full name is checked against.
+TEST(CheckerName, EditedCffFontNameIsTheOneChecked)
+{
+    auto file = openFontFile(vorna::test::fontPath("NotoSansCJK-Regular.ttc"));
+    ASSERT_NE(file, nullptr);
+    auto* name = qobject_cast<QZEBffValue*>(QZEBffOTF::tableNodeOf("CFF /FontInfo/CIDFontName", file.get(), 0));
+    ASSERT_NE(name, nullptr);
+    name->changeText(QStringLiteral("Vorna-Edited"));
+    OTFChecker checker;
+    checker.setOTF(file.get(), 0);
+    OTFCheckerName* page = checker.m_checkname;
+    const int full = recordOf(page, 3, 1, 1033, 4);
+    ASSERT_GE(full, 0);
+    page->setCurrentName(full);
+    EXPECT_TRUE(page->m_check_label->text().contains(
+        QStringLiteral("PostScript FontName of this CFF OpenType font is \"Vorna-Edited\".")))
+        << page->m_check_label->text().toStdString();
 }
 
 TEST(CheckerWindow, FormSettingsAndScreenshot)
