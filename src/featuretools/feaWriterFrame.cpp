@@ -704,9 +704,9 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
     // defined before it: a lookup it names that no feature lists is written
     // first, one that a feature lists later gets a second definition, under
     // a name of its own, for the rules.
-    std::function<void(uint32_t, int)> defineForRules = [&](uint32_t i, int depth) {
-        if (ctx.ruleLookupNames.count(i) || visiting[i] || depth > kMaxReferenceDepth || FeaStopped(ctx))
-            return;
+    std::function<void(uint32_t, int)> defineForRules;
+    // Defines, for its rules, every lookup that lookup i names.
+    auto defineNamedBy = [&](uint32_t i, int depth) {
         visiting[i] = 1;
         std::vector<uint16_t> refs = FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]);
         if (tableKind == FEA_TABLE_GSUB)
@@ -716,37 +716,29 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
             if (r < count)
                 defineForRules(r, depth + 1);
         visiting[i] = 0;
+    };
+    defineForRules = [&](uint32_t i, int depth) {
+        if (ctx.ruleLookupNames.count(i) || visiting[i] || depth > kMaxReferenceDepth || FeaStopped(ctx))
+            return;
+        defineNamedBy(i, depth);
         if (ctx.ruleLookupNames.count(i) || FeaStopped(ctx))
             return;
         if (info.lookups[i].featureTag == 0) {
             writeOriginal(i);
             return;
         }
-        // A second definition for the rules: no step of the progress, which
-        // counts the lookups themselves.
-        if (FeaStopped(ctx))
-            return;
+        // A second definition for the rules; the progress counts the
+        // lookups themselves, so it takes no step.
         banner(i, true);
         ctx.ruleLookupNames.emplace(
             i, writeLookupBlock(layout, tableKind, i, FeaLookupName(tableKind, i) + "_RULES", ctx));
-    };
-    auto defineReferences = [&](uint32_t i) {
-        visiting[i] = 1;
-        std::vector<uint16_t> refs = FeaReferencedLookups(tableKind, layout.LookupList.Lookups[i]);
-        if (tableKind == FEA_TABLE_GSUB)
-            for (uint16_t r : FeaRawGsubReferences(ctx, i, layout.LookupList.Lookups[i]))
-                refs.push_back(r);
-        for (uint16_t r : refs)
-            if (r < count)
-                defineForRules(r, 1);
-        visiting[i] = 0;
     };
     for (uint32_t i = 0; i < count && !FeaStopped(ctx); ++i)
         if (info.lookups[i].featureTag == 0)
             defineForRules(i, 0);
     for (uint32_t i = 0; i < count && !FeaStopped(ctx); ++i) {
         if (info.lookups[i].featureTag != 0 && !written[i]) {
-            defineReferences(i);
+            defineNamedBy(i, 0);
             if (!FeaStopped(ctx))
                 writeOriginal(i);
         } else if (info.lookups[i].featureTag == 0 && tableKind == FEA_TABLE_GSUB) {
