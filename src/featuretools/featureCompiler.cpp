@@ -33,6 +33,8 @@ constexpr int kPollMs = 50;
 // it is killed.
 constexpr uint32_t kCpuGraceSeconds = 5;
 constexpr uint64_t kMegabyte = 1024 * 1024;
+// What Python says when it runs out of memory.
+const QByteArray kMemoryErrorWord = QByteArrayLiteral("MemoryError");
 
 FeatureHostCallback hostCallback = nullptr;
 FeatureProgressCallback progressCallback;
@@ -148,6 +150,7 @@ int runCompilerScript(const char* program, const QStringList& arguments, const Q
     QByteArray lastError; // the last piece of the compiler's own error output
     bool said = false;    // the compiler said what went wrong
     bool outOfMemory = false;
+    QByteArray errorTail; // the end of the error output read so far
     bool cancelled = false;
     QElapsedTimer timer;
     timer.start();
@@ -157,8 +160,10 @@ int runCompilerScript(const char* program, const QStringList& arguments, const Q
         const QByteArray error = process.readAllStandardError();
         if (!error.trimmed().isEmpty())
             lastError = error.trimmed().split('\n').last();
-        // The interpreter itself may run out before the script can say so.
-        outOfMemory = outOfMemory || error.contains("MemoryError");
+        // The interpreter itself may run out before the script can say so;
+        // its word may come split over two reads.
+        errorTail = errorTail.right(kMemoryErrorWord.size()) + error;
+        outOfMemory = outOfMemory || errorTail.contains(kMemoryErrorWord);
         sendRunning(error);
     };
     while (process.state() != QProcess::NotRunning) {

@@ -42,6 +42,15 @@ bool receivedContaining(const std::string& piece)
     return false;
 }
 
+// Every line received, for a failure's message.
+std::string receivedText()
+{
+    std::string text;
+    for (const std::string& line : received())
+        text += line + '\n';
+    return text;
+}
+
 // Sets an environment variable while it lives.
 class ScopedEnv {
 public:
@@ -370,7 +379,8 @@ TEST(FeatureCompilerBounds, AMemoryOrTimeBoundReachedEndsTheRunWithAnErrorThatSa
         ASSERT_TRUE(writeText(c.feature(), commentLines(16)));
         const ScopedBounds bounds({64ull << 20, 0, 0});
         EXPECT_EQ(c.run(c.feature()), 1);
-        EXPECT_TRUE(receivedContaining("0:HOT [ERROR] The feature compiler ran out of its memory bound of 64 MB."));
+        EXPECT_TRUE(receivedContaining("0:HOT [ERROR] The feature compiler ran out of its memory bound of 64 MB."))
+            << receivedText();
         EXPECT_FALSE(QFileInfo::exists(c.stub()));
     }
     {

@@ -293,6 +293,14 @@ def run(argv):
     except MemoryError:  # also while the compiler loads
         say("ERROR", memory_bound_text())
         return EXIT_BOUND_REACHED
+    except SystemError:
+        # An extension module that cannot allocate while it loads may leave
+        # "error return without exception set" instead of a MemoryError;
+        # under a memory bound that is the bound.
+        if resource.getrlimit(resource.RLIMIT_AS)[0] == resource.RLIM_INFINITY:
+            raise
+        say("ERROR", memory_bound_text())
+        return EXIT_BOUND_REACHED
     except BoundReached as error:
         say("ERROR", str(error))
         return EXIT_BOUND_REACHED
