@@ -1,5 +1,6 @@
 #include "glyphrepo/QZEBffKGLGlyphList.h"
 
+#include "datatree/QZEBffSelection.h"
 #include "glyphrepo/QZEBffKGLNode.h"
 #include "glyphrepo/kgl_repository.h"
 
@@ -57,6 +58,26 @@ void QZEBffKGLGlyphList::doPaste(QZEBClipboard* clipboard, const QZEBffSelection
 {
     if (QZEBffKGLNode* node = glyphNode(); node && clipboard)
         node->pasteGlyphs(clipboard, selection);
+}
+
+void QZEBffKGLGlyphList::paste(QZEBClipboard* clipboard, const QZEBffSelection& selection, int fixupLevel,
+                               bool notify)
+{
+    const QByteArray own = nodePath();
+    QZEBffKGLNode* node = glyphNode();
+    // Anything else (another node's path, no range, a range the base would
+    // not remove) takes the common way.
+    if (!node || !clipboard || !*selection.nodepath() || !selection.hasRange() ||
+        !samePattern(selection.nodepath(), own.constData()) || !canPaste(clipboard, selection) ||
+        !canRemove(clipboard, selection)) {
+        QZEBffOTFTabList::paste(clipboard, selection, fixupLevel, notify);
+        return;
+    }
+    if (isLoaded())
+        store();
+    node->replaceGlyphs(clipboard, selection.first(), selection.last());
+    doFixup(fixupLevel);
+    notifyIf(fixupLevel, notify);
 }
 
 void QZEBffKGLGlyphList::createFirstItem() {}

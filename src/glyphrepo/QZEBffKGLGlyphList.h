@@ -25,6 +25,11 @@ public:
     void removeRange(int first, int last) override;
     void copyRange(QZEBClipboard* clipboard, int first, int last) override;
     void doPaste(QZEBClipboard* clipboard, const QZEBffSelection& selection) override;
+    // A paste over a range of rows replaces those glyphs in one step rather
+    // than removing them first: the pasted glyphs take their places, so the
+    // code mappings and layout references of a replaced glyph stay with its
+    // place instead of going with it.
+    void paste(QZEBClipboard* clipboard, const QZEBffSelection& selection, int fixupLevel, bool notify) override;
     // An empty glyph list cannot be grown.
     void createFirstItem() override;
 

@@ -792,19 +792,19 @@ bool QZEBffKGLNode::copyGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_
     return rc == 0;
 }
 
-bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection& selection)
+bool QZEBffKGLNode::insertClipboardGlyphs(QZEBClipboard* clipboard, uint32_t position, uint32_t* added,
+                                          unsigned* nameEntry)
 {
-    if (!loadedRepository() || !clipboard)
-        return false;
+    *added = 0;
     const unsigned expected = isCff() ? kCffEntries : tag() == kTagGlyf ? kGlyfEntries : 0;
     if (expected == 0 || clipboard->count() != expected)
         return false;
+    *nameEntry = expected - 1;
     const char* records = nullptr;
     unsigned recordLength = 0;
     clipboard->data(&records, &recordLength, 0);
     const unsigned recordSize = unsigned(kglGlyphRecordSize());
     const uint32_t count = records && recordLength % recordSize == 0 ? recordLength / recordSize : 0;
-    const uint32_t position = selection.hasRange() ? selection.first() : uint32_t(-1);
     const uint32_t before = kglGlyphCount(repository_);
     const char* data = nullptr;
     unsigned dataLength = 0;
@@ -821,27 +821,97 @@ bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection&
                            reinterpret_cast<const uint8_t*>(loca), int32_t(locaLength), kClipboardLocaFormat,
                            records, count);
     }
-    if (rc != 0)
+    // As many glyphs as the glyph data held: the record entry is only the
+    // clipboard's word for it and need not agree.
+    *added = kglGlyphCount(repository_) - before;
+    return rc == 0;
+}
+
+bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection& selection)
+{
+    if (!loadedRepository() || !clipboard)
         return false;
-    // The names go where the glyphs went (a position past the end appends),
-    // as many as the glyph data held: the record entry is only the clipboard's
-    // word for it and need not agree.
-    const uint32_t added = kglGlyphCount(repository_) - before;
+    const uint32_t position = selection.hasRange() ? selection.first() : uint32_t(-1);
+    const uint32_t before = kglGlyphCount(repository_);
+    uint32_t added = 0;
+    unsigned nameEntry = 0;
+    if (!insertClipboardGlyphs(clipboard, position, &added, &nameEntry))
+        return false;
+    // The names go where the glyphs went (a position past the end appends).
     const uint32_t at = position < before ? position : before;
     if (!renumberForInsertion(before, at, added)) {
         // Another table cannot follow: the pasted glyphs go again.
         kglDeleteGlyphs(repository_, at, at + added - 1);
         return false;
     }
-    pastePostNames(clipboard, at, added, expected - 1);
+    pastePostNames(clipboard, at, added, nameEntry);
     return true;
 }
 
-bool QZEBffKGLNode::renumberForInsertion(uint32_t before, uint32_t at, uint32_t added)
+bool QZEBffKGLNode::replaceGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_t last)
 {
+    if (!loadedRepository() || !clipboard)
+        return false;
+    const uint32_t before = kglGlyphCount(repository_);
+    const uint32_t replaced = kglClampRange(before, &first, &last);
+    // A range past the last glyph replaces nothing: the glyphs are appended.
+    if (replaced == 0)
+        return pasteGlyphs(clipboard, QZEBffSelection());
+    // The pasted glyphs go in behind the replaced ones first, so that
+    // nothing that names a replaced glyph has moved yet when they take its
+    // place.
+    const uint32_t behind = last + 1;
+    uint32_t added = 0;
+    unsigned nameEntry = 0;
+    if (!insertClipboardGlyphs(clipboard, behind, &added, &nameEntry) || added == 0) {
+        if (added)
+            kglDeleteGlyphs(repository_, behind, behind + added - 1);
+        return false;
+    }
+    const auto takeBack = [&] { kglDeleteGlyphs(repository_, behind, behind + added - 1); };
+    const uint32_t kept = replaced < added ? replaced : added;
+    int32_t user = -1;
+    int32_t component = -1;
+    if (kept < replaced &&
+        kglFindComponentUserOutside(repository_, first + kept, last, first, behind + added - 1, &user, &component)) {
+        // The user is named as the font numbers it now, before the paste.
+        const int32_t shown = uint32_t(user) > last ? user - int32_t(added) : user;
+        postMessage(tr("[ERROR] Cannot remove glyph %1 because glyph %2 uses it as a component.")
+                        .arg(component)
+                        .arg(shown),
+                    true);
+        takeBack();
+        return false;
+    }
+    // Only the net change renumbers the other tables: replaced glyphs left
+    // over are removed, pasted glyphs left over are inserted behind the
+    // places taken.
     QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0);
-    if (!main || added == 0)
-        return true;
+    std::vector<RenumberedTable> renumbered;
+    bool prepared = true;
+    if (kept < replaced) {
+        const SfntGlyphRemap remap = SfntGlyphRemap::removal(before, first + kept, last);
+        prepared = prepareGlyphRenumbering(main, remap,
+                                           tr("Cannot remove glyphs %1 - %2").arg(first + kept).arg(last),
+                                           &renumbered);
+    } else if (kept < added) {
+        const uint32_t at = first + replaced;
+        const SfntGlyphRemap remap = insertionRemap(main, before, at, added - kept, behind + kept);
+        prepared = prepareGlyphRenumbering(main, remap, tr("Cannot insert glyphs at %1").arg(at), &renumbered);
+    }
+    if (!prepared || kglSettleReplacement(repository_, first, replaced, added) != 0) {
+        takeBack();
+        return false;
+    }
+    commitGlyphRenumbering(main, &renumbered);
+    removePostNames(first, last);
+    pastePostNames(clipboard, first, added, nameEntry);
+    return true;
+}
+
+SfntGlyphRemap QZEBffKGLNode::insertionRemap(QZEBffOTFMainNode* main, uint32_t before, uint32_t at, uint32_t added,
+                                             uint32_t firstAdded)
+{
     SfntGlyphRemap remap = SfntGlyphRemap::insertion(before, at, added);
     bool ok = false;
     const int unitsPerEm = QZEBff::integerAt(main, kUnitsPerEmPath, &ok);
@@ -849,9 +919,18 @@ bool QZEBffKGLNode::renumberForInsertion(uint32_t before, uint32_t at, uint32_t 
     uint32_t* words = nullptr;
     uint32_t count = 0;
     if (kglGetHMetrics(repository_, &words, &count) == 0 && words)
-        for (uint32_t i = at; i < at + added && i < count; ++i)
+        for (uint32_t i = firstAdded; i < firstAdded + added && i < count; ++i)
             remap.insertedAdvances.push_back(kglMetricAdvance(words[i]));
     std::free(words);
+    return remap;
+}
+
+bool QZEBffKGLNode::renumberForInsertion(uint32_t before, uint32_t at, uint32_t added)
+{
+    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0);
+    if (!main || added == 0)
+        return true;
+    const SfntGlyphRemap remap = insertionRemap(main, before, at, added, at);
     std::vector<RenumberedTable> renumbered;
     if (!prepareGlyphRenumbering(main, remap, tr("Cannot insert glyphs at %1").arg(at), &renumbered))
         return false;

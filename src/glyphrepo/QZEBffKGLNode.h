@@ -10,6 +10,7 @@
 
 #include "fontfile/QZEBffOTFGlyphStore.h"
 #include "fontfile/QZEBffOTFTabNode.h"
+#include "sfnt/sfnt_renumber.h"
 
 #include <vector>
 
@@ -70,6 +71,12 @@ public:
     bool removeGlyphs(uint32_t first, uint32_t last);
     bool copyGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_t last);
     bool pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection& selection);
+    // Pastes glyphs over first..last: the pasted glyphs take the places of
+    // the replaced ones, so every table that named a place keeps naming it;
+    // only replaced glyphs left over are removed and pasted glyphs left over
+    // inserted (with the refusals of a removal or insertion, after which the
+    // font is as it was).
+    bool replaceGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_t last);
     bool copyPostNames(QZEBClipboard* clipboard, uint32_t first, uint32_t last, const char* format, unsigned entry);
     bool pastePostNames(QZEBClipboard* clipboard, uint32_t position, uint32_t count, unsigned entry);
     bool removePostNames(uint32_t first, uint32_t last);
@@ -102,6 +109,14 @@ private:
     // (before: the glyph count before); false, after the message, when one
     // cannot follow.
     bool renumberForInsertion(uint32_t before, uint32_t at, uint32_t added);
+    // The remap of added glyphs inserted at at, with the advances of the
+    // repository rows from firstAdded on (where the new glyphs are now).
+    SfntGlyphRemap insertionRemap(QZEBffOTFMainNode* main, uint32_t before, uint32_t at, uint32_t added,
+                                  uint32_t firstAdded);
+    // Inserts the clipboard's glyphs at position (past the end appends);
+    // added tells how many went in, nameEntry the clipboard entry of their
+    // 'post' names.
+    bool insertClipboardGlyphs(QZEBClipboard* clipboard, uint32_t position, uint32_t* added, unsigned* nameEntry);
     // Hands the repository's metric words to the 'hmtx' and 'vmtx' lists.
     void replaceMetricRows(QZEBffOTFMainNode* main);
     // The node at path below root, or null; a missing table is no error.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 PXB_BUFFER* kglGetPxb(KglRepository* repository, int32_t glyph)
@@ -261,11 +262,17 @@ void renumberComponents(KglRepository* r, uint32_t skipFirst, uint32_t skipLast,
 bool kglFindComponentUser(KglRepository* repository, uint32_t first, uint32_t last, int32_t* user,
                           int32_t* component)
 {
+    return kglFindComponentUserOutside(repository, first, last, first, last, user, component);
+}
+
+bool kglFindComponentUserOutside(KglRepository* repository, uint32_t first, uint32_t last, uint32_t skipFirst,
+                                 uint32_t skipLast, int32_t* user, int32_t* component)
+{
     const uint32_t n = kglGlyphCount(repository);
     if (kglClampRange(n, &first, &last) == 0)
         return false;
     for (uint32_t i = 0; i < n; ++i) {
-        if (i >= first && i <= last)
+        if (i >= skipFirst && i <= skipLast)
             continue;
         uint32_t length = 0;
         const uint8_t* bytes = storedGlyfBytes(repository, i, &length);
@@ -322,6 +329,29 @@ int kglInsertGlyf(KglRepository* repository, uint32_t position, const uint8_t* g
     if (rc == 0 && count)
         renumberComponents(repository, at, at + count - 1, at, n, count);
     return rc;
+}
+
+int kglSettleReplacement(KglRepository* repository, uint32_t first, uint32_t replaced, uint32_t inserted)
+{
+    if (!repository || replaced == 0 || uint64_t(first) + replaced + inserted > repository->glyphCount)
+        return 1;
+    const uint32_t n = repository->glyphCount;
+    const uint32_t kept = replaced < inserted ? replaced : inserted;
+    const uint32_t lastPasted = first + replaced + inserted - 1;
+    // Only the glyphs that stay count as users: the replaced glyphs go and
+    // the pasted ones refer to the font they were copied from.
+    if (kept < replaced &&
+        kglFindComponentUserOutside(repository, first + kept, first + replaced - 1, first, lastPasted, nullptr, nullptr))
+        return KGL_STATUS_COMPONENT_IN_USE;
+    // The pasted glyphs take the places of the replaced ones: component
+    // references and Encoding codes that named a place name the glyph now
+    // in it.
+    for (uint32_t i = 0; i < kept; ++i)
+        std::swap(repository->glyphs[first + i], repository->glyphs[first + replaced + i]);
+    const uint32_t gone = first + kept;
+    renumberComponents(repository, first, lastPasted, gone + replaced, n, -int64_t(replaced));
+    kglFreeGlyphRange(repository->glyphs, n, gone, gone + replaced - 1);
+    return kglSpliceGlyphs(repository, gone, -int32_t(replaced));
 }
 
 // ---- the component walk ----

@@ -36,6 +36,18 @@ int kglDeleteGlyphs(KglRepository* repository, uint32_t first, uint32_t last);
 // component, with that component; false when there is none.
 bool kglFindComponentUser(KglRepository* repository, uint32_t first, uint32_t last, int32_t* user,
                           int32_t* component);
+// The same, with the users looked for outside skipFirst..skipLast.
+bool kglFindComponentUserOutside(KglRepository* repository, uint32_t first, uint32_t last, uint32_t skipFirst,
+                                 uint32_t skipLast, int32_t* user, int32_t* component);
+// Completes a paste over glyphs: the replaced glyphs first..first+replaced-1
+// are followed by the inserted ones (kglInsertGlyf or kglInsertCff at
+// first + replaced). The first min(replaced, inserted) inserted glyphs take
+// the places of replaced ones, so the component references and Encoding
+// codes that named those places name them; the other replaced glyphs go as
+// kglDeleteGlyphs removes them (KGL_STATUS_COMPONENT_IN_USE, with nothing
+// changed, when a glyph that stays uses one), the other inserted glyphs
+// follow the places.
+int kglSettleReplacement(KglRepository* repository, uint32_t first, uint32_t replaced, uint32_t inserted);
 int kglInsertGlyf(KglRepository* repository, uint32_t position, const uint8_t* glyf, int32_t glyfLength,
                   const uint8_t* loca, int32_t locaLength, int16_t locaFormat, const void* records,
                   uint32_t recordCount);

@@ -6,6 +6,7 @@
 #include "glyf_fixtures.h"
 #include "tables/metric_fixtures.h"
 
+#include "datatree/QZEBClipboard.h"
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffSelection.h"
 #include "fontfile/QZEBffOTFMainNode.h"
@@ -44,12 +45,13 @@ QZEBffList* glyphList(QZEBffOTF* file)
 }
 
 // "ok", or what the comparison of the saved font with the original found.
-std::string renumberCheck(const QString& original, const QString& saved, const char* mode, unsigned a, unsigned b)
+std::string renumberCheck(const QString& original, const QString& saved, const char* mode, unsigned a, unsigned b,
+                          unsigned pasted = 0)
 {
     const std::string script = vorna::test::sourcePath("tests/glyphrepo/renumber_check.py");
     const std::string command = pythonWithFontTools() + " '" + script + "' '" + original.toStdString() + "' '" +
                                 saved.toStdString() + "' " + mode + " " + std::to_string(a) + " " +
-                                std::to_string(b) + " 2>&1";
+                                std::to_string(b) + (pasted ? " " + std::to_string(pasted) : std::string()) + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return "<failed>";
@@ -179,6 +181,147 @@ TEST(RealFontRenumberRefusal, RemovingAGlyphAnotherGlyphTurnsIntoIsRefusedAndCha
     for (const char* tag : {"cmap", "GDEF", "GSUB", "GPOS"})
         EXPECT_EQ(tableBytes(font->path, tag), tableBytes(path, tag)) << tag;
 }
+
+namespace {
+
+struct ReplaceCase {
+    const char* label;
+    const char* target;
+    const char* source;
+    char code;          // of the first replaced glyph and of the first copied one
+    unsigned replaced;  // rows of the target from that glyph on
+    unsigned pasted;    // rows of the source from that glyph on
+};
+
+// The glyph copy tool's way of superseding a glyph: the source font's glyph
+// pasted over the target's glyph of the same code (same name, another
+// outline). With fewer pasted rows than replaced the target's next glyph
+// goes; with more, the source's next glyph is inserted behind the place.
+const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const char* const kHeros = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf";
+const char* const kTermes = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf";
+const ReplaceCase kReplacements[] = {
+    {"DejaVuSansOne", kDejaVuSans, kDejaVuSerif, 'A', 1, 1},
+    // 'Z' and 'bracketleft', which no composite uses.
+    {"DejaVuSansFewer", kDejaVuSans, kDejaVuSerif, 'Z', 2, 1},
+    {"DejaVuSansMore", kDejaVuSans, kDejaVuSerif, 'A', 1, 2},
+    {"TeXGyreHerosOne", kHeros, kTermes, 'A', 1, 1},
+    {"TeXGyreHerosFewer", kHeros, kTermes, 'A', 2, 1},
+    {"TeXGyreHerosMore", kHeros, kTermes, 'A', 1, 2},
+};
+
+// A code whose glyph comes after every replaced one in both fonts.
+constexpr char kLaterCode = '~';
+
+struct ReplaceFonts {
+    std::unique_ptr<OpenFont> target, source;
+    QZEBffOTFMainNode* main = nullptr;
+    QZEBffList* list = nullptr;
+    QZEBffList* from = nullptr;
+    QZEBClipboard clipboard;
+
+    // Copies count rows of the source from its glyph of code on.
+    bool open(const char* targetPath, const char* sourcePath, char code, unsigned count)
+    {
+        target = openCopy(QString::fromLatin1(targetPath));
+        source = openCopy(QString::fromLatin1(sourcePath));
+        if (!target || !target->file || !source || !source->file)
+            return false;
+        main = target->file->mainNode(0);
+        list = glyphList(target->file.get());
+        from = glyphList(source->file.get());
+        const int copied = source->file->mainNode(0)->glyphOfCode(uint32_t(uint8_t(code)));
+        return main && list && from && copied > 0 &&
+               from->copy(&clipboard,
+                          QZEBffSelection(from->nodePath().constData(), unsigned(copied), copied + count - 1));
+    }
+    void pasteOver(unsigned first, unsigned last)
+    {
+        list->paste(&clipboard, QZEBffSelection(list->nodePath().constData(), first, last), 1, true);
+    }
+};
+
+bool installed(std::initializer_list<const char*> paths)
+{
+    for (const char* path : paths)
+        if (!QFileInfo::exists(QString::fromLatin1(path)))
+            return false;
+    return true;
+}
+
+class RealFontReplace : public ::testing::TestWithParam<ReplaceCase>
+{
+};
+
+} // namespace
+
+TEST_P(RealFontReplace, PastedGlyphsTakeThePlacesOfTheReplacedOnes)
+{
+    const ReplaceCase& c = GetParam();
+    if (!installed({c.target, c.source}))
+        GTEST_SKIP() << "the fonts are not installed";
+    ReplaceFonts fonts;
+    ASSERT_TRUE(fonts.open(c.target, c.source, c.code, c.pasted));
+    const int place = fonts.main->glyphOfCode(uint32_t(uint8_t(c.code)));
+    ASSERT_GT(place, 0);
+    const unsigned first = unsigned(place);
+    const unsigned last = first + c.replaced - 1;
+    const int count = fonts.target->file->glyphCount(0);
+    const int later = fonts.main->glyphOfCode(uint32_t(kLaterCode));
+    ASSERT_GT(later, int(last));
+    const int shift = int(c.pasted) - int(c.replaced);
+
+    MessageCapture capture;
+    fonts.pasteOver(first, last);
+    const std::string messages = capture.lines().join('\n').toStdString();
+    ASSERT_EQ(fonts.target->file->glyphCount(0), count + shift) << messages;
+    EXPECT_FALSE(anyLineHas(capture, "[ERROR]")) << messages;
+    EXPECT_EQ(fonts.main->glyphOfCode(uint32_t(uint8_t(c.code))), place)
+        << "the pasted glyph keeps the replaced glyph's code";
+    EXPECT_EQ(fonts.main->glyphOfCode(uint32_t(kLaterCode)), later + shift);
+    if (c.pasted > c.replaced && QByteArray(c.target).endsWith(".otf")) {
+        // A CFF font's glyph names must differ: the inserted copy of the
+        // target's next glyph is renamed, as the glyph copy tool does.
+        const QByteArray id = fonts.list->nodePath() + "#" + QByteArray::number(last + 1) + "/id";
+        QZEBff::setTextAt(fonts.target->file.get(), id.constData(), QStringLiteral("inserted.copy"));
+    }
+    fonts.target->save();
+
+    SKIP_WITHOUT_FONTTOOLS();
+    EXPECT_EQ(renumberCheck(QString::fromLatin1(c.target), fonts.target->path, "replace", first, last, c.pasted),
+              "ok");
+    expectSanitized(fonts.target->path);
+}
+
+TEST(RealFontReplaceRefusal, ReplacedGlyphLeftOverThatAComponentUsesIsRefusedAndChangesNothing)
+{
+    // DejaVu Sans's 'B' is a component of other glyphs: pasting one glyph
+    // over 'A' and 'B' would remove it.
+    if (!installed({kDejaVuSans, kDejaVuSerif}))
+        GTEST_SKIP() << "the fonts are not installed";
+    ReplaceFonts fonts;
+    ASSERT_TRUE(fonts.open(kDejaVuSans, kDejaVuSerif, 'A', 1));
+    const int a = fonts.main->glyphOfCode('A');
+    const int b = fonts.main->glyphOfCode('B');
+    ASSERT_EQ(b, a + 1);
+    const int count = fonts.target->file->glyphCount(0);
+
+    MessageCapture capture;
+    fonts.pasteOver(unsigned(a), unsigned(b));
+    EXPECT_TRUE(anyLineHas(capture, QStringLiteral("[ERROR] Cannot remove glyph %1 because glyph").arg(b)))
+        << capture.lines().join('\n').toStdString();
+    EXPECT_EQ(fonts.target->file->glyphCount(0), count);
+    EXPECT_EQ(fonts.main->glyphOfCode('A'), a);
+    EXPECT_EQ(fonts.main->glyphOfCode('B'), b);
+    fonts.target->save();
+    const QString original = QString::fromLatin1(kDejaVuSans);
+    for (const char* tag : {"cmap", "GDEF", "GSUB", "GPOS", "kern", "hmtx", "glyf"})
+        EXPECT_EQ(tableBytes(fonts.target->path, tag), tableBytes(original, tag)) << tag;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, RealFontReplace, ::testing::ValuesIn(kReplacements),
+                         [](const ::testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.label); });
 
 namespace {
 

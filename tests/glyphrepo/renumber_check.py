@@ -9,8 +9,15 @@ glyph classes of 'GDEF' and every lookup of 'GSUB' and 'GPOS' hold the same
 glyphs, less the removed ones (and the rules that needed them). Prints "ok",
 or the first differences.
 
+A replacement (glyphs pasted over first..last) keeps the places: the first
+pasted glyphs take the indices of replaced ones, so what named a replaced
+glyph names the pasted glyph in its place (whose outline and metrics are its
+own); replaced glyphs left over count as removed, pasted glyphs left over as
+inserted behind the places.
+
 usage: renumber_check.py old new remove first last
        renumber_check.py old new insert position count
+       renumber_check.py old new replace first last pasted
 """
 import logging
 import sys
@@ -24,7 +31,15 @@ old = TTFont(sys.argv[1])
 new = TTFont(sys.argv[2])
 mode, a, b = sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
 old_order, new_order = old.getGlyphOrder(), new.getGlyphOrder()
-if mode == "remove":
+places = set()
+if mode == "replace":
+    pasted = int(sys.argv[6])
+    replaced = b - a + 1
+    kept = min(pasted, replaced)
+    expected_count = len(old_order) + pasted - replaced
+    new_index = [i if i < a + kept else None if i <= b else i + pasted - replaced for i in range(len(old_order))]
+    places = {old_order[i] for i in range(a, a + kept)}
+elif mode == "remove":
     expected_count = len(old_order) - (b - a + 1)
     new_index = [i if i < a else None if i <= b else i - (b - a + 1) for i in range(len(old_order))]
 else:
@@ -63,15 +78,16 @@ for sa, sb in zip(old["cmap"].tables, new["cmap"].tables):
     check("cmap %d/%d" % (sa.platformID, sa.platEncID), want, got)
 new_cmap = new.getBestCmap()
 for code, name in sorted(old.getBestCmap().items()):
-    if rename.get(name) and outline(old, name) != outline(new, new_cmap.get(code, ".notdef")):
+    if rename.get(name) and name not in places and outline(old, name) != outline(new, new_cmap.get(code, ".notdef")):
         check("outline of U+%04X" % code, rename[name], new_cmap.get(code))
 
 
 # Per-glyph metrics and 'kern' pairs follow their glyphs.
 for tag in ("hmtx", "vmtx"):
     if tag in old:
-        check(tag, {rename[g]: m for g, m in old[tag].metrics.items() if rename.get(g)},
-              {g: m for g, m in new[tag].metrics.items() if g in set(rename.values())})
+        check(tag, {rename[g]: m for g, m in old[tag].metrics.items() if rename.get(g) and g not in places},
+              {g: m for g, m in new[tag].metrics.items()
+               if g in set(rename.values()) and g not in {rename[p] for p in places}})
 if "kern" in old:
     for i, (ka, kb) in enumerate(zip(old["kern"].kernTables, new["kern"].kernTables)):
         check("kern subtable %d" % i,
