@@ -27,6 +27,15 @@ QString shown(const QZEBffDumper& dumper)
     return dumper.logView()->lines().join('\n');
 }
 
+// A text dump without its "Date:" line, which names the second the dump was
+// made: two dumps of the same node compare equal across a second's turn.
+QString undated(const QString& text)
+{
+    QStringList lines = text.split('\n');
+    lines.removeIf([](const QString& line) { return line.trimmed().startsWith(QLatin1String("Date:")); });
+    return lines.join('\n');
+}
+
 bool looksLikeXml(const QString& text)
 {
     return text.trimmed().startsWith('<');
@@ -62,7 +71,7 @@ TEST(Dumper, XmlChoiceIsKeptForTheNextWindowAndRestoredWithoutADump)
     EXPECT_TRUE(looksLikeXml(shown(first))) << shown(first).left(200).toStdString();
     EXPECT_TRUE(shown(first).contains("unitsPerEm"));
     first.m_xml_checkbox->setChecked(false);
-    EXPECT_EQ(shown(first), text);
+    EXPECT_EQ(undated(shown(first)), undated(text));
     first.m_xml_checkbox->setChecked(true);
     first.syncSettings(true);
 
