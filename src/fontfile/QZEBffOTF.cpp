@@ -331,8 +331,15 @@ SfntResult QZEBffOTF::writeCollection()
     for (int i = 0; i < fontCount() && uint32_t(i) < MAXTTFS; ++i)
         fillCache(header->fonts[i], mainNode(i));
     // TTCShare only merges identical blocks; the fonts keep pointing at one
-    // block each, which is how the open collection holds them anyway.
-    SfntResult rc = TTCShare(m_collection);
+    // block each, which is how the open collection holds them anyway. It
+    // frees the blocks it merges away: a table node reading one in place
+    // copies it first.
+    SfntResult rc = SFNT_OK;
+    for (int i = 0; i < fontCount() && uint32_t(i) < MAXTTFS && rc == SFNT_OK; ++i)
+        if (QZEBffOTFMainNode* main = mainNode(i); main && !main->releaseStoredBytes(SFNT_TAG('C', 'F', 'F', ' ')))
+            rc = SFNT_ERR_MEMORY;
+    if (rc == SFNT_OK)
+        rc = TTCShare(m_collection);
     if (rc == SFNT_OK)
         rc = TTCWrite(m_collection, m_collection->path);
     if (rc != SFNT_OK) {
@@ -475,7 +482,9 @@ SfntResult QZEBffOTF::replaceTable(QZEBffOTFMainNode* main, uint32_t tag, uint8_
         entry->checkSum = 0;
         entry->offset = 0;
         QZEBffOTF* file = fontFileOf(main);
-        if (old && old != bytes && !(file && file->blockShared(font, old)))
+        // A node still reading the old block in place that cannot copy it
+        // keeps it: a block too many rather than a read of freed memory.
+        if (old && old != bytes && !(file && file->blockShared(font, old)) && main->releaseStoredBytes(tag))
             std::free(old);
         return SFNT_OK;
     }
@@ -490,7 +499,7 @@ void QZEBffOTF::removeTable(QZEBffOTFMainNode* main, uint32_t tag)
     if (!font || !SfntFindTable(font, tag, &entry))
         return;
     QZEBffOTF* file = fontFileOf(main);
-    if (file && file->blockShared(font, entry->data))
+    if ((file && file->blockShared(font, entry->data)) || !main->releaseStoredBytes(tag))
         SfntDetachTable(font, tag);
     else
         SfntRemoveTable(font, tag);

@@ -139,6 +139,13 @@ QZEBffOTFTabNode* QZEBffOTFMainNode::kglNode()
     return qobject_cast<QZEBffOTFTabNode*>(childNamed("glyf"));
 }
 
+bool QZEBffOTFMainNode::releaseStoredBytes(uint32_t tag) const
+{
+    const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
+    auto* node = qobject_cast<QZEBffOTFTabNode*>(childNamed(name));
+    return !node || node->releaseStoredBytes();
+}
+
 QZEBffOTFGlyphStore* QZEBffOTFMainNode::glyphStore()
 {
     return dynamic_cast<QZEBffOTFGlyphStore*>(kglNode());

@@ -71,6 +71,10 @@ public:
 
     // The child "CFF ", else "glyf", else null (the glyph repository nodes).
     QZEBffOTFTabNode* kglNode();
+    // Before the font record frees or replaces the stored bytes of table
+    // tag: a table node already built that reads them in place copies them.
+    // False when it could not; the bytes must then stay.
+    bool releaseStoredBytes(uint32_t tag) const;
     // The glyph repository behind kglNode, or null when that node is none.
     QZEBffOTFGlyphStore* glyphStore();
     // The same when kglNode is the 'CFF ' node, else null.

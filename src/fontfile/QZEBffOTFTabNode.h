@@ -61,6 +61,10 @@ public:
     // Called after the font file was written: a table whose bytes the writer
     // patches (the 'head' checksum adjustment) takes the written values.
     virtual void fileWritten() {}
+    // Called before the font record frees or replaces this table's stored
+    // bytes: a node that reads them in place takes a copy of its own first.
+    // False when it could not (out of memory); the bytes must then stay.
+    virtual bool releaseStoredBytes() { return true; }
 
 protected:
     // externToIntern without touching the children: for a node whose

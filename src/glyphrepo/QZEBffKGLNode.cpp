@@ -134,6 +134,16 @@ void QZEBffKGLNode::freeIntern()
     readFailed_ = false;
 }
 
+bool QZEBffKGLNode::releaseStoredBytes()
+{
+    if (!sharedTable_)
+        return true;
+    if (repository_ && kglOwnCffBytes(repository_) != 0)
+        return false;
+    sharedTable_ = nullptr;
+    return true;
+}
+
 bool QZEBffKGLNode::sharedTableGone() const
 {
     if (!sharedTable_)
@@ -214,8 +224,10 @@ KglRepository* QZEBffKGLNode::loadedRepository() const
     // A repository reading the stored table in place cannot outlive it:
     // when the table was replaced behind the node, the repository goes and
     // the new table is read.
-    if (repository_ && self->sharedTableGone())
+    if (repository_ && self->sharedTableGone()) {
         self->freeIntern();
+        self->invalidateChildren();
+    }
     if (!repository_ && !readFailed_) {
         // The children were named from a table that cannot be read: the
         // next load lists none.
@@ -327,13 +339,12 @@ SfntResult QZEBffKGLNode::internToExtern()
     // The stored table it replaces is freed, so the glyphs still read from it
     // move to a copy first.
     if (tag() != kTagGlyf) {
-        if (repository_ && kglOwnCffBytes(repository_) != 0) {
+        if (!releaseStoredBytes()) {
             postMessage(tr("[ERROR] Not enough memory to keep the glyphs of the 'CFF ' table while it is written."),
                         true);
             setStatus(StatusFailed);
             return SFNT_ERR_MEMORY;
         }
-        sharedTable_ = nullptr;
         return QZEBffOTFTabNode::internToExtern();
     }
     HeapBlock glyf;

@@ -125,6 +125,7 @@ private:
     // Whether the stored 'CFF ' table the repository reads in place is no
     // longer the font's (replaced or removed behind the node).
     bool sharedTableGone() const;
+    bool releaseStoredBytes() override;
 
     KglRepository* repository_ = nullptr;
     // The stored table's bytes the repository reads in place; null when it

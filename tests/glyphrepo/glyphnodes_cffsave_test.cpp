@@ -18,6 +18,7 @@
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
 #include "sfnt/sfnt_font.h"
+#include "support/SfntBuilder.h"
 #include "support/TestFonts.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +41,13 @@ QByteArray fileBytes(const QString& path)
 
 // Box and metric words of every glyph as the font's CFF glyph store gives
 // them: the store reads unedited glyphs from the table's bytes.
-std::vector<std::array<int64_t, 6>> glyphBoxes(QZEBffOTF* file)
+std::vector<std::array<int64_t, 6>> glyphBoxes(QZEBffOTF* file, int fontIndex = 0)
 {
     std::vector<std::array<int64_t, 6>> boxes;
-    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(file, 0);
+    QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(file, fontIndex);
     QZEBffOTFGlyphStore* store = main ? main->cffGlyphStore() : nullptr;
     bool ok = false;
-    const unsigned count = QZEBffOTF::glyphCountOf(file, &ok, 0);
+    const unsigned count = QZEBffOTF::glyphCountOf(file, &ok, fontIndex);
     for (unsigned g = 0; store && ok && g < count; ++g) {
         int32_t box[4] = {};
         uint32_t words[2] = {};
@@ -166,9 +167,10 @@ TEST(CffSave, UneditedGlyphsReadOnAfterTheSaveReplacedTheirTable)
     EXPECT_EQ(after, before);
 }
 
-// A table replaced behind the glyph store (another block of the same
-// bytes, the old block freed): the store reads the table the font now has.
-TEST(CffSave, TableReplacedBehindTheStoreIsReadAgain)
+// A table replaced through the font record (a paste, a renumbering): the
+// store copies the bytes it reads before the old block is freed, so the
+// glyphs still read after the old block is gone and overwritten.
+TEST(CffSave, TableReplacedBehindTheStoreIsReadOn)
 {
     setUp();
     const QByteArray source = fileBytes(QString::fromStdString(vorna::test::sourcePath("tests/glyphrepo/data/small-cff.otf")));
@@ -180,11 +182,52 @@ TEST(CffSave, TableReplacedBehindTheStoreIsReadAgain)
     QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(font.file.get(), 0);
     SfntTableEntry* entry = nullptr;
     ASSERT_TRUE(SfntFindTable(main->font(), SfntStringToTag("CFF "), &entry));
-    auto* copy = static_cast<uint8_t*>(std::malloc(entry->length));
+    const uint32_t length = entry->length;
+    auto* copy = static_cast<uint8_t*>(std::malloc(length));
     ASSERT_NE(copy, nullptr);
-    std::memcpy(copy, entry->data, entry->length);
-    // Whatever still reads the old block reads other bytes, freed or not.
-    std::memset(entry->data, 0xff, entry->length);
-    ASSERT_EQ(QZEBffOTF::replaceTable(main, SfntStringToTag("CFF "), copy, entry->length), SFNT_OK);
+    std::memcpy(copy, entry->data, length);
+    ASSERT_EQ(QZEBffOTF::replaceTable(main, SfntStringToTag("CFF "), copy, length), SFNT_OK);
+    // Neither the freed block nor the font's new one is what the store reads.
+    std::memset(copy, 0xff, length);
     EXPECT_EQ(glyphBoxes(font.file.get()), before);
+}
+
+// A collection's save merges byte-identical tables into one block and frees
+// the others: the second font's store, reading its own block in place, reads
+// on after the save.
+TEST(CffSave, CollectionFontsReadOnAfterTheSaveMergedTheirTables)
+{
+    setUp();
+    const QByteArray source = fileBytes(QString::fromStdString(vorna::test::sourcePath("tests/glyphrepo/data/small-cff.otf")));
+    ASSERT_FALSE(source.isEmpty());
+    OpenFont single(std::vector<uint8_t>(source.begin(), source.end()), "font.otf");
+    ASSERT_TRUE(single.file);
+    const SfntFont* sfnt = QZEBffOTF::mainNodeOf(single.file.get(), 0)->font();
+    vorna::test::SfntBuilder builder(sfnt->directory->version);
+    for (uint16_t i = 0; i < sfnt->directory->numTables; ++i) {
+        const SfntTableEntry& e = sfnt->directory->entries[i];
+        char tag[5] = {};
+        builder.add(SfntTagToString(e.tag, tag), std::vector<uint8_t>(e.data, e.data + e.length));
+    }
+    // Stored apart, so both fonts have a block of their own until the save.
+    OpenFont font(vorna::test::buildCollection({builder, builder}, false), "fonts.ttc");
+    ASSERT_TRUE(font.file);
+    ASSERT_EQ(font.file->fontCount(), 2);
+    const auto before = glyphBoxes(font.file.get(), 1);
+    ASSERT_GE(before.size(), 3u);
+    EXPECT_EQ(glyphBoxes(font.file.get(), 0), before);
+    // The glyph list's rows, shown before the save, name their glyphs from
+    // the strings of the table they were read from.
+    bool ok = false;
+    const QString name = QZEBff::textAt(font.file.get(), "/TTC/OTF2/CFF /GlyphInfo#1/id", &ok);
+    ASSERT_TRUE(ok);
+    font.file->setChanged(true);
+    font.file->store();
+    ASSERT_EQ(int(font.file->lastWriteStatus()), 0);
+    EXPECT_EQ(QZEBff::textAt(font.file.get(), "/TTC/OTF2/CFF /GlyphInfo#1/id", &ok), name);
+    EXPECT_EQ(glyphBoxes(font.file.get(), 1), before);
+    EXPECT_EQ(glyphBoxes(font.file.get(), 0), before);
+    std::unique_ptr<QZEBffOTF> again = font.reopen();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(glyphBoxes(again.get(), 1), before);
 }
