@@ -59,6 +59,14 @@ std::vector<std::array<int64_t, 6>> glyphBoxes(QZEBffOTF* file, int fontIndex = 
     return boxes;
 }
 
+// A name-keyed CFF font of a few glyphs, kept with the tests.
+std::vector<uint8_t> smallCffFont()
+{
+    const QByteArray source = fileBytes(QString::fromStdString(vorna::test::sourcePath("tests/glyphrepo/data/small-cff.otf")));
+    EXPECT_FALSE(source.isEmpty());
+    return std::vector<uint8_t>(source.begin(), source.end());
+}
+
 void setUp()
 {
     if (!freetypeLibrary)
@@ -145,9 +153,7 @@ TEST(CffSave, StepBeyondACharstringNumberIsRefusedAndTheFileKept)
 TEST(CffSave, UneditedGlyphsReadOnAfterTheSaveReplacedTheirTable)
 {
     setUp();
-    const QByteArray source = fileBytes(QString::fromStdString(vorna::test::sourcePath("tests/glyphrepo/data/small-cff.otf")));
-    ASSERT_FALSE(source.isEmpty());
-    OpenFont font(std::vector<uint8_t>(source.begin(), source.end()), "font.otf");
+    OpenFont font(smallCffFont(), "font.otf");
     ASSERT_TRUE(font.file);
     const auto before = glyphBoxes(font.file.get());
     ASSERT_GE(before.size(), 3u);
@@ -173,9 +179,7 @@ TEST(CffSave, UneditedGlyphsReadOnAfterTheSaveReplacedTheirTable)
 TEST(CffSave, TableReplacedBehindTheStoreIsReadOn)
 {
     setUp();
-    const QByteArray source = fileBytes(QString::fromStdString(vorna::test::sourcePath("tests/glyphrepo/data/small-cff.otf")));
-    ASSERT_FALSE(source.isEmpty());
-    OpenFont font(std::vector<uint8_t>(source.begin(), source.end()), "font.otf");
+    OpenFont font(smallCffFont(), "font.otf");
     ASSERT_TRUE(font.file);
     const auto before = glyphBoxes(font.file.get());
     ASSERT_GE(before.size(), 3u);
@@ -198,9 +202,7 @@ TEST(CffSave, TableReplacedBehindTheStoreIsReadOn)
 TEST(CffSave, CollectionFontsReadOnAfterTheSaveMergedTheirTables)
 {
     setUp();
-    const QByteArray source = fileBytes(QString::fromStdString(vorna::test::sourcePath("tests/glyphrepo/data/small-cff.otf")));
-    ASSERT_FALSE(source.isEmpty());
-    OpenFont single(std::vector<uint8_t>(source.begin(), source.end()), "font.otf");
+    OpenFont single(smallCffFont(), "font.otf");
     ASSERT_TRUE(single.file);
     const SfntFont* sfnt = QZEBffOTF::mainNodeOf(single.file.get(), 0)->font();
     vorna::test::SfntBuilder builder(sfnt->directory->version);
