@@ -80,4 +80,15 @@ void QZEBffKGLGlyphList::paste(QZEBClipboard* clipboard, const QZEBffSelection& 
     notifyIf(fixupLevel, notify);
 }
 
+void QZEBffKGLGlyphList::doGrow(const QZEBffSelection& selection)
+{
+    // Without a range the base grows row 0, through this again.
+    QZEBffKGLNode* node = glyphNode();
+    if (!node || !*selection.nodepath() || !selection.hasRange()) {
+        QZEBffOTFTabList::doGrow(selection);
+        return;
+    }
+    node->growGlyphs(selection.first(), selection.last());
+}
+
 void QZEBffKGLGlyphList::createFirstItem() {}

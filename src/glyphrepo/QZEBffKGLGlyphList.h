@@ -30,6 +30,9 @@ public:
     // code mappings and layout references of a replaced glyph stay with its
     // place instead of going with it.
     void paste(QZEBClipboard* clipboard, const QZEBffSelection& selection, int fixupLevel, bool notify) override;
+    // Grown rows are copies of this font's glyphs: the glyph outline node
+    // inserts them so that composite copies keep their components.
+    void doGrow(const QZEBffSelection& selection) override;
     // An empty glyph list cannot be grown.
     void createFirstItem() override;
 

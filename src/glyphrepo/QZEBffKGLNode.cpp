@@ -859,6 +859,20 @@ bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection&
     return true;
 }
 
+bool QZEBffKGLNode::growGlyphs(uint32_t first, uint32_t last)
+{
+    QZEBClipboard scratch;
+    if (!copyGlyphs(&scratch, first, last))
+        return false;
+    const uint32_t before = kglGlyphCount(repository_);
+    const uint32_t behind = last < before ? last + 1 : before;
+    const QByteArray format = glyphFormat();
+    if (!pasteGlyphs(&scratch, QZEBffSelection(format.constData(), behind, behind)))
+        return false;
+    kglFollowInsertionInCopies(repository_, behind, kglGlyphCount(repository_) - before);
+    return true;
+}
+
 bool QZEBffKGLNode::replaceGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_t last)
 {
     if (!loadedRepository() || !clipboard)

@@ -71,6 +71,10 @@ public:
     bool removeGlyphs(uint32_t first, uint32_t last);
     bool copyGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_t last);
     bool pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection& selection);
+    // Copies first..last in right behind themselves. The copies are of this
+    // font, so a composite copy names the same components as its original,
+    // wherever the insertion moved them.
+    bool growGlyphs(uint32_t first, uint32_t last);
     // Pastes glyphs over first..last: the pasted glyphs take the places of
     // the replaced ones, so every table that named a place keeps naming it;
     // only replaced glyphs left over are removed and pasted glyphs left over

@@ -135,7 +135,8 @@ TEST_P(RealFontRenumber, RemovedRowsLeaveEveryCodeAndLookupOnItsGlyphs)
 TEST_P(RealFontRenumber, DuplicatedRowsShiftEveryLaterGlyph)
 {
     // Growing the list by two rows copies them in right behind themselves:
-    // every later glyph moves up by two.
+    // every later glyph moves up by two, and the copies draw as their
+    // originals.
     const RealCase& c = GetParam();
     const unsigned count = list->count();
     MessageCapture capture;
@@ -144,12 +145,37 @@ TEST_P(RealFontRenumber, DuplicatedRowsShiftEveryLaterGlyph)
     font->save();
 
     SKIP_WITHOUT_FONTTOOLS();
-    EXPECT_EQ(renumberCheck(QString::fromLatin1(c.path), font->path, "insert", c.first + 2, 2), "ok");
+    EXPECT_EQ(renumberCheck(QString::fromLatin1(c.path), font->path, "grow", c.first + 2, 2), "ok");
     expectSanitized(font->path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, RealFontRenumber, ::testing::ValuesIn(kRemovals),
                          [](const ::testing::TestParamInfo<RealCase>& info) { return std::string(info.param.label); });
+
+TEST(RealFontRenumberGrow, CopiedCompositesKeepTheirComponents)
+{
+    // Glyph 12 of Noto Sans Devanagari (iideva) is a composite of glyph 11
+    // and of the reph, glyph 181, behind the rows grown: the copy of 12
+    // names the reph at its new place, as the original does.
+    const QString path = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "Noto Sans Devanagari is not installed";
+    auto font = openCopy(path);
+    ASSERT_TRUE(font && font->file);
+    QZEBffList* list = glyphList(font->file.get());
+    ASSERT_NE(list, nullptr);
+    const int count = font->file->glyphCount(0);
+    MessageCapture capture;
+    font->file->grow(QZEBffSelection(list->nodePath().constData(), 10, 12), 1, true);
+    ASSERT_EQ(font->file->glyphCount(0), count + 3) << capture.lines().join('\n').toStdString();
+    font->save();
+
+    SKIP_WITHOUT_FONTTOOLS();
+    EXPECT_EQ(renumberCheck(path, font->path, "grow", 13, 3), "ok");
+    EXPECT_EQ(fontTools(font->path, "[c.glyphName for c in f['glyf'][f.getGlyphName(15)].components]"),
+              "['ideva', 'rephdeva']");
+    expectSanitized(font->path);
+}
 
 TEST(RealFontRenumberRefusal, RemovingAGlyphAnotherGlyphTurnsIntoIsRefusedAndChangesNothing)
 {
