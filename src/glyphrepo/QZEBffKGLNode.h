@@ -117,6 +117,12 @@ private:
     // repository rows from firstAdded on (where the new glyphs are now).
     SfntGlyphRemap insertionRemap(QZEBffOTFMainNode* main, uint32_t before, uint32_t at, uint32_t added,
                                   uint32_t firstAdded);
+    // A name-keyed CFF font names each glyph once: a pasted glyph of
+    // first..first+count-1 whose name another glyph has takes the first
+    // free "name.n", as the glyph copy tool names its copies. (Two glyphs of
+    // one name would leave the Encoding, which codes glyphs by name, unable
+    // to tell them apart.)
+    void keepPastedNamesUnique(uint32_t first, uint32_t count);
     // Inserts the clipboard's glyphs at position (past the end appends);
     // added tells how many went in, nameEntry the clipboard entry of their
     // 'post' names.

@@ -306,12 +306,6 @@ TEST_P(RealFontReplace, PastedGlyphsTakeThePlacesOfTheReplacedOnes)
     EXPECT_EQ(fonts.main->glyphOfCode(uint32_t(uint8_t(c.code))), place)
         << "the pasted glyph keeps the replaced glyph's code";
     EXPECT_EQ(fonts.main->glyphOfCode(uint32_t(kLaterCode)), later + shift);
-    if (c.pasted > c.replaced && QByteArray(c.target).endsWith(".otf")) {
-        // A CFF font's glyph names must differ: the inserted copy of the
-        // target's next glyph is renamed, as the glyph copy tool does.
-        const QByteArray id = fonts.list->nodePath() + "#" + QByteArray::number(last + 1) + "/id";
-        QZEBff::setTextAt(fonts.target->file.get(), id.constData(), QStringLiteral("inserted.copy"));
-    }
     fonts.target->save();
 
     SKIP_WITHOUT_FONTTOOLS();
@@ -344,6 +338,39 @@ TEST(RealFontReplaceRefusal, ReplacedGlyphLeftOverThatAComponentUsesIsRefusedAnd
     const QString original = QString::fromLatin1(kDejaVuSans);
     for (const char* tag : {"cmap", "GDEF", "GSUB", "GPOS", "kern", "hmtx", "glyf"})
         EXPECT_EQ(tableBytes(fonts.target->path, tag), tableBytes(original, tag)) << tag;
+}
+
+TEST(RealFontReplaceCff, PastedGlyphsWhoseNamesAreTakenGetFreeNames)
+{
+    // Three glyphs of TeX Gyre Pagella (Z, bracketleft, backslash) pasted
+    // over Linux Libertine's Z: the two left over go in ahead of the
+    // target's own bracketleft and backslash. A name-keyed CFF font names
+    // its glyphs once; with two glyphs of one name its Encoding could not
+    // say which one a code means, and the save wrote supplements that OTS
+    // and fontTools refuse.
+    const char* const libertine = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
+    const char* const pagella = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyrepagella-regular.otf";
+    if (!installed({libertine, pagella}))
+        GTEST_SKIP() << "the fonts are not installed";
+    ReplaceFonts fonts;
+    ASSERT_TRUE(fonts.open(libertine, pagella, 'Z', 3));
+    const int place = fonts.main->glyphOfCode('Z');
+    ASSERT_GT(place, 0);
+    const int count = fonts.target->file->glyphCount(0);
+    MessageCapture capture;
+    fonts.pasteOver(unsigned(place), unsigned(place));
+    ASSERT_EQ(fonts.target->file->glyphCount(0), count + 2) << capture.lines().join('\n').toStdString();
+    EXPECT_FALSE(anyLineHas(capture, "[ERROR]")) << capture.lines().join('\n').toStdString();
+    fonts.target->save();
+
+    SKIP_WITHOUT_FONTTOOLS();
+    EXPECT_EQ(fontTools(fonts.target->path, "f.getGlyphOrder()[" + std::to_string(place) + ":" +
+                                                std::to_string(place + 5) + "]"),
+              "['Z', 'bracketleft.1', 'backslash.1', 'bracketleft', 'backslash']");
+    EXPECT_EQ(renumberCheck(QString::fromLatin1(libertine), fonts.target->path, "replace", unsigned(place),
+                            unsigned(place), 3),
+              "ok");
+    expectSanitized(fonts.target->path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, RealFontReplace, ::testing::ValuesIn(kReplacements),
