@@ -177,6 +177,31 @@ TEST(RealFontRenumberGrow, CopiedCompositesKeepTheirComponents)
     expectSanitized(font->path);
 }
 
+TEST(RealFontRenumberRefusal, ARefusedChangeToACffFontLeavesItsFileAsItWas)
+{
+    // Glyph 17 of Linux Libertine is what a 'GSUB' rule turns another glyph
+    // into. The refused removal marks nothing changed, so a later save does
+    // not rewrite the 'CFF ' table (which the writer would store without
+    // the font's subroutines, half as large again).
+    const char* const libertine = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
+    if (!QFileInfo::exists(QString::fromLatin1(libertine)))
+        GTEST_SKIP() << "Linux Libertine is not installed";
+    auto font = openCopy(QString::fromLatin1(libertine));
+    ASSERT_TRUE(font && font->file);
+    QZEBffList* list = glyphList(font->file.get());
+    ASSERT_NE(list, nullptr);
+    const int count = font->file->glyphCount(0);
+    MessageCapture capture;
+    font->file->remove(QZEBffSelection(list->nodePath().constData(), 17, 17), 1, true);
+    EXPECT_TRUE(anyLineHas(capture, "[ERROR] Cannot remove glyphs 17 - 17: the 'GSUB' table"))
+        << capture.lines().join('\n').toStdString();
+    EXPECT_EQ(font->file->glyphCount(0), count);
+    EXPECT_FALSE(font->file->changedFlag);
+    font->save();
+    for (const char* tag : {"CFF ", "hmtx", "hhea", "maxp", "cmap", "GSUB", "post"})
+        EXPECT_EQ(tableBytes(font->path, tag), tableBytes(QString::fromLatin1(libertine), tag)) << tag;
+}
+
 TEST(RealFontRenumberRefusal, RemovingAGlyphAnotherGlyphTurnsIntoIsRefusedAndChangesNothing)
 {
     // Glyphs 8 - 10 of Noto Naskh Arabic (final hamza-alef and its
@@ -334,6 +359,7 @@ TEST(RealFontReplaceRefusal, ReplacedGlyphLeftOverThatAComponentUsesIsRefusedAnd
     EXPECT_EQ(fonts.target->file->glyphCount(0), count);
     EXPECT_EQ(fonts.main->glyphOfCode('A'), a);
     EXPECT_EQ(fonts.main->glyphOfCode('B'), b);
+    EXPECT_FALSE(fonts.target->file->changedFlag);
     fonts.target->save();
     const QString original = QString::fromLatin1(kDejaVuSans);
     for (const char* tag : {"cmap", "GDEF", "GSUB", "GPOS", "kern", "hmtx", "glyf"})
@@ -461,6 +487,7 @@ TEST_F(SubstitutionFont, RemovingTheSubstituteIsRefusedAndTheSaveKeepsTheFont)
         << capture.lines().join('\n').toStdString();
     EXPECT_EQ(font->file->glyphCount(0), 4);
     EXPECT_EQ(main->glyphOfCode(0x43), 3);
+    EXPECT_FALSE(font->file->changedFlag) << "a refused removal is no change";
     font->save();
     EXPECT_EQ(tableBytes(font->path, "GSUB"), gsub);
     EXPECT_EQ(tableBytes(font->path, "GDEF"), gdef);
@@ -524,6 +551,7 @@ TEST(SubstitutionFontWithColorLayers, InsertingIsRefusedByATableThatCannotFollow
         << capture.lines().join('\n').toStdString();
     EXPECT_EQ(font.file->glyphCount(0), 4);
     EXPECT_EQ(main->glyphOfCode(0x43), 3);
+    EXPECT_FALSE(font.file->changedFlag) << "a refused insertion is no change";
     // Behind the last glyph nothing moves: that copy is taken.
     list = glyphList(font.file.get());
     list->grow(QZEBffSelection(list->nodePath().constData(), 3, 3), 1, true);
