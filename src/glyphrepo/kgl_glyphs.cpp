@@ -331,6 +331,26 @@ int kglInsertGlyf(KglRepository* repository, uint32_t position, const uint8_t* g
     return rc;
 }
 
+void kglFollowInsertionInCopies(KglRepository* repository, uint32_t first, uint32_t count)
+{
+    if (!repository || count == 0 || uint64_t(first) + count > repository->glyphCount)
+        return;
+    const uint32_t before = repository->glyphCount - count;
+    std::unordered_set<const uint8_t*> patched;
+    for (uint32_t i = first; i < first + count; ++i) {
+        uint32_t length = 0;
+        uint8_t* bytes = storedGlyfBytes(repository, i, &length);
+        if (!bytes || !patched.insert(bytes).second)
+            continue;
+        for (uint32_t at : componentRecords(bytes, length)) {
+            const uint16_t c = SfntGlyfComponentGlyph(bytes + at);
+            const uint32_t moved = uint32_t(c) + count;
+            if (c >= first && c < before && moved <= 0xFFFF)
+                SfntPutUShort(uint16_t(moved), bytes + at + 2);
+        }
+    }
+}
+
 int kglSettleReplacement(KglRepository* repository, uint32_t first, uint32_t replaced, uint32_t inserted)
 {
     if (!repository || replaced == 0 || uint64_t(first) + replaced + inserted > repository->glyphCount)
