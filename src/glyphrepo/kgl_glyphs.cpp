@@ -133,9 +133,13 @@ void kglGetGlyphInfo(KglRepository* repository, int32_t glyph, int32_t* sourceGl
         if (g->edited) {
             PXB_BUFFER* e = g->edited;
             adv = int32_t(pxb_advance_width(e));
-            l = int32_t(pxb_left_side_bearing(e));
+            // A TrueType glyph is written with its points where they are; a
+            // charstring is written with its left edge on the bearing.
+            const bool inPlace = kglGetType(repository) == KGL_SOURCE_GLYF;
+            const double x = inPlace ? pxb_xmin(e) : pxb_left_side_bearing(e);
+            l = int32_t(x);
             b = int32_t(pxb_ymin(e));
-            r = int32_t(pxb_left_side_bearing(e) + (pxb_xmax(e) - pxb_xmin(e)));
+            r = int32_t(x + (pxb_xmax(e) - pxb_xmin(e)));
             t = int32_t(pxb_ymax(e));
         }
     }
