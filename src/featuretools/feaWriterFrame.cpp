@@ -238,7 +238,20 @@ void writeFeatureParams(const FeaFeatureList& tree, const FeaFeatureEntry& featu
         names(id, "            ");
         std::fputs("        };\n", file);
     };
-    if (p->Kind == FEATURE_PARAMS_STYLISTIC_SET) {
+    if (p->Kind == FEATURE_PARAMS_SIZE) {
+        // Sizes in decipoints: the syntax reads a whole number as that.
+        std::fprintf(file, "# feature parameters: %s %s %u %u %u %u %u\n", table, feature.tag.c_str(),
+                     unsigned(p->DesignSize), unsigned(p->SubfamilyIdentifier), unsigned(p->SubfamilyNameID),
+                     unsigned(p->RangeStart), unsigned(p->RangeEnd));
+        std::fprintf(file, "    parameters %u %u %u %u;\n", unsigned(p->DesignSize), unsigned(p->SubfamilyIdentifier),
+                     unsigned(p->RangeStart), unsigned(p->RangeEnd));
+        if (tree.nameStatements && p->SubfamilyNameID) {
+            const auto it = tree.nameStatements->find(p->SubfamilyNameID);
+            if (it != tree.nameStatements->end())
+                for (const std::string& statement : it->second) // "name ..." as "sizemenuname ..."
+                    std::fprintf(file, "    sizemenuname%s\n", statement.substr(std::strlen("name")).c_str());
+        }
+    } else if (p->Kind == FEATURE_PARAMS_STYLISTIC_SET) {
         std::fprintf(file, "# feature parameters: %s %s %u %u\n", table, feature.tag.c_str(), unsigned(p->Version),
                      unsigned(p->UINameID));
         if (p->UINameID && tree.nameStatements && tree.nameStatements->count(p->UINameID)) {

@@ -296,6 +296,20 @@ const Snippet kSnippets[] = {
      "assert b['cv01'] is not None and b['cv01'].FeatUILabelNameID == a['cv01'].FeatUILabelNameID, 'cv01'\n"
      "assert f['name'].getDebugName(b['cv01'].FeatUILabelNameID) == 'Variant e'\n"
      "assert b['cv01'].Character == [0x65]\n"},
+    // The design size and size range of a 'size' feature, and the 'name'
+    // record of its subfamily, which a feature without lookups carries alone.
+    {"sizefeature", "languagesystem DFLT dflt;\n"
+                    "feature size { parameters 10.5 3 80 139; sizemenuname \"Caption\"; } size;\n"
+                    "feature kern { pos \\a \\b -50; } kern;\n",
+     "ab\nba\n", "parameters 105 3 80 139;", "", "",
+     "def size(font):\n"
+     "    return [r.Feature.FeatureParams for r in font['GPOS'].table.FeatureList.FeatureRecord\n"
+     "            if r.FeatureTag == 'size']\n"
+     "a, b = size(o), size(f)\n"
+     "assert len(b) == 1 and b[0] is not None, 'size lost'\n"
+     "for k in ('DesignSize', 'SubfamilyID', 'SubfamilyNameID', 'RangeStart', 'RangeEnd'):\n"
+     "    assert getattr(a[0], k) == getattr(b[0], k), (k, getattr(a[0], k), getattr(b[0], k))\n"
+     "assert f['name'].getDebugName(b[0].SubfamilyNameID) == 'Caption'\n"},
     // Lookup records that do not run in the order of their positions, which
     // the syntax cannot say: noted at the rule.
     {"recordorder", "languagesystem DFLT dflt;\nlookup X { sub \\a by \\b; } X;\nlookup Y { sub \\c by \\d; } Y;\n"

@@ -107,10 +107,11 @@ def add_empty_language_systems(font, found):
         table.ScriptList.ScriptCount = len(records)
 
 
-# The parameters of stylistic sets and character variants name records of
-# the font's 'name' table, which a stub compile does not build: the writer
-# notes each feature's parameters with the font's own name ids in a comment
-# line of this form, and the compiled features take them back.
+# The parameters of the 'size' feature, stylistic sets and character
+# variants name records of the font's 'name' table, which a stub compile does
+# not build: the writer notes each feature's parameters with the font's own
+# name ids in a comment line of this form, and the compiled features take
+# them back.
 FEATURE_PARAMETERS = re.compile(r"^# feature parameters: (GSUB|GPOS) (.{4})((?: (?:0x[0-9A-Fa-f]+|[0-9]+))+)$")
 
 
@@ -131,7 +132,12 @@ def apply_feature_parameters(font, found):
     for table_tag, feature_tag, values in found:
         if table_tag not in font or font[table_tag].table.FeatureList is None:
             continue
-        if feature_tag.startswith("ss") and len(values) >= 2:
+        if feature_tag == "size" and len(values) >= 5:
+            # Sizes come in decipoints; fontTools holds them in points.
+            params = otTables.FeatureParamsSize()
+            params.DesignSize, params.SubfamilyID, params.SubfamilyNameID = values[0] / 10, values[1], values[2]
+            params.RangeStart, params.RangeEnd = values[3] / 10, values[4] / 10
+        elif feature_tag.startswith("ss") and len(values) >= 2:
             params = otTables.FeatureParamsStylisticSet()
             params.Version, params.UINameID = values[0], values[1]
         elif feature_tag.startswith("cv") and len(values) >= 6:
