@@ -54,6 +54,10 @@ struct FeaWriterContext {
     // Contextual rules whose lookup records do not run in the order of their
     // positions, which the syntax cannot say (written in position order).
     uint32_t reorderedRules = 0;
+    // Values and anchors that vary with the font's variation axes (a
+    // variation index in place of a device table): written with their
+    // default value.
+    uint32_t variedValues = 0;
     // Rule statements written so far: a lookup block that gets none is empty,
     // and a contextual rule may not name an empty lookup.
     uint64_t rulesWritten = 0;

@@ -293,6 +293,11 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
                                 "every mark and are written as IgnoreMarks, which the feature file notes.")
                         .arg(ctx.missingFlagClasses),
                     true);
+    if (ctx.variedValues)
+        postMessage(QObject::tr("[WARNING] %1 value(s) or anchor(s) vary with the font's variation axes, which the "
+                                "feature file cannot say; it holds their default values.")
+                        .arg(ctx.variedValues),
+                    true);
     if (ctx.badGlyphs)
         postMessage(QObject::tr("[WARNING] %1 glyph indices beyond the glyph count were written as glyph 0.")
                         .arg(ctx.badGlyphs),

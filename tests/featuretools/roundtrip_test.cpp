@@ -398,3 +398,48 @@ TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
                 failing.join('\n').toLocal8Bit().constData());
     EXPECT_GT(tested, 0);
 }
+
+// A value or anchor that varies with the font's axes has no statement in the
+// feature file: the file keeps its default value, and the log says how many
+// the file holds so.
+TEST(FeatureExportVariations, VariedValuesAreWrittenAtTheirDefaultAndWarned)
+{
+    const QString base = fontfile_test::fontOrFail("DejaVuSans.ttf");
+    ASSERT_FALSE(base.isEmpty());
+    QTemporaryDir dir;
+    const QString fixture = dir.filePath("variable.ttf");
+    int code = -1;
+    run(python(),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys\nfrom fontTools.ttLib import TTFont\nfrom fontTools.fontBuilder import FontBuilder\n"
+             "from fontTools.feaLib.builder import addOpenTypeFeaturesFromString\n"
+             "f = TTFont(sys.argv[1])\n"
+             "for tag in ('GSUB', 'GPOS', 'GDEF', 'BASE'):\n    if tag in f: del f[tag]\n"
+             "FontBuilder(font=f).setupFvar(axes=[('wght', 100, 400, 900, 'Weight')], instances=[])\n"
+             "addOpenTypeFeaturesFromString(f, '''languagesystem DFLT dflt;\n"
+             "markClass [acutecomb] <anchor 0 500> @TOP;\n"
+             "feature kern { pos a b (wght=100:-20 wght=400:-50 wght=900:-120); pos a c -30; } kern;\n"
+             "feature mark { pos base [a e] <anchor 300 (wght=100:600 wght=400:620 wght=900:700)> mark @TOP; } mark;\n"
+             "''')\nf.save(sys.argv[2])\n"),
+         base, fixture},
+        &code);
+    ASSERT_EQ(code, 0);
+    QTemporaryDir work;
+    OpenFont font = openCopy(fixture, work);
+    ASSERT_TRUE(font.file && font.main());
+    QZEBffXNode handle(font.main());
+    ModalAnswer accept(acceptAsOffered);
+    MessageCapture messages;
+    const QString fea = dir.filePath("out.fea");
+    EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
+    QFile written(fea);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("\\a \\b <0 0 -50 0>;")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<anchor 300 620>")) << text.toStdString();
+    // The kerning pair and the two bases' anchors.
+    EXPECT_EQ(messages.lines().filter("[WARNING] 3 value(s) or anchor(s) vary with the font's variation axes").size(),
+              1)
+        << messages.lines().join('\n').toStdString();
+}
