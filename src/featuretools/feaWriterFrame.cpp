@@ -290,8 +290,6 @@ void FillFeaFeatureList(FeaFeatureList& tree, const ScriptListTable& scripts, co
         const std::string tag = FeaTagText(record.ScriptTag);
         if (record.Script.DefaultLangSysOffset)
             visitLangSys(tree, tag, "dflt", record.Script.DefaultLangSys, features);
-        if (tag == "DFLT")
-            continue;
         for (uint32_t l = 0; l < record.Script.LangSysCount && record.Script.LangSysRecords; ++l) {
             const LangSysRecord& lang = record.Script.LangSysRecords[l];
             visitLangSys(tree, tag, FeaTagText(lang.LangSysTag), lang.LangSys, features);
@@ -350,16 +348,22 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
             continue;
         }
         for (const FeaScriptEntry& script : feature.scripts) {
+            // The default script's lookups go to the default language system
+            // as long as no script statement came before them.
             const bool defaultScript = script.tag == "DFLT" || script.tag == "dflt";
-            if (!defaultScript)
+            if (!defaultScript || &script != &feature.scripts.front())
                 std::fprintf(file, "    script %s ; \n", script.tag.c_str());
             for (const FeaLanguageEntry& language : script.languages) {
                 // A language other than the default one lists all of its
                 // lookups itself: without exclude_dflt the compiler would add
-                // those of the script's default language system to it.
-                if (!defaultScript && language.tag != "dflt")
+                // those of the script's default language system to it. The
+                // default language says so only when the feature is its
+                // required one.
+                if (language.tag != "dflt")
                     std::fprintf(file, "    language %s exclude_dflt%s; \n", language.tag.c_str(),
                                  language.required ? " required" : "");
+                else if (language.required)
+                    std::fputs("    language dflt required; \n", file);
                 for (uint16_t l : language.lookups) {
                     if (l >= lookupCount)
                         continue; // a damaged index names no lookup

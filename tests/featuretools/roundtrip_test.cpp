@@ -237,6 +237,16 @@ const Snippet kSnippets[] = {
     {"language", "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
                  "feature liga { script latn; sub f i by fi;\n    language TRK exclude_dflt; sub a by b; } liga;\n",
      "fia\nafi\n", "exclude_dflt", "--language=tr"},
+    // A required feature of a script's default language stays required: a
+    // shaper applies it whatever its tag.
+    {"requiredfeature", "languagesystem DFLT dflt;\n"
+                        "feature tst1 { language dflt required; sub \\a by \\b;\n"
+                        "    script latn; language dflt required; sub \\a by \\b; } tst1;\n",
+     "a\nca\nac\n", "language dflt required;", ""},
+    // A language of the default script keeps its own features.
+    {"defaultscriptlanguage", "languagesystem DFLT dflt;\nlanguagesystem DFLT TRK;\n"
+                              "feature liga { sub \\f \\i by \\fi; language TRK exclude_dflt; sub \\a by \\b; } liga;\n",
+     "fia\nafi\n", "language TRK  exclude_dflt;", "--language=tr"},
     // Glyphs with the standard 'post' names .null and nonmarkingreturn keep
     // them, so that the file compiles against the font itself.
     {"standardnames", "languagesystem DFLT dflt;\n"
