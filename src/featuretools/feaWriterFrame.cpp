@@ -317,17 +317,16 @@ std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std
 void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
                            const std::map<uint32_t, std::vector<std::string>>* blockNames)
 {
-    auto listLookup = [&](uint16_t l) {
+    // The block names a feature lists for lookup l. A lookup written without
+    // rules is still listed: the compiler takes an empty lookup in a feature.
+    auto namesOf = [&](uint16_t l) {
         const auto it = blockNames ? blockNames->find(l) : decltype(blockNames->end()){};
-        if (!blockNames || it == blockNames->end()) {
-            std::fprintf(file, "        lookup %s;\n", FeaLookupName(tree.tableKind, l).c_str());
-            return;
-        }
-        // A lookup written without rules is still listed: the compiler takes
-        // an empty lookup in a feature.
-        if (it->second.empty())
-            std::fprintf(file, "        lookup %s;\n", FeaLookupName(tree.tableKind, l).c_str());
-        for (const std::string& name : it->second)
+        if (!blockNames || it == blockNames->end() || it->second.empty())
+            return std::vector<std::string>{FeaLookupName(tree.tableKind, l)};
+        return it->second;
+    };
+    auto listLookup = [&](uint16_t l) {
+        for (const std::string& name : namesOf(l))
             std::fprintf(file, "        lookup %s;\n", name.c_str());
     };
     for (const FeaFeatureEntry& feature : tree.features) {
@@ -335,13 +334,24 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
         writeFeatureParams(tree, feature, file);
         if (feature.tag == "aalt" || feature.tag == "size") {
             // These take no script or language statements: their lookups are
-            // listed once, for the default language system.
+            // listed once, for the default language system. A comment line
+            // per language system of the font names the lookups it has, and
+            // the import's compiler script puts the feature back there.
             std::vector<uint16_t> all;
             for (const FeaScriptEntry& script : feature.scripts)
-                for (const FeaLanguageEntry& language : script.languages)
+                for (const FeaLanguageEntry& language : script.languages) {
+                    std::fprintf(file, "# feature language system: %s %s %s %s",
+                                 tree.tableKind == FEA_TABLE_GPOS ? "GPOS" : "GSUB", feature.tag.c_str(),
+                                 script.tag.c_str(), language.tag.c_str());
+                    for (uint16_t l : language.lookups)
+                        if (l < lookupCount)
+                            for (const std::string& name : namesOf(l))
+                                std::fprintf(file, " %s", name.c_str());
+                    std::fputs("\n", file);
                     for (uint16_t l : language.lookups)
                         if (l < lookupCount && std::find(all.begin(), all.end(), l) == all.end())
                             all.push_back(l);
+                }
             for (uint16_t l : all)
                 listLookup(l);
             std::fprintf(file, "} %s;\n\n", feature.tag.c_str());

@@ -320,6 +320,17 @@ const Snippet kSnippets[] = {
      "for k in ('DesignSize', 'SubfamilyID', 'SubfamilyNameID', 'RangeStart', 'RangeEnd'):\n"
      "    assert getattr(a[0], k) == getattr(b[0], k), (k, getattr(a[0], k), getattr(b[0], k))\n"
      "assert f['name'].getDebugName(b[0].SubfamilyNameID) == 'Caption'\n"},
+    // 'aalt' keeps the language systems it has and the lookups of each,
+    // though the syntax lists its lookups once for the default one.
+    {"aaltlanguages", "languagesystem DFLT dflt;\n"
+                      "feature aalx { sub \\a by \\b; script latn; sub \\e by \\o; } aalx;\n",
+     "ae\nea\n", "# feature language system: GSUB aalt latn dflt GSUB_LOOKUP_00001", "--features=aalt",
+     "for r in f['GSUB'].table.FeatureList.FeatureRecord: r.FeatureTag = 'aalt'",
+     "def aalt(font):\n"
+     "    t = font['GSUB'].table\n"
+     "    return {s.ScriptTag: [len(t.FeatureList.FeatureRecord[k].Feature.LookupListIndex)\n"
+     "                          for k in s.Script.DefaultLangSys.FeatureIndex] for s in t.ScriptList.ScriptRecord}\n"
+     "assert aalt(o) == aalt(f), (aalt(o), aalt(f))\n"},
     // Lookup records that do not run in the order of their positions, which
     // the syntax cannot say: noted at the rule.
     {"recordorder", "languagesystem DFLT dflt;\nlookup X { sub \\a by \\b; } X;\nlookup Y { sub \\c by \\d; } Y;\n"

@@ -65,7 +65,9 @@ def empty_language_systems(feature_file):
     return found
 
 
-def add_empty_language_systems(font, found):
+def language_system(table, script_tag, language):
+    """The LangSys of a script and language of a 'GSUB' or 'GPOS' table,
+    added empty where the table lacks it."""
     from fontTools.ttLib.tables import otTables
 
     def empty_langsys():
@@ -76,35 +78,121 @@ def add_empty_language_systems(font, found):
         langsys.FeatureCount = 0
         return langsys
 
+    if table.ScriptList is None:
+        table.ScriptList = otTables.ScriptList()
+        table.ScriptList.ScriptRecord = []
+    records = table.ScriptList.ScriptRecord
+    record = next((r for r in records if r.ScriptTag == script_tag), None)
+    if record is None:
+        record = otTables.ScriptRecord()
+        record.ScriptTag = script_tag
+        record.Script = otTables.Script()
+        record.Script.DefaultLangSys = None
+        record.Script.LangSysRecord = []
+        records.append(record)
+        records.sort(key=lambda r: r.ScriptTag)
+    table.ScriptList.ScriptCount = len(records)
+    script = record.Script
+    if language == "dflt":
+        if script.DefaultLangSys is None:
+            script.DefaultLangSys = empty_langsys()
+        return script.DefaultLangSys
+    lang_record = next((r for r in script.LangSysRecord if r.LangSysTag == language), None)
+    if lang_record is None:
+        lang_record = otTables.LangSysRecord()
+        lang_record.LangSysTag = language
+        lang_record.LangSys = empty_langsys()
+        script.LangSysRecord.append(lang_record)
+        script.LangSysRecord.sort(key=lambda r: r.LangSysTag)
+    script.LangSysCount = len(script.LangSysRecord)
+    return lang_record.LangSys
+
+
+def add_empty_language_systems(font, found):
     for tag, script_tag, language in found:
-        if tag not in font:
+        if tag in font:
+            language_system(font[tag].table, script_tag, language)
+
+
+def all_language_systems(table):
+    if table.ScriptList is None:
+        return []
+    systems = []
+    for record in table.ScriptList.ScriptRecord:
+        if record.Script.DefaultLangSys is not None:
+            systems.append(record.Script.DefaultLangSys)
+        systems.extend(r.LangSys for r in record.Script.LangSysRecord)
+    return systems
+
+
+# The features 'aalt' and 'size' take no script or language statements, so
+# the feature file lists their lookups once, for the default language
+# system. The writer notes each language system of the font that has such a
+# feature, with the lookups it lists there, in a comment line of this form;
+# this script puts the compiled feature back into those language systems.
+FEATURE_LANGUAGE_SYSTEM = re.compile(r"^# feature language system: (GSUB|GPOS) (aalt|size) (.{4}) (.{4})((?: \S+)*)$")
+
+
+def feature_language_systems(feature_file):
+    found = {}
+    with open(feature_file, encoding="utf-8", errors="replace") as stream:
+        for line in stream:
+            match = FEATURE_LANGUAGE_SYSTEM.match(line.rstrip("\r\n"))
+            if match:
+                table_tag, feature_tag, script, language, names = match.groups()
+                found.setdefault((table_tag, feature_tag), []).append((script, language, names.split()))
+    return found
+
+
+def place_features(font, found):
+    from fontTools.feaLib.lookupDebugInfo import LOOKUP_DEBUG_INFO_KEY
+    from fontTools.ttLib.tables import otTables
+
+    debug = font["Debg"].data.get(LOOKUP_DEBUG_INFO_KEY, {}) if "Debg" in font else {}
+    for (table_tag, feature_tag), systems in found.items():
+        if table_tag not in font or font[table_tag].table.FeatureList is None:
             continue
-        table = font[tag].table
-        if table.ScriptList is None:
-            table.ScriptList = otTables.ScriptList()
-            table.ScriptList.ScriptRecord = []
-        records = table.ScriptList.ScriptRecord
-        record = next((r for r in records if r.ScriptTag == script_tag), None)
-        if record is None:
-            record = otTables.ScriptRecord()
-            record.ScriptTag = script_tag
-            record.Script = otTables.Script()
-            record.Script.DefaultLangSys = None
-            record.Script.LangSysRecord = []
-            records.append(record)
-            records.sort(key=lambda r: r.ScriptTag)
-        script = record.Script
-        if language == "dflt":
-            if script.DefaultLangSys is None:
-                script.DefaultLangSys = empty_langsys()
-        elif not any(r.LangSysTag == language for r in script.LangSysRecord):
-            lang_record = otTables.LangSysRecord()
-            lang_record.LangSysTag = language
-            lang_record.LangSys = empty_langsys()
-            script.LangSysRecord.append(lang_record)
-            script.LangSysRecord.sort(key=lambda r: r.LangSysTag)
-        script.LangSysCount = len(script.LangSysRecord)
-        table.ScriptList.ScriptCount = len(records)
+        table = font[table_tag].table
+        if getattr(table, "FeatureVariations", None) is not None:
+            continue  # its records name features by index too
+        records = table.FeatureList.FeatureRecord
+        old = [r for r in records if r.FeatureTag == feature_tag]
+        if not old:
+            continue
+        index_of = {info.name: int(i) for i, info in debug.get(table_tag, {}).items()}
+        wanted = [(script, language, sorted({index_of[n] for n in names if n in index_of}))
+                  for script, language, names in systems]
+        compiled = {l for r in old for l in r.Feature.LookupListIndex}
+        if {l for _, _, lookups in wanted for l in lookups} != compiled:
+            continue  # the feature block was edited: it stays as compiled
+        # One record per distinct lookup list, in place of the compiled ones.
+        params = old[0].Feature.FeatureParams
+        placed = {}
+        for _, _, lookups in wanted:
+            if tuple(lookups) not in placed:
+                record = otTables.FeatureRecord()
+                record.FeatureTag = feature_tag
+                record.Feature = otTables.Feature()
+                record.Feature.FeatureParams = params
+                record.Feature.LookupListIndex = list(lookups)
+                record.Feature.LookupCount = len(lookups)
+                placed[tuple(lookups)] = record
+        kept = [r for r in records if r.FeatureTag != feature_tag]
+        ordered = sorted(kept + list(placed.values()), key=lambda r: r.FeatureTag)
+        new_index = {id(r): i for i, r in enumerate(ordered)}
+        moved = [new_index.get(id(r)) for r in records]
+        for langsys in all_language_systems(table):
+            langsys.FeatureIndex = [moved[i] for i in langsys.FeatureIndex if moved[i] is not None]
+            if langsys.ReqFeatureIndex != 0xFFFF:
+                required = moved[langsys.ReqFeatureIndex]
+                langsys.ReqFeatureIndex = 0xFFFF if required is None else required
+        for script, language, lookups in wanted:
+            langsys = language_system(table, script, language)
+            langsys.FeatureIndex = sorted(set(langsys.FeatureIndex) | {new_index[id(placed[tuple(lookups)])]})
+        for langsys in all_language_systems(table):
+            langsys.FeatureCount = len(langsys.FeatureIndex)
+        table.FeatureList.FeatureRecord = ordered
+        table.FeatureList.FeatureCount = len(ordered)
 
 
 # The parameters of the 'size' feature, stylistic sets and character
@@ -276,9 +364,12 @@ def main(argv):
     font = TTFont()
     font.setGlyphOrder(names)
     try:
-        addOpenTypeFeatures(font, feature_file, tables=set(LAYOUT_TAGS))
+        # With the names of the compiled lookups (the 'Debg' table, which
+        # the stub does not keep), for the placement of 'aalt' and 'size'.
+        addOpenTypeFeatures(font, feature_file, tables=set(LAYOUT_TAGS), debug=True)
         add_empty_language_systems(font, empty_language_systems(feature_file))
         apply_feature_parameters(font, feature_parameters(feature_file))
+        place_features(font, feature_language_systems(feature_file))
         tags = sorted(tag for tag in LAYOUT_TAGS if tag in font)
         data = {tag: font[tag].compile(font) for tag in tags}
     except Exception as error:
