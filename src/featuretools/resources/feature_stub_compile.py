@@ -266,9 +266,11 @@ class SourceReader:
     def read(self, path):
         # Not blocking: opening a pipe would otherwise wait for a writer.
         descriptor = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        if not stat.S_ISREG(os.fstat(descriptor).st_mode):
+            # A folder too: a stream would refuse it without its name.
+            os.close(descriptor)
+            raise BoundReached('The feature file "%s" is not a regular file and is not read.' % path)
         with os.fdopen(descriptor, "rb") as stream:
-            if not stat.S_ISREG(os.fstat(descriptor).st_mode):
-                raise BoundReached('The feature file "%s" is not a regular file and is not read.' % path)
             data = stream.read(self.left + 1)
         if len(data) > self.left:
             raise BoundReached(
