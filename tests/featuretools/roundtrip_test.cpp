@@ -331,11 +331,11 @@ const Snippet kSnippets[] = {
      "    return {s.ScriptTag: [len(t.FeatureList.FeatureRecord[k].Feature.LookupListIndex)\n"
      "                          for k in s.Script.DefaultLangSys.FeatureIndex] for s in t.ScriptList.ScriptRecord}\n"
      "assert aalt(o) == aalt(f), (aalt(o), aalt(f))\n"},
-    // Lookup records that do not run in the order of their positions, which
-    // the syntax cannot say: noted at the rule.
+    // Lookup records out of the order of their positions whose lookups each
+    // change only their own glyph: the rule in position order means the same.
     {"recordorder", "languagesystem DFLT dflt;\nlookup X { sub \\a by \\b; } X;\nlookup Y { sub \\c by \\d; } Y;\n"
                     "feature calt { sub \\a' lookup X \\c' lookup Y; } calt;\n",
-     "ac\nca\naac\n", "#   the font applies the lookups of the next rule in another order (position:lookup): 1:1 0:0",
+     "ac\nca\naac\n", "[\\a ]' lookup GSUB_LOOKUP_00000 [\\c ]' lookup GSUB_LOOKUP_00001;",
      "", "s = f['GSUB'].table.LookupList.Lookup[2].SubTable[0]; s.SubstLookupRecord.reverse()"},
 };
 
@@ -418,6 +418,52 @@ TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
     std::printf("feature sweep: %d fonts tried, %d with failures\n%s\n", tested, int(failing.size()),
                 failing.join('\n').toLocal8Bit().constData());
     EXPECT_GT(tested, 0);
+}
+
+// Lookup records out of the order of their positions, which the syntax
+// cannot say where the order changes what the rule does (a lookup that
+// changes the glyph count runs after one at a later position): noted at the
+// rule and warned; records of lookups that change only their own glyph are
+// not.
+TEST(FeatureExportRecordOrder, OnlyRulesWhoseRecordOrderMattersAreNotedAndWarned)
+{
+    const QString base = fontfile_test::fontOrFail("DejaVuSans.ttf");
+    ASSERT_FALSE(base.isEmpty());
+    QTemporaryDir dir;
+    const QString snippet = dir.filePath("snippet.fea");
+    ASSERT_TRUE(writeText(snippet, "languagesystem DFLT dflt;\n"
+                                   "lookup X { sub a by b; } X;\nlookup Y { sub c by d; } Y;\n"
+                                   "lookup M { sub a by a e; } M;\n"
+                                   "feature calt { sub a' lookup X c' lookup Y; } calt;\n"
+                                   "feature ccmp { sub a' lookup M c' lookup Y; } ccmp;\n"));
+    const QString fixture = dir.filePath("records.ttf");
+    int code = -1;
+    run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, fixture}, &code);
+    ASSERT_EQ(code, 0);
+    run(python(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                        "for l in f['GSUB'].table.LookupList.Lookup[3:]: l.SubTable[0].SubstLookupRecord.reverse()\n"
+                        "f.save(sys.argv[1])\n"),
+         fixture},
+        &code);
+    ASSERT_EQ(code, 0);
+    QTemporaryDir work;
+    OpenFont font = openCopy(fixture, work);
+    ASSERT_TRUE(font.file && font.main());
+    QZEBffXNode handle(font.main());
+    ModalAnswer accept(acceptAsOffered);
+    MessageCapture messages;
+    const QString fea = dir.filePath("out.fea");
+    EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
+    QFile written(fea);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_EQ(text.count("the font applies the lookups of the next rule in another order"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains("(position:lookup): 1:1 0:2\n    sub [\\a ]' lookup GSUB_LOOKUP_00002 [\\c ]'"))
+        << text.toStdString();
+    EXPECT_EQ(messages.lines().filter("[WARNING] 1 contextual rule(s) apply their lookups in an order").size(), 1)
+        << messages.lines().join('\n').toStdString();
 }
 
 // A value or anchor that varies with the font's axes has no statement in the
