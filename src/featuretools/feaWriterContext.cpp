@@ -24,6 +24,8 @@ struct Rule {
     // The records as "position:lookup" pairs when they do not run in the
     // order of their positions; empty when they do.
     std::string recordOrder;
+    // Then the records written, (position, lookup) in table order.
+    std::vector<std::pair<uint16_t, uint16_t>> records;
 };
 
 // The glyph classes of one subtable, defined once each before its rules.
@@ -103,8 +105,11 @@ void addLookups(Rule& rule, const SubstLookupRecord* records, uint32_t count, co
                             std::to_string(records[i].LookupListIndex);
     for (uint32_t i = 0; i < count && records; ++i) {
         // A record past the input or naming no lookup is left out.
-        if (records[i].SequenceIndex < rule.input.size() && records[i].LookupListIndex < lookupCount)
+        if (records[i].SequenceIndex < rule.input.size() && records[i].LookupListIndex < lookupCount) {
             rule.lookups[records[i].SequenceIndex].push_back(records[i].LookupListIndex);
+            if (!ordered)
+                rule.records.emplace_back(records[i].SequenceIndex, records[i].LookupListIndex);
+        }
     }
 }
 
@@ -123,25 +128,34 @@ void writeRule(int tableKind, const Rule& rule, FeaWriterContext& ctx)
     // The names at each input position. A lookup without rules is left out:
     // the compiler cannot name an empty lookup, and applying it changes
     // nothing.
+    auto namesOf = [&](uint16_t l) {
+        const auto defined = ctx.ruleLookupNames.find(l);
+        return defined != ctx.ruleLookupNames.end() ? defined->second
+                                                    : FeaLookupNames(tableKind, l, &ctx.singleLigatureLookups);
+    };
     std::vector<std::vector<std::string>> names(rule.input.size());
     bool anyLookup = false;
     for (size_t i = 0; i < rule.input.size() && i < rule.lookups.size(); ++i)
         for (uint16_t l : rule.lookups[i]) {
-            const auto defined = ctx.ruleLookupNames.find(l);
-            for (const std::string& name : defined != ctx.ruleLookupNames.end()
-                                               ? defined->second
-                                               : FeaLookupNames(tableKind, l, &ctx.singleLigatureLookups))
+            for (const std::string& name : namesOf(l))
                 names[i].push_back(name);
             anyLookup = anyLookup || !names[i].empty();
         }
     if (!rule.recordOrder.empty()) {
         // The syntax applies the lookups of a rule in the order of their
         // positions: a rule whose records run otherwise is written in that
-        // order and noted.
+        // order and noted, with the position of each lookup the rule names
+        // in the font's order, which the import's compiler script applies.
         ++ctx.reorderedRules;
         std::fprintf(ctx.file, "#   the font applies the lookups of the next rule in another order "
                                "(position:lookup): %s\n",
                      rule.recordOrder.c_str());
+        std::string order;
+        for (const auto& [position, lookup] : rule.records)
+            for (size_t k = 0; k < namesOf(lookup).size(); ++k)
+                order += " " + std::to_string(position);
+        if (!order.empty())
+            std::fprintf(ctx.file, "#   record order:%s\n", order.c_str());
     }
     const char* keyword = tableKind == FEA_TABLE_GPOS ? "pos" : "sub";
     FeaStartRule(ctx, anyLookup ? "    " : "    ignore ");

@@ -284,8 +284,8 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
                     true);
     if (ctx.reorderedRules)
         postMessage(QObject::tr("[WARNING] %1 contextual rule(s) apply their lookups in an order the feature file "
-                                "cannot say; they are written in the order of their positions, and the feature file "
-                                "notes them.")
+                                "cannot say; they are written in the order of their positions with a note of the "
+                                "font's order, which the feature import keeps and other compilers do not.")
                         .arg(ctx.reorderedRules),
                     true);
     if (ctx.missingFlagClasses)

@@ -337,6 +337,13 @@ const Snippet kSnippets[] = {
                     "feature calt { sub \\a' lookup X \\c' lookup Y; } calt;\n",
      "ac\nca\naac\n", "[\\a ]' lookup GSUB_LOOKUP_00000 [\\c ]' lookup GSUB_LOOKUP_00001;",
      "", "s = f['GSUB'].table.LookupList.Lookup[2].SubTable[0]; s.SubstLookupRecord.reverse()"},
+    // The same where the order changes what the rule does: a multiple
+    // substitution runs after a lookup at a later position. The syntax
+    // cannot say it; the import's compile keeps the font's order.
+    {"recordordermatters", "languagesystem DFLT dflt;\nlookup M { sub \\a by \\a \\e; } M;\n"
+                           "lookup Y { sub \\c by \\d; } Y;\nfeature calt { sub \\a' lookup M \\c' lookup Y; } calt;\n",
+     "ac\nca\naac\nacc\n", "#   record order: 1 0\n    sub [\\a ]' lookup GSUB_LOOKUP_00000 [\\c ]' lookup GSUB_LOOKUP_00001;",
+     "", "s = f['GSUB'].table.LookupList.Lookup[2].SubTable[0]; s.SubstLookupRecord.reverse()"},
 };
 
 void PrintTo(const Snippet& snippet, std::ostream* out)
@@ -460,7 +467,8 @@ TEST(FeatureExportRecordOrder, OnlyRulesWhoseRecordOrderMattersAreNotedAndWarned
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray text = written.readAll();
     EXPECT_EQ(text.count("the font applies the lookups of the next rule in another order"), 1) << text.toStdString();
-    EXPECT_TRUE(text.contains("(position:lookup): 1:1 0:2\n    sub [\\a ]' lookup GSUB_LOOKUP_00002 [\\c ]'"))
+    EXPECT_TRUE(text.contains("(position:lookup): 1:1 0:2\n#   record order: 1 0\n"
+                              "    sub [\\a ]' lookup GSUB_LOOKUP_00002 [\\c ]'"))
         << text.toStdString();
     EXPECT_EQ(messages.lines().filter("[WARNING] 1 contextual rule(s) apply their lookups in an order").size(), 1)
         << messages.lines().join('\n').toStdString();

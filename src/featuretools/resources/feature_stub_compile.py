@@ -241,6 +241,70 @@ def apply_feature_parameters(font, found):
                 record.Feature.FeatureParams = params
 
 
+# A contextual rule applies its lookups in the order of their positions in
+# the feature file syntax. Where a font's rule applies them in another order
+# that changes what the rule does, the writer notes the position of each
+# lookup the rule names, in the font's order, in a comment line of this form
+# right before the rule; this script has the compiler write the rule's lookup
+# records in that order.
+RECORD_ORDER = re.compile(r"^#   record order:((?: [0-9]+)+)$")
+
+
+def record_orders(feature_file):
+    """The noted orders by the line of the rule they belong to."""
+    orders = {}
+    with open(feature_file, encoding="utf-8", errors="replace") as stream:
+        for number, line in enumerate(stream, 1):
+            match = RECORD_ORDER.match(line.rstrip("\r\n"))
+            if match:
+                orders[number + 1] = [int(v) for v in match.group(1).split()]
+    return orders
+
+
+def keep_record_orders(feature_file):
+    """Has fontTools' compiler write the lookup records of the noted rules of
+    the feature file in their noted order. A compiler without the parts this
+    needs writes them in position order, as the syntax says."""
+    from fontTools.feaLib.builder import Builder
+    from fontTools.otlLib.builder import ChainContextualBuilder
+
+    orders = record_orders(feature_file)
+    methods = ("add_chain_context_subst", "add_chain_context_pos")
+    if not orders or not all(hasattr(Builder, m) for m in methods) or not hasattr(
+            ChainContextualBuilder, "buildLookupList") or not hasattr(ChainContextualBuilder, "newLookupRecord_"):
+        return
+    path = os.path.abspath(feature_file)
+
+    def noting(plain):
+        def add(self, location, prefix, glyphs, suffix, lookups):
+            plain(self, location, prefix, glyphs, suffix, lookups)
+            if os.path.abspath(str(getattr(location, "file", ""))) != path:
+                return
+            order = orders.get(getattr(location, "line", None))
+            rules = getattr(getattr(self, "cur_lookup_", None), "rules", None)
+            if order and rules:
+                rules[-1].record_order = order
+        return add
+
+    for method in methods:
+        setattr(Builder, method, noting(getattr(Builder, method)))
+    plain_list = ChainContextualBuilder.buildLookupList
+
+    def build_lookup_list(self, rule, st):
+        order = getattr(rule, "record_order", None)
+        lookups = [[] if l is None else list(l) if isinstance(l, list) else [l] for l in rule.lookups]
+        named = sorted(p for p, at in enumerate(lookups) for _ in at)
+        if (not order or sorted(order) != named
+                or any(l.lookup_index is None for at in lookups for l in at)):
+            return plain_list(self, rule, st)  # which also reports a lookup without index
+        for position in order:
+            record = self.newLookupRecord_(st)
+            record.SequenceIndex = position
+            record.LookupListIndex = lookups[position].pop(0).lookup_index
+
+    ChainContextualBuilder.buildLookupList = build_lookup_list
+
+
 def convert(feature_file, source_path, output_path):
     from fontTools.feaLib.builder import addOpenTypeFeatures
     from fontTools.ttLib import TTFont
@@ -366,6 +430,7 @@ def main(argv):
     font = TTFont()
     font.setGlyphOrder(names)
     try:
+        keep_record_orders(feature_file)
         # With the names of the compiled lookups (the 'Debg' table, which
         # the stub does not keep), for the placement of 'aalt' and 'size'.
         addOpenTypeFeatures(font, feature_file, tables=set(LAYOUT_TAGS), debug=True)
