@@ -630,6 +630,8 @@ std::vector<std::string> writeLookupBlock(const SfntLayout& layout, int tableKin
         if (ctx.rulesWritten != rulesBefore)
             withRules.push_back(name);
     };
+    // base is the lookup's own name, or that name and a suffix.
+    ctx.markClassSuffix = base.substr(std::min(base.size(), FeaLookupName(tableKind, index).size()));
     int part = 1;
     ctx.splitBlock = [&]() {
         close();

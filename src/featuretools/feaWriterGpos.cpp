@@ -191,10 +191,10 @@ void cursivePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& cover
     }
 }
 
-std::string markClassName(uint32_t c, uint32_t lookupIndex, uint32_t subIndex)
+std::string markClassName(uint32_t c, uint32_t lookupIndex, uint32_t subIndex, const FeaWriterContext& ctx)
 {
     return "@MARKS_CLASS_" + std::to_string(c) + "_LUT" + std::to_string(lookupIndex) + "_SUB" +
-           std::to_string(subIndex);
+           std::to_string(subIndex) + ctx.markClassSuffix;
 }
 
 // What a glyph attaches to: a base glyph, a mark (component 0) or a component
@@ -261,8 +261,8 @@ SubtableMarks markClasses(const CoverageTable* coverage, const MarkArrayTable& a
             while (k < subclasses.size() && subclasses[k].skip != skip)
                 ++k;
             if (k == subclasses.size())
-                subclasses.push_back({markClassName(c, lookupIndex, subIndex) + (k ? "_" + std::to_string(k) : ""),
-                                      skip});
+                subclasses.push_back(
+                    {markClassName(c, lookupIndex, subIndex, ctx) + (k ? "_" + std::to_string(k) : ""), skip});
             std::fputs("    markClass [", ctx.file);
             FeaWriteGlyph(ctx, glyphs[m]);
             std::fputs("] ", ctx.file);

@@ -279,6 +279,17 @@ const Snippet kSnippets[] = {
      "t = f['GSUB'].table; L = t.LookupList.Lookup; L[0], L[1] = L[1], L[0]\n"
      "for r in t.FeatureList.FeatureRecord: r.Feature.LookupListIndex = [1 - i for i in r.Feature.LookupListIndex]\n"
      "for s in L[0].SubTable:\n    for r in s.SubstLookupRecord: r.LookupListIndex = 1 - r.LookupListIndex"},
+    // A mark attachment lookup that a contextual rule names and a feature
+    // lists after the rule's lookup is defined twice; the compiler makes
+    // mark classes global, so each definition has classes of its own.
+    {"markrules", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500> @TOP;\n"
+                  "lookup MK { pos base [\\a \\e] <anchor 300 600> mark @TOP; } MK;\n"
+                  "feature kern { pos \\a \\acutecomb' lookup MK; } kern;\nfeature mark { lookup MK; } mark;\n"
+                  "table GDEF { GlyphClassDef [\\a \\e], , [\\acutecomb], ; } GDEF;\n",
+     "a\u0301\ne\u0301\nae\u0301\n", "@MARKS_CLASS_0_LUT1_SUB0_RULES;", "",
+     "t = f['GPOS'].table; L = t.LookupList.Lookup; L[0], L[1] = L[1], L[0]\n"
+     "for r in t.FeatureList.FeatureRecord: r.Feature.LookupListIndex = [1 - i for i in r.Feature.LookupListIndex]\n"
+     "for s in L[0].SubTable:\n    for r in s.PosLookupRecord: r.LookupListIndex = 1 - r.LookupListIndex"},
     // Two mark-to-base subtables of one lookup that share a mark: the later
     // one keeps its bases in a block of its own, except the pairs that the
     // first already places.
