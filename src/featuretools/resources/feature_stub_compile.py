@@ -57,11 +57,10 @@ EMPTY_LANGUAGE_SYSTEM = re.compile(r"^# empty language system: (GSUB|GPOS) (.{4}
 
 def empty_language_systems(feature_file):
     found = []
-    with open(feature_file, encoding="utf-8", errors="replace") as stream:
-        for line in stream:
-            match = EMPTY_LANGUAGE_SYSTEM.match(line.rstrip("\r\n"))
-            if match:
-                found.append(match.groups())
+    for line in source_lines(feature_file):
+        match = EMPTY_LANGUAGE_SYSTEM.match(line)
+        if match:
+            found.append(match.groups())
     return found
 
 
@@ -135,12 +134,11 @@ FEATURE_LANGUAGE_SYSTEM = re.compile(r"^# feature language system: (GSUB|GPOS) (
 
 def feature_language_systems(feature_file):
     found = {}
-    with open(feature_file, encoding="utf-8", errors="replace") as stream:
-        for line in stream:
-            match = FEATURE_LANGUAGE_SYSTEM.match(line.rstrip("\r\n"))
-            if match:
-                table_tag, feature_tag, script, language, names = match.groups()
-                found.setdefault((table_tag, feature_tag), []).append((script, language, names.split()))
+    for line in source_lines(feature_file):
+        match = FEATURE_LANGUAGE_SYSTEM.match(line)
+        if match:
+            table_tag, feature_tag, script, language, names = match.groups()
+            found.setdefault((table_tag, feature_tag), []).append((script, language, names.split()))
     return found
 
 
@@ -205,12 +203,11 @@ FEATURE_PARAMETERS = re.compile(r"^# feature parameters: (GSUB|GPOS) (.{4})((?: 
 
 def feature_parameters(feature_file):
     found = []
-    with open(feature_file, encoding="utf-8", errors="replace") as stream:
-        for line in stream:
-            match = FEATURE_PARAMETERS.match(line.rstrip("\r\n"))
-            if match:
-                values = [int(v, 0) for v in match.group(3).split()]
-                found.append((match.group(1), match.group(2), values))
+    for line in source_lines(feature_file):
+        match = FEATURE_PARAMETERS.match(line)
+        if match:
+            values = [int(v, 0) for v in match.group(3).split()]
+            found.append((match.group(1), match.group(2), values))
     return found
 
 
@@ -253,11 +250,10 @@ RECORD_ORDER = re.compile(r"^#   record order:((?: [0-9]+)+)$")
 def record_orders(feature_file):
     """The noted orders by the line of the rule they belong to."""
     orders = {}
-    with open(feature_file, encoding="utf-8", errors="replace") as stream:
-        for number, line in enumerate(stream, 1):
-            match = RECORD_ORDER.match(line.rstrip("\r\n"))
-            if match:
-                orders[number + 1] = [int(v) for v in match.group(1).split()]
+    for number, line in enumerate(source_lines(feature_file), 1):
+        match = RECORD_ORDER.match(line)
+        if match:
+            orders[number + 1] = [int(v) for v in match.group(1).split()]
     return orders
 
 
@@ -268,19 +264,21 @@ def keep_record_orders(feature_file):
     from fontTools.feaLib.builder import Builder
     from fontTools.otlLib.builder import ChainContextualBuilder
 
-    orders = record_orders(feature_file)
     methods = ("add_chain_context_subst", "add_chain_context_pos")
-    if not orders or not all(hasattr(Builder, m) for m in methods) or not hasattr(
+    if not all(hasattr(Builder, m) for m in methods) or not hasattr(
             ChainContextualBuilder, "buildLookupList") or not hasattr(ChainContextualBuilder, "newLookupRecord_"):
         return
     path = os.path.abspath(feature_file)
+    noted = []  # the orders, read at the first rule: the compiler has read the file then
 
     def noting(plain):
         def add(self, location, prefix, glyphs, suffix, lookups):
             plain(self, location, prefix, glyphs, suffix, lookups)
             if os.path.abspath(str(getattr(location, "file", ""))) != path:
                 return
-            order = orders.get(getattr(location, "line", None))
+            if not noted:
+                noted.append(record_orders(feature_file))
+            order = noted[0].get(getattr(location, "line", None))
             rules = getattr(getattr(self, "cur_lookup_", None), "rules", None)
             if order and rules:
                 rules[-1].record_order = order
@@ -320,6 +318,18 @@ def convert(feature_file, source_path, output_path):
     return 0
 
 
+# The text of each source file as the compiler read it, by path: the
+# comments the writer leaves for this script are read from it, never from
+# the file again.
+SOURCE_TEXTS = {}
+
+
+def source_lines(path):
+    """The lines of a source file the compiler read; none for another."""
+    text = SOURCE_TEXTS.get(path)
+    return text.split("\n") if text is not None else []
+
+
 class SourceReader:
     """Reads the feature file and its includes for fontTools' lexer, within
     MAX_SOURCE_BYTES together and only from regular files."""
@@ -342,7 +352,9 @@ class SourceReader:
                 "together, and is not read." % (path, MAX_SOURCE_BYTES // (1024 * 1024)))
         self.left -= len(data)
         # As the lexer reads a file itself: UTF-8, universal line ends.
-        return io.TextIOWrapper(io.BytesIO(data), encoding="utf-8").read()
+        text = io.TextIOWrapper(io.BytesIO(data), encoding="utf-8").read()
+        SOURCE_TEXTS.setdefault(path, text)
+        return text
 
 
 def guard_sources():
