@@ -301,6 +301,26 @@ const Snippet kSnippets[] = {
                    "table GDEF { GlyphClassDef [\\a \\e \\o], , [\\acutecomb \\gravecomb], ; } GDEF;\n",
      "a\u0301\ne\u0301\no\u0300\na\u0300\ne\u0300\u0301\n", "lookup GPOS_LOOKUP_00000_2", "",
      "L = f['GPOS'].table.LookupList.Lookup; L[0].SubTable.append(L[1].SubTable[0]); L[0].SubTableCount = 2"},
+    // The same for mark-to-mark and mark-to-ligature subtables.
+    {"sharedmarktomark", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500> @TOP;\n"
+                         "markClass [\\acutecomb \\gravecomb] <anchor 10 480> @TOP2;\n"
+                         "lookup M1 { pos mark [\\gravecomb] <anchor 300 600> mark @TOP; } M1;\n"
+                         "lookup M2 { pos mark [\\gravecomb \\uni0306] <anchor 250 700> mark @TOP2; } M2;\n"
+                         "feature mkmk { lookup M1; } mkmk;\n"
+                         "table GDEF { GlyphClassDef [\\a], , [\\acutecomb \\gravecomb \\uni0306], ; } GDEF;\n",
+     "a\u0300\u0301\na\u0306\u0301\na\u0306\u0300\na\u0300\u0300\n", "lookup GPOS_LOOKUP_00000_2", "",
+     "L = f['GPOS'].table.LookupList.Lookup; L[0].SubTable.append(L[1].SubTable[0]); L[0].SubTableCount = 2"},
+    {"sharedmarktoligature", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500> @TOP;\n"
+                             "markClass [\\acutecomb \\gravecomb] <anchor 10 480> @TOP2;\n"
+                             "lookup L1 { pos ligature \\fi <anchor 150 700> mark @TOP\n"
+                             "    ligComponent <anchor 450 800> mark @TOP; } L1;\n"
+                             "lookup L2 { pos ligature [\\fi \\fl] <anchor 100 650> mark @TOP2\n"
+                             "    ligComponent <anchor 400 750> mark @TOP2; } L2;\n"
+                             "feature liga { sub \\f \\i by \\fi; sub \\f \\l by \\fl; } liga;\n"
+                             "feature mark { lookup L1; } mark;\n"
+                             "table GDEF { GlyphClassDef [\\f \\i \\l], [\\fi \\fl], [\\acutecomb \\gravecomb], ; } GDEF;\n",
+     "fi\u0301\nfl\u0301\nfi\u0300\nfl\u0300\nf\u0301i\nf\u0300l\n", "lookup GPOS_LOOKUP_00000_2", "",
+     "L = f['GPOS'].table.LookupList.Lookup; L[0].SubTable.append(L[1].SubTable[0]); L[0].SubTableCount = 2"},
     // The names of a stylistic set and a character variant stay those of the
     // font's 'name' table.
     {"featurenames", "languagesystem DFLT dflt;\n"
