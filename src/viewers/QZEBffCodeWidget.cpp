@@ -100,7 +100,8 @@ void QZEBffCodeWidget::watchFormat(const char* path)
         for (QZEBffSubCodeWidget* row : rows()) {
             row->setGlyphIndex(m_glyph);
             const auto kept = shown.find(row->subtableIndex());
-            const int index = kept == shown.end() ? -1 : row->findCodeVarselIndex(kept->second.first, kept->second.second);
+            const int index =
+                kept == shown.end() ? -1 : row->findCodeVarselIndex(kept->second.first, kept->second.second);
             if (index != -1)
                 row->setCurrentCodeVarselComboIndex(index);
         }
