@@ -8,9 +8,11 @@ words:
   Combines the operands (each filled even-odd) from left to right with
   operation k (0 intersection, 1 first minus second, 2 second minus first,
   3 union) with pyclipper, and measures the result polygons against it: the
-  lines "area A", "contours N", "split_contours N" and "merged_contours N"
+  lines "area A", "perimeter P" (of the reference), "contours N",
+  "split_contours N" and "merged_contours N"
   (the most and the fewest contours the same region takes where contours
-  touch themselves or one another at a point), "our_area A", "xor A" (the area of the
+  touch themselves or one another at a point, or slivers of less than a
+  square unit are left out), "our_area A", "xor A" (the area of the
   symmetric difference of reference and result, the result filled
   even-odd), "xor_nonzero A" (the same with the result filled nonzero,
   as a renderer fills it) and "ambiguous 0 or 1".
@@ -115,13 +117,20 @@ def clip(req):
     ours = normal(req["result"])
     # Where a contour of the reference touches itself at a point (two holes
     # that meet at a corner) the result may as well have two contours.
+    perimeter = sum(sum(((p[i][0] - p[i - 1][0]) ** 2 + (p[i][1] - p[i - 1][1]) ** 2) ** 0.5 for i in range(len(p)))
+                    for p in acc) / SCALE
     own, pairs = touches(acc) if len(ours) != len(acc) else (0, 0)
-    split, merged = len(acc) + own, len(acc) - pairs
+    # Slivers of less than a square unit (where a cusp touches a curve) may
+    # be left out.
+    slivers = sum(1 for p in acc if abs(pyclipper.Area(p)) < SCALE * SCALE)
+    split, merged = len(acc) + own, len(acc) - pairs - slivers
     # The result as a renderer's nonzero fill paints it: a hole that runs
     # the same way as its outer contour is painted solid.
     painted = normal(req["result"], pyclipper.PFT_NONZERO)
-    return "area %.6f\ncontours %d\nsplit_contours %d\nmerged_contours %d\nour_area %.6f\nxor %.6f\nxor_nonzero %.6f\nambiguous %d\n" % (
-        area(acc), len(acc), split, merged, area(ours), area(xor_with(acc, ours)), area(xor_with(acc, painted)), ambiguous[0])
+    lines = [("area", area(acc)), ("perimeter", perimeter), ("contours", len(acc)), ("split_contours", split),
+             ("merged_contours", merged), ("our_area", area(ours)), ("xor", area(xor_with(acc, ours))),
+             ("xor_nonzero", area(xor_with(acc, painted))), ("ambiguous", ambiguous[0])]
+    return "".join("%s %s\n" % (word, ("%.6f" % v) if isinstance(v, float) else int(v)) for word, v in lines)
 
 
 ambiguous = [False]

@@ -232,12 +232,16 @@ bool referenceAvailable()
 }
 
 struct Measure {
-    double area = 0, our_area = 0, xor_area = 0, xor_nonzero = 0;
+    double area = 0, perimeter = 0, our_area = 0, xor_area = 0, xor_nonzero = 0;
     int contours = 0, split_contours = 0, merged_contours = 0;
     // Shapes whose boxes lie about a unit apart, which may or may not go to
     // one operand: only a union then has one answer.
     bool ambiguous = false;
 };
+
+// The tolerance the glue hands the hidden-lines algorithm, in units of
+// 15000 per em.
+constexpr double HIDDEN_LINES_TOLERANCE = 10.0;
 
 // Set while a scan runs: a grouping the reference cannot be sure of is
 // counted, not failed.
@@ -259,6 +263,8 @@ Measure measure(int op, const std::vector<std::vector<Polygon>>& operands, const
     while (in >> word) {
         if (word == "area")
             in >> m.area;
+        else if (word == "perimeter")
+            in >> m.perimeter;
         else if (word == "contours")
             in >> m.contours;
         else if (word == "split_contours")
@@ -329,7 +335,11 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
         ++ambiguousGroupings;
         return status;
     }
-    const double tolerance = 0.005 * std::max(m.area, 1.0);
+    // Half a percent of the area, and no less than a strip along the
+    // reference's boundary half as wide as the tool's own tolerance (10
+    // internal units), to which it draws curves as arcs.
+    const double strip = 0.5 * HIDDEN_LINES_TOLERANCE * upm / 15000.0 * m.perimeter;
+    const double tolerance = std::max(0.005 * std::max(m.area, 1.0), 0.5 * strip);
     EXPECT_NEAR(m.our_area, m.area, tolerance) << "area against the reference clipper";
     EXPECT_LE(m.xor_area, 2 * tolerance) << "the result covers what the reference covers";
     EXPECT_LE(m.xor_nonzero, 2 * tolerance) << "and so it does under a nonzero fill: holes run against their outer contours";
@@ -529,7 +539,10 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
         {"/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf", 0, false, {{"O", "O", 0.12, 0.05}, {"zero", "zero", 0.08, 0.1}}},
         {"NotoSansCJK-Regular.ttc", 0, false,
          {{"U+56DE", "U+65E5", 0.1, 0.05}, {"U+7530", "U+53E3", 0.15, 0.1}, {"U+76EE", "U+56DE", 0.05, 0.12},
-          {"U+80BD", "U+52D8", -0.009, -0.06}}},
+          {"U+80BD", "U+52D8", -0.009, -0.06},
+          // A cusp of one glyph on the curve of the other left a contour
+          // of no area.
+          {"U+8D13", "U+5EC7", 0.10619404288474038, -0.18186170993969811}}},
     };
     for (const FontCase& f : fonts) {
         const std::string path = f.file[0] == '/' ? f.file : vorna::test::fontPath(f.file);
@@ -607,7 +620,7 @@ TEST(OverlapRemovalReference, DISABLED_ScanOfGlyphPairs)
         for (int op = 0; op <= 3; ++op) {
             const int before = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
             char name[200];
-            std::snprintf(name, sizeof name, "%s %s %+.3f %+.3f", p.a.c_str(), p.b.c_str(), p.dx, p.dy);
+            std::snprintf(name, sizeof name, "%s %s %+.17g %+.17g", p.a.c_str(), p.b.c_str(), p.dx, p.dy);
             checkOperation(name, shapes[p.a], shapes[p.b], op, false, upm, p.dx * upm, p.dy * upm,
                            quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC);
             failed += testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before ? 1 : 0;
@@ -619,37 +632,49 @@ TEST(OverlapRemovalReference, DISABLED_ScanOfGlyphPairs)
 }
 
 // Coordinates that are not numbers, or far beyond any em, are refused with
-// a status by every operation, whether they sit in a corner of a square or
-// make up a whole two-point contour.
+// a status by every operation, on cubic and quadratic outlines, whether they
+// sit in a corner of a square, in a control point or make up a whole
+// two-point contour.
 TEST(OverlapRemovalGlue, NonFiniteCoordinatesAreRefused)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    for (float bad : {nan, inf, -inf, 1e30f})
-        for (bool twoPoints : {false, true})
-            for (int op = 0; op <= 3; ++op) {
-                SCOPED_TRACE(testing::Message() << bad << (twoPoints ? " two-point contour " : " square ")
-                                                << OP_NAMES[op]);
-                BufferPtr buf(pxb_new());
-                pxb_begin(buf.get());
-                draw(buf.get(), {square(0, 0, 100)});
-                if (twoPoints) {
-                    pxb_move_to(buf.get(), bad, bad);
-                    pxb_line_to(buf.get(), 10, bad);
+    enum Place { CORNER, CONTROL, TWO_POINTS };
+    for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC})
+        for (float bad : {nan, inf, -inf, 1e30f, 2e6f})
+            for (Place place : {CORNER, CONTROL, TWO_POINTS})
+                for (int op = 0; op <= 3; ++op) {
+                    SCOPED_TRACE(testing::Message() << "kind " << kind << " " << bad << " place " << place << " "
+                                                    << OP_NAMES[op]);
+                    BufferPtr buf(pxb_new());
+                    pxb_begin(buf.get());
+                    draw(buf.get(), {square(0, 0, 100)});
+                    if (place != TWO_POINTS)
+                        pxb_move_to(buf.get(), 50, 40);
+                    if (place == TWO_POINTS) {
+                        pxb_move_to(buf.get(), bad, bad);
+                        pxb_line_to(buf.get(), 10, bad);
+                    } else if (place == CONTROL) {
+                        pxb_line_to(buf.get(), 150, 40);
+                        if (kind == PXB_OUTLINE_QUADRATIC) {
+                            pxb_append_control(buf.get(), 170, bad);
+                            pxb_line_to(buf.get(), 150, 140);
+                        } else {
+                            pxb_curve_to(buf.get(), 170, bad, 170, 120, 150, 140);
+                        }
+                        pxb_line_to(buf.get(), 50, 140);
+                    } else {
+                        pxb_line_to(buf.get(), 150, 40);
+                        pxb_line_to(buf.get(), 150, bad);
+                        pxb_line_to(buf.get(), 50, 140);
+                    }
                     pxb_close_contour(buf.get());
-                } else {
-                    pxb_move_to(buf.get(), 50, 40);
-                    pxb_line_to(buf.get(), 150, 40);
-                    pxb_line_to(buf.get(), 150, bad);
-                    pxb_line_to(buf.get(), 50, 140);
-                    pxb_close_contour(buf.get());
+                    pxb_end(buf.get());
+                    pxb_set_units_per_em(buf.get(), 1000);
+                    pxb_set_outline_kind(buf.get(), kind);
+                    std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+                    pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
+                    EXPECT_NE(pxb_hidden_lines(buf.get(), TOOL_CODES[op]), 0);
                 }
-                pxb_end(buf.get());
-                pxb_set_units_per_em(buf.get(), 1000);
-                pxb_set_outline_kind(buf.get(), PXB_OUTLINE_CUBIC);
-                std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
-                pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
-                EXPECT_NE(pxb_hidden_lines(buf.get(), TOOL_CODES[op]), 0);
-            }
 }
 
 // The tool's radio buttons give their own codes: the Union button unites,

@@ -747,4 +747,3 @@ TEST(TDisconnectorHostile, RandomOutlinesAndAnchors)
 }
 
 } // namespace
-

@@ -334,4 +334,3 @@ INSTANTIATE_TEST_SUITE_P(Fonts, TransformTools,
                          [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
-
