@@ -345,8 +345,9 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
     EXPECT_LE(m.xor_nonzero, 2 * tolerance) << "and so it does under a nonzero fill: holes run against their outer contours";
     // Regions that touch themselves or one another at a point may come as
     // one contour or as two.
-    if (int(result.size()) < m.merged_contours || int(result.size()) > m.split_contours)
+    if (int(result.size()) < m.merged_contours || int(result.size()) > m.split_contours) {
         EXPECT_EQ(int(result.size()), m.contours) << "number of result contours";
+    }
     return status;
 }
 
