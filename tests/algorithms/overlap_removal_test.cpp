@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -62,7 +63,8 @@ Contour halfDisc(double cx, double cy, double r)
     return c;
 }
 
-// Every contour of the shape drawn the other way round.
+// Every contour of the shape drawn the other way round (lines, cubic and
+// quadratic curves).
 Shape reversed(const Shape& shape)
 {
     Shape out;
@@ -71,7 +73,7 @@ Shape reversed(const Shape& shape)
         // point back to the first closes the contour.
         auto point = [&](size_t k) {
             const Step& s = c[k];
-            return s.op == 'C' ? std::pair(s.v[4], s.v[5]) : std::pair(s.v[0], s.v[1]);
+            return s.op == 'C' ? std::pair(s.v[4], s.v[5]) : s.op == 'Q' ? std::pair(s.v[2], s.v[3]) : std::pair(s.v[0], s.v[1]);
         };
         const size_t n = c.size();
         Contour r{{'M', {point(0).first, point(0).second}}};
@@ -82,6 +84,8 @@ Shape reversed(const Shape& shape)
             const auto to = point(k - 1);
             if (s.op == 'C')
                 r.push_back({'C', {s.v[2], s.v[3], s.v[0], s.v[1], to.first, to.second}});
+            else if (s.op == 'Q')
+                r.push_back({'Q', {s.v[0], s.v[1], to.first, to.second}});
             else if (k > 1)
                 r.push_back({'L', {to.first, to.second}});
         }
@@ -110,9 +114,24 @@ void draw(PXB_BUFFER* b, const Shape& shape, double dx = 0, double dy = 0)
     }
 }
 
-void cubicPoints(Polygon& out, double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3)
+// How far a chord of the flattened curves may lie from its curve, in font
+// units. Glyphs laid over each other come as close as a fifth of a unit
+// without meeting; a coarser flattening lets their chords cross where the
+// curves do not, and a result that keeps them apart seems to cross itself.
+constexpr double FLATTENING = 0.01;
+// A result contour that seems to cross itself is flattened this much finer
+// and counted again: curves of two glyphs can touch within the flattening.
+constexpr double FINER_FLATTENING = 0.1;
+
+// The points of a cubic after its start, at even parameter steps few enough
+// that no chord strays more than flattening from the curve: with second
+// differences d of the controls, a chord of parameter length h lies within
+// 3 d h^2 / 4 of it.
+void cubicPoints(Polygon& out, double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
+                 double flattening = FLATTENING)
 {
-    const int steps = 24;
+    const double d = std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2), std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
+    const int steps = std::max(1, int(std::ceil(std::sqrt(0.75 * d / flattening))));
     for (int i = 1; i <= steps; ++i) {
         double t = double(i) / steps, u = 1 - t;
         out.push_back({u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3,
@@ -147,13 +166,14 @@ std::vector<Polygon> flatten(const Shape& shape, double dx = 0, double dy = 0)
 
 // The contours of a cubic point list, flattened; closed tells whether every
 // contour ends on its start.
-std::vector<Polygon> flattenPoints(int n, const int16_t* kinds, const float* xs, const float* ys, bool* closed);
+std::vector<Polygon> flattenPoints(int n, const int16_t* kinds, const float* xs, const float* ys, bool* closed,
+                                   double flattening = FLATTENING);
 
 // The same of a buffer's outline.
-std::vector<Polygon> flattenBuffer(const PXB_BUFFER* b, bool* closed)
+std::vector<Polygon> flattenBuffer(const PXB_BUFFER* b, bool* closed, double flattening = FLATTENING)
 {
     if (pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC)
-        return flattenPoints(b->point_count, b->kinds, b->x, b->y, closed);
+        return flattenPoints(b->point_count, b->kinds, b->x, b->y, closed, flattening);
     // A quadratic buffer raised to cubic curves first.
     int n = b->point_count;
     const int room = 4 * n + 16;
@@ -165,10 +185,11 @@ std::vector<Polygon> flattenBuffer(const PXB_BUFFER* b, bool* closed)
     add_implied_points(&n, k.data(), x.data(), y.data(), room);
     int cn = 0;
     conic2bezier(k.data(), x.data(), y.data(), n, ck.data(), cx.data(), cy.data(), &cn, 2 * room);
-    return flattenPoints(cn, ck.data(), cx.data(), cy.data(), closed);
+    return flattenPoints(cn, ck.data(), cx.data(), cy.data(), closed, flattening);
 }
 
-std::vector<Polygon> flattenPoints(int n, const int16_t* kinds, const float* xs, const float* ys, bool* closed)
+std::vector<Polygon> flattenPoints(int n, const int16_t* kinds, const float* xs, const float* ys, bool* closed,
+                                   double flattening)
 {
     std::vector<Polygon> out;
     *closed = true;
@@ -181,7 +202,7 @@ std::vector<Polygon> flattenPoints(int n, const int16_t* kinds, const float* xs,
         for (int j = i + 1; j < end;) {
             if (kinds[j] == 14 && j + 2 < end) {
                 cubicPoints(p, p.back().first, p.back().second, xs[j], ys[j], xs[j + 1], ys[j + 1],
-                            xs[j + 2], ys[j + 2]);
+                            xs[j + 2], ys[j + 2], flattening);
                 j += 3;
             } else {
                 p.push_back({xs[j], ys[j]});
@@ -306,8 +327,13 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
     bool closed = false;
     std::vector<Polygon> result = flattenBuffer(buf.get(), &closed);
     EXPECT_TRUE(closed) << "every result contour ends on its start";
+    std::vector<Polygon> finer;
     for (size_t i = 0; i < result.size(); ++i) {
-        EXPECT_EQ(selfCrossings(result[i]), 0) << "result contour " << i << " crosses itself";
+        if (selfCrossings(result[i]) != 0) {
+            if (finer.empty())
+                finer = flattenBuffer(buf.get(), &closed, FINER_FLATTENING * FLATTENING);
+            EXPECT_EQ(selfCrossings(finer[i]), 0) << "result contour " << i << " crosses itself";
+        }
         // A contour with no inside: as wide as a hundredth of a unit.
         double twiceArea = 0, perimeter = 0;
         for (size_t k = 0; k + 1 < result[i].size(); ++k) {
@@ -525,6 +551,9 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
     struct Pair {
         std::string a, b;
         double dx, dy;  // the second glyph's shift, in em
+        // Only the union: the shapes lie about a unit apart, so the
+        // grouping may go either way for the other operations.
+        bool union_only = false;
     };
     struct FontCase {
         std::string file;
@@ -544,6 +573,10 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
           // A cusp of one glyph on the curve of the other left a contour
           // of no area.
           {"U+8D13", "U+5EC7", 0.10619404288474038, -0.18186170993969811}}},
+        {"NotoSerifCJK-Regular.ttc", 0, false,
+         {// Two curves a fifth of a unit apart: a hole joined to the outside
+          // by the gap between them.
+          {"U+7EF7", "U+6DE1", 0.094140557669329383, -0.12576410554680795, true}}},
     };
     for (const FontCase& f : fonts) {
         const std::string path = f.file[0] == '/' ? f.file : vorna::test::fontPath(f.file);
@@ -562,7 +595,7 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
             const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
             for (const Pair& p : f.pairs) {
                 ASSERT_TRUE(shapes.count(p.a) && shapes.count(p.b)) << f.file << " " << p.a << " " << p.b;
-                for (int op = 0; op <= 3; ++op)
+                for (int op = p.union_only ? 3 : 0; op <= 3; ++op)
                     checkOperation(f.file + (quadratic ? " quadratic " : " ") + p.a + " " + p.b, shapes[p.a],
                                    shapes[p.b], op, false, upm, p.dx * upm, p.dy * upm, kind);
             }
