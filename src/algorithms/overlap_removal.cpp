@@ -231,7 +231,10 @@ bool enclosersFirst(OverlapWork& w)
     };
     // Of an earlier and a later encloser, one nested in the other is the
     // innermost. Two that cross belong to two glyphs laid over each other;
-    // c goes with the one whose own contours it does not cross (the
+    // c goes with the one that runs against it, holding it as a hole or an
+    // island (a hole of one glyph inside a hole of the other runs the way
+    // that hole does, against its own outer contour), else with the one
+    // whose own contours it does not cross (the
     // contours of one shape never cross one another), else with the one it
     // is listed with (a font lists a shape's contours together, so only
     // contours nested in that encloser stand between the two), else with
@@ -259,6 +262,8 @@ bool enclosersFirst(OverlapWork& w)
             return l;
         if (nested(e, l))
             return e;
+        if (sameSense(st, c, e) != sameSense(st, c, l))
+            return sameSense(st, c, e) ? l : e;
         const bool crossE = crossesListedWith(e, c), crossL = crossesListedWith(l, c);
         if (crossE != crossL)
             return crossE ? l : e;

@@ -448,6 +448,15 @@ std::vector<ShapeCase> shapeTable()
         {"triangular hole across a ring's hole",
          {square(0, 0, 1000), polygon({{200, 200}, {500, 800}, {800, 200}})},
          {square(100, 100, 1000), square(300, 350, 500, true)}},
+        // A hole of one shape that lies in a hole of the other, listed
+        // nearer to that hole than to its own outer contour, is still a hole
+        // of its own shape (it runs the way the other's hole runs, against
+        // its own outer contour).
+        {"hole inside the hole of the other shape",
+         {polygon({{0, 0}, {300, 0}, {300, 1000}, {0, 1000}}), polygon({{100, 750}, {100, 900}, {200, 900}, {200, 750}}),
+          polygon({{400, 0}, {600, 0}, {600, 200}, {400, 200}}), polygon({{100, 400}, {100, 600}, {200, 600}, {200, 400}})},
+         {polygon({{-200, 350}, {-200, 650}, {800, 650}, {800, 350}}),
+          polygon({{-300, 300}, {900, 300}, {900, 700}, {-300, 700}})}},
     };
 }
 
@@ -574,7 +583,9 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
           // of no area.
           {"U+8D13", "U+5EC7", 0.10619404288474038, -0.18186170993969811}}},
         {"NotoSerifCJK-Regular.ttc", 0, false,
-         {// Two curves a fifth of a unit apart: a hole joined to the outside
+         {// A hole of one glyph inside a hole of the other.
+          {"U+791F", "U+7682", 0.03471879162952099, 0.087901692388992703},
+          // Two curves a fifth of a unit apart: a hole joined to the outside
           // by the gap between them.
           {"U+7EF7", "U+6DE1", 0.094140557669329383, -0.12576410554680795, true}}},
     };
