@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -45,21 +46,23 @@ int16_t& depthWord(int16_t* table, int c)
 // kind 12 and whose other points carry 13.
 class Polyline {
 public:
+    // The room is left uninitialised: only the appended points are ever
+    // read, and clearing a room of a hundred points per outline point cost
+    // more than the flattening itself.
     explicit Polyline(int outline_points)
         : capacity_(int(std::min<long>(long(std::max(outline_points, 1)) * POLYLINE_POINTS_PER_POINT,
-                                       long(CN_WORK_POINTS) * POLYLINE_POINTS_PER_POINT)))
+                                       long(CN_WORK_POINTS) * POLYLINE_POINTS_PER_POINT))),
+          kinds_(std::make_unique_for_overwrite<int16_t[]>(size_t(capacity_))),
+          x_(std::make_unique_for_overwrite<float[]>(size_t(capacity_))),
+          y_(std::make_unique_for_overwrite<float[]>(size_t(capacity_)))
     {
-        kinds_.resize(size_t(capacity_));
-        x_.resize(size_t(capacity_));
-        y_.resize(size_t(capacity_));
     }
 
     // False, and nothing written, when the polyline is full.
     bool append(int16_t kind, float px, float py)
     {
         int status = 0;
-        inspoints_(&count_, &ONE, &count_, &capacity_, &px, &py, &kind, x_.data(), y_.data(), kinds_.data(),
-                   &status);
+        inspoints_(&count_, &ONE, &count_, &capacity_, &px, &py, &kind, x_.get(), y_.get(), kinds_.get(), &status);
         return status == 0;
     }
     float lastX() const { return x_[size_t(count_ - 1)]; }
@@ -75,7 +78,7 @@ public:
         std::vector<int16_t> dense(size_t(CONTOUR_WORDS * (contours + 1) + CONTOUR_TABLE_HEAD), 0);
         const int size = int(dense.size());
         int status = 0;
-        cncontab20_(kinds_.data(), x_.data(), y_.data(), &count_, dense.data(), &size, &status);
+        cncontab20_(kinds_.get(), x_.get(), y_.get(), &count_, dense.data(), &size, &status);
         // The polyline has the outline's contours in the same order; should
         // the counts ever differ the depths cannot be matched up.
         if (status != 0 || contourCount(dense.data()) != contours)
@@ -90,8 +93,8 @@ private:
     static constexpr int ONE = 1;
     int capacity_;
     int count_ = 0;
-    std::vector<int16_t> kinds_;
-    std::vector<float> x_, y_;
+    std::unique_ptr<int16_t[]> kinds_;
+    std::unique_ptr<float[]> x_, y_;
 };
 
 // The step of the polyline: a hundredth of the outline's larger side, or 0
