@@ -227,6 +227,48 @@ int cnnest(bool sordan, int16_t* kinds, float* x, float* y, int n, int16_t* tabl
     return status == CN_STATUS_FULL ? int(CN_STATUS_FULL) : 0;
 }
 
+// The nesting of the Sordan outline, kept for the passes: each pass nests
+// the outline again, which is the same one unless the grouping moved
+// contours or the factors scaled it. Join marks (set in between) read as the
+// curve points they mark, for the table as for the nesting.
+class SordanNesting {
+public:
+    int nest(int16_t* kinds, float* x, float* y, int n, int16_t* table, int tableSize)
+    {
+        if (kept_ && n == int(x_.size()) && tableSize == tableSize_ && sameInputs(kinds, x, y, n)) {
+            std::copy(table_.begin(), table_.end(), table);
+            return status_;
+        }
+        status_ = cnnest(true, kinds, x, y, n, table, tableSize);
+        kinds_.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            kinds_[size_t(i)] = plain(kinds[i]);
+        x_.assign(x, x + n);
+        y_.assign(y, y + n);
+        tableSize_ = tableSize;
+        const int words = std::clamp(contour_get_split(table), 0, tableSize);
+        table_.assign(table, table + words);
+        kept_ = true;
+        return status_;
+    }
+
+private:
+    static int16_t plain(int16_t kind) { return kind == CN_MARK_JOIN ? int16_t(KIND_CURVE) : kind; }
+    bool sameInputs(const int16_t* kinds, const float* x, const float* y, int n) const
+    {
+        for (int i = 0; i < n; ++i)
+            if (plain(kinds[i]) != kinds_[size_t(i)])
+                return false;
+        return std::memcmp(x, x_.data(), sizeof(float) * size_t(n)) == 0
+               && std::memcmp(y, y_.data(), sizeof(float) * size_t(n)) == 0;
+    }
+
+    bool kept_ = false;
+    int status_ = 0, tableSize_ = 0;
+    std::vector<int16_t> kinds_, table_;
+    std::vector<float> x_, y_;
+};
+
 // Whether the boxes of two outer contours (even depth) of a cubic outline
 // overlap or touch along a stretch: only then can the contours overlap or
 // share an edge. Boxes that meet at a corner alone leave contours that can
@@ -1995,7 +2037,8 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     }
 
     // Steps 11 to 14: nesting, factors, origin and advance lines, grouping.
-    *status = cnnest(true, w.wkind, w.wx, w.wy, nw, w.table, tableSize);
+    SordanNesting sordanNesting;
+    *status = sordanNesting.nest(w.wkind, w.wx, w.wy, nw, w.table, tableSize);
     if (*status != 0)
         return;
     for (int i = 0; i < nw; ++i) {
@@ -2020,7 +2063,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     float shift = CN_NO_SHIFT;
     for (int p = 0; p < npass; ++p) {
         const int k = passSet[p];
-        *status = cnnest(true, w.wkind, w.wx, w.wy, n0, w.table, tableSize);
+        *status = sordanNesting.nest(w.wkind, w.wx, w.wy, n0, w.table, tableSize);
         if (*status != 0)
             return;
         const int tableContours = cntablecount(w.table);

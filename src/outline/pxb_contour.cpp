@@ -231,8 +231,10 @@ bool boxesOverlap(const ContourWork& a, const ContourWork& b)
     return a.box[0] <= b.box[1] && b.box[0] <= a.box[1] && a.box[2] <= b.box[3] && b.box[2] <= a.box[3];
 }
 
-// Contours of fewer points are tested edge by edge.
+// Contours of fewer points are tested edge by edge, and so are the first
+// tests against a larger one: its index costs a few walks of its edges.
 const int BANDED_CONTOUR_POINTS = 48;
+const int TESTS_BEFORE_BANDS = 6;
 // Points of the contour per horizontal band of its index.
 const int POINTS_PER_BAND = 4;
 
@@ -251,8 +253,9 @@ public:
         start_.assign(size_t(bands) + 1, 0);
         // Two walks: the count per band, then the edges in order, so each
         // band lists its edges as ptincont_ walks them.
+        std::vector<std::pair<int, int>> reaches(size_t(l - f));
         for (int i = f; i <= l - 1; ++i) {
-            const auto [lo, hi] = reach(i);
+            const auto [lo, hi] = reaches[size_t(i - f)] = reach(i);
             for (int b = lo; b <= hi; ++b)
                 ++start_[size_t(b) + 1];
         }
@@ -261,7 +264,7 @@ public:
         edges_.resize(size_t(start_.back()));
         std::vector<int> next(start_.begin(), start_.end() - 1);
         for (int i = f; i <= l - 1; ++i) {
-            const auto [lo, hi] = reach(i);
+            const auto [lo, hi] = reaches[size_t(i - f)];
             for (int b = lo; b <= hi; ++b)
                 edges_[size_t(next[size_t(b)]++)] = i;
         }
@@ -334,6 +337,7 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
     // The band index of a large contour, made on its first test: the depth
     // count tests every sample of every overlapping contour against it.
     std::vector<std::unique_ptr<EdgeBands>> bands(contours.size());
+    std::vector<int> tests(contours.size(), 0);
     for (auto& ci : contours) {
         ci.depth = 0;
         if (!ci.closed)
@@ -361,9 +365,9 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
                 if (sy < jb.y0 || sy > jb.y1 || sx < jb.x0)
                     continue;
                 int result = 1;
-                if (banded) {
-                    if (!bands[j])
-                        bands[j] = std::make_unique<EdgeBands>(x, y, jf, jl, jb.y0, jb.y1);
+                if (banded && !bands[j] && ++tests[j] > TESTS_BEFORE_BANDS)
+                    bands[j] = std::make_unique<EdgeBands>(x, y, jf, jl, jb.y0, jb.y1);
+                if (bands[j]) {
                     result = bands[j]->test(sx, sy);
                 } else {
                     ptincont_(x, y, &jf, &jl, &x[samples[k] - 1], &y[samples[k] - 1], &result);
