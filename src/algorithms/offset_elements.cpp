@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -210,6 +211,122 @@ bool mayCross(const ElemBox& a, const ElemBox& b)
 {
     return !(a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0);
 }
+
+// The grown boxes of one contour's elements filed in a grid over the
+// contour, so that the elements whose boxes may meet a given one are found
+// without testing every box: an element lies in every cell its box reaches
+// (the cell of a coordinate never decreases with it, so two boxes that meet
+// share a cell), and a box of too many cells, or not of finite numbers,
+// answers every query. The answers come in the order of the elements.
+class BoxGrid {
+public:
+    // Ranges of fewer elements are searched box by box.
+    static const int SMALLEST = 48;
+
+    // boxes[i] is the box of element first + i.
+    BoxGrid(const ElemBox* boxes, int count, int first) : first_(first), seen_(size_t(count), 0)
+    {
+        X0_ = Y0_ = INFINITY;
+        float X1 = -INFINITY, Y1 = -INFINITY;
+        for (int i = 0; i < count; ++i)
+            if (finite(boxes[i])) {
+                X0_ = std::min(X0_, boxes[i].x0);
+                X1 = std::max(X1, boxes[i].x1);
+                Y0_ = std::min(Y0_, boxes[i].y0);
+                Y1 = std::max(Y1, boxes[i].y1);
+            }
+        side_ = std::max(1, int(std::sqrt(double(count) / ELEMENTS_PER_CELL)));
+        sx_ = X1 > X0_ ? double(side_) / (double(X1) - X0_) : 0;
+        sy_ = Y1 > Y0_ ? double(side_) / (double(Y1) - Y0_) : 0;
+        // Two walks: the count per cell, then the elements in their cells.
+        start_.assign(size_t(side_) * size_t(side_) + 1, 0);
+        std::vector<int> spans(4 * size_t(count));
+        for (int i = 0; i < count; ++i) {
+            int* c = &spans[4 * size_t(i)];
+            if (!finite(boxes[i]) || !span(boxes[i], c) || (c[1] - c[0] + 1) * (c[3] - c[2] + 1) > LARGEST_SPAN) {
+                always_.push_back(first + i);
+                c[0] = 1, c[1] = 0;  // in no cell
+                continue;
+            }
+            for (int r = c[2]; r <= c[3]; ++r)
+                for (int k = c[0]; k <= c[1]; ++k)
+                    ++start_[size_t(r) * size_t(side_) + size_t(k) + 1];
+        }
+        for (size_t k = 1; k < start_.size(); ++k)
+            start_[k] += start_[k - 1];
+        filed_.resize(size_t(start_.back()));
+        std::vector<int> next(start_.begin(), start_.end() - 1);
+        for (int i = 0; i < count; ++i) {
+            const int* c = &spans[4 * size_t(i)];
+            for (int r = c[2]; r <= c[3]; ++r)
+                for (int k = c[0]; k <= c[1]; ++k)
+                    filed_[size_t(next[size_t(r) * size_t(side_) + size_t(k)]++)] = first + i;
+        }
+    }
+
+    // The elements from lo to hi whose boxes may meet box b (a few more),
+    // in increasing order.
+    const std::vector<int>& near(const ElemBox& b, int lo, int hi)
+    {
+        found_.clear();
+        ++stamp_;
+        auto take = [&](int e) {
+            if (e >= lo && e <= hi && seen_[size_t(e - first_)] != stamp_) {
+                seen_[size_t(e - first_)] = stamp_;
+                found_.push_back(e);
+            }
+        };
+        for (int e : always_)
+            take(e);
+        int c[4];
+        if (!finite(b) || !span(b, c)) {
+            found_.clear();
+            for (int e = lo; e <= hi; ++e)
+                found_.push_back(e);
+            return found_;
+        }
+        for (int r = c[2]; r <= c[3]; ++r)
+            for (int k = c[0]; k <= c[1]; ++k) {
+                const size_t cell = size_t(r) * size_t(side_) + size_t(k);
+                for (int j = start_[cell]; j < start_[cell + 1]; ++j)
+                    take(filed_[size_t(j)]);
+            }
+        std::sort(found_.begin(), found_.end());
+        return found_;
+    }
+
+private:
+    static constexpr double ELEMENTS_PER_CELL = 2.0;
+    static const int LARGEST_SPAN = 64;
+
+    static bool finite(const ElemBox& b)
+    {
+        return std::isfinite(b.x0) && std::isfinite(b.x1) && std::isfinite(b.y0) && std::isfinite(b.y1);
+    }
+    int cell(float v, float v0, double scale) const
+    {
+        const double at = (double(v) - double(v0)) * scale;
+        if (!(at > 0))
+            return 0;
+        return at >= double(side_ - 1) ? side_ - 1 : int(at);
+    }
+    // Columns c[0] .. c[1] and rows c[2] .. c[3] of a box.
+    bool span(const ElemBox& b, int* c) const
+    {
+        c[0] = cell(b.x0, X0_, sx_);
+        c[1] = cell(b.x1, X0_, sx_);
+        c[2] = cell(b.y0, Y0_, sy_);
+        c[3] = cell(b.y1, Y0_, sy_);
+        return c[0] <= c[1] && c[2] <= c[3];
+    }
+
+    int first_, side_ = 1;
+    float X0_ = 0, Y0_ = 0;
+    double sx_ = 0, sy_ = 0;
+    std::vector<int> start_, filed_, always_, found_;
+    std::vector<unsigned> seen_;
+    unsigned stamp_ = 0;
+};
 
 bool shortElement(const ElemList& e, int from, int to)
 {
@@ -535,48 +652,66 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
     // on (the first from the closing entry): every pair is tested against
     // them, so they are made once, and again after each split.
     std::vector<ElemBox> boxes;
+    // A large contour's boxes in a grid: only the elements whose boxes may
+    // meet are tried, in the order the walk over all of them tries them.
+    std::unique_ptr<BoxGrid> grid;
+    std::vector<int> tried;
     auto makeBoxes = [&] {
         boxes.resize(size_t(std::max(*end - h + 1, 0)));
         for (int j = h + 1; j <= *end; ++j)
             boxes[size_t(j - h)] = elemBox(e, j == h + 1 ? *end : j - 1, j);
+        grid.reset();
     };
     makeBoxes();
     int b0 = h + 2;
     while (*end - h > 3 && b0 + 1 <= *end) {
         const int l = *end, b1 = b0 + 1;
         const bool lastB = b1 == l;
-        bool split = false;
-        for (int a1 = lastB ? h + 2 : h + 1; a1 <= b0 - 1; ++a1) {
+        // Element a1 against b1: 0 no split there, 1 split, -1 done.
+        auto tryElement = [&](int a1) {
             int a0 = a1 == h + 1 ? l : a1 - 1;
             if (!mayCross(boxes[size_t(a1 - h)], boxes[size_t(b1 - h)]))
-                continue;
+                return 0;
             float X = lastcross.set ? lastcross.x : std::numeric_limits<float>::max();
             float Y = lastcross.set ? lastcross.y : std::numeric_limits<float>::max();
             int st = 1;
             elemcross_(sx, sy, skind, w7, w8, w9, &a0, &a1, &b0, &b1, &X, &Y, &st);
             if (st != 0)
-                continue;
+                return 0;
             if (a1 == b0 - 1 && shortElement(e, b0 - 1, b0))
-                continue;
+                return 0;
             if (lastB && a0 == h + 1 && shortElement(e, h, h + 1))
-                continue;
+                return 0;
             if (lastcross.set && std::fabs(X - lastcross.x) <= SAME_CROSSING
                 && std::fabs(Y - lastcross.y) <= SAME_CROSSING)
-                continue;
+                return 0;
             lastcross = {true, X, Y};
             splitat_(capacity, elem_capacity, elem_count, skind, sx, sy, scratch_kinds, s1, s2, s3, s4, s5, w7, w8,
                      w9, &a0, &a1, &b0, &b1, &X, &Y, &h, end, status);
             if (*status != 0)
-                return;
+                return -1;
             ++*new_count;
             if (--splitroom < 0)
-                return;
+                return -1;
             makeBoxes();
             b0 = a1 == h + 1 ? h + 2 : std::max(a0, h + 2);
-            split = true;
-            break;
+            return 1;
+        };
+        const int from = lastB ? h + 2 : h + 1;
+        int outcome = 0;
+        if (b0 - from >= BoxGrid::SMALLEST) {
+            if (!grid)
+                grid = std::make_unique<BoxGrid>(&boxes[1], *end - h, h + 1);
+            tried = grid->near(boxes[size_t(b1 - h)], from, b0 - 1);
+            for (size_t i = 0; i < tried.size() && outcome == 0; ++i)
+                outcome = tryElement(tried[i]);
+        } else {
+            for (int a1 = from; a1 <= b0 - 1 && outcome == 0; ++a1)
+                outcome = tryElement(a1);
         }
-        if (!split)
+        if (outcome < 0)
+            return;
+        if (outcome == 0)
             ++b0;
     }
 }
