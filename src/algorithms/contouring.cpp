@@ -20,6 +20,7 @@
 #include "outline/outline_algorithm_entries.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
+#include "outline/spline_tangent_memo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1900,6 +1901,9 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         return;
     }
     CnWorkArrays& w = *work;
+    // The tangents of curve runs met again in a later step come from this
+    // call's earlier steps.
+    SplineTangentMemo tangentMemo;
     for (float* a : {w.w1, w.w2, w.w3, w.w7, w.w8, w.w9})
         std::fill(a, a + CN_WORK, 0.0f);
     std::fill(w.cndepth, w.cndepth + CN_STARTS, 0);

@@ -3,7 +3,6 @@
 
 #include "algorithms/contouring_params.h"
 #include "algorithms/offset_loops.h"
-#include "algorithms/run_tangent_cache.h"
 #include "outline/fortran_array.h"
 #include "outline/geo_primitives.h"
 #include "outline/point_arrays.h"
@@ -743,12 +742,10 @@ void offsetpass_(const int* capacity, int* count, int16_t* kinds, float* x, floa
 }
 
 void runtangents_(const int* count, const int16_t* kinds, const float* x, const float* y, float* tx, float* ty,
-                  float* work, float* chlen, float* chx, float* chy, RunTangentCache* cache)
+                  float* work, float* chlen, float* chx, float* chy)
 {
     auto K = f1(kinds);
     int n = *count;
-    if (cache)
-        cache->beginWalk();
     // Each contour (from a start point to the point before the next one) is
     // handed to the spline with its own first and last point, so a run never
     // reads across into its neighbour.
@@ -762,13 +759,8 @@ void runtangents_(const int* count, const int16_t* kinds, const float* x, const 
             int e = s + 1;
             while (e < last && K[e] == KIND_CURVE)
                 ++e;
-            const bool kept = e - s >= 2 && cache
-                              && cache->replay(s, e, first, last, kinds, x, y, tx, ty, work, chx, chy, chlen);
-            if (e - s >= 2 && !kept) {
+            if (e - s >= 2)
                 splinetan_(&s, &e, &first, &last, kinds, x, y, tx, ty, work, chx, chy, chlen);
-                if (cache)
-                    cache->record(s, e, first, last, kinds, x, y, tx, ty, work, chx, chy, chlen);
-            }
             s = e;
         }
         first = last + 1;

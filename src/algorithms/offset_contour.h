@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-class RunTangentCache;
-
 void offsetpass_(const int* capacity, int* count, int16_t* kinds, float* x, float* y, float* frame1,
                  const int* elem_capacity, int* elem_count, int16_t* skind, float* sx, float* sy, float* frame2,
                  float* w6, float* w4, float* w5, float* w1, float* w2, float* w3, float* w7, float* w8, float* w9,
@@ -62,11 +60,9 @@ void dropsmall_(int* count, int16_t* kinds, float* x, float* y, float* a, float*
                 int* last);
 
 // Tangents of the curve runs of points 1..count (splinetan_ over each run,
-// from the point before it to the first point after it). With a cache, runs
-// it kept from its last walk whose inputs are as they were get their values
-// again instead of being solved.
+// from the point before it to the first point after it).
 void runtangents_(const int* count, const int16_t* kinds, const float* x, const float* y, float* tx, float* ty,
-                  float* work, float* chlen, float* chx, float* chy, RunTangentCache* cache = nullptr);
+                  float* work, float* chlen, float* chx, float* chy);
 // Every join mark of points 1..count becomes a plain curve point.
 void unmarkjoin_(const int* count, int16_t* kinds);
 // Moves points p+1..count up by n and writes the n new points at p+1..p+n,

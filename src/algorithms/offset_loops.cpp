@@ -4,7 +4,6 @@
 #include "algorithms/contouring_params.h"
 #include "algorithms/offset_contour.h"
 #include "algorithms/offset_elements.h"
-#include "algorithms/run_tangent_cache.h"
 #include "outline/fortran_array.h"
 #include "outline/geo_primitives.h"
 #include "outline/outline_search.h"
@@ -321,7 +320,7 @@ void replacePoints(int p, int ndel, int m, const int16_t* nk, const float* nx, c
 
 // Scratch kinds without marks and the tangents and chords of F..L from them.
 void contourTangents(int F, int L, const int16_t* kinds, int16_t* skind, const float* x, const float* y, float* tx,
-                     float* ty, float* work, float* chlen, float* chx, float* chy, RunTangentCache* cache = nullptr)
+                     float* ty, float* work, float* chlen, float* chx, float* chy)
 {
     auto K = f1(kinds);
     auto S = f1(skind);
@@ -329,7 +328,7 @@ void contourTangents(int F, int L, const int16_t* kinds, int16_t* skind, const f
         S[i] = cnbasekind(K[i]);
     const int n = L - F + 1;
     const int o = F - 1;
-    runtangents_(&n, skind + o, x + o, y + o, tx + o, ty + o, work + o, chlen + o, chx + o, chy + o, cache);
+    runtangents_(&n, skind + o, x + o, y + o, tx + o, ty + o, work + o, chlen + o, chx + o, chy + o);
 }
 
 } // namespace
@@ -438,10 +437,7 @@ void loopremove_(const int* capacity, int* count, int16_t* kinds, float* x, floa
     if (f < 1 || *L > *count || *L - f < 2)
         return;
     auto K = f1(kinds);
-    // A cut changes the runs around it only: the others keep what the walk
-    // before gave them.
-    RunTangentCache cache;
-    contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy, &cache);
+    contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
 
     for (int window : {LOOP_WINDOW_NEAR, LOOP_WINDOW_FAR}) {
         for (int k = f + 1; k <= *L; ++k) {
@@ -461,7 +457,7 @@ void loopremove_(const int* capacity, int* count, int16_t* kinds, float* x, floa
                 continue;
             // The cut moved points and joined pieces: the next searches
             // read tangents of the contour as it now is.
-            contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy, &cache);
+            contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
         }
     }
 

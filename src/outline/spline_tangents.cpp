@@ -2,6 +2,7 @@
 
 #include "outline/fortran_array.h"
 #include "outline/pxb_contour.h"
+#include "outline/spline_tangent_memo.h"
 
 #include <cmath>
 #include <vector>
@@ -285,6 +286,9 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
     int S = *s, E = *e, F = *first, L = *last;
     if (E <= S)
         return;
+    SplineTangentMemo* memo = SplineTangentMemo::active();
+    if (memo && memo->replay(S, E, F, L, kinds, x, y, tx, ty, scratch, chx, chy, chlen))
+        return;
     bool samePoint = X[S] == X[E] && Y[S] == Y[E];
     if (K[E] == 14 && K[S] == 12 && samePoint) {
         splinetanc_(s, e, x, y, tx, ty, scratch, chlen);
@@ -363,6 +367,8 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
         TX[E] = TX[F];
         TY[E] = TY[F];
     }
+    if (memo)
+        memo->record(S, E, F, L, kinds, x, y, tx, ty, scratch, chx, chy, chlen);
 }
 
 void tangents_(const int* first, const int* last, const int16_t* kinds, const float* x, const float* y,

@@ -2,10 +2,10 @@
 // removal, the corner treatments and whole-contour offsets of small outlines.
 #include "algorithms/contouring_params.h"
 #include "algorithms/offset_contour.h"
-#include "algorithms/run_tangent_cache.h"
 #include "algorithms/sordan_conversion.h"
 #include "outline/point_arrays.h"
 #include "outline/pxb_contour.h"
+#include "outline/spline_tangent_memo.h"
 #include "support/TestFonts.h"
 
 #include <unistd.h>
@@ -234,12 +234,13 @@ TEST(OffsetContourMoves, RunTangentsFollowEachContourOnItsOwn)
     EXPECT_EQ(tx[35], 9);
 }
 
-// Loop removal walks a contour's runs again after every cut, keeping the
-// runs of the last walk: a walk that replays them leaves tangents, chords and
-// spline work exactly as a walk that solves every run. Random contours of
-// curve, corner and tangent points (two in one outline), cut and patched
-// the way the cuts move points (tangents and work move with them, chords
-// stay), walked with and without the cache after every change.
+// Loop removal walks a contour's runs again after every cut, and contouring
+// keeps the tangents of the runs it solved: a walk that replays kept runs
+// leaves tangents, chords and spline work exactly as a walk that solves
+// every run. Random contours of curve, corner and tangent points (two in one
+// outline), cut and patched the way the cuts move points (tangents and work
+// move with them, chords stay), walked with and without the memo after every
+// change.
 TEST(OffsetContourMoves, KeptRunTangentsAreThoseAFreshWalkGives)
 {
     std::mt19937 random(2024);
@@ -267,7 +268,7 @@ TEST(OffsetContourMoves, KeptRunTangentsAreThoseAFreshWalkGives)
             }
         }
         std::vector<float> cl(size_t(capacity), 0), chx(size_t(capacity), 0), chy(size_t(capacity), 0);
-        RunTangentCache cache;
+        SplineTangentMemo memo;
         for (int change = 0; change < 12; ++change) {
             // Other steps write the arrays between walks (a cut's new
             // points and kept tangents): whatever a walk writes, it writes
@@ -281,10 +282,13 @@ TEST(OffsetContourMoves, KeptRunTangentsAreThoseAFreshWalkGives)
             // The same outline and arrays, walked afresh.
             Work fresh = w;
             std::vector<float> freshCl = cl, freshX = chx, freshY = chy;
-            runtangents_(&fresh.n, fresh.k.data(), fresh.x.data(), fresh.y.data(), fresh.a.data(), fresh.b.data(),
-                         fresh.c.data(), freshCl.data(), freshX.data(), freshY.data());
+            {
+                SplineTangentMemo::Off off;
+                runtangents_(&fresh.n, fresh.k.data(), fresh.x.data(), fresh.y.data(), fresh.a.data(),
+                             fresh.b.data(), fresh.c.data(), freshCl.data(), freshX.data(), freshY.data());
+            }
             runtangents_(&w.n, w.k.data(), w.x.data(), w.y.data(), w.a.data(), w.b.data(), w.c.data(), cl.data(),
-                         chx.data(), chy.data(), &cache);
+                         chx.data(), chy.data());
             auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
                 return std::memcmp(a.data(), b.data(), sizeof(float) * a.size()) == 0;
             };
@@ -312,7 +316,7 @@ TEST(OffsetContourMoves, KeptRunTangentsAreThoseAFreshWalkGives)
                       zero.data(), w.k.data(), w.x.data(), w.y.data(), w.a.data(), w.b.data(), w.c.data(), &st);
             ASSERT_EQ(st, 0);
         }
-        replays += cache.replays();
+        replays += memo.replays();
     }
     // Most runs are as they were after a cut.
     EXPECT_GT(replays, 1000);
