@@ -13,6 +13,7 @@
 #include "algorithms/point_kinds.h"
 #include "algorithms/sordan_conversion.h"
 #include "outline/bezier_fit.h"
+#include "outline/bezier_turn_memo.h"
 #include "outline/fortran_array.h"
 #include "outline/geo_primitives.h"
 #include "outline/outline_search.h"
@@ -1901,9 +1902,10 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         return;
     }
     CnWorkArrays& w = *work;
-    // The tangents of curve runs met again in a later step come from this
-    // call's earlier steps.
+    // The tangents of curve runs and the turns of segments met again in a
+    // later step come from this call's earlier steps.
     SplineTangentMemo tangentMemo;
+    BezierTurnMemo turnMemo;
     for (float* a : {w.w1, w.w2, w.w3, w.w7, w.w8, w.w9})
         std::fill(a, a + CN_WORK, 0.0f);
     std::fill(w.cndepth, w.cndepth + CN_STARTS, 0);

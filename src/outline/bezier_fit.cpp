@@ -1,6 +1,7 @@
 #include "outline/bezier_fit.h"
 
 #include "outline/angles.h"
+#include "outline/bezier_turn_memo.h"
 #include "outline/fortran_array.h"
 #include "outline/outline_search.h"
 #include "outline/point_arrays.h"
@@ -212,6 +213,9 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
 {
     const float* X = x + *i - 1;
     const float* Y = y + *i - 1;
+    BezierTurnMemo* memo = BezierTurnMemo::active();
+    if (memo && memo->find(X, Y, total))
+        return;
     P d0 = derivative(X, Y, 0), d1 = derivative(X, Y, 1);
     *total = 0;
     if ((d0.x == 0 && d0.y == 0) || (d1.x == 0 && d1.y == 0))
@@ -224,6 +228,8 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
         previous = a;
     }
     *total = sum;
+    if (memo)
+        memo->keep(X, Y, sum);
 }
 
 bool bezturn_exceeds(const float* x, const float* y, int i, float bound)
