@@ -4,7 +4,6 @@
 #include "algorithms/contouring_params.h"
 
 #include "outline/pxb_contour.h"
-#include "outline/sordan_conic.h"
 #include "outline/spline_tangents.h"
 
 #include <algorithm>
@@ -58,12 +57,17 @@ public:
     {
     }
 
-    // False, and nothing written, when the polyline is full.
+    // False, and nothing written, when the polyline is full (it keeps its
+    // count below the capacity, as inspoints_ does).
     bool append(int16_t kind, float px, float py)
     {
-        int status = 0;
-        inspoints_(&count_, &ONE, &count_, &capacity_, &px, &py, &kind, x_.get(), y_.get(), kinds_.get(), &status);
-        return status == 0;
+        if (count_ + 1 >= capacity_)
+            return false;
+        kinds_[size_t(count_)] = kind;
+        x_[size_t(count_)] = px;
+        y_[size_t(count_)] = py;
+        ++count_;
+        return true;
     }
     float lastX() const { return x_[size_t(count_ - 1)]; }
     float lastY() const { return y_[size_t(count_ - 1)]; }
@@ -90,7 +94,6 @@ public:
     }
 
 private:
-    static constexpr int ONE = 1;
     int capacity_;
     int count_ = 0;
     std::unique_ptr<int16_t[]> kinds_;
