@@ -1603,31 +1603,41 @@ bool cnunite(int16_t* kinds, float* x, float* y, int* n, int16_t* table, int tab
     if (!cnoutersmeet(table, x, y, *n))
         return true;
     const int capacity = CN_WORK, contours = cntablecount(table);
-    std::vector<int16_t> outKinds(CN_WORK), workKinds(CN_WORK), workTable(static_cast<size_t>(tableSize));
-    std::vector<float> outX(CN_WORK), outY(CN_WORK), workX(CN_WORK), workY(CN_WORK);
-    std::vector<std::vector<float>> wk(6, std::vector<float>(CN_WORK, 0.0f));
-    std::vector<int16_t> inKinds(kinds, kinds + *n), inTable(table, table + tableSize);
+    // The package writes its output and work arrays before it reads them,
+    // and reads a contour table only up to its last contour: none of them
+    // is cleared, and the tables are copied as far as they reach.
+    auto room = [](size_t size) { return std::make_unique_for_overwrite<float[]>(size); };
+    auto kindRoom = [](size_t size) { return std::make_unique_for_overwrite<int16_t[]>(size); };
+    auto outKinds = kindRoom(CN_WORK), workKinds = kindRoom(CN_WORK), workTable = kindRoom(size_t(tableSize));
+    auto outX = room(CN_WORK), outY = room(CN_WORK), workX = room(CN_WORK), workY = room(CN_WORK);
+    std::unique_ptr<float[]> wk[6];
+    for (auto& w : wk)
+        w = room(CN_WORK);
+    auto tableWords = [tableSize](const int16_t* t) { return std::clamp(contour_get_split(t), 0, tableSize); };
+    auto inTable = kindRoom(size_t(tableSize));
+    std::copy(table, table + tableWords(table), inTable.get());
+    std::vector<int16_t> inKinds(kinds, kinds + *n);
     std::vector<float> inX(x, x + *n), inY(y, y + *n);
     int count = *n, status = 0;
     const float tolerance = CN_UNION_TOLERANCE;
     const int operation = OVERLAP_UNION;
-    hiddenlines_(inTable.data(), inKinds.data(), inX.data(), inY.data(), &count, &contours, outKinds.data(),
-                 outX.data(), outY.data(), &capacity, workTable.data(), &tableSize, workKinds.data(), workX.data(),
-                 workY.data(), &capacity, wk[0].data(), wk[1].data(), wk[2].data(), wk[3].data(), wk[4].data(),
-                 wk[5].data(), &tolerance, &operation, &status);
+    hiddenlines_(inTable.get(), inKinds.data(), inX.data(), inY.data(), &count, &contours, outKinds.get(), outX.get(),
+                 outY.get(), &capacity, workTable.get(), &tableSize, workKinds.get(), workX.get(), workY.get(),
+                 &capacity, wk[0].get(), wk[1].get(), wk[2].get(), wk[3].get(), wk[4].get(), wk[5].get(),
+                 &tolerance, &operation, &status);
     if (status != 0 || count < 2 || count > CN_WORK)
         return false;
     // The package marks smooth joins as tangent points, which the glue
     // never hands to contouring: they become plain on-curve points.
-    std::replace(outKinds.begin(), outKinds.begin() + count, int16_t(KIND_TANGENT), int16_t(KIND_CORNER));
-    cnmergenear(outKinds.data(), outX.data(), outY.data(), &count);
-    cnflatseg_(&count, outKinds.data(), outX.data(), outY.data());
-    if (cnnest(false, outKinds.data(), outX.data(), outY.data(), count, workTable.data(), tableSize) != 0)
+    std::replace(outKinds.get(), outKinds.get() + count, int16_t(KIND_TANGENT), int16_t(KIND_CORNER));
+    cnmergenear(outKinds.get(), outX.get(), outY.get(), &count);
+    cnflatseg_(&count, outKinds.get(), outX.get(), outY.get());
+    if (cnnest(false, outKinds.get(), outX.get(), outY.get(), count, workTable.get(), tableSize) != 0)
         return false;
-    std::copy(outKinds.begin(), outKinds.begin() + count, kinds);
-    std::copy(outX.begin(), outX.begin() + count, x);
-    std::copy(outY.begin(), outY.begin() + count, y);
-    std::copy(workTable.begin(), workTable.end(), table);
+    std::copy(outKinds.get(), outKinds.get() + count, kinds);
+    std::copy(outX.get(), outX.get() + count, x);
+    std::copy(outY.get(), outY.get() + count, y);
+    std::copy(workTable.get(), workTable.get() + tableWords(workTable.get()), table);
     *n = count;
     return true;
 }
