@@ -1,6 +1,7 @@
 #include "algorithms/offset_elements.h"
 #include "algorithms/point_kinds.h"
 
+#include "algorithms/box_grid.h"
 #include "algorithms/contour_grouping.h"
 #include "algorithms/contouring_params.h"
 #include "algorithms/offset_contour.h"
@@ -191,9 +192,7 @@ Piece pieceOf(const ElemList& e, int a0, int a1)
 // whose boxes are apart cannot cross: a crossing point the picker takes lies
 // within an element's length (plus its tolerance) of both its ends, and a
 // line's within the segment test's window.
-struct ElemBox {
-    float x0, x1, y0, y1;
-};
+using ElemBox = GridBox;
 
 ElemBox elemBox(const ElemList& e, int i, int j)
 {
@@ -211,122 +210,6 @@ bool mayCross(const ElemBox& a, const ElemBox& b)
 {
     return !(a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0);
 }
-
-// The grown boxes of one contour's elements filed in a grid over the
-// contour, so that the elements whose boxes may meet a given one are found
-// without testing every box: an element lies in every cell its box reaches
-// (the cell of a coordinate never decreases with it, so two boxes that meet
-// share a cell), and a box of too many cells, or not of finite numbers,
-// answers every query. The answers come in the order of the elements.
-class BoxGrid {
-public:
-    // Ranges of fewer elements are searched box by box.
-    static const int SMALLEST = 48;
-
-    // boxes[i] is the box of element first + i.
-    BoxGrid(const ElemBox* boxes, int count, int first) : first_(first), seen_(size_t(count), 0)
-    {
-        X0_ = Y0_ = INFINITY;
-        float X1 = -INFINITY, Y1 = -INFINITY;
-        for (int i = 0; i < count; ++i)
-            if (finite(boxes[i])) {
-                X0_ = std::min(X0_, boxes[i].x0);
-                X1 = std::max(X1, boxes[i].x1);
-                Y0_ = std::min(Y0_, boxes[i].y0);
-                Y1 = std::max(Y1, boxes[i].y1);
-            }
-        side_ = std::max(1, int(std::sqrt(double(count) / ELEMENTS_PER_CELL)));
-        sx_ = X1 > X0_ ? double(side_) / (double(X1) - X0_) : 0;
-        sy_ = Y1 > Y0_ ? double(side_) / (double(Y1) - Y0_) : 0;
-        // Two walks: the count per cell, then the elements in their cells.
-        start_.assign(size_t(side_) * size_t(side_) + 1, 0);
-        std::vector<int> spans(4 * size_t(count));
-        for (int i = 0; i < count; ++i) {
-            int* c = &spans[4 * size_t(i)];
-            if (!finite(boxes[i]) || !span(boxes[i], c) || (c[1] - c[0] + 1) * (c[3] - c[2] + 1) > LARGEST_SPAN) {
-                always_.push_back(first + i);
-                c[0] = 1, c[1] = 0;  // in no cell
-                continue;
-            }
-            for (int r = c[2]; r <= c[3]; ++r)
-                for (int k = c[0]; k <= c[1]; ++k)
-                    ++start_[size_t(r) * size_t(side_) + size_t(k) + 1];
-        }
-        for (size_t k = 1; k < start_.size(); ++k)
-            start_[k] += start_[k - 1];
-        filed_.resize(size_t(start_.back()));
-        std::vector<int> next(start_.begin(), start_.end() - 1);
-        for (int i = 0; i < count; ++i) {
-            const int* c = &spans[4 * size_t(i)];
-            for (int r = c[2]; r <= c[3]; ++r)
-                for (int k = c[0]; k <= c[1]; ++k)
-                    filed_[size_t(next[size_t(r) * size_t(side_) + size_t(k)]++)] = first + i;
-        }
-    }
-
-    // The elements from lo to hi whose boxes may meet box b (a few more),
-    // in increasing order.
-    const std::vector<int>& near(const ElemBox& b, int lo, int hi)
-    {
-        found_.clear();
-        ++stamp_;
-        auto take = [&](int e) {
-            if (e >= lo && e <= hi && seen_[size_t(e - first_)] != stamp_) {
-                seen_[size_t(e - first_)] = stamp_;
-                found_.push_back(e);
-            }
-        };
-        for (int e : always_)
-            take(e);
-        int c[4];
-        if (!finite(b) || !span(b, c)) {
-            found_.clear();
-            for (int e = lo; e <= hi; ++e)
-                found_.push_back(e);
-            return found_;
-        }
-        for (int r = c[2]; r <= c[3]; ++r)
-            for (int k = c[0]; k <= c[1]; ++k) {
-                const size_t cell = size_t(r) * size_t(side_) + size_t(k);
-                for (int j = start_[cell]; j < start_[cell + 1]; ++j)
-                    take(filed_[size_t(j)]);
-            }
-        std::sort(found_.begin(), found_.end());
-        return found_;
-    }
-
-private:
-    static constexpr double ELEMENTS_PER_CELL = 2.0;
-    static const int LARGEST_SPAN = 64;
-
-    static bool finite(const ElemBox& b)
-    {
-        return std::isfinite(b.x0) && std::isfinite(b.x1) && std::isfinite(b.y0) && std::isfinite(b.y1);
-    }
-    int cell(float v, float v0, double scale) const
-    {
-        const double at = (double(v) - double(v0)) * scale;
-        if (!(at > 0))
-            return 0;
-        return at >= double(side_ - 1) ? side_ - 1 : int(at);
-    }
-    // Columns c[0] .. c[1] and rows c[2] .. c[3] of a box.
-    bool span(const ElemBox& b, int* c) const
-    {
-        c[0] = cell(b.x0, X0_, sx_);
-        c[1] = cell(b.x1, X0_, sx_);
-        c[2] = cell(b.y0, Y0_, sy_);
-        c[3] = cell(b.y1, Y0_, sy_);
-        return c[0] <= c[1] && c[2] <= c[3];
-    }
-
-    int first_, side_ = 1;
-    float X0_ = 0, Y0_ = 0;
-    double sx_ = 0, sy_ = 0;
-    std::vector<int> start_, filed_, always_, found_;
-    std::vector<unsigned> seen_;
-    unsigned stamp_ = 0;
-};
 
 bool shortElement(const ElemList& e, int from, int to)
 {

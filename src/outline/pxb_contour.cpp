@@ -234,7 +234,7 @@ bool boxesOverlap(const ContourWork& a, const ContourWork& b)
 // Contours of fewer points are tested edge by edge, and so are the first
 // tests against a larger one: its index costs a few walks of its edges.
 const int BANDED_CONTOUR_POINTS = 48;
-const int TESTS_BEFORE_BANDS = 6;
+const int TESTS_BEFORE_BANDS = 2;
 // Points of the contour per horizontal band of its index.
 const int POINTS_PER_BAND = 4;
 
