@@ -82,7 +82,10 @@ public:
         std::vector<int16_t> dense(size_t(CONTOUR_WORDS * (contours + 1) + CONTOUR_TABLE_HEAD), 0);
         const int size = int(dense.size());
         int status = 0;
-        cncontab20_(kinds_.get(), x_.get(), y_.get(), &count_, dense.data(), &size, &status);
+        // Only the depths are read: the polyline's directions are not
+        // worked out.
+        contour_table_build(kinds_.get(), x_.get(), y_.get(), &count_, dense.data(), &size, DENSE_SAMPLES, &status,
+                            false);
         // The polyline has the outline's contours in the same order; should
         // the counts ever differ the depths cannot be matched up.
         if (status != 0 || contourCount(dense.data()) != contours)

@@ -832,8 +832,12 @@ const int64_t CN_GRID_CELLS_PER_ENTRY = 4;
 ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double cell, double margin)
 {
     double total = 0;
-    for (const auto& [a, b] : chords)
-        total += std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    std::vector<double> lengths;
+    lengths.reserve(chords.size());
+    for (const auto& [a, b] : chords) {
+        lengths.push_back(std::hypot(double(b.x) - a.x, double(b.y) - a.y));
+        total += lengths.back();
+    }
     const double mean = chords.empty() ? 0.0 : total / double(chords.size());
     cell_ = std::max({cell, 2 * margin, mean / 4, 1e-3});
     margin_ = margin;
@@ -844,7 +848,7 @@ ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double 
     for (size_t k = 0; k < chords.size(); ++k) {
         const Point a = chords[k].first, b = chords[k].second;
         cells.clear();
-        if (std::hypot(double(b.x) - a.x, double(b.y) - a.y) <= cell_) {
+        if (lengths[k] <= cell_) {
             box(a, b, 0, [&](int64_t key) { cells.push_back(key); });
         } else {
             walk(a, b, cell_ / 4, [&](int64_t key) { cells.push_back(key); });

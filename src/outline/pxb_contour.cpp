@@ -8,20 +8,6 @@
 #include <utility>
 #include <vector>
 
-int nint_(double v)
-{
-    // Coordinates come from pasted outlines and files: a value beyond int
-    // (or not a number) saturates instead of leaving the conversion undefined.
-    const double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
-    if (!(r == r))
-        return 0;
-    if (r >= 2147483647.0)
-        return 2147483647;
-    if (r <= -2147483648.0)
-        return -2147483647 - 1;
-    return int(r);
-}
-
 void contour_put_split(int16_t* words, int value)
 {
     int hi = (value - 1) / CONTOUR_SPLIT;
@@ -425,7 +411,7 @@ void qdmxq_(const int16_t* kinds, const float* x, const float* y, const int* n, 
 }
 
 void contour_table_build(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
-                         const int* table_size, int samples, int* status)
+                         const int* table_size, int samples, int* status, bool directions)
 {
     const int sample_limit = std::clamp(samples, 1, MAX_NEST_SAMPLES);
     *status = 0;
@@ -506,7 +492,8 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
         int last = cw.first + cw.count - 1;
         float dir = 0;
         int st = 0;
-        contdir_(kinds, x, y, &cw.first, &last, &dir, &st);
+        if (directions)
+            contdir_(kinds, x, y, &cw.first, &last, &dir, &st);
         w[2] = st ? 0 : int16_t(dir);
         w[3] = clampWord(cw.depth);
         w[4] = 0;
