@@ -12,6 +12,7 @@
 #include "glyphrepo/glyphRepositoryNodes.h"
 #include "glyphview/QZEBffCharacter.h"
 #include "glyphview/QZEBffFontWidget.h"
+#include "glyphview/QZEBffOutline.h"
 #include "tables/tableNodes.h"
 
 #include "bench_cjk_gui.h"
@@ -45,8 +46,8 @@ void BM_GridFirstPaint(benchmark::State& state)
     state.counters["glyphs"] = double(cjk()->glyphCount(0));
 }
 
-// What the user waits for first: from the collection opened afresh
-// (nothing of it decoded yet) to its grid painted once.
+// What the user waits for first: from opening the collection (its file
+// read, nothing of it decoded yet) to its grid painted once.
 void BM_GridFirstPaintFreshFile(benchmark::State& state)
 {
     QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
@@ -55,9 +56,9 @@ void BM_GridFirstPaintFreshFile(benchmark::State& state)
         grid.resize(800, 600);
         grid.setAttribute(Qt::WA_DontShowOnScreen);
         grid.show();
-        std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
         QElapsedTimer timer;
         timer.start();
+        std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
         grid.setFontInfo(file.get(), 0);
         grid.render(&frame);
         state.SetIterationTime(timer.nsecsElapsed() * 1e-9);

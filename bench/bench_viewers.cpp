@@ -3,8 +3,9 @@
 // the first font of the open collection and paints it once; BM_CheckerAllFonts
 // opens a checker on the collection and runs it over every font of it (both
 // pages re-targeted per font, the name page checking its first record).
-// The FreshFile variants do the same from the collection opened afresh,
-// nothing of it decoded, which is what the user waits for.
+// The FreshFile variants do the same on the collection opened afresh,
+// nothing of it decoded, which is what the user waits for; the first page
+// and the first font are timed from the opening of the file.
 // Goals: the first page within 150 ms (100 ms on a fresh file), every font
 // checked within 1 s.
 #include "fontfile/QZEBffOTF.h"
@@ -71,9 +72,9 @@ void BM_FontViewerFirstPageFreshFile(benchmark::State& state)
 {
     QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        auto file = freshCollection();
         QElapsedTimer timer;
         timer.start();
+        auto file = freshCollection();
         OTFFontDisplay viewer;
         viewer.resize(800, 600);
         viewer.setAttribute(Qt::WA_DontShowOnScreen);
@@ -88,9 +89,9 @@ BENCHMARK(BM_FontViewerFirstPageFreshFile)->UseManualTime()->Unit(benchmark::kMi
 void BM_CheckerFirstFontFreshFile(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto file = freshCollection();
         QElapsedTimer timer;
         timer.start();
+        auto file = freshCollection();
         OTFChecker checker;
         checker.setOTF(file.get(), 0);
         state.SetIterationTime(timer.nsecsElapsed() * 1e-9);

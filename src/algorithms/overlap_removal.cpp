@@ -24,6 +24,7 @@ namespace {
 enum : int { RUN_OWN_SHAPE = 0, RUN_ISLAND = 1 };
 
 const float BOX_SLACK = 1.0f;
+const double FULL_TURN = 6.283185307179586;
 
 // The package's static work area: the working outline and its saved copy,
 // the input contours and their grouping into operands, and the element
@@ -72,20 +73,53 @@ bool boxesMeet(const ElementStore& st, int a, int b, float grow)
              || st.cymax(a) + grow < st.cymin(b) || st.cymax(b) < st.cymin(a) - grow);
 }
 
-// The test point of contour c lies inside contour d.
+// Whether contour c lies in contour d, touching it at most: every element of
+// c starts and has its middle inside d or on it, and one point lies inside.
+bool liesWithin(const ElementStore& st, int c, int d)
+{
+    bool inside = false;
+    for (int k = st.firstElement(c); k <= st.lastElement(c); ++k) {
+        float sx = st.elx(k), sy = st.ely(k), ex, ey;
+        st.endPoint(k, &ex, &ey);
+        float mx = (sx + ex) / 2, my = (sy + ey) / 2;
+        if (isArcKind(st.elkind(k))) {
+            const double cx = st.elcx(k), cy = st.elcy(k), r = st.elr(k);
+            const double a0 = std::atan2(sy - cy, sx - cx), a1 = std::atan2(ey - cy, ex - cx);
+            double sweep = std::fmod((r > 0 ? a1 - a0 : a0 - a1) + 2 * FULL_TURN, FULL_TURN);
+            const double mid = a0 + (r > 0 ? sweep / 2 : -sweep / 2);
+            mx = float(cx + std::fabs(r) * std::cos(mid));
+            my = float(cy + std::fabs(r) * std::sin(mid));
+        }
+        for (auto [x, y] : {std::pair{sx, sy}, std::pair{mx, my}}) {
+            int res;
+            ptinel_(st, &x, &y, &d, &res);
+            if (res == 1)
+                return false;
+            inside = inside || res == -1;
+        }
+    }
+    return inside;
+}
+
+// The test point of contour c lies inside contour d; where it lies on d
+// (a hole that touches its outer contour at a corner, as CJK strokes often
+// do), the whole of c tells.
 bool testPointInside(const ElementStore& st, int c, int d)
 {
     float x = st.elx(st.lastElement(c)), y = st.ely(st.lastElement(c));
     int res;
     ptinel_(st, &x, &y, &d, &res);
-    return res == -1;
+    return res == -1 || (res == 0 && liesWithin(st, c, d));
 }
 
+// Whether contours a and b cross. Contours that only touch, one inside the
+// other, do not: a hole whose corner lies on its outer contour is still its
+// hole.
 bool meet(const ElementStore& st, int a, int b)
 {
     int m;
     contsect_(st, &a, &b, &m);
-    return m != 0;
+    return m != 0 && !liesWithin(st, a, b) && !liesWithin(st, b, a);
 }
 
 // The elements of every input contour, each built on its own so that one
@@ -252,13 +286,18 @@ bool enclosersFirst(OverlapWork& w)
     for (int c = 1; c <= n; ++c) {
         const int e = earlier[std::size_t(c)], l = later[std::size_t(c)];
         const bool held_earlier = e != 0 && !sameSense(st, c, e);
+        // A contour running the same way as its encloser is no hole of it
+        // but a shape of its own over it (a stroke of one glyph inside the
+        // stroke of another laid over it), as a renderer's nonzero fill
+        // paints it: it keeps its place.
+        const bool held_later = l != 0 && !sameSense(st, c, l);
         if (held_earlier && (l == 0 || inner[std::size_t(c)] == e)) {
             // Placed with its encloser, wherever that goes: a later contour
             // around both (the frame of a playing card around a figure and
             // the figure's hole) moves the encloser, and the hole with it.
             target[std::size_t(c)] = e;
             any = any || !(c == e + 1 || inner[std::size_t(c - 1)] == e);
-        } else if (l != 0 && (!held_earlier || heldByLater(c))) {
+        } else if (held_later && (!held_earlier || heldByLater(c))) {
             target[std::size_t(c)] = l;
             any = true;
         }
@@ -357,27 +396,63 @@ void groupcont_(int* status)
         w.runfst[std::size_t(w.nrun)] = w.runlst[std::size_t(w.nrun)] = p;
         w.runflag[std::size_t(w.nrun)] = flag;
     };
+    // How p stands to the run that starts with mark and ends with last: -1
+    // when it is a hole of mark and joins the run; RUN_ISLAND when it lies in
+    // one of the run's holes, running against it, or in a bay of mark; else
+    // RUN_OWN_SHAPE. inHole tells whether it lies in a hole.
+    auto standing = [&](int p, int mark, int last, bool* inHole) {
+        *inHole = false;
+        if (!boxWithin(st, p, mark) || meet(st, p, mark))
+            return int(RUN_OWN_SHAPE);
+        if (!testPointInside(st, p, mark))
+            return boxWithin(st, mark, p) && testPointInside(st, mark, p) ? int(RUN_OWN_SHAPE) : int(RUN_ISLAND);
+        // p is a hole of mark unless it lies in one of mark's holes (an
+        // island) or runs the way of the contour it lies in: then it is a
+        // shape of its own.
+        int flag = -1, around = mark;
+        for (int q = mark + 1; q <= last && flag < 0; ++q) {
+            if (!boxesMeet(st, p, q, BOX_SLACK))
+                continue;
+            if (meet(st, p, q))
+                flag = RUN_OWN_SHAPE;
+            else if (boxWithin(st, p, q) && testPointInside(st, p, q)) {
+                flag = RUN_ISLAND;
+                around = q;
+            } else if (boxWithin(st, q, p) && testPointInside(st, q, p))
+                flag = RUN_OWN_SHAPE;
+        }
+        if (flag != RUN_OWN_SHAPE && sameSense(st, p, around))
+            flag = RUN_OWN_SHAPE;
+        *inHole = flag == RUN_ISLAND;
+        return flag;
+    };
     new_run(1, RUN_OWN_SHAPE);
     int mark = 1;
+    // The run whose holes hold the islands that follow it: a second island
+    // of one shape is looked for in that run's holes, not in the island
+    // before it.
+    int holder = 0;
     for (int p = 2; p <= st.nc; ++p) {
-        int flag = -1;  // -1: p joins the current run
-        if (!boxWithin(st, p, mark)) {
-            flag = RUN_OWN_SHAPE;
-        } else if (meet(st, p, mark)) {
-            flag = RUN_OWN_SHAPE;
-        } else if (testPointInside(st, p, mark)) {
-            for (int q = mark + 1; q <= w.runlst[std::size_t(w.nrun)] && flag < 0; ++q) {
-                if (!boxesMeet(st, p, q, BOX_SLACK))
-                    continue;
-                if (meet(st, p, q))
-                    flag = RUN_OWN_SHAPE;
-                else if (boxWithin(st, p, q) && testPointInside(st, p, q))
-                    flag = RUN_ISLAND;
-                else if (boxWithin(st, q, p) && testPointInside(st, q, p))
-                    flag = RUN_OWN_SHAPE;
-            }
-        } else {
-            flag = boxWithin(st, mark, p) && testPointInside(st, mark, p) ? RUN_OWN_SHAPE : RUN_ISLAND;
+        bool inHole = false;
+        int flag = standing(p, mark, w.runlst[std::size_t(w.nrun)], &inHole);
+        if (flag == RUN_OWN_SHAPE && holder != 0) {
+            // An island beside the islands before it: in a hole of the
+            // holder, apart from every contour since.
+            bool again = false;
+            bool apart = standing(p, w.runfst[std::size_t(holder)], w.runlst[std::size_t(holder)], &again) == RUN_ISLAND
+                && again;
+            for (int q = w.runlst[std::size_t(holder)] + 1; q < p && apart; ++q)
+                apart = !boxesMeet(st, p, q, BOX_SLACK)
+                    || !(meet(st, p, q) || (boxWithin(st, p, q) && testPointInside(st, p, q))
+                         || (boxWithin(st, q, p) && testPointInside(st, q, p)));
+            if (apart)
+                flag = RUN_ISLAND;
+            else
+                holder = 0;
+        } else if (flag == RUN_ISLAND && inHole) {
+            holder = w.nrun;
+        } else if (flag >= 0) {
+            holder = 0;
         }
         if (flag < 0) {
             w.runlst[std::size_t(w.nrun)] = p;
@@ -387,30 +462,26 @@ void groupcont_(int* status)
         mark = p;
     }
     // 5: operands: runs whose shapes' boxes do not overlap, left to right;
-    // a run overlapping an earlier one waits for a later operand.
+    // a run overlapping an earlier one waits for a later operand. A run that
+    // lies in the box of the run before it without being a shape over it (an
+    // island in a hole, or a shape in a bay) goes wherever that run goes:
+    // deferred on its own, an island was parted from the shape around it.
+    auto follower = [&](int j) { return j > 1 && w.runflag[std::size_t(j)] != RUN_OWN_SHAPE; };
     std::array<int, OVERLAP_INPUT_CONTOURS + 1> pending{}, deferred{};
-    int npending = w.nrun;
+    int npending = 0;
     for (int i = 1; i <= w.nrun; ++i)
-        pending[std::size_t(i)] = i;
+        if (!follower(i))
+            pending[std::size_t(++npending)] = i;
     int used = 0;
     while (npending > 0) {
         std::fill_n(deferred.begin(), npending + 1, 0);
         for (int a = 1; a <= npending; ++a) {
             if (deferred[std::size_t(a)])
                 continue;
-            const int i = pending[std::size_t(a)];
-            const int fi = w.runfst[std::size_t(i)];
-            for (int b = a + 1; b <= npending; ++b) {
-                if (deferred[std::size_t(b)])
-                    continue;
-                const int j = pending[std::size_t(b)];
-                const int fj = w.runfst[std::size_t(j)];
-                if (!boxesMeet(st, fi, fj, BOX_SLACK))
-                    continue;
-                if (fj == w.runlst[std::size_t(i)] + 1 && w.runflag[std::size_t(j)] != RUN_OWN_SHAPE)
-                    continue;
-                deferred[std::size_t(b)] = 1;
-            }
+            const int fi = w.runfst[std::size_t(pending[std::size_t(a)])];
+            for (int b = a + 1; b <= npending; ++b)
+                if (!deferred[std::size_t(b)] && boxesMeet(st, fi, w.runfst[std::size_t(pending[std::size_t(b)])], BOX_SLACK))
+                    deferred[std::size_t(b)] = 1;
         }
         ++w.ngrp;
         int next = 0;
@@ -420,7 +491,10 @@ void groupcont_(int* status)
                 pending[std::size_t(++next)] = i;
                 continue;
             }
-            for (int c = w.runfst[std::size_t(i)]; c <= w.runlst[std::size_t(i)]; ++c)
+            int last = i;
+            while (last < w.nrun && follower(last + 1))
+                ++last;
+            for (int c = w.runfst[std::size_t(i)]; c <= w.runlst[std::size_t(last)]; ++c)
                 w.grpcont[std::size_t(++used)] = c;
         }
         w.grpend[std::size_t(w.ngrp)] = used;

@@ -54,6 +54,10 @@ struct FeaWriterContext {
     // Contextual rules whose lookup records do not run in the order of their
     // positions, which the syntax cannot say (written in position order).
     uint32_t reorderedRules = 0;
+    // Values and anchors that vary with the font's variation axes (a
+    // variation index in place of a device table): written with their
+    // default value.
+    uint32_t variedValues = 0;
     // Rule statements written so far: a lookup block that gets none is empty,
     // and a contextual rule may not name an empty lookup.
     uint64_t rulesWritten = 0;
@@ -62,6 +66,11 @@ struct FeaWriterContext {
     // block is empty). A lookup that a rule names before its own place in
     // the lookup order is written a second time for the rules.
     std::map<uint32_t, std::vector<std::string>> ruleLookupNames;
+    // What the names of the mark classes of the lookup being written end
+    // with: empty for its own definition, the suffix of a second definition
+    // for the rules. The syntax makes mark classes global, so that each
+    // definition needs classes of its own.
+    std::string markClassSuffix;
     // Set while a lookup block is written: ends the block and opens the
     // next block of the same lookup, for subtables that one block cannot
     // hold together.

@@ -24,6 +24,8 @@ struct Rule {
     // The records as "position:lookup" pairs when they do not run in the
     // order of their positions; empty when they do.
     std::string recordOrder;
+    // Then the records written, (position, lookup) in table order.
+    std::vector<std::pair<uint16_t, uint16_t>> records;
 };
 
 // The glyph classes of one subtable, defined once each before its rules.
@@ -69,19 +71,45 @@ Position coveragePosition(FeaWriterContext& ctx, const CoverageTable* coverage, 
     return p;
 }
 
-void addLookups(Rule& rule, const SubstLookupRecord* records, uint32_t count, uint32_t lookupCount)
+// Whether a lookup only changes the glyph at its position and keeps the glyph
+// count: single and alternate substitutions, and positioning other than
+// cursive and contextual (values add up, attachments are resolved after all
+// lookups ran). Records of such lookups at different positions give the same
+// result in any order.
+bool changesItsGlyphOnly(int tableKind, uint16_t lookupType)
 {
+    if (tableKind == FEA_TABLE_GSUB)
+        return lookupType == GSUB_LOOKUP_SINGLE || lookupType == GSUB_LOOKUP_ALTERNATE;
+    return lookupType == GPOS_LOOKUP_SINGLE || lookupType == GPOS_LOOKUP_PAIR ||
+           lookupType == GPOS_LOOKUP_MARK_TO_BASE || lookupType == GPOS_LOOKUP_MARK_TO_LIGATURE ||
+           lookupType == GPOS_LOOKUP_MARK_TO_MARK;
+}
+
+void addLookups(Rule& rule, const SubstLookupRecord* records, uint32_t count, const LookupListTable& lookups,
+                int tableKind)
+{
+    const uint32_t lookupCount = lookups.Lookups ? lookups.LookupCount : 0;
     rule.lookups.assign(rule.input.size(), {});
     bool ordered = true;
     for (uint32_t i = 1; i < count && records; ++i)
         ordered = ordered && records[i - 1].SequenceIndex <= records[i].SequenceIndex;
+    // Records out of position order that only change their own glyphs mean
+    // what the rule in position order says.
+    bool local = true;
+    for (uint32_t i = 0; !ordered && i < count && records; ++i)
+        if (records[i].LookupListIndex < lookupCount)
+            local = local && changesItsGlyphOnly(tableKind, lookups.Lookups[records[i].LookupListIndex].LookupType);
+    ordered = ordered || local;
     for (uint32_t i = 0; !ordered && i < count && records; ++i)
         rule.recordOrder += (i ? " " : "") + std::to_string(records[i].SequenceIndex) + ":" +
                             std::to_string(records[i].LookupListIndex);
     for (uint32_t i = 0; i < count && records; ++i) {
         // A record past the input or naming no lookup is left out.
-        if (records[i].SequenceIndex < rule.input.size() && records[i].LookupListIndex < lookupCount)
+        if (records[i].SequenceIndex < rule.input.size() && records[i].LookupListIndex < lookupCount) {
             rule.lookups[records[i].SequenceIndex].push_back(records[i].LookupListIndex);
+            if (!ordered)
+                rule.records.emplace_back(records[i].SequenceIndex, records[i].LookupListIndex);
+        }
     }
 }
 
@@ -100,25 +128,34 @@ void writeRule(int tableKind, const Rule& rule, FeaWriterContext& ctx)
     // The names at each input position. A lookup without rules is left out:
     // the compiler cannot name an empty lookup, and applying it changes
     // nothing.
+    auto namesOf = [&](uint16_t l) {
+        const auto defined = ctx.ruleLookupNames.find(l);
+        return defined != ctx.ruleLookupNames.end() ? defined->second
+                                                    : FeaLookupNames(tableKind, l, &ctx.singleLigatureLookups);
+    };
     std::vector<std::vector<std::string>> names(rule.input.size());
     bool anyLookup = false;
     for (size_t i = 0; i < rule.input.size() && i < rule.lookups.size(); ++i)
         for (uint16_t l : rule.lookups[i]) {
-            const auto defined = ctx.ruleLookupNames.find(l);
-            for (const std::string& name : defined != ctx.ruleLookupNames.end()
-                                               ? defined->second
-                                               : FeaLookupNames(tableKind, l, &ctx.singleLigatureLookups))
+            for (const std::string& name : namesOf(l))
                 names[i].push_back(name);
             anyLookup = anyLookup || !names[i].empty();
         }
     if (!rule.recordOrder.empty()) {
         // The syntax applies the lookups of a rule in the order of their
         // positions: a rule whose records run otherwise is written in that
-        // order and noted.
+        // order and noted, with the position of each lookup the rule names
+        // in the font's order, which the import's compiler script applies.
         ++ctx.reorderedRules;
         std::fprintf(ctx.file, "#   the font applies the lookups of the next rule in another order "
                                "(position:lookup): %s\n",
                      rule.recordOrder.c_str());
+        std::string order;
+        for (const auto& [position, lookup] : rule.records)
+            for (size_t k = 0; k < namesOf(lookup).size(); ++k)
+                order += " " + std::to_string(position);
+        if (!order.empty())
+            std::fprintf(ctx.file, "#   record order:%s\n", order.c_str());
     }
     const char* keyword = tableKind == FEA_TABLE_GPOS ? "pos" : "sub";
     FeaStartRule(ctx, anyLookup ? "    " : "    ignore ");
@@ -164,7 +201,7 @@ ClassContext classContext(FeaWriterContext& ctx, const CoverageTable* coverage, 
 template <class Subtable, class Set, class RuleT>
 void contextFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, uint16_t setCount, const Set* sets,
                     uint16_t Set::*ruleCount, RuleT* Set::*rules, uint16_t RuleT::*recordCount,
-                    SubstLookupRecord* RuleT::*records, uint32_t lookupCount, FeaWriterContext& ctx)
+                    SubstLookupRecord* RuleT::*records, const LookupListTable& lookups, FeaWriterContext& ctx)
 {
     ClassContext c = classContext(ctx, t->Coverage, 0, nullptr, t->ClassDefFormat, t->ClassDef, 0, nullptr);
     ClassNames names(ctx, classPrefix(l, s));
@@ -177,7 +214,7 @@ void contextFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, ui
             w.input.push_back(names.of("first", uint16_t(k), c.firstGlyphs[uint16_t(k)]));
             for (uint32_t p = 1; p < rule.GlyphCount && rule.Class; ++p)
                 w.input.push_back(names.of("match", rule.Class[p - 1], FeaClassGlyphs(c.input, rule.Class[p - 1])));
-            addLookups(w, rule.*records, rule.*recordCount, lookupCount);
+            addLookups(w, rule.*records, rule.*recordCount, lookups, tableKind);
             out.push_back(w);
         }
     }
@@ -188,7 +225,7 @@ void contextFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, ui
 template <class Subtable, class Set, class RuleT>
 void chainFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, uint16_t setCount, const Set* sets,
                   uint16_t Set::*ruleCount, RuleT* Set::*rules, uint16_t RuleT::*recordCount,
-                  SubstLookupRecord* RuleT::*records, uint32_t lookupCount, FeaWriterContext& ctx)
+                  SubstLookupRecord* RuleT::*records, const LookupListTable& lookups, FeaWriterContext& ctx)
 {
     ClassContext c = classContext(ctx, t->Coverage, t->BacktrackClassDefFormat, t->BacktrackClassDef,
                                   t->InputClassDefFormat, t->InputClassDef, t->LookaheadClassDefFormat,
@@ -208,7 +245,7 @@ void chainFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, uint
                 w.input.push_back(names.of("input", rule.Input[p - 1], FeaClassGlyphs(c.input, rule.Input[p - 1])));
             for (uint32_t a = 0; a < rule.LookaheadGlyphCount && rule.LookAhead; ++a)
                 w.lookahead.push_back(names.of("ahead", rule.LookAhead[a], FeaClassGlyphs(c.ahead, rule.LookAhead[a])));
-            addLookups(w, rule.*records, rule.*recordCount, lookupCount);
+            addLookups(w, rule.*records, rule.*recordCount, lookups, tableKind);
             out.push_back(w);
         }
     }
@@ -218,7 +255,7 @@ void chainFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, uint
 
 template <class Subtable>
 void chainFormat3(int tableKind, const Subtable* t, uint16_t recordCount, const SubstLookupRecord* records,
-                  uint32_t lookupCount, FeaWriterContext& ctx)
+                  const LookupListTable& lookups, FeaWriterContext& ctx)
 {
     Rule w;
     uint64_t pending = 0;
@@ -228,7 +265,7 @@ void chainFormat3(int tableKind, const Subtable* t, uint16_t recordCount, const 
         w.input.push_back(coveragePosition(ctx, &t->InputCoverages[i], pending));
     for (uint32_t a = 0; a < t->LookaheadGlyphCount && t->LookaheadCoverages && !FeaStopped(ctx, pending); ++a)
         w.lookahead.push_back(coveragePosition(ctx, &t->LookaheadCoverages[a], pending));
-    addLookups(w, records, recordCount, lookupCount);
+    addLookups(w, records, recordCount, lookups, tableKind);
     writeRule(tableKind, w, ctx);
 }
 
@@ -238,22 +275,21 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
                             const LookupListTable& lookups, uint16_t lookupType, uint16_t format, const void* data,
                             FeaWriterContext& ctx)
 {
-    const uint32_t count = lookups.LookupCount;
     const bool chain = recordKind == FEA_TABLE_GPOS ? lookupType == GPOS_LOOKUP_CHAINED_CONTEXT
                                                    : lookupType == GSUB_LOOKUP_CHAINING_CONTEXT;
     if (recordKind == FEA_TABLE_GSUB && !chain && format == 2) {
         const auto* t = static_cast<const ContextSubstFormat2Subtable*>(data);
         contextFormat2(ruleKind, lookupIndex, subtableIndex, t, t->SubClassSetCnt, t->pSubClassSetTable,
                        &SubClassSetTable::SubClassRuleCnt, &SubClassSetTable::SubClassRules,
-                       &SubClassRuleTable::SubstCount, &SubClassRuleTable::SubstLookupRecords, count, ctx);
+                       &SubClassRuleTable::SubstCount, &SubClassRuleTable::SubstLookupRecords, lookups, ctx);
     } else if (recordKind == FEA_TABLE_GSUB && chain && format == 2) {
         const auto* t = static_cast<const ChainContextSubstFormat2Subtable*>(data);
         chainFormat2(ruleKind, lookupIndex, subtableIndex, t, t->ChainSubClassSetCnt, t->pChainSubClassSetTable,
                      &ChainSubClassSetTable::ChainSubClassRuleCnt, &ChainSubClassSetTable::ChainSubClassRules,
-                     &ChainSubClassRuleTable::SubstCount, &ChainSubClassRuleTable::SubstLookupRecords, count, ctx);
+                     &ChainSubClassRuleTable::SubstCount, &ChainSubClassRuleTable::SubstLookupRecords, lookups, ctx);
     } else if (recordKind == FEA_TABLE_GSUB && chain && format == 3) {
         const auto* t = static_cast<const ChainContextSubstFormat3Subtable*>(data);
-        chainFormat3(ruleKind, t, t->SubstCount, t->SubstLookupRecords, count, ctx);
+        chainFormat3(ruleKind, t, t->SubstCount, t->SubstLookupRecords, lookups, ctx);
     } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 1) {
         const auto* t = static_cast<const ContextPosFormat1Subtable*>(data);
         const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage, ctx.glyphCount);
@@ -265,7 +301,7 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
                 w.input.push_back(glyphPosition(ctx, glyphs[k]));
                 for (uint32_t p = 1; p < rule.GlyphCount && rule.Class; ++p)
                     w.input.push_back(glyphPosition(ctx, rule.Class[p - 1]));
-                addLookups(w, rule.PosLookupRecords, rule.PosCount, count);
+                addLookups(w, rule.PosLookupRecords, rule.PosCount, lookups, ruleKind);
                 writeRule(ruleKind, w, ctx);
             }
         }
@@ -273,14 +309,14 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
         const auto* t = static_cast<const ContextPosFormat2Subtable*>(data);
         contextFormat2(ruleKind, lookupIndex, subtableIndex, t, t->PosClassSetCnt, t->pPosClassSetTable,
                        &PosClassSetTable::PosClassRuleCnt, &PosClassSetTable::PosClassRules,
-                       &PosClassRuleTable::PosCount, &PosClassRuleTable::PosLookupRecords, count, ctx);
+                       &PosClassRuleTable::PosCount, &PosClassRuleTable::PosLookupRecords, lookups, ctx);
     } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 3) {
         const auto* t = static_cast<const ContextPosFormat3Subtable*>(data);
         Rule w;
         uint64_t pending = 0;
         for (uint32_t i = 0; i < t->GlyphCount && t->Coverages && !FeaStopped(ctx, pending); ++i)
             w.input.push_back(coveragePosition(ctx, &t->Coverages[i], pending));
-        addLookups(w, t->PosLookupRecords, t->PosCount, count);
+        addLookups(w, t->PosLookupRecords, t->PosCount, lookups, ruleKind);
         writeRule(ruleKind, w, ctx);
     } else if (recordKind == FEA_TABLE_GPOS && chain && format == 1) {
         const auto* t = static_cast<const ChainContextPosFormat1Subtable*>(data);
@@ -299,7 +335,7 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
                     w.input.push_back(glyphPosition(ctx, rule.Input[p - 1]));
                 for (uint32_t a = 0; a < rule.LookaheadGlyphCount && rule.LookAhead; ++a)
                     w.lookahead.push_back(glyphPosition(ctx, rule.LookAhead[a]));
-                addLookups(w, rule.PosLookupRecords, rule.PosCount, count);
+                addLookups(w, rule.PosLookupRecords, rule.PosCount, lookups, ruleKind);
                 writeRule(ruleKind, w, ctx);
             }
         }
@@ -307,10 +343,10 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
         const auto* t = static_cast<const ChainContextPosFormat2Subtable*>(data);
         chainFormat2(ruleKind, lookupIndex, subtableIndex, t, t->ChainPosClassSetCnt, t->pChainPosClassSetTable,
                      &ChainPosClassSetTable::ChainPosClassRuleCnt, &ChainPosClassSetTable::ChainPosClassRules,
-                     &ChainPosClassRuleTable::PosCount, &ChainPosClassRuleTable::PosLookupRecords, count, ctx);
+                     &ChainPosClassRuleTable::PosCount, &ChainPosClassRuleTable::PosLookupRecords, lookups, ctx);
     } else if (recordKind == FEA_TABLE_GPOS && chain && format == 3) {
         const auto* t = static_cast<const ChainContextPosFormat3Subtable*>(data);
-        chainFormat3(ruleKind, t, t->PosCount, t->PosLookupRecords, count, ctx);
+        chainFormat3(ruleKind, t, t->PosCount, t->PosLookupRecords, lookups, ctx);
     } else {
         ++ctx.skippedSubtables;
         std::fprintf(ctx.file, "# contextual subtable of format %u is not exported\n", unsigned(format));

@@ -238,7 +238,20 @@ void writeFeatureParams(const FeaFeatureList& tree, const FeaFeatureEntry& featu
         names(id, "            ");
         std::fputs("        };\n", file);
     };
-    if (p->Kind == FEATURE_PARAMS_STYLISTIC_SET) {
+    if (p->Kind == FEATURE_PARAMS_SIZE) {
+        // Sizes in decipoints: the syntax reads a whole number as that.
+        std::fprintf(file, "# feature parameters: %s %s %u %u %u %u %u\n", table, feature.tag.c_str(),
+                     unsigned(p->DesignSize), unsigned(p->SubfamilyIdentifier), unsigned(p->SubfamilyNameID),
+                     unsigned(p->RangeStart), unsigned(p->RangeEnd));
+        std::fprintf(file, "    parameters %u %u %u %u;\n", unsigned(p->DesignSize), unsigned(p->SubfamilyIdentifier),
+                     unsigned(p->RangeStart), unsigned(p->RangeEnd));
+        if (tree.nameStatements && p->SubfamilyNameID) {
+            const auto it = tree.nameStatements->find(p->SubfamilyNameID);
+            if (it != tree.nameStatements->end())
+                for (const std::string& statement : it->second) // "name ..." as "sizemenuname ..."
+                    std::fprintf(file, "    sizemenuname%s\n", statement.substr(std::strlen("name")).c_str());
+        }
+    } else if (p->Kind == FEATURE_PARAMS_STYLISTIC_SET) {
         std::fprintf(file, "# feature parameters: %s %s %u %u\n", table, feature.tag.c_str(), unsigned(p->Version),
                      unsigned(p->UINameID));
         if (p->UINameID && tree.nameStatements && tree.nameStatements->count(p->UINameID)) {
@@ -277,8 +290,6 @@ void FillFeaFeatureList(FeaFeatureList& tree, const ScriptListTable& scripts, co
         const std::string tag = FeaTagText(record.ScriptTag);
         if (record.Script.DefaultLangSysOffset)
             visitLangSys(tree, tag, "dflt", record.Script.DefaultLangSys, features);
-        if (tag == "DFLT")
-            continue;
         for (uint32_t l = 0; l < record.Script.LangSysCount && record.Script.LangSysRecords; ++l) {
             const LangSysRecord& lang = record.Script.LangSysRecords[l];
             visitLangSys(tree, tag, FeaTagText(lang.LangSysTag), lang.LangSys, features);
@@ -306,17 +317,16 @@ std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std
 void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
                            const std::map<uint32_t, std::vector<std::string>>* blockNames)
 {
-    auto listLookup = [&](uint16_t l) {
+    // The block names a feature lists for lookup l. A lookup written without
+    // rules is still listed: the compiler takes an empty lookup in a feature.
+    auto namesOf = [&](uint16_t l) {
         const auto it = blockNames ? blockNames->find(l) : decltype(blockNames->end()){};
-        if (!blockNames || it == blockNames->end()) {
-            std::fprintf(file, "        lookup %s;\n", FeaLookupName(tree.tableKind, l).c_str());
-            return;
-        }
-        // A lookup written without rules is still listed: the compiler takes
-        // an empty lookup in a feature.
-        if (it->second.empty())
-            std::fprintf(file, "        lookup %s;\n", FeaLookupName(tree.tableKind, l).c_str());
-        for (const std::string& name : it->second)
+        if (!blockNames || it == blockNames->end() || it->second.empty())
+            return std::vector<std::string>{FeaLookupName(tree.tableKind, l)};
+        return it->second;
+    };
+    auto listLookup = [&](uint16_t l) {
+        for (const std::string& name : namesOf(l))
             std::fprintf(file, "        lookup %s;\n", name.c_str());
     };
     for (const FeaFeatureEntry& feature : tree.features) {
@@ -324,29 +334,46 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
         writeFeatureParams(tree, feature, file);
         if (feature.tag == "aalt" || feature.tag == "size") {
             // These take no script or language statements: their lookups are
-            // listed once, for the default language system.
+            // listed once, for the default language system. A comment line
+            // per language system of the font names the lookups it has, and
+            // the import's compiler script puts the feature back there.
             std::vector<uint16_t> all;
             for (const FeaScriptEntry& script : feature.scripts)
-                for (const FeaLanguageEntry& language : script.languages)
+                for (const FeaLanguageEntry& language : script.languages) {
+                    std::fprintf(file, "# feature language system: %s %s %s %s",
+                                 tree.tableKind == FEA_TABLE_GPOS ? "GPOS" : "GSUB", feature.tag.c_str(),
+                                 script.tag.c_str(), language.tag.c_str());
+                    for (uint16_t l : language.lookups)
+                        if (l < lookupCount)
+                            for (const std::string& name : namesOf(l))
+                                std::fprintf(file, " %s", name.c_str());
+                    std::fputs("\n", file);
                     for (uint16_t l : language.lookups)
                         if (l < lookupCount && std::find(all.begin(), all.end(), l) == all.end())
                             all.push_back(l);
+                }
             for (uint16_t l : all)
                 listLookup(l);
             std::fprintf(file, "} %s;\n\n", feature.tag.c_str());
             continue;
         }
         for (const FeaScriptEntry& script : feature.scripts) {
+            // The default script's lookups go to the default language system
+            // as long as no script statement came before them.
             const bool defaultScript = script.tag == "DFLT" || script.tag == "dflt";
-            if (!defaultScript)
+            if (!defaultScript || &script != &feature.scripts.front())
                 std::fprintf(file, "    script %s ; \n", script.tag.c_str());
             for (const FeaLanguageEntry& language : script.languages) {
                 // A language other than the default one lists all of its
                 // lookups itself: without exclude_dflt the compiler would add
-                // those of the script's default language system to it.
-                if (!defaultScript && language.tag != "dflt")
+                // those of the script's default language system to it. The
+                // default language says so only when the feature is its
+                // required one.
+                if (language.tag != "dflt")
                     std::fprintf(file, "    language %s exclude_dflt%s; \n", language.tag.c_str(),
                                  language.required ? " required" : "");
+                else if (language.required)
+                    std::fputs("    language dflt required; \n", file);
                 for (uint16_t l : language.lookups) {
                     if (l >= lookupCount)
                         continue; // a damaged index names no lookup
@@ -603,6 +630,8 @@ std::vector<std::string> writeLookupBlock(const SfntLayout& layout, int tableKin
         if (ctx.rulesWritten != rulesBefore)
             withRules.push_back(name);
     };
+    // base is the lookup's own name, or that name and a suffix.
+    ctx.markClassSuffix = base.substr(std::min(base.size(), FeaLookupName(tableKind, index).size()));
     int part = 1;
     ctx.splitBlock = [&]() {
         close();

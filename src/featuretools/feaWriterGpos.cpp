@@ -42,6 +42,14 @@ std::string deviceText(const DeviceTable* device)
     return text.empty() ? "<device NULL>" : "<device " + text + ">";
 }
 
+// Whether a device table is a variation index: the value varies with the
+// font's axes, which a feature file of a font without its design space cannot
+// say.
+bool isVariationIndex(const DeviceTable* device)
+{
+    return device && device->DeltaFormat == DEVICE_VARIATION_INDEX;
+}
+
 // A value record in its full form, "<x y xAdvance yAdvance>" with the device
 // tables when there are any.
 void writeValue(FeaWriterContext& ctx, uint16_t format, const ValueCell* cell, const ValueDeviceList* devices)
@@ -53,12 +61,15 @@ void writeValue(FeaWriterContext& ctx, uint16_t format, const ValueCell* cell, c
     const int16_t offsets[4] = {v.XPlaDevice, v.YPlaDevice, v.XAdvDevice, v.YAdvDevice};
     std::string devicesText;
     bool any = false;
+    bool varies = false;
     for (int16_t offset : offsets) {
         const DeviceTable* device = offset ? SfntFindValueDevice(devices, uint16_t(offset)) : nullptr;
         const std::string text = deviceText(device);
         any = any || text != "<device NULL>";
+        varies = varies || isVariationIndex(device);
         devicesText += " " + text;
     }
+    ctx.variedValues += varies ? 1 : 0;
     if (any)
         std::fputs(devicesText.c_str(), ctx.file);
     std::fputs(">", ctx.file);
@@ -180,10 +191,10 @@ void cursivePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& cover
     }
 }
 
-std::string markClassName(uint32_t c, uint32_t lookupIndex, uint32_t subIndex)
+std::string markClassName(uint32_t c, uint32_t lookupIndex, uint32_t subIndex, const FeaWriterContext& ctx)
 {
     return "@MARKS_CLASS_" + std::to_string(c) + "_LUT" + std::to_string(lookupIndex) + "_SUB" +
-           std::to_string(subIndex);
+           std::to_string(subIndex) + ctx.markClassSuffix;
 }
 
 // What a glyph attaches to: a base glyph, a mark (component 0) or a component
@@ -250,8 +261,8 @@ SubtableMarks markClasses(const CoverageTable* coverage, const MarkArrayTable& a
             while (k < subclasses.size() && subclasses[k].skip != skip)
                 ++k;
             if (k == subclasses.size())
-                subclasses.push_back({markClassName(c, lookupIndex, subIndex) + (k ? "_" + std::to_string(k) : ""),
-                                      skip});
+                subclasses.push_back(
+                    {markClassName(c, lookupIndex, subIndex, ctx) + (k ? "_" + std::to_string(k) : ""), skip});
             std::fputs("    markClass [", ctx.file);
             FeaWriteGlyph(ctx, glyphs[m]);
             std::fputs("] ", ctx.file);
@@ -396,8 +407,11 @@ void FeaWriteAnchor(FeaWriterContext& ctx, const AnchorTable* anchor, bool prese
     if (anchor->AnchorFormat == 2)
         std::fprintf(ctx.file, " contourpoint %u", unsigned(anchor->AnchorPoint));
     if (anchor->AnchorFormat == 3) {
-        const std::string x = deviceText(anchor->XDeviceOffset ? anchor->XDevice : nullptr);
-        const std::string y = deviceText(anchor->YDeviceOffset ? anchor->YDevice : nullptr);
+        const DeviceTable* xDevice = anchor->XDeviceOffset ? anchor->XDevice : nullptr;
+        const DeviceTable* yDevice = anchor->YDeviceOffset ? anchor->YDevice : nullptr;
+        ctx.variedValues += isVariationIndex(xDevice) || isVariationIndex(yDevice) ? 1 : 0;
+        const std::string x = deviceText(xDevice);
+        const std::string y = deviceText(yDevice);
         if (x != "<device NULL>" || y != "<device NULL>")
             std::fprintf(ctx.file, " %s %s", x.c_str(), y.c_str());
     }

@@ -284,14 +284,19 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
                     true);
     if (ctx.reorderedRules)
         postMessage(QObject::tr("[WARNING] %1 contextual rule(s) apply their lookups in an order the feature file "
-                                "cannot say; they are written in the order of their positions, and the feature file "
-                                "notes them.")
+                                "cannot say; they are written in the order of their positions with a note of the "
+                                "font's order, which the feature import keeps and other compilers do not.")
                         .arg(ctx.reorderedRules),
                     true);
     if (ctx.missingFlagClasses)
         postMessage(QObject::tr("[WARNING] %1 lookup flag(s) name a GDEF class the table does not hold; they skip "
                                 "every mark and are written as IgnoreMarks, which the feature file notes.")
                         .arg(ctx.missingFlagClasses),
+                    true);
+    if (ctx.variedValues)
+        postMessage(QObject::tr("[WARNING] %1 value(s) or anchor(s) vary with the font's variation axes, which the "
+                                "feature file cannot say; it holds their default values.")
+                        .arg(ctx.variedValues),
                     true);
     if (ctx.badGlyphs)
         postMessage(QObject::tr("[WARNING] %1 glyph indices beyond the glyph count were written as glyph 0.")

@@ -84,7 +84,7 @@ QImage* renderGlyphImage(QZEBffOTFMainNode* main, unsigned glyph, int ppemX, int
                     true);
         return nullptr;
     }
-    FT_Int32 load = FT_LOAD_RENDER | FT_LOAD_NO_BITMAP;
+    FT_Int32 load = FT_LOAD_NO_BITMAP;
     if (!(flags & RenderGridFit))
         load |= FT_LOAD_NO_HINTING;
     if (!(flags & RenderGrey))
@@ -94,6 +94,20 @@ QImage* renderGlyphImage(QZEBffOTFMainNode* main, unsigned glyph, int ppemX, int
     error = FT_Load_Glyph(face, FT_UInt(glyph), load);
     if (error) {
         std::printf("[ERROR] Loading FT glyph index %u failed with error code %d.\n", glyph, int(error));
+        std::fflush(stdout);
+        return nullptr;
+    }
+    // A glyph whose outline the program cannot hold is not shown from
+    // FreeType's image either: it failed to load, in every view of it, and
+    // no tool could work on what the image shows. Rendered as FT_LOAD_RENDER
+    // would render it.
+    const FT_Outline& outline = face->glyph->outline;
+    if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE
+        && !QZEBffOTFMainNode::holdsOutline(outline.n_points, outline.n_contours))
+        return nullptr;
+    error = FT_Render_Glyph(face->glyph, (load & FT_LOAD_MONOCHROME) ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL);
+    if (error) {
+        std::printf("[ERROR] Rendering FT glyph index %u failed with error code %d.\n", glyph, int(error));
         std::fflush(stdout);
         return nullptr;
     }

@@ -50,7 +50,7 @@ bool QZEBffOTFMainNode::loadFaceGlyph(unsigned glyph, int ppemX, int ppemY, doub
     faceAdvance = f->glyph->metrics.horiAdvance * scaleX / 64;
     faceBearingX = f->glyph->metrics.horiBearingX * scaleX / 64;
     const FT_Outline& outline = f->glyph->outline;
-    if (outline.n_points + outline.n_contours > maxOutlinePoints - 1)
+    if (!holdsOutline(outline.n_points, outline.n_contours))
         return false;
     int n = 0;
     int start = 0;

@@ -43,6 +43,12 @@ class QZEBffOTFMainNode : public QZEBffNode
 public:
     // Capacity of the outline work buffers in points.
     static constexpr int maxOutlinePoints = 30000;
+    // Whether an outline of so many points and contours fits the work
+    // buffers (each contour takes its closing point).
+    static constexpr bool holdsOutline(int points, int contours)
+    {
+        return points >= 0 && contours >= 0 && points + contours <= maxOutlinePoints - 1;
+    }
 
     QZEBffOTFMainNode(SfntFont* font, QZEBffNode* parent, const char* name, int access = 0);
     ~QZEBffOTFMainNode() override;

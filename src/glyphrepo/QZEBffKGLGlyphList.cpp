@@ -42,10 +42,44 @@ void QZEBffKGLGlyphList::doFixup(int fixupLevel)
     }
 }
 
+bool QZEBffKGLGlyphList::ownSelection(const QZEBffSelection& selection)
+{
+    const QByteArray own = nodePath();
+    return *selection.nodepath() && sameNode(selection.nodepath(), own.constData());
+}
+
+template <class Change>
+void QZEBffKGLGlyphList::changeRows(int fixupLevel, bool notify, Change change)
+{
+    unchanged_ = true;
+    change();
+    if (!unchanged_)
+        notifyIf(fixupLevel, notify);
+}
+
+void QZEBffKGLGlyphList::remove(const QZEBffSelection& selection, int fixupLevel, bool notify)
+{
+    if (!ownSelection(selection) || !selection.hasRange()) {
+        QZEBffOTFTabList::remove(selection, fixupLevel, notify);
+        return;
+    }
+    changeRows(fixupLevel, notify, [&] { QZEBffOTFTabList::remove(selection, fixupLevel, false); });
+}
+
+void QZEBffKGLGlyphList::grow(const QZEBffSelection& selection, int fixupLevel, bool notify)
+{
+    if (!ownSelection(selection)) {
+        QZEBffOTFTabList::grow(selection, fixupLevel, notify);
+        return;
+    }
+    changeRows(fixupLevel, notify, [&] { QZEBffOTFTabList::grow(selection, fixupLevel, false); });
+}
+
 void QZEBffKGLGlyphList::removeRange(int first, int last)
 {
-    if (QZEBffKGLNode* node = glyphNode(); node && first >= 0 && last >= first)
-        node->removeGlyphs(uint32_t(first), uint32_t(last));
+    QZEBffKGLNode* node = glyphNode();
+    if (node && first >= 0 && last >= first && node->removeGlyphs(uint32_t(first), uint32_t(last)))
+        unchanged_ = false;
 }
 
 void QZEBffKGLGlyphList::copyRange(QZEBClipboard* clipboard, int first, int last)
@@ -56,8 +90,8 @@ void QZEBffKGLGlyphList::copyRange(QZEBClipboard* clipboard, int first, int last
 
 void QZEBffKGLGlyphList::doPaste(QZEBClipboard* clipboard, const QZEBffSelection& selection)
 {
-    if (QZEBffKGLNode* node = glyphNode(); node && clipboard)
-        node->pasteGlyphs(clipboard, selection);
+    if (QZEBffKGLNode* node = glyphNode(); node && clipboard && node->pasteGlyphs(clipboard, selection))
+        unchanged_ = false;
 }
 
 void QZEBffKGLGlyphList::paste(QZEBClipboard* clipboard, const QZEBffSelection& selection, int fixupLevel,
@@ -70,14 +104,32 @@ void QZEBffKGLGlyphList::paste(QZEBClipboard* clipboard, const QZEBffSelection& 
     if (!node || !clipboard || !*selection.nodepath() || !selection.hasRange() ||
         !samePattern(selection.nodepath(), own.constData()) || !canPaste(clipboard, selection) ||
         !canRemove(clipboard, selection)) {
-        QZEBffOTFTabList::paste(clipboard, selection, fixupLevel, notify);
+        if (!ownSelection(selection)) {
+            QZEBffOTFTabList::paste(clipboard, selection, fixupLevel, notify);
+            return;
+        }
+        changeRows(fixupLevel, notify,
+                   [&] { QZEBffOTFTabList::paste(clipboard, selection, fixupLevel, false); });
         return;
     }
     if (isLoaded())
         store();
-    node->replaceGlyphs(clipboard, selection.first(), selection.last());
+    const bool replaced = node->replaceGlyphs(clipboard, selection.first(), selection.last());
     doFixup(fixupLevel);
-    notifyIf(fixupLevel, notify);
+    if (replaced)
+        notifyIf(fixupLevel, notify);
+}
+
+void QZEBffKGLGlyphList::doGrow(const QZEBffSelection& selection)
+{
+    // Without a range the base grows row 0, through this again.
+    QZEBffKGLNode* node = glyphNode();
+    if (!node || !*selection.nodepath() || !selection.hasRange()) {
+        QZEBffOTFTabList::doGrow(selection);
+        return;
+    }
+    if (node->growGlyphs(selection.first(), selection.last()))
+        unchanged_ = false;
 }
 
 void QZEBffKGLGlyphList::createFirstItem() {}

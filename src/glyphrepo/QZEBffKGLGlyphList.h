@@ -30,6 +30,15 @@ public:
     // code mappings and layout references of a replaced glyph stay with its
     // place instead of going with it.
     void paste(QZEBClipboard* clipboard, const QZEBffSelection& selection, int fixupLevel, bool notify) override;
+    // A row change of this list that the glyph outline node refuses (a
+    // table that cannot follow, a component in use) or that does nothing
+    // sends no change notice: the file is not marked changed, and nothing
+    // is rewritten on the next save.
+    void remove(const QZEBffSelection& selection, int fixupLevel, bool notify) override;
+    void grow(const QZEBffSelection& selection, int fixupLevel, bool notify) override;
+    // Grown rows are copies of this font's glyphs: the glyph outline node
+    // inserts them so that composite copies keep their components.
+    void doGrow(const QZEBffSelection& selection) override;
     // An empty glyph list cannot be grown.
     void createFirstItem() override;
 
@@ -40,4 +49,15 @@ protected:
     KglRepository* boundRepository();
 
     KglRepository* repository_ = nullptr;
+
+private:
+    // Whether the selection names this list itself.
+    bool ownSelection(const QZEBffSelection& selection);
+    // Runs a row change of the base without its notice, and sends the
+    // notice only when a row operation of this list went through.
+    template <class Change>
+    void changeRows(int fixupLevel, bool notify, Change change);
+
+    // Set by the row operations: false once one went through.
+    bool unchanged_ = true;
 };

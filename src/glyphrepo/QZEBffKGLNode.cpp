@@ -31,6 +31,8 @@
 #include "sfnt/sfnt_font.h"
 #include "fontfile/namedChild.h"
 
+#include <QSet>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -856,6 +858,21 @@ bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection&
         return false;
     }
     pastePostNames(clipboard, at, added, nameEntry);
+    keepPastedNamesUnique(at, added);
+    return true;
+}
+
+bool QZEBffKGLNode::growGlyphs(uint32_t first, uint32_t last)
+{
+    QZEBClipboard scratch;
+    if (!copyGlyphs(&scratch, first, last))
+        return false;
+    const uint32_t before = kglGlyphCount(repository_);
+    const uint32_t behind = last < before ? last + 1 : before;
+    const QByteArray format = glyphFormat();
+    if (!pasteGlyphs(&scratch, QZEBffSelection(format.constData(), behind, behind)))
+        return false;
+    kglFollowInsertionInCopies(repository_, behind, kglGlyphCount(repository_) - before);
     return true;
 }
 
@@ -917,7 +934,38 @@ bool QZEBffKGLNode::replaceGlyphs(QZEBClipboard* clipboard, uint32_t first, uint
     commitGlyphRenumbering(main, &renumbered);
     removePostNames(first, last);
     pastePostNames(clipboard, first, added, nameEntry);
+    keepPastedNamesUnique(first, added);
     return true;
+}
+
+void QZEBffKGLNode::keepPastedNamesUnique(uint32_t first, uint32_t count)
+{
+    if (!repository_ || count == 0 || kglGetType(repository_) != KGL_SOURCE_CFF)
+        return;
+    const uint32_t n = kglGlyphCount(repository_);
+    const auto nameOf = [&](uint32_t glyph, int32_t* fd) {
+        const char* name = nullptr;
+        kglGetGlyphInfo(repository_, int32_t(glyph), nullptr, nullptr, &name, nullptr, fd, nullptr, nullptr,
+                        nullptr, nullptr, nullptr);
+        return QByteArray(name ? name : "");
+    };
+    QSet<QByteArray> taken;
+    for (uint32_t g = 0; g < n; ++g)
+        if (g < first || g - first >= count)
+            taken.insert(nameOf(g, nullptr));
+    for (uint32_t g = first; g < n && g - first < count; ++g) {
+        int32_t fd = -1;
+        const QByteArray name = nameOf(g, &fd);
+        // A nameless glyph is named by its index when written.
+        if (name.isEmpty())
+            continue;
+        QByteArray free = name;
+        for (unsigned k = 1; taken.contains(free); ++k)
+            free = name + '.' + QByteArray::number(k);
+        if (free != name)
+            kglSetGlyphName(repository_, int32_t(g), free.constData(), fd);
+        taken.insert(free);
+    }
 }
 
 SfntGlyphRemap QZEBffKGLNode::insertionRemap(QZEBffOTFMainNode* main, uint32_t before, uint32_t at, uint32_t added,

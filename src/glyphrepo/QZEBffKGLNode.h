@@ -71,6 +71,10 @@ public:
     bool removeGlyphs(uint32_t first, uint32_t last);
     bool copyGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_t last);
     bool pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection& selection);
+    // Copies first..last in right behind themselves. The copies are of this
+    // font, so a composite copy names the same components as its original,
+    // wherever the insertion moved them.
+    bool growGlyphs(uint32_t first, uint32_t last);
     // Pastes glyphs over first..last: the pasted glyphs take the places of
     // the replaced ones, so every table that named a place keeps naming it;
     // only replaced glyphs left over are removed and pasted glyphs left over
@@ -113,6 +117,12 @@ private:
     // repository rows from firstAdded on (where the new glyphs are now).
     SfntGlyphRemap insertionRemap(QZEBffOTFMainNode* main, uint32_t before, uint32_t at, uint32_t added,
                                   uint32_t firstAdded);
+    // A name-keyed CFF font names each glyph once: a pasted glyph of
+    // first..first+count-1 whose name another glyph has takes the first
+    // free "name.n", as the glyph copy tool names its copies. (Two glyphs of
+    // one name would leave the Encoding, which codes glyphs by name, unable
+    // to tell them apart.)
+    void keepPastedNamesUnique(uint32_t first, uint32_t count);
     // Inserts the clipboard's glyphs at position (past the end appends);
     // added tells how many went in, nameEntry the clipboard entry of their
     // 'post' names.

@@ -133,9 +133,13 @@ void kglGetGlyphInfo(KglRepository* repository, int32_t glyph, int32_t* sourceGl
         if (g->edited) {
             PXB_BUFFER* e = g->edited;
             adv = int32_t(pxb_advance_width(e));
-            l = int32_t(pxb_left_side_bearing(e));
+            // A TrueType glyph is written with its points where they are; a
+            // charstring is written with its left edge on the bearing.
+            const bool inPlace = kglGetType(repository) == KGL_SOURCE_GLYF;
+            const double x = inPlace ? pxb_xmin(e) : pxb_left_side_bearing(e);
+            l = int32_t(x);
             b = int32_t(pxb_ymin(e));
-            r = int32_t(pxb_left_side_bearing(e) + (pxb_xmax(e) - pxb_xmin(e)));
+            r = int32_t(x + (pxb_xmax(e) - pxb_xmin(e)));
             t = int32_t(pxb_ymax(e));
         }
     }
@@ -329,6 +333,26 @@ int kglInsertGlyf(KglRepository* repository, uint32_t position, const uint8_t* g
     if (rc == 0 && count)
         renumberComponents(repository, at, at + count - 1, at, n, count);
     return rc;
+}
+
+void kglFollowInsertionInCopies(KglRepository* repository, uint32_t first, uint32_t count)
+{
+    if (!repository || count == 0 || uint64_t(first) + count > repository->glyphCount)
+        return;
+    const uint32_t before = repository->glyphCount - count;
+    std::unordered_set<const uint8_t*> patched;
+    for (uint32_t i = first; i < first + count; ++i) {
+        uint32_t length = 0;
+        uint8_t* bytes = storedGlyfBytes(repository, i, &length);
+        if (!bytes || !patched.insert(bytes).second)
+            continue;
+        for (uint32_t at : componentRecords(bytes, length)) {
+            const uint16_t c = SfntGlyfComponentGlyph(bytes + at);
+            const uint32_t moved = uint32_t(c) + count;
+            if (c >= first && c < before && moved <= 0xFFFF)
+                SfntPutUShort(uint16_t(moved), bytes + at + 2);
+        }
+    }
 }
 
 int kglSettleReplacement(KglRepository* repository, uint32_t first, uint32_t replaced, uint32_t inserted)

@@ -48,6 +48,11 @@ bool kglFindComponentUserOutside(KglRepository* repository, uint32_t first, uint
 // changed, when a glyph that stays uses one), the other inserted glyphs
 // follow the places.
 int kglSettleReplacement(KglRepository* repository, uint32_t first, uint32_t replaced, uint32_t inserted);
+// The glyphs first..first+count-1 were just inserted (kglInsertGlyf) as
+// copies of glyphs of this same repository: their component references
+// name the glyphs as they were numbered before the insertion, so those from
+// first on move up by count, as the other glyphs' references did.
+void kglFollowInsertionInCopies(KglRepository* repository, uint32_t first, uint32_t count);
 int kglInsertGlyf(KglRepository* repository, uint32_t position, const uint8_t* glyf, int32_t glyfLength,
                   const uint8_t* loca, int32_t locaLength, int16_t locaFormat, const void* records,
                   uint32_t recordCount);

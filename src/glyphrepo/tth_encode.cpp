@@ -210,25 +210,21 @@ int16_t tthEncodeGlyph(PXB_HINT_SET* hints, PXB_GLYPH_DESC* glyph, int16_t mode,
         m.lsb = 0;
         record->instructionLength = 0;
     }
-    // x moves so that the glyph's xMin lands on its left side bearing.
-    const int32_t shift = m.xMin - m.lsb;
-    const int32_t xMax = m.xMax - shift;
-
+    // The points are written where they are and the box is their own. A
+    // bearing that differs from xMin stays as it is: readers place the glyph
+    // at xMin less the bearing, so the glyph keeps both its points (which
+    // instructions and anchors measure) and its place.
     record->charNumber = glyph->char_number;
     record->advanceWidth = int16_t(uint16_t(m.advance));
     record->leftSideBearing = int16_t(m.lsb);
-    record->xMin = int16_t(m.lsb);
+    record->xMin = int16_t(contours ? m.xMin : 0);
     record->yMin = int16_t(m.yMin);
-    record->xMax = int16_t(xMax);
+    record->xMax = int16_t(m.xMax);
     record->yMax = int16_t(m.yMax);
     record->pointCount = uint16_t(points);
     record->contourCount = uint16_t(contours);
     record->compositePoints = 0;
     record->compositeContours = 0;
-    if (!fits16(xMax)) {
-        std::free(program);
-        return kStatusBadData;
-    }
     if (reserve == 0)
         return kStatusOk;
 
@@ -248,9 +244,9 @@ int16_t tthEncodeGlyph(PXB_HINT_SET* hints, PXB_GLYPH_DESC* glyph, int16_t mode,
 
     uint8_t* at = block;
     at = put16(at, int32_t(contours));
-    at = put16(at, m.lsb);
+    at = put16(at, m.xMin);
     at = put16(at, m.yMin);
-    at = put16(at, xMax);
+    at = put16(at, m.xMax);
     at = put16(at, m.yMax);
     for (uint32_t c = 0; c < contours; ++c)
         at = put16(at, glyph->end_points[c] - int32_t(c) - 1);
@@ -268,7 +264,6 @@ int16_t tthEncodeGlyph(PXB_HINT_SET* hints, PXB_GLYPH_DESC* glyph, int16_t mode,
         int32_t x = 0, y = 0;
         if (!round16(glyph->x[i], &x) || !round16(glyph->y[i], &y))
             return fits = false;
-        x -= shift;
         // A delta beyond 16 bits would be read back as another position.
         const int32_t deltaX = x - lastX, deltaY = y - lastY;
         if (!fits16(x) || !fits16(deltaX) || !fits16(deltaY))

@@ -82,13 +82,17 @@ QZEBffOutline* QZEBffFuncCharTransform::editOutline(QZEBffOutline* outline)
     const PXB_BUFFER* moved = trial->buffer();
     const int n = pxb_point_count(moved);
     const bool samePoints = n == pxb_point_count(before);
-    for (int i = 0; i < n; ++i) {
+    bool fits = true;
+    for (int i = 0; i < n && fits; ++i) {
         if (samePoints && moved->x[i] == before->x[i] && moved->y[i] == before->y[i])
             continue;
-        if (!isOutlineCoordinate(moved->x[i]) || !isOutlineCoordinate(moved->y[i])) {
-            postMessage(tr("[ERROR] Transformation refused: the points would leave the coordinate range."), true);
-            return nullptr;
-        }
+        fits = isOutlineCoordinate(moved->x[i]) && isOutlineCoordinate(moved->y[i]);
+    }
+    // A TrueType glyph stores steps between its points: a point moved near
+    // one end of the range, far from the others, could not be saved either.
+    if (!fits || (!outlineStepsFit(moved) && outlineStepsFit(before))) {
+        postMessage(tr("[ERROR] Transformation refused: the points would leave the coordinate range."), true);
+        return nullptr;
     }
     outline->transformSelectedPoints(carried, shiftMode);
     return outline;

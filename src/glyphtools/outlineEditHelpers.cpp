@@ -5,8 +5,16 @@
 
 #include "app/postMessage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+
+namespace {
+
+// The longest step from one point to the next a 'glyf' record holds.
+const long MAX_GLYF_STEP = 32767;
+
+} // namespace
 
 bool canEditSelection(QZEBffOutline* outline)
 {
@@ -20,6 +28,22 @@ bool canEditSelection(QZEBffOutline* outline)
 bool isOutlineCoordinate(double value)
 {
     return std::isfinite(value) && value >= -32768.0 && value <= 32767.0;
+}
+
+bool outlineStepsFit(const PXB_BUFFER* buffer)
+{
+    const int n = pxb_point_count(buffer);
+    if (pxb_outline_kind(buffer) != PXB_OUTLINE_QUADRATIC || n < 2)
+        return true;
+    // Implied on-curve points are not stored, so steps run between points
+    // that need not be neighbours in the buffer: the extent bounds them all.
+    const float* axes[2] = {buffer->x, buffer->y};
+    for (const float* v : axes) {
+        const auto [lo, hi] = std::minmax_element(v, v + n);
+        if (std::lround(*hi) - std::lround(*lo) > MAX_GLYF_STEP)
+            return false;
+    }
+    return true;
 }
 
 KeptBearing keepBearingBefore(const PXB_BUFFER* buffer)

@@ -17,6 +17,12 @@ bool canEditSelection(QZEBffOutline* outline);
 // A finite value that a glyph outline in a font can store (16-bit signed).
 bool isOutlineCoordinate(double value);
 
+// Whether a TrueType glyph can store the outline's points: 'glyf' holds each
+// point as a 16-bit step from the point before it, so no two points may lie
+// further apart on an axis than a step can reach. Always true for other
+// outlines.
+bool outlineStepsFit(const PXB_BUFFER* buffer);
+
 struct KeptBearing {
     double lsb = 0;
     double xmin = 0;

@@ -59,6 +59,13 @@ void QZEBffCharacter::draw(QPainter* painter, const QPalette& newPalette, const 
         } else {
             if (flags & ShowImage)
                 drawImage(painter, background);
+            // A glyph without an image turns to its outline, and may learn
+            // only now that it failed to load: it says so in this drawing,
+            // which may be the only one its view makes.
+            if (status == StatusLoadFailed) {
+                drawStatusText(painter, statusTexts[status - 1].arg(charIndex));
+                break;
+            }
             if (flags & ShowOutline)
                 drawOutlineStroke(painter);
         }

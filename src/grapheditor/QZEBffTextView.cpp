@@ -17,6 +17,10 @@ const QRectF MinimumSceneRect(0, 0, 1, 1);
 QZEBffTextView::QZEBffTextView(QWidget* parent) : QZEBGraphicsEditorView(parent)
 {
     setScene(new QZEBGraphicsEditorScene(this));
+    // Arrows, pages, drags, the wheel and the keys all go through a bar's
+    // actions; the view's own moves do not.
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { atSceneStart = false; });
 }
 
 QZEBffTextView::~QZEBffTextView()
@@ -205,8 +209,21 @@ void QZEBffTextView::updateSceneRect()
 
 void QZEBffTextView::showSceneStart()
 {
+    atSceneStart = true;
+    scrollToSceneStart();
+}
+
+void QZEBffTextView::scrollToSceneStart()
+{
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
         bar->setValue(bar->minimum());
+}
+
+void QZEBffTextView::resizeEvent(QResizeEvent* event)
+{
+    QZEBGraphicsEditorView::resizeEvent(event);
+    if (atSceneStart)
+        scrollToSceneStart();
 }
 
 void QZEBffTextView::fitSceneRectToItems(QZEBGraphicsEditorScene* scene)

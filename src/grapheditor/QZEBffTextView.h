@@ -39,7 +39,8 @@ public:
     void updateSceneRect();
     // Scrolls to the scene's top left corner, where a preview opens: glyphs
     // reach above their baseline into negative scene y, so the scroll bars'
-    // resting value 0 would show the first line cut off at its top.
+    // resting value 0 would show the first line cut off at its top. The view
+    // stays there through later resizes until the user scrolls it.
     void showSceneStart();
 
     // The scene rectangle: (0, 0, 1, 1) united with every item's bounds, so
@@ -53,7 +54,11 @@ public:
     int glyphCount(int line) const;
     bool inBatch() const { return batch; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void scrollToSceneStart();
     bool hasLine(uint line) const { return line < lines.size(); }
     bool hasGlyph(int line, uint column) const;
     void removeLastGlyph(int line);
@@ -65,4 +70,9 @@ private:
 
     std::vector<std::vector<QZEBffCharacterItem*>> lines;
     bool batch = false;
+    // Shown from the scene's start and not scrolled by the user since. A
+    // view that grows past its scene has nothing to scroll and rests at 0;
+    // shrunk again (a window's first showing goes through such sizes) it
+    // would keep 0, below the top of a scene that starts above it.
+    bool atSceneStart = false;
 };

@@ -36,7 +36,7 @@ bool appendBacktrackSequence(QString& out, QZEBffXNode& font, QZEBffXNode& node,
 // before it shows it, and thousands of table rows would keep the user
 // waiting for seconds: a page stops there, says so at its top and where it
 // stops, and the sub-view page shows every entry. A glyph of a coverage cell
-// counts as a row.
+// and a lookup record count as a row each.
 constexpr int kMaxReportRows = 500;
 // Takes n rows from what the page being built may still show: false when
 // they do not fit, and the page is cut from then on. Outside makeLookupReport

@@ -109,8 +109,10 @@ void appendLookupRecords(QString& out, QZEBffXNode& font, QZEBffXNode& lookupLis
             + QLatin1String("</i></li>\n");
         return;
     }
-    // Once the page is full, the records left are not shown.
-    for (int i = 0; i < n && !pageCut(); ++i) {
+    // Each record is a row of the page: subtables may share one rule of
+    // many records, few bytes in the font. Once the page is full, the
+    // records left are not shown.
+    for (int i = 0; i < n && takeRows(1); ++i) {
         bool hasSequence = false;
         bool hasLookup = false;
         const int sequence = integerField(records, i, "SequenceIndex", &hasSequence);

@@ -6,6 +6,7 @@
 #include "outline/pxb_convert.h"
 #include "outline/segment_match.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -165,6 +166,39 @@ void orientByDepth(Points& p, int outer)
     }
 }
 
+// A contour of the overlap package's result narrower than this on average
+// (its area over its length, in the internal unit) has no inside: where a
+// cusp of one outline touches the other, the package can leave the touch as
+// a contour that runs out and back along itself.
+constexpr double EMPTY_CONTOUR_WIDTH = 0.01;
+
+// Removes the contours that enclose nothing.
+void dropEmptyContours(Points& p)
+{
+    int to = 0;
+    for (int first = 0; first < p.n;) {
+        int end = first + 1;
+        while (end < p.n && p.k[size_t(end)] != 12)
+            ++end;
+        double twiceArea = 0, length = 0;
+        for (int i = first; i < end; ++i) {
+            const int j = i + 1 < end ? i + 1 : first;
+            const double x0 = p.x[size_t(i)], y0 = p.y[size_t(i)], x1 = p.x[size_t(j)], y1 = p.y[size_t(j)];
+            twiceArea += x0 * y1 - x1 * y0;
+            length += std::hypot(x1 - x0, y1 - y0);
+        }
+        if (std::fabs(twiceArea) / 2 > EMPTY_CONTOUR_WIDTH * length) {
+            for (int i = first; i < end; ++i, ++to) {
+                p.k[size_t(to)] = p.k[size_t(i)];
+                p.x[size_t(to)] = p.x[size_t(i)];
+                p.y[size_t(to)] = p.y[size_t(i)];
+            }
+        }
+        first = end;
+    }
+    p.n = to;
+}
+
 // Outer contours clockwise, holes counter-clockwise, as TrueType has them.
 void orientOuterClockwise(Points& p)
 {
@@ -315,6 +349,7 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
             return status;
         }
         out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
+        dropEmptyContours(out);
         turnSmoothToCorner(out);
         if (segmatch(&out.n, out.k.data(), out.x.data(), out.y.data(), &chosen.n, chosen.k.data(),
                      chosen.x.data(), chosen.y.data(), &copy.n, copy.k.data(), copy.x.data(), copy.y.data(), &work.n,
@@ -330,8 +365,10 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
                      work.x.data(), work.y.data(), &workCap, w[0].data(), w[1].data(), w[2].data(), w[3].data(),
                      w[4].data(), w[5].data(), &tolerance, &operation, &status);
         out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
-        if (status == 0)
+        if (status == 0) {
+            dropEmptyContours(out);
             orientByDepth(out, outer);
+        }
     }
     if (status) {
         b->point_count = 0;

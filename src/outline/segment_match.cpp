@@ -68,7 +68,6 @@ int conic2bezier(const int16_t* kinds, const float* x, const float* y, int count
         while (end < count && kinds[end] != 12)
             ++end;
         --end;
-        std::printf("calling conic2bezier_contour xqtotqq %d koanf %d koend %d\n", count, i, end);
         conic2bezier_contour(kinds, x, y, i, end, out_kinds, out_x, out_y, out_count);
         i = end;
     }

@@ -52,6 +52,20 @@ QString saveFilterFor(const QString& path)
     return KestoApplication::tr("All files (*)");
 }
 
+// A name typed without a suffix takes the suffix of the chosen filter, or
+// with a filter of several the file's own, as other systems' save dialogs
+// add it: a font saved as "copy" would otherwise lose its kind. "All files"
+// leaves the name as typed.
+QString withSuffixOf(const QString& name, const QString& filter, const QString& original)
+{
+    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty() || filter.endsWith(QLatin1String("(*)")))
+        return name;
+    static const QRegularExpression single(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+    const QRegularExpressionMatch match = single.match(filter);
+    const QString suffix = match.hasMatch() ? match.captured(1) : QFileInfo(original).suffix();
+    return suffix.isEmpty() ? name : name + QLatin1Char('.') + suffix;
+}
+
 QString allFontsFilter()
 {
     return KestoApplication::tr("All fonts (*.otf *.ttf *.ttc)");
@@ -201,9 +215,10 @@ QStringList KestoApplication::getOpenFileNames()
 QString KestoApplication::getSaveFileName(QZEBffFile* file)
 {
     QString selected = file ? saveFilterFor(file->filePath) : allFontsFilter();
-    return QZEBDialogs::getSaveFileName(activeWindow(), tr("Enter file name to save under"),
-                                        file ? file->filePath : QString(), fontFilterList(),
-                                        &selected);
+    const QString name = QZEBDialogs::getSaveFileName(activeWindow(), tr("Enter file name to save under"),
+                                                      file ? file->filePath : QString(), fontFilterList(),
+                                                      &selected);
+    return withSuffixOf(name, selected, file ? file->filePath : QString());
 }
 
 QZEBffFile* KestoApplication::createFileNode(const QString& path)

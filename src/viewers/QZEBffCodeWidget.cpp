@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <map>
+#include <utility>
+
 QZEBffCodeWidget::QZEBffCodeWidget(QWidget* parent, Qt::WindowFlags flags)
     : QFrame(parent, flags)
 {
@@ -84,9 +87,24 @@ void QZEBffCodeWidget::watchFormat(const char* path)
         "^/TTC$|^/TTC/OTF([0-9]+)$|^/OTF$|cmap$|cmap/List#([0-9]+)/GlyphMapping$|cmap/List$"));
     const QString changed = QString::fromUtf8(path ? path : "");
     if (rebuild.match(changed).hasMatch()) {
+        // The rows are made anew, and each would show the glyph's first code:
+        // the code a row showed (the one just typed into it, when its own
+        // edit added a mapping) stays shown where it still maps to the glyph.
+        std::map<int, std::pair<int, int>> shown;
+        for (QZEBffSubCodeWidget* row : rows()) {
+            int code = 0, selector = 0;
+            if (row->readCodeVarsel(&code, &selector))
+                shown[row->subtableIndex()] = {code, selector};
+        }
         updateSubWidgets();
-        for (QZEBffSubCodeWidget* row : rows())
+        for (QZEBffSubCodeWidget* row : rows()) {
             row->setGlyphIndex(m_glyph);
+            const auto kept = shown.find(row->subtableIndex());
+            const int index =
+                kept == shown.end() ? -1 : row->findCodeVarselIndex(kept->second.first, kept->second.second);
+            if (index != -1)
+                row->setCurrentCodeVarselComboIndex(index);
+        }
         return;
     }
     for (QZEBffSubCodeWidget* row : findChildren<QZEBffSubCodeWidget*>())

@@ -871,19 +871,21 @@ TEST(ContouringGlue, PointsOutsideEveryContourAreRefused)
         {"a point ahead of the start", {13, 12, 13, 13, 13, 13}, {500, 0, 300, 300, 0, 0}, {500, 0, 0, 300, 300, 0}},
     };
     for (const Case& c : cases)
-        for (bool mitred : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (mitred ? " mitred" : " round"));
-            const int n = int(c.kinds.size());
-            ContouringBuffer buf = bufferOf({}, 1000);
-            ASSERT_EQ(pxb_set_points(buf.get(), n, c.kinds.data(), c.x.data(), c.y.data()), 0);
-            pxb_build_contour_table(buf.get());
-            std::vector<int32_t> all(size_t(std::max(1, pxb_contour_count(buf.get()))), 1);
-            const CN_PARAM params = oneSet(20, mitred);
-            EXPECT_EQ(pxb_contouring(buf.get(), 1000, &params, all.data()), 1);
-            ASSERT_EQ(buf->point_count, n) << "the glyph keeps every point";
-            EXPECT_EQ(std::vector<int16_t>(buf->kinds, buf->kinds + n), c.kinds);
-            EXPECT_EQ(std::vector<float>(buf->x, buf->x + n), c.x);
-        }
+        for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC})
+            for (bool mitred : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (mitred ? " mitred" : " round") + " kind " + std::to_string(kind));
+                const int n = int(c.kinds.size());
+                ContouringBuffer buf = bufferOf({}, 1000);
+                pxb_set_outline_kind(buf.get(), kind);
+                ASSERT_EQ(pxb_set_points(buf.get(), n, c.kinds.data(), c.x.data(), c.y.data()), 0);
+                pxb_build_contour_table(buf.get());
+                std::vector<int32_t> all(size_t(std::max(1, pxb_contour_count(buf.get()))), 1);
+                const CN_PARAM params = oneSet(20, mitred);
+                EXPECT_EQ(pxb_contouring(buf.get(), 1000, &params, all.data()), 1);
+                ASSERT_EQ(buf->point_count, n) << "the glyph keeps every point";
+                EXPECT_EQ(std::vector<int16_t>(buf->kinds, buf->kinds + n), c.kinds);
+                EXPECT_EQ(std::vector<float>(buf->x, buf->x + n), c.x);
+            }
 }
 
 TEST(ContouringGlue, FailedPassLeavesTheGlyphAndGlyphValuesStayInTheBufferUnit)

@@ -25,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -231,13 +232,28 @@ bool referenceAvailable()
 }
 
 struct Measure {
-    double area = 0, our_area = 0, xor_area = 0, xor_nonzero = 0;
-    int contours = 0;
+    double area = 0, perimeter = 0, our_area = 0, xor_area = 0, xor_nonzero = 0;
+    int contours = 0, split_contours = 0, merged_contours = 0;
+    // Shapes whose boxes lie about a unit apart, which may or may not go to
+    // one operand: only a union then has one answer.
+    bool ambiguous = false;
 };
 
-Measure measure(int op, const std::vector<std::vector<Polygon>>& operands, const std::vector<Polygon>& result)
+// The tolerance the glue hands the hidden-lines algorithm, in units of
+// 15000 per em.
+constexpr double HIDDEN_LINES_TOLERANCE = 10.0;
+
+// Set while a scan runs: a grouping the reference cannot be sure of is
+// counted, not failed.
+int ambiguousGroupings = -1;
+
+// The operation on the operands against the result; with grouped, the
+// operands are glyphs whose shapes the reference groups into operands as the
+// tool does.
+Measure measure(int op, const std::vector<std::vector<Polygon>>& operands, const std::vector<Polygon>& result,
+                bool grouped = false)
 {
-    std::string req = "{\"mode\":\"clip\",\"op\":" + std::to_string(op) + ",\"operands\":[";
+    std::string req = "{\"mode\":\"clip\",\"op\":" + std::to_string(op) + (grouped ? ",\"glyphs\":[" : ",\"operands\":[");
     for (size_t i = 0; i < operands.size(); ++i)
         req += (i ? "," : "") + algorithms_test::polygonsJson(operands[i]);
     req += "],\"result\":" + algorithms_test::polygonsJson(result) + "}";
@@ -247,14 +263,22 @@ Measure measure(int op, const std::vector<std::vector<Polygon>>& operands, const
     while (in >> word) {
         if (word == "area")
             in >> m.area;
+        else if (word == "perimeter")
+            in >> m.perimeter;
         else if (word == "contours")
             in >> m.contours;
+        else if (word == "split_contours")
+            in >> m.split_contours;
+        else if (word == "merged_contours")
+            in >> m.merged_contours;
         else if (word == "our_area")
             in >> m.our_area;
         else if (word == "xor")
             in >> m.xor_area;
         else if (word == "xor_nonzero")
             in >> m.xor_nonzero;
+        else if (word == "ambiguous")
+            in >> m.ambiguous;
     }
     return m;
 }
@@ -282,8 +306,18 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
     bool closed = false;
     std::vector<Polygon> result = flattenBuffer(buf.get(), &closed);
     EXPECT_TRUE(closed) << "every result contour ends on its start";
-    for (size_t i = 0; i < result.size(); ++i)
+    for (size_t i = 0; i < result.size(); ++i) {
         EXPECT_EQ(selfCrossings(result[i]), 0) << "result contour " << i << " crosses itself";
+        // A contour with no inside: as wide as a hundredth of a unit.
+        double twiceArea = 0, perimeter = 0;
+        for (size_t k = 0; k + 1 < result[i].size(); ++k) {
+            const auto [x0, y0] = result[i][k];
+            const auto [x1, y1] = result[i][k + 1];
+            twiceArea += x0 * y1 - x1 * y0;
+            perimeter += std::hypot(x1 - x0, y1 - y0);
+        }
+        EXPECT_GT(std::fabs(twiceArea), 0.01 * perimeter) << "result contour " << i << " has no inside";
+    }
     // Shapes nested without meeting form one operand: the tool then leaves
     // them as they are, whatever the operation.
     std::vector<std::vector<Polygon>> operands{flatten(a)};
@@ -292,15 +326,28 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
         operands[0].insert(operands[0].end(), second.begin(), second.end());
     else if (!b.empty())
         operands.push_back(second);
-    Measure m = measure(op, operands, result);
+    Measure m = measure(op, operands, result, !one_operand);
     if (std::getenv("VORNA_CLIP_VERBOSE"))
         std::printf("%s %s: area %.1f ours %.1f xor %.2f nonzero %.2f contours %d ours %d\n", name.c_str(),
                     OP_NAMES[op], m.area, m.our_area, m.xor_area, m.xor_nonzero, m.contours, int(result.size()));
-    const double tolerance = 0.005 * std::max(m.area, 1.0);
+    if (m.ambiguous && op != 3) {
+        EXPECT_GE(ambiguousGroupings, 0) << "shapes whose boxes lie about a unit apart";
+        ++ambiguousGroupings;
+        return status;
+    }
+    // Half a percent of the area, and no less than a strip along the
+    // reference's boundary half as wide as the tool's own tolerance (10
+    // internal units), to which it draws curves as arcs.
+    const double strip = 0.5 * HIDDEN_LINES_TOLERANCE * upm / 15000.0 * m.perimeter;
+    const double tolerance = std::max(0.005 * std::max(m.area, 1.0), 0.5 * strip);
     EXPECT_NEAR(m.our_area, m.area, tolerance) << "area against the reference clipper";
     EXPECT_LE(m.xor_area, 2 * tolerance) << "the result covers what the reference covers";
     EXPECT_LE(m.xor_nonzero, 2 * tolerance) << "and so it does under a nonzero fill: holes run against their outer contours";
-    EXPECT_EQ(int(result.size()), m.contours) << "number of result contours";
+    // Regions that touch themselves or one another at a point may come as
+    // one contour or as two.
+    if (int(result.size()) < m.merged_contours || int(result.size()) > m.split_contours) {
+        EXPECT_EQ(int(result.size()), m.contours) << "number of result contours";
+    }
     return status;
 }
 
@@ -348,6 +395,29 @@ std::vector<ShapeCase> shapeTable()
          {square(50, 50, 300), square(150, 150, 100, true)}},
         {"contour of one arc", {halfDisc(0, 0, 100)}, {square(-30, -30, 60)}},
         {"square in a hole", {square(0, 0, 300), square(50, 50, 200, true)}, {square(100, 100, 100)}, true},
+        // A contour of one glyph that lies in the other's outer contour but
+        // runs its own way is no hole of it: a bar across the ring's hole
+        // only, listed before or after the ring, and a square in the ring's
+        // solid part.
+        {"bar across the hole only of a ring listed after it", {polygon({{120, 50}, {180, 50}, {180, 250}, {120, 250}})},
+         {square(0, 0, 300), square(100, 100, 100, true)}},
+        {"bar across the hole only of a ring listed before it", {square(0, 0, 300), square(100, 100, 100, true)},
+         {polygon({{120, 50}, {180, 50}, {180, 250}, {120, 250}})}},
+        {"square in the solid of a ring listed after it", {square(20, 20, 50)},
+         {square(0, 0, 300), square(100, 100, 100, true)}},
+        {"square in the solid of a ring listed before it", {square(0, 0, 300), square(100, 100, 100, true)},
+         {square(20, 20, 50)}},
+        // A hole whose corner lies on its outer contour, as CJK strokes
+        // often meet, is still its hole.
+        {"hole touching its outer contour", {square(0, 0, 400), polygon({{0, 200}, {200, 300}, {200, 100}})},
+         {polygon({{250, -50}, {350, -50}, {350, 450}, {250, 450}})}},
+        // Islands stay with the shape around them: a second island of one
+        // hole, and an island whose frame waits for a later operand.
+        {"two islands in one hole", {square(0, 0, 1000), square(100, 100, 800, true), square(200, 200, 200),
+                                     square(600, 600, 200)},
+         {polygon({{-50, 450}, {50, 450}, {50, 550}, {-50, 550}})}},
+        {"island of a frame that waits", {polygon({{-50, 450}, {100, 450}, {100, 550}, {-50, 550}})},
+         {square(0, 0, 1000), square(200, 200, 600, true), square(400, 400, 200)}},
         // The hole of one operand crosses the hole of the other.
         {"triangular hole across a ring's hole",
          {square(0, 0, 1000), polygon({{200, 200}, {500, 800}, {800, 200}})},
@@ -470,7 +540,10 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
         {"/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf", 0, false, {{"O", "O", 0.12, 0.05}, {"zero", "zero", 0.08, 0.1}}},
         {"NotoSansCJK-Regular.ttc", 0, false,
          {{"U+56DE", "U+65E5", 0.1, 0.05}, {"U+7530", "U+53E3", 0.15, 0.1}, {"U+76EE", "U+56DE", 0.05, 0.12},
-          {"U+80BD", "U+52D8", -0.009, -0.06}}},
+          {"U+80BD", "U+52D8", -0.009, -0.06},
+          // A cusp of one glyph on the curve of the other left a contour
+          // of no area.
+          {"U+8D13", "U+5EC7", 0.10619404288474038, -0.18186170993969811}}},
     };
     for (const FontCase& f : fonts) {
         const std::string path = f.file[0] == '/' ? f.file : vorna::test::fontPath(f.file);
@@ -497,38 +570,112 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
     }
 }
 
+// A scan of random glyph pairs of one font, run by hand when the overlap
+// package changes: VORNA_HL_SCAN_FONT names the font file (VORNA_HL_SCAN_NUMBER
+// the font of a collection), VORNA_HL_SCAN_GLYPHS a file of glyph names (one a
+// line), VORNA_HL_SCAN_PAIRS how many pairs (200) and VORNA_HL_SCAN_SEED the
+// seed (1); VORNA_HL_SCAN_QUADRATIC=1 reads TrueType glyphs as the quadratic
+// outlines they are. Each pair gets every operation with the second glyph
+// moved by up to a fifth of an em, and the checks of the tests above.
+TEST(OverlapRemovalReference, DISABLED_ScanOfGlyphPairs)
+{
+    const char* font = std::getenv("VORNA_HL_SCAN_FONT");
+    const char* list = std::getenv("VORNA_HL_SCAN_GLYPHS");
+    if (!font || !list || !referenceAvailable())
+        GTEST_SKIP() << "set VORNA_HL_SCAN_FONT and VORNA_HL_SCAN_GLYPHS; pyclipper and fontTools are needed";
+    auto number = [](const char* name, int fallback) {
+        const char* v = std::getenv(name);
+        return v ? std::atoi(v) : fallback;
+    };
+    std::vector<std::string> names;
+    std::ifstream in(list);
+    for (std::string name; in >> name;)
+        names.push_back(name);
+    ASSERT_GE(names.size(), 2u);
+    const bool quadratic = number("VORNA_HL_SCAN_QUADRATIC", 0) == 1;
+    std::mt19937 random(unsigned(number("VORNA_HL_SCAN_SEED", 1)));
+    std::uniform_int_distribution<size_t> pick(0, names.size() - 1);
+    std::uniform_real_distribution<double> shift(-0.2, 0.2);
+    struct Pair {
+        std::string a, b;
+        double dx, dy;
+    };
+    std::vector<Pair> pairs;
+    std::vector<std::string> wanted;
+    for (int i = number("VORNA_HL_SCAN_PAIRS", 200); i > 0; --i) {
+        Pair p{names[pick(random)], names[pick(random)], 0, 0};
+        p.dx = shift(random);
+        p.dy = shift(random);
+        pairs.push_back(p);
+        wanted.push_back(p.a);
+        wanted.push_back(p.b);
+    }
+    int upm = 0;
+    std::map<std::string, Shape> shapes = glyphShapes(font, wanted, &upm, quadratic, number("VORNA_HL_SCAN_NUMBER", 0));
+    ASSERT_GT(upm, 0);
+    int failed = 0;
+    ambiguousGroupings = 0;
+    for (const Pair& p : pairs) {
+        if (!shapes.count(p.a) || !shapes.count(p.b) || shapes[p.a].empty() || shapes[p.b].empty())
+            continue;
+        for (int op = 0; op <= 3; ++op) {
+            const int before = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+            char name[200];
+            std::snprintf(name, sizeof name, "%s %s %+.17g %+.17g", p.a.c_str(), p.b.c_str(), p.dx, p.dy);
+            checkOperation(name, shapes[p.a], shapes[p.b], op, false, upm, p.dx * upm, p.dy * upm,
+                           quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC);
+            failed += testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before ? 1 : 0;
+        }
+    }
+    std::printf("%zu pairs, %d operations failed, %d not measured (shapes about a unit apart)\n", pairs.size(), failed,
+                ambiguousGroupings);
+    ambiguousGroupings = -1;
+}
+
 // Coordinates that are not numbers, or far beyond any em, are refused with
-// a status by every operation, whether they sit in a corner of a square or
-// make up a whole two-point contour.
+// a status by every operation, on cubic and quadratic outlines, whether they
+// sit in a corner of a square, in a control point or make up a whole
+// two-point contour.
 TEST(OverlapRemovalGlue, NonFiniteCoordinatesAreRefused)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    for (float bad : {nan, inf, -inf, 1e30f})
-        for (bool twoPoints : {false, true})
-            for (int op = 0; op <= 3; ++op) {
-                SCOPED_TRACE(testing::Message() << bad << (twoPoints ? " two-point contour " : " square ")
-                                                << OP_NAMES[op]);
-                BufferPtr buf(pxb_new());
-                pxb_begin(buf.get());
-                draw(buf.get(), {square(0, 0, 100)});
-                if (twoPoints) {
-                    pxb_move_to(buf.get(), bad, bad);
-                    pxb_line_to(buf.get(), 10, bad);
+    enum Place { CORNER, CONTROL, TWO_POINTS };
+    for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC})
+        for (float bad : {nan, inf, -inf, 1e30f, 2e6f})
+            for (Place place : {CORNER, CONTROL, TWO_POINTS})
+                for (int op = 0; op <= 3; ++op) {
+                    SCOPED_TRACE(testing::Message() << "kind " << kind << " " << bad << " place " << place << " "
+                                                    << OP_NAMES[op]);
+                    BufferPtr buf(pxb_new());
+                    pxb_begin(buf.get());
+                    draw(buf.get(), {square(0, 0, 100)});
+                    if (place != TWO_POINTS)
+                        pxb_move_to(buf.get(), 50, 40);
+                    if (place == TWO_POINTS) {
+                        pxb_move_to(buf.get(), bad, bad);
+                        pxb_line_to(buf.get(), 10, bad);
+                    } else if (place == CONTROL) {
+                        pxb_line_to(buf.get(), 150, 40);
+                        if (kind == PXB_OUTLINE_QUADRATIC) {
+                            pxb_append_control(buf.get(), 170, bad);
+                            pxb_line_to(buf.get(), 150, 140);
+                        } else {
+                            pxb_curve_to(buf.get(), 170, bad, 170, 120, 150, 140);
+                        }
+                        pxb_line_to(buf.get(), 50, 140);
+                    } else {
+                        pxb_line_to(buf.get(), 150, 40);
+                        pxb_line_to(buf.get(), 150, bad);
+                        pxb_line_to(buf.get(), 50, 140);
+                    }
                     pxb_close_contour(buf.get());
-                } else {
-                    pxb_move_to(buf.get(), 50, 40);
-                    pxb_line_to(buf.get(), 150, 40);
-                    pxb_line_to(buf.get(), 150, bad);
-                    pxb_line_to(buf.get(), 50, 140);
-                    pxb_close_contour(buf.get());
+                    pxb_end(buf.get());
+                    pxb_set_units_per_em(buf.get(), 1000);
+                    pxb_set_outline_kind(buf.get(), kind);
+                    std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+                    pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
+                    EXPECT_NE(pxb_hidden_lines(buf.get(), TOOL_CODES[op]), 0);
                 }
-                pxb_end(buf.get());
-                pxb_set_units_per_em(buf.get(), 1000);
-                pxb_set_outline_kind(buf.get(), PXB_OUTLINE_CUBIC);
-                std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
-                pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
-                EXPECT_NE(pxb_hidden_lines(buf.get(), TOOL_CODES[op]), 0);
-            }
 }
 
 // The tool's radio buttons give their own codes: the Union button unites,

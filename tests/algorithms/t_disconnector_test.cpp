@@ -151,6 +151,33 @@ std::pair<double, double> reference(int op, const std::vector<std::vector<Polygo
     return {a, x};
 }
 
+// The area by which the union of the operands and the contours, filled by
+// the nonzero rule, differ; -1 when the reference clipper cannot run.
+double paintedDifference(const std::vector<std::vector<Polygon>>& operands, const std::vector<Polygon>& contours)
+{
+    namespace fs = std::filesystem;
+    std::string req = "{\"mode\":\"clip\",\"op\":3,\"operands\":[";
+    for (size_t i = 0; i < operands.size(); ++i)
+        req += (i ? "," : "") + algorithms_test::polygonsJson(operands[i]);
+    req += "],\"result\":" + algorithms_test::polygonsJson(contours) + "}";
+    const fs::path in = fs::temp_directory_path() / ("vorna_disco_paint_" + std::to_string(::getpid()) + ".json");
+    const fs::path out = fs::path(in).replace_extension(".txt");
+    std::ofstream(in) << req;
+    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py")
+        + "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream f(out);
+    std::string word;
+    double x = -1;
+    while (rc == 0 && f >> word)
+        if (word == "xor_nonzero")
+            f >> x;
+    std::error_code ec;
+    fs::remove(in, ec);
+    fs::remove(out, ec);
+    return x;
+}
+
 bool referenceAvailable()
 {
     static const bool ok = std::system("/usr/bin/python3 -c 'import pyclipper' >/dev/null 2>&1") == 0;
@@ -316,28 +343,40 @@ std::vector<Polygon> quadraticContours(const Outline& o)
 }
 
 // The junction of a T's stem and bar: the upper ends of the two longest
-// vertical straight edges (the stem's sides). False when there are fewer.
+// vertical straight edges whose upper ends lie at one height (the stem's
+// sides). False when there are no such two.
 bool stemTops(const Outline& o, std::pair<float, float>* a, std::pair<float, float>* b)
 {
-    std::vector<std::pair<float, std::pair<float, float>>> edges;
+    struct Edge {
+        float length;
+        std::pair<float, float> top;
+    };
+    std::vector<Edge> edges;
     for (size_t i = 0; i + 1 < o.k.size(); ++i) {
         if (o.k[i] == 14 || o.k[i + 1] == 14 || o.k[i + 1] == 12 || std::fabs(o.x[i] - o.x[i + 1]) > 0.5f)
             continue;
         const size_t top = o.y[i] > o.y[i + 1] ? i : i + 1;
         edges.push_back({std::fabs(o.y[i] - o.y[i + 1]), {o.x[top], o.y[top]}});
     }
-    if (edges.size() < 2)
-        return false;
-    std::sort(edges.begin(), edges.end(), [](const auto& p, const auto& q) { return p.first > q.first; });
-    *a = edges[0].second;
-    *b = edges[1].second;
-    return true;
+    float best = 0;
+    for (size_t i = 0; i < edges.size(); ++i)
+        for (size_t j = i + 1; j < edges.size(); ++j)
+            if (std::fabs(edges[i].top.second - edges[j].top.second) <= 3 && edges[i].top.first != edges[j].top.first
+                && edges[i].length + edges[j].length > best) {
+                best = edges[i].length + edges[j].length;
+                *a = edges[i].top;
+                *b = edges[j].top;
+            }
+    return best > 0;
 }
 
-// Serif T's, whose bar meets the stem in curved brackets: TrueType ones go
-// the quadratic path of the glue (through a cubic copy and back), the CFF
-// ones the cubic path. Cut at the stem's top, each becomes a stem and a bar
-// that together cover the T.
+// Serif T's, whose bar meets the stem in curved brackets, and T-like
+// glyphs (a comma below, a bar across the stem, Cyrillic Te): TrueType ones
+// go the quadratic path of the glue (through a cubic copy and back), the CFF
+// ones the cubic path. Cut at the stem's top, the T becomes a stem and a bar
+// that together cover it; the other contours stay; nothing is written to the
+// standard output, where the conversion to cubic curves once traced every
+// contour.
 TEST(TDisconnector, SerifTeesWithCurvedBracketsAreCut)
 {
     if (!referenceAvailable())
@@ -353,34 +392,45 @@ TEST(TDisconnector, SerifTeesWithCurvedBracketsAreCut)
         {"/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf", false},
         {vorna::test::fontPath("LinLibertine_R.otf"), false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.font);
-        ASSERT_TRUE(std::filesystem::exists(c.font));
-        Outline o = glyph(c.font, "T", c.quadratic);
-        ASSERT_FALSE(o.k.empty());
-        auto flat = [&](const Outline& v) { return c.quadratic ? quadraticContours(v) : v.contours(); };
-        const std::vector<Polygon> original = flat(o);
-        ASSERT_EQ(original.size(), 1u);
-        std::pair<float, float> a, b;
-        ASSERT_TRUE(stemTops(o, &a, &b));
-        o.select(a.first, a.second);
-        o.select(b.first, b.second);
-        const int overlap = 30;
-        ASSERT_EQ(disconnect(o, overlap, c.quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC), 0);
-        const std::vector<Polygon> parts = flat(o);
-        ASSERT_EQ(parts.size(), 2u);
-        for (const Polygon& p : parts) {
-            EXPECT_EQ(selfCrossings(p), 0);
-            EXPECT_NEAR(p.front().first, p.back().first, 0.01);
-            EXPECT_NEAR(p.front().second, p.back().second, 0.01);
+    for (const Case& c : cases)
+        for (const char* code : {"U+0054", "U+021A", "U+0166", "U+0422"}) {
+            SCOPED_TRACE(c.font + " " + code);
+            ASSERT_TRUE(std::filesystem::exists(c.font));
+            Outline o = glyph(c.font, code, c.quadratic);
+            if (o.k.empty() && std::string(code) != "U+0054")
+                continue;  // a glyph the font lacks
+            ASSERT_FALSE(o.k.empty());
+            auto flat = [&](const Outline& v) { return c.quadratic ? quadraticContours(v) : v.contours(); };
+            const std::vector<Polygon> original = flat(o);
+            std::pair<float, float> a, b;
+            ASSERT_TRUE(stemTops(o, &a, &b));
+            o.select(a.first, a.second);
+            o.select(b.first, b.second);
+            const int overlap = 30;
+            testing::internal::CaptureStdout();
+            const int status = disconnect(o, overlap, c.quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing on the standard output";
+            ASSERT_EQ(status, 0);
+            const std::vector<Polygon> parts = flat(o);
+            ASSERT_EQ(parts.size(), original.size() + 1);
+            std::vector<std::vector<Polygon>> before, after;
+            for (const Polygon& p : original)
+                before.push_back({p});
+            for (const Polygon& p : parts) {
+                EXPECT_NEAR(p.front().first, p.back().first, 0.01);
+                EXPECT_NEAR(p.front().second, p.back().second, 0.01);
+                after.push_back({p});
+            }
+            // The stem and the bar: no crossing.
+            EXPECT_EQ(selfCrossings(parts[0]), 0);
+            EXPECT_EQ(selfCrossings(parts[1]), 0);
+            auto [whole, unused] = reference(3, before, {});
+            auto [united, unused2] = reference(3, after, {});
+            EXPECT_NEAR(united, whole, 0.005 * whole) << "together they cover the T";
+            EXPECT_LT(paintedDifference(before, parts), 0.005 * whole) << "and nothing else, filled as a renderer fills";
+            auto [shared, unused3] = reference(0, {{parts[0]}, {parts[1]}}, {});
+            EXPECT_GT(shared, 0) << "and overlap across the cut";
         }
-        auto [whole, unused] = reference(3, {original}, {});
-        auto [united, uncovered] = reference(3, {{parts[0]}, {parts[1]}}, original);
-        EXPECT_NEAR(united, whole, 0.005 * whole) << "together they cover the T";
-        EXPECT_LT(uncovered, 0.005 * whole);
-        auto [shared, unused2] = reference(0, {{parts[0]}, {parts[1]}}, {});
-        EXPECT_GT(shared, 0) << "and overlap across the cut";
-    }
 }
 
 // Coordinates that are not numbers, or far beyond any em, are refused with

@@ -191,6 +191,35 @@ TEST(FileDialogs, SaveDialogProposesTheFilePath)
     EXPECT_EQ(answers.fileRequests[1].directory, "");
 }
 
+// A name typed without a suffix takes the chosen filter's, or with a filter
+// of several the file's own; a name with a suffix, or one saved under "All
+// files", stays as typed.
+TEST(FileDialogs, SaveNameWithoutSuffixTakesTheFiltersSuffix)
+{
+    const struct {
+        const char* file;
+        const char* typed;
+        const char* filter;   // the filter chosen when the dialog closes
+        const char* saved;
+    } cases[] = {
+        {"/x/font.ttf", "/x/copy", "TrueType fonts (*.ttf)", "/x/copy.ttf"},
+        {"/x/font.otf", "/x/copy", "OpenType fonts (*.otf)", "/x/copy.otf"},
+        {"/x/fonts.ttc", "/x/copy", "TrueType font collections (*.ttc)", "/x/copy.ttc"},
+        {"/x/font.ttf", "/x/copy", "OpenType fonts (*.otf)", "/x/copy.otf"},
+        {"/x/font.ttf", "/x/copy", "All fonts (*.otf *.ttf *.ttc)", "/x/copy.ttf"},
+        {"/x/font.ttf", "/x/copy", "All files (*)", "/x/copy"},
+        {"/x/font.ttf", "/x/copy.bak", "TrueType fonts (*.ttf)", "/x/copy.bak"},
+        {"/x/font.ttf", "", "TrueType fonts (*.ttf)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " under " + c.filter);
+        DialogAnswers answers;
+        answers.answerFile(QString::fromLatin1(c.typed), QString::fromLatin1(c.filter));
+        QZEBffFile file(QString::fromLatin1(c.file), 3);
+        EXPECT_EQ(app()->getSaveFileName(&file), QString::fromLatin1(c.saved));
+    }
+}
+
 // The standard save dialog, given what the program asks of it, proposes the
 // file's own name: it renames the proposal to the first suffix of the filter
 // it opens with, so a TrueType file must not open under "All fonts".

@@ -341,8 +341,9 @@ QByteArray commentLines(int megabytes)
 
 TEST(FeatureCompilerBounds, SourcesThatAreNotRegularFilesAreRefusedByName)
 {
-    // A device or a pipe would be read without end (or block the open); the
-    // run fails at once with an error that names the source.
+    // A device or a pipe would be read without end (or block the open), a
+    // folder cannot be read; the run fails at once with an error that names
+    // the source.
     Compile c;
     ASSERT_TRUE(writeText(c.names(), kGlyphOrder));
     const QString fifo = c.dir.filePath("pipe.fea");
@@ -354,6 +355,7 @@ TEST(FeatureCompilerBounds, SourcesThatAreNotRegularFilesAreRefusedByName)
     const Case cases[] = {
         {"languagesystem DFLT dflt;\ninclude(/dev/zero);\n", QStringLiteral("/dev/zero")},
         {"languagesystem DFLT dflt;\ninclude(pipe.fea);\n", fifo},
+        {"languagesystem DFLT dflt;\ninclude(/tmp);\n", QStringLiteral("/tmp")},
         {QByteArray(), QStringLiteral("/dev/zero")},
     };
     for (const Case& k : cases) {

@@ -237,6 +237,16 @@ const Snippet kSnippets[] = {
     {"language", "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
                  "feature liga { script latn; sub f i by fi;\n    language TRK exclude_dflt; sub a by b; } liga;\n",
      "fia\nafi\n", "exclude_dflt", "--language=tr"},
+    // A required feature of a script's default language stays required: a
+    // shaper applies it whatever its tag.
+    {"requiredfeature", "languagesystem DFLT dflt;\n"
+                        "feature tst1 { language dflt required; sub \\a by \\b;\n"
+                        "    script latn; language dflt required; sub \\a by \\b; } tst1;\n",
+     "a\nca\nac\n", "language dflt required;", ""},
+    // A language of the default script keeps its own features.
+    {"defaultscriptlanguage", "languagesystem DFLT dflt;\nlanguagesystem DFLT TRK;\n"
+                              "feature liga { sub \\f \\i by \\fi; language TRK exclude_dflt; sub \\a by \\b; } liga;\n",
+     "fia\nafi\n", "language TRK  exclude_dflt;", "--language=tr"},
     // Glyphs with the standard 'post' names .null and nonmarkingreturn keep
     // them, so that the file compiles against the font itself.
     {"standardnames", "languagesystem DFLT dflt;\n"
@@ -269,6 +279,17 @@ const Snippet kSnippets[] = {
      "t = f['GSUB'].table; L = t.LookupList.Lookup; L[0], L[1] = L[1], L[0]\n"
      "for r in t.FeatureList.FeatureRecord: r.Feature.LookupListIndex = [1 - i for i in r.Feature.LookupListIndex]\n"
      "for s in L[0].SubTable:\n    for r in s.SubstLookupRecord: r.LookupListIndex = 1 - r.LookupListIndex"},
+    // A mark attachment lookup that a contextual rule names and a feature
+    // lists after the rule's lookup is defined twice; the compiler makes
+    // mark classes global, so each definition has classes of its own.
+    {"markrules", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500> @TOP;\n"
+                  "lookup MK { pos base [\\a \\e] <anchor 300 600> mark @TOP; } MK;\n"
+                  "feature kern { pos \\a \\acutecomb' lookup MK; } kern;\nfeature mark { lookup MK; } mark;\n"
+                  "table GDEF { GlyphClassDef [\\a \\e], , [\\acutecomb], ; } GDEF;\n",
+     "a\u0301\ne\u0301\nae\u0301\n", "@MARKS_CLASS_0_LUT1_SUB0_RULES;", "",
+     "t = f['GPOS'].table; L = t.LookupList.Lookup; L[0], L[1] = L[1], L[0]\n"
+     "for r in t.FeatureList.FeatureRecord: r.Feature.LookupListIndex = [1 - i for i in r.Feature.LookupListIndex]\n"
+     "for s in L[0].SubTable:\n    for r in s.PosLookupRecord: r.LookupListIndex = 1 - r.LookupListIndex"},
     // Two mark-to-base subtables of one lookup that share a mark: the later
     // one keeps its bases in a block of its own, except the pairs that the
     // first already places.
@@ -279,6 +300,26 @@ const Snippet kSnippets[] = {
                    "feature mark { lookup M1; } mark;\n"
                    "table GDEF { GlyphClassDef [\\a \\e \\o], , [\\acutecomb \\gravecomb], ; } GDEF;\n",
      "a\u0301\ne\u0301\no\u0300\na\u0300\ne\u0300\u0301\n", "lookup GPOS_LOOKUP_00000_2", "",
+     "L = f['GPOS'].table.LookupList.Lookup; L[0].SubTable.append(L[1].SubTable[0]); L[0].SubTableCount = 2"},
+    // The same for mark-to-mark and mark-to-ligature subtables.
+    {"sharedmarktomark", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500> @TOP;\n"
+                         "markClass [\\acutecomb \\gravecomb] <anchor 10 480> @TOP2;\n"
+                         "lookup M1 { pos mark [\\gravecomb] <anchor 300 600> mark @TOP; } M1;\n"
+                         "lookup M2 { pos mark [\\gravecomb \\uni0306] <anchor 250 700> mark @TOP2; } M2;\n"
+                         "feature mkmk { lookup M1; } mkmk;\n"
+                         "table GDEF { GlyphClassDef [\\a], , [\\acutecomb \\gravecomb \\uni0306], ; } GDEF;\n",
+     "a\u0300\u0301\na\u0306\u0301\na\u0306\u0300\na\u0300\u0300\n", "lookup GPOS_LOOKUP_00000_2", "",
+     "L = f['GPOS'].table.LookupList.Lookup; L[0].SubTable.append(L[1].SubTable[0]); L[0].SubTableCount = 2"},
+    {"sharedmarktoligature", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500> @TOP;\n"
+                             "markClass [\\acutecomb \\gravecomb] <anchor 10 480> @TOP2;\n"
+                             "lookup L1 { pos ligature \\fi <anchor 150 700> mark @TOP\n"
+                             "    ligComponent <anchor 450 800> mark @TOP; } L1;\n"
+                             "lookup L2 { pos ligature [\\fi \\fl] <anchor 100 650> mark @TOP2\n"
+                             "    ligComponent <anchor 400 750> mark @TOP2; } L2;\n"
+                             "feature liga { sub \\f \\i by \\fi; sub \\f \\l by \\fl; } liga;\n"
+                             "feature mark { lookup L1; } mark;\n"
+                             "table GDEF { GlyphClassDef [\\f \\i \\l], [\\fi \\fl], [\\acutecomb \\gravecomb], ; } GDEF;\n",
+     "fi\u0301\nfl\u0301\nfi\u0300\nfl\u0300\nf\u0301i\nf\u0300l\n", "lookup GPOS_LOOKUP_00000_2", "",
      "L = f['GPOS'].table.LookupList.Lookup; L[0].SubTable.append(L[1].SubTable[0]); L[0].SubTableCount = 2"},
     // The names of a stylistic set and a character variant stay those of the
     // font's 'name' table.
@@ -296,11 +337,43 @@ const Snippet kSnippets[] = {
      "assert b['cv01'] is not None and b['cv01'].FeatUILabelNameID == a['cv01'].FeatUILabelNameID, 'cv01'\n"
      "assert f['name'].getDebugName(b['cv01'].FeatUILabelNameID) == 'Variant e'\n"
      "assert b['cv01'].Character == [0x65]\n"},
-    // Lookup records that do not run in the order of their positions, which
-    // the syntax cannot say: noted at the rule.
+    // The design size and size range of a 'size' feature, and the 'name'
+    // record of its subfamily, which a feature without lookups carries alone.
+    {"sizefeature", "languagesystem DFLT dflt;\n"
+                    "feature size { parameters 10.5 3 80 139; sizemenuname \"Caption\"; } size;\n"
+                    "feature kern { pos \\a \\b -50; } kern;\n",
+     "ab\nba\n", "parameters 105 3 80 139;", "", "",
+     "def size(font):\n"
+     "    return [r.Feature.FeatureParams for r in font['GPOS'].table.FeatureList.FeatureRecord\n"
+     "            if r.FeatureTag == 'size']\n"
+     "a, b = size(o), size(f)\n"
+     "assert len(b) == 1 and b[0] is not None, 'size lost'\n"
+     "for k in ('DesignSize', 'SubfamilyID', 'SubfamilyNameID', 'RangeStart', 'RangeEnd'):\n"
+     "    assert getattr(a[0], k) == getattr(b[0], k), (k, getattr(a[0], k), getattr(b[0], k))\n"
+     "assert f['name'].getDebugName(b[0].SubfamilyNameID) == 'Caption'\n"},
+    // 'aalt' keeps the language systems it has and the lookups of each,
+    // though the syntax lists its lookups once for the default one.
+    {"aaltlanguages", "languagesystem DFLT dflt;\n"
+                      "feature aalx { sub \\a by \\b; script latn; sub \\e by \\o; } aalx;\n",
+     "ae\nea\n", "# feature language system: GSUB aalt latn dflt GSUB_LOOKUP_00001", "--features=aalt",
+     "for r in f['GSUB'].table.FeatureList.FeatureRecord: r.FeatureTag = 'aalt'",
+     "def aalt(font):\n"
+     "    t = font['GSUB'].table\n"
+     "    return {s.ScriptTag: [len(t.FeatureList.FeatureRecord[k].Feature.LookupListIndex)\n"
+     "                          for k in s.Script.DefaultLangSys.FeatureIndex] for s in t.ScriptList.ScriptRecord}\n"
+     "assert aalt(o) == aalt(f), (aalt(o), aalt(f))\n"},
+    // Lookup records out of the order of their positions whose lookups each
+    // change only their own glyph: the rule in position order means the same.
     {"recordorder", "languagesystem DFLT dflt;\nlookup X { sub \\a by \\b; } X;\nlookup Y { sub \\c by \\d; } Y;\n"
                     "feature calt { sub \\a' lookup X \\c' lookup Y; } calt;\n",
-     "ac\nca\naac\n", "#   the font applies the lookups of the next rule in another order (position:lookup): 1:1 0:0",
+     "ac\nca\naac\n", "[\\a ]' lookup GSUB_LOOKUP_00000 [\\c ]' lookup GSUB_LOOKUP_00001;",
+     "", "s = f['GSUB'].table.LookupList.Lookup[2].SubTable[0]; s.SubstLookupRecord.reverse()"},
+    // The same where the order changes what the rule does: a multiple
+    // substitution runs after a lookup at a later position. The syntax
+    // cannot say it; the import's compile keeps the font's order.
+    {"recordordermatters", "languagesystem DFLT dflt;\nlookup M { sub \\a by \\a \\e; } M;\n"
+                           "lookup Y { sub \\c by \\d; } Y;\nfeature calt { sub \\a' lookup M \\c' lookup Y; } calt;\n",
+     "ac\nca\naac\nacc\n", "#   record order: 1 0\n    sub [\\a ]' lookup GSUB_LOOKUP_00000 [\\c ]' lookup GSUB_LOOKUP_00001;",
      "", "s = f['GSUB'].table.LookupList.Lookup[2].SubTable[0]; s.SubstLookupRecord.reverse()"},
 };
 
@@ -383,4 +456,96 @@ TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
     std::printf("feature sweep: %d fonts tried, %d with failures\n%s\n", tested, int(failing.size()),
                 failing.join('\n').toLocal8Bit().constData());
     EXPECT_GT(tested, 0);
+}
+
+// Lookup records out of the order of their positions, which the syntax
+// cannot say where the order changes what the rule does (a lookup that
+// changes the glyph count runs after one at a later position): noted at the
+// rule and warned; records of lookups that change only their own glyph are
+// not.
+TEST(FeatureExportRecordOrder, OnlyRulesWhoseRecordOrderMattersAreNotedAndWarned)
+{
+    const QString base = fontfile_test::fontOrFail("DejaVuSans.ttf");
+    ASSERT_FALSE(base.isEmpty());
+    QTemporaryDir dir;
+    const QString snippet = dir.filePath("snippet.fea");
+    ASSERT_TRUE(writeText(snippet, "languagesystem DFLT dflt;\n"
+                                   "lookup X { sub a by b; } X;\nlookup Y { sub c by d; } Y;\n"
+                                   "lookup M { sub a by a e; } M;\n"
+                                   "feature calt { sub a' lookup X c' lookup Y; } calt;\n"
+                                   "feature ccmp { sub a' lookup M c' lookup Y; } ccmp;\n"));
+    const QString fixture = dir.filePath("records.ttf");
+    int code = -1;
+    run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, fixture}, &code);
+    ASSERT_EQ(code, 0);
+    run(python(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                        "for l in f['GSUB'].table.LookupList.Lookup[3:]: l.SubTable[0].SubstLookupRecord.reverse()\n"
+                        "f.save(sys.argv[1])\n"),
+         fixture},
+        &code);
+    ASSERT_EQ(code, 0);
+    QTemporaryDir work;
+    OpenFont font = openCopy(fixture, work);
+    ASSERT_TRUE(font.file && font.main());
+    QZEBffXNode handle(font.main());
+    ModalAnswer accept(acceptAsOffered);
+    MessageCapture messages;
+    const QString fea = dir.filePath("out.fea");
+    EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
+    QFile written(fea);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_EQ(text.count("the font applies the lookups of the next rule in another order"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains("(position:lookup): 1:1 0:2\n#   record order: 1 0\n"
+                              "    sub [\\a ]' lookup GSUB_LOOKUP_00002 [\\c ]'"))
+        << text.toStdString();
+    EXPECT_EQ(messages.lines().filter("[WARNING] 1 contextual rule(s) apply their lookups in an order").size(), 1)
+        << messages.lines().join('\n').toStdString();
+}
+
+// A value or anchor that varies with the font's axes has no statement in the
+// feature file: the file keeps its default value, and the log says how many
+// the file holds so.
+TEST(FeatureExportVariations, VariedValuesAreWrittenAtTheirDefaultAndWarned)
+{
+    const QString base = fontfile_test::fontOrFail("DejaVuSans.ttf");
+    ASSERT_FALSE(base.isEmpty());
+    QTemporaryDir dir;
+    const QString fixture = dir.filePath("variable.ttf");
+    int code = -1;
+    run(python(),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys\nfrom fontTools.ttLib import TTFont\nfrom fontTools.fontBuilder import FontBuilder\n"
+             "from fontTools.feaLib.builder import addOpenTypeFeaturesFromString\n"
+             "f = TTFont(sys.argv[1])\n"
+             "for tag in ('GSUB', 'GPOS', 'GDEF', 'BASE'):\n    if tag in f: del f[tag]\n"
+             "FontBuilder(font=f).setupFvar(axes=[('wght', 100, 400, 900, 'Weight')], instances=[])\n"
+             "addOpenTypeFeaturesFromString(f, '''languagesystem DFLT dflt;\n"
+             "markClass [acutecomb] <anchor 0 500> @TOP;\n"
+             "feature kern { pos a b (wght=100:-20 wght=400:-50 wght=900:-120); pos a c -30; } kern;\n"
+             "feature mark { pos base [a e] <anchor 300 (wght=100:600 wght=400:620 wght=900:700)> mark @TOP; } mark;\n"
+             "''')\nf.save(sys.argv[2])\n"),
+         base, fixture},
+        &code);
+    ASSERT_EQ(code, 0);
+    QTemporaryDir work;
+    OpenFont font = openCopy(fixture, work);
+    ASSERT_TRUE(font.file && font.main());
+    QZEBffXNode handle(font.main());
+    ModalAnswer accept(acceptAsOffered);
+    MessageCapture messages;
+    const QString fea = dir.filePath("out.fea");
+    EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
+    QFile written(fea);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("\\a \\b <0 0 -50 0>;")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<anchor 300 620>")) << text.toStdString();
+    // The kerning pair and the two bases' anchors.
+    EXPECT_EQ(messages.lines().filter("[WARNING] 3 value(s) or anchor(s) vary with the font's variation axes").size(),
+              1)
+        << messages.lines().join('\n').toStdString();
 }

@@ -135,7 +135,8 @@ TEST_P(RealFontRenumber, RemovedRowsLeaveEveryCodeAndLookupOnItsGlyphs)
 TEST_P(RealFontRenumber, DuplicatedRowsShiftEveryLaterGlyph)
 {
     // Growing the list by two rows copies them in right behind themselves:
-    // every later glyph moves up by two.
+    // every later glyph moves up by two, and the copies draw as their
+    // originals.
     const RealCase& c = GetParam();
     const unsigned count = list->count();
     MessageCapture capture;
@@ -144,12 +145,62 @@ TEST_P(RealFontRenumber, DuplicatedRowsShiftEveryLaterGlyph)
     font->save();
 
     SKIP_WITHOUT_FONTTOOLS();
-    EXPECT_EQ(renumberCheck(QString::fromLatin1(c.path), font->path, "insert", c.first + 2, 2), "ok");
+    EXPECT_EQ(renumberCheck(QString::fromLatin1(c.path), font->path, "grow", c.first + 2, 2), "ok");
     expectSanitized(font->path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, RealFontRenumber, ::testing::ValuesIn(kRemovals),
                          [](const ::testing::TestParamInfo<RealCase>& info) { return std::string(info.param.label); });
+
+TEST(RealFontRenumberGrow, CopiedCompositesKeepTheirComponents)
+{
+    // Glyph 12 of Noto Sans Devanagari (iideva) is a composite of glyph 11
+    // and of the reph, glyph 181, behind the rows grown: the copy of 12
+    // names the reph at its new place, as the original does.
+    const QString path = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "Noto Sans Devanagari is not installed";
+    auto font = openCopy(path);
+    ASSERT_TRUE(font && font->file);
+    QZEBffList* list = glyphList(font->file.get());
+    ASSERT_NE(list, nullptr);
+    const int count = font->file->glyphCount(0);
+    MessageCapture capture;
+    font->file->grow(QZEBffSelection(list->nodePath().constData(), 10, 12), 1, true);
+    ASSERT_EQ(font->file->glyphCount(0), count + 3) << capture.lines().join('\n').toStdString();
+    font->save();
+
+    SKIP_WITHOUT_FONTTOOLS();
+    EXPECT_EQ(renumberCheck(path, font->path, "grow", 13, 3), "ok");
+    EXPECT_EQ(fontTools(font->path, "[c.glyphName for c in f['glyf'][f.getGlyphName(15)].components]"),
+              "['ideva', 'rephdeva']");
+    expectSanitized(font->path);
+}
+
+TEST(RealFontRenumberRefusal, ARefusedChangeToACffFontLeavesItsFileAsItWas)
+{
+    // Glyph 17 of Linux Libertine is what a 'GSUB' rule turns another glyph
+    // into. The refused removal marks nothing changed, so a later save does
+    // not rewrite the 'CFF ' table (which the writer would store without
+    // the font's subroutines, half as large again).
+    const char* const libertine = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
+    if (!QFileInfo::exists(QString::fromLatin1(libertine)))
+        GTEST_SKIP() << "Linux Libertine is not installed";
+    auto font = openCopy(QString::fromLatin1(libertine));
+    ASSERT_TRUE(font && font->file);
+    QZEBffList* list = glyphList(font->file.get());
+    ASSERT_NE(list, nullptr);
+    const int count = font->file->glyphCount(0);
+    MessageCapture capture;
+    font->file->remove(QZEBffSelection(list->nodePath().constData(), 17, 17), 1, true);
+    EXPECT_TRUE(anyLineHas(capture, "[ERROR] Cannot remove glyphs 17 - 17: the 'GSUB' table"))
+        << capture.lines().join('\n').toStdString();
+    EXPECT_EQ(font->file->glyphCount(0), count);
+    EXPECT_FALSE(font->file->changedFlag);
+    font->save();
+    for (const char* tag : {"CFF ", "hmtx", "hhea", "maxp", "cmap", "GSUB", "post"})
+        EXPECT_EQ(tableBytes(font->path, tag), tableBytes(QString::fromLatin1(libertine), tag)) << tag;
+}
 
 TEST(RealFontRenumberRefusal, RemovingAGlyphAnotherGlyphTurnsIntoIsRefusedAndChangesNothing)
 {
@@ -280,12 +331,6 @@ TEST_P(RealFontReplace, PastedGlyphsTakeThePlacesOfTheReplacedOnes)
     EXPECT_EQ(fonts.main->glyphOfCode(uint32_t(uint8_t(c.code))), place)
         << "the pasted glyph keeps the replaced glyph's code";
     EXPECT_EQ(fonts.main->glyphOfCode(uint32_t(kLaterCode)), later + shift);
-    if (c.pasted > c.replaced && QByteArray(c.target).endsWith(".otf")) {
-        // A CFF font's glyph names must differ: the inserted copy of the
-        // target's next glyph is renamed, as the glyph copy tool does.
-        const QByteArray id = fonts.list->nodePath() + "#" + QByteArray::number(last + 1) + "/id";
-        QZEBff::setTextAt(fonts.target->file.get(), id.constData(), QStringLiteral("inserted.copy"));
-    }
     fonts.target->save();
 
     SKIP_WITHOUT_FONTTOOLS();
@@ -314,10 +359,44 @@ TEST(RealFontReplaceRefusal, ReplacedGlyphLeftOverThatAComponentUsesIsRefusedAnd
     EXPECT_EQ(fonts.target->file->glyphCount(0), count);
     EXPECT_EQ(fonts.main->glyphOfCode('A'), a);
     EXPECT_EQ(fonts.main->glyphOfCode('B'), b);
+    EXPECT_FALSE(fonts.target->file->changedFlag);
     fonts.target->save();
     const QString original = QString::fromLatin1(kDejaVuSans);
     for (const char* tag : {"cmap", "GDEF", "GSUB", "GPOS", "kern", "hmtx", "glyf"})
         EXPECT_EQ(tableBytes(fonts.target->path, tag), tableBytes(original, tag)) << tag;
+}
+
+TEST(RealFontReplaceCff, PastedGlyphsWhoseNamesAreTakenGetFreeNames)
+{
+    // Three glyphs of TeX Gyre Pagella (Z, bracketleft, backslash) pasted
+    // over Linux Libertine's Z: the two left over go in ahead of the
+    // target's own bracketleft and backslash. A name-keyed CFF font names
+    // its glyphs once; with two glyphs of one name its Encoding could not
+    // say which one a code means, and the save wrote supplements that OTS
+    // and fontTools refuse.
+    const char* const libertine = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
+    const char* const pagella = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyrepagella-regular.otf";
+    if (!installed({libertine, pagella}))
+        GTEST_SKIP() << "the fonts are not installed";
+    ReplaceFonts fonts;
+    ASSERT_TRUE(fonts.open(libertine, pagella, 'Z', 3));
+    const int place = fonts.main->glyphOfCode('Z');
+    ASSERT_GT(place, 0);
+    const int count = fonts.target->file->glyphCount(0);
+    MessageCapture capture;
+    fonts.pasteOver(unsigned(place), unsigned(place));
+    ASSERT_EQ(fonts.target->file->glyphCount(0), count + 2) << capture.lines().join('\n').toStdString();
+    EXPECT_FALSE(anyLineHas(capture, "[ERROR]")) << capture.lines().join('\n').toStdString();
+    fonts.target->save();
+
+    SKIP_WITHOUT_FONTTOOLS();
+    EXPECT_EQ(fontTools(fonts.target->path, "f.getGlyphOrder()[" + std::to_string(place) + ":" +
+                                                std::to_string(place + 5) + "]"),
+              "['Z', 'bracketleft.1', 'backslash.1', 'bracketleft', 'backslash']");
+    EXPECT_EQ(renumberCheck(QString::fromLatin1(libertine), fonts.target->path, "replace", unsigned(place),
+                            unsigned(place), 3),
+              "ok");
+    expectSanitized(fonts.target->path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, RealFontReplace, ::testing::ValuesIn(kReplacements),
@@ -408,6 +487,7 @@ TEST_F(SubstitutionFont, RemovingTheSubstituteIsRefusedAndTheSaveKeepsTheFont)
         << capture.lines().join('\n').toStdString();
     EXPECT_EQ(font->file->glyphCount(0), 4);
     EXPECT_EQ(main->glyphOfCode(0x43), 3);
+    EXPECT_FALSE(font->file->changedFlag) << "a refused removal is no change";
     font->save();
     EXPECT_EQ(tableBytes(font->path, "GSUB"), gsub);
     EXPECT_EQ(tableBytes(font->path, "GDEF"), gdef);
@@ -471,6 +551,7 @@ TEST(SubstitutionFontWithColorLayers, InsertingIsRefusedByATableThatCannotFollow
         << capture.lines().join('\n').toStdString();
     EXPECT_EQ(font.file->glyphCount(0), 4);
     EXPECT_EQ(main->glyphOfCode(0x43), 3);
+    EXPECT_FALSE(font.file->changedFlag) << "a refused insertion is no change";
     // Behind the last glyph nothing moves: that copy is taken.
     list = glyphList(font.file.get());
     list->grow(QZEBffSelection(list->nodePath().constData(), 3, 3), 1, true);

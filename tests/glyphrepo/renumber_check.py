@@ -9,6 +9,11 @@ glyph classes of 'GDEF' and every lookup of 'GSUB' and 'GPOS' hold the same
 glyphs, less the removed ones (and the rules that needed them). Prints "ok",
 or the first differences.
 
+Grown rows (count rows copied in right behind themselves, at position) are
+an insertion whose new glyphs draw as the glyphs they copy, with their
+advances: components included, which name the same glyphs as the
+originals' do.
+
 A replacement (glyphs pasted over first..last) keeps the places: the first
 pasted glyphs take the indices of replaced ones, so what named a replaced
 glyph names the pasted glyph in its place (whose outline and metrics are its
@@ -17,12 +22,13 @@ inserted behind the places.
 
 usage: renumber_check.py old new remove first last
        renumber_check.py old new insert position count
+       renumber_check.py old new grow position count
        renumber_check.py old new replace first last pasted
 """
 import logging
 import sys
 
-from fontTools.pens.recordingPen import RecordingPen
+from fontTools.pens.recordingPen import DecomposingRecordingPen, RecordingPen
 from fontTools.ttLib import TTFont
 
 # Notes on odd header fields of the fixtures are no finding.
@@ -30,6 +36,7 @@ logging.getLogger("fontTools").setLevel(logging.ERROR)
 old = TTFont(sys.argv[1])
 new = TTFont(sys.argv[2])
 mode, a, b = sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+position, count = a, b
 old_order, new_order = old.getGlyphOrder(), new.getGlyphOrder()
 places = set()
 if mode == "replace":
@@ -259,5 +266,18 @@ if "MATH" in old:
         return out
 
     check("MATH", math("old", old), math("new", new))
+
+if mode == "grow":
+    glyphs = new.getGlyphSet()
+
+    def drawn(name):
+        pen = DecomposingRecordingPen(glyphs)
+        glyphs[name].draw(pen)
+        return pen.value
+
+    for k in range(count):
+        copy, original = new_order[position + k], new_order[position - count + k]
+        check("copy %s of %s" % (copy, original), (drawn(original), new["hmtx"][original]),
+              (drawn(copy), new["hmtx"][copy]))
 
 print("ok" if not problems else "\n".join(problems))

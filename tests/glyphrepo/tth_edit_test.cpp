@@ -180,14 +180,13 @@ TEST(TthEditedGlyph, DejaVuEditReadsBackInTheCodecAndInFreeType)
             pxb_transform_range(b, e.pulled, e.pulled, true, 1, 0, 0, 1, 0, 40);
         ASSERT_EQ(kglSetPxb(r, int32_t(e.glyph), b), 0);
         // What the writer encodes: the edit without its implied points,
-        // rounded, x moved onto the left side bearing.
+        // rounded, where it was moved to.
         PXB_BUFFER* written = pxb_clone(b);
         pxb_remove_implied_points(written);
         cfftest::Outline want = quadraticOutline(written);
-        const double shift = std::lround(pxb_xmin(written)) - std::lround(pxb_left_side_bearing(written));
         for (auto& contour : want.contours)
             for (auto& p : contour) {
-                p.x = double(std::lround(p.x)) - shift;
+                p.x = double(std::lround(p.x));
                 p.y = double(std::lround(p.y));
             }
         want.width = 0;   // 'hmtx' is not written here
@@ -204,7 +203,8 @@ TEST(TthEditedGlyph, DejaVuEditReadsBackInTheCodecAndInFreeType)
     std::free(glyfOut);
     std::free(locaOut);
 
-    // The record's bearing is the xMin of the glyph's header.
+    // The font is given bearings equal to each glyph's written xMin, so that
+    // FreeType draws the points where they are.
     std::map<uint32_t, int16_t> bearings;
     for (const auto& edited : expected) {
         const uint32_t glyph = edited.first;

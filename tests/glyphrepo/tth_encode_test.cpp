@@ -250,7 +250,10 @@ TEST(TthEncode, GlyphsWithoutContoursGiveNoBytes)
     }
 }
 
-TEST(TthEncode, XMovesSoThatXMinLandsOnTheLeftSideBearing)
+// The points are written where they are, whatever the bearing: readers place
+// the glyph at xMin less the bearing, and instructions and anchors measure
+// the points themselves.
+TEST(TthEncode, PointsStayWhereTheyAreAndTheBearingIsKept)
 {
     Description desc({{{100, 0}, {300, 0}, {300, 200}}});
     desc.lsb = 40;
@@ -258,13 +261,13 @@ TEST(TthEncode, XMovesSoThatXMinLandsOnTheLeftSideBearing)
     Encoded e = encode(desc);
     ASSERT_EQ(e.status, 0);
     EXPECT_EQ(e.record.leftSideBearing, 40);
-    EXPECT_EQ(e.record.xMin, 40);
-    EXPECT_EQ(e.record.xMax, 240);
-    EXPECT_EQ(decode(e.bytes), (std::vector<DecodedPoint>{{40, 0, true}, {240, 0, true}, {240, 200, true}}));
+    EXPECT_EQ(e.record.xMin, 100);
+    EXPECT_EQ(e.record.xMax, 300);
+    EXPECT_EQ(decode(e.bytes), (std::vector<DecodedPoint>{{100, 0, true}, {300, 0, true}, {300, 200, true}}));
     SfntGlyph* glyph = nullptr;
     ASSERT_EQ(SfntExtIntGlyph(e.bytes.data(), uint32_t(e.bytes.size()), &glyph), SFNT_OK);
-    EXPECT_EQ(glyph->xMin, 40);
-    EXPECT_EQ(glyph->xMax, 240);
+    EXPECT_EQ(glyph->xMin, 100);
+    EXPECT_EQ(glyph->xMax, 300);
     SfntFreeGlyph(&glyph);
 }
 
@@ -298,7 +301,6 @@ TEST(TthEncode, ValuesBeyondSixteenBitsAreBadData)
         {"advance beyond", {{0, 0}, {10, 0}, {0, 10}}, [](Description& d) { d.advance = 70000; }},
         {"advance below zero", {{0, 0}, {10, 0}, {0, 10}}, [](Description& d) { d.advance = -1; }},
         {"bound beyond", {{0, 0}, {10, 0}, {0, 10}}, [](Description& d) { d.yMax = 33000; }},
-        {"shift beyond", {{30000, 0}, {32000, 0}, {30000, 10}}, [](Description& d) { d.lsb = 32000; }},
         {"contour ends backwards", {{0, 0}, {10, 0}, {0, 10}},
          [](Description& d) { d.ends = {3, 1}; }},
         {"contour of a closing point alone", {{0, 0}, {10, 0}, {0, 10}}, [](Description& d) { d.ends = {0, 3}; }},

@@ -191,6 +191,61 @@ TEST_P(AlgorithmTools, TDisconnectorChecksOverlapAndSelection)
     expectHistoryKept(rig);
 }
 
+// The serif T's of freshly opened TrueType fonts, whose bar meets the stem
+// in curved brackets, cut at the upper ends of the stem's sides from the
+// tool's panel: two contours, no message, and on the standard output only
+// the file's note of the change.
+TEST(AlgorithmToolsSerif, TDisconnectorCutsSerifTees)
+{
+    for (const char* font : {"LiberationSerif-Regular.ttf", "NotoSerif-Regular.ttf", "DejaVuSerif.ttf"}) {
+        SCOPED_TRACE(font);
+        ToolRig rig(font, 'T');
+        ASSERT_TRUE(rig.ok());
+        ASSERT_EQ(rig.outline()->contourCount(), 1);
+        auto* tool = rig.add<QZEBffFuncCharTDiscon>();
+        rig.window->show();
+        tool->action->trigger();
+        // The stem's sides: the two longest vertical lines between on-curve
+        // points whose upper ends lie at one height.
+        const PXB_BUFFER* b = rig.buffer();
+        struct Side {
+            float length;
+            int top;
+        };
+        std::vector<Side> sides;
+        for (int i = 0; i + 1 < b->point_count; ++i)
+            if (b->kinds[i] != PXB_KIND_CONTROL && b->kinds[i + 1] == PXB_KIND_ON && b->x[i] == b->x[i + 1])
+                sides.push_back({std::fabs(b->y[i] - b->y[i + 1]), b->y[i] > b->y[i + 1] ? i : i + 1});
+        int first = -1, second = -1;
+        float best = 0;
+        for (size_t i = 0; i < sides.size(); ++i)
+            for (size_t j = i + 1; j < sides.size(); ++j)
+                if (std::fabs(b->y[sides[i].top] - b->y[sides[j].top]) <= 3 && sides[i].length + sides[j].length > best) {
+                    best = sides[i].length + sides[j].length;
+                    first = sides[i].top;
+                    second = sides[j].top;
+                }
+        ASSERT_GE(first, 0);
+        QZEBOutlineSelection anchors;
+        anchors.mode = OutlineSelectPoints;
+        anchors.add(unsigned(first), unsigned(first));
+        anchors.add(unsigned(second), unsigned(second));
+        rig.item->saveBoundingRect();
+        rig.outline()->setSelection(anchors);
+        rig.item->announceChange();
+        vorna::test::MessageCapture messages;
+        testing::internal::CaptureStdout();
+        clickExecute(rig.window.get(), QStringLiteral("T-Disconnector.0.%1").arg(tool->functionNumber()));
+        // The file's own note of the change, and nothing else.
+        const QStringList out = QString::fromStdString(testing::internal::GetCapturedStdout()).split('\n', Qt::SkipEmptyParts);
+        for (const QString& line : out)
+            EXPECT_TRUE(line.startsWith("*** format has been changed at ")) << line.toStdString();
+        EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join(' ').toStdString();
+        EXPECT_EQ(rig.outline()->contourCount(), 2);
+        EXPECT_TRUE(rig.hand->canUndo());
+    }
+}
+
 // Two overlapping bars: the glyph's own and a copy of it moved right by
 // half its width (appended through the Merge tool's record path).
 void addShiftedCopy(ToolRig& rig, float dx)

@@ -143,10 +143,9 @@ TEST_P(StaleBoxEditorSession, DraggingOnePointMovesOnlyThatPoint)
 
     const StoredGlyph after = storedGlyph(path, glyph);
     ASSERT_EQ(after.points.size(), before.points.size()) << "every point kept, the redundant one too";
-    // Where the file's origin sat at its points' own zero, the points stay
-    // as they were; where the bearing put it elsewhere, the glyph keeps its
-    // place from the origin, so a reader draws it as before.
-    const int shift = stored.storedXMin - stored.lsb;
+    // The points stay as they were, whatever the stored box and bearing, and
+    // the glyph keeps its place from the origin, so a reader draws it as
+    // before.
     int smallest = after.points.front().x;
     for (size_t i = 0; i < after.points.size(); ++i) {
         SCOPED_TRACE(i);
@@ -155,7 +154,7 @@ TEST_P(StaleBoxEditorSession, DraggingOnePointMovesOnlyThatPoint)
         smallest = std::min(smallest, now.x);
         EXPECT_EQ(now.on, was.on);
         EXPECT_EQ(now.y, was.y);
-        EXPECT_EQ(now.x, i == 1 ? int(movedX) - shift : was.x - shift);
+        EXPECT_EQ(now.x, i == 1 ? int(movedX) : was.x);
     }
     EXPECT_EQ(after.xMin, smallest) << "the box is the points' own";
     const auto placedAfter = placedPoints(path, glyph);
@@ -204,9 +203,8 @@ TEST_P(StaleBoxEditorSession, MovingEveryPointKeepsEveryPoint)
 
     const StoredGlyph after = storedGlyph(path, glyph);
     ASSERT_EQ(after.points.size(), before.points.size());
-    const int shift = stored.storedXMin - stored.lsb;
     for (size_t i = 0; i < after.points.size(); ++i) {
-        EXPECT_EQ(after.points[i].x, before.points[i].x + 1 - shift) << i;
+        EXPECT_EQ(after.points[i].x, before.points[i].x + 1) << i;
         EXPECT_EQ(after.points[i].y, before.points[i].y) << i;
     }
     const auto placedAfter = placedPoints(path, glyph);

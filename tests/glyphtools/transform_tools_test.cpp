@@ -282,6 +282,52 @@ TEST(QuickModeTool, ShiftSmoothRefusesMovesThatThrowNeighboursOutOfRange)
     EXPECT_GT(rig.ys()[2], 200);
 }
 
+// A TrueType glyph stores each point as a 16-bit step from the point before
+// it. A move that keeps every point in range but lifts the descender's
+// corner of 'p' 32500 units above the other corner there would leave a step
+// the glyph cannot store, after which no save of the font went through
+// (7006): such a move is refused, by a plain shift and by Shift Smooth; a
+// move the steps can hold is saved.
+TEST(QuickModeTool, MovesATrueTypeGlyphCannotStoreAreRefused)
+{
+    for (int smooth : {0, 1}) {
+        SCOPED_TRACE(smooth);
+        ToolRig rig("DejaVuSans.ttf", 'p');
+        ASSERT_TRUE(rig.ok());
+        ASSERT_EQ(pxb_outline_kind(rig.buffer()), PXB_OUTLINE_QUADRATIC);
+        auto* tool = new QZEBffFuncCharQuickMode(rig.item);
+        tool->init();
+        rig.scene->addFunction(tool);
+        tool->shiftSmoothAction->setChecked(smooth == 1);
+        const std::vector<float> y0 = rig.ys();
+        const int lowest = int(std::min_element(y0.begin(), y0.end()) - y0.begin());
+        QZEBOutlineSelection one;
+        one.mode = OutlineSelectPoints;
+        one.add(unsigned(lowest), unsigned(lowest));
+        rig.item->saveBoundingRect();
+        rig.outline()->setSelection(one);
+        rig.item->announceChange();
+        const QZEBffCharTransform& t = rig.item->glyphTransform();
+        auto lift = [&](double to) {
+            tool->setMatrix(QZEBMatrix(1, 0, 0, 1, 0, (to - y0[size_t(lowest)]) * t.sy / t.uy));
+            tool->shiftMode = smooth;
+            return tool->editOutline(rig.outline());
+        };
+        {
+            vorna::test::MessageCapture messages;
+            EXPECT_EQ(lift(32500), nullptr);
+            EXPECT_EQ(rig.ys(), y0);
+            EXPECT_EQ(messages.lines(),
+                      QStringList{"[ERROR] Transformation refused: the points would leave the coordinate range."});
+        }
+        QZEBffOutline* moved = lift(32000);
+        ASSERT_NE(moved, nullptr);
+        tool->endEditOutline(moved);
+        EXPECT_TRUE(rig.save());
+        EXPECT_EQ(rig.savedBounds().substr(rig.savedBounds().rfind(' ') + 1), "32000)");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, TransformTools,
                          ::testing::Values(TransformFont{"DejaVuSans", "DejaVuSans.ttf"},
                                            TransformFont{"TeXGyreHeros", kHerosPath}),

@@ -45,6 +45,18 @@ int inkOf(const QImage& image)
     return ink;
 }
 
+// Pixels of the status texts' red.
+int redOf(const QImage& image)
+{
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            red += qRed(p) > 160 && qGreen(p) < 120 && qBlue(p) < 120;
+        }
+    return red;
+}
+
 QImage drawn(QZEBffCharacter& c, int size, int flags)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -201,21 +213,39 @@ TEST(CharacterObject, GlyphsBeyondTheOutlineLimitsSayTheyFailed)
         {"30,010 points", 2 + outline_limits::deepestNesting, false},
         {"2^16 squares", 2 + outline_limits::deepestNesting + outline_limits::doublingLevels, false},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.label);
-        QZEBffCharacter c;
-        c.setFontInfo(file.get(), 0);
-        c.setCharInfo(k.glyph);
-        const QImage image = drawn(c, 200, 0x800000 | 0x10);
-        if (k.shown) {
-            EXPECT_EQ(c.status, QZEBffCharacter::StatusShown);
-            ASSERT_NE(c.outline, nullptr);
-            EXPECT_EQ(c.outline->pointCount(), 5) << "the square and its closing point";
-            EXPECT_GT(inkOf(image), 100);
-        } else {
-            ASSERT_EQ(c.status, QZEBffCharacter::StatusLoadFailed)
-                << (c.outline ? c.outline->pointCount() : -1) << " points";
-            EXPECT_EQ(c.statusTexts[c.status - 1].arg(k.glyph), QStringLiteral("failed to load glyph %1").arg(k.glyph));
+    // The outline layers, and the rendered image alone as the font grid and
+    // the glyph viewer first show a glyph: a glyph whose outline the program
+    // cannot hold is not shown from FreeType's image either.
+    struct Look {
+        const char* label;
+        int flags;
+    };
+    const Look looks[] = {
+        {"outline cell", ShowCellMode | ShowCharBox},
+        {"image cell", ShowCellMode | ShowImage | ShowCharBox | ShowGrayScale},
+        {"image", ShowImage | ShowCharBox | ShowGrayScale},
+    };
+    for (const Look& look : looks) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(look.label) + ", " + k.label);
+            QZEBffCharacter c;
+            c.setFontInfo(file.get(), 0);
+            c.setCharInfo(k.glyph);
+            const QImage image = drawn(c, 200, look.flags);
+            if (k.shown) {
+                EXPECT_EQ(c.status, QZEBffCharacter::StatusShown);
+                EXPECT_GT(inkOf(image), 100);
+                if (!(look.flags & ShowImage)) {
+                    ASSERT_NE(c.outline, nullptr);
+                    EXPECT_EQ(c.outline->pointCount(), 5) << "the square and its closing point";
+                }
+            } else {
+                ASSERT_EQ(c.status, QZEBffCharacter::StatusLoadFailed)
+                    << (c.outline ? c.outline->pointCount() : -1) << " points";
+                EXPECT_EQ(c.statusTexts[c.status - 1].arg(k.glyph),
+                          QStringLiteral("failed to load glyph %1").arg(k.glyph));
+                EXPECT_GT(redOf(image), 10) << "the status text is drawn at once";
+            }
         }
     }
 }
@@ -445,8 +475,9 @@ TEST(CharacterCaches, HostilePixelSizesNeverRenderHugeImages)
     for (int size : {0, -5, 1, 100000, 0x7fffffff}) {
         c.setPixelSize(size, size);
         const QImage picture = drawn(c, 64, 0x1);
-        if (c.image)
+        if (c.image) {
             EXPECT_LE(qint64(c.image->width()) * c.image->height(), qint64(4096) * 4096) << size;
+        }
         EXPECT_EQ(c.status, 0) << size;
     }
 }

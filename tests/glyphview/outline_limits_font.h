@@ -35,15 +35,27 @@ inline std::vector<uint8_t> font()
         composite.u16(0x0001 | 0x0002).u16(uint32_t(d)).s16(0).s16(0);  // words, x/y offsets
         glyphs.push_back(composite);
     }
-    // A zigzag of on-curve points along one contour: valid, only long.
+    // The square once more, its edges walked by on-curve points a unit or
+    // none apart: valid and inked like any glyph (FreeType renders it),
+    // only long.
     Bytes big;
-    big.s16(1).s16(0).s16(0).s16(bigGlyphPoints / 2).s16(600).u16(bigGlyphPoints - 1).u16(0);
+    big.s16(1).s16(100).s16(0).s16(500).s16(400).u16(bigGlyphPoints - 1).u16(0);
     for (int i = 0; i < bigGlyphPoints; ++i)
         big.u8(1);
+    constexpr int side = 400;
+    std::vector<int> xs, ys;
+    for (int i = 0; i < bigGlyphPoints; ++i) {
+        const int along = int(int64_t(i) * 4 * side / bigGlyphPoints);  // 0 .. 1599 around the square
+        const int edge = along / side, at = along % side;
+        const int x[] = {at, side, side - at, 0};
+        const int y[] = {0, at, side, side - at};
+        xs.push_back(100 + x[edge]);
+        ys.push_back(y[edge]);
+    }
     for (int i = 0; i < bigGlyphPoints; ++i)
-        big.s16(i == 0 ? 0 : i < bigGlyphPoints / 2 ? 1 : i == bigGlyphPoints / 2 ? 0 : -1);
+        big.s16(xs[size_t(i)] - (i ? xs[size_t(i) - 1] : 0));
     for (int i = 0; i < bigGlyphPoints; ++i)
-        big.s16(i == bigGlyphPoints / 2 ? 600 : 0);
+        big.s16(ys[size_t(i)] - (i ? ys[size_t(i) - 1] : 0));
     glyphs.push_back(big);
     // A tree that doubles at every level: 2^16 squares at the last.
     for (int level = 1; level <= doublingLevels; ++level) {

@@ -194,6 +194,19 @@ TEST(LookupReport, ALargeLookupIsCutWithANoteAtTheTopAndTheEnd)
     EXPECT_FALSE(chain.contains("replace glyph"));
     EXPECT_TRUE(chain.contains("<p><i>" + note));
     EXPECT_EQ(chain.count("<br />("), kMaxReportRows - 1);
+
+    // Lookup records fill a page as well: subtables that share one rule of
+    // many records (a few bytes in the font) are not written out record by
+    // record past the limit.
+    const std::vector<uint8_t> recordsRule =
+        chainCoverageContext({}, {{10}}, {}, std::vector<LookupRecord>(size_t(many), {0, 0}));
+    ReportFixture records(layoutTable({{1, 0, {singleSubstArray({10}, {20})}},
+                                       {6, 0, std::vector<std::vector<uint8_t>>(40, recordsRule)}}),
+                          "GSUB", 4000);
+    const QString applying = records.report(1);
+    EXPECT_TRUE(applying.contains("<p><i>" + note));
+    EXPECT_LE(applying.count("apply lookup:"), kMaxReportRows);
+    EXPECT_LT(applying.size(), 200'000);
 }
 
 } // namespace

@@ -57,4 +57,62 @@ TEST(PreviewScroll, EveryPreviewOpensAtTheTopOfItsScene)
     }
 }
 
+// The viewer remembers its sub-view page, so the Tools menu can open it on
+// the Image page: the preview is drawn before the window shows, and the
+// view then takes sizes it cannot hold it at. A view that grows past its
+// scene has nothing to scroll and rests at 0; when it shrinks again, the
+// preview must open at its top, not at 0 with the first line cut off (the
+// first showing of the window on an X display goes through such sizes; a
+// user who makes the window taller and smaller again does likewise).
+TEST(PreviewScroll, APreviewDrawnBeforeTheWindowShowsStaysAtItsTopThroughResizes)
+{
+    auto font = fontfile_test::open(fontfile_test::fontOrFail("NotoSansArabic-Regular.ttf"));
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        const char* what;
+        int table; // combo item: 0 GPOS, 1 GSUB
+        int lookup;
+    };
+    const Case cases[] = {
+        {"contextual", 0, 0},
+        {"single adjustment", 0, 1},
+        {"substitution", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OTFLayoutDisplay viewer(nullptr, Qt::Window);
+        viewer.selectSubTableView(2);
+        viewer.setOTF(font.get(), 0);
+        viewer.selectLayout(c.table);
+        viewer.selectScript(0);
+        viewer.selectFeature(0);
+        viewer.selectLookup(c.lookup);
+        viewer.resize(900, 640);
+        viewer.show();
+        QCoreApplication::processEvents();
+        auto* view = viewer.findChild<QZEBffTextView*>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        const QRectF scene = view->sceneRect();
+        ASSERT_LT(scene.top(), 0);
+        viewer.resize(900, 640 + int(scene.height()) + 200);
+        QCoreApplication::processEvents();
+        ASSERT_GE(view->viewport()->height(), scene.height()) << "the view holds the whole scene";
+        viewer.resize(900, 640);
+        QCoreApplication::processEvents();
+        ASSERT_GT(scene.height(), view->viewport()->height()) << scene.height();
+        EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum())
+            << "range " << view->verticalScrollBar()->minimum() << " to " << view->verticalScrollBar()->maximum();
+        EXPECT_LE(view->mapToScene(0, 0).y(), scene.top() + 1);
+
+        // Once the user has scrolled, the view keeps the place he chose.
+        view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        const int chosen = view->verticalScrollBar()->value();
+        ASSERT_GT(chosen, view->verticalScrollBar()->minimum());
+        viewer.resize(910, 640);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->verticalScrollBar()->value(), chosen);
+    }
+}
+
 } // namespace

@@ -333,12 +333,19 @@ TEST(GlyphViewerMapping, AnEditedCodeIsAnnouncedAndShownAtOnce)
     ASSERT_TRUE(font.save());
     font.file->clearChanged();
     announced.clear();
-    QZEBffSubCodeWidget* bmp = viewer.m_CodeWidget->rows()[3];
-    bmp->codeCombo()->setEditText("0xE002");
-    bmp->addCode();
+    // Typed as the user does, then Enter: the rows are made anew, and the
+    // subtable's row shows the code just entered, not the glyph's first.
+    QLineEdit* bmp = viewer.m_CodeWidget->rows()[3]->codeCombo()->lineEdit();
+    ASSERT_NE(bmp, nullptr);
+    bmp->selectAll();
+    QTest::keyClicks(bmp, "0xE002");
+    QTest::keyClick(bmp, Qt::Key_Return);
     EXPECT_TRUE(font.file->changedFlag);
     EXPECT_EQ(announced.count(), 1);
     EXPECT_TRUE(shownCodes().contains("0xe002")) << shownCodes().join(' ').toStdString();
+    const QComboBox* row = viewer.m_CodeWidget->rows()[3]->codeCombo();
+    EXPECT_EQ(row->currentText().toLower().toStdString(), "0xe002") << "the row shows the code just entered";
+    EXPECT_EQ(row->findText("0xe002", Qt::MatchFixedString), row->currentIndex()) << "as one of its codes";
 }
 
 TEST(GlyphViewerMapping, ReadOnlyFileKeepsItsMappings)

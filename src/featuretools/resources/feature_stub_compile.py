@@ -57,15 +57,16 @@ EMPTY_LANGUAGE_SYSTEM = re.compile(r"^# empty language system: (GSUB|GPOS) (.{4}
 
 def empty_language_systems(feature_file):
     found = []
-    with open(feature_file, encoding="utf-8", errors="replace") as stream:
-        for line in stream:
-            match = EMPTY_LANGUAGE_SYSTEM.match(line.rstrip("\r\n"))
-            if match:
-                found.append(match.groups())
+    for line in source_lines(feature_file):
+        match = EMPTY_LANGUAGE_SYSTEM.match(line)
+        if match:
+            found.append(match.groups())
     return found
 
 
-def add_empty_language_systems(font, found):
+def language_system(table, script_tag, language):
+    """The LangSys of a script and language of a 'GSUB' or 'GPOS' table,
+    added empty where the table lacks it."""
     from fontTools.ttLib.tables import otTables
 
     def empty_langsys():
@@ -76,52 +77,137 @@ def add_empty_language_systems(font, found):
         langsys.FeatureCount = 0
         return langsys
 
+    if table.ScriptList is None:
+        table.ScriptList = otTables.ScriptList()
+        table.ScriptList.ScriptRecord = []
+    records = table.ScriptList.ScriptRecord
+    record = next((r for r in records if r.ScriptTag == script_tag), None)
+    if record is None:
+        record = otTables.ScriptRecord()
+        record.ScriptTag = script_tag
+        record.Script = otTables.Script()
+        record.Script.DefaultLangSys = None
+        record.Script.LangSysRecord = []
+        records.append(record)
+        records.sort(key=lambda r: r.ScriptTag)
+    table.ScriptList.ScriptCount = len(records)
+    script = record.Script
+    if language == "dflt":
+        if script.DefaultLangSys is None:
+            script.DefaultLangSys = empty_langsys()
+        return script.DefaultLangSys
+    lang_record = next((r for r in script.LangSysRecord if r.LangSysTag == language), None)
+    if lang_record is None:
+        lang_record = otTables.LangSysRecord()
+        lang_record.LangSysTag = language
+        lang_record.LangSys = empty_langsys()
+        script.LangSysRecord.append(lang_record)
+        script.LangSysRecord.sort(key=lambda r: r.LangSysTag)
+    script.LangSysCount = len(script.LangSysRecord)
+    return lang_record.LangSys
+
+
+def add_empty_language_systems(font, found):
     for tag, script_tag, language in found:
-        if tag not in font:
+        if tag in font:
+            language_system(font[tag].table, script_tag, language)
+
+
+def all_language_systems(table):
+    if table.ScriptList is None:
+        return []
+    systems = []
+    for record in table.ScriptList.ScriptRecord:
+        if record.Script.DefaultLangSys is not None:
+            systems.append(record.Script.DefaultLangSys)
+        systems.extend(r.LangSys for r in record.Script.LangSysRecord)
+    return systems
+
+
+# The features 'aalt' and 'size' take no script or language statements, so
+# the feature file lists their lookups once, for the default language
+# system. The writer notes each language system of the font that has such a
+# feature, with the lookups it lists there, in a comment line of this form;
+# this script puts the compiled feature back into those language systems.
+FEATURE_LANGUAGE_SYSTEM = re.compile(r"^# feature language system: (GSUB|GPOS) (aalt|size) (.{4}) (.{4})((?: \S+)*)$")
+
+
+def feature_language_systems(feature_file):
+    found = {}
+    for line in source_lines(feature_file):
+        match = FEATURE_LANGUAGE_SYSTEM.match(line)
+        if match:
+            table_tag, feature_tag, script, language, names = match.groups()
+            found.setdefault((table_tag, feature_tag), []).append((script, language, names.split()))
+    return found
+
+
+def place_features(font, found):
+    from fontTools.feaLib.lookupDebugInfo import LOOKUP_DEBUG_INFO_KEY
+    from fontTools.ttLib.tables import otTables
+
+    debug = font["Debg"].data.get(LOOKUP_DEBUG_INFO_KEY, {}) if "Debg" in font else {}
+    for (table_tag, feature_tag), systems in found.items():
+        if table_tag not in font or font[table_tag].table.FeatureList is None:
             continue
-        table = font[tag].table
-        if table.ScriptList is None:
-            table.ScriptList = otTables.ScriptList()
-            table.ScriptList.ScriptRecord = []
-        records = table.ScriptList.ScriptRecord
-        record = next((r for r in records if r.ScriptTag == script_tag), None)
-        if record is None:
-            record = otTables.ScriptRecord()
-            record.ScriptTag = script_tag
-            record.Script = otTables.Script()
-            record.Script.DefaultLangSys = None
-            record.Script.LangSysRecord = []
-            records.append(record)
-            records.sort(key=lambda r: r.ScriptTag)
-        script = record.Script
-        if language == "dflt":
-            if script.DefaultLangSys is None:
-                script.DefaultLangSys = empty_langsys()
-        elif not any(r.LangSysTag == language for r in script.LangSysRecord):
-            lang_record = otTables.LangSysRecord()
-            lang_record.LangSysTag = language
-            lang_record.LangSys = empty_langsys()
-            script.LangSysRecord.append(lang_record)
-            script.LangSysRecord.sort(key=lambda r: r.LangSysTag)
-        script.LangSysCount = len(script.LangSysRecord)
-        table.ScriptList.ScriptCount = len(records)
+        table = font[table_tag].table
+        if getattr(table, "FeatureVariations", None) is not None:
+            continue  # its records name features by index too
+        records = table.FeatureList.FeatureRecord
+        old = [r for r in records if r.FeatureTag == feature_tag]
+        if not old:
+            continue
+        index_of = {info.name: int(i) for i, info in debug.get(table_tag, {}).items()}
+        wanted = [(script, language, sorted({index_of[n] for n in names if n in index_of}))
+                  for script, language, names in systems]
+        compiled = {l for r in old for l in r.Feature.LookupListIndex}
+        if {l for _, _, lookups in wanted for l in lookups} != compiled:
+            continue  # the feature block was edited: it stays as compiled
+        # One record per distinct lookup list, in place of the compiled ones.
+        params = old[0].Feature.FeatureParams
+        placed = {}
+        for _, _, lookups in wanted:
+            if tuple(lookups) not in placed:
+                record = otTables.FeatureRecord()
+                record.FeatureTag = feature_tag
+                record.Feature = otTables.Feature()
+                record.Feature.FeatureParams = params
+                record.Feature.LookupListIndex = list(lookups)
+                record.Feature.LookupCount = len(lookups)
+                placed[tuple(lookups)] = record
+        kept = [r for r in records if r.FeatureTag != feature_tag]
+        ordered = sorted(kept + list(placed.values()), key=lambda r: r.FeatureTag)
+        new_index = {id(r): i for i, r in enumerate(ordered)}
+        moved = [new_index.get(id(r)) for r in records]
+        for langsys in all_language_systems(table):
+            langsys.FeatureIndex = [moved[i] for i in langsys.FeatureIndex if moved[i] is not None]
+            if langsys.ReqFeatureIndex != 0xFFFF:
+                required = moved[langsys.ReqFeatureIndex]
+                langsys.ReqFeatureIndex = 0xFFFF if required is None else required
+        for script, language, lookups in wanted:
+            langsys = language_system(table, script, language)
+            langsys.FeatureIndex = sorted(set(langsys.FeatureIndex) | {new_index[id(placed[tuple(lookups)])]})
+        for langsys in all_language_systems(table):
+            langsys.FeatureCount = len(langsys.FeatureIndex)
+        table.FeatureList.FeatureRecord = ordered
+        table.FeatureList.FeatureCount = len(ordered)
 
 
-# The parameters of stylistic sets and character variants name records of
-# the font's 'name' table, which a stub compile does not build: the writer
-# notes each feature's parameters with the font's own name ids in a comment
-# line of this form, and the compiled features take them back.
+# The parameters of the 'size' feature, stylistic sets and character
+# variants name records of the font's 'name' table, which a stub compile does
+# not build: the writer notes each feature's parameters with the font's own
+# name ids in a comment line of this form, and the compiled features take
+# them back.
 FEATURE_PARAMETERS = re.compile(r"^# feature parameters: (GSUB|GPOS) (.{4})((?: (?:0x[0-9A-Fa-f]+|[0-9]+))+)$")
 
 
 def feature_parameters(feature_file):
     found = []
-    with open(feature_file, encoding="utf-8", errors="replace") as stream:
-        for line in stream:
-            match = FEATURE_PARAMETERS.match(line.rstrip("\r\n"))
-            if match:
-                values = [int(v, 0) for v in match.group(3).split()]
-                found.append((match.group(1), match.group(2), values))
+    for line in source_lines(feature_file):
+        match = FEATURE_PARAMETERS.match(line)
+        if match:
+            values = [int(v, 0) for v in match.group(3).split()]
+            found.append((match.group(1), match.group(2), values))
     return found
 
 
@@ -131,7 +217,12 @@ def apply_feature_parameters(font, found):
     for table_tag, feature_tag, values in found:
         if table_tag not in font or font[table_tag].table.FeatureList is None:
             continue
-        if feature_tag.startswith("ss") and len(values) >= 2:
+        if feature_tag == "size" and len(values) >= 5:
+            # Sizes come in decipoints; fontTools holds them in points.
+            params = otTables.FeatureParamsSize()
+            params.DesignSize, params.SubfamilyID, params.SubfamilyNameID = values[0] / 10, values[1], values[2]
+            params.RangeStart, params.RangeEnd = values[3] / 10, values[4] / 10
+        elif feature_tag.startswith("ss") and len(values) >= 2:
             params = otTables.FeatureParamsStylisticSet()
             params.Version, params.UINameID = values[0], values[1]
         elif feature_tag.startswith("cv") and len(values) >= 6:
@@ -145,6 +236,71 @@ def apply_feature_parameters(font, found):
         for record in font[table_tag].table.FeatureList.FeatureRecord:
             if record.FeatureTag == feature_tag:
                 record.Feature.FeatureParams = params
+
+
+# A contextual rule applies its lookups in the order of their positions in
+# the feature file syntax. Where a font's rule applies them in another order
+# that changes what the rule does, the writer notes the position of each
+# lookup the rule names, in the font's order, in a comment line of this form
+# right before the rule; this script has the compiler write the rule's lookup
+# records in that order.
+RECORD_ORDER = re.compile(r"^#   record order:((?: [0-9]+)+)$")
+
+
+def record_orders(feature_file):
+    """The noted orders by the line of the rule they belong to."""
+    orders = {}
+    for number, line in enumerate(source_lines(feature_file), 1):
+        match = RECORD_ORDER.match(line)
+        if match:
+            orders[number + 1] = [int(v) for v in match.group(1).split()]
+    return orders
+
+
+def keep_record_orders(feature_file):
+    """Has fontTools' compiler write the lookup records of the noted rules of
+    the feature file in their noted order. A compiler without the parts this
+    needs writes them in position order, as the syntax says."""
+    from fontTools.feaLib.builder import Builder
+    from fontTools.otlLib.builder import ChainContextualBuilder
+
+    methods = ("add_chain_context_subst", "add_chain_context_pos")
+    if not all(hasattr(Builder, m) for m in methods) or not hasattr(
+            ChainContextualBuilder, "buildLookupList") or not hasattr(ChainContextualBuilder, "newLookupRecord_"):
+        return
+    path = os.path.abspath(feature_file)
+    noted = []  # the orders, read at the first rule: the compiler has read the file then
+
+    def noting(plain):
+        def add(self, location, prefix, glyphs, suffix, lookups):
+            plain(self, location, prefix, glyphs, suffix, lookups)
+            if os.path.abspath(str(getattr(location, "file", ""))) != path:
+                return
+            if not noted:
+                noted.append(record_orders(feature_file))
+            order = noted[0].get(getattr(location, "line", None))
+            rules = getattr(getattr(self, "cur_lookup_", None), "rules", None)
+            if order and rules:
+                rules[-1].record_order = order
+        return add
+
+    for method in methods:
+        setattr(Builder, method, noting(getattr(Builder, method)))
+    plain_list = ChainContextualBuilder.buildLookupList
+
+    def build_lookup_list(self, rule, st):
+        order = getattr(rule, "record_order", None)
+        lookups = [[] if l is None else list(l) if isinstance(l, list) else [l] for l in rule.lookups]
+        named = sorted(p for p, at in enumerate(lookups) for _ in at)
+        if (not order or sorted(order) != named
+                or any(l.lookup_index is None for at in lookups for l in at)):
+            return plain_list(self, rule, st)  # which also reports a lookup without index
+        for position in order:
+            record = self.newLookupRecord_(st)
+            record.SequenceIndex = position
+            record.LookupListIndex = lookups[position].pop(0).lookup_index
+
+    ChainContextualBuilder.buildLookupList = build_lookup_list
 
 
 def convert(feature_file, source_path, output_path):
@@ -162,6 +318,18 @@ def convert(feature_file, source_path, output_path):
     return 0
 
 
+# The text of each source file as the compiler read it, by path: the
+# comments the writer leaves for this script are read from it, never from
+# the file again.
+SOURCE_TEXTS = {}
+
+
+def source_lines(path):
+    """The lines of a source file the compiler read; none for another."""
+    text = SOURCE_TEXTS.get(path)
+    return text.split("\n") if text is not None else []
+
+
 class SourceReader:
     """Reads the feature file and its includes for fontTools' lexer, within
     MAX_SOURCE_BYTES together and only from regular files."""
@@ -172,9 +340,11 @@ class SourceReader:
     def read(self, path):
         # Not blocking: opening a pipe would otherwise wait for a writer.
         descriptor = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        if not stat.S_ISREG(os.fstat(descriptor).st_mode):
+            # A folder too: a stream would refuse it without its name.
+            os.close(descriptor)
+            raise BoundReached('The feature file "%s" is not a regular file and is not read.' % path)
         with os.fdopen(descriptor, "rb") as stream:
-            if not stat.S_ISREG(os.fstat(descriptor).st_mode):
-                raise BoundReached('The feature file "%s" is not a regular file and is not read.' % path)
             data = stream.read(self.left + 1)
         if len(data) > self.left:
             raise BoundReached(
@@ -182,7 +352,9 @@ class SourceReader:
                 "together, and is not read." % (path, MAX_SOURCE_BYTES // (1024 * 1024)))
         self.left -= len(data)
         # As the lexer reads a file itself: UTF-8, universal line ends.
-        return io.TextIOWrapper(io.BytesIO(data), encoding="utf-8").read()
+        text = io.TextIOWrapper(io.BytesIO(data), encoding="utf-8").read()
+        SOURCE_TEXTS.setdefault(path, text)
+        return text
 
 
 def guard_sources():
@@ -270,9 +442,13 @@ def main(argv):
     font = TTFont()
     font.setGlyphOrder(names)
     try:
-        addOpenTypeFeatures(font, feature_file, tables=set(LAYOUT_TAGS))
+        keep_record_orders(feature_file)
+        # With the names of the compiled lookups (the 'Debg' table, which
+        # the stub does not keep), for the placement of 'aalt' and 'size'.
+        addOpenTypeFeatures(font, feature_file, tables=set(LAYOUT_TAGS), debug=True)
         add_empty_language_systems(font, empty_language_systems(feature_file))
         apply_feature_parameters(font, feature_parameters(feature_file))
+        place_features(font, feature_language_systems(feature_file))
         tags = sorted(tag for tag in LAYOUT_TAGS if tag in font)
         data = {tag: font[tag].compile(font) for tag in tags}
     except Exception as error:
