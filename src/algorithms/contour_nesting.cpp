@@ -329,7 +329,7 @@ bool cnflatcont_(SordanFlattening& w, int f, int l)
         }
         if (line) {
             const int p = i - 1;
-            if (!w.poly.append(p == f ? w.K(f) : KIND_CORNER, w.X(p), w.Y(p)))
+            if (!w.poly.append(p == f ? int(w.K(f)) : int(KIND_CORNER), w.X(p), w.Y(p)))
                 return false;
             if (w.h <= 0)
                 return true;

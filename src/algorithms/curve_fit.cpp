@@ -810,7 +810,7 @@ void fitcont_(const int* /*mode*/, const int* first, const int* last, const floa
     int w = *first;
     while (w <= *last) {
         if (w == *first || kinds[w] != KIND_CURVE) {
-            if (!c.write(kinds[w] == KIND_START ? KIND_START : OUT_ON_CURVE, x[w], y[w], w))
+            if (!c.write(kinds[w] == KIND_START ? int(KIND_START) : int(OUT_ON_CURVE), x[w], y[w], w))
                 break;
             ++w;
             continue;
