@@ -37,6 +37,15 @@ endif()
 # Qt's targets compile position-independent code: every test does, so that
 # one precompiled header serves the tests with Qt and those without.
 target_compile_options(vorna_test_options INTERFACE -fPIC)
+# GCC 12, optimising, warns of impossible sizes and bounds inside libstdc++'s
+# own inlined string and vector copies ("g" + std::to_string(i), a vector's
+# insert, a map keyed by vectors): false positives of that compiler, and the
+# tests build their names and bytes that way throughout. The libraries keep
+# these warnings.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(vorna_test_options INTERFACE
+      -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds -Wno-restrict)
+endif()
 
 # Unity builds: the groups of cmake/unity-groups.cmake are compiled as one
 # source each, which spares the compiler parsing and instantiating the same

@@ -4,12 +4,12 @@
 #include "algorithms/contouring_params.h"
 
 #include "outline/pxb_contour.h"
-#include "outline/sordan_conic.h"
 #include "outline/spline_tangents.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -45,22 +45,29 @@ int16_t& depthWord(int16_t* table, int c)
 // kind 12 and whose other points carry 13.
 class Polyline {
 public:
+    // The room is left uninitialised: only the appended points are ever
+    // read, and clearing a room of a hundred points per outline point cost
+    // more than the flattening itself.
     explicit Polyline(int outline_points)
         : capacity_(int(std::min<long>(long(std::max(outline_points, 1)) * POLYLINE_POINTS_PER_POINT,
-                                       long(CN_WORK_POINTS) * POLYLINE_POINTS_PER_POINT)))
+                                       long(CN_WORK_POINTS) * POLYLINE_POINTS_PER_POINT))),
+          kinds_(std::make_unique_for_overwrite<int16_t[]>(size_t(capacity_))),
+          x_(std::make_unique_for_overwrite<float[]>(size_t(capacity_))),
+          y_(std::make_unique_for_overwrite<float[]>(size_t(capacity_)))
     {
-        kinds_.resize(size_t(capacity_));
-        x_.resize(size_t(capacity_));
-        y_.resize(size_t(capacity_));
     }
 
-    // False, and nothing written, when the polyline is full.
+    // False, and nothing written, when the polyline is full (it keeps its
+    // count below the capacity, as inspoints_ does).
     bool append(int16_t kind, float px, float py)
     {
-        int status = 0;
-        inspoints_(&count_, &ONE, &count_, &capacity_, &px, &py, &kind, x_.data(), y_.data(), kinds_.data(),
-                   &status);
-        return status == 0;
+        if (count_ + 1 >= capacity_)
+            return false;
+        kinds_[size_t(count_)] = kind;
+        x_[size_t(count_)] = px;
+        y_[size_t(count_)] = py;
+        ++count_;
+        return true;
     }
     float lastX() const { return x_[size_t(count_ - 1)]; }
     float lastY() const { return y_[size_t(count_ - 1)]; }
@@ -75,7 +82,10 @@ public:
         std::vector<int16_t> dense(size_t(CONTOUR_WORDS * (contours + 1) + CONTOUR_TABLE_HEAD), 0);
         const int size = int(dense.size());
         int status = 0;
-        cncontab20_(kinds_.data(), x_.data(), y_.data(), &count_, dense.data(), &size, &status);
+        // Only the depths are read: the polyline's directions are not
+        // worked out.
+        contour_table_build(kinds_.get(), x_.get(), y_.get(), &count_, dense.data(), &size, DENSE_SAMPLES, &status,
+                            false);
         // The polyline has the outline's contours in the same order; should
         // the counts ever differ the depths cannot be matched up.
         if (status != 0 || contourCount(dense.data()) != contours)
@@ -87,11 +97,10 @@ public:
     }
 
 private:
-    static constexpr int ONE = 1;
     int capacity_;
     int count_ = 0;
-    std::vector<int16_t> kinds_;
-    std::vector<float> x_, y_;
+    std::unique_ptr<int16_t[]> kinds_;
+    std::unique_ptr<float[]> x_, y_;
 };
 
 // The step of the polyline: a hundredth of the outline's larger side, or 0
@@ -320,7 +329,7 @@ bool cnflatcont_(SordanFlattening& w, int f, int l)
         }
         if (line) {
             const int p = i - 1;
-            if (!w.poly.append(p == f ? w.K(f) : KIND_CORNER, w.X(p), w.Y(p)))
+            if (!w.poly.append(p == f ? int(w.K(f)) : int(KIND_CORNER), w.X(p), w.Y(p)))
                 return false;
             if (w.h <= 0)
                 return true;

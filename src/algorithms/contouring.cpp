@@ -13,6 +13,7 @@
 #include "algorithms/point_kinds.h"
 #include "algorithms/sordan_conversion.h"
 #include "outline/bezier_fit.h"
+#include "outline/bezier_turn_memo.h"
 #include "outline/fortran_array.h"
 #include "outline/geo_primitives.h"
 #include "outline/outline_search.h"
@@ -20,6 +21,7 @@
 #include "outline/outline_algorithm_entries.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
+#include "outline/spline_tangent_memo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,6 +228,48 @@ int cnnest(bool sordan, int16_t* kinds, float* x, float* y, int n, int16_t* tabl
         qdmbegenau(kinds, x, y, &n, table, &tableSize, &status);
     return status == CN_STATUS_FULL ? int(CN_STATUS_FULL) : 0;
 }
+
+// The nesting of the Sordan outline, kept for the passes: each pass nests
+// the outline again, which is the same one unless the grouping moved
+// contours or the factors scaled it. Join marks (set in between) read as the
+// curve points they mark, for the table as for the nesting.
+class SordanNesting {
+public:
+    int nest(int16_t* kinds, float* x, float* y, int n, int16_t* table, int tableSize)
+    {
+        if (kept_ && n == int(x_.size()) && tableSize == tableSize_ && sameInputs(kinds, x, y, n)) {
+            std::copy(table_.begin(), table_.end(), table);
+            return status_;
+        }
+        status_ = cnnest(true, kinds, x, y, n, table, tableSize);
+        kinds_.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            kinds_[size_t(i)] = plain(kinds[i]);
+        x_.assign(x, x + n);
+        y_.assign(y, y + n);
+        tableSize_ = tableSize;
+        const int words = std::clamp(contour_get_split(table), 0, tableSize);
+        table_.assign(table, table + words);
+        kept_ = true;
+        return status_;
+    }
+
+private:
+    static int16_t plain(int16_t kind) { return kind == CN_MARK_JOIN ? int16_t(KIND_CURVE) : kind; }
+    bool sameInputs(const int16_t* kinds, const float* x, const float* y, int n) const
+    {
+        for (int i = 0; i < n; ++i)
+            if (plain(kinds[i]) != kinds_[size_t(i)])
+                return false;
+        return std::memcmp(x, x_.data(), sizeof(float) * size_t(n)) == 0
+               && std::memcmp(y, y_.data(), sizeof(float) * size_t(n)) == 0;
+    }
+
+    bool kept_ = false;
+    int status_ = 0, tableSize_ = 0;
+    std::vector<int16_t> kinds_, table_;
+    std::vector<float> x_, y_;
+};
 
 // Whether the boxes of two outer contours (even depth) of a cubic outline
 // overlap or touch along a stretch: only then can the contours overlap or
@@ -788,8 +832,12 @@ const int64_t CN_GRID_CELLS_PER_ENTRY = 4;
 ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double cell, double margin)
 {
     double total = 0;
-    for (const auto& [a, b] : chords)
-        total += std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    std::vector<double> lengths;
+    lengths.reserve(chords.size());
+    for (const auto& [a, b] : chords) {
+        lengths.push_back(std::hypot(double(b.x) - a.x, double(b.y) - a.y));
+        total += lengths.back();
+    }
     const double mean = chords.empty() ? 0.0 : total / double(chords.size());
     cell_ = std::max({cell, 2 * margin, mean / 4, 1e-3});
     margin_ = margin;
@@ -800,7 +848,7 @@ ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double 
     for (size_t k = 0; k < chords.size(); ++k) {
         const Point a = chords[k].first, b = chords[k].second;
         cells.clear();
-        if (std::hypot(double(b.x) - a.x, double(b.y) - a.y) <= cell_) {
+        if (lengths[k] <= cell_) {
             box(a, b, 0, [&](int64_t key) { cells.push_back(key); });
         } else {
             walk(a, b, cell_ / 4, [&](int64_t key) { cells.push_back(key); });
@@ -1559,31 +1607,41 @@ bool cnunite(int16_t* kinds, float* x, float* y, int* n, int16_t* table, int tab
     if (!cnoutersmeet(table, x, y, *n))
         return true;
     const int capacity = CN_WORK, contours = cntablecount(table);
-    std::vector<int16_t> outKinds(CN_WORK), workKinds(CN_WORK), workTable(static_cast<size_t>(tableSize));
-    std::vector<float> outX(CN_WORK), outY(CN_WORK), workX(CN_WORK), workY(CN_WORK);
-    std::vector<std::vector<float>> wk(6, std::vector<float>(CN_WORK, 0.0f));
-    std::vector<int16_t> inKinds(kinds, kinds + *n), inTable(table, table + tableSize);
+    // The package writes its output and work arrays before it reads them,
+    // and reads a contour table only up to its last contour: none of them
+    // is cleared, and the tables are copied as far as they reach.
+    auto room = [](size_t size) { return std::make_unique_for_overwrite<float[]>(size); };
+    auto kindRoom = [](size_t size) { return std::make_unique_for_overwrite<int16_t[]>(size); };
+    auto outKinds = kindRoom(CN_WORK), workKinds = kindRoom(CN_WORK), workTable = kindRoom(size_t(tableSize));
+    auto outX = room(CN_WORK), outY = room(CN_WORK), workX = room(CN_WORK), workY = room(CN_WORK);
+    std::unique_ptr<float[]> wk[6];
+    for (auto& w : wk)
+        w = room(CN_WORK);
+    auto tableWords = [tableSize](const int16_t* t) { return std::clamp(contour_get_split(t), 0, tableSize); };
+    auto inTable = kindRoom(size_t(tableSize));
+    std::copy(table, table + tableWords(table), inTable.get());
+    std::vector<int16_t> inKinds(kinds, kinds + *n);
     std::vector<float> inX(x, x + *n), inY(y, y + *n);
     int count = *n, status = 0;
     const float tolerance = CN_UNION_TOLERANCE;
     const int operation = OVERLAP_UNION;
-    hiddenlines_(inTable.data(), inKinds.data(), inX.data(), inY.data(), &count, &contours, outKinds.data(),
-                 outX.data(), outY.data(), &capacity, workTable.data(), &tableSize, workKinds.data(), workX.data(),
-                 workY.data(), &capacity, wk[0].data(), wk[1].data(), wk[2].data(), wk[3].data(), wk[4].data(),
-                 wk[5].data(), &tolerance, &operation, &status);
+    hiddenlines_(inTable.get(), inKinds.data(), inX.data(), inY.data(), &count, &contours, outKinds.get(), outX.get(),
+                 outY.get(), &capacity, workTable.get(), &tableSize, workKinds.get(), workX.get(), workY.get(),
+                 &capacity, wk[0].get(), wk[1].get(), wk[2].get(), wk[3].get(), wk[4].get(), wk[5].get(),
+                 &tolerance, &operation, &status);
     if (status != 0 || count < 2 || count > CN_WORK)
         return false;
     // The package marks smooth joins as tangent points, which the glue
     // never hands to contouring: they become plain on-curve points.
-    std::replace(outKinds.begin(), outKinds.begin() + count, int16_t(KIND_TANGENT), int16_t(KIND_CORNER));
-    cnmergenear(outKinds.data(), outX.data(), outY.data(), &count);
-    cnflatseg_(&count, outKinds.data(), outX.data(), outY.data());
-    if (cnnest(false, outKinds.data(), outX.data(), outY.data(), count, workTable.data(), tableSize) != 0)
+    std::replace(outKinds.get(), outKinds.get() + count, int16_t(KIND_TANGENT), int16_t(KIND_CORNER));
+    cnmergenear(outKinds.get(), outX.get(), outY.get(), &count);
+    cnflatseg_(&count, outKinds.get(), outX.get(), outY.get());
+    if (cnnest(false, outKinds.get(), outX.get(), outY.get(), count, workTable.get(), tableSize) != 0)
         return false;
-    std::copy(outKinds.begin(), outKinds.begin() + count, kinds);
-    std::copy(outX.begin(), outX.begin() + count, x);
-    std::copy(outY.begin(), outY.begin() + count, y);
-    std::copy(workTable.begin(), workTable.end(), table);
+    std::copy(outKinds.get(), outKinds.get() + count, kinds);
+    std::copy(outX.get(), outX.get() + count, x);
+    std::copy(outY.get(), outY.get() + count, y);
+    std::copy(workTable.get(), workTable.get() + tableWords(workTable.get()), table);
     *n = count;
     return true;
 }
@@ -1858,6 +1916,10 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         return;
     }
     CnWorkArrays& w = *work;
+    // The tangents of curve runs and the turns of segments met again in a
+    // later step come from this call's earlier steps.
+    SplineTangentMemo tangentMemo;
+    BezierTurnMemo turnMemo;
     for (float* a : {w.w1, w.w2, w.w3, w.w7, w.w8, w.w9})
         std::fill(a, a + CN_WORK, 0.0f);
     std::fill(w.cndepth, w.cndepth + CN_STARTS, 0);
@@ -1995,7 +2057,8 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     }
 
     // Steps 11 to 14: nesting, factors, origin and advance lines, grouping.
-    *status = cnnest(true, w.wkind, w.wx, w.wy, nw, w.table, tableSize);
+    SordanNesting sordanNesting;
+    *status = sordanNesting.nest(w.wkind, w.wx, w.wy, nw, w.table, tableSize);
     if (*status != 0)
         return;
     for (int i = 0; i < nw; ++i) {
@@ -2020,7 +2083,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     float shift = CN_NO_SHIFT;
     for (int p = 0; p < npass; ++p) {
         const int k = passSet[p];
-        *status = cnnest(true, w.wkind, w.wx, w.wy, n0, w.table, tableSize);
+        *status = sordanNesting.nest(w.wkind, w.wx, w.wy, n0, w.table, tableSize);
         if (*status != 0)
             return;
         const int tableContours = cntablecount(w.table);

@@ -322,6 +322,10 @@ double fitconic(int n, const Samples& s, int s0, Vec* p1, Vec* p2, double tolera
     Vec d3 = unitdir(q0, {qx[3], qy[3]}, &len);
     if (std::fabs(cross(d1, d3)) < STRAIGHT_TURN && std::fabs(cross(d2, d3)) < STRAIGHT_TURN)
         return -1;
+    // The walk of a hundred tangents runs only where the end tangents leave
+    // the answer open.
+    if (bezturn_exceeds(qx, qy, 1, float(STRAIGHT_TURN)))
+        return error;
     const int one = 1;
     float turn = 0;
     bezturn_(qx, qy, &one, &turn);
@@ -806,7 +810,7 @@ void fitcont_(const int* /*mode*/, const int* first, const int* last, const floa
     int w = *first;
     while (w <= *last) {
         if (w == *first || kinds[w] != KIND_CURVE) {
-            if (!c.write(kinds[w] == KIND_START ? KIND_START : OUT_ON_CURVE, x[w], y[w], w))
+            if (!c.write(kinds[w] == KIND_START ? int(KIND_START) : int(OUT_ON_CURVE), x[w], y[w], w))
                 break;
             ++w;
             continue;

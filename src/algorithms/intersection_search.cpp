@@ -1,11 +1,13 @@
 #include "algorithms/intersection_search.h"
 
+#include "algorithms/box_grid.h"
 #include "algorithms/element_intersection.h"
 #include "algorithms/element_store.h"
 #include "algorithms/set_phases.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -75,7 +77,26 @@ void setsect_(const ElementStore& s, IntersectionTable& table, int* status)
         if (kind >= ELEMENT_NEAR_OTHER_SET)
             elementBoxOf(s, J, kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET, set2Boxes[size_t(J - set2First)].data());
     }
-    std::vector<int> candidates;
+    // A long contour of set 2 gets a grid of its elements' boxes, made on
+    // its first search: an element of set 1 is tried only against the
+    // elements whose boxes may meet its own, in the order of the walk over
+    // all of them.
+    std::vector<std::unique_ptr<BoxGrid>> grids(size_t(std::max(s.setend[2] - s.setend[1], 0)));
+    auto gridOf = [&](int j) -> BoxGrid& {
+        std::unique_ptr<BoxGrid>& g = grids[size_t(j - s.setend[1] - 1)];
+        if (!g) {
+            const int first = s.firstElement(j), last = s.lastElement(j);
+            std::vector<GridBox> boxes;
+            boxes.reserve(size_t(last - first + 1));
+            for (int J = first; J <= last; ++J) {
+                const float* b = set2Boxes[size_t(J - set2First)].data();
+                boxes.push_back({b[1], b[0], b[3], b[2]});
+            }
+            g = std::make_unique<BoxGrid>(boxes.data(), last - first + 1, first);
+        }
+        return *g;
+    };
+    std::vector<int> candidates, tried;
     candidates.reserve(ELEMENT_CONTOUR_CAPACITY);
     for (int i = 1; i <= s.setend[1]; ++i) {
         float ibox[4];
@@ -104,7 +125,14 @@ void setsect_(const ElementStore& s, IntersectionTable& table, int* status)
                 contourBoxOf(s, j, jbox);
                 if (!boxesOverlap(jbox, kbox))
                     continue;
-                for (int J = s.firstElement(j); J <= s.lastElement(j); ++J) {
+                const int first = s.firstElement(j), last = s.lastElement(j);
+                tried.clear();
+                if (last - first + 1 >= BoxGrid::SMALLEST)
+                    tried = gridOf(j).near({kbox[1], kbox[0], kbox[3], kbox[2]}, first, last);
+                else
+                    for (int J = first; J <= last; ++J)
+                        tried.push_back(J);
+                for (int J : tried) {
                     int kind = s.elkind(J);
                     if (kind < ELEMENT_NEAR_OTHER_SET)
                         continue;

@@ -1,6 +1,7 @@
 #include "algorithms/offset_elements.h"
 #include "algorithms/point_kinds.h"
 
+#include "algorithms/box_grid.h"
 #include "algorithms/contour_grouping.h"
 #include "algorithms/contouring_params.h"
 #include "algorithms/offset_contour.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -190,9 +192,7 @@ Piece pieceOf(const ElemList& e, int a0, int a1)
 // whose boxes are apart cannot cross: a crossing point the picker takes lies
 // within an element's length (plus its tolerance) of both its ends, and a
 // line's within the segment test's window.
-struct ElemBox {
-    float x0, x1, y0, y1;
-};
+using ElemBox = GridBox;
 
 ElemBox elemBox(const ElemList& e, int i, int j)
 {
@@ -535,48 +535,66 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
     // on (the first from the closing entry): every pair is tested against
     // them, so they are made once, and again after each split.
     std::vector<ElemBox> boxes;
+    // A large contour's boxes in a grid: only the elements whose boxes may
+    // meet are tried, in the order the walk over all of them tries them.
+    std::unique_ptr<BoxGrid> grid;
+    std::vector<int> tried;
     auto makeBoxes = [&] {
         boxes.resize(size_t(std::max(*end - h + 1, 0)));
         for (int j = h + 1; j <= *end; ++j)
             boxes[size_t(j - h)] = elemBox(e, j == h + 1 ? *end : j - 1, j);
+        grid.reset();
     };
     makeBoxes();
     int b0 = h + 2;
     while (*end - h > 3 && b0 + 1 <= *end) {
         const int l = *end, b1 = b0 + 1;
         const bool lastB = b1 == l;
-        bool split = false;
-        for (int a1 = lastB ? h + 2 : h + 1; a1 <= b0 - 1; ++a1) {
+        // Element a1 against b1: 0 no split there, 1 split, -1 done.
+        auto tryElement = [&](int a1) {
             int a0 = a1 == h + 1 ? l : a1 - 1;
             if (!mayCross(boxes[size_t(a1 - h)], boxes[size_t(b1 - h)]))
-                continue;
+                return 0;
             float X = lastcross.set ? lastcross.x : std::numeric_limits<float>::max();
             float Y = lastcross.set ? lastcross.y : std::numeric_limits<float>::max();
             int st = 1;
             elemcross_(sx, sy, skind, w7, w8, w9, &a0, &a1, &b0, &b1, &X, &Y, &st);
             if (st != 0)
-                continue;
+                return 0;
             if (a1 == b0 - 1 && shortElement(e, b0 - 1, b0))
-                continue;
+                return 0;
             if (lastB && a0 == h + 1 && shortElement(e, h, h + 1))
-                continue;
+                return 0;
             if (lastcross.set && std::fabs(X - lastcross.x) <= SAME_CROSSING
                 && std::fabs(Y - lastcross.y) <= SAME_CROSSING)
-                continue;
+                return 0;
             lastcross = {true, X, Y};
             splitat_(capacity, elem_capacity, elem_count, skind, sx, sy, scratch_kinds, s1, s2, s3, s4, s5, w7, w8,
                      w9, &a0, &a1, &b0, &b1, &X, &Y, &h, end, status);
             if (*status != 0)
-                return;
+                return -1;
             ++*new_count;
             if (--splitroom < 0)
-                return;
+                return -1;
             makeBoxes();
             b0 = a1 == h + 1 ? h + 2 : std::max(a0, h + 2);
-            split = true;
-            break;
+            return 1;
+        };
+        const int from = lastB ? h + 2 : h + 1;
+        int outcome = 0;
+        if (b0 - from >= BoxGrid::SMALLEST) {
+            if (!grid)
+                grid = std::make_unique<BoxGrid>(&boxes[1], *end - h, h + 1);
+            tried = grid->near(boxes[size_t(b1 - h)], from, b0 - 1);
+            for (size_t i = 0; i < tried.size() && outcome == 0; ++i)
+                outcome = tryElement(tried[i]);
+        } else {
+            for (int a1 = from; a1 <= b0 - 1 && outcome == 0; ++a1)
+                outcome = tryElement(a1);
         }
-        if (!split)
+        if (outcome < 0)
+            return;
+        if (outcome == 0)
             ++b0;
     }
 }

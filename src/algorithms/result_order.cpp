@@ -316,17 +316,28 @@ void subtend_(const float* x1, const float* y1, const float* x2, const float* y2
     *angle = a;
 }
 
-void resinside_(ResultOrder& ro, const float* px, const float* py, const int* pk, int* res)
+namespace {
+
+// -1 when the point lies inside the traced contour made of the pieces (its
+// parts subtend a whole turn), else 1.
+int insidePieces(const std::vector<RESULT_PIECE>& pieces, const float* px, const float* py)
 {
     double sum = 0;
-    for (const RESULT_PIECE& pc : ro.pieces(*pk))
+    for (const RESULT_PIECE& pc : pieces)
         for (const PIECE_PART& p : pc.parts) {
             int kind = p.arc ? ELEMENT_ARC : ELEMENT_LINE;
             float a;
             subtend_(&p.x0, &p.y0, &p.x1, &p.y1, &p.r, &p.cx, &p.cy, &kind, px, py, &a);
             sum += a;
         }
-    *res = std::fabs(sum) > PI ? -1 : 1;
+    return std::fabs(sum) > PI ? -1 : 1;
+}
+
+} // namespace
+
+void resinside_(ResultOrder& ro, const float* px, const float* py, const int* pk, int* res)
+{
+    *res = insidePieces(ro.pieces(*pk), px, py);
 }
 
 void resnest_(ResultOrder& ro, int* status)
@@ -341,11 +352,21 @@ void resnest_(ResultOrder& ro, int* status)
         ro.rinside(++ro.rdepth(i), i) = j;
         return true;
     };
-    // 1: traced contours and those tested against them.
+    // 1: traced contours and those tested against them. The pieces of a
+    // traced contour are gathered once for all the points tested in it.
     for (int i = 1; i <= n; ++i) {
         ro.rdepth(i) = 0;
         ro.rparent(i) = 0;
     }
+    std::vector<std::vector<RESULT_PIECE>> traced(size_t(std::max(n, 0)) + 1);
+    std::vector<char> gathered(traced.size(), 0);
+    auto piecesOf = [&](int j) -> const std::vector<RESULT_PIECE>& {
+        if (!gathered[size_t(j)]) {
+            traced[size_t(j)] = ro.pieces(j);
+            gathered[size_t(j)] = 1;
+        }
+        return traced[size_t(j)];
+    };
     for (int i = 1; i <= n; ++i) {
         const float xmax = ro.rxmax(i) - RESULT_MARGIN, xmin = ro.rxmin(i) + RESULT_MARGIN;
         const float ymax = ro.rymax(i) - RESULT_MARGIN, ymin = ro.rymin(i) + RESULT_MARGIN;
@@ -361,7 +382,7 @@ void resnest_(ResultOrder& ro, int* status)
                 int c = bt.resend(j);
                 ptinel_(st, &x, &y, &c, &res);
             } else {
-                resinside_(ro, &x, &y, &j, &res);
+                res = insidePieces(piecesOf(j), &x, &y);
             }
             if (res != 1 && !enter(j, i)) {
                 *status = 1;

@@ -14,14 +14,18 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+// Named, not anonymous: CffReader, declared in the header and so seen by other
+// files, holds these, and must hold no type that only this file can name.
+namespace cffreader {
 
 struct PrivateData {
     CffIndex subrs;
     bool hasSubrs = false;
 };
 
-} // namespace
+} // namespace cffreader
+
+using cffreader::PrivateData;
 
 struct CffReader {
     CffMemCallbacks mem;

@@ -14,7 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+// Named, not anonymous: CffWriter, declared in the header and so seen by other
+// files, holds these, and must hold no type that only this file can name.
+namespace cffwriter {
 
 enum class State { Idle, Set, Font, Ended };
 
@@ -50,6 +52,12 @@ struct Glyph {
     uint32_t bodyOffset = 0;  // in the scratch stream
     uint32_t bodyLength = 0;
 };
+
+} // namespace cffwriter
+
+using namespace cffwriter;
+
+namespace {
 
 // Charstring numbers: integers in their shortest form, fractions as 16.16.
 // False, and nothing written, for a number no charstring can hold: a wrapped

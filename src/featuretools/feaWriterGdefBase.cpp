@@ -41,8 +41,10 @@ void writeAxis(const char* name, const BaseAxisTable& axis, FeaWriterContext& ct
         }
         std::string text = "       " + FeaTagText(record.BaseScriptTag) + " " +
                            FeaTagText(axis.BaselineTags[script.DefaultIndex]);
-        for (uint32_t c = 0; c < script.BaseCoordCount; ++c)
-            text += " " + std::to_string(script.BaseCoords[c].Coordinate);
+        for (uint32_t c = 0; c < script.BaseCoordCount; ++c) {
+            text += ' ';
+            text += std::to_string(script.BaseCoords[c].Coordinate);
+        }
         records.push_back(text);
     }
     if (records.empty())

@@ -314,7 +314,7 @@ void QZEBffOTFMainNode::doPaste(QZEBClipboard* clipboard, const QZEBffSelection&
     }
     if (length)
         std::memcpy(block, bytes, length);
-    const SfntResult rc = m_font ? QZEBffOTF::replaceTable(this, tag, block, length) : SFNT_ERR_BAD_DATA;
+    const SfntResult rc = m_font ? QZEBffOTF::replaceTable(this, tag, block, length) : SfntResult(SFNT_ERR_BAD_DATA);
     if (rc != SFNT_OK) {
         postMessage(tr("[ERROR] SfntAddTable() failed with error code %1.").arg(int(rc)), true);
         std::free(block);

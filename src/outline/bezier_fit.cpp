@@ -1,6 +1,7 @@
 #include "outline/bezier_fit.h"
 
 #include "outline/angles.h"
+#include "outline/bezier_turn_memo.h"
 #include "outline/fortran_array.h"
 #include "outline/outline_search.h"
 #include "outline/point_arrays.h"
@@ -212,6 +213,9 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
 {
     const float* X = x + *i - 1;
     const float* Y = y + *i - 1;
+    BezierTurnMemo* memo = BezierTurnMemo::active();
+    if (memo && memo->find(X, Y, total))
+        return;
     P d0 = derivative(X, Y, 0), d1 = derivative(X, Y, 1);
     *total = 0;
     if ((d0.x == 0 && d0.y == 0) || (d1.x == 0 && d1.y == 0))
@@ -224,6 +228,27 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
         previous = a;
     }
     *total = sum;
+    if (memo)
+        memo->keep(X, Y, sum);
+}
+
+bool bezturn_exceeds(const float* x, const float* y, int i, float bound)
+{
+    // bezturn_ sums 100 folded differences of tangent angles, which
+    // telescope to its last angle less its first plus whole turns: a fold
+    // adds a whole turn to within 6e-6 (its constants), and rounding strays
+    // by less than 5e-4 over the hundred steps, so the total lies within
+    // 2e-3 of a1 - a0 + 2 pi m for some m. Where a1 - a0 lies further than
+    // the margin from every whole turn the total cannot be small.
+    const double MARGIN = 0.05;
+    const float* X = x + i - 1;
+    const float* Y = y + i - 1;
+    P d0 = derivative(X, Y, 0), d1 = derivative(X, Y, 1);
+    if ((d0.x == 0 && d0.y == 0) || (d1.x == 0 && d1.y == 0))
+        return false;
+    const double twoPi = 6.283185307179586;
+    const double r = std::fmod(std::fabs(double(tangentAngle(X, Y, 1.0f)) - tangentAngle(X, Y, 0.0f)), twoPi);
+    return std::min(r, twoPi - r) > double(bound) + MARGIN;
 }
 
 void beztangt_(const float* x, const float* y, const int* i, float* t, const float* lo, const float* hi,

@@ -15,6 +15,10 @@ const char* bezfit_diagnostic();
 void bezpoint_(const float* x, const float* y, const int* i, const float* t, float* px, float* py);
 void beztanang_(const float* x, const float* y, const int* i, const float* t, float* angle);
 void bezturn_(const float* x, const float* y, const int* i, float* total);
+// Whether the total turn bezturn_ reports for the segment is certainly at
+// least bound in size, judged from its end tangents alone; false when only
+// bezturn_ itself can tell.
+bool bezturn_exceeds(const float* x, const float* y, int i, float bound);
 void beztangt_(const float* x, const float* y, const int* i, float* t, const float* lo, const float* hi,
                const float* turning, const float* target);
 void betoxq_(const int16_t* table, const float* scale, const int16_t* kinds, const float* x, const float* y,

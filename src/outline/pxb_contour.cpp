@@ -4,21 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
-
-int nint_(double v)
-{
-    // Coordinates come from pasted outlines and files: a value beyond int
-    // (or not a number) saturates instead of leaving the conversion undefined.
-    const double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
-    if (!(r == r))
-        return 0;
-    if (r >= 2147483647.0)
-        return 2147483647;
-    if (r <= -2147483648.0)
-        return -2147483647 - 1;
-    return int(r);
-}
 
 void contour_put_split(int16_t* words, int value)
 {
@@ -141,6 +129,35 @@ bool vertexCrosses(float before, float after, float py)
 
 } // namespace
 
+namespace {
+
+// Whether the ray from (qx, qy) to the left crosses edge i .. i + 1 of the
+// contour f .. l (1-based arrays), or passes through its first point where
+// the outline crosses the ray there. The edge from f never counts its first
+// point: a ray through the start is judged before the edges.
+bool edgeCrossesRay(const F1<const float>& X, const F1<const float>& Y, int f, int i,
+                    float qx, float qy)
+{
+    float y0 = Y[i], y1 = Y[i + 1];
+    if ((y0 < qy && y1 > qy) || (y0 > qy && y1 < qy)) {
+        float x0 = X[i], x1 = X[i + 1];
+        if (qx > x0 && qx > x1)
+            return true;
+        double t = double(y1 - y0) * (qx - x0) - double(qy - y0) * (x1 - x0);
+        return (y0 < qy && t > 0) || (y0 > qy && t < 0);
+    }
+    return y0 == qy && X[i] < qx && i > f && vertexCrosses(Y[i - 1], Y[i + 1], qy);
+}
+
+// Crossings of the ray with the start of the contour f .. l.
+bool startCrossesRay(const F1<const float>& X, const F1<const float>& Y, int f, int l,
+                     float qx, float qy)
+{
+    return Y[f] == qy && X[f] < qx && l - 1 >= f && vertexCrosses(Y[l - 1], Y[f + 1], qy);
+}
+
+} // namespace
+
 void ptincont_(const float* x, const float* y, const int* first, const int* last, const float* px,
                const float* py, int* result)
 {
@@ -152,29 +169,12 @@ void ptincont_(const float* x, const float* y, const int* first, const int* last
         *result = 1;
         return;
     }
-    int count = 0;
-    int start = f;
-    if (Y[f] == qy && X[f] < qx) {
-        if (l - 1 >= f && vertexCrosses(Y[l - 1], Y[f + 1], qy))
+    // The edge from the start adds nothing when the ray passes through the
+    // start (its first point lies on the ray and is never counted).
+    int count = startCrossesRay(X, Y, f, l, qx, qy) ? 1 : 0;
+    for (int i = f; i <= l - 1; ++i)
+        if (edgeCrossesRay(X, Y, f, i, qx, qy))
             ++count;
-        start = f + 1;
-    }
-    for (int i = start; i <= l - 1; ++i) {
-        float y0 = Y[i], y1 = Y[i + 1];
-        if ((y0 < qy && y1 > qy) || (y0 > qy && y1 < qy)) {
-            float x0 = X[i], x1 = X[i + 1];
-            if (qx > x0 && qx > x1) {
-                ++count;
-            } else {
-                double t = double(y1 - y0) * (qx - x0) - double(qy - y0) * (x1 - x0);
-                if ((y0 < qy && t > 0) || (y0 > qy && t < 0))
-                    ++count;
-            }
-        } else if (y0 == qy && X[i] < qx && i > f) {
-            if (vertexCrosses(Y[i - 1], Y[i + 1], qy))
-                ++count;
-        }
-    }
     *result = (count % 2) ? -1 : 1;
 }
 
@@ -217,6 +217,82 @@ bool boxesOverlap(const ContourWork& a, const ContourWork& b)
     return a.box[0] <= b.box[1] && b.box[0] <= a.box[1] && a.box[2] <= b.box[3] && b.box[2] <= a.box[3];
 }
 
+// Contours of fewer points are tested edge by edge, and so are the first
+// tests against a larger one: its index costs a few walks of its edges.
+const int BANDED_CONTOUR_POINTS = 48;
+const int TESTS_BEFORE_BANDS = 2;
+// Points of the contour per horizontal band of its index.
+const int POINTS_PER_BAND = 4;
+
+// The edges of one closed contour filed by the horizontal bands of its box
+// that they reach, so that a point is tested against the edges of its band
+// alone: ptincont_ counts only edges whose y range holds the point's y (a
+// point on the ray is an end of such an edge). It answers as ptincont_
+// does, and is built only for contours of finite points.
+class EdgeBands {
+public:
+    EdgeBands(const float* x, const float* y, int f, int l, float y0, float y1)
+        : X_(f1(x)), Y_(f1(y)), f_(f), l_(l), y0_(y0)
+    {
+        const int bands = std::max(1, (l - f) / POINTS_PER_BAND);
+        scale_ = y1 > y0 ? double(bands) / (double(y1) - double(y0)) : 0.0;
+        start_.assign(size_t(bands) + 1, 0);
+        // Two walks: the count per band, then the edges in order, so each
+        // band lists its edges as ptincont_ walks them.
+        std::vector<std::pair<int, int>> reaches(size_t(l - f));
+        for (int i = f; i <= l - 1; ++i) {
+            const auto [lo, hi] = reaches[size_t(i - f)] = reach(i);
+            for (int b = lo; b <= hi; ++b)
+                ++start_[size_t(b) + 1];
+        }
+        for (size_t b = 1; b < start_.size(); ++b)
+            start_[b] += start_[b - 1];
+        edges_.resize(size_t(start_.back()));
+        std::vector<int> next(start_.begin(), start_.end() - 1);
+        for (int i = f; i <= l - 1; ++i) {
+            const auto [lo, hi] = reaches[size_t(i - f)];
+            for (int b = lo; b <= hi; ++b)
+                edges_[size_t(next[size_t(b)]++)] = i;
+        }
+    }
+
+    // -1 inside, 1 outside, as ptincont_ (qy within the box's y range).
+    int test(float qx, float qy) const
+    {
+        const int b = band(qy);
+        int count = startCrossesRay(X_, Y_, f_, l_, qx, qy) ? 1 : 0;
+        for (int k = start_[size_t(b)]; k < start_[size_t(b) + 1]; ++k)
+            if (edgeCrossesRay(X_, Y_, f_, edges_[size_t(k)], qx, qy))
+                ++count;
+        return (count % 2) ? -1 : 1;
+    }
+
+private:
+    // The band of y: the mapping never decreases with y, so an edge filed
+    // from the band of its lower end to that of its upper end is in the band
+    // of every y between them.
+    int band(float y) const
+    {
+        const double at = (double(y) - double(y0_)) * scale_;
+        const int last = int(start_.size()) - 2;
+        if (!(at > 0))
+            return 0;  // below the box, or not a number (which crosses nothing)
+        return at >= double(last) ? last : int(at);
+    }
+    std::pair<int, int> reach(int i) const
+    {
+        const float a = Y_[i], b = Y_[i + 1];
+        return {band(std::min(a, b)), band(std::max(a, b))};
+    }
+
+    F1<const float> X_, Y_;
+    int f_, l_;
+    float y0_;
+    double scale_ = 0;
+    std::vector<int> start_;
+    std::vector<int> edges_;
+};
+
 // Room for the sample points of the densest depth count.
 const int MAX_NEST_SAMPLES = 20;
 const int STANDARD_NEST_SAMPLES = 5;
@@ -230,6 +306,7 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
         float x0, x1, y0, y1;
     };
     std::vector<FloatBox> boxes(contours.size());
+    std::vector<char> finite(contours.size(), 1);
     for (size_t c = 0; c < contours.size(); ++c) {
         const ContourWork& cw = contours[c];
         FloatBox b{INFINITY, -INFINITY, INFINITY, -INFINITY};
@@ -238,9 +315,15 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
             b.x1 = std::max(b.x1, x[i - 1]);
             b.y0 = std::min(b.y0, y[i - 1]);
             b.y1 = std::max(b.y1, y[i - 1]);
+            if (!std::isfinite(x[i - 1]) || !std::isfinite(y[i - 1]))
+                finite[c] = 0;
         }
         boxes[c] = b;
     }
+    // The band index of a large contour, made on its first test: the depth
+    // count tests every sample of every overlapping contour against it.
+    std::vector<std::unique_ptr<EdgeBands>> bands(contours.size());
+    std::vector<int> tests(contours.size(), 0);
     for (auto& ci : contours) {
         ci.depth = 0;
         if (!ci.closed)
@@ -256,7 +339,10 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
             if (&cj == &ci || !cj.closed || !boxesOverlap(ci, cj))
                 continue;
             int jf = cj.first, jl = cj.first + cj.count - 1;
-            const FloatBox& jb = boxes[size_t(&cj - contours.data())];
+            const size_t j = size_t(&cj - contours.data());
+            const FloatBox& jb = boxes[j];
+            const bool banded = finite[j] && jl - jf + 1 >= BANDED_CONTOUR_POINTS && jf < jl
+                                && x[jf - 1] == x[jl - 1] && y[jf - 1] == y[jl - 1];
             // A majority of the samples decides: stop testing once it is
             // reached or can no longer be.
             int inside = 0;
@@ -265,7 +351,13 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
                 if (sy < jb.y0 || sy > jb.y1 || sx < jb.x0)
                     continue;
                 int result = 1;
-                ptincont_(x, y, &jf, &jl, &x[samples[k] - 1], &y[samples[k] - 1], &result);
+                if (banded && !bands[j] && ++tests[j] > TESTS_BEFORE_BANDS)
+                    bands[j] = std::make_unique<EdgeBands>(x, y, jf, jl, jb.y0, jb.y1);
+                if (bands[j]) {
+                    result = bands[j]->test(sx, sy);
+                } else {
+                    ptincont_(x, y, &jf, &jl, &x[samples[k] - 1], &y[samples[k] - 1], &result);
+                }
                 if (result != 1)
                     ++inside;
             }
@@ -319,7 +411,7 @@ void qdmxq_(const int16_t* kinds, const float* x, const float* y, const int* n, 
 }
 
 void contour_table_build(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
-                         const int* table_size, int samples, int* status)
+                         const int* table_size, int samples, int* status, bool directions)
 {
     const int sample_limit = std::clamp(samples, 1, MAX_NEST_SAMPLES);
     *status = 0;
@@ -400,7 +492,8 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
         int last = cw.first + cw.count - 1;
         float dir = 0;
         int st = 0;
-        contdir_(kinds, x, y, &cw.first, &last, &dir, &st);
+        if (directions)
+            contdir_(kinds, x, y, &cw.first, &last, &dir, &st);
         w[2] = st ? 0 : int16_t(dir);
         w[3] = clampWord(cw.depth);
         w[4] = 0;

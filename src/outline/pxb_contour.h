@@ -7,6 +7,7 @@
 // as hi/lo, direction (+1 ccw, -1 cw, 0 open), nesting depth, 0, point count.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 enum : int {
@@ -22,9 +23,11 @@ int contour_get_split(const int16_t* words);
 void qdmxq_(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
             const int* table_size, int* status);
 // qdmxq_ with the depths counted on up to `samples` points per contour
-// (1 to 20; qdmxq_ takes 5): denser outlines nest more exactly.
+// (1 to 20; qdmxq_ takes 5): denser outlines nest more exactly. Without
+// directions, every contour's direction word is 0 (for a caller that reads
+// the depths alone).
 void contour_table_build(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
-                         const int* table_size, int samples, int* status);
+                         const int* table_size, int samples, int* status, bool directions = true);
 void getcont_(const int16_t* table, const int* i, int* direction, int* depth, int* first, int* last,
               int* status);
 void revcont_(const int* a, const int* b, int16_t* kinds, float* x, float* y);
@@ -40,5 +43,17 @@ void ptincont_(const float* x, const float* y, const int* first, const int* last
                const float* py, int* result);
 void contarea_(const float* x, const float* y, const int* first, const int* last, float* area, int* status);
 
-// Rounds half away from zero.
-int nint_(double v);
+// Rounds half away from zero. Coordinates come from pasted outlines and
+// files: a value beyond int (or not a number) saturates instead of leaving
+// the conversion undefined.
+inline int nint_(double v)
+{
+    const double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+    if (!(r == r))
+        return 0;
+    if (r >= 2147483647.0)
+        return 2147483647;
+    if (r <= -2147483648.0)
+        return -2147483647 - 1;
+    return int(r);
+}

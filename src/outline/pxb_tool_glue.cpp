@@ -8,15 +8,46 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 
+// Leaves the elements a vector grows by uninitialised (they are written
+// before they are read), unless given a value.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct Points {
-    std::vector<int16_t> k;
-    std::vector<float> x, y;
+    std::vector<int16_t, UninitialisedAllocator<int16_t>> k;
+    std::vector<float, UninitialisedAllocator<float>> x, y;
     int n = 0;
-    explicit Points(size_t room) : k(room), x(room), y(room) {}
+    explicit Points(size_t room) : k(room, 0), x(room, 0.0f), y(room, 0.0f) {}
+    // Room whose points are all written before they are read: clearing the
+    // room of a whole glyph's work took longer than contouring a small one.
+    struct Unset {};
+    Points(size_t room, Unset) { k.resize(room), x.resize(room), y.resize(room); }
     bool append(int16_t kind, float px, float py)
     {
         if (size_t(n) >= k.size())
@@ -181,7 +212,7 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     if (!b || !params || pxb_alloc_arrays(b))
         return 1;
     const int n = b->point_count;
-    Points chosen(GLUE_WORK_POINTS), other(size_t(2 * n + 1));
+    Points chosen(GLUE_WORK_POINTS, Points::Unset{}), other(size_t(2 * n + 1));
     std::vector<int16_t> table(GLUE_TABLE_WORDS, 0);
     if (!splitContours(b, contour_flags, chosen, other))
         return 1;
@@ -216,7 +247,8 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
         mark_smooth_points(b->kinds, b->x, b->y, b->contour_table);
         return 0;
     }
-    Points cubic(GLUE_WORK_POINTS), result(GLUE_WORK_POINTS), matched(GLUE_WORK_POINTS);
+    Points cubic(GLUE_WORK_POINTS, Points::Unset{}), result(GLUE_WORK_POINTS, Points::Unset{}),
+        matched(GLUE_WORK_POINTS, Points::Unset{});
     if (2 * chosen.n > GLUE_WORK_POINTS)
         return 1;
     conic2bezier(chosen.k.data(), chosen.x.data(), chosen.y.data(), chosen.n, cubic.k.data(), cubic.x.data(),

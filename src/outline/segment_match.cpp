@@ -2,8 +2,11 @@
 
 #include "outline/bezier_fit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -180,14 +183,68 @@ int compare_segments(const BE_SEGMENT* a, const BE_SEGMENT* b)
     return 0;
 }
 
+namespace {
+
+// The copy's segments filed by the whole unit their start and their end x
+// lie in: a segment that compare_segments matches, one way or the other,
+// has its start or its end less than a unit from the result's start x, so
+// in the unit of that x or one beside it. The candidates come in the order
+// of the copy, where the first match wins.
+class SegmentsByX {
+public:
+    SegmentsByX(const BE_SEGMENT* copy, int count)
+    {
+        for (int c = 0; c < count; ++c) {
+            file(copy[c].xa, c);
+            if (unitOf(copy[c].xe) != unitOf(copy[c].xa))
+                file(copy[c].xe, c);
+        }
+    }
+    const std::vector<int>& near(float x)
+    {
+        found_.clear();
+        if (!std::isfinite(x))
+            return found_;  // nothing is less than a unit from it
+        const int64_t u = unitOf(x);
+        for (int64_t k = u - 1; k <= u + 1; ++k) {
+            const auto at = filed_.find(k);
+            if (at != filed_.end())
+                found_.insert(found_.end(), at->second.begin(), at->second.end());
+        }
+        std::sort(found_.begin(), found_.end());
+        found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+        return found_;
+    }
+
+private:
+    // Finite values only; beyond the range of the key they share its ends.
+    static int64_t unitOf(float x)
+    {
+        const double f = std::floor(double(x));
+        return f < -4e18 ? int64_t(-4e18) : f > 4e18 ? int64_t(4e18) : int64_t(f);
+    }
+    void file(float x, int c)
+    {
+        if (std::isfinite(x))
+            filed_[unitOf(x)].push_back(c);
+    }
+    std::unordered_map<int64_t, std::vector<int>> filed_;
+    std::vector<int> found_;
+};
+
+} // namespace
+
 int match_segments(const BE_SEGMENT* result, int result_count, const BE_SEGMENT* copy, const QQ_SEGMENT* quad,
                    int copy_count, QQ_SEGMENT* out)
 {
+    SegmentsByX byX(copy, copy_count);
     for (int r = 0; r < result_count; ++r) {
         const BE_SEGMENT& rs = result[r];
         QQ_SEGMENT o{};
         int found = 0;
-        for (int c = 0; c < copy_count && !found; ++c) {
+        const std::vector<int>& candidates = byX.near(rs.xa);
+        for (size_t k = 0; k < candidates.size() && !found; ++k) {
+            const int c = candidates[k];
             found = compare_segments(&rs, &copy[c]);
             if (found == 1) {
                 o = quad[c];

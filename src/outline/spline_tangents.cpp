@@ -2,6 +2,7 @@
 
 #include "outline/fortran_array.h"
 #include "outline/pxb_contour.h"
+#include "outline/spline_tangent_memo.h"
 
 #include <cmath>
 #include <vector>
@@ -36,6 +37,26 @@ void solveTridiagonal(std::vector<double>& a, std::vector<double>& b, std::vecto
     for (size_t i = n; i-- > 0;) {
         double v = d[i] - (i + 1 < n ? c[i] * d[i + 1] : 0);
         d[i] = b[i] != 0 ? v / b[i] : 0;
+    }
+}
+
+// The same for two right sides of one matrix (the x and the y parts): the
+// elimination is the one solveTridiagonal makes for each, done once.
+void solveTridiagonal2(const std::vector<double>& a, std::vector<double>& b, const std::vector<double>& c,
+                       std::vector<double>& d, std::vector<double>& e)
+{
+    size_t n = b.size();
+    for (size_t i = 1; i < n; ++i) {
+        double m = b[i - 1] != 0 ? a[i] / b[i - 1] : 0;
+        b[i] -= m * c[i - 1];
+        d[i] -= m * d[i - 1];
+        e[i] -= m * e[i - 1];
+    }
+    for (size_t i = n; i-- > 0;) {
+        double v = d[i] - (i + 1 < n ? c[i] * d[i + 1] : 0);
+        double w = e[i] - (i + 1 < n ? c[i] * e[i + 1] : 0);
+        d[i] = b[i] != 0 ? v / b[i] : 0;
+        e[i] = b[i] != 0 ? w / b[i] : 0;
     }
 }
 
@@ -75,23 +96,46 @@ double weightOf(double length)
 
 float cross(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
 
-// One sweep of the tangent correction over points in sweep order. incoming,
-// when given, holds for each point the tangent arriving at it (used when the
-// point after the current one is a corner).
-void correctionSweep(const std::vector<float>& px, const std::vector<float>& py, const std::vector<int16_t>& kind,
-                     std::vector<float>& tX, std::vector<float>& tY, const std::vector<Vec>* incoming)
+// The unit chord from one point of a correction run to the next as unitOf
+// gives it in float, and the chord back from the next point (the sweep
+// back): the negated one, but for parts whose difference is zero, which keep
+// the sign their own difference gives them, and a chord of no length, which
+// points along +x either way.
+struct Chord {
+    float x = 0, y = 0, backX = 0, backY = 0;
+};
+
+Chord chordOf(float dx, float dy, float backDx, float backDy)
 {
-    size_t n = px.size();
+    double len;
+    const Vec u = unitOf(dx, dy, &len);
+    Chord c{float(u.x), float(u.y), 1.0f, 0.0f};
+    if (len != 0) {
+        c.backX = dx == 0 ? float(backDx / len) : -c.x;
+        c.backY = dy == 0 ? float(backDy / len) : -c.y;
+    }
+    return c;
+}
+
+// One sweep of the tangent correction over the n points of a run in sweep
+// order; chord(j) the unit chord from point j to point j + 1 in that order.
+// incoming, when given, holds for each point the tangent arriving at it
+// (used when the point after the current one is a corner).
+template <typename ChordAt>
+void correctionSweep(size_t n, ChordAt chord, const std::vector<int16_t>* kind, std::vector<float>& tX,
+                     std::vector<float>& tY, const std::vector<Vec>* incoming)
+{
     if (n < 3)
         return;
     float prevX = tX[0], prevY = tY[0];
+    float cbx, cby;
+    chord(0, &cbx, &cby);
     for (size_t j = 1; j + 1 < n; ++j) {
-        Vec cb = unitOf(px[j] - px[j - 1], py[j] - py[j - 1]);
-        Vec ca = unitOf(px[j + 1] - px[j], py[j + 1] - py[j]);
-        float cbx = float(cb.x), cby = float(cb.y), cax = float(ca.x), cay = float(ca.y);
+        float cax, cay;
+        chord(j, &cax, &cay);
         float tjx = tX[j], tjy = tY[j];
         float tnx = tX[j + 1], tny = tY[j + 1];
-        if (incoming && kind[j + 1] == 13) {
+        if (incoming && (*kind)[j + 1] == 13) {
             tnx = float((*incoming)[j + 1].x);
             tny = float((*incoming)[j + 1].y);
         }
@@ -113,13 +157,16 @@ void correctionSweep(const std::vector<float>& px, const std::vector<float>& py,
         }
         prevX = tX[j];
         prevY = tY[j];
+        cbx = cax;
+        cby = cay;
     }
 }
 
-} // namespace
-
-void chords_(const int* from, const int* to, const int* first, const int* last, const int16_t* kinds,
-             const float* x, const float* y, float* chx, float* chy, float* chlen)
+// The chords from point i to point i + 1 (1-based, i from *from or one
+// before it, to *to - 1) and, at a tangent point closing the range, the
+// chord to its successor. Returns the last point whose chord was written.
+int writeChords(const int* from, const int* to, const int* first, const int* last, const int16_t* kinds,
+                const float* x, const float* y, float* chx, float* chy, float* chlen)
 {
     auto K = f1(kinds);
     auto X = f1(x);
@@ -141,9 +188,20 @@ void chords_(const int* from, const int* to, const int* first, const int* last, 
         chord(i, i + 1);
     if (K[*to] == 15) {
         int succ = (*to >= *last || K[*to + 1] <= 12) ? *first + 1 : *to + 1;
-        if (succ != *to)
+        if (succ != *to) {
             chord(*to, succ);
+            return *to;
+        }
     }
+    return *to - 1;
+}
+
+} // namespace
+
+void chords_(const int* from, const int* to, const int* first, const int* last, const int16_t* kinds,
+             const float* x, const float* y, float* chx, float* chy, float* chlen)
+{
+    writeChords(from, to, first, last, kinds, x, y, chx, chy, chlen);
 }
 
 void splinetanc_(const int* s, const int* e, const float* x, const float* y, float* tx, float* ty,
@@ -228,13 +286,18 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
     int S = *s, E = *e, F = *first, L = *last;
     if (E <= S)
         return;
+    SplineTangentMemo* memo = SplineTangentMemo::active();
+    if (memo && memo->replay(S, E, F, L, kinds, x, y, tx, ty, scratch, chx, chy, chlen))
+        return;
     bool samePoint = X[S] == X[E] && Y[S] == Y[E];
     if (K[E] == 14 && K[S] == 12 && samePoint) {
         splinetanc_(s, e, x, y, tx, ty, scratch, chlen);
-    } else {
+        tancorr_(s, e, kinds, x, y, tx, ty, scratch, chx, chy);
         chords_(s, e, first, last, kinds, x, y, chx, chy, chlen);
+    } else {
+        const int lastChord = writeChords(s, e, first, last, kinds, x, y, chx, chy, chlen);
         int m = E - S + 1;
-        thread_local std::vector<double> A, B, C, RX, RY, A2, B2, C2;
+        thread_local std::vector<double> A, B, C, RX, RY;
         A.assign(size_t(m), 0.0);
         B.assign(size_t(m), 0.0);
         C.assign(size_t(m), 0.0);
@@ -274,11 +337,7 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
         } else {
             A[z] = 1; B[z] = 2; RX[z] = 3 * CX[E - 1]; RY[z] = 3 * CY[E - 1];
         }
-        A2.assign(A.begin(), A.end());
-        B2.assign(B.begin(), B.end());
-        C2.assign(C.begin(), C.end());
-        solveTridiagonal(A, B, C, RX);
-        solveTridiagonal(A2, B2, C2, RY);
+        solveTridiagonal2(A, B, C, RX, RY);
         for (int k = S; k <= E; ++k) {
             double vx = RX[size_t(k - S)], vy = RY[size_t(k - S)];
             double len = std::hypot(vx, vy);
@@ -293,14 +352,23 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
             SC[E - 2] = TX[E];
             SC[E - 1] = TY[E];
         }
+        // The correction writes its tangents over the chords of S .. E;
+        // the chords come back as they were (the points did not move), as
+        // a second walk would make them.
+        thread_local std::vector<float> keptX, keptY;
+        keptX.assign(chx + S - 1, chx + lastChord);
+        keptY.assign(chy + S - 1, chy + lastChord);
+        tancorr_(s, e, kinds, x, y, tx, ty, scratch, chx, chy);
+        std::copy(keptX.begin(), keptX.end(), chx + S - 1);
+        std::copy(keptY.begin(), keptY.end(), chy + S - 1);
     }
-    tancorr_(s, e, kinds, x, y, tx, ty, scratch, chx, chy);
-    chords_(s, e, first, last, kinds, x, y, chx, chy, chlen);
     bool closesContour = E == L || K[E + 1] <= 12;
     if (K[E] == 13 && closesContour && samePoint) {
         TX[E] = TX[F];
         TY[E] = TY[F];
     }
+    if (memo)
+        memo->record(S, E, F, L, kinds, x, y, tx, ty, scratch, chx, chy, chlen);
 }
 
 void tangents_(const int* first, const int* last, const int16_t* kinds, const float* x, const float* y,
@@ -333,17 +401,19 @@ void tancorr_(const int* s, const int* e, const int16_t* kinds, const float* x, 
     if (E <= S)
         return;
     size_t n = size_t(E - S + 1);
-    thread_local std::vector<float> px, py, fx, fy, bx, by, rpx, rpy;
-    thread_local std::vector<int16_t> kind, rkind;
+    thread_local std::vector<float> fx, fy, bx, by;
+    thread_local std::vector<int16_t> kind;
     thread_local std::vector<Vec> incoming;
-    for (auto* v : {&px, &py, &fx, &fy, &bx, &by})
-        v->assign(n, 0.0f);
-    kind.assign(n, 0);
-    incoming.assign(n, Vec{});
+    thread_local std::vector<Chord> chords;
+    fx.resize(n);
+    fy.resize(n);
+    bx.resize(n);
+    by.resize(n);
+    kind.resize(n);
+    incoming.resize(n);
+    chords.resize(n);
     for (size_t m = 0; m < n; ++m) {
         int i = S + int(m);
-        px[m] = x[i - 1];
-        py[m] = y[i - 1];
         kind[m] = K[i];
         fx[m] = TX[i];
         fy[m] = TY[i];
@@ -353,17 +423,21 @@ void tancorr_(const int* s, const int* e, const int16_t* kinds, const float* x, 
             incoming[m] = {SC[i - 2], SC[i - 1]};
         else
             incoming[m] = {TX[i], TY[i]};
+        if (m + 1 < n)
+            chords[m] = chordOf(x[i] - x[i - 1], y[i] - y[i - 1], x[i - 1] - x[i], y[i - 1] - y[i]);
     }
-    correctionSweep(px, py, kind, fx, fy, &incoming);
-    // Backward: the points in reverse order with the tangents turned round.
-    rpx.assign(px.rbegin(), px.rend());
-    rpy.assign(py.rbegin(), py.rend());
-    rkind.assign(kind.rbegin(), kind.rend());
+    correctionSweep(
+        n, [](size_t j, float* cx, float* cy) { *cx = chords[j].x, *cy = chords[j].y; }, &kind, fx, fy, &incoming);
+    // Backward: the points in reverse order with the tangents turned round,
+    // over the chords turned round.
     for (size_t m = 0; m < n; ++m) {
         bx[m] = -TX[E - int(m)];
         by[m] = -TY[E - int(m)];
     }
-    correctionSweep(rpx, rpy, rkind, bx, by, nullptr);
+    correctionSweep(
+        n,
+        [n](size_t j, float* cx, float* cy) { *cx = chords[n - 2 - j].backX, *cy = chords[n - 2 - j].backY; },
+        nullptr, bx, by, nullptr);
     for (size_t m = 0; m < n; ++m) {
         int i = S + int(m);
         float sx = fx[m] - bx[n - 1 - m], sy = fy[m] - by[n - 1 - m];

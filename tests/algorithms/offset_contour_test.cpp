@@ -5,6 +5,7 @@
 #include "algorithms/sordan_conversion.h"
 #include "outline/point_arrays.h"
 #include "outline/pxb_contour.h"
+#include "outline/spline_tangent_memo.h"
 #include "support/TestFonts.h"
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -230,6 +232,94 @@ TEST(OffsetContourMoves, RunTangentsFollowEachContourOnItsOwn)
     // Points outside every run keep what they had.
     EXPECT_EQ(tx[34], 9);
     EXPECT_EQ(tx[35], 9);
+}
+
+// Loop removal walks a contour's runs again after every cut, and contouring
+// keeps the tangents of the runs it solved: a walk that replays kept runs
+// leaves tangents, chords and spline work exactly as a walk that solves
+// every run. Random contours of curve, corner and tangent points (two in one
+// outline), cut and patched the way the cuts move points (tangents and work
+// move with them, chords stay), walked with and without the memo after every
+// change.
+TEST(OffsetContourMoves, KeptRunTangentsAreThoseAFreshWalkGives)
+{
+    std::mt19937 random(2024);
+    auto uniform = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    long replays = 0;
+    for (int outline = 0; outline < 40; ++outline) {
+        const int capacity = 600;
+        Work w(capacity);
+        int firstContour = 0;  // points of the first contour
+        for (int contour = 0; contour < 2; ++contour) {
+            const int m = uniform(16, 120), first = w.n;
+            if (contour == 0)
+                firstContour = m + 1;
+            const float cx = float(3000 * contour), r = float(uniform(200, 2000));
+            for (int i = 0; i <= m; ++i) {
+                const double a = 2 * 3.141592653589793 * i / m;
+                const float radius = r + float(uniform(-40, 40)) / 4;
+                const int pick = uniform(0, 19);
+                const int16_t kind = i == 0 ? 12 : i == m ? 13 : pick < 2 ? 13 : pick < 4 ? 15 : 14;
+                if (i == m)
+                    w.add(kind, w.x[size_t(first)], w.y[size_t(first)]);
+                else
+                    w.add(kind, std::round(4 * (cx + radius * float(std::cos(a)))) / 4,
+                          std::round(4 * radius * float(std::sin(a))) / 4);
+            }
+        }
+        std::vector<float> cl(size_t(capacity), 0), chx(size_t(capacity), 0), chy(size_t(capacity), 0);
+        SplineTangentMemo memo;
+        for (int change = 0; change < 12; ++change) {
+            // Other steps write the arrays between walks (a cut's new
+            // points and kept tangents): whatever a walk writes, it writes
+            // again.
+            for (int scribble = 0; scribble < 20; ++scribble) {
+                const size_t i = size_t(uniform(0, w.n - 1));
+                const float v = float(uniform(-1000, 1000)) / 7;
+                std::vector<float>* arrays[6] = {&w.a, &w.b, &w.c, &cl, &chx, &chy};
+                (*arrays[uniform(0, 5)])[i] = v;
+            }
+            // The same outline and arrays, walked afresh.
+            Work fresh = w;
+            std::vector<float> freshCl = cl, freshX = chx, freshY = chy;
+            {
+                SplineTangentMemo::Off off;
+                runtangents_(&fresh.n, fresh.k.data(), fresh.x.data(), fresh.y.data(), fresh.a.data(),
+                             fresh.b.data(), fresh.c.data(), freshCl.data(), freshX.data(), freshY.data());
+            }
+            runtangents_(&w.n, w.k.data(), w.x.data(), w.y.data(), w.a.data(), w.b.data(), w.c.data(), cl.data(),
+                         chx.data(), chy.data());
+            auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+                return std::memcmp(a.data(), b.data(), sizeof(float) * a.size()) == 0;
+            };
+            ASSERT_TRUE(same(w.a, fresh.a) && same(w.b, fresh.b) && same(w.c, fresh.c)) << outline << " " << change;
+            ASSERT_TRUE(same(cl, freshCl) && same(chx, freshX) && same(chy, freshY)) << outline << " " << change;
+            // A cut somewhere inside the first contour: a few points give
+            // way to a corner and a curve point or two, or a point moves.
+            const int at = uniform(3, firstContour - 8), drop = uniform(0, 3), add = uniform(0, 3);
+            if (uniform(0, 3) == 0 || firstContour < 24) {
+                w.x[size_t(at)] += 0.5f;
+                continue;
+            }
+            firstContour += add - drop;
+            int deleted = drop, from = at;
+            delpoints_(&from, &deleted, w.x.data(), w.y.data(), w.a.data(), w.b.data(), w.c.data(), w.k.data(), &w.n);
+            std::vector<int16_t> nk;
+            std::vector<float> nx, ny, zero(size_t(add), 0.0f);
+            for (int i = 0; i < add; ++i) {
+                nk.push_back(int16_t(i == 0 ? 13 : 14));
+                nx.push_back(w.x[size_t(at - 1)] + float(i + 1));
+                ny.push_back(w.y[size_t(at - 1)] - float(i + 1) / 2);
+            }
+            int st = 0;
+            insafter_(&from, &add, &w.n, &capacity, nk.data(), nx.data(), ny.data(), zero.data(), zero.data(),
+                      zero.data(), w.k.data(), w.x.data(), w.y.data(), w.a.data(), w.b.data(), w.c.data(), &st);
+            ASSERT_EQ(st, 0);
+        }
+        replays += memo.replays();
+    }
+    // Most runs are as they were after a cut.
+    EXPECT_GT(replays, 1000);
 }
 
 const double PI = 3.141592653589793;

@@ -190,8 +190,9 @@ TEST(SordanConversionSegments, ContouringChordsStayCloseToTheCurve)
             sagitta = std::max(sagitta, radius - std::hypot((x0 + x1) / 2, (y0 + y1) / 2));
         }
         EXPECT_LE(longest, 4 * shortest);
-        if (radius < 10000)
+        if (radius < 10000) {
             EXPECT_LE(sagitta, 1.2f * SORDAN_CONTOURING.largest_sagitta);
+        }
     }
 }
 

@@ -37,7 +37,6 @@ QSplitter* splitterWith(int panes, QWidget* parent)
     splitter->resize(600, 100);
     return splitter;
 }
-} // namespace
 
 TEST_F(Settings, StoreUsesTheProgramsNamesInAPrivateFolder)
 {
@@ -192,3 +191,5 @@ TEST_F(Settings, CharacterSchemeUnderItsPrefix)
     EXPECT_EQ(untouched, 7);
     EXPECT_EQ(restored[5], colours[5]);
 }
+
+} // namespace

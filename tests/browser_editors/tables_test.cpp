@@ -424,8 +424,9 @@ TEST(ListTable, ChangeTwoLevelsBelowAnElementRefreshesNoCell)
     table->blockSignals(false);
     deep->changeInteger(deep->integer() == 1 ? 2 : 1);
     for (int column = 0; column < table->columnCount(); ++column)
-        if (table->item(0, column))
+        if (table->item(0, column)) {
             EXPECT_EQ(cellText(table, 0, column), QStringLiteral("stale")) << column;
+        }
     // A change of the shown list itself refills it.
     font->file->notifyFormatChanged(scripts);
     EXPECT_EQ(cellText(table, 0, 0), QStringLiteral("0"));

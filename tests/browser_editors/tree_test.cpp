@@ -205,8 +205,9 @@ TEST(TreeWidget, ShownTreeLooksAsIfWhollyBuiltAndLoadsOnlyWhatIsInView)
     const QStringList lazyRows = rowsInView(tree);
     ASSERT_GT(lazyRows.size(), 10);
     for (QTreeWidgetItem* item = tree->itemAt(QPoint(0, 0)); item; item = tree->itemBelow(item)) {
-        if (tree->visualItemRect(item).top() < tree->viewport()->height())
+        if (tree->visualItemRect(item).top() < tree->viewport()->height()) {
             EXPECT_FALSE(twItem(item)->isPending()) << twItem(item)->itemPath.constData();
+        }
     }
     // Tables far below the view are not read.
     QTreeWidgetItem* otf = tree->topLevelItem(0)->child(0);

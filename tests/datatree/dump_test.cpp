@@ -112,8 +112,9 @@ TEST(XmlDump, ListElision)
         } else {
             EXPECT_FALSE(text.contains("<!--"));
         }
-        if (c.count == 0)
+        if (c.count == 0) {
             EXPECT_EQ(text, "");
+        }
         EXPECT_FALSE(file.list->isElementLoaded());
     }
 }

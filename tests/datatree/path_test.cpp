@@ -372,8 +372,9 @@ TEST(FindNode, PathsRoundTripThroughRandomEdits)
         }
         // Cached paths follow every change of a list's element.
         for (const QPointer<QZEBffNode>& earlier : seen)
-            if (earlier)
+            if (earlier) {
                 ASSERT_EQ(earlier->nodePath(), freshPath(earlier)) << "step " << step;
+            }
         if (seen.size() > 50)
             seen.removeFirst();
         switch (next(8)) {

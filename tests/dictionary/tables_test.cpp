@@ -38,8 +38,6 @@ void expectRows(const QZEBffOTFNodeDict& dictionary, std::initializer_list<Row> 
     }
 }
 
-} // namespace
-
 TEST_F(Tables, SizesAfterConstruction)
 {
     const int sizes[] = {7, 603, 125, 376, 39, 45, 118, 204, 21};
@@ -380,3 +378,5 @@ TEST_F(Tables, BaseClassDefaults)
     // The base description goes through the subclass's path description.
     EXPECT_EQ(dictionary.QZEBffNodeDictionary::description(head), "Font Header Table.");
 }
+
+} // namespace

@@ -137,8 +137,6 @@ protected:
     QZEBffOTFNodeDict dictionary;
 };
 
-} // namespace
-
 TEST_F(Walk, TreesShapedLikeOpenedFonts)
 {
     std::unique_ptr<kit::File> single(fonttree::singleFontFile());
@@ -217,8 +215,6 @@ TEST_F(Walk, TextsOfOpenedFonts)
     EXPECT_EQ(dictionary.caption(collection->findNode("/TTC/OTF3/CFF ")), "'CFF ' table");
 }
 
-namespace {
-
 // Fails the test on any Qt warning of a meta-call that found no method: the
 // dictionary asks some nodes by name and must find what it asks for.
 class MetaCallWatch
@@ -266,8 +262,6 @@ QZEBffNode* rowOf(QZEBffFile* file, const char* path, unsigned index)
     EXPECT_TRUE(list->selectElement(index)) << path << '#' << index;
     return list;
 }
-
-} // namespace
 
 // The rules chosen by a node's class, asked of the nodes of freshly opened
 // fonts (no node opened before), so that they meet the table classes
@@ -324,3 +318,5 @@ TEST_F(Walk, ClassRulesOnTheNodesOfOpenedFonts)
 
     EXPECT_TRUE(watch.lines.isEmpty()) << watch.lines.join(QLatin1Char('\n')).toStdString();
 }
+
+} // namespace

@@ -133,7 +133,7 @@ TEST(DumpFrame, RealFontDirectories)
         // Header (10 lines), banner (4), five counts and a blank, two heads,
         // one line per table, two blank lines.
         EXPECT_EQ(lines.size(), 10u + 4u + 6u + 2u + font->directory->numTables + 2u) << name;
-        for (size_t i = 22; i < 22 + font->directory->numTables; ++i)
+        for (size_t i = 22; i < 22u + font->directory->numTables; ++i)
             EXPECT_EQ(lines[i].size(), 3u + 4u + 4u + 8u + 4u + 8u + 4u + 10u) << name << " " << lines[i];
     }
 }

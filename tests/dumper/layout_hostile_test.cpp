@@ -261,7 +261,7 @@ TEST(LayoutHostileInput, RecordsWithMissingParts)
     int16_t adv = -40;
     int16_t* advArray = &adv;
     PairValueRecord rec{7, &advArray, nullptr};
-    PairSetTable sets[2] = {{1, &rec}, {1, &rec}};
+    PairSetTable sets[2] = {{1, &rec, {}, nullptr, 0}, {1, &rec, {}, nullptr, 0}};
     PairPosFormat1Subtable pair{};
     pair.Coverage = &cov;
     pair.ValueFormat1 = 4;

@@ -188,7 +188,9 @@ TEST(GlyphListing, InstructionValuesRunOnThroughTheBlock)
         for (size_t at = 3; at < line.size(); at += 14) {
             const std::string item = line.substr(at, 14);
             item.find("NPUSHB[255]") != std::string::npos ? ++texts : ++values;
-            if (item.find("NPUSHB") == std::string::npos) EXPECT_EQ(item, "             7");
+            if (item.find("NPUSHB") == std::string::npos) {
+                EXPECT_EQ(item, "             7");
+            }
         }
     }
     EXPECT_EQ(texts, 9);

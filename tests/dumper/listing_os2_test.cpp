@@ -49,8 +49,9 @@ TEST(Os2Listing, LinesByVersion)
         EXPECT_NE(text.find("   UnicodeRange[3]:    80000000\n"), std::string::npos);
         EXPECT_NE(text.find("   VendorID:               A\n"), std::string::npos);
         EXPECT_NE(text.find("   LastCharIndex:       65533\n"), std::string::npos);
-        if (c.extra == 7)
+        if (c.extra == 7) {
             EXPECT_NE(text.find("   CodePageRange[1]:   00000022\n   xHeight:               500\n"), std::string::npos);
+        }
     }
     MemFont none;
     EXPECT_EQ(run(dumpOS2Table, none, DUMP_NO_OS2), "");

@@ -61,8 +61,9 @@ TEST(FontFileSave, CollectionKeepsTablesAndSharing)
             const bool sharedBefore = offsetsOf(before.ttc->header->fonts[0])[tag] == offset;
             const bool sharedAfter =
                 offsetsOf(after.ttc->header->fonts[0])[tag] == offsetsOf(after.ttc->header->fonts[f])[tag];
-            if (sharedBefore)
+            if (sharedBefore) {
                 EXPECT_TRUE(sharedAfter) << "font " << f;
+            }
         }
     EXPECT_LE(QFileInfo(copy).size(), QFileInfo(original).size() + 4096);
 }

@@ -182,8 +182,6 @@ protected:
     int glyphA = -1, glyphB = -1;
 };
 
-} // namespace
-
 TEST_P(FreshFontEdit, OutlineSetBeforeAnyNodeIsOpenedIsSaved)
 {
     const FreshCase& c = GetParam();
@@ -222,8 +220,9 @@ TEST_P(FreshFontEdit, OutlineSetBeforeAnyNodeIsOpenedIsSaved)
         return;
     // The whole TrueType font as an independent sanitizer sees it.
     const std::string ots = "ots-sanitize '" + font->path.toStdString() + "' >/dev/null 2>&1";
-    if (std::system("command -v ots-sanitize >/dev/null 2>&1") == 0)
+    if (std::system("command -v ots-sanitize >/dev/null 2>&1") == 0) {
         EXPECT_EQ(std::system(ots.c_str()), 0) << "OTS rejects the saved font";
+    }
 }
 
 TEST_P(FreshFontEdit, GlyphsMovedByRemovedRowsAndNewGlyphsAreDrawnFromTheirOwnOutline)
@@ -281,3 +280,5 @@ TEST(FreshFontGlyphPaths, GlyphRowPathNamesARowThatExists)
         EXPECT_EQ(glyph, 2);
     }
 }
+
+} // namespace

@@ -96,8 +96,9 @@ TEST(DragRepaint, OnlyTheMovedCurvesRepaintAndNothingStaleIsLeft)
             QTest::mouseMove(port, from + step);
             QApplication::processEvents();
             port->removeEventFilter(&recorder);
-            if (c.contours && step.x() != 0)
+            if (c.contours && step.x() != 0) {
                 EXPECT_NE(window->glyphItem()->outline->buffer()->x[point - 1], neighbourX);
+            }
             const QImage after = port->grab().toImage();
             ASSERT_EQ(before.size(), after.size());
             int stale = 0;

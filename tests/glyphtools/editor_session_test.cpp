@@ -449,8 +449,9 @@ TEST(GlyphEditorSessionTools, ContouringRingsTheL)
     EXPECT_EQ(ftContours, 2);
     const PointSet shown = editorPoints(after);
     EXPECT_TRUE(std::includes(shown.begin(), shown.end(), ftPoints.begin(), ftPoints.end()));
-    if (!tables_test::pythonWithFontTools().empty())
+    if (!tables_test::pythonWithFontTools().empty()) {
         EXPECT_EQ(fontToolsPoints(open.font->path, int(glyph)), ftPoints);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, GlyphEditorSession,

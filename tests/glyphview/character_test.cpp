@@ -475,8 +475,9 @@ TEST(CharacterCaches, HostilePixelSizesNeverRenderHugeImages)
     for (int size : {0, -5, 1, 100000, 0x7fffffff}) {
         c.setPixelSize(size, size);
         const QImage picture = drawn(c, 64, 0x1);
-        if (c.image)
+        if (c.image) {
             EXPECT_LE(qint64(c.image->width()) * c.image->height(), qint64(4096) * 4096) << size;
+        }
         EXPECT_EQ(c.status, 0) << size;
     }
 }

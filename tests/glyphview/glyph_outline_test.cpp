@@ -155,8 +155,9 @@ TEST(GlyphOutline, CffGlyphsMatchFreeTypeWithSmoothMarks)
             }
             start = end + 1;
         }
-        if (code == 0x3042u)
+        if (code == 0x3042u) {
             EXPECT_GT(smooth, 0) << "a curvy kana has smooth joins";
+        }
     }
 }
 

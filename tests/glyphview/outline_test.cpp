@@ -315,8 +315,9 @@ TEST(Outline, BezierMoveKeepsOppositeControlInLine)
             EXPECT_EQ(at(*o, 2), QPointF(60, 120));
             EXPECT_EQ(at(*o, 4), QPointF(160, 120));
         }
-        if (c.index == 9)
+        if (c.index == 9) {
             EXPECT_EQ(at(*o, 0), QPointF(5, 5)) << c.what;
+        }
     }
 }
 

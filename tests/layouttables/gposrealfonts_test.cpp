@@ -363,7 +363,8 @@ TEST(GposVariableFont, EditedPairKeepsTheDeviceTablesOfEveryValueRecord)
         EXPECT_NE(oldBlack, oldRegular);
         for (size_t i = 0; i < oldBlack.size(); ++i)
             EXPECT_EQ(newBlack[i] - newRegular[i], oldBlack[i] - oldRegular[i]) << "glyph " << i / 3;
-        if (text == "AV" && newRegular == oldRegular)
+        if (text == "AV" && newRegular == oldRegular) {
             EXPECT_EQ(newBlack, oldBlack);
+        }
     }
 }

@@ -117,8 +117,9 @@ void compareWithHarfBuzz(const ShaperCase& c, const QString& path)
     for (unsigned lookup : c.lookups) {
         const int applied = ApplyLookupAlongRun(lookupList, lookup, run);
         EXPECT_GE(applied, 0) << "lookup " << lookup;
-        if (std::find(c.mustApply.begin(), c.mustApply.end(), lookup) != c.mustApply.end())
+        if (std::find(c.mustApply.begin(), c.mustApply.end(), lookup) != c.mustApply.end()) {
             EXPECT_GT(applied, 0) << "lookup " << lookup << " never applied: the run misses what it is here for";
+        }
     }
     for (const QString& line : messages.lines())
         if (line.startsWith("[WARNING]") || line.startsWith("[ERROR]"))
@@ -137,8 +138,9 @@ void compareWithHarfBuzz(const ShaperCase& c, const QString& path)
             GlyphRunPosition(run, i, &dx, &dy, &adv, nullptr);
             // A shaper zeroes the advance of a mark after positioning, so
             // what a lookup adds to it shows only in the engine's run.
-            if (plain[i].xAdvance != 0)
+            if (plain[i].xAdvance != 0) {
                 EXPECT_EQ(adv, shaped[i].xAdvance - plain[i].xAdvance) << "advance of glyph " << i;
+            }
             EXPECT_EQ(dx, shaped[i].xOffset) << "x placement of glyph " << i;
             EXPECT_EQ(dy, shaped[i].yOffset) << "y placement of glyph " << i;
             adjusted = adjusted || adv || dx || dy;

@@ -144,6 +144,71 @@ TEST(ContourTable, LengthWordsAndOverflow)
     EXPECT_EQ(table[1], 2);
 }
 
+// Depths of glyphs of large star-shaped contours on a coarse grid (points
+// level with other contours' points, flat edges, rays through starts) match
+// those counted with ptincont_ over the same samples, as the table takes
+// them: the table tests a large contour through an index of its edges.
+TEST(ContourTable, DepthsOfLargeContoursMatchThePointTest)
+{
+    uint32_t seed = 12345;
+    auto rnd = [&seed](int m) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(m));
+    };
+    const double pi = 3.14159265358979323846;
+    int largeContours = 0, nested = 0;
+    for (int glyph = 0; glyph < 60; ++glyph) {
+        std::vector<int16_t> k;
+        std::vector<float> x, y;
+        const int contours = 2 + rnd(6);
+        for (int c = 0; c < contours; ++c) {
+            // Nested rings share a centre now and then.
+            const float cx = float(c > 0 && rnd(2) ? 480 : 64 * rnd(16)), cy = float(c > 0 && rnd(2) ? 480 : 64 * rnd(16));
+            const int points = 6 + rnd(120), radius = 40 + 40 * rnd(10);
+            largeContours += points >= 48 ? 1 : 0;
+            const size_t first = k.size();
+            for (int p = 0; p < points; ++p) {
+                const double a = 2 * pi * p / points, r = radius * (0.6 + 0.4 * rnd(2));
+                k.push_back(int16_t(p == 0 ? 12 : 13));
+                x.push_back(8 * std::round((cx + r * std::cos(a)) / 8));
+                y.push_back(8 * std::round((cy + r * std::sin(a)) / 8));
+            }
+            k.push_back(13);
+            x.push_back(x[first]);
+            y.push_back(y[first]);
+        }
+        int n = int(k.size()), size = 6000, status = -1;
+        std::vector<int16_t> table(size_t(size), 0);
+        qdmxq_(k.data(), x.data(), y.data(), &n, table.data(), &size, &status);
+        ASSERT_EQ(status, 0);
+        for (int i = 1; i <= contours; ++i) {
+            int dir, depth, f, l, st = 0;
+            getcont_(table.data(), &i, &dir, &depth, &f, &l, &st);
+            ASSERT_EQ(st, 0);
+            const int D = l - f, S = std::min(D, 5);
+            int want = 0;
+            for (int j = 1; j <= contours; ++j) {
+                int jd, jdepth, jf, jl, jst = 0;
+                getcont_(table.data(), &j, &jd, &jdepth, &jf, &jl, &jst);
+                if (j == i)
+                    continue;
+                int inside = 0;
+                for (int s = 1; s <= S; ++s) {
+                    const int at = f + nint_(float(s - 1) * float(D) / float(S));
+                    int result = 1;
+                    ptincont_(x.data(), y.data(), &jf, &jl, &x[size_t(at - 1)], &y[size_t(at - 1)], &result);
+                    inside += result != 1 ? 1 : 0;
+                }
+                want += inside > S / 2 ? 1 : 0;
+            }
+            EXPECT_EQ(depth, want) << "glyph " << glyph << " contour " << i;
+            nested += want > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(largeContours, 100);
+    EXPECT_GT(nested, 20);
+}
+
 TEST(ContourTable, TinyTableNeverOverrun)
 {
     Buffer b = squareBuffer();

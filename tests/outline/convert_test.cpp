@@ -326,6 +326,57 @@ TEST(SegmentMatching, UnchangedAndReversedResults)
     EXPECT_NEAR(oy[1], 0, 1e-4);
 }
 
+// Each result segment takes the first segment of the copy it matches, one
+// way or the other, as a walk over the whole copy finds it: random
+// segments on a half-unit grid, so that many lie exactly a unit apart, and
+// far and not-a-number coordinates.
+TEST(SegmentMatching, FirstMatchOfTheCopyWins)
+{
+    uint32_t seed = 5;
+    auto rnd = [&seed](int m) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(m));
+    };
+    auto coord = [&rnd] { return float(rnd(12)) / 2 - 3; };
+    std::vector<BE_SEGMENT> copy, result;
+    std::vector<QQ_SEGMENT> quad;
+    for (int c = 0; c < 300; ++c) {
+        BE_SEGMENT b{SEG_CURVE, 0, coord(), coord(), coord(), coord(), coord(), coord(), coord(), coord()};
+        if (c % 50 == 7)
+            b.xa = NAN;
+        if (c % 50 == 9)
+            b.xa = b.xe = 3e9f;
+        copy.push_back(b);
+        quad.push_back({SEG_CURVE, 0, float(c), 0, 0, 0, 0, 0});
+    }
+    for (int r = 0; r < 400; ++r) {
+        BE_SEGMENT b = copy[size_t(rnd(300))];
+        // Nudged by up to a unit, or turned round.
+        float* v[8] = {&b.xa, &b.ya, &b.xe, &b.ye, &b.xc1, &b.yc1, &b.xc2, &b.yc2};
+        *v[rnd(8)] += float(rnd(5)) / 4;
+        if (rnd(2)) {
+            std::swap(b.xa, b.xe), std::swap(b.ya, b.ye);
+            std::swap(b.xc1, b.xc2), std::swap(b.yc1, b.yc2);
+        }
+        result.push_back(b);
+    }
+    std::vector<QQ_SEGMENT> out(result.size());
+    match_segments(result.data(), int(result.size()), copy.data(), quad.data(), int(copy.size()), out.data());
+    int matched = 0;
+    for (size_t r = 0; r < result.size(); ++r) {
+        int want = -1, way = 0;
+        for (size_t c = 0; c < copy.size() && want < 0; ++c)
+            if ((way = compare_segments(&result[r], &copy[c])) != 0)
+                want = int(c);
+        if (want < 0)
+            continue;
+        ++matched;
+        // The copy's number rides in its quadratic segment's start or end.
+        EXPECT_EQ(way == 1 ? out[r].xa : out[r].xe, float(want)) << r;
+    }
+    EXPECT_GT(matched, 300);
+}
+
 TEST(SegmentMatching, OutputStopsAtItsCapacity)
 {
     // Every line of this result ends on its contour's start, so each one

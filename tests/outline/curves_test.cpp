@@ -137,6 +137,42 @@ TEST(CurveFitting, TurningOfQuarterCircleAndS)
     EXPECT_EQ(raysect_(1, px, py, &t0x, &t0y, &t1x, &p1y, &ccx, &ccy, &shape), 0);
 }
 
+// Where the end tangents alone say a cubic turns by at least a bound, the
+// walk of a hundred tangents says so too: random cubics on a small grid
+// (loops, cusps, S-bends, near lines, tangents across the angle's seam).
+TEST(CurveFitting, EndTangentsBoundTheTurn)
+{
+    uint32_t seed = 7;
+    auto rnd = [&seed](int m) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(m));
+    };
+    int decided = 0, open = 0;
+    for (int c = 0; c < 20000; ++c) {
+        float x[4], y[4];
+        const int span = c % 2 ? 8 : 2000;
+        for (int p = 0; p < 4; ++p) {
+            x[p] = float(rnd(span) - span / 2);
+            y[p] = float(rnd(span) - span / 2);
+        }
+        if (c % 5 == 0)
+            y[1] = y[2] = y[0] + float(rnd(3) - 1);  // nearly flat
+        for (float bound : {0.001f, 0.3f}) {
+            const int one = 1;
+            float total = 0;
+            bezturn_(x, y, &one, &total);
+            if (bezturn_exceeds(x, y, 1, bound)) {
+                ++decided;
+                EXPECT_GE(std::fabs(total), bound) << c;
+            } else {
+                ++open;
+            }
+        }
+    }
+    EXPECT_GT(decided, 20000);
+    EXPECT_GT(open, 2000);
+}
+
 TEST(SordanToCubic, CirclesComeBackWithinTheFitTolerance)
 {
     // Sordan circles: a start and curve points on the circle, ccw (an outer

@@ -456,8 +456,6 @@ TEST_F(DatabaseTest, BigEndianMarkReadsEveryNumberBigEndian)
     }
 }
 
-}  // namespace
-
 TEST_F(DatabaseTest, ExtremeDepthValueOpensAndGivesItsLowWordRow)
 {
     // The depth is a 32-bit field of the file; its fixed pair row keeps the
@@ -474,3 +472,5 @@ TEST_F(DatabaseTest, ExtremeDepthValueOpensAndGivesItsLowWordRow)
     ASSERT_GE(h.db->pairs[1].count, 4);
     EXPECT_EQ(h.db->pairs[1].first[3], 0);
 }
+
+}  // namespace

@@ -152,8 +152,9 @@ TEST_F(OutlineFileTest, NextPrevAndAbsentCharacters)
     for (auto c : cases) {
         EXPECT_EQ(pxb_read_char(f.get(), b.get(), c.n, c.next), c.status) << c.n;
         EXPECT_EQ(b->char_number, c.found) << c.n;
-        if (c.status)
+        if (c.status) {
             EXPECT_EQ(b->point_count, 0);
+        }
     }
     int n = -1;
     float header[PXB_HEADER_SIZE];

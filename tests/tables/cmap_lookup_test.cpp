@@ -145,8 +145,9 @@ TEST(CmapLookups, DecodedSubtableWithoutMappingsIsAnEmptyList)
     // Through the stored table, and through the node once it is open.
     for (bool nodeOpen : {false, true}) {
         SCOPED_TRACE(nodeOpen ? "node open" : "stored table");
-        if (nodeOpen)
+        if (nodeOpen) {
             ASSERT_NE(file->findNode("/OTF/cmap/List#0/GlyphMapping"), nullptr);
+        }
         EXPECT_TRUE(file->encodingCodes(0, 0, &count, &table, &codeBytes, &selectorBytes, &kind, &hex));
         EXPECT_EQ(count, 0);
         EXPECT_EQ(codeBytes, 2);

@@ -136,8 +136,9 @@ TEST(GlyfStructure, CompositeGlyphs)
         EXPECT_EQ(tree.integer("numberOfInstructions"), withInstructions ? 3 : 0);
         ASSERT_NE(tree.list("Instructions"), nullptr);
         EXPECT_EQ(tree.list("Instructions")->count(), withInstructions ? 3u : 0u);
-        if (withInstructions)
+        if (withInstructions) {
             EXPECT_EQ(tree.integer("Instructions#2/opcode"), 3);
+        }
         EXPECT_EQ(tree.list("Components")->editFlags() & 7, 0u);
     }
 }

@@ -28,7 +28,7 @@ struct Subtable {
     uint16_t format = 0;
     uint8_t flags = 1;  // the coverage flag byte
     Pairs pairs;
-    std::vector<uint8_t> body;  // formats other than 0
+    std::vector<uint8_t> body{};  // formats other than 0; the format 0 cases leave it out
 };
 
 // A version-0 'kern' table.

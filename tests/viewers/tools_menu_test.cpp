@@ -61,21 +61,25 @@ protected:
             EXPECT_GT(inkOf(shot), 50) << "the window is not empty";
             EXPECT_TRUE(it.value()->windowTitle().contains(QFileInfo(file->filePath).fileName()));
         }
-        if (auto* fonts = qobject_cast<OTFFontDisplay*>(opened.value("OTFFontDisplay")))
+        if (auto* fonts = qobject_cast<OTFFontDisplay*>(opened.value("OTFFontDisplay"))) {
             EXPECT_GT(inkOf(fonts->m_fontwidget->grab().toImage()), 200) << "the grid shows glyphs";
-        if (auto* glyph = qobject_cast<OTFGlyfDisplay*>(opened.value("OTFGlyfDisplay")))
+        }
+        if (auto* glyph = qobject_cast<OTFGlyfDisplay*>(opened.value("OTFGlyfDisplay"))) {
             EXPECT_GT(inkOf(glyph->m_CharScroll->grab().toImage()), 20) << "the glyph is drawn";
+        }
         // A window's own labels fill it with ink already: what each shows of
         // the font is checked in the part that shows it, against fontTools.
         if (auto* checker = qobject_cast<OTFChecker*>(opened.value("OTFChecker"))) {
             const std::string weight = fontToolsRead(file->filePath, "f['OS/2'].usWeightClass", fontNumber(file));
-            if (!weight.empty())
+            if (!weight.empty()) {
                 EXPECT_EQ(checker->m_checkhead->m_usWeightClassEdit->text().toStdString(), weight)
                     << "the checker shows the font's weight";
+            }
         }
         if (auto* kern = qobject_cast<OTFKernDisplay*>(opened.value("OTFKernDisplay"))) {
-            if (fontToolsRead(file->filePath, "'kern' in f", fontNumber(file)) == "True")
+            if (fontToolsRead(file->filePath, "'kern' in f", fontNumber(file)) == "True") {
                 EXPECT_GT(inkOf(kern->m_text_view->grab().toImage()), 100) << "the kerned pair is drawn";
+            }
         }
         if (auto* bitmaps = qobject_cast<OTFBitmapDisplay*>(opened.value("OTFBitmapDisplay"))) {
             if (fontToolsRead(file->filePath, "'EBLC' in f", fontNumber(file)) == "True") {
@@ -130,6 +134,7 @@ TEST_F(ToolsMenu, DoubleClickedGlyphOpensTheGlyphViewer)
     ASSERT_NE(glyph, nullptr);
     EXPECT_EQ(glyph->glyphShown(), 36);
     EXPECT_TRUE(glyph->windowTitle().endsWith(" - 36 - A"));
-    if (QApplication::activeWindow() == fonts)
+    if (QApplication::activeWindow() == fonts) {
         EXPECT_TRUE(glyph->m_outline_checkbox->isChecked()) << "the font viewer's options came along";
+    }
 }

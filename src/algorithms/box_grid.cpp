@@ -1,0 +1,106 @@
+#include "algorithms/box_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Boxes per cell of the grid, and the most cells a box is filed in.
+const double BOXES_PER_CELL = 2.0;
+const int LARGEST_SPAN = 64;
+
+bool finite(const GridBox& b)
+{
+    return std::isfinite(b.x0) && std::isfinite(b.x1) && std::isfinite(b.y0) && std::isfinite(b.y1);
+}
+
+} // namespace
+
+BoxGrid::BoxGrid(const GridBox* boxes, int count, int first) : first_(first), seen_(size_t(std::max(count, 0)), 0)
+{
+    // The grid covers the boxes' centres, so that a huge box does not crowd
+    // the others into one cell; boxes beyond it fall into its edge cells.
+    x0_ = y0_ = INFINITY;
+    float x1 = -INFINITY, y1 = -INFINITY;
+    for (int i = 0; i < count; ++i)
+        if (finite(boxes[i])) {
+            const float cx = boxes[i].x0 / 2 + boxes[i].x1 / 2, cy = boxes[i].y0 / 2 + boxes[i].y1 / 2;
+            x0_ = std::min(x0_, cx);
+            x1 = std::max(x1, cx);
+            y0_ = std::min(y0_, cy);
+            y1 = std::max(y1, cy);
+        }
+    side_ = std::max(1, int(std::sqrt(double(std::max(count, 0)) / BOXES_PER_CELL)));
+    sx_ = x1 > x0_ ? double(side_) / (double(x1) - x0_) : 0;
+    sy_ = y1 > y0_ ? double(side_) / (double(y1) - y0_) : 0;
+    // Two walks: the count per cell, then the boxes in their cells.
+    start_.assign(size_t(side_) * size_t(side_) + 1, 0);
+    std::vector<int> spans(4 * size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        int* c = &spans[4 * size_t(i)];
+        if (!finite(boxes[i]) || !span(boxes[i], c) || (c[1] - c[0] + 1) * (c[3] - c[2] + 1) > LARGEST_SPAN) {
+            always_.push_back(first + i);
+            c[0] = 1, c[1] = 0;  // in no cell
+            continue;
+        }
+        for (int r = c[2]; r <= c[3]; ++r)
+            for (int k = c[0]; k <= c[1]; ++k)
+                ++start_[size_t(r) * size_t(side_) + size_t(k) + 1];
+    }
+    for (size_t k = 1; k < start_.size(); ++k)
+        start_[k] += start_[k - 1];
+    filed_.resize(size_t(start_.back()));
+    std::vector<int> next(start_.begin(), start_.end() - 1);
+    for (int i = 0; i < count; ++i) {
+        const int* c = &spans[4 * size_t(i)];
+        for (int r = c[2]; r <= c[3]; ++r)
+            for (int k = c[0]; k <= c[1]; ++k)
+                filed_[size_t(next[size_t(r) * size_t(side_) + size_t(k)]++)] = first + i;
+    }
+}
+
+const std::vector<int>& BoxGrid::near(const GridBox& b, int lo, int hi)
+{
+    found_.clear();
+    int c[4];
+    if (!finite(b) || !span(b, c)) {
+        for (int e = lo; e <= hi; ++e)
+            found_.push_back(e);
+        return found_;
+    }
+    ++stamp_;
+    auto take = [&](int e) {
+        if (e >= lo && e <= hi && seen_[size_t(e - first_)] != stamp_) {
+            seen_[size_t(e - first_)] = stamp_;
+            found_.push_back(e);
+        }
+    };
+    for (int e : always_)
+        take(e);
+    for (int r = c[2]; r <= c[3]; ++r)
+        for (int k = c[0]; k <= c[1]; ++k) {
+            const size_t at = size_t(r) * size_t(side_) + size_t(k);
+            for (int j = start_[at]; j < start_[at + 1]; ++j)
+                take(filed_[size_t(j)]);
+        }
+    std::sort(found_.begin(), found_.end());
+    return found_;
+}
+
+int BoxGrid::cell(float v, float v0, double scale) const
+{
+    const double at = (double(v) - double(v0)) * scale;
+    if (!(at > 0))
+        return 0;
+    return at >= double(side_ - 1) ? side_ - 1 : int(at);
+}
+
+// Columns c[0] .. c[1] and rows c[2] .. c[3] of a box.
+bool BoxGrid::span(const GridBox& b, int* c) const
+{
+    c[0] = cell(b.x0, x0_, sx_);
+    c[1] = cell(b.x1, x0_, sx_);
+    c[2] = cell(b.y0, y0_, sy_);
+    c[3] = cell(b.y1, y0_, sy_);
+    return c[0] <= c[1] && c[2] <= c[3];
+}

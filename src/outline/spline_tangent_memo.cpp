@@ -1,0 +1,143 @@
+#include "outline/spline_tangent_memo.h"
+
+#include <cstring>
+
+namespace {
+
+// Kinds a run's point may have in splinetan_'s reading.
+const int16_t START = 12, CURVE = 14, TANGENT = 15;
+// A memo stops keeping runs once it holds this many values (one glyph's
+// runs take a few hundred thousand at most).
+const std::size_t MEMO_VALUES = std::size_t(1) << 22;
+
+thread_local SplineTangentMemo* current = nullptr;
+
+// Kinds and coordinates a run reads reach from the point before it to the
+// point after it.
+std::size_t inputPoints(int length)
+{
+    return std::size_t(length) + 3;
+}
+
+} // namespace
+
+SplineTangentMemo::SplineTangentMemo() : outer_(current)
+{
+    current = this;
+}
+
+SplineTangentMemo::~SplineTangentMemo()
+{
+    current = outer_;
+}
+
+SplineTangentMemo* SplineTangentMemo::active()
+{
+    return current;
+}
+
+SplineTangentMemo::Off::Off() : saved_(current)
+{
+    current = nullptr;
+}
+
+SplineTangentMemo::Off::~Off()
+{
+    current = saved_;
+}
+
+bool SplineTangentMemo::cacheable(int s, int e, int first, int last, const int16_t* kinds)
+{
+    const int16_t* K = kinds - 1;
+    return e - s >= 2 && s >= first + 2 && e <= last - 2 && K[s] != START && K[s] != CURVE && K[e] != CURVE
+           && K[e + 1] > START;
+}
+
+uint64_t SplineTangentMemo::key(int s, int e, const int16_t* kinds, const float* x, const float* y)
+{
+    // A multiplicative hash over the bit patterns, a point at a time; equal
+    // keys are confirmed by comparing the inputs themselves.
+    const int length = e - s;
+    uint64_t h = 1469598103934665603ull ^ uint64_t(length);
+    for (int i = s - 2; i <= e; ++i) {
+        uint32_t px, py;
+        std::memcpy(&px, x + i, sizeof px);
+        std::memcpy(&py, y + i, sizeof py);
+        h = (h ^ ((uint64_t(px) << 32) | py)) * 1099511628211ull;
+        h = (h ^ uint16_t(kinds[i]) ^ (h >> 29)) * 0x9e3779b97f4a7c15ull;
+    }
+    return h;
+}
+
+bool SplineTangentMemo::sameInputs(const Run& run, int s, const int16_t* kinds, const float* x,
+                                   const float* y) const
+{
+    const std::size_t n = inputPoints(run.length);
+    return std::memcmp(&kinds_[run.kinds], kinds + s - 2, sizeof(int16_t) * n) == 0
+           && std::memcmp(&values_[run.values], x + s - 2, sizeof(float) * n) == 0
+           && std::memcmp(&values_[run.values + n], y + s - 2, sizeof(float) * n) == 0;
+}
+
+bool SplineTangentMemo::replay(int s, int e, int first, int last, const int16_t* kinds, const float* x,
+                               const float* y, float* tx, float* ty, float* work, float* chx, float* chy,
+                               float* chlen)
+{
+    if (runs_.empty() || !cacheable(s, e, first, last, kinds))
+        return false;
+    const auto found = runs_.find(key(s, e, kinds, x, y));
+    if (found == runs_.end() || found->second.length != e - s || !sameInputs(found->second, s, kinds, x, y))
+        return false;
+    const Run& run = found->second;
+    const int length = run.length;
+    // The values: tangents of s .. e, chords (both parts and lengths) of
+    // s - 1 .. e, and the tangent kept for the point at e.
+    const float* v = &values_[run.values + 2 * inputPoints(length)];
+    std::memcpy(tx + s - 1, v, sizeof(float) * std::size_t(length + 1));
+    v += length + 1;
+    std::memcpy(ty + s - 1, v, sizeof(float) * std::size_t(length + 1));
+    v += length + 1;
+    // The chord before s and the length at e only where splinetan_ wrote
+    // them.
+    const int from = run.chordBefore ? 0 : 1;
+    std::memcpy(chx + s - 2 + from, v + from, sizeof(float) * std::size_t(length + 2 - from));
+    v += length + 2;
+    std::memcpy(chy + s - 2 + from, v + from, sizeof(float) * std::size_t(length + 2 - from));
+    v += length + 2;
+    std::memcpy(chlen + s - 2 + from, v + from,
+                sizeof(float) * std::size_t(length + (run.chordAtEnd ? 2 : 1) - from));
+    v += length + 2;
+    work[e - 3] = v[0];
+    work[e - 2] = v[1];
+    ++replays_;
+    return true;
+}
+
+void SplineTangentMemo::record(int s, int e, int first, int last, const int16_t* kinds, const float* x,
+                               const float* y, const float* tx, const float* ty, const float* work,
+                               const float* chx, const float* chy, const float* chlen)
+{
+    if (values_.size() >= MEMO_VALUES || !cacheable(s, e, first, last, kinds))
+        return;
+    const uint64_t hash = key(s, e, kinds, x, y);
+    if (runs_.count(hash))
+        return;  // the same run, or one whose key it shares: the first stays
+    const int16_t* K = kinds - 1;
+    Run run;
+    run.length = e - s;
+    run.chordBefore = K[s] == TANGENT;
+    run.chordAtEnd = K[e] == TANGENT;
+    run.kinds = kinds_.size();
+    run.values = values_.size();
+    const std::size_t n = inputPoints(run.length);
+    kinds_.insert(kinds_.end(), kinds + s - 2, kinds + s - 2 + n);
+    values_.insert(values_.end(), x + s - 2, x + s - 2 + n);
+    values_.insert(values_.end(), y + s - 2, y + s - 2 + n);
+    values_.insert(values_.end(), tx + s - 1, tx + e);
+    values_.insert(values_.end(), ty + s - 1, ty + e);
+    values_.insert(values_.end(), chx + s - 2, chx + e);
+    values_.insert(values_.end(), chy + s - 2, chy + e);
+    values_.insert(values_.end(), chlen + s - 2, chlen + e);
+    values_.push_back(work[e - 3]);
+    values_.push_back(work[e - 2]);
+    runs_[hash] = run;
+}

@@ -1,0 +1,71 @@
+// The tangents splinetan_ gave curve runs, kept while one outline is worked
+// on. Contouring solves the same runs many times over: the nesting
+// flattens the outline by its tangents, the offset pass takes them again,
+// loop removal walks a contour's runs again after every loop it cuts, and
+// the result's runs return in the element pass and the overlap removal. A
+// run that lies between two points of its contour on either side, begins at
+// a point that is neither the contour's start nor a curve point, and ends at
+// a corner or tangent point followed by a point of the same contour reads
+// nothing but its own kinds and points and those either side of it: for such
+// a run splinetan_ writes again, in the same places relative to the run, the
+// values it wrote for the same inputs before, which leaves every array as
+// solving it would.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class SplineTangentMemo {
+public:
+    // While a memo lives it is the one splinetan_ consults on its thread (the
+    // one made last, if several live).
+    SplineTangentMemo();
+    ~SplineTangentMemo();
+    SplineTangentMemo(const SplineTangentMemo&) = delete;
+    SplineTangentMemo& operator=(const SplineTangentMemo&) = delete;
+    static SplineTangentMemo* active();
+
+    // While one lives, splinetan_ consults no memo.
+    class Off {
+    public:
+        Off();
+        ~Off();
+        Off(const Off&) = delete;
+        Off& operator=(const Off&) = delete;
+
+    private:
+        SplineTangentMemo* saved_;
+    };
+
+    // Writes the values kept for run s .. e of the contour first .. last
+    // (arrays from 1, as splinetan_ takes them) and returns true when a run
+    // with the same inputs was recorded.
+    bool replay(int s, int e, int first, int last, const int16_t* kinds, const float* x, const float* y, float* tx,
+                float* ty, float* work, float* chx, float* chy, float* chlen);
+    // Keeps what splinetan_ has just written for run s .. e.
+    void record(int s, int e, int first, int last, const int16_t* kinds, const float* x, const float* y,
+                const float* tx, const float* ty, const float* work, const float* chx, const float* chy,
+                const float* chlen);
+    // Runs replayed so far.
+    long replays() const { return replays_; }
+
+private:
+    struct Run {
+        int length = 0;            // e - s
+        bool chordBefore = false;  // the chord from s - 1 was written
+        bool chordAtEnd = false;   // the chord from e was written
+        std::size_t kinds = 0;     // where its inputs and values start in
+        std::size_t values = 0;    // kinds_ and values_
+    };
+    static bool cacheable(int s, int e, int first, int last, const int16_t* kinds);
+    static uint64_t key(int s, int e, const int16_t* kinds, const float* x, const float* y);
+    bool sameInputs(const Run& run, int s, const int16_t* kinds, const float* x, const float* y) const;
+
+    std::unordered_map<uint64_t, Run> runs_;
+    std::vector<int16_t> kinds_;
+    std::vector<float> values_;
+    long replays_ = 0;
+    SplineTangentMemo* outer_;
+};
