@@ -34,6 +34,15 @@ const float CONTOURING_LONGEST_CHORD = 1000;
 // curve those tangents and the fitted offset stray (DejaVu Sans U+267C).
 const float CONTOURING_LARGEST_SAGITTA = 8;
 
+// Longest chord and largest sagitta between the curve points of a hidden-
+// lines segment (internal units). The element builder joins curve points by
+// arcs through their tangents, or by a line where no sound arc pair exists;
+// where the halfway-angle walk leaves a long gap (a long, gently bowed stroke
+// whose turning gathers at its end) that line strayed ten units of a
+// 1000-unit em from the curve, and the combination cut the other glyph there.
+const float HIDDEN_LINES_LONGEST_CHORD = 1000;
+const float HIDDEN_LINES_LARGEST_SAGITTA = 2;
+
 // Header value holding the number of points.
 const int HEADER_POINT_COUNT = 7;
 
@@ -596,7 +605,8 @@ void convertByLength(ContourSpan span, const float* scale, int16_t* kinds, float
 
 const SORDAN_TUNING SORDAN_CONTOURING{10 * DEGREE, 30 * DEGREE, true, 0.3f, true, 20, CONTOURING_LONGEST_CHORD,
                                       CONTOURING_LARGEST_SAGITTA};
-const SORDAN_TUNING SORDAN_HIDDEN_LINES{-0.1f * DEGREE, 15 * DEGREE, false, 0.1f, false, 20, 0, 0};
+const SORDAN_TUNING SORDAN_HIDDEN_LINES{-0.1f * DEGREE, 15 * DEGREE, false, 0.1f, false, 20, HIDDEN_LINES_LONGEST_CHORD,
+                                        HIDDEN_LINES_LARGEST_SAGITTA};
 const SORDAN_TUNING SORDAN_DISCONNECTOR{-0.1f * DEGREE, 10 * DEGREE, false, 0.1f, false, 100, 0, 0};
 
 void sordan_convert(const SORDAN_TUNING& tuning, const int16_t* table, const float* scale, int16_t* kinds, float* x,

@@ -457,6 +457,13 @@ std::vector<ShapeCase> shapeTable()
           polygon({{400, 0}, {600, 0}, {600, 200}, {400, 200}}), polygon({{100, 400}, {100, 600}, {200, 600}, {200, 400}})},
          {polygon({{-200, 350}, {-200, 650}, {800, 650}, {800, 350}}),
           polygon({{-300, 300}, {900, 300}, {900, 700}, {-300, 700}})}},
+        // A long stroke whose bend gathers at its end (a CJK stroke): too
+        // few points along its gentle part joined it by a line 10 units
+        // inside the curve.
+        {"long stroke bowed at its end, cut by a triangle", {polygon({{101, 781}, {269, 296}, {101, 813}})},
+         {{{'M', {252.847, 850.2408}},
+           {'C', {252.847, 411.2408, 272.847, 133.2408, 124.847, -47.7592}},
+           {'C', {422.847, 44.2408, 478.847, 173.2408, 297.847, 269.2408}}}}},
     };
 }
 
@@ -585,6 +592,8 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
         {"NotoSerifCJK-Regular.ttc", 0, false,
          {// A hole of one glyph inside a hole of the other.
           {"U+791F", "U+7682", 0.03471879162952099, 0.087901692388992703},
+          // A long stroke bowed at its end.
+          {"U+8146", "U+719A", 0.087847034469172247, 0.015240831835863167},
           // Two curves a fifth of a unit apart: a hole joined to the outside
           // by the gap between them.
           {"U+7EF7", "U+6DE1", 0.094140557669329383, -0.12576410554680795, true}}},

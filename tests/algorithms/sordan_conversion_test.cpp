@@ -95,7 +95,9 @@ TEST(SordanConversionSegments, StraightCubicBetweenCornersGetsMarginsAndGapPoint
     Conversion h(straightBetweenCorners());
     h.run(SORDAN_HIDDEN_LINES);
     ASSERT_EQ(h.status, 0);
-    expectParameters(h.curveXOnBase(), {0.06f, 0.12f, 0.31f, 0.405f, 0.5f, 0.69f, 0.785f, 0.88f, 0.94f}, 300);
+    // Hidden lines halves the gaps its walk leaves down to its bound of 0.1.
+    expectParameters(h.curveXOnBase(),
+                     {0.06f, 0.12f, 0.215f, 0.31f, 0.405f, 0.5f, 0.595f, 0.69f, 0.785f, 0.88f, 0.94f}, 300);
 }
 
 TEST(SordanConversionSegments, StraightCubicBetweenSmoothPointsIsSplitEvenly)
@@ -120,8 +122,8 @@ TEST(SordanConversionSegments, StraightCubicBetweenSmoothPointsIsSplitEvenly)
 // A stroke's edge that runs nearly straight down and turns about 85 degrees
 // in its last tenth (a quadratic in the font, scaled to internal units),
 // closed by two lines. The halfway-angle walk puts its points near the bend
-// and leaves a chord over half the edge long; contouring wants every chord
-// within its limit and every parameter gap within 0.3.
+// and leaves a chord over half the edge long; contouring and hidden lines
+// want every chord within their limits.
 TEST(SordanConversionSegments, ContouringLeavesNoLongChordWhereTheTurnGathersAtOneEnd)
 {
     const float k = 15000.0f / 2048.0f;
@@ -155,11 +157,15 @@ TEST(SordanConversionSegments, ContouringLeavesNoLongChordWhereTheTurnGathersAtO
     ASSERT_EQ(contoured.back(), std::make_pair(x3, y3));
     EXPECT_LE(longestChord(contoured), SORDAN_CONTOURING.longest_chord);
 
-    // Hidden lines walks the gaps once, as its tuning has no chord limit.
+    // So does hidden lines: the element builder joins the points by arcs,
+    // or by a line where no arc pair fits, and a line over half the edge
+    // lay far inside the curve.
     Conversion h(points);
     h.run(SORDAN_HIDDEN_LINES);
     ASSERT_EQ(h.status, 0);
-    EXPECT_GT(longestChord(edge(h)), 2 * SORDAN_CONTOURING.longest_chord);
+    const auto hidden = edge(h);
+    ASSERT_EQ(hidden.back(), std::make_pair(x3, y3));
+    EXPECT_LE(longestChord(hidden), SORDAN_HIDDEN_LINES.longest_chord);
 }
 
 // A quarter circle closed by two lines. Contouring spreads its curve points
