@@ -267,7 +267,11 @@ std::vector<uint16_t> FeaRawGsubReferences(const FeaWriterContext& ctx, uint32_t
     return refs;
 }
 
-bool FeaHasLongLigatures(const LookupTable& lookup)
+namespace {
+
+// Whether any ligature of a ligature lookup has a component count that
+// `wanted` accepts.
+template <class Wanted> bool anyLigature(const LookupTable& lookup, Wanted wanted)
 {
     if (lookup.LookupType != GSUB_LOOKUP_LIGATURE)
         return false;
@@ -275,24 +279,22 @@ bool FeaHasLongLigatures(const LookupTable& lookup)
         const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(lookup.SubTables[j].Data);
         for (uint32_t i = 0; s && i < s->LigSetCount && s->LigatureSets; ++i)
             for (uint32_t k = 0; k < s->LigatureSets[i].LigatureCount && s->LigatureSets[i].Ligatures; ++k)
-                if (s->LigatureSets[i].Ligatures[k].CompCount > 1)
+                if (wanted(s->LigatureSets[i].Ligatures[k].CompCount))
                     return true;
     }
     return false;
 }
 
+} // namespace
+
+bool FeaHasLongLigatures(const LookupTable& lookup)
+{
+    return anyLigature(lookup, [](auto components) { return components > 1; });
+}
+
 bool FeaHasSingleLigatures(const LookupTable& lookup)
 {
-    if (lookup.LookupType != GSUB_LOOKUP_LIGATURE)
-        return false;
-    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
-        const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(lookup.SubTables[j].Data);
-        for (uint32_t i = 0; s && i < s->LigSetCount && s->LigatureSets; ++i)
-            for (uint32_t k = 0; k < s->LigatureSets[i].LigatureCount && s->LigatureSets[i].Ligatures; ++k)
-                if (s->LigatureSets[i].Ligatures[k].CompCount <= 1)
-                    return true;
-    }
-    return false;
+    return anyLigature(lookup, [](auto components) { return components <= 1; });
 }
 
 void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx)

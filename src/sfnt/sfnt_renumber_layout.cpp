@@ -688,21 +688,26 @@ private:
         });
     }
 
+    // Format 1 of the context lookups: rule sets parallel to the coverage.
+    // A rule that needs a removed glyph can never match: it goes.
+    template <class KeepRule> void compactRuleSets(uint32_t at, uint32_t setKind, KeepRule keepRule)
+    {
+        const CoverageFacts& cov = coverageAt(at, at + 2);
+        compact(at + 4, at + 6, 2, cov, [&](uint32_t from, uint32_t) {
+            const uint32_t set = target(at, u16(from));
+            if (set && firstVisit(set, setKind))
+                compactOffsets(set, set, keepRule);
+        });
+    }
+
     // GSUB 5 / GPOS 7.
     void context(uint32_t at)
     {
         const uint16_t format = u16(at);
         if (format == 1) {
-            const CoverageFacts& cov = coverageAt(at, at + 2);
-            compact(at + 4, at + 6, 2, cov, [&](uint32_t from, uint32_t) {
-                const uint32_t set = target(at, u16(from));
-                if (!set || !firstVisit(set, kRuleSet))
-                    return;
-                // A rule that needs a removed glyph can never match: it goes.
-                compactOffsets(set, set, [&](uint32_t rule) {
-                    const uint16_t glyphs = u16(rule);
-                    return rule && glyphs && mapGlyphRun(rule + 4, glyphs - 1u);
-                });
+            compactRuleSets(at, kRuleSet, [&](uint32_t rule) {
+                const uint16_t glyphs = u16(rule);
+                return rule && glyphs && mapGlyphRun(rule + 4, glyphs - 1u);
             });
         } else if (format == 2) {
             coverageAt(at, at + 2);
@@ -721,33 +726,27 @@ private:
     {
         const uint16_t format = u16(at);
         if (format == 1) {
-            const CoverageFacts& cov = coverageAt(at, at + 2);
-            compact(at + 4, at + 6, 2, cov, [&](uint32_t from, uint32_t) {
-                const uint32_t set = target(at, u16(from));
-                if (!set || !firstVisit(set, kChainRuleSet))
-                    return;
-                compactOffsets(set, set, [&](uint32_t rule) {
-                    if (!rule)
-                        return false;
-                    const uint16_t backtrack = u16(rule);
-                    const uint32_t inputAt = rule + 2 + 2u * backtrack;
-                    const uint16_t input = u16(inputAt);
-                    const uint32_t lookaheadAt = inputAt + 2 + 2u * (input ? input - 1u : 0u);
-                    const uint16_t lookahead = u16(lookaheadAt);
-                    if (input == 0 || failed_)
-                        return false;
-                    // All three runs are checked before any is written.
-                    for (auto [run, n] : {std::pair<uint32_t, uint32_t>{rule + 2, backtrack},
-                                          {inputAt + 2, input - 1u},
-                                          {lookaheadAt + 2, lookahead}})
-                        for (uint32_t i = 0; i < n; ++i)
-                            if (remap_.removed(u16(run + 2 * i)))
-                                return false;
-                    mapGlyphRun(rule + 2, backtrack);
-                    mapGlyphRun(inputAt + 2, input - 1u);
-                    mapGlyphRun(lookaheadAt + 2, lookahead);
-                    return true;
-                });
+            compactRuleSets(at, kChainRuleSet, [&](uint32_t rule) {
+                if (!rule)
+                    return false;
+                const uint16_t backtrack = u16(rule);
+                const uint32_t inputAt = rule + 2 + 2u * backtrack;
+                const uint16_t input = u16(inputAt);
+                const uint32_t lookaheadAt = inputAt + 2 + 2u * (input ? input - 1u : 0u);
+                const uint16_t lookahead = u16(lookaheadAt);
+                if (input == 0 || failed_)
+                    return false;
+                // All three runs are checked before any is written.
+                for (auto [run, n] : {std::pair<uint32_t, uint32_t>{rule + 2, backtrack},
+                                      {inputAt + 2, input - 1u},
+                                      {lookaheadAt + 2, lookahead}})
+                    for (uint32_t i = 0; i < n; ++i)
+                        if (remap_.removed(u16(run + 2 * i)))
+                            return false;
+                mapGlyphRun(rule + 2, backtrack);
+                mapGlyphRun(inputAt + 2, input - 1u);
+                mapGlyphRun(lookaheadAt + 2, lookahead);
+                return true;
             });
         } else if (format == 2) {
             coverageAt(at, at + 2);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -232,7 +233,8 @@ std::vector<uint8_t> fontWithCff(const SfntFont* font, const std::vector<uint8_t
     if (font->cache)
         cache = *font->cache;
     SfntFont copy{nullptr, nullptr, &dir, font->cache ? &cache : nullptr};
-    char path[] = "/tmp/cfftestXXXXXX";
+    std::string name = (std::filesystem::temp_directory_path() / "cfftestXXXXXX").string();
+    char* path = name.data();
     int fd = mkstemp(path);
     if (fd < 0)
         return {};
@@ -297,7 +299,8 @@ struct ScratchFile {
     std::string path;
     explicit ScratchFile(const std::vector<uint8_t>& bytes)
     {
-        char name[] = "/tmp/cff_written_XXXXXX";
+        std::string pattern = (std::filesystem::temp_directory_path() / "cff_written_XXXXXX").string();
+        char* name = pattern.data();
         int fd = mkstemp(name);
         if (fd < 0)
             return;

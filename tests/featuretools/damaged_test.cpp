@@ -99,21 +99,14 @@ TEST(FeatureExportDamaged, LookupFlagNamingAMissingGdefClassIgnoresMarksNotedInF
          withGdef, fixture},
         &code);
     ASSERT_EQ(code, 0);
-    QTemporaryDir work;
-    OpenFont font = openCopy(fixture, work);
-    ASSERT_TRUE(font.file && font.main());
-    QZEBffXNode handle(font.main());
-    ModalAnswer accept(acceptAsOffered);
-    vorna::test::MessageCapture messages;
-    const QString fea = dir.filePath("out.fea");
-    EXPECT_TRUE(ExportFeatureFile(handle, 0, fea).isEmpty());
-    QFile written(fea);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray text = written.readAll();
+    const ExportedFeatures exported = exportCopy(fixture, dir);
+    ASSERT_TRUE(exported.opened);
+    EXPECT_EQ(exported.error.toStdString(), "");
+    const QByteArray& text = exported.text;
     EXPECT_TRUE(text.contains("# lookup flag 0x0100 names a GDEF class the table does not hold")) << text.toStdString();
     EXPECT_TRUE(text.contains(" lookupflag IgnoreMarks;")) << text.toStdString();
-    EXPECT_EQ(messages.lines().filter("name a GDEF class the table does not hold").size(), 1)
-        << messages.lines().join('\n').toStdString();
+    EXPECT_EQ(exported.log.filter("name a GDEF class the table does not hold").size(), 1)
+        << exported.log.join('\n').toStdString();
 }
 
 // A chaining contextual rule whose positions all name one coverage, damaged
@@ -127,21 +120,14 @@ TEST(FeatureExportDamaged, CoverageRangePastTheGlyphCountCostsNoMoreThanTheGlyph
     int code = -1;
     run(python(), {sourceFile("tests/featuretools/make_damaged_context.py"), fixture}, &code);
     ASSERT_EQ(code, 0);
-    QTemporaryDir work;
-    OpenFont font = openCopy(fixture, work);
-    ASSERT_TRUE(font.file && font.main());
-    QZEBffXNode handle(font.main());
-    ModalAnswer accept(acceptAsOffered);
-    vorna::test::MessageCapture messages;
-    const QString fea = dir.filePath("out.fea");
-    EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
-    QFile written(fea);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray text = written.readAll();
+    const ExportedFeatures exported = exportCopy(fixture, dir);
+    ASSERT_TRUE(exported.opened);
+    EXPECT_EQ(exported.error.toStdString(), "");
+    const QByteArray& text = exported.text;
     // Sixty positions of five names each, and the lookup it names.
     EXPECT_LT(text.size(), 16 * 1024);
     EXPECT_TRUE(text.contains("[\\.notdef \\a \\b \\c \\d ]'")) << text.left(4000).toStdString();
-    EXPECT_TRUE(messages.lines().filter("beyond the glyph count").isEmpty()) << messages.lines().join('\n').toStdString();
+    EXPECT_TRUE(exported.log.filter("beyond the glyph count").isEmpty()) << exported.log.join('\n').toStdString();
 }
 
 // The writer stops at the file's size limit, between its rules, and says so:

@@ -5,11 +5,13 @@
 #include "../fontfile/fontfile_fixtures.h"
 
 #include "app/QZEBDialogs.h"
+#include "app/featureFileTools.h"
 #include "datatree/QZEBffXNode.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
 #include "layouttables/layoutTableNodes.h"
 #include "tables/tableNodes.h"
+#include "support/MessageCapture.h"
 #include "support/TestFonts.h"
 
 #include <QCheckBox>
@@ -92,6 +94,35 @@ inline QByteArray run(const QString& program, const QStringList& arguments, int*
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// The feature file exported from a copy of a font (the export's dialogs
+// accepted as offered), the export's error text and the lines it logged.
+struct ExportedFeatures {
+    bool opened = false;
+    QString error;
+    QByteArray text;
+    QStringList log;
+};
+
+inline ExportedFeatures exportCopy(const QString& source, const QTemporaryDir& dir)
+{
+    ExportedFeatures out;
+    QTemporaryDir work;
+    OpenFont font = openCopy(source, work);
+    if (!font.file || !font.main())
+        return out;
+    out.opened = true;
+    QZEBffXNode handle(font.main());
+    ModalAnswer accept(acceptAsOffered);
+    vorna::test::MessageCapture messages;
+    const QString fea = dir.filePath("out.fea");
+    out.error = ExportFeatureFile(handle, 0, fea);
+    QFile written(fea);
+    if (written.open(QIODevice::ReadOnly))
+        out.text = written.readAll();
+    out.log = messages.lines();
+    return out;
 }
 
 inline QString sourceFile(const char* relative)

@@ -486,23 +486,16 @@ TEST(FeatureExportRecordOrder, OnlyRulesWhoseRecordOrderMattersAreNotedAndWarned
          fixture},
         &code);
     ASSERT_EQ(code, 0);
-    QTemporaryDir work;
-    OpenFont font = openCopy(fixture, work);
-    ASSERT_TRUE(font.file && font.main());
-    QZEBffXNode handle(font.main());
-    ModalAnswer accept(acceptAsOffered);
-    MessageCapture messages;
-    const QString fea = dir.filePath("out.fea");
-    EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
-    QFile written(fea);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray text = written.readAll();
+    const ExportedFeatures exported = exportCopy(fixture, dir);
+    ASSERT_TRUE(exported.opened);
+    EXPECT_EQ(exported.error.toStdString(), "");
+    const QByteArray& text = exported.text;
     EXPECT_EQ(text.count("the font applies the lookups of the next rule in another order"), 1) << text.toStdString();
     EXPECT_TRUE(text.contains("(position:lookup): 1:1 0:2\n#   record order: 1 0\n"
                               "    sub [\\a ]' lookup GSUB_LOOKUP_00002 [\\c ]'"))
         << text.toStdString();
-    EXPECT_EQ(messages.lines().filter("[WARNING] 1 contextual rule(s) apply their lookups in an order").size(), 1)
-        << messages.lines().join('\n').toStdString();
+    EXPECT_EQ(exported.log.filter("[WARNING] 1 contextual rule(s) apply their lookups in an order").size(), 1)
+        << exported.log.join('\n').toStdString();
 }
 
 // A value or anchor that varies with the font's axes has no statement in the
@@ -531,21 +524,14 @@ TEST(FeatureExportVariations, VariedValuesAreWrittenAtTheirDefaultAndWarned)
          base, fixture},
         &code);
     ASSERT_EQ(code, 0);
-    QTemporaryDir work;
-    OpenFont font = openCopy(fixture, work);
-    ASSERT_TRUE(font.file && font.main());
-    QZEBffXNode handle(font.main());
-    ModalAnswer accept(acceptAsOffered);
-    MessageCapture messages;
-    const QString fea = dir.filePath("out.fea");
-    EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
-    QFile written(fea);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray text = written.readAll();
+    const ExportedFeatures exported = exportCopy(fixture, dir);
+    ASSERT_TRUE(exported.opened);
+    EXPECT_EQ(exported.error.toStdString(), "");
+    const QByteArray& text = exported.text;
     EXPECT_TRUE(text.contains("\\a \\b <0 0 -50 0>;")) << text.toStdString();
     EXPECT_TRUE(text.contains("<anchor 300 620>")) << text.toStdString();
     // The kerning pair and the two bases' anchors.
-    EXPECT_EQ(messages.lines().filter("[WARNING] 3 value(s) or anchor(s) vary with the font's variation axes").size(),
+    EXPECT_EQ(exported.log.filter("[WARNING] 3 value(s) or anchor(s) vary with the font's variation axes").size(),
               1)
-        << messages.lines().join('\n').toStdString();
+        << exported.log.join('\n').toStdString();
 }

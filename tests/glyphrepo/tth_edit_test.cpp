@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -78,7 +79,8 @@ std::vector<uint8_t> fontWithGlyf(const SfntFont* font, std::vector<uint8_t> gly
     if (font->cache)
         cache = *font->cache;
     SfntFont copy{nullptr, nullptr, &dir, font->cache ? &cache : nullptr};
-    char path[] = "/tmp/tthedittestXXXXXX";
+    std::string name = (std::filesystem::temp_directory_path() / "tthedittestXXXXXX").string();
+    char* path = name.data();
     const int fd = mkstemp(path);
     if (fd < 0)
         return {};

@@ -12,22 +12,45 @@
 
 namespace {
 
+// Noto Sans Arabic: a glyph box of 1.9 em, 360 pixels at 160 ppem.
+const char* const kTallFont = "NotoSansArabic-Regular.ttf";
+
+struct PreviewCase {
+    const char* what;
+    int table; // combo item: 0 GPOS, 1 GSUB
+    int lookup;
+};
+
+const PreviewCase kPreviews[] = {
+    {"substitution", 1, 0},
+    {"single adjustment", 0, 1},
+    {"contextual", 0, 0},
+};
+
+void chooseLookup(OTFLayoutDisplay& viewer, const PreviewCase& c)
+{
+    viewer.selectLayout(c.table);
+    viewer.selectScript(0);
+    viewer.selectFeature(0);
+    viewer.selectLookup(c.lookup);
+}
+
+// The view shows the top of a scene taller than itself.
+void expectAtTop(QZEBffTextView* view)
+{
+    const QRectF scene = view->sceneRect();
+    ASSERT_GT(scene.height(), view->viewport()->height()) << scene.height();
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum())
+        << "scene " << scene.top() << " to " << scene.bottom() << ", range " << view->verticalScrollBar()->minimum()
+        << " to " << view->verticalScrollBar()->maximum() << ", view height " << view->viewport()->height();
+    EXPECT_LE(view->mapToScene(0, 0).y(), scene.top() + 1);
+}
+
 TEST(PreviewScroll, EveryPreviewOpensAtTheTopOfItsScene)
 {
-    // Noto Sans Arabic: a glyph box of 1.9 em, 360 pixels at 160 ppem.
-    auto font = fontfile_test::open(fontfile_test::fontOrFail("NotoSansArabic-Regular.ttf"));
+    auto font = fontfile_test::open(fontfile_test::fontOrFail(kTallFont));
     ASSERT_NE(font, nullptr);
-    struct Case {
-        const char* what;
-        int table; // combo item: 0 GPOS, 1 GSUB
-        int lookup;
-    };
-    const Case cases[] = {
-        {"substitution", 1, 0},
-        {"single adjustment", 0, 1},
-        {"contextual", 0, 0},
-    };
-    for (const Case& c : cases) {
+    for (const PreviewCase& c : kPreviews) {
         SCOPED_TRACE(c.what);
         // As the user goes: the window shows the font, then the lookup is
         // chosen and its sub-view page opened.
@@ -37,23 +60,15 @@ TEST(PreviewScroll, EveryPreviewOpensAtTheTopOfItsScene)
         viewer.selectSubTableView(0);
         viewer.setOTF(font.get(), 0);
         QCoreApplication::processEvents();
-        viewer.selectLayout(c.table);
-        viewer.selectScript(0);
-        viewer.selectFeature(0);
-        viewer.selectLookup(c.lookup);
+        chooseLookup(viewer, c);
         viewer.selectSubTableView(2);
         QCoreApplication::processEvents();
         auto* view = viewer.findChild<QZEBffTextView*>();
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->isVisible());
-        const QRectF scene = view->sceneRect();
         // The scene is taller than the view, so the view can open anywhere.
-        ASSERT_GT(scene.height(), view->viewport()->height()) << scene.height();
-        ASSERT_LT(scene.top(), 0);
-        EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum())
-            << "scene " << scene.top() << " to " << scene.bottom() << ", range " << view->verticalScrollBar()->minimum()
-            << " to " << view->verticalScrollBar()->maximum() << ", view height " << view->viewport()->height();
-        EXPECT_LE(view->mapToScene(0, 0).y(), scene.top() + 1);
+        ASSERT_LT(view->sceneRect().top(), 0);
+        expectAtTop(view);
     }
 }
 
@@ -66,27 +81,14 @@ TEST(PreviewScroll, EveryPreviewOpensAtTheTopOfItsScene)
 // user who makes the window taller and smaller again does likewise).
 TEST(PreviewScroll, APreviewDrawnBeforeTheWindowShowsStaysAtItsTopThroughResizes)
 {
-    auto font = fontfile_test::open(fontfile_test::fontOrFail("NotoSansArabic-Regular.ttf"));
+    auto font = fontfile_test::open(fontfile_test::fontOrFail(kTallFont));
     ASSERT_NE(font, nullptr);
-    struct Case {
-        const char* what;
-        int table; // combo item: 0 GPOS, 1 GSUB
-        int lookup;
-    };
-    const Case cases[] = {
-        {"contextual", 0, 0},
-        {"single adjustment", 0, 1},
-        {"substitution", 1, 0},
-    };
-    for (const Case& c : cases) {
+    for (const PreviewCase& c : kPreviews) {
         SCOPED_TRACE(c.what);
         OTFLayoutDisplay viewer(nullptr, Qt::Window);
         viewer.selectSubTableView(2);
         viewer.setOTF(font.get(), 0);
-        viewer.selectLayout(c.table);
-        viewer.selectScript(0);
-        viewer.selectFeature(0);
-        viewer.selectLookup(c.lookup);
+        chooseLookup(viewer, c);
         viewer.resize(900, 640);
         viewer.show();
         QCoreApplication::processEvents();
@@ -100,10 +102,7 @@ TEST(PreviewScroll, APreviewDrawnBeforeTheWindowShowsStaysAtItsTopThroughResizes
         ASSERT_GE(view->viewport()->height(), scene.height()) << "the view holds the whole scene";
         viewer.resize(900, 640);
         QCoreApplication::processEvents();
-        ASSERT_GT(scene.height(), view->viewport()->height()) << scene.height();
-        EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum())
-            << "range " << view->verticalScrollBar()->minimum() << " to " << view->verticalScrollBar()->maximum();
-        EXPECT_LE(view->mapToScene(0, 0).y(), scene.top() + 1);
+        expectAtTop(view);
 
         // Once the user has scrolled, the view keeps the place he chose.
         view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);

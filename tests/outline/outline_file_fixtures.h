@@ -25,8 +25,8 @@ struct ScratchDir {
     std::filesystem::path dir;
     ScratchDir()
     {
-        char pattern[] = "/tmp/outline_file_XXXXXX";
-        dir = mkdtemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "outline_file_XXXXXX").string();
+        dir = mkdtemp(pattern.data());
     }
     ~ScratchDir() { std::filesystem::remove_all(dir); }
     std::string operator/(const std::string& name) const { return (dir / name).string(); }
