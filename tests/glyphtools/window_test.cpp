@@ -129,8 +129,21 @@ TEST(GlyphEditorWindow, ContouringDockAndPicture)
     EXPECT_EQ(open.window->findChild<QDockWidget*>("Contouring.0.12"), nullptr);
     ASSERT_NE(open.window->findChild<QDockWidget*>("Italization.0.9"), nullptr);
     action->trigger();
+    QZEBffOutline* outline = open.window->glyphItem()->outline;
+    const int contoursBefore = outline->contourCount();
+    double before[4], after[4];
+    outline->selectionBounds(&before[0], &before[1], &before[2], &before[3]);
     clickExecute(open.window.get(), "Contouring.0.12");
     QApplication::processEvents();
+    // What the picture shows: the default run (20 units out, original kept)
+    // adds a contour around each of the glyph's, 20 units to the side of its
+    // straight stem and bowls.
+    outline = open.window->glyphItem()->outline;
+    EXPECT_EQ(outline->contourCount(), 2 * contoursBefore);
+    open.selectEverything();
+    outline->selectionBounds(&after[0], &after[1], &after[2], &after[3]);
+    EXPECT_NEAR(after[0], before[0] - 20, 1.0);
+    EXPECT_NEAR(after[1], before[1] + 20, 1.0);
     const QString png = QDir::current().absoluteFilePath("glyph_editor_contouring.png");
     ASSERT_TRUE(open.window->grab().save(png));
     std::printf("picture: %s\n", qPrintable(png));
