@@ -29,7 +29,9 @@
 
 namespace {
 
-void BM_GridFirstPaint(benchmark::State& state)
+// The grid's first paint, timed from the moment before `open` hands over
+// the file it shows.
+template <class Open> void timeGridFirstPaint(benchmark::State& state, Open open)
 {
     QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -39,10 +41,17 @@ void BM_GridFirstPaint(benchmark::State& state)
         grid.show();
         QElapsedTimer timer;
         timer.start();
-        grid.setFontInfo(cjk().get(), 0);
+        auto file = open();
+        grid.setFontInfo(&*file, 0);
         grid.render(&frame);
         state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+        grid.setFontInfo(nullptr, 0);
     }
+}
+
+void BM_GridFirstPaint(benchmark::State& state)
+{
+    timeGridFirstPaint(state, []() -> QZEBffOTF* { return cjk().get(); });
     state.counters["glyphs"] = double(cjk()->glyphCount(0));
 }
 
@@ -50,20 +59,9 @@ void BM_GridFirstPaint(benchmark::State& state)
 // read, nothing of it decoded yet) to its grid painted once.
 void BM_GridFirstPaintFreshFile(benchmark::State& state)
 {
-    QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QZEBffFontWidget grid;
-        grid.resize(800, 600);
-        grid.setAttribute(Qt::WA_DontShowOnScreen);
-        grid.show();
-        QElapsedTimer timer;
-        timer.start();
-        std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
-        grid.setFontInfo(file.get(), 0);
-        grid.render(&frame);
-        state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
-        grid.setFontInfo(nullptr, 0);
-    }
+    timeGridFirstPaint(state, [] {
+        return std::unique_ptr<QZEBffOTF>(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
+    });
 }
 BENCHMARK(BM_GridFirstPaintFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GridFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
