@@ -356,22 +356,27 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
     if (std::getenv("VORNA_CLIP_VERBOSE"))
         std::printf("%s %s: area %.1f ours %.1f xor %.2f nonzero %.2f contours %d ours %d\n", name.c_str(),
                     OP_NAMES[op], m.area, m.our_area, m.xor_area, m.xor_nonzero, m.contours, int(result.size()));
-    if (m.ambiguous && op != 3) {
-        EXPECT_GE(ambiguousGroupings, 0) << "shapes whose boxes lie about a unit apart";
-        ++ambiguousGroupings;
-        return status;
-    }
     // Half a percent of the area, and no less than a strip along the
     // reference's boundary half as wide as the tool's own tolerance (10
     // internal units), to which it draws curves as arcs.
     const double strip = 0.5 * HIDDEN_LINES_TOLERANCE * upm / 15000.0 * m.perimeter;
     const double tolerance = std::max(0.005 * std::max(m.area, 1.0), 0.5 * strip);
+    // Regions that touch themselves or one another at a point may come as
+    // one contour or as two.
+    const bool countAllowed = int(result.size()) >= m.merged_contours && int(result.size()) <= m.split_contours;
+    const bool agrees = std::fabs(m.our_area - m.area) <= tolerance && m.xor_area <= 2 * tolerance
+        && m.xor_nonzero <= 2 * tolerance && (countAllowed || int(result.size()) == m.contours);
+    if (m.ambiguous && op != 3 && !agrees) {
+        // The grouping the reference chose is one of two; the tool's may be
+        // the other.
+        EXPECT_GE(ambiguousGroupings, 0) << "shapes whose boxes lie about a unit apart";
+        ++ambiguousGroupings;
+        return status;
+    }
     EXPECT_NEAR(m.our_area, m.area, tolerance) << "area against the reference clipper";
     EXPECT_LE(m.xor_area, 2 * tolerance) << "the result covers what the reference covers";
     EXPECT_LE(m.xor_nonzero, 2 * tolerance) << "and so it does under a nonzero fill: holes run against their outer contours";
-    // Regions that touch themselves or one another at a point may come as
-    // one contour or as two.
-    if (int(result.size()) < m.merged_contours || int(result.size()) > m.split_contours) {
+    if (!countAllowed) {
         EXPECT_EQ(int(result.size()), m.contours) << "number of result contours";
     }
     return status;
@@ -567,9 +572,6 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
     struct Pair {
         std::string a, b;
         double dx, dy;  // the second glyph's shift, in em
-        // Only the union: the shapes lie about a unit apart, so the
-        // grouping may go either way for the other operations.
-        bool union_only = false;
     };
     struct FontCase {
         std::string file;
@@ -596,7 +598,7 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
           {"U+8146", "U+719A", 0.087847034469172247, 0.015240831835863167},
           // Two curves a fifth of a unit apart: a hole joined to the outside
           // by the gap between them.
-          {"U+7EF7", "U+6DE1", 0.094140557669329383, -0.12576410554680795, true}}},
+          {"U+7EF7", "U+6DE1", 0.094140557669329383, -0.12576410554680795}}},
     };
     for (const FontCase& f : fonts) {
         const std::string path = f.file[0] == '/' ? f.file : vorna::test::fontPath(f.file);
@@ -615,7 +617,7 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
             const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
             for (const Pair& p : f.pairs) {
                 ASSERT_TRUE(shapes.count(p.a) && shapes.count(p.b)) << f.file << " " << p.a << " " << p.b;
-                for (int op = p.union_only ? 3 : 0; op <= 3; ++op)
+                for (int op = 0; op <= 3; ++op)
                     checkOperation(f.file + (quadratic ? " quadratic " : " ") + p.a + " " + p.b, shapes[p.a],
                                    shapes[p.b], op, false, upm, p.dx * upm, p.dy * upm, kind);
             }
@@ -680,7 +682,7 @@ TEST(OverlapRemovalReference, DISABLED_ScanOfGlyphPairs)
             failed += testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before ? 1 : 0;
         }
     }
-    std::printf("%zu pairs, %d operations failed, %d not measured (shapes about a unit apart)\n", pairs.size(), failed,
+    std::printf("%zu pairs, %d operations failed, %d differ where shapes lie about a unit apart\n", pairs.size(), failed,
                 ambiguousGroupings);
     ambiguousGroupings = -1;
 }
