@@ -462,6 +462,15 @@ std::vector<ShapeCase> shapeTable()
           polygon({{400, 0}, {600, 0}, {600, 200}, {400, 200}}), polygon({{100, 400}, {100, 600}, {200, 600}, {200, 400}})},
          {polygon({{-200, 350}, {-200, 650}, {800, 650}, {800, 350}}),
           polygon({{-300, 300}, {900, 300}, {900, 700}, {-300, 700}})}},
+        // A shape of one glyph in a hole of the other, listed with its own
+        // glyph's contours (a stroke of one ideograph in a counter of the
+        // other), is no island of the shape around it: it goes with its own
+        // operand, after the first glyph or before the second.
+        {"square in a hole listed after a bar of its own glyph", {square(0, 0, 300), square(50, 50, 200, true)},
+         {polygon({{230, -50}, {280, -50}, {280, 350}, {230, 350}}), square(100, 100, 50)}},
+        {"square in a hole listed before a bar of its own glyph",
+         {square(100, 100, 50), polygon({{230, -50}, {280, -50}, {280, 350}, {230, 350}})},
+         {square(0, 0, 300), square(50, 50, 200, true)}},
         // A long stroke whose bend gathers at its end (a CJK stroke): too
         // few points along its gentle part joined it by a line 10 units
         // inside the curve.
@@ -598,7 +607,11 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
           {"U+8146", "U+719A", 0.087847034469172247, 0.015240831835863167},
           // Two curves a fifth of a unit apart: a hole joined to the outside
           // by the gap between them.
-          {"U+7EF7", "U+6DE1", 0.094140557669329383, -0.12576410554680795}}},
+          {"U+7EF7", "U+6DE1", 0.094140557669329383, -0.12576410554680795},
+          // Strokes of one glyph in the counter of the other, listed after
+          // strokes that cross it: no islands of the other.
+          {"U+9EFC", "U+56F4", -0.14158690249736, 0.0035154954884332734},
+          {"U+6A12", "U+821F", 0.10914017232770185, 0.082272857183397163}}},
     };
     for (const FontCase& f : fonts) {
         const std::string path = f.file[0] == '/' ? f.file : vorna::test::fontPath(f.file);
