@@ -255,7 +255,8 @@ bool referenceAvailable()
 struct Measure {
     double area = 0, perimeter = 0, our_area = 0, xor_area = 0, xor_nonzero = 0;
     int contours = 0, split_contours = 0, merged_contours = 0;
-    // Shapes whose boxes lie about a unit apart, which may or may not go to
+    // Shapes whose boxes lie about as far apart as the tool grows them (one
+    // internal unit, give or take its arcs), which may or may not go to
     // one operand: only a union then has one answer.
     bool ambiguous = false;
 };
@@ -272,9 +273,14 @@ int ambiguousGroupings = -1;
 // operands are glyphs whose shapes the reference groups into operands as the
 // tool does.
 Measure measure(int op, const std::vector<std::vector<Polygon>>& operands, const std::vector<Polygon>& result,
-                bool grouped = false)
+                bool grouped = false, int upm = 1000)
 {
-    std::string req = "{\"mode\":\"clip\",\"op\":" + std::to_string(op) + (grouped ? ",\"glyphs\":[" : ",\"operands\":[");
+    // The package grows the boxes of shapes by one internal unit when it
+    // sorts them into operands.
+    char slack[64];
+    std::snprintf(slack, sizeof slack, ",\"slack\":%.9g", upm / 15000.0);
+    std::string req = "{\"mode\":\"clip\",\"op\":" + std::to_string(op) + slack
+        + (grouped ? ",\"glyphs\":[" : ",\"operands\":[");
     for (size_t i = 0; i < operands.size(); ++i)
         req += (i ? "," : "") + algorithms_test::polygonsJson(operands[i]);
     req += "],\"result\":" + algorithms_test::polygonsJson(result) + "}";
@@ -352,7 +358,7 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
         operands[0].insert(operands[0].end(), second.begin(), second.end());
     else if (!b.empty())
         operands.push_back(second);
-    Measure m = measure(op, operands, result, !one_operand);
+    Measure m = measure(op, operands, result, !one_operand, upm);
     if (std::getenv("VORNA_CLIP_VERBOSE"))
         std::printf("%s %s: area %.1f ours %.1f xor %.2f nonzero %.2f contours %d ours %d\n", name.c_str(),
                     OP_NAMES[op], m.area, m.our_area, m.xor_area, m.xor_nonzero, m.contours, int(result.size()));
@@ -369,7 +375,7 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
     if (m.ambiguous && op != 3 && !agrees) {
         // The grouping the reference chose is one of two; the tool's may be
         // the other.
-        EXPECT_GE(ambiguousGroupings, 0) << "shapes whose boxes lie about a unit apart";
+        EXPECT_GE(ambiguousGroupings, 0) << "shapes whose boxes lie about an internal unit apart";
         ++ambiguousGroupings;
         return status;
     }
@@ -695,7 +701,7 @@ TEST(OverlapRemovalReference, DISABLED_ScanOfGlyphPairs)
             failed += testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before ? 1 : 0;
         }
     }
-    std::printf("%zu pairs, %d operations failed, %d differ where shapes lie about a unit apart\n", pairs.size(), failed,
+    std::printf("%zu pairs, %d operations failed, %d differ where shapes lie about an internal unit apart\n", pairs.size(), failed,
                 ambiguousGroupings);
     ambiguousGroupings = -1;
 }
