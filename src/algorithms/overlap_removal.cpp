@@ -286,10 +286,18 @@ bool enclosersFirst(OverlapWork& w)
     }
     // A later innermost encloser holds c the way a hole or an island is held
     // when it runs the other way round and is itself held so (the hole of a
-    // scissors' finger ring, listed before the ring, inside the blade's hole).
+    // scissors' finger ring, listed before the ring, inside the blade's hole),
+    // or when it is a shape laid over another and c is listed with it and
+    // not with the earlier encloser (a counter of one ideograph whose stroke
+    // lies over a stroke of the other glyph).
     auto heldByLater = [&](int c) {
         const int l = later[std::size_t(c)], around = inner[std::size_t(l)];
-        return inner[std::size_t(c)] == l && !sameSense(st, c, l) && (around == 0 || !sameSense(st, l, around));
+        if (inner[std::size_t(c)] != l || sameSense(st, c, l))
+            return false;
+        if (around == 0 || !sameSense(st, l, around))
+            return true;
+        const int e = earlier[std::size_t(c)];
+        return listedWith(l, c) && !(e != 0 && listedWith(e, c));
     };
     bool any = false;
     for (int c = 1; c <= n; ++c) {

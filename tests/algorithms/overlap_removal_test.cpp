@@ -617,7 +617,11 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
           // Strokes of one glyph in the counter of the other, listed after
           // strokes that cross it: no islands of the other.
           {"U+9EFC", "U+56F4", -0.14158690249736, 0.0035154954884332734},
-          {"U+6A12", "U+821F", 0.10914017232770185, 0.082272857183397163}}},
+          {"U+6A12", "U+821F", 0.10914017232770185, 0.082272857183397163},
+          // A counter of the second glyph inside the stroke around it, which
+          // lies over a stroke of the first: listed with that stroke, it is
+          // its hole, not a shape left to the first glyph's operand.
+          {"U+560E", "U+7E95", 0.068661636712132768, -0.03528484832887635}}},
     };
     for (const FontCase& f : fonts) {
         const std::string path = f.file[0] == '/' ? f.file : vorna::test::fontPath(f.file);
