@@ -42,6 +42,9 @@ struct OverlapWork {
 
     int ncin = 0;
     std::array<int, OVERLAP_INPUT_CONTOURS + 1> cinfst{}, cinlst{};
+    // Set for a contour that lies in a hole of another shape as an island
+    // does but is listed apart from that shape: a shape of its own.
+    std::array<char, OVERLAP_INPUT_CONTOURS + 1> cinapart{};
     int nrun = 0;
     std::array<int, OVERLAP_INPUT_CONTOURS + 1> runfst{}, runlst{}, runflag{};
     std::array<int, OVERLAP_INPUT_CONTOURS + 1> grpcont{}, grpend{};
@@ -152,6 +155,7 @@ int buildInputContours(OverlapWork& w)
         ++kept;
         w.cinfst[std::size_t(kept)] = first;
         w.cinlst[std::size_t(kept)] = last;
+        w.cinapart[std::size_t(kept)] = w.cinapart[std::size_t(c)];
     }
     w.ncin = kept;
     return 0;
@@ -282,10 +286,18 @@ bool enclosersFirst(OverlapWork& w)
     }
     // A later innermost encloser holds c the way a hole or an island is held
     // when it runs the other way round and is itself held so (the hole of a
-    // scissors' finger ring, listed before the ring, inside the blade's hole).
+    // scissors' finger ring, listed before the ring, inside the blade's hole),
+    // or when it is a shape laid over another and c is listed with it and
+    // not with the earlier encloser (a counter of one ideograph whose stroke
+    // lies over a stroke of the other glyph).
     auto heldByLater = [&](int c) {
         const int l = later[std::size_t(c)], around = inner[std::size_t(l)];
-        return inner[std::size_t(c)] == l && !sameSense(st, c, l) && (around == 0 || !sameSense(st, l, around));
+        if (inner[std::size_t(c)] != l || sameSense(st, c, l))
+            return false;
+        if (around == 0 || !sameSense(st, l, around))
+            return true;
+        const int e = earlier[std::size_t(c)];
+        return listedWith(l, c) && !(e != 0 && listedWith(e, c));
     };
     bool any = false;
     for (int c = 1; c <= n; ++c) {
@@ -307,6 +319,38 @@ bool enclosersFirst(OverlapWork& w)
             any = true;
         }
     }
+    // For a difference, which operand a shape goes to decides the result.
+    // A contour that lies in a hole the way an island does, listed apart
+    // from that shape with a contour between them that crosses the shape,
+    // belongs to another glyph laid over it (a stroke of one ideograph in a
+    // counter of the other): the contours of one glyph do not cross one
+    // another, and a font lists a glyph's contours together, though not
+    // always a shape's (CJK fonts list islands far from their frame). It
+    // keeps its place as a shape of its own and goes to its own operand.
+    if (w.store.hlop == OVERLAP_ONE_MINUS_TWO || w.store.hlop == OVERLAP_TWO_MINUS_ONE) {
+        auto listedWithShape = [&](int c, int h, int o) {
+            for (int x = std::min(c, o) + 1; x < std::max(c, o); ++x)
+                if (x != h && (meet(st, x, o) || meet(st, x, h)))
+                    return false;
+            return true;
+        };
+        // An island lies at an even depth of at least 2: in a hole of an
+        // outer contour, itself in none or in a hole.
+        auto depth = [&](int c) {
+            int d = 0;
+            for (int x = inner[std::size_t(c)]; x != 0 && d <= n; x = inner[std::size_t(x)])
+                ++d;
+            return d;
+        };
+        for (int c = 1; c <= n; ++c) {
+            const int h = inner[std::size_t(c)], o = h == 0 ? 0 : inner[std::size_t(h)];
+            if (o == 0 || target[std::size_t(c)] == 0 || depth(c) % 2 != 0 || sameSense(st, c, h)
+                || sameSense(st, h, o) || listedWithShape(c, h, o))
+                continue;
+            target[std::size_t(c)] = 0;
+            w.cinapart[std::size_t(c)] = 1;
+        }
+    }
     if (!any)
         return false;
     Placement p{target, n};
@@ -318,9 +362,11 @@ bool enclosersFirst(OverlapWork& w)
         if (!p.placed[std::size_t(c)])
             p.append(c);
     std::array<int, OVERLAP_INPUT_CONTOURS + 1> fst = w.cinfst, lst = w.cinlst;
+    std::array<char, OVERLAP_INPUT_CONTOURS + 1> apart = w.cinapart;
     for (int i = 1; i <= n; ++i) {
         w.cinfst[std::size_t(i)] = fst[std::size_t(p.order[std::size_t(i)])];
         w.cinlst[std::size_t(i)] = lst[std::size_t(p.order[std::size_t(i)])];
+        w.cinapart[std::size_t(i)] = apart[std::size_t(p.order[std::size_t(i)])];
     }
     return true;
 }
@@ -332,6 +378,7 @@ void splitcont_(int* status)
     OverlapWork& w = work();
     *status = 0;
     w.ncin = 0;
+    w.cinapart.fill(0);
     std::copy_n(w.hlkind.begin(), w.hln, w.svkind.begin());
     std::copy_n(w.hlx.begin(), w.hln, w.svx.begin());
     std::copy_n(w.hly.begin(), w.hln, w.svy.begin());
@@ -407,7 +454,7 @@ void groupcont_(int* status)
     // RUN_OWN_SHAPE. inHole tells whether it lies in a hole.
     auto standing = [&](int p, int mark, int last, bool* inHole) {
         *inHole = false;
-        if (!boxWithin(st, p, mark) || meet(st, p, mark))
+        if (!boxWithin(st, p, mark) || meet(st, p, mark) || w.cinapart[std::size_t(p)])
             return int(RUN_OWN_SHAPE);
         if (!testPointInside(st, p, mark))
             return boxWithin(st, mark, p) && testPointInside(st, mark, p) ? int(RUN_OWN_SHAPE) : int(RUN_ISLAND);

@@ -18,8 +18,10 @@ words:
   as a renderer fills it) and "ambiguous 0 or 1".
   With "glyphs": [[polygon, ...], ...] in place of "operands", the
   operands are formed of the glyphs' shapes as the Hidden Lines tool forms
-  them (operands_of); "ambiguous 1" then says that shapes lie about a unit
-  apart, so that the grouping may go either way.
+  them (operands_of), with boxes grown by "slack" (the tool's one internal
+  unit, 1/15000 em, in the glyphs' units; 1 when not given); "ambiguous 1"
+  then says that shapes lie about that far apart, so that the grouping may
+  go either way.
 - {"mode": "glyphs", "font": path, "glyphs": [name, ...]}
   The outlines of the glyphs as read by fontTools, quadratic curves raised
   to cubic ones: "upm N", then per glyph "glyph name" followed by its
@@ -101,7 +103,7 @@ def clip(req):
 
     op = req["op"]
     if "glyphs" in req:
-        req["operands"] = operands_of(req["glyphs"], pyclipper)
+        req["operands"] = operands_of(req["glyphs"], pyclipper, req.get("slack", 1.0))
     acc = normal(req["operands"][0]) if req["operands"] else []
     for operand in req["operands"][1:]:
         other = normal(operand)
@@ -136,13 +138,13 @@ def clip(req):
 ambiguous = [False]
 
 
-def operands_of(glyph_list, pyclipper):
+def operands_of(glyph_list, pyclipper, slack):
     """The operands the Hidden Lines tool forms of the contours of several
     glyphs listed one glyph after the other: each glyph's contours make shapes
     (a contour at even depth among the glyph's own contours with the contours
     directly inside it, its holes); the shapes, in the order of their outer
-    contours, go to the first operand none of whose shapes' boxes (grown by a
-    unit) their box meets, but a shape inside a hole of another shape of its
+    contours, go to the first operand none of whose shapes' boxes (grown by
+    the slack, the tool's one internal unit) their box meets, but a shape inside a hole of another shape of its
     glyph (an island) stays with that shape. Each operand is a list of
     polygons."""
 
@@ -172,7 +174,7 @@ def operands_of(glyph_list, pyclipper):
         return all(v == 0 for v in votes(inner, outer))
 
     def box_within(a, b):
-        return b[0] <= a[0] + 1 and a[2] - 1 <= b[2] and b[1] <= a[1] + 1 and a[3] - 1 <= b[3]
+        return b[0] <= a[0] + slack and a[2] - slack <= b[2] and b[1] <= a[1] + slack and a[3] - slack <= b[3]
 
     shapes = []  # (place in the listing, box, polygons, encloser shape or None)
     index = 0
@@ -219,11 +221,11 @@ def operands_of(glyph_list, pyclipper):
 
     def meet(a, b):
         g = gap(a, b)
-        # Boxes a unit apart, give or take the flattening of their curves,
-        # may go either way: the grouping is then not certain.
-        if abs(g - 1) < 0.6:
+        # Boxes the slack apart, give or take the arcs the tool draws the
+        # curves with, may go either way: the grouping is then not certain.
+        if abs(g - slack) < 0.6:
             ambiguous[0] = True
-        return g <= 1
+        return g <= slack
 
     operands = []  # lists of shape numbers
     placed = {}

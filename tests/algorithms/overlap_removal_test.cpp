@@ -255,7 +255,8 @@ bool referenceAvailable()
 struct Measure {
     double area = 0, perimeter = 0, our_area = 0, xor_area = 0, xor_nonzero = 0;
     int contours = 0, split_contours = 0, merged_contours = 0;
-    // Shapes whose boxes lie about a unit apart, which may or may not go to
+    // Shapes whose boxes lie about as far apart as the tool grows them (one
+    // internal unit, give or take its arcs), which may or may not go to
     // one operand: only a union then has one answer.
     bool ambiguous = false;
 };
@@ -272,9 +273,14 @@ int ambiguousGroupings = -1;
 // operands are glyphs whose shapes the reference groups into operands as the
 // tool does.
 Measure measure(int op, const std::vector<std::vector<Polygon>>& operands, const std::vector<Polygon>& result,
-                bool grouped = false)
+                bool grouped = false, int upm = 1000)
 {
-    std::string req = "{\"mode\":\"clip\",\"op\":" + std::to_string(op) + (grouped ? ",\"glyphs\":[" : ",\"operands\":[");
+    // The package grows the boxes of shapes by one internal unit when it
+    // sorts them into operands.
+    char slack[64];
+    std::snprintf(slack, sizeof slack, ",\"slack\":%.9g", upm / 15000.0);
+    std::string req = "{\"mode\":\"clip\",\"op\":" + std::to_string(op) + slack
+        + (grouped ? ",\"glyphs\":[" : ",\"operands\":[");
     for (size_t i = 0; i < operands.size(); ++i)
         req += (i ? "," : "") + algorithms_test::polygonsJson(operands[i]);
     req += "],\"result\":" + algorithms_test::polygonsJson(result) + "}";
@@ -352,26 +358,31 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
         operands[0].insert(operands[0].end(), second.begin(), second.end());
     else if (!b.empty())
         operands.push_back(second);
-    Measure m = measure(op, operands, result, !one_operand);
+    Measure m = measure(op, operands, result, !one_operand, upm);
     if (std::getenv("VORNA_CLIP_VERBOSE"))
         std::printf("%s %s: area %.1f ours %.1f xor %.2f nonzero %.2f contours %d ours %d\n", name.c_str(),
                     OP_NAMES[op], m.area, m.our_area, m.xor_area, m.xor_nonzero, m.contours, int(result.size()));
-    if (m.ambiguous && op != 3) {
-        EXPECT_GE(ambiguousGroupings, 0) << "shapes whose boxes lie about a unit apart";
-        ++ambiguousGroupings;
-        return status;
-    }
     // Half a percent of the area, and no less than a strip along the
     // reference's boundary half as wide as the tool's own tolerance (10
     // internal units), to which it draws curves as arcs.
     const double strip = 0.5 * HIDDEN_LINES_TOLERANCE * upm / 15000.0 * m.perimeter;
     const double tolerance = std::max(0.005 * std::max(m.area, 1.0), 0.5 * strip);
+    // Regions that touch themselves or one another at a point may come as
+    // one contour or as two.
+    const bool countAllowed = int(result.size()) >= m.merged_contours && int(result.size()) <= m.split_contours;
+    const bool agrees = std::fabs(m.our_area - m.area) <= tolerance && m.xor_area <= 2 * tolerance
+        && m.xor_nonzero <= 2 * tolerance && (countAllowed || int(result.size()) == m.contours);
+    if (m.ambiguous && op != 3 && !agrees) {
+        // The grouping the reference chose is one of two; the tool's may be
+        // the other.
+        EXPECT_GE(ambiguousGroupings, 0) << "shapes whose boxes lie about an internal unit apart";
+        ++ambiguousGroupings;
+        return status;
+    }
     EXPECT_NEAR(m.our_area, m.area, tolerance) << "area against the reference clipper";
     EXPECT_LE(m.xor_area, 2 * tolerance) << "the result covers what the reference covers";
     EXPECT_LE(m.xor_nonzero, 2 * tolerance) << "and so it does under a nonzero fill: holes run against their outer contours";
-    // Regions that touch themselves or one another at a point may come as
-    // one contour or as two.
-    if (int(result.size()) < m.merged_contours || int(result.size()) > m.split_contours) {
+    if (!countAllowed) {
         EXPECT_EQ(int(result.size()), m.contours) << "number of result contours";
     }
     return status;
@@ -457,6 +468,15 @@ std::vector<ShapeCase> shapeTable()
           polygon({{400, 0}, {600, 0}, {600, 200}, {400, 200}}), polygon({{100, 400}, {100, 600}, {200, 600}, {200, 400}})},
          {polygon({{-200, 350}, {-200, 650}, {800, 650}, {800, 350}}),
           polygon({{-300, 300}, {900, 300}, {900, 700}, {-300, 700}})}},
+        // A shape of one glyph in a hole of the other, listed with its own
+        // glyph's contours (a stroke of one ideograph in a counter of the
+        // other), is no island of the shape around it: it goes with its own
+        // operand, after the first glyph or before the second.
+        {"square in a hole listed after a bar of its own glyph", {square(0, 0, 300), square(50, 50, 200, true)},
+         {polygon({{230, -50}, {280, -50}, {280, 350}, {230, 350}}), square(100, 100, 50)}},
+        {"square in a hole listed before a bar of its own glyph",
+         {square(100, 100, 50), polygon({{230, -50}, {280, -50}, {280, 350}, {230, 350}})},
+         {square(0, 0, 300), square(50, 50, 200, true)}},
         // A long stroke whose bend gathers at its end (a CJK stroke): too
         // few points along its gentle part joined it by a line 10 units
         // inside the curve.
@@ -567,9 +587,6 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
     struct Pair {
         std::string a, b;
         double dx, dy;  // the second glyph's shift, in em
-        // Only the union: the shapes lie about a unit apart, so the
-        // grouping may go either way for the other operations.
-        bool union_only = false;
     };
     struct FontCase {
         std::string file;
@@ -596,7 +613,15 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
           {"U+8146", "U+719A", 0.087847034469172247, 0.015240831835863167},
           // Two curves a fifth of a unit apart: a hole joined to the outside
           // by the gap between them.
-          {"U+7EF7", "U+6DE1", 0.094140557669329383, -0.12576410554680795, true}}},
+          {"U+7EF7", "U+6DE1", 0.094140557669329383, -0.12576410554680795},
+          // Strokes of one glyph in the counter of the other, listed after
+          // strokes that cross it: no islands of the other.
+          {"U+9EFC", "U+56F4", -0.14158690249736, 0.0035154954884332734},
+          {"U+6A12", "U+821F", 0.10914017232770185, 0.082272857183397163},
+          // A counter of the second glyph inside the stroke around it, which
+          // lies over a stroke of the first: listed with that stroke, it is
+          // its hole, not a shape left to the first glyph's operand.
+          {"U+560E", "U+7E95", 0.068661636712132768, -0.03528484832887635}}},
     };
     for (const FontCase& f : fonts) {
         const std::string path = f.file[0] == '/' ? f.file : vorna::test::fontPath(f.file);
@@ -615,7 +640,7 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
             const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
             for (const Pair& p : f.pairs) {
                 ASSERT_TRUE(shapes.count(p.a) && shapes.count(p.b)) << f.file << " " << p.a << " " << p.b;
-                for (int op = p.union_only ? 3 : 0; op <= 3; ++op)
+                for (int op = 0; op <= 3; ++op)
                     checkOperation(f.file + (quadratic ? " quadratic " : " ") + p.a + " " + p.b, shapes[p.a],
                                    shapes[p.b], op, false, upm, p.dx * upm, p.dy * upm, kind);
             }
@@ -680,7 +705,7 @@ TEST(OverlapRemovalReference, DISABLED_ScanOfGlyphPairs)
             failed += testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before ? 1 : 0;
         }
     }
-    std::printf("%zu pairs, %d operations failed, %d not measured (shapes about a unit apart)\n", pairs.size(), failed,
+    std::printf("%zu pairs, %d operations failed, %d differ where shapes lie about an internal unit apart\n", pairs.size(), failed,
                 ambiguousGroupings);
     ambiguousGroupings = -1;
 }
