@@ -350,6 +350,12 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
                 const float sx = x[samples[k] - 1], sy = y[samples[k] - 1];
                 if (sy < jb.y0 || sy > jb.y1 || sx < jb.x0)
                     continue;
+                // Right of the box the ray meets every edge of the closed
+                // contour that spans its y and every vertex on it, and
+                // these come in pairs (ptincont_ counts a point on the ray
+                // as above it): an even count, outside.
+                if (sx > jb.x1 && finite[j])
+                    continue;
                 int result = 1;
                 if (banded && !bands[j] && ++tests[j] > TESTS_BEFORE_BANDS)
                     bands[j] = std::make_unique<EdgeBands>(x, y, jf, jl, jb.y0, jb.y1);
