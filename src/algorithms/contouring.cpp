@@ -1396,9 +1396,13 @@ public:
     bool apply(int16_t* kinds, float* x, float* y, int* n, float distance, float tolerance) const;
 
 private:
-    // The distance from p to the outline, at most reach_, and the outline's
-    // nearest point.
-    double nearest(Point p, Point* foot) const;
+    // The distance from p to the outline and the outline's nearest point,
+    // where it is less than within (at most reach_); within otherwise, the
+    // foot untouched. Only the points closer than some bound are looked at
+    // further, and most points lie beyond it: measuring from that bound
+    // spares the roots and feet of the chords beyond it, and the nearest
+    // of the chords within it is the same.
+    double nearest(Point p, double within, Point* foot) const;
     // Whether the chord a b keeps at least near from the outline, sampled
     // every step.
     bool clearChord(Point a, Point b, double near, double step) const;
@@ -1456,11 +1460,19 @@ std::vector<std::pair<Point, Point>> OffsetGuard::outlineChords(const int16_t* k
     return chords;
 }
 
-double OffsetGuard::nearest(Point p, Point* foot) const
+double OffsetGuard::nearest(Point p, double within, Point* foot) const
 {
-    double best = reach_;
+    double best = std::min(within, double(reach_));
     grid_.near(p, [&](int k) {
-        const Point f = chordfoot(p, chords_[size_t(k)].first, chords_[size_t(k)].second);
+        const Point a = chords_[size_t(k)].first, b = chords_[size_t(k)].second;
+        // A chord whose box lies further than the nearest so far (by more
+        // than the foot's rounding to float) is further itself.
+        const double bx = std::max({double(std::min(a.x, b.x)) - p.x, 0.0, double(p.x) - std::max(a.x, b.x)});
+        const double by = std::max({double(std::min(a.y, b.y)) - p.y, 0.0, double(p.y) - std::max(a.y, b.y)});
+        const double reachable = best + CN_BOX_SLACK;
+        if (bx * bx + by * by > reachable * reachable)
+            return;
+        const Point f = chordfoot(p, a, b);
         const double dx = double(p.x) - f.x, dy = double(p.y) - f.y;
         // Most chords lie clearly further than the nearest so far: the
         // square tells without the root (with a margin far above rounding,
@@ -1497,7 +1509,7 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
         for (int i = start; i < end; ++i) {
             const Point p{x[i], y[i]};
             Point f{};
-            const double d = nearest(p, &f);
+            const double d = nearest(p, near, &f);
             const bool tooClose = d < near && d > 0;
             close.push_back(tooClose);
             if (!tooClose) {
@@ -1507,7 +1519,7 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
             const double scale = distance / d;
             const Point q{float(f.x + (double(p.x) - f.x) * scale), float(f.y + (double(p.y) - f.y) * scale)};
             Point g{};
-            const bool clear = nearest(q, &g) >= near;
+            const bool clear = nearest(q, near, &g) >= near;
             moved.push_back(clear ? q : p);
             anyMoved = anyMoved || clear;
             anyStuck = anyStuck || !clear;
@@ -1585,7 +1597,7 @@ bool OffsetGuard::clearChord(Point a, Point b, double near, double step) const
         const double t = double(k) / steps;
         const Point p{float(a.x + t * (double(b.x) - a.x)), float(a.y + t * (double(b.y) - a.y))};
         Point f{};
-        if (nearest(p, &f) < near)
+        if (nearest(p, near, &f) < near)
             return false;
     }
     return true;
