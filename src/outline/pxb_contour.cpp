@@ -419,6 +419,7 @@ void qdmxq_(const int16_t* kinds, const float* x, const float* y, const int* n, 
 void contour_table_build(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
                          const int* table_size, int samples, int* status, bool directions)
 {
+    const bool countDepths = samples != 0;
     const int sample_limit = std::clamp(samples, 1, MAX_NEST_SAMPLES);
     *status = 0;
     const int size = *table_size;
@@ -489,7 +490,8 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
         contours.push_back(c);
         f = l + 1;
     }
-    nestContours(x, y, contours, sample_limit);
+    if (countDepths)
+        nestContours(x, y, contours, sample_limit);
     contour_put_split(table, CONTOUR_WORDS * int(contours.size()) + CONTOUR_TABLE_HEAD);
     for (size_t c = 0; c < contours.size(); ++c) {
         int16_t* w = table + CONTOUR_TABLE_HEAD + CONTOUR_WORDS * c;
