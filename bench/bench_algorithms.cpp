@@ -6,10 +6,11 @@
 // Contouring of each glyph at one distance outward and one inward over fonts
 // of several scripts: DejaVu Sans (Latin, Greek, Cyrillic, symbols), Noto
 // Naskh Arabic, Noto Serif Tangut (dense strokes) and the first 12,000
-// glyphs of Noto Sans CJK (CFF). Each case reports the total time, the time
-// per 6,000 glyphs, the slowest glyph and its time, and how many glyphs the
-// algorithm refused. Run pinned to one core (taskset -c N); the glue's
-// diagnostics on standard output go to /dev/null during the timed loop.
+// glyphs of Noto Sans CJK (CFF; VORNA_BENCH_CJK_GLYPHS sets how many). Each
+// case reports the total time, the time per 6,000 glyphs, the slowest glyph
+// and its time, and how many glyphs the algorithm refused. Run pinned to one
+// core (taskset -c N); the glue's diagnostics on standard output go to
+// /dev/null during the timed loop.
 #include "bench_ft_outlines.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
@@ -21,6 +22,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -46,12 +49,24 @@ const BenchFont& tangut()
 }
 
 // Glyphs a CJK font of the size users open holds; the whole collection
-// font (65,535 glyphs) would take minutes per case.
+// font (65,535 glyphs) takes minutes per case, and is measured with
+// VORNA_BENCH_CJK_GLYPHS=all (or another count).
 const long CJK_GLYPHS = 12000;
+
+long cjkGlyphs()
+{
+    const char* asked = std::getenv("VORNA_BENCH_CJK_GLYPHS");
+    if (!asked || !*asked)
+        return CJK_GLYPHS;
+    if (std::strcmp(asked, "all") == 0)
+        return 65535;
+    const long count = std::strtol(asked, nullptr, 10);
+    return count > 0 ? count : CJK_GLYPHS;
+}
 
 const BenchFont& cjk()
 {
-    static BenchFont f = loadBenchFont("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", CJK_GLYPHS);
+    static BenchFont f = loadBenchFont("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", cjkGlyphs());
     return f;
 }
 

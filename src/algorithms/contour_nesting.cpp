@@ -74,10 +74,11 @@ public:
     int count() const { return count_; }
 
     // Builds the polyline's table with the dense depth count and copies each
-    // contour's depth into the outline's table where it differs. Returns the
-    // status of the build.
-    int refine(int16_t* table) const
+    // contour's depth into the outline's table where it differs; set tells
+    // whether it did. Returns the status of the build.
+    int refine(int16_t* table, bool* set) const
     {
+        *set = false;
         const int contours = contourCount(table);
         std::vector<int16_t> dense(size_t(CONTOUR_WORDS * (contours + 1) + CONTOUR_TABLE_HEAD), 0);
         const int size = int(dense.size());
@@ -93,6 +94,7 @@ public:
         for (int c = 1; c <= contours; ++c)
             if (depthWord(table, c) != depthWord(dense.data(), c))
                 depthWord(table, c) = depthWord(dense.data(), c);
+        *set = true;
         return status;
     }
 
@@ -364,65 +366,85 @@ void cncontab20_(const int16_t* kinds, const float* x, const float* y, const int
 void qdmbegenau(int16_t* kinds, float* x, float* y, const int* n, int16_t* table, const int* table_size,
                 int* status)
 {
-    qdmxq_(kinds, x, y, n, table, table_size, status);
-    if (*status != 0 || *n <= 1)
-        return;
-    try {
-        Polyline poly(*n);
-        const float h = polylineStep(kinds, x, y, n);
-        if (h <= 0)
+    // The dense count gives every contour its depth when it runs to the
+    // end: the standard count is made only where it does not.
+    contour_table_build(kinds, x, y, n, table, table_size, 0, status);
+    bool dense = false;
+    auto refine = [&] {
+        if (*status != 0 || *n <= 1)
             return;
-        // A polyline that would overflow its room keeps the standard depths,
-        // as does data the walk does not understand.
-        const Walk walk = flattenCubicOutline(poly, kinds, x, y, *n, h);
-        if (walk == Walk::Strange) {
-            std::printf("qdnbegenau: strange data\n");
+        try {
+            Polyline poly(*n);
+            const float h = polylineStep(kinds, x, y, n);
+            if (h <= 0)
+                return;
+            // A polyline that would overflow its room keeps the standard
+            // depths, as does data the walk does not understand.
+            const Walk walk = flattenCubicOutline(poly, kinds, x, y, *n, h);
+            if (walk == Walk::Strange) {
+                std::printf("qdnbegenau: strange data\n");
+                std::fflush(stdout);
+            }
+            if (walk != Walk::Done)
+                return;
+            const int refined = poly.refine(table, &dense);
+            if (refined != 0) {
+                std::printf("qdmbegenau: bad status qdmxq %d \n", refined);
+                std::fflush(stdout);
+            }
+        } catch (const std::bad_alloc&) {
+            std::printf("info: qdmbegenau giving up (malloc failed), using standard result \n");
             std::fflush(stdout);
         }
-        if (walk != Walk::Done)
-            return;
-        const int refined = poly.refine(table);
-        if (refined != 0) {
-            std::printf("qdmbegenau: bad status qdmxq %d \n", refined);
-            std::fflush(stdout);
-        }
-    } catch (const std::bad_alloc&) {
-        std::printf("info: qdmbegenau giving up (malloc failed), using standard result \n");
-        std::fflush(stdout);
+    };
+    refine();
+    if (!dense) {
+        int standard = 0;
+        qdmxq_(kinds, x, y, n, table, table_size, &standard);
     }
 }
 
 void cnsordnest_(int16_t* kinds, float* x, float* y, const int* n, int16_t* table, const int* table_size,
                  int* status)
 {
-    cncontab_(kinds, x, y, n, table, table_size, status);
-    if (*status != 0 || *n <= 1)
-        return;
-    try {
-        SordanFlattening w(kinds, x, y, *n);
-        w.h = polylineStep(kinds, x, y, n);
-        if (w.h <= 0)
+    // The dense count gives every contour its depth when it runs to the
+    // end: the standard count is made only where it does not.
+    contour_table_build(kinds, x, y, n, table, table_size, 0, status);
+    bool dense = false;
+    auto refine = [&] {
+        if (*status != 0 || *n <= 1)
             return;
-        const int contours = contourCount(table);
-        for (int c = 1; c <= contours; ++c) {
-            int direction = 0, depth = 0, f = 0, l = 0, st = 0;
-            getcont_(table, &c, &direction, &depth, &f, &l, &st);
-            if (st == 0 && (f < 1 || l > *n))
-                st = 1;
-            if (st != 0) {
-                *status = st;
+        try {
+            SordanFlattening w(kinds, x, y, *n);
+            w.h = polylineStep(kinds, x, y, n);
+            if (w.h <= 0)
                 return;
+            const int contours = contourCount(table);
+            for (int c = 1; c <= contours; ++c) {
+                int direction = 0, depth = 0, f = 0, l = 0, st = 0;
+                getcont_(table, &c, &direction, &depth, &f, &l, &st);
+                if (st == 0 && (f < 1 || l > *n))
+                    st = 1;
+                if (st != 0) {
+                    *status = st;
+                    return;
+                }
+                if (l > f)
+                    tangents_(&f, &l, w.kinds.data(), w.x.data(), w.y.data(), w.tx.data(), w.ty.data(),
+                              w.scratch.data(), w.chx.data(), w.chy.data(), w.chlen.data());
+                if (!cnflatcont_(w, f, l)) {
+                    *status = POLYLINE_FULL;
+                    return;
+                }
             }
-            if (l > f)
-                tangents_(&f, &l, w.kinds.data(), w.x.data(), w.y.data(), w.tx.data(), w.ty.data(),
-                          w.scratch.data(), w.chx.data(), w.chy.data(), w.chlen.data());
-            if (!cnflatcont_(w, f, l)) {
-                *status = POLYLINE_FULL;
-                return;
-            }
+            w.poly.refine(table, &dense);
+        } catch (const std::bad_alloc&) {
+            // Without memory for the refinement the standard depths stand.
         }
-        w.poly.refine(table);
-    } catch (const std::bad_alloc&) {
-        // Without memory for the refinement the standard depths stand.
+    };
+    refine();
+    if (!dense) {
+        int standard = 0;
+        cncontab_(kinds, x, y, n, table, table_size, &standard);
     }
 }

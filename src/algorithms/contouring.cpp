@@ -237,25 +237,30 @@ class SordanNesting {
 public:
     int nest(int16_t* kinds, float* x, float* y, int n, int16_t* table, int tableSize)
     {
-        if (kept_ && n == int(x_.size()) && tableSize == tableSize_ && sameInputs(kinds, x, y, n)) {
+        if (kept_ && n == int(x_.size()) && tableSize == tableSize_
+            && (sameInputs(kinds, x, y, n) || reordered(kinds, x, y, n))) {
             std::copy(table_.begin(), table_.end(), table);
             return status_;
         }
         status_ = cnnest(true, kinds, x, y, n, table, tableSize);
-        kinds_.resize(size_t(n));
-        for (int i = 0; i < n; ++i)
-            kinds_[size_t(i)] = plain(kinds[i]);
-        x_.assign(x, x + n);
-        y_.assign(y, y + n);
+        keep(kinds, x, y, n);
         tableSize_ = tableSize;
         const int words = std::clamp(contour_get_split(table), 0, tableSize);
         table_.assign(table, table + words);
-        kept_ = true;
         return status_;
     }
 
 private:
     static int16_t plain(int16_t kind) { return kind == CN_MARK_JOIN ? int16_t(KIND_CURVE) : kind; }
+    void keep(const int16_t* kinds, const float* x, const float* y, int n)
+    {
+        kinds_.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            kinds_[size_t(i)] = plain(kinds[i]);
+        x_.assign(x, x + n);
+        y_.assign(y, y + n);
+        kept_ = true;
+    }
     bool sameInputs(const int16_t* kinds, const float* x, const float* y, int n) const
     {
         for (int i = 0; i < n; ++i)
@@ -263,6 +268,72 @@ private:
                 return false;
         return std::memcmp(x, x_.data(), sizeof(float) * size_t(n)) == 0
                && std::memcmp(y, y_.data(), sizeof(float) * size_t(n)) == 0;
+    }
+    bool sameContour(const int16_t* kinds, const float* x, const float* y, int at, int keptAt, int count) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (plain(kinds[at + i]) != kinds_[size_t(keptAt + i)])
+                return false;
+        return std::memcmp(x + at, x_.data() + keptAt, sizeof(float) * size_t(count)) == 0
+               && std::memcmp(y + at, y_.data() + keptAt, sizeof(float) * size_t(count)) == 0;
+    }
+    // The grouping moves contours: the outline is then the kept one with
+    // its contours in another order. A contour's direction and depth
+    // depend on its own points and the set of the others alone (the depth
+    // counts the contours around it; the outline's box sets the dense
+    // step), so the kept table holds them, and only where each contour
+    // starts changes. True when the outline is such a reordering of a kept
+    // outline whose table holds every contour, with table_ then its table
+    // and the outline kept in its new order.
+    bool reordered(const int16_t* kinds, const float* x, const float* y, int n)
+    {
+        const int contours = std::max(0, (contour_get_split(table_.data()) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS);
+        if (status_ != 0 || n < 1 || plain(kinds[0]) != KIND_START || contours < 2
+            || int(table_.size()) < CONTOUR_TABLE_HEAD + CONTOUR_WORDS * contours)
+            return false;
+        // The kept contours as the table lists them, which must cover the
+        // kept outline from its first point.
+        std::vector<int> keptFirst(size_t(contours), 0);
+        int first = 0;
+        for (int c = 0; c < contours; ++c) {
+            const int count = uint16_t(table_[size_t(CONTOUR_TABLE_HEAD + CONTOUR_WORDS * c + 5)]);
+            if (count < 1 || first + count > n || kinds_[size_t(first)] != KIND_START)
+                return false;
+            keptFirst[size_t(c)] = first;
+            first += count;
+        }
+        if (first != n)
+            return false;
+        std::vector<int16_t> reorderedTable(table_.begin(), table_.begin() + CONTOUR_TABLE_HEAD);
+        std::vector<char> used(size_t(contours), 0);
+        int at = 0;
+        for (int c = 0; c < contours; ++c) {
+            if (at >= n || plain(kinds[at]) != KIND_START)
+                return false;
+            int end = at + 1;
+            while (end < n && plain(kinds[end]) != KIND_START)
+                ++end;
+            const int count = end - at;
+            int match = -1;
+            for (int k = 0; k < contours && match < 0; ++k) {
+                const int16_t* words = table_.data() + CONTOUR_TABLE_HEAD + CONTOUR_WORDS * k;
+                if (!used[size_t(k)] && uint16_t(words[5]) == count
+                    && sameContour(kinds, x, y, at, keptFirst[size_t(k)], count))
+                    match = k;
+            }
+            if (match < 0)
+                return false;
+            used[size_t(match)] = 1;
+            const int16_t* words = table_.data() + CONTOUR_TABLE_HEAD + CONTOUR_WORDS * match;
+            reorderedTable.insert(reorderedTable.end(), words, words + CONTOUR_WORDS);
+            contour_put_split(reorderedTable.data() + reorderedTable.size() - CONTOUR_WORDS, 2 * (at + 1) + 1);
+            at = end;
+        }
+        if (at != n)
+            return false;
+        table_ = std::move(reorderedTable);
+        keep(kinds, x, y, n);
+        return true;
     }
 
     bool kept_ = false;
@@ -1325,9 +1396,13 @@ public:
     bool apply(int16_t* kinds, float* x, float* y, int* n, float distance, float tolerance) const;
 
 private:
-    // The distance from p to the outline, at most reach_, and the outline's
-    // nearest point.
-    double nearest(Point p, Point* foot) const;
+    // The distance from p to the outline and the outline's nearest point,
+    // where it is less than within (at most reach_); within otherwise, the
+    // foot untouched. Only the points closer than some bound are looked at
+    // further, and most points lie beyond it: measuring from that bound
+    // spares the roots and feet of the chords beyond it, and the nearest
+    // of the chords within it is the same.
+    double nearest(Point p, double within, Point* foot) const;
     // Whether the chord a b keeps at least near from the outline, sampled
     // every step.
     bool clearChord(Point a, Point b, double near, double step) const;
@@ -1385,11 +1460,19 @@ std::vector<std::pair<Point, Point>> OffsetGuard::outlineChords(const int16_t* k
     return chords;
 }
 
-double OffsetGuard::nearest(Point p, Point* foot) const
+double OffsetGuard::nearest(Point p, double within, Point* foot) const
 {
-    double best = reach_;
+    double best = std::min(within, double(reach_));
     grid_.near(p, [&](int k) {
-        const Point f = chordfoot(p, chords_[size_t(k)].first, chords_[size_t(k)].second);
+        const Point a = chords_[size_t(k)].first, b = chords_[size_t(k)].second;
+        // A chord whose box lies further than the nearest so far (by more
+        // than the foot's rounding to float) is further itself.
+        const double bx = std::max({double(std::min(a.x, b.x)) - p.x, 0.0, double(p.x) - std::max(a.x, b.x)});
+        const double by = std::max({double(std::min(a.y, b.y)) - p.y, 0.0, double(p.y) - std::max(a.y, b.y)});
+        const double reachable = best + CN_BOX_SLACK;
+        if (bx * bx + by * by > reachable * reachable)
+            return;
+        const Point f = chordfoot(p, a, b);
         const double dx = double(p.x) - f.x, dy = double(p.y) - f.y;
         // Most chords lie clearly further than the nearest so far: the
         // square tells without the root (with a margin far above rounding,
@@ -1426,7 +1509,7 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
         for (int i = start; i < end; ++i) {
             const Point p{x[i], y[i]};
             Point f{};
-            const double d = nearest(p, &f);
+            const double d = nearest(p, near, &f);
             const bool tooClose = d < near && d > 0;
             close.push_back(tooClose);
             if (!tooClose) {
@@ -1436,7 +1519,7 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
             const double scale = distance / d;
             const Point q{float(f.x + (double(p.x) - f.x) * scale), float(f.y + (double(p.y) - f.y) * scale)};
             Point g{};
-            const bool clear = nearest(q, &g) >= near;
+            const bool clear = nearest(q, near, &g) >= near;
             moved.push_back(clear ? q : p);
             anyMoved = anyMoved || clear;
             anyStuck = anyStuck || !clear;
@@ -1514,7 +1597,7 @@ bool OffsetGuard::clearChord(Point a, Point b, double near, double step) const
         const double t = double(k) / steps;
         const Point p{float(a.x + t * (double(b.x) - a.x)), float(a.y + t * (double(b.y) - a.y))};
         Point f{};
-        if (nearest(p, &f) < near)
+        if (nearest(p, near, &f) < near)
             return false;
     }
     return true;

@@ -161,10 +161,50 @@ int buildInputContours(OverlapWork& w)
     return 0;
 }
 
-bool sameSense(const ElementStore& st, int a, int b)
-{
-    return (st.contourArea(a) < 0) == (st.contourArea(b) < 0);
-}
+// What the grouping asks of a contour or a pair of contours again and
+// again, found once: it weighs every encloser of a contour against the
+// others, and each question walks the contours' elements. The store does
+// not change while the answers are kept.
+class GroupingFacts {
+public:
+    explicit GroupingFacts(const ElementStore& st)
+        : st_(&st), n_(st.nc), pairs_(size_t(n_ + 1) * size_t(n_ + 1)), negative_(size_t(n_ + 1), UNKNOWN)
+    {
+    }
+    bool meet(int a, int b) { return pairFact(a, b, &Pair::meet, ::meet); }
+    bool testPointInside(int c, int d) { return pairFact(c, d, &Pair::inside, ::testPointInside); }
+    bool sameSense(int a, int b) { return negative(a) == negative(b); }
+
+private:
+    enum : signed char { UNKNOWN = -1 };
+    struct Pair {
+        signed char meet = UNKNOWN, inside = UNKNOWN;
+    };
+    bool known(int c) const { return c >= 1 && c <= n_; }
+    bool pairFact(int a, int b, signed char Pair::*fact, bool (*find)(const ElementStore&, int, int))
+    {
+        if (!known(a) || !known(b))
+            return find(*st_, a, b);
+        signed char& f = pairs_[size_t(a) * size_t(n_ + 1) + size_t(b)].*fact;
+        if (f == UNKNOWN)
+            f = find(*st_, a, b) ? 1 : 0;
+        return f == 1;
+    }
+    bool negative(int c)
+    {
+        if (!known(c))
+            return st_->contourArea(c) < 0;
+        signed char& f = negative_[size_t(c)];
+        if (f == UNKNOWN)
+            f = st_->contourArea(c) < 0 ? 1 : 0;
+        return f == 1;
+    }
+
+    const ElementStore* st_;
+    int n_;
+    std::vector<Pair> pairs_;
+    std::vector<signed char> negative_;
+};
 
 // The new order of the contours: each contour, then the contours moved
 // behind it (its holes), then for each of those the contours moved behind
@@ -209,10 +249,14 @@ struct Placement {
 // held by an earlier contour that is its innermost encloser, or by earlier
 // contours only, goes with that one.
 // Everything else keeps its order. True when the order changed.
-bool enclosersFirst(OverlapWork& w)
+bool enclosersFirst(OverlapWork& w, GroupingFacts& facts)
 {
     const ElementStore& st = w.store;
     const int n = st.nc;
+    // The questions below, each answered once (the store stays as it is).
+    auto meet = [&](const ElementStore&, int a, int b) { return facts.meet(a, b); };
+    auto testPointInside = [&](const ElementStore&, int c, int d) { return facts.testPointInside(c, d); };
+    auto sameSense = [&](const ElementStore&, int a, int b) { return facts.sameSense(a, b); };
     std::array<int, OVERLAP_INPUT_CONTOURS + 1> target{}, earlier{}, later{}, inner{};
     auto box_area = [&](int d) { return (st.cxmax(d) - st.cxmin(d)) * (st.cymax(d) - st.cymin(d)); };
     // The enclosers of c are looked at nearest first in the listing, each
@@ -433,7 +477,9 @@ void groupcont_(int* status)
     st.setend[1] = st.setend[2] = st.nc;
     st.setcase = 2;
     setboxes_(st);
-    if (enclosersFirst(w)) {
+    // Unless the contours move, the runs below ask what the move asked.
+    GroupingFacts facts(st);
+    if (enclosersFirst(w, facts)) {
         if (buildInputContours(w) != 0) {
             *status = 1;
             return;
@@ -441,7 +487,11 @@ void groupcont_(int* status)
         st.setend[1] = st.setend[2] = st.nc;
         st.setcase = 2;
         setboxes_(st);
+        facts = GroupingFacts(st);
     }
+    auto meet = [&](const ElementStore&, int a, int b) { return facts.meet(a, b); };
+    auto testPointInside = [&](const ElementStore&, int c, int d) { return facts.testPointInside(c, d); };
+    auto sameSense = [&](const ElementStore&, int a, int b) { return facts.sameSense(a, b); };
     // 4: runs of a contour and the contours directly inside it.
     auto new_run = [&](int p, int flag) {
         ++w.nrun;

@@ -350,6 +350,12 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
                 const float sx = x[samples[k] - 1], sy = y[samples[k] - 1];
                 if (sy < jb.y0 || sy > jb.y1 || sx < jb.x0)
                     continue;
+                // Right of the box the ray meets every edge of the closed
+                // contour that spans its y and every vertex on it, and
+                // these come in pairs (ptincont_ counts a point on the ray
+                // as above it): an even count, outside.
+                if (sx > jb.x1 && finite[j])
+                    continue;
                 int result = 1;
                 if (banded && !bands[j] && ++tests[j] > TESTS_BEFORE_BANDS)
                     bands[j] = std::make_unique<EdgeBands>(x, y, jf, jl, jb.y0, jb.y1);
@@ -413,6 +419,7 @@ void qdmxq_(const int16_t* kinds, const float* x, const float* y, const int* n, 
 void contour_table_build(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
                          const int* table_size, int samples, int* status, bool directions)
 {
+    const bool countDepths = samples != 0;
     const int sample_limit = std::clamp(samples, 1, MAX_NEST_SAMPLES);
     *status = 0;
     const int size = *table_size;
@@ -483,7 +490,8 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
         contours.push_back(c);
         f = l + 1;
     }
-    nestContours(x, y, contours, sample_limit);
+    if (countDepths)
+        nestContours(x, y, contours, sample_limit);
     contour_put_split(table, CONTOUR_WORDS * int(contours.size()) + CONTOUR_TABLE_HEAD);
     for (size_t c = 0; c < contours.size(); ++c) {
         int16_t* w = table + CONTOUR_TABLE_HEAD + CONTOUR_WORDS * c;

@@ -23,9 +23,10 @@ int contour_get_split(const int16_t* words);
 void qdmxq_(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
             const int* table_size, int* status);
 // qdmxq_ with the depths counted on up to `samples` points per contour
-// (1 to 20; qdmxq_ takes 5): denser outlines nest more exactly. Without
-// directions, every contour's direction word is 0 (for a caller that reads
-// the depths alone).
+// (1 to 20; qdmxq_ takes 5): denser outlines nest more exactly. With
+// samples 0 the depths are not counted and are all 0 (for a caller that
+// counts them another way). Without directions, every contour's direction
+// word is 0 (for a caller that reads the depths alone).
 void contour_table_build(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
                          const int* table_size, int samples, int* status, bool directions = true);
 void getcont_(const int16_t* table, const int* i, int* direction, int* depth, int* first, int* last,
