@@ -536,7 +536,7 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
         return 0;
     };
 
-    bool fwdStopped = false;
+    bool fwdStopped = false, backStopped = false;
     for (int W = 1; W <= N; ++W) {
         // Earlier backward pieces against the new forward piece W.
         if (!fwdStopped) {
@@ -568,10 +568,18 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
         }
         // The new backward piece W against the forward pieces 1..W.
         // A backward piece ending on an inner-corner pair ends the backward
-        // walk for this window (at lo it is only passed over).
-        const int cc = backEnd(W), bb = wrapIn(cc - 1, f, l);
-        if (K[cc] == CN_MARK_INNER_PAIR)
+        // walk for good (at lo it is only passed over), as the forward walk
+        // ends at one: beyond another corner's pair the offset belongs to
+        // another part of the outline, and a crossing with it (the offsets
+        // of two arms drawn out of one thin stem, meeting inside the stem)
+        // closes the whole stem's offset as the loop.
+        if (backStopped)
             continue;
+        const int cc = backEnd(W), bb = wrapIn(cc - 1, f, l);
+        if (K[cc] == CN_MARK_INNER_PAIR) {
+            backStopped = cc != lo;
+            continue;
+        }
         for (int m = 1; m <= W && !fwdEnded[W]; ++m) {
             const int dd = fwdStart(m), ee = wrapIn(dd + 1, f, l);
             if (K[ee] == CN_MARK_INNER_PAIR) {

@@ -477,7 +477,10 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
 // The tool's default corners are mitred: the same checks with mitres, on a
 // representative set (the full scans take VORNA_SCAN_MITRED=1). The arrows
 // of a 1000-unit sans 60 out lost their shafts: the offsets of the shaft and
-// of the head's inner corners cross beside the mitres.
+// of the head's inner corners cross beside the mitres. Where arms leave a
+// stem thinner than twice the distance (the bar of Noto Sans uni2E0E between
+// its blobs, the stem of uni1AB3), the offsets of the two arms cross inside
+// the stem, and loop removal cut the stem's whole offset there as the loop.
 TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
 {
     if (!algorithms_test::haveFontTools())
@@ -495,6 +498,7 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         {"NotoSansSymbols-Regular.ttf", {60}, {"arrowleft", "arrowup"}},
         {"DejaVuSans.ttf", {20, 60, -15}, dejavu},
         {"LiberationSerif-Regular.ttf", {20, -12}, letters},
+        {"NotoSans-Regular.ttf", {60, 80}, {"uni2E0E", "uni1AB3"}},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
