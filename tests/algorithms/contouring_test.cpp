@@ -559,8 +559,11 @@ TEST(ContouringGlue, StretchesCloserThanTheFitToleranceDoNotCross)
 // however closely it was fitted; it is left out. Where the offset runs along
 // one stretch twice (U+2671 30 units in), the stretch is cut out, as its
 // touching sides cannot be pushed apart; where the sides touch at a single
-// point (the nose of Linux Libertine's braceleft 15 in) they are. Every
-// contour is checked, on the result as the caller gets it.
+// point (the nose of Linux Libertine's braceleft 15 in) they are. With
+// mitred corners a stroke a unit more than twice the distance wide (the
+// small c of Noto Sans uni0368, 15 in) leaves a sliver whose end is two
+// mitres a fraction of a unit apart, not one tip. Every contour is checked,
+// on the result as the caller gets it.
 TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
 {
     struct Case {
@@ -568,6 +571,7 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
         ContourShape shape;
         double distance;
         int upm = 2048;
+        bool mitred = false;
     };
     std::vector<Case> cases;
     for (double dy : {8.0, 7.6, 8.4})
@@ -583,11 +587,15 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
         if (!libertine.empty())
             for (auto& [name, shape] : algorithms_test::readFontGlyphs(libertine, {"braceleft"}, &upm))
                 cases.push_back({name, shape, -15.0, upm});
+        const std::string noto = vorna::test::fontPath("NotoSans-Regular.ttf");
+        if (!noto.empty())
+            for (auto& [name, shape] : algorithms_test::readFontGlyphs(noto, {"uni0368"}, &upm))
+                cases.push_back({name, shape, -15.0, upm, true});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ContouringBuffer buf = bufferOf(c.shape, c.upm);
-        ASSERT_EQ(contourAll(buf.get(), c.upm, c.distance), 0);
+        ASSERT_EQ(contourAll(buf.get(), c.upm, c.distance, c.mitred), 0);
         bool closed = false;
         const std::vector<Poly> result = flattenResult(buf.get(), &closed);
         EXPECT_TRUE(closed);
