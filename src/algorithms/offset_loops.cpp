@@ -223,6 +223,30 @@ Dir arcDir(float cx, float cy, float r, float px, float py, Dir fallback)
     return d;
 }
 
+// A curve point's tangent lies between the directions of its two chords,
+// give or take this much (radians); one that swings further out of them
+// (the spline runs on through the points of a loop not cut yet) does not
+// tell how an arc through the point bends.
+const float TANGENT_WEDGE_SLACK = 0.0872665f;
+
+bool tangentBetweenChords(const int16_t* kinds, const float* x, const float* y, const float* tx, const float* ty,
+                          int F, int L, int i)
+{
+    auto K = f1(kinds);
+    if (cnbasekind(K[i]) != KIND_CURVE)
+        return true;
+    auto X = f1(x);
+    auto Y = f1(y);
+    const int p = wrapIn(i - 1, F, L), n = wrapIn(i + 1, F, L);
+    float in = std::atan2(Y[i] - Y[p], X[i] - X[p]), out = std::atan2(Y[n] - Y[i], X[n] - X[i]);
+    float t = std::atan2(f1(ty)[i], f1(tx)[i]);
+    const float toOut = angdiff_(&out, &in), toT = angdiff_(&t, &in);
+    // With the chords' turn measured as positive, the tangent's turn from
+    // the incoming chord lies in 0 .. turn.
+    const float turn = std::fabs(toOut), along = toOut < 0 ? -toT : toT;
+    return along > -TANGENT_WEDGE_SLACK && along < turn + TANGENT_WEDGE_SLACK;
+}
+
 // Keeps the kinds of the points one piece-crossing test reads free of
 // marks for the call, and lets the piece L -> F + 1 that closes the contour
 // be read as F -> F + 1 (the same place, with L's kind and tangent at F) so
@@ -659,7 +683,7 @@ void loopcut_(const int* capacity, int* count, int16_t* kinds, float* x, float* 
         float a0 = std::atan2(back.t0.y, back.t0.x), ac = std::atan2(back.u.y, back.u.x);
         float aX = std::atan2(backDir.y, backDir.x);
         const float half = angdiff_(&aX, &a0) / 2, tc = angdiff_(&ac, &a0);
-        if (std::fabs(half) > ARC_MIDPOINT_HALF) {
+        if (std::fabs(half) > ARC_MIDPOINT_HALF && tangentBetweenChords(kinds, x, y, tx, ty, f, l, B)) {
             const bool first = std::fabs(half) < std::fabs(tc) || !second;
             addArcPoint(first ? back.c0x : back.c1x, first ? back.c0y : back.c1y, first ? back.r0 : back.r1,
                         a0 + half);
@@ -682,7 +706,7 @@ void loopcut_(const int* capacity, int* count, int16_t* kinds, float* x, float* 
         float ae = std::atan2(fwd.t1.y, fwd.t1.x), ac = std::atan2(fwd.u.y, fwd.u.x);
         float aX = std::atan2(fwdDir.y, fwdDir.x);
         const float half = angdiff_(&ae, &aX) / 2, tc = angdiff_(&ae, &ac);
-        if (std::fabs(half) > ARC_MIDPOINT_HALF) {
+        if (std::fabs(half) > ARC_MIDPOINT_HALF && tangentBetweenChords(kinds, x, y, tx, ty, f, l, E)) {
             const bool onSecondArc = std::fabs(half) < std::fabs(tc) || second;
             addArcPoint(onSecondArc ? fwd.c1x : fwd.c0x, onSecondArc ? fwd.c1y : fwd.c0y,
                         onSecondArc ? fwd.r1 : fwd.r0, ae - half);
