@@ -596,6 +596,12 @@ bool FoldCut::isBluntTip(int r, float w) const
 {
     if (!keep_[slot(r - 1)] || !keep_[slot(r)] || !keep_[slot(r + 1)] || !keep_[slot(r + 2)])
         return false;
+    // Straight sides stay straight in the fit and cannot cross there: only
+    // curved ones make the tip a fold (a straight sliver the width of two
+    // distances stays, as the reference keeps it).
+    auto curved = [&](int q) { return kinds_[at(q)] == KIND_CURVE || kinds_[at(q)] == KIND_TANGENT; };
+    if (!curved(r - 1) || !curved(r + 2))
+        return false;
     const Point a = pt(r - 1), b = pt(r), c = pt(r + 1), d = pt(r + 2);
     if (apart(b, c) >= w)
         return false;
