@@ -502,6 +502,8 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         {"DejaVuSans.ttf", {20, 60, -15}, dejavu},
         {"LiberationSerif-Regular.ttf", {20, -12}, letters},
         {"NotoSans-Regular.ttf", {60, 80}, {"uni2E0E", "uni1AB3"}},
+        // A straight sliver about a unit wide, which the fold cut leaves.
+        {"NotoSans-Regular.ttf", {-30}, {"uniA7A3"}},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
