@@ -590,7 +590,9 @@ bool cnuntangle(std::vector<Point>* ring, std::vector<int16_t>* kinds, double wi
 // off, one contour at a time:
 // - A tip is a point where the contour turns back (its chords open by less
 //   than CN_FOLD_ANGLE) and whose nearer neighbour lies within the width of
-//   the other chord's line.
+//   the other chord's line; or two points closer than the width (the two
+//   mitres at the end of a stroke a little wider than twice the distance)
+//   where the chords on either side of them turn back so.
 // - From a tip both sides are walked back, point by point, while the next
 //   point of one side lies within the width of the other side.
 // - What they enclose is cut off by a straight chord between two corners
@@ -621,6 +623,8 @@ private:
     // from towards the tip in steps of step, at most CN_FOLD_CHORDS of them.
     double sideGap(Point p, int from, int step, int tip) const;
     bool isTip(int r, float w) const;
+    // The two points r, r + 1 make a blunt tip.
+    bool isBluntTip(int r, float w) const;
     // One pass over the tips at width w; false when a walk finds the
     // contour all fold.
     bool cutTips(float w);
@@ -659,6 +663,30 @@ bool FoldCut::isTip(int r, float w) const
     return std::fabs(ux * vy - uy * vx) / std::max(lu, lv) < w;
 }
 
+bool FoldCut::isBluntTip(int r, float w) const
+{
+    if (!keep_[slot(r - 1)] || !keep_[slot(r)] || !keep_[slot(r + 1)] || !keep_[slot(r + 2)])
+        return false;
+    // Straight sides stay straight in the fit and cannot cross there: only
+    // curved ones make the tip a fold (a straight sliver the width of two
+    // distances stays, as the reference keeps it).
+    auto curved = [&](int q) { return kinds_[at(q)] == KIND_CURVE || kinds_[at(q)] == KIND_TANGENT; };
+    if (!curved(r - 1) || !curved(r + 2))
+        return false;
+    const Point a = pt(r - 1), b = pt(r), c = pt(r + 1), d = pt(r + 2);
+    if (apart(b, c) >= w)
+        return false;
+    const double ux = double(a.x) - b.x, uy = double(a.y) - b.y, vx = double(d.x) - c.x, vy = double(d.y) - c.y;
+    const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    if (lu == 0 || lv == 0 || (ux * vx + uy * vy) / (lu * lv) < std::cos(CN_FOLD_ANGLE))
+        return false;
+    // The nearer of the two neighbours lies within the width of the other
+    // side's chord.
+    const Point near = lu <= lv ? a : d;
+    const Point f = lu <= lv ? foot(a, r + 1, r + 2) : foot(d, r - 1, r);
+    return apart(near, f) < w;
+}
+
 bool FoldCut::cutTips(float w)
 {
     keep_.assign(size_t(m_), 1);
@@ -666,11 +694,12 @@ bool FoldCut::cutTips(float w)
     added_.assign(size_t(m_), {});
     int kept = m_;
     for (int r = 0; r < m_ && m_ >= 8; ++r) {
-        if (!isTip(r, w))
+        const bool tip = isTip(r, w), blunt = !tip && isBluntTip(r, w);
+        if (!tip && !blunt)
             continue;
         // a and b are the last points of the two sides that stay. Each step
         // cuts one point, and a walk stops at a point an earlier cut took.
-        int a = r - 1, b = r + 1, cut = 1;
+        int a = r - 1, b = blunt ? r + 2 : r + 1, cut = blunt ? 2 : 1;
         while (kept - cut > 4) {
             const double da = sideGap(pt(a), b + 1, -1, r), db = sideGap(pt(b), a - 1, 1, r);
             if (da < w && (da <= db || db >= w) && keep_[slot(a - 1)])

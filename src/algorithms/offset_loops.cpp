@@ -223,6 +223,30 @@ Dir arcDir(float cx, float cy, float r, float px, float py, Dir fallback)
     return d;
 }
 
+// A curve point's tangent lies between the directions of its two chords,
+// give or take this much (radians); one that swings further out of them
+// (the spline runs on through the points of a loop not cut yet) does not
+// tell how an arc through the point bends.
+const float TANGENT_WEDGE_SLACK = 0.0872665f;
+
+bool tangentBetweenChords(const int16_t* kinds, const float* x, const float* y, const float* tx, const float* ty,
+                          int F, int L, int i)
+{
+    auto K = f1(kinds);
+    if (cnbasekind(K[i]) != KIND_CURVE)
+        return true;
+    auto X = f1(x);
+    auto Y = f1(y);
+    const int p = wrapIn(i - 1, F, L), n = wrapIn(i + 1, F, L);
+    float in = std::atan2(Y[i] - Y[p], X[i] - X[p]), out = std::atan2(Y[n] - Y[i], X[n] - X[i]);
+    float t = std::atan2(f1(ty)[i], f1(tx)[i]);
+    const float toOut = angdiff_(&out, &in), toT = angdiff_(&t, &in);
+    // With the chords' turn measured as positive, the tangent's turn from
+    // the incoming chord lies in 0 .. turn.
+    const float turn = std::fabs(toOut), along = toOut < 0 ? -toT : toT;
+    return along > -TANGENT_WEDGE_SLACK && along < turn + TANGENT_WEDGE_SLACK;
+}
+
 // Keeps the kinds of the points one piece-crossing test reads free of
 // marks for the call, and lets the piece L -> F + 1 that closes the contour
 // be read as F -> F + 1 (the same place, with L's kind and tangent at F) so
@@ -536,7 +560,7 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
         return 0;
     };
 
-    bool fwdStopped = false;
+    bool fwdStopped = false, backStopped = false;
     for (int W = 1; W <= N; ++W) {
         // Earlier backward pieces against the new forward piece W.
         if (!fwdStopped) {
@@ -568,10 +592,18 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
         }
         // The new backward piece W against the forward pieces 1..W.
         // A backward piece ending on an inner-corner pair ends the backward
-        // walk for this window (at lo it is only passed over).
-        const int cc = backEnd(W), bb = wrapIn(cc - 1, f, l);
-        if (K[cc] == CN_MARK_INNER_PAIR)
+        // walk for good (at lo it is only passed over), as the forward walk
+        // ends at one: beyond another corner's pair the offset belongs to
+        // another part of the outline, and a crossing with it (the offsets
+        // of two arms drawn out of one thin stem, meeting inside the stem)
+        // closes the whole stem's offset as the loop.
+        if (backStopped)
             continue;
+        const int cc = backEnd(W), bb = wrapIn(cc - 1, f, l);
+        if (K[cc] == CN_MARK_INNER_PAIR) {
+            backStopped = cc != lo;
+            continue;
+        }
         for (int m = 1; m <= W && !fwdEnded[W]; ++m) {
             const int dd = fwdStart(m), ee = wrapIn(dd + 1, f, l);
             if (K[ee] == CN_MARK_INNER_PAIR) {
@@ -651,7 +683,7 @@ void loopcut_(const int* capacity, int* count, int16_t* kinds, float* x, float* 
         float a0 = std::atan2(back.t0.y, back.t0.x), ac = std::atan2(back.u.y, back.u.x);
         float aX = std::atan2(backDir.y, backDir.x);
         const float half = angdiff_(&aX, &a0) / 2, tc = angdiff_(&ac, &a0);
-        if (std::fabs(half) > ARC_MIDPOINT_HALF) {
+        if (std::fabs(half) > ARC_MIDPOINT_HALF && tangentBetweenChords(kinds, x, y, tx, ty, f, l, B)) {
             const bool first = std::fabs(half) < std::fabs(tc) || !second;
             addArcPoint(first ? back.c0x : back.c1x, first ? back.c0y : back.c1y, first ? back.r0 : back.r1,
                         a0 + half);
@@ -674,7 +706,7 @@ void loopcut_(const int* capacity, int* count, int16_t* kinds, float* x, float* 
         float ae = std::atan2(fwd.t1.y, fwd.t1.x), ac = std::atan2(fwd.u.y, fwd.u.x);
         float aX = std::atan2(fwdDir.y, fwdDir.x);
         const float half = angdiff_(&ae, &aX) / 2, tc = angdiff_(&ae, &ac);
-        if (std::fabs(half) > ARC_MIDPOINT_HALF) {
+        if (std::fabs(half) > ARC_MIDPOINT_HALF && tangentBetweenChords(kinds, x, y, tx, ty, f, l, E)) {
             const bool onSecondArc = std::fabs(half) < std::fabs(tc) || second;
             addArcPoint(onSecondArc ? fwd.c1x : fwd.c0x, onSecondArc ? fwd.c1y : fwd.c0y,
                         onSecondArc ? fwd.r1 : fwd.r0, ae - half);

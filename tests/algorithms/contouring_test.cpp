@@ -452,8 +452,11 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         // distance wide: its offset runs along one stretch twice and is cut
         // into two contours there. The fold at the serif of uni0191 is cut
         // though the contour crosses itself elsewhere (at its hook) before
-        // the fit.
-        {"LinLibertine_R.otf", {-15}, {"three.superior", "uni0191"}, false},
+        // the fit. Where the stem of exclam tapers below twice the distance,
+        // loop removal cuts a knot at its foot while the tangent of the
+        // curve point above it still follows the knot: the cut arc took its
+        // bend from that tangent and the offset bowed 7 units in.
+        {"LinLibertine_R.otf", {-15}, {"three.superior", "uni0191", "exclam"}, false},
         // Redundant points on straight edges (uni0225), or where an edge
         // turns by a degree or two (uni01BB), are corners that hardly turn.
         {"DejaVuSerif.ttf", {15, -12}, {"uni0225", "uni01BB", "twosuperior"}, false},
@@ -477,7 +480,10 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
 // The tool's default corners are mitred: the same checks with mitres, on a
 // representative set (the full scans take VORNA_SCAN_MITRED=1). The arrows
 // of a 1000-unit sans 60 out lost their shafts: the offsets of the shaft and
-// of the head's inner corners cross beside the mitres.
+// of the head's inner corners cross beside the mitres. Where arms leave a
+// stem thinner than twice the distance (the bar of Noto Sans uni2E0E between
+// its blobs, the stem of uni1AB3), the offsets of the two arms cross inside
+// the stem, and loop removal cut the stem's whole offset there as the loop.
 TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
 {
     if (!algorithms_test::haveFontTools())
@@ -495,6 +501,9 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         {"NotoSansSymbols-Regular.ttf", {60}, {"arrowleft", "arrowup"}},
         {"DejaVuSans.ttf", {20, 60, -15}, dejavu},
         {"LiberationSerif-Regular.ttf", {20, -12}, letters},
+        {"NotoSans-Regular.ttf", {60, 80}, {"uni2E0E", "uni1AB3"}},
+        // A straight sliver about a unit wide, which the fold cut leaves.
+        {"NotoSans-Regular.ttf", {-30}, {"uniA7A3"}},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
@@ -555,8 +564,11 @@ TEST(ContouringGlue, StretchesCloserThanTheFitToleranceDoNotCross)
 // however closely it was fitted; it is left out. Where the offset runs along
 // one stretch twice (U+2671 30 units in), the stretch is cut out, as its
 // touching sides cannot be pushed apart; where the sides touch at a single
-// point (the nose of Linux Libertine's braceleft 15 in) they are. Every
-// contour is checked, on the result as the caller gets it.
+// point (the nose of Linux Libertine's braceleft 15 in) they are. With
+// mitred corners a stroke a unit more than twice the distance wide (the
+// small c of Noto Sans uni0368, 15 in) leaves a sliver whose end is two
+// mitres a fraction of a unit apart, not one tip. Every contour is checked,
+// on the result as the caller gets it.
 TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
 {
     struct Case {
@@ -564,6 +576,7 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
         ContourShape shape;
         double distance;
         int upm = 2048;
+        bool mitred = false;
     };
     std::vector<Case> cases;
     for (double dy : {8.0, 7.6, 8.4})
@@ -579,11 +592,15 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
         if (!libertine.empty())
             for (auto& [name, shape] : algorithms_test::readFontGlyphs(libertine, {"braceleft"}, &upm))
                 cases.push_back({name, shape, -15.0, upm});
+        const std::string noto = vorna::test::fontPath("NotoSans-Regular.ttf");
+        if (!noto.empty())
+            for (auto& [name, shape] : algorithms_test::readFontGlyphs(noto, {"uni0368"}, &upm))
+                cases.push_back({name, shape, -15.0, upm, true});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ContouringBuffer buf = bufferOf(c.shape, c.upm);
-        ASSERT_EQ(contourAll(buf.get(), c.upm, c.distance), 0);
+        ASSERT_EQ(contourAll(buf.get(), c.upm, c.distance, c.mitred), 0);
         bool closed = false;
         const std::vector<Poly> result = flattenResult(buf.get(), &closed);
         EXPECT_TRUE(closed);
