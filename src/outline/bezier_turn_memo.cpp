@@ -8,24 +8,7 @@ namespace {
 // few thousand segments at most).
 const std::size_t MEMO_TURNS = std::size_t(1) << 18;
 
-thread_local BezierTurnMemo* current = nullptr;
-
 } // namespace
-
-BezierTurnMemo::BezierTurnMemo() : outer_(current)
-{
-    current = this;
-}
-
-BezierTurnMemo::~BezierTurnMemo()
-{
-    current = outer_;
-}
-
-BezierTurnMemo* BezierTurnMemo::active()
-{
-    return current;
-}
 
 bool BezierTurnMemo::Segment::operator==(const Segment& other) const
 {

@@ -7,19 +7,14 @@
 // value it got before.
 #pragma once
 
+#include "outline/thread_active.h"
+
 #include <cstdint>
 #include <unordered_map>
 
-class BezierTurnMemo {
+// While a memo lives it is the one bezturn_ consults on its thread.
+class BezierTurnMemo : public ThreadActive<BezierTurnMemo> {
 public:
-    // While a memo lives it is the one bezturn_ consults on its thread (the
-    // one made last, if several live).
-    BezierTurnMemo();
-    ~BezierTurnMemo();
-    BezierTurnMemo(const BezierTurnMemo&) = delete;
-    BezierTurnMemo& operator=(const BezierTurnMemo&) = delete;
-    static BezierTurnMemo* active();
-
     // The turn kept for the segment of points x[0..3], y[0..3].
     bool find(const float* x, const float* y, float* turn) const;
     void keep(const float* x, const float* y, float turn);
@@ -35,5 +30,4 @@ private:
     static Segment segmentOf(const float* x, const float* y);
 
     std::unordered_map<Segment, float, SegmentHash> turns_;
-    BezierTurnMemo* outer_;
 };

@@ -10,8 +10,6 @@ const int16_t START = 12, CURVE = 14, TANGENT = 15;
 // runs take a few hundred thousand at most).
 const std::size_t MEMO_VALUES = std::size_t(1) << 22;
 
-thread_local SplineTangentMemo* current = nullptr;
-
 // Kinds and coordinates a run reads reach from the point before it to the
 // point after it.
 std::size_t inputPoints(int length)
@@ -20,31 +18,6 @@ std::size_t inputPoints(int length)
 }
 
 } // namespace
-
-SplineTangentMemo::SplineTangentMemo() : outer_(current)
-{
-    current = this;
-}
-
-SplineTangentMemo::~SplineTangentMemo()
-{
-    current = outer_;
-}
-
-SplineTangentMemo* SplineTangentMemo::active()
-{
-    return current;
-}
-
-SplineTangentMemo::Off::Off() : saved_(current)
-{
-    current = nullptr;
-}
-
-SplineTangentMemo::Off::~Off()
-{
-    current = saved_;
-}
 
 bool SplineTangentMemo::cacheable(int s, int e, int first, int last, const int16_t* kinds)
 {

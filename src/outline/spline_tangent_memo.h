@@ -12,33 +12,17 @@
 // solving it would.
 #pragma once
 
+#include "outline/thread_active.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
-class SplineTangentMemo {
+// While a memo lives it is the one splinetan_ consults on its thread; while
+// an Off lives, splinetan_ consults none.
+class SplineTangentMemo : public ThreadActive<SplineTangentMemo> {
 public:
-    // While a memo lives it is the one splinetan_ consults on its thread (the
-    // one made last, if several live).
-    SplineTangentMemo();
-    ~SplineTangentMemo();
-    SplineTangentMemo(const SplineTangentMemo&) = delete;
-    SplineTangentMemo& operator=(const SplineTangentMemo&) = delete;
-    static SplineTangentMemo* active();
-
-    // While one lives, splinetan_ consults no memo.
-    class Off {
-    public:
-        Off();
-        ~Off();
-        Off(const Off&) = delete;
-        Off& operator=(const Off&) = delete;
-
-    private:
-        SplineTangentMemo* saved_;
-    };
-
     // Writes the values kept for run s .. e of the contour first .. last
     // (arrays from 1, as splinetan_ takes them) and returns true when a run
     // with the same inputs was recorded.
@@ -67,5 +51,4 @@ private:
     std::vector<int16_t> kinds_;
     std::vector<float> values_;
     long replays_ = 0;
-    SplineTangentMemo* outer_;
 };
