@@ -158,21 +158,13 @@ struct OffsetReference {
 OffsetReference referenceOffset(const std::vector<Poly>& original, double d, const std::vector<Poly>& result,
                                 bool mitred)
 {
-    namespace fs = std::filesystem;
-    static int serial = 0;
-    const fs::path in = fs::temp_directory_path() /
-                        ("vorna_offset_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".json");
-    const fs::path out = fs::path(in).replace_extension(".txt");
-    {
-        std::ofstream f(in);
-        f << "{\"original\":" << polygonsJson(original) << ",\"distance\":" << d
-          << ",\"result\":" << polygonsJson(result) << ",\"mitred\":" << (mitred ? 1 : 0) << "}";
-    }
-    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/offset_reference.py") +
-                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+    std::ostringstream request;
+    request << "{\"original\":" << polygonsJson(original) << ",\"distance\":" << d
+            << ",\"result\":" << polygonsJson(result) << ",\"mitred\":" << (mitred ? 1 : 0) << "}";
+    const std::string reply = algorithms_test::runReferenceScript("offset_reference.py", request.str());
     OffsetReference r;
-    if (std::system(cmd.c_str()) == 0) {
-        std::ifstream f(out);
+    if (!reply.empty()) {
+        std::istringstream f(reply);
         std::string word;
         while (f >> word) {
             if (word == "area")
@@ -197,9 +189,6 @@ OffsetReference referenceOffset(const std::vector<Poly>& original, double d, con
             }
         }
     }
-    std::error_code ec;
-    fs::remove(in, ec);
-    fs::remove(out, ec);
     return r;
 }
 

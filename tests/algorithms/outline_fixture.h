@@ -101,6 +101,32 @@ inline std::string polygonsJson(const std::vector<Polygon>& polys)
     return s.str();
 }
 
+// Runs a reference script of this folder (clip_reference.py,
+// offset_reference.py) on a request; its output, empty when it cannot run
+// (no pyclipper or no fontTools).
+inline std::string runReferenceScript(const char* name, const std::string& request)
+{
+    namespace fs = std::filesystem;
+    static int serial = 0;
+    const fs::path in = fs::temp_directory_path() /
+                        ("vorna_reference_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".json");
+    const fs::path out = fs::path(in).replace_extension(".txt");
+    {
+        std::ofstream f(in);
+        f << request;
+    }
+    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath(std::string("tests/algorithms/") + name) +
+                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream f(out);
+    std::stringstream text;
+    text << f.rdbuf();
+    std::error_code ec;
+    fs::remove(in, ec);
+    fs::remove(out, ec);
+    return rc == 0 ? text.str() : std::string();
+}
+
 // Whether fontTools, the independent glyph reader, is installed.
 inline bool haveFontTools()
 {
@@ -114,26 +140,15 @@ inline bool haveFontTools()
 inline std::map<std::string, Shape> readFontGlyphs(const std::string& font, const std::vector<std::string>& names,
                                                    int* upm)
 {
-    namespace fs = std::filesystem;
-    static int calls = 0;
-    const std::string stem = "vorna_glyphs_" + std::to_string(::getpid()) + "_" + std::to_string(++calls);
-    const fs::path in = fs::temp_directory_path() / (stem + ".json");
-    const fs::path out = fs::temp_directory_path() / (stem + ".txt");
-    {
-        std::ofstream f(in);
-        f << "{\"mode\":\"glyphs\",\"font\":\"" << font << "\",\"glyphs\":[";
-        for (std::size_t i = 0; i < names.size(); ++i)
-            f << (i ? ",\"" : "\"") << names[i] << "\"";
-        f << "]}";
-    }
-    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py") +
-                            "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream f(out);
+    std::string request = "{\"mode\":\"glyphs\",\"font\":\"" + font + "\",\"glyphs\":[";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        request += (i ? ",\"" : "\"") + names[i] + "\"";
+    request += "]}";
+    std::istringstream f(runReferenceScript("clip_reference.py", request));
     std::map<std::string, Shape> glyphs;
     Shape* current = nullptr;
     std::string word;
-    while (rc == 0 && f >> word) {
+    while (f >> word) {
         if (word == "upm") {
             f >> *upm;
         } else if (word == "glyph") {
@@ -150,9 +165,6 @@ inline std::map<std::string, Shape> readFontGlyphs(const std::string& font, cons
                 current->back().push_back(st);
         }
     }
-    std::error_code ec;
-    fs::remove(in, ec);
-    fs::remove(out, ec);
     return glyphs;
 }
 

@@ -217,33 +217,10 @@ std::vector<Polygon> flattenPoints(int n, const int16_t* kinds, const float* xs,
     return out;
 }
 
-std::string script()
-{
-    return vorna::test::sourcePath("tests/algorithms/clip_reference.py");
-}
-
-// Runs the reference script on a request; empty when it cannot run (no
-// pyclipper or no fontTools).
+// Runs the clip reference on a request; empty when it cannot run.
 std::string runReference(const std::string& request)
 {
-    namespace fs = std::filesystem;
-    static int serial = 0;
-    const fs::path dir = fs::temp_directory_path();
-    const fs::path in = dir / ("vorna_clip_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".json");
-    const fs::path out = fs::path(in).replace_extension(".txt");
-    {
-        std::ofstream f(in);
-        f << request;
-    }
-    const std::string cmd = "/usr/bin/python3 '" + script() + "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream f(out);
-    std::stringstream text;
-    text << f.rdbuf();
-    std::error_code ec;
-    fs::remove(in, ec);
-    fs::remove(out, ec);
-    return rc == 0 ? text.str() : std::string();
+    return algorithms_test::runReferenceScript("clip_reference.py", request);
 }
 
 bool referenceAvailable()

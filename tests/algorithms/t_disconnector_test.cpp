@@ -125,29 +125,20 @@ double area(const Polygon& p)
 std::pair<double, double> reference(int op, const std::vector<std::vector<Polygon>>& operands,
                                     const std::vector<Polygon>& compare)
 {
-    namespace fs = std::filesystem;
     std::string req = "{\"mode\":\"clip\",\"op\":" + std::to_string(op) + ",\"operands\":[";
     for (size_t i = 0; i < operands.size(); ++i)
         req += (i ? "," : "") + algorithms_test::polygonsJson(operands[i]);
     req += "],\"result\":" + algorithms_test::polygonsJson(compare) + "}";
-    const fs::path in = fs::temp_directory_path() / ("vorna_disco_" + std::to_string(::getpid()) + ".json");
-    const fs::path out = fs::path(in).replace_extension(".txt");
-    std::ofstream(in) << req;
-    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py")
-        + "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream f(out);
+    const std::string reply = algorithms_test::runReferenceScript("clip_reference.py", req);
+    std::istringstream f(reply);
     std::string word;
     double a = -1, x = -1;
-    while (rc == 0 && f >> word) {
+    while (f >> word) {
         if (word == "area")
             f >> a;
         else if (word == "xor")
             f >> x;
     }
-    std::error_code ec;
-    fs::remove(in, ec);
-    fs::remove(out, ec);
     return {a, x};
 }
 
@@ -155,26 +146,16 @@ std::pair<double, double> reference(int op, const std::vector<std::vector<Polygo
 // the nonzero rule, differ; -1 when the reference clipper cannot run.
 double paintedDifference(const std::vector<std::vector<Polygon>>& operands, const std::vector<Polygon>& contours)
 {
-    namespace fs = std::filesystem;
     std::string req = "{\"mode\":\"clip\",\"op\":3,\"operands\":[";
     for (size_t i = 0; i < operands.size(); ++i)
         req += (i ? "," : "") + algorithms_test::polygonsJson(operands[i]);
     req += "],\"result\":" + algorithms_test::polygonsJson(contours) + "}";
-    const fs::path in = fs::temp_directory_path() / ("vorna_disco_paint_" + std::to_string(::getpid()) + ".json");
-    const fs::path out = fs::path(in).replace_extension(".txt");
-    std::ofstream(in) << req;
-    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py")
-        + "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream f(out);
+    std::istringstream f(algorithms_test::runReferenceScript("clip_reference.py", req));
     std::string word;
     double x = -1;
-    while (rc == 0 && f >> word)
+    while (f >> word)
         if (word == "xor_nonzero")
             f >> x;
-    std::error_code ec;
-    fs::remove(in, ec);
-    fs::remove(out, ec);
     return x;
 }
 
@@ -220,17 +201,10 @@ TEST(TDisconnector, CutTeeBecomesTwoOverlappingStrokes)
 // by fontTools through the reference script.
 Outline glyph(const std::string& font, const std::string& name, bool quadratic = false)
 {
-    namespace fs = std::filesystem;
-    const fs::path in = fs::temp_directory_path() / ("vorna_disco_glyph_" + std::to_string(::getpid()) + ".json");
-    const fs::path out = fs::path(in).replace_extension(".txt");
-    std::ofstream(in) << "{\"mode\":\"glyphs\",\"quadratic\":" << (quadratic ? "true" : "false")
-                      << ",\"font\":\"" << font << "\",\"glyphs\":[\"" << name << "\"]}";
-    const std::string cmd = "/usr/bin/python3 '" + vorna::test::sourcePath("tests/algorithms/clip_reference.py")
-        + "' < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+    const std::string request = std::string("{\"mode\":\"glyphs\",\"quadratic\":") + (quadratic ? "true" : "false") +
+                                ",\"font\":\"" + font + "\",\"glyphs\":[\"" + name + "\"]}";
     Outline o;
-    if (std::system(cmd.c_str()) != 0)
-        return o;
-    std::ifstream f(out);
+    std::istringstream f(algorithms_test::runReferenceScript("clip_reference.py", request));
     std::string word;
     double sx = 0, sy = 0, lx = 0, ly = 0;
     auto close = [&]() {
@@ -271,9 +245,6 @@ Outline glyph(const std::string& font, const std::string& name, bool quadratic =
         }
     }
     close();
-    std::error_code ec;
-    fs::remove(in, ec);
-    fs::remove(out, ec);
     return o;
 }
 
