@@ -241,11 +241,12 @@ uint8_t* storedGlyfBytes(KglRepository* r, uint32_t glyph, uint32_t* length)
 // before them; references beyond the glyphs lead nowhere and stay so. A
 // glyph's bytes are patched once, also when two records show the same
 // stored glyph.
-void renumberComponents(KglRepository* r, uint32_t skipFirst, uint32_t skipLast, uint32_t from, uint32_t below,
-                        int64_t delta)
+// The glyphs visited are begin..end-1 without skipFirst..skipLast.
+void moveComponentReferences(KglRepository* r, uint32_t begin, uint32_t end, uint32_t skipFirst, uint32_t skipLast,
+                             uint32_t from, uint32_t below, int64_t delta)
 {
     std::unordered_set<const uint8_t*> patched;
-    for (uint32_t i = 0; i < r->glyphCount; ++i) {
+    for (uint32_t i = begin; i < end && i < r->glyphCount; ++i) {
         if (i >= skipFirst && i <= skipLast)
             continue;
         uint32_t length = 0;
@@ -259,6 +260,12 @@ void renumberComponents(KglRepository* r, uint32_t skipFirst, uint32_t skipLast,
                 SfntPutUShort(uint16_t(moved), bytes + at + 2);
         }
     }
+}
+
+void renumberComponents(KglRepository* r, uint32_t skipFirst, uint32_t skipLast, uint32_t from, uint32_t below,
+                        int64_t delta)
+{
+    moveComponentReferences(r, 0, r->glyphCount, skipFirst, skipLast, from, below, delta);
 }
 
 } // namespace
@@ -340,19 +347,8 @@ void kglFollowInsertionInCopies(KglRepository* repository, uint32_t first, uint3
     if (!repository || count == 0 || uint64_t(first) + count > repository->glyphCount)
         return;
     const uint32_t before = repository->glyphCount - count;
-    std::unordered_set<const uint8_t*> patched;
-    for (uint32_t i = first; i < first + count; ++i) {
-        uint32_t length = 0;
-        uint8_t* bytes = storedGlyfBytes(repository, i, &length);
-        if (!bytes || !patched.insert(bytes).second)
-            continue;
-        for (uint32_t at : componentRecords(bytes, length)) {
-            const uint16_t c = SfntGlyfComponentGlyph(bytes + at);
-            const uint32_t moved = uint32_t(c) + count;
-            if (c >= first && c < before && moved <= 0xFFFF)
-                SfntPutUShort(uint16_t(moved), bytes + at + 2);
-        }
-    }
+    // The copies alone, nothing skipped among them.
+    moveComponentReferences(repository, first, first + count, 1, 0, first, before, count);
 }
 
 int kglSettleReplacement(KglRepository* repository, uint32_t first, uint32_t replaced, uint32_t inserted)
