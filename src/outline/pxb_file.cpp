@@ -217,7 +217,10 @@ void pxb_file_delete(PXB_FILE** f)
 void pxb_kind_from_path(const char* path, char* kind)
 {
     kind[0] = 'b', kind[1] = 'e', kind[2] = '\0';
-    const char* dot = path ? std::strrchr(path, '.') : nullptr;
+    // The suffix of the file's own name: a dot in a folder's name is none.
+    const char* slash = path ? std::strrchr(path, '/') : nullptr;
+    const char* name = slash ? slash + 1 : path;
+    const char* dot = name ? std::strrchr(name, '.') : nullptr;
     if (!dot || !dot[1])
         return;
     kind[0] = dot[1];

@@ -100,6 +100,11 @@ TEST_F(OutlineFileTest, OpenErrors)
     EXPECT_STREQ(kind, "XQ");
     pxb_kind_from_path("/tmp/font.", kind);
     EXPECT_STREQ(kind, "be");
+    // A dot in a folder's name is no suffix of the file.
+    pxb_kind_from_path("/tmp/tmp.Ab12/font", kind);
+    EXPECT_STREQ(kind, "be");
+    pxb_kind_from_path("/tmp/tmp.Ab12/font.sc", kind);
+    EXPECT_STREQ(kind, "sc");
 
     // Every unit taken, then a preset unit that is taken.
     for (int u = 1; u < PXB_FILE_UNITS; ++u)
