@@ -33,7 +33,10 @@ int sourceUnitsPerEm(FILE* in, const char* path, int target)
     std::rewind(in);
     if (found)
         return units > 0 ? units : kDefaultUnitsPerEm;
-    const char* dot = path ? std::strrchr(path, '.') : nullptr;
+    // The suffix of the file's own name, not a dot in a folder's name.
+    const char* slash = path ? std::strrchr(path, '/') : nullptr;
+    const char* name = slash ? slash + 1 : path;
+    const char* dot = name ? std::strrchr(name, '.') : nullptr;
     if (dot) {
         if (dot[1] == 't' || dot[1] == 'T')
             return kTrueTypeUnitsPerEm;
