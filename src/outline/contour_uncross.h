@@ -1,0 +1,26 @@
+// Contours of a cubic point list that cross themselves, split at their
+// crossings into loops that do not, and the specks of a result left out.
+//
+// The overlap package decides where two outlines meet on its own arcs,
+// which lie up to its tolerance from the curves; the result then takes the
+// curves back. Where a curve of one outline passes within that tolerance of
+// a corner of the other, or two edges run along each other closer than it,
+// the restored result can cross itself in a lobe a fraction of a unit wide,
+// or keep a speck with no inside where a cusp touches a curve. Splitting a
+// contour at a crossing keeps every point's winding number; a loop or a
+// contour that encloses next to nothing is such a lobe or speck and is left
+// out.
+#pragma once
+
+#include <cstdint>
+
+// The point list uses the buffer's kinds (a start point, then lines to
+// on-curve points and curves of two control points and an on-curve point).
+// Contours that cross themselves are replaced by their loops, each closed
+// on its start, crossing points becoming corners; loops and contours
+// enclosing less than least_area (in the square of the list's unit) are left
+// out, and so are the pieces of no length a split leaves. Every other
+// contour keeps its points as they are. Returns the number of contours
+// split or left out, or -1, with the list as it was, when the loops would
+// not fit capacity points.
+int uncrossContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area);

@@ -1,0 +1,148 @@
+// Contours that cross themselves split into loops, lobes of no size left out.
+#include "outline/contour_uncross.h"
+#include "outline/pxb_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct List {
+    std::vector<int16_t> k;
+    std::vector<float> x, y;
+    void add(int16_t kind, float px, float py)
+    {
+        k.push_back(kind);
+        x.push_back(px);
+        y.push_back(py);
+    }
+    // A closed polygon: its start, its corners and the start again.
+    void polygon(const std::vector<std::pair<float, float>>& pts)
+    {
+        add(PXB_KIND_START, pts[0].first, pts[0].second);
+        for (size_t i = 1; i < pts.size(); ++i)
+            add(PXB_KIND_ON, pts[i].first, pts[i].second);
+        add(PXB_KIND_ON, pts[0].first, pts[0].second);
+    }
+    int n() const { return int(k.size()); }
+};
+
+// The signed areas of the contours of a list (curves by their control
+// polygon, enough for straight test shapes).
+std::vector<double> areas(int n, const List& l)
+{
+    std::vector<double> out;
+    for (int first = 0; first < n;) {
+        int end = first + 1;
+        while (end < n && l.k[size_t(end)] != PXB_KIND_START)
+            ++end;
+        double twice = 0;
+        for (int i = first; i < end; ++i) {
+            const int j = i + 1 < end ? i + 1 : first;
+            twice += double(l.x[size_t(i)]) * l.y[size_t(j)] - double(l.x[size_t(j)]) * l.y[size_t(i)];
+        }
+        out.push_back(twice / 2);
+        first = end;
+    }
+    return out;
+}
+
+int run(List& l, int capacity, double least)
+{
+    int n = l.n();
+    l.k.resize(size_t(capacity));
+    l.x.resize(size_t(capacity));
+    l.y.resize(size_t(capacity));
+    EXPECT_GE(uncrossContours(&n, l.k.data(), l.x.data(), l.y.data(), capacity, least), 1);
+    return n;
+}
+
+// A contour whose neck is pinched: an edge passes a tenth of a unit beyond
+// the corner across it (as a curve of one glyph passes a corner of the
+// other), crossing both of its edges. The lobe of a few thousandths of a
+// square unit goes; the two loops the pinch makes stay, each closed on its
+// start, with the area they had.
+TEST(ContourUncross, LobeAtAPinchedNeckIsLeftOut)
+{
+    List l;
+    l.polygon({{0, 0}, {200, 0}, {200, 50}, {100, 50}, {100, 150}, {0, 150}, {80, 70.1f}, {120.1f, 30}});
+    const std::vector<double> before = areas(l.n(), l);
+    ASSERT_EQ(before.size(), 1u);
+    const int n = run(l, 100, 1.0);
+    const std::vector<double> after = areas(n, l);
+    ASSERT_EQ(after.size(), 2u);
+    for (double a : after)
+        EXPECT_GT(a, 1000.0) << "both loops run the contour's own way";
+    EXPECT_NEAR(after[0] + after[1], before[0], 0.01) << "every point but the lobe's keeps its winding";
+    for (int first = 0; first < n;) {
+        int end = first + 1;
+        while (end < n && l.k[size_t(end)] != PXB_KIND_START)
+            ++end;
+        EXPECT_EQ(l.x[size_t(end - 1)], l.x[size_t(first)]);
+        EXPECT_EQ(l.y[size_t(end - 1)], l.y[size_t(first)]);
+        first = end;
+    }
+}
+
+// A figure of eight is two loops running opposite ways; a curve that
+// crosses an edge is split there too (its pieces keep their control points
+// on the curve's own course), and contours that cross nowhere, curved or
+// straight, keep their points bit for bit.
+TEST(ContourUncross, CrossingsSplitAndOthersStay)
+{
+    List l;
+    l.polygon({{0, 0}, {100, 100}, {100, 0}, {0, 100}});
+    // A contour whose curve dips through its own bottom edge: a loop on
+    // either side and the dip between them.
+    l.add(PXB_KIND_START, 200, 0);
+    l.add(PXB_KIND_ON, 300, 0);
+    l.add(PXB_KIND_ON, 300, 50);
+    l.add(PXB_KIND_CONTROL, 280, -100);
+    l.add(PXB_KIND_CONTROL, 220, -100);
+    l.add(PXB_KIND_ON, 200, 50);
+    l.add(PXB_KIND_ON, 200, 0);
+    const List plain = [] {
+        List p;
+        p.polygon({{500, 0}, {600, 0}, {600, 100}});
+        p.add(PXB_KIND_START, 700, 0);
+        p.add(PXB_KIND_CONTROL, 800, 0);
+        p.add(PXB_KIND_CONTROL, 800, 100);
+        p.add(PXB_KIND_ON, 700, 100);
+        p.add(PXB_KIND_ON, 700, 0);
+        return p;
+    }();
+    for (int i = 0; i < plain.n(); ++i)
+        l.add(plain.k[size_t(i)], plain.x[size_t(i)], plain.y[size_t(i)]);
+    const int n = run(l, 200, 1.0);
+    const std::vector<double> a = areas(n, l);
+    ASSERT_EQ(a.size(), 7u) << "two loops of the eight, three of the dipping curve, the two plain ones";
+    EXPECT_NEAR(a[0] + a[1], 0.0, 1e-3);
+    EXPECT_NEAR(std::fabs(a[0]), 2500.0, 1e-2);
+    for (size_t i = 2; i < 5; ++i)
+        EXPECT_GT(std::fabs(a[i]), 100.0);
+    // The plain contours come last, as they were.
+    for (int i = 0; i < plain.n(); ++i) {
+        const size_t at = size_t(n - plain.n() + i);
+        EXPECT_EQ(l.k[at], plain.k[size_t(i)]);
+        EXPECT_EQ(l.x[at], plain.x[size_t(i)]);
+        EXPECT_EQ(l.y[at], plain.y[size_t(i)]);
+    }
+}
+
+// Loops that do not fit the list's room leave it as it was.
+TEST(ContourUncross, NoRoomLeavesTheList)
+{
+    List l;
+    l.polygon({{0, 0}, {100, 100}, {100, 0}, {0, 100}});
+    const List before = l;
+    int n = l.n();
+    EXPECT_EQ(uncrossContours(&n, l.k.data(), l.x.data(), l.y.data(), l.n(), 1.0), -1);
+    EXPECT_EQ(n, before.n());
+    EXPECT_EQ(l.x, before.x);
+    EXPECT_EQ(l.k, before.k);
+}
+
+} // namespace
