@@ -1,5 +1,6 @@
 #include "outline/pxb_tool_glue.h"
 
+#include "outline/contour_uncross.h"
 #include "outline/outline_algorithm_entries.h"
 #include "outline/pxb_build.h"
 #include "outline/pxb_contour.h"
@@ -199,6 +200,20 @@ void dropEmptyContours(Points& p)
     p.n = to;
 }
 
+// The result of the overlap package as the glue hands it on: contours
+// that cross themselves (where the package met the curves on its arcs and
+// the result took the curves back) split into loops, lobes and contours of
+// less than a square unit of the font left out, and contours with no inside
+// dropped. The number of contours split or left out, or -1 when the loops
+// do not fit the work arrays.
+int tidyOverlapResult(Points& p, float scale)
+{
+    const int changed = uncrossContours(&p.n, p.k.data(), p.x.data(), p.y.data(), int(p.k.size()), double(scale) * scale);
+    if (changed >= 0)
+        dropEmptyContours(p);
+    return changed;
+}
+
 // Outer contours clockwise, holes counter-clockwise, as TrueType has them.
 void orientOuterClockwise(Points& p)
 {
@@ -350,11 +365,28 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
         }
         out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
         dropEmptyContours(out);
-        turnSmoothToCorner(out);
-        if (segmatch(&out.n, out.k.data(), out.x.data(), out.y.data(), &chosen.n, chosen.k.data(),
-                     chosen.x.data(), chosen.y.data(), &copy.n, copy.k.data(), copy.x.data(), copy.y.data(), &work.n,
-                     work.k.data(), work.x.data(), work.y.data(), int(work.k.size())))
+        auto match = [&] {
+            turnSmoothToCorner(out);
+            return segmatch(&out.n, out.k.data(), out.x.data(), out.y.data(), &chosen.n, chosen.k.data(),
+                            chosen.x.data(), chosen.y.data(), &copy.n, copy.k.data(), copy.x.data(), copy.y.data(),
+                            &work.n, work.k.data(), work.x.data(), work.y.data(), int(work.k.size()));
+        };
+        if (match())
             return 1;
+        // The match puts the input's own points and curves back where the
+        // result runs along them, which can cross where the package's
+        // points did not (two edges a hundredth of a unit apart): the
+        // matched result is tidied as the cubic outline it stands for, and
+        // matched again where that changed it (a result too large to be
+        // raised to cubic curves in the work arrays stays as matched).
+        if (2 * work.n <= GLUE_WORK_POINTS) {
+            out.n = 0;
+            conic2bezier(work.k.data(), work.x.data(), work.y.data(), work.n, out.k.data(), out.x.data(),
+                         out.y.data(), &out.n, GLUE_WORK_POINTS);
+            const int changed = tidyOverlapResult(out, s);
+            if (changed < 0 || (changed > 0 && match()))
+                return 1;
+        }
         orientByDepth(work, outer);
         remove_implied_points(&work.n, work.k.data(), work.x.data(), work.y.data());
         result = &work;
@@ -365,10 +397,10 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
                      work.x.data(), work.y.data(), &workCap, w[0].data(), w[1].data(), w[2].data(), w[3].data(),
                      w[4].data(), w[5].data(), &tolerance, &operation, &status);
         out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
-        if (status == 0) {
-            dropEmptyContours(out);
+        if (status == 0 && tidyOverlapResult(out, s) < 0)
+            status = 1;
+        if (status == 0)
             orientByDepth(out, outer);
-        }
     }
     if (status) {
         b->point_count = 0;
