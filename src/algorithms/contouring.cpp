@@ -1779,31 +1779,47 @@ bool boxesmeet(const GridBox& p, const GridBox& q)
     return !(p.x1 < q.x0 || q.x1 < p.x0 || p.y1 < q.y0 || q.y1 < p.y0);
 }
 
-// The contours of a cubic outline that come within CN_APART_GAP of another
-// (meets[c] set, for contour c of the table) and the box of each contour's
-// curves, grown by half of that. False when the outline is not one of lines
-// and cubic segments.
-bool cnmeetingcontours(const int16_t* table, const int16_t* kinds, const float* x, const float* y, int n,
-                       std::vector<char>* meets, std::vector<GridBox>* contourBoxes)
+// Whether p lies inside the closed polyline of the chords from..to - 1.
+bool cninsidechords(const std::vector<std::pair<Point, Point>>& chords, size_t from, size_t to, Point p)
+{
+    bool inside = false;
+    for (size_t k = from; k < to; ++k) {
+        const auto [a, b] = chords[k];
+        if ((a.y > p.y) != (b.y > p.y)
+            && p.x < a.x + (double(p.y) - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y))
+            inside = !inside;
+    }
+    return inside;
+}
+
+// The contours of a cubic outline that a union of it can change (involved[c]
+// set, for contour c of the table): those that come within CN_APART_GAP of
+// another, and those inside one of them (its holes, a shape over it). Every
+// other contour lies apart from all the others and outside every contour
+// that meets another, so the union keeps it as it is. Returns how many
+// contours meet another, or -1 when the outline is not one of lines and
+// cubic segments.
+int cnunioncontours(const int16_t* table, const int16_t* kinds, const float* x, const float* y, int n,
+                    std::vector<char>* involved)
 {
     std::vector<std::pair<Point, Point>> chords;
     std::vector<int> owner;
     if (!cnoutlinechords(table, kinds, x, y, n, &chords, &owner))
-        return false;
+        return -1;
     const int contours = cntablecount(table);
-    meets->assign(size_t(contours) + 1, 0);
+    std::vector<char> meets(size_t(contours) + 1, 0);
     // Chords nearer than margin have boxes that meet once each box grows by
     // half of it.
     const float half = float(CN_APART_GAP / 2 + CN_APART_FLATNESS);
     std::vector<GridBox> boxes;
     boxes.reserve(chords.size());
-    contourBoxes->assign(size_t(contours) + 1, GridBox{INFINITY, -INFINITY, INFINITY, -INFINITY});
+    std::vector<GridBox> contourBoxes(size_t(contours) + 1, GridBox{INFINITY, -INFINITY, INFINITY, -INFINITY});
     for (size_t k = 0; k < chords.size(); ++k) {
         const auto [a, b] = chords[k];
         const GridBox box{std::min(a.x, b.x) - half, std::max(a.x, b.x) + half, std::min(a.y, b.y) - half,
                           std::max(a.y, b.y) + half};
         boxes.push_back(box);
-        GridBox& c = (*contourBoxes)[size_t(owner[k])];
+        GridBox& c = contourBoxes[size_t(owner[k])];
         c = {std::min(c.x0, box.x0), std::max(c.x1, box.x1), std::min(c.y0, box.y0), std::max(c.y1, box.y1)};
     }
     // Only chords that reach into the box of another contour can come near
@@ -1811,7 +1827,7 @@ bool cnmeetingcontours(const int16_t* table, const int16_t* kinds, const float* 
     std::vector<int> reaching;
     for (size_t k = 0; k < chords.size(); ++k)
         for (int c = 1; c <= contours; ++c)
-            if (c != owner[k] && boxesmeet(boxes[k], (*contourBoxes)[size_t(c)])) {
+            if (c != owner[k] && boxesmeet(boxes[k], contourBoxes[size_t(c)])) {
                 reaching.push_back(int(k));
                 break;
             }
@@ -1826,15 +1842,54 @@ bool cnmeetingcontours(const int16_t* table, const int16_t* kinds, const float* 
         for (int q : grid.near(reachingBoxes[size_t(r)], r + 1, last)) {
             const int j = reaching[size_t(q)];
             const int ck = owner[size_t(k)], cj = owner[size_t(j)];
-            if (ck == cj || ((*meets)[size_t(ck)] && (*meets)[size_t(cj)]) || !boxesmeet(boxes[size_t(k)], boxes[size_t(j)]))
+            if (ck == cj || (meets[size_t(ck)] && meets[size_t(cj)]) || !boxesmeet(boxes[size_t(k)], boxes[size_t(j)]))
                 continue;
             const auto [a, b] = chords[size_t(k)];
             const auto [c, d] = chords[size_t(j)];
             if (chordgap(a, b, c, d) < 2 * half)
-                (*meets)[size_t(ck)] = (*meets)[size_t(cj)] = 1;
+                meets[size_t(ck)] = meets[size_t(cj)] = 1;
         }
     }
-    return true;
+    // A contour that runs the way its depth does not call for is a shape
+    // laid over the one around it, not its hole, and the union takes it in
+    // (a stroke drawn inside another): it counts as meeting its encloser.
+    int outerDirection = 0;
+    for (int c = 1; c <= contours; ++c) {
+        int direction = 0, depth = 0, first = 0, last = 0, st = 0;
+        getcont_(table, &c, &direction, &depth, &first, &last, &st);
+        if (outerDirection == 0 && depth == 0)
+            outerDirection = direction;
+        if (direction == 0 || outerDirection == 0 || (depth % 2 == 0) != (direction == outerDirection))
+            meets[size_t(c)] = 1;
+    }
+    // A contour apart from every other lies wholly inside or outside each:
+    // one of its points tells. One that holds a contour of the union
+    // changes with it too (the ring around a stroke over another).
+    std::vector<size_t> firstChord(size_t(contours) + 2, chords.size());
+    for (size_t k = chords.size(); k-- > 0;)
+        firstChord[size_t(owner[k])] = k;
+    for (int c = contours; c >= 1; --c)
+        firstChord[size_t(c)] = std::min(firstChord[size_t(c)], firstChord[size_t(c) + 1]);
+    auto within = [](const GridBox& p, const GridBox& q) {
+        return q.x0 <= p.x0 && p.x1 <= q.x1 && q.y0 <= p.y0 && p.y1 <= q.y1;
+    };
+    involved->assign(size_t(contours) + 1, 0);
+    int meeting = 0;
+    for (int c = 1; c <= contours; ++c) {
+        meeting += meets[size_t(c)];
+        bool in = meets[size_t(c)];
+        const size_t at = firstChord[size_t(c)];
+        auto holds = [&](int outer, int inner) {
+            const size_t from = firstChord[size_t(outer)], to = firstChord[size_t(outer) + 1];
+            const size_t point = firstChord[size_t(inner)];
+            return within(contourBoxes[size_t(inner)], contourBoxes[size_t(outer)]) && point < chords.size()
+                   && cninsidechords(chords, from, to, chords[point].first);
+        };
+        for (int m = 1; m <= contours && !in && at < firstChord[size_t(c) + 1]; ++m)
+            in = m != c && meets[size_t(m)] && (holds(m, c) || holds(c, m));
+        (*involved)[size_t(c)] = in;
+    }
+    return meeting;
 }
 
 // The inward pass shrinks every outer contour on its own and subtracts only
@@ -1855,20 +1910,14 @@ bool cnunite(int16_t* kinds, float* x, float* y, int* n, int16_t* table, int tab
     const int contours = cntablecount(table);
     std::vector<int16_t> inKinds(kinds, kinds + *n), apartKinds;
     std::vector<float> inX(x, x + *n), inY(y, y + *n), apartX, apartY;
-    std::vector<char> meets;
-    std::vector<GridBox> boxes;
-    if (cnmeetingcontours(table, kinds, x, y, *n, &meets, &boxes)) {
-        if (std::none_of(meets.begin(), meets.end(), [](char m) { return m != 0; }))
-            return true;
-        // The contours the union may change: those that meet another, and
-        // those whose box reaches into the box of one of them (a hole of
-        // it, or a shape in its bay). Every other contour lies where only
-        // contours apart from all the others reach, and is its own union.
+    std::vector<char> involvedContours;
+    const int meeting = cnunioncontours(table, kinds, x, y, *n, &involvedContours);
+    if (meeting == 0)
+        return true;
+    if (meeting > 0) {
         inKinds.clear(), inX.clear(), inY.clear();
         for (int c = 1; c <= contours; ++c) {
-            bool involved = meets[size_t(c)];
-            for (int m = 1; m <= contours && !involved; ++m)
-                involved = meets[size_t(m)] && boxesmeet(boxes[size_t(c)], boxes[size_t(m)]);
+            const bool involved = involvedContours[size_t(c)];
             int direction = 0, depth = 0, first = 0, last = 0, st = 0;
             getcont_(table, &c, &direction, &depth, &first, &last, &st);
             auto& k = involved ? inKinds : apartKinds;

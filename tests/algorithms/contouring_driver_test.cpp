@@ -348,3 +348,18 @@ TEST(ContouringDriverCalls, ContoursApartFromOthersShrinkAsTheyAre)
         EXPECT_EQ(together.size(), t.contours);
     }
 }
+
+// A contour drawn inside another and running its way is a shape laid over
+// it, not its hole (nonzero fill paints it solid): inward, the union takes it
+// in even where every contour lies apart from the others.
+TEST(ContouringDriverCalls, AShapeInsideAnotherRunningItsWayIsNoHole)
+{
+    DriverCall c;
+    c.distances[0] = c.distances[6] = -15;
+    addL(c);
+    c.square(150, 50, 200);
+    c.square(200, 100, 50);
+    ASSERT_EQ(c.run(), 0);
+    const auto contours = resultContours(c);
+    EXPECT_EQ(contours.size(), 2u) << "the stroke and the square, the square inside it taken in";
+}
