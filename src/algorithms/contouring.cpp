@@ -1825,8 +1825,9 @@ int cnunioncontours(const int16_t* table, const int16_t* kinds, const float* x, 
     // Only chords that reach into the box of another contour can come near
     // it: most chords of a glyph lie where no other contour's box reaches.
     std::vector<int> reaching;
+    BoxGrid contourGrid(contourBoxes.data() + 1, contours, 1);
     for (size_t k = 0; k < chords.size(); ++k)
-        for (int c = 1; c <= contours; ++c)
+        for (int c : contourGrid.near(boxes[k], 1, contours))
             if (c != owner[k] && boxesmeet(boxes[k], contourBoxes[size_t(c)])) {
                 reaching.push_back(int(k));
                 break;
