@@ -9,7 +9,8 @@
 // glyphs of Noto Sans CJK (CFF; VORNA_BENCH_CJK_GLYPHS sets how many). Each
 // case reports the total time, the time per 6,000 glyphs, the slowest glyph
 // and its time, and how many glyphs the algorithm refused. Run pinned to one
-// core (taskset -c N); the glue's diagnostics on standard output go to
+// core (taskset -c N); VORNA_BENCH_GLYPHS takes only the first glyphs of
+// DejaVu, Naskh and Tangut. The glue's diagnostics on standard output go to
 // /dev/null during the timed loop.
 #include "bench_ft_outlines.h"
 #include "outline/pxb_buffer.h"
@@ -30,21 +31,30 @@
 
 namespace {
 
+// How many glyphs of the whole-font cases to take: all of them, or the
+// first VORNA_BENCH_GLYPHS (for profiling a part of a font).
+long fontGlyphs()
+{
+    const char* asked = std::getenv("VORNA_BENCH_GLYPHS");
+    const long count = asked && *asked ? std::strtol(asked, nullptr, 10) : 0;
+    return count > 0 ? count : 65535;
+}
+
 const BenchFont& dejavu()
 {
-    static BenchFont f = loadBenchFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 65535);
+    static BenchFont f = loadBenchFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fontGlyphs());
     return f;
 }
 
 const BenchFont& naskh()
 {
-    static BenchFont f = loadBenchFont("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", 65535);
+    static BenchFont f = loadBenchFont("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", fontGlyphs());
     return f;
 }
 
 const BenchFont& tangut()
 {
-    static BenchFont f = loadBenchFont("/usr/share/fonts/truetype/noto/NotoSerifTangut-Regular.ttf", 65535);
+    static BenchFont f = loadBenchFont("/usr/share/fonts/truetype/noto/NotoSerifTangut-Regular.ttf", fontGlyphs());
     return f;
 }
 

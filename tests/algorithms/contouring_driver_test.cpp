@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -259,3 +260,106 @@ TEST(ContouringDriverCalls, CurvePointsByLengthGiveTheSameOffset)
 }
 
 } // namespace
+
+namespace {
+
+// The contours of a call's result, each as its points, in a set that
+// ignores their order.
+std::vector<std::vector<std::array<float, 3>>> resultContours(const DriverCall& c)
+{
+    std::vector<std::vector<std::array<float, 3>>> contours;
+    for (int i = 0; i < c.count(); ++i) {
+        if (c.kinds[size_t(i)] == 12 || contours.empty())
+            contours.emplace_back();
+        contours.back().push_back({float(c.kinds[size_t(i)]), c.x[size_t(i)], c.y[size_t(i)]});
+    }
+    std::sort(contours.begin(), contours.end());
+    return contours;
+}
+
+// An L-shaped stroke turned upside down, counter-clockwise as the squares
+// and circles of the calls run.
+void addL(DriverCall& c)
+{
+    const float px[7] = {0, 100, 100, 400, 400, 0, 0}, py[7] = {0, 0, 400, 400, 500, 500, 0};
+    for (int i = 0; i < 7; ++i) {
+        c.kinds[size_t(c.n)] = i == 0 ? 12 : 13;
+        c.x[size_t(c.n)] = px[i];
+        c.y[size_t(c.n)] = py[i];
+        ++c.n;
+    }
+}
+
+// A lopsided drop of three cubic segments, counter-clockwise, that no
+// conversion draws back exactly as it was.
+void addDrop(DriverCall& c)
+{
+    const float pts[10][2] = {{250, 170}, {320, 175}, {335, 240}, {290, 300}, {255, 345},
+                              {200, 320}, {185, 270}, {170, 220}, {200, 168}, {250, 170}};
+    for (int i = 0; i < 10; ++i) {
+        c.kinds[size_t(c.n)] = i == 0 ? 12 : (i % 3 == 0 ? 13 : 14);
+        c.x[size_t(c.n)] = pts[i][0];
+        c.y[size_t(c.n)] = pts[i][1];
+        ++c.n;
+    }
+}
+
+} // namespace
+
+// Inward, outer contours whose boxes overlap while their curves stay apart
+// (a dot in the crook of a stroke, the strokes of an ideograph reaching over
+// each other's boxes), and contours that lie apart from those that overlap,
+// shrink as they are drawn, each as it would alone: only the contours a
+// union changes go to it, and it would give the others back refitted.
+TEST(ContouringDriverCalls, ContoursApartFromOthersShrinkAsTheyAre)
+{
+    enum Part { STROKE = 1, DROP = 2, SQUARES = 4 };
+    auto inward = [](int parts) {
+        DriverCall c;
+        c.distances[0] = c.distances[6] = -15;
+        if (parts & STROKE)
+            addL(c);
+        if (parts & DROP)
+            addDrop(c);
+        if (parts & SQUARES) {
+            c.square(600, 0, 200);
+            c.square(700, 100, 200);
+        }
+        EXPECT_EQ(c.run(), 0);
+        return resultContours(c);
+    };
+    struct Case {
+        const char* name;
+        int parts;
+        size_t contours;
+    };
+    for (const Case& t : {Case{"a drop in the crook of a stroke", STROKE | DROP, 2},
+                          Case{"a drop beside overlapping squares", DROP | SQUARES, 2}}) {
+        SCOPED_TRACE(t.name);
+        std::vector<std::vector<std::array<float, 3>>> expected;
+        for (int part : {STROKE, DROP, SQUARES})
+            if (t.parts & part) {
+                const auto alone = inward(part);
+                expected.insert(expected.end(), alone.begin(), alone.end());
+            }
+        std::sort(expected.begin(), expected.end());
+        const auto together = inward(t.parts);
+        EXPECT_EQ(together, expected);
+        EXPECT_EQ(together.size(), t.contours);
+    }
+}
+
+// A contour drawn inside another and running its way is a shape laid over
+// it, not its hole (nonzero fill paints it solid): inward, the union takes it
+// in even where every contour lies apart from the others.
+TEST(ContouringDriverCalls, AShapeInsideAnotherRunningItsWayIsNoHole)
+{
+    DriverCall c;
+    c.distances[0] = c.distances[6] = -15;
+    addL(c);
+    c.square(150, 50, 200);
+    c.square(200, 100, 50);
+    ASSERT_EQ(c.run(), 0);
+    const auto contours = resultContours(c);
+    EXPECT_EQ(contours.size(), 2u) << "the stroke and the square, the square inside it taken in";
+}
