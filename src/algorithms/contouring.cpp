@@ -7,6 +7,7 @@
 #include "algorithms/contour_grouping.h"
 #include "algorithms/contour_nesting.h"
 #include "algorithms/contouring_params.h"
+#include "algorithms/curve_end_tangents.h"
 #include "algorithms/curve_fit.h"
 #include "algorithms/element_store.h"
 #include "algorithms/offset_pass.h"
@@ -2145,6 +2146,9 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         if (*status != 0)
             return;
     }
+    // The mitres of the passes take the input curves' own directions at
+    // their ends.
+    const CurveEndTangents curveEnds(w.pkind, w.px, w.py, n, facx, facy);
     if (nw > CN_WORK) {
         *status = CN_STATUS_FULL;
         return;

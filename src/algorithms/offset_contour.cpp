@@ -2,6 +2,7 @@
 #include "algorithms/point_kinds.h"
 
 #include "algorithms/contouring_params.h"
+#include "algorithms/curve_end_tangents.h"
 #include "algorithms/offset_loops.h"
 #include "outline/fortran_array.h"
 #include "outline/geo_primitives.h"
@@ -78,6 +79,35 @@ bool storedIncoming(const float* spline, int c, float* ux, float* uy)
     *ux = vx;
     *uy = vy;
     return true;
+}
+
+// A mitre's tip lies where the offset lines along the two sides' directions
+// cross, and at a sharp corner a degree moves it by several distances. Where
+// a side is an input curve, its own direction at the corner replaces the
+// spline's (which follows the curve's first chords), as long as the corner
+// still turns outward. tin arrives from the unmoved point (bx, by) before
+// the corner (cx, cy); tout leaves it towards (nx, ny).
+void owncurvedirections(int16_t before, int16_t after, float bx, float by, float cx, float cy, float nx, float ny,
+                        float f, float* tinx, float* tiny, float* toutx, float* touty)
+{
+    const CurveEndTangents* ends = CurveEndTangents::active();
+    if (!ends)
+        return;
+    float inx = *tinx, iny = *tiny, outx = *toutx, outy = *touty, ux, uy;
+    if (cnbasekind(before) == KIND_CURVE && ends->leaving(cx, cy, bx, by, &ux, &uy)) {
+        inx = -ux;
+        iny = -uy;
+    }
+    if (isCurve(after) && ends->leaving(cx, cy, nx, ny, &ux, &uy)) {
+        outx = ux;
+        outy = uy;
+    }
+    if ((inx * outy - iny * outx) * f >= 0)
+        return;
+    *tinx = inx;
+    *tiny = iny;
+    *toutx = outx;
+    *touty = outy;
 }
 
 enum : int {
@@ -638,6 +668,7 @@ void offsetcont_(const int* capacity, int* count, int16_t* kinds, float* x, floa
         } else {
             unitvec_(&X[i], &Y[i], &X[n], &Y[n], &len, &toutx, &touty);
         }
+        const float beforex = qx, beforey = qy;
         qx = X[i];
         qy = Y[i];
         const float cross = tinx * touty - tiny * toutx;
@@ -647,6 +678,8 @@ void offsetcont_(const int* capacity, int* count, int16_t* kinds, float* x, floa
             if (*status == 0)
                 ++L;
         } else if (cnpar.cornmode == 1) {
+            owncurvedirections(K[j], K[n], beforex, beforey, X[i], Y[i], X[n], Y[n], f, &tinx, &tiny, &toutx,
+                               &touty);
             mitrecorner_(capacity, count, kinds, x, y, w1, w2, w3, &i, &tinx, &tiny, &toutx, &touty, first, &L, &f,
                          status);
         } else {

@@ -466,6 +466,52 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
     }
 }
 
+// A mitre's tip lies where the offset lines along the two sides' own
+// directions at the corner cross. At a sharp corner between a line and a
+// curve whose first control lies a few units from the corner, the curve
+// turns fast as it leaves it, and a tip taken from the direction of its
+// first points fell short by several units (the counter of Liberation Sans'
+// four 30 in did not reach the bar above it). The corner turns by 162
+// degrees; the curve leaves it, and, mirrored, arrives at it.
+TEST(ContouringGlue, MitreTipFollowsTheCurvesOwnDirection)
+{
+    struct Case {
+        const char* name;
+        ContourPath path;
+        Pt in, out;  // the sides' directions at the corner (0, 400)
+    };
+    const Case cases[] = {
+        {"curve leaving the corner",
+         {{'M', {0, 0}}, {'L', {0, 400}}, {'C', {-4.0 / 3, 396, -32.0 / 3, 1135.0 / 3, -28, 347}}, {'L', {-300, 0}}},
+         {0, 1},
+         {-4.0 / 3, -4}},
+        {"curve arriving at the corner",
+         {{'M', {0, 0}}, {'L', {300, 0}}, {'L', {28, 347}}, {'C', {32.0 / 3, 1135.0 / 3, 4.0 / 3, 396, 0, 400}}},
+         {-4.0 / 3, 4},
+         {0, -1}},
+    };
+    const double d = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The offset lines, outward of the counter-clockwise contour.
+        auto unit = [](Pt v) {
+            const double l = std::hypot(v.first, v.second);
+            return Pt{v.first / l, v.second / l};
+        };
+        const Pt a = unit(c.in), b = unit(c.out);
+        const Pt p1{d * a.second, 400 - d * a.first}, p2{d * b.second, 400 - d * b.first};
+        const double cross = a.first * b.second - a.second * b.first;
+        const double s = ((p2.first - p1.first) * b.second - (p2.second - p1.second) * b.first) / cross;
+        const Pt tip{p1.first + s * a.first, p1.second + s * a.second};
+        ContouringBuffer buf = bufferOf({c.path}, 1000);
+        ASSERT_EQ(contourAll(buf.get(), 1000, d, true), 0);
+        double nearest = 1e300;
+        for (int i = 0; i < buf->point_count; ++i)
+            nearest = std::min(nearest, std::hypot(buf->x[i] - tip.first, buf->y[i] - tip.second));
+        EXPECT_LE(nearest, 1.0) << "the mitre's tip at " << tip.first << " " << tip.second;
+    }
+}
+
 // The tool's default corners are mitred: the same checks with mitres, on a
 // representative set (the full scans take VORNA_SCAN_MITRED=1). The arrows
 // of a 1000-unit sans 60 out lost their shafts: the offsets of the shaft and
@@ -491,6 +537,9 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         {"DejaVuSans.ttf", {20, 60, -15}, dejavu},
         {"LiberationSerif-Regular.ttf", {20, -12}, letters},
         {"NotoSans-Regular.ttf", {60, 80}, {"uni2E0E", "uni1AB3"}},
+        // The counter's tip between its vertical side and a curve that
+        // turns fast as it leaves it reaches the bar above: one contour.
+        {"LiberationSans-Regular.ttf", {-30, -32}, {"four"}},
         // A straight sliver about a unit wide, which the fold cut leaves.
         {"NotoSans-Regular.ttf", {-30}, {"uniA7A3"}},
     };
