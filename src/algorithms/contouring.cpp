@@ -57,10 +57,12 @@ const float CN_FIT_TOLERANCE = 25.0f;
 // A fitted contour that crosses itself is fitted again with the tolerance
 // divided by CN_REFIT_DIVISOR, at most CN_REFITS times; the crossing test
 // draws each cubic as chords within CN_CROSS_FLATNESS output units of it,
-// at most CN_CROSS_STEPS of them.
+// at most CN_CROSS_STEPS of them, and a cubic that ends at a tip (where the
+// contour turns back by more than a right angle) within CN_TIP_FLATNESS.
 const int CN_REFITS = 2;
 const float CN_REFIT_DIVISOR = 4.0f;
 const double CN_CROSS_FLATNESS = 0.1;
+const double CN_TIP_FLATNESS = 0.01;
 const int CN_CROSS_STEPS = 64;
 // The baseline shift starts below any set's y distance.
 const float CN_NO_SHIFT = -200000.0f;
@@ -1886,16 +1888,41 @@ std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* 
         }
     std::vector<Point> line;
     const int count = end - start;
+    // Whether the contour turns back by more than a right angle at its
+    // on-curve point i: the two sides of a tip leave it a few degrees apart,
+    // and where their cubics cross, they cross by less than a tenth of a
+    // unit. The contour closes on its start, whose arrival is the last
+    // point's.
+    auto direction = [&](int from, int step) {
+        for (int k = 1; k <= 2; ++k) {
+            const int to = from + k * step;
+            if (to < 0 || to >= count)
+                break;
+            const double dx = double(gx[size_t(to)]) - gx[size_t(from)];
+            const double dy = double(gy[size_t(to)]) - gy[size_t(from)];
+            if (dx != 0 || dy != 0)
+                return Point{float(dx), float(dy)};
+            if (kinds[start + to] != KIND_CONTROL)
+                break;
+        }
+        return Point{0, 0};
+    };
+    auto isTip = [&](int i) {
+        const int arriving = i == 0 ? count - 1 : i;
+        const Point back = direction(arriving, -1), on = direction(i == count - 1 ? 0 : i, 1);
+        return double(back.x) * on.x + double(back.y) * on.y > 0;
+    };
     for (int i = 0; i < count; ++i) {
         if (kinds[start + i] == KIND_CONTROL && i + 2 < count && i > 0) {
             // The cubic from the on-curve point before i, counted from 1.
             const int from = i;
+            const double fine = isTip(i - 1) || isTip(i + 2) ? CN_TIP_FLATNESS * (grid > 0 ? grid : 1.0f) : flatness;
             const double bend =
                 std::max(std::hypot(gx[size_t(i - 1)] - 2.0 * gx[size_t(i)] + gx[size_t(i + 1)],
                                     gy[size_t(i - 1)] - 2.0 * gy[size_t(i)] + gy[size_t(i + 1)]),
                          std::hypot(gx[size_t(i)] - 2.0 * gx[size_t(i + 1)] + gx[size_t(i + 2)],
                                     gy[size_t(i)] - 2.0 * gy[size_t(i + 1)] + gy[size_t(i + 2)]));
-            const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / flatness))), 1, CN_CROSS_STEPS);
+            const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / fine))), 1, CN_CROSS_STEPS);
             for (int k = 1; k <= steps; ++k) {
                 const float t = float(k) / float(steps);
                 Point p{};

@@ -540,6 +540,9 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         // The counter's tip between its vertical side and a curve that
         // turns fast as it leaves it reaches the bar above: one contour.
         {"LiberationSans-Regular.ttf", {-30, -32}, {"four"}},
+        // The lower lobe ends in a tip whose sides leave it a few degrees
+        // apart; once rounded, their cubics crossed by a twentieth of a unit.
+        {"NotoNaskhArabic-Regular.ttf", {-15}, {"uni0657"}},
         // A straight sliver about a unit wide, which the fold cut leaves.
         {"NotoSans-Regular.ttf", {-30}, {"uniA7A3"}},
     };
