@@ -1980,6 +1980,63 @@ bool cnstraighten(const int16_t* kinds, float* x, float* y, int start, int end, 
     return !cnlinecrosses(cnfitline(kinds, x, y, start, end, grid));
 }
 
+// The index of the on-curve point that ends the piece of out leaving the
+// on-curve point i.
+int cnpieceend(const int16_t* kinds, int i, int end)
+{
+    return i + 2 < end && kinds[i + 1] == KIND_CONTROL && kinds[i + 2] == KIND_CONTROL ? i + 3 : i + 1;
+}
+
+// Where the end of a stroke a little wider than twice the distance leaves
+// two mitres less than the fold width apart, joined by a piece of their
+// own, the two sides can cross next to them once the points are rounded
+// (Noto Naskh Arabic U+FDFA 15 in). The two mitres of a piece that lies
+// between the two crossing pieces become one point between them, a few at a
+// time. Returns whether the contour out[start .. *end) then no longer
+// crosses itself; what it joined stays either way.
+bool cnjointips(int16_t* kinds, float* x, float* y, int start, int* end, float grid)
+{
+    for (int round = 0; round < CN_STRAIGHTEN_ROUNDS; ++round) {
+        std::vector<int> ends;
+        const std::vector<Point> line = cnfitline(kinds, x, y, start, *end, grid, &ends);
+        int a = 0, b = 0;
+        if (!cnlinecrossing(line, &a, &b))
+            return true;
+        // The on-curve points that end the two crossing pieces, in order;
+        // between them lies one piece, the one that leaves the first.
+        const int ea = ends[size_t(a + 1) % ends.size()], eb = ends[size_t(b + 1) % ends.size()];
+        const int p = std::min(ea, eb), q = std::max(ea, eb);
+        const int m = cnpieceend(kinds, p, *end);
+        if (p <= start || m >= q || cnpieceend(kinds, m, *end) != q)
+            return false;
+        const double gap = std::hypot(double(x[m]) - x[p], double(y[m]) - y[p]);
+        if (gap > CN_FOLD_WIDTH * (grid > 0 ? grid : 1.0f))
+            return false;
+        float mx = 0.5f * (x[p] + x[m]), my = 0.5f * (y[p] + y[m]);
+        if (grid > 0) {
+            mx = float(nint_(mx / grid)) * grid;
+            my = float(nint_(my / grid)) * grid;
+        }
+        // Controls of the pieces either side that sat on a mitre move with it.
+        if (kinds[p - 1] == KIND_CONTROL && x[p - 1] == x[p] && y[p - 1] == y[p]) {
+            x[p - 1] = mx;
+            y[p - 1] = my;
+        }
+        if (kinds[m + 1] == KIND_CONTROL && x[m + 1] == x[m] && y[m + 1] == y[m]) {
+            x[m + 1] = mx;
+            y[m + 1] = my;
+        }
+        x[p] = mx;
+        y[p] = my;
+        const int drop = m - p;
+        std::copy(kinds + m + 1, kinds + *end, kinds + p + 1);
+        std::copy(x + m + 1, x + *end, x + p + 1);
+        std::copy(y + m + 1, y + *end, y + p + 1);
+        *end -= drop;
+    }
+    return !cnlinecrosses(cnfitline(kinds, x, y, start, *end, grid));
+}
+
 } // namespace
 
 void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, const int* cnfitend, float* w1,
@@ -2028,7 +2085,8 @@ void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, 
             if (!cnlinecrosses(line))
                 break;
             if (refit == CN_REFITS) {
-                if (!cnstraighten(out_kinds, out_x, out_y, start, *nout, grid, *tolerance) && grid > 0 &&
+                if (!cnstraighten(out_kinds, out_x, out_y, start, *nout, grid, *tolerance) &&
+                    !cnjointips(out_kinds, out_x, out_y, start, nout, grid) && grid > 0 &&
                     cnmeanwidth(line) < CN_FOLD_WIDTH * grid)
                     *nout = start;
                 break;

@@ -651,6 +651,41 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
     }
 }
 
+// Where a stroke ends a little wider than twice the distance, mitred, its
+// inward offset ends in two mitres a unit apart joined by a piece of their
+// own; once rounded, the sides beside them crossed (the sliver at the foot
+// of Noto Naskh Arabic U+FDFA, 15 in, near (88, 90)). Only that contour is
+// checked: the glyph's other results still stray (see the notes on the
+// outline algorithms).
+TEST(ContouringGlue, MitresJoinedAtAStrokeEndDoNotCrossOnceRounded)
+{
+    if (!algorithms_test::haveFontTools())
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    const std::string naskh = vorna::test::fontPath("NotoNaskhArabic-Regular.ttf");
+    ASSERT_FALSE(naskh.empty()) << "NotoNaskhArabic-Regular.ttf is not installed";
+    int upm = 0;
+    auto shapes = algorithms_test::readFontGlyphs(naskh, {"uniFDFA"}, &upm);
+    ASSERT_TRUE(shapes.count("uniFDFA"));
+    ContouringBuffer buf = bufferOf(shapes["uniFDFA"], upm);
+    ASSERT_EQ(contourAll(buf.get(), upm, -15, true), 0);
+    bool closed = false;
+    int checked = 0;
+    for (const Poly& contour : flattenResult(buf.get(), &closed)) {
+        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+        for (const Pt& q : contour) {
+            x0 = std::min(x0, q.first);
+            x1 = std::max(x1, q.first);
+            y0 = std::min(y0, q.second);
+            y1 = std::max(y1, q.second);
+        }
+        if (x0 > 88 || x1 < 88 || y0 > 90 || y1 < 90)
+            continue;
+        ++checked;
+        EXPECT_EQ(algorithms_test::selfCrossings(contour), 0);
+    }
+    EXPECT_EQ(checked, 1) << "one result contour at the stroke's end";
+}
+
 // A scan of many glyphs of one font, run by hand when the contouring core
 // changes: VORNA_SCAN_FONT names the font file, VORNA_SCAN_GLYPHS a file of
 // glyph names (one a line) and VORNA_SCAN_DISTANCES the distances ("20,-15");
