@@ -30,6 +30,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -2103,7 +2104,7 @@ namespace {
 void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kinds, float* x, float* y,
              const float* units, const float* factor_x, const float* factor_y, const float* distances,
              const int* not_cut_corners, const int* keep_original, const int* mode, const int* not_keep_baseline,
-             const int* keep_side_bearings, int* status)
+             const int* keep_side_bearings, bool ownCurveDirections, int* status)
 {
     // Step 1: work storage and parameters.
     // Not cleared as a whole: every step writes what it reads, and only the
@@ -2233,7 +2234,9 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     }
     // The mitres of the passes take the input curves' own directions at
     // their ends.
-    const CurveEndTangents curveEnds(w.pkind, w.px, w.py, n, facx, facy);
+    std::optional<CurveEndTangents> curveEnds;
+    if (ownCurveDirections)
+        curveEnds.emplace(w.pkind, w.px, w.py, n, facx, facy);
     if (nw > CN_WORK) {
         *status = CN_STATUS_FULL;
         return;
@@ -2463,7 +2466,15 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
                  const int* keep_side_bearings, int* status)
 {
     cndrive(header, table, table_size, kinds, x, y, units, factor_x, factor_y, distances, not_cut_corners,
-            keep_original, mode, not_keep_baseline, keep_side_bearings, status);
+            keep_original, mode, not_keep_baseline, keep_side_bearings, true, status);
+    // The curves' own directions move a mitre's tip; where the overlap
+    // removal of a pass then cannot trace the offsets (a Tangut glyph 15 in),
+    // the call runs again with the spline's directions, as the failed call
+    // left the caller's glyph as it was. A call that leaves nothing, fills
+    // an array or has no distance fails alike either way.
+    if (*status != 0 && *status != CN_STATUS_REFUSED && *status != CN_STATUS_NO_DISTANCE && *status != CN_STATUS_FULL)
+        cndrive(header, table, table_size, kinds, x, y, units, factor_x, factor_y, distances, not_cut_corners,
+                keep_original, mode, not_keep_baseline, keep_side_bearings, false, status);
     // The steps report their own codes (a table overflow, a missing contour
     // start, a failed overlap removal); the caller knows a full array, a
     // call without a distance, and every other failure as 1.

@@ -543,6 +543,9 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         // The lower lobe ends in a tip whose sides leave it a few degrees
         // apart; once rounded, their cubics crossed by a twentieth of a unit.
         {"NotoNaskhArabic-Regular.ttf", {-15}, {"uni0657"}},
+        // With the curves' own directions at its mitres the overlap removal
+        // of its offsets cannot trace them: the spline's directions serve.
+        {"NotoSerifTangut-Regular.ttf", {-15}, {"u17AE5"}},
         // A straight sliver about a unit wide, which the fold cut leaves.
         {"NotoSans-Regular.ttf", {-30}, {"uniA7A3"}},
     };
