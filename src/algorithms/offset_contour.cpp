@@ -81,17 +81,23 @@ bool storedIncoming(const float* spline, int c, float* ux, float* uy)
     return true;
 }
 
+// The sides of a corner whose mitre lies more than four distances out open
+// by less than 2 asin(1/4), about 29 degrees: the cosine of that opening.
+const float SHARP_MITRE_COS = 0.875f;
+
 // A mitre's tip lies where the offset lines along the two sides' directions
 // cross, and at a sharp corner a degree moves it by several distances. Where
-// a side is an input curve, its own direction at the corner replaces the
-// spline's (which follows the curve's first chords), as long as the corner
-// still turns outward. tin arrives from the unmoved point (bx, by) before
-// the corner (cx, cy); tout leaves it towards (nx, ny).
+// a side is an input curve and the sides open by less than SHARP_MITRE_COS
+// (the tip lies more than four distances out), the curve's own direction at
+// the corner replaces the spline's (which follows the curve's first chords),
+// as long as the corner still turns outward; at a blunter corner the two
+// move the tip by a fraction of a unit. tin arrives from the unmoved point
+// (bx, by) before the corner (cx, cy); tout leaves it towards (nx, ny).
 void owncurvedirections(int16_t before, int16_t after, float bx, float by, float cx, float cy, float nx, float ny,
                         float f, float* tinx, float* tiny, float* toutx, float* touty)
 {
     const CurveEndTangents* ends = CurveEndTangents::active();
-    if (!ends)
+    if (!ends || -(*tinx * *toutx + *tiny * *touty) < SHARP_MITRE_COS)
         return;
     float inx = *tinx, iny = *tiny, outx = *toutx, outy = *touty, ux, uy;
     if (cnbasekind(before) == KIND_CURVE && ends->leaving(cx, cy, bx, by, &ux, &uy)) {

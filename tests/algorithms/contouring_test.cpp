@@ -654,6 +654,24 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
     }
 }
 
+// A glyph whose strokes are all narrower than twice the distance leaves
+// nothing inward, as in pyclipper, and the call fails so that the tool keeps
+// the glyph. The rounded ring of Noto Sans uni1DB7 30 in, mitred, came back
+// as a contour along the middle of its stroke, 30 units inside the outline,
+// while its moderate corners took the curves' own directions.
+TEST(ContouringGlue, StrokesNarrowerThanTwiceTheDistanceLeaveNothingMitred)
+{
+    if (!algorithms_test::haveFontTools())
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    const std::string noto = vorna::test::fontPath("NotoSans-Regular.ttf");
+    ASSERT_FALSE(noto.empty()) << "NotoSans-Regular.ttf is not installed";
+    int upm = 0;
+    auto shapes = algorithms_test::readFontGlyphs(noto, {"uni1DB7"}, &upm);
+    ASSERT_TRUE(shapes.count("uni1DB7"));
+    ContouringBuffer buf = bufferOf(shapes["uni1DB7"], upm);
+    EXPECT_NE(contourAll(buf.get(), upm, -30, true), 0);
+}
+
 // Where a stroke ends a little wider than twice the distance, mitred, its
 // inward offset ends in two mitres a unit apart joined by a piece of their
 // own; once rounded, the sides beside them crossed (the sliver at the foot
