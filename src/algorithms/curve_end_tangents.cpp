@@ -18,7 +18,17 @@ const int CURVE_CHORDS = 128;
 
 CurveEndTangents::CurveEndTangents(const int16_t* kinds, const float* x, const float* y, int n, float facx,
                                    float facy)
+    : kinds_(kinds), x_(x), y_(y), n_(n), facx_(facx), facy_(facy)
 {
+}
+
+void CurveEndTangents::gather()
+{
+    gathered_ = true;
+    const int16_t* kinds = kinds_;
+    const float *x = x_, *y = y_;
+    const int n = n_;
+    const float facx = facx_, facy = facy_;
     auto keep = [&](const float* px, const float* py) {
         // The direction at the first point: towards its control, or towards
         // the other control where the first one sits on it.
@@ -87,8 +97,10 @@ double CurveEndTangents::distanceTo(const Curve& c, double px, double py)
     return best;
 }
 
-bool CurveEndTangents::leaving(float cx, float cy, float nx, float ny, float* ux, float* uy) const
+bool CurveEndTangents::leaving(float cx, float cy, float nx, float ny, float* ux, float* uy)
 {
+    if (!gathered_)
+        gather();
     const auto [from, to] = ends_.equal_range(key(cx, cy));
     const Curve* found = nullptr;
     double nearest = ON_CURVE;

@@ -96,7 +96,7 @@ const float SHARP_MITRE_COS = 0.875f;
 void owncurvedirections(int16_t before, int16_t after, float bx, float by, float cx, float cy, float nx, float ny,
                         float f, float* tinx, float* tiny, float* toutx, float* touty)
 {
-    const CurveEndTangents* ends = CurveEndTangents::active();
+    CurveEndTangents* ends = CurveEndTangents::active();
     if (!ends || -(*tinx * *toutx + *tiny * *touty) < SHARP_MITRE_COS)
         return;
     float inx = *tinx, iny = *tiny, outx = *toutx, outy = *touty, ux, uy;
