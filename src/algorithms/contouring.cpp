@@ -8,6 +8,7 @@
 #include "algorithms/contour_grouping.h"
 #include "algorithms/contour_nesting.h"
 #include "algorithms/contouring_params.h"
+#include "algorithms/curve_end_tangents.h"
 #include "algorithms/curve_fit.h"
 #include "algorithms/element_store.h"
 #include "algorithms/offset_pass.h"
@@ -30,6 +31,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -57,10 +59,12 @@ const float CN_FIT_TOLERANCE = 25.0f;
 // A fitted contour that crosses itself is fitted again with the tolerance
 // divided by CN_REFIT_DIVISOR, at most CN_REFITS times; the crossing test
 // draws each cubic as chords within CN_CROSS_FLATNESS output units of it,
-// at most CN_CROSS_STEPS of them.
+// at most CN_CROSS_STEPS of them, and a cubic that ends at a tip (where the
+// contour turns back by more than a right angle) within CN_TIP_FLATNESS.
 const int CN_REFITS = 2;
 const float CN_REFIT_DIVISOR = 4.0f;
 const double CN_CROSS_FLATNESS = 0.1;
+const double CN_TIP_FLATNESS = 0.01;
 const int CN_CROSS_STEPS = 64;
 // The baseline shift starts below any set's y distance.
 const float CN_NO_SHIFT = -200000.0f;
@@ -2106,16 +2110,41 @@ std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* 
         }
     std::vector<Point> line;
     const int count = end - start;
+    // Whether the contour turns back by more than a right angle at its
+    // on-curve point i: the two sides of a tip leave it a few degrees apart,
+    // and where their cubics cross, they cross by less than a tenth of a
+    // unit. The contour closes on its start, whose arrival is the last
+    // point's.
+    auto direction = [&](int from, int step) {
+        for (int k = 1; k <= 2; ++k) {
+            const int to = from + k * step;
+            if (to < 0 || to >= count)
+                break;
+            const double dx = double(gx[size_t(to)]) - gx[size_t(from)];
+            const double dy = double(gy[size_t(to)]) - gy[size_t(from)];
+            if (dx != 0 || dy != 0)
+                return Point{float(dx), float(dy)};
+            if (kinds[start + to] != KIND_CONTROL)
+                break;
+        }
+        return Point{0, 0};
+    };
+    auto isTip = [&](int i) {
+        const int arriving = i == 0 ? count - 1 : i;
+        const Point back = direction(arriving, -1), on = direction(i == count - 1 ? 0 : i, 1);
+        return double(back.x) * on.x + double(back.y) * on.y > 0;
+    };
     for (int i = 0; i < count; ++i) {
         if (kinds[start + i] == KIND_CONTROL && i + 2 < count && i > 0) {
             // The cubic from the on-curve point before i, counted from 1.
             const int from = i;
+            const double fine = isTip(i - 1) || isTip(i + 2) ? CN_TIP_FLATNESS * (grid > 0 ? grid : 1.0f) : flatness;
             const double bend =
                 std::max(std::hypot(gx[size_t(i - 1)] - 2.0 * gx[size_t(i)] + gx[size_t(i + 1)],
                                     gy[size_t(i - 1)] - 2.0 * gy[size_t(i)] + gy[size_t(i + 1)]),
                          std::hypot(gx[size_t(i)] - 2.0 * gx[size_t(i + 1)] + gx[size_t(i + 2)],
                                     gy[size_t(i)] - 2.0 * gy[size_t(i + 1)] + gy[size_t(i + 2)]));
-            const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / flatness))), 1, CN_CROSS_STEPS);
+            const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / fine))), 1, CN_CROSS_STEPS);
             for (int k = 1; k <= steps; ++k) {
                 const float t = float(k) / float(steps);
                 Point p{};
@@ -2173,6 +2202,63 @@ bool cnstraighten(const int16_t* kinds, float* x, float* y, int start, int end, 
     return !cnlinecrosses(cnfitline(kinds, x, y, start, end, grid));
 }
 
+// The index of the on-curve point that ends the piece of out leaving the
+// on-curve point i.
+int cnpieceend(const int16_t* kinds, int i, int end)
+{
+    return i + 2 < end && kinds[i + 1] == KIND_CONTROL && kinds[i + 2] == KIND_CONTROL ? i + 3 : i + 1;
+}
+
+// Where the end of a stroke a little wider than twice the distance leaves
+// two mitres less than the fold width apart, joined by a piece of their
+// own, the two sides can cross next to them once the points are rounded
+// (Noto Naskh Arabic U+FDFA 15 in). The two mitres of a piece that lies
+// between the two crossing pieces become one point between them, a few at a
+// time. Returns whether the contour out[start .. *end) then no longer
+// crosses itself; what it joined stays either way.
+bool cnjointips(int16_t* kinds, float* x, float* y, int start, int* end, float grid)
+{
+    for (int round = 0; round < CN_STRAIGHTEN_ROUNDS; ++round) {
+        std::vector<int> ends;
+        const std::vector<Point> line = cnfitline(kinds, x, y, start, *end, grid, &ends);
+        int a = 0, b = 0;
+        if (!cnlinecrossing(line, &a, &b))
+            return true;
+        // The on-curve points that end the two crossing pieces, in order;
+        // between them lies one piece, the one that leaves the first.
+        const int ea = ends[size_t(a + 1) % ends.size()], eb = ends[size_t(b + 1) % ends.size()];
+        const int p = std::min(ea, eb), q = std::max(ea, eb);
+        const int m = cnpieceend(kinds, p, *end);
+        if (p <= start || m >= q || cnpieceend(kinds, m, *end) != q)
+            return false;
+        const double gap = std::hypot(double(x[m]) - x[p], double(y[m]) - y[p]);
+        if (gap > CN_FOLD_WIDTH * (grid > 0 ? grid : 1.0f))
+            return false;
+        float mx = 0.5f * (x[p] + x[m]), my = 0.5f * (y[p] + y[m]);
+        if (grid > 0) {
+            mx = float(nint_(mx / grid)) * grid;
+            my = float(nint_(my / grid)) * grid;
+        }
+        // Controls of the pieces either side that sat on a mitre move with it.
+        if (kinds[p - 1] == KIND_CONTROL && x[p - 1] == x[p] && y[p - 1] == y[p]) {
+            x[p - 1] = mx;
+            y[p - 1] = my;
+        }
+        if (kinds[m + 1] == KIND_CONTROL && x[m + 1] == x[m] && y[m + 1] == y[m]) {
+            x[m + 1] = mx;
+            y[m + 1] = my;
+        }
+        x[p] = mx;
+        y[p] = my;
+        const int drop = m - p;
+        std::copy(kinds + m + 1, kinds + *end, kinds + p + 1);
+        std::copy(x + m + 1, x + *end, x + p + 1);
+        std::copy(y + m + 1, y + *end, y + p + 1);
+        *end -= drop;
+    }
+    return !cnlinecrosses(cnfitline(kinds, x, y, start, *end, grid));
+}
+
 } // namespace
 
 void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, const int* cnfitend, float* w1,
@@ -2221,7 +2307,8 @@ void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, 
             if (!cnlinecrosses(line))
                 break;
             if (refit == CN_REFITS) {
-                if (!cnstraighten(out_kinds, out_x, out_y, start, *nout, grid, *tolerance) && grid > 0 &&
+                if (!cnstraighten(out_kinds, out_x, out_y, start, *nout, grid, *tolerance) &&
+                    !cnjointips(out_kinds, out_x, out_y, start, nout, grid) && grid > 0 &&
                     cnmeanwidth(line) < CN_FOLD_WIDTH * grid)
                     *nout = start;
                 break;
@@ -2238,7 +2325,7 @@ namespace {
 void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kinds, float* x, float* y,
              const float* units, const float* factor_x, const float* factor_y, const float* distances,
              const int* not_cut_corners, const int* keep_original, const int* mode, const int* not_keep_baseline,
-             const int* keep_side_bearings, int* status)
+             const int* keep_side_bearings, bool ownCurveDirections, int* status)
 {
     // Step 1: work storage and parameters.
     // Not cleared as a whole: every step writes what it reads, and only the
@@ -2366,6 +2453,11 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         if (*status != 0)
             return;
     }
+    // The mitres of the passes take the input curves' own directions at
+    // their ends.
+    std::optional<CurveEndTangents> curveEnds;
+    if (ownCurveDirections)
+        curveEnds.emplace(w.pkind, w.px, w.py, n, facx, facy);
     if (nw > CN_WORK) {
         *status = CN_STATUS_FULL;
         return;
@@ -2595,7 +2687,15 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
                  const int* keep_side_bearings, int* status)
 {
     cndrive(header, table, table_size, kinds, x, y, units, factor_x, factor_y, distances, not_cut_corners,
-            keep_original, mode, not_keep_baseline, keep_side_bearings, status);
+            keep_original, mode, not_keep_baseline, keep_side_bearings, true, status);
+    // The curves' own directions move a mitre's tip; where the overlap
+    // removal of a pass then cannot trace the offsets (a Tangut glyph 15 in),
+    // the call runs again with the spline's directions, as the failed call
+    // left the caller's glyph as it was. A call that leaves nothing, fills
+    // an array or has no distance fails alike either way.
+    if (*status != 0 && *status != CN_STATUS_REFUSED && *status != CN_STATUS_NO_DISTANCE && *status != CN_STATUS_FULL)
+        cndrive(header, table, table_size, kinds, x, y, units, factor_x, factor_y, distances, not_cut_corners,
+                keep_original, mode, not_keep_baseline, keep_side_bearings, false, status);
     // The steps report their own codes (a table overflow, a missing contour
     // start, a failed overlap removal); the caller knows a full array, a
     // call without a distance, and every other failure as 1.
