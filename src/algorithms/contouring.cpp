@@ -68,6 +68,9 @@ const double INTERNAL_UPM = 15000.0;
 // when they are fitted back (internal units).
 const float CN_UNION_TOLERANCE = 10.0f;
 const float CN_UNION_MERGE = 2.0f;
+// On-curve neighbours of the input closer than this (internal units) are one
+// point.
+const float CN_INPUT_MERGE = 1.0f;
 // A knot of an offset spans at most this many chords.
 const int CN_KNOT_CHORDS = 12;
 // A fold cut is checked against the contour's own crossings, counted up to
@@ -1682,17 +1685,16 @@ void cnsplitruns(int16_t* kinds, int n)
     }
 }
 
-// On-curve neighbours of a united outline closer than CN_UNION_MERGE become
-// one point: the package finds a crossing once for each contour, and the
-// hair-thin edge between the two finds would be offset into a spike. The
-// contour's closing copy of its start stays; its neighbour goes instead.
-void cnmergenear(int16_t* kinds, float* x, float* y, int* n)
+// On-curve neighbours closer than within become one point: the line between
+// them has no direction of its own. The contour's closing copy of its start
+// stays; its neighbour goes instead.
+void cnmergenear(int16_t* kinds, float* x, float* y, int* n, float within)
 {
     const int one = 1;
     int i = 1;
     while (i < *n) {
         const bool near = kinds[i] == KIND_CORNER && kinds[i - 1] != KIND_CONTROL &&
-                          std::hypot(x[i] - x[i - 1], y[i] - y[i - 1]) < CN_UNION_MERGE;
+                          std::hypot(x[i] - x[i - 1], y[i] - y[i - 1]) < within;
         const bool closing = i + 1 == *n || kinds[i + 1] == KIND_START;
         if (!near || (closing && kinds[i - 1] == KIND_START)) {
             ++i;
@@ -1746,7 +1748,9 @@ bool cnunite(int16_t* kinds, float* x, float* y, int* n, int16_t* table, int tab
     // The package marks smooth joins as tangent points, which the glue
     // never hands to contouring: they become plain on-curve points.
     std::replace(outKinds.get(), outKinds.get() + count, int16_t(KIND_TANGENT), int16_t(KIND_CORNER));
-    cnmergenear(outKinds.get(), outX.get(), outY.get(), &count);
+    // The package finds a crossing once for each contour, and the hair-thin
+    // edge between the two finds would be offset into a spike.
+    cnmergenear(outKinds.get(), outX.get(), outY.get(), &count, CN_UNION_MERGE);
     cnflatseg_(&count, outKinds.get(), outX.get(), outY.get());
     if (cnnest(false, outKinds.get(), outX.get(), outY.get(), count, workTable.get(), tableSize) != 0)
         return false;
@@ -2108,6 +2112,10 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     std::copy(x, x + n, w.px);
     std::copy(y, y + n, w.py);
     cnscale_(&s, &n, w.px, w.py, hv);
+    // A contour whose end misses its start by a rounding error (fractional
+    // CFF coordinates) closes with a line of no length: the offset would
+    // take the corner's direction from it and turn a sharp tip the wrong way.
+    cnmergenear(w.pkind, w.px, w.py, &n, CN_INPUT_MERGE);
     cnflatseg_(&n, w.pkind, w.px, w.py);
     const int tableSize = CN_WORK_TABLE;
     *status = cnnest(false, w.pkind, w.px, w.py, n, w.table, tableSize);
