@@ -1642,15 +1642,23 @@ bool OffsetGuard::clearChord(Point a, Point b, double near, double step) const
 // follows the tiny chords, and the long segment's fitted curve strays (by 5
 // units in DejaVu Sans U+2622). A curve point closer than CN_THIN_DISTANCE
 // to the point kept before it is left out; starts, corners, tangent points,
-// joins and each contour's last point stay. fitend follows the moves.
+// joins and each contour's last point stay. So is a tangent point that
+// close to a corner beside it (where an inward offset's crossing falls just
+// beside the end of a line): rounded to whole units, the two swapped places
+// and the curve beyond crossed the edge between them. fitend follows the
+// moves.
 void cnthin(int16_t* kinds, float* x, float* y, int* n, int32_t* fitend, int contours)
 {
     std::vector<int> kept(size_t(*n), 0);
     int out = 0;
     for (int i = 0; i < *n; ++i) {
         const bool last = i + 1 == *n || kinds[i + 1] == KIND_START;
-        const bool thin = kinds[i] == KIND_CURVE && out > 0 && !last &&
-                          std::hypot(x[i] - x[out - 1], y[i] - y[out - 1]) < CN_THIN_DISTANCE;
+        auto near = [&](int j) { return std::hypot(x[i] - x[j], y[i] - y[j]) < CN_THIN_DISTANCE; };
+        const bool thinCurve = kinds[i] == KIND_CURVE && out > 0 && !last && near(out - 1);
+        const bool thinTangent = kinds[i] == KIND_TANGENT && out > 0 && !last &&
+                                 ((kinds[out - 1] == KIND_CORNER && near(out - 1)) ||
+                                  (kinds[i + 1] == KIND_CORNER && near(i + 1)));
+        const bool thin = thinCurve || thinTangent;
         if (!thin) {
             kinds[out] = kinds[i];
             x[out] = x[i];
