@@ -81,6 +81,9 @@ const float CN_UNION_MERGE = 2.0f;
 const double CN_APART_GAP = 2 * CN_UNION_TOLERANCE;
 const double CN_APART_FLATNESS = 0.5;
 const int CN_APART_STEPS = 64;
+// On-curve neighbours of the input closer than this (internal units) are one
+// point.
+const float CN_INPUT_MERGE = 1.0f;
 // A knot of an offset spans at most this many chords.
 const int CN_KNOT_CHORDS = 12;
 // A fold cut is checked against the contour's own crossings, counted up to
@@ -1652,15 +1655,23 @@ bool OffsetGuard::clearChord(Point a, Point b, double near, double step) const
 // follows the tiny chords, and the long segment's fitted curve strays (by 5
 // units in DejaVu Sans U+2622). A curve point closer than CN_THIN_DISTANCE
 // to the point kept before it is left out; starts, corners, tangent points,
-// joins and each contour's last point stay. fitend follows the moves.
+// joins and each contour's last point stay. So is a tangent point that
+// close to a corner beside it (where an inward offset's crossing falls just
+// beside the end of a line): rounded to whole units, the two swapped places
+// and the curve beyond crossed the edge between them. fitend follows the
+// moves.
 void cnthin(int16_t* kinds, float* x, float* y, int* n, int32_t* fitend, int contours)
 {
     std::vector<int> kept(size_t(*n), 0);
     int out = 0;
     for (int i = 0; i < *n; ++i) {
         const bool last = i + 1 == *n || kinds[i + 1] == KIND_START;
-        const bool thin = kinds[i] == KIND_CURVE && out > 0 && !last &&
-                          std::hypot(x[i] - x[out - 1], y[i] - y[out - 1]) < CN_THIN_DISTANCE;
+        auto near = [&](int j) { return std::hypot(x[i] - x[j], y[i] - y[j]) < CN_THIN_DISTANCE; };
+        const bool thinCurve = kinds[i] == KIND_CURVE && out > 0 && !last && near(out - 1);
+        const bool thinTangent = kinds[i] == KIND_TANGENT && out > 0 && !last &&
+                                 ((kinds[out - 1] == KIND_CORNER && near(out - 1)) ||
+                                  (kinds[i + 1] == KIND_CORNER && near(i + 1)));
+        const bool thin = thinCurve || thinTangent;
         if (!thin) {
             kinds[out] = kinds[i];
             x[out] = x[i];
@@ -1695,17 +1706,16 @@ void cnsplitruns(int16_t* kinds, int n)
     }
 }
 
-// On-curve neighbours of a united outline closer than CN_UNION_MERGE become
-// one point: the package finds a crossing once for each contour, and the
-// hair-thin edge between the two finds would be offset into a spike. The
-// contour's closing copy of its start stays; its neighbour goes instead.
-void cnmergenear(int16_t* kinds, float* x, float* y, int* n)
+// On-curve neighbours closer than within become one point: the line between
+// them has no direction of its own. The contour's closing copy of its start
+// stays; its neighbour goes instead.
+void cnmergenear(int16_t* kinds, float* x, float* y, int* n, float within)
 {
     const int one = 1;
     int i = 1;
     while (i < *n) {
         const bool near = kinds[i] == KIND_CORNER && kinds[i - 1] != KIND_CONTROL &&
-                          std::hypot(x[i] - x[i - 1], y[i] - y[i - 1]) < CN_UNION_MERGE;
+                          std::hypot(x[i] - x[i - 1], y[i] - y[i - 1]) < within;
         const bool closing = i + 1 == *n || kinds[i + 1] == KIND_START;
         if (!near || (closing && kinds[i - 1] == KIND_START)) {
             ++i;
@@ -1965,7 +1975,9 @@ bool cnunite(int16_t* kinds, float* x, float* y, int* n, int16_t* table, int tab
     // The package marks smooth joins as tangent points, which the glue
     // never hands to contouring: they become plain on-curve points.
     std::replace(outKinds.get(), outKinds.get() + count, int16_t(KIND_TANGENT), int16_t(KIND_CORNER));
-    cnmergenear(outKinds.get(), outX.get(), outY.get(), &count);
+    // The package finds a crossing once for each contour, and the hair-thin
+    // edge between the two finds would be offset into a spike.
+    cnmergenear(outKinds.get(), outX.get(), outY.get(), &count, CN_UNION_MERGE);
     cnflatseg_(&count, outKinds.get(), outX.get(), outY.get());
     if (count + int(apartKinds.size()) > CN_WORK)
         return false;
@@ -2416,6 +2428,10 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     std::copy(x, x + n, w.px);
     std::copy(y, y + n, w.py);
     cnscale_(&s, &n, w.px, w.py, hv);
+    // A contour whose end misses its start by a rounding error (fractional
+    // CFF coordinates) closes with a line of no length: the offset would
+    // take the corner's direction from it and turn a sharp tip the wrong way.
+    cnmergenear(w.pkind, w.px, w.py, &n, CN_INPUT_MERGE);
     cnflatseg_(&n, w.pkind, w.px, w.py);
     const int tableSize = CN_WORK_TABLE;
     *status = cnnest(false, w.pkind, w.px, w.py, n, w.table, tableSize);

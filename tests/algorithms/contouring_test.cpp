@@ -293,6 +293,45 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
     return int(result.size());
 }
 
+// A thorn whose contour starts at its sharp tip and ends a rounding error
+// short of it, as fractional CFF coordinates leave it: the closing line has
+// no length, and the tip's round corner must still go round the tip.
+ContourShape thornClosingShortOfItsTip()
+{
+    const double tx = 500, ty = 700;
+    return {{{'M', {tx, ty}},
+             {'C', {450, 650, 350, 500, 300, 300}},
+             {'L', {320, 300}},
+             {'C', {380, 480, 460, 640, tx + 0.0002, ty + 0.0001}}}};
+}
+
+// A frame whose hole has small round corners and starts at the left end of
+// its top edge, and an island whose offset reaches into the frame's:
+// outward, the hole's offset turns back a fraction of a unit at both ends of
+// that edge, and the edge between the two steps back must stay an edge.
+ContourShape frameWithRoundCorneredHole()
+{
+    return {{{'M', {943, 614}},
+             {'L', {127, 614}},
+             {'C', {102, 614, 80, 591, 80, 561}},
+             {'L', {80, -15}},
+             {'C', {80, -45, 102, -68, 127, -68}},
+             {'L', {943, -68}},
+             {'C', {968, -68, 990, -45, 990, -15}},
+             {'L', {990, 561}},
+             {'C', {990, 590, 972, 614, 943, 614}}},
+            {{'M', {127, 590}},
+             {'L', {943, 590}},
+             {'C', {952, 590, 966, 580, 966, 561}},
+             {'L', {966, -15}},
+             {'C', {966, -33, 952, -44, 943, -44}},
+             {'L', {127, -44}},
+             {'C', {118, -44, 104, -33, 104, -15}},
+             {'L', {104, 561}},
+             {'C', {104, 579, 118, 590, 127, 590}}},
+            algorithms_test::square(460, 504, 60)};
+}
+
 TEST(ContouringGlue, ShapeTableKeepsTheDistance)
 {
     struct Case {
@@ -321,6 +360,8 @@ TEST(ContouringGlue, ShapeTableKeepsTheDistance)
         {"notch outward", {algorithms_test::polygon({{0, 0}, {300, 0}, {300, 200}, {160, 200}, {160, 20}, {140, 20}, {140, 200},
                                      {0, 200}})},
          15, 1},
+        {"thorn closing short of its tip outward", thornClosingShortOfItsTip(), 15, 1},
+        {"frame with a round-cornered hole outward", frameWithRoundCorneredHole(), 15, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checkContouring(c.name, c.shape, 1000, c.distance), c.contours) << c.name;
@@ -446,6 +487,17 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         // curve point above it still follows the knot: the cut arc took its
         // bend from that tangent and the offset bowed 7 units in.
         {"LinLibertine_R.otf", {-15}, {"three.superior", "uni0191", "exclam"}, false},
+        // The diagonal of seven.cap, the stem of died and the long stroke of
+        // uniE007 are cubics with an inflection that hardly turn: one curve
+        // point half an em from either end left the offset's tangents to
+        // guess, and it strayed up to 6 units. The contours of uniE13B end a
+        // rounding error short of their start at a sharp tip, whose round
+        // corner went inside out (14 units). Inward, a crossing of uniE3EA's
+        // offset falls a fraction of a unit beside the end of a line, and
+        // once rounded the curve beyond crossed the edge between them.
+        {"LinLibertine_R.otf", {15, -15}, {"seven.cap", "died", "uniE007"}, false},
+        {"LinLibertine_R.otf", {15}, {"uniE13B"}, false},
+        {"LinLibertine_R.otf", {-15}, {"uniE3EA"}, false},
         // Redundant points on straight edges (uni0225), or where an edge
         // turns by a degree or two (uni01BB), are corners that hardly turn.
         {"DejaVuSerif.ttf", {15, -12}, {"uni0225", "uni01BB", "twosuperior"}, false},
