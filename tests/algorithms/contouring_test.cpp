@@ -599,6 +599,47 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
     }
 }
 
+// Where the offsets of two strokes of an ideograph cross a fraction of a unit
+// from each other, 15 units in, the result kept a lobe a fifth to a third of
+// a square unit that crossed itself (U+18AE0 mitred, U+1888A round) or a
+// twist 5 units long that ran against its contour (U+173C1 round). U+18AE0
+// has a contour fewer than pyclipper where two of its offsets touch
+// elsewhere, so it is checked for crossings only.
+TEST(ContouringGlue, LobesAndTwistsWhereOffsetsCrossAreLeftOut)
+{
+    if (!algorithms_test::haveFontTools())
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    struct Case {
+        const char* name;
+        bool mitred, fullCheck;
+    };
+    const Case cases[] = {{"u18AE0", true, false}, {"u1888A", false, true}, {"u173C1", false, true}};
+    const std::string path = vorna::test::fontPath("NotoSerifTangut-Regular.ttf");
+    ASSERT_FALSE(path.empty()) << "NotoSerifTangut-Regular.ttf is not installed";
+    std::vector<std::string> names;
+    for (const Case& c : cases)
+        names.push_back(c.name);
+    int upm = 0;
+    auto shapes = algorithms_test::readFontGlyphs(path, names, &upm);
+    ASSERT_GT(upm, 0);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(shapes.count(c.name)) << c.name;
+        const std::string name = std::string("Noto Serif Tangut ") + c.name;
+        if (c.fullCheck) {
+            EXPECT_GT(checkContouring(name, shapes[c.name], upm, -15, c.mitred), 0);
+            continue;
+        }
+        SCOPED_TRACE(name);
+        ContouringBuffer buf = bufferOf(shapes[c.name], upm);
+        ASSERT_EQ(contourAll(buf.get(), upm, -15, c.mitred), 0);
+        bool closed = false;
+        const std::vector<Poly> result = flattenResult(buf.get(), &closed);
+        EXPECT_TRUE(closed);
+        for (size_t k = 0; k < result.size(); ++k)
+            EXPECT_EQ(algorithms_test::selfCrossings(result[k]), 0) << "result contour " << k << " crosses itself";
+    }
+}
+
 // A scan of many glyphs of one font, run by hand when the contouring core
 // changes: VORNA_SCAN_FONT names the font file, VORNA_SCAN_GLYPHS a file of
 // glyph names (one a line) and VORNA_SCAN_DISTANCES the distances ("20,-15");
