@@ -8,6 +8,7 @@
 #include "algorithms/contour_grouping.h"
 #include "algorithms/contour_nesting.h"
 #include "algorithms/contouring_params.h"
+#include "algorithms/curve_end_tangents.h"
 #include "algorithms/curve_fit.h"
 #include "algorithms/element_store.h"
 #include "algorithms/offset_pass.h"
@@ -30,6 +31,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -57,10 +59,12 @@ const float CN_FIT_TOLERANCE = 25.0f;
 // A fitted contour that crosses itself is fitted again with the tolerance
 // divided by CN_REFIT_DIVISOR, at most CN_REFITS times; the crossing test
 // draws each cubic as chords within CN_CROSS_FLATNESS output units of it,
-// at most CN_CROSS_STEPS of them.
+// at most CN_CROSS_STEPS of them, and a cubic that ends at a tip (where the
+// contour turns back by more than a right angle) within CN_TIP_FLATNESS.
 const int CN_REFITS = 2;
 const float CN_REFIT_DIVISOR = 4.0f;
 const double CN_CROSS_FLATNESS = 0.1;
+const double CN_TIP_FLATNESS = 0.01;
 const int CN_CROSS_STEPS = 64;
 // The baseline shift starts below any set's y distance.
 const float CN_NO_SHIFT = -200000.0f;
@@ -77,6 +81,9 @@ const float CN_UNION_MERGE = 2.0f;
 const double CN_APART_GAP = 2 * CN_UNION_TOLERANCE;
 const double CN_APART_FLATNESS = 0.5;
 const int CN_APART_STEPS = 64;
+// On-curve neighbours of the input closer than this (internal units) are one
+// point.
+const float CN_INPUT_MERGE = 1.0f;
 // A knot of an offset spans at most this many chords.
 const int CN_KNOT_CHORDS = 12;
 // A fold cut is checked against the contour's own crossings, counted up to
@@ -1648,15 +1655,23 @@ bool OffsetGuard::clearChord(Point a, Point b, double near, double step) const
 // follows the tiny chords, and the long segment's fitted curve strays (by 5
 // units in DejaVu Sans U+2622). A curve point closer than CN_THIN_DISTANCE
 // to the point kept before it is left out; starts, corners, tangent points,
-// joins and each contour's last point stay. fitend follows the moves.
+// joins and each contour's last point stay. So is a tangent point that
+// close to a corner beside it (where an inward offset's crossing falls just
+// beside the end of a line): rounded to whole units, the two swapped places
+// and the curve beyond crossed the edge between them. fitend follows the
+// moves.
 void cnthin(int16_t* kinds, float* x, float* y, int* n, int32_t* fitend, int contours)
 {
     std::vector<int> kept(size_t(*n), 0);
     int out = 0;
     for (int i = 0; i < *n; ++i) {
         const bool last = i + 1 == *n || kinds[i + 1] == KIND_START;
-        const bool thin = kinds[i] == KIND_CURVE && out > 0 && !last &&
-                          std::hypot(x[i] - x[out - 1], y[i] - y[out - 1]) < CN_THIN_DISTANCE;
+        auto near = [&](int j) { return std::hypot(x[i] - x[j], y[i] - y[j]) < CN_THIN_DISTANCE; };
+        const bool thinCurve = kinds[i] == KIND_CURVE && out > 0 && !last && near(out - 1);
+        const bool thinTangent = kinds[i] == KIND_TANGENT && out > 0 && !last &&
+                                 ((kinds[out - 1] == KIND_CORNER && near(out - 1)) ||
+                                  (kinds[i + 1] == KIND_CORNER && near(i + 1)));
+        const bool thin = thinCurve || thinTangent;
         if (!thin) {
             kinds[out] = kinds[i];
             x[out] = x[i];
@@ -1691,17 +1706,16 @@ void cnsplitruns(int16_t* kinds, int n)
     }
 }
 
-// On-curve neighbours of a united outline closer than CN_UNION_MERGE become
-// one point: the package finds a crossing once for each contour, and the
-// hair-thin edge between the two finds would be offset into a spike. The
-// contour's closing copy of its start stays; its neighbour goes instead.
-void cnmergenear(int16_t* kinds, float* x, float* y, int* n)
+// On-curve neighbours closer than within become one point: the line between
+// them has no direction of its own. The contour's closing copy of its start
+// stays; its neighbour goes instead.
+void cnmergenear(int16_t* kinds, float* x, float* y, int* n, float within)
 {
     const int one = 1;
     int i = 1;
     while (i < *n) {
         const bool near = kinds[i] == KIND_CORNER && kinds[i - 1] != KIND_CONTROL &&
-                          std::hypot(x[i] - x[i - 1], y[i] - y[i - 1]) < CN_UNION_MERGE;
+                          std::hypot(x[i] - x[i - 1], y[i] - y[i - 1]) < within;
         const bool closing = i + 1 == *n || kinds[i + 1] == KIND_START;
         if (!near || (closing && kinds[i - 1] == KIND_START)) {
             ++i;
@@ -1961,7 +1975,9 @@ bool cnunite(int16_t* kinds, float* x, float* y, int* n, int16_t* table, int tab
     // The package marks smooth joins as tangent points, which the glue
     // never hands to contouring: they become plain on-curve points.
     std::replace(outKinds.get(), outKinds.get() + count, int16_t(KIND_TANGENT), int16_t(KIND_CORNER));
-    cnmergenear(outKinds.get(), outX.get(), outY.get(), &count);
+    // The package finds a crossing once for each contour, and the hair-thin
+    // edge between the two finds would be offset into a spike.
+    cnmergenear(outKinds.get(), outX.get(), outY.get(), &count, CN_UNION_MERGE);
     cnflatseg_(&count, outKinds.get(), outX.get(), outY.get());
     if (count + int(apartKinds.size()) > CN_WORK)
         return false;
@@ -2106,16 +2122,41 @@ std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* 
         }
     std::vector<Point> line;
     const int count = end - start;
+    // Whether the contour turns back by more than a right angle at its
+    // on-curve point i: the two sides of a tip leave it a few degrees apart,
+    // and where their cubics cross, they cross by less than a tenth of a
+    // unit. The contour closes on its start, whose arrival is the last
+    // point's.
+    auto direction = [&](int from, int step) {
+        for (int k = 1; k <= 2; ++k) {
+            const int to = from + k * step;
+            if (to < 0 || to >= count)
+                break;
+            const double dx = double(gx[size_t(to)]) - gx[size_t(from)];
+            const double dy = double(gy[size_t(to)]) - gy[size_t(from)];
+            if (dx != 0 || dy != 0)
+                return Point{float(dx), float(dy)};
+            if (kinds[start + to] != KIND_CONTROL)
+                break;
+        }
+        return Point{0, 0};
+    };
+    auto isTip = [&](int i) {
+        const int arriving = i == 0 ? count - 1 : i;
+        const Point back = direction(arriving, -1), on = direction(i == count - 1 ? 0 : i, 1);
+        return double(back.x) * on.x + double(back.y) * on.y > 0;
+    };
     for (int i = 0; i < count; ++i) {
         if (kinds[start + i] == KIND_CONTROL && i + 2 < count && i > 0) {
             // The cubic from the on-curve point before i, counted from 1.
             const int from = i;
+            const double fine = isTip(i - 1) || isTip(i + 2) ? CN_TIP_FLATNESS * (grid > 0 ? grid : 1.0f) : flatness;
             const double bend =
                 std::max(std::hypot(gx[size_t(i - 1)] - 2.0 * gx[size_t(i)] + gx[size_t(i + 1)],
                                     gy[size_t(i - 1)] - 2.0 * gy[size_t(i)] + gy[size_t(i + 1)]),
                          std::hypot(gx[size_t(i)] - 2.0 * gx[size_t(i + 1)] + gx[size_t(i + 2)],
                                     gy[size_t(i)] - 2.0 * gy[size_t(i + 1)] + gy[size_t(i + 2)]));
-            const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / flatness))), 1, CN_CROSS_STEPS);
+            const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / fine))), 1, CN_CROSS_STEPS);
             for (int k = 1; k <= steps; ++k) {
                 const float t = float(k) / float(steps);
                 Point p{};
@@ -2173,6 +2214,63 @@ bool cnstraighten(const int16_t* kinds, float* x, float* y, int start, int end, 
     return !cnlinecrosses(cnfitline(kinds, x, y, start, end, grid));
 }
 
+// The index of the on-curve point that ends the piece of out leaving the
+// on-curve point i.
+int cnpieceend(const int16_t* kinds, int i, int end)
+{
+    return i + 2 < end && kinds[i + 1] == KIND_CONTROL && kinds[i + 2] == KIND_CONTROL ? i + 3 : i + 1;
+}
+
+// Where the end of a stroke a little wider than twice the distance leaves
+// two mitres less than the fold width apart, joined by a piece of their
+// own, the two sides can cross next to them once the points are rounded
+// (Noto Naskh Arabic U+FDFA 15 in). The two mitres of a piece that lies
+// between the two crossing pieces become one point between them, a few at a
+// time. Returns whether the contour out[start .. *end) then no longer
+// crosses itself; what it joined stays either way.
+bool cnjointips(int16_t* kinds, float* x, float* y, int start, int* end, float grid)
+{
+    for (int round = 0; round < CN_STRAIGHTEN_ROUNDS; ++round) {
+        std::vector<int> ends;
+        const std::vector<Point> line = cnfitline(kinds, x, y, start, *end, grid, &ends);
+        int a = 0, b = 0;
+        if (!cnlinecrossing(line, &a, &b))
+            return true;
+        // The on-curve points that end the two crossing pieces, in order;
+        // between them lies one piece, the one that leaves the first.
+        const int ea = ends[size_t(a + 1) % ends.size()], eb = ends[size_t(b + 1) % ends.size()];
+        const int p = std::min(ea, eb), q = std::max(ea, eb);
+        const int m = cnpieceend(kinds, p, *end);
+        if (p <= start || m >= q || cnpieceend(kinds, m, *end) != q)
+            return false;
+        const double gap = std::hypot(double(x[m]) - x[p], double(y[m]) - y[p]);
+        if (gap > CN_FOLD_WIDTH * (grid > 0 ? grid : 1.0f))
+            return false;
+        float mx = 0.5f * (x[p] + x[m]), my = 0.5f * (y[p] + y[m]);
+        if (grid > 0) {
+            mx = float(nint_(mx / grid)) * grid;
+            my = float(nint_(my / grid)) * grid;
+        }
+        // Controls of the pieces either side that sat on a mitre move with it.
+        if (kinds[p - 1] == KIND_CONTROL && x[p - 1] == x[p] && y[p - 1] == y[p]) {
+            x[p - 1] = mx;
+            y[p - 1] = my;
+        }
+        if (kinds[m + 1] == KIND_CONTROL && x[m + 1] == x[m] && y[m + 1] == y[m]) {
+            x[m + 1] = mx;
+            y[m + 1] = my;
+        }
+        x[p] = mx;
+        y[p] = my;
+        const int drop = m - p;
+        std::copy(kinds + m + 1, kinds + *end, kinds + p + 1);
+        std::copy(x + m + 1, x + *end, x + p + 1);
+        std::copy(y + m + 1, y + *end, y + p + 1);
+        *end -= drop;
+    }
+    return !cnlinecrosses(cnfitline(kinds, x, y, start, *end, grid));
+}
+
 } // namespace
 
 void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, const int* cnfitend, float* w1,
@@ -2221,7 +2319,8 @@ void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, 
             if (!cnlinecrosses(line))
                 break;
             if (refit == CN_REFITS) {
-                if (!cnstraighten(out_kinds, out_x, out_y, start, *nout, grid, *tolerance) && grid > 0 &&
+                if (!cnstraighten(out_kinds, out_x, out_y, start, *nout, grid, *tolerance) &&
+                    !cnjointips(out_kinds, out_x, out_y, start, nout, grid) && grid > 0 &&
                     cnmeanwidth(line) < CN_FOLD_WIDTH * grid)
                     *nout = start;
                 break;
@@ -2238,7 +2337,7 @@ namespace {
 void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kinds, float* x, float* y,
              const float* units, const float* factor_x, const float* factor_y, const float* distances,
              const int* not_cut_corners, const int* keep_original, const int* mode, const int* not_keep_baseline,
-             const int* keep_side_bearings, int* status)
+             const int* keep_side_bearings, bool ownCurveDirections, int* status)
 {
     // Step 1: work storage and parameters.
     // Not cleared as a whole: every step writes what it reads, and only the
@@ -2329,6 +2428,10 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     std::copy(x, x + n, w.px);
     std::copy(y, y + n, w.py);
     cnscale_(&s, &n, w.px, w.py, hv);
+    // A contour whose end misses its start by a rounding error (fractional
+    // CFF coordinates) closes with a line of no length: the offset would
+    // take the corner's direction from it and turn a sharp tip the wrong way.
+    cnmergenear(w.pkind, w.px, w.py, &n, CN_INPUT_MERGE);
     cnflatseg_(&n, w.pkind, w.px, w.py);
     const int tableSize = CN_WORK_TABLE;
     *status = cnnest(false, w.pkind, w.px, w.py, n, w.table, tableSize);
@@ -2366,6 +2469,11 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         if (*status != 0)
             return;
     }
+    // The mitres of the passes take the input curves' own directions at
+    // their ends.
+    std::optional<CurveEndTangents> curveEnds;
+    if (ownCurveDirections)
+        curveEnds.emplace(w.pkind, w.px, w.py, n, facx, facy);
     if (nw > CN_WORK) {
         *status = CN_STATUS_FULL;
         return;
@@ -2595,7 +2703,15 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
                  const int* keep_side_bearings, int* status)
 {
     cndrive(header, table, table_size, kinds, x, y, units, factor_x, factor_y, distances, not_cut_corners,
-            keep_original, mode, not_keep_baseline, keep_side_bearings, status);
+            keep_original, mode, not_keep_baseline, keep_side_bearings, true, status);
+    // The curves' own directions move a mitre's tip; where the overlap
+    // removal of a pass then cannot trace the offsets (a Tangut glyph 15 in),
+    // the call runs again with the spline's directions, as the failed call
+    // left the caller's glyph as it was. A call that leaves nothing, fills
+    // an array or has no distance fails alike either way.
+    if (*status != 0 && *status != CN_STATUS_REFUSED && *status != CN_STATUS_NO_DISTANCE && *status != CN_STATUS_FULL)
+        cndrive(header, table, table_size, kinds, x, y, units, factor_x, factor_y, distances, not_cut_corners,
+                keep_original, mode, not_keep_baseline, keep_side_bearings, false, status);
     // The steps report their own codes (a table overflow, a missing contour
     // start, a failed overlap removal); the caller knows a full array, a
     // call without a distance, and every other failure as 1.

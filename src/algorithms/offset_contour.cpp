@@ -2,6 +2,7 @@
 #include "algorithms/point_kinds.h"
 
 #include "algorithms/contouring_params.h"
+#include "algorithms/curve_end_tangents.h"
 #include "algorithms/offset_loops.h"
 #include "outline/fortran_array.h"
 #include "outline/geo_primitives.h"
@@ -78,6 +79,41 @@ bool storedIncoming(const float* spline, int c, float* ux, float* uy)
     *ux = vx;
     *uy = vy;
     return true;
+}
+
+// The sides of a corner whose mitre lies more than four distances out open
+// by less than 2 asin(1/4), about 29 degrees: the cosine of that opening.
+const float SHARP_MITRE_COS = 0.875f;
+
+// A mitre's tip lies where the offset lines along the two sides' directions
+// cross, and at a sharp corner a degree moves it by several distances. Where
+// a side is an input curve and the sides open by less than SHARP_MITRE_COS
+// (the tip lies more than four distances out), the curve's own direction at
+// the corner replaces the spline's (which follows the curve's first chords),
+// as long as the corner still turns outward; at a blunter corner the two
+// move the tip by a fraction of a unit. tin arrives from the unmoved point
+// (bx, by) before the corner (cx, cy); tout leaves it towards (nx, ny).
+void owncurvedirections(int16_t before, int16_t after, float bx, float by, float cx, float cy, float nx, float ny,
+                        float f, float* tinx, float* tiny, float* toutx, float* touty)
+{
+    CurveEndTangents* ends = CurveEndTangents::active();
+    if (!ends || -(*tinx * *toutx + *tiny * *touty) < SHARP_MITRE_COS)
+        return;
+    float inx = *tinx, iny = *tiny, outx = *toutx, outy = *touty, ux, uy;
+    if (cnbasekind(before) == KIND_CURVE && ends->leaving(cx, cy, bx, by, &ux, &uy)) {
+        inx = -ux;
+        iny = -uy;
+    }
+    if (isCurve(after) && ends->leaving(cx, cy, nx, ny, &ux, &uy)) {
+        outx = ux;
+        outy = uy;
+    }
+    if ((inx * outy - iny * outx) * f >= 0)
+        return;
+    *tinx = inx;
+    *tiny = iny;
+    *toutx = outx;
+    *touty = outy;
 }
 
 enum : int {
@@ -638,6 +674,7 @@ void offsetcont_(const int* capacity, int* count, int16_t* kinds, float* x, floa
         } else {
             unitvec_(&X[i], &Y[i], &X[n], &Y[n], &len, &toutx, &touty);
         }
+        const float beforex = qx, beforey = qy;
         qx = X[i];
         qy = Y[i];
         const float cross = tinx * touty - tiny * toutx;
@@ -647,6 +684,8 @@ void offsetcont_(const int* capacity, int* count, int16_t* kinds, float* x, floa
             if (*status == 0)
                 ++L;
         } else if (cnpar.cornmode == 1) {
+            owncurvedirections(K[j], K[n], beforex, beforey, X[i], Y[i], X[n], Y[n], f, &tinx, &tiny, &toutx,
+                               &touty);
             mitrecorner_(capacity, count, kinds, x, y, w1, w2, w3, &i, &tinx, &tiny, &toutx, &touty, first, &L, &f,
                          status);
         } else {

@@ -783,6 +783,7 @@ void zigzag_(int* count, int16_t* kinds, float* x, float* y, float* chlen, float
     auto Y = f1(y);
     auto CX = f1(chx);
     auto CY = f1(chy);
+    auto CL = f1(chlen);
     contourChords(f, oldL, kinds, x, y, chlen, chx, chy);
     auto merge = [&](int k, int n, int p) {
         if (!isSmooth(K[k]) || !isSmooth(K[n]))
@@ -791,6 +792,12 @@ void zigzag_(int* count, int16_t* kinds, float* x, float* y, float* chlen, float
         const float backN = CX[k] * CX[n] + CY[k] * CY[n];
         const float turns = crossOf(CX[p], CY[p], CX[k], CY[k]) * crossOf(CX[k], CY[k], CX[n], CY[n]);
         if (backP >= 0 || backN >= 0 || turns >= 0)
+            return false;
+        // The step back is the short chord: a long one between two tiny
+        // steps back (a straight edge between the knots of two small round
+        // corners, inward) is the edge itself, which merging would collapse
+        // into one point in its middle.
+        if (CL[k] > std::max(CL[p], CL[n]))
             return false;
         // Forth and back again: one point in the middle of the pair. When
         // either is a tangent point the middle one is: the pair came from

@@ -202,6 +202,7 @@ private:
     void convertSegment(int j, int* carried_s);
     void setFirstPartParameters(int j, float a0, float turn, float t_end);
     void fillGaps(int j, float gap);
+    void halveWideGaps(int j, float gap);
 
     const SORDAN_TUNING& tuning_;
     const float* scale_;
@@ -290,7 +291,12 @@ void Conversion::fillGaps(int j, float gap)
         float turn = angle_diff(a_right, a_left);
         t_.insert(p, parameterAtAngle(j, left, right, turn, a_left + turn / 2));
     }
-    // The walk above never looks back at the gap left of a point it
+    halveWideGaps(j, gap);
+}
+
+void Conversion::halveWideGaps(int j, float gap)
+{
+    // The walk of fillGaps never looks back at the gap left of a point it
     // inserted, and where the turning gathers at one end of a segment the
     // halfway angle lies near that end: a gap of half the segment or more
     // can remain. Contouring estimates the offset's tangents from these
@@ -377,6 +383,11 @@ void Conversion::convertSegment(int j, int* carried_s)
         && (point_kind == KIND_CORNER || endTurn_ > tuning_.corner_angle)) {
         t_.append(t_inflection);
         single_point = true;
+        // Nearly straight is not straight: an inflected stroke edge of half
+        // an em bows a few units to either side of its chords, and the
+        // offset fitted through its ends and that one point strayed as far.
+        // Its halves are held to the chord limits as any curve is.
+        halveWideGaps(j, 1.0f);
     }
 
     int s_flag = 0;

@@ -310,6 +310,45 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
     return int(result.size());
 }
 
+// A thorn whose contour starts at its sharp tip and ends a rounding error
+// short of it, as fractional CFF coordinates leave it: the closing line has
+// no length, and the tip's round corner must still go round the tip.
+ContourShape thornClosingShortOfItsTip()
+{
+    const double tx = 500, ty = 700;
+    return {{{'M', {tx, ty}},
+             {'C', {450, 650, 350, 500, 300, 300}},
+             {'L', {320, 300}},
+             {'C', {380, 480, 460, 640, tx + 0.0002, ty + 0.0001}}}};
+}
+
+// A frame whose hole has small round corners and starts at the left end of
+// its top edge, and an island whose offset reaches into the frame's:
+// outward, the hole's offset turns back a fraction of a unit at both ends of
+// that edge, and the edge between the two steps back must stay an edge.
+ContourShape frameWithRoundCorneredHole()
+{
+    return {{{'M', {943, 614}},
+             {'L', {127, 614}},
+             {'C', {102, 614, 80, 591, 80, 561}},
+             {'L', {80, -15}},
+             {'C', {80, -45, 102, -68, 127, -68}},
+             {'L', {943, -68}},
+             {'C', {968, -68, 990, -45, 990, -15}},
+             {'L', {990, 561}},
+             {'C', {990, 590, 972, 614, 943, 614}}},
+            {{'M', {127, 590}},
+             {'L', {943, 590}},
+             {'C', {952, 590, 966, 580, 966, 561}},
+             {'L', {966, -15}},
+             {'C', {966, -33, 952, -44, 943, -44}},
+             {'L', {127, -44}},
+             {'C', {118, -44, 104, -33, 104, -15}},
+             {'L', {104, 561}},
+             {'C', {104, 579, 118, 590, 127, 590}}},
+            algorithms_test::square(460, 504, 60)};
+}
+
 TEST(ContouringGlue, ShapeTableKeepsTheDistance)
 {
     struct Case {
@@ -338,6 +377,8 @@ TEST(ContouringGlue, ShapeTableKeepsTheDistance)
         {"notch outward", {algorithms_test::polygon({{0, 0}, {300, 0}, {300, 200}, {160, 200}, {160, 20}, {140, 20}, {140, 200},
                                      {0, 200}})},
          15, 1},
+        {"thorn closing short of its tip outward", thornClosingShortOfItsTip(), 15, 1},
+        {"frame with a round-cornered hole outward", frameWithRoundCorneredHole(), 15, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checkContouring(c.name, c.shape, 1000, c.distance), c.contours) << c.name;
@@ -463,6 +504,17 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         // curve point above it still follows the knot: the cut arc took its
         // bend from that tangent and the offset bowed 7 units in.
         {"LinLibertine_R.otf", {-15}, {"three.superior", "uni0191", "exclam"}, false},
+        // The diagonal of seven.cap, the stem of died and the long stroke of
+        // uniE007 are cubics with an inflection that hardly turn: one curve
+        // point half an em from either end left the offset's tangents to
+        // guess, and it strayed up to 6 units. The contours of uniE13B end a
+        // rounding error short of their start at a sharp tip, whose round
+        // corner went inside out (14 units). Inward, a crossing of uniE3EA's
+        // offset falls a fraction of a unit beside the end of a line, and
+        // once rounded the curve beyond crossed the edge between them.
+        {"LinLibertine_R.otf", {15, -15}, {"seven.cap", "died", "uniE007"}, false},
+        {"LinLibertine_R.otf", {15}, {"uniE13B"}, false},
+        {"LinLibertine_R.otf", {-15}, {"uniE3EA"}, false},
         // Redundant points on straight edges (uni0225), or where an edge
         // turns by a degree or two (uni01BB), are corners that hardly turn.
         {"DejaVuSerif.ttf", {15, -12}, {"uni0225", "uni01BB", "twosuperior"}, false},
@@ -480,6 +532,52 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
             for (double d : font.distances)
                 EXPECT_GT(checkContouring(std::string(font.file) + " " + name, shapes[name], upm, d), 0);
         }
+    }
+}
+
+// A mitre's tip lies where the offset lines along the two sides' own
+// directions at the corner cross. At a sharp corner between a line and a
+// curve whose first control lies a few units from the corner, the curve
+// turns fast as it leaves it, and a tip taken from the direction of its
+// first points fell short by several units (the counter of Liberation Sans'
+// four 30 in did not reach the bar above it). The corner turns by 162
+// degrees; the curve leaves it, and, mirrored, arrives at it.
+TEST(ContouringGlue, MitreTipFollowsTheCurvesOwnDirection)
+{
+    struct Case {
+        const char* name;
+        ContourPath path;
+        Pt in, out;  // the sides' directions at the corner (0, 400)
+    };
+    const Case cases[] = {
+        {"curve leaving the corner",
+         {{'M', {0, 0}}, {'L', {0, 400}}, {'C', {-4.0 / 3, 396, -32.0 / 3, 1135.0 / 3, -28, 347}}, {'L', {-300, 0}}},
+         {0, 1},
+         {-4.0 / 3, -4}},
+        {"curve arriving at the corner",
+         {{'M', {0, 0}}, {'L', {300, 0}}, {'L', {28, 347}}, {'C', {32.0 / 3, 1135.0 / 3, 4.0 / 3, 396, 0, 400}}},
+         {-4.0 / 3, 4},
+         {0, -1}},
+    };
+    const double d = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The offset lines, outward of the counter-clockwise contour.
+        auto unit = [](Pt v) {
+            const double l = std::hypot(v.first, v.second);
+            return Pt{v.first / l, v.second / l};
+        };
+        const Pt a = unit(c.in), b = unit(c.out);
+        const Pt p1{d * a.second, 400 - d * a.first}, p2{d * b.second, 400 - d * b.first};
+        const double cross = a.first * b.second - a.second * b.first;
+        const double s = ((p2.first - p1.first) * b.second - (p2.second - p1.second) * b.first) / cross;
+        const Pt tip{p1.first + s * a.first, p1.second + s * a.second};
+        ContouringBuffer buf = bufferOf({c.path}, 1000);
+        ASSERT_EQ(contourAll(buf.get(), 1000, d, true), 0);
+        double nearest = 1e300;
+        for (int i = 0; i < buf->point_count; ++i)
+            nearest = std::min(nearest, std::hypot(buf->x[i] - tip.first, buf->y[i] - tip.second));
+        EXPECT_LE(nearest, 1.0) << "the mitre's tip at " << tip.first << " " << tip.second;
     }
 }
 
@@ -508,6 +606,15 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         {"DejaVuSans.ttf", {20, 60, -15}, dejavu},
         {"LiberationSerif-Regular.ttf", {20, -12}, letters},
         {"NotoSans-Regular.ttf", {60, 80}, {"uni2E0E", "uni1AB3"}},
+        // The counter's tip between its vertical side and a curve that
+        // turns fast as it leaves it reaches the bar above: one contour.
+        {"LiberationSans-Regular.ttf", {-30, -32}, {"four"}},
+        // The lower lobe ends in a tip whose sides leave it a few degrees
+        // apart; once rounded, their cubics crossed by a twentieth of a unit.
+        {"NotoNaskhArabic-Regular.ttf", {-15}, {"uni0657"}},
+        // With the curves' own directions at its mitres the overlap removal
+        // of its offsets cannot trace them: the spline's directions serve.
+        {"NotoSerifTangut-Regular.ttf", {-15}, {"u17AE5"}},
         // A straight sliver about a unit wide, which the fold cut leaves.
         {"NotoSans-Regular.ttf", {-30}, {"uniA7A3"}},
     };
@@ -661,6 +768,59 @@ TEST(ContouringGlue, LobesAndTwistsWhereOffsetsCrossAreLeftOut)
                 EXPECT_EQ(algorithms_test::selfCrossings(result[k]), 0) << "result contour " << k << " crosses itself";
         }
     }
+}
+
+// A glyph whose strokes are all narrower than twice the distance leaves
+// nothing inward, as in pyclipper, and the call fails so that the tool keeps
+// the glyph. The rounded ring of Noto Sans uni1DB7 30 in, mitred, came back
+// as a contour along the middle of its stroke, 30 units inside the outline,
+// while its moderate corners took the curves' own directions.
+TEST(ContouringGlue, StrokesNarrowerThanTwiceTheDistanceLeaveNothingMitred)
+{
+    if (!algorithms_test::haveFontTools())
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    const std::string noto = vorna::test::fontPath("NotoSans-Regular.ttf");
+    ASSERT_FALSE(noto.empty()) << "NotoSans-Regular.ttf is not installed";
+    int upm = 0;
+    auto shapes = algorithms_test::readFontGlyphs(noto, {"uni1DB7"}, &upm);
+    ASSERT_TRUE(shapes.count("uni1DB7"));
+    ContouringBuffer buf = bufferOf(shapes["uni1DB7"], upm);
+    EXPECT_NE(contourAll(buf.get(), upm, -30, true), 0);
+}
+
+// Where a stroke ends a little wider than twice the distance, mitred, its
+// inward offset ends in two mitres a unit apart joined by a piece of their
+// own; once rounded, the sides beside them crossed (the sliver at the foot
+// of Noto Naskh Arabic U+FDFA, 15 in, near (88, 90)). Only that contour is
+// checked: the glyph's other results still stray (see the notes on the
+// outline algorithms).
+TEST(ContouringGlue, MitresJoinedAtAStrokeEndDoNotCrossOnceRounded)
+{
+    if (!algorithms_test::haveFontTools())
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    const std::string naskh = vorna::test::fontPath("NotoNaskhArabic-Regular.ttf");
+    ASSERT_FALSE(naskh.empty()) << "NotoNaskhArabic-Regular.ttf is not installed";
+    int upm = 0;
+    auto shapes = algorithms_test::readFontGlyphs(naskh, {"uniFDFA"}, &upm);
+    ASSERT_TRUE(shapes.count("uniFDFA"));
+    ContouringBuffer buf = bufferOf(shapes["uniFDFA"], upm);
+    ASSERT_EQ(contourAll(buf.get(), upm, -15, true), 0);
+    bool closed = false;
+    int checked = 0;
+    for (const Poly& contour : flattenResult(buf.get(), &closed)) {
+        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+        for (const Pt& q : contour) {
+            x0 = std::min(x0, q.first);
+            x1 = std::max(x1, q.first);
+            y0 = std::min(y0, q.second);
+            y1 = std::max(y1, q.second);
+        }
+        if (x0 > 88 || x1 < 88 || y0 > 90 || y1 < 90)
+            continue;
+        ++checked;
+        EXPECT_EQ(algorithms_test::selfCrossings(contour), 0);
+    }
+    EXPECT_EQ(checked, 1) << "one result contour at the stroke's end";
 }
 
 // A scan of many glyphs of one font, run by hand when the contouring core
