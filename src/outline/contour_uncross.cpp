@@ -345,9 +345,15 @@ void writeLoop(const Loop& loop, Output* out)
     }
 }
 
-} // namespace
+// Which contours and loops a split keeps besides those of least_area.
+enum class Keep {
+    // Every loop; contours under least_area are left out whether split or not.
+    ANY_LOOP,
+    // The loops that run as their contour does; unsplit contours stay.
+    LOOPS_OF_THE_CONTOURS_DIRECTION,
+};
 
-int uncrossContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area)
+int uncross(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area, Keep keep)
 {
     Output out;
     int changed = 0;
@@ -359,10 +365,16 @@ int uncrossContours(int* n, int16_t* kinds, float* x, float* y, int capacity, do
         std::vector<Loop> loops;
         if (contour.size() >= 2 && loopsOf(contour, &loops) && loops.size() > 1) {
             ++changed;
-            for (const Loop& loop : loops)
-                if (!loop.empty() && std::fabs(loopArea(loop)) >= least_area)
+            // The direction of the contour as a whole, before its split.
+            const double direction = keep == Keep::ANY_LOOP ? 0 : loopArea(contour);
+            for (const Loop& loop : loops) {
+                if (loop.empty())
+                    continue;
+                const double area = loopArea(loop);
+                if (std::fabs(area) >= least_area && (direction == 0 || (area > 0) == (direction > 0)))
                     writeLoop(loop, &out);
-        } else if (std::fabs(loopArea(contour)) < least_area) {
+            }
+        } else if (keep == Keep::ANY_LOOP && std::fabs(loopArea(contour)) < least_area) {
             ++changed;
         } else {
             for (int i = first; i < end; ++i)
@@ -379,4 +391,16 @@ int uncrossContours(int* n, int16_t* kinds, float* x, float* y, int capacity, do
     std::copy(out.x.begin(), out.x.end(), x);
     std::copy(out.y.begin(), out.y.end(), y);
     return changed;
+}
+
+} // namespace
+
+int uncrossContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area)
+{
+    return uncross(n, kinds, x, y, capacity, least_area, Keep::ANY_LOOP);
+}
+
+int uncrossOffsetContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area)
+{
+    return uncross(n, kinds, x, y, capacity, least_area, Keep::LOOPS_OF_THE_CONTOURS_DIRECTION);
 }

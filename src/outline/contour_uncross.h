@@ -24,3 +24,11 @@
 // split or left out, or -1, with the list as it was, when the loops would
 // not fit capacity points.
 int uncrossContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area);
+
+// The same split for the contours of an offset, which run outer contours one
+// way and holes the other: a loop that runs against the contour it was split
+// from is the offset's own artefact (a twist where the offsets of two edges
+// cross), never part of the shape, and is left out with the loops enclosing
+// less than least_area; a contour that does not cross itself keeps its points
+// whatever it encloses. Returns as uncrossContours does.
+int uncrossOffsetContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area);

@@ -7,6 +7,7 @@
 #include "outline/pxb_convert.h"
 #include "outline/segment_match.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -214,6 +215,33 @@ int tidyOverlapResult(Points& p, float scale)
     return changed;
 }
 
+// A square unit of the font, in the buffer's unit that contouring returns.
+constexpr double LEAST_OFFSET_LOOP_AREA = 1.0;
+
+// Where the offsets of two edges cross closer to each other than loop
+// removal parts them, a result contour can still cross itself in a lobe or a
+// twist: such a contour is split at its crossings, and its loops that run
+// backwards or enclose less than a square unit are left out. The original
+// kept beside the offset (its last points) is the user's own drawing and
+// stays as drawn. A result too large for the room its loops would need
+// stays as it is.
+void uncrossOffset(Points& p, int room, int original_points)
+{
+    const int offsetPoints = p.n - original_points;
+    if (offsetPoints <= 0)
+        return;
+    const size_t from = size_t(offsetPoints), tail = size_t(original_points);
+    std::vector<int16_t> k(p.k.begin() + from, p.k.begin() + from + tail);
+    std::vector<float> x(p.x.begin() + from, p.x.begin() + from + tail), y(p.y.begin() + from, p.y.begin() + from + tail);
+    int n = offsetPoints;
+    if (uncrossOffsetContours(&n, p.k.data(), p.x.data(), p.y.data(), room - original_points, LEAST_OFFSET_LOOP_AREA) <= 0)
+        return;
+    std::copy(k.begin(), k.end(), p.k.begin() + n);
+    std::copy(x.begin(), x.end(), p.x.begin() + n);
+    std::copy(y.begin(), y.end(), p.y.begin() + n);
+    p.n = n + original_points;
+}
+
 // Outer contours clockwise, holes counter-clockwise, as TrueType has them.
 void orientOuterClockwise(Points& p)
 {
@@ -247,6 +275,7 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
         buildTable(chosen, table);
         turnSmoothToCorner(chosen);
         b->header[PXB_HDR_POINT_COUNT] = float(chosen.n);
+        const int inputPoints = chosen.n;
         contouring_(b->header, table.data(), &tableSize, chosen.k.data(), chosen.x.data(), chosen.y.data(), &units,
                     &fx, &fy, distances, &notCut, &keep, &mode, &notBaseline, &fifth, &status);
         if (status)
@@ -256,6 +285,7 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
             return 1;
         chosen.n = resultCount;
         turnSmoothToCorner(chosen);
+        uncrossOffset(chosen, GLUE_WORK_POINTS, keep == 1 ? inputPoints : 0);
         if (writeBack(b, chosen, other))
             return 1;
         pxb_build_contour_table(b);
@@ -282,6 +312,7 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     if (result.n < 0 || result.n > GLUE_WORK_POINTS / 2)
         return 1;
     turnSmoothToCorner(result);
+    uncrossOffset(result, GLUE_WORK_POINTS / 2, keep == 1 ? cubic.n : 0);
     if (segmatch(&result.n, result.k.data(), result.x.data(), result.y.data(), &chosen.n, chosen.k.data(),
                  chosen.x.data(), chosen.y.data(), &cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(),
                  &matched.n, matched.k.data(), matched.x.data(), matched.y.data(), int(matched.k.size())))

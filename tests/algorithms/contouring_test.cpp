@@ -7,6 +7,7 @@
 #include "outline/pxb_build.h"
 #include "outline/pxb_contour.h"
 #include "outline/pxb_tool_glue.h"
+#include "outline/segment_match.h"
 #include "support/TestFonts.h"
 #include "contouring_call.h"
 #include "outline_fixture.h"
@@ -56,7 +57,10 @@ void drawShape(PXB_BUFFER* b, const ContourShape& shape)
                 pxb_move_to(b, float(v[0]), float(v[1]));
             else if (s.op == 'L')
                 pxb_line_to(b, float(v[0]), float(v[1]));
-            else
+            else if (s.op == 'Q') {
+                pxb_append_control(b, float(v[0]), float(v[1]));
+                pxb_line_to(b, float(v[2]), float(v[3]));
+            } else
                 pxb_curve_to(b, float(v[0]), float(v[1]), float(v[2]), float(v[3]), float(v[4]), float(v[5]));
         }
         pxb_close_contour(b);
@@ -92,25 +96,24 @@ std::vector<Poly> flattenShape(const ContourShape& shape)
     return out;
 }
 
-// The contours of a cubic buffer, flattened; closed tells whether every
+// The contours of a cubic point list, flattened; closed tells whether every
 // contour ends on its start.
-std::vector<Poly> flattenResult(const PXB_BUFFER* b, bool* closed)
+std::vector<Poly> flattenPoints(int n, const int16_t* kinds, const float* xs, const float* ys, bool* closed)
 {
     std::vector<Poly> out;
     *closed = true;
-    const int n = b->point_count;
     int i = 0;
     while (i < n) {
         int end = i + 1;
-        while (end < n && b->kinds[end] != 12)
+        while (end < n && kinds[end] != 12)
             ++end;
-        Poly p{{b->x[i], b->y[i]}};
+        Poly p{{xs[i], ys[i]}};
         for (int j = i + 1; j < end;) {
-            if (b->kinds[j] == 14 && j + 2 < end) {
-                cubicTo(p, p.back(), {b->x[j], b->y[j]}, {b->x[j + 1], b->y[j + 1]}, {b->x[j + 2], b->y[j + 2]});
+            if (kinds[j] == 14 && j + 2 < end) {
+                cubicTo(p, p.back(), {xs[j], ys[j]}, {xs[j + 1], ys[j + 1]}, {xs[j + 2], ys[j + 2]});
                 j += 3;
             } else {
-                p.push_back({b->x[j], b->y[j]});
+                p.push_back({xs[j], ys[j]});
                 ++j;
             }
         }
@@ -120,6 +123,20 @@ std::vector<Poly> flattenResult(const PXB_BUFFER* b, bool* closed)
         i = end;
     }
     return out;
+}
+
+// The contours of a buffer, flattened, quadratic ones raised to cubic
+// curves first.
+std::vector<Poly> flattenResult(const PXB_BUFFER* b, bool* closed)
+{
+    if (pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC)
+        return flattenPoints(b->point_count, b->kinds, b->x, b->y, closed);
+    const int room = 2 * b->point_count + 8;
+    std::vector<int16_t> k(static_cast<size_t>(room));
+    std::vector<float> x(static_cast<size_t>(room)), y(static_cast<size_t>(room));
+    int n = 0;
+    conic2bezier(b->kinds, b->x, b->y, b->point_count, k.data(), x.data(), y.data(), &n, room);
+    return flattenPoints(n, k.data(), x.data(), y.data(), closed);
 }
 
 double distanceToSegment(Pt p, Pt a, Pt b)
@@ -208,14 +225,14 @@ CN_PARAM oneSet(double d, bool mitred = false)
     return p;
 }
 
-ContouringBuffer bufferOf(const ContourShape& shape, int upm)
+ContouringBuffer bufferOf(const ContourShape& shape, int upm, int kind = PXB_OUTLINE_CUBIC)
 {
     ContouringBuffer buf(pxb_new());
     pxb_begin(buf.get());
     drawShape(buf.get(), shape);
     pxb_end(buf.get());
     pxb_set_units_per_em(buf.get(), upm);
-    pxb_set_outline_kind(buf.get(), PXB_OUTLINE_CUBIC);
+    pxb_set_outline_kind(buf.get(), kind);
     return buf;
 }
 
@@ -703,6 +720,53 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
         EXPECT_FALSE(result.empty());
         for (size_t k = 0; k < result.size(); ++k)
             EXPECT_EQ(algorithms_test::selfCrossings(result[k]), 0) << "contour " << k;
+    }
+}
+
+// Where the offsets of two strokes of an ideograph cross a fraction of a unit
+// from each other, 15 units in, the result kept a lobe a fifth to a third of
+// a square unit that crossed itself (U+18AE0 mitred, U+1888A round) or a
+// twist 5 units long that ran against its contour (U+173C1 round), from the
+// glyphs raised to cubic curves and from their quadratic curves as the
+// 'glyf' table has them. U+18AE0 has a contour fewer than pyclipper where
+// two of its offsets touch elsewhere, and the quadratic results are matched
+// to the input's own curves, so those are checked for crossings only.
+TEST(ContouringGlue, LobesAndTwistsWhereOffsetsCrossAreLeftOut)
+{
+    if (!algorithms_test::haveFontTools())
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    struct Case {
+        const char* name;
+        bool mitred, fullCheck;
+    };
+    const Case cases[] = {{"u18AE0", true, false}, {"u1888A", false, true}, {"u173C1", false, true}};
+    const std::string path = vorna::test::fontPath("NotoSerifTangut-Regular.ttf");
+    ASSERT_FALSE(path.empty()) << "NotoSerifTangut-Regular.ttf is not installed";
+    std::vector<std::string> names;
+    for (const Case& c : cases)
+        names.push_back(c.name);
+    for (bool quadratic : {false, true}) {
+        int upm = 0;
+        auto shapes = algorithms_test::readFontGlyphs(path, names, &upm, quadratic);
+        ASSERT_GT(upm, 0);
+        for (const Case& c : cases) {
+            ASSERT_TRUE(shapes.count(c.name)) << c.name;
+            const std::string name = std::string("Noto Serif Tangut ") + (quadratic ? "quadratic " : "") + c.name;
+            if (c.fullCheck && !quadratic) {
+                EXPECT_GT(checkContouring(name, shapes[c.name], upm, -15, c.mitred), 0);
+                continue;
+            }
+            SCOPED_TRACE(name);
+            ContouringBuffer buf =
+                bufferOf(shapes[c.name], upm, quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC);
+            ASSERT_EQ(contourAll(buf.get(), upm, -15, c.mitred), 0);
+            bool closed = false;
+            const std::vector<Poly> result = flattenResult(buf.get(), &closed);
+            EXPECT_TRUE(closed);
+            EXPECT_GT(result.size(), 2u);
+            for (size_t k = 0; k < result.size(); ++k)
+                EXPECT_EQ(algorithms_test::selfCrossings(result[k]), 0) << "result contour " << k << " crosses itself";
+        }
     }
 }
 

@@ -136,11 +136,13 @@ inline bool haveFontTools()
 
 // The outlines of some glyphs of an installed font, read by fontTools through
 // the reference script, as path steps; upm receives the font's units per em.
-// Glyphs the font lacks are missing from the map.
+// Glyphs the font lacks are missing from the map. Quadratic: TrueType curves
+// stay quadratic steps ('Q', a control point and an end point).
 inline std::map<std::string, Shape> readFontGlyphs(const std::string& font, const std::vector<std::string>& names,
-                                                   int* upm)
+                                                   int* upm, bool quadratic = false)
 {
-    std::string request = "{\"mode\":\"glyphs\",\"font\":\"" + font + "\",\"glyphs\":[";
+    std::string request = "{\"mode\":\"glyphs\",\"quadratic\":" + std::string(quadratic ? "true" : "false")
+        + ",\"font\":\"" + font + "\",\"glyphs\":[";
     for (std::size_t i = 0; i < names.size(); ++i)
         request += (i ? ",\"" : "\"") + names[i] + "\"";
     request += "]}";
@@ -155,9 +157,9 @@ inline std::map<std::string, Shape> readFontGlyphs(const std::string& font, cons
             std::string name;
             f >> name;
             current = &glyphs[name];
-        } else if (current && (word == "M" || word == "L" || word == "C")) {
+        } else if (current && (word == "M" || word == "L" || word == "C" || word == "Q")) {
             Step st{word[0], {}};
-            for (int i = 0; i < (word == "C" ? 6 : 2); ++i)
+            for (int i = 0; i < (word == "C" ? 6 : word == "Q" ? 4 : 2); ++i)
                 f >> st.v[std::size_t(i)];
             if (word == "M")
                 current->emplace_back();

@@ -132,6 +132,65 @@ TEST(ContourUncross, CrossingsSplitAndOthersStay)
     }
 }
 
+// Offsets: a twist where the path runs back across itself (a loop of 25
+// square units against its contour's direction, on an outer contour and on
+// a hole) is left out, a curl running the contour's own way stays as a loop
+// of its own, and contours that do not cross, a speck of half a square unit
+// among them, keep their points and their places.
+TEST(ContourUncross, OffsetsLoseTheirBackwardLoopsOnly)
+{
+    const std::vector<std::pair<float, float>> twist{{0, 0},   {100, 0},  {100, 100}, {40, 100},
+                                                     {60, 110}, {30, 90}, {0, 100}};
+    using Points = std::vector<std::pair<float, float>>;
+    Points hole(twist.rbegin(), twist.rend());
+    for (auto& p : hole)
+        p.first += 200;
+    const std::vector<std::pair<float, float>> curl{{400, 0},  {500, 0},  {500, 100}, {440, 100},
+                                                    {440, 80}, {460, 80}, {455, 110}, {400, 100}};
+    List speck, plain;
+    speck.polygon({{600, 0}, {601, 0}, {601, 1}});
+    plain.polygon({{700, 0}, {800, 0}, {800, 100}, {700, 100}});
+    List l = speck;
+    auto append = [&l](const List& c) {
+        for (int i = 0; i < c.n(); ++i)
+            l.add(c.k[size_t(i)], c.x[size_t(i)], c.y[size_t(i)]);
+    };
+    for (const Points* pts : {&twist, static_cast<const Points*>(&hole), &curl}) {
+        List c;
+        c.polygon(*pts);
+        append(c);
+    }
+    append(plain);
+    const std::vector<double> before = areas(l.n(), l);
+    ASSERT_EQ(before.size(), 5u);
+    const List original = l;
+    int n = l.n();
+    const int capacity = 200;
+    l.k.resize(capacity), l.x.resize(capacity), l.y.resize(capacity);
+    EXPECT_EQ(uncrossOffsetContours(&n, l.k.data(), l.x.data(), l.y.data(), capacity, 1.0), 3);
+    const std::vector<double> after = areas(n, l);
+    ASSERT_EQ(after.size(), 6u) << "the speck, the untwisted outer and hole, the curl's two loops, the plain one";
+    EXPECT_NEAR(after[0], before[0], 1e-9);
+    EXPECT_NEAR(after[1], before[1] + 25, 1e-3) << "the twist's backward loop is gone";
+    EXPECT_NEAR(after[2], before[2] - 25, 1e-3) << "the hole's twist runs forward, against the hole";
+    EXPECT_GT(after[3], 100.0);
+    EXPECT_GT(after[4], 100.0);
+    EXPECT_NEAR(after[3] + after[4], before[3], 1e-3) << "both loops of the curl stay";
+    for (int i = 0; i < speck.n(); ++i) {
+        EXPECT_EQ(l.x[size_t(i)], original.x[size_t(i)]);
+        EXPECT_EQ(l.y[size_t(i)], original.y[size_t(i)]);
+    }
+    for (int i = 0; i < plain.n(); ++i) {
+        const size_t at = size_t(n - plain.n() + i), was = size_t(original.n() - plain.n() + i);
+        EXPECT_EQ(l.k[at], original.k[was]);
+        EXPECT_EQ(l.x[at], original.x[was]);
+        EXPECT_EQ(l.y[at], original.y[was]);
+    }
+    // Without the direction rule the twist stays as a contour of its own.
+    List any = original;
+    EXPECT_EQ(areas(run(any, capacity, 1.0), any).size(), 7u) << "the speck gone, both twists kept as contours";
+}
+
 // Loops that do not fit the list's room leave it as it was.
 TEST(ContourUncross, NoRoomLeavesTheList)
 {
