@@ -21,6 +21,13 @@ const int MAX_HALVINGS = 48;
 // Splits of one contour at most: more crossings than these are no lobes of
 // a near touch, and the contour keeps its points.
 const int MAX_SPLITS = 64;
+// Box pairs one contour's search may look at, per segment of the contour:
+// a contour whose segments' boxes all overlap (long parallel strokes of a
+// hostile outline) would otherwise cost the square of its size at each
+// split. Past the budget (what no real glyph comes near) the contour keeps
+// its points.
+const long long PAIRS_PER_SEGMENT = 256;
+const long long PAIRS_ALLOWED = 1LL << 22;
 
 struct Segment {
     std::array<double, 4> x{}, y{};
@@ -186,10 +193,12 @@ bool apartAtJoint(const Segment& a, const Segment& b)
     return false;
 }
 
-// A crossing of two segments of the loop, a before b; false when it crosses
-// itself nowhere. Segments are paired only where their boxes meet, found
-// by a sweep over the boxes' left edges.
-bool findCrossing(const Loop& loop, Crossing* c)
+enum class Search { None, Found, OverBudget };
+
+// A crossing of two segments of the loop, a before b. Segments are paired
+// only where their boxes meet, found by a sweep over the boxes' left edges;
+// each pair the sweep looks at is taken from *budget.
+Search findCrossing(const Loop& loop, Crossing* c, long long* budget)
 {
     const int m = int(loop.size());
     std::vector<Box> boxes(static_cast<size_t>(m));
@@ -200,6 +209,8 @@ bool findCrossing(const Loop& loop, Crossing* c)
     std::sort(order.begin(), order.end(), [&](int i, int j) { return boxes[size_t(i)].xmin < boxes[size_t(j)].xmin; });
     for (size_t i = 0; i < order.size(); ++i) {
         for (size_t j = i + 1; j < order.size() && boxes[size_t(order[j])].xmin <= boxes[size_t(order[i])].xmax; ++j) {
+            if (--*budget < 0)
+                return Search::OverBudget;
             const int a = std::min(order[i], order[j]), b = std::max(order[i], order[j]);
             if (!boxesMeet(boxes[size_t(a)], boxes[size_t(b)]))
                 continue;
@@ -209,11 +220,11 @@ bool findCrossing(const Loop& loop, Crossing* c)
             if (piecesCross(loop[size_t(a)], 0, 1, loop[size_t(b)], 0, 1, 0, c)) {
                 c->a = a;
                 c->b = b;
-                return true;
+                return Search::Found;
             }
         }
     }
-    return false;
+    return Search::None;
 }
 
 bool hasLength(const Segment& s)
@@ -267,16 +278,20 @@ double loopArea(const Loop& loop)
 }
 
 // The loops of a contour, each free of crossings; false when it has more
-// crossings than a split contour may have.
+// crossings than a split contour may have, or the search outgrows its budget.
 bool loopsOf(const Loop& contour, std::vector<Loop>* loops)
 {
     std::vector<Loop> pending{contour};
     int splits = 0;
+    long long budget = PAIRS_ALLOWED + PAIRS_PER_SEGMENT * static_cast<long long>(contour.size());
     while (!pending.empty()) {
         Loop loop = std::move(pending.back());
         pending.pop_back();
         Crossing c;
-        if (!findCrossing(loop, &c)) {
+        const Search found = findCrossing(loop, &c, &budget);
+        if (found == Search::OverBudget)
+            return false;
+        if (found == Search::None) {
             loops->push_back(std::move(loop));
             continue;
         }

@@ -204,4 +204,35 @@ TEST(ContourUncross, NoRoomLeavesTheList)
     EXPECT_EQ(l.k, before.k);
 }
 
+// A hostile contour of 10,000 long strokes folded side by side: every
+// stroke's box meets every other's, so a search of every meeting pair would
+// cost the square of the contour; the search stops at its budget and the
+// contour keeps its points (it crosses itself nowhere).
+TEST(ContourUncross, AContourWhoseBoxesAllMeetKeepsItsPointsPastTheBudget)
+{
+    const int folds = 5000;
+    const float step = 0.1f;
+    std::vector<std::pair<float, float>> pts;
+    for (int i = 0; i < folds; ++i) {
+        pts.emplace_back(2 * i * step, 0.0f);
+        pts.emplace_back(2 * i * step + step + 1000, 1000.0f);
+    }
+    pts.emplace_back(2 * folds * step, 0.0f);
+    pts.emplace_back(2 * folds * step, -10.0f);
+    pts.emplace_back(0.0f, -10.0f);
+    List l;
+    l.polygon(pts);
+    const List before = l;
+    int n = l.n();
+    l.k.resize(size_t(4 * n));
+    l.x.resize(size_t(4 * n));
+    l.y.resize(size_t(4 * n));
+    EXPECT_EQ(uncrossContours(&n, l.k.data(), l.x.data(), l.y.data(), 4 * before.n(), 1.0), 0);
+    EXPECT_EQ(n, before.n());
+    l.x.resize(size_t(n));
+    l.k.resize(size_t(n));
+    EXPECT_EQ(l.x, before.x);
+    EXPECT_EQ(l.k, before.k);
+}
+
 } // namespace
