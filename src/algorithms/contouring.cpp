@@ -1730,6 +1730,19 @@ void cnmergenear(int16_t* kinds, float* x, float* y, int* n, float within)
     }
 }
 
+// How many chords of equal parameter steps draw the cubic p0..p3 within
+// flatness of it: m such chords stray from the curve by at most 3/4 of the
+// larger second difference of its points over m squared. Not rounded to a
+// bound: callers clamp or refuse.
+double cncubicchords(Point p0, Point p1, Point p2, Point p3, double flatness)
+{
+    auto second = [](Point a, Point b, Point c) {
+        return std::hypot(double(a.x) - 2.0 * b.x + c.x, double(a.y) - 2.0 * b.y + c.y);
+    };
+    const double bend = std::max(second(p0, p1, p2), second(p1, p2, p3));
+    return std::ceil(std::sqrt(0.75 * bend / flatness));
+}
+
 // The chords of every contour of a cubic outline, each within
 // CN_APART_FLATNESS of its curve, with the contour each belongs to. False
 // when a contour is not a plain run of lines and cubic segments.
@@ -1760,14 +1773,7 @@ bool cnoutlinechords(const int16_t* table, const int16_t* kinds, const float* x,
             if (i + 2 > l || kinds[i + 2] != KIND_CONTROL || (i + 3 <= l && kinds[i + 3] == KIND_CONTROL))
                 return false;
             const Point p1 = at(i + 1), p2 = at(i + 2), p3 = at(i + 3);
-            // A cubic drawn as m chords of equal parameter strays from its
-            // curve by at most 3/4 of the larger second difference of its
-            // points over m squared.
-            auto second = [](Point a, Point b, Point c) {
-                return std::hypot(double(a.x) - 2.0 * b.x + c.x, double(a.y) - 2.0 * b.y + c.y);
-            };
-            const double bend = std::max(second(p0, p1, p2), second(p1, p2, p3));
-            const double need = std::ceil(std::sqrt(0.75 * bend / CN_APART_FLATNESS));
+            const double need = cncubicchords(p0, p1, p2, p3, CN_APART_FLATNESS);
             if (!(need <= CN_APART_STEPS))
                 return false;
             const int m = std::max(1, int(need));
@@ -2105,8 +2111,7 @@ namespace {
 
 // The fitted contour out[start .. end) as the caller gets it, each cubic
 // drawn as chords. Two stretches of an offset can run a unit apart, so the
-// chords follow the curve closely: the chords of n equal steps stray at
-// most 3/4 of the larger second difference of the controls over n squared.
+// chords follow the curve closely.
 // ends, when given, receives for each point of the line the index of the
 // fitted point that ends the piece it lies on.
 std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* y, int start, int end, float grid,
@@ -2151,12 +2156,9 @@ std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* 
             // The cubic from the on-curve point before i, counted from 1.
             const int from = i;
             const double fine = isTip(i - 1) || isTip(i + 2) ? CN_TIP_FLATNESS * (grid > 0 ? grid : 1.0f) : flatness;
-            const double bend =
-                std::max(std::hypot(gx[size_t(i - 1)] - 2.0 * gx[size_t(i)] + gx[size_t(i + 1)],
-                                    gy[size_t(i - 1)] - 2.0 * gy[size_t(i)] + gy[size_t(i + 1)]),
-                         std::hypot(gx[size_t(i)] - 2.0 * gx[size_t(i + 1)] + gx[size_t(i + 2)],
-                                    gy[size_t(i)] - 2.0 * gy[size_t(i + 1)] + gy[size_t(i + 2)]));
-            const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / fine))), 1, CN_CROSS_STEPS);
+            auto at = [&](int k) { return Point{gx[size_t(k)], gy[size_t(k)]}; };
+            const int steps = std::clamp(int(cncubicchords(at(i - 1), at(i), at(i + 1), at(i + 2), fine)), 1,
+                                         CN_CROSS_STEPS);
             for (int k = 1; k <= steps; ++k) {
                 const float t = float(k) / float(steps);
                 Point p{};
