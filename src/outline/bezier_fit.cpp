@@ -209,6 +209,46 @@ void beztanang_(const float* x, const float* y, const int* i, const float* t, fl
     *angle = tangentAngle(x + *i - 1, y + *i - 1, *t);
 }
 
+namespace {
+
+// A tangent direction as tangentAngle hands it to atan2.
+struct Direction {
+    float x, y;
+};
+
+Direction directionAt(const float* X, const float* Y, float t)
+{
+    P d = derivative(X, Y, t);
+    return {float(d.x), float(d.y)};
+}
+
+// Whether atan2 puts the direction in its upper half, angles 0 to pi (the
+// sign of y decides, a zero's sign included).
+bool upperHalf(Direction d)
+{
+    return !std::signbit(d.y);
+}
+
+// A step between tangents less than a quarter turn apart: its folded angle
+// difference is the plain difference of the two atan2 angles, plus a whole
+// turn where the step passes the seam of atan2 (the negative x axis) from
+// the upper half to the lower, less one the other way. A step between the
+// halves has both ends on one side of the y axis, so the sign of x tells
+// whether it passes the seam or the positive x axis.
+bool quarterStep(Direction u, Direction v)
+{
+    return double(u.x) * v.x + double(u.y) * v.y > 0;
+}
+
+int seamFolds(Direction u, Direction v)
+{
+    if (upperHalf(u) == upperHalf(v) || u.x > 0)
+        return 0;
+    return upperHalf(u) ? 1 : -1;
+}
+
+} // namespace
+
 void bezturn_(const float* x, const float* y, const int* i, float* total)
 {
     const float* X = x + *i - 1;
@@ -220,22 +260,39 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
     *total = 0;
     if ((d0.x == 0 && d0.y == 0) || (d1.x == 0 && d1.y == 0))
         return;
-    float sum = 0;
-    float previous = tangentAngle(X, Y, 0.0f);
+    // The turn is the sum of the folded differences of the tangent angles at
+    // t = 0, 0.01, .. 1. Over steps of less than a quarter turn the sum
+    // telescopes to the last angle less the first plus the whole turns of
+    // the seams passed, so those steps need no angle: only the ends of each
+    // run of them and the wider steps (near a cusp, where the fold is a
+    // matter of rounding) are measured, as the plain walk measures them.
+    const double twoPi = 6.283185307179586;
+    double sum = 0;
+    int folds = 0;
+    Direction previous = directionAt(X, Y, 0.0f);
+    float runStart = std::atan2(previous.y, previous.x);
     for (int k = 1; k <= 100; ++k) {
-        float a = tangentAngle(X, Y, float(k) / 100);
-        sum += angle_diff(a, previous);
-        previous = a;
+        const Direction d = directionAt(X, Y, float(k) / 100);
+        if (quarterStep(previous, d)) {
+            folds += seamFolds(previous, d);
+        } else {
+            const float before = std::atan2(previous.y, previous.x), after = std::atan2(d.y, d.x);
+            sum += double(before) - runStart + twoPi * folds + angle_diff(after, before);
+            runStart = after;
+            folds = 0;
+        }
+        previous = d;
     }
-    *total = sum;
+    sum += double(std::atan2(previous.y, previous.x)) - runStart + twoPi * folds;
+    *total = float(sum);
     if (memo)
-        memo->keep(X, Y, sum);
+        memo->keep(X, Y, *total);
 }
 
 bool bezturn_exceeds(const float* x, const float* y, int i, float bound)
 {
-    // bezturn_ sums 100 folded differences of tangent angles, which
-    // telescope to its last angle less its first plus whole turns: a fold
+    // bezturn_'s total, the sum of 100 folded differences of tangent
+    // angles, is its last angle less its first plus whole turns: a fold
     // adds a whole turn to within 6e-6 (its constants), and rounding strays
     // by less than 5e-4 over the hundred steps, so the total lies within
     // 2e-3 of a1 - a0 + 2 pi m for some m. Where a1 - a0 lies further than

@@ -1,3 +1,4 @@
+#include "outline/angles.h"
 #include "outline/bezier_fit.h"
 #include "outline/pxb_convert.h"
 #include "outline/sordan_conic.h"
@@ -171,6 +172,53 @@ TEST(CurveFitting, EndTangentsBoundTheTurn)
     }
     EXPECT_GT(decided, 20000);
     EXPECT_GT(open, 2000);
+}
+
+// The turn is the sum of the folded differences of the tangent angles at
+// t = 0, 0.01, .. 1; bezturn_ gets it without measuring most of them. The
+// plain walk and bezturn_ agree to rounding on random cubics (loops, cusps,
+// S-bends, near lines, steps across the seam of atan2, points on a grid so
+// that tangents fall on the axes exactly).
+TEST(CurveFitting, TurnIsTheWalkOfAHundredTangents)
+{
+    uint32_t seed = 11;
+    auto rnd = [&seed](int m) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(m));
+    };
+    int wide = 0;
+    for (int c = 0; c < 40000; ++c) {
+        float x[4], y[4];
+        const int span = c % 3 == 0 ? 4 : c % 3 == 1 ? 16 : 3000;
+        for (int p = 0; p < 4; ++p) {
+            x[p] = float(rnd(span) - span / 2);
+            y[p] = float(rnd(span) - span / 2);
+        }
+        if (c % 7 == 0)
+            y[1] = y[2] = y[0];  // flat, tangents along the x axis
+        const int one = 1;
+        float a0 = 0, t = 0;
+        beztanang_(x, y, &one, &t, &a0);
+        float walk = 0, previous = a0;
+        for (int k = 1; k <= 100; ++k) {
+            float a = 0;
+            t = float(k) / 100;
+            beztanang_(x, y, &one, &t, &a);
+            walk += angle_diff(a, previous);
+            previous = a;
+        }
+        const bool degenerate = (x[0] == x[1] && y[0] == y[1] && x[0] == x[2] && y[0] == y[2])
+                                || (x[3] == x[2] && y[3] == y[2] && x[3] == x[1] && y[3] == y[1]);
+        if (degenerate)
+            walk = 0;
+        if (std::fabs(walk) > 3)
+            ++wide;
+        float total = -1;
+        bezturn_(x, y, &one, &total);
+        ASSERT_NEAR(total, walk, 2e-4) << c << ": " << x[0] << "," << y[0] << " " << x[1] << "," << y[1] << " "
+                                       << x[2] << "," << y[2] << " " << x[3] << "," << y[3];
+    }
+    EXPECT_GT(wide, 1000);  // loops and cusps among them
 }
 
 TEST(SordanToCubic, CirclesComeBackWithinTheFitTolerance)
