@@ -488,28 +488,37 @@ void cnknots(int16_t* kinds, float* x, float* y, int* n)
 // and the first chords found to cross (chord k runs from point k to the
 // next): chords are compared in the order of their left ends while their x
 // ranges overlap.
-int cnlinecrossings(std::vector<Point> line, int limit, int* first = nullptr, int* second = nullptr)
+int cnlinecrossings(const std::vector<Point>& line, int limit, int* first = nullptr, int* second = nullptr)
 {
-    if (line.size() > 2 && (line.front().x != line.back().x || line.front().y != line.back().y))
-        line.push_back(line.front());
-    const int chords = int(line.size()) - 1;
+    // A line that does not end at its start closes with a chord back to it.
+    const bool open = line.size() > 2 && (line.front().x != line.back().x || line.front().y != line.back().y);
+    const int chords = int(line.size()) - (open ? 0 : 1);
     if (chords < 3)
         return 0;
-    std::vector<int> order(static_cast<size_t>(chords));
-    for (int k = 0; k < chords; ++k)
-        order[size_t(k)] = k;
-    auto left = [&](int k) { return std::min(line[size_t(k)].x, line[size_t(k) + 1].x); };
-    auto right = [&](int k) { return std::max(line[size_t(k)].x, line[size_t(k) + 1].x); };
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return left(a) < left(b); });
+    auto at = [&](int i) { return line[size_t(i) < line.size() ? size_t(i) : 0]; };
+    // Each chord's x range is taken once and sorted with it; the sort sees
+    // the same comparisons as a sort of the chord numbers by their left
+    // ends, so chords with equal left ends keep the same order.
+    struct Span {
+        float left, right;
+        int chord;
+    };
+    std::vector<Span> spans(static_cast<size_t>(chords));
+    for (int k = 0; k < chords; ++k) {
+        const Point p = at(k), q = at(k + 1);
+        spans[size_t(k)] = {std::min(p.x, q.x), std::max(p.x, q.x), k};
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
     int found = 0;
-    for (size_t i = 0; i < order.size(); ++i) {
-        const int a = order[i];
-        for (size_t j = i + 1; j < order.size() && left(order[j]) <= right(a); ++j) {
-            const int b = order[j];
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const int a = spans[i].chord;
+        const float right = spans[i].right;
+        for (size_t j = i + 1; j < spans.size() && spans[j].left <= right; ++j) {
+            const int b = spans[j].chord;
             const int gap = std::abs(a - b);
             if (gap <= 1 || gap == chords - 1)
                 continue;  // neighbours share an end
-            if (!chordscross(line[size_t(a)], line[size_t(a) + 1], line[size_t(b)], line[size_t(b) + 1]))
+            if (!chordscross(at(a), at(a + 1), at(b), at(b + 1)))
                 continue;
             if (found == 0 && first && second) {
                 *first = std::min(a, b);
