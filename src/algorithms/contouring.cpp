@@ -496,24 +496,28 @@ int cnlinecrossings(const std::vector<Point>& line, int limit, int* first = null
     if (chords < 3)
         return 0;
     auto at = [&](int i) { return line[size_t(i) < line.size() ? size_t(i) : 0]; };
-    // Each chord's x range is taken once and sorted with it; the sort sees
+    // Each chord's ranges are taken once and sorted with it; the sort sees
     // the same comparisons as a sort of the chord numbers by their left
     // ends, so chords with equal left ends keep the same order.
     struct Span {
-        float left, right;
+        float left, right, bottom, top;
         int chord;
     };
     std::vector<Span> spans(static_cast<size_t>(chords));
     for (int k = 0; k < chords; ++k) {
         const Point p = at(k), q = at(k + 1);
-        spans[size_t(k)] = {std::min(p.x, q.x), std::max(p.x, q.x), k};
+        spans[size_t(k)] = {std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y), std::max(p.y, q.y), k};
     }
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
     int found = 0;
     for (size_t i = 0; i < spans.size(); ++i) {
         const int a = spans[i].chord;
-        const float right = spans[i].right;
+        const float right = spans[i].right, bottom = spans[i].bottom, top = spans[i].top;
         for (size_t j = i + 1; j < spans.size() && spans[j].left <= right; ++j) {
+            // Chords whose y ranges lie apart cannot cross, as those whose
+            // x ranges do.
+            if (spans[j].bottom > top || spans[j].top < bottom)
+                continue;
             const int b = spans[j].chord;
             const int gap = std::abs(a - b);
             if (gap <= 1 || gap == chords - 1)
