@@ -1085,8 +1085,12 @@ private:
     // shorter way round.
     double along(int a, int b) const;
     bool far(int a, int b, double reach) const { return along(a, b) > reach && along(a, (b + 1) % m()) > reach; }
+    // The signed curvature of the circle through ring points r - 1, r and
+    // r + 1.
+    double curvature(int r) const;
     // The sagitta of chord k on the circle through its ends and a curve
-    // point next to it, positive when it bows to the left.
+    // point next to it, positive when it bows to the left (curvatures_ must
+    // hold the ring's curvatures).
     double bulge(int k) const;
     // The grid of the ring's chords.
     ChordGrid index(double cell, double margin) const;
@@ -1106,7 +1110,9 @@ private:
 
     std::vector<Point> ring_;
     std::vector<int16_t> kind_;
-    std::vector<double> arc_;  // length from the start to each ring point
+    std::vector<double> arc_;    // length from the start to each ring point
+    std::vector<double> chord_;  // length of each chord, from its point on
+    std::vector<double> curvatures_;  // at each curve point, 0 elsewhere
     std::vector<int> added_;   // the chord a split point lies on, or -1
     double perimeter_ = 0;
     int depth_ = 0;  // stretches cut on the way to the contour at hand
@@ -1115,11 +1121,13 @@ private:
 void NeckWidening::measure()
 {
     arc_.resize(ring_.size());
+    chord_.resize(ring_.size());
     perimeter_ = 0;
     for (int r = 0; r < m(); ++r) {
         arc_[size_t(r)] = perimeter_;
         const Point p = pt(r), q = pt(r + 1);
-        perimeter_ += std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+        chord_[size_t(r)] = std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+        perimeter_ += chord_[size_t(r)];
     }
 }
 
@@ -1129,26 +1137,27 @@ double NeckWidening::along(int a, int b) const
     return std::min(d, perimeter_ - d);
 }
 
+double NeckWidening::curvature(int r) const
+{
+    const Point a = pt(r - 1), b = pt(r), c = pt(r + 1);
+    const double cross = (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
+    // The sides from a to b and from b to c are chords r - 1 and r.
+    const double ab = chord_[size_t((r - 1 + m()) % m())], bc = chord_[size_t(r % m())];
+    const double ca = std::hypot(double(a.x) - c.x, double(a.y) - c.y);
+    return ab > 0 && bc > 0 && ca > 0 ? 2 * cross / (ab * bc * ca) : 0.0;
+}
+
 double NeckWidening::bulge(int k) const
 {
-    // Signed curvature of the circle through a, b and c.
-    auto curvature = [](Point a, Point b, Point c) {
-        const double cross = (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
-        const double ab = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
-        const double bc = std::hypot(double(c.x) - b.x, double(c.y) - b.y);
-        const double ca = std::hypot(double(a.x) - c.x, double(a.y) - c.y);
-        return ab > 0 && bc > 0 && ca > 0 ? 2 * cross / (ab * bc * ca) : 0.0;
-    };
-    const Point a = pt(k), b = pt(k + 1);
-    const double l = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    const double l = chord_[size_t(k)];
     double sum = 0;
     int count = 0;
     if (kind_[size_t(k)] == KIND_CURVE) {
-        sum += curvature(pt(k - 1), a, b);
+        sum += curvatures_[size_t(k)];
         ++count;
     }
     if (kind_[size_t((k + 1) % m())] == KIND_CURVE) {
-        sum += curvature(a, b, pt(k + 2));
+        sum += curvatures_[size_t((k + 1) % m())];
         ++count;
     }
     // A chord on a circle turning left bows to the right of it.
@@ -1214,10 +1223,16 @@ bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds
     measure();
     // A sliver, thin from end to end, is left to the fold cut and the fit.
     const double reach = CN_NECK_ARC * width;
-    if (perimeter_ < 4 * reach || cnmeanwidth(ring_) < 2 * width)
+    // The mean width as cnmeanwidth() gives it: measure() summed the same
+    // chord lengths in the same order.
+    if (perimeter_ < 4 * reach || (perimeter_ > 0 ? 2 * cnarea(ring_) / perimeter_ : 0.0) < 2 * width)
         return keep();
 
-    // The near chords, their bulges included.
+    // The near chords, their bulges included; each curve point's curvature
+    // serves the chords either side of it.
+    curvatures_.resize(ring_.size());
+    for (int r = 0; r < m(); ++r)
+        curvatures_[size_t(r)] = kind_[size_t(r)] == KIND_CURVE ? curvature(r) : 0.0;
     std::vector<double> bulges(ring_.size());
     for (int k = 0; k < m(); ++k)
         bulges[size_t(k)] = bulge(k);
