@@ -1484,15 +1484,32 @@ private:
     static std::vector<std::pair<Point, Point>> outlineChords(const int16_t* kinds, const float* x, const float* y,
                                                               int n, float facx, float facy);
 
+    // The box of a chord.
+    struct Bounds {
+        float x0, x1, y0, y1;
+    };
+    static std::vector<Bounds> boundsOf(const std::vector<std::pair<Point, Point>>& chords);
+
     float reach_;
     std::vector<std::pair<Point, Point>> chords_;
+    std::vector<Bounds> bounds_;
     ChordGrid grid_;
 };
 
 OffsetGuard::OffsetGuard(const int16_t* kinds, const float* x, const float* y, int n, float facx, float facy,
                          float reach)
-    : reach_(reach), chords_(outlineChords(kinds, x, y, n, facx, facy)), grid_(chords_, reach, reach)
+    : reach_(reach), chords_(outlineChords(kinds, x, y, n, facx, facy)), bounds_(boundsOf(chords_)),
+      grid_(chords_, reach, reach)
 {
+}
+
+std::vector<OffsetGuard::Bounds> OffsetGuard::boundsOf(const std::vector<std::pair<Point, Point>>& chords)
+{
+    std::vector<Bounds> bounds;
+    bounds.reserve(chords.size());
+    for (const auto& [a, b] : chords)
+        bounds.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)});
+    return bounds;
 }
 
 std::vector<std::pair<Point, Point>> OffsetGuard::outlineChords(const int16_t* kinds, const float* x, const float* y,
@@ -1537,14 +1554,18 @@ double OffsetGuard::nearest(Point p, double within, Point* foot) const
 {
     double best = std::min(within, double(reach_));
     grid_.near(p, [&](int k) {
-        const Point a = chords_[size_t(k)].first, b = chords_[size_t(k)].second;
         // A chord whose box lies further than the nearest so far (by more
-        // than the foot's rounding to float) is further itself.
-        const double bx = std::max({double(std::min(a.x, b.x)) - p.x, 0.0, double(p.x) - std::max(a.x, b.x)});
-        const double by = std::max({double(std::min(a.y, b.y)) - p.y, 0.0, double(p.y) - std::max(a.y, b.y)});
+        // than the foot's rounding to float) is further itself; most boxes
+        // lie that far along one axis alone.
+        const Bounds& box = bounds_[size_t(k)];
         const double reachable = best + CN_BOX_SLACK;
-        if (bx * bx + by * by > reachable * reachable)
+        const double bx = std::max({double(box.x0) - p.x, 0.0, double(p.x) - box.x1});
+        if (bx > reachable)
             return;
+        const double by = std::max({double(box.y0) - p.y, 0.0, double(p.y) - box.y1});
+        if (by > reachable || bx * bx + by * by > reachable * reachable)
+            return;
+        const Point a = chords_[size_t(k)].first, b = chords_[size_t(k)].second;
         const Point f = chordfoot(p, a, b);
         const double dx = double(p.x) - f.x, dy = double(p.y) - f.y;
         // Most chords lie clearly further than the nearest so far: the
