@@ -957,33 +957,45 @@ private:
 // searched.
 const int64_t CN_GRID_TABLE_CELLS = int64_t(1) << 16;
 const int64_t CN_GRID_CELLS_PER_ENTRY = 4;
+// A bound computed in doubles, grown by this much, holds whatever the
+// roundings of the values it bounds (sums of up to millions of terms).
+const double CN_BOUND_MARGIN = 1.0 + 1e-6;
 
 ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double cell, double margin)
 {
+    auto length = [](Point a, Point b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); };
+    // A chord is no longer than the sum of its sides (with CN_BOUND_MARGIN
+    // for the roundings of both): where the sums bound the mean length and a
+    // chord's length below what they are compared with, the lengths
+    // themselves are not needed.
+    auto sides = [](Point a, Point b) { return std::fabs(double(b.x) - a.x) + std::fabs(double(b.y) - a.y); };
+    const double least = std::max({cell, 2 * margin, 1e-3});
+    double sideTotal = 0;
+    for (const auto& [a, b] : chords)
+        sideTotal += sides(a, b);
+    const bool meanBounded = sideTotal * CN_BOUND_MARGIN < 4 * least * double(chords.size());
     double total = 0;
-    std::vector<double> lengths;
-    lengths.reserve(chords.size());
-    for (const auto& [a, b] : chords) {
-        lengths.push_back(std::hypot(double(b.x) - a.x, double(b.y) - a.y));
-        total += lengths.back();
-    }
-    const double mean = chords.empty() ? 0.0 : total / double(chords.size());
-    cell_ = std::max({cell, 2 * margin, mean / 4, 1e-3});
+    if (!meanBounded)
+        for (const auto& [a, b] : chords)
+            total += length(a, b);
+    const double mean = chords.empty() || meanBounded ? 0.0 : total / double(chords.size());
+    cell_ = std::max(least, mean / 4);
     margin_ = margin;
     // A chord no longer than a cell is filed by its box; a longer one step
     // by step, each cell once.
     std::vector<std::pair<int64_t, int>> filing;
+    filing.reserve(chords.size());
     std::vector<int64_t> cells;
     for (size_t k = 0; k < chords.size(); ++k) {
         const Point a = chords[k].first, b = chords[k].second;
-        cells.clear();
-        if (lengths[k] <= cell_) {
-            box(a, b, 0, [&](int64_t key) { cells.push_back(key); });
-        } else {
-            walk(a, b, cell_ / 4, [&](int64_t key) { cells.push_back(key); });
-            std::sort(cells.begin(), cells.end());
-            cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+        if (sides(a, b) * CN_BOUND_MARGIN <= cell_ || length(a, b) <= cell_) {
+            box(a, b, 0, [&](int64_t key) { filing.emplace_back(key, int(k)); });
+            continue;
         }
+        cells.clear();
+        walk(a, b, cell_ / 4, [&](int64_t key) { cells.push_back(key); });
+        std::sort(cells.begin(), cells.end());
+        cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
         for (int64_t key : cells)
             filing.emplace_back(key, int(k));
     }
