@@ -1565,11 +1565,25 @@ std::vector<std::pair<Point, Point>> OffsetGuard::outlineChords(const int16_t* k
 double OffsetGuard::nearest(Point p, double within, Point* foot) const
 {
     double best = std::min(within, double(reach_));
+    // The window around p that a box must meet to be measured, the nearest
+    // so far and CN_BOX_SLACK out on every side: a box outside it lies
+    // further along one axis than the measure below would take.
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    auto frame = [&] {
+        const double reachable = best + CN_BOX_SLACK;
+        x0 = p.x - reachable;
+        x1 = p.x + reachable;
+        y0 = p.y - reachable;
+        y1 = p.y + reachable;
+    };
+    frame();
     grid_.near(p, [&](int k) {
+        const Bounds& box = bounds_[size_t(k)];
+        if (box.x0 > x1 || box.x1 < x0 || box.y0 > y1 || box.y1 < y0)
+            return;
         // A chord whose box lies further than the nearest so far (by more
         // than the foot's rounding to float) is further itself; most boxes
         // lie that far along one axis alone.
-        const Bounds& box = bounds_[size_t(k)];
         const double reachable = best + CN_BOX_SLACK;
         const double bx = std::max({double(box.x0) - p.x, 0.0, double(p.x) - box.x1});
         if (bx > reachable)
@@ -1589,6 +1603,7 @@ double OffsetGuard::nearest(Point p, double within, Point* foot) const
         if (d < best) {
             best = d;
             *foot = f;
+            frame();
         }
     });
     return best;
