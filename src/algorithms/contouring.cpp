@@ -1122,10 +1122,10 @@ private:
 
     std::vector<Point> ring_;
     std::vector<int16_t> kind_;
-    std::vector<double> arc_;    // length from the start to each ring point
-    std::vector<double> chord_;  // length of each chord, from its point on
+    std::vector<double> arc_;         // length from the start to each ring point
+    std::vector<double> chord_;       // length of each chord, from its point on
     std::vector<double> curvatures_;  // at each curve point, 0 elsewhere
-    std::vector<int> added_;   // the chord a split point lies on, or -1
+    std::vector<int> added_;          // the chord a split point lies on, or -1
     double perimeter_ = 0;
     int depth_ = 0;  // stretches cut on the way to the contour at hand
 };
@@ -1567,7 +1567,8 @@ double OffsetGuard::nearest(Point p, double within, Point* foot) const
     double best = std::min(within, double(reach_));
     // The window around p that a box must meet to be measured, the nearest
     // so far and CN_BOX_SLACK out on every side: a box outside it lies
-    // further along one axis than the measure below would take.
+    // further along one axis than the measure below would take, and most
+    // boxes do.
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     auto frame = [&] {
         const double reachable = best + CN_BOX_SLACK;
@@ -1582,14 +1583,11 @@ double OffsetGuard::nearest(Point p, double within, Point* foot) const
         if (box.x0 > x1 || box.x1 < x0 || box.y0 > y1 || box.y1 < y0)
             return;
         // A chord whose box lies further than the nearest so far (by more
-        // than the foot's rounding to float) is further itself; most boxes
-        // lie that far along one axis alone.
-        const double reachable = best + CN_BOX_SLACK;
+        // than the foot's rounding to float) is further itself.
         const double bx = std::max({double(box.x0) - p.x, 0.0, double(p.x) - box.x1});
-        if (bx > reachable)
-            return;
         const double by = std::max({double(box.y0) - p.y, 0.0, double(p.y) - box.y1});
-        if (by > reachable || bx * bx + by * by > reachable * reachable)
+        const double reachable = best + CN_BOX_SLACK;
+        if (bx * bx + by * by > reachable * reachable)
             return;
         const Point a = chords_[size_t(k)].first, b = chords_[size_t(k)].second;
         const Point f = chordfoot(p, a, b);
