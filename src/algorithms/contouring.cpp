@@ -488,28 +488,41 @@ void cnknots(int16_t* kinds, float* x, float* y, int* n)
 // and the first chords found to cross (chord k runs from point k to the
 // next): chords are compared in the order of their left ends while their x
 // ranges overlap.
-int cnlinecrossings(std::vector<Point> line, int limit, int* first = nullptr, int* second = nullptr)
+int cnlinecrossings(const std::vector<Point>& line, int limit, int* first = nullptr, int* second = nullptr)
 {
-    if (line.size() > 2 && (line.front().x != line.back().x || line.front().y != line.back().y))
-        line.push_back(line.front());
-    const int chords = int(line.size()) - 1;
+    // A line that does not end at its start closes with a chord back to it.
+    const bool open = line.size() > 2 && (line.front().x != line.back().x || line.front().y != line.back().y);
+    const int chords = int(line.size()) - (open ? 0 : 1);
     if (chords < 3)
         return 0;
-    std::vector<int> order(static_cast<size_t>(chords));
-    for (int k = 0; k < chords; ++k)
-        order[size_t(k)] = k;
-    auto left = [&](int k) { return std::min(line[size_t(k)].x, line[size_t(k) + 1].x); };
-    auto right = [&](int k) { return std::max(line[size_t(k)].x, line[size_t(k) + 1].x); };
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return left(a) < left(b); });
+    auto at = [&](int i) { return line[size_t(i) < line.size() ? size_t(i) : 0]; };
+    // Each chord's ranges are taken once and sorted with it; the sort sees
+    // the same comparisons as a sort of the chord numbers by their left
+    // ends, so chords with equal left ends keep the same order.
+    struct Span {
+        float left, right, bottom, top;
+        int chord;
+    };
+    std::vector<Span> spans(static_cast<size_t>(chords));
+    for (int k = 0; k < chords; ++k) {
+        const Point p = at(k), q = at(k + 1);
+        spans[size_t(k)] = {std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y), std::max(p.y, q.y), k};
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
     int found = 0;
-    for (size_t i = 0; i < order.size(); ++i) {
-        const int a = order[i];
-        for (size_t j = i + 1; j < order.size() && left(order[j]) <= right(a); ++j) {
-            const int b = order[j];
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const int a = spans[i].chord;
+        const float right = spans[i].right, bottom = spans[i].bottom, top = spans[i].top;
+        for (size_t j = i + 1; j < spans.size() && spans[j].left <= right; ++j) {
+            // Chords whose y ranges lie apart cannot cross, as those whose
+            // x ranges do.
+            if (spans[j].bottom > top || spans[j].top < bottom)
+                continue;
+            const int b = spans[j].chord;
             const int gap = std::abs(a - b);
             if (gap <= 1 || gap == chords - 1)
                 continue;  // neighbours share an end
-            if (!chordscross(line[size_t(a)], line[size_t(a) + 1], line[size_t(b)], line[size_t(b) + 1]))
+            if (!chordscross(at(a), at(a + 1), at(b), at(b + 1)))
                 continue;
             if (found == 0 && first && second) {
                 *first = std::min(a, b);
@@ -944,33 +957,45 @@ private:
 // searched.
 const int64_t CN_GRID_TABLE_CELLS = int64_t(1) << 16;
 const int64_t CN_GRID_CELLS_PER_ENTRY = 4;
+// A bound computed in doubles, grown by this much, holds whatever the
+// roundings of the values it bounds (sums of up to millions of terms).
+const double CN_BOUND_MARGIN = 1.0 + 1e-6;
 
 ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double cell, double margin)
 {
+    auto length = [](Point a, Point b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); };
+    // A chord is no longer than the sum of its sides (with CN_BOUND_MARGIN
+    // for the roundings of both): where the sums bound the mean length and a
+    // chord's length below what they are compared with, the lengths
+    // themselves are not needed.
+    auto sides = [](Point a, Point b) { return std::fabs(double(b.x) - a.x) + std::fabs(double(b.y) - a.y); };
+    const double least = std::max({cell, 2 * margin, 1e-3});
+    double sideTotal = 0;
+    for (const auto& [a, b] : chords)
+        sideTotal += sides(a, b);
+    const bool meanBounded = sideTotal * CN_BOUND_MARGIN < 4 * least * double(chords.size());
     double total = 0;
-    std::vector<double> lengths;
-    lengths.reserve(chords.size());
-    for (const auto& [a, b] : chords) {
-        lengths.push_back(std::hypot(double(b.x) - a.x, double(b.y) - a.y));
-        total += lengths.back();
-    }
-    const double mean = chords.empty() ? 0.0 : total / double(chords.size());
-    cell_ = std::max({cell, 2 * margin, mean / 4, 1e-3});
+    if (!meanBounded)
+        for (const auto& [a, b] : chords)
+            total += length(a, b);
+    const double mean = chords.empty() || meanBounded ? 0.0 : total / double(chords.size());
+    cell_ = std::max(least, mean / 4);
     margin_ = margin;
     // A chord no longer than a cell is filed by its box; a longer one step
     // by step, each cell once.
     std::vector<std::pair<int64_t, int>> filing;
+    filing.reserve(chords.size());
     std::vector<int64_t> cells;
     for (size_t k = 0; k < chords.size(); ++k) {
         const Point a = chords[k].first, b = chords[k].second;
-        cells.clear();
-        if (lengths[k] <= cell_) {
-            box(a, b, 0, [&](int64_t key) { cells.push_back(key); });
-        } else {
-            walk(a, b, cell_ / 4, [&](int64_t key) { cells.push_back(key); });
-            std::sort(cells.begin(), cells.end());
-            cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+        if (sides(a, b) * CN_BOUND_MARGIN <= cell_ || length(a, b) <= cell_) {
+            box(a, b, 0, [&](int64_t key) { filing.emplace_back(key, int(k)); });
+            continue;
         }
+        cells.clear();
+        walk(a, b, cell_ / 4, [&](int64_t key) { cells.push_back(key); });
+        std::sort(cells.begin(), cells.end());
+        cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
         for (int64_t key : cells)
             filing.emplace_back(key, int(k));
     }
@@ -1072,8 +1097,12 @@ private:
     // shorter way round.
     double along(int a, int b) const;
     bool far(int a, int b, double reach) const { return along(a, b) > reach && along(a, (b + 1) % m()) > reach; }
+    // The signed curvature of the circle through ring points r - 1, r and
+    // r + 1.
+    double curvature(int r) const;
     // The sagitta of chord k on the circle through its ends and a curve
-    // point next to it, positive when it bows to the left.
+    // point next to it, positive when it bows to the left (curvatures_ must
+    // hold the ring's curvatures).
     double bulge(int k) const;
     // The grid of the ring's chords.
     ChordGrid index(double cell, double margin) const;
@@ -1093,8 +1122,10 @@ private:
 
     std::vector<Point> ring_;
     std::vector<int16_t> kind_;
-    std::vector<double> arc_;  // length from the start to each ring point
-    std::vector<int> added_;   // the chord a split point lies on, or -1
+    std::vector<double> arc_;         // length from the start to each ring point
+    std::vector<double> chord_;       // length of each chord, from its point on
+    std::vector<double> curvatures_;  // at each curve point, 0 elsewhere
+    std::vector<int> added_;          // the chord a split point lies on, or -1
     double perimeter_ = 0;
     int depth_ = 0;  // stretches cut on the way to the contour at hand
 };
@@ -1102,11 +1133,13 @@ private:
 void NeckWidening::measure()
 {
     arc_.resize(ring_.size());
+    chord_.resize(ring_.size());
     perimeter_ = 0;
     for (int r = 0; r < m(); ++r) {
         arc_[size_t(r)] = perimeter_;
         const Point p = pt(r), q = pt(r + 1);
-        perimeter_ += std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+        chord_[size_t(r)] = std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+        perimeter_ += chord_[size_t(r)];
     }
 }
 
@@ -1116,26 +1149,27 @@ double NeckWidening::along(int a, int b) const
     return std::min(d, perimeter_ - d);
 }
 
+double NeckWidening::curvature(int r) const
+{
+    const Point a = pt(r - 1), b = pt(r), c = pt(r + 1);
+    const double cross = (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
+    // The sides from a to b and from b to c are chords r - 1 and r.
+    const double ab = chord_[size_t((r - 1 + m()) % m())], bc = chord_[size_t(r % m())];
+    const double ca = std::hypot(double(a.x) - c.x, double(a.y) - c.y);
+    return ab > 0 && bc > 0 && ca > 0 ? 2 * cross / (ab * bc * ca) : 0.0;
+}
+
 double NeckWidening::bulge(int k) const
 {
-    // Signed curvature of the circle through a, b and c.
-    auto curvature = [](Point a, Point b, Point c) {
-        const double cross = (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
-        const double ab = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
-        const double bc = std::hypot(double(c.x) - b.x, double(c.y) - b.y);
-        const double ca = std::hypot(double(a.x) - c.x, double(a.y) - c.y);
-        return ab > 0 && bc > 0 && ca > 0 ? 2 * cross / (ab * bc * ca) : 0.0;
-    };
-    const Point a = pt(k), b = pt(k + 1);
-    const double l = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    const double l = chord_[size_t(k)];
     double sum = 0;
     int count = 0;
     if (kind_[size_t(k)] == KIND_CURVE) {
-        sum += curvature(pt(k - 1), a, b);
+        sum += curvatures_[size_t(k)];
         ++count;
     }
     if (kind_[size_t((k + 1) % m())] == KIND_CURVE) {
-        sum += curvature(a, b, pt(k + 2));
+        sum += curvatures_[size_t((k + 1) % m())];
         ++count;
     }
     // A chord on a circle turning left bows to the right of it.
@@ -1201,10 +1235,16 @@ bool NeckWidening::contour(int start, int end, float width, const int16_t* kinds
     measure();
     // A sliver, thin from end to end, is left to the fold cut and the fit.
     const double reach = CN_NECK_ARC * width;
-    if (perimeter_ < 4 * reach || cnmeanwidth(ring_) < 2 * width)
+    // The mean width as cnmeanwidth() gives it: measure() summed the same
+    // chord lengths in the same order.
+    if (perimeter_ < 4 * reach || (perimeter_ > 0 ? 2 * cnarea(ring_) / perimeter_ : 0.0) < 2 * width)
         return keep();
 
-    // The near chords, their bulges included.
+    // The near chords, their bulges included; each curve point's curvature
+    // serves the chords either side of it.
+    curvatures_.resize(ring_.size());
+    for (int r = 0; r < m(); ++r)
+        curvatures_[size_t(r)] = kind_[size_t(r)] == KIND_CURVE ? curvature(r) : 0.0;
     std::vector<double> bulges(ring_.size());
     for (int k = 0; k < m(); ++k)
         bulges[size_t(k)] = bulge(k);
@@ -1456,15 +1496,32 @@ private:
     static std::vector<std::pair<Point, Point>> outlineChords(const int16_t* kinds, const float* x, const float* y,
                                                               int n, float facx, float facy);
 
+    // The box of a chord.
+    struct Bounds {
+        float x0, x1, y0, y1;
+    };
+    static std::vector<Bounds> boundsOf(const std::vector<std::pair<Point, Point>>& chords);
+
     float reach_;
     std::vector<std::pair<Point, Point>> chords_;
+    std::vector<Bounds> bounds_;
     ChordGrid grid_;
 };
 
 OffsetGuard::OffsetGuard(const int16_t* kinds, const float* x, const float* y, int n, float facx, float facy,
                          float reach)
-    : reach_(reach), chords_(outlineChords(kinds, x, y, n, facx, facy)), grid_(chords_, reach, reach)
+    : reach_(reach), chords_(outlineChords(kinds, x, y, n, facx, facy)), bounds_(boundsOf(chords_)),
+      grid_(chords_, reach, reach)
 {
+}
+
+std::vector<OffsetGuard::Bounds> OffsetGuard::boundsOf(const std::vector<std::pair<Point, Point>>& chords)
+{
+    std::vector<Bounds> bounds;
+    bounds.reserve(chords.size());
+    for (const auto& [a, b] : chords)
+        bounds.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)});
+    return bounds;
 }
 
 std::vector<std::pair<Point, Point>> OffsetGuard::outlineChords(const int16_t* kinds, const float* x, const float* y,
@@ -1508,15 +1565,31 @@ std::vector<std::pair<Point, Point>> OffsetGuard::outlineChords(const int16_t* k
 double OffsetGuard::nearest(Point p, double within, Point* foot) const
 {
     double best = std::min(within, double(reach_));
+    // The window around p that a box must meet to be measured, the nearest
+    // so far and CN_BOX_SLACK out on every side: a box outside it lies
+    // further along one axis than the measure below would take, and most
+    // boxes do.
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    auto frame = [&] {
+        const double reachable = best + CN_BOX_SLACK;
+        x0 = p.x - reachable;
+        x1 = p.x + reachable;
+        y0 = p.y - reachable;
+        y1 = p.y + reachable;
+    };
+    frame();
     grid_.near(p, [&](int k) {
-        const Point a = chords_[size_t(k)].first, b = chords_[size_t(k)].second;
+        const Bounds& box = bounds_[size_t(k)];
+        if (box.x0 > x1 || box.x1 < x0 || box.y0 > y1 || box.y1 < y0)
+            return;
         // A chord whose box lies further than the nearest so far (by more
         // than the foot's rounding to float) is further itself.
-        const double bx = std::max({double(std::min(a.x, b.x)) - p.x, 0.0, double(p.x) - std::max(a.x, b.x)});
-        const double by = std::max({double(std::min(a.y, b.y)) - p.y, 0.0, double(p.y) - std::max(a.y, b.y)});
+        const double bx = std::max({double(box.x0) - p.x, 0.0, double(p.x) - box.x1});
+        const double by = std::max({double(box.y0) - p.y, 0.0, double(p.y) - box.y1});
         const double reachable = best + CN_BOX_SLACK;
         if (bx * bx + by * by > reachable * reachable)
             return;
+        const Point a = chords_[size_t(k)].first, b = chords_[size_t(k)].second;
         const Point f = chordfoot(p, a, b);
         const double dx = double(p.x) - f.x, dy = double(p.y) - f.y;
         // Most chords lie clearly further than the nearest so far: the
@@ -1528,6 +1601,7 @@ double OffsetGuard::nearest(Point p, double within, Point* foot) const
         if (d < best) {
             best = d;
             *foot = f;
+            frame();
         }
     });
     return best;
