@@ -8,6 +8,8 @@ namespace {
 // Boxes per cell of the grid, and the most cells a box is filed in.
 const double BOXES_PER_CELL = 2.0;
 const int LARGEST_SPAN = 64;
+// Answers of up to this many boxes are put in order by insertion.
+const size_t SHORT_ANSWER = 32;
 
 bool finite(const GridBox& b)
 {
@@ -75,15 +77,37 @@ const std::vector<int>& BoxGrid::near(const GridBox& b, int lo, int hi)
             found_.push_back(e);
         }
     };
-    for (int e : always_)
+    // always_ and every cell list their boxes in increasing order: the rest
+    // of a list lies beyond hi once one box does.
+    for (int e : always_) {
+        if (e > hi)
+            break;
         take(e);
+    }
     for (int r = c[2]; r <= c[3]; ++r)
         for (int k = c[0]; k <= c[1]; ++k) {
             const size_t at = size_t(r) * size_t(side_) + size_t(k);
-            for (int j = start_[at]; j < start_[at + 1]; ++j)
-                take(filed_[size_t(j)]);
+            for (int j = start_[at]; j < start_[at + 1]; ++j) {
+                const int e = filed_[size_t(j)];
+                if (e > hi)
+                    break;
+                take(e);
+            }
         }
-    std::sort(found_.begin(), found_.end());
+    // The boxes are distinct, so any sort gives the one order; the few of
+    // a usual answer come nearly in order already, where inserting them one
+    // by one costs less than a general sort.
+    if (found_.size() <= SHORT_ANSWER) {
+        for (size_t i = 1; i < found_.size(); ++i) {
+            const int e = found_[i];
+            size_t j = i;
+            for (; j > 0 && found_[j - 1] > e; --j)
+                found_[j] = found_[j - 1];
+            found_[j] = e;
+        }
+    } else {
+        std::sort(found_.begin(), found_.end());
+    }
     return found_;
 }
 
