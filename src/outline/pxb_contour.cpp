@@ -217,12 +217,12 @@ bool boxesOverlap(const ContourWork& a, const ContourWork& b)
     return a.box[0] <= b.box[1] && b.box[0] <= a.box[1] && a.box[2] <= b.box[3] && b.box[2] <= a.box[3];
 }
 
-// Contours of fewer points are tested edge by edge, and so are the first
-// tests against a larger one: its index costs a few walks of its edges.
+// Contours of fewer points are tested edge by edge; a larger one gets its
+// index on the first test that walks it: the samples of the contours around
+// it come in tens, and the index costs a few walks of its edges.
 const int BANDED_CONTOUR_POINTS = 48;
-const int TESTS_BEFORE_BANDS = 2;
 // Points of the contour per horizontal band of its index.
-const int POINTS_PER_BAND = 4;
+const int POINTS_PER_BAND = 8;
 
 // The edges of one closed contour filed by the horizontal bands of its box
 // that they reach, so that a point is tested against the edges of its band
@@ -237,11 +237,15 @@ public:
         const int bands = std::max(1, (l - f) / POINTS_PER_BAND);
         scale_ = y1 > y0 ? double(bands) / (double(y1) - double(y0)) : 0.0;
         start_.assign(size_t(bands) + 1, 0);
+        // The band of each point, once: band never decreases with y, so an
+        // edge reaches from the lower of its ends' bands to the higher.
+        std::vector<int> at(size_t(l - f + 1));
+        for (int i = f; i <= l; ++i)
+            at[size_t(i - f)] = band(Y_[i]);
         // Two walks: the count per band, then the edges in order, so each
         // band lists its edges as ptincont_ walks them.
-        std::vector<std::pair<int, int>> reaches(size_t(l - f));
-        for (int i = f; i <= l - 1; ++i) {
-            const auto [lo, hi] = reaches[size_t(i - f)] = reach(i);
+        for (size_t e = 0; e + 1 < at.size(); ++e) {
+            const int lo = std::min(at[e], at[e + 1]), hi = std::max(at[e], at[e + 1]);
             for (int b = lo; b <= hi; ++b)
                 ++start_[size_t(b) + 1];
         }
@@ -249,10 +253,10 @@ public:
             start_[b] += start_[b - 1];
         edges_.resize(size_t(start_.back()));
         std::vector<int> next(start_.begin(), start_.end() - 1);
-        for (int i = f; i <= l - 1; ++i) {
-            const auto [lo, hi] = reaches[size_t(i - f)];
+        for (size_t e = 0; e + 1 < at.size(); ++e) {
+            const int lo = std::min(at[e], at[e + 1]), hi = std::max(at[e], at[e + 1]);
             for (int b = lo; b <= hi; ++b)
-                edges_[size_t(next[size_t(b)]++)] = i;
+                edges_[size_t(next[size_t(b)]++)] = f + int(e);
         }
     }
 
@@ -279,12 +283,6 @@ private:
             return 0;  // below the box, or not a number (which crosses nothing)
         return at >= double(last) ? last : int(at);
     }
-    std::pair<int, int> reach(int i) const
-    {
-        const float a = Y_[i], b = Y_[i + 1];
-        return {band(std::min(a, b)), band(std::max(a, b))};
-    }
-
     F1<const float> X_, Y_;
     int f_, l_;
     float y0_;
@@ -323,7 +321,6 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
     // The band index of a large contour, made on its first test: the depth
     // count tests every sample of every overlapping contour against it.
     std::vector<std::unique_ptr<EdgeBands>> bands(contours.size());
-    std::vector<int> tests(contours.size(), 0);
     for (auto& ci : contours) {
         ci.depth = 0;
         if (!ci.closed)
@@ -357,7 +354,7 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
                 if (sx > jb.x1 && finite[j])
                     continue;
                 int result = 1;
-                if (banded && !bands[j] && ++tests[j] > TESTS_BEFORE_BANDS)
+                if (banded && !bands[j])
                     bands[j] = std::make_unique<EdgeBands>(x, y, jf, jl, jb.y0, jb.y1);
                 if (bands[j]) {
                     result = bands[j]->test(sx, sy);
