@@ -208,8 +208,22 @@ struct ContourWork {
     int first = 0;      // 1-based
     int count = 0;
     int box[4] = {};    // scaled xmin, xmax, ymin, ymax
+    // The exact box, its points not numbers left out, and whether every
+    // point is finite.
+    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    bool finite = true;
     bool closed = false;
     int depth = 0;
+
+    void take(float px, float py)
+    {
+        x0 = std::min(x0, px);
+        x1 = std::max(x1, px);
+        y0 = std::min(y0, py);
+        y1 = std::max(y1, py);
+        if (!std::isfinite(px) || !std::isfinite(py))
+            finite = false;
+    }
 };
 
 bool boxesOverlap(const ContourWork& a, const ContourWork& b)
@@ -297,27 +311,6 @@ const int STANDARD_NEST_SAMPLES = 5;
 
 void nestContours(const float* x, const float* y, std::vector<ContourWork>& contours, int sample_limit)
 {
-    // Each contour's exact box: a sample above, below or left of it lies
-    // outside without walking its points (ptincont_ counts no crossing
-    // there), which spares most of the tests in a glyph of many contours.
-    struct FloatBox {
-        float x0, x1, y0, y1;
-    };
-    std::vector<FloatBox> boxes(contours.size());
-    std::vector<char> finite(contours.size(), 1);
-    for (size_t c = 0; c < contours.size(); ++c) {
-        const ContourWork& cw = contours[c];
-        FloatBox b{INFINITY, -INFINITY, INFINITY, -INFINITY};
-        for (int i = cw.first; i < cw.first + cw.count; ++i) {
-            b.x0 = std::min(b.x0, x[i - 1]);
-            b.x1 = std::max(b.x1, x[i - 1]);
-            b.y0 = std::min(b.y0, y[i - 1]);
-            b.y1 = std::max(b.y1, y[i - 1]);
-            if (!std::isfinite(x[i - 1]) || !std::isfinite(y[i - 1]))
-                finite[c] = 0;
-        }
-        boxes[c] = b;
-    }
     // The band index of a large contour, made on its first test: the depth
     // count tests every sample of every overlapping contour against it.
     std::vector<std::unique_ptr<EdgeBands>> bands(contours.size());
@@ -337,25 +330,28 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
                 continue;
             int jf = cj.first, jl = cj.first + cj.count - 1;
             const size_t j = size_t(&cj - contours.data());
-            const FloatBox& jb = boxes[j];
-            const bool banded = finite[j] && jl - jf + 1 >= BANDED_CONTOUR_POINTS && jf < jl
+            const bool banded = cj.finite && jl - jf + 1 >= BANDED_CONTOUR_POINTS && jf < jl
                                 && x[jf - 1] == x[jl - 1] && y[jf - 1] == y[jl - 1];
             // A majority of the samples decides: stop testing once it is
             // reached or can no longer be.
             int inside = 0;
             for (int k = 0; k < S && inside <= S / 2 && inside + (S - k) > S / 2; ++k) {
                 const float sx = x[samples[k] - 1], sy = y[samples[k] - 1];
-                if (sy < jb.y0 || sy > jb.y1 || sx < jb.x0)
+                // Above, below or left of the contour's exact box the sample
+                // lies outside without walking its points (ptincont_ counts
+                // no crossing there), which spares most of the tests in a
+                // glyph of many contours.
+                if (sy < cj.y0 || sy > cj.y1 || sx < cj.x0)
                     continue;
                 // Right of the box the ray meets every edge of the closed
                 // contour that spans its y and every vertex on it, and
                 // these come in pairs (ptincont_ counts a point on the ray
                 // as above it): an even count, outside.
-                if (sx > jb.x1 && finite[j])
+                if (sx > cj.x1 && cj.finite)
                     continue;
                 int result = 1;
                 if (banded && !bands[j])
-                    bands[j] = std::make_unique<EdgeBands>(x, y, jf, jl, jb.y0, jb.y1);
+                    bands[j] = std::make_unique<EdgeBands>(x, y, jf, jl, cj.y0, cj.y1);
                 if (bands[j]) {
                     result = bands[j]->test(sx, sy);
                 } else {
@@ -400,6 +396,8 @@ void contnest_(const float* x, const float* y, const int* first0, int16_t* table
         cw.box[2] = w[4];
         cw.box[3] = w[5];
         cw.closed = w[3] != -2;
+        for (int i = cw.first; i < cw.first + cw.count; ++i)
+            cw.take(x[i - 1], y[i - 1]);
         first += cw.count;
     }
     nestContours(x, y, contours, STANDARD_NEST_SAMPLES);
@@ -443,13 +441,6 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
         std::copy(one, one + 8, table);
         return;
     }
-    float xmin, xmax, ymin, ymax;
-    kminmax_(kinds, x, n, &xmin, &xmax);
-    kminmax_(kinds, y, n, &ymin, &ymax);
-    float m = std::max({xmax, std::fabs(xmin), ymax, std::fabs(ymin)});
-    float s = m / 30000.0f;
-    if (!(s > 1.0f))
-        s = 1.0f;
     int start = 1;
     while (start <= count && K[start] != 12)
         ++start;
@@ -457,35 +448,86 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
         writeEmpty(table, size);
         return;
     }
+    // The boxes serve the depth count alone. One walk gives the outline's
+    // extent as kminmax_ takes it (its points of negative kind left out, in
+    // the same order, so the same values) and every contour's exact box.
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    if (K[1] >= 0) {
+        xmin = xmax = X[1];
+        ymin = ymax = Y[1];
+    }
+    auto widen = [&](int i) {
+        if (K[i] < 0)
+            return;
+        xmin = std::min(xmin, X[i]);
+        xmax = std::max(xmax, X[i]);
+        ymin = std::min(ymin, Y[i]);
+        ymax = std::max(ymax, Y[i]);
+    };
+    if (countDepths)
+        for (int i = 2; i < start; ++i)
+            widen(i);
     std::vector<ContourWork> contours;
+    bool full = false;
     for (int f = start; f <= count;) {
+        ContourWork c;
         int l = f + 1;
-        while (l <= count && K[l] != 12)
-            ++l;
+        if (countDepths) {
+            // Point 1 is in the extent already, and taking it again
+            // changes nothing.
+            c.take(X[f], Y[f]);
+            widen(f);
+            for (; l <= count && K[l] != 12; ++l) {
+                c.take(X[l], Y[l]);
+                widen(l);
+            }
+        } else {
+            while (l <= count && K[l] != 12)
+                ++l;
+        }
         --l;  // last point of this contour
         // A table that cannot hold every contour keeps the ones that fit,
-        // whole, so that readers of the table stay consistent.
-        if (int(contours.size()) >= maxContours || l - f + 1 > 65535) {
+        // whole, so that readers of the table stay consistent (the walk
+        // goes on for the extent).
+        if (!full && (int(contours.size()) >= maxContours || l - f + 1 > 65535)) {
             *status = 17;
-            break;
+            full = true;
+            if (!countDepths)
+                break;
         }
-        ContourWork c;
-        c.first = f;
-        c.count = l - f + 1;
-        float cx0 = X[f], cx1 = X[f], cy0 = Y[f], cy1 = Y[f];
-        for (int i = f + 1; i <= l; ++i) {
-            cx0 = std::min(cx0, X[i]);
-            cx1 = std::max(cx1, X[i]);
-            cy0 = std::min(cy0, Y[i]);
-            cy1 = std::max(cy1, Y[i]);
+        if (!full) {
+            c.first = f;
+            c.count = l - f + 1;
+            c.closed = X[f] == X[l] && Y[f] == Y[l];
+            contours.push_back(c);
         }
-        c.box[0] = std::clamp(nint_(cx0 / s), -32768, 32767);
-        c.box[1] = std::clamp(nint_(cx1 / s), -32768, 32767);
-        c.box[2] = std::clamp(nint_(cy0 / s), -32768, 32767);
-        c.box[3] = std::clamp(nint_(cy1 / s), -32768, 32767);
-        c.closed = X[f] == X[l] && Y[f] == Y[l];
-        contours.push_back(c);
         f = l + 1;
+    }
+    if (countDepths) {
+        float m = std::max({xmax, std::fabs(xmin), ymax, std::fabs(ymin)});
+        float s = m / 30000.0f;
+        if (!(s > 1.0f))
+            s = 1.0f;
+        for (ContourWork& c : contours) {
+            // The scaled box starts from the first point: where a point is
+            // not a number that is not the exact box.
+            float cx0 = c.x0, cx1 = c.x1, cy0 = c.y0, cy1 = c.y1;
+            if (!c.finite) {
+                const int f = c.first, l = c.first + c.count - 1;
+                cx0 = cx1 = X[f];
+                cy0 = cy1 = Y[f];
+                for (int i = f + 1; i <= l; ++i) {
+                    cx0 = std::min(cx0, X[i]);
+                    cx1 = std::max(cx1, X[i]);
+                    cy0 = std::min(cy0, Y[i]);
+                    cy1 = std::max(cy1, Y[i]);
+                }
+            }
+            c.box[0] = std::clamp(nint_(cx0 / s), -32768, 32767);
+            c.box[1] = std::clamp(nint_(cx1 / s), -32768, 32767);
+            c.box[2] = std::clamp(nint_(cy0 / s), -32768, 32767);
+            c.box[3] = std::clamp(nint_(cy1 / s), -32768, 32767);
+        }
     }
     if (countDepths)
         nestContours(x, y, contours, sample_limit);
