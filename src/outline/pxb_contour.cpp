@@ -305,6 +305,9 @@ private:
     std::vector<int> edges_;
 };
 
+// The boxes of the depth count are scaled to keep coordinates up to this.
+const float SCALE_LIMIT = 30000.0f;
+
 // Room for the sample points of the densest depth count.
 const int MAX_NEST_SAMPLES = 20;
 const int STANDARD_NEST_SAMPLES = 5;
@@ -448,39 +451,25 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
         writeEmpty(table, size);
         return;
     }
-    // The boxes serve the depth count alone. One walk gives the outline's
-    // extent as kminmax_ takes it (its points of negative kind left out, in
-    // the same order, so the same values) and every contour's exact box.
-    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    if (K[1] >= 0) {
-        xmin = xmax = X[1];
-        ymin = ymax = Y[1];
-    }
-    auto widen = [&](int i) {
-        if (K[i] < 0)
-            return;
-        xmin = std::min(xmin, X[i]);
-        xmax = std::max(xmax, X[i]);
-        ymin = std::min(ymin, Y[i]);
-        ymax = std::max(ymax, Y[i]);
-    };
+    // The boxes serve the depth count alone: one walk gives every contour's
+    // exact box, and their union (with the points before the first start)
+    // the outline's reach.
+    ContourWork all;
     if (countDepths)
-        for (int i = 2; i < start; ++i)
-            widen(i);
+        for (int i = 1; i < start; ++i)
+            all.take(X[i], Y[i]);
     std::vector<ContourWork> contours;
     bool full = false;
     for (int f = start; f <= count;) {
         ContourWork c;
         int l = f + 1;
         if (countDepths) {
-            // Point 1 is in the extent already, and taking it again
-            // changes nothing.
             c.take(X[f], Y[f]);
-            widen(f);
-            for (; l <= count && K[l] != 12; ++l) {
+            for (; l <= count && K[l] != 12; ++l)
                 c.take(X[l], Y[l]);
-                widen(l);
-            }
+            all.take(c.x0, c.y0);
+            all.take(c.x1, c.y1);
+            all.finite = all.finite && c.finite;
         } else {
             while (l <= count && K[l] != 12)
                 ++l;
@@ -488,7 +477,7 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
         --l;  // last point of this contour
         // A table that cannot hold every contour keeps the ones that fit,
         // whole, so that readers of the table stay consistent (the walk
-        // goes on for the extent).
+        // goes on for the reach).
         if (!full && (int(contours.size()) >= maxContours || l - f + 1 > 65535)) {
             *status = 17;
             full = true;
@@ -504,10 +493,20 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
         f = l + 1;
     }
     if (countDepths) {
-        float m = std::max({xmax, std::fabs(xmin), ymax, std::fabs(ymin)});
-        float s = m / 30000.0f;
-        if (!(s > 1.0f))
-            s = 1.0f;
+        // The scale is 1 unless kminmax_ finds a coordinate beyond the
+        // limit: it takes a subset of the points (and perhaps 0), so when
+        // every point is finite and within the limit it need not be asked.
+        float s = 1.0f;
+        if (!all.finite || all.x0 < -SCALE_LIMIT || all.x1 > SCALE_LIMIT || all.y0 < -SCALE_LIMIT
+            || all.y1 > SCALE_LIMIT) {
+            float xmin, xmax, ymin, ymax;
+            kminmax_(kinds, x, n, &xmin, &xmax);
+            kminmax_(kinds, y, n, &ymin, &ymax);
+            float m = std::max({xmax, std::fabs(xmin), ymax, std::fabs(ymin)});
+            s = m / SCALE_LIMIT;
+            if (!(s > 1.0f))
+                s = 1.0f;
+        }
         for (ContourWork& c : contours) {
             // The scaled box starts from the first point: where a point is
             // not a number that is not the exact box.
