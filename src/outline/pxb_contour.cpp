@@ -253,21 +253,23 @@ public:
         start_.assign(size_t(bands) + 1, 0);
         // The band of each point, once: band never decreases with y, so an
         // edge reaches from the lower of its ends' bands to the higher.
-        std::vector<int> at(size_t(l - f + 1));
+        // Every entry of the buffers is written before it is read.
+        const size_t points = size_t(l - f + 1);
+        auto at = std::make_unique_for_overwrite<int[]>(points);
         for (int i = f; i <= l; ++i)
             at[size_t(i - f)] = band(Y_[i]);
         // Two walks: the count per band, then the edges in order, so each
         // band lists its edges as ptincont_ walks them.
-        for (size_t e = 0; e + 1 < at.size(); ++e) {
+        for (size_t e = 0; e + 1 < points; ++e) {
             const int lo = std::min(at[e], at[e + 1]), hi = std::max(at[e], at[e + 1]);
             for (int b = lo; b <= hi; ++b)
                 ++start_[size_t(b) + 1];
         }
         for (size_t b = 1; b < start_.size(); ++b)
             start_[b] += start_[b - 1];
-        edges_.resize(size_t(start_.back()));
+        edges_ = std::make_unique_for_overwrite<int[]>(size_t(start_.back()));
         std::vector<int> next(start_.begin(), start_.end() - 1);
-        for (size_t e = 0; e + 1 < at.size(); ++e) {
+        for (size_t e = 0; e + 1 < points; ++e) {
             const int lo = std::min(at[e], at[e + 1]), hi = std::max(at[e], at[e + 1]);
             for (int b = lo; b <= hi; ++b)
                 edges_[size_t(next[size_t(b)]++)] = f + int(e);
@@ -302,7 +304,7 @@ private:
     float y0_;
     double scale_ = 0;
     std::vector<int> start_;
-    std::vector<int> edges_;
+    std::unique_ptr<int[]> edges_;
 };
 
 // The boxes of the depth count are scaled to keep coordinates up to this.
