@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -206,12 +207,12 @@ std::vector<RESULT_PIECE> ResultOrder::pieces(int k)
         };
         if (pc.straight) {
             pc.parts.push_back({ax, ay, bx, by, eA, false, 0, 0, 0});
-            out.push_back(pc);
+            out.push_back(std::move(pc));
             continue;
         }
         if (pc.one_element) {
             part(ax, ay, bx, by, eA);
-            out.push_back(pc);
+            out.push_back(std::move(pc));
             continue;
         }
         int count = d > 0 ? (eB - eA + n) % n : (eA - eB + n) % n;
@@ -235,7 +236,7 @@ std::vector<RESULT_PIECE> ResultOrder::pieces(int k)
             }
         }
         part(x, y, bx, by, d > 0 ? on : eB);
-        out.push_back(pc);
+        out.push_back(std::move(pc));
     }
     return out;
 }
