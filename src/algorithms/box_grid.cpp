@@ -78,35 +78,37 @@ const std::vector<int>& BoxGrid::near(const GridBox& b, int lo, int hi)
         }
     };
     // always_ and every cell list their boxes in increasing order: the rest
-    // of a list lies beyond hi once one box does.
-    for (int e : always_) {
-        if (e > hi)
-            break;
-        take(e);
-    }
+    // of a list lies beyond hi once one box does, and an answer drawn from
+    // one list is in order already.
+    int lists = 0;
+    auto walk = [&](const int* from, const int* to) {
+        const size_t before = found_.size();
+        for (const int* e = from; e != to && *e <= hi; ++e)
+            take(*e);
+        if (found_.size() != before)
+            ++lists;
+    };
+    walk(always_.data(), always_.data() + always_.size());
     for (int r = c[2]; r <= c[3]; ++r)
         for (int k = c[0]; k <= c[1]; ++k) {
             const size_t at = size_t(r) * size_t(side_) + size_t(k);
-            for (int j = start_[at]; j < start_[at + 1]; ++j) {
-                const int e = filed_[size_t(j)];
-                if (e > hi)
-                    break;
-                take(e);
+            walk(filed_.data() + start_[at], filed_.data() + start_[at + 1]);
+        }
+    if (lists > 1) {
+        // The boxes are distinct, so any sort gives the one order; the few
+        // of a usual answer come nearly in order already, where inserting
+        // them one by one costs less than a general sort.
+        if (found_.size() <= SHORT_ANSWER) {
+            for (size_t i = 1; i < found_.size(); ++i) {
+                const int e = found_[i];
+                size_t j = i;
+                for (; j > 0 && found_[j - 1] > e; --j)
+                    found_[j] = found_[j - 1];
+                found_[j] = e;
             }
+        } else {
+            std::sort(found_.begin(), found_.end());
         }
-    // The boxes are distinct, so any sort gives the one order; the few of
-    // a usual answer come nearly in order already, where inserting them one
-    // by one costs less than a general sort.
-    if (found_.size() <= SHORT_ANSWER) {
-        for (size_t i = 1; i < found_.size(); ++i) {
-            const int e = found_[i];
-            size_t j = i;
-            for (; j > 0 && found_[j - 1] > e; --j)
-                found_[j] = found_[j - 1];
-            found_[j] = e;
-        }
-    } else {
-        std::sort(found_.begin(), found_.end());
     }
     return found_;
 }
