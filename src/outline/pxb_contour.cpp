@@ -337,30 +337,34 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
             const size_t j = size_t(&cj - contours.data());
             const bool banded = cj.finite && jl - jf + 1 >= BANDED_CONTOUR_POINTS && jf < jl
                                 && x[jf - 1] == x[jl - 1] && y[jf - 1] == y[jl - 1];
-            // A majority of the samples decides: stop testing once it is
-            // reached or can no longer be.
-            int inside = 0;
-            for (int k = 0; k < S && inside <= S / 2 && inside + (S - k) > S / 2; ++k) {
+            // The samples that may lie inside. Above, below or left of the
+            // contour's exact box a sample lies outside without walking its
+            // points (ptincont_ counts no crossing there), which spares most
+            // of the tests in a glyph of many contours. Right of the box the
+            // ray meets every edge of the closed contour that spans its y and
+            // every vertex on it, and these come in pairs (ptincont_ counts a
+            // point on the ray as above it): an even count, outside.
+            int candidates[MAX_NEST_SAMPLES];
+            int nc = 0;
+            for (int k = 0; k < S; ++k) {
                 const float sx = x[samples[k] - 1], sy = y[samples[k] - 1];
-                // Above, below or left of the contour's exact box the sample
-                // lies outside without walking its points (ptincont_ counts
-                // no crossing there), which spares most of the tests in a
-                // glyph of many contours.
-                if (sy < cj.y0 || sy > cj.y1 || sx < cj.x0)
+                if (sy < cj.y0 || sy > cj.y1 || sx < cj.x0 || (sx > cj.x1 && cj.finite))
                     continue;
-                // Right of the box the ray meets every edge of the closed
-                // contour that spans its y and every vertex on it, and
-                // these come in pairs (ptincont_ counts a point on the ray
-                // as above it): an even count, outside.
-                if (sx > cj.x1 && cj.finite)
-                    continue;
+                candidates[nc++] = samples[k];
+            }
+            // A majority of the samples decides: stop testing once it is
+            // reached or can no longer be (when too few may lie inside, at
+            // once).
+            int inside = 0;
+            for (int k = 0; k < nc && inside <= S / 2 && inside + (nc - k) > S / 2; ++k) {
+                const int p = candidates[k];
                 int result = 1;
                 if (banded && !bands[j])
                     bands[j] = std::make_unique<EdgeBands>(x, y, jf, jl, cj.y0, cj.y1);
                 if (bands[j]) {
-                    result = bands[j]->test(sx, sy);
+                    result = bands[j]->test(x[p - 1], y[p - 1]);
                 } else {
-                    ptincont_(x, y, &jf, &jl, &x[samples[k] - 1], &y[samples[k] - 1], &result);
+                    ptincont_(x, y, &jf, &jl, &x[p - 1], &y[p - 1], &result);
                 }
                 if (result != 1)
                     ++inside;
