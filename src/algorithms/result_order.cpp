@@ -219,6 +219,8 @@ std::vector<RESULT_PIECE> ResultOrder::pieces(int k)
         count += turns * n;
         if (count == 0)
             count = n;
+        pc.vertices.reserve(size_t(std::max(count, 0)));
+        pc.parts.reserve(size_t(std::max(count, 0)) + 1);
         float x = ax, y = ay;
         int v = d > 0 ? bt.nextElement(eA) : eA;
         int on = eA;  // the element the next part lies on
