@@ -70,6 +70,18 @@ const std::vector<int>& BoxGrid::near(const GridBox& b, int lo, int hi)
             found_.push_back(e);
         return found_;
     }
+    if (always_.empty() && c[0] == c[1] && c[2] == c[3]) {
+        // One cell, which lists each of its boxes once, in order.
+        const size_t at = size_t(c[2]) * size_t(side_) + size_t(c[0]);
+        for (int j = start_[at]; j < start_[at + 1]; ++j) {
+            const int e = filed_[size_t(j)];
+            if (e > hi)
+                break;
+            if (e >= lo)
+                found_.push_back(e);
+        }
+        return found_;
+    }
     ++stamp_;
     auto take = [&](int e) {
         if (e >= lo && e <= hi && seen_[size_t(e - first_)] != stamp_) {
@@ -124,6 +136,11 @@ int BoxGrid::cell(float v, float v0, double scale) const
 // Columns c[0] .. c[1] and rows c[2] .. c[3] of a box.
 bool BoxGrid::span(const GridBox& b, int* c) const
 {
+    if (side_ == 1) {
+        // A grid of one cell: every coordinate falls in it.
+        c[0] = c[1] = c[2] = c[3] = 0;
+        return true;
+    }
     c[0] = cell(b.x0, x0_, sx_);
     c[1] = cell(b.x1, x0_, sx_);
     c[2] = cell(b.y0, y0_, sy_);
