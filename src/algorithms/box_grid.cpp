@@ -35,6 +35,9 @@ BoxGrid::BoxGrid(const GridBox* boxes, int count, int first) : first_(first), se
     side_ = std::max(1, int(std::sqrt(double(std::max(count, 0)) / BOXES_PER_CELL)));
     sx_ = x1 > x0_ ? double(side_) / (double(x1) - x0_) : 0;
     sy_ = y1 > y0_ ? double(side_) / (double(y1) - y0_) : 0;
+    ox_ = x0_;
+    oy_ = y0_;
+    top_ = side_ - 1;
     // Two walks: the count per cell, then the boxes in their cells.
     start_.assign(size_t(side_) * size_t(side_) + 1, 0);
     std::vector<int> spans(4 * size_t(std::max(count, 0)));
@@ -125,12 +128,12 @@ const std::vector<int>& BoxGrid::near(const GridBox& b, int lo, int hi)
     return found_;
 }
 
-int BoxGrid::cell(float v, float v0, double scale) const
+int BoxGrid::cell(float v, double v0, double scale) const
 {
-    const double at = (double(v) - double(v0)) * scale;
+    const double at = (double(v) - v0) * scale;
     if (!(at > 0))
         return 0;
-    return at >= double(side_ - 1) ? side_ - 1 : int(at);
+    return at >= top_ ? side_ - 1 : int(at);
 }
 
 // Columns c[0] .. c[1] and rows c[2] .. c[3] of a box.
@@ -141,9 +144,9 @@ bool BoxGrid::span(const GridBox& b, int* c) const
         c[0] = c[1] = c[2] = c[3] = 0;
         return true;
     }
-    c[0] = cell(b.x0, x0_, sx_);
-    c[1] = cell(b.x1, x0_, sx_);
-    c[2] = cell(b.y0, y0_, sy_);
-    c[3] = cell(b.y1, y0_, sy_);
+    c[0] = cell(b.x0, ox_, sx_);
+    c[1] = cell(b.x1, ox_, sx_);
+    c[2] = cell(b.y0, oy_, sy_);
+    c[3] = cell(b.y1, oy_, sy_);
     return c[0] <= c[1] && c[2] <= c[3];
 }
