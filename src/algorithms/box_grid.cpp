@@ -8,6 +8,8 @@ namespace {
 // Boxes per cell of the grid, and the most cells a box is filed in.
 const double BOXES_PER_CELL = 2.0;
 const int LARGEST_SPAN = 64;
+// Answers of up to this many boxes are put in order by insertion.
+const size_t SHORT_ANSWER = 32;
 
 bool finite(const GridBox& b)
 {
@@ -33,6 +35,9 @@ BoxGrid::BoxGrid(const GridBox* boxes, int count, int first) : first_(first), se
     side_ = std::max(1, int(std::sqrt(double(std::max(count, 0)) / BOXES_PER_CELL)));
     sx_ = x1 > x0_ ? double(side_) / (double(x1) - x0_) : 0;
     sy_ = y1 > y0_ ? double(side_) / (double(y1) - y0_) : 0;
+    ox_ = x0_;
+    oy_ = y0_;
+    top_ = side_ - 1;
     // Two walks: the count per cell, then the boxes in their cells.
     start_.assign(size_t(side_) * size_t(side_) + 1, 0);
     std::vector<int> spans(4 * size_t(std::max(count, 0)));
@@ -68,6 +73,18 @@ const std::vector<int>& BoxGrid::near(const GridBox& b, int lo, int hi)
             found_.push_back(e);
         return found_;
     }
+    if (always_.empty() && c[0] == c[1] && c[2] == c[3]) {
+        // One cell, which lists each of its boxes once, in order.
+        const size_t at = size_t(c[2]) * size_t(side_) + size_t(c[0]);
+        for (int j = start_[at]; j < start_[at + 1]; ++j) {
+            const int e = filed_[size_t(j)];
+            if (e > hi)
+                break;
+            if (e >= lo)
+                found_.push_back(e);
+        }
+        return found_;
+    }
     ++stamp_;
     auto take = [&](int e) {
         if (e >= lo && e <= hi && seen_[size_t(e - first_)] != stamp_) {
@@ -75,32 +92,61 @@ const std::vector<int>& BoxGrid::near(const GridBox& b, int lo, int hi)
             found_.push_back(e);
         }
     };
-    for (int e : always_)
-        take(e);
+    // always_ and every cell list their boxes in increasing order: the rest
+    // of a list lies beyond hi once one box does, and an answer drawn from
+    // one list is in order already.
+    int lists = 0;
+    auto walk = [&](const int* from, const int* to) {
+        const size_t before = found_.size();
+        for (const int* e = from; e != to && *e <= hi; ++e)
+            take(*e);
+        if (found_.size() != before)
+            ++lists;
+    };
+    walk(always_.data(), always_.data() + always_.size());
     for (int r = c[2]; r <= c[3]; ++r)
         for (int k = c[0]; k <= c[1]; ++k) {
             const size_t at = size_t(r) * size_t(side_) + size_t(k);
-            for (int j = start_[at]; j < start_[at + 1]; ++j)
-                take(filed_[size_t(j)]);
+            walk(filed_.data() + start_[at], filed_.data() + start_[at + 1]);
         }
-    std::sort(found_.begin(), found_.end());
+    if (lists > 1) {
+        // The boxes are distinct, so any sort gives the one order; the few
+        // of a usual answer come nearly in order already, where inserting
+        // them one by one costs less than a general sort.
+        if (found_.size() <= SHORT_ANSWER) {
+            for (size_t i = 1; i < found_.size(); ++i) {
+                const int e = found_[i];
+                size_t j = i;
+                for (; j > 0 && found_[j - 1] > e; --j)
+                    found_[j] = found_[j - 1];
+                found_[j] = e;
+            }
+        } else {
+            std::sort(found_.begin(), found_.end());
+        }
+    }
     return found_;
 }
 
-int BoxGrid::cell(float v, float v0, double scale) const
+int BoxGrid::cell(float v, double v0, double scale) const
 {
-    const double at = (double(v) - double(v0)) * scale;
+    const double at = (double(v) - v0) * scale;
     if (!(at > 0))
         return 0;
-    return at >= double(side_ - 1) ? side_ - 1 : int(at);
+    return at >= top_ ? side_ - 1 : int(at);
 }
 
 // Columns c[0] .. c[1] and rows c[2] .. c[3] of a box.
 bool BoxGrid::span(const GridBox& b, int* c) const
 {
-    c[0] = cell(b.x0, x0_, sx_);
-    c[1] = cell(b.x1, x0_, sx_);
-    c[2] = cell(b.y0, y0_, sy_);
-    c[3] = cell(b.y1, y0_, sy_);
+    if (side_ == 1) {
+        // A grid of one cell: every coordinate falls in it.
+        c[0] = c[1] = c[2] = c[3] = 0;
+        return true;
+    }
+    c[0] = cell(b.x0, ox_, sx_);
+    c[1] = cell(b.x1, ox_, sx_);
+    c[2] = cell(b.y0, oy_, sy_);
+    c[3] = cell(b.y1, oy_, sy_);
     return c[0] <= c[1] && c[2] <= c[3];
 }

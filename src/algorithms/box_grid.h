@@ -25,11 +25,13 @@ public:
     const std::vector<int>& near(const GridBox& b, int lo, int hi);
 
 private:
-    int cell(float v, float v0, double scale) const;
+    int cell(float v, double v0, double scale) const;
     bool span(const GridBox& b, int* c) const;
 
     int first_, side_ = 1;
     float x0_ = 0, y0_ = 0;
+    // x0_ and y0_ and the last cell's number, as cell takes them.
+    double ox_ = 0, oy_ = 0, top_ = 0;
     double sx_ = 0, sy_ = 0;
     std::vector<int> start_, filed_, always_, found_;
     std::vector<unsigned> seen_;

@@ -429,9 +429,13 @@ void cnsordnest_(int16_t* kinds, float* x, float* y, const int* n, int16_t* tabl
                     *status = st;
                     return;
                 }
-                if (l > f)
-                    tangents_(&f, &l, w.kinds.data(), w.x.data(), w.y.data(), w.tx.data(), w.ty.data(),
-                              w.scratch.data(), w.chx.data(), w.chy.data(), w.chlen.data());
+                // The flattening solves each curve run of the contour itself,
+                // in the order tangents_ would, and reads the tangents of
+                // those runs alone: what splinetan_ reads beyond the points
+                // and kinds it writes first in the same call (the chords of
+                // the run) or takes from runs solved before it (the start's
+                // tangent, the incoming tangent kept at a corner), so a walk
+                // of tangents_ first changes none of them.
                 if (!cnflatcont_(w, f, l)) {
                     *status = POLYLINE_FULL;
                     return;

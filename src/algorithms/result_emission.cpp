@@ -71,7 +71,7 @@ public:
 
     void tracedContour(int kc)
     {
-        std::vector<RESULT_PIECE> ps = ro.pieces(kc);
+        const std::vector<RESULT_PIECE>& ps = ro.tracedPieces(kc);
         if (ps.empty())
             return;
         const int f = bt.resend(kc - 1) + 1;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -206,18 +207,20 @@ std::vector<RESULT_PIECE> ResultOrder::pieces(int k)
         };
         if (pc.straight) {
             pc.parts.push_back({ax, ay, bx, by, eA, false, 0, 0, 0});
-            out.push_back(pc);
+            out.push_back(std::move(pc));
             continue;
         }
         if (pc.one_element) {
             part(ax, ay, bx, by, eA);
-            out.push_back(pc);
+            out.push_back(std::move(pc));
             continue;
         }
         int count = d > 0 ? (eB - eA + n) % n : (eA - eB + n) % n;
         count += turns * n;
         if (count == 0)
             count = n;
+        pc.vertices.reserve(size_t(std::max(count, 0)));
+        pc.parts.reserve(size_t(std::max(count, 0)) + 1);
         float x = ax, y = ay;
         int v = d > 0 ? bt.nextElement(eA) : eA;
         int on = eA;  // the element the next part lies on
@@ -235,18 +238,39 @@ std::vector<RESULT_PIECE> ResultOrder::pieces(int k)
             }
         }
         part(x, y, bx, by, d > 0 ? on : eB);
-        out.push_back(pc);
+        out.push_back(std::move(pc));
     }
     return out;
+}
+
+const std::vector<RESULT_PIECE>& ResultOrder::tracedPieces(int k)
+{
+    const size_t at = size_t(std::max(k, 0));
+    if (at >= traced_.size()) {
+        traced_.resize(at + 1);
+        gathered_.resize(at + 1, 0);
+    }
+    if (!gathered_[at]) {
+        traced_[at] = pieces(k);
+        gathered_[at] = 1;
+    }
+    return traced_[at];
+}
+
+void ResultOrder::forgetPieces()
+{
+    traced_.clear();
+    gathered_.clear();
 }
 
 void resbox_(ResultOrder& ro)
 {
     BoundaryTrace& bt = ro.bt;
+    ro.forgetPieces();
     for (int k = 1; k <= bt.nres; ++k) {
         float box[4] = {-1e20f, 1e20f, -1e20f, 1e20f};
         if (k <= bt.ntr) {
-            for (const RESULT_PIECE& pc : ro.pieces(k))
+            for (const RESULT_PIECE& pc : ro.tracedPieces(k))
                 for (const PIECE_PART& p : pc.parts)
                     partBox(p, box);
         } else {
@@ -277,7 +301,7 @@ void restest_(ResultOrder& ro, const int* pk, float* px, float* py)
         elmid_(&x0, &y0, &x1, &y1, &r, &kind, px, py);
         return;
     }
-    std::vector<RESULT_PIECE> ps = ro.pieces(k);
+    const std::vector<RESULT_PIECE>& ps = ro.tracedPieces(k);
     if (ps.empty() || ps.front().parts.empty()) {
         *px = *py = 0;
         return;
@@ -352,21 +376,11 @@ void resnest_(ResultOrder& ro, int* status)
         ro.rinside(++ro.rdepth(i), i) = j;
         return true;
     };
-    // 1: traced contours and those tested against them. The pieces of a
-    // traced contour are gathered once for all the points tested in it.
+    // 1: traced contours and those tested against them.
     for (int i = 1; i <= n; ++i) {
         ro.rdepth(i) = 0;
         ro.rparent(i) = 0;
     }
-    std::vector<std::vector<RESULT_PIECE>> traced(size_t(std::max(n, 0)) + 1);
-    std::vector<char> gathered(traced.size(), 0);
-    auto piecesOf = [&](int j) -> const std::vector<RESULT_PIECE>& {
-        if (!gathered[size_t(j)]) {
-            traced[size_t(j)] = ro.pieces(j);
-            gathered[size_t(j)] = 1;
-        }
-        return traced[size_t(j)];
-    };
     for (int i = 1; i <= n; ++i) {
         const float xmax = ro.rxmax(i) - RESULT_MARGIN, xmin = ro.rxmin(i) + RESULT_MARGIN;
         const float ymax = ro.rymax(i) - RESULT_MARGIN, ymin = ro.rymin(i) + RESULT_MARGIN;
@@ -382,7 +396,7 @@ void resnest_(ResultOrder& ro, int* status)
                 int c = bt.resend(j);
                 ptinel_(st, &x, &y, &c, &res);
             } else {
-                res = insidePieces(piecesOf(j), &x, &y);
+                res = insidePieces(ro.tracedPieces(j), &x, &y);
             }
             if (res != 1 && !enter(j, i)) {
                 *status = 1;

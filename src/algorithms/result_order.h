@@ -48,8 +48,16 @@ public:
 
     // The pieces of traced contour k, in path order.
     std::vector<RESULT_PIECE> pieces(int k);
+    // The same pieces, gathered once per tracing: the boxes, the nesting
+    // and the emission each walk every traced contour, and the walk was the
+    // larger part of their cost. forgetPieces starts a new tracing (resbox_
+    // calls it, and the trace must not change until the emission is done).
+    const std::vector<RESULT_PIECE>& tracedPieces(int k);
+    void forgetPieces();
 
 private:
+    std::vector<std::vector<RESULT_PIECE>> traced_;
+    std::vector<char> gathered_;
     std::array<std::array<float, 4>, TRACE_RESULTS + 1> box_{};
     std::array<int, TRACE_RESULTS + 1> rdepth_{}, rparent_{}, rorder_{};
     std::array<std::array<int, ELEMENT_NESTING_CAPACITY + 1>, TRACE_RESULTS + 1> rinside_{};

@@ -208,8 +208,22 @@ struct ContourWork {
     int first = 0;      // 1-based
     int count = 0;
     int box[4] = {};    // scaled xmin, xmax, ymin, ymax
+    // The exact box, its points not numbers left out, and whether every
+    // point is finite.
+    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    bool finite = true;
     bool closed = false;
     int depth = 0;
+
+    void take(float px, float py)
+    {
+        x0 = std::min(x0, px);
+        x1 = std::max(x1, px);
+        y0 = std::min(y0, py);
+        y1 = std::max(y1, py);
+        if (!std::isfinite(px) || !std::isfinite(py))
+            finite = false;
+    }
 };
 
 bool boxesOverlap(const ContourWork& a, const ContourWork& b)
@@ -217,12 +231,12 @@ bool boxesOverlap(const ContourWork& a, const ContourWork& b)
     return a.box[0] <= b.box[1] && b.box[0] <= a.box[1] && a.box[2] <= b.box[3] && b.box[2] <= a.box[3];
 }
 
-// Contours of fewer points are tested edge by edge, and so are the first
-// tests against a larger one: its index costs a few walks of its edges.
+// Contours of fewer points are tested edge by edge; a larger one gets its
+// index on the first test that walks it: the samples of the contours around
+// it come in tens, and the index costs a few walks of its edges.
 const int BANDED_CONTOUR_POINTS = 48;
-const int TESTS_BEFORE_BANDS = 2;
 // Points of the contour per horizontal band of its index.
-const int POINTS_PER_BAND = 4;
+const int POINTS_PER_BAND = 8;
 
 // The edges of one closed contour filed by the horizontal bands of its box
 // that they reach, so that a point is tested against the edges of its band
@@ -237,22 +251,28 @@ public:
         const int bands = std::max(1, (l - f) / POINTS_PER_BAND);
         scale_ = y1 > y0 ? double(bands) / (double(y1) - double(y0)) : 0.0;
         start_.assign(size_t(bands) + 1, 0);
+        // The band of each point, once: band never decreases with y, so an
+        // edge reaches from the lower of its ends' bands to the higher.
+        // Every entry of the buffers is written before it is read.
+        const size_t points = size_t(l - f + 1);
+        auto at = std::make_unique_for_overwrite<int[]>(points);
+        for (int i = f; i <= l; ++i)
+            at[size_t(i - f)] = band(Y_[i]);
         // Two walks: the count per band, then the edges in order, so each
         // band lists its edges as ptincont_ walks them.
-        std::vector<std::pair<int, int>> reaches(size_t(l - f));
-        for (int i = f; i <= l - 1; ++i) {
-            const auto [lo, hi] = reaches[size_t(i - f)] = reach(i);
+        for (size_t e = 0; e + 1 < points; ++e) {
+            const int lo = std::min(at[e], at[e + 1]), hi = std::max(at[e], at[e + 1]);
             for (int b = lo; b <= hi; ++b)
                 ++start_[size_t(b) + 1];
         }
         for (size_t b = 1; b < start_.size(); ++b)
             start_[b] += start_[b - 1];
-        edges_.resize(size_t(start_.back()));
+        edges_ = std::make_unique_for_overwrite<int[]>(size_t(start_.back()));
         std::vector<int> next(start_.begin(), start_.end() - 1);
-        for (int i = f; i <= l - 1; ++i) {
-            const auto [lo, hi] = reaches[size_t(i - f)];
+        for (size_t e = 0; e + 1 < points; ++e) {
+            const int lo = std::min(at[e], at[e + 1]), hi = std::max(at[e], at[e + 1]);
             for (int b = lo; b <= hi; ++b)
-                edges_[size_t(next[size_t(b)]++)] = i;
+                edges_[size_t(next[size_t(b)]++)] = f + int(e);
         }
     }
 
@@ -279,19 +299,16 @@ private:
             return 0;  // below the box, or not a number (which crosses nothing)
         return at >= double(last) ? last : int(at);
     }
-    std::pair<int, int> reach(int i) const
-    {
-        const float a = Y_[i], b = Y_[i + 1];
-        return {band(std::min(a, b)), band(std::max(a, b))};
-    }
-
     F1<const float> X_, Y_;
     int f_, l_;
     float y0_;
     double scale_ = 0;
     std::vector<int> start_;
-    std::vector<int> edges_;
+    std::unique_ptr<int[]> edges_;
 };
+
+// The boxes of the depth count are scaled to keep coordinates up to this.
+const float SCALE_LIMIT = 30000.0f;
 
 // Room for the sample points of the densest depth count.
 const int MAX_NEST_SAMPLES = 20;
@@ -299,31 +316,9 @@ const int STANDARD_NEST_SAMPLES = 5;
 
 void nestContours(const float* x, const float* y, std::vector<ContourWork>& contours, int sample_limit)
 {
-    // Each contour's exact box: a sample above, below or left of it lies
-    // outside without walking its points (ptincont_ counts no crossing
-    // there), which spares most of the tests in a glyph of many contours.
-    struct FloatBox {
-        float x0, x1, y0, y1;
-    };
-    std::vector<FloatBox> boxes(contours.size());
-    std::vector<char> finite(contours.size(), 1);
-    for (size_t c = 0; c < contours.size(); ++c) {
-        const ContourWork& cw = contours[c];
-        FloatBox b{INFINITY, -INFINITY, INFINITY, -INFINITY};
-        for (int i = cw.first; i < cw.first + cw.count; ++i) {
-            b.x0 = std::min(b.x0, x[i - 1]);
-            b.x1 = std::max(b.x1, x[i - 1]);
-            b.y0 = std::min(b.y0, y[i - 1]);
-            b.y1 = std::max(b.y1, y[i - 1]);
-            if (!std::isfinite(x[i - 1]) || !std::isfinite(y[i - 1]))
-                finite[c] = 0;
-        }
-        boxes[c] = b;
-    }
     // The band index of a large contour, made on its first test: the depth
     // count tests every sample of every overlapping contour against it.
     std::vector<std::unique_ptr<EdgeBands>> bands(contours.size());
-    std::vector<int> tests(contours.size(), 0);
     for (auto& ci : contours) {
         ci.depth = 0;
         if (!ci.closed)
@@ -340,29 +335,36 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
                 continue;
             int jf = cj.first, jl = cj.first + cj.count - 1;
             const size_t j = size_t(&cj - contours.data());
-            const FloatBox& jb = boxes[j];
-            const bool banded = finite[j] && jl - jf + 1 >= BANDED_CONTOUR_POINTS && jf < jl
+            const bool banded = cj.finite && jl - jf + 1 >= BANDED_CONTOUR_POINTS && jf < jl
                                 && x[jf - 1] == x[jl - 1] && y[jf - 1] == y[jl - 1];
-            // A majority of the samples decides: stop testing once it is
-            // reached or can no longer be.
-            int inside = 0;
-            for (int k = 0; k < S && inside <= S / 2 && inside + (S - k) > S / 2; ++k) {
+            // The samples that may lie inside. Above, below or left of the
+            // contour's exact box a sample lies outside without walking its
+            // points (ptincont_ counts no crossing there), which spares most
+            // of the tests in a glyph of many contours. Right of the box the
+            // ray meets every edge of the closed contour that spans its y and
+            // every vertex on it, and these come in pairs (ptincont_ counts a
+            // point on the ray as above it): an even count, outside.
+            int candidates[MAX_NEST_SAMPLES];
+            int nc = 0;
+            for (int k = 0; k < S; ++k) {
                 const float sx = x[samples[k] - 1], sy = y[samples[k] - 1];
-                if (sy < jb.y0 || sy > jb.y1 || sx < jb.x0)
+                if (sy < cj.y0 || sy > cj.y1 || sx < cj.x0 || (sx > cj.x1 && cj.finite))
                     continue;
-                // Right of the box the ray meets every edge of the closed
-                // contour that spans its y and every vertex on it, and
-                // these come in pairs (ptincont_ counts a point on the ray
-                // as above it): an even count, outside.
-                if (sx > jb.x1 && finite[j])
-                    continue;
+                candidates[nc++] = samples[k];
+            }
+            // A majority of the samples decides: stop testing once it is
+            // reached or can no longer be (when too few may lie inside, at
+            // once).
+            int inside = 0;
+            for (int k = 0; k < nc && inside <= S / 2 && inside + (nc - k) > S / 2; ++k) {
+                const int p = candidates[k];
                 int result = 1;
-                if (banded && !bands[j] && ++tests[j] > TESTS_BEFORE_BANDS)
-                    bands[j] = std::make_unique<EdgeBands>(x, y, jf, jl, jb.y0, jb.y1);
+                if (banded && !bands[j])
+                    bands[j] = std::make_unique<EdgeBands>(x, y, jf, jl, cj.y0, cj.y1);
                 if (bands[j]) {
-                    result = bands[j]->test(sx, sy);
+                    result = bands[j]->test(x[p - 1], y[p - 1]);
                 } else {
-                    ptincont_(x, y, &jf, &jl, &x[samples[k] - 1], &y[samples[k] - 1], &result);
+                    ptincont_(x, y, &jf, &jl, &x[p - 1], &y[p - 1], &result);
                 }
                 if (result != 1)
                     ++inside;
@@ -403,6 +405,8 @@ void contnest_(const float* x, const float* y, const int* first0, int16_t* table
         cw.box[2] = w[4];
         cw.box[3] = w[5];
         cw.closed = w[3] != -2;
+        for (int i = cw.first; i < cw.first + cw.count; ++i)
+            cw.take(x[i - 1], y[i - 1]);
         first += cw.count;
     }
     nestContours(x, y, contours, STANDARD_NEST_SAMPLES);
@@ -446,13 +450,6 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
         std::copy(one, one + 8, table);
         return;
     }
-    float xmin, xmax, ymin, ymax;
-    kminmax_(kinds, x, n, &xmin, &xmax);
-    kminmax_(kinds, y, n, &ymin, &ymax);
-    float m = std::max({xmax, std::fabs(xmin), ymax, std::fabs(ymin)});
-    float s = m / 30000.0f;
-    if (!(s > 1.0f))
-        s = 1.0f;
     int start = 1;
     while (start <= count && K[start] != 12)
         ++start;
@@ -460,35 +457,82 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
         writeEmpty(table, size);
         return;
     }
+    // The boxes serve the depth count alone: one walk gives every contour's
+    // exact box, and their union (with the points before the first start)
+    // the outline's reach.
+    ContourWork all;
+    if (countDepths)
+        for (int i = 1; i < start; ++i)
+            all.take(X[i], Y[i]);
     std::vector<ContourWork> contours;
+    bool full = false;
     for (int f = start; f <= count;) {
+        ContourWork c;
         int l = f + 1;
-        while (l <= count && K[l] != 12)
-            ++l;
+        if (countDepths) {
+            c.take(X[f], Y[f]);
+            for (; l <= count && K[l] != 12; ++l)
+                c.take(X[l], Y[l]);
+            all.take(c.x0, c.y0);
+            all.take(c.x1, c.y1);
+            all.finite = all.finite && c.finite;
+        } else {
+            while (l <= count && K[l] != 12)
+                ++l;
+        }
         --l;  // last point of this contour
         // A table that cannot hold every contour keeps the ones that fit,
-        // whole, so that readers of the table stay consistent.
-        if (int(contours.size()) >= maxContours || l - f + 1 > 65535) {
+        // whole, so that readers of the table stay consistent (the walk
+        // goes on for the reach).
+        if (!full && (int(contours.size()) >= maxContours || l - f + 1 > 65535)) {
             *status = 17;
-            break;
+            full = true;
+            if (!countDepths)
+                break;
         }
-        ContourWork c;
-        c.first = f;
-        c.count = l - f + 1;
-        float cx0 = X[f], cx1 = X[f], cy0 = Y[f], cy1 = Y[f];
-        for (int i = f + 1; i <= l; ++i) {
-            cx0 = std::min(cx0, X[i]);
-            cx1 = std::max(cx1, X[i]);
-            cy0 = std::min(cy0, Y[i]);
-            cy1 = std::max(cy1, Y[i]);
+        if (!full) {
+            c.first = f;
+            c.count = l - f + 1;
+            c.closed = X[f] == X[l] && Y[f] == Y[l];
+            contours.push_back(c);
         }
-        c.box[0] = std::clamp(nint_(cx0 / s), -32768, 32767);
-        c.box[1] = std::clamp(nint_(cx1 / s), -32768, 32767);
-        c.box[2] = std::clamp(nint_(cy0 / s), -32768, 32767);
-        c.box[3] = std::clamp(nint_(cy1 / s), -32768, 32767);
-        c.closed = X[f] == X[l] && Y[f] == Y[l];
-        contours.push_back(c);
         f = l + 1;
+    }
+    if (countDepths) {
+        // The scale is 1 unless kminmax_ finds a coordinate beyond the
+        // limit: it takes a subset of the points (and perhaps 0), so when
+        // every point is finite and within the limit it need not be asked.
+        float s = 1.0f;
+        if (!all.finite || all.x0 < -SCALE_LIMIT || all.x1 > SCALE_LIMIT || all.y0 < -SCALE_LIMIT
+            || all.y1 > SCALE_LIMIT) {
+            float xmin, xmax, ymin, ymax;
+            kminmax_(kinds, x, n, &xmin, &xmax);
+            kminmax_(kinds, y, n, &ymin, &ymax);
+            float m = std::max({xmax, std::fabs(xmin), ymax, std::fabs(ymin)});
+            s = m / SCALE_LIMIT;
+            if (!(s > 1.0f))
+                s = 1.0f;
+        }
+        for (ContourWork& c : contours) {
+            // The scaled box starts from the first point: where a point is
+            // not a number that is not the exact box.
+            float cx0 = c.x0, cx1 = c.x1, cy0 = c.y0, cy1 = c.y1;
+            if (!c.finite) {
+                const int f = c.first, l = c.first + c.count - 1;
+                cx0 = cx1 = X[f];
+                cy0 = cy1 = Y[f];
+                for (int i = f + 1; i <= l; ++i) {
+                    cx0 = std::min(cx0, X[i]);
+                    cx1 = std::max(cx1, X[i]);
+                    cy0 = std::min(cy0, Y[i]);
+                    cy1 = std::max(cy1, Y[i]);
+                }
+            }
+            c.box[0] = std::clamp(nint_(cx0 / s), -32768, 32767);
+            c.box[1] = std::clamp(nint_(cx1 / s), -32768, 32767);
+            c.box[2] = std::clamp(nint_(cy0 / s), -32768, 32767);
+            c.box[3] = std::clamp(nint_(cy1 / s), -32768, 32767);
+        }
     }
     if (countDepths)
         nestContours(x, y, contours, sample_limit);
