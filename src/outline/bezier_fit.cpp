@@ -8,6 +8,7 @@
 #include "outline/pxb_contour.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -173,6 +174,21 @@ void bezpoint_(const float* x, const float* y, const int* i, const float* t, flo
 
 namespace {
 
+// The weights of the four points in the derivative at an inner t.
+struct DerivativeWeights {
+    double w0 = 0, w1 = 0, w2 = 0, w3 = 0;
+    DerivativeWeights() = default;
+    explicit DerivativeWeights(double t)
+    {
+        double s = 1 - t;
+        w0 = -3 * s * s, w1 = 3 * (1 - 4 * t + 3 * t * t), w2 = 3 * (2 * t - 3 * t * t), w3 = 3 * t * t;
+    }
+    P of(const float* X, const float* Y) const
+    {
+        return {w0 * X[0] + w1 * X[1] + w2 * X[2] + w3 * X[3], w0 * Y[0] + w1 * Y[1] + w2 * Y[2] + w3 * Y[3]};
+    }
+};
+
 P derivative(const float* X, const float* Y, double t)
 {
     if (t == 0) {
@@ -187,9 +203,7 @@ P derivative(const float* X, const float* Y, double t)
             d = {double(X[3]) - X[1], double(Y[3]) - Y[1]};
         return d;
     }
-    double s = 1 - t;
-    double w0 = -3 * s * s, w1 = 3 * (1 - 4 * t + 3 * t * t), w2 = 3 * (2 * t - 3 * t * t), w3 = 3 * t * t;
-    return {w0 * X[0] + w1 * X[1] + w2 * X[2] + w3 * X[3], w0 * Y[0] + w1 * Y[1] + w2 * Y[2] + w3 * Y[3]};
+    return DerivativeWeights(t).of(X, Y);
 }
 
 } // namespace
@@ -271,8 +285,21 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
     int folds = 0;
     Direction previous = directionAt(X, Y, 0.0f);
     float runStart = std::atan2(previous.y, previous.x);
+    // The weights of the inner steps, the same for every segment.
+    static const std::array<DerivativeWeights, 100> weights = [] {
+        std::array<DerivativeWeights, 100> w{};
+        for (int k = 1; k < 100; ++k)
+            w[size_t(k)] = DerivativeWeights(float(k) / 100);
+        return w;
+    }();
     for (int k = 1; k <= 100; ++k) {
-        const Direction d = directionAt(X, Y, float(k) / 100);
+        Direction d;
+        if (k < 100) {
+            const P v = weights[size_t(k)].of(X, Y);
+            d = {float(v.x), float(v.y)};
+        } else {
+            d = directionAt(X, Y, 1.0f);
+        }
         if (quarterStep(previous, d)) {
             folds += seamFolds(previous, d);
         } else {
