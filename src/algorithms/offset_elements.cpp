@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -204,6 +205,11 @@ ElemBox elemBox(const ElemList& e, int i, int j)
         m += std::hypot(x1 - x0, y1 - y0);
     return {x0 - m, x1 + m, y0 - m, y1 + m};
 }
+
+// A grid kept over splits is made again once this many elements lie in
+// none of its spans, or its spans are this many.
+const int GRID_LOOSE_LIMIT = 12;
+const size_t GRID_SPAN_LIMIT = 4;
 
 // Whether two elements can cross at all: their grown boxes meet.
 bool mayCross(const ElemBox& a, const ElemBox& b)
@@ -539,63 +545,141 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
     // meet are tried, in the order the walk over all of them tries them.
     std::unique_ptr<BoxGrid> grid;
     std::vector<int> tried;
+    // A split keeps most of the contour's elements, moved up or down: the
+    // grid made before it still files their boxes, under their old numbers.
+    // Each span maps elements lo .. hi whose boxes are the ones the grid
+    // filed as lo - shift .. hi - shift; the elements of no span (the few
+    // the split made) are tried one by one. The grid only passes over boxes
+    // that cannot meet, so the elements tried, and their order, are those
+    // of a fresh grid.
+    struct GridSpan {
+        int lo, hi, shift;
+    };
+    std::vector<GridSpan> spans;
+    std::vector<ElemBox> oldBoxes;
+    // The grid's number for the box of each element (by j - h), 0 for none.
+    std::vector<int> filedAs, oldFiledAs;
     auto makeBoxes = [&] {
         boxes.resize(size_t(std::max(*end - h + 1, 0)));
         for (int j = h + 1; j <= *end; ++j)
             boxes[size_t(j - h)] = elemBox(e, j == h + 1 ? *end : j - 1, j);
-        grid.reset();
+    };
+    auto sameBox = [](const ElemBox& a, const ElemBox& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    // After a split of the contour that ended at oldEnd (its boxes now in
+    // oldBoxes): an element keeps the grid's number of the element it was
+    // before (at the same place, or moved along with the contour's end)
+    // when its box is that element's.
+    auto remap = [&](int oldEnd) {
+        if (!grid)
+            return;
+        const int d = *end - oldEnd;
+        oldFiledAs.swap(filedAs);
+        filedAs.assign(boxes.size(), 0);
+        spans.clear();
+        int loose = 0;
+        for (int j = h + 1; j <= *end; ++j) {
+            const size_t at = size_t(j - h);
+            int g = 0;
+            if (j <= oldEnd && sameBox(boxes[at], oldBoxes[at]))
+                g = oldFiledAs[at];
+            const int i = j - d;
+            if (g == 0 && d != 0 && i > h && i <= oldEnd && sameBox(boxes[at], oldBoxes[size_t(i - h)]))
+                g = oldFiledAs[size_t(i - h)];
+            filedAs[at] = g;
+            if (g == 0)
+                ++loose;
+            else if (!spans.empty() && spans.back().hi == j - 1 && spans.back().shift == j - g)
+                spans.back().hi = j;
+            else
+                spans.push_back({j, j, j - g});
+        }
+        if (loose > GRID_LOOSE_LIMIT || spans.size() > GRID_SPAN_LIMIT)
+            grid.reset();
     };
     makeBoxes();
     int b0 = h + 2;
     while (*end - h > 3 && b0 + 1 <= *end) {
         const int l = *end, b1 = b0 + 1;
         const bool lastB = b1 == l;
-        // Element a1 against b1: 0 no split there, 1 split, -1 done.
-        auto tryElement = [&](int a1) {
-            int a0 = a1 == h + 1 ? l : a1 - 1;
-            if (!mayCross(boxes[size_t(a1 - h)], boxes[size_t(b1 - h)]))
-                return 0;
-            float X = lastcross.set ? lastcross.x : std::numeric_limits<float>::max();
-            float Y = lastcross.set ? lastcross.y : std::numeric_limits<float>::max();
+        // Whether the contour splits where element a1 crosses b1; the cut
+        // and its point when it does.
+        int a0 = 0, a1 = 0;
+        float X = 0, Y = 0;
+        auto splitsAt = [&](int a) {
+            if (!mayCross(boxes[size_t(a - h)], boxes[size_t(b1 - h)]))
+                return false;
+            a1 = a;
+            a0 = a1 == h + 1 ? l : a1 - 1;
+            X = lastcross.set ? lastcross.x : std::numeric_limits<float>::max();
+            Y = lastcross.set ? lastcross.y : std::numeric_limits<float>::max();
             int st = 1;
             elemcross_(sx, sy, skind, w7, w8, w9, &a0, &a1, &b0, &b1, &X, &Y, &st);
             if (st != 0)
-                return 0;
+                return false;
             if (a1 == b0 - 1 && shortElement(e, b0 - 1, b0))
-                return 0;
+                return false;
             if (lastB && a0 == h + 1 && shortElement(e, h, h + 1))
-                return 0;
+                return false;
             if (lastcross.set && std::fabs(X - lastcross.x) <= SAME_CROSSING
                 && std::fabs(Y - lastcross.y) <= SAME_CROSSING)
-                return 0;
-            lastcross = {true, X, Y};
-            splitat_(capacity, elem_capacity, elem_count, skind, sx, sy, scratch_kinds, s1, s2, s3, s4, s5, w7, w8,
-                     w9, &a0, &a1, &b0, &b1, &X, &Y, &h, end, status);
-            if (*status != 0)
-                return -1;
-            ++*new_count;
-            if (--splitroom < 0)
-                return -1;
-            makeBoxes();
-            b0 = a1 == h + 1 ? h + 2 : std::max(a0, h + 2);
-            return 1;
+                return false;
+            return true;
         };
         const int from = lastB ? h + 2 : h + 1;
-        int outcome = 0;
+        bool found = false;
         if (b0 - from >= BoxGrid::SMALLEST) {
-            if (!grid)
+            if (!grid) {
                 grid = std::make_unique<BoxGrid>(&boxes[1], *end - h, h + 1);
-            tried = grid->near(boxes[size_t(b1 - h)], from, b0 - 1);
-            for (size_t i = 0; i < tried.size() && outcome == 0; ++i)
-                outcome = tryElement(tried[i]);
+                spans.assign(1, GridSpan{h + 1, *end, 0});
+                filedAs.resize(boxes.size());
+                for (int j = h + 1; j <= *end; ++j)
+                    filedAs[size_t(j - h)] = j;
+            }
+            const ElemBox& b = boxes[size_t(b1 - h)];
+            const int hi = b0 - 1;
+            // An element of no span is taken when its box meets b, as
+            // splitsAt would find.
+            auto takeLoose = [&](int lo, int to) {
+                for (int j = lo; j <= to; ++j)
+                    if (mayCross(boxes[size_t(j - h)], b))
+                        tried.push_back(j);
+            };
+            tried.clear();
+            int next = from;
+            for (const GridSpan& s : spans) {
+                if (s.hi < next)
+                    continue;
+                if (s.lo > hi)
+                    break;
+                takeLoose(next, s.lo - 1);
+                next = std::max(next, s.lo);
+                for (int g : grid->near(b, next - s.shift, std::min(s.hi, hi) - s.shift))
+                    tried.push_back(g + s.shift);
+                next = s.hi + 1;
+            }
+            takeLoose(next, hi);
+            for (size_t i = 0; i < tried.size() && !found; ++i)
+                found = splitsAt(tried[i]);
         } else {
-            for (int a1 = from; a1 <= b0 - 1 && outcome == 0; ++a1)
-                outcome = tryElement(a1);
+            for (int a = from; a <= b0 - 1 && !found; ++a)
+                found = splitsAt(a);
         }
-        if (outcome < 0)
-            return;
-        if (outcome == 0)
+        if (!found) {
             ++b0;
+            continue;
+        }
+        lastcross = {true, X, Y};
+        splitat_(capacity, elem_capacity, elem_count, skind, sx, sy, scratch_kinds, s1, s2, s3, s4, s5, w7, w8, w9,
+                 &a0, &a1, &b0, &b1, &X, &Y, &h, end, status);
+        if (*status != 0)
+            return;
+        ++*new_count;
+        if (--splitroom < 0)
+            return;
+        oldBoxes.swap(boxes);
+        makeBoxes();
+        remap(l);
+        b0 = a1 == h + 1 ? h + 2 : std::max(a0, h + 2);
     }
 }
 
