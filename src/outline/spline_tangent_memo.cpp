@@ -64,8 +64,15 @@ bool SplineTangentMemo::replay(int s, int e, int first, int last, const int16_t*
     const int inputs = inputPoints(s, e, first, last, kinds, x, y);
     if (inputs == 0)
         return false;
-    const auto found = runs_.find(key(s, inputs, kinds, x, y));
-    if (found == runs_.end() || found->second.length != e - s || found->second.inputs != inputs
+    const uint64_t hash = key(s, inputs, kinds, x, y);
+    const auto found = runs_.find(hash);
+    if (found == runs_.end()) {
+        // splinetan_ solves the run next and records it with these same
+        // inputs (solving writes no kinds or points).
+        missed_ = {s, e, kinds, x, y, inputs, hash};
+        return false;
+    }
+    if (found->second.length != e - s || found->second.length != e - s || found->second.inputs != inputs
         || !sameInputs(found->second, s, kinds, x, y))
         return false;
     const Run& run = found->second;
@@ -97,13 +104,17 @@ void SplineTangentMemo::record(int s, int e, int first, int last, const int16_t*
                                const float* y, const float* tx, const float* ty, const float* work,
                                const float* chx, const float* chy, const float* chlen)
 {
+    const Missed missed = missed_;
+    missed_ = Missed{};
     if (values_.size() >= MEMO_VALUES)
         return;
-    const int inputs = inputPoints(s, e, first, last, kinds, x, y);
+    const bool known = missed.s == s && missed.e == e && missed.kinds == kinds && missed.x == x && missed.y == y;
+    const int inputs = known ? missed.inputs : inputPoints(s, e, first, last, kinds, x, y);
     if (inputs == 0)
         return;
-    const uint64_t hash = key(s, inputs, kinds, x, y);
-    if (runs_.count(hash))
+    const uint64_t hash = known ? missed.hash : key(s, inputs, kinds, x, y);
+    const auto [slot, added] = runs_.try_emplace(hash);
+    if (!added)
         return;  // the same run, or one whose key it shares: the first stays
     const int16_t* K = kinds - 1;
     Run run;
@@ -124,5 +135,5 @@ void SplineTangentMemo::record(int s, int e, int first, int last, const int16_t*
     values_.insert(values_.end(), chlen + s - 2, chlen + e);
     values_.push_back(work[e - 3]);
     values_.push_back(work[e - 2]);
-    runs_[hash] = run;
+    slot->second = run;
 }

@@ -53,7 +53,17 @@ private:
     static uint64_t key(int s, int inputs, const int16_t* kinds, const float* x, const float* y);
     bool sameInputs(const Run& run, int s, const int16_t* kinds, const float* x, const float* y) const;
 
+    // The last run replay found no values for, with its key.
+    struct Missed {
+        int s = 0, e = 0;
+        const int16_t* kinds = nullptr;
+        const float *x = nullptr, *y = nullptr;
+        int inputs = 0;
+        uint64_t hash = 0;
+    };
+
     std::unordered_map<uint64_t, Run> runs_;
+    Missed missed_;
     std::vector<int16_t> kinds_;
     std::vector<float> values_;
     long replays_ = 0;
