@@ -338,12 +338,14 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
     } else {
         const int lastChord = writeChords(s, e, first, last, kinds, x, y, chx, chy, chlen);
         int m = E - S + 1;
+        // Every entry the solve reads is set below (the elimination reads
+        // no A[0] and no C of the last row): the scratch is not cleared.
         thread_local std::vector<double> A, B, C, RX, RY;
-        A.assign(size_t(m), 0.0);
-        B.assign(size_t(m), 0.0);
-        C.assign(size_t(m), 0.0);
-        RX.assign(size_t(m), 0.0);
-        RY.assign(size_t(m), 0.0);
+        A.resize(size_t(m));
+        B.resize(size_t(m));
+        C.resize(size_t(m));
+        RX.resize(size_t(m));
+        RY.resize(size_t(m));
         auto w = [&](int i) { return weightOf(CL[i]); };
         for (int k = S + 1; k < E; ++k) {
             size_t q = size_t(k - S);
