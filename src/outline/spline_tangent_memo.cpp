@@ -72,7 +72,7 @@ bool SplineTangentMemo::replay(int s, int e, int first, int last, const int16_t*
         missed_ = {s, e, kinds, x, y, inputs, hash};
         return false;
     }
-    if (found->second.length != e - s || found->second.length != e - s || found->second.inputs != inputs
+    if (found->second.length != e - s || found->second.inputs != inputs
         || !sameInputs(found->second, s, kinds, x, y))
         return false;
     const Run& run = found->second;
