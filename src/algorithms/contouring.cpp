@@ -1920,12 +1920,34 @@ int cnunioncontours(const int16_t* table, const int16_t* kinds, const float* x, 
     // it: most chords of a glyph lie where no other contour's box reaches.
     std::vector<int> reaching;
     BoxGrid contourGrid(contourBoxes.data() + 1, contours, 1);
-    for (size_t k = 0; k < chords.size(); ++k)
-        for (int c : contourGrid.near(boxes[k], 1, contours))
-            if (c != owner[k] && boxesmeet(boxes[k], contourBoxes[size_t(c)])) {
-                reaching.push_back(int(k));
-                break;
-            }
+    // A chord's box lies within its contour's, so the boxes it meets are
+    // among those that meet its contour's: each contour's list of them is
+    // found once, not once for every chord. A box with a NaN in it lies
+    // within none and is searched for as it stands.
+    std::vector<int> aroundStart(size_t(contours) + 2, 0), around;
+    for (int c = 1; c <= contours; ++c) {
+        for (int m : contourGrid.near(contourBoxes[size_t(c)], 1, contours))
+            if (m != c && boxesmeet(contourBoxes[size_t(c)], contourBoxes[size_t(m)]))
+                around.push_back(m);
+        aroundStart[size_t(c) + 1] = int(around.size());
+    }
+    auto hasNaN = [](const GridBox& b) {
+        return std::isnan(b.x0) || std::isnan(b.x1) || std::isnan(b.y0) || std::isnan(b.y1);
+    };
+    for (size_t k = 0; k < chords.size(); ++k) {
+        const GridBox& box = boxes[k];
+        const int o = owner[k];
+        bool reaches = false;
+        if (hasNaN(box)) {
+            for (int c : contourGrid.near(box, 1, contours))
+                reaches = reaches || (c != o && boxesmeet(box, contourBoxes[size_t(c)]));
+        } else {
+            for (int j = aroundStart[size_t(o)]; j < aroundStart[size_t(o) + 1] && !reaches; ++j)
+                reaches = boxesmeet(box, contourBoxes[size_t(around[size_t(j)])]);
+        }
+        if (reaches)
+            reaching.push_back(int(k));
+    }
     std::vector<GridBox> reachingBoxes;
     reachingBoxes.reserve(reaching.size());
     for (int k : reaching)

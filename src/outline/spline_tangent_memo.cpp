@@ -5,34 +5,38 @@
 namespace {
 
 // Kinds a run's point may have in splinetan_'s reading.
-const int16_t START = 12, CURVE = 14, TANGENT = 15;
+const int16_t START = 12, CORNER = 13, CURVE = 14, TANGENT = 15;
 // A memo stops keeping runs once it holds this many values (one glyph's
 // runs take a few hundred thousand at most).
 const std::size_t MEMO_VALUES = std::size_t(1) << 22;
 
-// Kinds and coordinates a run reads reach from the point before it to the
-// point after it.
-std::size_t inputPoints(int length)
-{
-    return std::size_t(length) + 3;
-}
-
 } // namespace
 
-bool SplineTangentMemo::cacheable(int s, int e, int first, int last, const int16_t* kinds)
+int SplineTangentMemo::inputPoints(int s, int e, int first, int last, const int16_t* kinds, const float* x,
+                                   const float* y)
 {
     const int16_t* K = kinds - 1;
-    return e - s >= 2 && s >= first + 2 && e <= last - 2 && K[s] != START && K[s] != CURVE && K[e] != CURVE
-           && K[e + 1] > START;
+    if (e - s < 2 || s < first + 1 || K[s] == START || K[s] == CURVE || K[e] == CURVE)
+        return 0;
+    // A tangent point at e takes the chord to the point after it, which
+    // must be the next point of the contour, not its start.
+    if (K[e] == TANGENT)
+        return e < last && K[e + 1] > START ? e - s + 3 : 0;
+    // Any other end reads no point after it, but for a corner closing its
+    // contour where the run began, which takes the tangent at the
+    // contour's start.
+    const bool closes = e == last || K[e + 1] <= START;
+    if (K[e] == CORNER && closes && x[s - 1] == x[e - 1] && y[s - 1] == y[e - 1])
+        return 0;
+    return e - s + 2;
 }
 
-uint64_t SplineTangentMemo::key(int s, int e, const int16_t* kinds, const float* x, const float* y)
+uint64_t SplineTangentMemo::key(int s, int inputs, const int16_t* kinds, const float* x, const float* y)
 {
     // A multiplicative hash over the bit patterns, a point at a time; equal
     // keys are confirmed by comparing the inputs themselves.
-    const int length = e - s;
-    uint64_t h = 1469598103934665603ull ^ uint64_t(length);
-    for (int i = s - 2; i <= e; ++i) {
+    uint64_t h = 1469598103934665603ull ^ uint64_t(inputs);
+    for (int i = s - 2; i < s - 2 + inputs; ++i) {
         uint32_t px, py;
         std::memcpy(&px, x + i, sizeof px);
         std::memcpy(&py, y + i, sizeof py);
@@ -45,7 +49,7 @@ uint64_t SplineTangentMemo::key(int s, int e, const int16_t* kinds, const float*
 bool SplineTangentMemo::sameInputs(const Run& run, int s, const int16_t* kinds, const float* x,
                                    const float* y) const
 {
-    const std::size_t n = inputPoints(run.length);
+    const std::size_t n = std::size_t(run.inputs);
     return std::memcmp(&kinds_[run.kinds], kinds + s - 2, sizeof(int16_t) * n) == 0
            && std::memcmp(&values_[run.values], x + s - 2, sizeof(float) * n) == 0
            && std::memcmp(&values_[run.values + n], y + s - 2, sizeof(float) * n) == 0;
@@ -55,16 +59,27 @@ bool SplineTangentMemo::replay(int s, int e, int first, int last, const int16_t*
                                const float* y, float* tx, float* ty, float* work, float* chx, float* chy,
                                float* chlen)
 {
-    if (runs_.empty() || !cacheable(s, e, first, last, kinds))
+    if (runs_.empty())
         return false;
-    const auto found = runs_.find(key(s, e, kinds, x, y));
-    if (found == runs_.end() || found->second.length != e - s || !sameInputs(found->second, s, kinds, x, y))
+    const int inputs = inputPoints(s, e, first, last, kinds, x, y);
+    if (inputs == 0)
+        return false;
+    const uint64_t hash = key(s, inputs, kinds, x, y);
+    const auto found = runs_.find(hash);
+    if (found == runs_.end()) {
+        // splinetan_ solves the run next and records it with these same
+        // inputs (solving writes no kinds or points).
+        missed_ = {s, e, kinds, x, y, inputs, hash};
+        return false;
+    }
+    if (found->second.length != e - s || found->second.inputs != inputs
+        || !sameInputs(found->second, s, kinds, x, y))
         return false;
     const Run& run = found->second;
     const int length = run.length;
     // The values: tangents of s .. e, chords (both parts and lengths) of
     // s - 1 .. e, and the tangent kept for the point at e.
-    const float* v = &values_[run.values + 2 * inputPoints(length)];
+    const float* v = &values_[run.values + 2 * std::size_t(inputs)];
     std::memcpy(tx + s - 1, v, sizeof(float) * std::size_t(length + 1));
     v += length + 1;
     std::memcpy(ty + s - 1, v, sizeof(float) * std::size_t(length + 1));
@@ -89,10 +104,17 @@ void SplineTangentMemo::record(int s, int e, int first, int last, const int16_t*
                                const float* y, const float* tx, const float* ty, const float* work,
                                const float* chx, const float* chy, const float* chlen)
 {
-    if (values_.size() >= MEMO_VALUES || !cacheable(s, e, first, last, kinds))
+    const Missed missed = missed_;
+    missed_ = Missed{};
+    if (values_.size() >= MEMO_VALUES)
         return;
-    const uint64_t hash = key(s, e, kinds, x, y);
-    if (runs_.count(hash))
+    const bool known = missed.s == s && missed.e == e && missed.kinds == kinds && missed.x == x && missed.y == y;
+    const int inputs = known ? missed.inputs : inputPoints(s, e, first, last, kinds, x, y);
+    if (inputs == 0)
+        return;
+    const uint64_t hash = known ? missed.hash : key(s, inputs, kinds, x, y);
+    const auto [slot, added] = runs_.try_emplace(hash);
+    if (!added)
         return;  // the same run, or one whose key it shares: the first stays
     const int16_t* K = kinds - 1;
     Run run;
@@ -100,8 +122,9 @@ void SplineTangentMemo::record(int s, int e, int first, int last, const int16_t*
     run.chordBefore = K[s] == TANGENT;
     run.chordAtEnd = K[e] == TANGENT;
     run.kinds = kinds_.size();
+    run.inputs = inputs;
     run.values = values_.size();
-    const std::size_t n = inputPoints(run.length);
+    const std::size_t n = std::size_t(inputs);
     kinds_.insert(kinds_.end(), kinds + s - 2, kinds + s - 2 + n);
     values_.insert(values_.end(), x + s - 2, x + s - 2 + n);
     values_.insert(values_.end(), y + s - 2, y + s - 2 + n);
@@ -112,5 +135,5 @@ void SplineTangentMemo::record(int s, int e, int first, int last, const int16_t*
     values_.insert(values_.end(), chlen + s - 2, chlen + e);
     values_.push_back(work[e - 3]);
     values_.push_back(work[e - 2]);
-    runs_[hash] = run;
+    slot->second = run;
 }

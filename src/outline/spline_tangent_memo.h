@@ -3,13 +3,15 @@
 // flattens the outline by its tangents, the offset pass takes them again,
 // loop removal walks a contour's runs again after every loop it cuts, and
 // the result's runs return in the element pass and the overlap removal. A
-// run that lies between two points of its contour on either side, begins at
-// a point that is neither the contour's start nor a curve point, and ends at
-// a corner or tangent point followed by a point of the same contour reads
-// nothing but its own kinds and points and those either side of it: for such
-// a run splinetan_ writes again, in the same places relative to the run, the
-// values it wrote for the same inputs before, which leaves every array as
-// solving it would.
+// run that begins after its contour's first point, at a point that is
+// neither the contour's start nor a curve point, and ends at a point that
+// is not a curve point reads nothing but its own kinds and points, the
+// point before it and, when it ends at a tangent point followed by a point
+// of the same contour, that point (a corner that closes its contour where
+// the run began takes the contour's first tangent, and is not kept): for
+// such a run splinetan_ writes again, in the same places relative to the
+// run, the values it wrote for the same inputs before, which leaves every
+// array as solving it would.
 #pragma once
 
 #include "outline/thread_active.h"
@@ -38,16 +40,30 @@ public:
 private:
     struct Run {
         int length = 0;            // e - s
+        int inputs = 0;            // points read, from s - 1 on
         bool chordBefore = false;  // the chord from s - 1 was written
         bool chordAtEnd = false;   // the chord from e was written
         std::size_t kinds = 0;     // where its inputs and values start in
         std::size_t values = 0;    // kinds_ and values_
     };
-    static bool cacheable(int s, int e, int first, int last, const int16_t* kinds);
-    static uint64_t key(int s, int e, const int16_t* kinds, const float* x, const float* y);
+    // How many points from s - 1 on the solve of run s .. e reads, when it
+    // reads nothing else; 0 when it does (or the run is too short to keep).
+    static int inputPoints(int s, int e, int first, int last, const int16_t* kinds, const float* x,
+                           const float* y);
+    static uint64_t key(int s, int inputs, const int16_t* kinds, const float* x, const float* y);
     bool sameInputs(const Run& run, int s, const int16_t* kinds, const float* x, const float* y) const;
 
+    // The last run replay found no values for, with its key.
+    struct Missed {
+        int s = 0, e = 0;
+        const int16_t* kinds = nullptr;
+        const float *x = nullptr, *y = nullptr;
+        int inputs = 0;
+        uint64_t hash = 0;
+    };
+
     std::unordered_map<uint64_t, Run> runs_;
+    Missed missed_;
     std::vector<int16_t> kinds_;
     std::vector<float> values_;
     long replays_ = 0;

@@ -117,6 +117,37 @@ Chord chordOf(float dx, float dy, float backDx, float backDy)
     return c;
 }
 
+// The turn tanrot_ makes, inline for the correction sweep, which asks for
+// it at most points of every run and mostly gets no turn. Returns whether
+// the tangent turned.
+inline int turnTangent(float sign, float a1, float a2, float b1, float b2, float* tx, float* ty)
+{
+    float f = 0.7f * sign;
+    float p = f * (a1 - a2);
+    float q = f * (b1 - b2);
+    float sigma = 0.7f * (p + q);
+    float h = f * sigma;
+    if (h >= 0) {
+        if (h < 0.01f)
+            return 0;
+        if (h > f * q)
+            sigma = q;
+    } else {
+        if (h > -0.01f)
+            return 0;
+        if (f * p > h)
+            sigma = p;
+    }
+    // A sine beyond 1 has no angle: turn by a right angle at most.
+    sigma = std::fmax(-1.0f, std::fmin(1.0f, sigma));
+    float c = std::sqrt(1 - sigma * sigma);
+    float nx = *tx * c - *ty * sigma;
+    float ny = *tx * sigma + *ty * c;
+    *tx = nx;
+    *ty = ny;
+    return 1;
+}
+
 // One sweep of the tangent correction over the n points of a run in sweep
 // order; chord(j) the unit chord from point j to point j + 1 in that order.
 // incoming, when given, holds for each point the tangent arriving at it
@@ -130,31 +161,41 @@ void correctionSweep(size_t n, ChordAt chord, const std::vector<int16_t>* kind, 
     float prevX = tX[0], prevY = tY[0];
     float cbx, cby;
     chord(0, &cbx, &cby);
+    // The check of the leg before point j is the check of the leg after
+    // point j - 1 whenever that point kept its tangent and the tangent of
+    // point j was taken as it stands: the same chord and tangents.
+    bool carried = false;
+    int carriedSign = 0;
     for (size_t j = 1; j + 1 < n; ++j) {
         float cax, cay;
         chord(j, &cax, &cay);
         float tjx = tX[j], tjy = tY[j];
         float tnx = tX[j + 1], tny = tY[j + 1];
-        if (incoming && (*kind)[j + 1] == 13) {
+        const bool arriving = incoming && (*kind)[j + 1] == 13;
+        if (arriving) {
             tnx = float((*incoming)[j + 1].x);
             tny = float((*incoming)[j + 1].y);
         }
         float a, b, d0, d1;
-        int sb = 0, sa = 0;
-        legcheck_(&cbx, &cby, &prevX, &prevY, &tjx, &tjy, &a, &b, &d0, &d1, &sb);
+        int sb = carriedSign, sa = 0;
+        if (!carried)
+            legcheck_(&cbx, &cby, &prevX, &prevY, &tjx, &tjy, &a, &b, &d0, &d1, &sb);
         legcheck_(&cax, &cay, &tjx, &tjy, &tnx, &tny, &a, &b, &d0, &d1, &sa);
+        bool moved = false;
         if (sb != 0 && sa == 0) {
             tX[j] = tX[j + 1] = cax;
             tY[j] = tY[j + 1] = cay;
+            moved = true;
         } else if (sb != 0 && sa != 0 && (sb > 0) == (sa > 0)) {
             float s = float(sb);
             float a1 = std::fabs(cross(cbx, cby, prevX, prevY)), a2 = std::fabs(cross(cbx, cby, tjx, tjy));
             float b1 = std::fabs(cross(cax, cay, tjx, tjy)), b2 = std::fabs(cross(cax, cay, tnx, tny));
-            int turned = 0;
-            tanrot_(&s, &a1, &a2, &b1, &b2, &tjx, &tjy, &turned);
+            moved = turnTangent(s, a1, a2, b1, b2, &tjx, &tjy) != 0;
             tX[j] = tjx;
             tY[j] = tjy;
         }
+        carried = !moved && !arriving;
+        carriedSign = sa;
         prevX = tX[j];
         prevY = tY[j];
         cbx = cax;
@@ -297,12 +338,14 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
     } else {
         const int lastChord = writeChords(s, e, first, last, kinds, x, y, chx, chy, chlen);
         int m = E - S + 1;
+        // Every entry the solve reads is set below (the elimination reads
+        // no A[0] and no C of the last row): the scratch is not cleared.
         thread_local std::vector<double> A, B, C, RX, RY;
-        A.assign(size_t(m), 0.0);
-        B.assign(size_t(m), 0.0);
-        C.assign(size_t(m), 0.0);
-        RX.assign(size_t(m), 0.0);
-        RY.assign(size_t(m), 0.0);
+        A.resize(size_t(m));
+        B.resize(size_t(m));
+        C.resize(size_t(m));
+        RX.resize(size_t(m));
+        RY.resize(size_t(m));
         auto w = [&](int i) { return weightOf(CL[i]); };
         for (int k = S + 1; k < E; ++k) {
             size_t q = size_t(k - S);
@@ -419,10 +462,9 @@ void tancorr_(const int* s, const int* e, const int16_t* kinds, const float* x, 
         fy[m] = TY[i];
         cpx[i - 1] = TX[i];
         cpy[i - 1] = TY[i];
-        if (i - 2 >= 1)
-            incoming[m] = {SC[i - 2], SC[i - 1]};
-        else
-            incoming[m] = {TX[i], TY[i]};
+        // Only the sweep's corners take the tangent arriving at them.
+        if (K[i] == 13)
+            incoming[m] = i - 2 >= 1 ? Vec{SC[i - 2], SC[i - 1]} : Vec{TX[i], TY[i]};
         if (m + 1 < n)
             chords[m] = chordOf(x[i] - x[i - 1], y[i] - y[i - 1], x[i - 1] - x[i], y[i - 1] - y[i]);
     }
@@ -459,31 +501,7 @@ void tancorr_(const int* s, const int* e, const int16_t* kinds, const float* x, 
 void tanrot_(const float* sign, const float* a1, const float* a2, const float* b1, const float* b2, float* tx,
              float* ty, int* turned)
 {
-    *turned = 0;
-    float f = 0.7f * *sign;
-    float p = f * (*a1 - *a2);
-    float q = f * (*b1 - *b2);
-    float sigma = 0.7f * (p + q);
-    float h = f * sigma;
-    if (h >= 0) {
-        if (h < 0.01f)
-            return;
-        if (h > f * q)
-            sigma = q;
-    } else {
-        if (h > -0.01f)
-            return;
-        if (f * p > h)
-            sigma = p;
-    }
-    // A sine beyond 1 has no angle: turn by a right angle at most.
-    sigma = std::fmax(-1.0f, std::fmin(1.0f, sigma));
-    float c = std::sqrt(1 - sigma * sigma);
-    float nx = *tx * c - *ty * sigma;
-    float ny = *tx * sigma + *ty * c;
-    *tx = nx;
-    *ty = ny;
-    *turned = 1;
+    *turned = turnTangent(*sign, *a1, *a2, *b1, *b2, tx, ty);
 }
 
 void legcheck_(const float* cx, const float* cy, const float* t0x, const float* t0y, const float* t1x,
