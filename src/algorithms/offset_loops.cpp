@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -355,6 +356,127 @@ void contourTangents(int F, int L, const int16_t* kinds, int16_t* skind, const f
     runtangents_(&n, skind + o, x + o, y + o, tx + o, ty + o, work + o, chlen + o, chx + o, chy + o);
 }
 
+// What a cut inside the contour (not through its start) left as it was:
+// the points F .. keptEnd stay where they were and the points from
+// movedFrom on stood `shift` places earlier, their kinds, coordinates,
+// tangents and spline work moved with them (their chords were not).
+struct CutSpan {
+    int keptEnd = 0;
+    int movedFrom = 0;
+    int shift = 0;
+};
+
+// The spline over curve run s .. e of the contour F .. L, given it as
+// runtangents_ gives it: with the contour's first point as point 1.
+void solveRun(int s, int e, int F, int L, const int16_t* skind, const float* x, const float* y, float* tx,
+              float* ty, float* work, float* chlen, float* chx, float* chy)
+{
+    const int o = F - 1;
+    const int rs = s - o, re = e - o, first = 1, last = L - o;
+    splinetan_(&rs, &re, &first, &last, skind + o, x + o, y + o, tx + o, ty + o, work + o, chx + o, chy + o,
+               chlen + o);
+}
+
+// The tangents, spline work and chords contourTangents gives the contour
+// after a cut inside it, solving only the runs the cut reached. A run
+// s .. e that starts after the contour's start (or at it, on the start
+// kind) and ends before its closing point and before no start reads only
+// the kinds of s .. e + 1 and the points from s (s - 1 at a tangent point)
+// to e + 1. It writes the tangents of s .. e, the spline work at e - 2 and
+// e - 1 and chords from its first point read on up to e. When all it reads
+// lies in what the cut left, it writes what it wrote before the cut: its
+// tangents and work are there already (moved with the points), its chords
+// are moved here. The other runs are solved in the same order as the
+// whole contour's solve, and where a solved run ends at the start of a
+// kept run, the kept run's values at that point, written after it in the
+// whole solve, are put back.
+void tangentsAfterCut(int F, int L, const int16_t* kinds, int16_t* skind, const float* x, const float* y,
+                      float* tx, float* ty, float* work, float* chlen, float* chx, float* chy, const CutSpan& cut)
+{
+    auto K = f1(kinds);
+    auto S = f1(skind);
+    // The kinds before the cut are those of the last solve (a cut takes
+    // marks off, which leaves the base kinds as they were). Past the start
+    // only corner, curve and tangent points make every run that ends
+    // before the closing point one of those that read nothing else.
+    auto inner = [](int16_t k) { return k == KIND_CORNER || k == KIND_CURVE || k == KIND_TANGENT; };
+    bool plain = L - F >= 2 && cut.keptEnd >= F && S[F] == KIND_START;
+    for (int i = F + 1; i <= cut.keptEnd; ++i)
+        plain &= inner(S[i]);
+    for (int i = std::max(F + 1, cut.keptEnd + 1); i <= L; ++i) {
+        S[i] = cnbasekind(K[i]);
+        plain &= inner(S[i]);
+    }
+    if (!plain) {
+        contourTangents(F, L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
+        return;
+    }
+    struct Run {
+        int s = 0, e = 0;
+        bool kept = false;
+    };
+    thread_local std::vector<Run> runs;
+    runs.clear();
+    // The runs of runtangents_: from each point that is not a curve point
+    // to the next one, when a curve point lies between them. The runs up to
+    // the last such point before the kept end read kept points only and
+    // stay as they are; the scan starts at that point.
+    int s = cut.keptEnd - 1;
+    while (s > F && S[s] == KIND_CURVE)
+        --s;
+    s = std::max(s, F);
+    // Kept runs behind the cut take their chords from where they stood, in
+    // the order of the runs as the whole solve writes them (a run's chord
+    // at its end gives way to the one the next run writes there); moving
+    // down, no chord is read after it was overwritten. Behind a cut that
+    // added points the runs are solved again.
+    auto CX = f1(chx);
+    auto CY = f1(chy);
+    auto CL = f1(chlen);
+    while (s < L) {
+        int e = s + 1;
+        while (e < L && S[e] == KIND_CURVE)
+            ++e;
+        if (e - s >= 2) {
+            const bool local = e < L;
+            const int lo = S[s] == KIND_TANGENT ? s - 1 : s, hi = e + 1;
+            const bool before = hi <= cut.keptEnd;
+            const bool behind = lo >= cut.movedFrom && cut.shift <= 0;
+            runs.push_back({s, e, local && (before || behind)});
+            if (local && behind && cut.shift != 0) {
+                const int lengthTo = S[e] == KIND_TANGENT ? e : e - 1;
+                for (int i = lo; i <= e; ++i) {
+                    CX[i] = CX[i - cut.shift];
+                    CY[i] = CY[i - cut.shift];
+                }
+                for (int i = lo; i <= lengthTo; ++i)
+                    CL[i] = CL[i - cut.shift];
+            }
+        }
+        s = e;
+    }
+
+    auto TX = f1(tx);
+    auto TY = f1(ty);
+    for (size_t n = 0; n < runs.size(); ++n) {
+        const Run& r = runs[n];
+        if (r.kept)
+            continue;
+        if (n + 1 < runs.size() && runs[n + 1].kept && runs[n + 1].s == r.e) {
+            const int i = r.e;
+            const float keptTx = TX[i], keptTy = TY[i], keptCx = CX[i], keptCy = CY[i], keptCl = CL[i];
+            solveRun(r.s, r.e, F, L, skind, x, y, tx, ty, work, chlen, chx, chy);
+            TX[i] = keptTx;
+            TY[i] = keptTy;
+            CX[i] = keptCx;
+            CY[i] = keptCy;
+            CL[i] = keptCl;
+        } else {
+            solveRun(r.s, r.e, F, L, skind, x, y, tx, ty, work, chlen, chx, chy);
+        }
+    }
+}
+
 } // namespace
 
 void offsetpost_(const int* capacity, int* count, int16_t* kinds, float* x, float* y, float* frame1,
@@ -474,6 +596,7 @@ void loopremove_(const int* capacity, int* count, int16_t* kinds, float* x, floa
             if (found != 0)
                 continue;
             int cut = 0;
+            const int oldL = *L;
             loopcut_(capacity, count, kinds, x, y, tx, ty, work, F, L, &b, &c, &d, &e, &X, &Y, &k, &cut);
             // No room for the replacement: the loop stays as it is (its
             // points were not touched) and the sweep goes on.
@@ -481,7 +604,13 @@ void loopremove_(const int* capacity, int* count, int16_t* kinds, float* x, floa
                 continue;
             // The cut moved points and joined pieces: the next searches
             // read tangents of the contour as it now is.
-            contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
+            if (c < e) {
+                const int shift = *L - oldL;
+                tangentsAfterCut(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy,
+                                 CutSpan{c - 1, e + shift, shift});
+            } else {
+                contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
+            }
         }
     }
 
