@@ -310,6 +310,85 @@ private:
     float savedTx_ = 0, savedTy_ = 0;
 };
 
+// What the crossing test of two pieces can accept: pickpt_ takes a point
+// only within the chord of one arc of each piece's biarc (of the piece
+// itself when it has none), plus the extent margin, of that arc's first
+// point. Kept per piece, as the test sees the piece (kinds without marks,
+// the closing piece read from the start), with one circle about the first
+// point that holds both arcs' circles.
+struct PieceReach {
+    bool arc = false;
+    int n = 0;
+    double cx[2] = {}, cy[2] = {}, r[2] = {};
+    double all = 0;
+};
+
+PieceReach reachOf(int16_t* kinds, const float* x, const float* y, float* tx, float* ty, const float* work, int F,
+                   int L, int a, int b)
+{
+    // biarcOf reads the kinds without their marks; only the closing piece
+    // needs the start put in its place.
+    int a0 = a;
+    Biarc arc;
+    if (a == L && b == F + 1 && F >= 1) {
+        PlainPieces plain(kinds, tx, ty, F, L);
+        plain.plain(a);
+        plain.plain(b);
+        a0 = plain.start(a, b);
+        arc = biarcOf(kinds, x, y, tx, ty, work, a0, b);
+    } else {
+        arc = biarcOf(kinds, x, y, tx, ty, work, a, b);
+    }
+    auto X = f1(x);
+    auto Y = f1(y);
+    PieceReach reach;
+    reach.arc = arc.ok;
+    auto length = [](double dx, double dy) { return std::sqrt(dx * dx + dy * dy); };
+    auto add = [&](float sx, float sy, float ex, float ey) {
+        reach.cx[reach.n] = sx;
+        reach.cy[reach.n] = sy;
+        reach.r[reach.n] = std::fabs(length(double(ex) - sx, double(ey) - sy) + double(geo_tolerances.extent_tol));
+        ++reach.n;
+    };
+    if (arc.ok) {
+        add(X[a0], Y[a0], arc.jx, arc.jy);
+        add(arc.jx, arc.jy, X[b], Y[b]);
+        reach.all = std::max(reach.r[0], length(reach.cx[1] - reach.cx[0], reach.cy[1] - reach.cy[0]) + reach.r[1]);
+    } else {
+        add(X[a0], Y[a0], X[b], Y[b]);
+        reach.all = reach.r[0];
+    }
+    return reach;
+}
+
+// Slack on the reach for the float rounding of pickpt_'s distances, and the
+// distance from which its float squares could overflow.
+const double REACH_SLACK = 1e-3;
+const double REACH_MARGIN = 1.0;
+const double REACH_FLOAT_SAFE = 1e15;
+
+// Whether no point lies within reach of both pieces, so that the crossing
+// test of a piece with a biarc finds none. Two straight pieces are left to
+// the segment test, whose own box check costs less.
+bool outOfReach(const PieceReach& p, const PieceReach& q)
+{
+    if (!p.arc && !q.arc)
+        return false;
+    auto apart = [](double ax, double ay, double ra, double bx, double by, double rb) {
+        const double dx = ax - bx, dy = ay - by;
+        const double d2 = dx * dx + dy * dy;
+        const double reach = (ra + rb) * (1 + REACH_SLACK) + REACH_MARGIN;
+        return d2 > reach * reach && d2 < REACH_FLOAT_SAFE * REACH_FLOAT_SAFE;
+    };
+    if (apart(p.cx[0], p.cy[0], p.all, q.cx[0], q.cy[0], q.all))
+        return true;
+    for (int i = 0; i < p.n; ++i)
+        for (int j = 0; j < q.n; ++j)
+            if (!apart(p.cx[i], p.cy[i], p.r[i], q.cx[j], q.cy[j], q.r[j]))
+                return false;
+    return true;
+}
+
 // Deletes the ndel points after p and puts the m new points in their place,
 // moving kinds, coordinates, tangents and spline work together. The caller
 // has checked that the outline has room.
@@ -657,10 +736,24 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
     // 0 go on, 1 loop found, 2 the whole contour searched; a crossing of
     // the wrong orientation ends the forward walk of that backward piece.
     bool fwdEnded[LOOP_WINDOW_FAR + 1] = {};
+    // Backward piece j and forward piece m stay the same pieces through
+    // the search: their reach is found once.
+    PieceReach backReach[LOOP_WINDOW_FAR + 1], fwdReach[LOOP_WINDOW_FAR + 1];
+    bool backKnown[LOOP_WINDOW_FAR + 1] = {}, fwdKnown[LOOP_WINDOW_FAR + 1] = {};
     auto tryPair = [&](int j, int m, int bb, int cc, int dd, int ee) {
         if (walksMet(j, m))
             return 2;
         if (cc == dd)
+            return 0;
+        if (!backKnown[j]) {
+            backReach[j] = reachOf(kinds, x, y, tx, ty, work, f, l, bb, cc);
+            backKnown[j] = true;
+        }
+        if (!fwdKnown[m]) {
+            fwdReach[m] = reachOf(kinds, x, y, tx, ty, work, f, l, dd, ee);
+            fwdKnown[m] = true;
+        }
+        if (outOfReach(backReach[j], fwdReach[m]))
             return 0;
         float px = 0, py = 0;
         int st = 1;
