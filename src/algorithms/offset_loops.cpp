@@ -403,13 +403,23 @@ void replacePoints(int p, int ndel, int m, const int16_t* nk, const float* nx, c
     auto TY = f1(ty);
     auto W = f1(work);
     const int shift = m - ndel;
-    auto move = [&](int from, int to) { copyEntry(to, from, K, X, Y, TX, TY, W); };
-    if (shift < 0) {
-        for (int i = p + ndel + 1; i <= *count; ++i)
-            move(i, i + shift);
-    } else if (shift > 0) {
-        for (int i = *count; i >= p + ndel + 1; --i)
-            move(i, i + shift);
+    // The points behind the deleted ones move by the shift, each array as
+    // one block (the arrays are separate): down from the front, up from the
+    // back, as moving them one point at a time would.
+    const int from = p + ndel + 1;
+    if (shift != 0 && from <= *count) {
+        auto moveBlock = [&](auto* a) {
+            if (shift < 0)
+                std::copy(a + from - 1, a + *count, a + from - 1 + shift);
+            else
+                std::copy_backward(a + from - 1, a + *count, a + *count + shift);
+        };
+        moveBlock(kinds);
+        moveBlock(x);
+        moveBlock(y);
+        moveBlock(tx);
+        moveBlock(ty);
+        moveBlock(work);
     }
     for (int i = 0; i < m; ++i) {
         K[p + 1 + i] = nk[i];
