@@ -522,16 +522,22 @@ void tangentsAfterCut(int F, int L, const int16_t* kinds, int16_t* skind, const 
     auto CX = f1(chx);
     auto CY = f1(chy);
     auto CL = f1(chlen);
+    // The run that ends at the closing point reads besides its own points
+    // the point after the start and the tangent the run from the start
+    // gives the start: it is kept only where both stay as they were.
+    bool startSolved = false;
     while (s < L) {
         int e = s + 1;
         while (e < L && S[e] == KIND_CURVE)
             ++e;
         if (e - s >= 2) {
-            const bool local = e < L;
+            const bool local = e < L || (F + 1 <= cut.keptEnd && !startSolved);
             const int lo = S[s] == KIND_TANGENT ? s - 1 : s, hi = e + 1;
             const bool before = hi <= cut.keptEnd;
             const bool behind = lo >= cut.movedFrom && cut.shift <= 0;
-            runs.push_back({s, e, local && (before || behind)});
+            const bool kept = local && (before || behind);
+            runs.push_back({s, e, kept});
+            startSolved |= s == F && !kept;
             if (local && behind && cut.shift != 0) {
                 const int lengthTo = S[e] == KIND_TANGENT ? e : e - 1;
                 for (int i = lo; i <= e; ++i) {
