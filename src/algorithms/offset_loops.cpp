@@ -312,14 +312,14 @@ private:
 
 // What the crossing test of two pieces can accept: pickpt_ takes a point
 // only within the chord of one arc of each piece's biarc (of the piece
-// itself when it has none), plus the extent margin, of that arc's first
-// point. Kept per piece, as the test sees the piece (kinds without marks,
+// itself when it has none), plus the extent margin, of both ends of that
+// arc. Kept per piece, as the test sees the piece (kinds without marks,
 // the closing piece read from the start), with one circle about the first
-// point that holds both arcs' circles.
+// point that holds both arcs' circles about their first points.
 struct PieceReach {
     bool arc = false;
     int n = 0;
-    double cx[2] = {}, cy[2] = {}, r[2] = {};
+    double cx[2] = {}, cy[2] = {}, ex[2] = {}, ey[2] = {}, r[2] = {};
     double all = 0;
 };
 
@@ -347,6 +347,8 @@ PieceReach reachOf(int16_t* kinds, const float* x, const float* y, float* tx, fl
     auto add = [&](float sx, float sy, float ex, float ey) {
         reach.cx[reach.n] = sx;
         reach.cy[reach.n] = sy;
+        reach.ex[reach.n] = ex;
+        reach.ey[reach.n] = ey;
         reach.r[reach.n] = std::fabs(length(double(ex) - sx, double(ey) - sy) + double(geo_tolerances.extent_tol));
         ++reach.n;
     };
@@ -384,7 +386,10 @@ bool outOfReach(const PieceReach& p, const PieceReach& q)
         return true;
     for (int i = 0; i < p.n; ++i)
         for (int j = 0; j < q.n; ++j)
-            if (!apart(p.cx[i], p.cy[i], p.r[i], q.cx[j], q.cy[j], q.r[j]))
+            if (!apart(p.cx[i], p.cy[i], p.r[i], q.cx[j], q.cy[j], q.r[j])
+                && !apart(p.ex[i], p.ey[i], p.r[i], q.cx[j], q.cy[j], q.r[j])
+                && !apart(p.cx[i], p.cy[i], p.r[i], q.ex[j], q.ey[j], q.r[j])
+                && !apart(p.ex[i], p.ey[i], p.r[i], q.ex[j], q.ey[j], q.r[j]))
                 return false;
     return true;
 }
