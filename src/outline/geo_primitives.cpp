@@ -6,6 +6,8 @@
 #include "outline/spline_tangents.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 GEO_TOLERANCES geo_tolerances = {0.1f, 0.1f, 0.00001f, 0.1f};
@@ -286,6 +288,55 @@ struct Element {
     float jx = 0, jy = 0, r1 = 0, c1x = 0, c1y = 0, r2 = 0, c2x = 0, c2y = 0;
 };
 
+// The biarcs of recent elements, by the exact bits of the ends and
+// tangents they were fitted to. The loop search tries each piece of its
+// window against many others, and legfit_ depends on these eight numbers
+// alone: a piece met again with the same bits gets the biarc it got before.
+class BiarcMemo {
+public:
+    // The fit of e's ends with tangents t0 and t1; e.biarc tells whether one
+    // was found (the other fields then hold what legfit_ left).
+    void fit(Element& e, float t0x, float t0y, float t1x, float t1y)
+    {
+        const float in[INPUTS] = {e.ax, e.ay, t0x, t0y, e.bx, e.by, t1x, t1y};
+        uint32_t bits[INPUTS];
+        std::memcpy(bits, in, sizeof bits);
+        uint32_t h = 0;
+        for (uint32_t b : bits)
+            h = (h ^ b) * HASH_MULTIPLIER;
+        Entry& slot = slots_[(h >> HASH_SHIFT) % SLOTS];
+        if (!slot.used || std::memcmp(slot.bits, bits, sizeof bits) != 0) {
+            slot.used = true;
+            std::memcpy(slot.bits, bits, sizeof bits);
+            int st = 1;
+            legfit_(&e.ax, &e.ay, &t0x, &t0y, &e.bx, &e.by, &t1x, &t1y, &e.jx, &e.jy, &e.r1, &e.c1x, &e.c1y,
+                    &e.r2, &e.c2x, &e.c2y, &st);
+            e.biarc = st == 0;
+            slot.fit = e;
+            return;
+        }
+        const Element& f = slot.fit;
+        e.biarc = f.biarc;
+        e.jx = f.jx, e.jy = f.jy;
+        e.r1 = f.r1, e.c1x = f.c1x, e.c1y = f.c1y;
+        e.r2 = f.r2, e.c2x = f.c2x, e.c2y = f.c2y;
+    }
+
+private:
+    static const int INPUTS = 8;
+    static const size_t SLOTS = 64;
+    static const uint32_t HASH_MULTIPLIER = 0x9E3779B1u;
+    static const int HASH_SHIFT = 16;
+    struct Entry {
+        bool used = false;
+        uint32_t bits[INPUTS];
+        Element fit;
+    };
+    Entry slots_[SLOTS];
+};
+
+thread_local BiarcMemo biarcMemo;
+
 Element elementOf(const int16_t* kinds, const float* x, const float* y, const float* tx, const float* ty,
                   const float* corner, int i, int j)
 {
@@ -303,10 +354,7 @@ Element elementOf(const int16_t* kinds, const float* x, const float* y, const fl
             t1x = CT[i - 1];
             t1y = CT[i];
         }
-        int st = 1;
-        legfit_(&e.ax, &e.ay, &t0x, &t0y, &e.bx, &e.by, &t1x, &t1y, &e.jx, &e.jy, &e.r1, &e.c1x, &e.c1y, &e.r2,
-                &e.c2x, &e.c2y, &st);
-        e.biarc = st == 0;
+        biarcMemo.fit(e, t0x, t0y, t1x, t1y);
     }
     return e;
 }
