@@ -382,6 +382,9 @@ void elemcross_(const float* sx, const float* sy, const int16_t* skind, const fl
         }
         return;
     }
+    // No point the picker would take: the circles need not be met.
+    if (!pickmeet(pickreach(A.ax, A.ay, A.bx, A.by), pickreach(B.ax, B.ay, B.bx, B.by)))
+        return;
     if (A.arc != B.arc) {
         const Piece& arc = A.arc ? A : B;
         const Piece& line = A.arc ? B : A;

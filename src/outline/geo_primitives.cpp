@@ -282,10 +282,44 @@ void pickpt_(const float* a1x, const float* a1y, const float* b1x, const float* 
 
 namespace {
 
+// Segments longer than this may give pickpt_ an infinite reach in float.
+const double REACH_LONGEST_SQ = 1e36;
+// Margins of a reach over the float tests of pickpt_, whose rounding moves
+// a bound by a few parts in ten million.
+const double REACH_RELATIVE = 1e-5;
+const double REACH_ABSOLUTE = 1e-3;
+
+} // namespace
+
+// A point within D of both ends of a segment of length L lies within
+// sqrt(D * D - L * L / 4) of its middle.
+PickReach pickreach(float ax, float ay, float bx, float by)
+{
+    const double dx = double(bx) - ax, dy = double(by) - ay, l2 = dx * dx + dy * dy;
+    if (!(l2 < REACH_LONGEST_SQ))
+        return {0, 0, INFINITY};
+    const double d = (std::sqrt(l2) + geo_tolerances.extent_tol) * (1 + REACH_RELATIVE) + REACH_ABSOLUTE;
+    const double q = d * d - l2 / 4;
+    return {double(ax) + bx, double(ay) + by, q > 0 ? q : 0};
+}
+
+// The disks meet when the distance of the middles, |s2 - s1| / 2, is at most
+// r1 + r2, whose square is q1 + q2 + 2 sqrt(q1 q2). An unbounded reach makes
+// the right side infinite or not a number: the test below then holds.
+bool pickmeet(const PickReach& a, const PickReach& b)
+{
+    const double dx = b.sx - a.sx, dy = b.sy - a.sy;
+    return !(dx * dx + dy * dy > 4 * (a.q + b.q + 2 * std::sqrt(a.q * b.q)));
+}
+
+namespace {
+
 struct Element {
     float ax, ay, bx, by;   // end points
     bool biarc = false;
     float jx = 0, jy = 0, r1 = 0, c1x = 0, c1y = 0, r2 = 0, c2x = 0, c2y = 0;
+    // Of a biarc: the reaches of its arcs' chords (start to join, join to end).
+    PickReach reach1{}, reach2{};
 };
 
 // The biarcs of recent elements, by the exact bits of the ends and
@@ -312,6 +346,10 @@ public:
             legfit_(&e.ax, &e.ay, &t0x, &t0y, &e.bx, &e.by, &t1x, &t1y, &e.jx, &e.jy, &e.r1, &e.c1x, &e.c1y,
                     &e.r2, &e.c2x, &e.c2y, &st);
             e.biarc = st == 0;
+            if (e.biarc) {
+                e.reach1 = pickreach(e.ax, e.ay, e.jx, e.jy);
+                e.reach2 = pickreach(e.jx, e.jy, e.bx, e.by);
+            }
             slot.fit = e;
             return;
         }
@@ -320,6 +358,7 @@ public:
         e.jx = f.jx, e.jy = f.jy;
         e.r1 = f.r1, e.c1x = f.c1x, e.c1y = f.c1y;
         e.r2 = f.r2, e.c2x = f.c2x, e.c2y = f.c2y;
+        e.reach1 = f.reach1, e.reach2 = f.reach2;
     }
 
 private:
@@ -383,10 +422,12 @@ void elemsect_(const int16_t* kinds, const float* x, const float* y, const float
             *status = 0;
         return;
     }
-    struct Arc { float cx, cy, r, sx, sy, ex, ey; };
+    // A pair of arcs (or an arc and the line) is met only where pickpt_ may
+    // take a point for both: elsewhere it would reject whatever they gave.
+    struct Arc { float cx, cy, r, sx, sy, ex, ey; PickReach reach; };
     auto arcsOf = [](const Element& e, Arc out[2]) {
-        out[0] = {e.c1x, e.c1y, e.r1, e.ax, e.ay, e.jx, e.jy};
-        out[1] = {e.c2x, e.c2y, e.r2, e.jx, e.jy, e.bx, e.by};
+        out[0] = {e.c1x, e.c1y, e.r1, e.ax, e.ay, e.jx, e.jy, e.reach1};
+        out[1] = {e.c2x, e.c2y, e.r2, e.jx, e.jy, e.bx, e.by, e.reach2};
     };
     if (e1.biarc && e2.biarc) {
         Arc a1[2], a2[2];
@@ -396,6 +437,8 @@ void elemsect_(const int16_t* kinds, const float* x, const float* y, const float
         for (const auto& o : order) {
             const Arc& p = a1[o[0]];
             const Arc& q = a2[o[1]];
+            if (!pickmeet(p.reach, q.reach))
+                continue;
             float xa, ya, xb, yb;
             int st = 0, mode = 0;
             circsect_(&p.cx, &p.cy, &p.r, &mode, &q.cx, &q.cy, &q.r, &xa, &ya, &xb, &yb, &st);
@@ -413,8 +456,11 @@ void elemsect_(const int16_t* kinds, const float* x, const float* y, const float
     const Element& line = firstIsArc ? e2 : e1;
     Arc arcs[2];
     arcsOf(arcEl, arcs);
+    const PickReach lineReach = pickreach(line.ax, line.ay, line.bx, line.by);
     for (int k = 0; k < 2; ++k) {
         const Arc& a = arcs[k];
+        if (!pickmeet(a.reach, lineReach))
+            continue;
         float xa, ya, xb, yb;
         int st = 0;
         circline_(&a.cx, &a.cy, &a.r, &line.ax, &line.ay, &line.bx, &line.by, &xa, &ya, &xb, &yb, &st);

@@ -26,6 +26,16 @@ void circsect_(const float* c1x, const float* c1y, const float* r1, const int* m
 void pickpt_(const float* a1x, const float* a1y, const float* b1x, const float* b1y, const float* a2x,
              const float* a2y, const float* b2x, const float* b2y, const float* p1x, const float* p1y,
              const float* p2x, const float* p2y, float* xs, float* ys, int* status);
+// Where the points lie that pickpt_ may take for a segment: within a disk
+// about its middle, of twice the middle (sx, sy) and squared radius q; q is
+// infinite (the reach unbounded) when the segment is too long or not finite.
+struct PickReach {
+    double sx, sy, q;
+};
+PickReach pickreach(float ax, float ay, float bx, float by);
+// False only when no point can pass pickpt_'s test for two segments of these
+// reaches, so that a caller may leave out the crossing it would test.
+bool pickmeet(const PickReach& a, const PickReach& b);
 void elemsect_(const int16_t* kinds, const float* x, const float* y, const float* tx, const float* ty,
                const float* corner, const int* i1, const int* j1, const int* i2, const int* j2, float* xs,
                float* ys, int* status);
