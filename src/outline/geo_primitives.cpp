@@ -303,15 +303,6 @@ PickReach pickreach(float ax, float ay, float bx, float by)
     return {double(ax) + bx, double(ay) + by, q > 0 ? q : 0};
 }
 
-// The disks meet when the distance of the middles, |s2 - s1| / 2, is at most
-// r1 + r2, whose square is q1 + q2 + 2 sqrt(q1 q2). An unbounded reach makes
-// the right side infinite or not a number: the test below then holds.
-bool pickmeet(const PickReach& a, const PickReach& b)
-{
-    const double dx = b.sx - a.sx, dy = b.sy - a.sy;
-    return !(dx * dx + dy * dy > 4 * (a.q + b.q + 2 * std::sqrt(a.q * b.q)));
-}
-
 namespace {
 
 struct Element {
@@ -368,13 +359,13 @@ private:
     static const int HASH_SHIFT = 16;
     struct Entry {
         bool used = false;
-        uint32_t bits[INPUTS];
-        Element fit;
+        uint32_t bits[INPUTS] = {};
+        Element fit{};
     };
     Entry slots_[SLOTS];
 };
 
-thread_local BiarcMemo biarcMemo;
+constinit thread_local BiarcMemo biarcMemo;
 
 Element elementOf(const int16_t* kinds, const float* x, const float* y, const float* tx, const float* ty,
                   const float* corner, int i, int j)

@@ -3,6 +3,7 @@
 // tidying, signed line distance. Arguments by address, arrays from 1.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 struct GEO_TOLERANCES {
@@ -34,8 +35,15 @@ struct PickReach {
 };
 PickReach pickreach(float ax, float ay, float bx, float by);
 // False only when no point can pass pickpt_'s test for two segments of these
-// reaches, so that a caller may leave out the crossing it would test.
-bool pickmeet(const PickReach& a, const PickReach& b);
+// reaches, so that a caller may leave out the crossing it would test. The
+// disks meet when the distance of the middles, |s2 - s1| / 2, is at most
+// r1 + r2, whose square is q1 + q2 + 2 sqrt(q1 q2); an unbounded reach makes
+// the right side infinite or not a number, and the test holds.
+inline bool pickmeet(const PickReach& a, const PickReach& b)
+{
+    const double dx = b.sx - a.sx, dy = b.sy - a.sy;
+    return !(dx * dx + dy * dy > 4 * (a.q + b.q + 2 * std::sqrt(a.q * b.q)));
+}
 void elemsect_(const int16_t* kinds, const float* x, const float* y, const float* tx, const float* ty,
                const float* corner, const int* i1, const int* j1, const int* i2, const int* j2, float* xs,
                float* ys, int* status);
