@@ -6,6 +6,18 @@
 #include <cmath>
 #include <cstdint>
 
+// std::fmin and std::fmax as the C library gives them, without a call for
+// ordered numbers: the smaller (larger) of two, the second when they are
+// equal; numbers that do not compare go to the library.
+inline float fminOrdered(float a, float b)
+{
+    return std::isunordered(a, b) ? std::fmin(a, b) : a < b ? a : b;
+}
+inline float fmaxOrdered(float a, float b)
+{
+    return std::isunordered(a, b) ? std::fmax(a, b) : a > b ? a : b;
+}
+
 struct GEO_TOLERANCES {
     float extent_tol;   // margin on an element's chord when picking a point
     float offset_tol;   // offset below which parallel lines are collinear
