@@ -66,7 +66,7 @@ int windowCode(float ax, float ay, float bx, float by, float xs, float ys, float
     bool alongY = std::fabs(bx - ax) <= std::fabs(by - ay);
     float v = alongY ? ys : xs;
     float ca = alongY ? ay : ax, cb = alongY ? by : bx;
-    float lo = std::fmin(ca, cb), hi = std::fmax(ca, cb);
+    float lo = fminOrdered(ca, cb), hi = fmaxOrdered(ca, cb);
     int loCode = ca <= cb ? codeA : codeB, hiCode = ca <= cb ? codeB : codeA;
     if (ca == cb)
         loCode = codeA, hiCode = codeB;
@@ -88,7 +88,7 @@ void segsectbox_(const float* x1, const float* y1, const float* x2, const float*
     *status = 0;
     float w = geo_tolerances.window_tol;
     auto rejected = [w](float a1, float a2, float b1, float b2) {
-        float lo = std::fmin(a1, a2), hi = std::fmax(a1, a2);
+        float lo = fminOrdered(a1, a2), hi = fmaxOrdered(a1, a2);
         return (b1 > hi + w && b2 > hi + w) || (b1 < lo - w && b2 < lo - w);
     };
     if (rejected(*x1, *x2, *x3, *x4) || rejected(*y1, *y2, *y3, *y4))
@@ -184,7 +184,7 @@ void circline_(const float* cx, const float* cy, const float* r, const float* x1
     }
     *status = 1;
     float t = m * c / k;
-    float s = std::sqrt(std::fmax(k * R * R - c * c, 0.0f)) / k;
+    float s = std::sqrt(fmaxOrdered(k * R * R - c * c, 0.0f)) / k;
     if (steep) {
         *ya = *cy - t + s;
         *yb = *cy - t - s;
@@ -326,9 +326,9 @@ public:
         const float in[INPUTS] = {e.ax, e.ay, t0x, t0y, e.bx, e.by, t1x, t1y};
         uint32_t bits[INPUTS];
         std::memcpy(bits, in, sizeof bits);
-        uint32_t h = 0;
-        for (uint32_t b : bits)
-            h = (h ^ b) * HASH_MULTIPLIER;
+        // The ends alone tell the pieces of one contour apart.
+        const uint32_t h = ((bits[0] ^ bits[1] * HASH_MULTIPLIER) ^ (bits[4] ^ bits[5] * HASH_MULTIPLIER))
+            * HASH_MULTIPLIER;
         Entry& slot = slots_[(h >> HASH_SHIFT) % SLOTS];
         if (!slot.used || std::memcmp(slot.bits, bits, sizeof bits) != 0) {
             slot.used = true;
