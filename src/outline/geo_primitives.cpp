@@ -260,20 +260,23 @@ void pickpt_(const float* a1x, const float* a1y, const float* b1x, const float* 
 {
     *status = 1;
     float e = geo_tolerances.extent_tol;
-    float D1 = std::hypot(*b1x - *a1x, *b1y - *a1y) + e;
-    float D2 = std::hypot(*b2x - *a2x, *b2y - *a2y) + e;
-    D1 *= D1;
-    D2 *= D2;
     auto d2 = [](float ax, float ay, float bx, float by) { return (ax - bx) * (ax - bx) + (ay - by) * (ay - by); };
-    auto within = [&](float px, float py) {
-        return d2(px, py, *a1x, *a1y) <= D1 && d2(px, py, *b1x, *b1y) <= D1 && d2(px, py, *a2x, *a2y) <= D2
-            && d2(px, py, *b2x, *b2y) <= D2;
-    };
-    if (within(*p1x, *p1y)) {
+    float D1 = std::hypot(*b1x - *a1x, *b1y - *a1y) + e;
+    D1 *= D1;
+    auto within1 = [&](float px, float py) { return d2(px, py, *a1x, *a1y) <= D1 && d2(px, py, *b1x, *b1y) <= D1; };
+    const bool near1 = within1(*p1x, *p1y), near2 = within1(*p2x, *p2y);
+    // Neither point lies within the first segment's extent: the second's
+    // need not be measured.
+    if (!near1 && !near2)
+        return;
+    float D2 = std::hypot(*b2x - *a2x, *b2y - *a2y) + e;
+    D2 *= D2;
+    auto within2 = [&](float px, float py) { return d2(px, py, *a2x, *a2y) <= D2 && d2(px, py, *b2x, *b2y) <= D2; };
+    if (near1 && within2(*p1x, *p1y)) {
         *xs = *p1x;
         *ys = *p1y;
         *status = 0;
-    } else if (within(*p2x, *p2y)) {
+    } else if (near2 && within2(*p2x, *p2y)) {
         *xs = *p2x;
         *ys = *p2y;
         *status = 0;
