@@ -303,7 +303,7 @@ PickReach pickreach(float ax, float ay, float bx, float by)
         return {0, 0, INFINITY};
     const double d = (std::sqrt(l2) + geo_tolerances.extent_tol) * (1 + REACH_RELATIVE) + REACH_ABSOLUTE;
     const double q = d * d - l2 / 4;
-    return {double(ax) + bx, double(ay) + by, q > 0 ? q : 0};
+    return {double(ax) + bx, double(ay) + by, q > 0 ? std::sqrt(q) : 0};
 }
 
 namespace {
