@@ -1,5 +1,7 @@
 #include "algorithms/element_store.h"
 
+#include "outline/geo_primitives.h"
+
 #include <cmath>
 
 namespace {
@@ -55,6 +57,12 @@ int ElementStore::contourOf(int k) const
 {
     if (k < 1 || k > cend(nc))
         return 0;
+    // The walks over the elements ask for them in order: the contour of the
+    // last answer mostly holds k too. The contours' ends rise strictly, so
+    // it is the one the search below would find.
+    const int last = lastContour_;
+    if (last >= 1 && last <= nc && cend(last - 1) < k && k <= cend(last))
+        return last;
     int lo = 1, hi = nc;
     while (lo < hi) {
         int mid = (lo + hi) / 2;
@@ -63,6 +71,7 @@ int ElementStore::contourOf(int k) const
         else
             hi = mid;
     }
+    lastContour_ = lo;
     return lo;
 }
 
@@ -105,10 +114,10 @@ void ElementStore::elementBox(int k, bool arc, float* xmin, float* xmax, float* 
 {
     float x1 = elx(k), y1 = ely(k), x2, y2;
     endPoint(k, &x2, &y2);
-    *xmin = std::fmin(x1, x2);
-    *xmax = std::fmax(x1, x2);
-    *ymin = std::fmin(y1, y2);
-    *ymax = std::fmax(y1, y2);
+    *xmin = fminOrdered(x1, x2);
+    *xmax = fmaxOrdered(x1, x2);
+    *ymin = fminOrdered(y1, y2);
+    *ymax = fmaxOrdered(y1, y2);
     if (!arc)
         return;
     float cx = elcx(k), cy = elcy(k), r = std::fabs(elr(k));

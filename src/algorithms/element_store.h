@@ -123,4 +123,6 @@ private:
     std::array<std::array<float, 4>, 2> setbox_{};
     std::array<int, ELEMENT_CONTOUR_CAPACITY> cdepth_{}, cparent_{}, csense_{}, clayer_{};
     std::array<std::array<int, ELEMENT_NESTING_CAPACITY>, ELEMENT_CONTOUR_CAPACITY> cinside_{};
+    // The contour contourOf found last.
+    mutable int lastContour_ = 0;
 };

@@ -282,6 +282,70 @@ struct SplitLayout {
     }
 };
 
+// A piece and, once asked for, the reach of its chord: the self-crossing
+// search tries one B against many A.
+struct ReachedPiece {
+    Piece piece;
+    PickReach reach{};
+    bool reached = false;
+
+    const PickReach& chordReach()
+    {
+        if (!reached) {
+            reach = pickreach(piece.ax, piece.ay, piece.bx, piece.by);
+            reached = true;
+        }
+        return reach;
+    }
+};
+
+// The crossing elemcross_ finds of pieces A and B.
+void crossPieces(const Piece& A, ReachedPiece& reachedB, float* X, float* Y, int* status)
+{
+    *status = 1;
+    const Piece& B = reachedB.piece;
+    // A crossing just made lies on the end of the elements it cut: read as
+    // lines they meet there only, not again on the circles.
+    auto isLast = [&](float px, float py) { return px == *X && py == *Y; };
+    bool aArc = A.arc, bArc = B.arc;
+    if (isLast(A.ax, A.ay) || isLast(A.bx, A.by) || isLast(B.ax, B.ay) || isLast(B.bx, B.by))
+        aArc = bArc = false;
+    float px = 0, py = 0, qx = 0, qy = 0;
+    int st = 0;
+    if (!aArc && !bArc) {
+        segsectbox_(&A.ax, &A.ay, &A.bx, &A.by, &B.ax, &B.ay, &B.bx, &B.by, &px, &py, &st);
+        // Coordinates near the float range can overflow into no point at all.
+        if (st > 1 && std::isfinite(px) && std::isfinite(py)) {
+            *X = px;
+            *Y = py;
+            *status = 0;
+        }
+        return;
+    }
+    // No point the picker would take: the circles need not be met.
+    if (!pickmeet(pickreach(A.ax, A.ay, A.bx, A.by), reachedB.chordReach()))
+        return;
+    if (aArc != bArc) {
+        const Piece& arc = aArc ? A : B;
+        const Piece& line = aArc ? B : A;
+        circline_(&arc.cx, &arc.cy, &arc.r, &line.ax, &line.ay, &line.bx, &line.by, &px, &py, &qx, &qy, &st);
+        if (st != 1 && st != 2)
+            return;
+    } else {
+        int orientation = A.type == ELEM_ARC_CCW ? 1 : -1;
+        circsect_(&A.cx, &A.cy, &A.r, &orientation, &B.cx, &B.cy, &B.r, &px, &py, &qx, &qy, &st);
+        if (st != 2)
+            return;
+    }
+    float rx = 0, ry = 0;
+    pickpt_(&A.ax, &A.ay, &A.bx, &A.by, &B.ax, &B.ay, &B.bx, &B.by, &px, &py, &qx, &qy, &rx, &ry, &st);
+    if (st == 0 && std::isfinite(rx) && std::isfinite(ry)) {
+        *X = rx;
+        *Y = ry;
+        *status = 0;
+    }
+}
+
 int16_t promoted(int16_t code)
 {
     return elemBase(code) == KIND_JUNCTION ? makeCode(KIND_CURVE, elemType(code)) : code;
@@ -363,44 +427,8 @@ void elemcross_(const float* sx, const float* sy, const int16_t* skind, const fl
                 const float* w9, const int* a0, const int* a1, const int* b0, const int* b1, float* X, float* Y,
                 int* status)
 {
-    *status = 1;
-    Piece A = pieceAt(skind, sx, sy, w7, w8, w9, *a0, *a1), B = pieceAt(skind, sx, sy, w7, w8, w9, *b0, *b1);
-    // A crossing just made lies on the end of the elements it cut: read as
-    // lines they meet there only, not again on the circles.
-    auto isLast = [&](float px, float py) { return px == *X && py == *Y; };
-    if (isLast(A.ax, A.ay) || isLast(A.bx, A.by) || isLast(B.ax, B.ay) || isLast(B.bx, B.by))
-        A.arc = B.arc = false;
-    float px = 0, py = 0, qx = 0, qy = 0;
-    int st = 0;
-    if (!A.arc && !B.arc) {
-        segsectbox_(&A.ax, &A.ay, &A.bx, &A.by, &B.ax, &B.ay, &B.bx, &B.by, &px, &py, &st);
-        // Coordinates near the float range can overflow into no point at all.
-        if (st > 1 && std::isfinite(px) && std::isfinite(py)) {
-            *X = px;
-            *Y = py;
-            *status = 0;
-        }
-        return;
-    }
-    if (A.arc != B.arc) {
-        const Piece& arc = A.arc ? A : B;
-        const Piece& line = A.arc ? B : A;
-        circline_(&arc.cx, &arc.cy, &arc.r, &line.ax, &line.ay, &line.bx, &line.by, &px, &py, &qx, &qy, &st);
-        if (st != 1 && st != 2)
-            return;
-    } else {
-        int orientation = A.type == ELEM_ARC_CCW ? 1 : -1;
-        circsect_(&A.cx, &A.cy, &A.r, &orientation, &B.cx, &B.cy, &B.r, &px, &py, &qx, &qy, &st);
-        if (st != 2)
-            return;
-    }
-    float rx = 0, ry = 0;
-    pickpt_(&A.ax, &A.ay, &A.bx, &A.by, &B.ax, &B.ay, &B.bx, &B.by, &px, &py, &qx, &qy, &rx, &ry, &st);
-    if (st == 0 && std::isfinite(rx) && std::isfinite(ry)) {
-        *X = rx;
-        *Y = ry;
-        *status = 0;
-    }
+    ReachedPiece B{pieceAt(skind, sx, sy, w7, w8, w9, *b0, *b1)};
+    crossPieces(pieceAt(skind, sx, sy, w7, w8, w9, *a0, *a1), B, X, Y, status);
 }
 
 void splitat_(const int*, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx, float* sy,
@@ -605,6 +633,7 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
         // and its point when it does.
         int a0 = 0, a1 = 0;
         float X = 0, Y = 0;
+        ReachedPiece B{pieceOf(e, b0, b1)};
         auto splitsAt = [&](int a) {
             if (!mayCross(boxes[size_t(a - h)], boxes[size_t(b1 - h)]))
                 return false;
@@ -613,7 +642,7 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
             X = lastcross.set ? lastcross.x : std::numeric_limits<float>::max();
             Y = lastcross.set ? lastcross.y : std::numeric_limits<float>::max();
             int st = 1;
-            elemcross_(sx, sy, skind, w7, w8, w9, &a0, &a1, &b0, &b1, &X, &Y, &st);
+            crossPieces(pieceOf(e, a0, a1), B, &X, &Y, &st);
             if (st != 0)
                 return false;
             if (a1 == b0 - 1 && shortElement(e, b0 - 1, b0))

@@ -6,6 +6,8 @@
 #include "outline/spline_tangents.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 GEO_TOLERANCES geo_tolerances = {0.1f, 0.1f, 0.00001f, 0.1f};
@@ -64,7 +66,7 @@ int windowCode(float ax, float ay, float bx, float by, float xs, float ys, float
     bool alongY = std::fabs(bx - ax) <= std::fabs(by - ay);
     float v = alongY ? ys : xs;
     float ca = alongY ? ay : ax, cb = alongY ? by : bx;
-    float lo = std::fmin(ca, cb), hi = std::fmax(ca, cb);
+    float lo = fminOrdered(ca, cb), hi = fmaxOrdered(ca, cb);
     int loCode = ca <= cb ? codeA : codeB, hiCode = ca <= cb ? codeB : codeA;
     if (ca == cb)
         loCode = codeA, hiCode = codeB;
@@ -86,7 +88,7 @@ void segsectbox_(const float* x1, const float* y1, const float* x2, const float*
     *status = 0;
     float w = geo_tolerances.window_tol;
     auto rejected = [w](float a1, float a2, float b1, float b2) {
-        float lo = std::fmin(a1, a2), hi = std::fmax(a1, a2);
+        float lo = fminOrdered(a1, a2), hi = fmaxOrdered(a1, a2);
         return (b1 > hi + w && b2 > hi + w) || (b1 < lo - w && b2 < lo - w);
     };
     if (rejected(*x1, *x2, *x3, *x4) || rejected(*y1, *y2, *y3, *y4))
@@ -182,7 +184,7 @@ void circline_(const float* cx, const float* cy, const float* r, const float* x1
     }
     *status = 1;
     float t = m * c / k;
-    float s = std::sqrt(std::fmax(k * R * R - c * c, 0.0f)) / k;
+    float s = std::sqrt(fmaxOrdered(k * R * R - c * c, 0.0f)) / k;
     if (steep) {
         *ya = *cy - t + s;
         *yb = *cy - t - s;
@@ -258,20 +260,23 @@ void pickpt_(const float* a1x, const float* a1y, const float* b1x, const float* 
 {
     *status = 1;
     float e = geo_tolerances.extent_tol;
-    float D1 = std::hypot(*b1x - *a1x, *b1y - *a1y) + e;
-    float D2 = std::hypot(*b2x - *a2x, *b2y - *a2y) + e;
-    D1 *= D1;
-    D2 *= D2;
     auto d2 = [](float ax, float ay, float bx, float by) { return (ax - bx) * (ax - bx) + (ay - by) * (ay - by); };
-    auto within = [&](float px, float py) {
-        return d2(px, py, *a1x, *a1y) <= D1 && d2(px, py, *b1x, *b1y) <= D1 && d2(px, py, *a2x, *a2y) <= D2
-            && d2(px, py, *b2x, *b2y) <= D2;
-    };
-    if (within(*p1x, *p1y)) {
+    float D1 = std::hypot(*b1x - *a1x, *b1y - *a1y) + e;
+    D1 *= D1;
+    auto within1 = [&](float px, float py) { return d2(px, py, *a1x, *a1y) <= D1 && d2(px, py, *b1x, *b1y) <= D1; };
+    const bool near1 = within1(*p1x, *p1y), near2 = within1(*p2x, *p2y);
+    // Neither point lies within the first segment's extent: the second's
+    // need not be measured.
+    if (!near1 && !near2)
+        return;
+    float D2 = std::hypot(*b2x - *a2x, *b2y - *a2y) + e;
+    D2 *= D2;
+    auto within2 = [&](float px, float py) { return d2(px, py, *a2x, *a2y) <= D2 && d2(px, py, *b2x, *b2y) <= D2; };
+    if (near1 && within2(*p1x, *p1y)) {
         *xs = *p1x;
         *ys = *p1y;
         *status = 0;
-    } else if (within(*p2x, *p2y)) {
+    } else if (near2 && within2(*p2x, *p2y)) {
         *xs = *p2x;
         *ys = *p2y;
         *status = 0;
@@ -280,11 +285,90 @@ void pickpt_(const float* a1x, const float* a1y, const float* b1x, const float* 
 
 namespace {
 
+// Segments longer than this may give pickpt_ an infinite reach in float.
+const double REACH_LONGEST_SQ = 1e36;
+// Margins of a reach over the float tests of pickpt_, whose rounding moves
+// a bound by a few parts in ten million.
+const double REACH_RELATIVE = 1e-5;
+const double REACH_ABSOLUTE = 1e-3;
+
+} // namespace
+
+// A point within D of both ends of a segment of length L lies within
+// sqrt(D * D - L * L / 4) of its middle.
+PickReach pickreach(float ax, float ay, float bx, float by)
+{
+    const double dx = double(bx) - ax, dy = double(by) - ay, l2 = dx * dx + dy * dy;
+    if (!(l2 < REACH_LONGEST_SQ))
+        return {0, 0, INFINITY};
+    const double d = (std::sqrt(l2) + geo_tolerances.extent_tol) * (1 + REACH_RELATIVE) + REACH_ABSOLUTE;
+    const double q = d * d - l2 / 4;
+    return {double(ax) + bx, double(ay) + by, q > 0 ? std::sqrt(q) : 0};
+}
+
+namespace {
+
 struct Element {
     float ax, ay, bx, by;   // end points
     bool biarc = false;
     float jx = 0, jy = 0, r1 = 0, c1x = 0, c1y = 0, r2 = 0, c2x = 0, c2y = 0;
+    // Of a biarc: the reaches of its arcs' chords (start to join, join to end).
+    PickReach reach1{}, reach2{};
 };
+
+// The biarcs of recent elements, by the exact bits of the ends and
+// tangents they were fitted to. The loop search tries each piece of its
+// window against many others, and legfit_ depends on these eight numbers
+// alone: a piece met again with the same bits gets the biarc it got before.
+class BiarcMemo {
+public:
+    // The fit of e's ends with tangents t0 and t1; e.biarc tells whether one
+    // was found (the other fields then hold what legfit_ left).
+    void fit(Element& e, float t0x, float t0y, float t1x, float t1y)
+    {
+        const float in[INPUTS] = {e.ax, e.ay, t0x, t0y, e.bx, e.by, t1x, t1y};
+        uint32_t bits[INPUTS];
+        std::memcpy(bits, in, sizeof bits);
+        // The ends alone tell the pieces of one contour apart.
+        const uint32_t h = ((bits[0] ^ bits[1] * HASH_MULTIPLIER) ^ (bits[4] ^ bits[5] * HASH_MULTIPLIER))
+            * HASH_MULTIPLIER;
+        Entry& slot = slots_[(h >> HASH_SHIFT) % SLOTS];
+        if (!slot.used || std::memcmp(slot.bits, bits, sizeof bits) != 0) {
+            slot.used = true;
+            std::memcpy(slot.bits, bits, sizeof bits);
+            int st = 1;
+            legfit_(&e.ax, &e.ay, &t0x, &t0y, &e.bx, &e.by, &t1x, &t1y, &e.jx, &e.jy, &e.r1, &e.c1x, &e.c1y,
+                    &e.r2, &e.c2x, &e.c2y, &st);
+            e.biarc = st == 0;
+            if (e.biarc) {
+                e.reach1 = pickreach(e.ax, e.ay, e.jx, e.jy);
+                e.reach2 = pickreach(e.jx, e.jy, e.bx, e.by);
+            }
+            slot.fit = e;
+            return;
+        }
+        const Element& f = slot.fit;
+        e.biarc = f.biarc;
+        e.jx = f.jx, e.jy = f.jy;
+        e.r1 = f.r1, e.c1x = f.c1x, e.c1y = f.c1y;
+        e.r2 = f.r2, e.c2x = f.c2x, e.c2y = f.c2y;
+        e.reach1 = f.reach1, e.reach2 = f.reach2;
+    }
+
+private:
+    static const int INPUTS = 8;
+    static const size_t SLOTS = 64;
+    static const uint32_t HASH_MULTIPLIER = 0x9E3779B1u;
+    static const int HASH_SHIFT = 16;
+    struct Entry {
+        bool used = false;
+        uint32_t bits[INPUTS] = {};
+        Element fit{};
+    };
+    Entry slots_[SLOTS];
+};
+
+constinit thread_local BiarcMemo biarcMemo;
 
 Element elementOf(const int16_t* kinds, const float* x, const float* y, const float* tx, const float* ty,
                   const float* corner, int i, int j)
@@ -303,10 +387,7 @@ Element elementOf(const int16_t* kinds, const float* x, const float* y, const fl
             t1x = CT[i - 1];
             t1y = CT[i];
         }
-        int st = 1;
-        legfit_(&e.ax, &e.ay, &t0x, &t0y, &e.bx, &e.by, &t1x, &t1y, &e.jx, &e.jy, &e.r1, &e.c1x, &e.c1y, &e.r2,
-                &e.c2x, &e.c2y, &st);
-        e.biarc = st == 0;
+        biarcMemo.fit(e, t0x, t0y, t1x, t1y);
     }
     return e;
 }
@@ -335,10 +416,12 @@ void elemsect_(const int16_t* kinds, const float* x, const float* y, const float
             *status = 0;
         return;
     }
-    struct Arc { float cx, cy, r, sx, sy, ex, ey; };
+    // A pair of arcs (or an arc and the line) is met only where pickpt_ may
+    // take a point for both: elsewhere it would reject whatever they gave.
+    struct Arc { float cx, cy, r, sx, sy, ex, ey; PickReach reach; };
     auto arcsOf = [](const Element& e, Arc out[2]) {
-        out[0] = {e.c1x, e.c1y, e.r1, e.ax, e.ay, e.jx, e.jy};
-        out[1] = {e.c2x, e.c2y, e.r2, e.jx, e.jy, e.bx, e.by};
+        out[0] = {e.c1x, e.c1y, e.r1, e.ax, e.ay, e.jx, e.jy, e.reach1};
+        out[1] = {e.c2x, e.c2y, e.r2, e.jx, e.jy, e.bx, e.by, e.reach2};
     };
     if (e1.biarc && e2.biarc) {
         Arc a1[2], a2[2];
@@ -348,6 +431,8 @@ void elemsect_(const int16_t* kinds, const float* x, const float* y, const float
         for (const auto& o : order) {
             const Arc& p = a1[o[0]];
             const Arc& q = a2[o[1]];
+            if (!pickmeet(p.reach, q.reach))
+                continue;
             float xa, ya, xb, yb;
             int st = 0, mode = 0;
             circsect_(&p.cx, &p.cy, &p.r, &mode, &q.cx, &q.cy, &q.r, &xa, &ya, &xb, &yb, &st);
@@ -365,8 +450,11 @@ void elemsect_(const int16_t* kinds, const float* x, const float* y, const float
     const Element& line = firstIsArc ? e2 : e1;
     Arc arcs[2];
     arcsOf(arcEl, arcs);
+    const PickReach lineReach = pickreach(line.ax, line.ay, line.bx, line.by);
     for (int k = 0; k < 2; ++k) {
         const Arc& a = arcs[k];
+        if (!pickmeet(a.reach, lineReach))
+            continue;
         float xa, ya, xb, yb;
         int st = 0;
         circline_(&a.cx, &a.cy, &a.r, &line.ax, &line.ay, &line.bx, &line.by, &xa, &ya, &xb, &yb, &st);

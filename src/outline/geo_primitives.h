@@ -3,7 +3,20 @@
 // tidying, signed line distance. Arguments by address, arrays from 1.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+
+// std::fmin and std::fmax as the C library gives them, without a call for
+// ordered numbers: the smaller (larger) of two, the second when they are
+// equal; numbers that do not compare go to the library.
+inline float fminOrdered(float a, float b)
+{
+    return std::isunordered(a, b) ? std::fmin(a, b) : a < b ? a : b;
+}
+inline float fmaxOrdered(float a, float b)
+{
+    return std::isunordered(a, b) ? std::fmax(a, b) : a > b ? a : b;
+}
 
 struct GEO_TOLERANCES {
     float extent_tol;   // margin on an element's chord when picking a point
@@ -26,6 +39,23 @@ void circsect_(const float* c1x, const float* c1y, const float* r1, const int* m
 void pickpt_(const float* a1x, const float* a1y, const float* b1x, const float* b1y, const float* a2x,
              const float* a2y, const float* b2x, const float* b2y, const float* p1x, const float* p1y,
              const float* p2x, const float* p2y, float* xs, float* ys, int* status);
+// Where the points lie that pickpt_ may take for a segment: within a disk
+// about its middle, of twice the middle (sx, sy) and radius r; r is infinite
+// (the reach unbounded) when the segment is too long or not finite.
+struct PickReach {
+    double sx, sy, r;
+};
+PickReach pickreach(float ax, float ay, float bx, float by);
+// False only when no point can pass pickpt_'s test for two segments of these
+// reaches, so that a caller may leave out the crossing it would test. The
+// disks meet when the distance of the middles, |s2 - s1| / 2, is at most
+// r1 + r2; an unbounded reach makes the right side infinite, and the test
+// holds.
+inline bool pickmeet(const PickReach& a, const PickReach& b)
+{
+    const double dx = b.sx - a.sx, dy = b.sy - a.sy, r = a.r + b.r;
+    return !(dx * dx + dy * dy > 4 * r * r);
+}
 void elemsect_(const int16_t* kinds, const float* x, const float* y, const float* tx, const float* ty,
                const float* corner, const int* i1, const int* j1, const int* i2, const int* j2, float* xs,
                float* ys, int* status);
