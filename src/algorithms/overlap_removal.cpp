@@ -51,6 +51,7 @@ struct OverlapWork {
     int ngrp = 0;
 
     ElementStore store;
+    ELEMENT_BOXES boxes;  // the combination's element boxes, for its search
     IntersectionTable table;
     TraceOrder order;
     BoundaryTrace trace{store, table, order};
@@ -655,14 +656,14 @@ int combineSets(int capacity, int* count, int16_t* kinds, float* x, float* y)
         st.setcase += 1;
     if (st.setend[2] <= st.setend[1])
         st.setcase += 2;
-    setboxes_(st);
+    setboxes_(st, &w.boxes);
     if (st.setcase == 0)
         setareas_(st);
     int status;
     setnest_(st, &status);
     if (status != 0)
         return 1;
-    setsect_(st, w.table, &status);
+    setsect_(st, w.table, &status, &w.boxes);
     if (status != 0)
         return 1;
     bndtrace_(w.trace, &status);
