@@ -393,6 +393,10 @@ const float COORD_LIMIT = 1e5f;
 // to be known to well within that margin).
 const double NEAR_THRESHOLD = 1e-3, SIGN_ERROR = 1e-3;
 const float CIRCLE_LIMIT = 1e18f;
+// A point farther than this many radii from an arc's centre in x or y lies
+// clearly outside its circle, float rounding of the distance and the
+// comparison included.
+const float CIRCLE_REACH = 1.01f;
 const double SMALLEST_SQUARE = 1e-12;
 
 CHORD_CHAIN chordChain(const std::vector<RESULT_PIECE>& pieces)
@@ -406,7 +410,8 @@ CHORD_CHAIN chordChain(const std::vector<RESULT_PIECE>& pieces)
     auto link = [&](float x0, float y0, float x1, float y1, const PIECE_PART* arc) {
         chain.links.push_back({x0, y0, x1, y1, std::min(x0, x1) - BOX_GUARD, std::max(x0, x1) + BOX_GUARD,
                                std::min(y0, y1) - BOX_GUARD, std::max(y0, y1) + BOX_GUARD, arc != nullptr,
-                               arc ? arc->cx : 0, arc ? arc->cy : 0, arc ? arc->r : 0});
+                               arc ? arc->cx : 0, arc ? arc->cy : 0, arc ? arc->r : 0,
+                               arc ? std::fabs(arc->r) * CIRCLE_REACH : 0});
     };
     auto join = [&](float x0, float y0, float x1, float y1) {
         if (x0 == x1 && y0 == y1)
@@ -453,6 +458,9 @@ bool chainWinding(const CHORD_CHAIN& chain, float px, float py, int* winding)
     auto arcTurn = [&](const CHORD_LINK& p, int* turn) {
         *turn = 0;
         const float dx = px - p.cx, dy = py - p.cy;
+        // Clear of the circle's square: clearly outside the circle.
+        if (std::fabs(dx) > p.reach || std::fabs(dy) > p.reach)
+            return true;
         // Squares the float arithmetic there holds without overflow, and
         // not so small that it would lose them.
         if (!(std::fabs(dx) < CIRCLE_LIMIT && std::fabs(dy) < CIRCLE_LIMIT && std::fabs(p.r) < CIRCLE_LIMIT))

@@ -40,6 +40,7 @@ struct CHORD_LINK {
     float xlo, xhi, ylo, yhi;
     bool arc;
     float cx, cy, r;
+    float reach;  // a little more than the arc's radius
 };
 
 struct CHORD_CHAIN {
