@@ -64,11 +64,13 @@ void setboxes_(ElementStore& store, ELEMENT_BOXES* boxes)
     }
 }
 
-void setareas_(ElementStore& store)
+void setareas_(ElementStore& store, const std::vector<char>* only)
 {
     if (store.setcase != 0)
         return;
     for (int c = 1; c <= store.setend[2]; ++c) {
+        if (only && (std::size_t(c) >= only->size() || !(*only)[std::size_t(c)]))
+            continue;
         double mx = (double(store.cxmax(c)) + store.cxmin(c)) / 2, my = (double(store.cymax(c)) + store.cymin(c)) / 2;
         double sum = 0;
         int first = store.firstElement(c), last = store.lastElement(c);

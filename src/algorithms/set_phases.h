@@ -30,8 +30,9 @@ struct ELEMENT_BOXES {
 // boxes when given.
 void setboxes_(ElementStore& store, ELEMENT_BOXES* boxes = nullptr);
 // Twice the signed area of every contour (counter-clockwise positive), when
-// both sets hold contours.
-void setareas_(ElementStore& store);
+// both sets hold contours; of the contours c with (*only)[c] set alone when
+// only is given.
+void setareas_(ElementStore& store, const std::vector<char>* only = nullptr);
 // For every contour, the contours of its own set that contain it, the
 // innermost of them and the sense and layer its depth calls for; status 1
 // when a contour lies in more than 30 contours, or when it runs along
