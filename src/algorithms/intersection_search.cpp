@@ -57,8 +57,17 @@ void meet(const ElementStore& s, int K, bool k_arc, int J, bool j_arc, SECT_RESU
 
 } // namespace
 
-void setsect_(const ElementStore& s, IntersectionTable& table, int* status)
+void setsect_(const ElementStore& s, IntersectionTable& table, int* status, const ELEMENT_BOXES* boxes)
 {
+    // An element's box as the box phase took it, where it took it the same
+    // way.
+    auto boxOf = [&](int k, bool arc, float box[4]) {
+        const float* known = boxes ? boxes->find(k, arc) : nullptr;
+        if (known)
+            std::copy_n(known, 4, box);
+        else
+            elementBoxOf(s, k, arc, box);
+    };
     *status = 0;
     table.nip = 0;
     if (s.setcase >= 1)
@@ -75,7 +84,7 @@ void setsect_(const ElementStore& s, IntersectionTable& table, int* status)
     for (int J = set2First; J <= set2Last; ++J) {
         const int kind = s.elkind(J);
         if (kind >= ELEMENT_NEAR_OTHER_SET)
-            elementBoxOf(s, J, kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET, set2Boxes[size_t(J - set2First)].data());
+            boxOf(J, kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET, set2Boxes[size_t(J - set2First)].data());
     }
     // A long contour of set 2 gets a grid of its elements' boxes, made on
     // its first search: an element of set 1 is tried only against the
@@ -116,7 +125,7 @@ void setsect_(const ElementStore& s, IntersectionTable& table, int* status)
         for (int K = s.firstElement(i); K <= s.lastElement(i); ++K) {
             const bool k_arc = s.elkind(K) == ELEMENT_ARC;
             float kbox[4];
-            elementBoxOf(s, K, s.elkind(K) != ELEMENT_LINE, kbox);
+            boxOf(K, s.elkind(K) != ELEMENT_LINE, kbox);
             if (!boxesOverlap(kbox, set2))
                 continue;
             grow(kbox);

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 class ElementStore;
+struct ELEMENT_BOXES;
 
 enum : int { INTERSECTION_ROWS = 2000 };
 
@@ -34,7 +35,9 @@ private:
 
 // Every meeting point of set 1 with the marked elements of set 2 (run
 // setboxes_ first); status 1 when the table would need more than 2000 rows
-// (the rows stored so far remain).
-void setsect_(const ElementStore& store, IntersectionTable& table, int* status);
+// (the rows stored so far remain). boxes, when given, are the element boxes
+// setboxes_ took of the store as it is.
+void setsect_(const ElementStore& store, IntersectionTable& table, int* status,
+              const ELEMENT_BOXES* boxes = nullptr);
 // meets 1 when any element of contour ca meets any element of contour cb.
 void contsect_(const ElementStore& store, const int* ca, const int* cb, int* meets);

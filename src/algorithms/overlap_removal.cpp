@@ -51,6 +51,8 @@ struct OverlapWork {
     int ngrp = 0;
 
     ElementStore store;
+    ELEMENT_BOXES boxes;  // the combination's element boxes, for its search
+    std::vector<char> meeting;  // the contours with meeting points, by number
     IntersectionTable table;
     TraceOrder order;
     BoundaryTrace trace{store, table, order};
@@ -655,16 +657,25 @@ int combineSets(int capacity, int* count, int16_t* kinds, float* x, float* y)
         st.setcase += 1;
     if (st.setend[2] <= st.setend[1])
         st.setcase += 2;
-    setboxes_(st);
-    if (st.setcase == 0)
-        setareas_(st);
+    setboxes_(st, &w.boxes);
     int status;
     setnest_(st, &status);
     if (status != 0)
         return 1;
-    setsect_(st, w.table, &status);
+    setsect_(st, w.table, &status, &w.boxes);
     if (status != 0)
         return 1;
+    // The tracing reads the areas of the contours that meet the other set
+    // alone, and neither the nesting nor the search reads any: the others
+    // are not needed.
+    if (st.setcase == 0) {
+        w.meeting.assign(std::size_t(std::max(st.nc, 0)) + 1, 0);
+        for (int r = 1; r <= w.table.nip; ++r)
+            for (int c : w.table.row(r).ipcn)
+                if (c >= 1 && c <= st.nc)
+                    w.meeting[std::size_t(c)] = 1;
+        setareas_(st, &w.meeting);
+    }
     bndtrace_(w.trace, &status);
     if (status != 0)
         return 1;

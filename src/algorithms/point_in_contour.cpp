@@ -29,14 +29,26 @@ private:
     {
         px_ = s_.elx(k);
         py_ = s_.ely(k);
-        int kind = s_.elkind(k) % ELEMENT_NEAR_OTHER_SET;
-        arc_ = kind == ELEMENT_ARC;
+        // The kinds the store holds need no division.
+        const int kind = s_.elkind(k);
+        arc_ = kind == ELEMENT_ARC || kind == ELEMENT_ARC + ELEMENT_NEAR_OTHER_SET
+            || (kind != ELEMENT_LINE && kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET
+                && kind % ELEMENT_NEAR_OTHER_SET == ELEMENT_ARC);
         cx_ = s_.elcx(k);
         cy_ = s_.elcy(k);
         r_ = s_.elr(k);
         rho_ = std::fabs(r_);
+        measured_ = false;
+    }
+    // The point's distance from the arc's centre, taken when a rule needs
+    // it: most elements pass the band far off.
+    void measure()
+    {
+        if (measured_)
+            return;
         dsq_ = (x_ - cx_) * (x_ - cx_) + (y_ - cy_) * (y_ - cy_);
         d_ = std::sqrt(dsq_);
+        measured_ = true;
     }
     bool passesTop() const { return (px_ < x_ && r_ < 0) || (x_ < px_ && r_ > 0); }
     bool passesBottom() const { return (px_ < x_ && r_ > 0) || (x_ < px_ && r_ < 0); }
@@ -59,6 +71,7 @@ private:
     float px_ = 0, py_ = 0;
     bool arc_ = false;
     float cx_ = 0, cy_ = 0, r_ = 0, rho_ = 0, dsq_ = 0, d_ = 0;
+    bool measured_ = false;
 };
 
 bool RayWalk::lineDistance(float qx, float qy, bool within_y_range) const
@@ -76,6 +89,7 @@ bool RayWalk::lineDistance(float qx, float qy, bool within_y_range) const
 // c: both ends on one side of the band, the arc reaching into it.
 bool RayWalk::bulge(float qy)
 {
+    measure();
     if (std::min(py_, qy) <= yh_ && std::max(py_, qy) >= yl_ && d_ <= rho_ + TOLERANCE) {
         if (d_ > rho_ - TOLERANCE)
             return true;
@@ -105,6 +119,7 @@ bool RayWalk::crossing(float qx, float qy)
         count();
         return false;
     }
+    measure();
     if (dsq_ < CENTRE_SQ || d_ < rho_ - TOLERANCE) {
         if (passesTop())
             count();
@@ -129,6 +144,7 @@ bool RayWalk::entering(float qx, float qy)
         return true;
     if (!arc_)
         return lineDistance(qx, qy, true);
+    measure();
     if (dsq_ < CENTRE_SQ || d_ > rho_ + TOLERANCE)
         return false;
     if (d_ < rho_ - TOLERANCE) {
@@ -180,6 +196,7 @@ bool RayWalk::lineInBand(float qx, float qy)
 // i: an arc from a point in the band.
 bool RayWalk::arcInBand(float qx, float qy)
 {
+    measure();
     if (qx <= xl_ || qx >= xr_) {
         bool right = qx > x_;
         if (dsq_ >= CENTRE_SQ && d_ <= rho_ + TOLERANCE) {

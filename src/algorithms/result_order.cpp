@@ -222,6 +222,11 @@ std::vector<RESULT_PIECE> ResultOrder::pieces(int k)
         pc.vertices.reserve(size_t(std::max(count, 0)));
         pc.parts.reserve(size_t(std::max(count, 0)) + 1);
         float x = ax, y = ay;
+        // The walk stays on contour c, whose elements are numbered first to
+        // last: the steps need not look the contour up again.
+        const int first = c >= 1 ? st.firstElement(c) : 0, last = c >= 1 ? st.lastElement(c) : 0;
+        auto next = [&](int e) { return c < 1 ? bt.nextElement(e) : e >= last ? first : e + 1; };
+        auto previous = [&](int e) { return c < 1 ? bt.previousElement(e) : e <= first ? last : e - 1; };
         int v = d > 0 ? bt.nextElement(eA) : eA;
         int on = eA;  // the element the next part lies on
         for (int j = 0; j < count; ++j) {
@@ -231,9 +236,9 @@ std::vector<RESULT_PIECE> ResultOrder::pieces(int k)
             y = st.ely(v);
             if (d > 0) {
                 on = v;
-                v = bt.nextElement(v);
+                v = next(v);
             } else {
-                v = bt.previousElement(v);
+                v = previous(v);
                 on = v;
             }
         }
@@ -261,6 +266,8 @@ void ResultOrder::forgetPieces()
 {
     traced_.clear();
     gathered_.clear();
+    chains_.clear();
+    chained_.clear();
 }
 
 void resbox_(ResultOrder& ro)
@@ -342,9 +349,8 @@ void subtend_(const float* x1, const float* y1, const float* x2, const float* y2
 
 namespace {
 
-// -1 when the point lies inside the traced contour made of the pieces (its
-// parts subtend a whole turn), else 1.
-int insidePieces(const std::vector<RESULT_PIECE>& pieces, const float* px, const float* py)
+// -1 when the parts subtend a whole turn about the point, else 1.
+int insidePiecesBySum(const std::vector<RESULT_PIECE>& pieces, const float* px, const float* py)
 {
     double sum = 0;
     for (const RESULT_PIECE& pc : pieces)
@@ -357,11 +363,198 @@ int insidePieces(const std::vector<RESULT_PIECE>& pieces, const float* px, const
     return std::fabs(sum) > PI ? -1 : 1;
 }
 
+// The crossings of a chain of chords with the ray from a point towards +x
+// count the number of whole turns the angle sum above makes about the
+// point, found without a trigonometric call, where the chain is usable and
+// the test below passes. Each part's angle there is its chord's, less a
+// whole turn where the point lies in an arc's circle on the arc's side of
+// the chord (a half turn where it lies on the chord's line, which this
+// leaves to the sum); the chords and the joints between parts make a closed
+// chain, whose winding number the signed crossings count.
+//
+// For a chord whose every point lies CHORD_GUARD or more from the point the
+// angle taken is within PART_ERROR of the true one: its error is that of
+// the products relative to their size, and the near half turn, where the
+// sign of a vanishing cross product would pick the branch, lies closer to
+// the chord than CHORD_GUARD for any chord within COORD_LIMIT. The joints,
+// not in the sum, leave out at most their length over CHORD_GUARD each.
+// While all that stays below ERROR_BUDGET, the sum lies within it of the
+// turns counted, and beyond half a turn exactly when they are not 0. Every
+// float comparison of the angle that picks a rule is made again here with
+// the same operands and must not lie near its threshold.
+const double CHORD_GUARD = 0.25;
+// The links' boxes are grown in float: a little more than the guard keeps
+// a point outside one at least the guard from the link.
+const float BOX_GUARD = 0.26f;
+const double PART_ERROR = 1e-5, ERROR_BUDGET = 1.0;
+const float COORD_LIMIT = 1e5f;
+// How far from its threshold a rule's comparison must lie, relatively, and
+// how large against its terms a cross product must be to have a sign (and
+// to be known to well within that margin).
+const double NEAR_THRESHOLD = 1e-3, SIGN_ERROR = 1e-3;
+const float CIRCLE_LIMIT = 1e18f;
+// A point farther than this many radii from an arc's centre in x or y lies
+// clearly outside its circle, float rounding of the distance and the
+// comparison included.
+const float CIRCLE_REACH = 1.01f;
+const double SMALLEST_SQUARE = 1e-12;
+
+CHORD_CHAIN chordChain(const std::vector<RESULT_PIECE>& pieces)
+{
+    CHORD_CHAIN chain;
+    size_t parts = 0;
+    for (const RESULT_PIECE& pc : pieces)
+        parts += pc.parts.size();
+    chain.links.reserve(2 * parts);
+    double budget = 0;
+    auto link = [&](float x0, float y0, float x1, float y1, const PIECE_PART* arc) {
+        chain.links.push_back({x0, y0, x1, y1, std::min(x0, x1) - BOX_GUARD, std::max(x0, x1) + BOX_GUARD,
+                               std::min(y0, y1) - BOX_GUARD, std::max(y0, y1) + BOX_GUARD, arc != nullptr,
+                               arc ? arc->cx : 0, arc ? arc->cy : 0, arc ? arc->r : 0,
+                               arc ? std::fabs(arc->r) * CIRCLE_REACH : 0});
+    };
+    auto join = [&](float x0, float y0, float x1, float y1) {
+        if (x0 == x1 && y0 == y1)
+            return;
+        // Not less than the joint's length.
+        budget += (std::fabs(double(x1) - x0) + std::fabs(double(y1) - y0)) / CHORD_GUARD;
+        link(x0, y0, x1, y1, nullptr);
+    };
+    const PIECE_PART* first = nullptr;
+    const PIECE_PART* previous = nullptr;
+    for (const RESULT_PIECE& pc : pieces)
+        for (const PIECE_PART& p : pc.parts) {
+            if (!(std::fabs(p.x0) < COORD_LIMIT && std::fabs(p.y0) < COORD_LIMIT && std::fabs(p.x1) < COORD_LIMIT
+                  && std::fabs(p.y1) < COORD_LIMIT))
+                return chain;
+            if (previous)
+                join(previous->x1, previous->y1, p.x0, p.y0);
+            else
+                first = &p;
+            link(p.x0, p.y0, p.x1, p.y1, p.arc ? &p : nullptr);
+            budget += PART_ERROR;
+            previous = &p;
+        }
+    if (!first)
+        return chain;
+    join(previous->x1, previous->y1, first->x0, first->y0);
+    chain.usable = budget < ERROR_BUDGET;
+    return chain;
+}
+
+// The winding number of the chain about the point; false where the angle
+// sum might not tell the same.
+bool chainWinding(const CHORD_CHAIN& chain, float px, float py, int* winding)
+{
+    if (!chain.usable || !(std::fabs(px) < COORD_LIMIT && std::fabs(py) < COORD_LIMIT))
+        return false;
+    const double x = px, y = py;
+    // Whether the float comparison a < b (both not negative) is clear of
+    // rounding.
+    auto clearlyBelow = [](double a, double b) { return a < b * (1 - NEAR_THRESHOLD); };
+    auto clearlyAbove = [](double a, double b) { return a > b * (1 + NEAR_THRESHOLD); };
+    // The turn an arc's angle takes off its chord's: 0, or -1 or +1 against
+    // the sign of the chord's angle; false where that is not clear.
+    auto arcTurn = [&](const CHORD_LINK& p, int* turn) {
+        *turn = 0;
+        const float dx = px - p.cx, dy = py - p.cy;
+        // Clear of the circle's square: clearly outside the circle.
+        if (std::fabs(dx) > p.reach || std::fabs(dy) > p.reach)
+            return true;
+        // Squares the float arithmetic there holds without overflow, and
+        // not so small that it would lose them.
+        if (!(std::fabs(dx) < CIRCLE_LIMIT && std::fabs(dy) < CIRCLE_LIMIT && std::fabs(p.r) < CIRCLE_LIMIT))
+            return false;
+        const double d2 = double(dx) * dx + double(dy) * dy, r2 = double(p.r) * p.r;
+        if (!(d2 > SMALLEST_SQUARE && r2 > SMALLEST_SQUARE))
+            return false;
+        if (clearlyAbove(d2, r2))
+            return true;
+        // Near the circle the sum may take the point for inside or outside
+        // it; that matters on the arc's side of the chord alone.
+        const bool onCircle = !clearlyBelow(d2, r2);
+        const float ux = p.x1 - p.x0, uy = p.y1 - p.y0;
+        const double e = double(ux) * ux + double(uy) * uy;
+        if (clearlyBelow(e, 0.0001))
+            return true;
+        if (!clearlyAbove(e, 0.0001))
+            return false;
+        const float ax = p.x0 - px, ay = p.y0 - py, bx = p.x1 - px, by = p.y1 - py;
+        const double h = double(ax) * uy - double(ay) * ux;
+        if (!(std::fabs(h) > SIGN_ERROR * (std::fabs(double(ax) * uy) + std::fabs(double(ay) * ux))))
+            return false;
+        if (!clearlyAbove(h * h / e, 0.0001))
+            return false;  // on the chord's line: a half turn
+        if (!(std::fabs(h * p.r) > 1e-30))
+            return false;
+        if (h * p.r > 0)
+            return true;
+        if (onCircle)
+            return false;
+        const double c = double(ax) * by - double(ay) * bx;
+        if (!(std::fabs(c) > SIGN_ERROR * (std::fabs(double(ax) * by) + std::fabs(double(ay) * bx))))
+            return false;
+        *turn = c > 0 ? -1 : 1;
+        return true;
+    };
+    int w = 0;
+    for (const CHORD_LINK& l : chain.links) {
+        if (l.xlo <= px && px <= l.xhi && l.ylo <= py && py <= l.yhi) {
+            const double x0 = l.x0, y0 = l.y0, dx = double(l.x1) - x0, dy = double(l.y1) - y0;
+            const double l2 = dx * dx + dy * dy;
+            const double t = l2 > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / l2, 0.0, 1.0) : 0;
+            const double ex = x0 + t * dx - x, ey = y0 + t * dy - y;
+            if (!(ex * ex + ey * ey >= CHORD_GUARD * CHORD_GUARD))
+                return false;
+        }
+        if ((l.y0 <= py) != (l.y1 <= py)) {
+            const double side = (double(l.x1) - l.x0) * (y - l.y0) - (x - l.x0) * (double(l.y1) - l.y0);
+            if (l.y1 > l.y0 && side > 0)
+                ++w;
+            else if (l.y1 < l.y0 && side < 0)
+                --w;
+        }
+        if (l.arc) {
+            int turn;
+            if (!arcTurn(l, &turn))
+                return false;
+            w += turn;
+        }
+    }
+    *winding = w;
+    return true;
+}
+
+// -1 when the point lies inside the traced contour made of the pieces (its
+// parts subtend a whole turn), else 1; chain, when given, is theirs.
+int insidePieces(const std::vector<RESULT_PIECE>& pieces, const CHORD_CHAIN* chain, const float* px,
+                 const float* py)
+{
+    int winding;
+    if (chain && chainWinding(*chain, *px, *py, &winding))
+        return winding != 0 ? -1 : 1;
+    return insidePiecesBySum(pieces, px, py);
+}
+
 } // namespace
+
+const CHORD_CHAIN& ResultOrder::tracedChords(int k)
+{
+    const size_t at = size_t(std::max(k, 0));
+    if (at >= chains_.size()) {
+        chains_.resize(at + 1);
+        chained_.resize(at + 1, 0);
+    }
+    if (!chained_[at]) {
+        chains_[at] = chordChain(tracedPieces(k));
+        chained_[at] = 1;
+    }
+    return chains_[at];
+}
 
 void resinside_(ResultOrder& ro, const float* px, const float* py, const int* pk, int* res)
 {
-    *res = insidePieces(ro.pieces(*pk), px, py);
+    *res = insidePieces(ro.pieces(*pk), nullptr, px, py);
 }
 
 void resnest_(ResultOrder& ro, int* status)
@@ -396,7 +589,7 @@ void resnest_(ResultOrder& ro, int* status)
                 int c = bt.resend(j);
                 ptinel_(st, &x, &y, &c, &res);
             } else {
-                res = insidePieces(ro.tracedPieces(j), &x, &y);
+                res = insidePieces(ro.tracedPieces(j), &ro.tracedChords(j), &x, &y);
             }
             if (res != 1 && !enter(j, i)) {
                 *status = 1;

@@ -31,6 +31,23 @@ struct RESULT_PIECE {
     std::vector<PIECE_PART> parts;
 };
 
+// The chords of a traced contour's parts as one closed chain (each part's
+// end joined to the next part's start, the last to the first), for a point
+// test that counts crossings in place of summing angles. Each link keeps
+// its box grown by the test's guard distance, and an arc's circle.
+struct CHORD_LINK {
+    float x0, y0, x1, y1;
+    float xlo, xhi, ylo, yhi;
+    bool arc;
+    float cx, cy, r;
+    float reach;  // a little more than the arc's radius
+};
+
+struct CHORD_CHAIN {
+    bool usable = false;  // the crossings tell what the angle sum does (see chainWinding)
+    std::vector<CHORD_LINK> links;
+};
+
 class ResultOrder {
 public:
     explicit ResultOrder(BoundaryTrace& trace) : bt(trace) {}
@@ -53,11 +70,16 @@ public:
     // larger part of their cost. forgetPieces starts a new tracing (resbox_
     // calls it, and the trace must not change until the emission is done).
     const std::vector<RESULT_PIECE>& tracedPieces(int k);
+    // The chain of their chords, made once per tracing as well: the nesting
+    // tests a point against each traced contour whose box holds its own.
+    const CHORD_CHAIN& tracedChords(int k);
     void forgetPieces();
 
 private:
     std::vector<std::vector<RESULT_PIECE>> traced_;
     std::vector<char> gathered_;
+    std::vector<CHORD_CHAIN> chains_;
+    std::vector<char> chained_;
     std::array<std::array<float, 4>, TRACE_RESULTS + 1> box_{};
     std::array<int, TRACE_RESULTS + 1> rdepth_{}, rparent_{}, rorder_{};
     std::array<std::array<int, ELEMENT_NESTING_CAPACITY + 1>, TRACE_RESULTS + 1> rinside_{};

@@ -17,8 +17,13 @@ const int BISECTION_STEPS = 200;
 
 } // namespace
 
-void setboxes_(ElementStore& store)
+void setboxes_(ElementStore& store, ELEMENT_BOXES* boxes)
 {
+    if (boxes) {
+        const std::size_t n = std::size_t(std::max(store.ne, 0)) + 1;
+        boxes->box.resize(n);
+        boxes->arc.assign(n, -1);
+    }
     for (int s = 1; s <= 2; ++s) {
         int first = store.firstContour(s), last = store.setend[std::size_t(s)];
         if (last < first)
@@ -30,7 +35,12 @@ void setboxes_(ElementStore& store)
             float box[4] = {-EMPTY_BOX, EMPTY_BOX, -EMPTY_BOX, EMPTY_BOX};
             for (int k = store.firstElement(c); k <= store.lastElement(c); ++k) {
                 float e[4];
-                store.elementBox(k, isArcKind(store.elkind(k)), &e[1], &e[0], &e[3], &e[2]);
+                const bool arc = isArcKind(store.elkind(k));
+                store.elementBox(k, arc, &e[1], &e[0], &e[3], &e[2]);
+                if (boxes && k >= 0 && std::size_t(k) < boxes->arc.size()) {
+                    std::copy_n(e, 4, boxes->box[std::size_t(k)].begin());
+                    boxes->arc[std::size_t(k)] = arc ? 1 : 0;
+                }
                 box[0] = std::max(box[0], e[0]);
                 box[1] = std::min(box[1], e[1]);
                 box[2] = std::max(box[2], e[2]);
@@ -54,11 +64,13 @@ void setboxes_(ElementStore& store)
     }
 }
 
-void setareas_(ElementStore& store)
+void setareas_(ElementStore& store, const std::vector<char>* only)
 {
     if (store.setcase != 0)
         return;
     for (int c = 1; c <= store.setend[2]; ++c) {
+        if (only && (std::size_t(c) >= only->size() || !(*only)[std::size_t(c)]))
+            continue;
         double mx = (double(store.cxmax(c)) + store.cxmin(c)) / 2, my = (double(store.cymax(c)) + store.cymin(c)) / 2;
         double sum = 0;
         int first = store.firstElement(c), last = store.lastElement(c);

@@ -4,14 +4,35 @@
 // areas of the contours.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <vector>
+
 class ElementStore;
 
+// The element boxes (largest x, smallest x, largest y, smallest y) the box
+// phase took, by element number, each with whether it was taken as an
+// arc's: the search for meeting points needs most of them again.
+struct ELEMENT_BOXES {
+    std::vector<std::array<float, 4>> box;
+    std::vector<signed char> arc;  // -1 where no box was taken
+    // Element k's box taken as an arc's or a line's, where the list holds it.
+    const float* find(int k, bool as_arc) const
+    {
+        if (k < 0 || std::size_t(k) >= arc.size() || arc[std::size_t(k)] != (as_arc ? 1 : 0))
+            return nullptr;
+        return box[std::size_t(k)].data();
+    }
+};
+
 // Contour boxes, set boxes grown by 1.0, and ELEMENT_NEAR_OTHER_SET added to
-// every set-2 element whose box meets set 1's box.
-void setboxes_(ElementStore& store);
+// every set-2 element whose box meets set 1's box; the element boxes go to
+// boxes when given.
+void setboxes_(ElementStore& store, ELEMENT_BOXES* boxes = nullptr);
 // Twice the signed area of every contour (counter-clockwise positive), when
-// both sets hold contours.
-void setareas_(ElementStore& store);
+// both sets hold contours; of the contours c with (*only)[c] set alone when
+// only is given.
+void setareas_(ElementStore& store, const std::vector<char>* only = nullptr);
 // For every contour, the contours of its own set that contain it, the
 // innermost of them and the sense and layer its depth calls for; status 1
 // when a contour lies in more than 30 contours, or when it runs along
