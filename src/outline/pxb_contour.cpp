@@ -249,7 +249,7 @@ struct NestSample {
 // by y, meets every edge that counts for a sample and tests it as ptincont_
 // does. Samples whose y is not a number are never inside and are left out.
 void markInside(const float* x, const float* y, int f, int l, std::vector<NestSample>& samples,
-                std::vector<char>& odd)
+                std::vector<char>& odd, std::vector<float>& v)
 {
     auto X = f1(x);
     auto Y = f1(y);
@@ -260,7 +260,7 @@ void markInside(const float* x, const float* y, int f, int l, std::vector<NestSa
     const int m = int(samples.size());
     // The sorted ys between two bounds, so the walks need no index checks
     // (the contour's points are finite).
-    std::vector<float> v(size_t(m) + 2);
+    v.resize(size_t(m) + 2);
     v[0] = -INFINITY;
     v[size_t(m) + 1] = INFINITY;
     for (int k = 0; k < m; ++k) {
@@ -331,10 +331,17 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
         size_t contour;
         int begin, end;
     };
+    // Room for every sample at once, taken once for all the holders.
     std::vector<int> candidates;
     std::vector<Group> groups;
     std::vector<NestSample> swept;
     std::vector<char> odd;
+    std::vector<float> sweptY;
+    candidates.reserve(n * MAX_NEST_SAMPLES);
+    groups.reserve(n);
+    swept.reserve(n * MAX_NEST_SAMPLES);
+    odd.reserve(n * MAX_NEST_SAMPLES);
+    sweptY.reserve(n * MAX_NEST_SAMPLES + 2);
     for (size_t j = 0; j < n; ++j) {
         const ContourWork& cj = contours[j];
         if (!cj.closed)
@@ -378,7 +385,7 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
             for (size_t k = 0; k < candidates.size(); ++k)
                 swept.push_back({x[candidates[k] - 1], y[candidates[k] - 1], int(k)});
             odd.assign(candidates.size(), 0);
-            markInside(x, y, jf, jl, swept, odd);
+            markInside(x, y, jf, jl, swept, odd, sweptY);
             for (const Group& g : groups) {
                 int inside = 0;
                 for (int k = g.begin; k < g.end; ++k)
