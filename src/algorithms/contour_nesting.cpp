@@ -248,7 +248,6 @@ bool appendBiarc(SordanFlattening& w, int i, float length, float ux, float uy, b
     double r1 = q * r2;
     if (r1 == 0 || r2 == 0 || !std::isfinite(r1) || !std::isfinite(r2))
         return false;
-    const double a0 = std::atan2(t0y, t0x), ac = std::atan2(uy, ux);
     const double b0 = std::atan2(c0, d0), b1 = std::atan2(c1, d1);
     const double s0 = r1 * b0, s1 = r2 * b1, total = s0 + s1;
     if (sense < 0) {
@@ -258,13 +257,26 @@ bool appendBiarc(SordanFlattening& w, int i, float length, float ux, float uy, b
     const double cx0 = w.X(i) - r1 * t0y, cy0 = w.Y(i) + r1 * t0x;
     const double cx1 = w.X(i + 1) - r2 * t1y, cy1 = w.Y(i + 1) + r2 * t1x;
     const int steps = nint_(total / w.h);
+    // The directions the arcs start in are taken when a sample first needs
+    // them: most spans are shorter than a few steps, and many have no
+    // sample on one arc or on either.
+    double a0 = 0, ac = 0;
+    bool haveA0 = false, haveAc = false;
     for (int a = 1; a <= steps; ++a) {
         const double d = a * double(w.h);
         double phi, cx, cy, r;
         if (d <= s0) {
+            if (!haveA0) {
+                a0 = std::atan2(t0y, t0x);
+                haveA0 = true;
+            }
             phi = sense * (d / s0) * b0 + a0;
             cx = cx0, cy = cy0, r = r1;
         } else if (d < total) {
+            if (!haveAc) {
+                ac = std::atan2(uy, ux);
+                haveAc = true;
+            }
             phi = sense * ((d - s0) / s1) * b1 + ac;
             cx = cx1, cy = cy1, r = r2;
         } else {

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -148,11 +150,26 @@ private:
 
     float turningAngle(int i, int j) const;
     float closingTurn() const { return turningAngle(span_.last, span_.first); }
+    // The tangent angle of segment j at t. One segment's conversion asks for
+    // the same few parameters again (its ends, the ends of neighbouring
+    // gaps), and its points do not change meanwhile, so the last answers are
+    // kept until the next segment (convertSegment forgets them).
     float tangentAngle(int j, float t) const
     {
+        const uint32_t bits = std::bit_cast<uint32_t>(t);
+        for (const AngleMemo& m : angles_)
+            if (m.segment == j && m.bits == bits)
+                return m.angle;
         float angle;
         beztanang_(x_, y_, &j, &t, &angle);
+        angles_[nextAngle_] = {j, bits, angle};
+        nextAngle_ = (nextAngle_ + 1) % angles_.size();
         return angle;
+    }
+    void forgetAngles() const
+    {
+        for (AngleMemo& m : angles_)
+            m.segment = -1;
     }
     // The turn of segment j, measured on 101 tangents: a segment is asked
     // for it as itself, as the next one and as the one before, so the last
@@ -226,6 +243,13 @@ private:
     };
     mutable std::array<TurnMemo, 4> turns_{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
     mutable size_t nextTurn_ = 0;
+    struct AngleMemo {
+        int segment = -1;
+        uint32_t bits = 0;  // of the parameter
+        float angle = 0;
+    };
+    mutable std::array<AngleMemo, 4> angles_{};
+    mutable size_t nextAngle_ = 0;
 };
 
 float Conversion::turningAngle(int i, int j) const
@@ -341,6 +365,7 @@ void Conversion::convertSegment(int j, int* carried_s)
 {
     const int f = span_.first;
     const int l = span_.last;
+    forgetAngles();
 
     // d: inflection.
     float t_inflection = 0;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -231,81 +230,72 @@ bool boxesOverlap(const ContourWork& a, const ContourWork& b)
     return a.box[0] <= b.box[1] && b.box[0] <= a.box[1] && a.box[2] <= b.box[3] && b.box[2] <= a.box[3];
 }
 
-// Contours of fewer points are tested edge by edge; a larger one gets its
-// index on the first test that walks it: the samples of the contours around
-// it come in tens, and the index costs a few walks of its edges.
-const int BANDED_CONTOUR_POINTS = 48;
-// Points of the contour per horizontal band of its index.
-const int POINTS_PER_BAND = 8;
+// Contours of fewer points are tested edge by edge, with the test of a
+// contour's samples stopping once their majority is decided; a larger one
+// is walked once for all the samples that may lie inside it.
+const int SWEPT_CONTOUR_POINTS = 48;
 
-// The edges of one closed contour filed by the horizontal bands of its box
-// that they reach, so that a point is tested against the edges of its band
-// alone: ptincont_ counts only edges whose y range holds the point's y (a
-// point on the ray is an end of such an edge). It answers as ptincont_
-// does, and is built only for contours of finite points.
-class EdgeBands {
-public:
-    EdgeBands(const float* x, const float* y, int f, int l, float y0, float y1)
-        : X_(f1(x)), Y_(f1(y)), f_(f), l_(l), y0_(y0)
-    {
-        const int bands = std::max(1, (l - f) / POINTS_PER_BAND);
-        scale_ = y1 > y0 ? double(bands) / (double(y1) - double(y0)) : 0.0;
-        start_.assign(size_t(bands) + 1, 0);
-        // The band of each point, once: band never decreases with y, so an
-        // edge reaches from the lower of its ends' bands to the higher.
-        // Every entry of the buffers is written before it is read.
-        const size_t points = size_t(l - f + 1);
-        auto at = std::make_unique_for_overwrite<int[]>(points);
-        for (int i = f; i <= l; ++i)
-            at[size_t(i - f)] = band(Y_[i]);
-        // Two walks: the count per band, then the edges in order, so each
-        // band lists its edges as ptincont_ walks them.
-        for (size_t e = 0; e + 1 < points; ++e) {
-            const int lo = std::min(at[e], at[e + 1]), hi = std::max(at[e], at[e + 1]);
-            for (int b = lo; b <= hi; ++b)
-                ++start_[size_t(b) + 1];
-        }
-        for (size_t b = 1; b < start_.size(); ++b)
-            start_[b] += start_[b - 1];
-        edges_ = std::make_unique_for_overwrite<int[]>(size_t(start_.back()));
-        std::vector<int> next(start_.begin(), start_.end() - 1);
-        for (size_t e = 0; e + 1 < points; ++e) {
-            const int lo = std::min(at[e], at[e + 1]), hi = std::max(at[e], at[e + 1]);
-            for (int b = lo; b <= hi; ++b)
-                edges_[size_t(next[size_t(b)]++)] = f + int(e);
-        }
-    }
-
-    // -1 inside, 1 outside, as ptincont_ (qy within the box's y range).
-    int test(float qx, float qy) const
-    {
-        const int b = band(qy);
-        int count = startCrossesRay(X_, Y_, f_, l_, qx, qy) ? 1 : 0;
-        for (int k = start_[size_t(b)]; k < start_[size_t(b) + 1]; ++k)
-            if (edgeCrossesRay(X_, Y_, f_, edges_[size_t(k)], qx, qy))
-                ++count;
-        return (count % 2) ? -1 : 1;
-    }
-
-private:
-    // The band of y: the mapping never decreases with y, so an edge filed
-    // from the band of its lower end to that of its upper end is in the band
-    // of every y between them.
-    int band(float y) const
-    {
-        const double at = (double(y) - double(y0_)) * scale_;
-        const int last = int(start_.size()) - 2;
-        if (!(at > 0))
-            return 0;  // below the box, or not a number (which crosses nothing)
-        return at >= double(last) ? last : int(at);
-    }
-    F1<const float> X_, Y_;
-    int f_, l_;
-    float y0_;
-    double scale_ = 0;
-    std::vector<int> start_;
-    std::unique_ptr<int[]> edges_;
+// A sample of one contour to be tested against another.
+struct NestSample {
+    float x = 0, y = 0;
+    int at = 0;  // where its answer goes
 };
+
+// Marks in odd (by NestSample::at) the samples inside the closed contour
+// f .. l (1-based arrays, every point finite, first and last equal), as
+// ptincont_ answers for each: ptincont_ counts only edges whose y range holds
+// the sample's y (a sample on the ray is an end of such an edge), so one walk
+// of the edges, keeping where the edge's ends fall among the samples sorted
+// by y, meets every edge that counts for a sample and tests it as ptincont_
+// does. Samples whose y is not a number are never inside and are left out.
+void markInside(const float* x, const float* y, int f, int l, std::vector<NestSample>& samples,
+                std::vector<char>& odd, std::vector<float>& v)
+{
+    auto X = f1(x);
+    auto Y = f1(y);
+    std::erase_if(samples, [](const NestSample& s) { return std::isnan(s.y); });
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end(), [](const NestSample& a, const NestSample& b) { return a.y < b.y; });
+    const int m = int(samples.size());
+    // The sorted ys between two bounds, so the walks need no index checks
+    // (the contour's points are finite).
+    v.resize(size_t(m) + 2);
+    v[0] = -INFINITY;
+    v[size_t(m) + 1] = INFINITY;
+    for (int k = 0; k < m; ++k) {
+        v[size_t(k) + 1] = samples[size_t(k)].y;
+        if (startCrossesRay(X, Y, f, l, samples[size_t(k)].x, samples[size_t(k)].y))
+            odd[size_t(samples[size_t(k)].at)] ^= 1;
+    }
+    // p: the place of the edge's start among the ys, the first at or above
+    // it.
+    int p = 1;
+    while (v[size_t(p)] < Y[f])
+        ++p;
+    float below = v[size_t(p) - 1], above = v[size_t(p)];
+    for (int i = f; i < l; ++i) {
+        const float a = Y[i], b = Y[i + 1];
+        // Most edges lie strictly between two neighbouring ys, with none in
+        // their range.
+        if (below < b && b < above && a < above)
+            continue;
+        int q = p;
+        while (v[size_t(q) - 1] >= b)
+            --q;
+        while (v[size_t(q)] < b)
+            ++q;
+        const float hi = std::max(a, b);
+        for (int k = std::min(p, q); v[size_t(k)] <= hi; ++k) {
+            const NestSample& s = samples[size_t(k) - 1];
+            if (edgeCrossesRay(X, Y, f, i, s.x, s.y))
+                odd[size_t(s.at)] ^= 1;
+        }
+        p = q;
+        below = v[size_t(p) - 1];
+        above = v[size_t(p)];
+    }
+}
 
 // The boxes of the depth count are scaled to keep coordinates up to this.
 const float SCALE_LIMIT = 30000.0f;
@@ -316,10 +306,14 @@ const int STANDARD_NEST_SAMPLES = 5;
 
 void nestContours(const float* x, const float* y, std::vector<ContourWork>& contours, int sample_limit)
 {
-    // The band index of a large contour, made on its first test: the depth
-    // count tests every sample of every overlapping contour against it.
-    std::vector<std::unique_ptr<EdgeBands>> bands(contours.size());
-    for (auto& ci : contours) {
+    // A contour's depth counts the contours that hold the majority of its
+    // samples. The contours are taken one by one as the holder, with the
+    // samples of every contour that may lie inside it at once.
+    const size_t n = contours.size();
+    std::vector<int> samples(n * MAX_NEST_SAMPLES);
+    std::vector<int> sampleCount(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        ContourWork& ci = contours[i];
         ci.depth = 0;
         if (!ci.closed)
             continue;
@@ -327,50 +321,95 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
         int S = std::min(D, sample_limit);
         if (S <= 0)
             continue;
-        int samples[MAX_NEST_SAMPLES];
         for (int k = 1; k <= S; ++k)
-            samples[k - 1] = F + nint_(float(k - 1) * float(D) / float(S));
-        for (const auto& cj : contours) {
-            if (&cj == &ci || !cj.closed || !boxesOverlap(ci, cj))
+            samples[i * MAX_NEST_SAMPLES + size_t(k) - 1] = F + nint_(float(k - 1) * float(D) / float(S));
+        sampleCount[i] = S;
+    }
+    // The samples of one contour that may lie inside the holder, as a range
+    // of the candidates.
+    struct Group {
+        size_t contour;
+        int begin, end;
+    };
+    // Room for every sample at once, taken once for all the holders.
+    std::vector<int> candidates;
+    std::vector<Group> groups;
+    std::vector<NestSample> swept;
+    std::vector<char> odd;
+    std::vector<float> sweptY;
+    candidates.reserve(n * MAX_NEST_SAMPLES);
+    groups.reserve(n);
+    swept.reserve(n * MAX_NEST_SAMPLES);
+    odd.reserve(n * MAX_NEST_SAMPLES);
+    sweptY.reserve(n * MAX_NEST_SAMPLES + 2);
+    for (size_t j = 0; j < n; ++j) {
+        const ContourWork& cj = contours[j];
+        if (!cj.closed)
+            continue;
+        candidates.clear();
+        groups.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const ContourWork& ci = contours[i];
+            const int S = sampleCount[i];
+            if (i == j || S <= 0 || !boxesOverlap(ci, cj))
                 continue;
-            int jf = cj.first, jl = cj.first + cj.count - 1;
-            const size_t j = size_t(&cj - contours.data());
-            const bool banded = cj.finite && jl - jf + 1 >= BANDED_CONTOUR_POINTS && jf < jl
-                                && x[jf - 1] == x[jl - 1] && y[jf - 1] == y[jl - 1];
-            // The samples that may lie inside. Above, below or left of the
-            // contour's exact box a sample lies outside without walking its
-            // points (ptincont_ counts no crossing there), which spares most
-            // of the tests in a glyph of many contours. Right of the box the
-            // ray meets every edge of the closed contour that spans its y and
-            // every vertex on it, and these come in pairs (ptincont_ counts a
-            // point on the ray as above it): an even count, outside.
-            int candidates[MAX_NEST_SAMPLES];
-            int nc = 0;
+            // Above, below or left of the contour's exact box a sample lies
+            // outside without walking its points (ptincont_ counts no
+            // crossing there), which spares most of the tests in a glyph of
+            // many contours. Right of the box the ray meets every edge of
+            // the closed contour that spans its y and every vertex on it,
+            // and these come in pairs (ptincont_ counts a point on the ray as
+            // above it): an even count, outside.
+            const int begin = int(candidates.size());
             for (int k = 0; k < S; ++k) {
-                const float sx = x[samples[k] - 1], sy = y[samples[k] - 1];
+                const int p = samples[i * MAX_NEST_SAMPLES + size_t(k)];
+                const float sx = x[p - 1], sy = y[p - 1];
                 if (sy < cj.y0 || sy > cj.y1 || sx < cj.x0 || (sx > cj.x1 && cj.finite))
                     continue;
-                candidates[nc++] = samples[k];
+                candidates.push_back(p);
             }
+            // The majority needs more than half of the samples inside: with
+            // no more than half left, none is tested.
+            if (int(candidates.size()) - begin > S / 2)
+                groups.push_back({i, begin, int(candidates.size())});
+            else
+                candidates.resize(size_t(begin));
+        }
+        if (groups.empty())
+            continue;
+        int jf = cj.first, jl = cj.first + cj.count - 1;
+        const bool sweep = cj.finite && jl - jf + 1 >= SWEPT_CONTOUR_POINTS && jf < jl && x[jf - 1] == x[jl - 1]
+                           && y[jf - 1] == y[jl - 1];
+        if (sweep) {
+            swept.clear();
+            for (size_t k = 0; k < candidates.size(); ++k)
+                swept.push_back({x[candidates[k] - 1], y[candidates[k] - 1], int(k)});
+            odd.assign(candidates.size(), 0);
+            markInside(x, y, jf, jl, swept, odd, sweptY);
+            for (const Group& g : groups) {
+                int inside = 0;
+                for (int k = g.begin; k < g.end; ++k)
+                    inside += odd[size_t(k)];
+                if (inside > sampleCount[g.contour] / 2)
+                    ++contours[g.contour].depth;
+            }
+            continue;
+        }
+        for (const Group& g : groups) {
             // A majority of the samples decides: stop testing once it is
-            // reached or can no longer be (when too few may lie inside, at
-            // once).
+            // reached or can no longer be.
+            const int S = sampleCount[g.contour];
+            const int nc = g.end - g.begin;
             int inside = 0;
             for (int k = 0; k < nc && inside <= S / 2 && inside + (nc - k) > S / 2; ++k) {
-                const int p = candidates[k];
+                const int p = candidates[size_t(g.begin + k)];
                 int result = 1;
-                if (banded && !bands[j])
-                    bands[j] = std::make_unique<EdgeBands>(x, y, jf, jl, cj.y0, cj.y1);
-                if (bands[j]) {
-                    result = bands[j]->test(x[p - 1], y[p - 1]);
-                } else {
-                    ptincont_(x, y, &jf, &jl, &x[p - 1], &y[p - 1], &result);
-                }
+                ptincont_(x, y, &jf, &jl, &x[p - 1], &y[p - 1], &result);
                 if (result != 1)
                     ++inside;
             }
             if (inside > S / 2)
-                ++ci.depth;
+                ++contours[g.contour].depth;
         }
     }
 }
