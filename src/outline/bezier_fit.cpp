@@ -187,6 +187,12 @@ struct DerivativeWeights {
     {
         return {w0 * X[0] + w1 * X[1] + w2 * X[2] + w3 * X[3], w0 * Y[0] + w1 * Y[1] + w2 * Y[2] + w3 * Y[3]};
     }
+    // The same sums over points already widened to double.
+    P of(const P c[4]) const
+    {
+        return {w0 * c[0].x + w1 * c[1].x + w2 * c[2].x + w3 * c[3].x,
+                w0 * c[0].y + w1 * c[1].y + w2 * c[2].y + w3 * c[3].y};
+    }
 };
 
 P derivative(const float* X, const float* Y, double t)
@@ -292,10 +298,14 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
             w[size_t(k)] = DerivativeWeights(float(k) / 100);
         return w;
     }();
+    // The points widened once for the 99 inner steps (the widening is
+    // exact, and the atan2 calls between steps keep the compiler from
+    // hoisting it).
+    const P c[4] = {{X[0], Y[0]}, {X[1], Y[1]}, {X[2], Y[2]}, {X[3], Y[3]}};
     for (int k = 1; k <= 100; ++k) {
         Direction d;
         if (k < 100) {
-            const P v = weights[size_t(k)].of(X, Y);
+            const P v = weights[size_t(k)].of(c);
             d = {float(v.x), float(v.y)};
         } else {
             d = directionAt(X, Y, 1.0f);
