@@ -11,7 +11,7 @@ const int16_t START = 12, CORNER = 13, CURVE = 14, TANGENT = 15;
 const std::size_t MEMO_VALUES = std::size_t(1) << 22;
 // The slots of a memo's first table (a power of two); the table doubles
 // before it is half full.
-const std::size_t FIRST_SLOTS = std::size_t(1) << 10;
+const std::size_t FIRST_SLOTS = std::size_t(1) << 6;
 
 std::size_t slotOf(uint64_t hash, std::size_t mask)
 {
