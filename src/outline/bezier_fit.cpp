@@ -187,12 +187,6 @@ struct DerivativeWeights {
     {
         return {w0 * X[0] + w1 * X[1] + w2 * X[2] + w3 * X[3], w0 * Y[0] + w1 * Y[1] + w2 * Y[2] + w3 * Y[3]};
     }
-    // The same sums over points already widened to double.
-    P of(const P c[4]) const
-    {
-        return {w0 * c[0].x + w1 * c[1].x + w2 * c[2].x + w3 * c[3].x,
-                w0 * c[0].y + w1 * c[1].y + w2 * c[2].y + w3 * c[3].y};
-    }
 };
 
 P derivative(const float* X, const float* Y, double t)
@@ -230,6 +224,11 @@ void beztanang_(const float* x, const float* y, const int* i, const float* t, fl
 }
 
 namespace {
+
+// A point's x and y parts as the two lanes of a vector, and the same in
+// float.
+typedef double Lanes __attribute__((vector_size(16)));
+typedef float FloatLanes __attribute__((vector_size(8)));
 
 // A tangent direction as tangentAngle hands it to atan2.
 struct Direction {
@@ -291,26 +290,8 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
     int folds = 0;
     Direction previous = directionAt(X, Y, 0.0f);
     float runStart = std::atan2(previous.y, previous.x);
-    // The weights of the inner steps, the same for every segment.
-    static const std::array<DerivativeWeights, 100> weights = [] {
-        std::array<DerivativeWeights, 100> w{};
-        for (int k = 1; k < 100; ++k)
-            w[size_t(k)] = DerivativeWeights(float(k) / 100);
-        return w;
-    }();
-    // The points widened once for the 99 inner steps (the widening is
-    // exact, and the atan2 calls between steps keep the compiler from
-    // hoisting it).
-    const P c[4] = {{X[0], Y[0]}, {X[1], Y[1]}, {X[2], Y[2]}, {X[3], Y[3]}};
-    for (int k = 1; k <= 100; ++k) {
-        Direction d;
-        if (k < 100) {
-            const P v = weights[size_t(k)].of(c);
-            d = {float(v.x), float(v.y)};
-        } else {
-            d = directionAt(X, Y, 1.0f);
-        }
-        if (quarterStep(previous, d)) {
+    auto step = [&](Direction d, bool quarter) {
+        if (quarter) {
             folds += seamFolds(previous, d);
         } else {
             const float before = std::atan2(previous.y, previous.x), after = std::atan2(d.y, d.x);
@@ -319,7 +300,34 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
             folds = 0;
         }
         previous = d;
+    };
+    // The inner steps take the x and the y part together, as the two lanes
+    // of a vector: each lane rounds as the scalar sums of derivative() and
+    // quarterStep do, in their order, so the directions and the tests are
+    // the same to the bit.
+    struct LaneWeights {
+        Lanes w0, w1, w2, w3;
+    };
+    static const std::array<LaneWeights, 100> weights = [] {
+        std::array<LaneWeights, 100> w{};
+        for (int k = 1; k < 100; ++k) {
+            const DerivativeWeights d(float(k) / 100);
+            w[size_t(k)] = {Lanes{d.w0, d.w0}, Lanes{d.w1, d.w1}, Lanes{d.w2, d.w2}, Lanes{d.w3, d.w3}};
+        }
+        return w;
+    }();
+    const Lanes c0 = {X[0], Y[0]}, c1 = {X[1], Y[1]}, c2 = {X[2], Y[2]}, c3 = {X[3], Y[3]};
+    Lanes previousWide = {previous.x, previous.y};
+    for (int k = 1; k < 100; ++k) {
+        const LaneWeights& w = weights[size_t(k)];
+        const FloatLanes v = __builtin_convertvector(w.w0 * c0 + w.w1 * c1 + w.w2 * c2 + w.w3 * c3, FloatLanes);
+        const Lanes wide = __builtin_convertvector(v, Lanes);
+        const Lanes dot = previousWide * wide;
+        step({v[0], v[1]}, dot[0] + dot[1] > 0);
+        previousWide = wide;
     }
+    const Direction last = directionAt(X, Y, 1.0f);
+    step(last, quarterStep(previous, last));
     sum += double(std::atan2(previous.y, previous.x)) - runStart + twoPi * folds;
     *total = float(sum);
     if (memo)
