@@ -5,6 +5,8 @@
 #include "outline/spline_tangent_memo.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -87,6 +89,51 @@ void solveCyclic(const std::vector<double>& a, const std::vector<double>& b, con
     double fact = (x[0] + beta * x[n - 1] / gamma) / (1 + z[0] + beta * z[n - 1] / gamma);
     for (size_t i = 0; i < n; ++i)
         x[i] -= fact * z[i];
+}
+
+// Whether every double within a relative 2^-39 of q rounds to the float
+// that q rounds to: a zero, or a q in the normal range of floats and no
+// nearer than 2^14 units of its last place to a midpoint between two floats
+// (where the 29 bits the rounding drops are 2^28).
+bool clearOfFloatMidpoints(double q)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &q, sizeof bits);
+    const uint64_t DROPPED = (uint64_t(1) << 29) - 1, MIDPOINT = uint64_t(1) << 28, NEAR = uint64_t(1) << 14;
+    // The dropped bits moved so that those near the midpoint come first.
+    if (((bits + NEAR - MIDPOINT) & DROPPED) <= 2 * NEAR)
+        return false;
+    return !(std::fabs(q) < 0x1p-120) || q == 0;
+}
+
+// The solved tangent (vx, vy) made a unit vector in float: each part
+// divided by hypot(vx, vy), unless that is 0. The plain length
+// sqrt(vx^2 + vy^2) is within a few units in the last place of the true
+// length, as hypot is (glibc's to 1), so the quotients by either lie within
+// a relative 2^-50 of each other: where those by the plain length round to
+// the same floats whatever lies within 2^-39 of them, they are the floats
+// the division by hypot gives, at a fraction of its cost. (A sum of
+// squares between 2^-1000 and 2^1000 leaves the larger part's square
+// clear of underflow and overflow.)
+void unitTangent(double vx, double vy, float* tx, float* ty)
+{
+    const double squares = vx * vx + vy * vy;
+    if (squares > 0x1p-1000 && squares < 0x1p1000) {
+        const double len = std::sqrt(squares);
+        const double qx = vx / len, qy = vy / len;
+        if (clearOfFloatMidpoints(qx) && clearOfFloatMidpoints(qy)) {
+            *tx = float(qx);
+            *ty = float(qy);
+            return;
+        }
+    }
+    const double len = std::hypot(vx, vy);
+    if (len > 0) {
+        vx /= len;
+        vy /= len;
+    }
+    *tx = float(vx);
+    *ty = float(vy);
 }
 
 double weightOf(double length)
@@ -381,16 +428,8 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
             A[z] = 1; B[z] = 2; RX[z] = 3 * CX[E - 1]; RY[z] = 3 * CY[E - 1];
         }
         solveTridiagonal2(A, B, C, RX, RY);
-        for (int k = S; k <= E; ++k) {
-            double vx = RX[size_t(k - S)], vy = RY[size_t(k - S)];
-            double len = std::hypot(vx, vy);
-            if (len > 0) {
-                vx /= len;
-                vy /= len;
-            }
-            TX[k] = float(vx);
-            TY[k] = float(vy);
-        }
+        for (int k = S; k <= E; ++k)
+            unitTangent(RX[size_t(k - S)], RY[size_t(k - S)], &TX[k], &TY[k]);
         if (K[E] == 13 && E - 2 >= 1) {
             SC[E - 2] = TX[E];
             SC[E - 1] = TY[E];
