@@ -141,8 +141,6 @@ double weightOf(double length)
     return length > 0.1 ? 1 / length : 1;
 }
 
-float cross(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
-
 // The unit chord from one point of a correction run to the next as unitOf
 // gives it in float, and the chord back from the next point (the sweep
 // back): the negated one, but for parts whose difference is zero, which keep
@@ -210,9 +208,11 @@ void correctionSweep(size_t n, ChordAt chord, const std::vector<int16_t>* kind, 
     chord(0, &cbx, &cby);
     // The check of the leg before point j is the check of the leg after
     // point j - 1 whenever that point kept its tangent and the tangent of
-    // point j was taken as it stands: the same chord and tangents.
+    // point j was taken as it stands: the same chord and tangents, so the
+    // same sign and the same sines (the turn takes those).
     bool carried = false;
     int carriedSign = 0;
+    float carriedA = 0, carriedB = 0;
     for (size_t j = 1; j + 1 < n; ++j) {
         float cax, cay;
         chord(j, &cax, &cay);
@@ -223,11 +223,13 @@ void correctionSweep(size_t n, ChordAt chord, const std::vector<int16_t>* kind, 
             tnx = float((*incoming)[j + 1].x);
             tny = float((*incoming)[j + 1].y);
         }
-        float a, b, d0, d1;
+        // legcheck_'s sines are the turn's a1, a2 (before) and b1, b2
+        // (after): the moduli of the same cross products.
+        float a1 = carriedA, a2 = carriedB, b1, b2, d0, d1;
         int sb = carriedSign, sa = 0;
         if (!carried)
-            legcheck_(&cbx, &cby, &prevX, &prevY, &tjx, &tjy, &a, &b, &d0, &d1, &sb);
-        legcheck_(&cax, &cay, &tjx, &tjy, &tnx, &tny, &a, &b, &d0, &d1, &sa);
+            legcheck_(&cbx, &cby, &prevX, &prevY, &tjx, &tjy, &a1, &a2, &d0, &d1, &sb);
+        legcheck_(&cax, &cay, &tjx, &tjy, &tnx, &tny, &b1, &b2, &d0, &d1, &sa);
         bool moved = false;
         if (sb != 0 && sa == 0) {
             tX[j] = tX[j + 1] = cax;
@@ -235,14 +237,14 @@ void correctionSweep(size_t n, ChordAt chord, const std::vector<int16_t>* kind, 
             moved = true;
         } else if (sb != 0 && sa != 0 && (sb > 0) == (sa > 0)) {
             float s = float(sb);
-            float a1 = std::fabs(cross(cbx, cby, prevX, prevY)), a2 = std::fabs(cross(cbx, cby, tjx, tjy));
-            float b1 = std::fabs(cross(cax, cay, tjx, tjy)), b2 = std::fabs(cross(cax, cay, tnx, tny));
             moved = turnTangent(s, a1, a2, b1, b2, &tjx, &tjy) != 0;
             tX[j] = tjx;
             tY[j] = tjy;
         }
         carried = !moved && !arriving;
         carriedSign = sa;
+        carriedA = b1;
+        carriedB = b2;
         prevX = tX[j];
         prevY = tY[j];
         cbx = cax;
