@@ -91,19 +91,20 @@ void solveCyclic(const std::vector<double>& a, const std::vector<double>& b, con
         x[i] -= fact * z[i];
 }
 
-// Whether every double within a relative 2^-39 of q rounds to the float
-// that q rounds to: a zero, or a q in the normal range of floats and no
-// nearer than 2^14 units of its last place to a midpoint between two floats
-// (where the 29 bits the rounding drops are 2^28).
+// Whether every double within a relative 2^-39 of q, a quotient of
+// magnitude 1 at most, rounds to the float that q rounds to: q lies in the
+// normal range of floats (a zero is left to the exact path) and no nearer
+// than 2^14 units of its last place to a midpoint between two floats (where
+// the 29 bits the rounding drops are 2^28).
 bool clearOfFloatMidpoints(double q)
 {
     uint64_t bits;
     std::memcpy(&bits, &q, sizeof bits);
     const uint64_t DROPPED = (uint64_t(1) << 29) - 1, MIDPOINT = uint64_t(1) << 28, NEAR = uint64_t(1) << 14;
-    // The dropped bits moved so that those near the midpoint come first.
-    if (((bits + NEAR - MIDPOINT) & DROPPED) <= 2 * NEAR)
-        return false;
-    return !(std::fabs(q) < 0x1p-120) || q == 0;
+    // The exponent with the sign shifted out, against that of 2^-120; the
+    // dropped bits moved so that those near the midpoint come first.
+    const uint64_t SMALLEST = uint64_t(1023 - 120) << 53;
+    return (bits << 1) >= SMALLEST && ((bits + NEAR - MIDPOINT) & DROPPED) > 2 * NEAR;
 }
 
 // The solved tangent (vx, vy) made a unit vector in float: each part
