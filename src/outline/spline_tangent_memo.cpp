@@ -1,5 +1,6 @@
 #include "outline/spline_tangent_memo.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -41,17 +42,20 @@ int SplineTangentMemo::inputPoints(int s, int e, int first, int last, const int1
 
 uint64_t SplineTangentMemo::key(int s, int inputs, const int16_t* kinds, const float* x, const float* y)
 {
-    // A multiplicative hash over the bit patterns, a point at a time; equal
-    // keys are confirmed by comparing the inputs themselves.
+    // A multiplicative hash over the bit patterns, a point (its x, y and
+    // kind in one word) at a time, with one multiplication per point: every
+    // run of every pass is keyed before it is looked up. The rotation
+    // brings the high bits to where the next multiplication spreads them.
+    // Equal keys are confirmed by comparing the inputs themselves.
     uint64_t h = 1469598103934665603ull ^ uint64_t(inputs);
     for (int i = s - 2; i < s - 2 + inputs; ++i) {
         uint32_t px, py;
         std::memcpy(&px, x + i, sizeof px);
         std::memcpy(&py, y + i, sizeof py);
-        h = (h ^ ((uint64_t(px) << 32) | py)) * 1099511628211ull;
-        h = (h ^ uint16_t(kinds[i]) ^ (h >> 29)) * 0x9e3779b97f4a7c15ull;
+        const uint64_t point = ((uint64_t(px) << 32) | py) ^ (uint64_t(uint16_t(kinds[i])) << 16);
+        h = std::rotl(h ^ point, 29) * 0x9e3779b97f4a7c15ull;
     }
-    return h;
+    return h ^ (h >> 31);
 }
 
 const SplineTangentMemo::Run* SplineTangentMemo::find(uint64_t hash) const
