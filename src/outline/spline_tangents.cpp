@@ -196,11 +196,12 @@ inline int turnTangent(float sign, float a1, float a2, float b1, float b2, float
 
 // One sweep of the tangent correction over the n points of a run in sweep
 // order; chord(j) the unit chord from point j to point j + 1 in that order.
-// incoming, when given, holds for each point the tangent arriving at it
-// (used when the point after the current one is a corner).
+// kind and incoming, when given, hold for each point its kind and the
+// tangent arriving at it (taken when the point after the current one is a
+// corner).
 template <typename ChordAt>
-void correctionSweep(size_t n, ChordAt chord, const std::vector<int16_t>* kind, std::vector<float>& tX,
-                     std::vector<float>& tY, const std::vector<Vec>* incoming)
+void correctionSweep(size_t n, ChordAt chord, const int16_t* kind, std::vector<float>& tX, std::vector<float>& tY,
+                     const std::vector<Vec>* incoming)
 {
     if (n < 3)
         return;
@@ -219,7 +220,7 @@ void correctionSweep(size_t n, ChordAt chord, const std::vector<int16_t>* kind, 
         chord(j, &cax, &cay);
         float tjx = tX[j], tjy = tY[j];
         float tnx = tX[j + 1], tny = tY[j + 1];
-        const bool arriving = incoming && (*kind)[j + 1] == 13;
+        const bool arriving = incoming && kind[j + 1] == 13;
         if (arriving) {
             tnx = float((*incoming)[j + 1].x);
             tny = float((*incoming)[j + 1].y);
@@ -285,6 +286,72 @@ int writeChords(const int* from, const int* to, const int* first, const int* las
         }
     }
     return *to - 1;
+}
+
+// tancorr_ over the run S .. E, which writes the tangents it starts from
+// over cpx, cpy of its points: here only over those of the points from
+// firstWritten on (splinetan_ keeps its chords in the others).
+void correctTangents(int S, int E, const int16_t* kinds, const float* x, const float* y, float* tx, float* ty,
+                     float* scratch, float* cpx, float* cpy, int firstWritten)
+{
+    auto K = f1(kinds);
+    auto TX = f1(tx);
+    auto TY = f1(ty);
+    auto SC = f1(scratch);
+    if (E <= S)
+        return;
+    size_t n = size_t(E - S + 1);
+    thread_local std::vector<float> fx, fy, bx, by;
+    thread_local std::vector<Vec> incoming;
+    thread_local std::vector<Chord> chords;
+    fx.resize(n);
+    fy.resize(n);
+    bx.resize(n);
+    by.resize(n);
+    incoming.resize(n);
+    chords.resize(n);
+    for (size_t m = 0; m < n; ++m) {
+        int i = S + int(m);
+        fx[m] = TX[i];
+        fy[m] = TY[i];
+        if (i >= firstWritten) {
+            cpx[i - 1] = TX[i];
+            cpy[i - 1] = TY[i];
+        }
+        // Only the sweep's corners take the tangent arriving at them.
+        if (K[i] == 13)
+            incoming[m] = i - 2 >= 1 ? Vec{SC[i - 2], SC[i - 1]} : Vec{TX[i], TY[i]};
+        if (m + 1 < n)
+            chords[m] = chordOf(x[i] - x[i - 1], y[i] - y[i - 1], x[i - 1] - x[i], y[i - 1] - y[i]);
+    }
+    correctionSweep(
+        n, [](size_t j, float* cx, float* cy) { *cx = chords[j].x, *cy = chords[j].y; }, &K[S], fx, fy, &incoming);
+    // Backward: the points in reverse order with the tangents turned round,
+    // over the chords turned round.
+    for (size_t m = 0; m < n; ++m) {
+        bx[m] = -TX[E - int(m)];
+        by[m] = -TY[E - int(m)];
+    }
+    correctionSweep(
+        n,
+        [n](size_t j, float* cx, float* cy) { *cx = chords[n - 2 - j].backX, *cy = chords[n - 2 - j].backY; },
+        nullptr, bx, by, nullptr);
+    for (size_t m = 0; m < n; ++m) {
+        int i = S + int(m);
+        float sx = fx[m] - bx[n - 1 - m], sy = fy[m] - by[n - 1 - m];
+        float len = std::sqrt(sx * sx + sy * sy);
+        if (len > 0) {
+            TX[i] = sx / len;
+            TY[i] = sy / len;
+        } else {
+            TX[i] = 0;
+            TY[i] = 1;
+        }
+    }
+    if (K[E] != 14 && E - 2 >= 1) {
+        SC[E - 2] = TX[E];
+        SC[E - 1] = TY[E];
+    }
 }
 
 } // namespace
@@ -437,15 +504,10 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
             SC[E - 2] = TX[E];
             SC[E - 1] = TY[E];
         }
-        // The correction writes its tangents over the chords of S .. E;
-        // the chords come back as they were (the points did not move), as
-        // a second walk would make them.
-        thread_local std::vector<float> keptX, keptY;
-        keptX.assign(chx + S - 1, chx + lastChord);
-        keptY.assign(chy + S - 1, chy + lastChord);
-        tancorr_(s, e, kinds, x, y, tx, ty, scratch, chx, chy);
-        std::copy(keptX.begin(), keptX.end(), chx + S - 1);
-        std::copy(keptY.begin(), keptY.end(), chy + S - 1);
+        // tancorr_ would write its tangents over the chords of S .. E; the
+        // chords written above stay as they are (the points did not move),
+        // as a second walk would make them again.
+        correctTangents(S, E, kinds, x, y, tx, ty, scratch, chx, chy, lastChord + 1);
     }
     bool closesContour = E == L || K[E + 1] <= 12;
     if (K[E] == 13 && closesContour && samePoint) {
@@ -478,66 +540,7 @@ void tangents_(const int* first, const int* last, const int16_t* kinds, const fl
 void tancorr_(const int* s, const int* e, const int16_t* kinds, const float* x, const float* y, float* tx,
               float* ty, float* scratch, float* cpx, float* cpy)
 {
-    auto K = f1(kinds);
-    auto TX = f1(tx);
-    auto TY = f1(ty);
-    auto SC = f1(scratch);
-    int S = *s, E = *e;
-    if (E <= S)
-        return;
-    size_t n = size_t(E - S + 1);
-    thread_local std::vector<float> fx, fy, bx, by;
-    thread_local std::vector<int16_t> kind;
-    thread_local std::vector<Vec> incoming;
-    thread_local std::vector<Chord> chords;
-    fx.resize(n);
-    fy.resize(n);
-    bx.resize(n);
-    by.resize(n);
-    kind.resize(n);
-    incoming.resize(n);
-    chords.resize(n);
-    for (size_t m = 0; m < n; ++m) {
-        int i = S + int(m);
-        kind[m] = K[i];
-        fx[m] = TX[i];
-        fy[m] = TY[i];
-        cpx[i - 1] = TX[i];
-        cpy[i - 1] = TY[i];
-        // Only the sweep's corners take the tangent arriving at them.
-        if (K[i] == 13)
-            incoming[m] = i - 2 >= 1 ? Vec{SC[i - 2], SC[i - 1]} : Vec{TX[i], TY[i]};
-        if (m + 1 < n)
-            chords[m] = chordOf(x[i] - x[i - 1], y[i] - y[i - 1], x[i - 1] - x[i], y[i - 1] - y[i]);
-    }
-    correctionSweep(
-        n, [](size_t j, float* cx, float* cy) { *cx = chords[j].x, *cy = chords[j].y; }, &kind, fx, fy, &incoming);
-    // Backward: the points in reverse order with the tangents turned round,
-    // over the chords turned round.
-    for (size_t m = 0; m < n; ++m) {
-        bx[m] = -TX[E - int(m)];
-        by[m] = -TY[E - int(m)];
-    }
-    correctionSweep(
-        n,
-        [n](size_t j, float* cx, float* cy) { *cx = chords[n - 2 - j].backX, *cy = chords[n - 2 - j].backY; },
-        nullptr, bx, by, nullptr);
-    for (size_t m = 0; m < n; ++m) {
-        int i = S + int(m);
-        float sx = fx[m] - bx[n - 1 - m], sy = fy[m] - by[n - 1 - m];
-        float len = std::sqrt(sx * sx + sy * sy);
-        if (len > 0) {
-            TX[i] = sx / len;
-            TY[i] = sy / len;
-        } else {
-            TX[i] = 0;
-            TY[i] = 1;
-        }
-    }
-    if (K[E] != 14 && E - 2 >= 1) {
-        SC[E - 2] = TX[E];
-        SC[E - 1] = TY[E];
-    }
+    correctTangents(*s, *e, kinds, x, y, tx, ty, scratch, cpx, cpy, *s);
 }
 
 void tanrot_(const float* sign, const float* a1, const float* a2, const float* b1, const float* b2, float* tx,
