@@ -356,6 +356,11 @@ void correctTangents(int S, int E, const int16_t* kinds, const float* x, const f
 
 } // namespace
 
+void unit_tangent(double vx, double vy, float* tx, float* ty)
+{
+    unitTangent(vx, vy, tx, ty);
+}
+
 void chords_(const int* from, const int* to, const int* first, const int* last, const int16_t* kinds,
              const float* x, const float* y, float* chx, float* chy, float* chlen)
 {
