@@ -468,14 +468,18 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
         C.resize(size_t(m));
         RX.resize(size_t(m));
         RY.resize(size_t(m));
-        auto w = [&](int i) { return weightOf(CL[i]); };
+        // The weight of the chord after point k is that of the chord
+        // before point k + 1: one division per chord.
+        double before = weightOf(CL[S]);
         for (int k = S + 1; k < E; ++k) {
             size_t q = size_t(k - S);
-            A[q] = w(k - 1);
-            B[q] = 2 * (w(k - 1) + w(k));
-            C[q] = w(k);
-            RX[q] = 3 * (w(k - 1) * CX[k - 1] + w(k) * CX[k]);
-            RY[q] = 3 * (w(k - 1) * CY[k - 1] + w(k) * CY[k]);
+            const double after = weightOf(CL[k]);
+            A[q] = before;
+            B[q] = 2 * (before + after);
+            C[q] = after;
+            RX[q] = 3 * (before * CX[k - 1] + after * CX[k]);
+            RY[q] = 3 * (before * CY[k - 1] + after * CY[k]);
+            before = after;
         }
         auto fixStart = [&](double vx, double vy) { B[0] = 1; C[0] = 0; RX[0] = vx; RY[0] = vy; };
         if (K[S] == 15) {
