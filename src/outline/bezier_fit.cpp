@@ -261,7 +261,11 @@ bool quarterStep(Direction u, Direction v)
 
 int seamFolds(Direction u, Direction v)
 {
-    if (upperHalf(u) == upperHalf(v) || u.x > 0)
+    // Both in one half where the sign bits of y agree.
+    uint32_t uy, vy;
+    std::memcpy(&uy, &u.y, sizeof uy);
+    std::memcpy(&vy, &v.y, sizeof vy);
+    if (int32_t(uy ^ vy) >= 0 || u.x > 0)
         return 0;
     return upperHalf(u) ? 1 : -1;
 }
