@@ -225,6 +225,11 @@ void beztanang_(const float* x, const float* y, const int* i, const float* t, fl
 
 namespace {
 
+// A point's x and y parts as the two lanes of a vector, and the same in
+// float.
+typedef double Lanes __attribute__((vector_size(16)));
+typedef float FloatLanes __attribute__((vector_size(8)));
+
 // A tangent direction as tangentAngle hands it to atan2.
 struct Direction {
     float x, y;
@@ -256,7 +261,11 @@ bool quarterStep(Direction u, Direction v)
 
 int seamFolds(Direction u, Direction v)
 {
-    if (upperHalf(u) == upperHalf(v) || u.x > 0)
+    // Both in one half where the sign bits of y agree.
+    uint32_t uy, vy;
+    std::memcpy(&uy, &u.y, sizeof uy);
+    std::memcpy(&vy, &v.y, sizeof vy);
+    if (int32_t(uy ^ vy) >= 0 || u.x > 0)
         return 0;
     return upperHalf(u) ? 1 : -1;
 }
@@ -285,22 +294,8 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
     int folds = 0;
     Direction previous = directionAt(X, Y, 0.0f);
     float runStart = std::atan2(previous.y, previous.x);
-    // The weights of the inner steps, the same for every segment.
-    static const std::array<DerivativeWeights, 100> weights = [] {
-        std::array<DerivativeWeights, 100> w{};
-        for (int k = 1; k < 100; ++k)
-            w[size_t(k)] = DerivativeWeights(float(k) / 100);
-        return w;
-    }();
-    for (int k = 1; k <= 100; ++k) {
-        Direction d;
-        if (k < 100) {
-            const P v = weights[size_t(k)].of(X, Y);
-            d = {float(v.x), float(v.y)};
-        } else {
-            d = directionAt(X, Y, 1.0f);
-        }
-        if (quarterStep(previous, d)) {
+    auto step = [&](Direction d, bool quarter) {
+        if (quarter) {
             folds += seamFolds(previous, d);
         } else {
             const float before = std::atan2(previous.y, previous.x), after = std::atan2(d.y, d.x);
@@ -309,7 +304,34 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
             folds = 0;
         }
         previous = d;
+    };
+    // The inner steps take the x and the y part together, as the two lanes
+    // of a vector: each lane rounds as the scalar sums of derivative() and
+    // quarterStep do, in their order, so the directions and the tests are
+    // the same to the bit.
+    struct LaneWeights {
+        Lanes w0, w1, w2, w3;
+    };
+    static const std::array<LaneWeights, 100> weights = [] {
+        std::array<LaneWeights, 100> w{};
+        for (int k = 1; k < 100; ++k) {
+            const DerivativeWeights d(float(k) / 100);
+            w[size_t(k)] = {Lanes{d.w0, d.w0}, Lanes{d.w1, d.w1}, Lanes{d.w2, d.w2}, Lanes{d.w3, d.w3}};
+        }
+        return w;
+    }();
+    const Lanes c0 = {X[0], Y[0]}, c1 = {X[1], Y[1]}, c2 = {X[2], Y[2]}, c3 = {X[3], Y[3]};
+    Lanes previousWide = {previous.x, previous.y};
+    for (int k = 1; k < 100; ++k) {
+        const LaneWeights& w = weights[size_t(k)];
+        const FloatLanes v = __builtin_convertvector(w.w0 * c0 + w.w1 * c1 + w.w2 * c2 + w.w3 * c3, FloatLanes);
+        const Lanes wide = __builtin_convertvector(v, Lanes);
+        const Lanes dot = previousWide * wide;
+        step({v[0], v[1]}, dot[0] + dot[1] > 0);
+        previousWide = wide;
     }
+    const Direction last = directionAt(X, Y, 1.0f);
+    step(last, quarterStep(previous, last));
     sum += double(std::atan2(previous.y, previous.x)) - runStart + twoPi * folds;
     *total = float(sum);
     if (memo)

@@ -7,6 +7,9 @@ namespace {
 // A memo stops keeping turns once it holds this many (one glyph measures a
 // few thousand segments at most).
 const std::size_t MEMO_TURNS = std::size_t(1) << 18;
+// The entries of a memo's first table (a power of two); the table doubles
+// before it is half full.
+const std::size_t FIRST_ENTRIES = std::size_t(1) << 5;
 
 } // namespace
 
@@ -35,15 +38,49 @@ BezierTurnMemo::Segment BezierTurnMemo::segmentOf(const float* x, const float* y
 
 bool BezierTurnMemo::find(const float* x, const float* y, float* turn) const
 {
-    const auto found = turns_.find(segmentOf(x, y));
-    if (found == turns_.end())
+    if (count_ == 0)
         return false;
-    *turn = found->second;
-    return true;
+    const Segment wanted = segmentOf(x, y);
+    const std::size_t mask = entries_.size() - 1;
+    for (std::size_t i = SegmentHash()(wanted) & mask; entries_[i].used; i = (i + 1) & mask) {
+        if (entries_[i].segment == wanted) {
+            *turn = entries_[i].turn;
+            return true;
+        }
+    }
+    return false;
 }
 
 void BezierTurnMemo::keep(const float* x, const float* y, float turn)
 {
-    if (turns_.size() < MEMO_TURNS)
-        turns_.emplace(segmentOf(x, y), turn);
+    if (count_ >= MEMO_TURNS)
+        return;
+    if (2 * (count_ + 1) > entries_.size())
+        grow();
+    const Segment kept = segmentOf(x, y);
+    const std::size_t mask = entries_.size() - 1;
+    std::size_t i = SegmentHash()(kept) & mask;
+    for (; entries_[i].used; i = (i + 1) & mask) {
+        if (entries_[i].segment == kept)
+            return;  // the first turn kept for the segment stays
+    }
+    entries_[i].segment = kept;
+    entries_[i].turn = turn;
+    entries_[i].used = true;
+    ++count_;
+}
+
+void BezierTurnMemo::grow()
+{
+    std::vector<Entry> kept(entries_.empty() ? FIRST_ENTRIES : 2 * entries_.size());
+    kept.swap(entries_);
+    const std::size_t mask = entries_.size() - 1;
+    for (const Entry& entry : kept) {
+        if (!entry.used)
+            continue;
+        std::size_t i = SegmentHash()(entry.segment) & mask;
+        while (entries_[i].used)
+            i = (i + 1) & mask;
+        entries_[i] = entry;
+    }
 }

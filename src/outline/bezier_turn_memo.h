@@ -10,7 +10,8 @@
 #include "outline/thread_active.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <cstddef>
+#include <vector>
 
 // While a memo lives it is the one bezturn_ consults on its thread.
 class BezierTurnMemo : public ThreadActive<BezierTurnMemo> {
@@ -29,5 +30,16 @@ private:
     };
     static Segment segmentOf(const float* x, const float* y);
 
-    std::unordered_map<Segment, float, SegmentHash> turns_;
+    // The turns by segment in a table of open addressing: a glyph keeps
+    // thousands of turns, and a node allocated for each cost about what
+    // the turns found again saved.
+    struct Entry {
+        Segment segment;
+        float turn = 0;
+        bool used = false;
+    };
+    void grow();
+
+    std::vector<Entry> entries_;
+    std::size_t count_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "outline/spline_tangent_memo.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -9,6 +10,14 @@ const int16_t START = 12, CORNER = 13, CURVE = 14, TANGENT = 15;
 // A memo stops keeping runs once it holds this many values (one glyph's
 // runs take a few hundred thousand at most).
 const std::size_t MEMO_VALUES = std::size_t(1) << 22;
+// The slots of a memo's first table (a power of two); the table doubles
+// before it is half full.
+const std::size_t FIRST_SLOTS = std::size_t(1) << 6;
+
+std::size_t slotOf(uint64_t hash, std::size_t mask)
+{
+    return std::size_t(hash ^ (hash >> 32)) & mask;
+}
 
 } // namespace
 
@@ -33,17 +42,65 @@ int SplineTangentMemo::inputPoints(int s, int e, int first, int last, const int1
 
 uint64_t SplineTangentMemo::key(int s, int inputs, const int16_t* kinds, const float* x, const float* y)
 {
-    // A multiplicative hash over the bit patterns, a point at a time; equal
-    // keys are confirmed by comparing the inputs themselves.
+    // A multiplicative hash over the bit patterns, a point (its x, y and
+    // kind in one word) at a time, with one multiplication per point: every
+    // run of every pass is keyed before it is looked up. The rotation
+    // brings the high bits to where the next multiplication spreads them.
+    // Equal keys are confirmed by comparing the inputs themselves.
     uint64_t h = 1469598103934665603ull ^ uint64_t(inputs);
     for (int i = s - 2; i < s - 2 + inputs; ++i) {
         uint32_t px, py;
         std::memcpy(&px, x + i, sizeof px);
         std::memcpy(&py, y + i, sizeof py);
-        h = (h ^ ((uint64_t(px) << 32) | py)) * 1099511628211ull;
-        h = (h ^ uint16_t(kinds[i]) ^ (h >> 29)) * 0x9e3779b97f4a7c15ull;
+        const uint64_t point = ((uint64_t(px) << 32) | py) ^ (uint64_t(uint16_t(kinds[i])) << 16);
+        h = std::rotl(h ^ point, 29) * 0x9e3779b97f4a7c15ull;
     }
-    return h;
+    return h ^ (h >> 31);
+}
+
+const SplineTangentMemo::Run* SplineTangentMemo::find(uint64_t hash) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = slotOf(hash, mask);; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.run == 0)
+            return nullptr;
+        if (slot.hash == hash)
+            return &runs_[slot.run - 1];
+    }
+}
+
+SplineTangentMemo::Run* SplineTangentMemo::insert(uint64_t hash, bool* added)
+{
+    if (2 * (runs_.size() + 1) > slots_.size())
+        grow();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = slotOf(hash, mask);
+    for (; slots_[i].run != 0; i = (i + 1) & mask) {
+        if (slots_[i].hash == hash) {
+            *added = false;
+            return &runs_[slots_[i].run - 1];
+        }
+    }
+    runs_.emplace_back();
+    slots_[i] = {hash, uint32_t(runs_.size())};
+    *added = true;
+    return &runs_.back();
+}
+
+void SplineTangentMemo::grow()
+{
+    std::vector<Slot> kept(slots_.empty() ? FIRST_SLOTS : 2 * slots_.size());
+    kept.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : kept) {
+        if (slot.run == 0)
+            continue;
+        std::size_t i = slotOf(slot.hash, mask);
+        while (slots_[i].run != 0)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
 }
 
 bool SplineTangentMemo::sameInputs(const Run& run, int s, const int16_t* kinds, const float* x,
@@ -65,17 +122,16 @@ bool SplineTangentMemo::replay(int s, int e, int first, int last, const int16_t*
     if (inputs == 0)
         return false;
     const uint64_t hash = key(s, inputs, kinds, x, y);
-    const auto found = runs_.find(hash);
-    if (found == runs_.end()) {
+    const Run* found = find(hash);
+    if (!found) {
         // splinetan_ solves the run next and records it with these same
         // inputs (solving writes no kinds or points).
         missed_ = {s, e, kinds, x, y, inputs, hash};
         return false;
     }
-    if (found->second.length != e - s || found->second.inputs != inputs
-        || !sameInputs(found->second, s, kinds, x, y))
+    if (found->length != e - s || found->inputs != inputs || !sameInputs(*found, s, kinds, x, y))
         return false;
-    const Run& run = found->second;
+    const Run& run = *found;
     const int length = run.length;
     // The values: tangents of s .. e, chords (both parts and lengths) of
     // s - 1 .. e, and the tangent kept for the point at e.
@@ -113,7 +169,8 @@ void SplineTangentMemo::record(int s, int e, int first, int last, const int16_t*
     if (inputs == 0)
         return;
     const uint64_t hash = known ? missed.hash : key(s, inputs, kinds, x, y);
-    const auto [slot, added] = runs_.try_emplace(hash);
+    bool added = false;
+    Run* slot = insert(hash, &added);
     if (!added)
         return;  // the same run, or one whose key it shares: the first stays
     const int16_t* K = kinds - 1;
@@ -135,5 +192,5 @@ void SplineTangentMemo::record(int s, int e, int first, int last, const int16_t*
     values_.insert(values_.end(), chlen + s - 2, chlen + e);
     values_.push_back(work[e - 3]);
     values_.push_back(work[e - 2]);
-    slot->second = run;
+    *slot = run;
 }

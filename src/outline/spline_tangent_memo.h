@@ -18,7 +18,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 // While a memo lives it is the one splinetan_ consults on its thread; while
@@ -62,7 +61,21 @@ private:
         uint64_t hash = 0;
     };
 
-    std::unordered_map<uint64_t, Run> runs_;
+    // The kept runs by key, in a table of open addressing: a slot holds a
+    // key and its run's place in runs_ plus one (0 marks an empty slot).
+    // Every pass looks up every run and a glyph keeps tens of thousands:
+    // a node allocated per run cost more than the lookups.
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t run = 0;
+    };
+    const Run* find(uint64_t hash) const;
+    // The run kept under hash; a new one, and added set, when none was.
+    Run* insert(uint64_t hash, bool* added);
+    void grow();
+
+    std::vector<Slot> slots_;
+    std::vector<Run> runs_;
     Missed missed_;
     std::vector<int16_t> kinds_;
     std::vector<float> values_;

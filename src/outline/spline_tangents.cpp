@@ -5,6 +5,8 @@
 #include "outline/spline_tangent_memo.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -89,12 +91,56 @@ void solveCyclic(const std::vector<double>& a, const std::vector<double>& b, con
         x[i] -= fact * z[i];
 }
 
+// Whether every double within a relative 2^-39 of q, a quotient of
+// magnitude 1 at most, rounds to the float that q rounds to: q lies in the
+// normal range of floats (a zero is left to the exact path) and no nearer
+// than 2^14 units of its last place to a midpoint between two floats (where
+// the 29 bits the rounding drops are 2^28).
+bool clearOfFloatMidpoints(double q)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &q, sizeof bits);
+    const uint64_t DROPPED = (uint64_t(1) << 29) - 1, MIDPOINT = uint64_t(1) << 28, NEAR = uint64_t(1) << 14;
+    // The exponent with the sign shifted out, against that of 2^-120; the
+    // dropped bits moved so that those near the midpoint come first.
+    const uint64_t SMALLEST = uint64_t(1023 - 120) << 53;
+    return (bits << 1) >= SMALLEST && ((bits + NEAR - MIDPOINT) & DROPPED) > 2 * NEAR;
+}
+
+// The solved tangent (vx, vy) made a unit vector in float: each part
+// divided by hypot(vx, vy), unless that is 0. The plain length
+// sqrt(vx^2 + vy^2) is within a few units in the last place of the true
+// length, as hypot is (glibc's to 1), so the quotients by either lie within
+// a relative 2^-50 of each other: where those by the plain length round to
+// the same floats whatever lies within 2^-39 of them, they are the floats
+// the division by hypot gives, at a fraction of its cost. (A sum of
+// squares between 2^-1000 and 2^1000 leaves the larger part's square
+// clear of underflow and overflow.)
+void unitTangent(double vx, double vy, float* tx, float* ty)
+{
+    const double squares = vx * vx + vy * vy;
+    if (squares > 0x1p-1000 && squares < 0x1p1000) {
+        const double len = std::sqrt(squares);
+        const double qx = vx / len, qy = vy / len;
+        if (clearOfFloatMidpoints(qx) && clearOfFloatMidpoints(qy)) {
+            *tx = float(qx);
+            *ty = float(qy);
+            return;
+        }
+    }
+    const double len = std::hypot(vx, vy);
+    if (len > 0) {
+        vx /= len;
+        vy /= len;
+    }
+    *tx = float(vx);
+    *ty = float(vy);
+}
+
 double weightOf(double length)
 {
     return length > 0.1 ? 1 / length : 1;
 }
-
-float cross(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
 
 // The unit chord from one point of a correction run to the next as unitOf
 // gives it in float, and the chord back from the next point (the sweep
@@ -150,11 +196,12 @@ inline int turnTangent(float sign, float a1, float a2, float b1, float b2, float
 
 // One sweep of the tangent correction over the n points of a run in sweep
 // order; chord(j) the unit chord from point j to point j + 1 in that order.
-// incoming, when given, holds for each point the tangent arriving at it
-// (used when the point after the current one is a corner).
+// kind and incoming, when given, hold for each point its kind and the
+// tangent arriving at it (taken when the point after the current one is a
+// corner).
 template <typename ChordAt>
-void correctionSweep(size_t n, ChordAt chord, const std::vector<int16_t>* kind, std::vector<float>& tX,
-                     std::vector<float>& tY, const std::vector<Vec>* incoming)
+void correctionSweep(size_t n, ChordAt chord, const int16_t* kind, std::vector<float>& tX, std::vector<float>& tY,
+                     const std::vector<Vec>* incoming)
 {
     if (n < 3)
         return;
@@ -163,24 +210,28 @@ void correctionSweep(size_t n, ChordAt chord, const std::vector<int16_t>* kind, 
     chord(0, &cbx, &cby);
     // The check of the leg before point j is the check of the leg after
     // point j - 1 whenever that point kept its tangent and the tangent of
-    // point j was taken as it stands: the same chord and tangents.
+    // point j was taken as it stands: the same chord and tangents, so the
+    // same sign and the same sines (the turn takes those).
     bool carried = false;
     int carriedSign = 0;
+    float carriedA = 0, carriedB = 0;
     for (size_t j = 1; j + 1 < n; ++j) {
         float cax, cay;
         chord(j, &cax, &cay);
         float tjx = tX[j], tjy = tY[j];
         float tnx = tX[j + 1], tny = tY[j + 1];
-        const bool arriving = incoming && (*kind)[j + 1] == 13;
+        const bool arriving = incoming && kind[j + 1] == 13;
         if (arriving) {
             tnx = float((*incoming)[j + 1].x);
             tny = float((*incoming)[j + 1].y);
         }
-        float a, b, d0, d1;
+        // legcheck_'s sines are the turn's a1, a2 (before) and b1, b2
+        // (after): the moduli of the same cross products.
+        float a1 = carriedA, a2 = carriedB, b1, b2, d0, d1;
         int sb = carriedSign, sa = 0;
         if (!carried)
-            legcheck_(&cbx, &cby, &prevX, &prevY, &tjx, &tjy, &a, &b, &d0, &d1, &sb);
-        legcheck_(&cax, &cay, &tjx, &tjy, &tnx, &tny, &a, &b, &d0, &d1, &sa);
+            legcheck_(&cbx, &cby, &prevX, &prevY, &tjx, &tjy, &a1, &a2, &d0, &d1, &sb);
+        legcheck_(&cax, &cay, &tjx, &tjy, &tnx, &tny, &b1, &b2, &d0, &d1, &sa);
         bool moved = false;
         if (sb != 0 && sa == 0) {
             tX[j] = tX[j + 1] = cax;
@@ -188,14 +239,14 @@ void correctionSweep(size_t n, ChordAt chord, const std::vector<int16_t>* kind, 
             moved = true;
         } else if (sb != 0 && sa != 0 && (sb > 0) == (sa > 0)) {
             float s = float(sb);
-            float a1 = std::fabs(cross(cbx, cby, prevX, prevY)), a2 = std::fabs(cross(cbx, cby, tjx, tjy));
-            float b1 = std::fabs(cross(cax, cay, tjx, tjy)), b2 = std::fabs(cross(cax, cay, tnx, tny));
             moved = turnTangent(s, a1, a2, b1, b2, &tjx, &tjy) != 0;
             tX[j] = tjx;
             tY[j] = tjy;
         }
         carried = !moved && !arriving;
         carriedSign = sa;
+        carriedA = b1;
+        carriedB = b2;
         prevX = tX[j];
         prevY = tY[j];
         cbx = cax;
@@ -237,7 +288,78 @@ int writeChords(const int* from, const int* to, const int* first, const int* las
     return *to - 1;
 }
 
+// tancorr_ over the run S .. E, which writes the tangents it starts from
+// over cpx, cpy of its points: here only over those of the points from
+// firstWritten on (splinetan_ keeps its chords in the others).
+void correctTangents(int S, int E, const int16_t* kinds, const float* x, const float* y, float* tx, float* ty,
+                     float* scratch, float* cpx, float* cpy, int firstWritten)
+{
+    auto K = f1(kinds);
+    auto TX = f1(tx);
+    auto TY = f1(ty);
+    auto SC = f1(scratch);
+    if (E <= S)
+        return;
+    size_t n = size_t(E - S + 1);
+    thread_local std::vector<float> fx, fy, bx, by;
+    thread_local std::vector<Vec> incoming;
+    thread_local std::vector<Chord> chords;
+    fx.resize(n);
+    fy.resize(n);
+    bx.resize(n);
+    by.resize(n);
+    incoming.resize(n);
+    chords.resize(n);
+    for (size_t m = 0; m < n; ++m) {
+        int i = S + int(m);
+        fx[m] = TX[i];
+        fy[m] = TY[i];
+        if (i >= firstWritten) {
+            cpx[i - 1] = TX[i];
+            cpy[i - 1] = TY[i];
+        }
+        // Only the sweep's corners take the tangent arriving at them.
+        if (K[i] == 13)
+            incoming[m] = i - 2 >= 1 ? Vec{SC[i - 2], SC[i - 1]} : Vec{TX[i], TY[i]};
+        if (m + 1 < n)
+            chords[m] = chordOf(x[i] - x[i - 1], y[i] - y[i - 1], x[i - 1] - x[i], y[i - 1] - y[i]);
+    }
+    correctionSweep(
+        n, [](size_t j, float* cx, float* cy) { *cx = chords[j].x, *cy = chords[j].y; }, &K[S], fx, fy, &incoming);
+    // Backward: the points in reverse order with the tangents turned round,
+    // over the chords turned round.
+    for (size_t m = 0; m < n; ++m) {
+        bx[m] = -TX[E - int(m)];
+        by[m] = -TY[E - int(m)];
+    }
+    correctionSweep(
+        n,
+        [n](size_t j, float* cx, float* cy) { *cx = chords[n - 2 - j].backX, *cy = chords[n - 2 - j].backY; },
+        nullptr, bx, by, nullptr);
+    for (size_t m = 0; m < n; ++m) {
+        int i = S + int(m);
+        float sx = fx[m] - bx[n - 1 - m], sy = fy[m] - by[n - 1 - m];
+        float len = std::sqrt(sx * sx + sy * sy);
+        if (len > 0) {
+            TX[i] = sx / len;
+            TY[i] = sy / len;
+        } else {
+            TX[i] = 0;
+            TY[i] = 1;
+        }
+    }
+    if (K[E] != 14 && E - 2 >= 1) {
+        SC[E - 2] = TX[E];
+        SC[E - 1] = TY[E];
+    }
+}
+
 } // namespace
+
+void unit_tangent(double vx, double vy, float* tx, float* ty)
+{
+    unitTangent(vx, vy, tx, ty);
+}
 
 void chords_(const int* from, const int* to, const int* first, const int* last, const int16_t* kinds,
              const float* x, const float* y, float* chx, float* chy, float* chlen)
@@ -346,14 +468,18 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
         C.resize(size_t(m));
         RX.resize(size_t(m));
         RY.resize(size_t(m));
-        auto w = [&](int i) { return weightOf(CL[i]); };
+        // The weight of the chord after point k is that of the chord
+        // before point k + 1: one division per chord.
+        double before = weightOf(CL[S]);
         for (int k = S + 1; k < E; ++k) {
             size_t q = size_t(k - S);
-            A[q] = w(k - 1);
-            B[q] = 2 * (w(k - 1) + w(k));
-            C[q] = w(k);
-            RX[q] = 3 * (w(k - 1) * CX[k - 1] + w(k) * CX[k]);
-            RY[q] = 3 * (w(k - 1) * CY[k - 1] + w(k) * CY[k]);
+            const double after = weightOf(CL[k]);
+            A[q] = before;
+            B[q] = 2 * (before + after);
+            C[q] = after;
+            RX[q] = 3 * (before * CX[k - 1] + after * CX[k]);
+            RY[q] = 3 * (before * CY[k - 1] + after * CY[k]);
+            before = after;
         }
         auto fixStart = [&](double vx, double vy) { B[0] = 1; C[0] = 0; RX[0] = vx; RY[0] = vy; };
         if (K[S] == 15) {
@@ -381,29 +507,16 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
             A[z] = 1; B[z] = 2; RX[z] = 3 * CX[E - 1]; RY[z] = 3 * CY[E - 1];
         }
         solveTridiagonal2(A, B, C, RX, RY);
-        for (int k = S; k <= E; ++k) {
-            double vx = RX[size_t(k - S)], vy = RY[size_t(k - S)];
-            double len = std::hypot(vx, vy);
-            if (len > 0) {
-                vx /= len;
-                vy /= len;
-            }
-            TX[k] = float(vx);
-            TY[k] = float(vy);
-        }
+        for (int k = S; k <= E; ++k)
+            unitTangent(RX[size_t(k - S)], RY[size_t(k - S)], &TX[k], &TY[k]);
         if (K[E] == 13 && E - 2 >= 1) {
             SC[E - 2] = TX[E];
             SC[E - 1] = TY[E];
         }
-        // The correction writes its tangents over the chords of S .. E;
-        // the chords come back as they were (the points did not move), as
-        // a second walk would make them.
-        thread_local std::vector<float> keptX, keptY;
-        keptX.assign(chx + S - 1, chx + lastChord);
-        keptY.assign(chy + S - 1, chy + lastChord);
-        tancorr_(s, e, kinds, x, y, tx, ty, scratch, chx, chy);
-        std::copy(keptX.begin(), keptX.end(), chx + S - 1);
-        std::copy(keptY.begin(), keptY.end(), chy + S - 1);
+        // tancorr_ would write its tangents over the chords of S .. E; the
+        // chords written above stay as they are (the points did not move),
+        // as a second walk would make them again.
+        correctTangents(S, E, kinds, x, y, tx, ty, scratch, chx, chy, lastChord + 1);
     }
     bool closesContour = E == L || K[E + 1] <= 12;
     if (K[E] == 13 && closesContour && samePoint) {
@@ -436,66 +549,7 @@ void tangents_(const int* first, const int* last, const int16_t* kinds, const fl
 void tancorr_(const int* s, const int* e, const int16_t* kinds, const float* x, const float* y, float* tx,
               float* ty, float* scratch, float* cpx, float* cpy)
 {
-    auto K = f1(kinds);
-    auto TX = f1(tx);
-    auto TY = f1(ty);
-    auto SC = f1(scratch);
-    int S = *s, E = *e;
-    if (E <= S)
-        return;
-    size_t n = size_t(E - S + 1);
-    thread_local std::vector<float> fx, fy, bx, by;
-    thread_local std::vector<int16_t> kind;
-    thread_local std::vector<Vec> incoming;
-    thread_local std::vector<Chord> chords;
-    fx.resize(n);
-    fy.resize(n);
-    bx.resize(n);
-    by.resize(n);
-    kind.resize(n);
-    incoming.resize(n);
-    chords.resize(n);
-    for (size_t m = 0; m < n; ++m) {
-        int i = S + int(m);
-        kind[m] = K[i];
-        fx[m] = TX[i];
-        fy[m] = TY[i];
-        cpx[i - 1] = TX[i];
-        cpy[i - 1] = TY[i];
-        // Only the sweep's corners take the tangent arriving at them.
-        if (K[i] == 13)
-            incoming[m] = i - 2 >= 1 ? Vec{SC[i - 2], SC[i - 1]} : Vec{TX[i], TY[i]};
-        if (m + 1 < n)
-            chords[m] = chordOf(x[i] - x[i - 1], y[i] - y[i - 1], x[i - 1] - x[i], y[i - 1] - y[i]);
-    }
-    correctionSweep(
-        n, [](size_t j, float* cx, float* cy) { *cx = chords[j].x, *cy = chords[j].y; }, &kind, fx, fy, &incoming);
-    // Backward: the points in reverse order with the tangents turned round,
-    // over the chords turned round.
-    for (size_t m = 0; m < n; ++m) {
-        bx[m] = -TX[E - int(m)];
-        by[m] = -TY[E - int(m)];
-    }
-    correctionSweep(
-        n,
-        [n](size_t j, float* cx, float* cy) { *cx = chords[n - 2 - j].backX, *cy = chords[n - 2 - j].backY; },
-        nullptr, bx, by, nullptr);
-    for (size_t m = 0; m < n; ++m) {
-        int i = S + int(m);
-        float sx = fx[m] - bx[n - 1 - m], sy = fy[m] - by[n - 1 - m];
-        float len = std::sqrt(sx * sx + sy * sy);
-        if (len > 0) {
-            TX[i] = sx / len;
-            TY[i] = sy / len;
-        } else {
-            TX[i] = 0;
-            TY[i] = 1;
-        }
-    }
-    if (K[E] != 14 && E - 2 >= 1) {
-        SC[E - 2] = TX[E];
-        SC[E - 1] = TY[E];
-    }
+    correctTangents(*s, *e, kinds, x, y, tx, ty, scratch, cpx, cpy, *s);
 }
 
 void tanrot_(const float* sign, const float* a1, const float* a2, const float* b1, const float* b2, float* tx,

@@ -12,6 +12,9 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
                 float* chlen);
 void splinetanc_(const int* s, const int* e, const float* x, const float* y, float* tx, float* ty,
                  float* scratch, float* chlen);
+// The unit vector in float of a tangent (vx, vy) the spline gave: each part
+// divided by hypot(vx, vy), or the tangent as it is where that is 0.
+void unit_tangent(double vx, double vy, float* tx, float* ty);
 void chords_(const int* from, const int* to, const int* first, const int* last, const int16_t* kinds,
              const float* x, const float* y, float* chx, float* chy, float* chlen);
 void tancorr_(const int* s, const int* e, const int16_t* kinds, const float* x, const float* y, float* tx,

@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <utility>
 #include <vector>
 
 TEST(Biarcs, LegCheckAndFit)
@@ -90,6 +94,61 @@ TEST(SplineTangents, RunBetweenCornersFollowsTheCircle)
     double a = M_PI / 4;
     EXPECT_NEAR(w[0][2], -std::sin(a), 2e-3);
     EXPECT_NEAR(w[1][2], std::cos(a), 2e-3);
+}
+
+// A solved tangent becomes a unit vector by the division of its parts by
+// hypot; the cheaper plain length gives the same floats wherever it is
+// used. Random tangents of every size and direction, parts of zero, and
+// tangents whose parts land next to a midpoint between two floats (where
+// only hypot can tell which way they round).
+TEST(SplineTangents, UnitTangentIsTheDivisionByHypot)
+{
+    auto byHypot = [](double vx, double vy, float* tx, float* ty) {
+        const double len = std::hypot(vx, vy);
+        *tx = float(len > 0 ? vx / len : vx);
+        *ty = float(len > 0 ? vy / len : vy);
+    };
+    auto bitsOf = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> exponent(-80, 80);
+    std::vector<std::pair<double, double>> cases = {
+        {3, 4}, {0, 5}, {-2, 0}, {0, 0}, {-0.0, 1}, {1e-300, 1e-300}, {1e300, -1e300}, {1e-200, 1},
+        {std::nan(""), 1}, {INFINITY, 1}, {1, -INFINITY}};
+    for (int c = 0; c < 400000; ++c) {
+        double vx = std::ldexp(unit(rng), exponent(rng)), vy = std::ldexp(unit(rng), exponent(rng));
+        if (c % 16 == 0)
+            vy = 0;
+        if (c % 4 == 1) {
+            // A direction whose x part is within a few units of a midpoint
+            // between floats.
+            const float f = float(std::fabs(unit(rng)));
+            const double midpoint = (double(f) + double(std::nextafter(f, 2.0f))) / 2;
+            const double qx = midpoint + std::ldexp(double(int(rng() % 64) - 32), -52) * midpoint;
+            const double scale = std::ldexp(1.0, exponent(rng) / 4);
+            vx = qx * scale;
+            vy = std::sqrt(std::fmax(0.0, 1 - qx * qx)) * scale;
+        }
+        cases.push_back({vx, vy});
+    }
+    int checked = 0;
+    for (const auto& [vx, vy] : cases) {
+        float tx = 7, ty = 7, ex = 0, ey = 0;
+        unit_tangent(vx, vy, &tx, &ty);
+        byHypot(vx, vy, &ex, &ey);
+        if (std::isnan(ex) || std::isnan(ey)) {
+            EXPECT_TRUE(std::isnan(tx) || std::isnan(ty)) << vx << " " << vy;
+            continue;
+        }
+        ASSERT_EQ(bitsOf(tx), bitsOf(ex)) << std::hexfloat << vx << " " << vy;
+        ASSERT_EQ(bitsOf(ty), bitsOf(ey)) << std::hexfloat << vx << " " << vy;
+        ++checked;
+    }
+    EXPECT_GT(checked, 400000);
 }
 
 TEST(CurveFitting, FitsASampledCubicBack)
