@@ -635,7 +635,8 @@ void FitContour::fittangents(int s, int e)
     else
         splineTangents(s, e);
     tansmooth(s, e);
-    fitchords(s, e);
+    // The chords depend on the points alone, which the tangents leave as
+    // they are: those taken above still hold.
     if (!isCurve(e)) {
         bool endsContour = e == last || kinds[e + 1] == KIND_START;
         if (kinds[e] == KIND_CORNER && endsContour && sameEnds)
