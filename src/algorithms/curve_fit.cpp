@@ -373,6 +373,13 @@ bool fitshort(const Samples& s, int s0, Vec* p1, Vec* p2)
     return true;
 }
 
+// Work of the tangent spline and smoothing of one run, kept from run to
+// run so that each takes no memory of its own.
+struct RunWork {
+    std::vector<Vec> a, b, c, d;
+    std::vector<double> wa, wc;
+};
+
 // The contour being fitted: its points, the work arrays and the result.
 struct FitContour {
     int16_t* kinds;
@@ -393,6 +400,7 @@ struct FitContour {
     int* outIndex;
     int capacity;
     int* count;
+    RunWork* run;
     int status = 0;
 
     Vec at(int k) const { return {x[k], y[k]}; }
@@ -499,7 +507,8 @@ double periodicWeight(float length) { return length < SHORT_CHORD ? 1 : 1 / doub
 // solved forwards with its factors in the spline work and backwards in place.
 void FitContour::splineTangents(int s, int e)
 {
-    std::vector<Vec> rhs(size_t(e - s + 1));
+    std::vector<Vec>& rhs = run->a;
+    rhs.assign(size_t(e - s + 1), Vec{});
     auto R = [&](int k) -> Vec& { return rhs[size_t(k - s)]; };
     // A contour that starts on a tangent point carries that kind on its
     // closing point: the run leaves the start along the contour's last
@@ -548,8 +557,14 @@ void FitContour::splineTangents(int s, int e)
 void FitContour::closedtangents(int s, int e)
 {
     const int n = e - s;
-    std::vector<Vec> t(static_cast<size_t>(n)), rhs(static_cast<size_t>(n));
-    std::vector<double> wa(static_cast<size_t>(n)), wc(static_cast<size_t>(n));
+    std::vector<Vec>& t = run->a;
+    std::vector<Vec>& rhs = run->b;
+    std::vector<double>& wa = run->wa;
+    std::vector<double>& wc = run->wc;
+    t.assign(static_cast<size_t>(n), Vec{});
+    rhs.assign(static_cast<size_t>(n), Vec{});
+    wa.assign(static_cast<size_t>(n), 0);
+    wc.assign(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         int k = s + i, prev = s + (i + n - 1) % n;
         double a = periodicWeight(chlen[prev]), c = periodicWeight(chlen[k]);
@@ -588,14 +603,16 @@ void FitContour::tansmooth(int s, int e)
             double c0, c1;
             return biarcsign(u[size_t(i)], t[size_t(i)], t[size_t(i + 1)], s0, s1, &c0, &c1);
         };
+        // s0, s1 are the sines of the chord before point i, taken after its
+        // last change: where that chord has a biarc, nothing has moved its
+        // tangents since.
         double s0, s1, s0n, s1n;
         int before = sense(0, &s0, &s1);
         for (int i = 1; i + 1 < m; ++i) {
             if (before == 0) {
-                before = sense(i, &s0n, &s1n);
+                before = sense(i, &s0, &s1);
                 continue;
             }
-            sense(i - 1, &s0, &s1);
             int after = sense(i, &s0n, &s1n);
             if (after == before) {
                 tanturn(before, s0, s1, s0n, s1n, &t[size_t(i)]);
@@ -604,9 +621,18 @@ void FitContour::tansmooth(int s, int e)
                 t[size_t(i)] = t[size_t(i + 1)] = u[size_t(i)];
             }
             before = after;
+            s0 = s0n;
+            s1 = s1n;
         }
     };
-    std::vector<Vec> uf(static_cast<size_t>(m - 1)), ub(uf.size()), tf(static_cast<size_t>(m)), tb(tf.size());
+    std::vector<Vec>& uf = run->a;
+    std::vector<Vec>& ub = run->b;
+    std::vector<Vec>& tf = run->c;
+    std::vector<Vec>& tb = run->d;
+    uf.assign(static_cast<size_t>(m - 1), Vec{});
+    ub.assign(uf.size(), Vec{});
+    tf.assign(static_cast<size_t>(m), Vec{});
+    tb.assign(tf.size(), Vec{});
     for (int i = 0; i < m; ++i) {
         tf[size_t(i)] = tangent(s + i);
         tb[size_t(m - 1 - i)] = {-tx[s + i], -ty[s + i]};
@@ -819,8 +845,9 @@ void fitcont_(const int* /*mode*/, const int* first, const int* last, const floa
     *status = 0;
     if (*first < 0 || *last < *first)
         return;
+    thread_local RunWork run;
     FitContour c{kinds, {}, x, y, work, tx, ty, chlen, chx, chy, *first, *last, *scale, *tolerance,
-                 out_kinds, out_x, out_y, out_index, *out_capacity, out_count};
+                 out_kinds, out_x, out_y, out_index, *out_capacity, out_count, &run};
 
     // Keep the join marks in a copy; the walk itself sees plain curve
     // points. Without memory for the copy the fit goes on without the joins.
