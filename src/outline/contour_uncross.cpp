@@ -311,13 +311,20 @@ double loopArea(const Loop& loop)
     return twice / 2;
 }
 
-// The loops of a contour, each free of crossings; false when it has more
-// crossings than a split contour may have, or the search outgrows its budget.
+// The loops of a contour that crosses itself, each free of crossings, and
+// none for one that crosses nowhere (most do, and are searched where they
+// lie); false when it has more crossings than a split contour may have, or
+// the search outgrows its budget.
 bool loopsOf(const Loop& contour, std::vector<Loop>* loops)
 {
-    std::vector<Loop> pending{contour};
-    int splits = 0;
     long long budget = PAIRS_ALLOWED + PAIRS_PER_SEGMENT * static_cast<long long>(contour.size());
+    Crossing crossing;
+    const Search whole = findCrossing(contour, &crossing, &budget);
+    if (whole != Search::Found)
+        return whole == Search::None;
+    std::vector<Loop> pending(2);
+    splitLoop(contour, crossing, &pending[0], &pending[1]);
+    int splits = 1;
     while (!pending.empty()) {
         Loop loop = std::move(pending.back());
         pending.pop_back();
@@ -406,6 +413,16 @@ int uncross(int* n, int16_t* kinds, float* x, float* y, int capacity, double lea
 {
     Output out;
     int changed = 0;
+    // Contours that stay are copied out only once some contour changes:
+    // until then the input holds them as they are.
+    auto copy = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            out.point(kinds[i], x[i], y[i]);
+    };
+    auto change = [&](int first) {
+        if (changed++ == 0)
+            copy(0, first);
+    };
     for (int first = 0; first < *n;) {
         int end = first + 1;
         while (end < *n && kinds[end] != PXB_KIND_START)
@@ -413,7 +430,7 @@ int uncross(int* n, int16_t* kinds, float* x, float* y, int capacity, double lea
         const Loop contour = segmentsOf(first, end, kinds, x, y);
         std::vector<Loop> loops;
         if (contour.size() >= 2 && loopsOf(contour, &loops) && loops.size() > 1) {
-            ++changed;
+            change(first);
             // The direction of the contour as a whole, before its split.
             const double direction = keep == Keep::ANY_LOOP ? 0 : loopArea(contour);
             for (const Loop& loop : loops) {
@@ -424,10 +441,9 @@ int uncross(int* n, int16_t* kinds, float* x, float* y, int capacity, double lea
                     writeLoop(loop, &out);
             }
         } else if (keep == Keep::ANY_LOOP && std::fabs(loopArea(contour)) < least_area) {
-            ++changed;
-        } else {
-            for (int i = first; i < end; ++i)
-                out.point(kinds[i], x[i], y[i]);
+            change(first);
+        } else if (changed > 0) {
+            copy(first, end);
         }
         first = end;
     }
