@@ -2208,20 +2208,23 @@ namespace {
 // The fitted contour out[start .. end) as the caller gets it, each cubic
 // drawn as chords. Two stretches of an offset can run a unit apart, so the
 // chords follow the curve closely.
-// ends, when given, receives for each point of the line the index of the
-// fitted point that ends the piece it lies on.
-std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* y, int start, int end, float grid,
-                             std::vector<int>* ends = nullptr)
+// The line goes to *line, whose memory is kept from call to call; ends,
+// when given, receives for each point of the line the index of the fitted
+// point that ends the piece it lies on.
+void cnfitline(const int16_t* kinds, const float* x, const float* y, int start, int end, float grid,
+               std::vector<Point>* line, std::vector<int>* ends = nullptr)
 {
     const double flatness = CN_CROSS_FLATNESS * (grid > 0 ? grid : 1.0f);
     // The points as the caller gets them: on the grid of whole output units.
-    std::vector<float> gx(x + start, x + end), gy(y + start, y + end);
+    thread_local std::vector<float> gx, gy;
+    gx.assign(x + start, x + end);
+    gy.assign(y + start, y + end);
     if (grid > 0)
         for (size_t i = 0; i < gx.size(); ++i) {
             gx[i] = float(nint_(gx[i] / grid)) * grid;
             gy[i] = float(nint_(gy[i] / grid)) * grid;
         }
-    std::vector<Point> line;
+    line->clear();
     const int count = end - start;
     // Whether the contour turns back by more than a right angle at its
     // on-curve point i: the two sides of a tip leave it a few degrees apart,
@@ -2259,18 +2262,17 @@ std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* 
                 const float t = float(k) / float(steps);
                 Point p{};
                 bezpoint_(gx.data(), gy.data(), &from, &t, &p.x, &p.y);
-                line.push_back(p);
+                line->push_back(p);
                 if (ends)
                     ends->push_back(start + i + 2);
             }
             i += 2;
         } else {
-            line.push_back({gx[size_t(i)], gy[size_t(i)]});
+            line->push_back({gx[size_t(i)], gy[size_t(i)]});
             if (ends)
                 ends->push_back(start + i);
         }
     }
-    return line;
 }
 
 // Where a fitted contour still crosses itself once rounded, by a fraction of
@@ -2281,9 +2283,10 @@ std::vector<Point> cnfitline(const int16_t* kinds, const float* x, const float* 
 // longer crosses itself; what it straightened stays either way.
 bool cnstraighten(const int16_t* kinds, float* x, float* y, int start, int end, float grid, float tolerance)
 {
+    std::vector<Point> line;
     for (int round = 0; round < CN_STRAIGHTEN_ROUNDS; ++round) {
         std::vector<int> ends;
-        const std::vector<Point> line = cnfitline(kinds, x, y, start, end, grid, &ends);
+        cnfitline(kinds, x, y, start, end, grid, &line, &ends);
         int a = 0, b = 0;
         if (!cnlinecrossing(line, &a, &b))
             return true;
@@ -2309,7 +2312,8 @@ bool cnstraighten(const int16_t* kinds, float* x, float* y, int start, int end, 
         if (!straightened)
             return false;
     }
-    return !cnlinecrosses(cnfitline(kinds, x, y, start, end, grid));
+    cnfitline(kinds, x, y, start, end, grid, &line);
+    return !cnlinecrosses(line);
 }
 
 // The index of the on-curve point that ends the piece of out leaving the
@@ -2328,9 +2332,10 @@ int cnpieceend(const int16_t* kinds, int i, int end)
 // crosses itself; what it joined stays either way.
 bool cnjointips(int16_t* kinds, float* x, float* y, int start, int* end, float grid)
 {
+    std::vector<Point> line;
     for (int round = 0; round < CN_STRAIGHTEN_ROUNDS; ++round) {
         std::vector<int> ends;
-        const std::vector<Point> line = cnfitline(kinds, x, y, start, *end, grid, &ends);
+        cnfitline(kinds, x, y, start, *end, grid, &line, &ends);
         int a = 0, b = 0;
         if (!cnlinecrossing(line, &a, &b))
             return true;
@@ -2366,7 +2371,8 @@ bool cnjointips(int16_t* kinds, float* x, float* y, int start, int* end, float g
         std::copy(y + m + 1, y + *end, y + p + 1);
         *end -= drop;
     }
-    return !cnlinecrosses(cnfitline(kinds, x, y, start, *end, grid));
+    cnfitline(kinds, x, y, start, *end, grid, &line);
+    return !cnlinecrosses(line);
 }
 
 } // namespace
@@ -2393,6 +2399,7 @@ void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, 
     }
     const int mode = 0;
     int previous = -1;  // last point of the previous contour, from 0
+    std::vector<Point> line;  // the fitted contour drawn as chords, its memory kept from contour to contour
     for (int c = 0; c < *ncont; ++c) {
         const int first = previous + 1, last = cnfitend[c];
         if (last >= *n || last < first)
@@ -2413,7 +2420,7 @@ void cnfit_(int16_t* kinds, float* x, float* y, const int* n, const int* ncont, 
                      w2, w6, w4, w5, &fitTolerance, status, fitwork);
             if (*status != 0)
                 return;
-            const std::vector<Point> line = cnfitline(out_kinds, out_x, out_y, start, *nout, grid);
+            cnfitline(out_kinds, out_x, out_y, start, *nout, grid, &line);
             if (!cnlinecrosses(line))
                 break;
             if (refit == CN_REFITS) {

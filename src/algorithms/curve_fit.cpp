@@ -36,6 +36,12 @@ const double SNAP_COMPONENT = 0.999;     // an extreme tangent this close to an 
 const double TURN_FACTOR = 0.7;          // damping of the tangent correction
 const double NO_TURN = 0.01;             // the correction leaves smaller turns alone
 const double CONIC_WEIGHT_MIN = 0.001;   // a smaller apex weight is no curve
+// Relative margin by which a squared conic distance must lie under the
+// squared tolerance to count as within it unmeasured: rounding moves either
+// form by a few parts in 1e16.
+const double WITHIN_MARGIN = 1e-6;
+const double SQUARE_FLOOR = 1e-280;    // squares this small may have lost digits
+const double SQUARE_CEILING = 1e300;   // squares this large may overflow
 const float FOLD_LIMIT = 3.14159f;
 const float FULL_TURN = 6.28318f;
 
@@ -199,8 +205,13 @@ void conictocubic(Vec p0, Vec a, double rho, Vec d, Vec* p1, Vec* p2c)
 bool apexinside(Vec a, Vec d) { return dot(a, d) >= 0 && dot(d, {d.x - a.x, d.y - a.y}) >= 0; }
 
 // Largest estimated distance of the samples 0 .. n - 1 (from s0) from the
-// conic with apex offset a and apex weight c.
-double conicerror(int n, const Samples& s, int s0, Vec a, double c)
+// conic with apex offset a and apex weight c, as far as the fit needs it: it
+// only asks whether the piece lies within tolerance. A sample whose squared
+// estimate lies under the squared tolerance by a margin far wider than the
+// rounding of either form is within tolerance whatever its root rounds to,
+// and skips the root; the others are measured. The result is the largest
+// distance where that exceeds the tolerance, else a distance within it.
+double conicerror(int n, const Samples& s, int s0, Vec a, double c, double tolerance)
 {
     Vec p0 = s.at(s0);
     Vec d = {s.x[s0 + n] - p0.x, s.y[s0 + n] - p0.y};
@@ -212,11 +223,17 @@ double conicerror(int n, const Samples& s, int s0, Vec a, double c)
     double t = -(m * o + r * d.x * d.y) / h;
     double u = (o * o + r * d.y * d.y) / h;
     double v = (m * m + r * d.x * d.x) / h;
+    const double within = tolerance > 0 ? tolerance * tolerance * (1 - WITHIN_MARGIN) : 0;
     double error = 0;
     for (int i = 0; i < n; ++i) {
         double qx = s.x[s0 + i] - p0.x, qy = s.y[s0 + i] - p0.y;
         double f = v * qy * qy + u * qx * qx + 2 * t * qx * qy + 2 * a.x * qy - 2 * a.y * qx;
         double gx = 2 * (a.y - u * qx - t * qy), gy = 2 * (v * qy + a.x + t * qx);
+        // Only where the squares neither overflow nor lose digits to
+        // underflow is their rounding as small as the margin assumes.
+        const double g2 = gx * gx + gy * gy, bound = within * g2;
+        if (g2 >= SQUARE_FLOOR && bound >= SQUARE_FLOOR && bound <= SQUARE_CEILING && f * f <= bound)
+            continue;
         double g = std::hypot(gx, gy);
         // A sample where the estimate has no gradient cannot be measured: it
         // counts as far off unless it lies on the conic.
@@ -227,9 +244,11 @@ double conicerror(int n, const Samples& s, int s0, Vec a, double c)
     return error;
 }
 
-// Apex, shape and error of the conic through the samples s0 .. s0 + n with
-// the end tangents t0, t1. rho 0 is a straight piece.
-void conicshape(int n, const Samples& s, int s0, Vec t0, Vec t1, Vec* a, double* rho, double* error)
+// Apex, shape and error (as far as conicerror measures it against the
+// tolerance) of the conic through the samples s0 .. s0 + n with the end
+// tangents t0, t1. rho 0 is a straight piece.
+void conicshape(int n, const Samples& s, int s0, Vec t0, Vec t1, double tolerance, Vec* a, double* rho,
+                double* error)
 {
     *rho = 0;
     *error = 0;
@@ -253,19 +272,25 @@ void conicshape(int n, const Samples& s, int s0, Vec t0, Vec t1, Vec* a, double*
         U += 4 * D * (w - D - E);
         V += E * E;
     }
+    // A piece whose apex lies outside its chord's span is refused when
+    // longer than three intervals and taken straight otherwise, so its error
+    // is never looked at and is not measured.
+    const bool inside = apexinside(*a, d);
     if (U != 0 && V != 0) {
         double k = V / U;
         double c = k < 0 ? 1 : std::sqrt(k);
         if (c > CONIC_WEIGHT_MIN) {
-            *error = conicerror(n, s, s0, *a, c);
+            // A conic fuller than the fullest shape is measured as that one.
             *rho = c / (c + 1);
             if (*rho > MAX_SHAPE) {
-                *error = conicerror(n, s, s0, *a, 3);
+                c = 3;
                 *rho = MAX_SHAPE;
             }
+            if (inside)
+                *error = conicerror(n, s, s0, *a, c, tolerance);
         }
     }
-    if (!apexinside(*a, d)) {
+    if (!inside) {
         if (n > 3)
             *error = NO_FIT_ERROR;
         else
@@ -295,7 +320,7 @@ double fitconic(int n, const Samples& s, int s0, Vec* p1, Vec* p2, double tolera
 {
     Vec a;
     double rho, error;
-    conicshape(n, s, s0, s.tangent(s0), s.tangent(s0 + n), &a, &rho, &error);
+    conicshape(n, s, s0, s.tangent(s0), s.tangent(s0 + n), tolerance, &a, &rho, &error);
     // A piece is straight only where its samples lie on its chord: parallel
     // end tangents also close an S-bend (a round corner after a curve), and
     // a line there would cut the bend off.
@@ -348,6 +373,13 @@ bool fitshort(const Samples& s, int s0, Vec* p1, Vec* p2)
     return true;
 }
 
+// Work of the tangent spline and smoothing of one run, kept from run to
+// run so that each takes no memory of its own.
+struct RunWork {
+    std::vector<Vec> a, b, c, d;
+    std::vector<double> wa, wc;
+};
+
 // The contour being fitted: its points, the work arrays and the result.
 struct FitContour {
     int16_t* kinds;
@@ -368,6 +400,7 @@ struct FitContour {
     int* outIndex;
     int capacity;
     int* count;
+    RunWork* run;
     int status = 0;
 
     Vec at(int k) const { return {x[k], y[k]}; }
@@ -474,7 +507,8 @@ double periodicWeight(float length) { return length < SHORT_CHORD ? 1 : 1 / doub
 // solved forwards with its factors in the spline work and backwards in place.
 void FitContour::splineTangents(int s, int e)
 {
-    std::vector<Vec> rhs(size_t(e - s + 1));
+    std::vector<Vec>& rhs = run->a;
+    rhs.assign(size_t(e - s + 1), Vec{});
     auto R = [&](int k) -> Vec& { return rhs[size_t(k - s)]; };
     // A contour that starts on a tangent point carries that kind on its
     // closing point: the run leaves the start along the contour's last
@@ -523,8 +557,14 @@ void FitContour::splineTangents(int s, int e)
 void FitContour::closedtangents(int s, int e)
 {
     const int n = e - s;
-    std::vector<Vec> t(static_cast<size_t>(n)), rhs(static_cast<size_t>(n));
-    std::vector<double> wa(static_cast<size_t>(n)), wc(static_cast<size_t>(n));
+    std::vector<Vec>& t = run->a;
+    std::vector<Vec>& rhs = run->b;
+    std::vector<double>& wa = run->wa;
+    std::vector<double>& wc = run->wc;
+    t.assign(static_cast<size_t>(n), Vec{});
+    rhs.assign(static_cast<size_t>(n), Vec{});
+    wa.assign(static_cast<size_t>(n), 0);
+    wc.assign(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         int k = s + i, prev = s + (i + n - 1) % n;
         double a = periodicWeight(chlen[prev]), c = periodicWeight(chlen[k]);
@@ -563,14 +603,16 @@ void FitContour::tansmooth(int s, int e)
             double c0, c1;
             return biarcsign(u[size_t(i)], t[size_t(i)], t[size_t(i + 1)], s0, s1, &c0, &c1);
         };
+        // s0, s1 are the sines of the chord before point i, taken after its
+        // last change: where that chord has a biarc, nothing has moved its
+        // tangents since.
         double s0, s1, s0n, s1n;
         int before = sense(0, &s0, &s1);
         for (int i = 1; i + 1 < m; ++i) {
             if (before == 0) {
-                before = sense(i, &s0n, &s1n);
+                before = sense(i, &s0, &s1);
                 continue;
             }
-            sense(i - 1, &s0, &s1);
             int after = sense(i, &s0n, &s1n);
             if (after == before) {
                 tanturn(before, s0, s1, s0n, s1n, &t[size_t(i)]);
@@ -579,9 +621,18 @@ void FitContour::tansmooth(int s, int e)
                 t[size_t(i)] = t[size_t(i + 1)] = u[size_t(i)];
             }
             before = after;
+            s0 = s0n;
+            s1 = s1n;
         }
     };
-    std::vector<Vec> uf(static_cast<size_t>(m - 1)), ub(uf.size()), tf(static_cast<size_t>(m)), tb(tf.size());
+    std::vector<Vec>& uf = run->a;
+    std::vector<Vec>& ub = run->b;
+    std::vector<Vec>& tf = run->c;
+    std::vector<Vec>& tb = run->d;
+    uf.assign(static_cast<size_t>(m - 1), Vec{});
+    ub.assign(uf.size(), Vec{});
+    tf.assign(static_cast<size_t>(m), Vec{});
+    tb.assign(tf.size(), Vec{});
     for (int i = 0; i < m; ++i) {
         tf[size_t(i)] = tangent(s + i);
         tb[size_t(m - 1 - i)] = {-tx[s + i], -ty[s + i]};
@@ -610,7 +661,8 @@ void FitContour::fittangents(int s, int e)
     else
         splineTangents(s, e);
     tansmooth(s, e);
-    fitchords(s, e);
+    // The chords depend on the points alone, which the tangents leave as
+    // they are: those taken above still hold.
     if (!isCurve(e)) {
         bool endsContour = e == last || kinds[e + 1] == KIND_START;
         if (kinds[e] == KIND_CORNER && endsContour && sameEnds)
@@ -793,8 +845,9 @@ void fitcont_(const int* /*mode*/, const int* first, const int* last, const floa
     *status = 0;
     if (*first < 0 || *last < *first)
         return;
+    thread_local RunWork run;
     FitContour c{kinds, {}, x, y, work, tx, ty, chlen, chx, chy, *first, *last, *scale, *tolerance,
-                 out_kinds, out_x, out_y, out_index, *out_capacity, out_count};
+                 out_kinds, out_x, out_y, out_index, *out_capacity, out_count, &run};
 
     // Keep the join marks in a copy; the walk itself sees plain curve
     // points. Without memory for the copy the fit goes on without the joins.

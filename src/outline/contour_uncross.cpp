@@ -87,14 +87,17 @@ bool boxesMeet(const Box& a, const Box& b)
     return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
 }
 
-bool flat(const Segment& s)
+// Whether the control points of s lie within FLATNESS of its chord; the
+// chord's length, when taken, goes to *length.
+bool flat(const Segment& s, double* length)
 {
     if (s.line)
         return true;
-    const double dx = s.x[3] - s.x[0], dy = s.y[3] - s.y[0], length = std::hypot(dx, dy);
+    const double dx = s.x[3] - s.x[0], dy = s.y[3] - s.y[0];
+    *length = std::hypot(dx, dy);
     for (int i = 1; i <= 2; ++i) {
         const double ex = s.x[size_t(i)] - s.x[0], ey = s.y[size_t(i)] - s.y[0];
-        const double off = length > 0 ? std::fabs(ex * dy - ey * dx) / length : std::hypot(ex, ey);
+        const double off = *length > 0 ? std::fabs(ex * dy - ey * dx) / *length : std::hypot(ex, ey);
         if (off > FLATNESS)
             return false;
     }
@@ -124,27 +127,53 @@ bool chordsCross(const Segment& p, double p0, double p1, const Segment& q, doubl
     return true;
 }
 
-// A crossing of the pieces p (parameters p0..p1) and q (q0..q1), found by
-// halving the less flat of them until both are chords.
-bool piecesCross(const Segment& p, double p0, double p1, const Segment& q, double q0, double q1, int depth,
-                 Crossing* c)
+// A piece of a segment between the parameters t0 and t1, with its box, and
+// its flatness and chord length once asked for: the halving of the other
+// piece asks for them again and again.
+struct Piece {
+    const Segment* s;
+    double t0, t1;
+    Box box;
+    int flatness = -1;  // -1 until asked for
+    double length = 0;  // taken with the flatness of a curve
+
+    Piece(const Segment* segment, double from, double to, const Box& b) : s(segment), t0(from), t1(to), box(b) {}
+    bool isFlat()
+    {
+        if (flatness < 0)
+            flatness = flat(*s, &length) ? 1 : 0;
+        return flatness == 1;
+    }
+};
+
+// A crossing of the pieces p and q, found by halving the less flat of them
+// until both are chords.
+bool piecesCross(Piece& p, Piece& q, int depth, Crossing* c)
 {
-    if (!boxesMeet(boxOf(p), boxOf(q)))
+    if (!boxesMeet(p.box, q.box))
         return false;
-    const bool fp = flat(p), fq = flat(q);
+    const bool fp = p.isFlat(), fq = q.isFlat();
     if ((fp && fq) || depth >= MAX_HALVINGS)
-        return chordsCross(p, p0, p1, q, q0, q1, c);
-    auto extent = [](const Segment& s) { return std::hypot(s.x[3] - s.x[0], s.y[3] - s.y[0]); };
-    if (!fp && (fq || extent(p) >= extent(q))) {
+        return chordsCross(*p.s, p.t0, p.t1, *q.s, q.t0, q.t1, c);
+    // A piece that is not flat is a curve whose length its flatness took.
+    if (!fp && (fq || p.length >= q.length)) {
         Segment l, r;
-        splitAt(p, 0.5, &l, &r);
-        const double m = (p0 + p1) / 2;
-        return piecesCross(l, p0, m, q, q0, q1, depth + 1, c) || piecesCross(r, m, p1, q, q0, q1, depth + 1, c);
+        splitAt(*p.s, 0.5, &l, &r);
+        const double m = (p.t0 + p.t1) / 2;
+        Piece before(&l, p.t0, m, boxOf(l));
+        if (piecesCross(before, q, depth + 1, c))
+            return true;
+        Piece after(&r, m, p.t1, boxOf(r));
+        return piecesCross(after, q, depth + 1, c);
     }
     Segment l, r;
-    splitAt(q, 0.5, &l, &r);
-    const double m = (q0 + q1) / 2;
-    return piecesCross(p, p0, p1, l, q0, m, depth + 1, c) || piecesCross(p, p0, p1, r, m, q1, depth + 1, c);
+    splitAt(*q.s, 0.5, &l, &r);
+    const double m = (q.t0 + q.t1) / 2;
+    Piece before(&l, q.t0, m, boxOf(l));
+    if (piecesCross(p, before, depth + 1, c))
+        return true;
+    Piece after(&r, m, q.t1, boxOf(r));
+    return piecesCross(p, after, depth + 1, c);
 }
 
 // Whether segment a, which ends where b starts, and b lie on either side of
@@ -204,6 +233,11 @@ Search findCrossing(const Loop& loop, Crossing* c, long long* budget)
     std::vector<Box> boxes(static_cast<size_t>(m));
     for (int i = 0; i < m; ++i)
         boxes[size_t(i)] = boxOf(loop[size_t(i)]);
+    // Whole segments, each asked for its flatness once over all its pairs.
+    std::vector<Piece> pieces;
+    pieces.reserve(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i)
+        pieces.emplace_back(&loop[size_t(i)], 0.0, 1.0, boxes[size_t(i)]);
     std::vector<int> order(static_cast<size_t>(m));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int i, int j) { return boxes[size_t(i)].xmin < boxes[size_t(j)].xmin; });
@@ -217,7 +251,7 @@ Search findCrossing(const Loop& loop, Crossing* c, long long* budget)
             if ((b == a + 1 && apartAtJoint(loop[size_t(a)], loop[size_t(b)]))
                 || (a == 0 && b == m - 1 && apartAtJoint(loop[size_t(b)], loop[size_t(a)])))
                 continue;
-            if (piecesCross(loop[size_t(a)], 0, 1, loop[size_t(b)], 0, 1, 0, c)) {
+            if (piecesCross(pieces[size_t(a)], pieces[size_t(b)], 0, c)) {
                 c->a = a;
                 c->b = b;
                 return Search::Found;
@@ -277,13 +311,20 @@ double loopArea(const Loop& loop)
     return twice / 2;
 }
 
-// The loops of a contour, each free of crossings; false when it has more
-// crossings than a split contour may have, or the search outgrows its budget.
+// The loops of a contour that crosses itself, each free of crossings, and
+// none for one that crosses nowhere (most do, and are searched where they
+// lie); false when it has more crossings than a split contour may have, or
+// the search outgrows its budget.
 bool loopsOf(const Loop& contour, std::vector<Loop>* loops)
 {
-    std::vector<Loop> pending{contour};
-    int splits = 0;
     long long budget = PAIRS_ALLOWED + PAIRS_PER_SEGMENT * static_cast<long long>(contour.size());
+    Crossing crossing;
+    const Search whole = findCrossing(contour, &crossing, &budget);
+    if (whole != Search::Found)
+        return whole == Search::None;
+    std::vector<Loop> pending(2);
+    splitLoop(contour, crossing, &pending[0], &pending[1]);
+    int splits = 1;
     while (!pending.empty()) {
         Loop loop = std::move(pending.back());
         pending.pop_back();
@@ -372,6 +413,16 @@ int uncross(int* n, int16_t* kinds, float* x, float* y, int capacity, double lea
 {
     Output out;
     int changed = 0;
+    // Contours that stay are copied out only once some contour changes:
+    // until then the input holds them as they are.
+    auto copy = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            out.point(kinds[i], x[i], y[i]);
+    };
+    auto change = [&](int first) {
+        if (changed++ == 0)
+            copy(0, first);
+    };
     for (int first = 0; first < *n;) {
         int end = first + 1;
         while (end < *n && kinds[end] != PXB_KIND_START)
@@ -379,7 +430,7 @@ int uncross(int* n, int16_t* kinds, float* x, float* y, int capacity, double lea
         const Loop contour = segmentsOf(first, end, kinds, x, y);
         std::vector<Loop> loops;
         if (contour.size() >= 2 && loopsOf(contour, &loops) && loops.size() > 1) {
-            ++changed;
+            change(first);
             // The direction of the contour as a whole, before its split.
             const double direction = keep == Keep::ANY_LOOP ? 0 : loopArea(contour);
             for (const Loop& loop : loops) {
@@ -390,10 +441,9 @@ int uncross(int* n, int16_t* kinds, float* x, float* y, int capacity, double lea
                     writeLoop(loop, &out);
             }
         } else if (keep == Keep::ANY_LOOP && std::fabs(loopArea(contour)) < least_area) {
-            ++changed;
-        } else {
-            for (int i = first; i < end; ++i)
-                out.point(kinds[i], x[i], y[i]);
+            change(first);
+        } else if (changed > 0) {
+            copy(first, end);
         }
         first = end;
     }
