@@ -765,8 +765,13 @@ bool FoldCut::isTip(int r, float w) const
         return false;
     const Point a = pt(r - 1), b = pt(r), c = pt(r + 1);
     const double ux = double(a.x) - b.x, uy = double(a.y) - b.y, vx = double(c.x) - b.x, vy = double(c.y) - b.y;
+    // Chords that do not turn back more than a right angle open by a cosine
+    // of at most 0, whatever their lengths: most points go without them.
+    const double dot = ux * vx + uy * vy;
+    if (dot <= 0)
+        return false;
     const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
-    if (lu == 0 || lv == 0 || (ux * vx + uy * vy) / (lu * lv) < std::cos(CN_FOLD_ANGLE))
+    if (lu == 0 || lv == 0 || dot / (lu * lv) < std::cos(CN_FOLD_ANGLE))
         return false;
     return std::fabs(ux * vy - uy * vx) / std::max(lu, lv) < w;
 }
@@ -782,11 +787,12 @@ bool FoldCut::isBluntTip(int r, float w) const
     if (!curved(r - 1) || !curved(r + 2))
         return false;
     const Point a = pt(r - 1), b = pt(r), c = pt(r + 1), d = pt(r + 2);
-    if (apart(b, c) >= w)
-        return false;
     const double ux = double(a.x) - b.x, uy = double(a.y) - b.y, vx = double(d.x) - c.x, vy = double(d.y) - c.y;
+    const double dot = ux * vx + uy * vy;
+    if (dot <= 0 || apart(b, c) >= w)
+        return false;
     const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
-    if (lu == 0 || lv == 0 || (ux * vx + uy * vy) / (lu * lv) < std::cos(CN_FOLD_ANGLE))
+    if (lu == 0 || lv == 0 || dot / (lu * lv) < std::cos(CN_FOLD_ANGLE))
         return false;
     // The nearer of the two neighbours lies within the width of the other
     // side's chord.
