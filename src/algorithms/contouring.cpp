@@ -484,6 +484,52 @@ void cnknots(int16_t* kinds, float* x, float* y, int* n)
     }
 }
 
+// The ranges of a chord of a closed polyline (chord k runs from point k to
+// the next).
+struct ChordSpan {
+    float left, right, bottom, top;
+    int chord;
+};
+
+// Sorts spans by their left ends, spans with equal left ends in any order:
+// the left ends of the chords along a polyline rise and fall in long runs
+// (the lines between the x extremes), which are merged.
+void cnsortspans(std::vector<ChordSpan>* spans)
+{
+    std::vector<ChordSpan>& s = *spans;
+    const size_t n = s.size();
+    std::vector<size_t> runs{0};
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        if (j < n && s[j].left < s[i].left) {
+            while (j < n && s[j].left <= s[j - 1].left)
+                ++j;
+            std::reverse(s.begin() + long(i), s.begin() + long(j));
+        } else {
+            while (j < n && s[j].left >= s[j - 1].left)
+                ++j;
+        }
+        runs.push_back(j);
+        i = j;
+    }
+    if (runs.size() <= 2)
+        return;
+    auto byLeft = [](const ChordSpan& a, const ChordSpan& b) { return a.left < b.left; };
+    std::vector<ChordSpan> merged(n);
+    std::vector<size_t> next;
+    while (runs.size() > 2) {
+        next.assign(1, 0);
+        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+            const size_t lo = runs[r], mid = runs[r + 1], hi = r + 2 < runs.size() ? runs[r + 2] : mid;
+            std::merge(s.begin() + long(lo), s.begin() + long(mid), s.begin() + long(mid), s.begin() + long(hi),
+                       merged.begin() + long(lo), byLeft);
+            next.push_back(hi);
+        }
+        s.swap(merged);
+        runs.swap(next);
+    }
+}
+
 // How many times the closed polyline crosses itself, counted up to limit,
 // and the first chords found to cross (chord k runs from point k to the
 // next): chords are compared in the order of their left ends while their x
@@ -499,16 +545,50 @@ int cnlinecrossings(const std::vector<Point>& line, int limit, int* first = null
     // Each chord's ranges are taken once and sorted with it; the sort sees
     // the same comparisons as a sort of the chord numbers by their left
     // ends, so chords with equal left ends keep the same order.
-    struct Span {
-        float left, right, bottom, top;
-        int chord;
-    };
-    std::vector<Span> spans(static_cast<size_t>(chords));
-    for (int k = 0; k < chords; ++k) {
+    std::vector<ChordSpan> spans(static_cast<size_t>(chords));
+    auto span = [&](int k) {
         const Point p = at(k), q = at(k + 1);
-        spans[size_t(k)] = {std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y), std::max(p.y, q.y), k};
+        return ChordSpan{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y), std::max(p.y, q.y), k};
+    };
+    bool ordered = true;
+    for (int k = 0; k < chords; ++k) {
+        spans[size_t(k)] = span(k);
+        ordered = ordered && !std::isnan(at(k).x) && !std::isnan(at(k).y);
     }
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
+    auto neighbours = [chords](int a, int b) {
+        const int gap = std::abs(a - b);
+        return gap <= 1 || gap == chords - 1;  // they share an end
+    };
+    // Most lines do not cross themselves. The sweep below compares the same
+    // pairs of chords whatever the order of chords with equal left ends,
+    // and only that order decides which of two such chords is tested
+    // against the other: testing those both ways over a cheaper sort, a
+    // line none of whose pairs crosses is one the sweep finds none in
+    // (NaNs, which leave the order to the sort, aside).
+    if (ordered) {
+        cnsortspans(&spans);
+        bool apart = true;
+        for (size_t i = 0; i < spans.size() && apart; ++i) {
+            const ChordSpan& si = spans[i];
+            for (size_t j = i + 1; j < spans.size() && spans[j].left <= si.right; ++j) {
+                const ChordSpan& sj = spans[j];
+                if (sj.bottom > si.top || sj.top < si.bottom || neighbours(si.chord, sj.chord))
+                    continue;
+                const int a = si.chord, b = sj.chord;
+                if (chordscross(at(a), at(a + 1), at(b), at(b + 1))
+                    || (sj.left == si.left && chordscross(at(b), at(b + 1), at(a), at(a + 1)))) {
+                    apart = false;
+                    break;
+                }
+            }
+        }
+        if (apart)
+            return 0;
+        // The sweep sorts the chords from their own order.
+        for (int k = 0; k < chords; ++k)
+            spans[size_t(k)] = span(k);
+    }
+    std::sort(spans.begin(), spans.end(), [](const ChordSpan& a, const ChordSpan& b) { return a.left < b.left; });
     int found = 0;
     for (size_t i = 0; i < spans.size(); ++i) {
         const int a = spans[i].chord;
@@ -519,9 +599,8 @@ int cnlinecrossings(const std::vector<Point>& line, int limit, int* first = null
             if (spans[j].bottom > top || spans[j].top < bottom)
                 continue;
             const int b = spans[j].chord;
-            const int gap = std::abs(a - b);
-            if (gap <= 1 || gap == chords - 1)
-                continue;  // neighbours share an end
+            if (neighbours(a, b))
+                continue;
             if (!chordscross(at(a), at(a + 1), at(b), at(b + 1)))
                 continue;
             if (found == 0 && first && second) {
@@ -686,8 +765,13 @@ bool FoldCut::isTip(int r, float w) const
         return false;
     const Point a = pt(r - 1), b = pt(r), c = pt(r + 1);
     const double ux = double(a.x) - b.x, uy = double(a.y) - b.y, vx = double(c.x) - b.x, vy = double(c.y) - b.y;
+    // Chords that do not turn back more than a right angle open by a cosine
+    // of at most 0, whatever their lengths: most points go without them.
+    const double dot = ux * vx + uy * vy;
+    if (dot <= 0)
+        return false;
     const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
-    if (lu == 0 || lv == 0 || (ux * vx + uy * vy) / (lu * lv) < std::cos(CN_FOLD_ANGLE))
+    if (lu == 0 || lv == 0 || dot / (lu * lv) < std::cos(CN_FOLD_ANGLE))
         return false;
     return std::fabs(ux * vy - uy * vx) / std::max(lu, lv) < w;
 }
@@ -703,11 +787,12 @@ bool FoldCut::isBluntTip(int r, float w) const
     if (!curved(r - 1) || !curved(r + 2))
         return false;
     const Point a = pt(r - 1), b = pt(r), c = pt(r + 1), d = pt(r + 2);
-    if (apart(b, c) >= w)
-        return false;
     const double ux = double(a.x) - b.x, uy = double(a.y) - b.y, vx = double(d.x) - c.x, vy = double(d.y) - c.y;
+    const double dot = ux * vx + uy * vy;
+    if (dot <= 0 || apart(b, c) >= w)
+        return false;
     const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
-    if (lu == 0 || lv == 0 || (ux * vx + uy * vy) / (lu * lv) < std::cos(CN_FOLD_ANGLE))
+    if (lu == 0 || lv == 0 || dot / (lu * lv) < std::cos(CN_FOLD_ANGLE))
         return false;
     // The nearer of the two neighbours lies within the width of the other
     // side's chord.
