@@ -40,9 +40,9 @@ BoxGrid::BoxGrid(const GridBox* boxes, int count, int first) : first_(first), se
     top_ = side_ - 1;
     // Two walks: the count per cell, then the boxes in their cells.
     start_.assign(size_t(side_) * size_t(side_) + 1, 0);
-    std::vector<int> spans(4 * size_t(std::max(count, 0)));
+    spans_.assign(4 * size_t(std::max(count, 0)), 0);
     for (int i = 0; i < count; ++i) {
-        int* c = &spans[4 * size_t(i)];
+        int* c = &spans_[4 * size_t(i)];
         if (!finite(boxes[i]) || !span(boxes[i], c) || (c[1] - c[0] + 1) * (c[3] - c[2] + 1) > LARGEST_SPAN) {
             always_.push_back(first + i);
             c[0] = 1, c[1] = 0;  // in no cell
@@ -57,7 +57,7 @@ BoxGrid::BoxGrid(const GridBox* boxes, int count, int first) : first_(first), se
     filed_.resize(size_t(start_.back()));
     std::vector<int> next(start_.begin(), start_.end() - 1);
     for (int i = 0; i < count; ++i) {
-        const int* c = &spans[4 * size_t(i)];
+        const int* c = &spans_[4 * size_t(i)];
         for (int r = c[2]; r <= c[3]; ++r)
             for (int k = c[0]; k <= c[1]; ++k)
                 filed_[size_t(next[size_t(r) * size_t(side_) + size_t(k)]++)] = first + i;
@@ -66,13 +66,29 @@ BoxGrid::BoxGrid(const GridBox* boxes, int count, int first) : first_(first), se
 
 const std::vector<int>& BoxGrid::near(const GridBox& b, int lo, int hi)
 {
-    found_.clear();
     int c[4];
     if (!finite(b) || !span(b, c)) {
+        found_.clear();
         for (int e = lo; e <= hi; ++e)
             found_.push_back(e);
         return found_;
     }
+    return nearCells(c, lo, hi);
+}
+
+const std::vector<int>& BoxGrid::nearFiled(const GridBox& b, int filed, int lo, int hi)
+{
+    const size_t at = 4 * size_t(filed - first_);
+    // A box filed in cells is finite and has a span; its span is the one
+    // near takes again from the same numbers.
+    if (filed < first_ || at >= spans_.size() || spans_[at] > spans_[at + 1])
+        return near(b, lo, hi);
+    return nearCells(&spans_[at], lo, hi);
+}
+
+const std::vector<int>& BoxGrid::nearCells(const int* c, int lo, int hi)
+{
+    found_.clear();
     if (always_.empty() && c[0] == c[1] && c[2] == c[3]) {
         // One cell, which lists each of its boxes once, in order.
         const size_t at = size_t(c[2]) * size_t(side_) + size_t(c[0]);

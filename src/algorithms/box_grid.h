@@ -23,10 +23,14 @@ public:
 
     // The boxes numbered lo to hi that may meet box b, in increasing order.
     const std::vector<int>& near(const GridBox& b, int lo, int hi);
+    // The same, for a b that is the very box filed as number filed: the
+    // cells it was filed in are the cells near would find for it.
+    const std::vector<int>& nearFiled(const GridBox& b, int filed, int lo, int hi);
 
 private:
     int cell(float v, double v0, double scale) const;
     bool span(const GridBox& b, int* c) const;
+    const std::vector<int>& nearCells(const int* c, int lo, int hi);
 
     int first_, side_ = 1;
     float x0_ = 0, y0_ = 0;
@@ -34,6 +38,9 @@ private:
     double ox_ = 0, oy_ = 0, top_ = 0;
     double sx_ = 0, sy_ = 0;
     std::vector<int> start_, filed_, always_, found_;
+    // Columns and rows of each box, as span gave them; a box in no cell
+    // (always_) has none.
+    std::vector<int> spans_;
     std::vector<unsigned> seen_;
     unsigned stamp_ = 0;
 };

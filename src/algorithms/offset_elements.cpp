@@ -665,6 +665,8 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
                     filedAs[size_t(j - h)] = j;
             }
             const ElemBox& b = boxes[size_t(b1 - h)];
+            // The grid knows the cells of b when it filed b itself.
+            const int bFiled = filedAs[size_t(b1 - h)];
             const int hi = b0 - 1;
             // An element of no span is taken when its box meets b, as
             // splitsAt would find.
@@ -682,7 +684,8 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
                     break;
                 takeLoose(next, s.lo - 1);
                 next = std::max(next, s.lo);
-                for (int g : grid->near(b, next - s.shift, std::min(s.hi, hi) - s.shift))
+                const int lo = next - s.shift, top = std::min(s.hi, hi) - s.shift;
+                for (int g : bFiled != 0 ? grid->nearFiled(b, bFiled, lo, top) : grid->near(b, lo, top))
                     tried.push_back(g + s.shift);
                 next = s.hi + 1;
             }
