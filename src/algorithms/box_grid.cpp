@@ -10,6 +10,9 @@ const double BOXES_PER_CELL = 2.0;
 const int LARGEST_SPAN = 64;
 // Answers of up to this many boxes are put in order by insertion.
 const size_t SHORT_ANSWER = 32;
+// The first column of a box's span before filing when the box is not of
+// finite numbers: no cell number is negative.
+const int NOT_FINITE = -1;
 
 bool finite(const GridBox& b)
 {
@@ -24,8 +27,13 @@ BoxGrid::BoxGrid(const GridBox* boxes, int count, int first) : first_(first), se
     // the others into one cell; boxes beyond it fall into its edge cells.
     x0_ = y0_ = INFINITY;
     float x1 = -INFINITY, y1 = -INFINITY;
+    // A box not of finite numbers is marked in its span here, so that the
+    // filing below need not test its numbers again.
+    spans_.assign(4 * size_t(std::max(count, 0)), 0);
     for (int i = 0; i < count; ++i)
-        if (finite(boxes[i])) {
+        if (!finite(boxes[i])) {
+            spans_[4 * size_t(i)] = NOT_FINITE;
+        } else {
             const float cx = boxes[i].x0 / 2 + boxes[i].x1 / 2, cy = boxes[i].y0 / 2 + boxes[i].y1 / 2;
             x0_ = std::min(x0_, cx);
             x1 = std::max(x1, cx);
@@ -40,10 +48,9 @@ BoxGrid::BoxGrid(const GridBox* boxes, int count, int first) : first_(first), se
     top_ = side_ - 1;
     // Two walks: the count per cell, then the boxes in their cells.
     start_.assign(size_t(side_) * size_t(side_) + 1, 0);
-    spans_.assign(4 * size_t(std::max(count, 0)), 0);
     for (int i = 0; i < count; ++i) {
         int* c = &spans_[4 * size_t(i)];
-        if (!finite(boxes[i]) || !span(boxes[i], c) || (c[1] - c[0] + 1) * (c[3] - c[2] + 1) > LARGEST_SPAN) {
+        if (c[0] == NOT_FINITE || !span(boxes[i], c) || (c[1] - c[0] + 1) * (c[3] - c[2] + 1) > LARGEST_SPAN) {
             always_.push_back(first + i);
             c[0] = 1, c[1] = 0;  // in no cell
             continue;
