@@ -592,6 +592,23 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
         for (int j = h + 1; j <= *end; ++j)
             boxes[size_t(j - h)] = elemBox(e, j == h + 1 ? *end : j - 1, j);
     };
+    // After a split of the contour that ended at oldEnd (its boxes now in
+    // oldBoxes): the contour keeps its entries h .. keptTo where they stood
+    // and moves movedFrom + 1 .. oldEnd, unchanged, up to its new end. An
+    // element between two entries kept or moved alike has the box it had.
+    auto remakeBoxes = [&](int oldEnd, int keptTo, int movedFrom) {
+        const int d = *end - oldEnd;
+        boxes.resize(size_t(std::max(*end - h + 1, 0)));
+        for (int j = h + 1; j <= *end; ++j) {
+            const int i = j - d;
+            if (j >= h + 2 && j <= keptTo)
+                boxes[size_t(j - h)] = oldBoxes[size_t(j - h)];
+            else if (j >= h + 2 && i >= movedFrom + 2 && i <= oldEnd)
+                boxes[size_t(j - h)] = oldBoxes[size_t(i - h)];
+            else
+                boxes[size_t(j - h)] = elemBox(e, j == h + 1 ? *end : j - 1, j);
+        }
+    };
     auto sameBox = [](const ElemBox& a, const ElemBox& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     // After a split of the contour that ended at oldEnd (its boxes now in
     // oldBoxes): an element keeps the grid's number of the element it was
@@ -709,7 +726,7 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
         if (--splitroom < 0)
             return;
         oldBoxes.swap(boxes);
-        makeBoxes();
+        remakeBoxes(l, a1 == h + 1 ? h : a0, b1);
         remap(l);
         b0 = a1 == h + 1 ? h + 2 : std::max(a0, h + 2);
     }
