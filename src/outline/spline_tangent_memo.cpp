@@ -13,6 +13,9 @@ const std::size_t MEMO_VALUES = std::size_t(1) << 22;
 // The slots of a memo's first table (a power of two); the table doubles
 // before it is half full.
 const std::size_t FIRST_SLOTS = std::size_t(1) << 6;
+// The most values whose memory a thread keeps for its next memo (a glyph
+// fills some tens of thousands; a larger memo gives its memory back).
+const std::size_t SPARE_VALUES = std::size_t(1) << 20;
 
 std::size_t slotOf(uint64_t hash, std::size_t mask)
 {
@@ -20,6 +23,35 @@ std::size_t slotOf(uint64_t hash, std::size_t mask)
 }
 
 } // namespace
+
+SplineTangentMemo::Kept& SplineTangentMemo::spare()
+{
+    thread_local Kept kept;
+    return kept;
+}
+
+SplineTangentMemo::SplineTangentMemo()
+{
+    // A memo made inside another finds the spare memory taken and starts
+    // with none.
+    Kept& kept = spare();
+    runs_.swap(kept.runs);
+    kinds_.swap(kept.kinds);
+    values_.swap(kept.values);
+    runs_.clear();
+    kinds_.clear();
+    values_.clear();
+}
+
+SplineTangentMemo::~SplineTangentMemo()
+{
+    Kept& kept = spare();
+    if (values_.capacity() > kept.values.capacity() && values_.capacity() <= SPARE_VALUES) {
+        runs_.swap(kept.runs);
+        kinds_.swap(kept.kinds);
+        values_.swap(kept.values);
+    }
+}
 
 int SplineTangentMemo::inputPoints(int s, int e, int first, int last, const int16_t* kinds, const float* x,
                                    const float* y)

@@ -27,6 +27,8 @@
 // an Off lives, splinetan_ consults none.
 class SplineTangentMemo : public ThreadActive<SplineTangentMemo> {
 public:
+    SplineTangentMemo();
+    ~SplineTangentMemo();
     // Writes the values kept for run s .. e of the contour first .. last
     // (arrays from 1, as splinetan_ takes them) and returns true when a run
     // with the same inputs was recorded.
@@ -79,6 +81,16 @@ private:
     // The run kept under hash; a new one, and added set, when none was.
     Run* insert(uint64_t hash, bool* added);
     void grow();
+
+    // The kept runs and their inputs and values; their memory passes from
+    // memo to memo on a thread (one memo per glyph, which fills them to
+    // much the same size each time).
+    struct Kept {
+        std::vector<Run> runs;
+        std::vector<int16_t> kinds;
+        std::vector<float> values;
+    };
+    static Kept& spare();
 
     std::vector<Slot> slots_;
     std::vector<Run> runs_;
