@@ -56,6 +56,9 @@ public:
           y_(std::make_unique_for_overwrite<float[]>(size_t(capacity_)))
     {
     }
+    // The open box points into the polyline itself.
+    Polyline(const Polyline&) = delete;
+    Polyline& operator=(const Polyline&) = delete;
 
     // False, and nothing written, when the polyline is full (it keeps its
     // count below the capacity, as inspoints_ does).
@@ -67,6 +70,14 @@ public:
         x_[size_t(count_)] = px;
         y_[size_t(count_)] = py;
         ++count_;
+        // The boxes of the depth count are taken here, while the point is
+        // at hand, rather than by a second walk of the whole polyline.
+        if (kind == KIND_START) {
+            boxes_.contours.emplace_back();
+            boxes_.contours.back().first = count_;
+            open_ = &boxes_.contours.back();
+        }
+        open_->take(px, py);
         return true;
     }
     float lastX() const { return x_[size_t(count_ - 1)]; }
@@ -86,7 +97,7 @@ public:
         // Only the depths are read: the polyline's directions are not
         // worked out.
         contour_table_build(kinds_.get(), x_.get(), y_.get(), &count_, dense.data(), &size, DENSE_SAMPLES, &status,
-                            false);
+                            false, &boxes_);
         // The polyline has the outline's contours in the same order; should
         // the counts ever differ the depths cannot be matched up.
         if (status != 0 || contourCount(dense.data()) != contours)
@@ -103,6 +114,8 @@ private:
     int count_ = 0;
     std::unique_ptr<int16_t[]> kinds_;
     std::unique_ptr<float[]> x_, y_;
+    OutlineBoxes boxes_;
+    ContourBox* open_ = &boxes_.lead;
 };
 
 // The step of the polyline: a hundredth of the outline's larger side, or 0

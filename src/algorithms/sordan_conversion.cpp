@@ -191,20 +191,34 @@ private:
         beztangt_(x_, y_, &j, &t, &lo, &hi, &turn, &target);
         return t;
     }
-    // Whether the chord between the curve points at t0 and t1 is longer
-    // than the tuning's chord limit, or bows further than its sagitta limit
-    // from the curve halfway between them.
-    bool chordTooLong(int j, float t0, float t1) const
+    // A curve point of the segment being halved, taken when first needed.
+    struct GapEnd {
+        float x, y;
+        bool known;
+    };
+    void curvePoint(int j, float t, GapEnd& p) const
     {
-        float x0, y0, x1, y1, xm, ym, tm = (t0 + t1) / 2;
-        bezpoint_(x_, y_, &j, &t0, &x0, &y0);
-        bezpoint_(x_, y_, &j, &t1, &x1, &y1);
+        if (!p.known) {
+            bezpoint_(x_, y_, &j, &t, &p.x, &p.y);
+            p.known = true;
+        }
+    }
+    // Whether the chord between the curve points a at t0 and b at t1 is
+    // longer than the tuning's chord limit, or bows further than its sagitta
+    // limit from the curve halfway between them; mid gets the halfway point
+    // where it is measured.
+    bool chordTooLong(int j, float t0, float t1, GapEnd& a, GapEnd& b, GapEnd& mid) const
+    {
+        curvePoint(j, t0, a);
+        curvePoint(j, t1, b);
+        const float x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
         const double dx = double(x1) - x0, dy = double(y1) - y0, length = std::sqrt(dx * dx + dy * dy);
         if (length > tuning_.longest_chord)
             return true;
         if (tuning_.largest_sagitta <= 0 || length == 0)
             return false;
-        bezpoint_(x_, y_, &j, &tm, &xm, &ym);
+        curvePoint(j, (t0 + t1) / 2, mid);
+        const float xm = mid.x, ym = mid.y;
         return std::fabs((double(xm) - x0) * dy - (double(ym) - y0) * dx) > tuning_.largest_sagitta * length;
     }
     bool inflectionOf(int j, float* t) const
@@ -335,7 +349,17 @@ void Conversion::halveWideGaps(int j, float gap)
         return;
     // settled[p - 1] marks gap p (between parameters p - 1 and p) as tested
     // and within the bounds: only the halves of a split gap are tested again.
-    std::vector<char> settled(size_t(t_.count() + 1), 0);
+    // ends[p] is the curve point at parameter p (0 and count + 1 standing
+    // for 0 and 1): neighbouring gaps share their ends, and a split gap's
+    // halfway parameter, where its bow was measured, is the one inserted,
+    // so each curve point is taken once (bezpoint_ reads nothing that the
+    // halving changes).
+    const int count0 = t_.count();
+    std::array<char, MAX_PARAMETERS + 1> settled;
+    std::array<GapEnd, MAX_PARAMETERS + 2> ends;
+    std::fill(settled.begin(), settled.begin() + (count0 + 1), 0);
+    for (int p = 0; p <= count0 + 1; ++p)
+        ends[size_t(p)].known = false;
     for (bool halved = true; halved && !t_.full();) {
         halved = false;
         for (int p = 1; p <= t_.count() + 1 && !t_.full();) {
@@ -343,11 +367,16 @@ void Conversion::halveWideGaps(int j, float gap)
                 ++p;
                 continue;
             }
+            const int c = t_.count();
             float left = p == 1 ? 0.0f : t_[p - 1];
-            float right = p == t_.count() + 1 ? 1.0f : t_[p];
-            if (right - left > gap || chordTooLong(j, left, right)) {
+            float right = p == c + 1 ? 1.0f : t_[p];
+            GapEnd mid{0, 0, false};
+            if (right - left > gap || chordTooLong(j, left, right, ends[size_t(p - 1)], ends[size_t(p)], mid)) {
                 t_.insert(p, (left + right) / 2);
-                settled.insert(settled.begin() + (p - 1), 0);
+                std::copy_backward(settled.begin() + (p - 1), settled.begin() + (c + 1), settled.begin() + (c + 2));
+                settled[size_t(p - 1)] = 0;
+                std::copy_backward(ends.begin() + p, ends.begin() + (c + 2), ends.begin() + (c + 3));
+                ends[size_t(p)] = mid;
                 halved = true;
                 p += 2;
             } else {

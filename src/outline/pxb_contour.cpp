@@ -202,27 +202,13 @@ void revcont_(const int* a, const int* b, int16_t* kinds, float* x, float* y)
 
 namespace {
 
-// Working values of one contour while the table is built.
-struct ContourWork {
-    int first = 0;      // 1-based
+// Working values of one contour while the table is built: its exact box,
+// its points not numbers left out, and whether every point is finite.
+struct ContourWork : ContourBox {
     int count = 0;
     int box[4] = {};    // scaled xmin, xmax, ymin, ymax
-    // The exact box, its points not numbers left out, and whether every
-    // point is finite.
-    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-    bool finite = true;
     bool closed = false;
     int depth = 0;
-
-    void take(float px, float py)
-    {
-        x0 = std::min(x0, px);
-        x1 = std::max(x1, px);
-        y0 = std::min(y0, py);
-        y1 = std::max(y1, py);
-        if (!std::isfinite(px) || !std::isfinite(py))
-            finite = false;
-    }
 };
 
 bool boxesOverlap(const ContourWork& a, const ContourWork& b)
@@ -462,6 +448,13 @@ void qdmxq_(const int16_t* kinds, const float* x, const float* y, const int* n, 
 void contour_table_build(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
                          const int* table_size, int samples, int* status, bool directions)
 {
+    contour_table_build(kinds, x, y, n, table, table_size, samples, status, directions, nullptr);
+}
+
+void contour_table_build(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
+                         const int* table_size, int samples, int* status, bool directions,
+                         const OutlineBoxes* boxes)
+{
     const bool countDepths = samples != 0;
     const int sample_limit = std::clamp(samples, 1, MAX_NEST_SAMPLES);
     *status = 0;
@@ -499,19 +492,36 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
     // The boxes serve the depth count alone: one walk gives every contour's
     // exact box, and their union (with the points before the first start)
     // the outline's reach.
+    // Boxes taken as the points were written are the ones the walk takes
+    // (the same points through min and max in the same order) when they
+    // start where the outline's contours do.
+    if (boxes && (!countDepths || boxes->contours.empty() || boxes->contours.front().first != start))
+        boxes = nullptr;
+    size_t boxAt = 0;
     ContourWork all;
-    if (countDepths)
-        for (int i = 1; i < start; ++i)
-            all.take(X[i], Y[i]);
+    if (countDepths) {
+        if (boxes)
+            static_cast<ContourBox&>(all) = boxes->lead;
+        else
+            for (int i = 1; i < start; ++i)
+                all.take(X[i], Y[i]);
+    }
     std::vector<ContourWork> contours;
     bool full = false;
     for (int f = start; f <= count;) {
         ContourWork c;
         int l = f + 1;
         if (countDepths) {
-            c.take(X[f], Y[f]);
-            for (; l <= count && K[l] != 12; ++l)
-                c.take(X[l], Y[l]);
+            if (boxes && boxAt < boxes->contours.size() && boxes->contours[boxAt].first == f) {
+                static_cast<ContourBox&>(c) = boxes->contours[boxAt++];
+                l = boxAt < boxes->contours.size() ? boxes->contours[boxAt].first : count + 1;
+                l = std::min(l, count + 1);
+            } else {
+                boxes = nullptr;
+                c.take(X[f], Y[f]);
+                for (; l <= count && K[l] != 12; ++l)
+                    c.take(X[l], Y[l]);
+            }
             all.take(c.x0, c.y0);
             all.take(c.x1, c.y1);
             all.finite = all.finite && c.finite;

@@ -7,8 +7,10 @@
 // as hi/lo, direction (+1 ccw, -1 cw, 0 open), nesting depth, 0, point count.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 enum : int {
     CONTOUR_WORDS = 6,
@@ -29,6 +31,38 @@ void qdmxq_(const int16_t* kinds, const float* x, const float* y, const int* n, 
 // word is 0 (for a caller that reads the depths alone).
 void contour_table_build(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
                          const int* table_size, int samples, int* status, bool directions = true);
+
+// The exact box of points taken one by one (a point that is not a number
+// leaves it as it was), and whether every point is finite.
+struct ContourBox {
+    int first = 0;  // 1-based
+    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    bool finite = true;
+
+    void take(float px, float py)
+    {
+        x0 = std::min(x0, px);
+        x1 = std::max(x1, px);
+        y0 = std::min(y0, py);
+        y1 = std::max(y1, py);
+        if (!std::isfinite(px) || !std::isfinite(py))
+            finite = false;
+    }
+};
+
+// The boxes of an outline taken while its points were written: lead holds
+// the points before the first start, contours one box per start in order.
+struct OutlineBoxes {
+    ContourBox lead;
+    std::vector<ContourBox> contours;
+};
+
+// contour_table_build with the boxes the depth count needs already taken
+// from these very points (a box opened at each start), so that the points
+// are not walked for them.
+void contour_table_build(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
+                         const int* table_size, int samples, int* status, bool directions,
+                         const OutlineBoxes* boxes);
 void getcont_(const int16_t* table, const int* i, int* direction, int* depth, int* first, int* last,
               int* status);
 void revcont_(const int* a, const int* b, int16_t* kinds, float* x, float* y);
