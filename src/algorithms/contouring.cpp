@@ -1102,16 +1102,20 @@ ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double 
             row0_ = r0;
             cols_ = cols;
             rows_ = rows;
-            starts_.assign(size_t(cols * rows + 1), 0);
+            // Each cell's count goes two entries on, so that after the sum
+            // starts_[i + 1] is where cell i begins, and filing a chord
+            // there moves it on to where cell i + 1 begins: once all are
+            // filed, starts_[i] is where cell i begins (no copy of the
+            // starts to fill from).
+            starts_.assign(size_t(cols * rows + 2), 0);
             auto index = [&](int64_t key) { return size_t((column(key) - c0) * rows + (row(key) - r0)); };
             for (const auto& entry : filing)
-                ++starts_[index(entry.first) + 1];
-            for (size_t i = 1; i < starts_.size(); ++i)
+                ++starts_[index(entry.first) + 2];
+            for (size_t i = 2; i < starts_.size(); ++i)
                 starts_[i] += starts_[i - 1];
-            std::vector<int> fill(starts_.begin(), starts_.end() - 1);
             chords_.resize(filing.size());
             for (const auto& [key, k] : filing)
-                chords_[size_t(fill[index(key)]++)] = k;
+                chords_[size_t(starts_[index(key) + 1]++)] = k;
             return;
         }
     }
