@@ -996,29 +996,50 @@ private:
     std::span<const int> filed(int64_t key) const;
     // Calls f with the key of every cell that the box of a and b, grown by
     // grow, covers.
+    // The columns and rows of the cells the box of a and b, grown by grow,
+    // covers.
+    struct CellSpan {
+        int64_t c0, c1, r0, r1;
+        bool holds(int64_t c, int64_t r) const { return c >= c0 && c <= c1 && r >= r0 && r <= r1; }
+    };
+    CellSpan span(Point a, Point b, double grow) const
+    {
+        return {int64_t(std::floor((std::min(a.x, b.x) - grow) / cell_)),
+                int64_t(std::floor((std::max(a.x, b.x) + grow) / cell_)),
+                int64_t(std::floor((std::min(a.y, b.y) - grow) / cell_)),
+                int64_t(std::floor((std::max(a.y, b.y) + grow) / cell_))};
+    }
     template <class F>
     void box(Point a, Point b, double grow, F f) const
     {
-        const int64_t c0 = int64_t(std::floor((std::min(a.x, b.x) - grow) / cell_));
-        const int64_t c1 = int64_t(std::floor((std::max(a.x, b.x) + grow) / cell_));
-        const int64_t r0 = int64_t(std::floor((std::min(a.y, b.y) - grow) / cell_));
-        const int64_t r1 = int64_t(std::floor((std::max(a.y, b.y) + grow) / cell_));
-        for (int64_t c = c0; c <= c1; ++c)
-            for (int64_t r = r0; r <= r1; ++r)
+        const CellSpan s = span(a, b, grow);
+        for (int64_t c = s.c0; c <= s.c1; ++c)
+            for (int64_t r = s.r0; r <= s.r1; ++r)
                 f(pack(c, r));
     }
     // Calls f with the key of every cell within grow of the points of a-b
     // at steps of half a cell: with grow a quarter of a cell, every cell the
-    // chord passes.
+    // chord passes. With once, each cell comes once: the points step
+    // monotonically along both axes (every rounding on the way is
+    // monotone), so the bounds of their spans do too, and the steps whose
+    // span holds a cell are a run; a cell the step before held came then.
+    // (Coordinates that are not numbers can bring a cell twice, which
+    // finds the same chord twice.)
     template <class F>
-    void walk(Point a, Point b, double grow, F f) const
+    void walk(Point a, Point b, double grow, F f, bool once = false) const
     {
         const double l = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
         const int steps = int(std::ceil(2 * l / cell_));
+        CellSpan before{1, 0, 1, 0};  // holds nothing
         for (int i = 0; i <= steps; ++i) {
             const double t = steps > 0 ? double(i) / steps : 0.0;
             const Point p{float(a.x + t * (double(b.x) - a.x)), float(a.y + t * (double(b.y) - a.y))};
-            box(p, p, grow, f);
+            const CellSpan s = span(p, p, grow);
+            for (int64_t c = s.c0; c <= s.c1; ++c)
+                for (int64_t r = s.r0; r <= s.r1; ++r)
+                    if (!once || !before.holds(c, r))
+                        f(pack(c, r));
+            before = s;
         }
     }
 
@@ -1070,19 +1091,15 @@ ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double 
     // by step, each cell once.
     std::vector<std::pair<int64_t, int>> filing;
     filing.reserve(chords.size());
-    std::vector<int64_t> cells;
     for (size_t k = 0; k < chords.size(); ++k) {
         const Point a = chords[k].first, b = chords[k].second;
         if (sides(a, b) * CN_BOUND_MARGIN <= cell_ || length(a, b) <= cell_) {
             box(a, b, 0, [&](int64_t key) { filing.emplace_back(key, int(k)); });
             continue;
         }
-        cells.clear();
-        walk(a, b, cell_ / 4, [&](int64_t key) { cells.push_back(key); });
-        std::sort(cells.begin(), cells.end());
-        cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-        for (int64_t key : cells)
-            filing.emplace_back(key, int(k));
+        // The cells of one chord may come in any order: the filing is
+        // ordered by cell and, within a cell, by chord.
+        walk(a, b, cell_ / 4, [&](int64_t key) { filing.emplace_back(key, int(k)); }, true);
     }
     if (!filing.empty()) {
         int64_t c0 = column(filing[0].first), c1 = c0, r0 = row(filing[0].first), r1 = r0;
