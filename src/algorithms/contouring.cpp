@@ -1668,20 +1668,36 @@ std::vector<std::pair<Point, Point>> OffsetGuard::outlineChords(const int16_t* k
     return chords;
 }
 
+// The largest float not above v and the smallest not below it: a float
+// lies above v exactly where it lies above floatBelow(v), and below v
+// exactly where it lies below floatAbove(v), so that a float compared with
+// them needs no widening to double.
+float floatBelow(double v)
+{
+    const float f = float(v);
+    return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+float floatAbove(double v)
+{
+    const float f = float(v);
+    return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+
 double OffsetGuard::nearest(Point p, double within, Point* foot) const
 {
     double best = std::min(within, double(reach_));
     // The window around p that a box must meet to be measured, the nearest
     // so far and CN_BOX_SLACK out on every side: a box outside it lies
     // further along one axis than the measure below would take, and most
-    // boxes do.
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    // boxes do. Its sides are taken as the floats that tell the float
+    // sides of a box the same.
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     auto frame = [&] {
         const double reachable = best + CN_BOX_SLACK;
-        x0 = p.x - reachable;
-        x1 = p.x + reachable;
-        y0 = p.y - reachable;
-        y1 = p.y + reachable;
+        x0 = floatAbove(p.x - reachable);
+        x1 = floatBelow(p.x + reachable);
+        y0 = floatAbove(p.y - reachable);
+        y1 = floatBelow(p.y + reachable);
     };
     frame();
     grid_.near(p, [&](int k) {
