@@ -996,29 +996,50 @@ private:
     std::span<const int> filed(int64_t key) const;
     // Calls f with the key of every cell that the box of a and b, grown by
     // grow, covers.
+    // The columns and rows of the cells the box of a and b, grown by grow,
+    // covers.
+    struct CellSpan {
+        int64_t c0, c1, r0, r1;
+        bool holds(int64_t c, int64_t r) const { return c >= c0 && c <= c1 && r >= r0 && r <= r1; }
+    };
+    CellSpan span(Point a, Point b, double grow) const
+    {
+        return {int64_t(std::floor((std::min(a.x, b.x) - grow) / cell_)),
+                int64_t(std::floor((std::max(a.x, b.x) + grow) / cell_)),
+                int64_t(std::floor((std::min(a.y, b.y) - grow) / cell_)),
+                int64_t(std::floor((std::max(a.y, b.y) + grow) / cell_))};
+    }
     template <class F>
     void box(Point a, Point b, double grow, F f) const
     {
-        const int64_t c0 = int64_t(std::floor((std::min(a.x, b.x) - grow) / cell_));
-        const int64_t c1 = int64_t(std::floor((std::max(a.x, b.x) + grow) / cell_));
-        const int64_t r0 = int64_t(std::floor((std::min(a.y, b.y) - grow) / cell_));
-        const int64_t r1 = int64_t(std::floor((std::max(a.y, b.y) + grow) / cell_));
-        for (int64_t c = c0; c <= c1; ++c)
-            for (int64_t r = r0; r <= r1; ++r)
+        const CellSpan s = span(a, b, grow);
+        for (int64_t c = s.c0; c <= s.c1; ++c)
+            for (int64_t r = s.r0; r <= s.r1; ++r)
                 f(pack(c, r));
     }
     // Calls f with the key of every cell within grow of the points of a-b
     // at steps of half a cell: with grow a quarter of a cell, every cell the
-    // chord passes.
+    // chord passes. With once, each cell comes once: the points step
+    // monotonically along both axes (every rounding on the way is
+    // monotone), so the bounds of their spans do too, and the steps whose
+    // span holds a cell are a run; a cell the step before held came then.
+    // (Coordinates that are not numbers can bring a cell twice, which
+    // finds the same chord twice.)
     template <class F>
-    void walk(Point a, Point b, double grow, F f) const
+    void walk(Point a, Point b, double grow, F f, bool once = false) const
     {
         const double l = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
         const int steps = int(std::ceil(2 * l / cell_));
+        CellSpan before{1, 0, 1, 0};  // holds nothing
         for (int i = 0; i <= steps; ++i) {
             const double t = steps > 0 ? double(i) / steps : 0.0;
             const Point p{float(a.x + t * (double(b.x) - a.x)), float(a.y + t * (double(b.y) - a.y))};
-            box(p, p, grow, f);
+            const CellSpan s = span(p, p, grow);
+            for (int64_t c = s.c0; c <= s.c1; ++c)
+                for (int64_t r = s.r0; r <= s.r1; ++r)
+                    if (!once || !before.holds(c, r))
+                        f(pack(c, r));
+            before = s;
         }
     }
 
@@ -1070,19 +1091,15 @@ ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double 
     // by step, each cell once.
     std::vector<std::pair<int64_t, int>> filing;
     filing.reserve(chords.size());
-    std::vector<int64_t> cells;
     for (size_t k = 0; k < chords.size(); ++k) {
         const Point a = chords[k].first, b = chords[k].second;
         if (sides(a, b) * CN_BOUND_MARGIN <= cell_ || length(a, b) <= cell_) {
             box(a, b, 0, [&](int64_t key) { filing.emplace_back(key, int(k)); });
             continue;
         }
-        cells.clear();
-        walk(a, b, cell_ / 4, [&](int64_t key) { cells.push_back(key); });
-        std::sort(cells.begin(), cells.end());
-        cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-        for (int64_t key : cells)
-            filing.emplace_back(key, int(k));
+        // The cells of one chord may come in any order: the filing is
+        // ordered by cell and, within a cell, by chord.
+        walk(a, b, cell_ / 4, [&](int64_t key) { filing.emplace_back(key, int(k)); }, true);
     }
     if (!filing.empty()) {
         int64_t c0 = column(filing[0].first), c1 = c0, r0 = row(filing[0].first), r1 = r0;
@@ -1102,16 +1119,20 @@ ChordGrid::ChordGrid(const std::vector<std::pair<Point, Point>>& chords, double 
             row0_ = r0;
             cols_ = cols;
             rows_ = rows;
-            starts_.assign(size_t(cols * rows + 1), 0);
+            // Each cell's count goes two entries on, so that after the sum
+            // starts_[i + 1] is where cell i begins, and filing a chord
+            // there moves it on to where cell i + 1 begins: once all are
+            // filed, starts_[i] is where cell i begins (no copy of the
+            // starts to fill from).
+            starts_.assign(size_t(cols * rows + 2), 0);
             auto index = [&](int64_t key) { return size_t((column(key) - c0) * rows + (row(key) - r0)); };
             for (const auto& entry : filing)
-                ++starts_[index(entry.first) + 1];
-            for (size_t i = 1; i < starts_.size(); ++i)
+                ++starts_[index(entry.first) + 2];
+            for (size_t i = 2; i < starts_.size(); ++i)
                 starts_[i] += starts_[i - 1];
-            std::vector<int> fill(starts_.begin(), starts_.end() - 1);
             chords_.resize(filing.size());
             for (const auto& [key, k] : filing)
-                chords_[size_t(fill[index(key)]++)] = k;
+                chords_[size_t(starts_[index(key) + 1]++)] = k;
             return;
         }
     }
@@ -1647,20 +1668,36 @@ std::vector<std::pair<Point, Point>> OffsetGuard::outlineChords(const int16_t* k
     return chords;
 }
 
+// The largest float not above v and the smallest not below it: a float
+// lies above v exactly where it lies above floatBelow(v), and below v
+// exactly where it lies below floatAbove(v), so that a float compared with
+// them needs no widening to double.
+float floatBelow(double v)
+{
+    const float f = float(v);
+    return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+float floatAbove(double v)
+{
+    const float f = float(v);
+    return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+
 double OffsetGuard::nearest(Point p, double within, Point* foot) const
 {
     double best = std::min(within, double(reach_));
     // The window around p that a box must meet to be measured, the nearest
     // so far and CN_BOX_SLACK out on every side: a box outside it lies
     // further along one axis than the measure below would take, and most
-    // boxes do.
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    // boxes do. Its sides are taken as the floats that tell the float
+    // sides of a box the same.
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     auto frame = [&] {
         const double reachable = best + CN_BOX_SLACK;
-        x0 = p.x - reachable;
-        x1 = p.x + reachable;
-        y0 = p.y - reachable;
-        y1 = p.y + reachable;
+        x0 = floatAbove(p.x - reachable);
+        x1 = floatBelow(p.x + reachable);
+        y0 = floatAbove(p.y - reachable);
+        y1 = floatBelow(p.y + reachable);
     };
     frame();
     grid_.near(p, [&](int k) {
