@@ -86,24 +86,38 @@ void setsect_(const ElementStore& s, IntersectionTable& table, int* status, cons
         if (kind >= ELEMENT_NEAR_OTHER_SET)
             boxOf(J, kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET, set2Boxes[size_t(J - set2First)].data());
     }
-    // A long contour of set 2 gets a grid of its elements' boxes, made on
-    // its first search: an element of set 1 is tried only against the
-    // elements whose boxes may meet its own, in the order of the walk over
-    // all of them.
-    std::vector<std::unique_ptr<BoxGrid>> grids(size_t(std::max(s.setend[2] - s.setend[1], 0)));
-    auto gridOf = [&](int j) -> BoxGrid& {
-        std::unique_ptr<BoxGrid>& g = grids[size_t(j - s.setend[1] - 1)];
-        if (!g) {
-            const int first = s.firstElement(j), last = s.lastElement(j);
-            std::vector<GridBox> boxes;
-            boxes.reserve(size_t(last - first + 1));
-            for (int J = first; J <= last; ++J) {
-                const float* b = set2Boxes[size_t(J - set2First)].data();
-                boxes.push_back({b[1], b[0], b[3], b[2]});
+    // A contour of set 2 with many elements near set 1 gets a grid of those
+    // elements' boxes, made on its first search: an element of set 1 is
+    // tried only against the elements whose boxes may meet its own, in the
+    // order of the walk over all of them. The elements away from set 1 are
+    // passed over by the walk whatever the grid answers, so neither the
+    // grid nor the walk holds them: the accumulated result a group is
+    // united with lies mostly away from the group.
+    struct NearElements {
+        bool listed = false;
+        std::vector<int> elements;  // in increasing order
+        std::unique_ptr<BoxGrid> grid;
+    };
+    std::vector<NearElements> nearOf(size_t(std::max(s.setend[2] - s.setend[1], 0)));
+    auto nearElementsOf = [&](int j) -> NearElements& {
+        NearElements& ne = nearOf[size_t(j - s.setend[1] - 1)];
+        if (!ne.listed) {
+            ne.listed = true;
+            for (int J = s.firstElement(j); J <= s.lastElement(j); ++J)
+                if (s.elkind(J) >= ELEMENT_NEAR_OTHER_SET)
+                    ne.elements.push_back(J);
+            const int m = int(ne.elements.size());
+            if (m >= BoxGrid::SMALLEST) {
+                std::vector<GridBox> boxes;
+                boxes.reserve(size_t(m));
+                for (int J : ne.elements) {
+                    const float* b = set2Boxes[size_t(J - set2First)].data();
+                    boxes.push_back({b[1], b[0], b[3], b[2]});
+                }
+                ne.grid = std::make_unique<BoxGrid>(boxes.data(), m, 0);
             }
-            g = std::make_unique<BoxGrid>(boxes.data(), last - first + 1, first);
         }
-        return *g;
+        return ne;
     };
     std::vector<int> candidates, tried;
     candidates.reserve(ELEMENT_CONTOUR_CAPACITY);
@@ -134,17 +148,18 @@ void setsect_(const ElementStore& s, IntersectionTable& table, int* status, cons
                 contourBoxOf(s, j, jbox);
                 if (!boxesOverlap(jbox, kbox))
                     continue;
-                const int first = s.firstElement(j), last = s.lastElement(j);
-                tried.clear();
-                if (last - first + 1 >= BoxGrid::SMALLEST)
-                    tried = gridOf(j).near({kbox[1], kbox[0], kbox[3], kbox[2]}, first, last);
-                else
-                    for (int J = first; J <= last; ++J)
-                        tried.push_back(J);
-                for (int J : tried) {
+                NearElements& ne = nearElementsOf(j);
+                if (ne.elements.empty())
+                    continue;
+                const std::vector<int>* walk = &ne.elements;
+                if (ne.grid) {
+                    tried.clear();
+                    for (int at : ne.grid->near({kbox[1], kbox[0], kbox[3], kbox[2]}, 0, int(ne.elements.size()) - 1))
+                        tried.push_back(ne.elements[size_t(at)]);
+                    walk = &tried;
+                }
+                for (int J : *walk) {
                     int kind = s.elkind(J);
-                    if (kind < ELEMENT_NEAR_OTHER_SET)
-                        continue;
                     if (!boxesOverlap(set2Boxes[size_t(J - set2First)].data(), kbox))
                         continue;
                     SECT_RESULT r;
