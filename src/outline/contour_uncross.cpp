@@ -222,6 +222,9 @@ bool apartAtJoint(const Segment& a, const Segment& b)
     return false;
 }
 
+// Whether a ends where b starts.
+bool endsOn(const Segment& a, const Segment& b) { return a.x[3] == b.x[0] && a.y[3] == b.y[0]; }
+
 enum class Search { None, Found, OverBudget };
 
 // A crossing of two segments of the loop, a before b. Segments are paired
@@ -247,6 +250,12 @@ Search findCrossing(const Loop& loop, Crossing* c, long long* budget)
                 return Search::OverBudget;
             const int a = std::min(order[i], order[j]), b = std::max(order[i], order[j]);
             if (!boxesMeet(boxes[size_t(a)], boxes[size_t(b)]))
+                continue;
+            // Two lines that share an end have a side of 0 there, which no
+            // proper crossing has: their joint needs no test.
+            if (loop[size_t(a)].line && loop[size_t(b)].line
+                && ((b == a + 1 && endsOn(loop[size_t(a)], loop[size_t(b)]))
+                    || (a == 0 && b == m - 1 && endsOn(loop[size_t(b)], loop[size_t(a)]))))
                 continue;
             if ((b == a + 1 && apartAtJoint(loop[size_t(a)], loop[size_t(b)]))
                 || (a == 0 && b == m - 1 && apartAtJoint(loop[size_t(b)], loop[size_t(a)])))
