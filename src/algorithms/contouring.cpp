@@ -26,6 +26,7 @@
 #include "outline/spline_tangent_memo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -2327,6 +2328,14 @@ void cnmarkjoin_(const int* n, int16_t* wkind, const float* wx, const float* wy)
 
 namespace {
 
+// The weights of the four points of a cubic at t, as bezpoint_ takes them:
+// summed in the same order, they give the points it gives.
+std::array<double, 4> cnbezweights(float t)
+{
+    const double u = t, s = 1 - u;
+    return {s * s * s, 3 * s * s * u, 3 * s * u * u, u * u * u};
+}
+
 // The fitted contour out[start .. end) as the caller gets it, each cubic
 // drawn as chords. Two stretches of an offset can run a unit apart, so the
 // chords follow the curve closely.
@@ -2347,6 +2356,10 @@ void cnfitline(const int16_t* kinds, const float* x, const float* y, int start, 
             gy[i] = float(nint_(gy[i] / grid)) * grid;
         }
     line->clear();
+    // The weights of the points of a cubic drawn in a number of chords, kept
+    // while the cubics ask for that number.
+    thread_local std::vector<std::array<double, 4>> weights;
+    thread_local int weightSteps = 0;
     const int count = end - start;
     // Whether the contour turns back by more than a right angle at its
     // on-curve point i: the two sides of a tip leave it a few degrees apart,
@@ -2380,10 +2393,20 @@ void cnfitline(const int16_t* kinds, const float* x, const float* y, int start, 
             auto at = [&](int k) { return Point{gx[size_t(k)], gy[size_t(k)]}; };
             const int steps = std::clamp(int(cncubicchords(at(i - 1), at(i), at(i + 1), at(i + 2), fine)), 1,
                                          CN_CROSS_STEPS);
+            if (steps != weightSteps) {
+                weights.resize(size_t(steps));
+                for (int k = 1; k <= steps; ++k)
+                    weights[size_t(k - 1)] = cnbezweights(float(k) / float(steps));
+                weightSteps = steps;
+            }
+            const double x0 = gx[size_t(from - 1)], x1 = gx[size_t(from)], x2 = gx[size_t(from + 1)],
+                         x3 = gx[size_t(from + 2)];
+            const double y0 = gy[size_t(from - 1)], y1 = gy[size_t(from)], y2 = gy[size_t(from + 1)],
+                         y3 = gy[size_t(from + 2)];
             for (int k = 1; k <= steps; ++k) {
-                const float t = float(k) / float(steps);
-                Point p{};
-                bezpoint_(gx.data(), gy.data(), &from, &t, &p.x, &p.y);
+                const std::array<double, 4>& b = weights[size_t(k - 1)];
+                const Point p{float(b[0] * x0 + b[1] * x1 + b[2] * x2 + b[3] * x3),
+                              float(b[0] * y0 + b[1] * y1 + b[2] * y2 + b[3] * y3)};
                 line->push_back(p);
                 if (ends)
                     ends->push_back(start + i + 2);

@@ -222,6 +222,9 @@ bool apartAtJoint(const Segment& a, const Segment& b)
     return false;
 }
 
+// Whether a ends where b starts.
+bool endsOn(const Segment& a, const Segment& b) { return a.x[3] == b.x[0] && a.y[3] == b.y[0]; }
+
 enum class Search { None, Found, OverBudget };
 
 // A crossing of two segments of the loop, a before b. Segments are paired
@@ -230,15 +233,18 @@ enum class Search { None, Found, OverBudget };
 Search findCrossing(const Loop& loop, Crossing* c, long long* budget)
 {
     const int m = int(loop.size());
-    std::vector<Box> boxes(static_cast<size_t>(m));
+    // The boxes, pieces and order keep their memory from loop to loop.
+    thread_local std::vector<Box> boxes;
+    thread_local std::vector<Piece> pieces;
+    thread_local std::vector<int> order;
+    boxes.resize(static_cast<size_t>(m));
     for (int i = 0; i < m; ++i)
         boxes[size_t(i)] = boxOf(loop[size_t(i)]);
     // Whole segments, each asked for its flatness once over all its pairs.
-    std::vector<Piece> pieces;
-    pieces.reserve(static_cast<size_t>(m));
+    pieces.clear();
     for (int i = 0; i < m; ++i)
         pieces.emplace_back(&loop[size_t(i)], 0.0, 1.0, boxes[size_t(i)]);
-    std::vector<int> order(static_cast<size_t>(m));
+    order.resize(static_cast<size_t>(m));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int i, int j) { return boxes[size_t(i)].xmin < boxes[size_t(j)].xmin; });
     for (size_t i = 0; i < order.size(); ++i) {
@@ -247,6 +253,12 @@ Search findCrossing(const Loop& loop, Crossing* c, long long* budget)
                 return Search::OverBudget;
             const int a = std::min(order[i], order[j]), b = std::max(order[i], order[j]);
             if (!boxesMeet(boxes[size_t(a)], boxes[size_t(b)]))
+                continue;
+            // Two lines that share an end have a side of 0 there, which no
+            // proper crossing has: their joint needs no test.
+            if (loop[size_t(a)].line && loop[size_t(b)].line
+                && ((b == a + 1 && endsOn(loop[size_t(a)], loop[size_t(b)]))
+                    || (a == 0 && b == m - 1 && endsOn(loop[size_t(b)], loop[size_t(a)]))))
                 continue;
             if ((b == a + 1 && apartAtJoint(loop[size_t(a)], loop[size_t(b)]))
                 || (a == 0 && b == m - 1 && apartAtJoint(loop[size_t(b)], loop[size_t(a)])))
@@ -346,10 +358,12 @@ bool loopsOf(const Loop& contour, std::vector<Loop>* loops)
     return true;
 }
 
-// The segments of the contour at points first..end-1, closed on its start.
-Loop segmentsOf(int first, int end, const int16_t* kinds, const float* x, const float* y)
+// The segments of the contour at points first..end-1, closed on its start,
+// into *loop.
+void segmentsOf(int first, int end, const int16_t* kinds, const float* x, const float* y, Loop* out)
 {
-    Loop loop;
+    Loop& loop = *out;
+    loop.clear();
     double px = x[first], py = y[first];
     for (int j = first + 1; j < end;) {
         if (kinds[j] == PXB_KIND_CONTROL && j + 2 < end) {
@@ -371,7 +385,6 @@ Loop segmentsOf(int first, int end, const int16_t* kinds, const float* x, const 
     }
     if (px != x[first] || py != y[first])
         loop.push_back(lineSegment(px, py, x[first], y[first], PXB_KIND_ON));
-    return loop;
 }
 
 struct Output {
@@ -423,12 +436,14 @@ int uncross(int* n, int16_t* kinds, float* x, float* y, int capacity, double lea
         if (changed++ == 0)
             copy(0, first);
     };
+    Loop contour;  // its memory kept from contour to contour
+    std::vector<Loop> loops;
     for (int first = 0; first < *n;) {
         int end = first + 1;
         while (end < *n && kinds[end] != PXB_KIND_START)
             ++end;
-        const Loop contour = segmentsOf(first, end, kinds, x, y);
-        std::vector<Loop> loops;
+        segmentsOf(first, end, kinds, x, y, &contour);
+        loops.clear();
         if (contour.size() >= 2 && loopsOf(contour, &loops) && loops.size() > 1) {
             change(first);
             // The direction of the contour as a whole, before its split.
