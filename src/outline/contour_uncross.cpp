@@ -155,25 +155,19 @@ bool piecesCross(Piece& p, Piece& q, int depth, Crossing* c)
     const bool fp = p.isFlat(), fq = q.isFlat();
     if ((fp && fq) || depth >= MAX_HALVINGS)
         return chordsCross(*p.s, p.t0, p.t1, *q.s, q.t0, q.t1, c);
-    // A piece that is not flat is a curve whose length its flatness took.
-    if (!fp && (fq || p.length >= q.length)) {
-        Segment l, r;
-        splitAt(*p.s, 0.5, &l, &r);
-        const double m = (p.t0 + p.t1) / 2;
-        Piece before(&l, p.t0, m, boxOf(l));
-        if (piecesCross(before, q, depth + 1, c))
-            return true;
-        Piece after(&r, m, p.t1, boxOf(r));
-        return piecesCross(after, q, depth + 1, c);
-    }
+    // The less flat piece is halved: a piece that is not flat is a curve
+    // whose length its flatness took. The second half is boxed only when
+    // the first does not cross.
+    const bool halveP = !fp && (fq || p.length >= q.length);
+    const Piece& h = halveP ? p : q;
     Segment l, r;
-    splitAt(*q.s, 0.5, &l, &r);
-    const double m = (q.t0 + q.t1) / 2;
-    Piece before(&l, q.t0, m, boxOf(l));
-    if (piecesCross(p, before, depth + 1, c))
-        return true;
-    Piece after(&r, m, q.t1, boxOf(r));
-    return piecesCross(p, after, depth + 1, c);
+    splitAt(*h.s, 0.5, &l, &r);
+    const double m = (h.t0 + h.t1) / 2;
+    auto halfCrosses = [&](const Segment* half, double from, double to) {
+        Piece piece(half, from, to, boxOf(*half));
+        return halveP ? piecesCross(piece, q, depth + 1, c) : piecesCross(p, piece, depth + 1, c);
+    };
+    return halfCrosses(&l, h.t0, m) || halfCrosses(&r, m, h.t1);
 }
 
 // Whether segment a, which ends where b starts, and b lie on either side of
