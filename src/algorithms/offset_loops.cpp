@@ -313,14 +313,12 @@ private:
 // What the crossing test of two pieces can accept: pickpt_ takes a point
 // only within the chord of one arc of each piece's biarc (of the piece
 // itself when it has none), plus the extent margin, of both ends of that
-// arc. Kept per piece, as the test sees the piece (kinds without marks,
-// the closing piece read from the start), with one circle about the first
-// point that holds both arcs' circles about their first points.
+// arc, which `pickreach` bounds by a disk. Kept per piece, as the test sees
+// the piece (kinds without marks, the closing piece read from the start).
 struct PieceReach {
     bool arc = false;
     int n = 0;
-    double cx[2] = {}, cy[2] = {}, ex[2] = {}, ey[2] = {}, r[2] = {};
-    double all = 0;
+    PickReach part[2] = {};
 };
 
 PieceReach reachOf(int16_t* kinds, const float* x, const float* y, float* tx, float* ty, const float* work, int F,
@@ -343,31 +341,14 @@ PieceReach reachOf(int16_t* kinds, const float* x, const float* y, float* tx, fl
     auto Y = f1(y);
     PieceReach reach;
     reach.arc = arc.ok;
-    auto length = [](double dx, double dy) { return std::sqrt(dx * dx + dy * dy); };
-    auto add = [&](float sx, float sy, float ex, float ey) {
-        reach.cx[reach.n] = sx;
-        reach.cy[reach.n] = sy;
-        reach.ex[reach.n] = ex;
-        reach.ey[reach.n] = ey;
-        reach.r[reach.n] = std::fabs(length(double(ex) - sx, double(ey) - sy) + double(geo_tolerances.extent_tol));
-        ++reach.n;
-    };
     if (arc.ok) {
-        add(X[a0], Y[a0], arc.jx, arc.jy);
-        add(arc.jx, arc.jy, X[b], Y[b]);
-        reach.all = std::max(reach.r[0], length(reach.cx[1] - reach.cx[0], reach.cy[1] - reach.cy[0]) + reach.r[1]);
+        reach.part[reach.n++] = pickreach(X[a0], Y[a0], arc.jx, arc.jy);
+        reach.part[reach.n++] = pickreach(arc.jx, arc.jy, X[b], Y[b]);
     } else {
-        add(X[a0], Y[a0], X[b], Y[b]);
-        reach.all = reach.r[0];
+        reach.part[reach.n++] = pickreach(X[a0], Y[a0], X[b], Y[b]);
     }
     return reach;
 }
-
-// Slack on the reach for the float rounding of pickpt_'s distances, and the
-// distance from which its float squares could overflow.
-const double REACH_SLACK = 1e-3;
-const double REACH_MARGIN = 1.0;
-const double REACH_FLOAT_SAFE = 1e15;
 
 // Whether no point lies within reach of both pieces, so that the crossing
 // test of a piece with a biarc finds none. Two straight pieces are left to
@@ -376,20 +357,9 @@ bool outOfReach(const PieceReach& p, const PieceReach& q)
 {
     if (!p.arc && !q.arc)
         return false;
-    auto apart = [](double ax, double ay, double ra, double bx, double by, double rb) {
-        const double dx = ax - bx, dy = ay - by;
-        const double d2 = dx * dx + dy * dy;
-        const double reach = (ra + rb) * (1 + REACH_SLACK) + REACH_MARGIN;
-        return d2 > reach * reach && d2 < REACH_FLOAT_SAFE * REACH_FLOAT_SAFE;
-    };
-    if (apart(p.cx[0], p.cy[0], p.all, q.cx[0], q.cy[0], q.all))
-        return true;
     for (int i = 0; i < p.n; ++i)
         for (int j = 0; j < q.n; ++j)
-            if (!apart(p.cx[i], p.cy[i], p.r[i], q.cx[j], q.cy[j], q.r[j])
-                && !apart(p.ex[i], p.ey[i], p.r[i], q.cx[j], q.cy[j], q.r[j])
-                && !apart(p.cx[i], p.cy[i], p.r[i], q.ex[j], q.ey[j], q.r[j])
-                && !apart(p.ex[i], p.ey[i], p.r[i], q.ex[j], q.ey[j], q.r[j]))
+            if (pickmeet(p.part[i], q.part[j]))
                 return false;
     return true;
 }
