@@ -24,16 +24,51 @@ public:
     int classify(int c);
 
 private:
+    static bool isArc(int kind)
+    {
+        // The kinds the store holds need no division.
+        return kind == ELEMENT_ARC || kind == ELEMENT_ARC + ELEMENT_NEAR_OTHER_SET
+            || (kind != ELEMENT_LINE && kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET
+                && kind % ELEMENT_NEAR_OTHER_SET == ELEMENT_ARC);
+    }
+    // Whether an arc from y py to y qy about a centre at y cy passes the
+    // point of its circle nearest the band from the left (or the right).
+    static bool passesSide(bool left, float py, float qy, float cy, float r)
+    {
+        return left ? (py < qy ? (py <= cy && cy <= qy && r >= 0) : (qy <= cy && cy <= py && r <= 0))
+                    : (py < qy ? (py <= cy && cy <= qy && r <= 0) : (qy <= cy && cy <= py && r >= 0));
+    }
+    // Walks from the current element over the elements that begin and end
+    // on the band's left (or right) side and, arcs, never reach their
+    // circle's point nearest the band: step changes nothing for those. Stops
+    // at the first element step has work for, with current its number and
+    // q, qx, qy its end (step i of the walk); true when the walk ends first.
+    template <bool Left>
+    bool passQuiet(int last, int n, int& i, int& current, int& q, float& qx, float& qy) const
+    {
+        float py = py_, cy = cy_, r = r_;
+        bool arc = arc_;
+        while (!(Left ? qx > xl_ : qx < xr_) && !(arc && passesSide(Left, py, qy, cy, r))) {
+            current = q;
+            if (++i > n)
+                return true;
+            py = qy;
+            arc = isArc(s_.elkind(current));
+            cy = s_.elcy(current);
+            r = s_.elr(current);
+            if (++q > last)
+                q -= n;
+            qx = s_.elx(q);
+            qy = s_.ely(q);
+        }
+        return false;
+    }
     // The element that starts at point k becomes the current one.
     void take(int k)
     {
         px_ = s_.elx(k);
         py_ = s_.ely(k);
-        // The kinds the store holds need no division.
-        const int kind = s_.elkind(k);
-        arc_ = kind == ELEMENT_ARC || kind == ELEMENT_ARC + ELEMENT_NEAR_OTHER_SET
-            || (kind != ELEMENT_LINE && kind != ELEMENT_LINE + ELEMENT_NEAR_OTHER_SET
-                && kind % ELEMENT_NEAR_OTHER_SET == ELEMENT_ARC);
+        arc_ = isArc(s_.elkind(k));
         cx_ = s_.elcx(k);
         cy_ = s_.elcy(k);
         r_ = s_.elr(k);
@@ -266,11 +301,8 @@ bool RayWalk::step(float qx, float qy)
             state_ = IN_FROM_LEFT;
             return entering(qx, qy);
         }
-        if (arc_) {
-            bool passes = py_ < qy ? (py_ <= cy_ && cy_ <= qy && r_ >= 0) : (qy <= cy_ && cy_ <= py_ && r_ <= 0);
-            if (passes && cx_ + rho_ >= xl_)
-                return bulge(qy);
-        }
+        if (arc_ && passesSide(true, py_, qy, cy_, r_) && cx_ + rho_ >= xl_)
+            return bulge(qy);
         return false;
     case RIGHT_OF_BAND:
         if (qx < xl_) {
@@ -281,11 +313,8 @@ bool RayWalk::step(float qx, float qy)
             state_ = IN_FROM_RIGHT;
             return entering(qx, qy);
         }
-        if (arc_) {
-            bool passes = py_ < qy ? (py_ <= cy_ && cy_ <= qy && r_ <= 0) : (qy <= cy_ && cy_ <= py_ && r_ >= 0);
-            if (passes && cx_ - rho_ <= xr_)
-                return bulge(qy);
-        }
+        if (arc_ && passesSide(false, py_, qy, cy_, r_) && cx_ - rho_ <= xr_)
+            return bulge(qy);
         return false;
     default:
         return arc_ ? arcInBand(qx, qy) : lineInBand(qx, qy);
@@ -310,13 +339,29 @@ int RayWalk::classify(int c)
     state_ = s_.elx(start) < xl_ ? LEFT_OF_BAND : RIGHT_OF_BAND;
     take(start);
     const int n = last - first + 1;
+    int current = start;
     for (int i = 1; i <= n; ++i) {
         int q = start + i;
         if (q > last)
             q -= n;
-        if (step(s_.elx(q), s_.ely(q)))
+        float qx = s_.elx(q), qy = s_.ely(q);
+        if (state_ == LEFT_OF_BAND || state_ == RIGHT_OF_BAND) {
+            // Most elements begin and end on one side of the band, and all
+            // but a few arcs among them never reach the circle's point
+            // nearest the band: of those only the ends, kinds, centres'
+            // heights and radii are read.
+            const int taken = current;
+            const bool done = state_ == LEFT_OF_BAND ? passQuiet<true>(last, n, i, current, q, qx, qy)
+                                                     : passQuiet<false>(last, n, i, current, q, qx, qy);
+            if (done)
+                return count_ % 2 == 1 ? -1 : 1;
+            if (current != taken)
+                take(current);
+        }
+        if (step(qx, qy))
             return 0;
         take(q);
+        current = q;
     }
     return count_ % 2 == 1 ? -1 : 1;
 }
