@@ -28,6 +28,12 @@ const int DENSE_SAMPLES = 20;
 // The tangent arrays reach a little past the last point.
 const int TANGENT_SLACK = 10;
 
+// The boxes of a cubic outline's polyline are those of its points, grown
+// by this much of their reach (plus one unit), far more than the rounding
+// of a sample; beyond this reach they are taken from the polyline.
+const double BOX_MARGIN = 1e-6;
+const double BOX_REACH_LIMIT = 1e30;
+
 // cnsordnest_ status when the polyline is full.
 const int POLYLINE_FULL = 1;
 
@@ -61,7 +67,9 @@ public:
     Polyline& operator=(const Polyline&) = delete;
 
     // False, and nothing written, when the polyline is full (it keeps its
-    // count below the capacity, as inspoints_ does).
+    // count below the capacity, as inspoints_ does). Without TakeBox the
+    // point is left out of its contour's box, which boxOutline fills.
+    template <bool TakeBox = true>
     bool append(int16_t kind, float px, float py)
     {
         if (count_ + 1 >= capacity_)
@@ -77,8 +85,55 @@ public:
             boxes_.contours.back().first = count_;
             open_ = &boxes_.contours.back();
         }
-        open_->take(px, py);
+        if constexpr (TakeBox)
+            open_->take(px, py);
         return true;
+    }
+    // The boxes of a polyline appended without them, from the outline it
+    // flattens (whose contours it holds in order): every point of a cubic
+    // or a line lies within the box of the outline points it is drawn from,
+    // up to the rounding of the sums, which the margin covers. Such a box
+    // can only be larger than the polyline's own, which the depth count
+    // allows: a sample it takes in is tested against the contour's edges.
+    // Where the outline's numbers are not all finite, or so large that a
+    // sample's rounding might reach infinity, the table walks the polyline
+    // for its boxes instead.
+    void boxOutline(const int16_t* kinds, const float* x, const float* y, int n)
+    {
+        boxesTaken_ = false;
+        ContourBox* open = &boxes_.lead;
+        size_t next = 0;
+        for (int i = 0; i < n; ++i) {
+            if (kinds[i] == KIND_START) {
+                if (next >= boxes_.contours.size())
+                    return;
+                open = &boxes_.contours[next++];
+            }
+            open->take(x[i], y[i]);
+        }
+        if (next != boxes_.contours.size())
+            return;
+        auto widen = [](ContourBox& b) {
+            if (!b.finite)
+                return false;
+            if (b.x0 > b.x1)
+                return true;  // no point
+            const double reach = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
+            if (!(reach <= BOX_REACH_LIMIT))
+                return false;
+            const double margin = BOX_MARGIN * (1 + reach);
+            b.x0 = float(b.x0 - margin);
+            b.x1 = float(b.x1 + margin);
+            b.y0 = float(b.y0 - margin);
+            b.y1 = float(b.y1 + margin);
+            return true;
+        };
+        if (!widen(boxes_.lead))
+            return;
+        for (ContourBox& b : boxes_.contours)
+            if (!widen(b))
+                return;
+        boxesTaken_ = true;
     }
     float lastX() const { return x_[size_t(count_ - 1)]; }
     float lastY() const { return y_[size_t(count_ - 1)]; }
@@ -97,7 +152,7 @@ public:
         // Only the depths are read: the polyline's directions are not
         // worked out.
         contour_table_build(kinds_.get(), x_.get(), y_.get(), &count_, dense.data(), &size, DENSE_SAMPLES, &status,
-                            false, &boxes_);
+                            false, boxesTaken_ ? &boxes_ : nullptr);
         // The polyline has the outline's contours in the same order; should
         // the counts ever differ the depths cannot be matched up.
         if (status != 0 || contourCount(dense.data()) != contours)
@@ -116,6 +171,7 @@ private:
     std::unique_ptr<float[]> x_, y_;
     OutlineBoxes boxes_;
     ContourBox* open_ = &boxes_.lead;
+    bool boxesTaken_ = true;
 };
 
 // The step of the polyline: a hundredth of the outline's larger side, or 0
@@ -148,12 +204,12 @@ bool appendCubic(Polyline& poly, const float* X, const float* Y, int s, float h)
         for (int k = 1; k * dt < 1; ++k) {
             const double t = k * dt, u = 1 - t;
             const double a = u * u * u, b = 3 * t * u * u, c = 3 * t * t * u, d = t * t * t;
-            if (!poly.append(KIND_CORNER, float(a * x0 + b * x1 + c * x2 + d * x3),
+            if (!poly.append<false>(KIND_CORNER, float(a * x0 + b * x1 + c * x2 + d * x3),
                              float(a * y0 + b * y1 + c * y2 + d * y3)))
                 return false;
         }
     }
-    return poly.append(KIND_CORNER, X[s + 3], Y[s + 3]);
+    return poly.append<false>(KIND_CORNER, X[s + 3], Y[s + 3]);
 }
 
 // Points every h along the line from the last polyline point to (px, py),
@@ -165,10 +221,10 @@ bool appendLine(Polyline& poly, float px, float py, float h)
     if (length > 0) {
         const double ux = (px - x0) / length, uy = (py - y0) / length;
         for (int k = 1; k * double(h) < length; ++k)
-            if (!poly.append(KIND_CORNER, float(x0 + k * h * ux), float(y0 + k * h * uy)))
+            if (!poly.append<false>(KIND_CORNER, float(x0 + k * h * ux), float(y0 + k * h * uy)))
                 return false;
     }
-    return poly.append(KIND_CORNER, px, py);
+    return poly.append<false>(KIND_CORNER, px, py);
 }
 
 Walk flattenCubicOutline(Polyline& poly, const int16_t* kinds, const float* x, const float* y, int n, float h)
@@ -176,7 +232,7 @@ Walk flattenCubicOutline(Polyline& poly, const int16_t* kinds, const float* x, c
     const int16_t* K = kinds - 1;
     const float* X = x - 1;
     const float* Y = y - 1;
-    if (!poly.append(K[1], X[1], Y[1]))
+    if (!poly.append<false>(K[1], X[1], Y[1]))
         return Walk::Full;
     int o = 2;
     while (o <= n) {
@@ -190,14 +246,14 @@ Walk flattenCubicOutline(Polyline& poly, const int16_t* kinds, const float* x, c
             if (e > n || K[e] < KIND_CORNER || K[e] > KIND_TANGENT)
                 --e;
             if (e - s != 3) {
-                poly.append(KIND_CORNER, X[e], Y[e]);
+                poly.append<false>(KIND_CORNER, X[e], Y[e]);
                 return Walk::Strange;
             }
             if (!appendCubic(poly, X, Y, s, h))
                 return Walk::Full;
             o = e + 1;
         } else if (K[o] == KIND_START) {
-            if (!poly.append(KIND_START, X[o], Y[o]))
+            if (!poly.append<false>(KIND_START, X[o], Y[o]))
                 return Walk::Full;
             ++o;
         } else {
@@ -412,6 +468,7 @@ void qdmbegenau(int16_t* kinds, float* x, float* y, const int* n, int16_t* table
             }
             if (walk != Walk::Done)
                 return;
+            poly.boxOutline(kinds, x, y, *n);
             const int refined = poly.refine(table, &dense);
             if (refined != 0) {
                 std::printf("qdmbegenau: bad status qdmxq %d \n", refined);

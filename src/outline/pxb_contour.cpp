@@ -494,7 +494,10 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
     // the outline's reach.
     // Boxes taken as the points were written are the ones the walk takes
     // (the same points through min and max in the same order) when they
-    // start where the outline's contours do.
+    // start where the outline's contours do. Larger ones give the same
+    // depths: a sample within a box is tested against the contour's edges,
+    // the integer boxes only ever pass more pairs on to that test, and the
+    // scale is 1 either way unless a point itself lies beyond the limit.
     if (boxes && (!countDepths || boxes->contours.empty() || boxes->contours.front().first != start))
         boxes = nullptr;
     size_t boxAt = 0;

@@ -59,7 +59,10 @@ struct OutlineBoxes {
 
 // contour_table_build with the boxes the depth count needs already taken
 // from these very points (a box opened at each start), so that the points
-// are not walked for them.
+// are not walked for them. A box may be larger than its contour's as long
+// as it holds every point of it and is finite exactly when they all are:
+// the depths come out the same, the boxes serving only to pass over
+// samples that cannot lie inside.
 void contour_table_build(const int16_t* kinds, const float* x, const float* y, const int* n, int16_t* table,
                          const int* table_size, int samples, int* status, bool directions,
                          const OutlineBoxes* boxes);
