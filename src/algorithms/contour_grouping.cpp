@@ -5,6 +5,8 @@
 #include "outline/pxb_contour.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -223,8 +225,29 @@ void cnorder_(const float* x, const float* y, const int* cstart, const int* ncon
         order[c] = 0;
     }
 
+    // The lowest and highest y and the lowest x of each contour's points.
+    // The point test casts its ray from the point to the left: beyond a
+    // contour's y range the ray crosses no edge of it and touches no point,
+    // and left of all its points it crosses none either (the float
+    // differences the edge test takes keep their order, so the edge at the
+    // point's height is found right of it), and the point is outside.
+    const float none = std::numeric_limits<float>::infinity();
+    std::vector<std::array<float, 3>> range(size_t(m) + 1);
+    for (int j = 1; j <= m; ++j) {
+        float lo = none, hi = -none, left = none;
+        for (int p = start[j]; p <= contourEnd(start, j, m, *n); ++p) {
+            lo = y[p - 1] < lo ? y[p - 1] : lo;
+            hi = y[p - 1] > hi ? y[p - 1] : hi;
+            left = x[p - 1] < left ? x[p - 1] : left;
+        }
+        range[size_t(j)] = {lo, hi, left};
+    }
+    auto clearOf = [&](int j, float px, float py) {
+        const std::array<float, 3>& r = range[size_t(j)];
+        return py < r[0] || py > r[1] || px < r[2];
+    };
     // Containment: a majority of up to five of a contour's points inside
-    // the other one.
+    // the other one. The samples stop once their majority is decided.
     for (int i = 1; i <= m; ++i) {
         const int a = start[i], b = contourEnd(start, i, m, *n);
         const int length = b - a, samples = std::min(length, ORDER_SAMPLES);
@@ -235,8 +258,10 @@ void cnorder_(const float* x, const float* y, const int* cstart, const int* ncon
                 continue;
             const int jf = start[j], jl = contourEnd(start, j, m, *n);
             int inside = 0;
-            for (int s = 1; s <= samples; ++s) {
+            for (int s = 1; s <= samples && inside <= samples / 2 && inside + samples - s + 1 > samples / 2; ++s) {
                 const int p = a + nint_(double(length) * (s - 1) / samples);
+                if (clearOf(j, x[p - 1], y[p - 1]))
+                    continue;
                 int result = 1;
                 ptincont_(x, y, &jf, &jl, &x[p - 1], &y[p - 1], &result);
                 if (result != 1)
