@@ -327,9 +327,6 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
 {
     const float* X = x + *i - 1;
     const float* Y = y + *i - 1;
-    BezierTurnMemo* memo = BezierTurnMemo::active();
-    if (memo && memo->find(X, Y, total))
-        return;
     P d0 = derivative(X, Y, 0), d1 = derivative(X, Y, 1);
     *total = 0;
     if ((d0.x == 0 && d0.y == 0) || (d1.x == 0 && d1.y == 0))
@@ -343,16 +340,20 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
     const double twoPi = 6.283185307179586;
     double sum = 0;
     int folds = 0;
-    Direction previous = directionAt(X, Y, 0.0f);
-    float runStart = std::atan2(previous.y, previous.x);
+    // A gentle turn costs less than looking it up: the memo keeps the
+    // walked ones (it gives back what the same points gave before).
     if (gentleTurn(X, Y, &folds)) {
-        const Direction last = directionAt(X, Y, 1.0f);
+        const Direction first = directionAt(X, Y, 0.0f), last = directionAt(X, Y, 1.0f);
+        const float runStart = std::atan2(first.y, first.x);
         sum += double(std::atan2(last.y, last.x)) - runStart + twoPi * folds;
         *total = float(sum);
-        if (memo)
-            memo->keep(X, Y, *total);
         return;
     }
+    BezierTurnMemo* memo = BezierTurnMemo::active();
+    if (memo && memo->find(X, Y, total))
+        return;
+    Direction previous = directionAt(X, Y, 0.0f);
+    float runStart = std::atan2(previous.y, previous.x);
     auto step = [&](Direction d, bool quarter) {
         if (quarter) {
             folds += seamFolds(previous, d);
