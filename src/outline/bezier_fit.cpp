@@ -293,7 +293,11 @@ bool gentleTurn(const float* X, const float* Y, int* folds)
     }
     for (int k = 0; k < 4; ++k)
         coordinates = std::max({coordinates, std::fabs(double(X[k])), std::fabs(double(Y[k]))});
-    const double margin = 1e-6 * chords + 1e-10 * coordinates + 1e-30;
+    // Clear of the rounding by far: relative to the chords (for the floats
+    // of the samples), to the coordinates (for their sums), and clear of
+    // underflow.
+    const double CHORD_SHARE = 1e-6, COORDINATE_SHARE = 1e-10, LEAST = 1e-30;
+    const double margin = CHORD_SHARE * chords + COORDINATE_SHARE * coordinates + LEAST;
     // The direction halfway between the end tangents.
     const double l0 = std::sqrt(ax[0] * ax[0] + ay[0] * ay[0]), l2 = std::sqrt(ax[2] * ax[2] + ay[2] * ay[2]);
     if (!(l0 > 0 && l2 > 0))
