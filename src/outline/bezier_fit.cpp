@@ -270,15 +270,67 @@ int seamFolds(Direction u, Direction v)
     return upperHalf(u) ? 1 : -1;
 }
 
+// Whether the walk of bezturn_ provably takes every step as less than a
+// quarter turn: the derivative is a convex mix of the three chords of the
+// control polygon (times 3), so where each chord lies within 45 degrees of
+// one direction w, clear of it by a margin far beyond the rounding of the
+// samples (their double sums stray by less than 1e-13 of the largest
+// coordinate, their floats by 2^-24 of themselves), every sampled tangent
+// does, and any two of them are less than a right angle apart. The walk's
+// sum is then its last angle less its first plus the whole turns of the
+// seams it passes, which *folds gets: none where each chord's x is clearly
+// positive or each chord's y clearly of one sign, as every sample's then
+// is; where each chord's x is clearly negative, every step whose y changes
+// sign passes the seam, one way or the other, and the passes add up to
+// whether the last y is negative less whether the first is.
+bool gentleTurn(const float* X, const float* Y, int* folds)
+{
+    double ax[3], ay[3], chords = 0, coordinates = 0;
+    for (int k = 0; k < 3; ++k) {
+        ax[k] = double(X[k + 1]) - X[k];
+        ay[k] = double(Y[k + 1]) - Y[k];
+        chords = std::max(chords, std::fabs(ax[k]) + std::fabs(ay[k]));
+    }
+    for (int k = 0; k < 4; ++k)
+        coordinates = std::max({coordinates, std::fabs(double(X[k])), std::fabs(double(Y[k]))});
+    // Clear of the rounding by far: relative to the chords (for the floats
+    // of the samples), to the coordinates (for their sums), and clear of
+    // underflow.
+    const double CHORD_SHARE = 1e-6, COORDINATE_SHARE = 1e-10, LEAST = 1e-30;
+    const double margin = CHORD_SHARE * chords + COORDINATE_SHARE * coordinates + LEAST;
+    // The direction halfway between the end tangents.
+    const double l0 = std::sqrt(ax[0] * ax[0] + ay[0] * ay[0]), l2 = std::sqrt(ax[2] * ax[2] + ay[2] * ay[2]);
+    if (!(l0 > 0 && l2 > 0))
+        return false;
+    const double wx = ax[0] / l0 + ax[2] / l2, wy = ay[0] / l0 + ay[2] / l2;
+    const double clearance = (std::fabs(wx) + std::fabs(wy)) * margin;
+    bool right = true, left = true, up = true, down = true;
+    for (int k = 0; k < 3; ++k) {
+        if (!(ax[k] * wx + ay[k] * wy - std::fabs(ax[k] * wy - ay[k] * wx) > clearance))
+            return false;
+        right = right && ax[k] > margin;
+        left = left && ax[k] < -margin;
+        up = up && ay[k] > margin;
+        down = down && ay[k] < -margin;
+    }
+    if (right || up || down) {
+        *folds = 0;
+        return true;
+    }
+    if (left) {
+        // The first and last tangents are those of the end chords.
+        *folds = int(std::signbit(float(ay[2]))) - int(std::signbit(float(ay[0])));
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void bezturn_(const float* x, const float* y, const int* i, float* total)
 {
     const float* X = x + *i - 1;
     const float* Y = y + *i - 1;
-    BezierTurnMemo* memo = BezierTurnMemo::active();
-    if (memo && memo->find(X, Y, total))
-        return;
     P d0 = derivative(X, Y, 0), d1 = derivative(X, Y, 1);
     *total = 0;
     if ((d0.x == 0 && d0.y == 0) || (d1.x == 0 && d1.y == 0))
@@ -292,6 +344,18 @@ void bezturn_(const float* x, const float* y, const int* i, float* total)
     const double twoPi = 6.283185307179586;
     double sum = 0;
     int folds = 0;
+    // A gentle turn costs less than looking it up: the memo keeps the
+    // walked ones (it gives back what the same points gave before).
+    if (gentleTurn(X, Y, &folds)) {
+        const Direction first = directionAt(X, Y, 0.0f), last = directionAt(X, Y, 1.0f);
+        const float runStart = std::atan2(first.y, first.x);
+        sum += double(std::atan2(last.y, last.x)) - runStart + twoPi * folds;
+        *total = float(sum);
+        return;
+    }
+    BezierTurnMemo* memo = BezierTurnMemo::active();
+    if (memo && memo->find(X, Y, total))
+        return;
     Direction previous = directionAt(X, Y, 0.0f);
     float runStart = std::atan2(previous.y, previous.x);
     auto step = [&](Direction d, bool quarter) {
