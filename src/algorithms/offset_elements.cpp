@@ -282,28 +282,12 @@ struct SplitLayout {
     }
 };
 
-// A piece and, once asked for, the reach of its chord: the self-crossing
-// search tries one B against many A.
-struct ReachedPiece {
-    Piece piece;
-    PickReach reach{};
-    bool reached = false;
-
-    const PickReach& chordReach()
-    {
-        if (!reached) {
-            reach = pickreach(piece.ax, piece.ay, piece.bx, piece.by);
-            reached = true;
-        }
-        return reach;
-    }
-};
-
-// The crossing elemcross_ finds of pieces A and B.
-void crossPieces(const Piece& A, ReachedPiece& reachedB, float* X, float* Y, int* status)
+// The crossing elemcross_ finds of pieces A and B, given the reaches of
+// their chords (pickreach of their ends).
+void crossPieces(const Piece& A, const PickReach& reachA, const Piece& B, const PickReach& reachB, float* X, float* Y,
+                 int* status)
 {
     *status = 1;
-    const Piece& B = reachedB.piece;
     // A crossing just made lies on the end of the elements it cut: read as
     // lines they meet there only, not again on the circles.
     auto isLast = [&](float px, float py) { return px == *X && py == *Y; };
@@ -323,7 +307,7 @@ void crossPieces(const Piece& A, ReachedPiece& reachedB, float* X, float* Y, int
         return;
     }
     // No point the picker would take: the circles need not be met.
-    if (!pickmeet(pickreach(A.ax, A.ay, A.bx, A.by), reachedB.chordReach()))
+    if (!pickmeet(reachA, reachB))
         return;
     if (aArc != bArc) {
         const Piece& arc = aArc ? A : B;
@@ -427,8 +411,8 @@ void elemcross_(const float* sx, const float* sy, const int16_t* skind, const fl
                 const float* w9, const int* a0, const int* a1, const int* b0, const int* b1, float* X, float* Y,
                 int* status)
 {
-    ReachedPiece B{pieceAt(skind, sx, sy, w7, w8, w9, *b0, *b1)};
-    crossPieces(pieceAt(skind, sx, sy, w7, w8, w9, *a0, *a1), B, X, Y, status);
+    const Piece A = pieceAt(skind, sx, sy, w7, w8, w9, *a0, *a1), B = pieceAt(skind, sx, sy, w7, w8, w9, *b0, *b1);
+    crossPieces(A, pickreach(A.ax, A.ay, A.bx, A.by), B, pickreach(B.ax, B.ay, B.bx, B.by), X, Y, status);
 }
 
 void splitat_(const int*, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx, float* sy,
@@ -585,12 +569,22 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
     };
     std::vector<GridSpan> spans;
     std::vector<ElemBox> oldBoxes;
+    // The reach of each element's chord beside its box: the crossing test
+    // of every pair with an arc asks for it, and an element is tried against
+    // many. It depends on the element's ends alone, as its box does.
+    std::vector<PickReach> reaches, oldReaches;
+    auto boxElement = [&](int j) {
+        const int i = j == h + 1 ? *end : j - 1;
+        boxes[size_t(j - h)] = elemBox(e, i, j);
+        reaches[size_t(j - h)] = pickreach(e.x[i], e.y[i], e.x[j], e.y[j]);
+    };
     // The grid's number for the box of each element (by j - h), 0 for none.
     std::vector<int> filedAs, oldFiledAs;
     auto makeBoxes = [&] {
         boxes.resize(size_t(std::max(*end - h + 1, 0)));
+        reaches.resize(boxes.size());
         for (int j = h + 1; j <= *end; ++j)
-            boxes[size_t(j - h)] = elemBox(e, j == h + 1 ? *end : j - 1, j);
+            boxElement(j);
     };
     // After a split of the contour that ended at oldEnd (its boxes now in
     // oldBoxes): the contour keeps its entries h .. keptTo where they stood
@@ -599,14 +593,19 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
     auto remakeBoxes = [&](int oldEnd, int keptTo, int movedFrom) {
         const int d = *end - oldEnd;
         boxes.resize(size_t(std::max(*end - h + 1, 0)));
+        reaches.resize(boxes.size());
         for (int j = h + 1; j <= *end; ++j) {
             const int i = j - d;
-            if (j >= h + 2 && j <= keptTo)
-                boxes[size_t(j - h)] = oldBoxes[size_t(j - h)];
-            else if (j >= h + 2 && i >= movedFrom + 2 && i <= oldEnd)
-                boxes[size_t(j - h)] = oldBoxes[size_t(i - h)];
-            else
-                boxes[size_t(j - h)] = elemBox(e, j == h + 1 ? *end : j - 1, j);
+            const size_t at = size_t(j - h);
+            if (j >= h + 2 && j <= keptTo) {
+                boxes[at] = oldBoxes[at];
+                reaches[at] = oldReaches[at];
+            } else if (j >= h + 2 && i >= movedFrom + 2 && i <= oldEnd) {
+                boxes[at] = oldBoxes[size_t(i - h)];
+                reaches[at] = oldReaches[size_t(i - h)];
+            } else {
+                boxElement(j);
+            }
         }
     };
     auto sameBox = [](const ElemBox& a, const ElemBox& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
@@ -650,16 +649,27 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
         // and its point when it does.
         int a0 = 0, a1 = 0;
         float X = 0, Y = 0;
-        ReachedPiece B{pieceOf(e, b0, b1)};
-        auto splitsAt = [&](int a) {
-            if (!mayCross(boxes[size_t(a - h)], boxes[size_t(b1 - h)]))
-                return false;
+        const Piece B = pieceOf(e, b0, b1);
+        const PickReach& reachB = reaches[size_t(b1 - h)];
+        // The last crossing, where crossPieces starts from.
+        const float lastX = lastcross.set ? lastcross.x : std::numeric_limits<float>::max();
+        const float lastY = lastcross.set ? lastcross.y : std::numeric_limits<float>::max();
+        auto isLast = [&](int i) { return e.x[i] == lastX && e.y[i] == lastY; };
+        const bool bLast = isLast(b0) || isLast(b1);
+        // splitsAt for an element a whose box meets b1's.
+        auto splitsNear = [&](int a) {
             a1 = a;
             a0 = a1 == h + 1 ? l : a1 - 1;
-            X = lastcross.set ? lastcross.x : std::numeric_limits<float>::max();
-            Y = lastcross.set ? lastcross.y : std::numeric_limits<float>::max();
+            // crossPieces meets a pair with an arc, unless an end of either
+            // is the last crossing, only where their reaches meet: the pair
+            // it would turn down is passed over before its pieces are made.
+            if (!pickmeet(reaches[size_t(a - h)], reachB) && (B.arc || (isArc(elemType(e.k[a1])) && e.r[a1] > 0))
+                && !bLast && !isLast(a0) && !isLast(a1))
+                return false;
+            X = lastX;
+            Y = lastY;
             int st = 1;
-            crossPieces(pieceOf(e, a0, a1), B, &X, &Y, &st);
+            crossPieces(pieceOf(e, a0, a1), reaches[size_t(a - h)], B, reachB, &X, &Y, &st);
             if (st != 0)
                 return false;
             if (a1 == b0 - 1 && shortElement(e, b0 - 1, b0))
@@ -671,6 +681,7 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
                 return false;
             return true;
         };
+        auto splitsAt = [&](int a) { return mayCross(boxes[size_t(a - h)], boxes[size_t(b1 - h)]) && splitsNear(a); };
         const int from = lastB ? h + 2 : h + 1;
         bool found = false;
         if (b0 - from >= BoxGrid::SMALLEST) {
@@ -726,6 +737,7 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
         if (--splitroom < 0)
             return;
         oldBoxes.swap(boxes);
+        oldReaches.swap(reaches);
         remakeBoxes(l, a1 == h + 1 ? h : a0, b1);
         remap(l);
         b0 = a1 == h + 1 ? h + 2 : std::max(a0, h + 2);
