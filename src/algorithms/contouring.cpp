@@ -1608,18 +1608,41 @@ private:
         float x0, x1, y0, y1;
     };
     static std::vector<Bounds> boundsOf(const std::vector<std::pair<Point, Point>>& chords);
+    // The boxes of runs of CN_GUARD_RUN boxes (fewer in the last run).
+    static std::vector<Bounds> runBoundsOf(const std::vector<Bounds>& bounds);
+
+    // Whether chord k lies nearer to p than best, the window x0 .. y1 framed
+    // for it, and if so its foot and distance.
+    bool nearer(Point p, int k, double best, float x0, float x1, float y0, float y1, Point* foot,
+                double* d) const;
+    // Whether some chord of the outline lies nearer to p than best, as
+    // nearer() tells.
+    bool anyNearer(Point p, double best, float x0, float x1, float y0, float y1) const;
 
     float reach_;
     std::vector<std::pair<Point, Point>> chords_;
     std::vector<Bounds> bounds_;
-    ChordGrid grid_;
+    // The boxes of the runs of chords_ (runs_[0]), of the runs of those
+    // (runs_[1]) and of the runs of those (runs_[2]).
+    std::array<std::vector<Bounds>, 3> runs_;
+    // Built on the first point that some chord lies nearer to than it is
+    // asked within: most outlines have none, and the grid costs more than
+    // all the looks that find nothing. The guard lives in one call of
+    // the contouring, on one thread.
+    mutable std::optional<ChordGrid> grid_;
 };
+
+// Outline chords in a run: consecutive chords lie along one contour, so
+// that a run's box is small and most lie outside the window of a point.
+const size_t CN_GUARD_RUN = 4;
 
 OffsetGuard::OffsetGuard(const int16_t* kinds, const float* x, const float* y, int n, float facx, float facy,
                          float reach)
     : reach_(reach), chords_(outlineChords(kinds, x, y, n, facx, facy)), bounds_(boundsOf(chords_)),
-      grid_(chords_, reach, reach)
+      runs_{runBoundsOf(bounds_)}
 {
+    runs_[1] = runBoundsOf(runs_[0]);
+    runs_[2] = runBoundsOf(runs_[1]);
 }
 
 std::vector<OffsetGuard::Bounds> OffsetGuard::boundsOf(const std::vector<std::pair<Point, Point>>& chords)
@@ -1629,6 +1652,27 @@ std::vector<OffsetGuard::Bounds> OffsetGuard::boundsOf(const std::vector<std::pa
     for (const auto& [a, b] : chords)
         bounds.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)});
     return bounds;
+}
+
+std::vector<OffsetGuard::Bounds> OffsetGuard::runBoundsOf(const std::vector<Bounds>& bounds)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<Bounds> runs((bounds.size() + CN_GUARD_RUN - 1) / CN_GUARD_RUN, Bounds{inf, -inf, inf, -inf});
+    for (size_t i = 0; i < bounds.size(); ++i) {
+        const Bounds& b = bounds[i];
+        Bounds& run = runs[i / CN_GUARD_RUN];
+        // A box with a NaN can pass a window that its run's box, the NaN
+        // left out, would not: the run that holds one passes every window.
+        if (!(b.x0 <= b.x1 && b.y0 <= b.y1)) {
+            run = {-inf, inf, -inf, inf};
+            continue;
+        }
+        run.x0 = std::min(run.x0, b.x0);
+        run.x1 = std::max(run.x1, b.x1);
+        run.y0 = std::min(run.y0, b.y0);
+        run.y1 = std::max(run.y1, b.y1);
+    }
+    return runs;
 }
 
 std::vector<std::pair<Point, Point>> OffsetGuard::outlineChords(const int16_t* kinds, const float* x, const float* y,
@@ -1701,33 +1745,81 @@ double OffsetGuard::nearest(Point p, double within, Point* foot) const
         y1 = floatBelow(p.y + reachable);
     };
     frame();
-    grid_.near(p, [&](int k) {
-        const Bounds& box = bounds_[size_t(k)];
-        if (box.x0 > x1 || box.x1 < x0 || box.y0 > y1 || box.y1 < y0)
-            return;
-        // A chord whose box lies further than the nearest so far (by more
-        // than the foot's rounding to float) is further itself.
-        const double bx = std::max({double(box.x0) - p.x, 0.0, double(p.x) - box.x1});
-        const double by = std::max({double(box.y0) - p.y, 0.0, double(p.y) - box.y1});
-        const double reachable = best + CN_BOX_SLACK;
-        if (bx * bx + by * by > reachable * reachable)
-            return;
-        const Point a = chords_[size_t(k)].first, b = chords_[size_t(k)].second;
-        const Point f = chordfoot(p, a, b);
-        const double dx = double(p.x) - f.x, dy = double(p.y) - f.y;
-        // Most chords lie clearly further than the nearest so far: the
-        // square tells without the root (with a margin far above rounding,
-        // so that a chord the root would take is never passed over).
-        if (dx * dx + dy * dy > best * best * CN_SQUARE_MARGIN)
-            return;
-        const double d = std::hypot(dx, dy);
-        if (d < best) {
+    // The chords the grid names come in its order, and the first of the
+    // nearest of them gives the foot; which chords nearer than the first
+    // nearest do not matter. Where no chord of the outline at all passes
+    // the tests below at the first nearest, none that the grid names
+    // does: nothing changes, whatever the order.
+    if (!anyNearer(p, best, x0, x1, y0, y1))
+        return best;
+    if (!grid_)
+        grid_.emplace(chords_, reach_, reach_);
+    grid_->near(p, [&](int k) {
+        Point f{};
+        double d = 0;
+        if (nearer(p, k, best, x0, x1, y0, y1, &f, &d)) {
             best = d;
             *foot = f;
             frame();
         }
     });
     return best;
+}
+
+bool OffsetGuard::nearer(Point p, int k, double best, float x0, float x1, float y0, float y1, Point* foot,
+                         double* d) const
+{
+    const Bounds& box = bounds_[size_t(k)];
+    if (box.x0 > x1 || box.x1 < x0 || box.y0 > y1 || box.y1 < y0)
+        return false;
+    // A chord whose box lies further than the nearest so far (by more
+    // than the foot's rounding to float) is further itself.
+    const double bx = std::max({double(box.x0) - p.x, 0.0, double(p.x) - box.x1});
+    const double by = std::max({double(box.y0) - p.y, 0.0, double(p.y) - box.y1});
+    const double reachable = best + CN_BOX_SLACK;
+    if (bx * bx + by * by > reachable * reachable)
+        return false;
+    const Point a = chords_[size_t(k)].first, b = chords_[size_t(k)].second;
+    const Point f = chordfoot(p, a, b);
+    const double dx = double(p.x) - f.x, dy = double(p.y) - f.y;
+    // Most chords lie clearly further than the nearest so far: the
+    // square tells without the root (with a margin far above rounding,
+    // so that a chord the root would take is never passed over).
+    if (dx * dx + dy * dy > best * best * CN_SQUARE_MARGIN)
+        return false;
+    *d = std::hypot(dx, dy);
+    *foot = f;
+    return *d < best;
+}
+
+bool OffsetGuard::anyNearer(Point p, double best, float x0, float x1, float y0, float y1) const
+{
+    // A run whose box lies outside the window holds no box that meets it.
+    auto outside = [&](const Bounds& box) { return box.x0 > x1 || box.x1 < x0 || box.y0 > y1 || box.y1 < y0; };
+    // The runs of runs[level] that run r of the level above holds.
+    auto held = [&](size_t level, size_t r) {
+        return std::pair{r * CN_GUARD_RUN, std::min(runs_[level].size(), (r + 1) * CN_GUARD_RUN)};
+    };
+    for (size_t r2 = 0; r2 < runs_[2].size(); ++r2) {
+        if (outside(runs_[2][r2]))
+            continue;
+        for (auto [r1, end1] = held(1, r2); r1 < end1; ++r1) {
+            if (outside(runs_[1][r1]))
+                continue;
+            for (auto [r0, end0] = held(0, r1); r0 < end0; ++r0) {
+                if (outside(runs_[0][r0]))
+                    continue;
+                const size_t end = std::min(chords_.size(), (r0 + 1) * CN_GUARD_RUN);
+                for (size_t k = r0 * CN_GUARD_RUN; k < end; ++k) {
+                    Point f{};
+                    double d = 0;
+                    if (nearer(p, int(k), best, x0, x1, y0, y1, &f, &d))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distance, float tolerance) const
