@@ -39,6 +39,9 @@ const float CLOSING_SPAN = 1.0f;
 const float SLIVER_AREA = 100.0f;
 // Short end chords of curve runs below this are lengthened after the pass.
 const float SHORT_END_LIMIT = 100.0f;
+// A growing offset's pieces are joined where they cross the widest piece at
+// most this many times a contour.
+const int JOIN_LIMIT = 8;
 
 const int16_t KIND_JUNCTION = 0;
 
@@ -333,6 +336,192 @@ void crossPieces(const Piece& A, const PickReach& reachA, const Piece& B, const 
 int16_t promoted(int16_t code)
 {
     return elemBase(code) == KIND_JUNCTION ? makeCode(KIND_CURVE, elemType(code)) : code;
+}
+
+// The direction, area and width of the piece s..t, as the selection of the
+// pieces measures them.
+struct PieceMeasure {
+    float direction = 0, area = 0, width = 0;
+};
+
+PieceMeasure measurePiece(const ElemList& e, int s, int t)
+{
+    PieceMeasure m;
+    int st = 0;
+    contdir_(e.k.p, e.x.p, e.y.p, &s, &t, &m.direction, &st);
+    if (st != 0)
+        m.direction = 0;
+    contarea_(e.x.p, e.y.p, &s, &t, &m.area, &st);
+    float lo = e.x[s], hi = e.x[s];
+    for (int i = s + 1; i <= t; ++i) {
+        lo = std::min(lo, e.x[i]);
+        hi = std::max(hi, e.x[i]);
+    }
+    m.width = hi - lo;
+    return m;
+}
+
+// The element of the piece h..l that ends on entry a1 starts on a0: the
+// first element runs from the closing entry.
+int elementStart(int h, int l, int a1)
+{
+    return a1 == h + 1 ? l : a1 - 1;
+}
+
+// Whether (px, py) lies at an end of the element i -> j.
+bool atAnEnd(const ElemList& e, float px, float py, int i, int j)
+{
+    return (std::fabs(px - e.x[i]) <= SAME_CROSSING && std::fabs(py - e.y[i]) <= SAME_CROSSING)
+        || (std::fabs(px - e.x[j]) <= SAME_CROSSING && std::fabs(py - e.y[j]) <= SAME_CROSSING);
+}
+
+// The grown boxes of the elements of the piece h..l, by the entry each ends
+// on (from h + 1).
+std::vector<ElemBox> pieceBoxes(const ElemList& e, int h, int l)
+{
+    std::vector<ElemBox> boxes;
+    boxes.reserve(size_t(std::max(l - h, 0)));
+    for (int j = h + 1; j <= l; ++j)
+        boxes.push_back(elemBox(e, elementStart(h, l, j), j));
+    return boxes;
+}
+
+// Where an element of the piece hA..lA (its boxes boxesA) crosses one of the
+// piece hB..lB: the elements a0 -> a1 and b0 -> b1 and the point. Pieces
+// parted at a crossing touch there, at an end of an element of each: that
+// is no crossing.
+bool piecesCross(const ElemList& e, const std::vector<ElemBox>& boxesA, int hA, int lA, int hB, int lB, int* a0,
+                 int* a1, int* b0, int* b1, float* X, float* Y)
+{
+    const std::vector<ElemBox> boxesB = pieceBoxes(e, hB, lB);
+    ElemBox reachB = boxesB.empty() ? ElemBox{0, 0, 0, 0} : boxesB[0];
+    for (const ElemBox& b : boxesB)
+        reachB = {std::min(reachB.x0, b.x0), std::max(reachB.x1, b.x1), std::min(reachB.y0, b.y0),
+                  std::max(reachB.y1, b.y1)};
+    for (int i = hA + 1; i <= lA && !boxesB.empty(); ++i) {
+        const ElemBox& a = boxesA[size_t(i - hA - 1)];
+        if (!mayCross(a, reachB))
+            continue;
+        const int i0 = elementStart(hA, lA, i);
+        const Piece A = pieceOf(e, i0, i);
+        const PickReach reachA = pickreach(A.ax, A.ay, A.bx, A.by);
+        for (int j = hB + 1; j <= lB; ++j) {
+            if (!mayCross(a, boxesB[size_t(j - hB - 1)]))
+                continue;
+            const int j0 = elementStart(hB, lB, j);
+            const Piece B = pieceOf(e, j0, j);
+            float px = std::numeric_limits<float>::max(), py = px;
+            int st = 1;
+            crossPieces(A, reachA, B, pickreach(B.ax, B.ay, B.bx, B.by), &px, &py, &st);
+            if (st != 0 || (atAnEnd(e, px, py, i0, i) && atAnEnd(e, px, py, j0, j)))
+                continue;
+            *a0 = i0;
+            *a1 = i;
+            *b0 = j0;
+            *b1 = j;
+            *X = px;
+            *Y = py;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Joins the piece hB..lB into the piece hA..lA where the element b0 -> b1
+// of the one crosses a0 -> a1 of the other at X: from A's start to the
+// crossing, around B from the crossing back to it, and on along A to its
+// end, as the offset runs where the two pieces were one contour. The joined
+// piece takes A's place and B's entries go; false (list unchanged) when the
+// list cannot hold it.
+bool joinAt(ElemList& e, int elemCapacity, F1<float> s1, F1<float> s2, F1<float> s3, F1<float> s4, F1<float> s5,
+            F1<int16_t> scratchKinds, int hA, int lA, int hB, int lB, int a0, int a1, int b0, int b1, float cx,
+            float cy)
+{
+    const Piece A = pieceOf(e, a0, a1), B = pieceOf(e, b0, b1);
+    const int aFrom = a1 == hA + 1 ? hA : a0;
+    auto same = [&](int i) { return e.x[i] == cx && e.y[i] == cy; };
+    auto longPiece = [&](const Piece& p, float fx, float fy, float tx, float ty) {
+        return p.arc && radiusCos(p.cx, p.cy, fx, fy, tx, ty) < LONG_PIECE_COS;
+    };
+    SplitLayout out{s1, s2, s3, s4, s5, scratchKinds, CN_WORK_POINTS};
+    for (int i = hA; i <= aFrom; ++i)
+        out.copy(e, i, e.k[i]);
+    if (A.arc) {
+        if (longPiece(A, e.x[aFrom], e.y[aFrom], cx, cy)) {
+            float px, py;
+            pointBeside(A, cx, cy, false, px, py);
+            out.add(makeCode(KIND_CURVE, A.type), px, py, A);
+        } else if (out.n > 0 && aFrom != hA) {
+            out.k[out.n] = promoted(out.k[out.n]);
+        }
+    }
+    out.add(makeCode(KIND_CORNER, A.type), cx, cy, A);
+    int16_t b1code = e.k[b1], b0code = e.k[b0];
+    const bool longB0 = B.arc && longPiece(B, e.x[b0], e.y[b0], cx, cy);
+    if (B.arc && !longB0)
+        b0code = promoted(b0code);
+    if (B.arc) {
+        if (longPiece(B, cx, cy, e.x[b1], e.y[b1])) {
+            float px, py;
+            pointBeside(B, cx, cy, true, px, py);
+            out.add(makeCode(KIND_CURVE, B.type), px, py, B);
+        } else {
+            b1code = promoted(b1code);
+        }
+    }
+    // B's entries from b1 around to b0; its closing entry stands for its
+    // start.
+    const int span = lB - hB;
+    for (int t = 0; t < span; ++t) {
+        const int i = hB + 1 + (b1 - hB - 1 + t) % span;
+        if (i == b1 && same(i))
+            continue;
+        out.copy(e, i, i == b1 ? b1code : (i == b0 ? b0code : e.k[i]));
+    }
+    if (longB0) {
+        float px, py;
+        pointBeside(B, cx, cy, false, px, py);
+        out.add(makeCode(KIND_CURVE, B.type), px, py, B);
+    }
+    out.add(makeCode(KIND_CORNER, B.type), cx, cy, B);
+    int16_t a1code = e.k[a1];
+    if (A.arc) {
+        if (longPiece(A, cx, cy, e.x[a1], e.y[a1])) {
+            float px, py;
+            pointBeside(A, cx, cy, true, px, py);
+            out.add(makeCode(KIND_CURVE, A.type), px, py, A);
+        } else {
+            a1code = promoted(a1code);
+        }
+    }
+    for (int i = a1; i <= lA; ++i) {
+        if (i == a1 && same(i))
+            continue;
+        out.copy(e, i, i == a1 ? a1code : e.k[i]);
+    }
+    const int delta = out.n - (lA - hA + 1) - (lB - hB + 1);
+    if (out.full || *e.count + std::max(delta, 0) > elemCapacity)
+        return false;
+    e.remove(hB, lB);
+    int h = hA, l = lA;
+    if (hB < hA) {
+        h -= lB - hB + 1;
+        l -= lB - hB + 1;
+    }
+    // Every arc entry records its start vector from its circle's centre as
+    // seen from its new predecessor.
+    e.shiftTail(l + 1, out.n - (l - h + 1));
+    for (int j = 1; j <= out.n; ++j) {
+        const int i = h + j - 1;
+        e.k[i] = out.k[j];
+        e.x[i] = out.x[j];
+        e.y[i] = out.y[j];
+        const bool arc = isArc(elemType(out.k[j])) && j > 1 && out.r[j] > 0;
+        e.dx[i] = arc ? out.x[j - 1] - out.cx[j] : 0;
+        e.dy[i] = arc ? out.y[j - 1] - out.cy[j] : 0;
+        e.r[i] = arc ? out.r[j] : 0;
+    }
+    return true;
 }
 
 } // namespace
@@ -772,6 +961,78 @@ void splitall_(const int* capacity, const int* elem_capacity, int* elem_count, i
     *piece_count = p;
 }
 
+void joincrossing(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx,
+                  float* sy, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
+                  const float* direction, const int* limit, int* piece_count, int16_t* scratch_kinds, int* status)
+{
+    *status = 0;
+    ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
+    for (int joins = 0; joins < JOIN_LIMIT && *piece_count > 1 && *piece_count <= *limit; ++joins) {
+        // The widest piece that runs the contour's way, as the selection
+        // takes it, and the narrower ones it would leave out.
+        struct Span {
+            int s, t;
+            float width;
+        };
+        std::vector<Span> sameWay;
+        float widest = -1;
+        int position = 0, s = 0, t = 0;
+        for (nextpiece_(&position, elem_count, skind, &s, &t); s <= *elem_count;
+             position = t, nextpiece_(&position, elem_count, skind, &s, &t)) {
+            const PieceMeasure m = measurePiece(e, s, t);
+            if (m.direction == *direction || m.direction == 0) {
+                sameWay.push_back({s, t, m.width});
+                widest = std::max(widest, m.width);
+            }
+        }
+        const auto w = std::find_if(sameWay.begin(), sameWay.end(), [&](const Span& p) { return p.width >= widest; });
+        if (w == sameWay.end())
+            return;
+        int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+        float X = 0, Y = 0;
+        std::vector<ElemBox> boxes;
+        const auto b = std::find_if(sameWay.begin(), sameWay.end(), [&](const Span& p) {
+            if (p.width >= widest)
+                return false;
+            if (boxes.empty())
+                boxes = pieceBoxes(e, w->s, w->t);
+            return piecesCross(e, boxes, w->s, w->t, p.s, p.t, &a0, &a1, &b0, &b1, &X, &Y);
+        });
+        if (b == sameWay.end())
+            return;
+        if (!joinAt(e, *elem_capacity, f1(s1), f1(s2), f1(s3), f1(s4), f1(s5), f1(scratch_kinds), w->s, w->t, b->s,
+                    b->t, a0, a1, b0, b1, X, Y))
+            return;
+        --*piece_count;
+        // The joined piece crosses itself where the two crossed otherwise:
+        // it is split again, with the pieces split off it. The join is the
+        // last crossing: the elements it cut meet there only. A split where
+        // the two were parted before leaves two pieces that cross at their
+        // other crossing, joined there in the next round.
+        lastcross = {true, X, Y};
+        splitroom = *limit - *piece_count;
+        int start = b->s < w->s ? w->s - (b->t - b->s + 1) : w->s;
+        int todo = 1, done = 0;
+        position = start - 1;
+        while (done < todo) {
+            int added = 0;
+            nextpiece_(&position, elem_count, skind, &s, &t);
+            if (s > *elem_count)
+                break;
+            ++done;
+            selfsplit_(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9, &s, &t,
+                       &added, scratch_kinds, status);
+            todo += added;
+            *piece_count += added;
+            if (*status != 0 || *piece_count > *limit)
+                break;
+            position = t;
+        }
+        if (*status != 0 || *piece_count > *limit)
+            return;
+    }
+}
+
 void selectpieces_(int* elem_count, int16_t* skind, float* sx, float* sy, float* w7, float* w8, float* w9,
                    const int* piece_count, const float* direction, const int* depth_sign, const int* limit,
                    int* status)
@@ -782,24 +1043,7 @@ void selectpieces_(int* elem_count, int16_t* skind, float* sx, float* sy, float*
         return;
     }
     ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
-    struct Measure {
-        float direction = 0, area = 0, width = 0;
-    };
-    auto measure = [&](int s, int t) {
-        Measure m;
-        int st = 0;
-        contdir_(skind, sx, sy, &s, &t, &m.direction, &st);
-        if (st != 0)
-            m.direction = 0;
-        contarea_(sx, sy, &s, &t, &m.area, &st);
-        float lo = e.x[s], hi = e.x[s];
-        for (int i = s + 1; i <= t; ++i) {
-            lo = std::min(lo, e.x[i]);
-            hi = std::max(hi, e.x[i]);
-        }
-        m.width = hi - lo;
-        return m;
-    };
+    auto measure = [&](int s, int t) { return measurePiece(e, s, t); };
     const float d = *direction;
     const bool shrinking = cnpar.dsign * float(*depth_sign) <= 0;
     float widest = -1;
@@ -807,7 +1051,7 @@ void selectpieces_(int* elem_count, int16_t* skind, float* sx, float* sy, float*
         int position = 0, s = 0, t = 0;
         for (nextpiece_(&position, elem_count, skind, &s, &t); s <= *elem_count;
              position = t, nextpiece_(&position, elem_count, skind, &s, &t)) {
-            Measure m = measure(s, t);
+            PieceMeasure m = measure(s, t);
             if (m.direction == d || m.direction == 0)
                 widest = std::max(widest, m.width);
         }
@@ -815,7 +1059,7 @@ void selectpieces_(int* elem_count, int16_t* skind, float* sx, float* sy, float*
     int position = 0, s = 0, t = 0;
     for (nextpiece_(&position, elem_count, skind, &s, &t); s <= *elem_count;
          nextpiece_(&position, elem_count, skind, &s, &t)) {
-        Measure m = measure(s, t);
+        PieceMeasure m = measure(s, t);
         bool keep = shrinking ? m.direction == d && m.area >= SLIVER_AREA
                               : !(m.direction == d || m.direction == 0) || m.width >= widest;
         if (keep) {
@@ -835,6 +1079,13 @@ void elemsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
     int p = 0;
     splitall_(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9, limit, &p,
               scratch_kinds, status);
+    if (*status == 0) {
+        float d = float(*direction);
+        int sign = *depth % 2 == 0 ? 1 : -1;
+        if (cnpar.dsign * float(sign) > 0)
+            joincrossing(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9, &d,
+                         limit, &p, scratch_kinds, status);
+    }
     if (*status == 0) {
         float d = float(*direction);
         int sign = *depth % 2 == 0 ? 1 : -1;

@@ -75,6 +75,15 @@ void splitat_(const int* capacity, const int* elem_capacity, int* elem_count, in
               int16_t* scratch_kinds, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8,
               float* w9, const int* a0, const int* a1, const int* b0, const int* b1, const float* X, const float* Y,
               const int* start, int* end, int* status);
+// Where a piece of a growing offset that runs the contour's way and is
+// narrower than the widest such piece crosses the widest one (the two crossed
+// twice and were parted at one crossing only), joins the two at the other
+// crossing and splits the joined piece again: the selection would leave the
+// narrower one out and keep the widest one's shortcut across the other's
+// crossings. piece_count follows the list.
+void joincrossing(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx,
+                  float* sy, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
+                  const float* direction, const int* limit, int* piece_count, int16_t* scratch_kinds, int* status);
 // Deletes the pieces that do not belong to the result of an offset of the
 // contour with the given direction and depth sign; status 2 when there are
 // more pieces than the limit.

@@ -67,9 +67,8 @@ void drawShape(PXB_BUFFER* b, const ContourShape& shape)
     }
 }
 
-void cubicTo(Poly& out, Pt p0, Pt p1, Pt p2, Pt p3)
+void cubicTo(Poly& out, Pt p0, Pt p1, Pt p2, Pt p3, int steps = 64)
 {
-    const int steps = 64;
     for (int i = 1; i <= steps; ++i) {
         double t = double(i) / steps, u = 1 - t;
         out.push_back({u * u * u * p0.first + 3 * u * u * t * p1.first + 3 * u * t * t * p2.first + t * t * t * p3.first,
@@ -78,7 +77,8 @@ void cubicTo(Poly& out, Pt p0, Pt p1, Pt p2, Pt p3)
     }
 }
 
-std::vector<Poly> flattenShape(const ContourShape& shape)
+// The contours of a shape, each cubic drawn as steps chords.
+std::vector<Poly> flattenShape(const ContourShape& shape, int steps = 64)
 {
     std::vector<Poly> out;
     for (const ContourPath& c : shape) {
@@ -86,7 +86,7 @@ std::vector<Poly> flattenShape(const ContourShape& shape)
         for (const ContourStep& s : c) {
             const auto& v = s.v;
             if (s.op == 'C')
-                cubicTo(p, p.back(), {v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]});
+                cubicTo(p, p.back(), {v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, steps);
             else
                 p.push_back({v[0], v[1]});
         }
@@ -821,6 +821,50 @@ TEST(ContouringGlue, MitresJoinedAtAStrokeEndDoNotCrossOnceRounded)
         EXPECT_EQ(algorithms_test::selfCrossings(contour), 0);
     }
     EXPECT_EQ(checked, 1) << "one result contour at the stroke's end";
+}
+
+// Where the mitres of a row of small spikes stand above a notch wider than
+// twice the distance (the top edge of Linux Libertine U+E13D, 20 out), the
+// offset crosses itself twice at each side of the notch: parted at one of
+// the crossings, its two pieces still crossed at the other, and the outer
+// piece took a shortcut across the notch's top while the piece running
+// around the notch was left out as a loop. The result ran along the outline
+// at (940, 293) and covered 26,000 square units less than pyclipper. The
+// glyph is measured against pyclipper's region, and point by point around
+// the notch only; its cubics, most a few units long, are drawn as 8 chords
+// for both (the whole glyph as the other checks draw it takes a minute).
+TEST(ContouringGlue, PiecesCrossingTheOuterPieceAreJoinedMitred)
+{
+    if (!algorithms_test::haveFontTools())
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    const std::string libertine = vorna::test::fontPath("LinLibertine_R.otf");
+    ASSERT_FALSE(libertine.empty()) << "LinLibertine_R.otf is not installed";
+    int upm = 0;
+    auto shapes = algorithms_test::readFontGlyphs(libertine, {"uniE13D"}, &upm);
+    ASSERT_TRUE(shapes.count("uniE13D"));
+    const double d = 20;
+    ContouringBuffer buf = bufferOf(shapes["uniE13D"], upm);
+    ASSERT_EQ(contourAll(buf.get(), upm, d, true), 0);
+    bool closed = false;
+    const std::vector<Poly> result = flattenResult(buf.get(), &closed);
+    EXPECT_TRUE(closed);
+    const std::vector<Poly> original = flattenShape(shapes["uniE13D"], 8);
+    const double tolerance = 0.01 * d + OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.0;
+    double worst = 0;
+    for (const Poly& p : result) {
+        EXPECT_EQ(algorithms_test::selfCrossings(p), 0);
+        for (const Pt& q : p)
+            if (q.first > 820 && q.first < 1110 && q.second > 240 && q.second < 420)
+                worst = std::max(worst, d - distanceToOutline(q, original));
+    }
+    EXPECT_LE(worst, tolerance) << "no point around the notch comes closer to the outline than the distance";
+    if (!pyclipperAvailable())
+        return;
+    const OffsetReference ref = referenceOffset(original, d, result, true);
+    ASSERT_GE(ref.contours, 0);
+    const double bound = 0.5 * OFFSET_FIT_TOLERANCE * upm / 15000.0 * ref.perimeter + 0.01 * ref.area;
+    EXPECT_NEAR(ref.ourArea, ref.area, bound);
+    EXPECT_LE(ref.xorArea, bound);
 }
 
 // A scan of many glyphs of one font, run by hand when the contouring core

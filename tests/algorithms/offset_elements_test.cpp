@@ -431,6 +431,64 @@ TEST(OffsetElementsSplit, CurvedFigureEightSplitsOnItsArcs)
     }
 }
 
+// A contour that runs twice around (3000, 3000), its radius 1000 + 100 sin(3t/2)
+// at the angle t of 0 .. 4 pi: its two turns cross at three points. Parted at
+// one of them, the turns are two pieces that run the same way and still
+// cross each other twice; growing, the narrower one was left out, and with
+// it the lobes where it lies outside the other. Joined where they cross,
+// they split into the contour around both (radius 1000 + 100 |sin(3t/2)|),
+// which stays, and the one inside both. As lines and as biarcs.
+TEST(OffsetElementsSplit, SameWayPiecesThatCrossAreJoinedWhenGrowing)
+{
+    PassSide side(1.0f);
+    const int n = 240;
+    double envelope = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const double t = 2 * PI * (i + 0.5) / 100000;
+        envelope += 0.5 * std::pow(1000 + 100 * std::fabs(std::sin(1.5 * t)), 2) * 2 * PI / 100000;
+    }
+    for (bool curved : {false, true}) {
+        SCOPED_TRACE(curved ? "biarcs" : "lines");
+        std::vector<int16_t> kinds;
+        std::vector<float> x, y, tx, ty;
+        std::vector<Pt> corners;
+        for (int i = 0; i <= n; ++i) {
+            const double t = 4 * PI * ((i % n) + 0.3) / n;
+            const double r = 1000 + 100 * std::sin(1.5 * t), dr = 150 * std::cos(1.5 * t);
+            const double dx = dr * std::cos(t) - r * std::sin(t), dy = dr * std::sin(t) + r * std::cos(t);
+            kinds.push_back(i == 0 ? 12 : 14);
+            x.push_back(float(3000 + r * std::cos(t)));
+            y.push_back(float(3000 + r * std::sin(t)));
+            tx.push_back(float(dx / std::hypot(dx, dy)));
+            ty.push_back(float(dy / std::hypot(dx, dy)));
+            if (i < n)
+                corners.push_back({x.back(), y.back()});
+        }
+        ElemFixture f;
+        if (curved) {
+            std::vector<float> work(kinds.size(), 0), chl = work, chx = work, chy = work;
+            int count = int(kinds.size()), limit = LIMIT, st = 0;
+            biarcelems_(&count, x.data(), y.data(), kinds.data(), &f.capacity, &f.count, f.x.data(), f.y.data(),
+                        f.k.data(), chl.data(), chx.data(), chy.data(), tx.data(), ty.data(), work.data(), f.dx.data(),
+                        f.dy.data(), f.r.data(), &limit, &st);
+            ASSERT_EQ(st, 0);
+        } else {
+            f.polygon(corners);
+        }
+        int pieces = 0;
+        EXPECT_EQ(f.split(+1, 0, pieces), 0);
+        auto p = f.pieces();
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_EQ(pieces, 1);
+        EXPECT_NEAR(p[0].area, envelope, 0.01 * envelope);
+        double nearest = 1e300;
+        for (int i = p[0].first - 1; i < p[0].last; ++i)
+            nearest = std::min(nearest, std::hypot(f.x[i] - 3000.0, f.y[i] - 3000.0));
+        EXPECT_GT(nearest, 1000 - 5) << "no entry lies inside the contour around both turns";
+        EXPECT_TRUE(f.guardIntact());
+    }
+}
+
 TEST(OffsetElementsSplit, ArcsCutInTheirMiddleKeepACurvePointBesideTheCut)
 {
     // A clockwise arc over the top and a counter-clockwise arc bulging right
