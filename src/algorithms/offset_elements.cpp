@@ -333,6 +333,68 @@ void crossPieces(const Piece& A, const PickReach& reachA, const Piece& B, const 
     }
 }
 
+// An arc that bulges less than this (internal units) from its chord is read
+// as its chord: the chord of an arc a fraction of a unit long on a wide
+// circle runs the way its ends were rounded, and which side of it the arc
+// lies on is lost.
+const double FLAT_ARC_SAGITTA = 0.05;
+
+bool flatArc(const ElemList& e, int i)
+{
+    const double cx = double(e.x[i]) - e.x[i - 1], cy = double(e.y[i]) - e.y[i - 1];
+    return !isArc(elemType(e.k[i])) || !(e.r[i] > 0) || cx * cx + cy * cy < 8 * FLAT_ARC_SAGITTA * e.r[i];
+}
+
+// Whether the point lies inside the contour s..t of the list, its arcs taken
+// as arcs: the parity of the crossings of a ray to the right. An arc crosses
+// the ray as often as its chord does, once more where the point lies in the
+// circular segment between them.
+bool insidePiece(const ElemList& e, int s, int t, double px, double py)
+{
+    bool inside = false;
+    for (int i = s + 1; i <= t; ++i) {
+        const double ax = e.x[i - 1], ay = e.y[i - 1], bx = e.x[i], by = e.y[i];
+        const int type = elemType(e.k[i]);
+        // An element the ray cannot meet: an arc bulges from its chord by no
+        // more than the chord's length.
+        const double grow = isArc(type) ? std::fabs(bx - ax) + std::fabs(by - ay) : 0;
+        if (py < std::min(ay, by) - grow || py > std::max(ay, by) + grow || px > std::max(ax, bx) + grow)
+            continue;
+        if ((ay > py) != (by > py) && ax + (py - ay) * (bx - ax) / (by - ay) > px)
+            inside = !inside;
+        if (flatArc(e, i))
+            continue;
+        const double cx = ax - e.dx[i], cy = ay - e.dy[i], r = e.r[i];
+        const double side = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+        // A counter-clockwise arc lies right of its chord, a clockwise one left.
+        const bool arcSide = type == ELEM_ARC_CCW ? side < 0 : side > 0;
+        if (arcSide && (px - cx) * (px - cx) + (py - cy) * (py - cy) < r * r)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// The point a fraction f along element i (from entry i - 1 to entry i).
+void pointAlong(const ElemList& e, int i, double f, double& px, double& py)
+{
+    const double ax = e.x[i - 1], ay = e.y[i - 1], bx = e.x[i], by = e.y[i];
+    const int type = elemType(e.k[i]);
+    if (flatArc(e, i)) {
+        px = ax + f * (bx - ax);
+        py = ay + f * (by - ay);
+        return;
+    }
+    const double cx = ax - e.dx[i], cy = ay - e.dy[i];
+    const double a0 = std::atan2(ay - cy, ax - cx), a1 = std::atan2(by - cy, bx - cx);
+    const double sense = type == ELEM_ARC_CCW ? 1 : -1;
+    double sweep = sense * (a1 - a0);
+    if (sweep < 0)
+        sweep += 2 * M_PI;
+    const double a = a0 + sense * f * sweep;
+    px = cx + e.r[i] * std::cos(a);
+    py = cy + e.r[i] * std::sin(a);
+}
+
 int16_t promoted(int16_t code)
 {
     return elemBase(code) == KIND_JUNCTION ? makeCode(KIND_CURVE, elemType(code)) : code;
@@ -1056,11 +1118,75 @@ void selectpieces_(int* elem_count, int16_t* skind, float* sx, float* sy, float*
                 widest = std::max(widest, m.width);
         }
     }
-    int position = 0, s = 0, t = 0;
+    // Shrinking, a piece of the offset's direction bounds the result only
+    // where the other pieces wind around it zero times: a piece that lies in
+    // a loop running the other way (the mitre of a narrow white wedge,
+    // reaching through a stroke) is the boundary of nothing. A ray to the
+    // right from a point meets a piece only within its reach: its box, grown
+    // by the longest of its arcs' chords.
+    struct Reach {
+        int s, t;
+        float xmax, ymin, ymax;
+    };
+    thread_local std::vector<PieceMeasure> measures;
+    thread_local std::vector<Reach> reaches;
+    thread_local std::vector<char> enclosed;
+    measures.clear();
+    enclosed.clear();
+    if (shrinking) {
+        int position = 0, s = 0, t = 0;
+        for (nextpiece_(&position, elem_count, skind, &s, &t); s <= *elem_count;
+             position = t, nextpiece_(&position, elem_count, skind, &s, &t))
+            measures.push_back(measure(s, t));
+        enclosed.assign(measures.size(), 0);
+        if (measures.size() > 1) {
+            reaches.clear();
+            for (position = 0, nextpiece_(&position, elem_count, skind, &s, &t); s <= *elem_count;
+                 position = t, nextpiece_(&position, elem_count, skind, &s, &t)) {
+                Reach r{s, t, e.x[s], e.y[s], e.y[s]};
+                float grow = 0;
+                for (int i = s + 1; i <= t; ++i) {
+                    r.xmax = std::max(r.xmax, e.x[i]);
+                    r.ymin = std::min(r.ymin, e.y[i]);
+                    r.ymax = std::max(r.ymax, e.y[i]);
+                    if (isArc(elemType(e.k[i])))
+                        grow = std::max(grow, std::fabs(e.x[i] - e.x[i - 1]) + std::fabs(e.y[i] - e.y[i - 1]));
+                }
+                reaches.push_back({s, t, r.xmax + grow, r.ymin - grow, r.ymax + grow});
+            }
+            for (size_t a = 0; a < reaches.size(); ++a) {
+                const PieceMeasure& m = measures[a];
+                if (!(m.direction == d && m.area >= SLIVER_AREA))
+                    continue;
+                // Sampled along every element: a piece that crosses another
+                // (the split parts a contour at its own crossings only) lies
+                // partly inside it, and only a piece wholly enclosed goes.
+                bool wholly = true;
+                for (int i = reaches[a].s + 1; i <= reaches[a].t && wholly; ++i)
+                    for (double f : {0.25, 0.5, 0.75}) {
+                        double px = 0, py = 0;
+                        pointAlong(e, i, f, px, py);
+                        float winding = 0;
+                        for (size_t b = 0; b < reaches.size(); ++b) {
+                            const Reach& r = reaches[b];
+                            if (b != a && px <= r.xmax && py >= r.ymin && py <= r.ymax
+                                && insidePiece(e, r.s, r.t, px, py))
+                                winding += measures[b].direction;
+                        }
+                        if (winding == 0) {
+                            wholly = false;
+                            break;
+                        }
+                    }
+                enclosed[a] = wholly;
+            }
+        }
+    }
+    int position = 0, s = 0, t = 0, ordinal = 0;
     for (nextpiece_(&position, elem_count, skind, &s, &t); s <= *elem_count;
-         nextpiece_(&position, elem_count, skind, &s, &t)) {
-        PieceMeasure m = measure(s, t);
-        bool keep = shrinking ? m.direction == d && m.area >= SLIVER_AREA
+         nextpiece_(&position, elem_count, skind, &s, &t), ++ordinal) {
+        const PieceMeasure m = shrinking ? measures[size_t(ordinal)] : measure(s, t);
+        bool keep = shrinking ? m.direction == d && m.area >= SLIVER_AREA && !enclosed[size_t(ordinal)]
                               : !(m.direction == d || m.direction == 0) || m.width >= widest;
         if (keep) {
             position = t;

@@ -615,6 +615,10 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         // With the curves' own directions at its mitres the overlap removal
         // of its offsets cannot trace them: the spline's directions serve.
         {"NotoSerifTangut-Regular.ttf", {-15}, {"u17AE5"}},
+        // A white wedge of about 20 degrees between a bar and a diagonal
+        // stroke: its mitre 30 in runs through the strokes' junction, where
+        // the offsets of the edges there close a speck inside the mitre.
+        {"NotoSerifTangut-Regular.ttf", {-30}, {"u180DA"}},
         // A straight sliver about a unit wide, which the fold cut leaves.
         {"NotoSans-Regular.ttf", {-30}, {"uniA7A3"}},
     };

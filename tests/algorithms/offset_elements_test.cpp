@@ -489,6 +489,60 @@ TEST(OffsetElementsSplit, SameWayPiecesThatCrossAreJoinedWhenGrowing)
     }
 }
 
+// Shrinking, the pieces of one offset contour are kept by the winding of the
+// others around them. The mitre of a narrow white wedge reaches through a
+// stroke as a long loop running against the contour, and where the offsets
+// of other edges cross inside it they close a piece of the contour's own
+// direction there, which bounds nothing: it goes. A piece that crosses such
+// a loop (the split parts a contour at its own crossings only) or lies apart
+// from it stays. The loop is a circle of four quarter arcs, whose chords
+// alone would leave the squares near its rim outside it.
+TEST(OffsetElementsSplit, ShrinkingDropsOwnPiecesWhollyInsideAReversedLoop)
+{
+    PassSide side(-1.0f);
+    struct Case {
+        const char* name;
+        double x0, y0, size;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"inside the loop, beyond its chords", 300, 300, 30, false},
+        {"inside the loop, near its centre", -15, -15, 30, false},
+        {"across the loop's rim", 480, -15, 40, true},
+        {"apart from the loop", 800, 800, 30, true},
+    };
+    for (const Case& c : cases) {
+        ElemFixture f;
+        // The offset's main piece, counter-clockwise (the contour's way).
+        f.polygon({{-2000, -2000}, {-1000, -2000}, {-1000, -1000}, {-2000, -1000}});
+        // The loop, clockwise about (0, 0), radius 500.
+        auto arcTo = [&f](double px, double py) {
+            f.push(int16_t(13 + 16 * ELEM_ARC_CW), px, py);
+            const int i = f.count - 1;
+            f.dx[i] = f.x[i - 1];
+            f.dy[i] = f.y[i - 1];
+            f.r[i] = 500;
+        };
+        f.push(ELEM_START_CODE, 500, 0);
+        arcTo(0, -500);
+        arcTo(-500, 0);
+        arcTo(0, 500);
+        arcTo(500, 0);
+        f.polygon({{c.x0, c.y0}, {c.x0 + c.size, c.y0}, {c.x0 + c.size, c.y0 + c.size}, {c.x0, c.y0 + c.size}});
+        int pieces = 3, sign = 1, limit = LIMIT, st = 0;
+        float d = 1;
+        selectpieces_(&f.count, f.k.data(), f.x.data(), f.y.data(), f.dx.data(), f.dy.data(), f.r.data(), &pieces,
+                      &d, &sign, &limit, &st);
+        EXPECT_EQ(st, 0) << c.name;
+        const auto p = f.pieces();
+        ASSERT_EQ(p.size(), c.kept ? 2u : 1u) << c.name;
+        EXPECT_NEAR(p[0].area, 1e6, 1e-3) << c.name;
+        if (c.kept) {
+            EXPECT_NEAR(p[1].area, c.size * c.size, 1e-3) << c.name;
+        }
+    }
+}
+
 TEST(OffsetElementsSplit, ArcsCutInTheirMiddleKeepACurvePointBesideTheCut)
 {
     // A clockwise arc over the top and a counter-clockwise arc bulging right
