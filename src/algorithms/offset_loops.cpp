@@ -407,17 +407,29 @@ void replacePoints(int p, int ndel, int m, const int16_t* nk, const float* nx, c
     *count += shift;
 }
 
+// The kinds a contour past its start holds when every curve run that ends
+// before the closing point reads its own points only.
+bool innerKind(int16_t kind)
+{
+    return kind == KIND_CORNER || kind == KIND_CURVE || kind == KIND_TANGENT;
+}
+
 // Scratch kinds without marks and the tangents and chords of F..L from them.
-void contourTangents(int F, int L, const int16_t* kinds, int16_t* skind, const float* x, const float* y, float* tx,
+// Returns whether the scratch kinds of F + 1 .. L are all inner kinds.
+bool contourTangents(int F, int L, const int16_t* kinds, int16_t* skind, const float* x, const float* y, float* tx,
                      float* ty, float* work, float* chlen, float* chx, float* chy)
 {
     auto K = f1(kinds);
     auto S = f1(skind);
-    for (int i = F; i <= L; ++i)
+    bool inner = true;
+    for (int i = F; i <= L; ++i) {
         S[i] = cnbasekind(K[i]);
+        inner &= i == F || innerKind(S[i]);
+    }
     const int n = L - F + 1;
     const int o = F - 1;
     runtangents_(&n, skind + o, x + o, y + o, tx + o, ty + o, work + o, chlen + o, chx + o, chy + o);
+    return inner;
 }
 
 // What a cut inside the contour (not through its start) left as it was:
@@ -453,9 +465,11 @@ void solveRun(int s, int e, int F, int L, const int16_t* skind, const float* x, 
 // are moved here. The other runs are solved in the same order as the
 // whole contour's solve, and where a solved run ends at the start of a
 // kept run, the kept run's values at that point, written after it in the
-// whole solve, are put back.
-void tangentsAfterCut(int F, int L, const int16_t* kinds, int16_t* skind, const float* x, const float* y,
-                      float* tx, float* ty, float* work, float* chlen, float* chx, float* chy, const CutSpan& cut)
+// whole solve, are put back. innerBefore tells whether the last solve left
+// inner kinds only past the start; returns the same for this one.
+bool tangentsAfterCut(int F, int L, const int16_t* kinds, int16_t* skind, const float* x, const float* y,
+                      float* tx, float* ty, float* work, float* chlen, float* chx, float* chy, const CutSpan& cut,
+                      bool innerBefore)
 {
     auto K = f1(kinds);
     auto S = f1(skind);
@@ -463,18 +477,31 @@ void tangentsAfterCut(int F, int L, const int16_t* kinds, int16_t* skind, const 
     // marks off, which leaves the base kinds as they were). Past the start
     // only corner, curve and tangent points make every run that ends
     // before the closing point one of those that read nothing else.
-    auto inner = [](int16_t k) { return k == KIND_CORNER || k == KIND_CURVE || k == KIND_TANGENT; };
     bool plain = L - F >= 2 && cut.keptEnd >= F && S[F] == KIND_START;
-    for (int i = F + 1; i <= cut.keptEnd; ++i)
-        plain &= inner(S[i]);
-    for (int i = std::max(F + 1, cut.keptEnd + 1); i <= L; ++i) {
-        S[i] = cnbasekind(K[i]);
-        plain &= inner(S[i]);
+    if (!innerBefore)
+        for (int i = F + 1; i <= cut.keptEnd; ++i)
+            plain &= innerKind(S[i]);
+    const int newFrom = std::max(F + 1, cut.keptEnd + 1);
+    if (innerBefore && cut.movedFrom >= newFrom && cut.movedFrom <= L + 1) {
+        // The moved points keep the scratch kinds the last solve gave them,
+        // all inner: they move as one block, and only the new points need
+        // their kinds looked at.
+        if (cut.shift < 0)
+            std::copy(&S[cut.movedFrom - cut.shift], &S[L - cut.shift] + 1, &S[cut.movedFrom]);
+        else if (cut.shift > 0)
+            std::copy_backward(&S[cut.movedFrom - cut.shift], &S[L - cut.shift] + 1, &S[L] + 1);
+        for (int i = newFrom; i < cut.movedFrom; ++i) {
+            S[i] = cnbasekind(K[i]);
+            plain &= innerKind(S[i]);
+        }
+    } else {
+        for (int i = newFrom; i <= L; ++i) {
+            S[i] = cnbasekind(K[i]);
+            plain &= innerKind(S[i]);
+        }
     }
-    if (!plain) {
-        contourTangents(F, L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
-        return;
-    }
+    if (!plain)
+        return contourTangents(F, L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
     struct Run {
         int s = 0, e = 0;
         bool kept = false;
@@ -514,13 +541,13 @@ void tangentsAfterCut(int F, int L, const int16_t* kinds, int16_t* skind, const 
             runs.push_back({s, e, kept});
             startSolved |= s == F && !kept;
             if (local && behind && cut.shift != 0) {
+                // The shift is negative here: each copy reads ahead of
+                // what it writes, as the walk up from lo does.
                 const int lengthTo = S[e] == KIND_TANGENT ? e : e - 1;
-                for (int i = lo; i <= e; ++i) {
-                    CX[i] = CX[i - cut.shift];
-                    CY[i] = CY[i - cut.shift];
-                }
-                for (int i = lo; i <= lengthTo; ++i)
-                    CL[i] = CL[i - cut.shift];
+                std::copy(&CX[lo - cut.shift], &CX[e - cut.shift] + 1, &CX[lo]);
+                std::copy(&CY[lo - cut.shift], &CY[e - cut.shift] + 1, &CY[lo]);
+                if (lengthTo >= lo)
+                    std::copy(&CL[lo - cut.shift], &CL[lengthTo - cut.shift] + 1, &CL[lo]);
             }
         }
         s = e;
@@ -545,6 +572,7 @@ void tangentsAfterCut(int F, int L, const int16_t* kinds, int16_t* skind, const 
             solveRun(r.s, r.e, F, L, skind, x, y, tx, ty, work, chlen, chx, chy);
         }
     }
+    return true;
 }
 
 } // namespace
@@ -653,7 +681,7 @@ void loopremove_(const int* capacity, int* count, int16_t* kinds, float* x, floa
     if (f < 1 || *L > *count || *L - f < 2)
         return;
     auto K = f1(kinds);
-    contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
+    bool inner = contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
 
     for (int window : {LOOP_WINDOW_NEAR, LOOP_WINDOW_FAR}) {
         for (int k = f + 1; k <= *L; ++k) {
@@ -676,10 +704,10 @@ void loopremove_(const int* capacity, int* count, int16_t* kinds, float* x, floa
             // read tangents of the contour as it now is.
             if (c < e) {
                 const int shift = *L - oldL;
-                tangentsAfterCut(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy,
-                                 CutSpan{c - 1, e + shift, shift});
+                inner = tangentsAfterCut(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy,
+                                         CutSpan{c - 1, e + shift, shift}, inner);
             } else {
-                contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
+                inner = contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
             }
         }
     }
