@@ -1023,6 +1023,38 @@ void splitall_(const int* capacity, const int* elem_capacity, int* elem_count, i
     *piece_count = p;
 }
 
+namespace {
+
+// Splits the piece joined at (X, Y), which starts at entry start, again at
+// its own crossings, with the pieces split off it. The join is the last
+// crossing: the elements it cut meet there only. A split where the two were
+// parted before leaves two pieces that cross at their other crossing,
+// joined there in the next round.
+void splitJoined(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx,
+                 float* sy, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
+                 int start, float X, float Y, const int* limit, int* piece_count, int16_t* scratch_kinds, int* status)
+{
+    lastcross = {true, X, Y};
+    splitroom = *limit - *piece_count;
+    int todo = 1, done = 0, position = start - 1, s = 0, t = 0;
+    while (done < todo) {
+        int added = 0;
+        nextpiece_(&position, elem_count, skind, &s, &t);
+        if (s > *elem_count)
+            break;
+        ++done;
+        selfsplit_(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9, &s, &t,
+                   &added, scratch_kinds, status);
+        todo += added;
+        *piece_count += added;
+        if (*status != 0 || *piece_count > *limit)
+            break;
+        position = t;
+    }
+}
+
+} // namespace
+
 void joincrossing(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx,
                   float* sy, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
                   const float* direction, const int* limit, int* piece_count, int16_t* scratch_kinds, int* status)
@@ -1066,30 +1098,56 @@ void joincrossing(const int* capacity, const int* elem_capacity, int* elem_count
                     b->t, a0, a1, b0, b1, X, Y))
             return;
         --*piece_count;
-        // The joined piece crosses itself where the two crossed otherwise:
-        // it is split again, with the pieces split off it. The join is the
-        // last crossing: the elements it cut meet there only. A split where
-        // the two were parted before leaves two pieces that cross at their
-        // other crossing, joined there in the next round.
-        lastcross = {true, X, Y};
-        splitroom = *limit - *piece_count;
-        int start = b->s < w->s ? w->s - (b->t - b->s + 1) : w->s;
-        int todo = 1, done = 0;
-        position = start - 1;
-        while (done < todo) {
-            int added = 0;
-            nextpiece_(&position, elem_count, skind, &s, &t);
-            if (s > *elem_count)
-                break;
-            ++done;
-            selfsplit_(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9, &s, &t,
-                       &added, scratch_kinds, status);
-            todo += added;
-            *piece_count += added;
-            if (*status != 0 || *piece_count > *limit)
-                break;
-            position = t;
+        splitJoined(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9,
+                    b->s < w->s ? w->s - (b->t - b->s + 1) : w->s, X, Y, limit, piece_count, scratch_kinds, status);
+        if (*status != 0 || *piece_count > *limit)
+            return;
+    }
+}
+
+void joinshrinking(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx,
+                   float* sy, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
+                   const float* direction, const int* limit, int* piece_count, int16_t* scratch_kinds, int* status)
+{
+    *status = 0;
+    ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
+    for (int joins = 0; joins < JOIN_LIMIT && *piece_count > 1 && *piece_count <= *limit; ++joins) {
+        // The pieces the selection keeps (the contour's way) and those it
+        // drops (the other way).
+        struct Span {
+            int s, t;
+        };
+        std::vector<Span> kept, dropped;
+        int position = 0, s = 0, t = 0;
+        for (nextpiece_(&position, elem_count, skind, &s, &t); s <= *elem_count;
+             position = t, nextpiece_(&position, elem_count, skind, &s, &t)) {
+            const PieceMeasure m = measurePiece(e, s, t);
+            if (m.direction == *direction)
+                kept.push_back({s, t});
+            else if (m.direction == -*direction)
+                dropped.push_back({s, t});
         }
+        int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+        float X = 0, Y = 0;
+        const Span* w = nullptr;
+        const Span* b = nullptr;
+        for (size_t i = 0; i < kept.size() && !dropped.empty() && !b; ++i) {
+            const std::vector<ElemBox> boxes = pieceBoxes(e, kept[i].s, kept[i].t);
+            for (size_t j = 0; j < dropped.size() && !b; ++j)
+                if (piecesCross(e, boxes, kept[i].s, kept[i].t, dropped[j].s, dropped[j].t, &a0, &a1, &b0, &b1, &X,
+                                &Y)) {
+                    w = &kept[i];
+                    b = &dropped[j];
+                }
+        }
+        if (!b)
+            return;
+        if (!joinAt(e, *elem_capacity, f1(s1), f1(s2), f1(s3), f1(s4), f1(s5), f1(scratch_kinds), w->s, w->t, b->s,
+                    b->t, a0, a1, b0, b1, X, Y))
+            return;
+        --*piece_count;
+        splitJoined(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9,
+                    b->s < w->s ? w->s - (b->t - b->s + 1) : w->s, X, Y, limit, piece_count, scratch_kinds, status);
         if (*status != 0 || *piece_count > *limit)
             return;
     }
@@ -1211,6 +1269,9 @@ void elemsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
         if (cnpar.dsign * float(sign) > 0)
             joincrossing(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9, &d,
                          limit, &p, scratch_kinds, status);
+        else if (p > 1)
+            joinshrinking(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9, &d,
+                          limit, &p, scratch_kinds, status);
     }
     if (*status == 0) {
         float d = float(*direction);

@@ -84,6 +84,14 @@ void splitat_(const int* capacity, const int* elem_capacity, int* elem_count, in
 void joincrossing(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx,
                   float* sy, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
                   const float* direction, const int* limit, int* piece_count, int16_t* scratch_kinds, int* status);
+// Where a piece of a shrinking offset that runs the contour's way (kept)
+// crosses one that runs against it (dropped), the two crossed twice and were
+// parted at one crossing only: joins the two at the other crossing and
+// splits the joined piece again, as joincrossing does, or the kept piece
+// would keep what the dropped one cuts from it. piece_count follows the list.
+void joinshrinking(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx,
+                   float* sy, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
+                   const float* direction, const int* limit, int* piece_count, int16_t* scratch_kinds, int* status);
 // Deletes the pieces that do not belong to the result of an offset of the
 // contour with the given direction and depth sign; status 2 when there are
 // more pieces than the limit.

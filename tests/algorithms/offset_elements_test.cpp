@@ -227,6 +227,32 @@ TEST(OffsetElementsSplit, BowTieKeepsTheLobesOfTheOffsetsSide)
     }
 }
 
+TEST(OffsetElementsSplit, ShrinkingKeepsWhereAThinSpikeCutsThroughAnArm)
+{
+    // A U whose bottom edge sends a thin spike up through its notch and its
+    // left arm, out beyond the arm's top: the sides of the spike cross the
+    // notch's edges and the arm's top in an order that leaves two pieces of
+    // the first split crossing each other. What is kept is the region the
+    // contour winds round once: the U less the spike, in three pieces
+    // (pyclipper, positive winding: 26307.8, 21468.6 and 1130.9).
+    PassSide side(-1.0f);
+    ElemFixture f;
+    f.polygon({{0, 0}, {150, 0}, {40, 260}, {160, 0}, {300, 0}, {300, 200}, {200, 200}, {200, 100}, {100, 100},
+               {100, 200}, {0, 200}});
+    int pieces = 0;
+    ASSERT_EQ(f.split(+1, 0, pieces), 0);
+    const auto p = f.pieces();
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(pieces, 3);
+    std::vector<double> areas;
+    for (const auto& q : p)
+        areas.push_back(q.area);
+    std::sort(areas.begin(), areas.end());
+    EXPECT_NEAR(areas[0], 1130.9375, 0.5);
+    EXPECT_NEAR(areas[1], 21468.6, 0.5);
+    EXPECT_NEAR(areas[2], 26307.8, 0.5);
+}
+
 TEST(OffsetElementsSplit, CrossingAtTheOriginIsFound)
 {
     // No crossing has been made before the first one: a crossing at (0, 0)
