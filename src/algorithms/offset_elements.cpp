@@ -1105,41 +1105,102 @@ void joincrossing(const int* capacity, const int* elem_capacity, int* elem_count
     }
 }
 
+namespace {
+
+// A piece of the list, its direction, and a box that holds its elements'
+// boxes.
+struct DirectedPiece {
+    int s, t;
+    float direction;
+    ElemBox reach;
+};
+
+// Where an element of piece A crosses one of piece B, by the element boxes
+// of the list (by the entry each ends on).
+bool directedCross(const ElemList& e, const std::vector<ElemBox>& boxes, const DirectedPiece& A,
+                   const DirectedPiece& B, int* a0, int* a1, int* b0, int* b1, float* X, float* Y)
+{
+    if (!mayCross(A.reach, B.reach))
+        return false;
+    static std::vector<int> nearA, nearB;
+    nearA.clear();
+    nearB.clear();
+    for (int i = A.s + 1; i <= A.t; ++i)
+        if (mayCross(boxes[size_t(i)], B.reach))
+            nearA.push_back(i);
+    if (nearA.empty())
+        return false;
+    for (int j = B.s + 1; j <= B.t; ++j)
+        if (mayCross(boxes[size_t(j)], A.reach))
+            nearB.push_back(j);
+    for (int i : nearA) {
+        const int i0 = elementStart(A.s, A.t, i);
+        const Piece PA = pieceOf(e, i0, i);
+        const PickReach reachA = pickreach(PA.ax, PA.ay, PA.bx, PA.by);
+        for (int j : nearB) {
+            if (!mayCross(boxes[size_t(i)], boxes[size_t(j)]))
+                continue;
+            const int j0 = elementStart(B.s, B.t, j);
+            const Piece PB = pieceOf(e, j0, j);
+            float px = std::numeric_limits<float>::max(), py = px;
+            int st = 1;
+            crossPieces(PA, reachA, PB, pickreach(PB.ax, PB.ay, PB.bx, PB.by), &px, &py, &st);
+            // Pieces parted at a crossing touch there, at an end of an
+            // element of either.
+            if (st != 0 || atAnEnd(e, px, py, i0, i) || atAnEnd(e, px, py, j0, j))
+                continue;
+            *a0 = i0;
+            *a1 = i;
+            *b0 = j0;
+            *b1 = j;
+            *X = px;
+            *Y = py;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void joinshrinking(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx,
                    float* sy, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
                    const float* direction, const int* limit, int* piece_count, int16_t* scratch_kinds, int* status)
 {
     *status = 0;
     ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
+    static std::vector<ElemBox> boxes;
     for (int joins = 0; joins < JOIN_LIMIT && *piece_count > 1 && *piece_count <= *limit; ++joins) {
         // The pieces the selection keeps (the contour's way) and those it
-        // drops (the other way).
-        struct Span {
-            int s, t;
-        };
-        std::vector<Span> kept, dropped;
+        // drops (the other way), with the boxes of their elements.
+        std::vector<DirectedPiece> kept, dropped;
+        boxes.resize(size_t(*elem_count) + 1);
         int position = 0, s = 0, t = 0;
         for (nextpiece_(&position, elem_count, skind, &s, &t); s <= *elem_count;
              position = t, nextpiece_(&position, elem_count, skind, &s, &t)) {
-            const PieceMeasure m = measurePiece(e, s, t);
-            if (m.direction == *direction)
-                kept.push_back({s, t});
-            else if (m.direction == -*direction)
-                dropped.push_back({s, t});
+            DirectedPiece p{s, t, 0, {}};
+            int st = 0;
+            contdir_(skind, sx, sy, &s, &t, &p.direction, &st);
+            if (st != 0 || (p.direction != *direction && p.direction != -*direction))
+                continue;
+            for (int j = s + 1; j <= t; ++j) {
+                const ElemBox b = boxes[size_t(j)] = elemBox(e, elementStart(s, t, j), j);
+                p.reach = j == s + 1 ? b
+                                     : ElemBox{std::min(p.reach.x0, b.x0), std::max(p.reach.x1, b.x1),
+                                               std::min(p.reach.y0, b.y0), std::max(p.reach.y1, b.y1)};
+            }
+            (p.direction == *direction ? kept : dropped).push_back(p);
         }
         int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
         float X = 0, Y = 0;
-        const Span* w = nullptr;
-        const Span* b = nullptr;
-        for (size_t i = 0; i < kept.size() && !dropped.empty() && !b; ++i) {
-            const std::vector<ElemBox> boxes = pieceBoxes(e, kept[i].s, kept[i].t);
+        const DirectedPiece* w = nullptr;
+        const DirectedPiece* b = nullptr;
+        for (size_t i = 0; i < kept.size() && !b; ++i)
             for (size_t j = 0; j < dropped.size() && !b; ++j)
-                if (piecesCross(e, boxes, kept[i].s, kept[i].t, dropped[j].s, dropped[j].t, &a0, &a1, &b0, &b1, &X,
-                                &Y)) {
+                if (directedCross(e, boxes, kept[i], dropped[j], &a0, &a1, &b0, &b1, &X, &Y)) {
                     w = &kept[i];
                     b = &dropped[j];
                 }
-        }
         if (!b)
             return;
         if (!joinAt(e, *elem_capacity, f1(s1), f1(s2), f1(s3), f1(s4), f1(s5), f1(scratch_kinds), w->s, w->t, b->s,
