@@ -42,6 +42,9 @@ const float SHORT_END_LIMIT = 100.0f;
 // A growing offset's pieces are joined where they cross the widest piece at
 // most this many times a contour.
 const int JOIN_LIMIT = 8;
+// A shrinking offset's kept pieces are joined where dropped ones cross them
+// at most this many times a contour: each counter a mitre cuts into takes one.
+const int SHRINK_JOIN_LIMIT = 64;
 
 const int16_t KIND_JUNCTION = 0;
 
@@ -1170,7 +1173,7 @@ void joinshrinking(const int* capacity, const int* elem_capacity, int* elem_coun
     *status = 0;
     ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
     static std::vector<ElemBox> boxes;
-    for (int joins = 0; joins < JOIN_LIMIT && *piece_count > 1 && *piece_count <= *limit; ++joins) {
+    for (int joins = 0; joins < SHRINK_JOIN_LIMIT && *piece_count > 1 && *piece_count <= *limit; ++joins) {
         // The pieces the selection keeps (the contour's way) and those it
         // drops (the other way), with the boxes of their elements.
         std::vector<DirectedPiece> kept, dropped;
