@@ -2448,10 +2448,11 @@ void cnfitline(const int16_t* kinds, const float* x, const float* y, int start, 
             gy[i] = float(nint_(gy[i] / grid)) * grid;
         }
     line->clear();
-    // The weights of the points of a cubic drawn in a number of chords, kept
-    // while the cubics ask for that number.
-    thread_local std::vector<std::array<double, 4>> weights;
-    thread_local int weightSteps = 0;
+    // The weights of the points of a cubic drawn in each number of chords,
+    // taken the first time a cubic asks for that number: those for m chords
+    // start at m (m - 1) / 2.
+    thread_local std::vector<std::array<double, 4>> weights(size_t(CN_CROSS_STEPS * (CN_CROSS_STEPS + 1) / 2));
+    thread_local std::array<bool, CN_CROSS_STEPS + 1> weighed{};
     const int count = end - start;
     // Whether the contour turns back by more than a right angle at its
     // on-curve point i: the two sides of a tip leave it a few degrees apart,
@@ -2485,18 +2486,18 @@ void cnfitline(const int16_t* kinds, const float* x, const float* y, int start, 
             auto at = [&](int k) { return Point{gx[size_t(k)], gy[size_t(k)]}; };
             const int steps = std::clamp(int(cncubicchords(at(i - 1), at(i), at(i + 1), at(i + 2), fine)), 1,
                                          CN_CROSS_STEPS);
-            if (steps != weightSteps) {
-                weights.resize(size_t(steps));
+            const size_t row = size_t(steps) * size_t(steps - 1) / 2;
+            if (!weighed[size_t(steps)]) {
                 for (int k = 1; k <= steps; ++k)
-                    weights[size_t(k - 1)] = cnbezweights(float(k) / float(steps));
-                weightSteps = steps;
+                    weights[row + size_t(k - 1)] = cnbezweights(float(k) / float(steps));
+                weighed[size_t(steps)] = true;
             }
             const double x0 = gx[size_t(from - 1)], x1 = gx[size_t(from)], x2 = gx[size_t(from + 1)],
                          x3 = gx[size_t(from + 2)];
             const double y0 = gy[size_t(from - 1)], y1 = gy[size_t(from)], y2 = gy[size_t(from + 1)],
                          y3 = gy[size_t(from + 2)];
             for (int k = 1; k <= steps; ++k) {
-                const std::array<double, 4>& b = weights[size_t(k - 1)];
+                const std::array<double, 4>& b = weights[row + size_t(k - 1)];
                 const Point p{float(b[0] * x0 + b[1] * x1 + b[2] * x2 + b[3] * x3),
                               float(b[0] * y0 + b[1] * y1 + b[2] * y2 + b[3] * y3)};
                 line->push_back(p);
