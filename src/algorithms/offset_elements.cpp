@@ -403,6 +403,50 @@ int16_t promoted(int16_t code)
     return elemBase(code) == KIND_JUNCTION ? makeCode(KIND_CURVE, elemType(code)) : code;
 }
 
+// Whether the arc of p from (fx, fy) to (tx, ty) is long enough to keep a
+// curve point beside a cut.
+bool longArc(const Piece& p, float fx, float fy, float tx, float ty)
+{
+    return p.arc && radiusCos(p.cx, p.cy, fx, fy, tx, ty) < LONG_PIECE_COS;
+}
+
+// Arrives along p at the cut (cx, cy) from the entry `from`, the last one
+// written: a long arc keeps a curve point beside the cut, a short one makes
+// that entry (unless it starts the contour) a curve point; then the cut, a
+// corner.
+void arriveAtCut(SplitLayout& out, const ElemList& e, const Piece& p, int from, bool contourStart, float cx,
+                 float cy)
+{
+    if (p.arc) {
+        if (longArc(p, e.x[from], e.y[from], cx, cy)) {
+            float px, py;
+            pointBeside(p, cx, cy, false, px, py);
+            out.add(makeCode(KIND_CURVE, p.type), px, py, p);
+        } else if (out.n > 0 && !contourStart) {
+            out.k[out.n] = promoted(out.k[out.n]);
+        }
+    }
+    out.add(makeCode(KIND_CORNER, p.type), cx, cy, p);
+}
+
+// Leaves the cut (cx, cy) along p towards the entry `to`: a long arc keeps a
+// curve point beside the cut. Returns the code `to` takes (the end of a
+// short arc becomes a curve point).
+int16_t leaveCut(SplitLayout& out, const ElemList& e, const Piece& p, int to, float cx, float cy)
+{
+    int16_t code = e.k[to];
+    if (p.arc) {
+        if (longArc(p, cx, cy, e.x[to], e.y[to])) {
+            float px, py;
+            pointBeside(p, cx, cy, true, px, py);
+            out.add(makeCode(KIND_CURVE, p.type), px, py, p);
+        } else {
+            code = promoted(code);
+        }
+    }
+    return code;
+}
+
 // The direction, area and width of the piece s..t, as the selection of the
 // pieces measures them.
 struct PieceMeasure {
@@ -505,35 +549,15 @@ bool joinAt(ElemList& e, int elemCapacity, F1<float> s1, F1<float> s2, F1<float>
     const Piece A = pieceOf(e, a0, a1), B = pieceOf(e, b0, b1);
     const int aFrom = a1 == hA + 1 ? hA : a0;
     auto same = [&](int i) { return e.x[i] == cx && e.y[i] == cy; };
-    auto longPiece = [&](const Piece& p, float fx, float fy, float tx, float ty) {
-        return p.arc && radiusCos(p.cx, p.cy, fx, fy, tx, ty) < LONG_PIECE_COS;
-    };
     SplitLayout out{s1, s2, s3, s4, s5, scratchKinds, CN_WORK_POINTS};
     for (int i = hA; i <= aFrom; ++i)
         out.copy(e, i, e.k[i]);
-    if (A.arc) {
-        if (longPiece(A, e.x[aFrom], e.y[aFrom], cx, cy)) {
-            float px, py;
-            pointBeside(A, cx, cy, false, px, py);
-            out.add(makeCode(KIND_CURVE, A.type), px, py, A);
-        } else if (out.n > 0 && aFrom != hA) {
-            out.k[out.n] = promoted(out.k[out.n]);
-        }
-    }
-    out.add(makeCode(KIND_CORNER, A.type), cx, cy, A);
-    int16_t b1code = e.k[b1], b0code = e.k[b0];
-    const bool longB0 = B.arc && longPiece(B, e.x[b0], e.y[b0], cx, cy);
+    arriveAtCut(out, e, A, aFrom, aFrom == hA, cx, cy);
+    int16_t b0code = e.k[b0];
+    const bool longB0 = longArc(B, e.x[b0], e.y[b0], cx, cy);
     if (B.arc && !longB0)
         b0code = promoted(b0code);
-    if (B.arc) {
-        if (longPiece(B, cx, cy, e.x[b1], e.y[b1])) {
-            float px, py;
-            pointBeside(B, cx, cy, true, px, py);
-            out.add(makeCode(KIND_CURVE, B.type), px, py, B);
-        } else {
-            b1code = promoted(b1code);
-        }
-    }
+    const int16_t b1code = leaveCut(out, e, B, b1, cx, cy);
     // B's entries from b1 around to b0; its closing entry stands for its
     // start.
     const int span = lB - hB;
@@ -549,16 +573,7 @@ bool joinAt(ElemList& e, int elemCapacity, F1<float> s1, F1<float> s2, F1<float>
         out.add(makeCode(KIND_CURVE, B.type), px, py, B);
     }
     out.add(makeCode(KIND_CORNER, B.type), cx, cy, B);
-    int16_t a1code = e.k[a1];
-    if (A.arc) {
-        if (longPiece(A, cx, cy, e.x[a1], e.y[a1])) {
-            float px, py;
-            pointBeside(A, cx, cy, true, px, py);
-            out.add(makeCode(KIND_CURVE, A.type), px, py, A);
-        } else {
-            a1code = promoted(a1code);
-        }
-    }
+    const int16_t a1code = leaveCut(out, e, A, a1, cx, cy);
     for (int i = a1; i <= lA; ++i) {
         if (i == a1 && same(i))
             continue;
@@ -687,34 +702,13 @@ void splitat_(const int*, const int* elem_capacity, int* elem_count, int16_t* sk
     const Piece A = pieceOf(e, *a0, *a1), B = pieceOf(e, *b0, *b1);
     const float cx = *X, cy = *Y;
     auto same = [&](int i) { return e.x[i] == cx && e.y[i] == cy; };
-    auto longPiece = [&](const Piece& p, float fx, float fy, float tx, float ty) {
-        return p.arc && radiusCos(p.cx, p.cy, fx, fy, tx, ty) < LONG_PIECE_COS;
-    };
 
     SplitLayout out{f1(s1), f1(s2), f1(s3), f1(s4), f1(s5), f1(scratch_kinds), CN_WORK_POINTS};
     // Contour 1: the entries up to A's start, the cut, then B's end onwards.
     for (int i = h; i <= aFrom; ++i)
         out.copy(e, i, e.k[i]);
-    if (A.arc) {
-        if (longPiece(A, e.x[aFrom], e.y[aFrom], cx, cy)) {
-            float px, py;
-            pointBeside(A, cx, cy, false, px, py);
-            out.add(makeCode(KIND_CURVE, A.type), px, py, A);
-        } else if (out.n > 0 && aFrom != h) {
-            out.k[out.n] = promoted(out.k[out.n]);
-        }
-    }
-    out.add(makeCode(KIND_CORNER, A.type), cx, cy, A);
-    int16_t b1code = e.k[*b1];
-    if (B.arc) {
-        if (longPiece(B, cx, cy, e.x[*b1], e.y[*b1])) {
-            float px, py;
-            pointBeside(B, cx, cy, true, px, py);
-            out.add(makeCode(KIND_CURVE, B.type), px, py, B);
-        } else {
-            b1code = promoted(b1code);
-        }
-    }
+    arriveAtCut(out, e, A, aFrom, aFrom == h, cx, cy);
+    const int16_t b1code = leaveCut(out, e, B, *b1, cx, cy);
     for (int i = *b1; i <= l; ++i) {
         int16_t code = i == *b1 ? b1code : e.k[i];
         if (i == *b1 && same(i)) {
@@ -733,7 +727,7 @@ void splitat_(const int*, const int* elem_capacity, int* elem_count, int16_t* sk
     bool startAtCut = true;
     int16_t b0code = e.k[*b0];
     const int c2 = out.n + 1;
-    if (B.arc && longPiece(B, e.x[*b0], e.y[*b0], cx, cy)) {
+    if (longArc(B, e.x[*b0], e.y[*b0], cx, cy)) {
         float px, py;
         pointBeside(B, cx, cy, false, px, py);
         out.add(ELEM_START_CODE, px, py);
@@ -744,16 +738,7 @@ void splitat_(const int*, const int* elem_capacity, int* elem_count, int16_t* sk
         if (B.arc)
             b0code = promoted(b0code);
     }
-    int16_t a1code = e.k[*a1];
-    if (A.arc) {
-        if (longPiece(A, cx, cy, e.x[*a1], e.y[*a1])) {
-            float px, py;
-            pointBeside(A, cx, cy, true, px, py);
-            out.add(makeCode(KIND_CURVE, A.type), px, py, A);
-        } else {
-            a1code = promoted(a1code);
-        }
-    }
+    const int16_t a1code = leaveCut(out, e, A, *a1, cx, cy);
     for (int i = *a1; i <= *b0; ++i) {
         if (i == *a1 && same(i))
             continue;
