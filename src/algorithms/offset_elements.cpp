@@ -19,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -482,58 +483,6 @@ bool atAnEnd(const ElemList& e, float px, float py, int i, int j)
 {
     return (std::fabs(px - e.x[i]) <= SAME_CROSSING && std::fabs(py - e.y[i]) <= SAME_CROSSING)
         || (std::fabs(px - e.x[j]) <= SAME_CROSSING && std::fabs(py - e.y[j]) <= SAME_CROSSING);
-}
-
-// The grown boxes of the elements of the piece h..l, by the entry each ends
-// on (from h + 1).
-std::vector<ElemBox> pieceBoxes(const ElemList& e, int h, int l)
-{
-    std::vector<ElemBox> boxes;
-    boxes.reserve(size_t(std::max(l - h, 0)));
-    for (int j = h + 1; j <= l; ++j)
-        boxes.push_back(elemBox(e, elementStart(h, l, j), j));
-    return boxes;
-}
-
-// Where an element of the piece hA..lA (its boxes boxesA) crosses one of the
-// piece hB..lB: the elements a0 -> a1 and b0 -> b1 and the point. Pieces
-// parted at a crossing touch there, at an end of an element of each: that
-// is no crossing.
-bool piecesCross(const ElemList& e, const std::vector<ElemBox>& boxesA, int hA, int lA, int hB, int lB, int* a0,
-                 int* a1, int* b0, int* b1, float* X, float* Y)
-{
-    const std::vector<ElemBox> boxesB = pieceBoxes(e, hB, lB);
-    ElemBox reachB = boxesB.empty() ? ElemBox{0, 0, 0, 0} : boxesB[0];
-    for (const ElemBox& b : boxesB)
-        reachB = {std::min(reachB.x0, b.x0), std::max(reachB.x1, b.x1), std::min(reachB.y0, b.y0),
-                  std::max(reachB.y1, b.y1)};
-    for (int i = hA + 1; i <= lA && !boxesB.empty(); ++i) {
-        const ElemBox& a = boxesA[size_t(i - hA - 1)];
-        if (!mayCross(a, reachB))
-            continue;
-        const int i0 = elementStart(hA, lA, i);
-        const Piece A = pieceOf(e, i0, i);
-        const PickReach reachA = pickreach(A.ax, A.ay, A.bx, A.by);
-        for (int j = hB + 1; j <= lB; ++j) {
-            if (!mayCross(a, boxesB[size_t(j - hB - 1)]))
-                continue;
-            const int j0 = elementStart(hB, lB, j);
-            const Piece B = pieceOf(e, j0, j);
-            float px = std::numeric_limits<float>::max(), py = px;
-            int st = 1;
-            crossPieces(A, reachA, B, pickreach(B.ax, B.ay, B.bx, B.by), &px, &py, &st);
-            if (st != 0 || (atAnEnd(e, px, py, i0, i) && atAnEnd(e, px, py, j0, j)))
-                continue;
-            *a0 = i0;
-            *a1 = i;
-            *b0 = j0;
-            *b1 = j;
-            *X = px;
-            *Y = py;
-            return true;
-        }
-    }
-    return false;
 }
 
 // Joins the piece hB..lB into the piece hA..lA where the element b0 -> b1
@@ -1041,76 +990,46 @@ void splitJoined(const int* capacity, const int* elem_capacity, int* elem_count,
     }
 }
 
-} // namespace
-
-void joincrossing(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx,
-                  float* sy, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
-                  const float* direction, const int* limit, int* piece_count, int16_t* scratch_kinds, int* status)
-{
-    *status = 0;
-    ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
-    for (int joins = 0; joins < JOIN_LIMIT && *piece_count > 1 && *piece_count <= *limit; ++joins) {
-        // The widest piece that runs the contour's way, as the selection
-        // takes it, and the narrower ones it would leave out.
-        struct Span {
-            int s, t;
-            float width;
-        };
-        std::vector<Span> sameWay;
-        float widest = -1;
-        int position = 0, s = 0, t = 0;
-        for (nextpiece_(&position, elem_count, skind, &s, &t); s <= *elem_count;
-             position = t, nextpiece_(&position, elem_count, skind, &s, &t)) {
-            const PieceMeasure m = measurePiece(e, s, t);
-            if (m.direction == *direction || m.direction == 0) {
-                sameWay.push_back({s, t, m.width});
-                widest = std::max(widest, m.width);
-            }
-        }
-        const auto w = std::find_if(sameWay.begin(), sameWay.end(), [&](const Span& p) { return p.width >= widest; });
-        if (w == sameWay.end())
-            return;
-        int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
-        float X = 0, Y = 0;
-        std::vector<ElemBox> boxes;
-        const auto b = std::find_if(sameWay.begin(), sameWay.end(), [&](const Span& p) {
-            if (p.width >= widest)
-                return false;
-            if (boxes.empty())
-                boxes = pieceBoxes(e, w->s, w->t);
-            return piecesCross(e, boxes, w->s, w->t, p.s, p.t, &a0, &a1, &b0, &b1, &X, &Y);
-        });
-        if (b == sameWay.end())
-            return;
-        if (!joinAt(e, *elem_capacity, f1(s1), f1(s2), f1(s3), f1(s4), f1(s5), f1(scratch_kinds), w->s, w->t, b->s,
-                    b->t, a0, a1, b0, b1, X, Y))
-            return;
-        --*piece_count;
-        splitJoined(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9,
-                    b->s < w->s ? w->s - (b->t - b->s + 1) : w->s, X, Y, limit, piece_count, scratch_kinds, status);
-        if (*status != 0 || *piece_count > *limit)
-            return;
-    }
-}
-
-namespace {
-
-// A piece of the list, its direction, and a box that holds its elements'
-// boxes.
-struct DirectedPiece {
+// A piece of the list and a box that holds its elements' boxes.
+struct BoxedPiece {
     int s, t;
-    float direction;
     ElemBox reach;
 };
 
-// Where an element of piece A crosses one of piece B, by the element boxes
-// of the list (by the entry each ends on).
-bool directedCross(const ElemList& e, const std::vector<ElemBox>& boxes, const DirectedPiece& A,
-                   const DirectedPiece& B, int* a0, int* a1, int* b0, int* b1, float* X, float* Y)
+// Where two pieces cross: the element a0 -> a1 of the one, b0 -> b1 of the
+// other, and the point.
+struct PieceCrossing {
+    int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+    float x = 0, y = 0;
+};
+
+// Pieces parted at a crossing touch there, at element ends. Growing, that is
+// at an end of an element of each; shrinking, at an end of either (a
+// crossing at one end is where the split parted them).
+enum class PartedAt { EndsOfBoth, EndOfEither };
+
+// The piece s..t; the boxes of its elements go to boxes, by the entry each
+// ends on.
+BoxedPiece boxPiece(const ElemList& e, int s, int t, std::vector<ElemBox>& boxes)
+{
+    BoxedPiece p{s, t, {}};
+    for (int j = s + 1; j <= t; ++j) {
+        const ElemBox b = boxes[size_t(j)] = elemBox(e, elementStart(s, t, j), j);
+        p.reach = j == s + 1 ? b
+                             : ElemBox{std::min(p.reach.x0, b.x0), std::max(p.reach.x1, b.x1),
+                                       std::min(p.reach.y0, b.y0), std::max(p.reach.y1, b.y1)};
+    }
+    return p;
+}
+
+// The first crossing of an element of piece A with one of piece B, by the
+// element boxes of the list.
+bool piecesCross(const ElemList& e, const std::vector<ElemBox>& boxes, const BoxedPiece& A, const BoxedPiece& B,
+                 PartedAt parted, PieceCrossing* c)
 {
     if (!mayCross(A.reach, B.reach))
         return false;
-    static std::vector<int> nearA, nearB;
+    thread_local std::vector<int> nearA, nearB;
     nearA.clear();
     nearB.clear();
     for (int i = A.s + 1; i <= A.t; ++i)
@@ -1133,23 +1052,83 @@ bool directedCross(const ElemList& e, const std::vector<ElemBox>& boxes, const D
             float px = std::numeric_limits<float>::max(), py = px;
             int st = 1;
             crossPieces(PA, reachA, PB, pickreach(PB.ax, PB.ay, PB.bx, PB.by), &px, &py, &st);
-            // Pieces parted at a crossing touch there, at an end of an
-            // element of either.
-            if (st != 0 || atAnEnd(e, px, py, i0, i) || atAnEnd(e, px, py, j0, j))
+            if (st != 0)
                 continue;
-            *a0 = i0;
-            *a1 = i;
-            *b0 = j0;
-            *b1 = j;
-            *X = px;
-            *Y = py;
+            const bool atA = atAnEnd(e, px, py, i0, i), atB = atAnEnd(e, px, py, j0, j);
+            if (parted == PartedAt::EndsOfBoth ? atA && atB : atA || atB)
+                continue;
+            *c = {i0, i, j0, j, px, py};
             return true;
         }
     }
     return false;
 }
 
+// Joins piece B into piece A where they cross and splits the joined piece
+// again; false when the joining ends (no room for the join, a failed split,
+// too many pieces).
+bool joinAndSplit(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx,
+                  float* sy, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
+                  const int* limit, int* piece_count, int16_t* scratch_kinds, int* status, ElemList& e,
+                  const BoxedPiece& A, const BoxedPiece& B, const PieceCrossing& c)
+{
+    if (!joinAt(e, *elem_capacity, f1(s1), f1(s2), f1(s3), f1(s4), f1(s5), f1(scratch_kinds), A.s, A.t, B.s, B.t,
+                c.a0, c.a1, c.b0, c.b1, c.x, c.y))
+        return false;
+    --*piece_count;
+    splitJoined(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9,
+                B.s < A.s ? A.s - (B.t - B.s + 1) : A.s, c.x, c.y, limit, piece_count, scratch_kinds, status);
+    return *status == 0 && *piece_count <= *limit;
+}
+
 } // namespace
+
+void joincrossing(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx,
+                  float* sy, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
+                  const float* direction, const int* limit, int* piece_count, int16_t* scratch_kinds, int* status)
+{
+    *status = 0;
+    ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
+    thread_local std::vector<ElemBox> boxes;
+    for (int joins = 0; joins < JOIN_LIMIT && *piece_count > 1 && *piece_count <= *limit; ++joins) {
+        // The widest piece that runs the contour's way, as the selection
+        // takes it, and the narrower ones it would leave out.
+        struct Span {
+            int s, t;
+            float width;
+        };
+        std::vector<Span> sameWay;
+        float widest = -1;
+        int position = 0, s = 0, t = 0;
+        for (nextpiece_(&position, elem_count, skind, &s, &t); s <= *elem_count;
+             position = t, nextpiece_(&position, elem_count, skind, &s, &t)) {
+            const PieceMeasure m = measurePiece(e, s, t);
+            if (m.direction == *direction || m.direction == 0) {
+                sameWay.push_back({s, t, m.width});
+                widest = std::max(widest, m.width);
+            }
+        }
+        const auto w = std::find_if(sameWay.begin(), sameWay.end(), [&](const Span& p) { return p.width >= widest; });
+        if (w == sameWay.end())
+            return;
+        boxes.resize(size_t(*elem_count) + 1);
+        std::optional<BoxedPiece> A;
+        BoxedPiece B{};
+        PieceCrossing c;
+        const auto b = std::find_if(sameWay.begin(), sameWay.end(), [&](const Span& p) {
+            if (p.width >= widest)
+                return false;
+            if (!A)
+                A = boxPiece(e, w->s, w->t, boxes);
+            B = boxPiece(e, p.s, p.t, boxes);
+            return piecesCross(e, boxes, *A, B, PartedAt::EndsOfBoth, &c);
+        });
+        if (b == sameWay.end()
+            || !joinAndSplit(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9, limit,
+                             piece_count, scratch_kinds, status, e, *A, B, c))
+            return;
+    }
+}
 
 void joinshrinking(const int* capacity, const int* elem_capacity, int* elem_count, int16_t* skind, float* sx,
                    float* sy, float* s1, float* s2, float* s3, float* s4, float* s5, float* w7, float* w8, float* w9,
@@ -1157,47 +1136,34 @@ void joinshrinking(const int* capacity, const int* elem_capacity, int* elem_coun
 {
     *status = 0;
     ElemList e = elemList(skind, sx, sy, w7, w8, w9, elem_count);
-    static std::vector<ElemBox> boxes;
+    thread_local std::vector<ElemBox> boxes;
     for (int joins = 0; joins < SHRINK_JOIN_LIMIT && *piece_count > 1 && *piece_count <= *limit; ++joins) {
         // The pieces the selection keeps (the contour's way) and those it
         // drops (the other way), with the boxes of their elements.
-        std::vector<DirectedPiece> kept, dropped;
+        std::vector<BoxedPiece> kept, dropped;
         boxes.resize(size_t(*elem_count) + 1);
         int position = 0, s = 0, t = 0;
         for (nextpiece_(&position, elem_count, skind, &s, &t); s <= *elem_count;
              position = t, nextpiece_(&position, elem_count, skind, &s, &t)) {
-            DirectedPiece p{s, t, 0, {}};
+            float way = 0;
             int st = 0;
-            contdir_(skind, sx, sy, &s, &t, &p.direction, &st);
-            if (st != 0 || (p.direction != *direction && p.direction != -*direction))
+            contdir_(skind, sx, sy, &s, &t, &way, &st);
+            if (st != 0 || (way != *direction && way != -*direction))
                 continue;
-            for (int j = s + 1; j <= t; ++j) {
-                const ElemBox b = boxes[size_t(j)] = elemBox(e, elementStart(s, t, j), j);
-                p.reach = j == s + 1 ? b
-                                     : ElemBox{std::min(p.reach.x0, b.x0), std::max(p.reach.x1, b.x1),
-                                               std::min(p.reach.y0, b.y0), std::max(p.reach.y1, b.y1)};
-            }
-            (p.direction == *direction ? kept : dropped).push_back(p);
+            (way == *direction ? kept : dropped).push_back(boxPiece(e, s, t, boxes));
         }
-        int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
-        float X = 0, Y = 0;
-        const DirectedPiece* w = nullptr;
-        const DirectedPiece* b = nullptr;
+        PieceCrossing c;
+        const BoxedPiece* w = nullptr;
+        const BoxedPiece* b = nullptr;
         for (size_t i = 0; i < kept.size() && !b; ++i)
             for (size_t j = 0; j < dropped.size() && !b; ++j)
-                if (directedCross(e, boxes, kept[i], dropped[j], &a0, &a1, &b0, &b1, &X, &Y)) {
+                if (piecesCross(e, boxes, kept[i], dropped[j], PartedAt::EndOfEither, &c)) {
                     w = &kept[i];
                     b = &dropped[j];
                 }
-        if (!b)
-            return;
-        if (!joinAt(e, *elem_capacity, f1(s1), f1(s2), f1(s3), f1(s4), f1(s5), f1(scratch_kinds), w->s, w->t, b->s,
-                    b->t, a0, a1, b0, b1, X, Y))
-            return;
-        --*piece_count;
-        splitJoined(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9,
-                    b->s < w->s ? w->s - (b->t - b->s + 1) : w->s, X, Y, limit, piece_count, scratch_kinds, status);
-        if (*status != 0 || *piece_count > *limit)
+        if (!b
+            || !joinAndSplit(capacity, elem_capacity, elem_count, skind, sx, sy, s1, s2, s3, s4, s5, w7, w8, w9, limit,
+                             piece_count, scratch_kinds, status, e, *w, *b, c))
             return;
     }
 }
