@@ -110,7 +110,11 @@ function(vorna_test name)
   cmake_parse_arguments(A "QT" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE vorna_options vorna_test_support ${A_DEPS} vorna_test_options)
-  set(env "TZ=UTC" "VORNA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # Temporary files of the tests (QTemporaryDir, temp_directory_path, the
+  # reference scripts' requests) go under the build folder, not /tmp.
+  set(scratch "${CMAKE_BINARY_DIR}/test-tmp")
+  file(MAKE_DIRECTORY "${scratch}")
+  set(env "TZ=UTC" "VORNA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "TMPDIR=${scratch}")
   if(A_QT)
     target_link_libraries(${name} PRIVATE vorna_qt Qt6::Test vorna_qtest_main)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
