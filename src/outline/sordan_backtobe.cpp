@@ -16,6 +16,8 @@ constexpr float POSITION_MATCH = 0.4f;
 constexpr float TURN_LIMIT = 1.6580628f;    // 95 degrees
 constexpr float CUT_END_MATCH = 1.0f;
 constexpr float CUT_FAR_END = 5.0f;
+// The most chords a cut is drawn with when it is checked against the stretch.
+constexpr int CUT_CHECK_CHORDS = 256;
 constexpr float COORDINATE_SCALE = 1.0f;
 constexpr float INFLECTION_LINE_LIMIT = 0.0f;
 
@@ -89,6 +91,43 @@ struct Work {
     float *tx, *ty, *scratch, *chx, *chy, *chlen;
 };
 
+// Whether the points strictly between a and b lie within limit of the
+// cubic from point a through the controls c1, c2 to end. Both ends of a
+// stretch can lie on one reference segment while the stretch runs along
+// another curve: a curve that crosses the segment and then crosses it again
+// next to the corner the segment ends at.
+bool followsCubic(int a, int b, const float* x, const float* y, const float* cx, const float* cy, float limit)
+{
+    auto X = f1(x);
+    auto Y = f1(y);
+    const double px[4] = {X[a], cx[0], cx[1], cx[2]}, py[4] = {Y[a], cy[0], cy[1], cy[2]};
+    // Chords within a quarter of the limit of the curve: with second
+    // differences d of the controls, a chord of parameter length h lies
+    // within 3 d h^2 / 4 of it.
+    const double d = std::max(std::hypot(px[0] - 2 * px[1] + px[2], py[0] - 2 * py[1] + py[2]),
+                              std::hypot(px[1] - 2 * px[2] + px[3], py[1] - 2 * py[2] + py[3]));
+    const int steps = std::clamp(int(std::ceil(std::sqrt(3 * d / limit))), 1, CUT_CHECK_CHORDS);
+    double qx[CUT_CHECK_CHORDS + 1], qy[CUT_CHECK_CHORDS + 1];
+    for (int i = 0; i <= steps; ++i) {
+        const double t = double(i) / steps, u = 1 - t;
+        const double w[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+        qx[i] = w[0] * px[0] + w[1] * px[1] + w[2] * px[2] + w[3] * px[3];
+        qy[i] = w[0] * py[0] + w[1] * py[1] + w[2] * py[2] + w[3] * py[3];
+    }
+    for (int k = a + 1; k < b; ++k) {
+        bool near = false;
+        for (int i = 0; i < steps && !near; ++i) {
+            const double dx = qx[i + 1] - qx[i], dy = qy[i + 1] - qy[i], ex = X[k] - qx[i], ey = Y[k] - qy[i];
+            const double sq = dx * dx + dy * dy;
+            const double t = sq > 0 ? std::clamp((ex * dx + ey * dy) / sq, 0.0, 1.0) : 0.0;
+            near = std::hypot(ex - t * dx, ey - t * dy) <= limit;
+        }
+        if (!near)
+            return false;
+    }
+    return true;
+}
+
 // Fits the unmatched stretch a..b (or cuts it from the reference) behind the
 // last output point, which is point a.
 void convertStretch(int a, int b, const Input& in, const Reference& ref, const Work& w, Output& out,
@@ -106,7 +145,7 @@ void convertStretch(int a, int b, const Input& in, const Reference& ref, const W
     int found = 0;
     cutorig_(&X[a], &Y[a], &X[b], &Y[b], ref.table, ref.kinds, ref.x, ref.y, ref.count, cutKinds, cutX, cutY,
              &found);
-    if (found) {
+    if (found && followsCubic(a, b, in.x, in.y, cutX, cutY, std::max(*tolerance, CUT_FAR_END))) {
         if (!out.room(3)) {
             *status = 17;
             return;

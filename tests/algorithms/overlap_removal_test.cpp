@@ -454,6 +454,13 @@ std::vector<ShapeCase> shapeTable()
         {"square in a hole listed before a bar of its own glyph",
          {square(100, 100, 50), polygon({{230, -50}, {280, -50}, {280, 350}, {230, 350}})},
          {square(0, 0, 300), square(50, 50, 200, true)}},
+        // A curve that crosses an edge a fiftieth of a unit short of the
+        // edge's corner, both crossings lying on that edge: the curve between
+        // them is no part of the edge.
+        {"curve crossing an edge next to its corner",
+         {{{'M', {80, 30}}, {'C', {118.68572916924072, 30, 118.68572916924072, 110, 80, 110}}}},
+         {{{'M', {0, 0}}, {'L', {100, 0}}, {'C', {100, 100.0 / 3, 100, 200.0 / 3, 100, 100}}, {'L', {200, 100}},
+           {'L', {200, 200}}, {'L', {0, 200}}}}},
         // A long stroke whose bend gathers at its end (a CJK stroke): too
         // few points along its gentle part joined it by a line 10 units
         // inside the curve.
@@ -614,7 +621,11 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
           // each other, as above.
           {"U+859B", "U+991B", 0.16417935194555933, -0.080427955625062206},
           {"U+7B21", "U+5FAA", 0.16657748117533838, -0.015138994001854866},
-          {"U+6783", "U+9123", 0.13553514056999866, 0.0091184134517242887}}},
+          {"U+6783", "U+9123", 0.13553514056999866, 0.0091184134517242887},
+          // A curve of one glyph crosses a curve of the other a fiftieth of
+          // a unit short of its corner and crossed it before: the result
+          // kept the other's curve between the two crossings.
+          {"U+7BF5", "U+6C22", 0.12519798865715481, -0.084095999244541614}}},
         // Two edges a hundredth of a unit apart, one rising and one falling
         // along the other: the quadratic result took the input's own points
         // back and crossed itself twice. (Raised to cubic curves the two

@@ -283,6 +283,51 @@ TEST(BackToBezier, StretchNearAReferenceCurveIsCutFromIt)
     }
 }
 
+TEST(BackToBezier, StretchWhoseEndsLieOnAReferenceSegmentIsCutOnlyAlongIt)
+{
+    // Reference: a square whose right side is a straight cubic segment
+    // ending at the corner (1500, 1500).
+    Points ref;
+    ref.add(12, 0, 0);
+    ref.add(13, 1500, 0);
+    ref.add(14, 1500, 500);
+    ref.add(14, 1500, 1000);
+    ref.add(13, 1500, 1500);
+    ref.add(13, 0, 1500);
+    ref.add(13, 0, 0);
+    ref.close();
+    // A stretch from a point of that side to a point a third of a unit short
+    // of its corner, along an arc bulging 292 units beyond the side (a curve
+    // of another glyph crossing it twice), then back down the side; and the
+    // same stretch running along the side.
+    const double cx = 1300, cy = 1049.85, radius = std::hypot(200.0, 449.85);
+    const double from = std::atan2(600 - cy, 1500 - cx), to = std::atan2(1499.7 - cy, 1500 - cx);
+    for (bool bulge : {true, false}) {
+        SCOPED_TRACE(bulge ? "bulge" : "along the side");
+        Points in;
+        in.add(12, 1500, 600);
+        const int m = 8;
+        for (int i = 1; i < m; ++i) {
+            const double a = from + (to - from) * i / m;
+            in.add(14, bulge ? cx + radius * std::cos(a) : 1500, cy + radius * std::sin(a));
+        }
+        in.add(13, 1500, 1499.7);
+        in.add(13, 1500, 600);
+        in.close();
+        Result r = convert(in, ref);
+        ASSERT_EQ(r.status, 0);
+        for (int i = 1; i < m; ++i)
+            EXPECT_LE(distanceToCurve(r, in.x[size_t(i)], in.y[size_t(i)]), 10.5) << "input point " << i;
+        if (!bulge) {
+            // Cut from the side: its controls lie on it.
+            ASSERT_GE(r.k.size(), 4u);
+            EXPECT_EQ(r.k[1], 14);
+            EXPECT_FLOAT_EQ(r.x[1], 1500);
+            EXPECT_FLOAT_EQ(r.x[2], 1500);
+        }
+    }
+}
+
 TEST(BackToBezier, InflectionIsSplitIntoTwoSegmentsWithACorner)
 {
     // S-shaped cubic; its inflection found here by bisection on the sign of
