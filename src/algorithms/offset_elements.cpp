@@ -36,6 +36,10 @@ const float SAME_CROSSING = 1.0f;
 const float LONG_PIECE_COS = 0.9962f;
 // The last point of a split-off piece this close to its start is dropped.
 const float CLOSING_SPAN = 1.0f;
+// The cut that parted two pieces lies within this of a point of each: the
+// crossing's own span, and a last point next to the start that stands for
+// the cut.
+const float PARTED_SPAN = SAME_CROSSING + CLOSING_SPAN;
 // Pieces of a shrinking offset smaller than this are slivers.
 const float SLIVER_AREA = 100.0f;
 // Short end chords of curve runs below this are lengthened after the pass.
@@ -1005,7 +1009,12 @@ struct PieceCrossing {
 
 // Pieces parted at a crossing touch there, at element ends. Growing, that is
 // at an end of an element of each; shrinking, at an end of either (a
-// crossing at one end is where the split parted them).
+// crossing at one end is where the split parted them) where the other piece
+// has a point too, or where the piece whose point it is only touches the
+// other there. A crossing that falls beside a point of one piece, which runs
+// across the other there, with no point of the other near, is a crossing of
+// its own: the offsets of the two edges of a stroke thinner than twice the
+// distance cross a fraction of a unit from a point of one of them.
 enum class PartedAt { EndsOfBoth, EndOfEither };
 
 // The piece s..t; the boxes of its elements go to boxes, by the entry each
@@ -1020,6 +1029,45 @@ BoxedPiece boxPiece(const ElemList& e, int s, int t, std::vector<ElemBox>& boxes
                                        std::min(p.reach.y0, b.y0), std::max(p.reach.y1, b.y1)};
     }
     return p;
+}
+
+// Whether an entry of piece P lies within PARTED_SPAN of (px, py) in both
+// coordinates.
+bool pointNear(const ElemList& e, const BoxedPiece& P, float px, float py)
+{
+    for (int i = P.s; i <= P.t; ++i)
+        if (std::fabs(px - e.x[i]) <= PARTED_SPAN && std::fabs(py - e.y[i]) <= PARTED_SPAN)
+            return true;
+    return false;
+}
+
+// The side of element Q that (px, py) lies on: of its chord for a line or a
+// flat arc, of its circle for an arc; 0 within FLAT_ARC_SAGITTA of it.
+int sideOf(const Piece& Q, double px, double py)
+{
+    const double cx = double(Q.bx) - Q.ax, cy = double(Q.by) - Q.ay, chord = std::hypot(cx, cy);
+    double s = 0;
+    if (Q.arc && chord * chord >= 8 * FLAT_ARC_SAGITTA * Q.r)
+        s = std::hypot(px - Q.cx, py - Q.cy) - Q.r;
+    else if (chord > 0)
+        s = (cx * (py - Q.ay) - cy * (px - Q.ax)) / chord;
+    return s > FLAT_ARC_SAGITTA ? 1 : s < -FLAT_ARC_SAGITTA ? -1 : 0;
+}
+
+// Whether piece P only touches element Q at P's entry nearest (px, py), an
+// end of P's element a0 -> a1: the entries before and after it along P lie
+// on one side of Q (or on it). Where they lie on either side, P runs across
+// Q there.
+bool touchesAtEntry(const ElemList& e, const BoxedPiece& P, int a0, int a1, const Piece& Q, float px, float py)
+{
+    auto apart = [&](int i) { return std::max(std::fabs(px - e.x[i]), std::fabs(py - e.y[i])); };
+    // The entries s + 1 .. t form the ring of the piece; t stands for s.
+    int v = apart(a0) <= apart(a1) ? a0 : a1;
+    if (v == P.s)
+        v = P.t;
+    const int before = v == P.s + 1 ? P.t : v - 1, after = v == P.t ? P.s + 1 : v + 1;
+    const int a = sideOf(Q, e.x[before], e.y[before]), b = sideOf(Q, e.x[after], e.y[after]);
+    return a == 0 || a == b;
 }
 
 // The first crossing of an element of piece A with one of piece B, by the
@@ -1055,7 +1103,10 @@ bool piecesCross(const ElemList& e, const std::vector<ElemBox>& boxes, const Box
             if (st != 0)
                 continue;
             const bool atA = atAnEnd(e, px, py, i0, i), atB = atAnEnd(e, px, py, j0, j);
-            if (parted == PartedAt::EndsOfBoth ? atA && atB : atA || atB)
+            if (parted == PartedAt::EndsOfBoth
+                    ? atA && atB
+                    : (atA && (atB || pointNear(e, B, px, py) || touchesAtEntry(e, A, i0, i, PB, px, py)))
+                          || (atB && (pointNear(e, A, px, py) || touchesAtEntry(e, B, j0, j, PA, px, py))))
                 continue;
             *c = {i0, i, j0, j, px, py};
             return true;

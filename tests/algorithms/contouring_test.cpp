@@ -619,6 +619,16 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         // stroke: its mitre 30 in runs through the strokes' junction, where
         // the offsets of the edges there close a speck inside the mitre.
         {"NotoSerifTangut-Regular.ttf", {-30}, {"u180DA"}},
+        // A stroke thinner than twice the distance meets a stem at an acute
+        // angle, beside the long mitre of a narrow white wedge at the
+        // stroke's root: the offsets of the stroke's edges cross a fraction
+        // of a unit from a point of one of them, and the stroke's middle
+        // stayed in the result.
+        {"NotoSerifTangut-Regular.ttf", {-15}, {"u17306"}},
+        // A point of one piece of the offset lies on a line of another,
+        // which it touches there without crossing it: no crossing to join
+        // the two at.
+        {"NotoSansCJK-Regular.ttc", {-15}, {"cid08629"}},
         // A straight sliver about a unit wide, which the fold cut leaves.
         {"NotoSans-Regular.ttf", {-30}, {"uniA7A3"}},
     };
@@ -634,6 +644,39 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
                 EXPECT_GT(checkContouring(std::string(font.file) + " " + name, shapes[name], upm, d, true), 0);
         }
     }
+}
+
+// A thin stroke, 19 to 24 units wide, rises from the top of a short stem and
+// tapers into the left side of a wide stem at about 33 degrees (the
+// junction of Noto Serif Tangut u17306, drawn clockwise). 15 units in, the
+// stroke leaves nothing but the mitre between it and the wide stem, and the
+// white wedge of 7 degrees at its root sends a mitre some 235 units long
+// down into the wide stem. The offsets of the stroke's two edges cross a
+// twentieth of a unit from a point of one of them; that crossing was taken
+// for the one the first split had parted the pieces at, and the stroke's
+// middle stayed in the result, 11.8 units closer than the distance.
+TEST(ContouringGlue, ThinStrokeIntoAStemAtAnAcuteAngleLeavesNothingInside)
+{
+    const ContourShape shape{{{'M', {413, 356}},
+                              {'L', {413, 384}},
+                              {'L', {503, 384}},
+                              {'L', {539, 425}},
+                              {'L', {570, 401}},
+                              {'L', {563, 408}},
+                              {'C', {597, 434, 627.6667, 462, 655, 492}},
+                              {'L', {655, 523}},
+                              {'L', {800, 523}},
+                              {'L', {800, -101}},
+                              {'L', {655, -101}},
+                              {'L', {655, 448}},
+                              {'C', {643, 439.3333, 630.3333, 430.8333, 617, 422.5}},
+                              {'C', {603.6667, 414.1667, 590, 405.6667, 576, 397}},
+                              {'L', {621, 363}},
+                              {'C', {613, 353.6667, 598.6667, 347, 578, 343}},
+                              {'L', {578, -101}},
+                              {'L', {513, -101}},
+                              {'L', {513, 356}}}};
+    EXPECT_EQ(checkContouring("stroke into a stem", shape, 1000, -15, true), 2);
 }
 
 // Where two stretches of one offset contour run closer than the fit

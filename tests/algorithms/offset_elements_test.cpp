@@ -253,6 +253,56 @@ TEST(OffsetElementsSplit, ShrinkingKeepsWhereAThinSpikeCutsThroughAnArm)
     EXPECT_NEAR(areas[2], 26307.8, 0.5);
 }
 
+// The same U with a point added a fraction of a unit beside one of the
+// crossings, on the U's edge or on the spike's side: the crossing then lies
+// at an end of an element of one piece only, with no point of the other
+// piece near, and is still where the two pieces are joined (the offsets of
+// the edges of a thin stroke can cross that close to a point of one of
+// them). The kept region is the same.
+TEST(OffsetElementsSplit, ShrinkingJoinsPiecesThatCrossBesideAPointOfOne)
+{
+    PassSide side(-1.0f);
+    const std::vector<Pt> u{{0, 0},     {150, 0},   {40, 260},  {160, 0},   {300, 0},  {300, 200},
+                            {200, 200}, {200, 100}, {100, 100}, {100, 200}, {0, 200}};
+    // The spike's sides (the edges after points 1 and 2) cross the notch's
+    // bottom, the notch's left side and the arm's top (after points 7, 8, 9).
+    auto crossing = [&](size_t a, size_t b) {
+        const Pt p = u[a], r{u[a + 1].first - p.first, u[a + 1].second - p.second};
+        const Pt q = u[b], s{u[b + 1].first - q.first, u[b + 1].second - q.second};
+        const double t = ((q.first - p.first) * s.second - (q.second - p.second) * s.first)
+                       / (r.first * s.second - r.second * s.first);
+        return Pt{p.first + t * r.first, p.second + t * r.second};
+    };
+    const double beside = 0.6;
+    for (size_t spikeEdge : {1u, 2u})
+        for (size_t uEdge : {7u, 8u, 9u})
+            for (size_t onEdge : {spikeEdge, uEdge})
+                for (double sign : {-1.0, 1.0}) {
+                    SCOPED_TRACE("spike edge " + std::to_string(spikeEdge) + ", U edge " + std::to_string(uEdge)
+                                 + ", point on edge " + std::to_string(onEdge) + ", side " + std::to_string(sign));
+                    const Pt x = crossing(spikeEdge, uEdge);
+                    const Pt a = u[onEdge], b = u[onEdge + 1];
+                    const double len = std::hypot(b.first - a.first, b.second - a.second);
+                    std::vector<Pt> poly = u;
+                    poly.insert(poly.begin() + long(onEdge) + 1,
+                                Pt{x.first + sign * beside * (b.first - a.first) / len,
+                                   x.second + sign * beside * (b.second - a.second) / len});
+                    ElemFixture f;
+                    f.polygon(poly);
+                    int pieces = 0;
+                    ASSERT_EQ(f.split(+1, 0, pieces), 0);
+                    const auto p = f.pieces();
+                    ASSERT_EQ(p.size(), 3u);
+                    std::vector<double> areas;
+                    for (const auto& q : p)
+                        areas.push_back(q.area);
+                    std::sort(areas.begin(), areas.end());
+                    EXPECT_NEAR(areas[0], 1130.9375, 0.5);
+                    EXPECT_NEAR(areas[1], 21468.6, 0.5);
+                    EXPECT_NEAR(areas[2], 26307.8, 0.5);
+                }
+}
+
 TEST(OffsetElementsSplit, CrossingAtTheOriginIsFound)
 {
     // No crossing has been made before the first one: a crossing at (0, 0)
