@@ -227,18 +227,21 @@ TEST(OffsetElementsSplit, BowTieKeepsTheLobesOfTheOffsetsSide)
     }
 }
 
-TEST(OffsetElementsSplit, ShrinkingKeepsWhereAThinSpikeCutsThroughAnArm)
+// A U whose bottom edge sends a thin spike up through its notch and its left
+// arm, out beyond the arm's top: the sides of the spike cross the notch's
+// edges and the arm's top in an order that leaves two pieces of the first
+// split crossing each other.
+const std::vector<Pt> U_WITH_SPIKE{{0, 0},     {150, 0},   {40, 260},  {160, 0},   {300, 0},  {300, 200},
+                                   {200, 200}, {200, 100}, {100, 100}, {100, 200}, {0, 200}};
+
+// Splits the contour shrinking and checks that what is kept is the region
+// the U with its spike winds round once: the U less the spike, in three
+// pieces (pyclipper, positive winding: 26307.8, 21468.6 and 1130.9).
+void expectTheULessItsSpike(const std::vector<Pt>& polygon)
 {
-    // A U whose bottom edge sends a thin spike up through its notch and its
-    // left arm, out beyond the arm's top: the sides of the spike cross the
-    // notch's edges and the arm's top in an order that leaves two pieces of
-    // the first split crossing each other. What is kept is the region the
-    // contour winds round once: the U less the spike, in three pieces
-    // (pyclipper, positive winding: 26307.8, 21468.6 and 1130.9).
     PassSide side(-1.0f);
     ElemFixture f;
-    f.polygon({{0, 0}, {150, 0}, {40, 260}, {160, 0}, {300, 0}, {300, 200}, {200, 200}, {200, 100}, {100, 100},
-               {100, 200}, {0, 200}});
+    f.polygon(polygon);
     int pieces = 0;
     ASSERT_EQ(f.split(+1, 0, pieces), 0);
     const auto p = f.pieces();
@@ -253,6 +256,11 @@ TEST(OffsetElementsSplit, ShrinkingKeepsWhereAThinSpikeCutsThroughAnArm)
     EXPECT_NEAR(areas[2], 26307.8, 0.5);
 }
 
+TEST(OffsetElementsSplit, ShrinkingKeepsWhereAThinSpikeCutsThroughAnArm)
+{
+    expectTheULessItsSpike(U_WITH_SPIKE);
+}
+
 // The same U with a point added a fraction of a unit beside one of the
 // crossings, on the U's edge or on the spike's side: the crossing then lies
 // at an end of an element of one piece only, with no point of the other
@@ -261,9 +269,7 @@ TEST(OffsetElementsSplit, ShrinkingKeepsWhereAThinSpikeCutsThroughAnArm)
 // them). The kept region is the same.
 TEST(OffsetElementsSplit, ShrinkingJoinsPiecesThatCrossBesideAPointOfOne)
 {
-    PassSide side(-1.0f);
-    const std::vector<Pt> u{{0, 0},     {150, 0},   {40, 260},  {160, 0},   {300, 0},  {300, 200},
-                            {200, 200}, {200, 100}, {100, 100}, {100, 200}, {0, 200}};
+    const std::vector<Pt>& u = U_WITH_SPIKE;
     // The spike's sides (the edges after points 1 and 2) cross the notch's
     // bottom, the notch's left side and the arm's top (after points 7, 8, 9).
     auto crossing = [&](size_t a, size_t b) {
@@ -287,19 +293,7 @@ TEST(OffsetElementsSplit, ShrinkingJoinsPiecesThatCrossBesideAPointOfOne)
                     poly.insert(poly.begin() + long(onEdge) + 1,
                                 Pt{x.first + sign * beside * (b.first - a.first) / len,
                                    x.second + sign * beside * (b.second - a.second) / len});
-                    ElemFixture f;
-                    f.polygon(poly);
-                    int pieces = 0;
-                    ASSERT_EQ(f.split(+1, 0, pieces), 0);
-                    const auto p = f.pieces();
-                    ASSERT_EQ(p.size(), 3u);
-                    std::vector<double> areas;
-                    for (const auto& q : p)
-                        areas.push_back(q.area);
-                    std::sort(areas.begin(), areas.end());
-                    EXPECT_NEAR(areas[0], 1130.9375, 0.5);
-                    EXPECT_NEAR(areas[1], 21468.6, 0.5);
-                    EXPECT_NEAR(areas[2], 26307.8, 0.5);
+                    expectTheULessItsSpike(poly);
                 }
 }
 
