@@ -633,8 +633,9 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         {"NotoSans-Regular.ttf", {-30}, {"uniA7A3"}},
         // A white notch between two lobes ends in a cusp: its mitre runs
         // through the club and the stem beyond it, rather than a chord
-        // crossing the cusp.
-        {"DejaVuSansMono.ttf", {-12, -18, -25}, {"uni2725"}},
+        // crossing the cusp; 30 in, its sides cross a bar and a stem on
+        // either side of a white corner.
+        {"DejaVuSansMono.ttf", {-12, -18, -25, -30}, {"uni2725"}},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
