@@ -85,14 +85,25 @@ bool storedIncoming(const float* spline, int c, float* ux, float* uy)
 // by less than 2 asin(1/4), about 29 degrees: the cosine of that opening.
 const float SHARP_MITRE_COS = 0.875f;
 
+// The curves' own directions at a corner come from controls whose float
+// coordinates, some thousands of internal units, lie a few ten-thousandths
+// of a unit off; over an arm of a few dozen units that turns a direction by
+// up to some 1e-5. Sides whose cross product stays below this turn back on
+// each other (a cusp) as far as those directions can tell.
+const float OWN_TURN_MIN_CROSS = 1e-4f;
+
 // A mitre's tip lies where the offset lines along the two sides' directions
 // cross, and at a sharp corner a degree moves it by several distances. Where
 // a side is an input curve and the sides open by less than SHARP_MITRE_COS
 // (the tip lies more than four distances out), the curve's own direction at
 // the corner replaces the spline's (which follows the curve's first chords),
-// as long as the corner still turns outward; at a blunter corner the two
-// move the tip by a fraction of a unit. tin arrives from the unmoved point
-// (bx, by) before the corner (cx, cy); tout leaves it towards (nx, ny).
+// as long as the corner still turns outward by more than OWN_TURN_MIN_CROSS;
+// at a blunter corner the two move the tip by a fraction of a unit. At a
+// cusp, whose curves leave it along one line, the own directions' offset
+// lines run parallel and meet nowhere: the spline's, which turn outward by
+// the curves' first chords, give the tip. tin arrives from the unmoved
+// point (bx, by) before the corner (cx, cy); tout leaves it towards
+// (nx, ny).
 void owncurvedirections(int16_t before, int16_t after, float bx, float by, float cx, float cy, float nx, float ny,
                         float f, float* tinx, float* tiny, float* toutx, float* touty)
 {
@@ -108,7 +119,7 @@ void owncurvedirections(int16_t before, int16_t after, float bx, float by, float
         outx = ux;
         outy = uy;
     }
-    if ((inx * outy - iny * outx) * f >= 0)
+    if ((inx * outy - iny * outx) * f > -OWN_TURN_MIN_CROSS)
         return;
     *tinx = inx;
     *tiny = iny;

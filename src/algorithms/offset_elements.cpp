@@ -300,10 +300,13 @@ void crossPieces(const Piece& A, const PickReach& reachA, const Piece& B, const 
 {
     *status = 1;
     // A crossing just made lies on the end of the elements it cut: read as
-    // lines they meet there only, not again on the circles.
+    // lines they meet there only, not again on the circles. An element
+    // with one end there still meets the others on its circle: its chord
+    // strays from a wide arc by up to the arc's bulge, and a crossing
+    // found on the chord lies that far from the one the circle gives.
     auto isLast = [&](float px, float py) { return px == *X && py == *Y; };
     bool aArc = A.arc, bArc = B.arc;
-    if (isLast(A.ax, A.ay) || isLast(A.bx, A.by) || isLast(B.ax, B.ay) || isLast(B.bx, B.by))
+    if ((isLast(A.ax, A.ay) || isLast(A.bx, A.by)) && (isLast(B.ax, B.ay) || isLast(B.bx, B.by)))
         aArc = bArc = false;
     float px = 0, py = 0, qx = 0, qy = 0;
     int st = 0;
@@ -852,11 +855,11 @@ void selfsplit_(const int* capacity, const int* elem_capacity, int* elem_count, 
         auto splitsNear = [&](int a) {
             a1 = a;
             a0 = a1 == h + 1 ? l : a1 - 1;
-            // crossPieces meets a pair with an arc, unless an end of either
+            // crossPieces meets a pair with an arc, unless an end of each
             // is the last crossing, only where their reaches meet: the pair
             // it would turn down is passed over before its pieces are made.
             if (!pickmeet(reaches[size_t(a - h)], reachB) && (B.arc || (isArc(elemType(e.k[a1])) && e.r[a1] > 0))
-                && !bLast && !isLast(a0) && !isLast(a1))
+                && !(bLast && (isLast(a0) || isLast(a1))))
                 return false;
             X = lastX;
             Y = lastY;

@@ -631,6 +631,11 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         {"NotoSansCJK-Regular.ttc", {-15}, {"cid08629"}},
         // A straight sliver about a unit wide, which the fold cut leaves.
         {"NotoSans-Regular.ttf", {-30}, {"uniA7A3"}},
+        // A white notch between two lobes ends in a cusp: its mitre runs
+        // through the club and the stem beyond it, rather than a chord
+        // crossing the cusp; 30 in, its sides cross a bar and a stem on
+        // either side of a white corner.
+        {"DejaVuSansMono.ttf", {-12, -18, -25, -30}, {"uni2725"}},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
@@ -677,6 +682,30 @@ TEST(ContouringGlue, ThinStrokeIntoAStemAtAnAcuteAngleLeavesNothingInside)
                               {'L', {513, -101}},
                               {'L', {513, 356}}}};
     EXPECT_EQ(checkContouring("stroke into a stem", shape, 1000, -15, true), 2);
+}
+
+// A white notch that ends in a cusp: the two curves leave its tip along one
+// line, one diagonal, as between two lobes of DejaVu Sans Mono U+2725 (its
+// quadratics raised to cubics, 2048 units per em). The curves' own
+// directions there, once rounded, turn back on each other within a few
+// millionths; taken for the mitre, their offset lines ran parallel, and the
+// mitre was a chord between the two offset points straight across the cusp,
+// 0.7 units from the outline at every distance. The spline's directions,
+// which turn outward by the curves' first chords, send the mitre deep into
+// the shape: 15 and 30 in it parts the shape in two, as pyclipper's does.
+TEST(ContouringGlue, MitreOfANotchEndingInACuspRunsIntoTheShape)
+{
+    const ContourShape shape{{{'M', {131, 300}},
+                              {'L', {131, 673}},
+                              {'C', {145.6667, 673, 159.3333, 670.3333, 172, 665}},
+                              {'C', {185.3333, 659.6667, 197, 652, 207, 642}},
+                              {'C', {201.6667, 647.3333, 197, 655, 193, 665}},
+                              {'C', {187.6667, 677.6667, 185, 691.3333, 185, 706}},
+                              {'L', {185, 900}},
+                              {'L', {600, 900}},
+                              {'L', {600, 300}}}};
+    for (double d : {-15.0, -30.0})
+        EXPECT_EQ(checkContouring("notch ending in a cusp", shape, 2048, d, true), 2);
 }
 
 // Where two stretches of one offset contour run closer than the fit

@@ -309,6 +309,36 @@ TEST(OffsetElementsSplit, CrossingAtTheOriginIsFound)
     EXPECT_EQ(f.pieces().size(), 2u);
 }
 
+// A wide arc that starts at the crossing just made (the side of a long
+// mitre, cut where it crossed a stem) still meets a line further along on
+// its circle. Read as its chord, it met the line 2.8 units off the arc
+// (here 2,700 units long on a circle of radius 300,000, bulging 3 units):
+// split there, the two were found crossing again on the circle and joined
+// back, and the offset kept the mitre's side across the white corner
+// between a bar and a stem (DejaVu Sans Mono U+2725 28 and 30 in, mitred).
+TEST(OffsetElementsSplit, WideArcFromTheLastCrossingMeetsALineOnItsCircle)
+{
+    const double R = 300000, half = 1350, lineX = 400;
+    const double endY = -R + std::sqrt(R * R - half * half);
+    ElemFixture f;
+    f.push(ELEM_START_CODE, -half, endY);
+    f.push(13 + 16 * ELEM_ARC_CW, half, endY);
+    // The arc's entry holds its start less its centre (0, -R), and its radius.
+    f.dx[1] = float(-half);
+    f.dy[1] = float(endY + R);
+    f.r[1] = float(R);
+    f.push(13 + 16 * ELEM_LINE, lineX, -50);
+    f.push(13 + 16 * ELEM_LINE, lineX, 50);
+    const int a0 = 1, a1 = 2, b0 = 3, b1 = 4;
+    float X = f.x[0], Y = f.y[0];
+    int st = 1;
+    elemcross_(f.x.data(), f.y.data(), f.k.data(), f.dx.data(), f.dy.data(), f.r.data(), &a0, &a1, &b0, &b1, &X, &Y,
+               &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_NEAR(X, lineX, 0.05);
+    EXPECT_NEAR(Y, -R + std::sqrt(R * R - lineX * lineX), 0.1);
+}
+
 TEST(OffsetElementsSplit, PinchedBarFallsIntoLobesChosenBySideAreaAndWidth)
 {
     struct Case {
