@@ -1576,7 +1576,11 @@ void cnnecks(int16_t* kinds, float* x, float* y, int* n, int capacity, float wid
 // cross itself. A point that cannot move clear (a spike where two offsets
 // meet) is dropped with the other close points of its contour where the
 // chords bridging them keep the distance. Points farther than the distance
-// (mitred corners) stay.
+// (mitred corners) stay. Shrinking, a contour whose points clear of the
+// outline all lie outside it bounds nothing of the shrunk region, which
+// lies within the outline: the far end of a mitre that runs out through
+// the glyph (the notch of no angle where a curve leaves a line along it,
+// DejaVu Sans tcommaaccent 15 in, whose mitre runs 17,000 units out).
 class OffsetGuard {
 public:
     // The outline: on-curve points and cubic controls in the work unit,
@@ -1584,8 +1588,9 @@ public:
     OffsetGuard(const int16_t* kinds, const float* x, const float* y, int n, float facx, float facy, float reach);
 
     // Checks the contours of a pass result (kinds, x, y, n points) at
-    // distance; returns whether it changed.
-    bool apply(int16_t* kinds, float* x, float* y, int* n, float distance, float tolerance) const;
+    // distance, from inside the outline when shrinking; returns whether it
+    // changed.
+    bool apply(int16_t* kinds, float* x, float* y, int* n, float distance, float tolerance, bool shrinking) const;
 
 private:
     // The distance from p to the outline and the outline's nearest point,
@@ -1598,6 +1603,10 @@ private:
     // Whether the chord a b keeps at least near from the outline, sampled
     // every step.
     bool clearChord(Point a, Point b, double near, double step) const;
+    // Whether p lies inside the outline: the chords that cross the line
+    // through p to its right, counted by their direction, do not cancel.
+    // Meant for points clear of the outline.
+    bool inside(Point p) const;
     // The outline's contours of three points or more as chords, each cubic
     // drawn as CN_GUARD_STEPS of them.
     static std::vector<std::pair<Point, Point>> outlineChords(const int16_t* kinds, const float* x, const float* y,
@@ -1822,7 +1831,8 @@ bool OffsetGuard::anyNearer(Point p, double best, float x0, float x1, float y0, 
     return false;
 }
 
-bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distance, float tolerance) const
+bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distance, float tolerance,
+                        bool shrinking) const
 {
     if (distance - tolerance <= 0 || distance + tolerance > reach_ || chords_.empty())
         return false;
@@ -1863,6 +1873,15 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
         if (closeCount == count) {
             changed = true;  // left out
             continue;
+        }
+        if (shrinking) {
+            bool anyInside = false;
+            for (int i = start; i < end && !anyInside; ++i)
+                anyInside = !close[size_t(i - start)] && inside({x[i], y[i]});
+            if (!anyInside) {
+                changed = true;  // left out
+                continue;
+            }
         }
         // A stuck point is a spike loop removal left where the offsets of
         // two edges meet (Liberation Serif U+1F96 30 in); points that move
@@ -1921,6 +1940,28 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
     }
     *n = out;
     return changed;
+}
+
+bool OffsetGuard::inside(Point p) const
+{
+    int winding = 0;
+    for (size_t r = 0; r < runs_[0].size(); ++r) {
+        // Chords that cross the line through p have an end at or below it
+        // and one above it, and cross it right of p only if some end does.
+        const Bounds& run = runs_[0][r];
+        if (run.y0 > p.y || run.y1 <= p.y || run.x1 <= p.x)
+            continue;
+        const size_t last = std::min(chords_.size(), (r + 1) * CN_GUARD_RUN);
+        for (size_t k = r * CN_GUARD_RUN; k < last; ++k) {
+            const auto& [a, b] = chords_[k];
+            if ((a.y <= p.y) == (b.y <= p.y))
+                continue;
+            const double t = (double(p.y) - a.y) / (double(b.y) - a.y);
+            if (a.x + t * (double(b.x) - a.x) > p.x)
+                winding += b.y > a.y ? 1 : -1;
+        }
+    }
+    return winding != 0;
 }
 
 bool OffsetGuard::clearChord(Point a, Point b, double near, double step) const
@@ -2898,7 +2939,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         if (*status != 0)
             return;
         if (cnpar.xdist == cnpar.ydist && (cnpar.dsign > 0 || outersApart) && count > 0 && count <= capacity)
-            guard.apply(w.wkind + at, w.wx + at, w.wy + at, &count, cnpar.xdist, CN_FIT_TOLERANCE);
+            guard.apply(w.wkind + at, w.wx + at, w.wy + at, &count, cnpar.xdist, CN_FIT_TOLERANCE, cnpar.dsign < 0);
         if (count <= 0 || count > capacity) {
             *status = CN_STATUS_REFUSED;
             return;

@@ -636,6 +636,13 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         // crossing the cusp; 30 in, its sides cross a bar and a stem on
         // either side of a white corner.
         {"DejaVuSansMono.ttf", {-12, -18, -25, -30}, {"uni2725"}},
+        // The cedilla's top runs along the foot of the t, and where the t's
+        // curve leaves that line along it the united outline has a white
+        // notch of no angle: its mitre runs thousands of units out through
+        // the glyph, and the far end of it, beyond the glyph, is no part
+        // of the shrunk region.
+        {"DejaVuSans.ttf", {-15, -30}, {"tcommaaccent"}},
+        {"DejaVuSansMono.ttf", {-15}, {"tcommaaccent"}},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
