@@ -140,6 +140,15 @@ const int STATUS_FULL = 1;
 const int STATUS_BAD_RANGE = 1;
 const int STATUS_NO_START = 2;
 
+// Where the loops of inner-corner pairs were cut in the contour that loop
+// removal is working on: the crossing that took each pair's place, which a
+// later search stops at as it would at the pair itself. Per thread, as
+// contouring calls run on several at once.
+struct CutPair {
+    float x, y;
+};
+thread_local std::vector<CutPair> cutPairs;
+
 // A bend or inner-corner mark (not the join mark, which stays to the fit).
 bool isLoopMark(int16_t kind)
 {
@@ -682,6 +691,7 @@ void loopremove_(const int* capacity, int* count, int16_t* kinds, float* x, floa
         return;
     auto K = f1(kinds);
     bool inner = contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
+    cutPairs.clear();
 
     for (int window : {LOOP_WINDOW_NEAR, LOOP_WINDOW_FAR}) {
         for (int k = f + 1; k <= *L; ++k) {
@@ -695,11 +705,14 @@ void loopremove_(const int* capacity, int* count, int16_t* kinds, float* x, floa
                 continue;
             int cut = 0;
             const int oldL = *L;
+            const bool pair = K[k] == CN_MARK_INNER_PAIR;
             loopcut_(capacity, count, kinds, x, y, tx, ty, work, F, L, &b, &c, &d, &e, &X, &Y, &k, &cut);
             // No room for the replacement: the loop stays as it is (its
             // points were not touched) and the sweep goes on.
             if (cut != 0)
                 continue;
+            if (pair)
+                cutPairs.push_back({X, Y});
             // The cut moved points and joined pieces: the next searches
             // read tangents of the contour as it now is.
             if (c < e) {
@@ -715,6 +728,7 @@ void loopremove_(const int* capacity, int* count, int16_t* kinds, float* x, floa
     for (int i = f + 1; i <= *L; ++i)
         if (isLoopMark(K[i]))
             K[i] = int16_t(K[i] - CN_MARK_OFFSET);
+    cutPairs.clear();
     zigzag_(count, kinds, x, y, chlen, chx, chy, F, L);
 }
 
@@ -733,6 +747,22 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
     const float g = -float(*direction) * side * cnpar.dsign;
     const int lo = wrapIn(kk - 2, f, l), hi = wrapIn(kk + 2, f, l);
     const bool innerPair = K[kk] == CN_MARK_INNER_PAIR;
+    // The crossing that replaced an inner-corner pair when its loop was cut:
+    // that corner still divides the offset around the mark from the offset
+    // of another stretch of the outline. The walks search up to it from the
+    // mark's side and not beyond it, as at a pair (the stretch between the
+    // pair's two points lies beyond). They pass over it where they would
+    // pass over a pair: at the corner one edge away from the mark's own, at
+    // lo behind and right after the mark's own stretch ahead.
+    const int nextCut = wrapIn(kk + 1, f, l);
+    auto cutAt = [&](int i) {
+        if (i == lo || i == nextCut)
+            return false;
+        for (const CutPair& p : cutPairs)
+            if (XS[i] == p.x && YS[i] == p.y)
+                return true;
+        return false;
+    };
     const int N = std::min(*window, LOOP_WINDOW_FAR);
 
     auto backEnd = [&](int j) { return wrapIn(innerPair ? kk - j : kk + 1 - j, f, l); };
@@ -806,7 +836,7 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
         // Earlier backward pieces against the new forward piece W.
         if (!fwdStopped) {
             const int dd = fwdStart(W), ee = wrapIn(dd + 1, f, l);
-            const bool fwdBlocked = K[ee] == CN_MARK_INNER_PAIR && ee != hi;
+            const bool fwdBlocked = (K[ee] == CN_MARK_INNER_PAIR && ee != hi) || cutAt(dd);
             if (fwdBlocked) {
                 fwdStopped = true;
             } else if (K[ee] != CN_MARK_INNER_PAIR) {
@@ -817,6 +847,8 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
                             continue;
                         break;
                     }
+                    if (cutAt(cc))
+                        break;
                     if (walksMet(j, W))
                         return;
                     if (fwdEnded[j])
@@ -837,12 +869,16 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
         // ends at one: beyond another corner's pair the offset belongs to
         // another part of the outline, and a crossing with it (the offsets
         // of two arms drawn out of one thin stem, meeting inside the stem)
-        // closes the whole stem's offset as the loop.
+        // closes the whole stem's offset as the loop. A pair whose loop is
+        // cut already ends the walks all the same: where the offsets of a
+        // notch's top and bottom overlap, the cuts at its upper corners leave
+        // the lower one no loop, and its far search, walking past them,
+        // closed the end of the bar below the notch as the loop.
         if (backStopped)
             continue;
         const int cc = backEnd(W), bb = wrapIn(cc - 1, f, l);
-        if (K[cc] == CN_MARK_INNER_PAIR) {
-            backStopped = cc != lo;
+        if (K[cc] == CN_MARK_INNER_PAIR || cutAt(cc)) {
+            backStopped = K[cc] != CN_MARK_INNER_PAIR || cc != lo;
             continue;
         }
         for (int m = 1; m <= W && !fwdEnded[W]; ++m) {
@@ -850,6 +886,10 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
             if (K[ee] == CN_MARK_INNER_PAIR) {
                 if (ee == hi)
                     continue;
+                fwdStopped = true;
+                break;
+            }
+            if (cutAt(dd)) {
                 fwdStopped = true;
                 break;
             }

@@ -629,6 +629,9 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         // which it touches there without crossing it: no crossing to join
         // the two at.
         {"NotoSansCJK-Regular.ttc", {-15}, {"cid08629"}},
+        // A stroke's tip sweeps down over the end of a bar, beside a notch
+        // lower than twice the distance: the bar end's mitres stay.
+        {"NotoSansCJK-Regular.ttc", {60, 65, 70}, {"cid07127"}},
         // A straight sliver about a unit wide, which the fold cut leaves.
         {"NotoSans-Regular.ttf", {-30}, {"uniA7A3"}},
         // A white notch between two lobes ends in a cusp: its mitre runs
@@ -713,6 +716,40 @@ TEST(ContouringGlue, MitreOfANotchEndingInACuspRunsIntoTheShape)
                               {'L', {600, 300}}}};
     for (double d : {-15.0, -30.0})
         EXPECT_EQ(checkContouring("notch ending in a cusp", shape, 2048, d, true), 2);
+}
+
+// A stroke swept down to the left ends in a short tip above the end of a
+// bar, the notch between the stroke and the bar is 102 units high, and two
+// inner corners below the bar lie within the loop search's far reach of the
+// notch's corners (a stroke of Noto Sans CJK cid07127 drawn with straight
+// edges, the rest of the glyph closed off). 60 units out, the offsets of
+// the notch's top and bottom overlap: the near search cuts the loops of the
+// notch's two upper inner corners and leaves its lower corner no loop of its
+// own. Walking on past both cuts, the far search of the lower corner found
+// the tip's offset crossing that of the edge between the inner corners
+// below the bar, and cut the bar end's mitred box out as the loop: the
+// result ran along the bar's top edge, 56.5 units closer than the distance.
+TEST(ContouringGlue, StrokeTipAboveABarEndKeepsTheBarEndsMitres)
+{
+    const ContourShape shape{{{'M', {80, 319}},
+                              {'L', {272, 347}},
+                              {'L', {155, 252}},
+                              {'L', {209, 214}},
+                              {'L', {325, 312}},
+                              {'L', {485, 312}},
+                              {'L', {485, 210}},
+                              {'L', {68, 210}},
+                              {'L', {68, 151}},
+                              {'L', {485, 151}},
+                              {'L', {485, 9}},
+                              {'L', {252, 9}},
+                              {'L', {252, 118}},
+                              {'L', {185, 118}},
+                              {'L', {185, -51}},
+                              {'L', {560, -51}},
+                              {'L', {560, 440}},
+                              {'L', {80, 440}}}};
+    EXPECT_EQ(checkContouring("stroke tip above a bar end", shape, 1000, 60, true), 2);
 }
 
 // Where two stretches of one offset contour run closer than the fit
