@@ -11,7 +11,9 @@
 // and its time, and how many glyphs the algorithm refused. Run pinned to one
 // core (taskset -c N); VORNA_BENCH_GLYPHS takes only the first glyphs of
 // DejaVu, Naskh and Tangut. The glue's diagnostics on standard output go to
-// /dev/null during the timed loop.
+// /dev/null during the timed loop. With VORNA_BENCH_HASHES naming a file,
+// each case appends a line a glyph to it (case, glyph number, the hash of
+// its result), so that two builds show which results a change moved.
 #include "bench_ft_outlines.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
@@ -162,6 +164,8 @@ void eachGlyph(benchmark::State& state, const char* name, Step step, const Bench
     double slowest = 0, total = 0;
     long slowestGlyph = -1, refused = 0;
     Checksum sum;
+    const char* hashFile = std::getenv("VORNA_BENCH_HASHES");
+    std::vector<uint64_t> hashes;
     for (auto _ : state) {
         QuietStdout quiet;
         const auto start = std::chrono::steady_clock::now();
@@ -172,6 +176,11 @@ void eachGlyph(benchmark::State& state, const char* name, Step step, const Bench
             if (status != 0)
                 ++refused;
             sum.add(b, status);
+            if (hashFile) {
+                Checksum one;
+                one.add(b, status);
+                hashes.push_back(one.value);
+            }
             if (ms > slowest) {
                 slowest = ms;
                 slowestGlyph = long(i);
@@ -180,6 +189,11 @@ void eachGlyph(benchmark::State& state, const char* name, Step step, const Bench
         total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     pxb_delete(&b);
+    if (FILE* f = hashFile ? std::fopen(hashFile, "a") : nullptr) {
+        for (size_t i = 0; i < hashes.size() && i < font.glyphs.size(); ++i)
+            std::fprintf(f, "%s #%zu %016llx\n", name, i, static_cast<unsigned long long>(hashes[i]));
+        std::fclose(f);
+    }
     state.counters["glyphs"] = double(font.glyphs.size());
     state.counters["refused"] = double(refused) / double(state.iterations());
     state.counters["total_ms"] = total;
