@@ -831,39 +831,59 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
         return 0;
     };
 
+    // Each step of the walks adds a forward segment W, tried against the
+    // backward ones before it, and a backward segment W, tried against the
+    // forward ones up to W. The two sets are tried together, in the order of
+    // how many segments the two walks cover between them, so that the loop
+    // that closes nearest the mark is cut: where the mitres of two tips on
+    // either side of a notch's floor reach across to each other, their
+    // crossing lies as many steps out as that of one tip's edge with the
+    // floor's offset, and cutting it took the floor's offset with it.
+    // A try goes on, ends the tries of its set, or ends the search (with
+    // the status set when it found the loop).
+    enum Step { GO_ON, SET_ENDS, SEARCH_ENDS };
+    auto found = [&](int r) {
+        if (r == 1)
+            *status = 0;
+        return r == 0 ? GO_ON : SEARCH_ENDS;
+    };
+    // Backward segment j against the new forward segment W.
+    auto againstForward = [&](int j, int W, int dd, int ee) {
+        const int cc = backEnd(j), bb = wrapIn(cc - 1, f, l);
+        if (K[cc] == CN_MARK_INNER_PAIR)
+            return cc == lo ? GO_ON : SET_ENDS;
+        if (cutAt(cc))
+            return SET_ENDS;
+        if (walksMet(j, W))
+            return SEARCH_ENDS;
+        if (fwdEnded[j])
+            return GO_ON;
+        return found(tryPair(j, W, bb, cc, dd, ee));
+    };
     bool fwdStopped = false, backStopped = false;
-    for (int W = 1; W <= N; ++W) {
-        // Earlier backward pieces against the new forward piece W.
-        if (!fwdStopped) {
-            const int dd = fwdStart(W), ee = wrapIn(dd + 1, f, l);
-            const bool fwdBlocked = (K[ee] == CN_MARK_INNER_PAIR && ee != hi) || cutAt(dd);
-            if (fwdBlocked) {
-                fwdStopped = true;
-            } else if (K[ee] != CN_MARK_INNER_PAIR) {
-                for (int j = 1; j < W; ++j) {
-                    const int cc = backEnd(j), bb = wrapIn(cc - 1, f, l);
-                    if (K[cc] == CN_MARK_INNER_PAIR) {
-                        if (cc == lo)
-                            continue;
-                        break;
-                    }
-                    if (cutAt(cc))
-                        break;
-                    if (walksMet(j, W))
-                        return;
-                    if (fwdEnded[j])
-                        continue;
-                    const int r = tryPair(j, W, bb, cc, dd, ee);
-                    if (r == 1) {
-                        *status = 0;
-                        return;
-                    }
-                    if (r == 2)
-                        return;
-                }
-            }
+    // The new backward segment W against forward segment m.
+    auto againstBackward = [&](int W, int m, int bb, int cc) {
+        const int dd = fwdStart(m), ee = wrapIn(dd + 1, f, l);
+        if (K[ee] == CN_MARK_INNER_PAIR) {
+            if (ee == hi)
+                return GO_ON;
+            fwdStopped = true;
+            return SET_ENDS;
         }
-        // The new backward piece W against the forward pieces 1..W.
+        if (cutAt(dd)) {
+            fwdStopped = true;
+            return SET_ENDS;
+        }
+        return found(tryPair(W, m, bb, cc, dd, ee));
+    };
+    for (int W = 1; W <= N; ++W) {
+        const int fwdD = fwdStart(W), fwdE = wrapIn(fwdD + 1, f, l);
+        bool forwardSet = false;
+        if (!fwdStopped) {
+            const bool fwdBlocked = (K[fwdE] == CN_MARK_INNER_PAIR && fwdE != hi) || cutAt(fwdD);
+            fwdStopped = fwdBlocked;
+            forwardSet = !fwdBlocked && K[fwdE] != CN_MARK_INNER_PAIR;
+        }
         // A backward piece ending on an inner-corner pair ends the backward
         // walk for good (at lo it is only passed over), as the forward walk
         // ends at one: beyond another corner's pair the offset belongs to
@@ -874,32 +894,27 @@ void loopfind_(int16_t* kinds, const float* x, const float* y, float* tx, float*
         // notch's top and bottom overlap, the cuts at its upper corners leave
         // the lower one no loop, and its far search, walking past them,
         // closed the end of the bar below the notch as the loop.
-        if (backStopped)
-            continue;
-        const int cc = backEnd(W), bb = wrapIn(cc - 1, f, l);
-        if (K[cc] == CN_MARK_INNER_PAIR || cutAt(cc)) {
-            backStopped = K[cc] != CN_MARK_INNER_PAIR || cc != lo;
-            continue;
+        const int backC = backEnd(W), backB = wrapIn(backC - 1, f, l);
+        bool backwardSet = false;
+        if (!backStopped) {
+            if (K[backC] == CN_MARK_INNER_PAIR || cutAt(backC))
+                backStopped = K[backC] != CN_MARK_INNER_PAIR || backC != lo;
+            else
+                backwardSet = true;
         }
-        for (int m = 1; m <= W && !fwdEnded[W]; ++m) {
-            const int dd = fwdStart(m), ee = wrapIn(dd + 1, f, l);
-            if (K[ee] == CN_MARK_INNER_PAIR) {
-                if (ee == hi)
-                    continue;
-                fwdStopped = true;
-                break;
+        for (int i = 1; i <= W && (forwardSet || backwardSet); ++i) {
+            if (forwardSet && i < W) {
+                const Step r = againstForward(i, W, fwdD, fwdE);
+                if (r == SEARCH_ENDS)
+                    return;
+                forwardSet = r == GO_ON;
             }
-            if (cutAt(dd)) {
-                fwdStopped = true;
-                break;
+            if (backwardSet && !fwdEnded[W]) {
+                const Step r = againstBackward(W, i, backB, backC);
+                if (r == SEARCH_ENDS)
+                    return;
+                backwardSet = r == GO_ON;
             }
-            const int r = tryPair(W, m, bb, cc, dd, ee);
-            if (r == 1) {
-                *status = 0;
-                return;
-            }
-            if (r == 2)
-                return;
         }
     }
 }

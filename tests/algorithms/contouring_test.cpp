@@ -632,6 +632,10 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         // A stroke's tip sweeps down over the end of a bar, beside a notch
         // lower than twice the distance: the bar end's mitres stay.
         {"NotoSansCJK-Regular.ttc", {60, 65, 70}, {"cid07127"}},
+        // Two tips on either side of a notch's floor, whose mitres reach
+        // across to each other below the floor's offset: the floor's offset
+        // bounds the notch.
+        {"NotoSansCJK-Regular.ttc", {60, 65}, {"cid62274"}},
         // A straight sliver about a unit wide, which the fold cut leaves.
         {"NotoSans-Regular.ttf", {-30}, {"uniA7A3"}},
         // A white notch between two lobes ends in a cusp: its mitre runs
