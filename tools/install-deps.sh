@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libf2c2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fontconfig fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-noto-cjk
+  fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-core fonts-noto-cjk
   fonts-terminus-otb  # bitmap-only sfnt fonts for the embedded bitmap tests
   fonts-inter-variable  # a variable TrueType font for the 'fvar' and 'gvar' tests
   python3-fonttools
