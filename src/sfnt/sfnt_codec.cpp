@@ -67,9 +67,13 @@ void releasePclt(void** record)
     *record = nullptr;
 }
 
-SfntResult encodeMaxp(void* record, uint8_t** block, uint32_t* length, const SfntCodecContext* c)
+// The record's own count: it is the one an edit or the glyph repository
+// changed. The font's count is the one read, and in a collection nothing
+// patches it into the block afterwards.
+SfntResult encodeMaxp(void* record, uint8_t** block, uint32_t* length, const SfntCodecContext*)
 {
-    return SfntIntExtMaxp(static_cast<const SfntMaxp*>(record), contextOr(c).numGlyphs, block, length);
+    const auto* maxp = static_cast<const SfntMaxp*>(record);
+    return SfntIntExtMaxp(maxp, maxp ? maxp->numGlyphs : 0, block, length);
 }
 
 SfntResult decodeHmtx(const uint8_t* bytes, uint32_t length, void** record, const SfntCodecContext* c)

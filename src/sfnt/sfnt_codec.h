@@ -13,7 +13,7 @@ struct SfntFont;
 // What a table's codec needs from the rest of its font. Tables that do not
 // need it ignore it; a null context counts as the default one.
 struct SfntCodecContext {
-    uint16_t numGlyphs = 0;          // 'maxp': hmtx, vmtx, the maxp encoder
+    uint16_t numGlyphs = 0;          // 'maxp': hmtx, vmtx
     uint16_t numberOfHMetrics = 0;   // 'hhea': hmtx
     uint16_t numberOfVMetrics = 0;   // 'vhea': vmtx
     int16_t indexToLocFormat = -1;   // 'head': loca (-1: not known)

@@ -487,3 +487,41 @@ TEST(GlyphCopy, SupersedingWithACyclicCompositeNamesTheCycle)
               "cannot copy GID 131: its components refer back to it");
     EXPECT_FALSE(target.file->changedFlag || source.file->changedFlag);
 }
+
+// The target is the second font of a collection whose fonts share their
+// glyph and metric tables: the appended glyphs give it tables of its own
+// with the new count, and the first font keeps its tables.
+TEST(GlyphCopy, AGlyphAppendedToAFontOfASharedCollectionIsSavedForThatFontAlone)
+{
+    QTemporaryDir dir;
+    const QString sourcePath = fontfile_test::fontOrFail("DejaVuSans.ttf");
+    const QString script = sourceFile("tests/support/shared_collection.py");
+    QTemporaryDir makeDir;
+    const QString made = makeDir.filePath(QStringLiteral("shared.ttc"));
+    int code = -1;
+    run(python(), {script, QStringLiteral("make"), sourcePath, made}, &code);
+    ASSERT_EQ(code, 0) << "the collection could not be made with fontTools";
+    OpenFont source = openCopy(sourcePath, dir);
+    OpenFont target = openCopy(made, dir);
+    ASSERT_TRUE(source.file && target.file);
+    const unsigned before = unsigned(target.file->glyphCount(1));
+    // Aringacute (444) = Aring (135) + Acute (5923): three glyphs appended.
+    EXPECT_EQ(CopyGlyph(fileHandle(source), 0, fileHandle(target), 1, 444, -1, 0xE000, true, true).toStdString(), "");
+    EXPECT_EQ(unsigned(target.file->glyphCount(1)), before + 3);
+    EXPECT_EQ(unsigned(target.file->glyphCount(0)), before);
+    target.file->store();
+    ASSERT_EQ(target.file->lastWriteStatus(), SFNT_OK);
+
+    const QByteArray report = run(python(), {script, QStringLiteral("check"), target.path, QString::number(before),
+                                             QString::number(before + 3)},
+                                  &code);
+    EXPECT_EQ(code, 0) << report.toStdString();
+    for (const char* index : {"0", "1"}) {
+        run(QStringLiteral("ots-sanitize"), {target.path, dir.filePath(QStringLiteral("ots.ttf")), index}, &code);
+        EXPECT_EQ(code, 0) << "font " << index;
+    }
+    auto reopened = fontfile_test::open(target.path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(unsigned(reopened->glyphCount(1)), before + 3);
+    EXPECT_EQ(unsigned(reopened->glyphCount(0)), before);
+}

@@ -1,6 +1,7 @@
 // The codec table: lookup by tag, the context taken from a font, and the
 // adapters' round trip over real tables whose encoding is exact.
 #include "sfnt/sfnt_codec.h"
+#include "sfnt/sfnt_head.h"
 
 #include "sfnt/table_fixture.h"
 
@@ -55,4 +56,25 @@ TEST(CodecRegistry, RoundTripThroughTheAdapters)
         codec->free(&record);
         EXPECT_EQ(record, nullptr);
     }
+}
+
+// An edited glyph count is the record's: the font's count is the one read,
+// and a collection's writer patches nothing into a 'maxp' block.
+TEST(CodecRegistry, MaxpEncodesTheRecordsGlyphCount)
+{
+    const SfntFont* font = testFonts().front().font;
+    const SfntCodecContext context = SfntCodecContextOf(font);
+    const TableBytes t = findTable(font, "maxp");
+    ASSERT_TRUE(t);
+    const SfntCodec* codec = SfntFindCodec(SfntStringToTag("maxp"));
+    ASSERT_NE(codec, nullptr);
+    void* record = nullptr;
+    ASSERT_EQ(codec->decode(t.data, t.length, &record, &context), SFNT_OK);
+    const uint16_t edited = uint16_t(context.numGlyphs + 3);
+    static_cast<SfntMaxp*>(record)->numGlyphs = edited;
+    Block out;
+    ASSERT_EQ(codec->encode(record, &out.data, &out.length, &context), SFNT_OK);
+    ASSERT_GE(out.length, 6u);
+    EXPECT_EQ(SfntGetUShort(out.data + 4), edited);
+    codec->free(&record);
 }
