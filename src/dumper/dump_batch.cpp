@@ -1,5 +1,6 @@
 #include "dumper/dump_batch.h"
 
+#include "dumper/dump_budget.h"
 #include "dumper/dump_name.h"
 #include "dumper/dump_registry.h"
 #include "sfnt/sfnt_diagnostics.h"
@@ -21,11 +22,12 @@ void runSeries(SfntFont* font, const char* dumpPath, const Step (&steps)[N], con
 {
     for (const Step& s : steps) {
         DumpResult r = DUMP_ERR_BAD_INDEX;
+        const uint32_t tag = (uint32_t(uint8_t(s.key[0])) << 24) | (uint32_t(uint8_t(s.key[1])) << 16)
+                           | (uint32_t(uint8_t(s.key[2])) << 8) | uint8_t(s.key[3]);
+        DumpListingBudget budget(font, tag, dumpPath);
         if (s.routine) {
             r = s.routine(font, dumpPath);
         } else {
-            const uint32_t tag = (uint32_t(uint8_t(s.key[0])) << 24) | (uint32_t(uint8_t(s.key[1])) << 16)
-                               | (uint32_t(uint8_t(s.key[2])) << 8) | uint8_t(s.key[3]);
             if (const DumpListing* listing = dumpListingForTag(tag); listing && listing->routine)
                 r = listing->routine(font, dumpPath);
         }

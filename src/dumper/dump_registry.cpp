@@ -2,6 +2,7 @@
 
 #include "dumper/dump_basetab.h"
 #include "dumper/dump_bsln.h"
+#include "dumper/dump_budget.h"
 #include "dumper/dump_cmap.h"
 #include "dumper/dump_ebdt.h"
 #include "dumper/dump_fdsc.h"
@@ -112,6 +113,7 @@ DumpResult dumpTableListing(SfntFont* font, uint32_t t, const char* dumpPath, Du
     const DumpListing* listing = dumpListingForTag(t);
     if (!listing)
         return DUMP_ERR_BAD_INDEX;
+    DumpListingBudget budget(font, t, dumpPath);
     if (listing->glyphRange)
         return listing->glyphRange(font, dumpPath, 0, fontGlyphCount(font));
     if (!listing->glyphNames)
