@@ -13,6 +13,7 @@
 // matching into an output of fixed room, and the Sordan conversion.
 // Every loop over characters is bounded, so that an input costs about
 // the same whatever it claims to hold.
+#include "fuzz/fuzz_scratch.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
 #include "outline/pxb_convert.h"
@@ -32,7 +33,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -40,32 +40,11 @@ namespace {
 // small input holds, few enough that each input runs in milliseconds.
 constexpr int kWalk = 64;
 
-std::string scratchDir;
-
-void removeScratch()
-{
-    for (const char* name : {"/input.be", "/input.xq", "/input.sc", "/input.be.tmp", "/input.xq.tmp", "/input.sc.tmp",
-                             "/input.xw", "/input.xw_REO", "/copy.xw", "/copy.xw_REO"})
-        std::remove((scratchDir + name).c_str());
-    rmdir(scratchDir.c_str());
-}
-
+// In memory where there is a tmpfs: every input rewrites the scratch files,
+// and a disk file system flushes a truncated file at close.
 const std::string& scratch()
 {
-    static const std::string dir = [] {
-        // In memory where there is a tmpfs: every input rewrites the scratch
-        // files, and a disk file system flushes a truncated file at close.
-        char shm[] = "/dev/shm/fuzz_outline_XXXXXX";
-        char pattern[] = "/tmp/fuzz_outline_XXXXXX";
-        const char* made = mkdtemp(shm);
-        if (!made)
-            made = mkdtemp(pattern);
-        if (made)
-            std::atexit(removeScratch);
-        return std::string(made ? made : "/tmp");
-    }();
-    scratchDir = dir;
-    return dir;
+    return FuzzScratch::folder("outline", true);
 }
 
 bool writeInput(const uint8_t* data, size_t size, const std::string& path)

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the sfnt and collection readers and, for every
 // font that reads, to the table decoders and listings over its tables.
+#include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_targets.h"
 
 #include "sfnt/sfnt_diagnostics.h"
@@ -7,35 +8,10 @@
 #include "sfnt/sfnt_ttc.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-// One private scratch folder per process for the input and written files,
-// removed when the process ends.
-char scratchDir[64] = "/tmp/vorna-fuzz-XXXXXX";
-
-void removeScratch()
-{
-    std::string dir = scratchDir;
-    unlink((dir + "/input").c_str());
-    unlink((dir + "/output").c_str());
-    rmdir(scratchDir);
-}
-
-std::string scratch()
-{
-    static bool made = [] {
-        if (!mkdtemp(scratchDir))
-            std::abort();
-        std::atexit(removeScratch);
-        return true;
-    }();
-    (void)made;
-    return scratchDir;
-}
 
 bool writeInput(const uint8_t* data, size_t size, const std::string& path)
 {
@@ -46,18 +22,8 @@ bool writeInput(const uint8_t* data, size_t size, const std::string& path)
     return std::fclose(f) == 0 && ok;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void fuzzInput(const std::string& input, const std::string& output)
 {
-    // The diagnostics of hostile input would flood the fuzzer's output.
-    static const bool muted = (SfntSetDiagnosticSink(SfntDiscardDiagnostic, nullptr), true);
-    (void)muted;
-    const std::string input = scratch() + "/input";
-    const std::string output = scratch() + "/output";
-    if (!writeInput(data, size, input))
-        return 0;
-
     SfntFont* font = nullptr;
     SfntResult rc = SfntRead(&font, input.c_str());
     if (font) {
@@ -77,5 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TTCFreeTables(ttc);
         TTCFree(&ttc);
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // The diagnostics of hostile input would flood the fuzzer's output.
+    static const bool muted = (SfntSetDiagnosticSink(SfntDiscardDiagnostic, nullptr), true);
+    (void)muted;
+    const std::string& scratch = FuzzScratch::folder("sfnt");
+    const std::string input = scratch + "/input";
+    const std::string output = scratch + "/output";
+    if (writeInput(data, size, input))
+        fuzzInput(input, output);
+    unlink(input.c_str());
+    unlink(output.c_str());
     return 0;
 }
