@@ -1,7 +1,8 @@
-// Glyph rows of one font of a TrueType collection whose fonts share their
-// 'maxp', 'loca', 'glyf', 'hmtx', 'hhea', 'head' and 'post' blocks: removed,
-// grown, pasted and appended glyphs change that font's glyph count alone.
-// The saved file is read back by fontTools, OTS and this program.
+// Glyph rows of one font of a collection whose fonts share their 'maxp',
+// 'loca' and 'glyf' or 'CFF ', 'hmtx', 'hhea', 'head' and 'post' blocks (and
+// 'vmtx'): removed, grown, pasted and appended glyphs change that font's
+// glyph count alone. The saved file is read back by fontTools, OTS and this
+// program.
 #include "tables/tables_fixtures.h"
 
 #include "datatree/QZEBClipboard.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace tables_test;
@@ -35,15 +37,28 @@ std::string scriptCommand(const std::string& arguments)
     return std::string(kPython) + " '" + vorna::test::sourcePath(kScript) + "' " + arguments;
 }
 
-// Two fonts of a few DejaVu Sans glyphs that differ in 'name' only.
-std::unique_ptr<OpenFont> openSharedCollection()
+struct SourceCase {
+    const char* label;
+    bool cff;
+    const char* list;  // below the font's node
+};
+
+const SourceCase kSources[] = {
+    {"TrueType", false, "glyf/List"},
+    {"Cff", true, "CFF /GlyphInfo"},
+};
+
+// Two fonts that differ in 'name' only: a few DejaVu Sans glyphs, or the
+// small CFF font of the tests.
+std::unique_ptr<OpenFont> openSharedCollection(const SourceCase& c)
 {
     tthInstallGlyphEncoder();
     registerTableNodes();
     registerGlyphRepositoryNodes();
     const QString made = QDir::temp().filePath(QStringLiteral("shared-%1.ttc").arg(QCoreApplication::applicationPid()));
-    const std::string command = scriptCommand("make '" + vorna::test::fontPath("DejaVuSans.ttf") + "' '" +
-                                              made.toStdString() + "' >/dev/null 2>&1");
+    const std::string from = c.cff ? vorna::test::sourcePath("tests/glyphrepo/data/small-cff.otf")
+                                   : vorna::test::fontPath("DejaVuSans.ttf");
+    const std::string command = scriptCommand("make '" + from + "' '" + made.toStdString() + "' >/dev/null 2>&1");
     if (std::system(command.c_str()) != 0)
         return nullptr;
     QFile source(made);
@@ -70,7 +85,12 @@ void PrintTo(const RowCase& c, std::ostream* out)
     *out << c.label;
 }
 
-class SharedCollectionRows : public ::testing::TestWithParam<RowCase>
+void PrintTo(const SourceCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class SharedCollectionRows : public ::testing::TestWithParam<std::tuple<SourceCase, RowCase>>
 {
 };
 
@@ -78,11 +98,12 @@ class SharedCollectionRows : public ::testing::TestWithParam<RowCase>
 
 TEST_P(SharedCollectionRows, EditedFontGetsItsOwnTablesAndTheOtherKeepsTheirs)
 {
-    const RowCase& c = GetParam();
-    auto font = openSharedCollection();
+    const SourceCase& source = std::get<0>(GetParam());
+    const RowCase& c = std::get<1>(GetParam());
+    auto font = openSharedCollection(source);
     ASSERT_TRUE(font) << "the collection could not be made with fontTools";
     QZEBffOTF* file = font->file.get();
-    QZEBffList* list = listAt(file, kEdited, "glyf/List");
+    QZEBffList* list = listAt(file, kEdited, source.list);
     ASSERT_NE(list, nullptr);
     const unsigned before = list->count();
     ASSERT_EQ(unsigned(file->glyphCount(0)), before);
@@ -112,7 +133,7 @@ TEST_P(SharedCollectionRows, EditedFontGetsItsOwnTablesAndTheOtherKeepsTheirs)
     ASSERT_TRUE(reopened);
     EXPECT_EQ(unsigned(reopened->glyphCount(0)), before);
     EXPECT_EQ(unsigned(reopened->glyphCount(int(kEditedFont))), after);
-    QZEBffList* rows = listAt(reopened.get(), kEdited, "glyf/List");
+    QZEBffList* rows = listAt(reopened.get(), kEdited, source.list);
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->count(), after);
     // The last glyph draws: a count 'maxp' does not back fails to load.
@@ -126,8 +147,8 @@ TEST_P(SharedCollectionRows, EditedFontGetsItsOwnTablesAndTheOtherKeepsTheirs)
     EXPECT_TRUE(node->glyphPoints(int(after) - 1, 4000, &points, x.data(), y.data(), kinds.data()));
 }
 
-// Glyph 1 is 'A', a component of 'Aacute': the edit that removes a row
-// takes glyph 2 ('B'), no glyph's component.
+// Glyph 1 is 'A', in the TrueType font a component of 'Aacute': the edit
+// that removes a row takes glyph 2 ('B'), no glyph's component.
 const RowCase kRowCases[] = {
     {"Removed", -1,
      [](QZEBffOTF*, QZEBffList* list) { list->remove(QZEBffSelection(list->nodePath().constData(), 2, 2), 1, true); }},
@@ -142,5 +163,8 @@ const RowCase kRowCases[] = {
     {"Appended", 1, [](QZEBffOTF* file, QZEBffList*) { ASSERT_TRUE(file->newGlyph(int(kEditedFont))); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Edits, SharedCollectionRows, ::testing::ValuesIn(kRowCases),
-                         [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Edits, SharedCollectionRows,
+                         ::testing::Combine(::testing::ValuesIn(kSources), ::testing::ValuesIn(kRowCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<SourceCase, RowCase>>& info) {
+                             return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
+                         });

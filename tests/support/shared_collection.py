@@ -3,11 +3,12 @@
 # its check with fontTools as an independent reader:
 #   shared_collection.py make SOURCE.ttf OUT.ttc
 #   shared_collection.py check SAVED.ttc COUNT0 COUNT1
-# make keeps a few glyphs of SOURCE (one of them a composite) so that both
-# fonts hold the same 'maxp', 'head', 'hhea', 'hmtx', 'loca', 'glyf' and
-# 'post' blocks. check reads every font and wants its glyph count in 'maxp',
-# 'hmtx', 'loca' and 'post' alike, equal to the count given, and no more
-# long metrics in 'hhea' than glyphs. Exit 0 when all agree, 1 when one does
+# make keeps a few glyphs of a TrueType SOURCE (one of them a composite), or
+# the whole of a CFF one, so that both fonts hold the same 'maxp', 'head',
+# 'hhea', 'hmtx', 'loca', 'glyf' or 'CFF ' and 'post' blocks. check reads
+# every font and wants its glyph count in 'maxp', 'hmtx', 'vmtx', 'loca' or
+# the CFF charstrings, and 'post' alike, equal to the count given, and no
+# more long metrics in 'hhea' than glyphs. Exit 0 when all agree, 1 when one does
 # not, 2 on bad use.
 import struct
 import sys
@@ -24,9 +25,10 @@ def make(source, out):
     fonts = []
     for family in ("Shared One", "Shared Two"):
         font = TTFont(source)
-        subsetter = subset.Subsetter(options)
-        subsetter.populate(text="ABCD\u00c1")
-        subsetter.subset(font)
+        if "glyf" in font:
+            subsetter = subset.Subsetter(options)
+            subsetter.populate(text="ABCD\u00c1")
+            subsetter.subset(font)
         font["name"].setName(family, 1, 3, 1, 0x409)
         fonts.append(font)
     collection = TTCollection()
@@ -52,13 +54,18 @@ def check(path, counts):
             "maxp": font["maxp"].numGlyphs,
             "order": len(font.getGlyphOrder()),
             "hmtx": len(font["hmtx"].metrics),
-            "loca": len(font["loca"]) - 1,
             "post": postCount(font.reader["post"]),
         }
-        # Every glyph decodes: a wrong count shows as a short or long read.
-        glyf = font["glyf"]
-        for name in font.getGlyphOrder():
-            glyf[name].recalcBounds(glyf)
+        if "vmtx" in font:
+            seen["vmtx"] = len(font["vmtx"].metrics)
+        if "glyf" in font:
+            seen["loca"] = len(font["loca"]) - 1
+            # Every glyph decodes: a wrong count shows as a short or long read.
+            glyf = font["glyf"]
+            for name in font.getGlyphOrder():
+                glyf[name].recalcBounds(glyf)
+        else:
+            seen["charstrings"] = len(font["CFF "].cff.topDictIndex[0].CharStrings)
         metrics = font["hhea"].numberOfHMetrics
         if any(value not in (wanted, None) for value in seen.values()) or not 0 < metrics <= wanted:
             print("font %d: %r, %d long metrics, wanted %d" % (index, seen, metrics, wanted))
