@@ -6,6 +6,7 @@
 #include "app/QZEBApplication.h"
 #include "app/QZEBDisplay.h"
 #include "app/QZEBSettings.h"
+#include "app/postMessage.h"
 #include "datatree/QZEBffFile.h"
 #include "widgets/QZEBffWidget.h"
 
@@ -363,10 +364,14 @@ void QZEBffBrowserMainWindow::dropEvent(QDropEvent* event)
     QZEBApplication* app = QZEBApplication::instance();
     if (!app || !event->mimeData()->hasUrls())
         return;
+    // Every dropped file goes to the opener, which names each one it
+    // refuses: a drop of several must not lose one without a word.
     const QList<QUrl> urls = event->mimeData()->urls();
     for (const QUrl& url : urls) {
         const QString path = url.toLocalFile();
-        if (!path.isEmpty() && app->isSupportedFile(path))
+        if (path.isEmpty())
+            postMessage(tr("[ERROR] \"%1\" is not a local file.").arg(url.toDisplayString()), true);
+        else
             openPath(path);
     }
 }

@@ -31,8 +31,8 @@
 namespace {
 QString fontFilterList()
 {
-    return KestoApplication::tr("All fonts (*.otf *.ttf *.ttc);;OpenType fonts (*.otf);;"
-                                "TrueType fonts (*.ttf);;TrueType font collections (*.ttc);;"
+    return KestoApplication::tr("All fonts (*.otf *.ttf *.otb *.ttc);;OpenType fonts (*.otf);;"
+                                "TrueType fonts (*.ttf);;Bitmap fonts (*.otb);;TrueType font collections (*.ttc);;"
                                 "All files (*)");
 }
 
@@ -47,6 +47,8 @@ QString saveFilterFor(const QString& path)
         return KestoApplication::tr("OpenType fonts (*.otf)");
     if (suffix == QLatin1String("ttf"))
         return KestoApplication::tr("TrueType fonts (*.ttf)");
+    if (suffix == QLatin1String("otb"))
+        return KestoApplication::tr("Bitmap fonts (*.otb)");
     if (suffix == QLatin1String("ttc"))
         return KestoApplication::tr("TrueType font collections (*.ttc)");
     return KestoApplication::tr("All files (*)");
@@ -68,7 +70,7 @@ QString withSuffixOf(const QString& name, const QString& filter, const QString& 
 
 QString allFontsFilter()
 {
-    return KestoApplication::tr("All fonts (*.otf *.ttf *.ttc)");
+    return KestoApplication::tr("All fonts (*.otf *.ttf *.otb *.ttc)");
 }
 
 QString chaFilter()
@@ -224,6 +226,15 @@ QString KestoApplication::getSaveFileName(QZEBffFile* file)
 QZEBffFile* KestoApplication::createFileNode(const QString& path)
 {
     const int kind = QZEBff::fileKind(path);
+    if (kind >= 3 && kind != 9 && kind != 10) {
+        // The kind follows the suffix alone: say which ones open, so that a
+        // font under another name can be renamed.
+        postMessage(tr("[ERROR] Format of file \"%1\" not supported: the program opens fonts named .otf, .ttf or "
+                       ".otb and collections named .ttc.")
+                        .arg(path),
+                    true);
+        return nullptr;
+    }
     if (kind != 9 && kind != 10) {
         QZEBff::reportFileKind(path, kind);
         return nullptr;

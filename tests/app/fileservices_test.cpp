@@ -68,7 +68,9 @@ TEST(FileNodeFactory, RefusesWhatItCannotOpenWithTheReason)
         {QString(), "[ERROR] File not specified."},
         {missing, QString("[ERROR] File \"%1\" does not exist.").arg(missing)},
         {folder, QString("[ERROR] File \"%1\" is not a regular file.").arg(folder)},
-        {text, QString("[ERROR] Format of file \"%1\" not supported.").arg(text)},
+        {text, QString("[ERROR] Format of file \"%1\" not supported: the program opens fonts named .otf, .ttf or "
+                       ".otb and collections named .ttc.")
+                   .arg(text)},
     };
     for (const Case& c : cases) {
         MessageCapture capture;
@@ -165,10 +167,10 @@ TEST(FileDialogs, OpenDialogRemembersTheDirectoryOfTheFirstFile)
     EXPECT_EQ(request.kind, QZEBFileDialogRequest::OpenFiles);
     EXPECT_EQ(request.caption, "Select one or more files to open");
     EXPECT_EQ(request.directory, QDir::current().absolutePath());
-    EXPECT_EQ(request.filter, "All fonts (*.otf *.ttf *.ttc);;OpenType fonts (*.otf);;"
-                              "TrueType fonts (*.ttf);;TrueType font collections (*.ttc);;"
+    EXPECT_EQ(request.filter, "All fonts (*.otf *.ttf *.otb *.ttc);;OpenType fonts (*.otf);;"
+                              "TrueType fonts (*.ttf);;Bitmap fonts (*.otb);;TrueType font collections (*.ttc);;"
                               "All files (*)");
-    EXPECT_EQ(request.selectedFilter, "All fonts (*.otf *.ttf *.ttc)");
+    EXPECT_EQ(request.selectedFilter, "All fonts (*.otf *.ttf *.otb *.ttc)");
     EXPECT_EQ(QZEBSettings::value("/directory/font").toString(), "/a");
 
     // The next dialog starts there; a cancelled one changes nothing.
@@ -206,7 +208,8 @@ TEST(FileDialogs, SaveNameWithoutSuffixTakesTheFiltersSuffix)
         {"/x/font.otf", "/x/copy", "OpenType fonts (*.otf)", "/x/copy.otf"},
         {"/x/fonts.ttc", "/x/copy", "TrueType font collections (*.ttc)", "/x/copy.ttc"},
         {"/x/font.ttf", "/x/copy", "OpenType fonts (*.otf)", "/x/copy.otf"},
-        {"/x/font.ttf", "/x/copy", "All fonts (*.otf *.ttf *.ttc)", "/x/copy.ttf"},
+        {"/x/font.ttf", "/x/copy", "All fonts (*.otf *.ttf *.otb *.ttc)", "/x/copy.ttf"},
+        {"/x/font.otb", "/x/copy", "Bitmap fonts (*.otb)", "/x/copy.otb"},
         {"/x/font.ttf", "/x/copy", "All files (*)", "/x/copy"},
         {"/x/font.ttf", "/x/copy.bak", "TrueType fonts (*.ttf)", "/x/copy.bak"},
         {"/x/font.ttf", "", "TrueType fonts (*.ttf)", ""},
@@ -226,7 +229,7 @@ TEST(FileDialogs, SaveNameWithoutSuffixTakesTheFiltersSuffix)
 TEST(FileDialogs, SaveDialogKeepsTheFilesOwnSuffix)
 {
     QTemporaryDir dir;
-    for (const char* name : {"font.ttf", "font.otf", "fonts.ttc", "FONT.TTF", "font.dfont"}) {
+    for (const char* name : {"font.ttf", "font.otf", "fonts.ttc", "font.otb", "FONT.TTF", "font.dfont"}) {
         SCOPED_TRACE(name);
         const QString path = touch(dir, QString::fromLatin1(name));
         DialogAnswers answers;

@@ -160,8 +160,8 @@ TEST_F(MainWindow, OpenAsksWithTheFontDialogAndOpensEachNameOnce)
     ASSERT_EQ(answers.fileRequests.size(), 1);
     EXPECT_EQ(answers.fileRequests[0].caption, "Select one or more files to open");
     EXPECT_EQ(answers.fileRequests[0].filter,
-              "All fonts (*.otf *.ttf *.ttc);;OpenType fonts (*.otf);;TrueType fonts (*.ttf);;"
-              "TrueType font collections (*.ttc);;All files (*)");
+              "All fonts (*.otf *.ttf *.otb *.ttc);;OpenType fonts (*.otf);;TrueType fonts (*.ttf);;"
+              "Bitmap fonts (*.otb);;TrueType font collections (*.ttc);;All files (*)");
     EXPECT_EQ(window()->fileNodes().size(), 1);
     EXPECT_EQ(changed.size(), 1);
 
@@ -655,10 +655,12 @@ void drop(const QList<QUrl>& urls)
 
 } // namespace
 
-TEST_F(MainWindow, DroppedFontsOpenInOrderOtherFilesAreSkipped)
+TEST_F(MainWindow, DroppedFontsOpenInOrderOtherFilesAreNamed)
 {
     const QString first = copyOf(dejaVu(), "first.ttf");
     const QString third = copyOf(dejaVu(), "third.ttf");
+    // A bitmap-only font under the suffix Linux gives them.
+    const QString bitmap = copyOf(QString::fromStdString(vorna::test::fontPath("terminus-normal.otb")), "bitmap.otb");
     const QString notes = dir.filePath("notes.txt");
     {
         QFile file(notes);
@@ -669,15 +671,27 @@ TEST_F(MainWindow, DroppedFontsOpenInOrderOtherFilesAreSkipped)
     EXPECT_FALSE(dragEnters({}));
     EXPECT_FALSE(dragEnters({QUrl::fromLocalFile(notes), remote}));
     EXPECT_TRUE(dragEnters({QUrl::fromLocalFile(notes), QUrl::fromLocalFile(third)}));
+    EXPECT_TRUE(dragEnters({QUrl::fromLocalFile(bitmap)}));
 
     MessageCapture capture;
-    drop({QUrl::fromLocalFile(first), QUrl::fromLocalFile(notes), remote, QUrl::fromLocalFile(third)});
-    EXPECT_EQ(openPaths(), (QList<QString>{first, third}));
+    drop({QUrl::fromLocalFile(first), QUrl::fromLocalFile(notes), remote, QUrl::fromLocalFile(bitmap),
+          QUrl::fromLocalFile(third)});
+    EXPECT_EQ(openPaths(), (QList<QString>{first, bitmap, third}));
+    // Each refused file has its line, with the suffixes that open.
+    QStringList errors;
+    for (const QString& line : capture.lines())
+        if (line.startsWith(QStringLiteral("[ERROR]")))
+            errors << line;
+    EXPECT_EQ(errors, (QStringList{"[ERROR] Format of file \"" + notes +
+                                       "\" not supported: the program opens fonts named .otf, .ttf or .otb and "
+                                       "collections named .ttc.",
+                                   "[ERROR] \"https://example.org/font.ttf\" is not a local file."}));
     // A file dropped again is not opened twice.
     drop({QUrl::fromLocalFile(third)});
-    EXPECT_EQ(openPaths(), (QList<QString>{first, third}));
-    for (const QString& line : capture.lines())
-        EXPECT_FALSE(line.contains(QStringLiteral("notes.txt"))) << line.toStdString();
+    EXPECT_EQ(openPaths(), (QList<QString>{first, bitmap, third}));
+    // The bitmap font is a font like any other: its tree shows its strikes.
+    QZEBffFile* opened = window()->fileNodes().at(1);
+    EXPECT_NE(opened->findNode("/OTF/EBLC"), nullptr);
 }
 
 TEST_F(MainWindow, FileOpenRequestsOfTheSystemOpenFontsOnly)
