@@ -227,7 +227,9 @@ void QZEBffBrowserMainWindow::saveDisplaySettings()
 
 void QZEBffBrowserMainWindow::setEditTitle(const QString& title)
 {
-    setWindowTitle(QCoreApplication::applicationName() + QLatin1Char(':') + title);
+    // "[*]" shows as "*" while the focused file holds unsaved changes
+    // (enableDisableActions keeps the window's modified state).
+    setWindowTitle(QCoreApplication::applicationName() + QLatin1Char(':') + title + QStringLiteral("[*]"));
 }
 
 #define VORNA_WIDGET_CALL(call)                                                                                    \
@@ -312,6 +314,7 @@ void QZEBffBrowserMainWindow::enableDisableActions()
     saveAsAction->setEnabled(file != nullptr);
     closeAllAction->setEnabled(files.size() >= 2);
     saveAction->setEnabled(file && file->changedFlag);
+    setWindowModified(file && file->changedFlag);
     bool otherChanged = false;
     for (QZEBffFile* f : files)
         otherChanged |= f != file && f->changedFlag;

@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QPointer>
@@ -139,12 +140,72 @@ TEST_F(MainWindow, NumberBaseFollowsTheViewMenu)
 TEST_F(MainWindow, TitleCarriesTheEditTitle)
 {
     window()->setEditTitle("/x/a.otf/OTF");
-    EXPECT_EQ(window()->windowTitle(), QCoreApplication::applicationName() + ":/x/a.otf/OTF");
+    EXPECT_EQ(window()->windowTitle(), QCoreApplication::applicationName() + ":/x/a.otf/OTF[*]");
     QZEBffFile* file = open(dejaVu());
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(window()->windowTitle().contains("DejaVuSans.ttf")) << window()->windowTitle().toStdString();
     closeEverything();
-    EXPECT_EQ(window()->windowTitle(), QCoreApplication::applicationName() + ":");
+    EXPECT_EQ(window()->windowTitle(), QCoreApplication::applicationName() + ":[*]");
+}
+
+namespace {
+
+QString treeHeader(QZEBffFile* file)
+{
+    QZEBffEditor* selector = browser()->selectorOf(file);
+    auto* tree = selector ? qobject_cast<QTreeWidget*>(selector->widget()) : nullptr;
+    return tree ? tree->headerItem()->text(0) : QStringLiteral("no tree");
+}
+
+} // namespace
+
+// With several files open, the one holding unsaved edits says so in its
+// tree's header, and the window title marks it while it is the focus file.
+TEST_F(MainWindow, ChangedFileIsMarkedInItsTreeAndTheTitle)
+{
+    QZEBffFile* a = open(copyOf(dejaVu(), "a.ttf"));
+    QZEBffFile* b = open(copyOf(QString::fromStdString(vorna::test::fontPath("NotoSansCJK-Regular.ttc")), "b.ttc"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    window()->browser()->setEditType(QZEBffEditor::EditTables);
+    EXPECT_EQ(treeHeader(a), "a.ttf");
+    EXPECT_EQ(treeHeader(b), "b.ttc");
+    EXPECT_FALSE(window()->isWindowModified());
+
+    // An edit typed into the 'head' table of the first file.
+    QZEBffEditor* editor = choose(a, "/OTF/head/Struct");
+    ASSERT_NE(editor, nullptr);
+    auto* table = qobject_cast<QTableWidget*>(editor->widget());
+    ASSERT_NE(table, nullptr);
+    int row = -1;
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 1) && table->item(r, 1)->text() == "fontRevision")
+            row = r;
+    ASSERT_GE(row, 0);
+    table->item(row, 2)->setText(table->item(row, 2)->text().startsWith("0x") ? "0x00038000" : "3.5");
+    settle();
+    ASSERT_TRUE(a->changedFlag);
+    EXPECT_EQ(treeHeader(a), "a.ttf (changed)");
+    EXPECT_EQ(treeHeader(b), "b.ttc");
+    EXPECT_TRUE(window()->windowTitle().endsWith("[*]")) << window()->windowTitle().toStdString();
+    EXPECT_TRUE(window()->isWindowModified());
+    window()->resize(1000, 640);
+    window()->grab().save(QStringLiteral("main_window_changed_file.png"));
+
+    // The other file in focus: the title is unmarked, the tree stays marked.
+    choose(b, "/TTC/OTF1/head/Struct");
+    EXPECT_EQ(window()->focusFile(), b);
+    EXPECT_FALSE(window()->isWindowModified());
+    EXPECT_EQ(treeHeader(a), "a.ttf (changed)");
+
+    // Saved: no mark anywhere.
+    choose(a, "/OTF/head/Struct");
+    EXPECT_TRUE(window()->isWindowModified());
+    window()->saveAction->trigger();
+    settle();
+    EXPECT_FALSE(a->changedFlag);
+    EXPECT_EQ(treeHeader(a), "a.ttf");
+    EXPECT_FALSE(window()->isWindowModified());
 }
 
 // --- Opening and the action state ---
