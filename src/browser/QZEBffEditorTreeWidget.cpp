@@ -41,6 +41,7 @@ QZEBffEditorTreeWidget::QZEBffEditorTreeWidget(QZEBffTableEditor* editor)
         connect(file, qOverload<const char*>(&QZEBffFile::formatChanged), this,
                 &QZEBffEditorTreeWidget::watchFormat);
         connect(file, &QZEBffFile::changedFlagChanged, this, &QZEBffEditorTreeWidget::showFileName);
+        connect(file, &QZEBffFile::filePathChanged, this, &QZEBffEditorTreeWidget::showFileName);
     }
     fillTree();
 }

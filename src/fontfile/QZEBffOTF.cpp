@@ -354,20 +354,34 @@ SfntResult QZEBffOTF::writeCollection()
 void QZEBffOTF::assignPath(const QString& newPath)
 {
     QZEBffFile::assignPath(newPath);
-    char** recordPath = m_font ? &m_font->path : m_collection ? &m_collection->path : nullptr;
-    if (!recordPath)
-        return;
-    std::free(*recordPath);
-    *recordPath = nullptr;
-    if (newPath.isEmpty())
-        return;
-    *recordPath = static_cast<char*>(std::malloc(size_t(localPath.size()) + 1));
-    if (!*recordPath) {
+    // The records carry the path for the writer and for the listings' file
+    // name; in a collection every font record holds its own copy.
+    std::vector<char**> recordPaths;
+    if (m_font)
+        recordPaths.push_back(&m_font->path);
+    if (m_collection) {
+        recordPaths.push_back(&m_collection->path);
+        if (TTCDirectory* header = m_collection->header)
+            for (uint32_t i = 0; i < header->numFonts && i < MAXTTFS; ++i)
+                if (header->fonts[i])
+                    recordPaths.push_back(&header->fonts[i]->path);
+    }
+    bool failed = false;
+    for (char** recordPath : recordPaths) {
+        std::free(*recordPath);
+        *recordPath = nullptr;
+        if (newPath.isEmpty() || failed)
+            continue;
+        *recordPath = static_cast<char*>(std::malloc(size_t(localPath.size()) + 1));
+        if (*recordPath)
+            std::memcpy(*recordPath, localPath.constData(), size_t(localPath.size()) + 1);
+        else
+            failed = true;
+    }
+    if (failed) {
         postMessage(tr("[ERROR] Not enough memory for new file name."), true);
         QZEBffFile::assignPath(QString());
-        return;
     }
-    std::memcpy(*recordPath, localPath.constData(), size_t(localPath.size()) + 1);
 }
 
 // --- Passed on ---

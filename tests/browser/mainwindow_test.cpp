@@ -438,6 +438,46 @@ TEST_F(MainWindow, TextDumpOfATableUsesAPrivateFileAndLeavesNothing)
     qputenv("TMPDIR", formerTemp);
 }
 
+// After Save As the file goes by its new name everywhere: in the listings'
+// header and in its tree; a font of a collection as well as a single font.
+TEST_F(MainWindow, SavedAsTheFileGoesByItsNewName)
+{
+    struct Case {
+        QString font;
+        const char* oldName;
+        const char* newName;
+        const char* table;
+    } cases[] = {
+        {dejaVu(), "old.ttf", "new.ttf", "/OTF/head"},
+        {QString::fromStdString(vorna::test::fontPath("NotoSansCJK-Regular.ttc")), "old.ttc", "new.ttc",
+         "/TTC/OTF2/head"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newName);
+        QZEBffFile* file = open(copyOf(c.font, c.oldName));
+        ASSERT_NE(file, nullptr);
+        window()->textDumpAction->trigger();
+        auto dumpText = [&] {
+            QZEBffEditor* editor = choose(file, c.table);
+            auto* dumper = editor ? qobject_cast<QZEBffDumper*>(editor->widget()) : nullptr;
+            return dumper ? dumper->logView()->lines().join('\n') : QString();
+        };
+        EXPECT_TRUE(dumpText().contains(QString("Filename:\t") + c.oldName));
+
+        DialogAnswers answers;
+        answers.answerFile(dir.filePath(c.newName));
+        window()->saveAsAction->trigger();
+        settle();
+        ASSERT_EQ(file->filePath, dir.filePath(c.newName));
+        const QString dump = dumpText();
+        EXPECT_TRUE(dump.contains(QString("Filename:\t") + c.newName)) << dump.left(300).toStdString();
+        EXPECT_FALSE(dump.contains(c.oldName));
+        EXPECT_EQ(treeHeader(file), c.newName);
+        closeEverything();
+        resetView();
+    }
+}
+
 TEST_F(MainWindow, FailedTextDumpSaysSo)
 {
     QZEBffFile* file = open(dejaVu());
