@@ -460,7 +460,11 @@ TEST_F(MainWindow, SavedAsTheFileGoesByItsNewName)
         auto dumpText = [&] {
             QZEBffEditor* editor = choose(file, c.table);
             auto* dumper = editor ? qobject_cast<QZEBffDumper*>(editor->widget()) : nullptr;
-            return dumper ? dumper->logView()->lines().join('\n') : QString();
+            if (!dumper)
+                return QString();
+            // The text listing, whatever an earlier test left ticked.
+            dumper->m_xml_checkbox->setChecked(false);
+            return dumper->logView()->lines().join('\n');
         };
         EXPECT_TRUE(dumpText().contains(QString("Filename:\t") + c.oldName));
 
