@@ -17,6 +17,7 @@
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
+#include "sfnt/sfnt_io.h"
 #include "support/DialogAnswers.h"
 #include "support/MessageCapture.h"
 #include "support/TestApplication.h"
@@ -41,6 +42,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+
 VORNA_TEST_APPLICATION_FACTORY(browser_test::createProgramApplication)
 
 namespace {
@@ -51,6 +55,24 @@ using namespace browser_test;
 
 class MainWindow : public browser_test::ProgramWindow {
 protected:
+    // Types a new fontRevision into the 'head' table at structPath, as the
+    // user does in the table editor; true when the file took the edit.
+    bool editFontRevision(QZEBffFile* file, const char* structPath)
+    {
+        window()->browser()->setEditType(QZEBffEditor::EditTables);
+        QZEBffEditor* editor = choose(file, structPath);
+        auto* table = editor ? qobject_cast<QTableWidget*>(editor->widget()) : nullptr;
+        if (!table)
+            return false;
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 1) && table->item(r, 1)->text() == "fontRevision") {
+                table->item(r, 2)->setText(table->item(r, 2)->text().startsWith("0x") ? "0x00038000" : "3.5");
+                settle();
+                return file->changedFlag;
+            }
+        return false;
+    }
+
     // Chooses a node in the file's tree, as a click in the tree does.
     QZEBffEditor* choose(QZEBffFile* file, const char* path)
     {
@@ -173,18 +195,7 @@ TEST_F(MainWindow, ChangedFileIsMarkedInItsTreeAndTheTitle)
     EXPECT_FALSE(window()->isWindowModified());
 
     // An edit typed into the 'head' table of the first file.
-    QZEBffEditor* editor = choose(a, "/OTF/head/Struct");
-    ASSERT_NE(editor, nullptr);
-    auto* table = qobject_cast<QTableWidget*>(editor->widget());
-    ASSERT_NE(table, nullptr);
-    int row = -1;
-    for (int r = 0; r < table->rowCount(); ++r)
-        if (table->item(r, 1) && table->item(r, 1)->text() == "fontRevision")
-            row = r;
-    ASSERT_GE(row, 0);
-    table->item(row, 2)->setText(table->item(row, 2)->text().startsWith("0x") ? "0x00038000" : "3.5");
-    settle();
-    ASSERT_TRUE(a->changedFlag);
+    ASSERT_TRUE(editFontRevision(a, "/OTF/head/Struct"));
     EXPECT_EQ(treeHeader(a), "a.ttf (changed)");
     EXPECT_EQ(treeHeader(b), "b.ttc");
     EXPECT_TRUE(window()->windowTitle().endsWith("[*]")) << window()->windowTitle().toStdString();
@@ -354,6 +365,85 @@ TEST_F(MainWindow, CloseAfterAFailedSaveKeepsTheFileAndItsEdits)
     EXPECT_TRUE(file->changedFlag);
     EXPECT_EQ(QZEBff::integerAt(file, "/OTF/head/Struct/unitsPerEm"), 1000);
     file->clearChanged();
+}
+
+namespace {
+
+// A device that takes no byte: every write fails as on a full disk.
+FILE* fullDevice(FILE* real)
+{
+    cookie_io_functions_t io{};
+    io.write = [](void*, const char*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    io.close = [](void* cookie) { return std::fclose(static_cast<FILE*>(cookie)); };
+    FILE* device = fopencookie(real, "wb", io);
+    if (!device)
+        std::fclose(real);
+    return device;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A save onto a full device names the cause, leaves the file as it was and
+// keeps the edit; once there is room again the same save goes through.
+TEST_F(MainWindow, SaveOntoAFullDeviceSaysSoAndKeepsTheEdits)
+{
+    struct Case {
+        QString font;
+        const char* name;
+        const char* head;
+        const char* kind;
+    } cases[] = {
+        {dejaVu(), "full.ttf", "/OTF/head/Struct", "OpenType font file"},
+        {QString::fromStdString(vorna::test::fontPath("NotoSansCJK-Regular.ttc")), "full.ttc",
+         "/TTC/OTF1/head/Struct", "TrueType font collection file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = copyOf(c.font, c.name);
+        const QByteArray before = bytesOf(path);
+        QZEBffFile* file = open(path);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(editFontRevision(file, c.head));
+        const QString edited = QZEBff::textAt(file, (QByteArray(c.head) + "/fontRevision").constData());
+
+        MessageCapture capture;
+        SfntSetWriteStreamFilter(&fullDevice);
+        window()->saveAction->trigger();
+        settle();
+        SfntSetWriteStreamFilter(nullptr);
+        QStringList errors;
+        for (const QString& line : capture.lines())
+            if (line.startsWith("[ERROR]"))
+                errors << line;
+        EXPECT_EQ(errors.join('\n').toStdString(),
+                  QString("[ERROR] Failed to write %1 \"%2\": no space left on the device.").arg(c.kind, path).toStdString());
+        EXPECT_EQ(bytesOf(path), before) << "the file on disk is as it was";
+        EXPECT_EQ(QDir(dir.path()).entryList({QString(c.name) + ".tmp*"}, QDir::Files), QStringList{});
+        EXPECT_TRUE(file->changedFlag);
+        EXPECT_EQ(QZEBff::textAt(file, (QByteArray(c.head) + "/fontRevision").constData()), edited);
+
+        capture.clear();
+        window()->saveAction->trigger();
+        settle();
+        EXPECT_FALSE(file->changedFlag);
+        for (const QString& line : capture.lines())
+            EXPECT_FALSE(line.startsWith("[ERROR]")) << line.toStdString();
+        closeEverything();
+        QZEBffFile* reread = open(path);
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(QZEBff::textAt(reread, (QByteArray(c.head) + "/fontRevision").constData()), edited);
+        closeEverything();
+        resetView();
+    }
 }
 
 TEST_F(MainWindow, CloseAllStopsAtTheFirstCancel)
