@@ -311,7 +311,14 @@ void KestoApplication::transferFile(const TransferCommand& command, QZEBffFile* 
     QZEBffNode* target = file ? file->findNode(selectionPath) : nullptr;
     const QString directory = QFileInfo(fileName).absolutePath();
 
-    // The chosen filter, not the file's suffix, decides the kind of file.
+    // A typed suffix that names a kind decides; otherwise the chosen filter.
+    // The dialog opens with the filter of the last transfer, so a name typed
+    // as "x.cha" after a feature export must not become a feature file.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("cha"))
+        selected = chaFilter();
+    else if (suffix == QLatin1String("fea"))
+        selected = feaFilter();
     if (selected == chaFilter()) {
         postMessage(command.chaNote.arg(fileName), true);
         QZEBSettings::setValue(filterKey, chaFilter());

@@ -270,21 +270,30 @@ TEST(ImportExport, CancelPostsOnlyTheNoteAndKeepsTheSettings)
     EXPECT_EQ(answers.fileRequests[1].caption, "Select file to export");
 }
 
-TEST(ImportExport, TheChosenFilterDecidesNotTheSuffix)
+TEST(ImportExport, TheTypedSuffixNamesTheKindElseTheChosenFilter)
 {
     clearTransferSettings();
     DialogAnswers answers;
     MessageCapture capture;
     QZEBffFile file(QStringLiteral("/x/font.otf"), 3);
-    answers.answerFile("/data/cha/layout.fea", chaFilter);
+    answers.answerFile("/data/cha/layout", chaFilter);
     app()->importFile(&file, QZEBffSelection("/OTF/head"));
     EXPECT_EQ(capture.lines(),
-              (QStringList{"[NOTE] Import Zebwerk character layout file \"/data/cha/layout.fea\".",
+              (QStringList{"[NOTE] Import Zebwerk character layout file \"/data/cha/layout\".",
                            "[ERROR] Failed to import Zebwerk character layout file "
-                           "\"/data/cha/layout.fea\" to selection \"/OTF/head\"."}));
+                           "\"/data/cha/layout\" to selection \"/OTF/head\"."}));
     EXPECT_EQ(QZEBSettings::value("/filter/import").toString(), chaFilter);
     EXPECT_EQ(QZEBSettings::value("/directory/cha").toString(), "/data/cha");
     EXPECT_FALSE(QZEBSettings::contains("/directory/fea"));
+
+    // A ".fea" picked under the layout filter is read as a feature file, and
+    // the next dialog opens with the feature filter.
+    capture.clear();
+    answers.answerFile("/data/fea/layout.FEA", chaFilter);
+    app()->importFile(&file, QZEBffSelection("/OTF/head"));
+    EXPECT_EQ(capture.lines().value(0), "[NOTE] Import Adobe FDK feature file \"/data/fea/layout.FEA\".");
+    EXPECT_EQ(QZEBSettings::value("/filter/import").toString(), feaFilter);
+    EXPECT_EQ(QZEBSettings::value("/directory/fea").toString(), "/data/fea");
 
     // Exporting from a node that cannot write a layout file names both.
     capture.clear();

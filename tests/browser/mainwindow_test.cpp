@@ -1268,6 +1268,49 @@ TEST_F(MainWindow, FileMenuCommandsReachTheApplicationWithTheFocusSelection)
     app->messenger()->hide();
 }
 
+// File > Export opens with the filter of the last export; a name typed with
+// the other kind's suffix writes that kind.
+TEST_F(MainWindow, ExportTakesTheKindFromATypedSuffix)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "export.ttf"));
+    ASSERT_NE(file, nullptr);
+    choose(file, "/OTF/head");
+    ASSERT_TRUE(window()->exportAction->isEnabled());
+    const QString chaFilter = "Zebwerk character layout file (*.cha)";
+    const QString feaFilter = "Adobe FDK feature file (*.fea)";
+    QZEBSettings::setValue("/filter/export", feaFilter);
+
+    DialogAnswers answers;
+    MessageCapture capture;
+    const QString layout = dir.filePath("x.cha");
+    answers.answerFile(layout, feaFilter);
+    window()->exportAction->trigger();
+    settle();
+    ASSERT_EQ(answers.fileRequests.size(), 1);
+    EXPECT_EQ(answers.fileRequests[0].selectedFilter, feaFilter);
+    EXPECT_TRUE(capture.contains("[NOTE] Export Zebwerk character layout file \"" + layout + "\"."))
+        << capture.lines().join('\n').toStdString();
+    QFile written(layout);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_FALSE(text.contains("lookup ")) << "no feature file under a layout file's name";
+    EXPECT_FALSE(text.contains("languagesystem"));
+    EXPECT_LT(text.size(), 400000) << text.size();
+    EXPECT_EQ(QZEBSettings::value("/filter/export").toString(), chaFilter);
+
+    // And the other way: ".fea" typed under the layout filter starts the
+    // feature export, which first asks which tables to write.
+    capture.clear();
+    const QString features = dir.filePath("y.fea");
+    answers.answerFile(features, chaFilter);
+    window()->exportAction->trigger();
+    settle();
+    EXPECT_EQ(answers.fileRequests.last().selectedFilter, chaFilter);
+    EXPECT_TRUE(capture.contains("[NOTE] Export Adobe FDK feature file \"" + features + "\"."))
+        << capture.lines().join('\n').toStdString();
+    EXPECT_EQ(QZEBSettings::value("/filter/export").toString(), feaFilter);
+}
+
 // Sort and Fixup reach the focused list with their two levels: Sort orders
 // the ranges, Fixup also closes the last one at 0xFFFF.
 TEST_F(MainWindow, SortAndFixupReachTheFocusedListWithTheirLevels)
