@@ -340,7 +340,8 @@ SfntResult QZEBffOTF::writeSfnt()
     const SfntResult rc = SfntWrite(m_font, m_font->path);
     if (rc != SFNT_OK)
         reportWriteFailure(tr("[ERROR] SfntWrite() failed with error code %1.").arg(int(rc)),
-                           tr("[ERROR] Failed to write OpenType font file \"%1\"").arg(QString::fromLocal8Bit(m_font->path)));
+                           tr("[ERROR] Failed to write OpenType font file \"%1\"")
+                               .arg(QString::fromLocal8Bit(m_font->path)));
     return rc;
 }
 

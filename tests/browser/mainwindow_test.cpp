@@ -424,8 +424,9 @@ TEST_F(MainWindow, SaveOntoAFullDeviceSaysSoAndKeepsTheEdits)
         for (const QString& line : capture.lines())
             if (line.startsWith("[ERROR]"))
                 errors << line;
-        EXPECT_EQ(errors.join('\n').toStdString(),
-                  QString("[ERROR] Failed to write %1 \"%2\": no space left on the device.").arg(c.kind, path).toStdString());
+        const QString expected =
+            QString("[ERROR] Failed to write %1 \"%2\": no space left on the device.").arg(c.kind, path);
+        EXPECT_EQ(errors.join('\n').toStdString(), expected.toStdString());
         EXPECT_EQ(bytesOf(path), before) << "the file on disk is as it was";
         EXPECT_EQ(QDir(dir.path()).entryList({QString(c.name) + ".tmp*"}, QDir::Files), QStringList{});
         EXPECT_TRUE(file->changedFlag);
