@@ -6,6 +6,7 @@
 #include "app/QZEBApplication.h"
 #include "app/QZEBDisplay.h"
 #include "app/QZEBSettings.h"
+#include "app/postMessage.h"
 #include "datatree/QZEBffFile.h"
 #include "widgets/QZEBffWidget.h"
 
@@ -226,7 +227,9 @@ void QZEBffBrowserMainWindow::saveDisplaySettings()
 
 void QZEBffBrowserMainWindow::setEditTitle(const QString& title)
 {
-    setWindowTitle(QCoreApplication::applicationName() + QLatin1Char(':') + title);
+    // "[*]" shows as "*" while the focused file holds unsaved changes
+    // (enableDisableActions keeps the window's modified state).
+    setWindowTitle(QCoreApplication::applicationName() + QLatin1Char(':') + title + QStringLiteral("[*]"));
 }
 
 #define VORNA_WIDGET_CALL(call)                                                                                    \
@@ -311,6 +314,7 @@ void QZEBffBrowserMainWindow::enableDisableActions()
     saveAsAction->setEnabled(file != nullptr);
     closeAllAction->setEnabled(files.size() >= 2);
     saveAction->setEnabled(file && file->changedFlag);
+    setWindowModified(file && file->changedFlag);
     bool otherChanged = false;
     for (QZEBffFile* f : files)
         otherChanged |= f != file && f->changedFlag;
@@ -363,10 +367,14 @@ void QZEBffBrowserMainWindow::dropEvent(QDropEvent* event)
     QZEBApplication* app = QZEBApplication::instance();
     if (!app || !event->mimeData()->hasUrls())
         return;
+    // Every dropped file goes to the opener, which names each one it
+    // refuses: a drop of several must not lose one without a word.
     const QList<QUrl> urls = event->mimeData()->urls();
     for (const QUrl& url : urls) {
         const QString path = url.toLocalFile();
-        if (!path.isEmpty() && app->isSupportedFile(path))
+        if (path.isEmpty())
+            postMessage(tr("[ERROR] \"%1\" is not a local file.").arg(url.toDisplayString()), true);
+        else
             openPath(path);
     }
 }

@@ -37,9 +37,12 @@ QZEBffEditorTreeWidget::QZEBffEditorTreeWidget(QZEBffTableEditor* editor)
     setColumnCount(1);
     connect(this, &QTreeWidget::itemDoubleClicked, this, &QZEBffEditorTreeWidget::tellNode);
     connect(this, &QTreeWidget::itemSelectionChanged, this, &QZEBffEditorTreeWidget::editSelChanged);
-    if (QZEBffFile* file = editorFile())
+    if (QZEBffFile* file = editorFile()) {
         connect(file, qOverload<const char*>(&QZEBffFile::formatChanged), this,
                 &QZEBffEditorTreeWidget::watchFormat);
+        connect(file, &QZEBffFile::changedFlagChanged, this, &QZEBffEditorTreeWidget::showFileName);
+        connect(file, &QZEBffFile::filePathChanged, this, &QZEBffEditorTreeWidget::showFileName);
+    }
     fillTree();
 }
 
@@ -53,8 +56,7 @@ void QZEBffEditorTreeWidget::fillTree()
     QZEBffNode* node = m_editor ? m_editor->node() : nullptr;
     if (!node)
         return;
-    QZEBffFile* file = node->fileNode();
-    setHeaderLabel(file ? QFileInfo(file->filePath).fileName() : QStringLiteral("no file"));
+    showFileName();
     QZEBffTWItem* top = nullptr;
     {
         // Expanding the new items must not load what they put off.
@@ -65,6 +67,20 @@ void QZEBffEditorTreeWidget::fillTree()
     resizeColumnToContents(0);
     m_fitColumn = true;
     fillVisibleItems();
+}
+
+void QZEBffEditorTreeWidget::showFileName()
+{
+    QZEBffNode* node = m_editor ? m_editor->node() : nullptr;
+    QZEBffFile* file = node ? node->fileNode() : nullptr;
+    if (!file) {
+        setHeaderLabel(tr("no file"));
+        return;
+    }
+    // With several files open, the header is where each tree says whether
+    // its file holds edits that are not saved yet.
+    const QString name = QFileInfo(file->filePath).fileName();
+    setHeaderLabel(file->changedFlag ? tr("%1 (changed)").arg(name) : name);
 }
 
 QTreeWidgetItem* QZEBffEditorTreeWidget::builtItem(const char* path)

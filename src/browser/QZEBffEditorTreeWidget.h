@@ -47,6 +47,8 @@ public slots:
     void tellNode(QTreeWidgetItem* item);
     void watchFormat(const char* path);
     void editSelChanged();
+    // The file's name in the header, marked while the file has unsaved changes.
+    void showFileName();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

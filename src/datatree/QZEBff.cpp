@@ -362,7 +362,9 @@ int QZEBff::fileKind(const QString& path)
     if (!info.isFile())
         return 2;
     const QString suffix = info.suffix().toLower();
-    if (suffix == QLatin1String("otf") || suffix == QLatin1String("ttf"))
+    // ".otb" is the suffix Linux gives bitmap-only sfnt fonts: the same
+    // container as ".ttf".
+    if (suffix == QLatin1String("otf") || suffix == QLatin1String("ttf") || suffix == QLatin1String("otb"))
         return 9;
     if (suffix == QLatin1String("ttc"))
         return 10;

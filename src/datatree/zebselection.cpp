@@ -145,6 +145,12 @@ void skipBlanks(const char*& p)
 template <typename T>
 void zebselection<T>::fromString(const char* text)
 {
+    fromString(text, nullptr);
+}
+
+template <typename T>
+void zebselection<T>::fromString(const char* text, std::vector<std::string>* unread)
+{
     if (!text)
         return;
     const char* p = text;
@@ -153,6 +159,8 @@ void zebselection<T>::fromString(const char* text)
 
     for (;;) {
         // One item: number, or number '-' number, closed by ',' or the end.
+        skipBlanks(p);
+        const char* itemStart = p;
         int numbers = 0;
         bool dash = false;
         bool malformed = false;
@@ -188,10 +196,16 @@ void zebselection<T>::fromString(const char* text)
             }
         }
         if (malformed) {
-            p = std::strchr(p, ',');
-            if (!p)
+            const char* itemEnd = std::strchr(p, ',');
+            if (unread) {
+                const char* last = itemEnd ? itemEnd : p + std::strlen(p);
+                while (last > itemStart && std::isspace(static_cast<unsigned char>(last[-1])))
+                    --last;
+                unread->emplace_back(itemStart, last);
+            }
+            if (!itemEnd)
                 break;
-            ++p;
+            p = itemEnd + 1;
             continue;
         }
         if (numbers == 1)

@@ -31,8 +31,11 @@ public:
     // Text form; width < 0 unsigned decimal, 0 as 4, 1..4 hexadecimal of that
     // many bytes. The result stays valid until the next call.
     const char* toString(int width);
-    // Adds the ranges of a text form; malformed items are dropped.
+    // Adds the ranges of a text form; malformed items are dropped. With
+    // `unread`, each dropped item's text (blanks trimmed) is appended to it,
+    // so that a caller can name what it left out.
     void fromString(const char* text);
+    void fromString(const char* text, std::vector<std::string>* unread);
 
     // Binary form: (first, last) pairs of 32-bit values in machine order.
     virtual void getRanges(index_type* destination, unsigned* bytes) const;

@@ -18,6 +18,7 @@
 #include "outline/pxb_buffer.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_io.h"
 #include "sfnt/sfnt_metrics.h"
 #include "sfnt/sfnt_ttc.h"
 
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -300,6 +302,7 @@ void QZEBffOTF::closeFaces()
 SfntResult QZEBffOTF::writeFile()
 {
     closeFaces();
+    SfntResetWriteError();
     SfntResult rc = SFNT_OK;
     if (m_font)
         rc = writeSfnt();
@@ -309,17 +312,36 @@ SfntResult QZEBffOTF::writeFile()
     return rc;
 }
 
+void QZEBffOTF::reportWriteFailure(const QString& codeLine, const QString& fileLine)
+{
+    // When the file system said why, that is what the user can act on
+    // (free space, a quota); the library's code tells them nothing more.
+    const int cause = SfntLastWriteError();
+    if (cause == 0) {
+        postMessage(codeLine, true);
+        postMessage(fileLine + QLatin1Char('.'), true);
+        return;
+    }
+    QString reason;
+    if (cause == ENOSPC)
+        reason = tr("no space left on the device");
+    else if (cause == EDQUOT)
+        reason = tr("the disk quota is used up");
+    else
+        reason = QString::fromLocal8Bit(std::strerror(cause));
+    postMessage(tr("%1: %2.").arg(fileLine, reason), true);
+}
+
 SfntResult QZEBffOTF::writeSfnt()
 {
     if (!m_font || !m_font->path)
         return SFNT_ERR_BAD_DATA;
     fillCache(m_font, mainNode(0));
     const SfntResult rc = SfntWrite(m_font, m_font->path);
-    if (rc != SFNT_OK) {
-        postMessage(tr("[ERROR] SfntWrite() failed with error code %1.").arg(int(rc)), true);
-        postMessage(tr("[ERROR] Failed to write OpenType font file \"%1\".").arg(QString::fromLocal8Bit(m_font->path)),
-                    true);
-    }
+    if (rc != SFNT_OK)
+        reportWriteFailure(tr("[ERROR] SfntWrite() failed with error code %1.").arg(int(rc)),
+                           tr("[ERROR] Failed to write OpenType font file \"%1\"")
+                               .arg(QString::fromLocal8Bit(m_font->path)));
     return rc;
 }
 
@@ -342,32 +364,44 @@ SfntResult QZEBffOTF::writeCollection()
         rc = TTCShare(m_collection);
     if (rc == SFNT_OK)
         rc = TTCWrite(m_collection, m_collection->path);
-    if (rc != SFNT_OK) {
-        postMessage(tr("[ERROR] TTCShare() or TTCWrite() failed with error code %1.").arg(int(rc)), true);
-        postMessage(tr("[ERROR] Failed to write TrueType font collection file \"%1\".")
-                        .arg(QString::fromLocal8Bit(m_collection->path)),
-                    true);
-    }
+    if (rc != SFNT_OK)
+        reportWriteFailure(tr("[ERROR] TTCShare() or TTCWrite() failed with error code %1.").arg(int(rc)),
+                           tr("[ERROR] Failed to write TrueType font collection file \"%1\"")
+                               .arg(QString::fromLocal8Bit(m_collection->path)));
     return rc;
 }
 
 void QZEBffOTF::assignPath(const QString& newPath)
 {
     QZEBffFile::assignPath(newPath);
-    char** recordPath = m_font ? &m_font->path : m_collection ? &m_collection->path : nullptr;
-    if (!recordPath)
-        return;
-    std::free(*recordPath);
-    *recordPath = nullptr;
-    if (newPath.isEmpty())
-        return;
-    *recordPath = static_cast<char*>(std::malloc(size_t(localPath.size()) + 1));
-    if (!*recordPath) {
+    // The records carry the path for the writer and for the listings' file
+    // name; in a collection every font record holds its own copy.
+    std::vector<char**> recordPaths;
+    if (m_font)
+        recordPaths.push_back(&m_font->path);
+    if (m_collection) {
+        recordPaths.push_back(&m_collection->path);
+        if (TTCDirectory* header = m_collection->header)
+            for (uint32_t i = 0; i < header->numFonts && i < MAXTTFS; ++i)
+                if (header->fonts[i])
+                    recordPaths.push_back(&header->fonts[i]->path);
+    }
+    bool failed = false;
+    for (char** recordPath : recordPaths) {
+        std::free(*recordPath);
+        *recordPath = nullptr;
+        if (newPath.isEmpty() || failed)
+            continue;
+        *recordPath = static_cast<char*>(std::malloc(size_t(localPath.size()) + 1));
+        if (*recordPath)
+            std::memcpy(*recordPath, localPath.constData(), size_t(localPath.size()) + 1);
+        else
+            failed = true;
+    }
+    if (failed) {
         postMessage(tr("[ERROR] Not enough memory for new file name."), true);
         QZEBffFile::assignPath(QString());
-        return;
     }
-    std::memcpy(*recordPath, localPath.constData(), size_t(localPath.size()) + 1);
 }
 
 // --- Passed on ---

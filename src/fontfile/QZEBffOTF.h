@@ -148,6 +148,9 @@ public:
     int glyphChanged(unsigned fontIndex, unsigned charIndex, int incr) override;
 
 private:
+    // A failed write: the cause the file system gave with the file line, or
+    // the library's code line and the file line when it gave none.
+    static void reportWriteFailure(const QString& codeLine, const QString& fileLine);
     SfntFont* m_font = nullptr;
     TTCFile* m_collection = nullptr;
     int m_versionStamp = 0;

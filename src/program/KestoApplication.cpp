@@ -31,8 +31,8 @@
 namespace {
 QString fontFilterList()
 {
-    return KestoApplication::tr("All fonts (*.otf *.ttf *.ttc);;OpenType fonts (*.otf);;"
-                                "TrueType fonts (*.ttf);;TrueType font collections (*.ttc);;"
+    return KestoApplication::tr("All fonts (*.otf *.ttf *.otb *.ttc);;OpenType fonts (*.otf);;"
+                                "TrueType fonts (*.ttf);;Bitmap fonts (*.otb);;TrueType font collections (*.ttc);;"
                                 "All files (*)");
 }
 
@@ -47,6 +47,8 @@ QString saveFilterFor(const QString& path)
         return KestoApplication::tr("OpenType fonts (*.otf)");
     if (suffix == QLatin1String("ttf"))
         return KestoApplication::tr("TrueType fonts (*.ttf)");
+    if (suffix == QLatin1String("otb"))
+        return KestoApplication::tr("Bitmap fonts (*.otb)");
     if (suffix == QLatin1String("ttc"))
         return KestoApplication::tr("TrueType font collections (*.ttc)");
     return KestoApplication::tr("All files (*)");
@@ -68,7 +70,7 @@ QString withSuffixOf(const QString& name, const QString& filter, const QString& 
 
 QString allFontsFilter()
 {
-    return KestoApplication::tr("All fonts (*.otf *.ttf *.ttc)");
+    return KestoApplication::tr("All fonts (*.otf *.ttf *.otb *.ttc)");
 }
 
 QString chaFilter()
@@ -224,6 +226,15 @@ QString KestoApplication::getSaveFileName(QZEBffFile* file)
 QZEBffFile* KestoApplication::createFileNode(const QString& path)
 {
     const int kind = QZEBff::fileKind(path);
+    if (kind >= 3 && kind != 9 && kind != 10) {
+        // The kind follows the suffix alone: say which ones open, so that a
+        // font under another name can be renamed.
+        postMessage(tr("[ERROR] Format of file \"%1\" not supported: the program opens fonts named .otf, .ttf or "
+                       ".otb and collections named .ttc.")
+                        .arg(path),
+                    true);
+        return nullptr;
+    }
     if (kind != 9 && kind != 10) {
         QZEBff::reportFileKind(path, kind);
         return nullptr;
@@ -300,7 +311,14 @@ void KestoApplication::transferFile(const TransferCommand& command, QZEBffFile* 
     QZEBffNode* target = file ? file->findNode(selectionPath) : nullptr;
     const QString directory = QFileInfo(fileName).absolutePath();
 
-    // The chosen filter, not the file's suffix, decides the kind of file.
+    // A typed suffix that names a kind decides; otherwise the chosen filter.
+    // The dialog opens with the filter of the last transfer, so a name typed
+    // as "x.cha" after a feature export must not become a feature file.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("cha"))
+        selected = chaFilter();
+    else if (suffix == QLatin1String("fea"))
+        selected = feaFilter();
     if (selected == chaFilter()) {
         postMessage(command.chaNote.arg(fileName), true);
         QZEBSettings::setValue(filterKey, chaFilter());

@@ -2,6 +2,7 @@
 
 #include "sfnt/sfnt_io.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -352,7 +353,10 @@ int SfntWriteBytes(FILE* stream, const void* data, size_t count)
 {
     if (count == 0)
         return 0;
-    return stream && std::fwrite(data, 1, count, stream) == count ? 0 : 1;
+    if (stream && std::fwrite(data, 1, count, stream) == count)
+        return 0;
+    SfntNoteWriteError(stream ? errno : 0);
+    return 1;
 }
 
 int SfntWriteTableBlock(FILE* stream, const uint8_t* data, uint32_t length)

@@ -122,6 +122,34 @@ int SfntReadBlocks(FILE* stream, const SfntBlockRead* blocks, size_t count)
     return failed ? 1 : 0;
 }
 
+namespace {
+
+thread_local int lastWriteError = 0;
+std::atomic<SfntWriteStreamFilter> streamFilter{nullptr};
+
+} // namespace
+
+int SfntLastWriteError()
+{
+    return lastWriteError;
+}
+
+void SfntResetWriteError()
+{
+    lastWriteError = 0;
+}
+
+void SfntNoteWriteError(int error)
+{
+    if (lastWriteError == 0)
+        lastWriteError = error;
+}
+
+void SfntSetWriteStreamFilter(SfntWriteStreamFilter filter)
+{
+    streamFilter = filter;
+}
+
 static void release(SfntAtomicFile* file)
 {
     std::free(file->tempPath);
@@ -134,6 +162,7 @@ static void release(SfntAtomicFile* file)
 bool SfntAtomicOpen(SfntAtomicFile* file, const char* targetPath)
 {
     *file = SfntAtomicFile{};
+    SfntResetWriteError();
     if (!targetPath || !*targetPath)
         return false;
     // Write beside the file a symbolic link names, and replace that file.
@@ -151,6 +180,7 @@ bool SfntAtomicOpen(SfntAtomicFile* file, const char* targetPath)
     std::memcpy(file->tempPath + n, ".tmpXXXXXX", 11);
     int fd = mkstemp(file->tempPath);
     if (fd < 0) {
+        SfntNoteWriteError(errno);
         release(file);
         return false;
     }
@@ -166,10 +196,19 @@ bool SfntAtomicOpen(SfntAtomicFile* file, const char* targetPath)
     }
     file->stream = fdopen(fd, "wb");
     if (!file->stream) {
+        SfntNoteWriteError(errno);
         close(fd);
         unlink(file->tempPath);
         release(file);
         return false;
+    }
+    if (const SfntWriteStreamFilter filter = streamFilter.load()) {
+        file->stream = filter(file->stream);
+        if (!file->stream) {
+            unlink(file->tempPath);
+            release(file);
+            return false;
+        }
     }
     return true;
 }
@@ -178,10 +217,20 @@ bool SfntAtomicCommit(SfntAtomicFile* file)
 {
     if (!file->stream)
         return false;
+    // A full device may show only here, when the last buffered bytes go out
+    // or the file system commits its blocks.
     bool ok = std::fflush(file->stream) == 0 && fsync(fileno(file->stream)) == 0;
-    ok = std::fclose(file->stream) == 0 && ok;
+    if (!ok)
+        SfntNoteWriteError(errno);
+    if (std::fclose(file->stream) != 0) {
+        SfntNoteWriteError(errno);
+        ok = false;
+    }
     file->stream = nullptr;
-    ok = ok && std::rename(file->tempPath, file->targetPath) == 0;
+    if (ok && std::rename(file->tempPath, file->targetPath) != 0) {
+        SfntNoteWriteError(errno);
+        ok = false;
+    }
     if (!ok)
         unlink(file->tempPath);
     release(file);

@@ -47,3 +47,20 @@ bool SfntAtomicOpen(SfntAtomicFile* file, const char* targetPath);
 bool SfntAtomicCommit(SfntAtomicFile* file);
 // Closes and removes the temporary file.
 void SfntAtomicAbort(SfntAtomicFile* file);
+
+// Why the last save of this thread failed at the file system: the errno of
+// the first failing step since SfntAtomicOpen or SfntResetWriteError (ENOSPC
+// for a full device), 0 when it did not fail there. The caller names the
+// cause from it.
+int SfntLastWriteError();
+void SfntResetWriteError();
+// Records a failing step's errno for SfntLastWriteError; the first one of a
+// save stands, later ones are its consequences.
+void SfntNoteWriteError(int error);
+
+// Every stream a save writes to passes through the filter, which returns the
+// stream to write through (it then owns the one it got) or null to refuse.
+// Tests stand a failing device in for the file system with it; null removes
+// the filter.
+using SfntWriteStreamFilter = FILE* (*)(FILE* stream);
+void SfntSetWriteStreamFilter(SfntWriteStreamFilter filter);

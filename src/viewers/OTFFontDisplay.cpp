@@ -1,6 +1,7 @@
 #include "viewers/OTFFontDisplay.h"
 
 #include "app/QZEBSettings.h"
+#include "app/postMessage.h"
 #include "fontfile/QZEBffOTF.h"
 #include "glyphview/QZEBffFontWidget.h"
 #include "glyphview/QZEBffPrintLayout.h"
@@ -13,6 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,18 +25,54 @@ namespace {
 constexpr int filledGlyphBit = 0x20000;
 constexpr int antialiasingBit = 0x40000;
 
-// A selection typed into a range combo; a text without any range leaves
-// the combo's history and its edit field.
-ZEBIndexSelection takeSelection(QComboBox* combo, const QString& text)
+// The ranges as they were read, in hexadecimal wide enough for the largest
+// end, behind the typed label: numbers are C literals, so "0400" is octal and
+// the user only sees what that meant when the field says it back.
+QString understoodText(const QString& typed, ZEBIndexSelection& selection)
+{
+    const uint32_t largest = selection.ranges().back().second;
+    const int bytes = largest <= 0xffff ? 2 : largest <= 0xffffff ? 3 : 4;
+    const qsizetype colon = typed.lastIndexOf(QLatin1Char(':'));
+    const QString label = colon < 0 ? QString() : typed.left(colon + 1) + QLatin1Char(' ');
+    return label + QString::fromLatin1(selection.toString(bytes));
+}
+
+// A selection typed into a range combo. What was read replaces the typed text
+// in the field and its history entry; a text without any range leaves both.
+// Items that could not be read are named, since they change the grid not at all.
+ZEBIndexSelection takeSelection(QComboBox* combo, const QString& what, const QString& text)
 {
     ZEBIndexSelection selection;
-    selection.fromString(text.toLocal8Bit().constData());
+    std::vector<std::string> unread;
+    selection.fromString(text.toLocal8Bit().constData(), &unread);
+    if (!unread.empty()) {
+        QStringList items;
+        for (const std::string& item : unread)
+            items << QLatin1Char('"') + QString::fromLocal8Bit(item) + QLatin1Char('"');
+        postMessage(OTFFontDisplay::tr("[WARNING] %1: could not read %2 (numbers as in C: 0x for hexadecimal, "
+                                       "a leading 0 for octal).")
+                        .arg(what, items.join(QStringLiteral(", "))),
+                    true);
+    }
+    const QSignalBlocker quiet(combo);
+    const bool entered = combo->currentIndex() >= 0 && combo->currentText() == text;
     if (selection.isEmpty()) {
-        const QSignalBlocker quiet(combo);
-        if (combo->currentIndex() >= 0 && combo->currentText() == text)
+        if (entered)
             combo->removeItem(combo->currentIndex());
         combo->setEditText(QString());
+        return selection;
     }
+    const QString understood = understoodText(text, selection);
+    if (entered && understood != text) {
+        const int same = combo->findText(understood);
+        if (same >= 0 && same != combo->currentIndex()) {
+            combo->removeItem(combo->currentIndex());
+            combo->setCurrentIndex(combo->findText(understood));
+        } else {
+            combo->setItemText(combo->currentIndex(), understood);
+        }
+    }
+    combo->setEditText(understood);
     return selection;
 }
 
@@ -160,7 +201,7 @@ void OTFFontDisplay::setEmptyCodeSelection(const QString& text)
 
 void OTFFontDisplay::setCodeSelection(const QString& text)
 {
-    m_fontwidget->setCodeSelection(takeSelection(m_coderange_combo, text));
+    m_fontwidget->setCodeSelection(takeSelection(m_coderange_combo, tr("Code ranges"), text));
 }
 
 void OTFFontDisplay::setEmptyVarselSelection(const QString& text)
@@ -171,7 +212,7 @@ void OTFFontDisplay::setEmptyVarselSelection(const QString& text)
 
 void OTFFontDisplay::setVarselSelection(const QString& text)
 {
-    m_fontwidget->setVarselSelection(takeSelection(m_varselrange_combo, text));
+    m_fontwidget->setVarselSelection(takeSelection(m_varselrange_combo, tr("Variation selector ranges"), text));
 }
 
 void OTFFontDisplay::print()

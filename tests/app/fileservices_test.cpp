@@ -68,7 +68,9 @@ TEST(FileNodeFactory, RefusesWhatItCannotOpenWithTheReason)
         {QString(), "[ERROR] File not specified."},
         {missing, QString("[ERROR] File \"%1\" does not exist.").arg(missing)},
         {folder, QString("[ERROR] File \"%1\" is not a regular file.").arg(folder)},
-        {text, QString("[ERROR] Format of file \"%1\" not supported.").arg(text)},
+        {text, QString("[ERROR] Format of file \"%1\" not supported: the program opens fonts named .otf, .ttf or "
+                       ".otb and collections named .ttc.")
+                   .arg(text)},
     };
     for (const Case& c : cases) {
         MessageCapture capture;
@@ -165,10 +167,10 @@ TEST(FileDialogs, OpenDialogRemembersTheDirectoryOfTheFirstFile)
     EXPECT_EQ(request.kind, QZEBFileDialogRequest::OpenFiles);
     EXPECT_EQ(request.caption, "Select one or more files to open");
     EXPECT_EQ(request.directory, QDir::current().absolutePath());
-    EXPECT_EQ(request.filter, "All fonts (*.otf *.ttf *.ttc);;OpenType fonts (*.otf);;"
-                              "TrueType fonts (*.ttf);;TrueType font collections (*.ttc);;"
+    EXPECT_EQ(request.filter, "All fonts (*.otf *.ttf *.otb *.ttc);;OpenType fonts (*.otf);;"
+                              "TrueType fonts (*.ttf);;Bitmap fonts (*.otb);;TrueType font collections (*.ttc);;"
                               "All files (*)");
-    EXPECT_EQ(request.selectedFilter, "All fonts (*.otf *.ttf *.ttc)");
+    EXPECT_EQ(request.selectedFilter, "All fonts (*.otf *.ttf *.otb *.ttc)");
     EXPECT_EQ(QZEBSettings::value("/directory/font").toString(), "/a");
 
     // The next dialog starts there; a cancelled one changes nothing.
@@ -206,7 +208,8 @@ TEST(FileDialogs, SaveNameWithoutSuffixTakesTheFiltersSuffix)
         {"/x/font.otf", "/x/copy", "OpenType fonts (*.otf)", "/x/copy.otf"},
         {"/x/fonts.ttc", "/x/copy", "TrueType font collections (*.ttc)", "/x/copy.ttc"},
         {"/x/font.ttf", "/x/copy", "OpenType fonts (*.otf)", "/x/copy.otf"},
-        {"/x/font.ttf", "/x/copy", "All fonts (*.otf *.ttf *.ttc)", "/x/copy.ttf"},
+        {"/x/font.ttf", "/x/copy", "All fonts (*.otf *.ttf *.otb *.ttc)", "/x/copy.ttf"},
+        {"/x/font.otb", "/x/copy", "Bitmap fonts (*.otb)", "/x/copy.otb"},
         {"/x/font.ttf", "/x/copy", "All files (*)", "/x/copy"},
         {"/x/font.ttf", "/x/copy.bak", "TrueType fonts (*.ttf)", "/x/copy.bak"},
         {"/x/font.ttf", "", "TrueType fonts (*.ttf)", ""},
@@ -226,7 +229,7 @@ TEST(FileDialogs, SaveNameWithoutSuffixTakesTheFiltersSuffix)
 TEST(FileDialogs, SaveDialogKeepsTheFilesOwnSuffix)
 {
     QTemporaryDir dir;
-    for (const char* name : {"font.ttf", "font.otf", "fonts.ttc", "FONT.TTF", "font.dfont"}) {
+    for (const char* name : {"font.ttf", "font.otf", "fonts.ttc", "font.otb", "FONT.TTF", "font.dfont"}) {
         SCOPED_TRACE(name);
         const QString path = touch(dir, QString::fromLatin1(name));
         DialogAnswers answers;
@@ -267,21 +270,30 @@ TEST(ImportExport, CancelPostsOnlyTheNoteAndKeepsTheSettings)
     EXPECT_EQ(answers.fileRequests[1].caption, "Select file to export");
 }
 
-TEST(ImportExport, TheChosenFilterDecidesNotTheSuffix)
+TEST(ImportExport, TheTypedSuffixNamesTheKindElseTheChosenFilter)
 {
     clearTransferSettings();
     DialogAnswers answers;
     MessageCapture capture;
     QZEBffFile file(QStringLiteral("/x/font.otf"), 3);
-    answers.answerFile("/data/cha/layout.fea", chaFilter);
+    answers.answerFile("/data/cha/layout", chaFilter);
     app()->importFile(&file, QZEBffSelection("/OTF/head"));
     EXPECT_EQ(capture.lines(),
-              (QStringList{"[NOTE] Import Zebwerk character layout file \"/data/cha/layout.fea\".",
+              (QStringList{"[NOTE] Import Zebwerk character layout file \"/data/cha/layout\".",
                            "[ERROR] Failed to import Zebwerk character layout file "
-                           "\"/data/cha/layout.fea\" to selection \"/OTF/head\"."}));
+                           "\"/data/cha/layout\" to selection \"/OTF/head\"."}));
     EXPECT_EQ(QZEBSettings::value("/filter/import").toString(), chaFilter);
     EXPECT_EQ(QZEBSettings::value("/directory/cha").toString(), "/data/cha");
     EXPECT_FALSE(QZEBSettings::contains("/directory/fea"));
+
+    // A ".fea" picked under the layout filter is read as a feature file, and
+    // the next dialog opens with the feature filter.
+    capture.clear();
+    answers.answerFile("/data/fea/layout.FEA", chaFilter);
+    app()->importFile(&file, QZEBffSelection("/OTF/head"));
+    EXPECT_EQ(capture.lines().value(0), "[NOTE] Import Adobe FDK feature file \"/data/fea/layout.FEA\".");
+    EXPECT_EQ(QZEBSettings::value("/filter/import").toString(), feaFilter);
+    EXPECT_EQ(QZEBSettings::value("/directory/fea").toString(), "/data/fea");
 
     // Exporting from a node that cannot write a layout file names both.
     capture.clear();

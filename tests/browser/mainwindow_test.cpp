@@ -17,6 +17,7 @@
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
+#include "sfnt/sfnt_io.h"
 #include "support/DialogAnswers.h"
 #include "support/MessageCapture.h"
 #include "support/TestApplication.h"
@@ -33,12 +34,16 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
 
 VORNA_TEST_APPLICATION_FACTORY(browser_test::createProgramApplication)
 
@@ -50,6 +55,24 @@ using namespace browser_test;
 
 class MainWindow : public browser_test::ProgramWindow {
 protected:
+    // Types a new fontRevision into the 'head' table at structPath, as the
+    // user does in the table editor; true when the file took the edit.
+    bool editFontRevision(QZEBffFile* file, const char* structPath)
+    {
+        window()->browser()->setEditType(QZEBffEditor::EditTables);
+        QZEBffEditor* editor = choose(file, structPath);
+        auto* table = editor ? qobject_cast<QTableWidget*>(editor->widget()) : nullptr;
+        if (!table)
+            return false;
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 1) && table->item(r, 1)->text() == "fontRevision") {
+                table->item(r, 2)->setText(table->item(r, 2)->text().startsWith("0x") ? "0x00038000" : "3.5");
+                settle();
+                return file->changedFlag;
+            }
+        return false;
+    }
+
     // Chooses a node in the file's tree, as a click in the tree does.
     QZEBffEditor* choose(QZEBffFile* file, const char* path)
     {
@@ -139,12 +162,61 @@ TEST_F(MainWindow, NumberBaseFollowsTheViewMenu)
 TEST_F(MainWindow, TitleCarriesTheEditTitle)
 {
     window()->setEditTitle("/x/a.otf/OTF");
-    EXPECT_EQ(window()->windowTitle(), QCoreApplication::applicationName() + ":/x/a.otf/OTF");
+    EXPECT_EQ(window()->windowTitle(), QCoreApplication::applicationName() + ":/x/a.otf/OTF[*]");
     QZEBffFile* file = open(dejaVu());
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(window()->windowTitle().contains("DejaVuSans.ttf")) << window()->windowTitle().toStdString();
     closeEverything();
-    EXPECT_EQ(window()->windowTitle(), QCoreApplication::applicationName() + ":");
+    EXPECT_EQ(window()->windowTitle(), QCoreApplication::applicationName() + ":[*]");
+}
+
+namespace {
+
+QString treeHeader(QZEBffFile* file)
+{
+    QZEBffEditor* selector = browser()->selectorOf(file);
+    auto* tree = selector ? qobject_cast<QTreeWidget*>(selector->widget()) : nullptr;
+    return tree ? tree->headerItem()->text(0) : QStringLiteral("no tree");
+}
+
+} // namespace
+
+// With several files open, the one holding unsaved edits says so in its
+// tree's header, and the window title marks it while it is the focus file.
+TEST_F(MainWindow, ChangedFileIsMarkedInItsTreeAndTheTitle)
+{
+    QZEBffFile* a = open(copyOf(dejaVu(), "a.ttf"));
+    QZEBffFile* b = open(copyOf(QString::fromStdString(vorna::test::fontPath("NotoSansCJK-Regular.ttc")), "b.ttc"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    window()->browser()->setEditType(QZEBffEditor::EditTables);
+    EXPECT_EQ(treeHeader(a), "a.ttf");
+    EXPECT_EQ(treeHeader(b), "b.ttc");
+    EXPECT_FALSE(window()->isWindowModified());
+
+    // An edit typed into the 'head' table of the first file.
+    ASSERT_TRUE(editFontRevision(a, "/OTF/head/Struct"));
+    EXPECT_EQ(treeHeader(a), "a.ttf (changed)");
+    EXPECT_EQ(treeHeader(b), "b.ttc");
+    EXPECT_TRUE(window()->windowTitle().endsWith("[*]")) << window()->windowTitle().toStdString();
+    EXPECT_TRUE(window()->isWindowModified());
+    window()->resize(1000, 640);
+    window()->grab().save(QStringLiteral("main_window_changed_file.png"));
+
+    // The other file in focus: the title is unmarked, the tree stays marked.
+    choose(b, "/TTC/OTF1/head/Struct");
+    EXPECT_EQ(window()->focusFile(), b);
+    EXPECT_FALSE(window()->isWindowModified());
+    EXPECT_EQ(treeHeader(a), "a.ttf (changed)");
+
+    // Saved: no mark anywhere.
+    choose(a, "/OTF/head/Struct");
+    EXPECT_TRUE(window()->isWindowModified());
+    window()->saveAction->trigger();
+    settle();
+    EXPECT_FALSE(a->changedFlag);
+    EXPECT_EQ(treeHeader(a), "a.ttf");
+    EXPECT_FALSE(window()->isWindowModified());
 }
 
 // --- Opening and the action state ---
@@ -160,8 +232,8 @@ TEST_F(MainWindow, OpenAsksWithTheFontDialogAndOpensEachNameOnce)
     ASSERT_EQ(answers.fileRequests.size(), 1);
     EXPECT_EQ(answers.fileRequests[0].caption, "Select one or more files to open");
     EXPECT_EQ(answers.fileRequests[0].filter,
-              "All fonts (*.otf *.ttf *.ttc);;OpenType fonts (*.otf);;TrueType fonts (*.ttf);;"
-              "TrueType font collections (*.ttc);;All files (*)");
+              "All fonts (*.otf *.ttf *.otb *.ttc);;OpenType fonts (*.otf);;TrueType fonts (*.ttf);;"
+              "Bitmap fonts (*.otb);;TrueType font collections (*.ttc);;All files (*)");
     EXPECT_EQ(window()->fileNodes().size(), 1);
     EXPECT_EQ(changed.size(), 1);
 
@@ -295,6 +367,86 @@ TEST_F(MainWindow, CloseAfterAFailedSaveKeepsTheFileAndItsEdits)
     file->clearChanged();
 }
 
+namespace {
+
+// A device that takes no byte: every write fails as on a full disk.
+FILE* fullDevice(FILE* real)
+{
+    cookie_io_functions_t io{};
+    io.write = [](void*, const char*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    io.close = [](void* cookie) { return std::fclose(static_cast<FILE*>(cookie)); };
+    FILE* device = fopencookie(real, "wb", io);
+    if (!device)
+        std::fclose(real);
+    return device;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A save onto a full device names the cause, leaves the file as it was and
+// keeps the edit; once there is room again the same save goes through.
+TEST_F(MainWindow, SaveOntoAFullDeviceSaysSoAndKeepsTheEdits)
+{
+    struct Case {
+        QString font;
+        const char* name;
+        const char* head;
+        const char* kind;
+    } cases[] = {
+        {dejaVu(), "full.ttf", "/OTF/head/Struct", "OpenType font file"},
+        {QString::fromStdString(vorna::test::fontPath("NotoSansCJK-Regular.ttc")), "full.ttc",
+         "/TTC/OTF1/head/Struct", "TrueType font collection file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = copyOf(c.font, c.name);
+        const QByteArray before = bytesOf(path);
+        QZEBffFile* file = open(path);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(editFontRevision(file, c.head));
+        const QString edited = QZEBff::textAt(file, (QByteArray(c.head) + "/fontRevision").constData());
+
+        MessageCapture capture;
+        SfntSetWriteStreamFilter(&fullDevice);
+        window()->saveAction->trigger();
+        settle();
+        SfntSetWriteStreamFilter(nullptr);
+        QStringList errors;
+        for (const QString& line : capture.lines())
+            if (line.startsWith("[ERROR]"))
+                errors << line;
+        const QString expected =
+            QString("[ERROR] Failed to write %1 \"%2\": no space left on the device.").arg(c.kind, path);
+        EXPECT_EQ(errors.join('\n').toStdString(), expected.toStdString());
+        EXPECT_EQ(bytesOf(path), before) << "the file on disk is as it was";
+        EXPECT_EQ(QDir(dir.path()).entryList({QString(c.name) + ".tmp*"}, QDir::Files), QStringList{});
+        EXPECT_TRUE(file->changedFlag);
+        EXPECT_EQ(QZEBff::textAt(file, (QByteArray(c.head) + "/fontRevision").constData()), edited);
+
+        capture.clear();
+        window()->saveAction->trigger();
+        settle();
+        EXPECT_FALSE(file->changedFlag);
+        for (const QString& line : capture.lines())
+            EXPECT_FALSE(line.startsWith("[ERROR]")) << line.toStdString();
+        closeEverything();
+        QZEBffFile* reread = open(path);
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(QZEBff::textAt(reread, (QByteArray(c.head) + "/fontRevision").constData()), edited);
+        closeEverything();
+        resetView();
+    }
+}
+
 TEST_F(MainWindow, CloseAllStopsAtTheFirstCancel)
 {
     QList<QZEBffFile*> files;
@@ -375,6 +527,50 @@ TEST_F(MainWindow, TextDumpOfATableUsesAPrivateFileAndLeavesNothing)
     EXPECT_TRUE(dumper->logView()->lines().join('\n').contains("<")) << dumper->logView()->lines().value(0).toStdString();
     dumper->m_xml_checkbox->setChecked(false);
     qputenv("TMPDIR", formerTemp);
+}
+
+// After Save As the file goes by its new name everywhere: in the listings'
+// header and in its tree; a font of a collection as well as a single font.
+TEST_F(MainWindow, SavedAsTheFileGoesByItsNewName)
+{
+    struct Case {
+        QString font;
+        const char* oldName;
+        const char* newName;
+        const char* table;
+    } cases[] = {
+        {dejaVu(), "old.ttf", "new.ttf", "/OTF/head"},
+        {QString::fromStdString(vorna::test::fontPath("NotoSansCJK-Regular.ttc")), "old.ttc", "new.ttc",
+         "/TTC/OTF2/head"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newName);
+        QZEBffFile* file = open(copyOf(c.font, c.oldName));
+        ASSERT_NE(file, nullptr);
+        window()->textDumpAction->trigger();
+        auto dumpText = [&] {
+            QZEBffEditor* editor = choose(file, c.table);
+            auto* dumper = editor ? qobject_cast<QZEBffDumper*>(editor->widget()) : nullptr;
+            if (!dumper)
+                return QString();
+            // The text listing, whatever an earlier test left ticked.
+            dumper->m_xml_checkbox->setChecked(false);
+            return dumper->logView()->lines().join('\n');
+        };
+        EXPECT_TRUE(dumpText().contains(QString("Filename:\t") + c.oldName));
+
+        DialogAnswers answers;
+        answers.answerFile(dir.filePath(c.newName));
+        window()->saveAsAction->trigger();
+        settle();
+        ASSERT_EQ(file->filePath, dir.filePath(c.newName));
+        const QString dump = dumpText();
+        EXPECT_TRUE(dump.contains(QString("Filename:\t") + c.newName)) << dump.left(300).toStdString();
+        EXPECT_FALSE(dump.contains(c.oldName));
+        EXPECT_EQ(treeHeader(file), c.newName);
+        closeEverything();
+        resetView();
+    }
 }
 
 TEST_F(MainWindow, FailedTextDumpSaysSo)
@@ -655,10 +851,12 @@ void drop(const QList<QUrl>& urls)
 
 } // namespace
 
-TEST_F(MainWindow, DroppedFontsOpenInOrderOtherFilesAreSkipped)
+TEST_F(MainWindow, DroppedFontsOpenInOrderOtherFilesAreNamed)
 {
     const QString first = copyOf(dejaVu(), "first.ttf");
     const QString third = copyOf(dejaVu(), "third.ttf");
+    // A bitmap-only font under the suffix Linux gives them.
+    const QString bitmap = copyOf(QString::fromStdString(vorna::test::fontPath("terminus-normal.otb")), "bitmap.otb");
     const QString notes = dir.filePath("notes.txt");
     {
         QFile file(notes);
@@ -669,15 +867,27 @@ TEST_F(MainWindow, DroppedFontsOpenInOrderOtherFilesAreSkipped)
     EXPECT_FALSE(dragEnters({}));
     EXPECT_FALSE(dragEnters({QUrl::fromLocalFile(notes), remote}));
     EXPECT_TRUE(dragEnters({QUrl::fromLocalFile(notes), QUrl::fromLocalFile(third)}));
+    EXPECT_TRUE(dragEnters({QUrl::fromLocalFile(bitmap)}));
 
     MessageCapture capture;
-    drop({QUrl::fromLocalFile(first), QUrl::fromLocalFile(notes), remote, QUrl::fromLocalFile(third)});
-    EXPECT_EQ(openPaths(), (QList<QString>{first, third}));
+    drop({QUrl::fromLocalFile(first), QUrl::fromLocalFile(notes), remote, QUrl::fromLocalFile(bitmap),
+          QUrl::fromLocalFile(third)});
+    EXPECT_EQ(openPaths(), (QList<QString>{first, bitmap, third}));
+    // Each refused file has its line, with the suffixes that open.
+    QStringList errors;
+    for (const QString& line : capture.lines())
+        if (line.startsWith(QStringLiteral("[ERROR]")))
+            errors << line;
+    EXPECT_EQ(errors, (QStringList{"[ERROR] Format of file \"" + notes +
+                                       "\" not supported: the program opens fonts named .otf, .ttf or .otb and "
+                                       "collections named .ttc.",
+                                   "[ERROR] \"https://example.org/font.ttf\" is not a local file."}));
     // A file dropped again is not opened twice.
     drop({QUrl::fromLocalFile(third)});
-    EXPECT_EQ(openPaths(), (QList<QString>{first, third}));
-    for (const QString& line : capture.lines())
-        EXPECT_FALSE(line.contains(QStringLiteral("notes.txt"))) << line.toStdString();
+    EXPECT_EQ(openPaths(), (QList<QString>{first, bitmap, third}));
+    // The bitmap font is a font like any other: its tree shows its strikes.
+    QZEBffFile* opened = window()->fileNodes().at(1);
+    EXPECT_NE(opened->findNode("/OTF/EBLC"), nullptr);
 }
 
 TEST_F(MainWindow, FileOpenRequestsOfTheSystemOpenFontsOnly)
@@ -1057,6 +1267,49 @@ TEST_F(MainWindow, FileMenuCommandsReachTheApplicationWithTheFocusSelection)
     window()->messagesAction->trigger();
     EXPECT_TRUE(app->messenger()->isVisible());
     app->messenger()->hide();
+}
+
+// File > Export opens with the filter of the last export; a name typed with
+// the other kind's suffix writes that kind.
+TEST_F(MainWindow, ExportTakesTheKindFromATypedSuffix)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "export.ttf"));
+    ASSERT_NE(file, nullptr);
+    choose(file, "/OTF/head");
+    ASSERT_TRUE(window()->exportAction->isEnabled());
+    const QString chaFilter = "Zebwerk character layout file (*.cha)";
+    const QString feaFilter = "Adobe FDK feature file (*.fea)";
+    QZEBSettings::setValue("/filter/export", feaFilter);
+
+    DialogAnswers answers;
+    MessageCapture capture;
+    const QString layout = dir.filePath("x.cha");
+    answers.answerFile(layout, feaFilter);
+    window()->exportAction->trigger();
+    settle();
+    ASSERT_EQ(answers.fileRequests.size(), 1);
+    EXPECT_EQ(answers.fileRequests[0].selectedFilter, feaFilter);
+    EXPECT_TRUE(capture.contains("[NOTE] Export Zebwerk character layout file \"" + layout + "\"."))
+        << capture.lines().join('\n').toStdString();
+    QFile written(layout);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_FALSE(text.contains("lookup ")) << "no feature file under a layout file's name";
+    EXPECT_FALSE(text.contains("languagesystem"));
+    EXPECT_LT(text.size(), 400000) << text.size();
+    EXPECT_EQ(QZEBSettings::value("/filter/export").toString(), chaFilter);
+
+    // And the other way: ".fea" typed under the layout filter starts the
+    // feature export, which first asks which tables to write.
+    capture.clear();
+    const QString features = dir.filePath("y.fea");
+    answers.answerFile(features, chaFilter);
+    window()->exportAction->trigger();
+    settle();
+    EXPECT_EQ(answers.fileRequests.last().selectedFilter, chaFilter);
+    EXPECT_TRUE(capture.contains("[NOTE] Export Adobe FDK feature file \"" + features + "\"."))
+        << capture.lines().join('\n').toStdString();
+    EXPECT_EQ(QZEBSettings::value("/filter/export").toString(), feaFilter);
 }
 
 // Sort and Fixup reach the focused list with their two levels: Sort orders

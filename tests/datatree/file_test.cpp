@@ -312,6 +312,7 @@ TEST(StaticServices, FileKinds)
     writeText(dir.filePath("Font.OTF"), "x");
     writeText(dir.filePath("b.ttf"), "x");
     writeText(dir.filePath("c.TTC"), "x");
+    writeText(dir.filePath("bitmap.otb"), "x");
     writeText(dir.filePath("notes.txt"), "x");
     writeText(dir.filePath("noext"), "x");
     writeText(dir.filePath("d.xw"), "x");
@@ -331,6 +332,7 @@ TEST(StaticServices, FileKinds)
         {dir.filePath("d.xw"), 8},
         {dir.filePath("Font.OTF"), 9},
         {dir.filePath("b.ttf"), 9},
+        {dir.filePath("bitmap.otb"), 9},
         {dir.filePath("c.TTC"), 10},
         {dir.filePath("link.txt"), 9},  // the link's target decides
         {dir.filePath("dangling.ttf"), 1},

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -94,31 +96,39 @@ TEST(SelectionTest, TextForm)
 
 TEST(SelectionTest, ReadingTheTextForm)
 {
+    using Items = std::vector<std::string>;
     struct Case {
         Ranges before;
         const char* text;
         Ranges expected;
+        Items unread;
     };
     const Case cases[] = {
-        {{}, "Glyphs: 0x10-0x12, 7, 010", {{7, 8}, {16, 18}}}, // label skipped, octal 010
-        {{}, "5 6, 9", {{9, 9}}},                              // second number without '-'
-        {{}, "-3, 4", {{4, 4}}},                               // '-' before the first number
-        {{}, "5 -", {{5, 5}}},                                 // '-' without a second number
-        {{}, "3000000000", {}},                                // beyond 31 bits
-        {{}, "1 - 2 - 3, 8", {{8, 8}}},                        // second '-'
-        {{}, "x, 2", {{2, 2}}},                                // not a number
-        {{}, "ff, 0xff", {{255, 255}}},                        // hex digits need 0x
-        {{}, "9 - 4", {{4, 9}}},                               // reversed range
-        {{}, "a: b: 1,,2 ,", {{1, 2}}},                        // last ':' and empty items
-        {{}, "  3 -7  ,12", {{3, 7}, {12, 12}}},
-        {{}, "1, 2 x", {{1, 1}}},                              // malformed last item
-        {{{1, 1}}, "2", {{1, 2}}},                             // adds to what is there
-        {{{1, 1}}, "", {{1, 1}}},
+        {{}, "Glyphs: 0x10-0x12, 7, 010", {{7, 8}, {16, 18}}, {}}, // label skipped, octal 010
+        {{}, "5 6, 9", {{9, 9}}, {"5 6"}},                          // second number without '-'
+        {{}, "-3, 4", {{4, 4}}, {"-3"}},                            // '-' before the first number
+        {{}, "5 -", {{5, 5}}, {}},                                  // '-' without a second number
+        {{}, "3000000000", {}, {"3000000000"}},                     // beyond 31 bits
+        {{}, "1 - 2 - 3, 8", {{8, 8}}, {"1 - 2 - 3"}},              // second '-'
+        {{}, "x, 2", {{2, 2}}, {"x"}},                              // not a number
+        {{}, "ff, 0xff", {{255, 255}}, {"ff"}},                     // hex digits need 0x
+        {{}, "9 - 4", {{4, 9}}, {}},                                // reversed range
+        {{}, "a: b: 1,,2 ,", {{1, 2}}, {}},                         // last ':' and empty items
+        {{}, "  3 -7  ,12", {{3, 7}, {12, 12}}, {}},
+        {{}, "1, 2 x", {{1, 1}}, {"2 x"}},                          // malformed last item
+        {{}, "0041-005A , 0400-0477", {{0x100, 0x13f}}, {"0041-005A"}}, // leading zeros are octal
+        {{{1, 1}}, "2", {{1, 2}}, {}},                              // adds to what is there
+        {{{1, 1}}, "", {{1, 1}}, {}},
     };
     for (const Case& c : cases) {
         Sel s(c.before);
         s.fromString(c.text);
         EXPECT_EQ(s.ranges(), c.expected) << c.text;
+        Sel named(c.before);
+        Items unread;
+        named.fromString(c.text, &unread);
+        EXPECT_EQ(named.ranges(), c.expected) << c.text;
+        EXPECT_EQ(unread, c.unread) << c.text;
     }
     Sel s = make({{4, 4}});
     s.fromString(nullptr);

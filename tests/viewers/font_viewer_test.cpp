@@ -6,6 +6,7 @@
 #include "app/QZEBSettings.h"
 #include "glyphview/QZEBffCharWidget.h"
 #include "glyphview/QZEBffFontWidget.h"
+#include "support/MessageCapture.h"
 #include "viewers/OTFFontDisplay.h"
 
 #include <QCheckBox>
@@ -100,26 +101,56 @@ TEST(FontViewerSelection, TypedRangesNarrowTheGrid)
     EXPECT_EQ(viewer.m_fontwidget->encoding, 0);
     const unsigned all = viewer.m_fontwidget->entryCount();
 
+    // What was read comes back into the field and its history entry in
+    // hexadecimal; an item that could not be read is named in a warning.
     struct Case {
         const char* text;
         Ranges ranges;
+        const char* understood;
+        const char* warning;
     };
-    for (const Case& c : {Case{"0x41-0x5A, 0x61", {{0x41, 0x5a}, {0x61, 0x61}}}, Case{"90 - 65", {{65, 90}}},
-                          Case{"65-70,71", {{65, 71}}}, Case{"Basic Latin: 32-126", {{32, 126}}}}) {
+    const char* const cNumbers = " (numbers as in C: 0x for hexadecimal, a leading 0 for octal).";
+    for (const Case& c : {
+             Case{"0x41-0x5A, 0x61", {{0x41, 0x5a}, {0x61, 0x61}}, "0x0041 - 0x005a, 0x0061", nullptr},
+             Case{"90 - 65", {{65, 90}}, "0x0041 - 0x005a", nullptr},
+             Case{"65-70,71", {{65, 71}}, "0x0041 - 0x0047", nullptr},
+             Case{"Basic Latin: 32-126", {{32, 126}}, "Basic Latin: 0x0020 - 0x007e", nullptr},
+             Case{"0400-0477", {{0x100, 0x13f}}, "0x0100 - 0x013f", nullptr}, // octal, as C reads it
+             Case{"0x41, 0041-005A", {{0x41, 0x41}}, "0x0041", "\"0041-005A\""},
+             Case{"0x1F600-0x1F64F", {{0x1f600, 0x1f64f}}, "0x01f600 - 0x01f64f", nullptr},
+         }) {
         SCOPED_TRACE(c.text);
+        vorna::test::MessageCapture messages;
         enterSelection(viewer.m_coderange_combo, c.text);
         EXPECT_EQ(viewer.m_fontwidget->codeSelection.ranges(), c.ranges);
-        EXPECT_EQ(viewer.m_coderange_combo->currentText(), c.text) << "a valid selection stays";
-        EXPECT_LT(viewer.m_fontwidget->entryCount(), all);
+        EXPECT_EQ(viewer.m_coderange_combo->currentText(), c.understood);
+        EXPECT_EQ(viewer.m_coderange_combo->itemText(viewer.m_coderange_combo->currentIndex()), c.understood);
+        EXPECT_EQ(viewer.m_coderange_combo->findText(c.text), c.text == QString(c.understood) ? 0 : -1)
+            << "the typed form left the history";
+        EXPECT_LE(viewer.m_fontwidget->entryCount(), all);
+        if (c.warning)
+            EXPECT_EQ(messages.lines(), QStringList{QString("[WARNING] Code ranges: could not read ") + c.warning +
+                                                    cNumbers});
+        else
+            EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join('\n').toStdString();
     }
+    // The same ranges typed again take the entry already in the history.
+    const int before = viewer.m_coderange_combo->count();
+    enterSelection(viewer.m_coderange_combo, "256-319");
+    EXPECT_EQ(viewer.m_coderange_combo->count(), before);
+    EXPECT_EQ(viewer.m_coderange_combo->currentText(), "0x0100 - 0x013f");
+
     const int history = viewer.m_coderange_combo->count();
-    for (const char* bad : {"abc", "-5"}) {
+    for (const char* bad : {"abc", "-5", "0041-005A"}) {
         SCOPED_TRACE(bad);
+        vorna::test::MessageCapture messages;
         enterSelection(viewer.m_coderange_combo, bad);
         EXPECT_TRUE(viewer.m_fontwidget->codeSelection.isEmpty());
         EXPECT_EQ(viewer.m_coderange_combo->currentText(), "");
         EXPECT_EQ(viewer.m_coderange_combo->count(), history) << "no trace in the history";
         EXPECT_EQ(viewer.m_fontwidget->entryCount(), all);
+        EXPECT_EQ(messages.lines(), QStringList{QString("[WARNING] Code ranges: could not read \"") + bad + "\"" +
+                                                cNumbers});
     }
 
     // Deleting the text shows every glyph at once, without Enter.
