@@ -381,8 +381,11 @@ void QZEBffOTFMainNode::dumpText(const char* fileName)
 
 bool QZEBffOTFMainNode::importFrom(const QString& path, const char* format)
 {
-    if (format && std::strcmp(format, "cha") == 0 && parentNode())
-        return parentNode()->importFrom(path, format);
+    // The layout applies to this font alone, also in a collection, whose
+    // file node is not this node's parent.
+    if (format && std::strcmp(format, "cha") == 0)
+        if (QZEBffOTF* file = QZEBffOTF::fontFileOf(this))
+            return file->readCharacterLayout(path.toLocal8Bit().constData(), int(fontIndex()));
     return false;
 }
 
@@ -662,7 +665,7 @@ const char* QZEBffOTFMainNode::glyphName(unsigned glyph)
         return m_nameBuffer;
     }
     if (QZEBffOTF* file = QZEBffOTF::fontFileOf(this))
-        if (const char* layout = file->layoutGlyphName(glyph))
+        if (const char* layout = file->layoutGlyphName(glyph, int(fontIndex())))
             return layout;
     if (const char* own = fontGlyphName(glyph))
         return own;
@@ -718,8 +721,8 @@ void QZEBffOTFMainNode::glyphNameInfo(QString& text, unsigned glyph, bool withSo
     if (!withSource)
         return;
     QZEBffOTF* file = QZEBffOTF::fontFileOf(this);
-    if (file && file->glyIndColumn > 0 && file->psNameColumn > 0) {
-        text += name == file->layoutGlyphName(glyph) ? tr(", PSName") : tr(", PSName missing");
+    if (file && file->layoutNamesGlyphs(int(fontIndex()))) {
+        text += name == file->layoutGlyphName(glyph, int(fontIndex())) ? tr(", PSName") : tr(", PSName missing");
         return;
     }
     if (name != fontGlyphName(glyph) || !name)

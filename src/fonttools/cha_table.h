@@ -28,10 +28,27 @@ ChaKind ChaColumnKind(int32_t keyId);
 // Clears every field (pointers null, counts 0) without releasing anything.
 void ChaInit(ChaTable* table);
 
+// Why a read failed, finer than ChaRead's code, so that a user can be told.
+enum class ChaFault {
+    None,
+    Missing,       // code 1: nothing at the path
+    NotRegular,    // code 1: a folder, a pipe, a device ...; never opened
+    CannotOpen,    // code 1: a regular file that cannot be opened for reading
+    OutOfMemory,   // code 2
+    Empty,         // code 3 from here on
+    Binary,        // holds a zero byte: no text file
+    NoVersion,     // no "Version 002.000" line
+    NoStart,       // no "Starttable" line
+    NoKeyLine,     // no line with ';' after "Starttable" and before "Endtable"
+    NoEnd,         // no "Endtable" line
+};
+
 // Reads a character layout file into a cleared table: 0 read, 1 the file
-// cannot be opened, 2 out of memory, 3 not a character layout file. A failed
-// read may leave a partial table; ChaFree releases it.
-int ChaRead(const char* path, ChaTable* table);
+// cannot be opened (or is no regular file: only regular files are opened,
+// so a pipe or a device neither blocks nor streams forever), 2 out of
+// memory, 3 not a character layout file; fault, when given, says why. A
+// failed read may leave a partial table; ChaFree releases it.
+int ChaRead(const char* path, ChaTable* table, ChaFault* fault = nullptr);
 
 // Releases everything the table owns (closing its file) and clears it;
 // harmless on a cleared table.
