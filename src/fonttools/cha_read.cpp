@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kLineSize = 256;
+constexpr int kLineSize = kChaLineLength + 1;  // and the terminating zero
 constexpr int32_t kUnknownKey = 69;
 
 const char* const kKeyNames[] = {
@@ -293,6 +294,17 @@ FILE* openRegularFile(const char* path, ChaFault* fault)
 }
 
 } // namespace
+
+bool ChaTextFieldHolds(const char* text, size_t length)
+{
+    if (!text || length == 0 || isSpace(text[0]) || isSpace(text[length - 1]))
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] == ';' || text[i] == '\n' || text[i] == '\r' || text[i] == 0)
+            return false;
+    const std::string_view view(text, length);
+    return view.find("Starttable") == std::string_view::npos && view.find("Endtable") == std::string_view::npos;
+}
 
 int ChaRead(const char* path, ChaTable* table, ChaFault* fault)
 {

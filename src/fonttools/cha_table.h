@@ -50,6 +50,15 @@ enum class ChaFault {
 // failed read may leave a partial table; ChaFree releases it.
 int ChaRead(const char* path, ChaTable* table, ChaFault* fault = nullptr);
 
+// The most characters a line holds before its line end; the reader cuts a
+// longer line into pieces.
+constexpr int kChaLineLength = 255;
+
+// Whether a text written as the last field of a row reads back as it is:
+// not when it holds a ';' or a line break, begins or ends with white space,
+// holds a marker that ends or restarts the table, or is empty (no value).
+bool ChaTextFieldHolds(const char* text, size_t length);
+
 // Releases everything the table owns (closing its file) and clears it;
 // harmless on a cleared table.
 void ChaFree(ChaTable* table);

@@ -342,3 +342,48 @@ TEST(CharacterLayout, WrittenLayoutReadsBackToTheSameNames)
         ASSERT_EQ(file->glyphName(unsigned(g), 0), file->layoutGlyphName(unsigned(g))) << g;
     }
 }
+
+TEST(CharacterLayout, TheExportNamesTheGlyphNamesItCannotHold)
+{
+    // A 'post' table of format 2 with names that a row cuts ("semi;colon"
+    // reads back as "semi"), splits (a row over the line length) or ends the
+    // table with ("Endtable"), next to names that survive; "2;;" and 253
+    // characters make a row one character too long.
+    const std::vector<std::string> names = {".notdef", "semi;colon", std::string(253, 'n'), "plain", "Endtable",
+                                            "after"};
+    vorna::test::Bytes post;
+    post.u32(0x00020000).u32(0).s16(-100).s16(50).u32(0).u32(0).u32(0).u32(0).u32(0).u16(uint32_t(names.size()));
+    post.u16(0);  // .notdef, standard
+    for (size_t g = 1; g < names.size(); ++g)
+        post.u16(uint32_t(258 + g - 1));
+    for (size_t g = 1; g < names.size(); ++g) {
+        post.u8(uint32_t(names[g].size()));
+        post.raw(std::vector<uint8_t>(names[g].begin(), names[g].end()));
+    }
+    QTemporaryDir dir;
+    const QString fontPath = dir.filePath(QStringLiteral("names.ttf"));
+    writeFile(fontPath, vorna::test::SfntBuilder::minimalFont(uint16_t(names.size())).add("post", post).build());
+    auto file = open(fontPath);
+    ASSERT_TRUE(file);
+    ASSERT_STREQ(file->glyphName(1, 0), "semi;colon");
+
+    const QString layout = dir.filePath(QStringLiteral("names.cha"));
+    MessageCapture messages;
+    ASSERT_TRUE(file->exportTo(layout, "cha"));
+    ASSERT_EQ(messages.lines().size(), 1) << messages.lines().join('\n').toStdString();
+    const QString warning = messages.lines().first();
+    EXPECT_TRUE(warning.startsWith(
+        QStringLiteral("[WARNING] Character layout file \"%1\" cannot hold the names of 3 glyphs").arg(layout)))
+        << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("1 \"semi;colon\", 2 \"%1\", 4 \"Endtable\".")
+                                     .arg(QString::fromStdString(names[2]))))
+        << warning.toStdString();
+    EXPECT_FALSE(warning.contains(QStringLiteral("plain")));
+
+    // What the warning stands for: those names do not come back.
+    ASSERT_TRUE(file->importFrom(layout, "cha"));
+    EXPECT_STREQ(file->layoutGlyphName(1), "semi");
+    EXPECT_STRNE(file->layoutGlyphName(2), names[2].c_str());
+    EXPECT_STREQ(file->layoutGlyphName(3), "plain");
+    EXPECT_EQ(file->layoutGlyphName(5), nullptr);  // the table ended at glyph 4
+}
