@@ -259,23 +259,19 @@ std::string& QZEBff::stripAllIndices(std::string& path)
 bool QZEBff::setIntegerAt(QZEBffNode* root, const char* path, int value)
 {
     QZEBffValue* node = valueAt(root, path, 3);
-    if (!QZEBffValue::isNumber(node))
-        return false;
-    node->changeInteger(value);
-    return true;
+    return QZEBffValue::isNumber(node) && node->changeInteger(value);
 }
 
-void QZEBff::setRealAt(QZEBffNode* root, const char* path, double value)
+bool QZEBff::setRealAt(QZEBffNode* root, const char* path, double value)
 {
     QZEBffValue* node = valueAt(root, path, 3);
-    if (QZEBffValue::isReal(node))
-        node->changeReal(value);
+    return QZEBffValue::isReal(node) && node->changeReal(value);
 }
 
-void QZEBff::setTextAt(QZEBffNode* root, const char* path, const QString& text)
+bool QZEBff::setTextAt(QZEBffNode* root, const char* path, const QString& text)
 {
-    if (QZEBffValue* node = valueAt(root, path, 3))
-        node->changeText(text);
+    QZEBffValue* node = valueAt(root, path, 3);
+    return node && node->changeText(text);
 }
 
 int QZEBff::integerAt(QZEBffNode* root, const char* path, bool* ok, int mode)

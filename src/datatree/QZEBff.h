@@ -40,10 +40,13 @@ public:
     static std::string& stripAllIndices(std::string& path);
 
     // --- Value access by path, resolved from root with findNode ---
-    // Returns whether an integer value was found and changed.
+    // Each returns whether the value was found and now holds what was
+    // written: false for a write the value or an observer of the change
+    // refused. Text is read as the value shows it (hexadecimal digits in a
+    // field shown in hexadecimal), as the grid's cells read it.
     static bool setIntegerAt(QZEBffNode* root, const char* path, int value);
-    static void setRealAt(QZEBffNode* root, const char* path, double value);
-    static void setTextAt(QZEBffNode* root, const char* path, const QString& text);
+    static bool setRealAt(QZEBffNode* root, const char* path, double value);
+    static bool setTextAt(QZEBffNode* root, const char* path, const QString& text);
     static int integerAt(QZEBffNode* root, const char* path, bool* ok = nullptr, int mode = 3);
     static double realAt(QZEBffNode* root, const char* path, bool* ok = nullptr, int mode = 3);
     static QString textAt(QZEBffNode* root, const char* path, bool* ok = nullptr, int mode = 3);

@@ -3,6 +3,7 @@
 #include "datatree/treeMessage.h"
 #include "datatree/QZEBffValidator.h"
 
+#include <QPointer>
 #include <QTextStream>
 
 QZEBffValue::QZEBffValue(QZEBffNode* parent, int type, double value, const char* name, int access)
@@ -94,55 +95,52 @@ double QZEBffValue::real()
     return real_;
 }
 
-void QZEBffValue::setText(const QString& text)
+bool QZEBffValue::setText(const QString& text)
 {
     const QZEBffValidator& v = *validator_;
     bool ok = false;
     switch (v.type()) {
     case QZEBffValidator::CharPtr:
         assign(text, v.textToBytes(text), v.textToInteger(text), v.textToReal(text));
-        return;
+        return true;
     case QZEBffValidator::CharArray: {
         const QByteArray b = v.textToBytes(text);
-        if (qstrlen(b.constData()) <= v.characterLength()) {
-            setBytes(b.constData(), static_cast<int>(b.size()));
-        } else {
-            treeMessage(tr("[ERROR] Node \"%1\" string \"%2\" has more than %3 characters.")
-                            .arg(pathText(), text, QString::number(v.length())),
-                        true);
-        }
-        return;
+        if (qstrlen(b.constData()) <= v.characterLength())
+            return setBytes(b.constData(), static_cast<int>(b.size()));
+        treeMessage(tr("[ERROR] Node \"%1\" string \"%2\" has more than %3 characters.")
+                        .arg(pathText(), text, QString::number(v.length())),
+                    true);
+        return false;
     }
     case QZEBffValidator::LongDateTime: {
         const int value = v.textToInteger(text, &ok);
         if (ok)
-            setInteger(value);
-        else
-            treeMessage(tr("[ERROR] Node \"%1\" invalid date/time string \"%2\".").arg(pathText(), text), true);
-        return;
+            return setInteger(value);
+        treeMessage(tr("[ERROR] Node \"%1\" invalid date/time string \"%2\".").arg(pathText(), text), true);
+        return false;
     }
     case QZEBffValidator::Float:
     case QZEBffValidator::Double: {
         const double value = v.textToReal(text, &ok);
         if (ok)
-            setReal(value);
-        else
-            treeMessage(tr("[ERROR] Node \"%1\" invalid floating point number format \"%2\".").arg(pathText(), text),
-                        true);
-        return;
+            return setReal(value);
+        treeMessage(tr("[ERROR] Node \"%1\" invalid floating point number format \"%2\".").arg(pathText(), text),
+                    true);
+        return false;
     }
     default: {
+        // The validator reads the text as the value is shown: a field shown
+        // in hexadecimal reads hexadecimal digits, as the grid's cells do.
         const int value = v.textToInteger(text, &ok);
         if (ok)
-            setInteger(value);
-        else
-            treeMessage(tr("[ERROR] Node \"%1\" invalid integer number format \"%2\".").arg(pathText(), text), true);
-        return;
+            return setInteger(value);
+        treeMessage(tr("[ERROR] Node \"%1\" invalid integer number format \"%2\".").arg(pathText(), text), true);
+        return false;
     }
     }
 }
 
-void QZEBffValue::setBytes(const void* data, int length)
+bool QZEBffValue::setBytes(const void* data, int length)
 {
     QByteArray b;
     if (length > 0)
@@ -150,6 +148,7 @@ void QZEBffValue::setBytes(const void* data, int length)
     // The text reads the bytes up to their first zero byte.
     const QString t = validator_->bytesToText(b.constData());
     assign(t, b, validator_->textToInteger(t), validator_->textToReal(t));
+    return true;
 }
 
 void QZEBffValue::postOutOfRange(int value)
@@ -174,18 +173,18 @@ void QZEBffValue::postOutOfRange(int value)
     treeMessage(message, true);
 }
 
-void QZEBffValue::setInteger(int value)
+bool QZEBffValue::setInteger(int value)
 {
     const QZEBffValidator& v = *validator_;
     const int type = v.type();
     // Strings and reals have no integer range: the value stays as it is.
     if (type == QZEBffValidator::CharPtr || type == QZEBffValidator::CharArray || type == QZEBffValidator::Float ||
         type == QZEBffValidator::Double)
-        return;
+        return false;
     if (v.inRange(value)) {
         const QString t = v.integerToText(value);
         assign(t, v.textToBytes(t), value, v.textToReal(t));
-        return;
+        return true;
     }
     postOutOfRange(value);
     // The type changed under the stored value: fall back to the minimum,
@@ -196,44 +195,57 @@ void QZEBffValue::setInteger(int value)
         const QString t = v.integerToText(min);
         assign(t, v.textToBytes(t), min, v.textToReal(t));
     }
+    return false;
 }
 
-void QZEBffValue::setReal(double value)
+bool QZEBffValue::setReal(double value)
 {
     const QZEBffValidator& v = *validator_;
     const int type = v.type();
     if (type == QZEBffValidator::Float || type == QZEBffValidator::Double) {
         const QString t = v.realToText(value);
         assign(t, v.textToBytes(t), 0, value);
-        return;
+        return true;
     }
     // Other types take the real through their own text rules, so that the
     // stored forms keep describing one value.
-    setText(v.realToText(value));
+    return setText(v.realToText(value));
 }
 
-void QZEBffValue::changeText(const QString& text)
+bool QZEBffValue::changeText(const QString& text)
 {
     const QString old = this->text();
-    setText(text);
-    if (this->text() != old)
-        notifyFormatChanged(nodePath().constData());
+    const bool accepted = setText(text);
+    return announce(old) && accepted;
 }
 
-void QZEBffValue::changeInteger(int value)
+bool QZEBffValue::changeInteger(int value)
 {
     const QString old = text();
-    setInteger(value);
-    if (text() != old)
-        notifyFormatChanged(nodePath().constData());
+    const bool accepted = setInteger(value);
+    return announce(old) && accepted;
 }
 
-void QZEBffValue::changeReal(double value)
+bool QZEBffValue::changeReal(double value)
 {
     const QString old = text();
-    setReal(value);
-    if (text() != old)
-        notifyFormatChanged(nodePath().constData());
+    const bool accepted = setReal(value);
+    return announce(old) && accepted;
+}
+
+bool QZEBffValue::announce(const QString& old)
+{
+    // A refused value may still have moved (into a changed type's range):
+    // that is announced too.
+    const QString now = text();
+    if (now == old)
+        return true;
+    // An observer may refuse the change and put the old value back (an
+    // absent anchor has no coordinates); one may also rebuild the nodes,
+    // this one included, which then took the change.
+    QPointer<QZEBffValue> self(this);
+    notifyFormatChanged(nodePath().constData());
+    return !self || self->text() == now;
 }
 
 void QZEBffValue::setLength(int length)

@@ -33,16 +33,18 @@ public:
     virtual const char* bytes();
     virtual int integer();
     virtual double real();
-    // Set, then announce a change when the text changed.
-    virtual void changeText(const QString& text);
-    virtual void changeInteger(int value);
-    virtual void changeReal(double value);
-    // Set without announcing; a refused value posts one "[ERROR] " line and
-    // leaves every form as it was.
-    virtual void setText(const QString& text);
-    virtual void setBytes(const void* data, int length);
-    virtual void setInteger(int value);
-    virtual void setReal(double value);
+    // Set, then announce a change when the text changed. False when the
+    // value refused it, or an observer of the change put the old value back.
+    virtual bool changeText(const QString& text);
+    virtual bool changeInteger(int value);
+    virtual bool changeReal(double value);
+    // Set without announcing; a refused value posts one "[ERROR] " line,
+    // leaves every form as it was (an integer out of a changed type's range
+    // falls to its minimum) and gives false.
+    virtual bool setText(const QString& text);
+    virtual bool setBytes(const void* data, int length);
+    virtual bool setInteger(int value);
+    virtual bool setReal(double value);
     virtual void setLength(int length);
     virtual void setType(int type);
     virtual void setHex(bool hex);
@@ -63,6 +65,8 @@ public:
 private:
     // Shown text and the forms that follow from it, from the stored value.
     void rederive();
+    // Announces a change from old; false when an observer undid it.
+    bool announce(const QString& old);
     void assign(const QString& text, const QByteArray& bytes, int integer, double real);
     QString pathText();
     void postOutOfRange(int value);

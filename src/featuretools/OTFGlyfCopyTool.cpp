@@ -231,6 +231,7 @@ void OTFGlyfCopyTool::updateSourceScroll(int fontIndex)
     watchFile(file, SLOT(watchSourceFormat(const char*)));
     showSourceGlyph(remembered, true);
     fitTargetToSourceFont(m_same_as_source_checkbox->isChecked() && m_target_font_combo->isEnabled());
+    updateMessageLine();
 }
 
 void OTFGlyfCopyTool::updateTargetScroll(int fontIndex)
@@ -247,6 +248,26 @@ void OTFGlyfCopyTool::updateTargetScroll(int fontIndex)
     if (count > 0)
         updateTargetCharWidget(m_target_scroll->value());
     showTargetGlyph(remembered, true);
+    updateMessageLine();
+}
+
+void OTFGlyfCopyTool::updateMessageLine()
+{
+    bool sourceOk = false;
+    bool targetOk = false;
+    const int sourceUnits =
+        m_source_main_node ? QZEBff::integerAt(m_source_main_node, "head/Struct/unitsPerEm", &sourceOk) : 0;
+    const int targetUnits =
+        m_target_main_node ? QZEBff::integerAt(m_target_main_node, "head/Struct/unitsPerEm", &targetOk) : 0;
+    QString text;
+    // A broken 'head' with 0 units per em gives no size to compare.
+    if (sourceOk && targetOk && sourceUnits > 0 && targetUnits > 0 && sourceUnits != targetUnits)
+        text = tr("Units per em differ (source %1, target %2): the glyph is copied unscaled, at %3 times "
+                  "its size.")
+                   .arg(sourceUnits)
+                   .arg(targetUnits)
+                   .arg(double(sourceUnits) / double(targetUnits), 0, 'g', 3);
+    m_message_label->setText(text);
 }
 
 void OTFGlyfCopyTool::watchFile(QZEBffOTF* file, const char* slot)

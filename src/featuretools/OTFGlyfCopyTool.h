@@ -57,6 +57,9 @@ private:
     // The validator type of codes for a font: 32 bits when it has a
     // full-repertoire Unicode subtable.
     void followCodeWidth(QZEBffOTFMainNode* main);
+    // The message line: a copy takes the coordinates as they are, so a
+    // glyph between fonts of different units per em changes its size.
+    void updateMessageLine();
 
     QZEBffValidator* m_unicode_validator;
     QZEBffValidator* m_gid_validator;

@@ -7,6 +7,7 @@
 #include "datatree/QZEBffXNode.h"
 #include "datatree/QZEBffValue.h"
 #include "datatree/zebnode.h"
+#include "fontfile/QZEBffCharacterLayout.h"
 #include "fontfile/QZEBffOTFGlyphSource.h"
 #include "fontfile/QZEBffOTFGlyphImage.h"
 #include "fontfile/QZEBffOTFGlyphStore.h"
@@ -414,8 +415,10 @@ void QZEBffOTF::dumpText(const char* fileName)
 
 bool QZEBffOTF::importFrom(const QString& path, const char* format)
 {
+    // A layout exported from the file comes from its first font, and one
+    // imported into the file goes to that font as well.
     if (format && std::strcmp(format, "cha") == 0)
-        return readCharacterLayout(path.toLocal8Bit().constData());
+        return readCharacterLayout(path.toLocal8Bit().constData(), 0);
     QZEBffOTFMainNode* main = mainNode(0);
     return main ? main->importFrom(path, format) : false;
 }
@@ -426,61 +429,38 @@ bool QZEBffOTF::exportTo(const QString& path, const char* format)
     return main ? main->exportTo(path, format) : false;
 }
 
-bool QZEBffOTF::readCharacterLayout(const char* path)
+bool QZEBffOTF::readCharacterLayout(const char* path, int fontIndex)
 {
-    clearCharacterLayout();
-    if (!path || ChaRead(path, &m_layout) != 0) {
-        // A partial table is of no use: names come from the font alone.
-        clearCharacterLayout();
+    auto layout = std::make_unique<QZEBffCharacterLayout>();
+    QString why;
+    if (!path || !layout->read(path, &why)) {
+        postMessage(why, true);
         return false;
     }
-    glyIndColumn = ChaKeyColumn(m_layout, "GlyInd");
-    uniNumColumn = ChaKeyColumn(m_layout, "UNINum");
-    psNameColumn = ChaKeyColumn(m_layout, "PSName");
-    if (glyIndColumn > 0 && psNameColumn > 0)
-        indexLayoutNames();
     const QString file = QString::fromLocal8Bit(path);
-    if (glyIndColumn <= 0)
+    if (layout->glyIndKey <= 0)
         postMessage(tr("[WARNING] Missing key \"GlyInd\" in character layout file \"%1\"").arg(file), true);
-    if (psNameColumn <= 0)
+    if (layout->psNameKey <= 0)
         postMessage(tr("[WARNING] Missing key \"PSName\" in character layout file \"%1\"").arg(file), true);
+    m_layouts[fontIndex] = std::move(layout);
     return true;
-}
-
-void QZEBffOTF::indexLayoutNames()
-{
-    // What ChaLookup would answer for each glyph: the first row, key column
-    // by key column, whose PSName (in any PSName column) is not empty.
-    for (int16_t k = 0; k < m_layout.sNoOfKeys; ++k) {
-        const ChaColumn& keys = m_layout.pChaColomn[k];
-        if (keys.keyId != glyIndColumn || !keys.values)
-            continue;
-        for (int32_t row = 0; row < m_layout.lNoOfEntries; ++row) {
-            const int32_t glyph = static_cast<const int32_t*>(keys.values)[row];
-            if (m_layoutNames.count(glyph))
-                continue;
-            int16_t count = 0;
-            const char* name = nullptr;
-            ChaLookup(m_layout, 0, psNameColumn, &row, &count, &name, 1);
-            if (count > 0)
-                m_layoutNames.emplace(glyph, name);
-        }
-    }
 }
 
 void QZEBffOTF::clearCharacterLayout()
 {
-    m_layoutNames.clear();
-    ChaFree(&m_layout);
-    glyIndColumn = uniNumColumn = psNameColumn = -1;
+    m_layouts.clear();
 }
 
-const char* QZEBffOTF::layoutGlyphName(unsigned glyph)
+const char* QZEBffOTF::layoutGlyphName(unsigned glyph, int fontIndex) const
 {
-    if (glyIndColumn <= 0 || psNameColumn <= 0 || glyph > unsigned(INT32_MAX))
-        return nullptr;
-    const auto found = m_layoutNames.find(int32_t(glyph));
-    return found != m_layoutNames.end() ? found->second : nullptr;
+    const auto found = m_layouts.find(fontIndex);
+    return found != m_layouts.end() ? found->second->glyphName(glyph) : nullptr;
+}
+
+bool QZEBffOTF::layoutNamesGlyphs(int fontIndex) const
+{
+    const auto found = m_layouts.find(fontIndex);
+    return found != m_layouts.end() && found->second->namesGlyphs();
 }
 
 // --- Table blocks ---
@@ -686,7 +666,7 @@ bool QZEBffOTF::hasGlyphNamesOf(QZEBffNode* node, int fontIndex)
     if (outlineFlagsOf(node, fontIndex) == OTFOutlineCff)
         return true;
     QZEBffOTF* file = fontFileOf(node);
-    return file && file->glyIndColumn > 0 && file->psNameColumn > 0;
+    return file && file->layoutNamesGlyphs(fontIndex);
 }
 
 QByteArray QZEBffOTF::fontRelativePath(const QByteArray& path)

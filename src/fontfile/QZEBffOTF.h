@@ -10,7 +10,6 @@
 #pragma once
 
 #include "datatree/QZEBffFile.h"
-#include "fonttools/cha_table.h"
 #include "glyphview/QZEBffFont.h"
 
 #include "sfnt/sfnt_base.h"
@@ -21,14 +20,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
-#include <unordered_map>
 
 struct SfntFont;
 struct TTCFile;
 class QZEBffOTFMainNode;
 class QZEBffOTFTabNode;
 class QZEBffOTFGlyphStore;
+class QZEBffCharacterLayout;
 
 class QZEBffOTF : public QZEBffFile, public QZEBffFont
 {
@@ -105,14 +105,16 @@ public:
     // Whether another font of the file holds block.
     bool blockShared(const SfntFont* font, const uint8_t* block) const;
 
-    // --- Character layout (.cha) ---
-    bool readCharacterLayout(const char* path);
+    // --- Character layout (.cha), one for each font ---
+    // Loads a layout for one font of the file in place of its earlier one.
+    // A file that is no character layout file is reported and leaves the
+    // earlier layout loaded.
+    bool readCharacterLayout(const char* path, int fontIndex = 0);
     void clearCharacterLayout();
-    // The layout's PSName of a glyph, or null.
-    const char* layoutGlyphName(unsigned glyph);
-    int glyIndColumn = -1;
-    int uniNumColumn = -1;
-    int psNameColumn = -1;
+    // The PSName that the font's layout gives a glyph, or null.
+    const char* layoutGlyphName(unsigned glyph, int fontIndex = 0) const;
+    // Whether the font has a layout with glyph index and PSName columns.
+    bool layoutNamesGlyphs(int fontIndex = 0) const;
 
     // --- Font interface ---
     int fontCount() override;
@@ -156,10 +158,7 @@ private:
     int m_versionStamp = 0;
     SfntResult m_lastWrite = SFNT_OK;
     SfntResult m_failedTableStore = SFNT_OK;
-    ChaTable m_layout = {nullptr, nullptr, 0, 0, nullptr};
-    // The layout's PSName by glyph index, found once on reading: a name is
-    // asked for on every display of a glyph, and a lookup scans every row.
-    std::unordered_map<int32_t, const char*> m_layoutNames;
+    std::map<int, std::unique_ptr<QZEBffCharacterLayout>> m_layouts;  // by font index
 
     void closeFaces();
     // The names of the table nodes that hold changes not handed to the font
@@ -169,5 +168,4 @@ private:
     void tablesWritten();
     void forEachTableNode(const std::function<void(QZEBffOTFTabNode*)>& visit);
     void fillCache(SfntFont* font, QZEBffOTFMainNode* main);
-    void indexLayoutNames();
 };

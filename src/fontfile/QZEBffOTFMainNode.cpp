@@ -17,6 +17,7 @@
 #include "fontfile/QZEBffOTFTabNode.h"
 #include "fontfile/QZEBffOTFTableFactory.h"
 #include "fontfile/nodeDump.h"
+#include "fonttools/cha_table.h"
 #include "fontfile/QZEBffOTFGlyphSource.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
@@ -28,6 +29,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -381,8 +383,11 @@ void QZEBffOTFMainNode::dumpText(const char* fileName)
 
 bool QZEBffOTFMainNode::importFrom(const QString& path, const char* format)
 {
-    if (format && std::strcmp(format, "cha") == 0 && parentNode())
-        return parentNode()->importFrom(path, format);
+    // The layout applies to this font alone, also in a collection, whose
+    // file node is not this node's parent.
+    if (format && std::strcmp(format, "cha") == 0)
+        if (QZEBffOTF* file = QZEBffOTF::fontFileOf(this))
+            return file->readCharacterLayout(path.toLocal8Bit().constData(), int(fontIndex()));
     return false;
 }
 
@@ -662,7 +667,7 @@ const char* QZEBffOTFMainNode::glyphName(unsigned glyph)
         return m_nameBuffer;
     }
     if (QZEBffOTF* file = QZEBffOTF::fontFileOf(this))
-        if (const char* layout = file->layoutGlyphName(glyph))
+        if (const char* layout = file->layoutGlyphName(glyph, int(fontIndex())))
             return layout;
     if (const char* own = fontGlyphName(glyph))
         return own;
@@ -718,8 +723,8 @@ void QZEBffOTFMainNode::glyphNameInfo(QString& text, unsigned glyph, bool withSo
     if (!withSource)
         return;
     QZEBffOTF* file = QZEBffOTF::fontFileOf(this);
-    if (file && file->glyIndColumn > 0 && file->psNameColumn > 0) {
-        text += name == file->layoutGlyphName(glyph) ? tr(", PSName") : tr(", PSName missing");
+    if (file && file->layoutNamesGlyphs(int(fontIndex()))) {
+        text += name == file->layoutGlyphName(glyph, int(fontIndex())) ? tr(", PSName") : tr(", PSName missing");
         return;
     }
     if (name != fontGlyphName(glyph) || !name)
@@ -801,15 +806,40 @@ bool QZEBffOTFMainNode::writeCharacterLayout(const QString& path)
         return false;
     const unsigned n = glyphCountFromFont();
     QByteArray text = "Version 002.000\nStarttable\nGlyInd;UNINum;PSName\n";
+    // Names that a row cannot hold read back cut or not at all: they are
+    // written all the same, and the user is told which.
+    QStringList altered;
+    unsigned alteredCount = 0;
+    constexpr unsigned kNamed = 10;
     for (unsigned i = 0; i < n; ++i) {
         const uint32_t code = codeOfGlyph(i);
-        text += QByteArray::number(i) + ';';
+        QByteArray row = QByteArray::number(i) + ';';
         if (code != 0 && code != 0xFFFFFFFFu)
-            text += 'x' + QByteArray::number(code, 16).rightJustified(4, '0');
-        text += ';' + QString::fromLatin1(glyphName(i)).toLocal8Bit() + '\n';
+            row += 'x' + QByteArray::number(code, 16).rightJustified(4, '0');
+        const QByteArray name = QString::fromLatin1(glyphName(i)).toLocal8Bit();
+        row += ';' + name;
+        if (row.size() > kChaLineLength || !ChaTextFieldHolds(name.constData(), size_t(name.size()))) {
+            if (++alteredCount <= kNamed)
+                altered << tr("%1 \"%2\"").arg(i).arg(QString::fromLocal8Bit(name));
+        }
+        text += row + '\n';
     }
     text += "Endtable\n";
-    return out.write(text) == text.size() && out.flush();
+    const bool written = out.write(text) == text.size() && out.flush();
+    if (written && alteredCount > 0) {
+        QString list = altered.join(QStringLiteral(", "));
+        if (alteredCount > kNamed)
+            list += tr(" and %1 more").arg(alteredCount - kNamed);
+        postMessage(tr("[WARNING] Character layout file \"%1\" cannot hold the names of %2 glyphs as they are "
+                       "(a \";\", a line break, white space at an end, \"Starttable\" or \"Endtable\", or a row "
+                       "over %3 characters); they read back otherwise: %4.")
+                        .arg(path)
+                        .arg(alteredCount)
+                        .arg(kChaLineLength)
+                        .arg(list),
+                    true);
+    }
+    return written;
 }
 
 bool QZEBffOTFMainNode::writeNameToGidFile(const QString& path)

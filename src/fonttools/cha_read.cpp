@@ -7,10 +7,15 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kLineSize = 256;
+constexpr int kLineSize = kChaLineLength + 1;  // and the terminating zero
 constexpr int32_t kUnknownKey = 69;
 
 const char* const kKeyNames[] = {
@@ -32,8 +37,9 @@ bool isSpace(char c)
 
 // One line of at most size - 1 characters. CR LF, LF and a lone CR each end
 // a line and are stored as one line feed; a longer line is handed out in
-// pieces, each read as a line of its own.
-char* readLine(char* buffer, int size, FILE* file)
+// pieces, each read as a line of its own. length, when given, counts the
+// characters stored, zero bytes included.
+char* readLine(char* buffer, int size, FILE* file, int* length = nullptr)
 {
     int n = 0;
     while (n < size - 1) {
@@ -55,6 +61,8 @@ char* readLine(char* buffer, int size, FILE* file)
         buffer[n++] = char(c);
     }
     buffer[n] = 0;
+    if (length)
+        *length = n;
     return buffer;
 }
 
@@ -252,24 +260,84 @@ int addColumns(ChaTable* table, const Fields& fields, int32_t rows)
     return 0;
 }
 
+// Opens a regular file for reading, and nothing else: opening a pipe waits
+// for a writer, and a device such as /dev/zero never ends. The path is
+// looked at before it is opened, and the opened file once more, in case
+// the path changed in between.
+FILE* openRegularFile(const char* path, ChaFault* fault)
+{
+    struct stat st;
+    if (stat(path, &st) != 0) {
+        *fault = errno == ENOENT || errno == ENOTDIR ? ChaFault::Missing : ChaFault::CannotOpen;
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *fault = ChaFault::NotRegular;
+        return nullptr;
+    }
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *fault = ChaFault::CannotOpen;
+        return nullptr;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        *fault = ChaFault::NotRegular;
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "r");
+    if (!file) {
+        close(fd);
+        *fault = ChaFault::CannotOpen;
+    }
+    return file;
+}
+
 } // namespace
 
-int ChaRead(const char* path, ChaTable* table)
+bool ChaTextFieldHolds(const char* text, size_t length)
 {
-    if (!table || !path)
+    if (!text || length == 0 || isSpace(text[0]) || isSpace(text[length - 1]))
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] == ';' || text[i] == '\n' || text[i] == '\r' || text[i] == 0)
+            return false;
+    const std::string_view view(text, length);
+    return view.find("Starttable") == std::string_view::npos && view.find("Endtable") == std::string_view::npos;
+}
+
+int ChaRead(const char* path, ChaTable* table, ChaFault* fault)
+{
+    ChaFault ignored = ChaFault::None;
+    if (!fault)
+        fault = &ignored;
+    *fault = ChaFault::None;
+    if (!table || !path) {
+        *fault = ChaFault::Missing;
         return 1;
+    }
     table->pchName = copyText(path, std::strlen(path));
-    if (!table->pchName)
+    if (!table->pchName) {
+        *fault = ChaFault::OutOfMemory;
         return 2;
-    table->file = std::fopen(path, "r");
+    }
+    table->file = openRegularFile(path, fault);
     if (!table->file)
         return 1;
 
     char line[kLineSize];
     Scan scan;
     long number = 0;
-    while (readLine(line, kLineSize, table->file)) {
+    bool zeroByte = false;
+    int length = 0;
+    while (readLine(line, kLineSize, table->file, &length)) {
         ++number;
+        // A zero byte ends the text that the marker tests see: the file is
+        // refused as a whole rather than read in part.
+        if (std::memchr(line, 0, size_t(length))) {
+            zeroByte = true;
+            break;
+        }
         if (classify(line, number, &scan) == LineRole::Row) {
             // A 16-bit key count and 32-bit row count bound what a file may hold.
             if (scan.rows == INT32_MAX)
@@ -287,17 +355,27 @@ int ChaRead(const char* path, ChaTable* table)
                 keys = fields.count;
             }
     }
-    if (keys == 0) {
+    if (zeroByte || keys == 0) {
         std::fclose(table->file);
         table->file = nullptr;
+        *fault = number == 0   ? ChaFault::Empty
+                 : zeroByte    ? ChaFault::Binary
+                 : !scan.version ? ChaFault::NoVersion
+                 : !scan.start ? ChaFault::NoStart
+                 : !scan.keyLine ? ChaFault::NoKeyLine
+                               : ChaFault::NoEnd;
         return 3;
     }
 
     table->pChaColomn = static_cast<ChaColumn*>(std::calloc(size_t(keys), sizeof(ChaColumn)));
-    if (!table->pChaColomn)
+    if (!table->pChaColomn) {
+        *fault = ChaFault::OutOfMemory;
         return 2;
-    if (int rc = addColumns(table, fields, scan.rows))
+    }
+    if (int rc = addColumns(table, fields, scan.rows)) {
+        *fault = ChaFault::OutOfMemory;
         return rc;
+    }
 
     // The key line was the last line read: classify on from there.
     Scan again;
@@ -311,8 +389,10 @@ int ChaRead(const char* path, ChaTable* table)
         if (classify(line, number, &again) != LineRole::Row)
             continue;
         splitFields(line, &fields);
-        if (int rc = storeRow(table, fields))
+        if (int rc = storeRow(table, fields)) {
+            *fault = ChaFault::OutOfMemory;
             return rc;
+        }
     }
     std::fclose(table->file);
     table->file = nullptr;

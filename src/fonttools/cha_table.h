@@ -28,10 +28,36 @@ ChaKind ChaColumnKind(int32_t keyId);
 // Clears every field (pointers null, counts 0) without releasing anything.
 void ChaInit(ChaTable* table);
 
+// Why a read failed, finer than ChaRead's code, so that a user can be told.
+enum class ChaFault {
+    None,
+    Missing,       // code 1: nothing at the path
+    NotRegular,    // code 1: a folder, a pipe, a device ...; never opened
+    CannotOpen,    // code 1: a regular file that cannot be opened for reading
+    OutOfMemory,   // code 2
+    Empty,         // code 3 from here on
+    Binary,        // holds a zero byte: no text file
+    NoVersion,     // no "Version 002.000" line
+    NoStart,       // no "Starttable" line
+    NoKeyLine,     // no line with ';' after "Starttable" and before "Endtable"
+    NoEnd,         // no "Endtable" line
+};
+
 // Reads a character layout file into a cleared table: 0 read, 1 the file
-// cannot be opened, 2 out of memory, 3 not a character layout file. A failed
-// read may leave a partial table; ChaFree releases it.
-int ChaRead(const char* path, ChaTable* table);
+// cannot be opened (or is no regular file: only regular files are opened,
+// so a pipe or a device neither blocks nor streams forever), 2 out of
+// memory, 3 not a character layout file; fault, when given, says why. A
+// failed read may leave a partial table; ChaFree releases it.
+int ChaRead(const char* path, ChaTable* table, ChaFault* fault = nullptr);
+
+// The most characters a line holds before its line end; the reader cuts a
+// longer line into pieces.
+constexpr int kChaLineLength = 255;
+
+// Whether a text written as the last field of a row reads back as it is:
+// not when it holds a ';' or a line break, begins or ends with white space,
+// holds a marker that ends or restarts the table, or is empty (no value).
+bool ChaTextFieldHolds(const char* text, size_t length);
 
 // Releases everything the table owns (closing its file) and clears it;
 // harmless on a cleared table.

@@ -5,6 +5,7 @@
 #include "browser/QZEBffBrowserMainWindow.h"
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffFile.h"
+#include "glyphview/QZEBffFont.h"
 #include "support/DialogAnswers.h"
 #include "support/MessageCapture.h"
 #include "support/TestApplication.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 VORNA_TEST_APPLICATION(KestoApplication)
 
@@ -304,6 +307,33 @@ TEST(ImportExport, TheTypedSuffixNamesTheKindElseTheChosenFilter)
                            "[ERROR] Failed to export Zebwerk character layout file "
                            "\"/out/font.cha\" from selection \"/\"."}));
     EXPECT_EQ(QZEBSettings::value("/directory/cha").toString(), "/out");
+}
+
+TEST(ImportExport, ALayoutImportedForAFontOfACollectionNamesThatFont)
+{
+    clearTransferSettings();
+    const QString font = QString::fromStdString(vorna::test::fontPath("NotoSansCJK-Regular.ttc"));
+    ASSERT_FALSE(font.isEmpty());
+    std::unique_ptr<QZEBffFile> node(app()->createFileNode(font));
+    ASSERT_NE(node, nullptr);
+    auto* file = dynamic_cast<QZEBffFont*>(node.get());
+    ASSERT_NE(file, nullptr);
+    const QByteArray firstOwn = file->glyphName(1, 0);
+    QTemporaryDir dir;
+    const QString layout = dir.filePath("second.cha");
+    QFile text(layout);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Version 002.000\nStarttable\nGlyInd;PSName\n1;second\nEndtable\n");
+    text.close();
+
+    DialogAnswers answers;
+    MessageCapture capture;
+    answers.answerFile(layout, chaFilter);
+    app()->importFile(node.get(), QZEBffSelection("/TTC/OTF2"));
+    EXPECT_EQ(capture.lines(),
+              QStringList{QStringLiteral("[NOTE] Import Zebwerk character layout file \"%1\".").arg(layout)});
+    EXPECT_STREQ(file->glyphName(1, 1), "second");
+    EXPECT_EQ(QByteArray(file->glyphName(1, 0)), firstOwn);
 }
 
 TEST(ImportExport, FeatureFilesAndTheSharedDirectories)

@@ -1,6 +1,8 @@
 // Node paths: text operations, building, resolution and value access by path.
 #include "node_fixtures.h"
 
+#include "datatree/QZEBffValidator.h"
+
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTextStream>
@@ -270,6 +272,68 @@ TEST(ValueAccess, ReadAndWriteByPath)
     EXPECT_EQ(file.list->elementTextAt(50, "a"), "");
     EXPECT_EQ(file.list->rows[1].a, 77);  // stored when the element was left
     EXPECT_EQ(file.list->elementTextAt(2, "zz"), "");
+}
+
+namespace {
+
+// Values shown in hexadecimal, and one whose record refuses every change,
+// putting the old value back as an absent anchor does with coordinates.
+class ShownRecord : public QZEBffStruct
+{
+public:
+    explicit ShownRecord(QZEBffNode* parent) : QZEBffStruct(parent, "Shown", 0) {}
+    void load() override
+    {
+        prepareUpdate();
+        updateIntValue("code", QZEBffValidator::UShort, 0x41, true, 0);
+        updateIntValue("byte", QZEBffValidator::Byte, 0x41, true, 0);
+        updateIntValue("locked", QZEBffValidator::Short, 5, false, 0);
+        finishUpdate();
+    }
+    void notifyFormatChanged(const char* path) override
+    {
+        QZEBffValue* locked = valueChild("locked");
+        if (locked && locked->nodePath() == path) {
+            locked->setInteger(5);
+            return;
+        }
+        QZEBffStruct::notifyFormatChanged(path);
+    }
+};
+
+} // namespace
+
+TEST(ValueAccess, WritesByPathSayWhetherTheValueTookThem)
+{
+    TestFile file;
+    file.load();
+    file.otf->subnodes.push_back(new ShownRecord(file.otf));
+    struct Case {
+        const char* path;
+        const char* text;  // written with setTextAt, or null for setIntegerAt
+        int integer;
+        bool taken;
+        const char* after;
+    } cases[] = {
+        // Digits typed into a field shown in hexadecimal are hexadecimal.
+        {"/OTF/Shown/code", "0628", 0, true, "0x0628"},
+        {"/OTF/Shown/code", "0x0629", 0, true, "0x0629"},
+        {"/OTF/Shown/code", "zz", 0, false, "0x0629"},
+        {"/OTF/Shown/code", nullptr, 0x62a, true, "0x062a"},
+        {"/OTF/Shown/byte", "0628", 0, false, "0x41"},      // out of range
+        {"/OTF/Shown/byte", nullptr, 300, false, "0x41"},
+        {"/OTF/Shown/locked", nullptr, 9, false, "5"},       // the record put it back
+        {"/OTF/Shown/locked", "9", 0, false, "5"},
+        {"/OTF/Shown/locked", nullptr, 5, true, "5"},        // no change to refuse
+        {"/OTF/Shown/missing", "1", 1, false, "null"},
+    };
+    MessageLog log;
+    for (const Case& c : cases) {
+        const bool taken = c.text ? QZEBff::setTextAt(&file, c.path, QString::fromLatin1(c.text))
+                                  : QZEBff::setIntegerAt(&file, c.path, c.integer);
+        EXPECT_EQ(taken, c.taken) << c.path << " " << (c.text ? c.text : "integer");
+        EXPECT_EQ(QZEBff::textAt(&file, c.path), QString::fromLatin1(c.after)) << c.path;
+    }
 }
 
 namespace {

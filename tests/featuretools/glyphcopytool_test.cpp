@@ -80,6 +80,49 @@ TEST(GlyphCopyToolWindow, AppendsTheChosenGlyphAndSavesTheTarget)
     EXPECT_FALSE(target.file->changedFlag); // saved
 }
 
+TEST(GlyphCopyToolWindow, TheMessageLineTellsOfDifferentUnitsPerEm)
+{
+    useFreeType();
+    QTemporaryDir dir;
+    OpenFont dejavu = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);        // 2048 units per em
+    OpenFont liberation = openCopy(fontfile_test::fontOrFail("LiberationSans-Regular.ttf"), dir);  // 2048
+    OpenFont noto = openCopy(fontfile_test::fontOrFail("NotoSans-Regular.ttf"), dir);     // 1000
+    ASSERT_TRUE(dejavu.file && liberation.file && noto.file);
+    const QList<QZEBffFile*> files{dejavu.file.get(), liberation.file.get(), noto.file.get()};
+    QZEBffOpenFiles::setSource([files] { return files; }, nullptr);
+    {
+        OTFGlyfCopyTool tool(nullptr, Qt::Window);
+        tool.show();
+        struct Case {
+            int source;
+            int target;
+            const char* message;
+        } cases[] = {
+            {0, 2, "Units per em differ (source 2048, target 1000): the glyph is copied unscaled, at 2.05 times "
+                   "its size."},
+            {2, 0, "Units per em differ (source 1000, target 2048): the glyph is copied unscaled, at 0.488 times "
+                   "its size."},
+            {0, 1, ""},
+            {2, 2, ""},
+        };
+        for (const Case& c : cases) {
+            tool.m_source_font_combo->setCurrentIndex(c.source);
+            tool.m_target_font_combo->setCurrentIndex(c.target);
+            EXPECT_EQ(tool.m_message_label->text(), QString::fromLatin1(c.message)) << c.source << " " << c.target;
+        }
+        // The line is there, whole, when the user presses the button.
+        tool.m_source_font_combo->setCurrentIndex(0);
+        tool.m_target_font_combo->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tool.m_message_label->isVisible());
+        EXPECT_GE(tool.m_message_label->height(),
+                  tool.m_message_label->heightForWidth(tool.m_message_label->width()));
+        const QString picture = QDir::current().absoluteFilePath("glyph_copy_tool_units.png");
+        EXPECT_TRUE(tool.grab().save(picture));
+    }
+    QZEBffOpenFiles::setSource({}, nullptr);
+}
+
 TEST(GlyphCopyToolWindow, AFailureIsShownAndLogged)
 {
     QTemporaryDir dir;

@@ -7,10 +7,13 @@
 #include "fonttools/cha_table.h"
 #include "support/MessageCapture.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <climits>
 #include <string>
+
+#include <sys/stat.h>
 
 using namespace fontfile_test;
 using vorna::test::MessageCapture;
@@ -58,19 +61,25 @@ TEST(ChaRead, RefusesWhatIsNoCharacterLayoutFile)
     struct Case {
         const char* label;
         std::string text;
+        ChaFault fault;
     } cases[] = {
-        {"no version", "Starttable\nGlyInd;PSName\n0;a\nEndtable\n"},
-        {"other version", "Version 2.0\nStarttable\nGlyInd;PSName\n0;a\nEndtable\n"},
-        {"no start", "Version 002.000\nGlyInd;PSName\n0;a\nEndtable\n"},
-        {"no key line", kHead + "no fields here\nEndtable\n"},
-        {"no end", kHead + "GlyInd;PSName\n0;a\n"},
-        {"key line after the end", kHead + "Endtable\nGlyInd;PSName\n"},
-        {"empty file", ""},
-        {"binary", std::string("\0\xff;\x01\r\r\n", 7)},
+        {"no version", "Starttable\nGlyInd;PSName\n0;a\nEndtable\n", ChaFault::NoVersion},
+        {"other version", "Version 2.0\nStarttable\nGlyInd;PSName\n0;a\nEndtable\n", ChaFault::NoVersion},
+        {"no start", "Version 002.000\nGlyInd;PSName\n0;a\nEndtable\n", ChaFault::NoStart},
+        {"no key line", kHead + "no fields here\nEndtable\n", ChaFault::NoKeyLine},
+        {"no end", kHead + "GlyInd;PSName\n0;a\n", ChaFault::NoEnd},
+        {"key line after the end", kHead + "Endtable\nGlyInd;PSName\n", ChaFault::NoKeyLine},
+        {"empty file", "", ChaFault::Empty},
+        {"binary", std::string("\0\xff;\x01\r\r\n", 7), ChaFault::Binary},
+        // Every marker is there, but a zero byte hides the rest of its line.
+        {"zero byte in a row", kHead + "GlyInd;PSName\n0;a" + std::string(1, '\0') + "b\nEndtable\n",
+         ChaFault::Binary},
     };
     for (const Case& c : cases) {
         ChaFile file(c.text);
-        EXPECT_EQ(file.read(), 3) << c.label;
+        ChaFault fault = ChaFault::None;
+        EXPECT_EQ(ChaRead(file.path.toLocal8Bit().constData(), &file.table, &fault), 3) << c.label;
+        EXPECT_EQ(fault, c.fault) << c.label;
         EXPECT_EQ(file.table.pChaColomn, nullptr) << c.label;
         EXPECT_EQ(file.table.file, nullptr) << c.label;
     }
@@ -79,6 +88,35 @@ TEST(ChaRead, RefusesWhatIsNoCharacterLayoutFile)
     EXPECT_EQ(ChaRead("/nonexistent/layout.cha", &table), 1);
     ChaFree(&table);
     ChaFree(&table);  // harmless on a cleared record
+}
+
+TEST(ChaRead, OpensRegularFilesOnly)
+{
+    // A pipe would block the open until a writer comes, a device such as
+    // /dev/zero streams forever: both are refused by what the path is,
+    // before anything is opened.
+    QTemporaryDir dir;
+    const QByteArray fifo = dir.filePath(QStringLiteral("pipe.cha")).toLocal8Bit();
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    const QByteArray folder = dir.path().toLocal8Bit();
+    struct Case {
+        const char* path;
+        ChaFault fault;
+    } cases[] = {
+        {fifo.constData(), ChaFault::NotRegular},
+        {"/dev/zero", ChaFault::NotRegular},
+        {folder.constData(), ChaFault::NotRegular},
+        {"/nonexistent/layout.cha", ChaFault::Missing},
+    };
+    for (const Case& c : cases) {
+        ChaTable table;
+        ChaInit(&table);
+        ChaFault fault = ChaFault::None;
+        EXPECT_EQ(ChaRead(c.path, &table, &fault), 1) << c.path;
+        EXPECT_EQ(fault, c.fault) << c.path;
+        EXPECT_EQ(table.file, nullptr) << c.path;
+        ChaFree(&table);
+    }
 }
 
 TEST(ChaRead, KeyLineFieldsAndComments)
@@ -181,10 +219,76 @@ TEST(CharacterLayout, PSNameColumnNamesTheGlyphs)
     EXPECT_EQ(QByteArray(file->glyphName(3, 0)), own3);
     EXPECT_STRNE(file->glyphName(4, 0), "");
 
-    // A failed read drops the layout, silently.
+    // Another layout that cannot be read leaves this one in place.
     EXPECT_FALSE(file->importFrom(QStringLiteral("/nonexistent/x.cha"), "cha"));
-    EXPECT_TRUE(messages.lines().isEmpty());
-    EXPECT_EQ(QByteArray(file->glyphName(1, 0)), own1);
+    EXPECT_STREQ(file->glyphName(1, 0), "first");
+}
+
+TEST(CharacterLayout, AFailedImportSaysWhyAndKeepsTheEarlierLayout)
+{
+    auto file = open(fontOrFail("DejaVuSans.ttf"));
+    ASSERT_TRUE(file);
+    ChaFile layout(kHead + "GlyInd;PSName\n1;first\nEndtable\n");
+    ASSERT_TRUE(file->importFrom(layout.path, "cha"));
+
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        writeFile(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        return path;
+    };
+    const QString fifo = dir.filePath(QStringLiteral("pipe.cha"));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QDir(dir.path()).mkdir(QStringLiteral("folder.cha"));
+    struct Case {
+        QString path;
+        const char* says;  // %1 the file
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing.cha")), "[ERROR] Character layout file \"%1\" does not exist."},
+        {dir.filePath(QStringLiteral("folder.cha")), "[ERROR] Character layout file \"%1\" is not a regular file."},
+        {fifo, "[ERROR] Character layout file \"%1\" is not a regular file."},
+        {QStringLiteral("/dev/zero"), "[ERROR] Character layout file \"%1\" is not a regular file."},
+        {write("empty.cha", ""), "[ERROR] Character layout file \"%1\" is empty."},
+        {write("noversion.cha", "Starttable\nGlyInd;PSName\n1;x\nEndtable\n"),
+         "[ERROR] Character layout file \"%1\" has no \"Version 002.000\" line."},
+        {write("noend.cha", "Version 002.000\nStarttable\nGlyInd;PSName\n1;x\n"),
+         "[ERROR] Character layout file \"%1\" has no \"Endtable\" line."},
+        {write("binary.cha", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
+         "[ERROR] Character layout file \"%1\" is not a text file."},
+    };
+    for (const Case& c : cases) {
+        MessageCapture messages;
+        EXPECT_FALSE(file->importFrom(c.path, "cha")) << c.path.toStdString();
+        EXPECT_EQ(messages.lines(), QStringList{QString::fromLatin1(c.says).arg(c.path)});
+        EXPECT_STREQ(file->glyphName(1, 0), "first") << c.path.toStdString();
+    }
+}
+
+TEST(CharacterLayout, ALayoutNamesTheGlyphsOfTheFontItIsImportedFor)
+{
+    auto file = open(fontOrFail("NotoSansCJK-Regular.ttc"));
+    ASSERT_TRUE(file);
+    ASSERT_GE(file->fontCount(), 2);
+    const QByteArray own0 = file->glyphName(1, 0);
+    ChaFile second(kHead + "GlyInd;PSName\n1;secondfont\nEndtable\n");
+    ChaFile first(kHead + "GlyInd;PSName\n1;firstfont\nEndtable\n");
+
+    // Imported with the second font selected: that font alone.
+    QZEBffNode* font1 = file->findNode("/TTC/OTF2");
+    ASSERT_NE(font1, nullptr);
+    MessageCapture messages;
+    ASSERT_TRUE(font1->importFrom(second.path, "cha"));
+    EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join('\n').toStdString();
+    EXPECT_STREQ(file->glyphName(1, 1), "secondfont");
+    EXPECT_EQ(QByteArray(file->glyphName(1, 0)), own0);
+
+    // Imported with the file selected: the first font, as the export takes
+    // the first font's layout; the second keeps its own.
+    ASSERT_TRUE(file->importFrom(first.path, "cha"));
+    EXPECT_STREQ(file->glyphName(1, 0), "firstfont");
+    EXPECT_STREQ(file->glyphName(1, 1), "secondfont");
+    EXPECT_NE(QByteArray(file->glyphName(1, 2)), "firstfont");
+    EXPECT_FALSE(file->layoutNamesGlyphs(2));
 }
 
 TEST(CharacterLayout, RepeatedGlyphRowsGiveTheFirstNameFound)
@@ -232,9 +336,54 @@ TEST(CharacterLayout, WrittenLayoutReadsBackToTheSameNames)
     for (int g = 0; g < n; ++g)
         names.push_back(file->glyphName(unsigned(g), 0));
     ASSERT_TRUE(file->importFrom(path, "cha"));
-    ASSERT_GT(file->psNameColumn, 0);
+    ASSERT_TRUE(file->layoutNamesGlyphs(0));
     for (int g = 0; g < n; ++g) {
         ASSERT_EQ(QByteArray(file->glyphName(unsigned(g), 0)), names[size_t(g)]) << g;
         ASSERT_EQ(file->glyphName(unsigned(g), 0), file->layoutGlyphName(unsigned(g))) << g;
     }
+}
+
+TEST(CharacterLayout, TheExportNamesTheGlyphNamesItCannotHold)
+{
+    // A 'post' table of format 2 with names that a row cuts ("semi;colon"
+    // reads back as "semi"), splits (a row over the line length) or ends the
+    // table with ("Endtable"), next to names that survive; "2;;" and 253
+    // characters make a row one character too long.
+    const std::vector<std::string> names = {".notdef", "semi;colon", std::string(253, 'n'), "plain", "Endtable",
+                                            "after"};
+    vorna::test::Bytes post;
+    post.u32(0x00020000).u32(0).s16(-100).s16(50).u32(0).u32(0).u32(0).u32(0).u32(0).u16(uint32_t(names.size()));
+    post.u16(0);  // .notdef, standard
+    for (size_t g = 1; g < names.size(); ++g)
+        post.u16(uint32_t(258 + g - 1));
+    for (size_t g = 1; g < names.size(); ++g) {
+        post.u8(uint32_t(names[g].size()));
+        post.raw(std::vector<uint8_t>(names[g].begin(), names[g].end()));
+    }
+    QTemporaryDir dir;
+    const QString fontPath = dir.filePath(QStringLiteral("names.ttf"));
+    writeFile(fontPath, vorna::test::SfntBuilder::minimalFont(uint16_t(names.size())).add("post", post).build());
+    auto file = open(fontPath);
+    ASSERT_TRUE(file);
+    ASSERT_STREQ(file->glyphName(1, 0), "semi;colon");
+
+    const QString layout = dir.filePath(QStringLiteral("names.cha"));
+    MessageCapture messages;
+    ASSERT_TRUE(file->exportTo(layout, "cha"));
+    ASSERT_EQ(messages.lines().size(), 1) << messages.lines().join('\n').toStdString();
+    const QString warning = messages.lines().first();
+    EXPECT_TRUE(warning.startsWith(
+        QStringLiteral("[WARNING] Character layout file \"%1\" cannot hold the names of 3 glyphs").arg(layout)))
+        << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("1 \"semi;colon\", 2 \"%1\", 4 \"Endtable\".")
+                                     .arg(QString::fromStdString(names[2]))))
+        << warning.toStdString();
+    EXPECT_FALSE(warning.contains(QStringLiteral("plain")));
+
+    // What the warning stands for: those names do not come back.
+    ASSERT_TRUE(file->importFrom(layout, "cha"));
+    EXPECT_STREQ(file->layoutGlyphName(1), "semi");
+    EXPECT_STRNE(file->layoutGlyphName(2), names[2].c_str());
+    EXPECT_STREQ(file->layoutGlyphName(3), "plain");
+    EXPECT_EQ(file->layoutGlyphName(5), nullptr);  // the table ended at glyph 4
 }

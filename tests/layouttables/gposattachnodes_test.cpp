@@ -215,7 +215,7 @@ TEST(GposAttachNodes, AnAbsentAnchorRefusesCoordinatesAndLeavesTheFileUnchanged)
     MessageCapture messages;
     for (const char* column : {"XCoord", "YCoord"}) {
         SCOPED_TRACE(column);
-        QZEBff::setIntegerAt(root, (absent + column).c_str(), 77);
+        EXPECT_FALSE(QZEBff::setIntegerAt(root, (absent + column).c_str(), 77));
         EXPECT_EQ(intAt(root, absent + column), 0);
         EXPECT_TRUE(messages.contains(QStringLiteral("[WARNING] Node \"%1\" refused: the anchor is absent, so it has "
                                                      "no coordinates to set.")
