@@ -315,11 +315,13 @@ int readEncoding(CffReader* r, double offset)
         if (pos >= L)
             return CFF_ERR_CHARSET;
         uint32_t count = d[pos++];
+        // Formats 0 and 1 give every glyph up to the last encoded one a code;
+        // code 0 stands for none there (fontTools writes and reads it so).
         if ((format & 0x7f) == 0) {
             if (L - pos < count)
                 return CFF_ERR_CHARSET;
             for (uint32_t i = 0; i < count; ++i)
-                if (i + 1 < n)
+                if (i + 1 < n && d[pos + i] != 0)
                     codes.emplace_back(uint16_t(i + 1), d[pos + i]);
             pos += count;
         } else if ((format & 0x7f) == 1) {
@@ -329,7 +331,7 @@ int readEncoding(CffReader* r, double offset)
             for (uint32_t i = 0; i < count; ++i, pos += 2) {
                 uint32_t first = d[pos], left = d[pos + 1];
                 for (uint32_t k = 0; k <= left && first + k < 256; ++k, ++g)
-                    if (g < n)
+                    if (g < n && first + k != 0)
                         codes.emplace_back(uint16_t(g), uint8_t(first + k));
             }
         } else {

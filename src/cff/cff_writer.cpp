@@ -607,11 +607,13 @@ std::vector<uint8_t> buildCharset(const std::vector<uint16_t>& ids)
 }
 
 // The Encoding of a name-keyed font: a predefined one when it gives every
-// glyph exactly its codes, else the smaller of formats 0 and 1 for the
-// leading run of encoded glyphs, with supplements only for the codes those
-// cannot carry (a glyph's second code, a glyph after an unencoded one).
-// Readers such as fontTools and OTS refuse supplements, and most fonts use
-// the Standard Encoding, so both are worth keeping.
+// glyph exactly its codes, else formats 0 or 1, which give glyphs 1 to n one
+// code each in glyph order. A glyph without a code among them (a row grown or
+// pasted in) gets code 0, which no custom Encoding uses for a character and
+// fontTools reads, as it writes it, as "no code". Supplements, which fontTools
+// and OTS refuse, carry only what the formats cannot: a glyph's second and
+// later codes, code 0 itself, and the codes of glyphs beyond the format's
+// reach.
 struct EncodingPlan {
     int predefined = -1;         // CFF_ENCODING_STANDARD, CFF_ENCODING_EXPERT or -1: bytes below
     std::vector<uint8_t> bytes;
@@ -638,6 +640,9 @@ bool matchesPredefined(const std::vector<Glyph>& glyphs, const std::vector<uint1
     return true;
 }
 
+constexpr uint8_t kNoCode = 0;     // what formats 0 and 1 give a glyph without a code
+constexpr size_t kMaxCodes = 255;  // of format 0; also the most ranges of format 1 and supplements
+
 EncodingPlan buildEncoding(const std::vector<Glyph>& glyphs, const std::vector<uint16_t>& sids)
 {
     EncodingPlan plan;
@@ -649,38 +654,59 @@ EncodingPlan buildEncoding(const std::vector<Glyph>& glyphs, const std::vector<u
         plan.predefined = CFF_ENCODING_EXPERT;
         return plan;
     }
-    size_t lead = 0;
-    while (lead + 1 < glyphs.size() && lead < 255 && !glyphs[lead + 1].codes.empty())
-        ++lead;
-    std::vector<std::pair<uint8_t, uint16_t>> sups;
+    // Each glyph's lowest code other than code 0 goes in the format; -1: none.
+    std::vector<int> first(glyphs.size(), -1);
+    size_t last = 0;  // the last glyph with such a code
     for (size_t g = 1; g < glyphs.size(); ++g) {
-        const auto& codes = glyphs[g].codes;
-        for (size_t k = g <= lead ? 1 : 0; k < codes.size(); ++k)
-            sups.emplace_back(codes[k], sids[g]);
+        for (uint8_t c : glyphs[g].codes)
+            if (c != kNoCode && (first[g] < 0 || c < first[g]))
+                first[g] = c;
+        if (first[g] >= 0)
+            last = g;
     }
-    if (sups.size() > 255)
-        sups.resize(255);
-    // Format 1: runs of consecutive codes on consecutive glyphs.
+    bool gaps = false;
+    for (size_t g = 1; g <= last; ++g)
+        gaps = gaps || first[g] < 0;
+
+    // Format 1: runs of consecutive codes on consecutive glyphs; a glyph
+    // without a code is a run of its own at code 0, which fontTools reads as
+    // a code, so the format serves such glyphs only where format 0 cannot.
     std::vector<std::pair<uint8_t, uint8_t>> ranges;  // first code, codes left
-    for (size_t g = 1; g <= lead; ++g) {
-        uint8_t code = glyphs[g].codes[0];
-        if (!ranges.empty() && ranges.back().second < 255 && ranges.back().first + ranges.back().second + 1 == code)
+    for (size_t g = 1; g <= last; ++g) {
+        const int code = first[g];
+        if (code >= 0 && !ranges.empty() && first[g - 1] >= 0 && ranges.back().second < 255 &&
+            ranges.back().first + ranges.back().second + 1 == code)
             ++ranges.back().second;
         else
-            ranges.emplace_back(code, 0);
+            ranges.emplace_back(code < 0 ? kNoCode : uint8_t(code), 0);
     }
+    const bool format0 = last <= kMaxCodes;
+    const bool format1 = ranges.size() <= kMaxCodes && (!format0 || (!gaps && 2 * ranges.size() < last));
+    // Glyphs 1 to covered take their first code from the format.
+    const size_t covered = format1 || format0 ? last : kMaxCodes;
+
+    std::vector<std::pair<uint8_t, uint16_t>> sups;
+    for (size_t g = 1; g < glyphs.size(); ++g)
+        for (uint8_t c : glyphs[g].codes)
+            if (g > covered || c != first[g])
+                sups.emplace_back(c, sids[g]);
+    std::sort(sups.begin(), sups.end());
+    sups.erase(std::unique(sups.begin(), sups.end()), sups.end());
+    if (sups.size() > kMaxCodes)
+        sups.resize(kMaxCodes);
+
     const uint8_t supplementBit = sups.empty() ? 0 : 0x80;
     std::vector<uint8_t>& out = plan.bytes;
-    if (ranges.size() <= 255 && 2 * ranges.size() < lead) {
+    if (format1) {
         out.push_back(uint8_t(1 | supplementBit));
         out.push_back(uint8_t(ranges.size()));
         for (auto& r : ranges)
             out.insert(out.end(), {r.first, r.second});
     } else {
         out.push_back(supplementBit);
-        out.push_back(uint8_t(lead));
-        for (size_t g = 1; g <= lead; ++g)
-            out.push_back(glyphs[g].codes[0]);
+        out.push_back(uint8_t(covered));
+        for (size_t g = 1; g <= covered; ++g)
+            out.push_back(first[g] < 0 ? kNoCode : uint8_t(first[g]));
     }
     if (!sups.empty()) {
         out.push_back(uint8_t(sups.size()));

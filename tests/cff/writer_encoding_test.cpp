@@ -1,6 +1,6 @@
 // What the writer puts in the Encoding of a name-keyed font (a predefined
 // encoding where it gives the glyphs exactly their codes, else formats 0 or
-// 1 without supplements wherever the codes allow), read back by the reader
+// 1 without supplements unless a glyph has two codes or code 0), read back by the reader
 // and by FreeType; and the charstring numbers it refuses rather than wrap.
 #include "cff_testutil.h"
 
@@ -106,8 +106,13 @@ TEST(CffWriterEncoding, PredefinedKeptAndSupplementsOnlyWhereCodesNeedThem)
         {"scattered codes: format 0", {0, 34, 0, 35, 0, 36}, {1, 2, 200, 0, 10, 0}, 0, {{200}, {10}, {}}, kCustom, 0},
         {"a glyph with two codes", {0, 34, 0, 35, 0, 36}, {0x80, 2, 65, 70, 1, 97, 0, 34}, 0, {{65, 97}, {70}, {}},
          kCustom, 0x80},
+        // Code 0 keeps the place of a glyph without a code, as fontTools
+        // writes and reads it: OTS and fontTools refuse supplements.
         {"a code after an unencoded glyph", {0, 34, 0, 35, 0, 36}, {0x80, 0, 1, 70, 0, 35}, 0, {{}, {70}, {}},
-         kCustom, 0x80},
+         kCustom, 0},
+        {"code 0 for no code", {0, 34, 0, 35, 0, 36}, {0, 2, 0, 70}, 0, {{}, {70}, {}}, kCustom, 0},
+        {"code 0 itself, from a supplement", {0, 34, 0, 35, 0, 36}, {0x80, 1, 65, 1, 0, 0, 35}, 0,
+         {{65}, {0}, {}}, kCustom, 0x80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
