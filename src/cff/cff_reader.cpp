@@ -133,6 +133,8 @@ void storeField(CffReader* r, const CffDictEntry& e, CffTopDictRecord* top, CffF
             continue;
         if (!(accept & (1u << f.record)))
             return;
+        const bool topLevel = f.record == CFF_IN_TOP || f.record == CFF_IN_CID_TOP;
+        (topLevel ? top->present : fd->present) |= CffPresentMask(1) << i;
         void* place = CffFieldPlace(f, top, fd);
         const double* v = e.operands;
         int n = e.count;
@@ -196,10 +198,13 @@ int readPrivate(CffReader* r, const CffDictEntry& e, CffFontDictRecord* fd, Priv
     int res = CffWalkDict(r->data + start, len, [&](const CffDictEntry& pe) {
         if (pe.op == 19 && pe.count >= 1)
             subrs = pe.operands[0];
-        else if (pe.op == 20 && pe.count >= 1)
+        else if (pe.op == 20 && pe.count >= 1) {
             fd->Private.defaultWidthX = float(pe.operands[0]);
-        else if (pe.op == 21 && pe.count >= 1)
+            fd->present |= CFF_PRESENT_DEFAULT_WIDTH;
+        } else if (pe.op == 21 && pe.count >= 1) {
             fd->Private.nominalWidthX = float(pe.operands[0]);
+            fd->present |= CFF_PRESENT_NOMINAL_WIDTH;
+        }
         else
             storeField(r, pe, &r->top, fd, kPrivateFields);
         return CFF_OK;
@@ -561,7 +566,7 @@ int parseFont(CffReader* r)
     }
     r->delivered.assign(n, 0);
 
-    r->top.flags = cid ? CFF_TOP_CID : 0;
+    r->top.flags = (cid ? CFF_TOP_CID : 0) | CFF_TOP_READ;
     r->top.glyphCount = int32_t(n);
     r->top.FDArray.cnt = int32_t(r->fontDicts.size());
     r->top.FDArray.array = r->fontDicts.data();

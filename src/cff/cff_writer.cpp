@@ -401,6 +401,16 @@ size_t fieldSize(const CffField& f)
     }
 }
 
+// Strings and arrays have nothing to write when empty.
+bool hasValue(const CffField& f, const void* value)
+{
+    if (f.kind == CFF_FIELD_SID)
+        return static_cast<const CffString*>(value)->ptr != nullptr;
+    if (f.kind == CFF_FIELD_LONGS || f.kind == CFF_FIELD_FLOATS || f.kind == CFF_FIELD_DELTAS)
+        return *static_cast<const int32_t*>(value) > 0;
+    return true;
+}
+
 bool sameAsDefault(const CffField& f, const void* value, const void* defaults)
 {
     if (f.kind == CFF_FIELD_SID)
@@ -410,9 +420,23 @@ bool sameAsDefault(const CffField& f, const void* value, const void* defaults)
     return std::memcmp(value, defaults, fieldSize(f)) == 0;
 }
 
+// Whether a value that equals its default is still written: one the font
+// read spelled out is (kept as it was); else as the options say.
+struct DefaultsRule {
+    bool omit = false;      // CFF_WRITE_OMIT_DEFAULTS
+    bool fromFont = false;  // the records were read from a font (CFF_TOP_READ)
+};
+
+bool writesDefault(const DefaultsRule& rule, CffPresentMask present, size_t field, bool absentMarker)
+{
+    if (rule.fromFont)
+        return (present >> field) & 1;
+    return !rule.omit && !absentMarker;
+}
+
 // Writes the fields of the accepted records (bit 1 << CffFieldRecord).
 void putFields(std::vector<uint8_t>& out, unsigned accept, const CffTopDictRecord* top, const CffFontDictRecord* fd,
-               Strings& strings, bool omitDefaults)
+               Strings& strings, const DefaultsRule& rule)
 {
     static const CffTopDictRecord kTopDefaults = [] {
         CffTopDictRecord t;
@@ -435,7 +459,10 @@ void putFields(std::vector<uint8_t>& out, unsigned accept, const CffTopDictRecor
         const void* value = CffFieldPlace(f, topRw, fdRw);
         const void* defaults = CffFieldPlace(f, const_cast<CffTopDictRecord*>(&kTopDefaults),
                                              const_cast<CffFontDictRecord*>(&kFontDefaults));
-        if (sameAsDefault(f, value, defaults) && (omitDefaults || isAbsentMarker(f, defaults)))
+        const bool topLevel = f.record == CFF_IN_TOP || f.record == CFF_IN_CID_TOP;
+        const CffPresentMask present = topLevel ? (top ? top->present : 0) : fd->present;
+        if (sameAsDefault(f, value, defaults) &&
+            (!hasValue(f, value) || !writesDefault(rule, present, i, isAbsentMarker(f, defaults))))
             continue;
         switch (f.kind) {
         case CFF_FIELD_SID: {
@@ -509,7 +536,7 @@ struct Layout {
 };
 
 std::vector<uint8_t> buildTopDict(const CffTopDictRecord* top, bool cid, const Layout& at, Strings& strings,
-                                  bool omitDefaults)
+                                  const DefaultsRule& rule)
 {
     std::vector<uint8_t> d;
     if (cid) {
@@ -522,7 +549,7 @@ std::vector<uint8_t> buildTopDict(const CffTopDictRecord* top, bool cid, const L
     const CffFontDictRecord* fd0 = top->FDArray.cnt > 0 && top->FDArray.array ? &top->FDArray.array[0] : nullptr;
     CffFontDictRecord fallback;
     CffInitFontDict(&fallback);
-    putFields(d, accept, top, fd0 ? fd0 : &fallback, strings, omitDefaults);
+    putFields(d, accept, top, fd0 ? fd0 : &fallback, strings, rule);
     std::string ps = postScriptWithFsType(top);
     if (!ps.empty()) {
         CffPutDictNumber(d, strings.sid(ps));
@@ -551,15 +578,16 @@ std::vector<uint8_t> buildTopDict(const CffTopDictRecord* top, bool cid, const L
 }
 
 std::vector<uint8_t> buildPrivate(const CffFontDictRecord* fd, float defaultWidth, float nominalWidth,
-                                  Strings& strings, bool omitDefaults)
+                                  Strings& strings, const DefaultsRule& rule)
 {
     std::vector<uint8_t> d;
-    putFields(d, 1u << CFF_IN_PRIVATE, nullptr, fd, strings, omitDefaults);
-    if (defaultWidth != 0) {
+    putFields(d, 1u << CFF_IN_PRIVATE, nullptr, fd, strings, rule);
+    const bool kept = rule.fromFont;
+    if (defaultWidth != 0 || (kept && (fd->present & CFF_PRESENT_DEFAULT_WIDTH))) {
         CffPutDictNumber(d, defaultWidth);
         CffPutDictOp(d, 20);
     }
-    if (nominalWidth != 0) {
+    if (nominalWidth != 0 || (kept && (fd->present & CFF_PRESENT_NOMINAL_WIDTH))) {
         CffPutDictNumber(d, nominalWidth);
         CffPutDictOp(d, 21);
     }
@@ -567,14 +595,14 @@ std::vector<uint8_t> buildPrivate(const CffFontDictRecord* fd, float defaultWidt
 }
 
 std::vector<uint8_t> buildFontDict(const CffFontDictRecord* fd, uint32_t privateSize, uint32_t privateOffset,
-                                   Strings& strings, bool omitDefaults)
+                                   Strings& strings, const DefaultsRule& rule)
 {
     std::vector<uint8_t> d;
     if (fd->FontName.ptr) {
         CffPutDictNumber(d, strings.sid(fd->FontName.ptr));
         CffPutDictOp(d, CffEscaped(38));
     }
-    putFields(d, 1u << CFF_IN_FONT, nullptr, fd, strings, omitDefaults);
+    putFields(d, 1u << CFF_IN_FONT, nullptr, fd, strings, rule);
     CffPutDictInt5(d, int32_t(privateSize));
     CffPutDictInt5(d, int32_t(privateOffset));
     CffPutDictOp(d, 18);
@@ -764,7 +792,9 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
         glyphEnd(&cb);
     }
     bool cid = (top->flags & CFF_TOP_CID) != 0;
-    bool omitDefaults = (w->options & CFF_WRITE_OMIT_DEFAULTS) != 0;
+    DefaultsRule defaultsRule;
+    defaultsRule.omit = (w->options & CFF_WRITE_OMIT_DEFAULTS) != 0;
+    defaultsRule.fromFont = (top->flags & CFF_TOP_READ) != 0;
     std::vector<Glyph>& glyphs = w->glyphs;
     if (glyphs.empty()) {
         // A font needs its .notdef.
@@ -837,8 +867,16 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
     std::vector<float> defaults(fdCount), nominals(fdCount);
     std::vector<std::vector<uint8_t>> privates(fdCount);
     for (uint32_t i = 0; i < fdCount; ++i) {
-        defaults[i] = nominals[i] = commonWidth(glyphs, uint8_t(i));
-        privates[i] = buildPrivate(fontDict(i), defaults[i], nominals[i], strings, omitDefaults);
+        // A font's own widths stay: every width can be written against
+        // them, and the charstrings then say what they said.
+        const CffPrivateDictRecord& own = fontDict(i)->Private;
+        if (defaultsRule.fromFont) {
+            defaults[i] = own.defaultWidthX;
+            nominals[i] = own.nominalWidthX;
+        } else {
+            defaults[i] = nominals[i] = commonWidth(glyphs, uint8_t(i));
+        }
+        privates[i] = buildPrivate(fontDict(i), defaults[i], nominals[i], strings, defaultsRule);
     }
     std::vector<uint32_t> csEnds;
     csEnds.reserve(glyphs.size());
@@ -880,8 +918,8 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
     std::vector<std::vector<uint8_t>> fontDicts;
     if (cid)
         for (uint32_t i = 0; i < fdCount; ++i)
-            fontDicts.push_back(buildFontDict(fontDict(i), 0, 0, strings, omitDefaults));
-    std::vector<uint8_t> topDict = buildTopDict(&topCopy, cid, layout, strings, omitDefaults);
+            fontDicts.push_back(buildFontDict(fontDict(i), 0, 0, strings, defaultsRule));
+    std::vector<uint8_t> topDict = buildTopDict(&topCopy, cid, layout, strings, defaultsRule);
 
     std::vector<uint8_t> head{1, 0, 4, 4};
     std::vector<uint8_t> nameIndex, topIndex, stringIndex, gsubrIndex{0, 0};
@@ -917,14 +955,14 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
 
     // Second pass with the offsets; the sizes stay as measured.
     Strings check = strings;
-    topDict = buildTopDict(&topCopy, cid, layout, check, omitDefaults);
+    topDict = buildTopDict(&topCopy, cid, layout, check, defaultsRule);
     topIndex.clear();
     CffPutIndex(topIndex, {std::string(topDict.begin(), topDict.end())});
     if (cid) {
         fdIndex.clear();
         std::vector<std::string> items;
         for (uint32_t i = 0; i < fdCount; ++i) {
-            auto d = buildFontDict(fontDict(i), layout.privateSizes[i], layout.privateOffsets[i], check, omitDefaults);
+            auto d = buildFontDict(fontDict(i), layout.privateSizes[i], layout.privateOffsets[i], check, defaultsRule);
             items.emplace_back(d.begin(), d.end());
         }
         CffPutIndex(fdIndex, items);
