@@ -582,12 +582,11 @@ std::vector<uint8_t> buildPrivate(const CffFontDictRecord* fd, float defaultWidt
 {
     std::vector<uint8_t> d;
     putFields(d, 1u << CFF_IN_PRIVATE, nullptr, fd, strings, rule);
-    const bool kept = rule.fromFont;
-    if (defaultWidth != 0 || (kept && (fd->present & CFF_PRESENT_DEFAULT_WIDTH))) {
+    if (defaultWidth != 0 || (rule.fromFont && (fd->present & CFF_PRESENT_DEFAULT_WIDTH))) {
         CffPutDictNumber(d, defaultWidth);
         CffPutDictOp(d, 20);
     }
-    if (nominalWidth != 0 || (kept && (fd->present & CFF_PRESENT_NOMINAL_WIDTH))) {
+    if (nominalWidth != 0 || (rule.fromFont && (fd->present & CFF_PRESENT_NOMINAL_WIDTH))) {
         CffPutDictNumber(d, nominalWidth);
         CffPutDictOp(d, 21);
     }
@@ -784,6 +783,20 @@ float commonWidth(const std::vector<Glyph>& glyphs, uint8_t fd)
     return best;
 }
 
+// Whether every width of font dictionary fd's glyphs is its default width or
+// a charstring number away from the nominal one.
+bool widthsFit(const std::vector<Glyph>& glyphs, uint8_t fd, float defaultWidth, float nominalWidth)
+{
+    for (const Glyph& g : glyphs) {
+        if (g.fd != fd || g.width == defaultWidth)
+            continue;
+        const int64_t step = toFixed(double(g.width) - nominalWidth);
+        if (step < INT32_MIN || step > INT32_MAX)
+            return false;
+    }
+    return true;
+}
+
 int buildFont(CffWriter* w, const CffTopDictRecord* top)
 {
     if (w->inGlyph) {
@@ -867,10 +880,10 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
     std::vector<float> defaults(fdCount), nominals(fdCount);
     std::vector<std::vector<uint8_t>> privates(fdCount);
     for (uint32_t i = 0; i < fdCount; ++i) {
-        // A font's own widths stay: every width can be written against
-        // them, and the charstrings then say what they said.
+        // A font's own widths stay while every width can be written against
+        // them (an edited one may not), so the Private DICT says what it said.
         const CffPrivateDictRecord& own = fontDict(i)->Private;
-        if (defaultsRule.fromFont) {
+        if (defaultsRule.fromFont && widthsFit(glyphs, uint8_t(i), own.defaultWidthX, own.nominalWidthX)) {
             defaults[i] = own.defaultWidthX;
             nominals[i] = own.nominalWidthX;
         } else {
