@@ -1,8 +1,8 @@
 // What the writer puts in the Encoding of a name-keyed font (a predefined
 // encoding where it gives the glyphs exactly their codes, else formats 0 or
-// 1 without supplements unless a glyph has two codes or code 0), read back by the reader
-// and by FreeType; the charstring numbers it refuses rather than wrap; and
-// the Private widths it keeps.
+// 1 without supplements unless a glyph has two codes or code 0), read back
+// by the reader and by FreeType; the charstring numbers it refuses rather
+// than wrap; and the Private widths it keeps.
 #include "cff_testutil.h"
 
 #include "cff/cff_format.h"
