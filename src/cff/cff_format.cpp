@@ -95,6 +95,9 @@ const CffField kFields[] = {
     {CffEscaped(18), CFF_FIELD_FLOAT, CFF_IN_PRIVATE, PRIVF(ExpansionFactor), 0},
     {CffEscaped(19), CFF_FIELD_FLOAT, CFF_IN_PRIVATE, PRIVF(initialRandomSeed), 0},
 };
+// The present masks hold one bit per field below their two width bits.
+static_assert(sizeof(kFields) / sizeof(kFields[0]) <= 62);
+
 
 // Appendix B of the CFF format: the codes of the Standard Encoding from 161
 // on, and the SIDs of the Expert Encoding as (first code, first SID, run).

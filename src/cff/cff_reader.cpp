@@ -133,6 +133,8 @@ void storeField(CffReader* r, const CffDictEntry& e, CffTopDictRecord* top, CffF
             continue;
         if (!(accept & (1u << f.record)))
             return;
+        const bool topLevel = f.record == CFF_IN_TOP || f.record == CFF_IN_CID_TOP;
+        (topLevel ? top->present : fd->present) |= CffPresentMask(1) << i;
         void* place = CffFieldPlace(f, top, fd);
         const double* v = e.operands;
         int n = e.count;
@@ -196,10 +198,13 @@ int readPrivate(CffReader* r, const CffDictEntry& e, CffFontDictRecord* fd, Priv
     int res = CffWalkDict(r->data + start, len, [&](const CffDictEntry& pe) {
         if (pe.op == 19 && pe.count >= 1)
             subrs = pe.operands[0];
-        else if (pe.op == 20 && pe.count >= 1)
+        else if (pe.op == 20 && pe.count >= 1) {
             fd->Private.defaultWidthX = float(pe.operands[0]);
-        else if (pe.op == 21 && pe.count >= 1)
+            fd->present |= CFF_PRESENT_DEFAULT_WIDTH;
+        } else if (pe.op == 21 && pe.count >= 1) {
             fd->Private.nominalWidthX = float(pe.operands[0]);
+            fd->present |= CFF_PRESENT_NOMINAL_WIDTH;
+        }
         else
             storeField(r, pe, &r->top, fd, kPrivateFields);
         return CFF_OK;
@@ -315,11 +320,13 @@ int readEncoding(CffReader* r, double offset)
         if (pos >= L)
             return CFF_ERR_CHARSET;
         uint32_t count = d[pos++];
+        // Formats 0 and 1 give every glyph up to the last encoded one a code;
+        // code 0 stands for none there (fontTools writes and reads it so).
         if ((format & 0x7f) == 0) {
             if (L - pos < count)
                 return CFF_ERR_CHARSET;
             for (uint32_t i = 0; i < count; ++i)
-                if (i + 1 < n)
+                if (i + 1 < n && d[pos + i] != 0)
                     codes.emplace_back(uint16_t(i + 1), d[pos + i]);
             pos += count;
         } else if ((format & 0x7f) == 1) {
@@ -329,7 +336,7 @@ int readEncoding(CffReader* r, double offset)
             for (uint32_t i = 0; i < count; ++i, pos += 2) {
                 uint32_t first = d[pos], left = d[pos + 1];
                 for (uint32_t k = 0; k <= left && first + k < 256; ++k, ++g)
-                    if (g < n)
+                    if (g < n && first + k != 0)
                         codes.emplace_back(uint16_t(g), uint8_t(first + k));
             }
         } else {
@@ -559,7 +566,7 @@ int parseFont(CffReader* r)
     }
     r->delivered.assign(n, 0);
 
-    r->top.flags = cid ? CFF_TOP_CID : 0;
+    r->top.flags = (cid ? CFF_TOP_CID : 0) | CFF_TOP_READ;
     r->top.glyphCount = int32_t(n);
     r->top.FDArray.cnt = int32_t(r->fontDicts.size());
     r->top.FDArray.array = r->fontDicts.data();

@@ -120,11 +120,22 @@ struct CffPrivateDictRecord {
     float nominalWidthX;
 };
 
+// Which entries the font's own DICTs gave: bit i for field i of CffFields()
+// (cff_format.h), and the two Private width entries, which are no field. A
+// value the font spelled out stays spelled out when it is written again,
+// even where it equals the format's default.
+using CffPresentMask = uint64_t;
+constexpr CffPresentMask CFF_PRESENT_DEFAULT_WIDTH = CffPresentMask(1) << 62;
+constexpr CffPresentMask CFF_PRESENT_NOMINAL_WIDTH = CffPresentMask(1) << 63;
+
 struct CffFontDictRecord {
     CffString FontName;
     int32_t PaintType;
     CffFloatArray6 FontMatrix;
     CffPrivateDictRecord Private;
+    // Font and Private entries (a name-keyed font's font entries stand in
+    // its Top DICT).
+    CffPresentMask present;
 };
 
 struct CffFontDictArray {
@@ -133,7 +144,11 @@ struct CffFontDictArray {
 };
 
 enum : int32_t {
-    CFF_TOP_CID = 1, // flags: CID-keyed font
+    CFF_TOP_CID = 1,  // flags: CID-keyed font
+    // flags: read from a font, so the present masks say which entries it
+    // spelled out and its Private widths are the ones to keep; a record
+    // without it (a fresh one) leaves the writer its own choices.
+    CFF_TOP_READ = 2,
 };
 
 struct CffTopDictRecord {
@@ -165,9 +180,10 @@ struct CffTopDictRecord {
     CffString PostScript;
     CffString BaseFontName;
     int32_t CharstringType;
-    int32_t flags;              // CFF_TOP_CID
+    int32_t flags;              // CFF_TOP_CID, CFF_TOP_READ
     int32_t sup;                // reserved, 0
     int32_t glyphCount;         // -1 when unknown
+    CffPresentMask present;     // top-level entries of the Top DICT
 };
 
 // The string fields of a top dictionary in record order, for code that copies

@@ -401,6 +401,16 @@ size_t fieldSize(const CffField& f)
     }
 }
 
+// Strings and arrays have nothing to write when empty.
+bool hasValue(const CffField& f, const void* value)
+{
+    if (f.kind == CFF_FIELD_SID)
+        return static_cast<const CffString*>(value)->ptr != nullptr;
+    if (f.kind == CFF_FIELD_LONGS || f.kind == CFF_FIELD_FLOATS || f.kind == CFF_FIELD_DELTAS)
+        return *static_cast<const int32_t*>(value) > 0;
+    return true;
+}
+
 bool sameAsDefault(const CffField& f, const void* value, const void* defaults)
 {
     if (f.kind == CFF_FIELD_SID)
@@ -410,9 +420,23 @@ bool sameAsDefault(const CffField& f, const void* value, const void* defaults)
     return std::memcmp(value, defaults, fieldSize(f)) == 0;
 }
 
+// Whether a value that equals its default is still written: one the font
+// read spelled out is (kept as it was); else as the options say.
+struct DefaultsRule {
+    bool omit = false;      // CFF_WRITE_OMIT_DEFAULTS
+    bool fromFont = false;  // the records were read from a font (CFF_TOP_READ)
+};
+
+bool writesDefault(const DefaultsRule& rule, CffPresentMask present, size_t field, bool absentMarker)
+{
+    if (rule.fromFont)
+        return (present >> field) & 1;
+    return !rule.omit && !absentMarker;
+}
+
 // Writes the fields of the accepted records (bit 1 << CffFieldRecord).
 void putFields(std::vector<uint8_t>& out, unsigned accept, const CffTopDictRecord* top, const CffFontDictRecord* fd,
-               Strings& strings, bool omitDefaults)
+               Strings& strings, const DefaultsRule& rule)
 {
     static const CffTopDictRecord kTopDefaults = [] {
         CffTopDictRecord t;
@@ -435,7 +459,10 @@ void putFields(std::vector<uint8_t>& out, unsigned accept, const CffTopDictRecor
         const void* value = CffFieldPlace(f, topRw, fdRw);
         const void* defaults = CffFieldPlace(f, const_cast<CffTopDictRecord*>(&kTopDefaults),
                                              const_cast<CffFontDictRecord*>(&kFontDefaults));
-        if (sameAsDefault(f, value, defaults) && (omitDefaults || isAbsentMarker(f, defaults)))
+        const bool topLevel = f.record == CFF_IN_TOP || f.record == CFF_IN_CID_TOP;
+        const CffPresentMask present = topLevel ? (top ? top->present : 0) : fd->present;
+        if (sameAsDefault(f, value, defaults) &&
+            (!hasValue(f, value) || !writesDefault(rule, present, i, isAbsentMarker(f, defaults))))
             continue;
         switch (f.kind) {
         case CFF_FIELD_SID: {
@@ -509,7 +536,7 @@ struct Layout {
 };
 
 std::vector<uint8_t> buildTopDict(const CffTopDictRecord* top, bool cid, const Layout& at, Strings& strings,
-                                  bool omitDefaults)
+                                  const DefaultsRule& rule)
 {
     std::vector<uint8_t> d;
     if (cid) {
@@ -522,7 +549,7 @@ std::vector<uint8_t> buildTopDict(const CffTopDictRecord* top, bool cid, const L
     const CffFontDictRecord* fd0 = top->FDArray.cnt > 0 && top->FDArray.array ? &top->FDArray.array[0] : nullptr;
     CffFontDictRecord fallback;
     CffInitFontDict(&fallback);
-    putFields(d, accept, top, fd0 ? fd0 : &fallback, strings, omitDefaults);
+    putFields(d, accept, top, fd0 ? fd0 : &fallback, strings, rule);
     std::string ps = postScriptWithFsType(top);
     if (!ps.empty()) {
         CffPutDictNumber(d, strings.sid(ps));
@@ -551,15 +578,15 @@ std::vector<uint8_t> buildTopDict(const CffTopDictRecord* top, bool cid, const L
 }
 
 std::vector<uint8_t> buildPrivate(const CffFontDictRecord* fd, float defaultWidth, float nominalWidth,
-                                  Strings& strings, bool omitDefaults)
+                                  Strings& strings, const DefaultsRule& rule)
 {
     std::vector<uint8_t> d;
-    putFields(d, 1u << CFF_IN_PRIVATE, nullptr, fd, strings, omitDefaults);
-    if (defaultWidth != 0) {
+    putFields(d, 1u << CFF_IN_PRIVATE, nullptr, fd, strings, rule);
+    if (defaultWidth != 0 || (rule.fromFont && (fd->present & CFF_PRESENT_DEFAULT_WIDTH))) {
         CffPutDictNumber(d, defaultWidth);
         CffPutDictOp(d, 20);
     }
-    if (nominalWidth != 0) {
+    if (nominalWidth != 0 || (rule.fromFont && (fd->present & CFF_PRESENT_NOMINAL_WIDTH))) {
         CffPutDictNumber(d, nominalWidth);
         CffPutDictOp(d, 21);
     }
@@ -567,14 +594,14 @@ std::vector<uint8_t> buildPrivate(const CffFontDictRecord* fd, float defaultWidt
 }
 
 std::vector<uint8_t> buildFontDict(const CffFontDictRecord* fd, uint32_t privateSize, uint32_t privateOffset,
-                                   Strings& strings, bool omitDefaults)
+                                   Strings& strings, const DefaultsRule& rule)
 {
     std::vector<uint8_t> d;
     if (fd->FontName.ptr) {
         CffPutDictNumber(d, strings.sid(fd->FontName.ptr));
         CffPutDictOp(d, CffEscaped(38));
     }
-    putFields(d, 1u << CFF_IN_FONT, nullptr, fd, strings, omitDefaults);
+    putFields(d, 1u << CFF_IN_FONT, nullptr, fd, strings, rule);
     CffPutDictInt5(d, int32_t(privateSize));
     CffPutDictInt5(d, int32_t(privateOffset));
     CffPutDictOp(d, 18);
@@ -607,11 +634,13 @@ std::vector<uint8_t> buildCharset(const std::vector<uint16_t>& ids)
 }
 
 // The Encoding of a name-keyed font: a predefined one when it gives every
-// glyph exactly its codes, else the smaller of formats 0 and 1 for the
-// leading run of encoded glyphs, with supplements only for the codes those
-// cannot carry (a glyph's second code, a glyph after an unencoded one).
-// Readers such as fontTools and OTS refuse supplements, and most fonts use
-// the Standard Encoding, so both are worth keeping.
+// glyph exactly its codes, else formats 0 or 1, which give glyphs 1 to n one
+// code each in glyph order. A glyph without a code among them (a row grown or
+// pasted in) gets code 0, which no custom Encoding uses for a character and
+// fontTools reads, as it writes it, as "no code". Supplements, which fontTools
+// and OTS refuse, carry only what the formats cannot: a glyph's second and
+// later codes, code 0 itself, and the codes of glyphs beyond the format's
+// reach.
 struct EncodingPlan {
     int predefined = -1;         // CFF_ENCODING_STANDARD, CFF_ENCODING_EXPERT or -1: bytes below
     std::vector<uint8_t> bytes;
@@ -638,6 +667,9 @@ bool matchesPredefined(const std::vector<Glyph>& glyphs, const std::vector<uint1
     return true;
 }
 
+constexpr uint8_t kNoCode = 0;     // what formats 0 and 1 give a glyph without a code
+constexpr size_t kMaxCodes = 255;  // of format 0; also the most ranges of format 1 and supplements
+
 EncodingPlan buildEncoding(const std::vector<Glyph>& glyphs, const std::vector<uint16_t>& sids)
 {
     EncodingPlan plan;
@@ -649,38 +681,59 @@ EncodingPlan buildEncoding(const std::vector<Glyph>& glyphs, const std::vector<u
         plan.predefined = CFF_ENCODING_EXPERT;
         return plan;
     }
-    size_t lead = 0;
-    while (lead + 1 < glyphs.size() && lead < 255 && !glyphs[lead + 1].codes.empty())
-        ++lead;
-    std::vector<std::pair<uint8_t, uint16_t>> sups;
+    // Each glyph's lowest code other than code 0 goes in the format; -1: none.
+    std::vector<int> first(glyphs.size(), -1);
+    size_t last = 0;  // the last glyph with such a code
     for (size_t g = 1; g < glyphs.size(); ++g) {
-        const auto& codes = glyphs[g].codes;
-        for (size_t k = g <= lead ? 1 : 0; k < codes.size(); ++k)
-            sups.emplace_back(codes[k], sids[g]);
+        for (uint8_t c : glyphs[g].codes)
+            if (c != kNoCode && (first[g] < 0 || c < first[g]))
+                first[g] = c;
+        if (first[g] >= 0)
+            last = g;
     }
-    if (sups.size() > 255)
-        sups.resize(255);
-    // Format 1: runs of consecutive codes on consecutive glyphs.
+    bool gaps = false;
+    for (size_t g = 1; g <= last; ++g)
+        gaps = gaps || first[g] < 0;
+
+    // Format 1: runs of consecutive codes on consecutive glyphs; a glyph
+    // without a code is a run of its own at code 0, which fontTools reads as
+    // a code, so the format serves such glyphs only where format 0 cannot.
     std::vector<std::pair<uint8_t, uint8_t>> ranges;  // first code, codes left
-    for (size_t g = 1; g <= lead; ++g) {
-        uint8_t code = glyphs[g].codes[0];
-        if (!ranges.empty() && ranges.back().second < 255 && ranges.back().first + ranges.back().second + 1 == code)
+    for (size_t g = 1; g <= last; ++g) {
+        const int code = first[g];
+        if (code >= 0 && !ranges.empty() && first[g - 1] >= 0 && ranges.back().second < 255 &&
+            ranges.back().first + ranges.back().second + 1 == code)
             ++ranges.back().second;
         else
-            ranges.emplace_back(code, 0);
+            ranges.emplace_back(code < 0 ? kNoCode : uint8_t(code), 0);
     }
+    const bool format0 = last <= kMaxCodes;
+    const bool format1 = ranges.size() <= kMaxCodes && (!format0 || (!gaps && 2 * ranges.size() < last));
+    // Glyphs 1 to covered take their first code from the format.
+    const size_t covered = format1 || format0 ? last : kMaxCodes;
+
+    std::vector<std::pair<uint8_t, uint16_t>> sups;
+    for (size_t g = 1; g < glyphs.size(); ++g)
+        for (uint8_t c : glyphs[g].codes)
+            if (g > covered || c != first[g])
+                sups.emplace_back(c, sids[g]);
+    std::sort(sups.begin(), sups.end());
+    sups.erase(std::unique(sups.begin(), sups.end()), sups.end());
+    if (sups.size() > kMaxCodes)
+        sups.resize(kMaxCodes);
+
     const uint8_t supplementBit = sups.empty() ? 0 : 0x80;
     std::vector<uint8_t>& out = plan.bytes;
-    if (ranges.size() <= 255 && 2 * ranges.size() < lead) {
+    if (format1) {
         out.push_back(uint8_t(1 | supplementBit));
         out.push_back(uint8_t(ranges.size()));
         for (auto& r : ranges)
             out.insert(out.end(), {r.first, r.second});
     } else {
         out.push_back(supplementBit);
-        out.push_back(uint8_t(lead));
-        for (size_t g = 1; g <= lead; ++g)
-            out.push_back(glyphs[g].codes[0]);
+        out.push_back(uint8_t(covered));
+        for (size_t g = 1; g <= covered; ++g)
+            out.push_back(first[g] < 0 ? kNoCode : uint8_t(first[g]));
     }
     if (!sups.empty()) {
         out.push_back(uint8_t(sups.size()));
@@ -730,6 +783,20 @@ float commonWidth(const std::vector<Glyph>& glyphs, uint8_t fd)
     return best;
 }
 
+// Whether every width of font dictionary fd's glyphs is its default width or
+// a charstring number away from the nominal one.
+bool widthsFit(const std::vector<Glyph>& glyphs, uint8_t fd, float defaultWidth, float nominalWidth)
+{
+    for (const Glyph& g : glyphs) {
+        if (g.fd != fd || g.width == defaultWidth)
+            continue;
+        const int64_t step = toFixed(double(g.width) - nominalWidth);
+        if (step < INT32_MIN || step > INT32_MAX)
+            return false;
+    }
+    return true;
+}
+
 int buildFont(CffWriter* w, const CffTopDictRecord* top)
 {
     if (w->inGlyph) {
@@ -738,7 +805,9 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
         glyphEnd(&cb);
     }
     bool cid = (top->flags & CFF_TOP_CID) != 0;
-    bool omitDefaults = (w->options & CFF_WRITE_OMIT_DEFAULTS) != 0;
+    DefaultsRule defaultsRule;
+    defaultsRule.omit = (w->options & CFF_WRITE_OMIT_DEFAULTS) != 0;
+    defaultsRule.fromFont = (top->flags & CFF_TOP_READ) != 0;
     std::vector<Glyph>& glyphs = w->glyphs;
     if (glyphs.empty()) {
         // A font needs its .notdef.
@@ -811,8 +880,16 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
     std::vector<float> defaults(fdCount), nominals(fdCount);
     std::vector<std::vector<uint8_t>> privates(fdCount);
     for (uint32_t i = 0; i < fdCount; ++i) {
-        defaults[i] = nominals[i] = commonWidth(glyphs, uint8_t(i));
-        privates[i] = buildPrivate(fontDict(i), defaults[i], nominals[i], strings, omitDefaults);
+        // A font's own widths stay while every width can be written against
+        // them (an edited one may not), so the Private DICT says what it said.
+        const CffPrivateDictRecord& own = fontDict(i)->Private;
+        if (defaultsRule.fromFont && widthsFit(glyphs, uint8_t(i), own.defaultWidthX, own.nominalWidthX)) {
+            defaults[i] = own.defaultWidthX;
+            nominals[i] = own.nominalWidthX;
+        } else {
+            defaults[i] = nominals[i] = commonWidth(glyphs, uint8_t(i));
+        }
+        privates[i] = buildPrivate(fontDict(i), defaults[i], nominals[i], strings, defaultsRule);
     }
     std::vector<uint32_t> csEnds;
     csEnds.reserve(glyphs.size());
@@ -854,8 +931,8 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
     std::vector<std::vector<uint8_t>> fontDicts;
     if (cid)
         for (uint32_t i = 0; i < fdCount; ++i)
-            fontDicts.push_back(buildFontDict(fontDict(i), 0, 0, strings, omitDefaults));
-    std::vector<uint8_t> topDict = buildTopDict(&topCopy, cid, layout, strings, omitDefaults);
+            fontDicts.push_back(buildFontDict(fontDict(i), 0, 0, strings, defaultsRule));
+    std::vector<uint8_t> topDict = buildTopDict(&topCopy, cid, layout, strings, defaultsRule);
 
     std::vector<uint8_t> head{1, 0, 4, 4};
     std::vector<uint8_t> nameIndex, topIndex, stringIndex, gsubrIndex{0, 0};
@@ -891,14 +968,14 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
 
     // Second pass with the offsets; the sizes stay as measured.
     Strings check = strings;
-    topDict = buildTopDict(&topCopy, cid, layout, check, omitDefaults);
+    topDict = buildTopDict(&topCopy, cid, layout, check, defaultsRule);
     topIndex.clear();
     CffPutIndex(topIndex, {std::string(topDict.begin(), topDict.end())});
     if (cid) {
         fdIndex.clear();
         std::vector<std::string> items;
         for (uint32_t i = 0; i < fdCount; ++i) {
-            auto d = buildFontDict(fontDict(i), layout.privateSizes[i], layout.privateOffsets[i], check, omitDefaults);
+            auto d = buildFontDict(fontDict(i), layout.privateSizes[i], layout.privateOffsets[i], check, defaultsRule);
             items.emplace_back(d.begin(), d.end());
         }
         CffPutIndex(fdIndex, items);

@@ -67,7 +67,7 @@ void QZEBffCffFDArray::storeElement()
     if (!fdArray_ || currentElement < 0 || unsigned(currentElement) >= count())
         return;
     CffFontDictRecord& fd = kglFontDictArrayItems(fdArray_)[currentElement];
-    QZEBff::moveValue(&fd.FontName.ptr, fontName_);
+    cffrows::storeText(&fd.FontName, fontName_);
     QZEBff::moveValue(&fd.PaintType, paintType_, 4);
     namedchild::storeIfLoaded(fontMatrix_);
     namedchild::storeIfLoaded(private_);

@@ -36,6 +36,15 @@ const Row kTopBody[14] = {
 
 #undef TOP_FIELD
 
+void storeText(CffString* field, QZEBffValue* value)
+{
+    // A string the font does not have shows as an empty text; left empty, it
+    // stays absent rather than turning into an empty string in the font.
+    if (!field->ptr && value && value->text().isEmpty())
+        return;
+    QZEBff::moveValue(&field->ptr, value);
+}
+
 void load(QZEBffNode* node, const Row* rows, size_t count, const Binding& binding)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -66,7 +75,7 @@ void store(QZEBffNode* node, const Row* rows, size_t count, const Binding& bindi
             continue;
         void* field = row.field(binding);
         if (row.kind == Text)
-            QZEBff::moveValue(&static_cast<CffString*>(field)->ptr, value);
+            storeText(static_cast<CffString*>(field), value);
         else
             QZEBff::moveValue(field, value, 4);
     }

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 class QZEBffNode;
+class QZEBffValue;
 
 namespace cffrows {
 
@@ -30,9 +31,13 @@ struct Row {
 
 // Updates one value child per row (inside the node's running update).
 void load(QZEBffNode* node, const Row* rows, size_t count, const Binding& binding);
-// Writes every value child that exists back into its field; a text gets a
-// fresh heap copy (Latin-1), numbers are written as 4-byte fields.
+// Writes every value child that exists back into its field: texts as
+// storeText does, numbers as 4-byte fields.
 void store(QZEBffNode* node, const Row* rows, size_t count, const Binding& binding);
+
+// A text into a string field: a fresh heap copy (Latin-1); an empty text
+// leaves an absent (null) string absent.
+void storeText(CffString* field, QZEBffValue* value);
 
 template <size_t N>
 void load(QZEBffNode* node, const Row (&rows)[N], const Binding& binding)

@@ -445,6 +445,31 @@ bool sameSubtable(const SfntCmapRawSubtable& a, const SfntCmapRawSubtable& b)
            (a.bodySize == 0 || (a.body && b.body && std::memcmp(a.body, b.body, a.bodySize) == 0));
 }
 
+// Keeps a copy of a decoded subtable as read, for the formats whose
+// builders may lay out the same mappings otherwise (in fewer segments or
+// groups). A subtable listed again for another platform shares it.
+SfntResult keepOriginal(const SfntCmapRawSubtable& e, SfntCmapSubtable* s)
+{
+    if (e.format != 2 && e.format != 4 && e.format != 6 && e.format != 12)
+        return SFNT_OK;
+    auto* kept = static_cast<SfntCmapOriginal*>(std::malloc(sizeof(SfntCmapOriginal)));
+    void* body = std::malloc(e.bodySize ? e.bodySize : 1);
+    if (!kept || !body) {
+        std::free(kept);
+        std::free(body);
+        return SFNT_ERR_MEMORY;
+    }
+    kept->users = 1;
+    kept->subtable = e;
+    kept->subtable.selectors = nullptr;
+    kept->subtable.selectorCount = 0;
+    if (e.bodySize)
+        std::memcpy(body, e.body, e.bodySize);
+    kept->subtable.body = body;
+    s->original = kept;
+    return SFNT_OK;
+}
+
 SfntResult copyDecoded(const SfntCmapMapping& from, SfntCmapMapping* to, SfntReadBudget& budget)
 {
     *to = SfntCmapMapping{};
@@ -470,14 +495,27 @@ void SfntCmapClearMapping(SfntCmapMapping* mapping)
     *mapping = SfntCmapMapping{};
 }
 
+void SfntCmapClearSubtable(SfntCmapSubtable* sub)
+{
+    if (!sub)
+        return;
+    SfntCmapClearMapping(&sub->mapping);
+    std::free(sub->raw);
+    sub->raw = nullptr;
+    sub->rawLength = 0;
+    if (sub->original && --sub->original->users == 0) {
+        std::free(sub->original->subtable.body);
+        std::free(sub->original);
+    }
+    sub->original = nullptr;
+}
+
 void SfntClearCmap(SfntCmap* cmap)
 {
     if (!cmap)
         return;
-    for (uint32_t i = 0; cmap->subtables && i < cmap->numTables; ++i) {
-        SfntCmapClearMapping(&cmap->subtables[i].mapping);
-        std::free(cmap->subtables[i].raw);
-    }
+    for (uint32_t i = 0; cmap->subtables && i < cmap->numTables; ++i)
+        SfntCmapClearSubtable(&cmap->subtables[i]);
     std::free(cmap->subtables);
     cmap->subtables = nullptr;
     cmap->numTables = 0;
@@ -644,6 +682,11 @@ SfntResult SfntExtIntCmap(const uint8_t* bytes, SfntCmap** cmap, uint32_t length
         // A hostile table of many distinct subtables is compared with a few.
         if (same < 0 && r != SFNT_ERR_UNSUPPORTED && decoded.size() < kSameCandidates)
             decoded.push_back(i);
+        if (r == SFNT_OK && same < 0) {
+            r = keepOriginal(e, &s);
+        } else if (r == SFNT_OK && (s.original = out->subtables[same].original)) {
+            ++s.original->users;
+        }
         if (r == SFNT_ERR_UNSUPPORTED) {
             s.raw = static_cast<uint8_t*>(e.body);
             s.rawLength = e.bodySize;

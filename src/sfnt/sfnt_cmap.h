@@ -20,6 +20,13 @@ struct SfntCmapMapping {
     SfntCmapMapItem* items;
 };
 
+// A subtable as read, in split form (body owned), shared by the encoding
+// records that name the same bytes; freed with its last user.
+struct SfntCmapOriginal {
+    uint32_t users;
+    SfntCmapRawSubtable subtable;
+};
+
 struct SfntCmapSubtable {
     uint16_t platformID;
     uint16_t encodingID;
@@ -29,6 +36,10 @@ struct SfntCmapSubtable {
     uint32_t rawLength;   // bytes in raw
     uint8_t* raw;         // body of a format without decoder, else null
     SfntCmapMapping mapping;
+    // The subtable as read (formats 2, 4, 6 and 12), or null: while the list
+    // still decodes from it, encoding writes it again as it was rather than
+    // a fresh layout of the same mappings.
+    SfntCmapOriginal* original;
 };
 
 struct SfntCmap {
@@ -46,6 +57,8 @@ constexpr uint64_t SFNT_CMAP_MAX_MAPPINGS = 0x110000;
 // Decoding.
 SfntResult SfntExtIntCmap(const uint8_t* bytes, SfntCmap** cmap, uint32_t length);
 void SfntClearCmap(SfntCmap* cmap);
+// Frees what one subtable owns (list, raw body, original) and empties it.
+void SfntCmapClearSubtable(SfntCmapSubtable* sub);
 void SfntFreeCmap(SfntCmap** cmap);
 void SfntCmapClearMapping(SfntCmapMapping* mapping);
 SfntResult SfntCmapDecodeSubtable(const SfntCmapRawSubtable* sub, void* context, SfntCmapCallback callback);

@@ -792,6 +792,55 @@ ItemSpan normalSpan(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMap
     return {scratch.data(), scratch.size()};
 }
 
+// Whether subtable `index` still says what it said when read: the list it
+// would be written from is the one its bytes as read decode to, once both
+// are put as the builders take them (a mapping to glyph 0, as fonts write
+// for codes without a glyph, says nothing either way), and those bytes name
+// no glyph beyond the font. They are then written again, so that an edit
+// elsewhere in the table leaves the subtable as the font had it.
+bool keepsOriginal(const SfntCmap* cmap, int32_t index, std::vector<SfntCmapMapItem>& scratch)
+{
+    const SfntCmapSubtable& sub = cmap->subtables[index];
+    const SfntCmapRawSubtable* o = sub.original ? &sub.original->subtable : nullptr;
+    if (!o || sub.raw || o->format != sub.format || o->language != sub.language || sub.length != o->length)
+        return false;
+    const uint32_t header = SfntCmapSubtableHeaderSize(o->format);
+    if (o->length < header || o->bodySize < o->length - header)
+        return false;
+    SfntCmapMapping decoded{};
+    bool same = SfntCmapSubtableToMapping(o, &decoded) == SFNT_OK;
+    for (uint32_t i = 0; same && i < decoded.count; ++i)
+        same = decoded.items[i].glyph < cmap->glyphLimit;
+    if (same && !isNormal(decoded, cmap->glyphLimit, sub.format))
+        same = SfntCmapNormalizeMapping(decoded.items, &decoded, cmap->glyphLimit, sub.format) == SFNT_OK;
+    if (same) {
+        const ItemSpan now = normalSpan(cmap, index, scratch);
+        same = now.count == decoded.count;
+        for (uint32_t i = 0; same && i < decoded.count; ++i)
+            same = now.items[i].code == decoded.items[i].code && now.items[i].selector == decoded.items[i].selector &&
+                   now.items[i].glyph == decoded.items[i].glyph;
+    }
+    SfntCmapClearMapping(&decoded);
+    return same;
+}
+
+// A copy of the body of the subtable as read (keepsOriginal said it stands).
+SfntResult originalBody(const SfntCmapSubtable& sub, void** body, uint32_t* bodyLength)
+{
+    const SfntCmapRawSubtable& o = sub.original->subtable;
+    const uint32_t size = o.length - SfntCmapSubtableHeaderSize(o.format);
+    if (body) {
+        *body = std::malloc(size ? size : 1);
+        if (!*body)
+            return SFNT_ERR_MEMORY;
+        if (size)
+            std::memcpy(*body, o.body, size);
+    }
+    if (bodyLength)
+        *bodyLength = size;
+    return SFNT_OK;
+}
+
 // The body of subtable `index`. A format-14 subtable leaves out the
 // mappings that its base subtable gives already; `base` holds the base's
 // normalized list when the caller has it, else it is made here.
@@ -886,6 +935,8 @@ SfntResult SfntCmapGetSubtableBytes(const SfntCmap* cmap, int32_t index, void** 
     if (!cmap || !cmap->subtables || index < 0 || index >= int32_t(cmap->numTables))
         return SFNT_ERR_BAD_DATA;
     std::vector<SfntCmapMapItem> list;
+    if (keepsOriginal(cmap, index, list))
+        return originalBody(cmap->subtables[index], body, bodyLength);
     return buildBody(cmap, index, list, nullptr, body, bodyLength);
 }
 
@@ -1057,6 +1108,10 @@ SfntResult SfntIntExtCmap(const SfntCmap* cmap, uint8_t** block, uint32_t* lengt
             else if (same->bodySize)
                 std::memcpy(e.body, same->body, same->bodySize);
             bodyLength = same->bodySize;
+        } else if (keepsOriginal(cmap, int32_t(i), list)) {
+            r = originalBody(s, &e.body, &bodyLength);
+            if (built.size() < kSameCandidates)
+                built.push_back(i);
         } else {
             bool inPlace = false;
             r = buildBody(cmap, int32_t(i), list, s.format == 14 && uvsSpan.items ? &uvsSpan : nullptr, &e.body,

@@ -74,13 +74,6 @@ ClipRecord getRecord(const uint8_t* at)
     return r;
 }
 
-void clearSubtable(SfntCmapSubtable* sub)
-{
-    SfntCmapClearMapping(&sub->mapping);
-    std::free(sub->raw);
-    sub->raw = nullptr;
-    sub->rawLength = 0;
-}
 
 } // namespace
 
@@ -162,7 +155,7 @@ void QZEBffCmapSubList::removeRange(int first, int last)
     // ones release theirs.
     if (!tablerows::removeRows(
             cmap_->subtables, cmap_->numTables, tablerows::clampSpan(first, last, count),
-            [](SfntCmapSubtable& sub) { clearSubtable(&sub); }, [this] { unbindCodes(); }))
+            [](SfntCmapSubtable& sub) { SfntCmapClearSubtable(&sub); }, [this] { unbindCodes(); }))
         postMessage(tr("[ERROR] Not enough memory to remove cmap subtables."), true);
 }
 
@@ -293,7 +286,7 @@ void QZEBffCmapSubList::doPaste(QZEBClipboard* clipboard, const QZEBffSelection&
     }
     if (!ok) {
         for (uint32_t i = 0; array && i < n; ++i)
-            clearSubtable(&array[at + i]);
+            SfntCmapClearSubtable(&array[at + i]);
         std::free(array);
         postMessage(tr("[ERROR] Not enough memory to paste cmap subtables."), true);
         return;
@@ -311,7 +304,7 @@ void QZEBffCmapSubList::doFixup(int fixupLevel)
         }
         if (fixupLevel >= 4)
             tablerows::dropRepeats(cmap_->subtables, cmap_->numTables, SfntCmapCompareSubtable,
-                                   [](SfntCmapSubtable& sub) { clearSubtable(&sub); });
+                                   [](SfntCmapSubtable& sub) { SfntCmapClearSubtable(&sub); });
     }
     if (fixupLevel > 0)
         setCount(cmap_ && cmap_->subtables ? cmap_->numTables : 0);

@@ -1,7 +1,8 @@
 // What the writer puts in the Encoding of a name-keyed font (a predefined
 // encoding where it gives the glyphs exactly their codes, else formats 0 or
-// 1 without supplements wherever the codes allow), read back by the reader
-// and by FreeType; and the charstring numbers it refuses rather than wrap.
+// 1 without supplements unless a glyph has two codes or code 0), read back
+// by the reader and by FreeType; the charstring numbers it refuses rather
+// than wrap; and the Private widths it keeps.
 #include "cff_testutil.h"
 
 #include "cff/cff_format.h"
@@ -106,8 +107,13 @@ TEST(CffWriterEncoding, PredefinedKeptAndSupplementsOnlyWhereCodesNeedThem)
         {"scattered codes: format 0", {0, 34, 0, 35, 0, 36}, {1, 2, 200, 0, 10, 0}, 0, {{200}, {10}, {}}, kCustom, 0},
         {"a glyph with two codes", {0, 34, 0, 35, 0, 36}, {0x80, 2, 65, 70, 1, 97, 0, 34}, 0, {{65, 97}, {70}, {}},
          kCustom, 0x80},
+        // Code 0 keeps the place of a glyph without a code, as fontTools
+        // writes and reads it: OTS and fontTools refuse supplements.
         {"a code after an unencoded glyph", {0, 34, 0, 35, 0, 36}, {0x80, 0, 1, 70, 0, 35}, 0, {{}, {70}, {}},
-         kCustom, 0x80},
+         kCustom, 0},
+        {"code 0 for no code", {0, 34, 0, 35, 0, 36}, {0, 2, 0, 70}, 0, {{}, {70}, {}}, kCustom, 0},
+        {"code 0 itself, from a supplement", {0, 34, 0, 35, 0, 36}, {0x80, 1, 65, 1, 0, 0, 35}, 0,
+         {{65}, {0}, {}}, kCustom, 0x80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,5 +205,37 @@ TEST(CffWriterRange, NumbersBeyondSixteenDotSixteenAreRefusedNotWrapped)
         ASSERT_EQ(back.glyph(1, &o), CFF_OK);
         ASSERT_EQ(o.contours.size(), 1u);
         EXPECT_EQ(o.contours[0].back().x, c.edit.points.back().first);
+    }
+}
+
+TEST(CffWriterWidths, TheFontsOwnWidthsStayUnlessAnEditedWidthCannotBeWrittenAgainstThem)
+{
+    // A nominal width of 40,000: an unedited glyph is written against it as
+    // the font had it; an edited glyph of width 500 is 39,500 away, beyond a
+    // charstring number, so the writer takes widths of its own.
+    struct Case {
+        const char* what;
+        float editedWidth;
+        double nominalWritten;
+    } cases[] = {
+        {"width the nominal one reaches", 40500, 40000},
+        {"width beyond its reach", 500, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CffBuilder b;
+        b.charstrings = {cs("endchar"), cs("100 endchar"), cs("endchar"), cs("endchar")};
+        b.nominalWidthX = 40000;
+        Reader source(b.build());
+        ASSERT_EQ(source.status, CFF_OK);
+        RangeEdit edit{{{0, 0}, {10, 0}}, c.editedWidth};
+        WriteResult written = rewrite(source, 0x70, deliverEdit, &edit);
+        ASSERT_EQ(written.status, CFF_OK);
+        Reader back(written.bytes);
+        ASSERT_EQ(back.status, CFF_OK);
+        Outline o;
+        ASSERT_EQ(back.glyph(1, &o), CFF_OK);
+        EXPECT_EQ(o.width, c.editedWidth);
+        EXPECT_EQ(back.top->FDArray.array[0].Private.nominalWidthX, c.nominalWritten);
     }
 }

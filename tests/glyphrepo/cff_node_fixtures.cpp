@@ -36,15 +36,30 @@ std::vector<uint8_t> nameKeyedCff(CffFixture kind)
     cfftest::CffBuilder b;
     b.nominalWidthX = 0;
     b.defaultWidthX = 500;
-    if (kind == CffFixture::Custom) {
+    if (kind == CffFixture::Custom || kind == CffFixture::ExplicitDefaults) {
         const uint16_t a = b.sid("A"), bee = b.sid("B");
         b.charset = {0, uint8_t(a >> 8), uint8_t(a), uint8_t(bee >> 8), uint8_t(bee)};
         b.charstrings = {cfftest::cs("endchar"),
                          cfftest::cs("50 100 0 rmoveto 400 hlineto 500 vlineto -400 hlineto endchar"),
                          cfftest::cs("20 100 700 rmoveto 200 -600 rlineto -400 0 rlineto endchar")};
-        // Format 0 with a supplement: A at 65 and 97, B at 66.
-        b.encoding = {0x80, 2, 65, 66, 1, 97, uint8_t(a >> 8), uint8_t(a)};
+        // Format 0 with a supplement: A at 65 and 97, B at 66; the other
+        // font keeps the Standard Encoding (A at 65, B at 66).
+        if (kind == CffFixture::Custom)
+            b.encoding = {0x80, 2, 65, 66, 1, 97, uint8_t(a >> 8), uint8_t(a)};
         cfftest::addBasicDictEntries(b);
+        if (kind == CffFixture::ExplicitDefaults) {
+            b.defaultWidthX = 0;
+            b.nominalWidthX = 550;
+            const std::pair<const char*, int> texts[] = {{"1.000", 0}, {"Test notice", 1}, {"Regular", 4}};
+            for (const auto& [value, op] : texts) {
+                CffPutDictNumber(b.topExtra, b.sid(value));
+                CffPutDictOp(b.topExtra, op);
+            }
+            CffPutDictNumber(b.privateExtra, 0);
+            CffPutDictOp(b.privateExtra, CffEscaped(14));  // ForceBold
+            CffPutDictNumber(b.privateExtra, 0);
+            CffPutDictOp(b.privateExtra, 20);  // defaultWidthX
+        }
     } else {
         const uint16_t count = kind == CffFixture::Standard ? kIsoAdobeCount : 2;
         b.predefinedCharset = 0;    // ISOAdobe
@@ -61,7 +76,8 @@ std::vector<uint8_t> nameKeyedCff(CffFixture kind)
 std::vector<uint8_t> nameKeyedFont(CffFixture kind)
 {
     const std::vector<uint8_t> cff = nameKeyedCff(kind);
-    const uint16_t glyphs = kind == CffFixture::Custom ? 3 : kind == CffFixture::Standard ? kIsoAdobeCount : 2;
+    const bool threeGlyphs = kind == CffFixture::Custom || kind == CffFixture::ExplicitDefaults;
+    const uint16_t glyphs = threeGlyphs ? 3 : kind == CffFixture::Standard ? kIsoAdobeCount : 2;
     SfntBuilder font(0x4F54544F);  // 'OTTO'
     font.add("CFF ", cff);
     font.add("head", SfntBuilder::minimalHead());

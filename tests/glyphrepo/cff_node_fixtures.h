@@ -14,6 +14,12 @@ enum class CffFixture {
     // BlueValues -15 0 485 500 700 720, BlueScale 0.039625, ExpansionFactor
     // 0.06, no Notice, no XUID, no StdHW.
     Custom,
+    // Custom's glyphs and entries under the Standard Encoding, with a Top
+    // DICT that also gives version "1.000", Notice "Test notice" and Weight
+    // "Regular" (no Copyright), and a Private DICT that spells out entries
+    // at their defaults (ForceBold false, defaultWidthX 0, besides BlueScale
+    // and ExpansionFactor) with a nominalWidthX of 550.
+    ExplicitDefaults,
     // The 229 glyphs of the ISOAdobe charset under the Standard Encoding.
     Standard,
     // .notdef and space only: a prefix of all three predefined charsets.

@@ -10,10 +10,14 @@
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffSelection.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "glyphrepo/QZEBffKGLNode.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
+#include "glyphrepo/kgl_repository.h"
 #include "sfnt/sfnt_basetab.h"
 #include "sfnt/sfnt_renumber.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdlib>
@@ -401,6 +405,114 @@ TEST(RealFontReplaceCff, PastedGlyphsWhoseNamesAreTakenGetFreeNames)
 
 INSTANTIATE_TEST_SUITE_P(Fonts, RealFontReplace, ::testing::ValuesIn(kReplacements),
                          [](const ::testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.label); });
+
+namespace {
+
+// A dingbats font (make_dingbat_cff.py): 200 glyphs under a custom Encoding
+// of format 0, one glyph in the middle without a code. Rows changed near the
+// start move nearly every coded glyph; the Encoding saved must say the same
+// codes in a form fontTools and OTS read (they refuse supplements) and that
+// reads back into the same codes here.
+QString dingbatFont()
+{
+    static const QString path = [] {
+        const QString out = QDir::temp().filePath(QStringLiteral("dingbats-%1.otf").arg(QCoreApplication::applicationPid()));
+        const std::string command = pythonWithFontTools() + " '" +
+                                    vorna::test::sourcePath("tests/glyphrepo/make_dingbat_cff.py") + "' '" +
+                                    out.toStdString() + "'";
+        return std::system(command.c_str()) == 0 ? out : QString();
+    }();
+    return path;
+}
+
+enum class RowChange { Grow, Remove, Paste };
+
+struct DingbatCase {
+    const char* label;
+    RowChange change;
+    unsigned first, last;  // the rows changed (for a paste: the rows pasted over)
+    unsigned pasted;       // rows copied from a second copy of the font, from row 20 on
+};
+
+const DingbatCase kDingbatCases[] = {
+    {"Grow", RowChange::Grow, 2, 3, 0},
+    {"Remove", RowChange::Remove, 2, 4, 0},
+    {"PasteMore", RowChange::Paste, 3, 3, 3},
+    {"PasteFewer", RowChange::Paste, 3, 5, 1},
+};
+
+std::vector<int32_t> cffCodes(QZEBffOTF* file)
+{
+    auto* node = qobject_cast<QZEBffKGLNode*>(file->findNode("/OTF/CFF "));
+    const int32_t* encoding = node ? kglEncoding(node->loadedRepository()) : nullptr;
+    return encoding ? std::vector<int32_t>(encoding, encoding + 256) : std::vector<int32_t>();
+}
+
+class DingbatRows : public ::testing::TestWithParam<DingbatCase>
+{
+};
+
+} // namespace
+
+TEST_P(DingbatRows, TheSavedEncodingKeepsEveryCodeWithoutSupplements)
+{
+    SKIP_WITHOUT_FONTTOOLS();
+    const QString original = dingbatFont();
+    ASSERT_FALSE(original.isEmpty()) << "make_dingbat_cff.py failed";
+    const DingbatCase& c = GetParam();
+    auto font = openCopy(original);
+    ASSERT_TRUE(font && font->file);
+    QZEBffList* list = glyphList(font->file.get());
+    ASSERT_NE(list, nullptr);
+    const std::vector<int32_t> before = cffCodes(font->file.get());
+    ASSERT_EQ(before.size(), 256u);
+    EXPECT_EQ(before[0], -1) << "the glyph under code 0 in format 0 has no code";
+    const int count = font->file->glyphCount(0);
+    const QZEBffSelection rows(list->nodePath().constData(), c.first, c.last);
+    std::unique_ptr<OpenFont> source;
+    QZEBClipboard clipboard;
+    MessageCapture capture;
+    int expected = count;
+    const char* mode = "grow";
+    unsigned a = c.first, b = c.last;
+    switch (c.change) {
+    case RowChange::Grow:
+        list->grow(rows, 1, true);
+        expected += int(c.last - c.first + 1);
+        a = c.last + 1;
+        b = c.last - c.first + 1;
+        break;
+    case RowChange::Remove:
+        list->remove(rows, 1, true);
+        expected -= int(c.last - c.first + 1);
+        mode = "remove";
+        break;
+    case RowChange::Paste: {
+        source = openCopy(original);
+        ASSERT_TRUE(source && source->file);
+        QZEBffList* from = glyphList(source->file.get());
+        ASSERT_TRUE(from && from->copy(&clipboard, QZEBffSelection(from->nodePath().constData(), 20, 20 + c.pasted - 1)));
+        list->paste(&clipboard, rows, 1, true);
+        expected += int(c.pasted) - int(c.last - c.first + 1);
+        mode = "replace";
+        break;
+    }
+    }
+    const std::string messages = capture.lines().join('\n').toStdString();
+    ASSERT_EQ(font->file->glyphCount(0), expected) << messages;
+    EXPECT_FALSE(anyLineHas(capture, "[ERROR]")) << messages;
+    const std::vector<int32_t> edited = cffCodes(font->file.get());
+    font->save();
+
+    EXPECT_EQ(renumberCheck(original, font->path, mode, a, b, c.pasted), "ok");
+    expectSanitized(font->path);
+    auto reopened = font->reopen();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(cffCodes(reopened.get()), edited) << "the codes read back as saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, DingbatRows, ::testing::ValuesIn(kDingbatCases),
+                         [](const ::testing::TestParamInfo<DingbatCase>& info) { return std::string(info.param.label); });
 
 namespace {
 

@@ -2,7 +2,7 @@
 // fonts: what FontInfo, FDArray and Private show, what can be edited, that
 // edits reach the saved font (and FreeType still loads it), and the encoding
 // rows of a name-keyed font.
-#include "tables/tables_fixtures.h"
+#include "tables/metric_fixtures.h"
 
 #include "../cff/cff_testutil.h"
 #include "cff_node_fixtures.h"
@@ -269,13 +269,66 @@ TEST(CffNodes, NameKeyedFontInfoShowsValuesInOrder)
         EXPECT_EQ(list->editFlags(), 0u) << name;
     }
 
-    // Storing an absent string leaves an empty one, not a null one.
+    // An absent string left empty stays absent when stored; one typed in
+    // is stored.
     CffTopDictRecord* top = topOf(file, "/OTF/CFF ");
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->Notice.ptr, nullptr);
     file->findNode("/OTF/CFF /FontInfo")->store();
+    EXPECT_EQ(top->Notice.ptr, nullptr);
+    valueAt(file, "/OTF/CFF /FontInfo/Notice")->changeText("Notice");
+    file->findNode("/OTF/CFF /FontInfo")->store();
     ASSERT_NE(top->Notice.ptr, nullptr);
-    EXPECT_STREQ(top->Notice.ptr, "");
+    EXPECT_STREQ(top->Notice.ptr, "Notice");
+}
+
+namespace {
+
+// The Top and Private DICT entries of a name-keyed CFF font as fontTools
+// reads them, strings and numbers resolved, the locators left out.
+std::string dictEntries(const QString& path)
+{
+    return fontTools(path, "[(k, getattr(d, k)) for d in [f['CFF '].cff.topDictIndex[0]] for k in sorted(d.rawDict) "
+                           "if k not in ('charset', 'Encoding', 'CharStrings', 'Private')] + "
+                           "[(k, getattr(d, k)) for d in [f['CFF '].cff.topDictIndex[0].Private] "
+                           "for k in sorted(d.rawDict) if k != 'Subrs']");
+}
+
+// The advance widths the charstrings give.
+std::string charstringWidths(const QString& path)
+{
+    return fontTools(path, "[(c.draw(__import__('fontTools.pens.basePen', fromlist=['NullPen']).NullPen()), "
+                           "c.width)[1] for c in [f['CFF '].cff.topDictIndex[0].CharStrings[g] "
+                           "for g in f.getGlyphOrder()]]");
+}
+
+} // namespace
+
+TEST(CffNodes, OneEditedEntryLeavesTheOthersAsTheFontSpelledThem)
+{
+    // Entries at their defaults that the font spells out (BlueScale,
+    // ForceBold, defaultWidthX), its nominalWidthX and its missing
+    // Copyright all stay as they were; only Weight changes.
+    SKIP_WITHOUT_FONTTOOLS();
+    auto font = openFixture(CffFixture::ExplicitDefaults);
+    ASSERT_TRUE(font && font->file);
+    const std::string before = dictEntries(font->path);
+    const std::string widths = charstringWidths(font->path);
+    EXPECT_EQ(widths, "[0, 600, 570]");
+    for (const char* entry : {"('Weight', 'Regular')", "('BlueScale', 0.039625)", "('ForceBold', 0)",
+                              "('defaultWidthX', 0)", "('nominalWidthX', 550)"})
+        ASSERT_NE(before.find(entry), std::string::npos) << entry << " in " << before;
+    ASSERT_EQ(before.find("Copyright"), std::string::npos) << before;
+
+    valueAt(font->file.get(), "/OTF/CFF /FontInfo/Weight")->changeText("Bold");
+    font->save();
+
+    std::string expected = before;
+    expected.replace(expected.find("('Weight', 'Regular')"), std::strlen("('Weight', 'Regular')"),
+                     "('Weight', 'Bold')");
+    EXPECT_EQ(dictEntries(font->path), expected);
+    // The glyphs keep their widths under the kept nominal width.
+    EXPECT_EQ(charstringWidths(font->path), widths);
 }
 
 TEST(CffNodes, NameKeyedEditsReachTheSavedFont)

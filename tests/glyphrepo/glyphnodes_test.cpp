@@ -1,7 +1,7 @@
 // The 'glyf' and 'loca' table nodes on a real font: the glyph list and its
 // "glyphData", unedited saves, an edited outline saved and read back, the
 // 'loca' rows, and the failures that must keep the user's edits.
-#include "tables/tables_fixtures.h"
+#include "tables/metric_fixtures.h"
 
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffSelection.h"
@@ -91,16 +91,6 @@ GlyphKinds findGlyphKinds(QZEBffList* list)
             kinds.empty = int(i);
     }
     return kinds;
-}
-
-std::string pythonWithFontTools()
-{
-    for (const char* python : {"/usr/bin/python3", "python3"}) {
-        const std::string probe = std::string(python) + " -c 'import fontTools.ttLib' >/dev/null 2>&1";
-        if (std::system(probe.c_str()) == 0)
-            return python;
-    }
-    return {};
 }
 
 } // namespace

@@ -418,10 +418,10 @@ TEST(CmapBuild, Format2PoolValuesBeyond16Bits)
 TEST(CmapLookups, PreferredAndBaseSubtables)
 {
     SfntCmapSubtable subs[4] = {};
-    subs[0] = {1, 0, 6, 0, 0, 0, nullptr, {}};
-    subs[1] = {0, 3, 4, 0, 0, 0, nullptr, {}};
-    subs[2] = {3, 1, 4, 0, 0, 0, nullptr, {}};
-    subs[3] = {0, 5, 14, 0, 0, 0, nullptr, {}};
+    subs[0] = {1, 0, 6, 0, 0, 0, nullptr, {}, nullptr};
+    subs[1] = {0, 3, 4, 0, 0, 0, nullptr, {}, nullptr};
+    subs[2] = {3, 1, 4, 0, 0, 0, nullptr, {}, nullptr};
+    subs[3] = {0, 5, 14, 0, 0, 0, nullptr, {}, nullptr};
     SfntCmap cmap{0, 4, 0xFFFFFFFF, subs};
     EXPECT_EQ(SfntCmapPreferredBmpSubtable(&cmap), 2);
     EXPECT_EQ(SfntCmapFindUvsBaseSubtable(&cmap, 3), 1);  // lower platform wins

@@ -18,8 +18,8 @@ std::vector<uint8_t> uvsCmap()
     // The default variant carries the glyph of the Unicode subtable.
     std::vector<SfntCmapMapItem> uvs = {{0x82A6, 0xE0100, 3}, {0x82A6, 0xE0101, 5}};
     SfntCmapSubtable subs[2] = {};
-    subs[0] = SfntCmapSubtable{0, 3, 4, 0, 0, 0, nullptr, {1, 1, bmp.data()}};
-    subs[1] = SfntCmapSubtable{0, 5, 14, 0, 0, 0, nullptr, {2, 2, uvs.data()}};
+    subs[0] = SfntCmapSubtable{0, 3, 4, 0, 0, 0, nullptr, {1, 1, bmp.data()}, nullptr};
+    subs[1] = SfntCmapSubtable{0, 5, 14, 0, 0, 0, nullptr, {2, 2, uvs.data()}, nullptr};
     SfntCmap cmap{0, 2, 0xFFFFFFFF, subs};
     uint8_t* block = nullptr;
     uint32_t length = 0;

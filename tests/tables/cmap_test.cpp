@@ -11,6 +11,7 @@
 #include "tables/QZEBffCmapCodeList.h"
 #include "tables/QZEBffCmapSubList.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -430,5 +431,121 @@ TEST(CmapNode, BrowsedTablesAreSavedByteIdentical)
         font->save();
         for (const auto& [tag, bytes] : before)
             EXPECT_EQ(tableBytes(font->path, tag.c_str()), bytes) << tag;
+    }
+}
+
+namespace {
+
+// A format 12 subtable as fonts write it, groups given: the builder would
+// join groups that continue one another, so the fixture's split groups show
+// whether the bytes were kept or laid out again.
+std::vector<uint8_t> format12(const std::vector<std::array<uint32_t, 3>>& groups)
+{
+    vorna::test::Bytes b;
+    b.u16(12).u16(0).u32(uint32_t(16 + 12 * groups.size())).u32(0).u32(uint32_t(groups.size()));
+    for (const auto& [first, last, glyph] : groups)
+        b.u32(first).u32(last).u32(glyph);
+    return b.data();
+}
+
+// (0, 4) format 12, (3, 1) format 4, (3, 10) format 12: the two format 12
+// subtables at offsets of their own, with groups 0x41-0x42 and 0x43-0x44 that
+// one group could say.
+std::vector<uint8_t> splitGroupsCmap()
+{
+    const std::vector<uint8_t> wide = format12({{0x41, 0x42, 1}, {0x43, 0x44, 3}, {0x1F600, 0x1F600, 5}});
+    const std::vector<uint8_t> bmpTable = cmapTable({{3, 1, 4, items({{0x41, 1}, {0x42, 2}, {0x43, 3}, {0x44, 4}})}});
+    const std::vector<uint8_t> bmp(bmpTable.begin() + 12, bmpTable.end());
+    vorna::test::Bytes t;
+    t.u16(0).u16(3);
+    const uint32_t first = 4 + 3 * 8;
+    t.u16(0).u16(4).u32(first);
+    t.u16(3).u16(1).u32(uint32_t(first + wide.size()));
+    t.u16(3).u16(10).u32(uint32_t(first + wide.size() + bmp.size()));
+    t.raw(wide).raw(bmp).raw(wide);
+    return t.data();
+}
+
+// The bytes of the subtable of an encoding record, as its length field says.
+QByteArray subtableBytes(const QByteArray& cmap, uint16_t platform, uint16_t encoding)
+{
+    const auto u16 = [&](int at) { return at + 2 <= cmap.size() ? (uint8_t(cmap[at]) << 8) | uint8_t(cmap[at + 1]) : -1; };
+    const auto u32 = [&](int at) { return uint32_t(u16(at)) << 16 | uint32_t(u16(at + 2)); };
+    for (int i = 0; i < u16(2); ++i) {
+        const int record = 4 + 8 * i;
+        if (u16(record) != platform || u16(record + 2) != encoding)
+            continue;
+        const int at = int(u32(record + 4));
+        const int format = u16(at);
+        const int length = format >= 8 && format != 14 ? int(u32(at + 4)) : format == 14 ? int(u32(at + 2)) : u16(at + 2);
+        return cmap.mid(at, length);
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(CmapNode, AnEditLeavesTheSubtablesItDidNotTouchAsTheFontHadThem)
+{
+    // One mapping edited in one subtable: the others keep their bytes (the
+    // format 12 ones their split groups); the one edited is laid out anew.
+    const struct {
+        const char* what;
+        int row;             // subtable whose mapping #1 (code 0x42) goes to glyph 6
+        uint16_t platform, encoding;
+    } cases[] = {
+        {"format 4", 1, 3, 1},
+        {"the first format 12", 0, 0, 4},
+    };
+    const std::pair<uint16_t, uint16_t> ids[] = {{0, 4}, {3, 1}, {3, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenFont font(minimalFont({{"cmap", splitGroupsCmap()}}, 8));
+        const QByteArray original = tableBytes(font.path, "cmap");
+        ASSERT_EQ(font.integer("/OTF/cmap/List#" + QByteArray::number(c.row) + "/GlyphMapping#1/Code"), 0x42);
+        font.value("/OTF/cmap/List#" + QByteArray::number(c.row) + "/GlyphMapping#1/GID")->changeInteger(6);
+        font.save();
+        const QByteArray saved = tableBytes(font.path, "cmap");
+        for (const auto& [platform, encoding] : ids) {
+            const bool edited = platform == c.platform && encoding == c.encoding;
+            EXPECT_EQ(subtableBytes(saved, platform, encoding) == subtableBytes(original, platform, encoding),
+                      !edited)
+                << platform << "/" << encoding;
+        }
+        auto reread = font.reopen();
+        EXPECT_EQ(QZEBff::integerAt(reread.get(), "/OTF/cmap/List#" + QByteArray::number(c.row) + "/GlyphMapping#1/GID"),
+                  6);
+    }
+}
+
+TEST(CmapNode, AnEditInOneSubtableOfAnInstalledFontKeepsTheOthersBytes)
+{
+    // A single font and a font of a collection: one code of the first
+    // subtable (format 4, Unicode BMP) goes to another glyph; every other
+    // subtable, the format 12 ones with thousands of groups among them,
+    // keeps its bytes.
+    const struct {
+        const char* installed;
+        const char* font;
+    } cases[] = {{"DejaVuSans.ttf", "/OTF"}, {"NotoSansCJK-Regular.ttc", "/TTC/OTF1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.installed);
+        auto font = OpenFont::copyOf(c.installed);
+        ASSERT_TRUE(font && font->file);
+        const QByteArray original = tableBytes(font->path, "cmap");
+        const QByteArray row = QByteArray(c.font) + "/cmap/List#0";
+        ASSERT_EQ(font->integer(row + "/format"), 4);
+        const int other = font->integer(row + "/GlyphMapping#11/GID");
+        font->value(row + "/GlyphMapping#10/GID")->changeInteger(other);
+        font->save();
+        const QByteArray saved = tableBytes(font->path, "cmap");
+        const auto u16 = [&](int at) { return (uint8_t(original[at]) << 8) | uint8_t(original[at + 1]); };
+        ASSERT_GT(original.size(), 4);
+        for (int i = 0; i < u16(2); ++i) {
+            const uint16_t platform = uint16_t(u16(4 + 8 * i)), encoding = uint16_t(u16(6 + 8 * i));
+            const bool edited = i == 0;
+            EXPECT_EQ(subtableBytes(saved, platform, encoding) == subtableBytes(original, platform, encoding), !edited)
+                << platform << "/" << encoding;
+        }
     }
 }

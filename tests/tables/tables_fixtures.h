@@ -62,13 +62,17 @@ struct OpenFont {
     std::unique_ptr<QZEBffOTF> reopen() { return open(path); }
 };
 
-// The bytes of one table of a font (font index for collections).
-inline QByteArray tableBytes(const QString& path, const char* tag)
+// The bytes of one table of a font, or of font fontIndex of a collection.
+inline QByteArray tableBytes(const QString& path, const char* tag, uint32_t fontIndex = 0)
 {
     FontHolder font;
-    if (SfntRead(&font.font, path.toLocal8Bit().constData()) != SFNT_OK)
+    if (SfntRead(&font.font, path.toLocal8Bit().constData()) == SFNT_OK)
+        return tablesOf(font.font)[SfntStringToTag(tag)];
+    CollectionHolder collection;
+    if (TTCRead(&collection.ttc, path.toLocal8Bit().constData()) != SFNT_OK ||
+        fontIndex >= collection.ttc->header->numFonts)
         return {};
-    return tablesOf(font.font)[SfntStringToTag(tag)];
+    return tablesOf(collection.ttc->header->fonts[fontIndex])[SfntStringToTag(tag)];
 }
 
 } // namespace tables_test
