@@ -140,11 +140,15 @@ set(VORNA_UNITY_vorna_glyphtools
     "QZEBffFuncCharCn.cpp:QZEBffFuncCharContourSequence.cpp:QZEBffFuncCharItalic.cpp:QZEBffFuncCharSenseOfRotation.cpp:QZEBffMirrorDockWidget.cpp:QZEBffSenseOfRotationParamWidget.cpp:QZEBffTDisconParamWidget.cpp:QZEBffTransformDockWidget.cpp"
     "QZEBffFuncCharTransform.cpp:QZEBffFuncMainWindowTitleSetup.cpp"
 )
+set(VORNA_UNITY_vorna_glyphmodel
+    "QZEBffCharTransform.cpp:QZEBffMatrixTests.cpp"
+    "QZEBOutlineSelection.cpp:QZEBffOutlineSelect.cpp"
+    "QZEBGlyphHistoryStore.cpp:QZEBffSordanOutline.cpp:QZEBffStemHints.cpp"
+)
 set(VORNA_UNITY_vorna_glyphview
-    "QZEBffCharScrollArea.cpp:QZEBffCharTransform.cpp:QZEBffCharWidget.cpp:QZEBffDrawingKinds.cpp:QZEBffMatrixTests.cpp:QZEBffOpenFiles.cpp:QZEBffText.cpp:displayHelpers.cpp"
-    "QZEBOutlineSelection.cpp:QZEBffCharStyle.cpp:QZEBffDisplay.cpp:QZEBffFontWidget.cpp:QZEBffOutlineSelect.cpp:QZEBffPointMark.cpp:QZEBffPrintLayout.cpp:QZEBffTextScrollArea.cpp"
-    "QZEBGlyphHistoryStore.cpp:QZEBffCharSelector.cpp:QZEBffCharacterAnnotations.cpp:QZEBffFontLayout.cpp:QZEBffOutlineEditCommand.cpp:QZEBffSordanOutline.cpp:QZEBffStemHints.cpp:QZEBffTextWidget.cpp"
-    "QZEBffCharacter.cpp:QZEBffQSplineOutline.cpp"
+    "QZEBffCharScrollArea.cpp:QZEBffCharWidget.cpp:QZEBffDrawingKinds.cpp:QZEBffOpenFiles.cpp:QZEBffText.cpp:displayHelpers.cpp"
+    "QZEBffCharStyle.cpp:QZEBffDisplay.cpp:QZEBffFontWidget.cpp:QZEBffPointMark.cpp:QZEBffPrintLayout.cpp:QZEBffTextScrollArea.cpp"
+    "QZEBffCharSelector.cpp:QZEBffCharacterAnnotations.cpp:QZEBffFontLayout.cpp:QZEBffTextWidget.cpp"
 )
 set(VORNA_UNITY_vorna_grapheditor
     "QZEBAffineTemplate.cpp:QZEBEditorImages.cpp:QZEBGraphicsEditorItem.cpp:QZEBGraphicsEditorMainWindow.cpp:QZEBffCharToolSupport.cpp:QZEBffCharacterFunction.cpp:QZEBffCharacterScene.cpp:QZEBffTextView.cpp"

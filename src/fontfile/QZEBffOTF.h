@@ -11,7 +11,7 @@
 
 #include "datatree/QZEBffFile.h"
 #include "fonttools/cha_table.h"
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 
 #include "sfnt/sfnt_base.h"
 

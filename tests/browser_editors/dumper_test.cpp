@@ -9,6 +9,7 @@
 #include "datatree/QZEBffList.h"
 #include "support/DialogAnswers.h"
 #include "support/MessageCapture.h"
+#include "support/NodeListings.h"
 
 #include <QCheckBox>
 #include <QFile>

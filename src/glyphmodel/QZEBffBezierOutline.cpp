@@ -1,6 +1,6 @@
-#include "glyphview/QZEBffBezierOutline.h"
+#include "glyphmodel/QZEBffBezierOutline.h"
 
-#include "glyphview/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffCharTransform.h"
 
 #include "app/postMessage.h"
 #include "outline/pxb_buffer.h"

@@ -1,4 +1,4 @@
-#include "glyphview/QZEBGlyphHistoryStore.h"
+#include "glyphmodel/QZEBGlyphHistoryStore.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "glyphview/QZEBffMatrixTests.h"
+#include "glyphmodel/QZEBffMatrixTests.h"
 
 #include <cmath>
 #include <cstdint>

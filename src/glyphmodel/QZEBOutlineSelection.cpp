@@ -1,4 +1,4 @@
-#include "glyphview/QZEBOutlineSelection.h"
+#include "glyphmodel/QZEBOutlineSelection.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 
-#include "glyphview/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffCharTransform.h"
 
 #include "app/postMessage.h"
 #include "outline/pxb_buffer.h"
@@ -64,7 +64,6 @@ std::vector<QZEBffPointInfo> QZEBffOutline::pointInfos() const
     return std::vector<QZEBffPointInfo>(size_t(pointCount()));
 }
 
-void QZEBffOutline::drawOutline(QPainter*, QZEBffCharTransform*, QZEBffCharStyle*) {}
 
 int QZEBffOutline::pointCount() const { return outlineBuffer ? outlineBuffer->point_count : 0; }
 

@@ -2,8 +2,8 @@
 // outline library works on its own per-point or per-contour labels; each
 // edit sets them from the selection, runs the library routine and takes the
 // labels back as the new selection.
-#include "glyphview/QZEBffMatrixTests.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffMatrixTests.h"
+#include "glyphmodel/QZEBffOutline.h"
 
 #include "app/postMessage.h"
 #include "outline/pxb_buffer.h"

@@ -5,7 +5,7 @@
 // comes about.
 #pragma once
 
-#include "glyphview/QZEBOutlineSelection.h"
+#include "glyphmodel/QZEBOutlineSelection.h"
 
 #include <QPainterPath>
 #include <QPointF>
@@ -15,9 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-class QPainter;
 struct PXB_BUFFER;
-struct QZEBffCharStyle;
 struct QZEBffCharTransform;
 
 // Tangent record of one point (see QZEBffOutline::pointInfos).
@@ -43,8 +41,6 @@ public:
     virtual int outlineType() const { return UnknownType; }
     // One zeroed record per point: nothing fills them yet.
     virtual std::vector<QZEBffPointInfo> pointInfos() const;
-    virtual void drawOutline(QPainter* painter, QZEBffCharTransform* transform, QZEBffCharStyle* style);
-    virtual void drawSelection(QPainter* painter, QZEBffCharTransform* transform);
     virtual bool isEditable() const { return true; }
     virtual void updateBezierData() {}
     virtual void movePoint(int index, double viewX, double viewY, QZEBffCharTransform* transform);

@@ -1,4 +1,4 @@
-#include "glyphview/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffCharTransform.h"
 
 #include <QLineF>
 #include <QPaintDevice>

@@ -1,13 +1,12 @@
 // QZEBffOutline: picking points and contours, reading the selection by its
 // mode, and the byte form that clipboard, undo stores and glyph versions keep.
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 
-#include "glyphview/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffCharTransform.h"
 
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
 
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -183,33 +182,6 @@ void QZEBffOutline::selectionBounds(double* xmin, double* xmax, double* ymin, do
     for (int i = 0; i < 4; ++i)
         if (outs[i])
             *outs[i] = box[i];
-}
-
-void QZEBffOutline::drawSelection(QPainter* painter, QZEBffCharTransform* t)
-{
-    if (!painter || !t || selection.isEmpty())
-        return;
-    if (selection.mode == OutlineSelectPoints) {
-        const int n = pointCount();
-        const double side = 4 * t->markSize;
-        for (const auto& r : selection.ranges()) {
-            for (uint32_t i = r.first; i <= r.second && i < uint32_t(n); ++i) {
-                const QPointF p = t->toView(outlineBuffer->x[i], outlineBuffer->y[i]);
-                painter->drawRect(QRectF(p.x() - side / 2, p.y() - side / 2, side, side));
-                if (i == r.second)
-                    break;
-            }
-        }
-        return;
-    }
-    const Selection contours = selectedContours();
-    for (const auto& r : contours.ranges()) {
-        for (uint32_t c = r.first; c <= r.second; ++c) {
-            painter->drawPath(contourPath(int(c), t));
-            if (c == r.second)
-                break;
-        }
-    }
 }
 
 size_t QZEBffOutline::serialize(void* data, size_t* size) const

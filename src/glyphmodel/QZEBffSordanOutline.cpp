@@ -1,7 +1,6 @@
-#include "glyphview/QZEBffSordanOutline.h"
+#include "glyphmodel/QZEBffSordanOutline.h"
 
-#include "glyphview/QZEBffCharTransform.h"
-#include "glyphview/QZEBffPointMark.h"
+#include "glyphmodel/QZEBffCharTransform.h"
 
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_convert.h"
@@ -15,12 +14,6 @@ QZEBffSordanOutline::QZEBffSordanOutline(int count, const float* x, const float*
 }
 
 std::vector<QZEBffPointInfo> QZEBffSordanOutline::pointInfos() const { return QZEBffOutline::pointInfos(); }
-
-void QZEBffSordanOutline::drawOutline(QPainter* painter, QZEBffCharTransform* transform, QZEBffCharStyle* style)
-{
-    PointMarkContext context{painter, transform, style, transform ? float(transform->markSize) : 0.0f};
-    pxb_sordan_point_tangents(outlineBuffer, &context, &drawPointMark);
-}
 
 void QZEBffSordanOutline::updateBezierData()
 {

@@ -1,4 +1,4 @@
-#include "glyphview/QZEBffQSplineOutline.h"
+#include "glyphmodel/QZEBffQSplineOutline.h"
 
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_convert.h"

@@ -1,4 +1,4 @@
-#include "glyphview/QZEBffStemHints.h"
+#include "glyphmodel/QZEBffStemHints.h"
 
 QZEBffStemHints& QZEBffStemHints::accessors()
 {

@@ -2,7 +2,7 @@
 // drawn from a cubic copy converted after every change.
 #pragma once
 
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 
 class QZEBffQSplineOutline : public QZEBffOutline
 {

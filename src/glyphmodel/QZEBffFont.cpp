@@ -1,4 +1,4 @@
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 
 #include "app/postMessage.h"
 

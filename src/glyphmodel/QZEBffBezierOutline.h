@@ -3,7 +3,7 @@
 // side of its on-curve point in line.
 #pragma once
 
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 
 class QZEBffBezierOutline : public QZEBffOutline
 {

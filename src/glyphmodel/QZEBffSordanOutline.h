@@ -1,9 +1,9 @@
 // An outline in the Sordan outline format: drawn from a cubic copy converted
-// after every change, with a mark at every point showing its kind and the
-// contour's direction. Comes into being only as a clone.
+// after every change (the glyph view marks every point with its kind and the
+// contour's direction). Comes into being only as a clone.
 #pragma once
 
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 
 class QZEBffSordanOutline : public QZEBffOutline
 {
@@ -13,7 +13,6 @@ public:
 
     int outlineType() const override { return SordanType; }
     std::vector<QZEBffPointInfo> pointInfos() const override;
-    void drawOutline(QPainter* painter, QZEBffCharTransform* transform, QZEBffCharStyle* style) override;
     void updateBezierData() override;
     QZEBffOutline* clone() const override;
 };
