@@ -96,6 +96,9 @@ function(vorna_library name)
     target_link_libraries(${name} PUBLIC vorna_qt)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
         AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
+    # A window's header includes its form's generated ui_*.h: the folders
+    # above that include the header find it too.
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
     target_precompile_headers(${name} REUSE_FROM vorna_pch)
   endif()
   vorna_unity_groups(${name})

@@ -201,9 +201,9 @@ set(VORNA_UNITY_vorna_tables
     "QZEBffGlyfContourList.cpp:QZEBffHeadStruct.cpp"
 )
 set(VORNA_UNITY_vorna_viewers
-    "OTFBitmapDisplay.cpp:OTFBitmapDisplayForm.cpp:OTFCheckerHead.cpp:OTFCheckerHeadForm.cpp:OTFCheckerName.cpp:OTFGlyfDisplay.cpp:OTFKernDisplay.cpp:viewerSupport.cpp"
-    "OTFChecker.cpp:OTFDisplay.cpp:OTFFontDisplay.cpp:OTFFontDisplayForm.cpp:OTFForm.cpp:OTFGlyfDisplayForm.cpp:OTFKernDisplayForm.cpp:QZEBffSubCodeWidget.cpp"
-    "OTFCheckerForm.cpp:OTFCheckerNameForm.cpp:QZEBffCodeWidget.cpp"
+    "OTFBitmapDisplay.cpp:OTFCheckerHead.cpp:OTFCheckerName.cpp:OTFGlyfDisplay.cpp:OTFKernDisplay.cpp:viewerSupport.cpp"
+    "OTFChecker.cpp:OTFDisplay.cpp:OTFFontDisplay.cpp:OTFFontDisplayForm.cpp:OTFForm.cpp:OTFGlyfDisplayForm.cpp:QZEBffSubCodeWidget.cpp"
+    "QZEBffCodeWidget.cpp"
 )
 set(VORNA_UNITY_vorna_widgets
     "QZEBffDockWidget.cpp:QZEBffLabel.cpp:QZEBffTWItem.cpp:QZEBffWidget.cpp:QZEBffWidgetActions.cpp:QZEBffWidgetPaint.cpp:QZEBffWidgetRows.cpp:QZEBffWidgetValues.cpp"
