@@ -168,10 +168,10 @@ set(VORNA_UNITY_vorna_layouttables
 )
 set(VORNA_UNITY_vorna_layoutviewer
     "OTFGPOSDisplay1.cpp:OTFLayoutDisplay.cpp:Ui_OTFGPOSDisplay1.cpp:lookupEngine.cpp:lookupReport.cpp:lookupReportPositioning.cpp:lookupSubViewKinds.cpp:lookupViewSupport.cpp"
-    "OTFGPOSDisplay2.cpp:OTFGPOSDisplay3.cpp:OTFGPOSDisplay4Function.cpp:OTFGSUBDisplay1.cpp:OTFLookupDisplay.cpp:Ui_OTFLayoutDisplay.cpp:lookupReportSubstitution.cpp"
-    "OTFGPOSDisplay4.cpp:Ui_OTFGPOSDisplay4.cpp"
-    "OTFContextualDisplay.cpp:Ui_OTFContextualDisplay.cpp"
-    "OTFGSUBDisplay4.cpp:Ui_OTFGSUBDisplay4.cpp"
+    "OTFGPOSDisplay2.cpp:OTFGPOSDisplay3.cpp:OTFGPOSDisplay4Function.cpp:OTFGSUBDisplay1.cpp:OTFLookupDisplay.cpp:lookupReportSubstitution.cpp"
+    "OTFGPOSDisplay4.cpp"
+    "OTFContextualDisplay.cpp"
+    "OTFGSUBDisplay4.cpp"
 )
 set(VORNA_UNITY_vorna_outline
     "geo_primitives.cpp:pxb_buffer.cpp:pxb_build.cpp:pxb_contour.cpp:pxb_db.cpp:pxb_db_record.cpp:pxb_rec.cpp:sordan_backtobe.cpp"
