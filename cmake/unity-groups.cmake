@@ -167,7 +167,7 @@ set(VORNA_UNITY_vorna_layouttables
     "QZEBffLayoutChainContextFmt3Struct.cpp:QZEBffLayoutContextRule.cpp"
 )
 set(VORNA_UNITY_vorna_layoutviewer
-    "OTFGPOSDisplay1.cpp:OTFLayoutDisplay.cpp:Ui_OTFGPOSDisplay1.cpp:lookupEngine.cpp:lookupReport.cpp:lookupReportPositioning.cpp:lookupSubViewKinds.cpp:lookupViewSupport.cpp"
+    "OTFGPOSDisplay1.cpp:OTFLayoutDisplay.cpp:lookupEngine.cpp:lookupReport.cpp:lookupReportPositioning.cpp:lookupSubViewKinds.cpp:lookupViewSupport.cpp"
     "OTFGPOSDisplay2.cpp:OTFGPOSDisplay3.cpp:OTFGPOSDisplay4Function.cpp:OTFGSUBDisplay1.cpp:OTFLookupDisplay.cpp:lookupReportSubstitution.cpp"
     "OTFGPOSDisplay4.cpp"
     "OTFContextualDisplay.cpp"
