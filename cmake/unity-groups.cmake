@@ -202,7 +202,7 @@ set(VORNA_UNITY_vorna_tables
 )
 set(VORNA_UNITY_vorna_viewers
     "OTFBitmapDisplay.cpp:OTFCheckerHead.cpp:OTFCheckerName.cpp:OTFGlyfDisplay.cpp:OTFKernDisplay.cpp:viewerSupport.cpp"
-    "OTFChecker.cpp:OTFDisplay.cpp:OTFFontDisplay.cpp:OTFFontDisplayForm.cpp:OTFForm.cpp:OTFGlyfDisplayForm.cpp:QZEBffSubCodeWidget.cpp"
+    "OTFChecker.cpp:OTFDisplay.cpp:OTFFontDisplay.cpp:QZEBffSubCodeWidget.cpp"
     "QZEBffCodeWidget.cpp"
 )
 set(VORNA_UNITY_vorna_widgets
