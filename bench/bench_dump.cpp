@@ -14,6 +14,7 @@
 #include "glyphrepo/glyphRepositoryNodes.h"
 #include "layouttables/layoutTableNodes.h"
 #include "tables/tableNodes.h"
+#include "tests/support/NodeListings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -12,7 +12,7 @@
 #include "glyphrepo/glyphRepositoryNodes.h"
 #include "glyphview/QZEBffCharacter.h"
 #include "glyphview/QZEBffFontWidget.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "tables/tableNodes.h"
 
 #include "bench_cjk_gui.h"

@@ -12,7 +12,7 @@
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
 #include "glyphtools/KestoCharacterMainWindow.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "grapheditor/QZEBffCharacterView.h"
 #include "outline/pxb_buffer.h"

@@ -96,6 +96,9 @@ function(vorna_library name)
     target_link_libraries(${name} PUBLIC vorna_qt)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
         AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
+    # A window's header includes its form's generated ui_*.h: the folders
+    # above that include the header find it too.
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
     target_precompile_headers(${name} REUSE_FROM vorna_pch)
   endif()
   vorna_unity_groups(${name})
@@ -117,7 +120,9 @@ function(vorna_test name)
   set(env "TZ=UTC" "VORNA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "TMPDIR=${scratch}")
   if(A_QT)
     target_link_libraries(${name} PRIVATE vorna_qt Qt6::Test vorna_qtest_main)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    # A test of a form includes its generated header as the window does.
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
+        AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
     target_precompile_headers(${name} REUSE_FROM vorna_test_pch)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   else()

@@ -140,11 +140,15 @@ set(VORNA_UNITY_vorna_glyphtools
     "QZEBffFuncCharCn.cpp:QZEBffFuncCharContourSequence.cpp:QZEBffFuncCharItalic.cpp:QZEBffFuncCharSenseOfRotation.cpp:QZEBffMirrorDockWidget.cpp:QZEBffSenseOfRotationParamWidget.cpp:QZEBffTDisconParamWidget.cpp:QZEBffTransformDockWidget.cpp"
     "QZEBffFuncCharTransform.cpp:QZEBffFuncMainWindowTitleSetup.cpp"
 )
+set(VORNA_UNITY_vorna_glyphmodel
+    "QZEBffCharTransform.cpp:QZEBffMatrixTests.cpp"
+    "QZEBOutlineSelection.cpp:QZEBffOutlineSelect.cpp"
+    "QZEBGlyphHistoryStore.cpp:QZEBffSordanOutline.cpp:QZEBffStemHints.cpp"
+)
 set(VORNA_UNITY_vorna_glyphview
-    "QZEBffCharScrollArea.cpp:QZEBffCharTransform.cpp:QZEBffCharWidget.cpp:QZEBffDrawingKinds.cpp:QZEBffMatrixTests.cpp:QZEBffOpenFiles.cpp:QZEBffText.cpp:displayHelpers.cpp"
-    "QZEBOutlineSelection.cpp:QZEBffCharStyle.cpp:QZEBffDisplay.cpp:QZEBffFontWidget.cpp:QZEBffOutlineSelect.cpp:QZEBffPointMark.cpp:QZEBffPrintLayout.cpp:QZEBffTextScrollArea.cpp"
-    "QZEBGlyphHistoryStore.cpp:QZEBffCharSelector.cpp:QZEBffCharacterAnnotations.cpp:QZEBffFontLayout.cpp:QZEBffOutlineEditCommand.cpp:QZEBffSordanOutline.cpp:QZEBffStemHints.cpp:QZEBffTextWidget.cpp"
-    "QZEBffCharacter.cpp:QZEBffQSplineOutline.cpp"
+    "QZEBffCharScrollArea.cpp:QZEBffCharWidget.cpp:QZEBffDrawingKinds.cpp:QZEBffOpenFiles.cpp:QZEBffText.cpp:displayHelpers.cpp"
+    "QZEBffCharStyle.cpp:QZEBffDisplay.cpp:QZEBffFontWidget.cpp:QZEBffPointMark.cpp:QZEBffPrintLayout.cpp:QZEBffTextScrollArea.cpp"
+    "QZEBffCharSelector.cpp:QZEBffCharacterAnnotations.cpp:QZEBffFontLayout.cpp:QZEBffTextWidget.cpp"
 )
 set(VORNA_UNITY_vorna_grapheditor
     "QZEBAffineTemplate.cpp:QZEBEditorImages.cpp:QZEBGraphicsEditorItem.cpp:QZEBGraphicsEditorMainWindow.cpp:QZEBffCharToolSupport.cpp:QZEBffCharacterFunction.cpp:QZEBffCharacterScene.cpp:QZEBffTextView.cpp"
@@ -163,11 +167,11 @@ set(VORNA_UNITY_vorna_layouttables
     "QZEBffLayoutChainContextFmt3Struct.cpp:QZEBffLayoutContextRule.cpp"
 )
 set(VORNA_UNITY_vorna_layoutviewer
-    "OTFGPOSDisplay1.cpp:OTFLayoutDisplay.cpp:Ui_OTFGPOSDisplay1.cpp:lookupEngine.cpp:lookupReport.cpp:lookupReportPositioning.cpp:lookupSubViewKinds.cpp:lookupViewSupport.cpp"
-    "OTFGPOSDisplay2.cpp:OTFGPOSDisplay3.cpp:OTFGPOSDisplay4Function.cpp:OTFGSUBDisplay1.cpp:OTFLookupDisplay.cpp:Ui_OTFLayoutDisplay.cpp:lookupReportSubstitution.cpp"
-    "OTFGPOSDisplay4.cpp:Ui_OTFGPOSDisplay4.cpp"
-    "OTFContextualDisplay.cpp:Ui_OTFContextualDisplay.cpp"
-    "OTFGSUBDisplay4.cpp:Ui_OTFGSUBDisplay4.cpp"
+    "OTFGPOSDisplay1.cpp:OTFLayoutDisplay.cpp:lookupEngine.cpp:lookupReport.cpp:lookupReportPositioning.cpp:lookupSubViewKinds.cpp:lookupViewSupport.cpp"
+    "OTFGPOSDisplay2.cpp:OTFGPOSDisplay3.cpp:OTFGPOSDisplay4Function.cpp:OTFGSUBDisplay1.cpp:OTFLookupDisplay.cpp:lookupReportSubstitution.cpp"
+    "OTFGPOSDisplay4.cpp"
+    "OTFContextualDisplay.cpp"
+    "OTFGSUBDisplay4.cpp"
 )
 set(VORNA_UNITY_vorna_outline
     "geo_primitives.cpp:pxb_buffer.cpp:pxb_build.cpp:pxb_contour.cpp:pxb_db.cpp:pxb_db_record.cpp:pxb_rec.cpp:sordan_backtobe.cpp"
@@ -197,9 +201,9 @@ set(VORNA_UNITY_vorna_tables
     "QZEBffGlyfContourList.cpp:QZEBffHeadStruct.cpp"
 )
 set(VORNA_UNITY_vorna_viewers
-    "OTFBitmapDisplay.cpp:OTFBitmapDisplayForm.cpp:OTFCheckerHead.cpp:OTFCheckerHeadForm.cpp:OTFCheckerName.cpp:OTFGlyfDisplay.cpp:OTFKernDisplay.cpp:viewerSupport.cpp"
-    "OTFChecker.cpp:OTFDisplay.cpp:OTFFontDisplay.cpp:OTFFontDisplayForm.cpp:OTFForm.cpp:OTFGlyfDisplayForm.cpp:OTFKernDisplayForm.cpp:QZEBffSubCodeWidget.cpp"
-    "OTFCheckerForm.cpp:OTFCheckerNameForm.cpp:QZEBffCodeWidget.cpp"
+    "OTFBitmapDisplay.cpp:OTFCheckerHead.cpp:OTFCheckerName.cpp:OTFGlyfDisplay.cpp:OTFKernDisplay.cpp:viewerSupport.cpp"
+    "OTFChecker.cpp:OTFDisplay.cpp:OTFFontDisplay.cpp:QZEBffSubCodeWidget.cpp"
+    "QZEBffCodeWidget.cpp"
 )
 set(VORNA_UNITY_vorna_widgets
     "QZEBffDockWidget.cpp:QZEBffLabel.cpp:QZEBffTWItem.cpp:QZEBffWidget.cpp:QZEBffWidgetActions.cpp:QZEBffWidgetPaint.cpp:QZEBffWidgetRows.cpp:QZEBffWidgetValues.cpp"

@@ -29,7 +29,7 @@ const QString geometryKey = QStringLiteral("/display/textdumper/geometry");
 QZEBffDumper::QZEBffDumper(QWidget* parent, Qt::WindowFlags flags)
     : QZEBDisplay(parent, flags)
 {
-    setupUi();
+    setupUi(this);
     // Restored before any connection exists, so the check box makes no dump.
     syncSettings(false);
     m_logview->setControls(nullptr, m_button_save, m_button_find, m_edit_find, m_label_status,
@@ -40,58 +40,6 @@ QZEBffDumper::QZEBffDumper(QWidget* parent, Qt::WindowFlags flags)
 }
 
 QZEBffDumper::~QZEBffDumper() = default;
-
-void QZEBffDumper::setupUi()
-{
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("QZEBffDumper"));
-    resize(629, 638);
-    setMinimumSize(600, 600);
-    QFont font(QStringLiteral("Sans Serif"), 9);
-    font.setBold(false);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    setFont(font);
-    setWindowTitle(tr("Dumper"));
-
-    auto* vbox = new QVBoxLayout(this);
-    vbox->setObjectName(QStringLiteral("vboxLayout"));
-    vbox->setSpacing(2);
-    vbox->setContentsMargins(6, 6, 6, 6);
-    auto* hbox = new QHBoxLayout;
-    hbox->setObjectName(QStringLiteral("hboxLayout"));
-    hbox->setSpacing(2);
-    hbox->setContentsMargins(0, 0, 0, 0);
-    vbox->addLayout(hbox);
-
-    m_xml_checkbox = new QCheckBox(tr("XML"), this);
-    m_xml_checkbox->setObjectName(QStringLiteral("m_xml_checkbox"));
-    m_button_save = new QPushButton(tr("Save As Text File ..."), this);
-    m_button_save->setObjectName(QStringLiteral("m_button_save"));
-    m_edit_find = new QLineEdit(this);
-    m_edit_find->setObjectName(QStringLiteral("m_edit_find"));
-    m_button_find = new QPushButton(tr("Find"), this);
-    m_button_find->setObjectName(QStringLiteral("m_button_find"));
-    hbox->addWidget(m_xml_checkbox);
-    hbox->addWidget(m_button_save);
-    hbox->addWidget(m_edit_find);
-    hbox->addWidget(m_button_find);
-
-    m_logview = new QZEBLogView(this);
-    m_logview->setObjectName(QStringLiteral("m_logview"));
-    m_logview->setFrameShape(QFrame::StyledPanel);
-    m_logview->setFrameShadow(QFrame::Raised);
-    vbox->addWidget(m_logview);
-
-    m_label_status = new QLabel(tr("line info"), this);
-    m_label_status->setObjectName(QStringLiteral("m_label_status"));
-    QSizePolicy policy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
-    policy.setHeightForWidth(m_label_status->sizePolicy().hasHeightForWidth());
-    m_label_status->setSizePolicy(policy);
-    m_label_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    vbox->addWidget(m_label_status);
-}
 
 QString QZEBffDumper::text() const
 {

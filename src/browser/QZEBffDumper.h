@@ -7,15 +7,11 @@
 #include "browser/QZEBffDumpDevice.h"
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffXNode.h"
+#include "ui_QZEBffDumper.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QZEBLogView;
 class QZEBffNode;
 
-class QZEBffDumper : public QZEBDisplay, public QZEBff
+class QZEBffDumper : public QZEBDisplay, public QZEBff, public Ui::QZEBffDumper
 {
     Q_OBJECT
 
@@ -52,13 +48,6 @@ public:
     void setDumpLimit(qint64 limit) { m_dump_limit = limit; }
     static QString cancelledNote();
 
-    QCheckBox* m_xml_checkbox = nullptr;
-    QPushButton* m_button_save = nullptr;
-    QLineEdit* m_edit_find = nullptr;
-    QPushButton* m_button_find = nullptr;
-    QZEBLogView* m_logview = nullptr;
-    QLabel* m_label_status = nullptr;
-
 signals:
     void focusChanged(bool focus);
 
@@ -72,7 +61,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void setupUi();
     // The text a dump left in the device: whole lines, and the note that
     // says why it stops early.
     static QString heldText(const QZEBffDumpDevice& device, qint64 limit, bool* cutOff);

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "datatree/QZEBffFile.h"
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 
 #include "sfnt/sfnt_base.h"
 

@@ -8,8 +8,6 @@
 #include "datatree/QZEBClipboard.h"
 #include "datatree/QZEBffSelection.h"
 #include "datatree/zebnode.h"
-#include "dumper/dump_frame.h"
-#include "dumper/dump_glyphnames.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFBitmapRecords.h"
 #include "fontfile/QZEBffOTFDirHeader.h"
@@ -378,7 +376,8 @@ void QZEBffOTFMainNode::notifyFormatChanged(const char* changedPath)
 
 void QZEBffOTFMainNode::dumpText(const char* fileName)
 {
-    dumpNodeListing(this, m_font, fileName, dumpTableDirectory);
+    dumpNodeListing(this, m_font, fileName,
+                    [](SfntFont* font, const char* path) { return nodeListings()->tableDirectory(font, path); });
 }
 
 bool QZEBffOTFMainNode::importFrom(const QString& path, const char* format)
@@ -787,16 +786,6 @@ bool QZEBffOTFMainNode::dumpNameSource(void* context, int32_t glyph, char* buffe
         return false;
     std::memcpy(buffer, name, std::strlen(name) + 1);
     return true;
-}
-
-int16_t QZEBffOTFMainNode::fillDumpGlyphNames(QZEBffOTFMainNode* main)
-{
-    return fillDumpGlyphNamesFrom(main ? dumpNameSource : nullptr, main);
-}
-
-void QZEBffOTFMainNode::releaseDumpGlyphNames()
-{
-    freeDumpGlyphNames();
 }
 
 bool QZEBffOTFMainNode::writeCharacterLayout(const QString& path)

@@ -191,10 +191,7 @@ public:
     int bmpSubtable() const { return m_bmpSubtable; }
     int fullSubtable() const { return m_fullSubtable; }
 
-    // Fills the dumper's glyph-name table from the font's names.
-    static int16_t fillDumpGlyphNames(QZEBffOTFMainNode* main);
-    static void releaseDumpGlyphNames();
-    // The dumper's glyph-name source over a main node (context).
+    // The glyph-name source of the layout listings over a main node (context).
     static bool dumpNameSource(void* context, int32_t glyph, char* buffer, size_t capacity);
 
     // --- Character layout and glyph-name files ---

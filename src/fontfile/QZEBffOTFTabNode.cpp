@@ -3,8 +3,6 @@
 
 #include "app/postMessage.h"
 #include "datatree/QZEBClipboard.h"
-#include "dumper/dump_registry.h"
-#include "dumper/dump_sink.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "sfnt/sfnt_font.h"
@@ -219,21 +217,19 @@ void QZEBffOTFTabNode::dumpText(const char* fileName)
 
 SfntResult QZEBffOTFTabNode::dumpTable(SfntFont* font, const char* fileName)
 {
-    if (!dumpListingForTag(m_tag)) {
-        if (FILE* out = dumpOpen(fileName, "a")) {
-            std::fputs(QString("[NOTE] ttdump( %1 ) not yet implemented")
-                           .arg(QString::fromLatin1(nodePath())).toLocal8Bit()
-                           .constData(),
-                       out);
-            std::fclose(out);
-        }
+    const SfntListings* listings = nodeListings();
+    if (!listings->hasTableListing(m_tag)) {
+        listings->line(fileName, QString("[NOTE] ttdump( %1 ) not yet implemented")
+                                     .arg(QString::fromLatin1(nodePath()))
+                                     .toLocal8Bit()
+                                     .constData());
         return SFNT_OK;
     }
     // The layout listings print the font's own glyph names; the registry
     // fills the dumper's table from this source and frees it afterwards.
     QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0);
-    return SfntResult(dumpTableListing(font, m_tag, fileName, main ? QZEBffOTFMainNode::dumpNameSource : nullptr,
-                                       main));
+    return SfntResult(
+        listings->table(font, m_tag, fileName, main ? QZEBffOTFMainNode::dumpNameSource : nullptr, main));
 }
 
 bool QZEBffOTFTabNode::importFrom(const QString& path, const char* format)

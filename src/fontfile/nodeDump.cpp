@@ -2,15 +2,22 @@
 
 #include "app/postMessage.h"
 #include "datatree/QZEBffNode.h"
-#include "dumper/dump_frame.h"
 
 #include <QCoreApplication>
+
+namespace {
+const SfntListings* installed = nullptr;
+}
+
+void installNodeListings(const SfntListings& listings) { installed = &listings; }
+
+const SfntListings* nodeListings() { return installed; }
 
 void dumpNodeListing(QZEBffNode* node, SfntFont* font, const char* fileName, const NodeListing& listing)
 {
     int rc = SFNT_ERR_BAD_DATA;
-    if (font) {
-        rc = dumpListingHeader(font, fileName);
+    if (font && installed) {
+        rc = installed->header(font, fileName);
         if (rc == 0)
             rc = listing(font, fileName);
     }

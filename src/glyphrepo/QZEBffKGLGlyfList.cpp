@@ -1,8 +1,7 @@
 #include "glyphrepo/QZEBffKGLGlyfList.h"
 
 #include "datatree/QZEBffValue.h"
-#include "dumper/dump_frame.h"
-#include "dumper/dump_glyph.h"
+#include "fontfile/nodeDump.h"
 #include "fontfile/QZEBffOTF.h"
 #include "glyphrepo/QZEBffKGLNode.h"
 #include "glyphrepo/kgl_glyf_writer.h"
@@ -56,9 +55,10 @@ void QZEBffKGLGlyfList::dumpText(const char* fileName)
     const int row = current();
     // Only a glyph of the font's own table has stored bytes to list; an
     // edited glyph is listed as stored.
-    if (font && repository_ && row >= 0 && row <= 0xFFFF && kglGetGlyphSource(repository_, row) == 0) {
-        dumpListingHeader(font, fileName);
-        dumpGlyph(font, fileName, uint16_t(row));
+    const SfntListings* listings = nodeListings();
+    if (font && listings && repository_ && row >= 0 && row <= 0xFFFF && kglGetGlyphSource(repository_, row) == 0) {
+        listings->header(font, fileName);
+        listings->glyph(font, fileName, uint16_t(row));
         return;
     }
     QZEBffKGLGlyphList::dumpText(fileName);

@@ -24,7 +24,7 @@
 #include "glyphrepo/kgl_glyf_writer.h"
 #include "glyphrepo/kgl_glyphs.h"
 #include "glyphrepo/kgl_repository.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_convert.h"
 #include "sfnt/sfnt_cmap.h"

@@ -4,7 +4,7 @@
 #include "glyphrepo/QZEBffKGLLocaNode.h"
 #include "glyphrepo/QZEBffKGLNode.h"
 #include "glyphrepo/kgl_cff_font.h"
-#include "glyphview/QZEBffStemHints.h"
+#include "glyphmodel/QZEBffStemHints.h"
 #include "sfnt/sfnt_base.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBGraphicsEditorView.h"
 #include "grapheditor/QZEBffCharacterItem.h"
-#include "glyphview/QZEBOutlineSelection.h"
-#include "glyphview/QZEBffMatrixTests.h"
+#include "glyphmodel/QZEBOutlineSelection.h"
+#include "glyphmodel/QZEBffMatrixTests.h"
 
 #include <QAction>
 #include <QGraphicsSceneMouseEvent>

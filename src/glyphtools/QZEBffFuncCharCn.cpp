@@ -1,7 +1,7 @@
 #include "glyphtools/QZEBffFuncCharCn.h"
 
 #include "glyphtools/outlineEditHelpers.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 
 QZEBffFuncCharCn::QZEBffFuncCharCn(QZEBffCharacterItem* item, QZEBGraphicsEditorScene* scene, QObject* parent)

@@ -4,7 +4,7 @@
 #include "datatree/QZEBffValidator.h"
 #include "grapheditor/QZEBffCharToolSupport.h"
 #include "grapheditor/QZEBffCharacterItem.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "glyphtools/QZEBffFuncCharHl.h"
 
 #include "glyphtools/outlineEditHelpers.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_tool_glue.h"
 

@@ -7,7 +7,7 @@
 #include "grapheditor/QZEBffCharToolSupport.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "glyphview/QZEBffCharStyle.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 
 #include <QAction>
 #include <QCoreApplication>

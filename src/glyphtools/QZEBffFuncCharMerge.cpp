@@ -5,8 +5,8 @@
 #include "glyphtools/outlineEditHelpers.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "glyphview/QZEBffCharacter.h"
-#include "glyphview/QZEBffFont.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffFont.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "glyphtools/toolDock.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBffCharacterItem.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "glyphtools/QZEBffFuncCharSimpleTool.h"
 #include "grapheditor/QZEBffCharacterItem.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 
 #include <QAction>

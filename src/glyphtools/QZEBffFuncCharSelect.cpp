@@ -4,7 +4,7 @@
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBGraphicsEditorView.h"
 #include "grapheditor/QZEBffCharacterItem.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 
 #include <QAction>
 #include <QActionGroup>

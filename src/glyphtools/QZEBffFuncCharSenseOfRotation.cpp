@@ -1,7 +1,7 @@
 #include "glyphtools/QZEBffFuncCharSenseOfRotation.h"
 
 #include "app/postMessage.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_edit.h"
 

@@ -2,7 +2,7 @@
 
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBffCharacterItem.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 
 #include <QAction>
 #include <QCoreApplication>

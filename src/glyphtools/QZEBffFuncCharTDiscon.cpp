@@ -2,7 +2,7 @@
 
 #include "app/postMessage.h"
 #include "glyphtools/outlineEditHelpers.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_tool_glue.h"
 

@@ -3,7 +3,7 @@
 #include "app/postMessage.h"
 #include "glyphtools/outlineEditHelpers.h"
 #include "grapheditor/QZEBffCharacterItem.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "glyphtools/toolDock.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "grapheditor/QZEBffCharacterScene.h"
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 #include "widgets/QZEBffDockWidget.h"
 
 #include <QCoreApplication>

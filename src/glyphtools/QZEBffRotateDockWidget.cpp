@@ -3,7 +3,7 @@
 #include "glyphtools/QZEBffFuncCharTransform.h"
 #include "glyphtools/toolForm.h"
 #include "grapheditor/QZEBGraphicsEditorFunctionWidget.h"
-#include "glyphview/QZEBffMatrixTests.h"
+#include "glyphmodel/QZEBffMatrixTests.h"
 
 #include <QLineEdit>
 

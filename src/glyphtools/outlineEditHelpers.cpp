@@ -1,6 +1,6 @@
 #include "glyphtools/outlineEditHelpers.h"
 
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 
 #include "app/postMessage.h"

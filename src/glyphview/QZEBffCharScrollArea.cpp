@@ -3,7 +3,7 @@
 #include "app/postMessage.h"
 #include "datatree/QZEBffFile.h"
 #include "glyphview/QZEBffCharStyle.h"
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 #include "glyphview/QZEBffTextWidget.h"
 
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffValidator.h"
 #include "glyphview/QZEBffCharWidget.h"
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 #include "glyphview/displayHelpers.h"
 #include "sfnt/sfnt_cmap.h"
 

@@ -1,7 +1,7 @@
 #include "glyphview/QZEBffCharWidget.h"
 
 #include "datatree/QZEBffFile.h"
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>

@@ -2,9 +2,9 @@
 
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffValidator.h"
-#include "glyphview/QZEBffBezierOutline.h"
-#include "glyphview/QZEBffFont.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffBezierOutline.h"
+#include "glyphmodel/QZEBffFont.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 
 #include "app/QZEBSettings.h"

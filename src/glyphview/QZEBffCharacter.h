@@ -8,7 +8,7 @@
 
 #include "datatree/QZEBff.h"
 #include "glyphview/QZEBffCharStyle.h"
-#include "glyphview/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffCharTransform.h"
 
 #include <QBrush>
 #include <QFont>

@@ -4,10 +4,11 @@
 
 #include "app/postMessage.h"
 #include "glyphview/QZEBffDrawingKinds.h"
-#include "glyphview/QZEBffFont.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffFont.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "glyphview/QZEBffPointMark.h"
-#include "glyphview/QZEBffStemHints.h"
+#include "glyphview/outlineDrawing.h"
+#include "glyphmodel/QZEBffStemHints.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_transform.h"
 
@@ -120,7 +121,7 @@ void QZEBffCharacter::drawPoints(QPainter* painter)
     } else if ((fontProperties & OwnMarks) && outline) {
         penFor(DrawPointStart);
         painter->setPen(pen);
-        outline->drawOutline(painter, &transform, &style);
+        drawOutlineMarks(painter, *outline, transform, style);
     }
 }
 

@@ -5,8 +5,8 @@
 
 #include "app/postMessage.h"
 #include "glyphview/QZEBffDrawingKinds.h"
-#include "glyphview/QZEBffFont.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffFont.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 
 #include <QCoreApplication>

@@ -3,9 +3,10 @@
 #include "glyphview/QZEBffCharacter.h"
 
 #include "app/postMessage.h"
-#include "glyphview/QZEBGlyphHistoryStore.h"
-#include "glyphview/QZEBffFont.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBGlyphHistoryStore.h"
+#include "glyphmodel/QZEBffFont.h"
+#include "glyphmodel/QZEBffOutline.h"
+#include "glyphview/outlineDrawing.h"
 #include "outline/pxb_buffer.h"
 
 #include <QCoreApplication>
@@ -212,7 +213,7 @@ void QZEBffCharacter::drawSelection(QPainter* painter)
     brushFor(12);
     painter->setPen(pen);
     painter->setBrush(brush);
-    outline->drawSelection(painter, &transform);
+    drawOutlineSelection(painter, *outline, transform);
 }
 
 void QZEBffCharacter::addAnchor(int x, int y, int number, unsigned value) { anchors.push_back({x, y, number, value}); }

@@ -1,7 +1,7 @@
 #include "glyphview/QZEBffDrawingKinds.h"
 
 #include "glyphview/QZEBffCharStyle.h"
-#include "glyphview/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffCharTransform.h"
 
 #include <cmath>
 

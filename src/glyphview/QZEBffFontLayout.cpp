@@ -3,7 +3,7 @@
 #include "datatree/QZEBffFile.h"
 #include "glyphview/QZEBffCharWidget.h"
 #include "glyphview/QZEBffCharacter.h"
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 #include "sfnt/sfnt_cmap.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "glyphview/QZEBffPointMark.h"
 
 #include "glyphview/QZEBffCharStyle.h"
-#include "glyphview/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffCharTransform.h"
 
 #include "outline/pxb_buffer.h"
 

@@ -5,7 +5,7 @@
 #include "app/postMessage.h"
 #include "datatree/QZEBffFile.h"
 #include "glyphview/QZEBffCharacter.h"
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 #include "glyphview/QZEBffFontLayout.h"
 #include "sfnt/sfnt_cmap.h"
 

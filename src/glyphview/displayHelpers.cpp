@@ -4,7 +4,7 @@
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffValue.h"
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 #include "glyphview/QZEBffOpenFiles.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "grapheditor/QZEBAffineTemplate.h"
 
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "grapheditor/QZEBEditorImages.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 

@@ -8,7 +8,7 @@
 // and answers false.
 #pragma once
 
-#include "glyphview/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffCharTransform.h"
 #include "grapheditor/QZEBGraphicsEditorItem.h"
 #include "grapheditor/QZEBMatrix.h"
 

@@ -5,7 +5,7 @@
 // undo and redo stores of the glyph tools.
 #pragma once
 
-#include "glyphview/QZEBGlyphHistoryStore.h"
+#include "glyphmodel/QZEBGlyphHistoryStore.h"
 
 #include <QGraphicsScene>
 #include <QList>

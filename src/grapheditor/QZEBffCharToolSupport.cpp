@@ -1,9 +1,9 @@
 #include "grapheditor/QZEBffCharToolSupport.h"
 
-#include "glyphview/QZEBffFont.h"
-#include "glyphview/QZEBffMatrixTests.h"
+#include "glyphmodel/QZEBffFont.h"
+#include "glyphmodel/QZEBffMatrixTests.h"
 #include "grapheditor/QZEBAffineTemplate.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBffCharacterFunction.h"
 #include "grapheditor/QZEBffCharacterItem.h"

@@ -2,9 +2,9 @@
 
 #include "app/QZEBApplication.h"
 #include "datatree/QZEBClipboard.h"
-#include "glyphview/QZEBGlyphHistoryStore.h"
-#include "glyphview/QZEBffFont.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBGlyphHistoryStore.h"
+#include "glyphmodel/QZEBffFont.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "outline/pxb_buffer.h"

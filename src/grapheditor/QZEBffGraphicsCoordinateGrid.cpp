@@ -1,6 +1,6 @@
 #include "grapheditor/QZEBffGraphicsCoordinateGrid.h"
 
-#include "glyphview/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffCharTransform.h"
 
 #include <QPainter>
 #include <cmath>

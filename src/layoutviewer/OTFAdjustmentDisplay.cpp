@@ -28,17 +28,18 @@ OTFAdjustmentDisplay::OTFAdjustmentDisplay(QWidget* parent, Qt::WindowFlags flag
 {
 }
 
-void OTFAdjustmentDisplay::connectForm()
+void OTFAdjustmentDisplay::connectForm(const OTFAdjustmentFields& fields)
 {
+    form = fields;
     syncSettings(false);
-    setPreviewPixelSize(m_ppem_spinbox->value());
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, &OTFAdjustmentDisplay::setAdjustment);
-    connect(m_ppem_spinbox, &QSpinBox::valueChanged, this, &OTFAdjustmentDisplay::setPixelPerEm);
-    connect(m_ver_radio, &QRadioButton::toggled, this, &OTFAdjustmentDisplay::setVerticalWriting);
-    connect(m_glyph1_combo, qOverload<int>(&QComboBox::activated), this, &OTFAdjustmentDisplay::selectClass1Glyph);
-    connect(m_glyph1_combo, qOverload<int>(&QComboBox::highlighted), this, &OTFAdjustmentDisplay::selectClass1Glyph);
-    connect(m_glyph2_combo, qOverload<int>(&QComboBox::activated), this, &OTFAdjustmentDisplay::selectClass2Glyph);
-    connect(m_glyph2_combo, qOverload<int>(&QComboBox::highlighted), this, &OTFAdjustmentDisplay::selectClass2Glyph);
+    setPreviewPixelSize(form.m_ppem_spinbox->value());
+    connect(form.m_scrollBar, &QScrollBar::valueChanged, this, &OTFAdjustmentDisplay::setAdjustment);
+    connect(form.m_ppem_spinbox, &QSpinBox::valueChanged, this, &OTFAdjustmentDisplay::setPixelPerEm);
+    connect(form.m_ver_radio, &QRadioButton::toggled, this, &OTFAdjustmentDisplay::setVerticalWriting);
+    connect(form.m_glyph1_combo, qOverload<int>(&QComboBox::activated), this, &OTFAdjustmentDisplay::selectClass1Glyph);
+    connect(form.m_glyph1_combo, qOverload<int>(&QComboBox::highlighted), this, &OTFAdjustmentDisplay::selectClass1Glyph);
+    connect(form.m_glyph2_combo, qOverload<int>(&QComboBox::activated), this, &OTFAdjustmentDisplay::selectClass2Glyph);
+    connect(form.m_glyph2_combo, qOverload<int>(&QComboBox::highlighted), this, &OTFAdjustmentDisplay::selectClass2Glyph);
 }
 
 OTFAdjustmentDisplay::~OTFAdjustmentDisplay() = default;
@@ -50,9 +51,9 @@ void OTFAdjustmentDisplay::setPreviewPixelSize(int) {}
 void OTFAdjustmentDisplay::syncSettings(bool save)
 {
     if (save)
-        QZEBSettings::setValue(QLatin1String(kPpemKey), m_ppem_spinbox->value());
+        QZEBSettings::setValue(QLatin1String(kPpemKey), form.m_ppem_spinbox->value());
     else
-        m_ppem_spinbox->setValue(QZEBSettings::value(QLatin1String(kPpemKey), m_ppem_spinbox->value()).toInt());
+        form.m_ppem_spinbox->setValue(QZEBSettings::value(QLatin1String(kPpemKey), form.m_ppem_spinbox->value()).toInt());
     OTFLookupDisplay::syncSettings(save);
 }
 
@@ -64,7 +65,7 @@ bool OTFAdjustmentDisplay::isLookupSupported() const
 void OTFAdjustmentDisplay::setLookup(QZEBffNode* list)
 {
     OTFLookupDisplay::setLookup(list);
-    m_title_label->setText(lookupCaption());
+    form.m_title_label->setText(lookupCaption());
     QZEBffNode* font = fontHandle.validate();
     bindPreviewFont(font);
     // A lookup without subtables shows no row of the lookup shown before:
@@ -90,8 +91,8 @@ void OTFAdjustmentDisplay::watchFormat()
 
 void OTFAdjustmentDisplay::setAdjustment(int n)
 {
-    if (m_scrollBar->value() != n)
-        m_scrollBar->setValue(n);
+    if (form.m_scrollBar->value() != n)
+        form.m_scrollBar->setValue(n);
     selectAdjustment(unsigned(n));
     readAdjustmentValues();
     updateValueWidgets();
@@ -101,16 +102,16 @@ void OTFAdjustmentDisplay::setAdjustment(int n)
 
 void OTFAdjustmentDisplay::setPixelPerEm(int ppem)
 {
-    if (m_ppem_spinbox->value() != ppem)
-        m_ppem_spinbox->setValue(ppem);
+    if (form.m_ppem_spinbox->value() != ppem)
+        form.m_ppem_spinbox->setValue(ppem);
     setPreviewPixelSize(ppem);
     updatePreview();
 }
 
 void OTFAdjustmentDisplay::setVerticalWriting(bool on)
 {
-    if (m_ver_radio->isChecked() != on)
-        m_ver_radio->setChecked(on);
+    if (form.m_ver_radio->isChecked() != on)
+        form.m_ver_radio->setChecked(on);
     updatePreview();
 }
 
@@ -148,9 +149,9 @@ void OTFAdjustmentDisplay::buildAdjustmentList()
 
 void OTFAdjustmentDisplay::setupAdjustmentScrollBar()
 {
-    const QSignalBlocker block(m_scrollBar);
-    m_scrollBar->setMaximum(adjustments.empty() ? 0 : int(adjustments.size()) - 1);
-    m_scrollBar->setValue(0);
+    const QSignalBlocker block(form.m_scrollBar);
+    form.m_scrollBar->setMaximum(adjustments.empty() ? 0 : int(adjustments.size()) - 1);
+    form.m_scrollBar->setValue(0);
 }
 
 void OTFAdjustmentDisplay::bindSubTable(unsigned i)
@@ -287,12 +288,12 @@ void OTFAdjustmentDisplay::setupWritingDirection()
             && (yAdvance1 != 0 || yAdvance2 != 0 || yPlacement1 != 0 || yPlacement2 != 0);
     const bool shown = lookupType == 1 || lookupType == 2;
     if (shown) {
-        const QSignalBlocker v(m_ver_radio);
-        const QSignalBlocker h(m_hor_radio);
-        (vertical ? m_ver_radio : m_hor_radio)->setChecked(true);
+        const QSignalBlocker v(form.m_ver_radio);
+        const QSignalBlocker h(form.m_hor_radio);
+        (vertical ? form.m_ver_radio : form.m_hor_radio)->setChecked(true);
     }
-    m_ver_radio->setVisible(shown);
-    m_hor_radio->setVisible(shown);
+    form.m_ver_radio->setVisible(shown);
+    form.m_hor_radio->setVisible(shown);
 }
 
 void OTFAdjustmentDisplay::updateValueWidgets()
@@ -301,9 +302,9 @@ void OTFAdjustmentDisplay::updateValueWidgets()
     QZEBffFile* file = font ? font->fileNode() : nullptr;
     QZEBff::deleteMediators(this);
     uint32_t current = 0;
-    FillGlyphCombo(m_glyph1_combo, class1Glyphs, font, &current, false, true);
+    FillGlyphCombo(form.m_glyph1_combo, class1Glyphs, font, &current, false, true);
     glyph1 = int(current);
-    FillGlyphCombo(m_glyph2_combo, class2Glyphs, font, &current, false, true);
+    FillGlyphCombo(form.m_glyph2_combo, class2Glyphs, font, &current, false, true);
     glyph2 = int(current);
     if (!font || !valueListHandle.validate() || valueIndex == -1)
         return;
@@ -313,45 +314,45 @@ void OTFAdjustmentDisplay::updateValueWidgets()
     };
     const bool pairs = lookupType == 2;
     if (!pairs) {
-        m_glyph1_label->setText(tr("Glyph Index"));
-        m_glyph2_label->setText(tr("Glyph Index"));
-        bind(m_glyph1_edit, "GID");
-        bind(m_xplc1_edit, "XPlc");
-        bind(m_yplc1_edit, "YPlc");
-        bind(m_xadv1_edit, "XAdv");
-        bind(m_yadv1_edit, "YAdv");
-        m_glyph2_group->hide();
+        form.m_glyph1_label->setText(tr("Glyph Index"));
+        form.m_glyph2_label->setText(tr("Glyph Index"));
+        bind(form.m_glyph1_edit, "GID");
+        bind(form.m_xplc1_edit, "XPlc");
+        bind(form.m_yplc1_edit, "YPlc");
+        bind(form.m_xadv1_edit, "XAdv");
+        bind(form.m_yadv1_edit, "YAdv");
+        form.m_glyph2_group->hide();
     } else {
         if (posFormat == 1 || posFormat == 2) {
             const QString label = posFormat == 1 ? tr("Glyph Index") : tr("Class Value");
-            m_glyph1_label->setText(label);
-            m_glyph2_label->setText(label);
-            bind(m_glyph1_edit, posFormat == 1 ? "GID1" : "Class1");
-            bind(m_glyph2_edit, posFormat == 1 ? "GID2" : "Class2");
+            form.m_glyph1_label->setText(label);
+            form.m_glyph2_label->setText(label);
+            bind(form.m_glyph1_edit, posFormat == 1 ? "GID1" : "Class1");
+            bind(form.m_glyph2_edit, posFormat == 1 ? "GID2" : "Class2");
         }
-        bind(m_xplc1_edit, "XPlc1");
-        bind(m_yplc1_edit, "YPlc1");
-        bind(m_xadv1_edit, "XAdv1");
-        bind(m_yadv1_edit, "YAdv1");
-        bind(m_xplc2_edit, "XPlc2");
-        bind(m_yplc2_edit, "YPlc2");
-        bind(m_xadv2_edit, "XAdv2");
-        bind(m_yadv2_edit, "YAdv2");
-        m_glyph2_group->show();
+        bind(form.m_xplc1_edit, "XPlc1");
+        bind(form.m_yplc1_edit, "YPlc1");
+        bind(form.m_xadv1_edit, "XAdv1");
+        bind(form.m_yadv1_edit, "YAdv1");
+        bind(form.m_xplc2_edit, "XPlc2");
+        bind(form.m_yplc2_edit, "YPlc2");
+        bind(form.m_xadv2_edit, "XAdv2");
+        bind(form.m_yadv2_edit, "YAdv2");
+        form.m_glyph2_group->show();
     }
-    ShowValueFormatWidgets(valueFormat1, m_xplc1_edit, m_yplc1_edit, m_xadv1_edit, m_yadv1_edit);
-    ShowValueFormatWidgets(valueFormat1, m_xplc1_label, m_yplc1_label, m_xadv1_label, m_yadv1_label);
+    ShowValueFormatWidgets(valueFormat1, form.m_xplc1_edit, form.m_yplc1_edit, form.m_xadv1_edit, form.m_yadv1_edit);
+    ShowValueFormatWidgets(valueFormat1, form.m_xplc1_label, form.m_yplc1_label, form.m_xadv1_label, form.m_yadv1_label);
     if (pairs) {
-        ShowValueFormatWidgets(valueFormat2, m_xplc2_edit, m_yplc2_edit, m_xadv2_edit, m_yadv2_edit);
-        ShowValueFormatWidgets(valueFormat2, m_xplc2_label, m_yplc2_label, m_xadv2_label, m_yadv2_label);
+        ShowValueFormatWidgets(valueFormat2, form.m_xplc2_edit, form.m_yplc2_edit, form.m_xadv2_edit, form.m_yadv2_edit);
+        ShowValueFormatWidgets(valueFormat2, form.m_xplc2_label, form.m_yplc2_label, form.m_xadv2_label, form.m_yadv2_label);
     }
 }
 
 void OTFAdjustmentDisplay::updateSubtitle()
 {
-    const int n = m_scrollBar->value();
+    const int n = form.m_scrollBar->value();
     if (n < 0 || size_t(n) >= adjustments.size()) {
-        m_subtitle_label->setText(tr("SubTable information not available."));
+        form.m_subtitle_label->setText(tr("SubTable information not available."));
         return;
     }
     QString text;
@@ -367,7 +368,7 @@ void OTFAdjustmentDisplay::updateSubtitle()
         text = tr("PosFormat %1 (unknown format), pair value list #%2.");
     else
         text = tr("PosFormat %1 (unknown format), value list #%2.");
-    m_subtitle_label->setText(tr("SubTable#%1, ").arg(adjustments[size_t(n)].first)
+    form.m_subtitle_label->setText(tr("SubTable#%1, ").arg(adjustments[size_t(n)].first)
                               + text.arg(posFormat).arg(adjustments[size_t(n)].second));
 }
 

@@ -6,13 +6,13 @@
 #pragma once
 
 #include "layoutviewer/OTFLookupDisplay.h"
-#include "layoutviewer/Ui_OTFAdjustmentForm.h"
+#include "layoutviewer/OTFAdjustmentFields.h"
 #include "layoutviewer/lookupViewSupport.h"
 
 #include <utility>
 #include <vector>
 
-class OTFAdjustmentDisplay : public OTFLookupDisplay, public virtual Ui_OTFAdjustmentForm
+class OTFAdjustmentDisplay : public OTFLookupDisplay
 {
     Q_OBJECT
 
@@ -37,9 +37,9 @@ public slots:
 
 protected:
     explicit OTFAdjustmentDisplay(QWidget* parent, Qt::WindowFlags flags);
-    // Restores the settings and connects the form's widgets; the sub-view's
-    // constructor calls it once its form is built.
-    void connectForm();
+    // Takes the form's widgets, restores the settings and connects them; the
+    // sub-view's constructor calls it once its form is built.
+    void connectForm(const OTFAdjustmentFields& fields);
     // Empties the preview before it is drawn again (or left empty).
     virtual void clearPreview() = 0;
     // Draws the current row, which exists, of a lookup of type 1 or 2.
@@ -48,6 +48,7 @@ protected:
     virtual void bindPreviewFont(QZEBffNode* font);
     virtual void setPreviewPixelSize(int ppem);
 
+    OTFAdjustmentFields form;
     int glyph1 = -1;
     int xPlacement1 = 0, yPlacement1 = 0, xAdvance1 = 0, yAdvance1 = 0;
     int glyph2 = -1;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "layoutviewer/OTFLookupDisplay.h"
-#include "layoutviewer/Ui_OTFContextualDisplay.h"
+#include "ui_OTFContextualDisplay.h"
 #include "layoutviewer/lookupViewSupport.h"
 
 #include <QColor>

@@ -27,7 +27,7 @@ OTFGPOSDisplay1::OTFGPOSDisplay1(QWidget* parent, Qt::WindowFlags flags)
 {
     setupUi(this);
     previewText()->layoutFlags = kCentreBoth;
-    connectForm();
+    connectForm(OTFAdjustmentFields::of(*this));
 }
 
 OTFGPOSDisplay1::~OTFGPOSDisplay1() = default;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "layoutviewer/OTFAdjustmentDisplay.h"
-#include "layoutviewer/Ui_OTFGPOSDisplay1.h"
+#include "ui_OTFGPOSDisplay1.h"
 
 class QZEBffText;
 

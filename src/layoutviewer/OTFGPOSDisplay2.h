@@ -5,7 +5,7 @@
 #pragma once
 
 #include "layoutviewer/OTFLookupDisplay.h"
-#include "layoutviewer/Ui_OTFGPOSDisplay2.h"
+#include "ui_OTFGPOSDisplay2.h"
 
 class QZEBffText;
 

@@ -18,7 +18,7 @@ OTFGPOSDisplay3::OTFGPOSDisplay3(QWidget* parent, Qt::WindowFlags flags)
     : OTFAdjustmentDisplay(parent, flags)
 {
     setupUi(this);
-    connectForm();
+    connectForm(OTFAdjustmentFields::of(*this));
 }
 
 OTFGPOSDisplay3::~OTFGPOSDisplay3() = default;

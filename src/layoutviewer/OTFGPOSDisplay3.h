@@ -5,7 +5,7 @@
 #pragma once
 
 #include "layoutviewer/OTFAdjustmentDisplay.h"
-#include "layoutviewer/Ui_OTFGPOSDisplay3.h"
+#include "ui_OTFGPOSDisplay3.h"
 
 #include <QColor>
 

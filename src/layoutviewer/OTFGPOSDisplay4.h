@@ -6,7 +6,7 @@
 #pragma once
 
 #include "layoutviewer/OTFLookupDisplay.h"
-#include "layoutviewer/Ui_OTFGPOSDisplay4.h"
+#include "ui_OTFGPOSDisplay4.h"
 
 #include <QColor>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "layoutviewer/OTFLookupDisplay.h"
-#include "layoutviewer/Ui_OTFGSUBDisplay1.h"
+#include "ui_OTFGSUBDisplay1.h"
 
 class OTFGSUBDisplay1 : public OTFLookupDisplay, public Ui::OTFGSUBDisplay1
 {

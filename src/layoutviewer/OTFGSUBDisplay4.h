@@ -4,7 +4,7 @@
 #pragma once
 
 #include "layoutviewer/OTFLookupDisplay.h"
-#include "layoutviewer/Ui_OTFGSUBDisplay4.h"
+#include "ui_OTFGSUBDisplay4.h"
 
 #include <QColor>
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "datatree/QZEBffXNode.h"
-#include "layoutviewer/Ui_OTFLayoutDisplay.h"
+#include "ui_OTFLayoutDisplay.h"
 #include "viewers/OTFDisplay.h"
 
 #include <QString>

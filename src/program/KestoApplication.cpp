@@ -9,10 +9,12 @@
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffXNode.h"
 #include "dictionary/QZEBffOTFNodeDict.h"
+#include "dumper/dump_listings.h"
 #include "featuretools/OTFGlyfCopyTool.h"
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
-#include "glyphview/QZEBffFont.h"
+#include "fontfile/nodeDump.h"
+#include "glyphmodel/QZEBffFont.h"
 #include "glyphview/QZEBffOpenFiles.h"
 #include "glyphtools/KestoCharacterMainWindow.h"
 #include "grapheditor/QZEBffCharacterMainWindow.h"
@@ -128,6 +130,8 @@ KestoApplication::KestoApplication(int& argc, char** argv)
     QZEBff::nodeDictionary = new QZEBffOTFNodeDict(this);
 
     installViewerOpeners();
+    // The font nodes' text dumps are the dumper's listings.
+    installNodeListings(dumperListings());
 
     KestoMainWindow::setToolOpener(KestoMainWindow::GlyphEditor, &KestoApplication::openGlyphEditor);
     // Before a font file closes its glyph editor windows are asked.

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "datatree/QZEBffXNode.h"
-#include "viewers/OTFBitmapDisplayForm.h"
+#include "ui_OTFBitmapDisplay.h"
 #include "viewers/OTFDisplay.h"
 
 class QZEBffOTF;

@@ -3,7 +3,7 @@
 // "Name" page that steps through the 'name' records.
 #pragma once
 
-#include "viewers/OTFCheckerForm.h"
+#include "ui_OTFChecker.h"
 #include "viewers/OTFDisplay.h"
 
 class QZEBffOTF;

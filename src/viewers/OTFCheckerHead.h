@@ -4,7 +4,7 @@
 // fixes that derive one from the other.
 #pragma once
 
-#include "viewers/OTFCheckerHeadForm.h"
+#include "ui_OTFCheckerHead.h"
 #include "viewers/OTFDisplay.h"
 
 #include <QPointer>

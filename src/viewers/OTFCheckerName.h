@@ -7,7 +7,7 @@
 #pragma once
 
 #include "datatree/QZEBffXNode.h"
-#include "viewers/OTFCheckerNameForm.h"
+#include "ui_OTFCheckerName.h"
 #include "viewers/OTFDisplay.h"
 
 class QZEBffOTF;

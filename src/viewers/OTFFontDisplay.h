@@ -5,7 +5,7 @@
 #pragma once
 
 #include "viewers/OTFDisplay.h"
-#include "viewers/OTFFontDisplayForm.h"
+#include "ui_OTFFontDisplay.h"
 
 class QComboBox;
 class QZEBffFile;

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "viewers/OTFDisplay.h"
-#include "viewers/OTFGlyfDisplayForm.h"
+#include "ui_OTFGlyfDisplay.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "datatree/QZEBffSelection.h"
 #include "datatree/QZEBffValue.h"
 #include "fontfile/QZEBffOTF.h"
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 #include "glyphview/QZEBffTextScrollArea.h"
 #include "glyphview/QZEBffTextWidget.h"
 #include "glyphview/displayHelpers.h"

@@ -6,7 +6,7 @@
 
 #include "datatree/QZEBffXNode.h"
 #include "viewers/OTFDisplay.h"
-#include "viewers/OTFKernDisplayForm.h"
+#include "ui_OTFKernDisplay.h"
 
 class QZEBffOTF;
 

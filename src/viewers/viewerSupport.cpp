@@ -7,7 +7,7 @@
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "fontfile/QZEBffOTFTabNode.h"
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 #include "glyphview/displayHelpers.h"
 
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 #include "browser/QZEBffBrowserMainWindow.h"
 #include "browser/QZEBffEditor.h"
 #include "datatree/QZEBffFile.h"
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 #include "support/DialogAnswers.h"
 #include "support/MessageCapture.h"
 #include "support/TestApplication.h"

@@ -10,6 +10,7 @@
 #include "fontfile/fontfile_fixtures.h"
 #include "tables/tableNodes.h"
 #include "support/MessageCapture.h"
+#include "support/NodeListings.h"
 
 #include <QCheckBox>
 

@@ -3,7 +3,7 @@
 // font file closes; a refusal keeps window and file open.
 #include "programWindow.h"
 
-#include "glyphview/QZEBffFont.h"
+#include "glyphmodel/QZEBffFont.h"
 #include "grapheditor/QZEBGraphicsEditorFunction.h"
 #include "grapheditor/QZEBGraphicsEditorScene.h"
 #include "grapheditor/QZEBffCharacterItem.h"
@@ -13,7 +13,7 @@
 
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "grapheditor/QZEBffCharacterFunction.h"
 
 #include <ft2build.h>

@@ -8,6 +8,7 @@
 #include "browser/QZEBffEditorStructTable.h"
 #include "browser/QZEBffEditorTreeWidget.h"
 #include "support/MessageCapture.h"
+#include "support/NodeListings.h"
 #include "widgets/QZEBffWidget.h"
 
 #include <QPointer>

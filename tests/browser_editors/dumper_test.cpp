@@ -8,7 +8,9 @@
 #include "browser/QZEBffDumper.h"
 #include "datatree/QZEBffList.h"
 #include "support/DialogAnswers.h"
+#include "support/KeptPicture.h"
 #include "support/MessageCapture.h"
+#include "support/NodeListings.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -81,6 +83,24 @@ TEST(Dumper, XmlChoiceIsKeptForTheNextWindowAndRestoredWithoutADump)
     EXPECT_EQ(next.logView()->lineCount(), 0);
     next.setNode(head);
     EXPECT_TRUE(looksLikeXml(shown(next)));
+}
+
+// The window as a person sees it: the text listing of 'head' of DejaVu Sans.
+TEST(Dumper, WindowShowsTheListingOfANode)
+{
+    StoredXmlChoice keep;
+    QZEBSettings::setValue(kXmlKey, false);
+    auto font = openFont("DejaVuSans.ttf");
+    QZEBffNode* head = font->file->findNode("/OTF/head");
+    ASSERT_NE(head, nullptr);
+    QZEBffDumper window;
+    window.setNode(head);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown(window).contains("UnitsPerEm:"));
+    const QImage shot = window.grab().toImage();
+    EXPECT_EQ(shot.size(), window.size());
+    EXPECT_TRUE(shot.save(vorna::test::keptPicture(QStringLiteral("browser-editors-pictures"), "dump-window.png")));
 }
 
 TEST(Dumper, ListWithALoadedElementIsShownAndDumpedWhole)

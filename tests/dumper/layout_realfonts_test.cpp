@@ -1,6 +1,7 @@
 // The layout listings of real fonts: every listing succeeds, its lines are
-// well formed, every covered glyph is found, and the listing holds what the
-// table's records say it should.
+// well formed, every covered glyph is found, and the listing holds as many
+// lookups, scripts and feature lookups as fontTools, an independent reader,
+// finds in the table.
 #include "layout_support.h"
 
 #include "support/TestFonts.h"
@@ -8,12 +9,13 @@
 #include "dumper/dump_gdef.h"
 #include "dumper/dump_gpos.h"
 #include "dumper/dump_gsub.h"
-#include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_ttc.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 using namespace layouttest;
 
@@ -41,6 +43,25 @@ void expectWellFormed(const std::string& text)
     EXPECT_EQ(text.find("unknown Lookup Type"), std::string::npos);
 }
 
+// What fontTools reads of one font's layout tables: the 'GSUB' lookup and
+// script counts and the 'GPOS' feature lookup indices that name a lookup.
+struct LayoutCounts {
+    long gsubLookups = -1, gsubScripts = -1, gposFeatureLookups = -1;
+};
+
+LayoutCounts fontToolsCounts(const std::string& path, int fontNumber)
+{
+    const std::string text = vorna::test::fontToolsValue(
+        path,
+        "(len(f['GSUB'].table.LookupList.Lookup), len(f['GSUB'].table.ScriptList.ScriptRecord), "
+        "sum(1 for r in f['GPOS'].table.FeatureList.FeatureRecord for i in r.Feature.LookupListIndex "
+        "if i < len(f['GPOS'].table.LookupList.Lookup)))",
+        fontNumber);
+    LayoutCounts counts;
+    std::sscanf(text.c_str(), "(%ld, %ld, %ld)", &counts.gsubLookups, &counts.gsubScripts, &counts.gposFeatureLookups);
+    return counts;
+}
+
 const SfntTableEntry* table(SfntFont* font, const char* tag)
 {
     SfntTableEntry* entry = nullptr;
@@ -49,40 +70,28 @@ const SfntTableEntry* table(SfntFont* font, const char* tag)
 
 // Lists the four layout tables of one font and checks each listing against
 // the decoded records.
-void checkFont(SfntFont* font, const std::string& name)
+void checkFont(SfntFont* font, const std::string& name, const LayoutCounts& expected)
 {
     SCOPED_TRACE(name);
     GlyphNames names;
 
-    if (const SfntTableEntry* gsub = table(font, "GSUB")) {
+    if (table(font, "GSUB")) {
         std::string path = dumpPath(name + ".gsub.txt");
         ASSERT_EQ(dumpGSUBTable(font, path.c_str()), 0);
         std::string text = readText(path);
         expectWellFormed(text);
-        SfntLayout* layout = nullptr;
-        ASSERT_EQ(SfntExtIntGsub(gsub->data, gsub->length, &layout), 0);
-        EXPECT_EQ(countOf(text, "        Offset to Lookup Table # "), layout->LookupList.LookupCount);
-        EXPECT_EQ(countOf(text, "        List of ScriptRecord # "), layout->ScriptList.ScriptCount);
-        SfntFreeGsub(&layout);
+        EXPECT_EQ(long(countOf(text, "        Offset to Lookup Table # ")), expected.gsubLookups);
+        EXPECT_EQ(long(countOf(text, "        List of ScriptRecord # ")), expected.gsubScripts);
     } else {
         EXPECT_EQ(dumpGSUBTable(font, dumpPath("x").c_str()), 49);
     }
 
-    if (const SfntTableEntry* gpos = table(font, "GPOS")) {
+    if (table(font, "GPOS")) {
         std::string path = dumpPath(name + ".gpos.txt");
         ASSERT_EQ(dumpGPOSTable(font, path.c_str()), 0);
         std::string text = readText(path);
         expectWellFormed(text);
-        SfntLayout* layout = nullptr;
-        ASSERT_EQ(SfntExtIntGpos(gpos->data, gpos->length, &layout), 0);
-        size_t listed = 0;
-        for (uint32_t i = 0; i < layout->FeatureList.FeatureCount; ++i) {
-            const FeatureTable& f = layout->FeatureList.FeatureRecords[i].Feature;
-            for (uint32_t j = 0; j < f.LookupCount; ++j)
-                listed += f.LookupListIndex[j] < layout->LookupList.LookupCount;
-        }
-        EXPECT_EQ(countOf(text, "        List of the LookupTable\n"), listed);
-        SfntFreeGpos(&layout);
+        EXPECT_EQ(long(countOf(text, "        List of the LookupTable\n")), expected.gposFeatureLookups);
     } else {
         EXPECT_EQ(dumpGPOSTable(font, dumpPath("x").c_str()), 48);
     }
@@ -117,7 +126,7 @@ TEST(LayoutRealFonts, DejaVuAndNotoSans)
         SfntFont* font = nullptr;
         ASSERT_EQ(SfntRead(&font, path.c_str()), 0) << file;
         ASSERT_TRUE(table(font, "GSUB") && table(font, "GPOS") && table(font, "GDEF")) << file;
-        checkFont(font, file);
+        checkFont(font, file, fontToolsCounts(path, 0));
         SfntFree(&font);
     }
 }
@@ -131,7 +140,7 @@ TEST(LayoutRealFonts, FirstFontOfTheCjkCollection)
     ASSERT_GE(ttc->header->numFonts, 1u);
     SfntFont* font = ttc->header->fonts[0];
     ASSERT_TRUE(table(font, "BASE") && table(font, "GPOS"));
-    checkFont(font, "NotoSansCJK-0");
+    checkFont(font, "NotoSansCJK-0", fontToolsCounts(path, 0));
     TTCFreeTables(ttc); // shared table blocks, then the records
     TTCFree(&ttc);
 }

@@ -15,6 +15,7 @@
 #include "fontfile/QZEBffOTFTableFactory.h"
 #include "sfnt/sfnt_cvtgasp.h"
 #include "support/MessageCapture.h"
+#include "support/NodeListings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

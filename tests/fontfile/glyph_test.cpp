@@ -292,12 +292,12 @@ TEST(GlyphNames, CffCharsetNamesOfANameKeyedFont)
     EXPECT_EQ(info, "space, ISOAdobe or Expert or Expert Subset");
     EXPECT_TRUE(QZEBffOTF::hasGlyphNamesOf(main, 0));
 
-    ASSERT_EQ(QZEBffOTFMainNode::fillDumpGlyphNames(main), 0);
+    ASSERT_EQ(fillDumpGlyphNamesFrom(QZEBffOTFMainNode::dumpNameSource, main), 0);
     ASSERT_NE(dumpGlyphNameTable(), nullptr);
     EXPECT_STREQ(dumpGlyphNameTable()[1], "space");
     EXPECT_STREQ(dumpGlyphNameTable()[2], "mygly");
     EXPECT_STREQ(dumpGlyphNameTable()[3], "GID3");
-    QZEBffOTFMainNode::releaseDumpGlyphNames();
+    freeDumpGlyphNames();
     EXPECT_EQ(dumpGlyphNameTable(), nullptr);
 }
 

@@ -14,7 +14,7 @@
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
 #include "glyphrepo/tth_encode.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
 #include "sfnt/sfnt_font.h"

@@ -13,8 +13,8 @@
 #include "glyphrepo/QZEBffKGLNode.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
 #include "glyphrepo/tth_encode.h"
-#include "glyphview/QZEBffBezierOutline.h"
-#include "glyphview/QZEBffQSplineOutline.h"
+#include "glyphmodel/QZEBffBezierOutline.h"
+#include "glyphmodel/QZEBffQSplineOutline.h"
 #include "outline/pxb_buffer.h"
 
 #include <QFileInfo>

@@ -13,7 +13,7 @@
 #include "glyphrepo/kgl_glyphs.h"
 #include "glyphrepo/kgl_repository.h"
 #include "glyphrepo/tth_encode.h"
-#include "glyphview/QZEBffQSplineOutline.h"
+#include "glyphmodel/QZEBffQSplineOutline.h"
 #include "glyphview/outline_limits_font.h"
 #include "support/MessageCapture.h"
 #include "tables/QZEBffGlyfCompositeStruct.h"

@@ -11,7 +11,7 @@
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
 #include "glyphrepo/tth_encode.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "grapheditor/QZEBGraphicsEditorMainWindow.h"
 #include "grapheditor/QZEBffCharacterFunction.h"
 #include "grapheditor/QZEBffCharacterItem.h"

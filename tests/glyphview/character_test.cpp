@@ -1,10 +1,10 @@
 // The glyph object on real fonts: loading, captions, placement, caches,
 // selection, versions and drawing, for TrueType (simple and composite),
 // name-keyed and CID-keyed CFF, a collection and a bitmap-only font.
-#include "glyphview/QZEBGlyphHistoryStore.h"
+#include "glyphmodel/QZEBGlyphHistoryStore.h"
 #include "glyphview/QZEBffCharacter.h"
-#include "glyphview/QZEBffFont.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffFont.h"
+#include "glyphmodel/QZEBffOutline.h"
 
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphview_fonts.h"

@@ -1,6 +1,6 @@
 // Pens, brushes and text fonts of the drawing kinds on screens and printers.
 #include "glyphview/QZEBffCharStyle.h"
-#include "glyphview/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffCharTransform.h"
 #include "glyphview/QZEBffDrawingKinds.h"
 
 #include <gtest/gtest.h>

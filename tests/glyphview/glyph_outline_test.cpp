@@ -1,8 +1,8 @@
 // Outlines of known glyphs through the font file node, against FreeType's
 // own points of the same glyphs.
-#include "glyphview/QZEBffBezierOutline.h"
-#include "glyphview/QZEBffCharTransform.h"
-#include "glyphview/QZEBffQSplineOutline.h"
+#include "glyphmodel/QZEBffBezierOutline.h"
+#include "glyphmodel/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffQSplineOutline.h"
 
 #include "app/freetypeLibrary.h"
 #include "fontfile/QZEBffOTF.h"

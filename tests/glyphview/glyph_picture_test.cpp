@@ -4,7 +4,7 @@
 // same glyph at the same size and position. The pictures and their
 // differences stay in the build folder (glyphview-pictures/).
 #include "glyphview/QZEBffCharacter.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "glyphview_fonts.h"
 #include "stale_box_font.h"
 

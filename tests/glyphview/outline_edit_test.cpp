@@ -1,10 +1,10 @@
 // Selections of outlines by mouse and by mode, the serialised outline (also
 // from hostile bytes), and the edits of the glyph tools on the selection.
-#include "glyphview/QZEBffBezierOutline.h"
-#include "glyphview/QZEBffCharTransform.h"
-#include "glyphview/QZEBffOutlineEditCommand.h"
-#include "glyphview/QZEBffQSplineOutline.h"
-#include "glyphview/QZEBffSordanOutline.h"
+#include "glyphmodel/QZEBffBezierOutline.h"
+#include "glyphmodel/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffQSplineOutline.h"
+#include "glyphmodel/QZEBffSordanOutline.h"
+#include "glyphview/outlineDrawing.h"
 
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
@@ -12,7 +12,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -484,27 +483,6 @@ TEST(OutlineEdit, PointLabelAndInsertion)
         << messages.lines().join("|").toStdString();
 }
 
-TEST(OutlineEdit, UndoCommandPutsBackTheWholeOutline)
-{
-    auto o = squareWithTwoHoles();
-    o->setSelection(sel({{7, 7}}, OutlineSelectContours));
-    const std::vector<unsigned char> before = bytesOf(*o);
-    QUndoStack stack;
-    auto* command = new QZEBffOutlineEditCommand(o.get(), "delete selection");
-    o->removeSelected();
-    command->captureAfter();
-    const std::vector<unsigned char> after = bytesOf(*o);
-    stack.push(command);
-    EXPECT_EQ(bytesOf(*o), after) << "pushing keeps the edit";
-    stack.undo();
-    EXPECT_EQ(bytesOf(*o), before);
-    EXPECT_EQ(o->contourCount(), 3);
-    EXPECT_EQ(o->currentSelection().ranges(), (Ranges{{7, 7}}));
-    stack.redo();
-    EXPECT_EQ(bytesOf(*o), after);
-    EXPECT_EQ(stack.undoText(), "delete selection");
-}
-
 TEST(OutlineSelect, SelfTouchingContours)
 {
     // Two squares sharing the corner (100, 100), and a contour touching
@@ -547,7 +525,7 @@ TEST(OutlineSelect, DrawSelectionByMode)
         QPainter painter(&image);
         painter.setPen(Qt::black);
         o->setSelection(s);
-        o->drawSelection(&painter, &t);
+        drawOutlineSelection(&painter, *o, t);
         painter.end();
         return image.pixelColor(at) != QColor(Qt::white);
     };

@@ -1,11 +1,12 @@
 // The outline classes over outline buffers: contour queries, point finding,
 // painter paths, point moves of each kind, clones and selections.
-#include "glyphview/QZEBffBezierOutline.h"
+#include "glyphmodel/QZEBffBezierOutline.h"
 #include "glyphview/QZEBffCharStyle.h"
-#include "glyphview/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffCharTransform.h"
 #include "glyphview/QZEBffPointMark.h"
-#include "glyphview/QZEBffQSplineOutline.h"
-#include "glyphview/QZEBffSordanOutline.h"
+#include "glyphview/outlineDrawing.h"
+#include "glyphmodel/QZEBffQSplineOutline.h"
+#include "glyphmodel/QZEBffSordanOutline.h"
 
 #include "outline/pxb_buffer.h"
 #include "support/MessageCapture.h"
@@ -430,7 +431,7 @@ TEST(Outline, SordanCloneAndPointMarks)
     style.colours[ColourPointStart] = QColor(0, 0, 255);
     style.colours[ColourPointAnchor] = QColor(0, 255, 0);
     painter.setPen(QPen(Qt::black, 1));
-    o->drawOutline(&painter, &t, &style);
+    drawOutlineMarks(&painter, *o, t, style);
     painter.end();
     int blue = 0, green = 0;
     for (int y = 0; y < image.height(); ++y)

@@ -1,8 +1,8 @@
 // Colour style presets and storage, the device transform's mapping and
 // calibration, and the matrix recognisers.
 #include "glyphview/QZEBffCharStyle.h"
-#include "glyphview/QZEBffCharTransform.h"
-#include "glyphview/QZEBffMatrixTests.h"
+#include "glyphmodel/QZEBffCharTransform.h"
+#include "glyphmodel/QZEBffMatrixTests.h"
 
 #include "app/QZEBSettings.h"
 

@@ -6,7 +6,7 @@
 #include "grapheditor/QZEBffCharacterView.h"
 
 #include "fontfile/QZEBffOTFMainNode.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "glyphview/glyphview_fonts.h"
 
 #include <QDir>

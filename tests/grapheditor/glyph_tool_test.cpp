@@ -7,7 +7,7 @@
 #include "grapheditor/QZEBffCharacterView.h"
 
 #include "fontfile/QZEBffOTFMainNode.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "glyphview/glyphview_fonts.h"
 #include "outline/pxb_buffer.h"
 

@@ -11,7 +11,7 @@
 #include "grapheditor/QZEBffCharacterScene.h"
 
 #include "fontfile/QZEBffOTFMainNode.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "glyphview/glyphview_fonts.h"
 
 #include <QAction>

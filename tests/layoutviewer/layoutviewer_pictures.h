@@ -2,16 +2,15 @@
 // for a person to look at.
 #pragma once
 
-#include <QDir>
+#include "support/KeptPicture.h"
+
 #include <QString>
 
 namespace layoutviewer_test {
 
 inline QString keptPicture(const QString& name)
 {
-    const QString dir = QDir::current().filePath(QStringLiteral("layoutviewer-pictures"));
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
+    return vorna::test::keptPicture(QStringLiteral("layoutviewer-pictures"), name);
 }
 
 } // namespace layoutviewer_test

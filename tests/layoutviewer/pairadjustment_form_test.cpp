@@ -3,8 +3,8 @@
 #include "glyphview/QZEBffTextScrollArea.h"
 #include "grapheditor/QZEBffTextView.h"
 #include "layoutviewer/OTFGPOSDisplay3.h"
-#include "layoutviewer/Ui_OTFGPOSDisplay1.h"
-#include "layoutviewer/Ui_OTFGPOSDisplay3.h"
+#include "ui_OTFGPOSDisplay1.h"
+#include "ui_OTFGPOSDisplay3.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

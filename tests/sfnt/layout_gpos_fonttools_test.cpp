@@ -5,6 +5,7 @@
 
 #include "layout_describe.h"
 #include "layout_testutil.h"
+#include "support/TestFonts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,24 +15,9 @@
 
 using namespace layouttest;
 
-namespace {
-
-// A Python interpreter that has fontTools, or empty.
-std::string pythonWithFontTools()
-{
-    for (const char* python : {"python3", "/usr/bin/python3"}) {
-        std::string probe = std::string(python) + " -c 'import fontTools.ttLib' >/dev/null 2>&1";
-        if (std::system(probe.c_str()) == 0)
-            return python;
-    }
-    return {};
-}
-
-} // namespace
-
 TEST(LayoutGposFontTools, ReadsTheWrittenTablesAlike)
 {
-    std::string python = pythonWithFontTools();
+    std::string python = vorna::test::pythonWithFontTools();
     if (python.empty())
         GTEST_SKIP() << "no python3 with fontTools";
     // Not from __FILE__: the compiler may name the source relative to the

@@ -1,5 +1,6 @@
 #include "support/TestFonts.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -41,6 +42,37 @@ std::string sourcePath(const std::string& relative)
     // the checkout it was built from.
     const char* root = std::getenv("VORNA_SOURCE_DIR");
     return (fs::path(root ? root : VORNA_BUILT_FROM) / relative).string();
+}
+
+std::string pythonWithFontTools()
+{
+    static const std::string found = [] {
+        for (const char* python : {"python3", "/usr/bin/python3"}) {
+            const std::string probe = std::string(python) + " -c 'import fontTools.ttLib' >/dev/null 2>&1";
+            if (std::system(probe.c_str()) == 0)
+                return std::string(python);
+        }
+        return std::string();
+    }();
+    return found;
+}
+
+std::string fontToolsValue(const std::string& path, const std::string& expression, int fontNumber)
+{
+    const std::string command = pythonWithFontTools() + " '" + sourcePath("tests/support/fonttools_read.py") + "' '" +
+                                path + "' " + std::to_string(fontNumber) + " \"" + expression + "\"";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "<failed>";
+    std::string out;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    if (pclose(pipe) != 0)
+        return "<failed>";
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
 }
 
 } // namespace vorna::test

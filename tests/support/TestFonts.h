@@ -20,4 +20,13 @@ std::vector<std::string> testFontSet();
 // Path of a file in the source tree (VORNA_SOURCE_DIR set by ctest).
 std::string sourcePath(const std::string& relative);
 
+// A Python interpreter that has fontTools (the one on the path, else
+// Debian's), or empty.
+std::string pythonWithFontTools();
+
+// What fontTools, an independent reader, prints for a Python expression over
+// font `fontNumber` of the file (the font as `f`, every table it names
+// decompiled), without the line end; "<failed>" when fontTools fails.
+std::string fontToolsValue(const std::string& path, const std::string& expression, int fontNumber = 0);
+
 } // namespace vorna::test

@@ -126,7 +126,7 @@ QString fontToolsReads(const QString& path, const char* expression)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QString::fromStdString(vorna::test::sourcePath("tests/tables/fonttools_read.py")), path,
+                 {QString::fromStdString(vorna::test::sourcePath("tests/support/fonttools_read.py")), path,
                   QStringLiteral("0"), QString::fromLatin1(expression)});
     if (!python.waitForFinished(120000) || python.exitCode() != 0)
         return {};

@@ -104,16 +104,6 @@ Pairs tenPairs()
     return pairs;
 }
 
-std::string pythonWithFontTools()
-{
-    for (const char* python : {"/usr/bin/python3", "python3"}) {
-        const std::string probe = std::string(python) + " -c 'import fontTools.ttLib' >/dev/null 2>&1";
-        if (std::system(probe.c_str()) == 0)
-            return python;
-    }
-    return {};
-}
-
 } // namespace
 
 TEST(KernNode, TreesOfRealFonts)
@@ -171,7 +161,7 @@ TEST(KernNode, PairEditSavedAndReadByFontTools)
     EXPECT_EQ(QZEBff::integerAt(reread.get(), at + "/value"), edited);
     EXPECT_EQ(tableBytes(font->path, "GSUB"), before);
 
-    const std::string python = pythonWithFontTools();
+    const std::string python = vorna::test::pythonWithFontTools();
     if (python.empty())
         GTEST_SKIP() << "no python3 with fontTools";
     const std::string script = vorna::test::sourcePath("tests/tables/kern_fonttools.py");

@@ -34,39 +34,12 @@ inline std::vector<uint8_t> metricFont(const std::vector<std::pair<int, int>>& r
     return b.sortTags(true).build();
 }
 
-// A Python interpreter with fontTools, or empty.
-inline std::string pythonWithFontTools()
-{
-    static const std::string found = [] {
-        for (const char* python : {"python3", "/usr/bin/python3"}) {
-            const std::string probe = std::string(python) + " -c 'import fontTools.ttLib' >/dev/null 2>&1";
-            if (std::system(probe.c_str()) == 0)
-                return std::string(python);
-        }
-        return std::string();
-    }();
-    return found;
-}
+using vorna::test::pythonWithFontTools;
 
 // What fontTools prints for expression (the font as f), or "<failed>".
 inline std::string fontTools(const QString& path, const std::string& expression, int fontNumber = 0)
 {
-    const std::string script = vorna::test::sourcePath("tests/tables/fonttools_read.py");
-    const std::string command = pythonWithFontTools() + " '" + script + "' '" + path.toStdString() + "' " +
-                                std::to_string(fontNumber) + " \"" + expression + "\"";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return "<failed>";
-    std::string out;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    const int status = pclose(pipe);
-    if (status != 0)
-        return "<failed>";
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
+    return vorna::test::fontToolsValue(path.toStdString(), expression, fontNumber);
 }
 
 #define SKIP_WITHOUT_FONTTOOLS()                                                                                      \

@@ -11,6 +11,7 @@
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffValue.h"
 #include "dictionary/QZEBffOTFNodeDict.h"
+#include "support/KeptPicture.h"
 #include "support/PrintToPdf.h"
 
 #include <QDir>
@@ -47,9 +48,7 @@ using vorna::test::pdfPageCount;
 // A picture left in the build folder for a person to look at.
 [[maybe_unused]] QString keptPicture(const QString& name)
 {
-    const QString dir = QDir::current().filePath(QStringLiteral("viewers-pictures"));
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
+    return vorna::test::keptPicture(QStringLiteral("viewers-pictures"), name);
 }
 
 // Dark pixels of a picture (every second pixel of every second row).

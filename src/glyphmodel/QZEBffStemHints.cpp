@@ -1,0 +1,7 @@
+#include "glyphmodel/QZEBffStemHints.h"
+
+QZEBffStemHints& QZEBffStemHints::accessors()
+{
+    static QZEBffStemHints table;
+    return table;
+}

@@ -1,7 +1,0 @@
-#include "glyphview/QZEBffStemHints.h"
-
-QZEBffStemHints& QZEBffStemHints::accessors()
-{
-    static QZEBffStemHints table;
-    return table;
-}
