@@ -436,10 +436,19 @@ QImage* QZEBffCharacter::cachedImage(double* dx, double* dy)
             };
             const int ppemX = ppemOf(pixelSizeX, transform.sx, transform.perPixelX);
             const int ppemY = ppemOf(pixelSizeY, transform.sy, transform.perPixelY);
-            const double scaleX = ppemX > 0 ? std::fabs(transform.sx / ppemX) : 0;
-            const double scaleY = ppemY > 0 ? std::fabs(transform.sy / ppemY) : 0;
-            // Huge sizes (a hostile zoom or pixel size) leave the image out;
-            // the filled outline stands in.
+            double scaleX = ppemX > 0 ? std::fabs(transform.sx / ppemX) : 0;
+            double scaleY = ppemY > 0 ? std::fabs(transform.sy / ppemY) : 0;
+            // A large pixel size under a large zoom would magnify the image
+            // to far more pixels than any view shows (gigabytes): such an
+            // image is kept at its pixel size and magnified as it is drawn,
+            // only where the view shows it.
+            if (ppemX * scaleX > largestImagePpem || ppemY * scaleY > largestImagePpem) {
+                imageMagnificationX = scaleX;
+                imageMagnificationY = scaleY;
+                scaleX = scaleY = 1;
+            }
+            // Huge sizes (a hostile pixel size) leave the image out; the
+            // filled outline stands in.
             if (scaleX > 0 && scaleY > 0 && ppemX <= largestImagePpem && ppemY <= largestImagePpem) {
                 int flags = ((style.showFlags >> 20) & 3) * 2;
                 if (style.showFlags & ShowBitmaps)
@@ -450,6 +459,8 @@ QImage* QZEBffCharacter::cachedImage(double* dx, double* dy)
                     flags |= ImageBlocBitmapFirst;
                 image = font->glyphImage(fontIndex, charIndex, ppemX, ppemY, scaleX, scaleY, flags, &imageDx,
                                          &imageDy);
+                imageDx *= imageMagnificationX;
+                imageDy *= imageMagnificationY;
             }
         }
         imageDirty = false;
@@ -476,6 +487,7 @@ void QZEBffCharacter::discardImage()
     delete image;
     image = nullptr;
     imageDx = imageDy = 0;
+    imageMagnificationX = imageMagnificationY = 1;
 }
 
 void QZEBffCharacter::discardOutline()
