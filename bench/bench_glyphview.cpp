@@ -25,7 +25,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,16 +69,20 @@ void BM_GridFirstPaintFreshFile(benchmark::State& state)
 BENCHMARK(BM_GridFirstPaintFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GridFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_GridPageDown(benchmark::State& state)
+// Pages down one screen per frame; the slowest frames tell whether
+// scrolling stutters. `fresh`: on the collection opened for this run, so
+// that every glyph, table and list is decoded as the user's first scroll
+// decodes it.
+void pageDown(benchmark::State& state, QZEBffOTF* font)
 {
     QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
     QZEBffFontWidget grid;
     grid.resize(800, 600);
     grid.setAttribute(Qt::WA_DontShowOnScreen);
     grid.show();
-    grid.setFontInfo(cjk().get(), 0);
+    grid.setFontInfo(font, 0);
     grid.render(&frame);
-    double slowest = 0;
+    std::vector<double> frames;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -83,13 +90,37 @@ void BM_GridPageDown(benchmark::State& state)
         bar->setValue(bar->value() + bar->pageStep() >= bar->maximum() ? 0 : bar->value() + bar->pageStep());
         grid.render(&frame);
         const double seconds = timer.nsecsElapsed() * 1e-9;
-        slowest = std::max(slowest, seconds);
+        frames.push_back(seconds);
         state.SetIterationTime(seconds);
     }
-    state.counters["slowest_ms"] = slowest * 1000;
+    if (const char* list = std::getenv("VORNA_BENCH_FRAMES")) {
+        // Every frame's time, for finding the slow ones.
+        if (FILE* out = std::fopen(list, "w")) {
+            for (size_t i = 0; i < frames.size(); ++i)
+                std::fprintf(out, "%zu %.3f\n", i, frames[i] * 1000);
+            std::fclose(out);
+        }
+    }
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    if (!sorted.empty()) {
+        state.counters["median_ms"] = sorted[sorted.size() / 2] * 1000;
+        state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100] * 1000;
+        state.counters["slowest_ms"] = sorted.back() * 1000;
+    }
     state.counters["cells"] = grid.gridColumns * grid.gridRows;
+    grid.setFontInfo(nullptr, 0);
 }
+
+void BM_GridPageDown(benchmark::State& state) { pageDown(state, cjk().get()); }
 BENCHMARK(BM_GridPageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_GridPageDownFreshFile(benchmark::State& state)
+{
+    std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
+    pageDown(state, file.get());
+}
+BENCHMARK(BM_GridPageDownFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void BM_GlyphLoadDraw(benchmark::State& state)
 {

@@ -134,16 +134,17 @@ void QZEBffCharacter::setCharInfo(unsigned newCharIndex)
     imageOnly = false;
     anchors.clear();
     lsb = rsb = tsb = bsb = xMin = yMin = xMax = yMax = 0;
+    // The glyph id is looked up once: a grid page sets some eighty glyphs.
+    const int gid = font && charIndex != unsigned(-1) ? font->validCharIndex(charIndex, fontIndex) : -1;
     if (!font)
         status = StatusNoFont;
     else if (charIndex == unsigned(-1))
         status = StatusNoGlyph;
-    else if (!font->hasChar(charIndex, fontIndex))
+    else if (gid == -1)
         status = StatusNotInFont;
     else
         status = StatusShown;
-    if (status == StatusShown
-        && !font->glyphMetrics(fontIndex, glyphId(), &lsb, &rsb, &tsb, &bsb, &xMin, &yMin, &xMax, &yMax))
+    if (status == StatusShown && !font->glyphMetrics(fontIndex, gid, &lsb, &rsb, &tsb, &bsb, &xMin, &yMin, &xMax, &yMax))
         status = StatusLoadFailed;
     if (status != StatusShown)
         placeholderOutline();

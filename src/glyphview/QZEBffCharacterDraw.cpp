@@ -16,6 +16,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -182,19 +183,35 @@ void QZEBffCharacter::drawTintedImage(QPainter* painter, QColor c, int alpha, co
     }
     const int red = c.red(), green = c.green(), blue = c.blue();
     alpha = std::clamp(alpha, 0, 255);
+    // One colour per grey level, worked out once: a grid page tints some
+    // hundred thousand pixels.
+    std::array<int, 256> cover;
+    std::array<QRgb, 256> tinted;
+    for (int v = 0; v < 256; ++v) {
+        const int f = alpha * v / 255;
+        cover[size_t(v)] = f;
+        tinted[size_t(v)] = qRgba(red * f / 255, green * f / 255, blue * f / 255, f);
+    }
+    const bool unmagnified = mx == 1 && my == 1;
     for (int j = 0; j < r.height(); ++j) {
         const uchar* source = glyph->constScanLine(rows[size_t(j)]);
         auto* target = reinterpret_cast<QRgb*>(out.scanLine(j));
-        for (int i = 0; i < r.width(); ++i) {
-            const int f = alpha * source[columns[size_t(i)]] / 255;
-            if (background) {
-                const QRgb b = target[i];
-                target[i] = qRgba(red * f / 255 + qRed(b) * (255 - f) / 255,
-                                  green * f / 255 + qGreen(b) * (255 - f) / 255,
-                                  blue * f / 255 + qBlue(b) * (255 - f) / 255, 255);
+        if (!background) {
+            if (unmagnified) {
+                source += columns.front();
+                for (int i = 0; i < r.width(); ++i)
+                    target[i] = tinted[source[i]];
             } else {
-                target[i] = qRgba(red * f / 255, green * f / 255, blue * f / 255, f);
+                for (int i = 0; i < r.width(); ++i)
+                    target[i] = tinted[source[columns[size_t(i)]]];
             }
+            continue;
+        }
+        for (int i = 0; i < r.width(); ++i) {
+            const int f = cover[source[columns[size_t(i)]]];
+            const QRgb b = target[i];
+            target[i] = qRgba(red * f / 255 + qRed(b) * (255 - f) / 255, green * f / 255 + qGreen(b) * (255 - f) / 255,
+                              blue * f / 255 + qBlue(b) * (255 - f) / 255, 255);
         }
     }
     painter->drawImage(r.topLeft(), out);
