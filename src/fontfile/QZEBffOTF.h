@@ -16,6 +16,7 @@
 #include "sfnt/sfnt_base.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 struct SfntFont;
 struct TTCFile;
@@ -157,6 +159,10 @@ private:
     // The layout's PSName by glyph index, found once on reading: a name is
     // asked for on every display of a glyph, and a lookup scans every row.
     std::unordered_map<int32_t, const char*> m_layoutNames;
+    // The main node found last for each font: every glyph query of the
+    // displays starts by finding it, several times a glyph. It answers only
+    // while it still stands where its path points.
+    std::vector<QPointer<QZEBffOTFMainNode>> m_mainNodes;
 
     void closeFaces();
     // The names of the table nodes that hold changes not handed to the font
