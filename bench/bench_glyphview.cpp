@@ -3,10 +3,12 @@
 // 600 grid and paints it once; BM_GridFirstPaintFreshFile does so on the
 // collection opened afresh, nothing of it decoded, which is what the user
 // waits for; BM_GridPageDown pages down one screen and paints, per
-// iteration, and reports the slowest frame; BM_GlyphLoadDraw loads one
-// glyph into a new glyph object and draws it at 64 pixels per em.
-// Goals: first paint of a fresh file within 100 ms, every frame under
-// 16 ms, a glyph under 1 ms.
+// iteration, and reports the median, 99th percentile and slowest frame,
+// BM_GridPageDownFreshFile the same on the collection opened for the run
+// (every page decoded as the user's first scroll decodes it);
+// BM_GlyphLoadDraw loads one glyph into a new glyph object and draws it at
+// 64 pixels per em. Goals: first paint of a fresh file within 100 ms, every
+// frame under 16 ms (8 ms on a quiet core), a glyph under 1 ms.
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFFactory.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
