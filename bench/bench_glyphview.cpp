@@ -3,10 +3,12 @@
 // 600 grid and paints it once; BM_GridFirstPaintFreshFile does so on the
 // collection opened afresh, nothing of it decoded, which is what the user
 // waits for; BM_GridPageDown pages down one screen and paints, per
-// iteration, and reports the slowest frame; BM_GlyphLoadDraw loads one
-// glyph into a new glyph object and draws it at 64 pixels per em.
-// Goals: first paint of a fresh file within 100 ms, every frame under
-// 16 ms, a glyph under 1 ms.
+// iteration, and reports the median, 99th percentile and slowest frame,
+// BM_GridPageDownFreshFile the same on the collection opened for the run
+// (every page decoded as the user's first scroll decodes it);
+// BM_GlyphLoadDraw loads one glyph into a new glyph object and draws it at
+// 64 pixels per em. Goals: first paint of a fresh file within 100 ms, every
+// frame under 16 ms (8 ms on a quiet core), a glyph under 1 ms.
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFFactory.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
@@ -25,7 +27,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,16 +71,20 @@ void BM_GridFirstPaintFreshFile(benchmark::State& state)
 BENCHMARK(BM_GridFirstPaintFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GridFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_GridPageDown(benchmark::State& state)
+// Pages down one screen per frame; the slowest frames tell whether
+// scrolling stutters. `fresh`: on the collection opened for this run, so
+// that every glyph, table and list is decoded as the user's first scroll
+// decodes it.
+void pageDown(benchmark::State& state, QZEBffOTF* font)
 {
     QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
     QZEBffFontWidget grid;
     grid.resize(800, 600);
     grid.setAttribute(Qt::WA_DontShowOnScreen);
     grid.show();
-    grid.setFontInfo(cjk().get(), 0);
+    grid.setFontInfo(font, 0);
     grid.render(&frame);
-    double slowest = 0;
+    std::vector<double> frames;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -83,13 +92,37 @@ void BM_GridPageDown(benchmark::State& state)
         bar->setValue(bar->value() + bar->pageStep() >= bar->maximum() ? 0 : bar->value() + bar->pageStep());
         grid.render(&frame);
         const double seconds = timer.nsecsElapsed() * 1e-9;
-        slowest = std::max(slowest, seconds);
+        frames.push_back(seconds);
         state.SetIterationTime(seconds);
     }
-    state.counters["slowest_ms"] = slowest * 1000;
+    if (const char* list = std::getenv("VORNA_BENCH_FRAMES")) {
+        // Every frame's time, for finding the slow ones.
+        if (FILE* out = std::fopen(list, "w")) {
+            for (size_t i = 0; i < frames.size(); ++i)
+                std::fprintf(out, "%zu %.3f\n", i, frames[i] * 1000);
+            std::fclose(out);
+        }
+    }
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    if (!sorted.empty()) {
+        state.counters["median_ms"] = sorted[sorted.size() / 2] * 1000;
+        state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100] * 1000;
+        state.counters["slowest_ms"] = sorted.back() * 1000;
+    }
     state.counters["cells"] = grid.gridColumns * grid.gridRows;
+    grid.setFontInfo(nullptr, 0);
 }
+
+void BM_GridPageDown(benchmark::State& state) { pageDown(state, cjk().get()); }
 BENCHMARK(BM_GridPageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_GridPageDownFreshFile(benchmark::State& state)
+{
+    std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
+    pageDown(state, file.get());
+}
+BENCHMARK(BM_GridPageDownFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void BM_GlyphLoadDraw(benchmark::State& state)
 {

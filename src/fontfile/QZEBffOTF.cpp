@@ -558,8 +558,25 @@ uint32_t QZEBffOTF::tableTagOfName(const char* name)
 
 QZEBffOTFMainNode* QZEBffOTF::mainNode(int fontIndex)
 {
-    const QByteArray path = fontCount() < 0 ? QByteArray("/OTF") : "/TTC/OTF" + QByteArray::number(fontIndex + 1);
-    return qobject_cast<QZEBffOTFMainNode*>(findNodeQuiet(this, path.constData()));
+    const bool single = fontCount() < 0;
+    const QByteArray name = single ? QByteArray("OTF") : "OTF" + QByteArray::number(qint64(fontIndex) + 1);
+    if (fontIndex >= 0 && size_t(fontIndex) < m_mainNodes.size()) {
+        QZEBffOTFMainNode* known = m_mainNodes[size_t(fontIndex)];
+        QZEBffNode* parent = known ? known->parentNode() : nullptr;
+        const bool inPlace = parent && known->name() == name
+                             && (single ? parent == this
+                                        : parent->parentNode() == this && parent->name() == QByteArrayLiteral("TTC"));
+        if (inPlace)
+            return known;
+    }
+    auto* found = qobject_cast<QZEBffOTFMainNode*>(
+        findNodeQuiet(this, ((single ? QByteArray("/") : QByteArray("/TTC/")) + name).constData()));
+    if (found && fontIndex >= 0) {
+        if (m_mainNodes.size() <= size_t(fontIndex))
+            m_mainNodes.resize(size_t(fontIndex) + 1);
+        m_mainNodes[size_t(fontIndex)] = found;
+    }
+    return found;
 }
 
 QZEBffOTFTabNode* QZEBffOTF::kglNodeOf(int fontIndex)

@@ -15,6 +15,7 @@
 #include "sfnt/sfnt_base.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 struct SfntFont;
 struct TTCFile;
@@ -159,6 +161,10 @@ private:
     SfntResult m_lastWrite = SFNT_OK;
     SfntResult m_failedTableStore = SFNT_OK;
     std::map<int, std::unique_ptr<QZEBffCharacterLayout>> m_layouts;  // by font index
+    // The main node found last for each font: every glyph query of the
+    // displays starts by finding it, several times a glyph. It answers only
+    // while it still stands where its path points.
+    std::vector<QPointer<QZEBffOTFMainNode>> m_mainNodes;
 
     void closeFaces();
     // The names of the table nodes that hold changes not handed to the font

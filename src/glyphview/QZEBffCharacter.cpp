@@ -134,16 +134,17 @@ void QZEBffCharacter::setCharInfo(unsigned newCharIndex)
     imageOnly = false;
     anchors.clear();
     lsb = rsb = tsb = bsb = xMin = yMin = xMax = yMax = 0;
+    // The glyph id is looked up once: a grid page sets some eighty glyphs.
+    const int gid = font && charIndex != unsigned(-1) ? font->validCharIndex(charIndex, fontIndex) : -1;
     if (!font)
         status = StatusNoFont;
     else if (charIndex == unsigned(-1))
         status = StatusNoGlyph;
-    else if (!font->hasChar(charIndex, fontIndex))
+    else if (gid == -1)
         status = StatusNotInFont;
     else
         status = StatusShown;
-    if (status == StatusShown
-        && !font->glyphMetrics(fontIndex, glyphId(), &lsb, &rsb, &tsb, &bsb, &xMin, &yMin, &xMax, &yMax))
+    if (status == StatusShown && !font->glyphMetrics(fontIndex, gid, &lsb, &rsb, &tsb, &bsb, &xMin, &yMin, &xMax, &yMax))
         status = StatusLoadFailed;
     if (status != StatusShown)
         placeholderOutline();
@@ -436,10 +437,19 @@ QImage* QZEBffCharacter::cachedImage(double* dx, double* dy)
             };
             const int ppemX = ppemOf(pixelSizeX, transform.sx, transform.perPixelX);
             const int ppemY = ppemOf(pixelSizeY, transform.sy, transform.perPixelY);
-            const double scaleX = ppemX > 0 ? std::fabs(transform.sx / ppemX) : 0;
-            const double scaleY = ppemY > 0 ? std::fabs(transform.sy / ppemY) : 0;
-            // Huge sizes (a hostile zoom or pixel size) leave the image out;
-            // the filled outline stands in.
+            double scaleX = ppemX > 0 ? std::fabs(transform.sx / ppemX) : 0;
+            double scaleY = ppemY > 0 ? std::fabs(transform.sy / ppemY) : 0;
+            // A large pixel size under a large zoom would magnify the image
+            // to far more pixels than any view shows (gigabytes): such an
+            // image is kept at its pixel size and magnified as it is drawn,
+            // only where the view shows it.
+            if (ppemX * scaleX > largestImagePpem || ppemY * scaleY > largestImagePpem) {
+                imageMagnificationX = scaleX;
+                imageMagnificationY = scaleY;
+                scaleX = scaleY = 1;
+            }
+            // Huge sizes (a hostile pixel size) leave the image out; the
+            // filled outline stands in.
             if (scaleX > 0 && scaleY > 0 && ppemX <= largestImagePpem && ppemY <= largestImagePpem) {
                 int flags = ((style.showFlags >> 20) & 3) * 2;
                 if (style.showFlags & ShowBitmaps)
@@ -450,6 +460,8 @@ QImage* QZEBffCharacter::cachedImage(double* dx, double* dy)
                     flags |= ImageBlocBitmapFirst;
                 image = font->glyphImage(fontIndex, charIndex, ppemX, ppemY, scaleX, scaleY, flags, &imageDx,
                                          &imageDy);
+                imageDx *= imageMagnificationX;
+                imageDy *= imageMagnificationY;
             }
         }
         imageDirty = false;
@@ -476,6 +488,7 @@ void QZEBffCharacter::discardImage()
     delete image;
     image = nullptr;
     imageDx = imageDy = 0;
+    imageMagnificationX = imageMagnificationY = 1;
 }
 
 void QZEBffCharacter::discardOutline()

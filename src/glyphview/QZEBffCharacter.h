@@ -94,7 +94,10 @@ public:
     void updateMetricsTransform();
 
     // --- caches
+    // The image and its offset in view units; the image itself may be
+    // smaller than it shows by imageMagnification.
     QImage* cachedImage(double* dx, double* dy);
+    double imageMagnification() const { return imageMagnificationX; }
     QPainterPath cachedOutlinePath();
     void discardImage();
     void discardOutline();
@@ -153,6 +156,9 @@ public:
     QZEBffOutline* outline = nullptr;
     QImage* image = nullptr;
     double imageDx = 0, imageDy = 0;
+    // View pixels per pixel of the cached image: 1 but for a glyph magnified
+    // beyond what is worth holding whole, which is magnified as it is drawn.
+    double imageMagnificationX = 1, imageMagnificationY = 1;
     bool outlineDirty = true, imageDirty = true, pathDirty = true;
     QPainterPath outlinePath;
     std::vector<Anchor> anchors;

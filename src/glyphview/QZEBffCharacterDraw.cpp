@@ -15,7 +15,11 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -144,13 +148,27 @@ void QZEBffCharacter::drawTintedImage(QPainter* painter, QColor c, int alpha, co
     const QTransform inverse = painter->worldTransform().inverted();
     const int ix = int(std::lround(position.x()));
     const int iy = int(std::lround(position.y()));
-    const QRect imageRect(ix, iy, glyph->width(), glyph->height());
+    const double mx = imageMagnificationX, my = imageMagnificationY;
+    const qint64 shownWidth = std::llround(glyph->width() * mx), shownHeight = std::llround(glyph->height() * my);
+    if (!(mx > 0 && my > 0) || shownWidth > std::numeric_limits<int>::max() / 2
+        || shownHeight > std::numeric_limits<int>::max() / 2)
+        return;
+    const QRect imageRect(ix, iy, int(shownWidth), int(shownHeight));
     const QRect visible = inverse.mapRect(QRectF(painter->window())).toAlignedRect();
     const QRect r = imageRect & visible;
     if (r.isEmpty())
         return;
-    const int c0 = r.left() - ix;
-    const int r0 = r.top() - iy;
+    // The image pixel under each view column and row of the visible part:
+    // the work follows the view, whatever the magnification.
+    auto sourceIndices = [](int first, int count, int origin, double magnification, int size) {
+        std::vector<int> index(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k)
+            index[size_t(k)] =
+                std::clamp(int(std::floor((first + k - origin + 0.5) / magnification)), 0, size - 1);
+        return index;
+    };
+    const std::vector<int> columns = sourceIndices(r.left(), r.width(), ix, mx, glyph->width());
+    const std::vector<int> rows = sourceIndices(r.top(), r.height(), iy, my, glyph->height());
     QImage out(r.size(), QImage::Format_ARGB32_Premultiplied);
     if (background) {
         QPixmap part(r.size());
@@ -165,19 +183,35 @@ void QZEBffCharacter::drawTintedImage(QPainter* painter, QColor c, int alpha, co
     }
     const int red = c.red(), green = c.green(), blue = c.blue();
     alpha = std::clamp(alpha, 0, 255);
+    // One colour per grey level, worked out once: a grid page tints some
+    // hundred thousand pixels.
+    std::array<int, 256> cover;
+    std::array<QRgb, 256> tinted;
+    for (int v = 0; v < 256; ++v) {
+        const int f = alpha * v / 255;
+        cover[size_t(v)] = f;
+        tinted[size_t(v)] = qRgba(red * f / 255, green * f / 255, blue * f / 255, f);
+    }
+    const bool unmagnified = mx == 1 && my == 1;
     for (int j = 0; j < r.height(); ++j) {
-        const uchar* source = glyph->constScanLine(r0 + j) + c0;
+        const uchar* source = glyph->constScanLine(rows[size_t(j)]);
         auto* target = reinterpret_cast<QRgb*>(out.scanLine(j));
-        for (int i = 0; i < r.width(); ++i) {
-            const int f = alpha * source[i] / 255;
-            if (background) {
-                const QRgb b = target[i];
-                target[i] = qRgba(red * f / 255 + qRed(b) * (255 - f) / 255,
-                                  green * f / 255 + qGreen(b) * (255 - f) / 255,
-                                  blue * f / 255 + qBlue(b) * (255 - f) / 255, 255);
+        if (!background) {
+            if (unmagnified) {
+                source += columns.front();
+                for (int i = 0; i < r.width(); ++i)
+                    target[i] = tinted[source[i]];
             } else {
-                target[i] = qRgba(red * f / 255, green * f / 255, blue * f / 255, f);
+                for (int i = 0; i < r.width(); ++i)
+                    target[i] = tinted[source[columns[size_t(i)]]];
             }
+            continue;
+        }
+        for (int i = 0; i < r.width(); ++i) {
+            const int f = cover[source[columns[size_t(i)]]];
+            const QRgb b = target[i];
+            target[i] = qRgba(red * f / 255 + qRed(b) * (255 - f) / 255, green * f / 255 + qGreen(b) * (255 - f) / 255,
+                              blue * f / 255 + qBlue(b) * (255 - f) / 255, 255);
         }
     }
     painter->drawImage(r.topLeft(), out);

@@ -232,9 +232,12 @@ void QZEBffFontLayout::fillCells(QWidget* container, int topRow)
         if (!ok || k >= needed)
             continue;
         const qint64 p = qint64(topRow) * gridColumns + k;
-        cell->hide();
-        if (p < 0 || p >= n)
+        // A cell that shows a glyph again stays shown: hiding and showing
+        // every cell of every page costs a frame its events.
+        if (p < 0 || p >= n) {
+            cell->hide();
             continue;
+        }
         if (cell->QZEBffCharacter::file != file || cell->fontIndex != fontIndex)
             cell->setFontInfo(file, fontIndex);
         unsigned gid = 0, code = 0, selector = 0;
@@ -246,6 +249,7 @@ void QZEBffFontLayout::fillCells(QWidget* container, int topRow)
             cell->setGlyphName();
         cell->setShowFlags(showFlags);
         cell->setZoomIndex(zoomIndex);
+        cell->update();
         cell->show();
     }
 }

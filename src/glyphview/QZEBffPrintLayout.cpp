@@ -2,6 +2,7 @@
 
 #include "app/QZEBApplication.h"
 #include "app/QZEBDialogs.h"
+#include "app/QZEBProgress.h"
 #include "app/postMessage.h"
 #include "datatree/QZEBffFile.h"
 #include "glyphview/QZEBffCharacter.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrintDialog>
@@ -327,6 +329,11 @@ void QZEBffPrintLayout::printFontLayout(QWidget* parent, QZEBffFontLayout* layou
         first = std::max(1, printer.fromPage());
         last = std::min(pages, printer.toPage() > 0 ? printer.toPage() : pages);
     }
+    // A font of many glyphs prints hundreds of pages: the windows go on
+    // painting while it does, and past a second a progress dialog offers
+    // Cancel.
+    QZEBProgress progress(tr("Printing the font overview ..."), last - first + 1, parent);
+    int cancelledAfter = 0;
     for (int i = first; i <= last; ++i) {
         drawHeader(&painter, i, pages, fontText, encodingText, selection);
         drawFooter(&painter, i, pages);
@@ -334,10 +341,37 @@ void QZEBffPrintLayout::printFontLayout(QWidget* parent, QZEBffFontLayout* layou
         painter.setClipRect(glyphArea, Qt::ReplaceClip);
         layout->paintCells(&painter, QPalette(), (i - 1) * step);
         painter.restore();
+        if (i < last && !progress.step(i - first + 1)) {
+            cancelledAfter = i;
+            break;
+        }
         if (i < last && !printer.newPage()) {
             postMessage(tr("[ERROR] Failed to start new page #%1.").arg(i + 1), true);
             break;
         }
     }
     painter.end();
+    if (cancelledAfter > 0)
+        reportCancelledJob(printer, cancelledAfter - first + 1, last - first + 1);
+}
+
+void QZEBffPrintLayout::reportCancelledJob(const QPrinter& printer, int printed, int wanted)
+{
+    // A file that holds only the first pages would pass for the whole
+    // overview: it goes. A printer has the pages it was sent already.
+    const QString path = printer.outputFileName();
+    if (!path.isEmpty()) {
+        QFile::remove(path);
+        postMessage(tr("[NOTE] Printing cancelled by user after %1 of %2 pages: file \"%3\" was not written.")
+                        .arg(printed)
+                        .arg(wanted)
+                        .arg(path),
+                    true);
+        return;
+    }
+    postMessage(tr("[NOTE] Printing cancelled by user after %1 of %2 pages: only those pages went to printer \"%3\".")
+                    .arg(printed)
+                    .arg(wanted)
+                    .arg(printer.printerName()),
+                true);
 }

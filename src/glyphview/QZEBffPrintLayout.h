@@ -50,4 +50,7 @@ private:
     // Runs the print dialog; the printer to paint on, or null (with the
     // message posted) when the user cancelled or there is no printer.
     static bool askPrinter(QWidget* parent, QPrinter* printer, bool pageRange);
+    // Says how far a cancelled overview got; a file it was writing is
+    // removed rather than left behind as a short printout.
+    static void reportCancelledJob(const QPrinter& printer, int printed, int wanted);
 };

@@ -10,6 +10,7 @@
 #include "sfnt/sfnt_cvtgasp.h"
 #include "support/MessageCapture.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -108,6 +109,31 @@ TEST(FontFileQueries, NodesLeadToTheirFont)
     EXPECT_FALSE(QZEBffOTF::hasGlyfOutlinesOf(below, 0));
     EXPECT_FALSE(QZEBffOTF::hasGlyphNamesOf(below, 0)) << "CID-keyed without a character layout";
     EXPECT_EQ(QZEBffOTF::mainNodeOf(nullptr, 0), nullptr);
+}
+
+TEST(FontFileQueries, MainNodeOfAFontFollowsItsTreeBeingRebuilt)
+{
+    // The font file remembers the main node of each font; a tree built
+    // again has new nodes, and the queries find those.
+    auto file = open(fontOrFail("NotoSansCJK-Regular.ttc"));
+    ASSERT_NE(file, nullptr);
+    QZEBffOTFMainNode* before = file->mainNode(2);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(file->mainNode(2), before);
+    EXPECT_EQ(file->mainNode(2)->fontIndex(), 2u);
+    const int glyphs = file->glyphCount(2);
+    QZEBffNode* fonts = file->findNode("/TTC");
+    ASSERT_NE(fonts, nullptr);
+    const QPointer<QZEBffOTFMainNode> former(before);
+    fonts->unload();
+    ASSERT_TRUE(former.isNull()) << "the fonts' nodes went";
+    QZEBffOTFMainNode* after = file->mainNode(2);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after, file->findNode("/TTC/OTF3"));
+    EXPECT_EQ(after->fontIndex(), 2u);
+    EXPECT_EQ(file->glyphCount(2), glyphs);
+    EXPECT_EQ(file->mainNode(99), nullptr);
+    EXPECT_EQ(file->mainNode(-1), nullptr);
 }
 
 TEST(FontFileQueries, PathRules)

@@ -1,6 +1,7 @@
 // Printing of glyph sheets and font overviews to PDF files through the
 // program's dialog seam: page counts, the chosen page range, the layout of
-// the information rows and the messages of a cancelled or printerless job.
+// the information rows, the progress and Cancel of a long overview and the
+// messages of a cancelled or printerless job.
 #include "glyphview/QZEBffFontLayout.h"
 #include "glyphview/QZEBffPrintLayout.h"
 #include "glyphview_fonts.h"
@@ -9,12 +10,17 @@
 #include "support/MessageCapture.h"
 #include "support/PrintToPdf.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -171,4 +177,46 @@ TEST(GlyphPrinting, PageLayoutAndCaptions)
     painter.end();
     QDir().mkpath("glyphview-pictures");
     page.save("glyphview-pictures/glyph-sheet-texts.png");
+}
+
+TEST(GlyphPrinting, LongOverviewShowsProgressAndCancelLeavesNoFile)
+{
+    // A font of a CJK collection: hundreds of pages, longer than the second
+    // after which the progress dialog shows.
+    auto collection = openFontFile(vorna::test::fontPath("NotoSansCJK-Regular.ttc"));
+    ASSERT_NE(collection, nullptr);
+    QDir().mkpath("glyphview-pictures");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("cjk-overview.pdf");
+    vorna::test::MessageCapture messages;
+    PrintAnswer answer(pdf);
+    int maximum = -1, valueAtCancel = -1;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(w);
+            if (!dialog || !dialog->isVisible() || dialog->wasCanceled())
+                continue;
+            maximum = dialog->maximum();
+            valueAtCancel = dialog->value();
+            dialog->grab().save("glyphview-pictures/print-progress.png");
+            dialog->cancel();
+        }
+    });
+    watch.start();
+    QZEBffPrintLayout().printFontOverview(nullptr, collection.get(), 1, -1, QString(), QString(), 0x20091, 12, 5);
+    watch.stop();
+    ASSERT_GT(maximum, 100) << "the dialog showed, counting the pages";
+    EXPECT_LT(valueAtCancel, maximum);
+    EXPECT_FALSE(QFile::exists(pdf)) << "no short printout left as if it were the whole overview";
+    const QRegularExpression note(QStringLiteral("^\\[NOTE\\] Printing cancelled by user after (\\d+) of %1 pages: "
+                                                 "file \"%2\" was not written\\.$")
+                                      .arg(maximum)
+                                      .arg(QRegularExpression::escape(pdf)));
+    const QStringList said = messages.lines().filter(note);
+    ASSERT_EQ(said.size(), 1) << messages.lines().join('\n').toStdString();
+    const int printed = note.match(said.front()).captured(1).toInt();
+    EXPECT_GT(printed, valueAtCancel - 1);
+    EXPECT_LT(printed, maximum);
 }

@@ -1,10 +1,12 @@
 // The glyph viewer on real fonts: its form, moving through glyph index
 // order, a 'cmap' subtable and the CID list, typed codes, collection fonts,
-// the data fields bound to the glyph, following changes, printing, and the
-// pending mapping edit applied and saved.
+// the data fields bound to the glyph, following changes, printing, the
+// largest pixel size and zoom, and the pending mapping edit applied and saved.
 #include "viewers_support.h"
 
 #include "glyphview/QZEBffCharScrollArea.h"
+#include "glyphview/QZEBffCharacter.h"
+#include "glyphview/QZEBffTextWidget.h"
 #include "glyphview/QZEBffFontWidget.h"
 #include "support/MessageCapture.h"
 #include "two_names_collection.h"
@@ -226,6 +228,59 @@ TEST(GlyphViewerWindow, TakesTheFontViewersOptionsAndPrints)
         emit viewer.m_button_print->pressed();
     }
     EXPECT_EQ(pdfPageCount(pdf), 1);
+}
+
+TEST(GlyphViewerWindow, LargestPixelSizeAndZoomPaintTheViewAlone)
+{
+    auto file = openFontFile(vorna::test::fontPath("DejaVuSans.ttf"));
+    ASSERT_NE(file, nullptr);
+    OTFGlyfDisplay viewer;
+    viewer.resize(600, 700);
+    viewer.setOTF(file.get(), 0);
+    viewer.setCharInfo(36);
+    viewer.m_image_checkbox->setChecked(true);
+    viewer.show();
+    QZEBffCharScrollArea* area = viewer.m_CharScroll;
+    QZEBffTextWidget* run = area->textWidget();
+    // Both boxes at the top of their ranges and a size the image is still
+    // rendered for: the magnified glyph would be gigapixels.
+    const struct {
+        int ppem, zoom;
+        bool image;
+    } cases[] = {{2002, 5000, true}, {2002, 10000, true}, {4000, 10000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ppem " << c.ppem << ", zoom " << c.zoom);
+        viewer.m_ppem_spinbox->setValue(c.ppem);
+        viewer.m_zoom_spinbox->setValue(c.zoom);
+        ASSERT_EQ(run->zoomFactor(), c.zoom);
+        ASSERT_EQ(run->pixelSize, c.ppem);
+        QCoreApplication::processEvents();
+        area->viewport()->grab();
+        QZEBffCharacter* glyph = run->glyphObject(36, false);
+        ASSERT_NE(glyph, nullptr);
+        // The left foot of the 'A' at the baseline, in the run's own
+        // coordinates (the last paint placed the glyph in its visible part),
+        // brought to the middle of the view: paper and ink both show.
+        const QPointF corner = glyph->glyphBoxRect().bottomLeft()
+                               + QPointF(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+        area->horizontalScrollBar()->setValue(int(corner.x()) - area->viewport()->width() / 2);
+        area->verticalScrollBar()->setValue(int(corner.y()) - area->viewport()->height() / 2);
+        const QImage view = area->viewport()->grab().toImage();
+        const int samples = (view.width() / 2) * (view.height() / 2);
+        EXPECT_GT(inkOf(view), samples / 10) << "the glyph's foot shows";
+        EXPECT_LT(inkOf(view), samples * 9 / 10) << "and the paper beside it";
+        double dx = 0, dy = 0;
+        const QImage* image = glyph->cachedImage(&dx, &dy);
+        if (c.image) {
+            ASSERT_NE(image, nullptr);
+            EXPECT_LE(std::max(image->width(), image->height()), c.ppem) << "held at its pixel size, not magnified";
+            EXPECT_DOUBLE_EQ(glyph->imageMagnification(), c.zoom / 100.0);
+        } else {
+            EXPECT_EQ(image, nullptr) << "beyond the largest image size the filled outline stands in";
+        }
+        if (c.zoom == 10000 && c.image)
+            screenshot(&viewer, "glyph-viewer-largest-zoom.png");
+    }
 }
 
 TEST(GlyphViewerWindow, FollowsEditsAndEditsThroughItsFields)
