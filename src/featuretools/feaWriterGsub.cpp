@@ -331,10 +331,16 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
 {
     Covered covered;
     std::set<std::vector<uint16_t>> ligatures;
+    // A break needs rules before it in its block (the compiler refuses a
+    // "subtable;" that opens one).
+    uint64_t rulesAtBreak = ctx.rulesWritten;
     for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables && !FeaStopped(ctx); ++j) {
         const SubTableStruct& sub = lookup.SubTables[j];
-        if (j > 0 && lookup.LookupType >= GSUB_LOOKUP_CONTEXT && lookup.LookupType <= GSUB_LOOKUP_CHAINING_CONTEXT)
+        if (j > 0 && lookup.LookupType >= GSUB_LOOKUP_CONTEXT && lookup.LookupType <= GSUB_LOOKUP_CHAINING_CONTEXT &&
+            ctx.rulesWritten != rulesAtBreak) {
             std::fputs(" subtable;\n", ctx.file);
+            rulesAtBreak = ctx.rulesWritten;
+        }
         if (keptNoRecord(lookup, sub) && FeaVisitRawGsubContext(ctx, lookupIndex, j, lookup.LookupType,
                                                 [&](uint16_t gposType, const SubTableStruct& raw) {
                                                     dumpContextRecords2fea(FEA_TABLE_GSUB, FEA_TABLE_GPOS, lookupIndex,

@@ -375,6 +375,16 @@ const Snippet kSnippets[] = {
                            "lookup Y { sub \\c by \\d; } Y;\nfeature calt { sub \\a' lookup M \\c' lookup Y; } calt;\n",
      "ac\nca\naac\nacc\n", "#   record order: 1 0\n    sub [\\a ]' lookup GSUB_LOOKUP_00000 [\\c ]' lookup GSUB_LOOKUP_00001;",
      "", "s = f['GSUB'].table.LookupList.Lookup[2].SubTable[0]; s.SubstLookupRecord.reverse()"},
+    // A pair subtable whose rows for a first class are all zero still stops
+    // the lookup for that glyph: the later subtable never kerns "AV". Alone
+    // in its subtable, the zero row keeps the subtable from being empty.
+    {"zeropairrows", "languagesystem DFLT dflt;\n"
+                     "feature kern { pos [\\T] [\\o] -50; pos [\\A] [\\V] 0; subtable;\n"
+                     "    pos [\\A \\T] [\\V \\o] -300; } kern;\n",
+     "AV\nTo\nAo\nTV\nVA\n", "<0 0 0 0>;", ""},
+    {"zeropairsubtable", "languagesystem DFLT dflt;\n"
+                         "feature kern { pos [\\A] [\\V] 0; subtable; pos [\\A \\T] [\\V \\o] -300; } kern;\n",
+     "AV\nTo\nAo\nTV\n", "<0 0 0 0>;\n subtable;", ""},
 };
 
 void PrintTo(const Snippet& snippet, std::ostream* out)
