@@ -385,6 +385,17 @@ const Snippet kSnippets[] = {
     {"zeropairsubtable", "languagesystem DFLT dflt;\n"
                          "feature kern { pos [\\A] [\\V] 0; subtable; pos [\\A \\T] [\\V \\o] -300; } kern;\n",
      "AV\nTo\nAo\nTV\n", "<0 0 0 0>;\n subtable;", ""},
+    // Mark attachment classes that no lookup flag names stay, and so do the
+    // class values that the flags name.
+    {"unnamedattachclasses", "languagesystem DFLT dflt;\n"
+                             "feature liga { lookupflag MarkAttachmentType [\\gravecomb]; sub \\a \\b by \\c; } liga;\n"
+                             "table GDEF { GlyphClassDef [\\a \\b \\c], , [\\acutecomb \\gravecomb \\uni0306], ; } GDEF;\n",
+     "a\u0301b\na\u0300b\na\u0306b\nab\n", "# mark attachment class: 3 \\uni0306\n", "",
+     "f['GDEF'].table.MarkAttachClassDef.classDefs = {'acutecomb': 1, 'gravecomb': 2, 'uni0306': 3}\n"
+     "f['GSUB'].table.LookupList.Lookup[0].LookupFlag = 0x200",
+     "assert o['GDEF'].table.MarkAttachClassDef.classDefs == f['GDEF'].table.MarkAttachClassDef.classDefs, "
+     "f['GDEF'].table.MarkAttachClassDef.classDefs\n"
+     "assert f['GSUB'].table.LookupList.Lookup[0].LookupFlag == 0x200\n"},
 };
 
 void PrintTo(const Snippet& snippet, std::ostream* out)
