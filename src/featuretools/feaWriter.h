@@ -9,6 +9,7 @@
 // class values) is checked against what it indexes before it is used.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -91,15 +92,24 @@ struct FeaWriterContext {
     const uint8_t* gsubBytes = nullptr;
     uint32_t gsubLength = 0;
     // Progress of a long export: asked before each lookup block with the
-    // number of blocks written so far; false cancels the writing, and no
-    // further lookup block is written.
+    // number of blocks written so far, and within a block every
+    // kFeaProgressIntervalMs at most between rules (one damaged lookup can
+    // write for seconds); false cancels the writing, and the writers stop.
     std::function<bool(uint32_t lookupsWritten)> progress;
     uint32_t lookupsWritten = 0;
     bool cancelled = false;
+    std::chrono::steady_clock::time_point lastProgress{};
 };
+
+// How often at most the writer asks the progress within a lookup block:
+// often enough for the windows to paint smoothly.
+constexpr int kFeaProgressIntervalMs = 20;
 
 // Whether the writer goes on to the next lookup block (asks ctx.progress).
 bool FeaWriterContinues(FeaWriterContext& ctx);
+// Asks ctx.progress when kFeaProgressIntervalMs have passed since it was last
+// asked; a cancel sets ctx.cancelled.
+void FeaWriterKeepsUp(FeaWriterContext& ctx);
 
 // Lookup usage: which feature and scripts reach each lookup.
 struct FeaLookupInfo {

@@ -494,6 +494,7 @@ const std::vector<uint16_t>& FeaClassGlyphs(const ExpandedClassDefinition& expan
 
 bool FeaStopped(FeaWriterContext& ctx, uint64_t pending)
 {
+    FeaWriterKeepsUp(ctx);
     if (ctx.stopped || ctx.cancelled)
         return true;
     const long position = std::ftell(ctx.file);
@@ -504,6 +505,7 @@ bool FeaStopped(FeaWriterContext& ctx, uint64_t pending)
 
 void FeaStartRule(FeaWriterContext& ctx, const char* text)
 {
+    FeaWriterKeepsUp(ctx);
     ++ctx.rulesWritten;
     std::fputs(text, ctx.file);
 }
