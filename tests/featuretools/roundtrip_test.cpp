@@ -3,8 +3,10 @@
 // imported tables shapes a word list taken from its own cmap (several
 // scripts) exactly as the original font does, as HarfBuzz sees it.
 //
-// The fonts and what was compared (default features, hb-shape's glyph names,
-// clusters, offsets and advances of every word):
+// What is compared: the 'GDEF' classes, attachment points, carets and mark
+// glyph sets, and hb-shape's glyph names, clusters, offsets and advances of
+// every word, with the default features, with every feature of the font
+// alone and with all of them together. The fonts:
 //
 // | font                         | scripts of its word list                       |
 // |------------------------------|------------------------------------------------|
@@ -20,7 +22,8 @@
 // | NotoSansCoptic-Regular.ttf   | Coptic (reverse chaining substitution)         |
 // | Inter.var.ttf                | Latin, Greek, Cyrillic (variable; contextual   |
 // |                              | substitutions of formats 1 and 3)              |
-// | NotoSansCJK-Regular.ttc      | CJK, Hangul, kana, Latin (collection, CFF)     |
+// | NotoSansCJK-Regular.ttc      | CJK, Hangul, kana, Latin (collection, CFF; its |
+// |                              | first and second font)                         |
 //
 // The sweep over every installed font that has 'GSUB' or 'GPOS' runs when
 // VORNA_FEATURE_SWEEP is set (it takes long).
@@ -36,11 +39,6 @@ using vorna::test::MessageCapture;
 
 namespace {
 
-struct Shaped {
-    QList<QByteArray> lines;
-    bool ok = false;
-};
-
 // TeX Gyre and Linux Libertine live outside the fonts the test set knows.
 QString installedFont(const char* name)
 {
@@ -53,15 +51,80 @@ QString installedFont(const char* name)
     return fontfile_test::fontOrFail(name);
 }
 
-Shaped shape(const QString& font, int index, const QString& words, const QStringList& options)
+// One way of shaping the word list: a name for the report and hb-shape's
+// options.
+struct ShapingRun {
+    QString name;
+    QStringList options;
+};
+
+// The runs that compare a font with its imported copy: the default
+// features (with the given options), every feature of the font alone (all
+// the font's others off), and all of them together. Tags are quoted: a
+// font's tag may hold blanks.
+std::vector<ShapingRun> shapingRuns(const QStringList& featureTags, const QStringList& options)
 {
-    int code = -1;
-    const QByteArray out = run(QStringLiteral("hb-shape"),
-                               QStringList{QStringLiteral("--face-index=%1").arg(index),
-                                           QStringLiteral("--text-file=") + words, font} +
-                                   options,
-                               &code);
-    return Shaped{out.split('\n'), code == 0};
+    QStringList rest; // the given options but their features, which each run sets
+    for (const QString& option : options)
+        if (!option.startsWith(QLatin1String("--features=")))
+            rest << option;
+    std::vector<ShapingRun> runs{{QStringLiteral("default features"), options}};
+    QStringList all;
+    for (const QString& tag : featureTags)
+        all << QStringLiteral("+'%1'").arg(tag);
+    if (featureTags.isEmpty())
+        return runs;
+    runs.push_back({QStringLiteral("all features"), rest + QStringList{QStringLiteral("--features=") + all.join(',')}});
+    for (const QString& tag : featureTags) {
+        QStringList alone;
+        for (const QString& other : featureTags)
+            alone << QStringLiteral("%1'%2'").arg(other == tag ? '+' : '-').arg(other);
+        runs.push_back({QStringLiteral("'%1' alone").arg(tag),
+                        rest + QStringList{QStringLiteral("--features=") + alone.join(',')}});
+    }
+    return runs;
+}
+
+// Shapes the word file with every run, for the original and the imported
+// font, in one hb-shape process (its batch mode: one run a line); the
+// differences go to the test's report.
+void expectShapesAlike(const QString& original, const QString& imported, int index, const QString& words,
+                       const QList<QByteArray>& text, const std::vector<ShapingRun>& runs)
+{
+    const qsizetype lines = text.size() - (text.isEmpty() || text.back().isEmpty() ? 1 : 0);
+    QByteArray batch;
+    for (const ShapingRun& r : runs)
+        for (const QString& font : {original, imported}) {
+            const QStringList arguments = QStringList{font, QStringLiteral("--face-index=%1").arg(index),
+                                                      QStringLiteral("--text-file=") + words} + r.options;
+            batch += arguments.join(';').toUtf8() + '\n';
+        }
+    QProcess process;
+    process.start(QStringLiteral("hb-shape"), {QStringLiteral("--batch")});
+    process.write(batch);
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    ASSERT_TRUE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        << process.readAllStandardError().right(2000).toStdString();
+    QList<QByteArray> out = process.readAllStandardOutput().split('\n');
+    if (!out.isEmpty() && out.back().isEmpty())
+        out.removeLast();
+    ASSERT_EQ(out.size(), qsizetype(runs.size()) * 2 * lines) << "hb-shape's lines for " << lines << " words";
+    int reported = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const qsizetype before = qsizetype(r) * 2 * lines;
+        const qsizetype after = before + lines;
+        int differing = 0;
+        for (qsizetype i = 0; i < lines; ++i) {
+            if (out[before + i] == out[after + i])
+                continue;
+            if (++differing <= 3 && ++reported <= 12)
+                ADD_FAILURE() << runs[r].name.toStdString() << ", word \"" << text[i].toStdString()
+                              << "\"\n  original " << out[before + i].toStdString() << "\n  imported "
+                              << out[after + i].toStdString();
+        }
+        EXPECT_EQ(differing, 0) << runs[r].name.toStdString() << ": of " << lines << " words";
+    }
 }
 
 // Whether fontTools' feature compiler alone compiles the feature file against
@@ -128,6 +191,16 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
         EXPECT_EQ(checked, 0) << process.readAllStandardError().right(2000).toStdString();
     }
 
+    // 'GDEF' as the original has it, and the feature tags to shape with.
+    int compared = -1;
+    QProcess comparison;
+    comparison.start(python(), {sourceFile("tests/featuretools/compare_layout.py"), source, font.path,
+                                QString::number(index)});
+    comparison.waitForFinished(-1);
+    compared = comparison.exitStatus() == QProcess::NormalExit ? comparison.exitCode() : -1;
+    const QStringList tags = QString::fromUtf8(comparison.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(compared, 0) << comparison.readAllStandardError().right(3000).toStdString();
+
     const QString words = dir.filePath("words.txt");
     int code = 0;
     const QByteArray list = !givenWords.isEmpty()
@@ -139,41 +212,51 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(list);
     out.close();
-    const Shaped before = shape(source, index, words, options);
-    const Shaped after = shape(font.path, index, words, options);
-    EXPECT_TRUE(before.ok && after.ok);
-    EXPECT_EQ(before.lines.size(), after.lines.size());
-    const QList<QByteArray> text = list.split('\n');
-    int differing = 0;
-    for (qsizetype i = 0; i < before.lines.size() && i < after.lines.size(); ++i) {
-        if (before.lines[i] == after.lines[i])
-            continue;
-        if (++differing <= 5)
-            ADD_FAILURE() << "word \"" << (i < text.size() ? text[i].toStdString() : "") << "\"\n  original "
-                          << before.lines[i].toStdString() << "\n  imported " << after.lines[i].toStdString();
-    }
-    EXPECT_EQ(differing, 0) << "of " << before.lines.size() << " words";
+    expectShapesAlike(source, font.path, index, words, list.split('\n'), shapingRuns(tags, options));
     QFile written(fea);
     return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
 }
 
 } // namespace
 
-class FeatureRoundTrip : public ::testing::TestWithParam<const char*> {};
+namespace {
+
+// A font of the test set and its index in its collection.
+struct RoundTripFont {
+    const char* name;
+    int index;
+};
+
+void PrintTo(const RoundTripFont& font, std::ostream* out)
+{
+    *out << font.name << " #" << font.index;
+}
+
+} // namespace
+
+class FeatureRoundTrip : public ::testing::TestWithParam<RoundTripFont> {};
 
 TEST_P(FeatureRoundTrip, ShapesAsTheOriginal)
 {
-    const QString source = installedFont(GetParam());
+    const QString source = installedFont(GetParam().name);
     ASSERT_FALSE(source.isEmpty());
-    roundTrip(source, 0);
+    roundTrip(source, GetParam().index);
 }
 
+// The collection's second font too: its tables are not the first's.
 INSTANTIATE_TEST_SUITE_P(TestFonts, FeatureRoundTrip,
-                         ::testing::Values("DejaVuSans.ttf", "DejaVuSerif.ttf", "LiberationSans-Regular.ttf",
-                                           "NotoSans-Regular.ttf", "NotoSansArabic-Regular.ttf",
-                                           "NotoSansDevanagari-Regular.ttf", "texgyretermes-regular.otf", "LinLibertine_R.otf", "NotoSansEthiopic-Regular.ttf", "NotoSansCoptic-Regular.ttf",
-                                           "Inter.var.ttf",
-                                           "NotoSansCJK-Regular.ttc"));
+                         ::testing::Values(RoundTripFont{"DejaVuSans.ttf", 0}, RoundTripFont{"DejaVuSerif.ttf", 0},
+                                           RoundTripFont{"LiberationSans-Regular.ttf", 0},
+                                           RoundTripFont{"NotoSans-Regular.ttf", 0},
+                                           RoundTripFont{"NotoSansArabic-Regular.ttf", 0},
+                                           RoundTripFont{"NotoSansDevanagari-Regular.ttf", 0},
+                                           RoundTripFont{"texgyretermes-regular.otf", 0},
+                                           RoundTripFont{"LinLibertine_R.otf", 0},
+                                           RoundTripFont{"NotoSansEthiopic-Regular.ttf", 0},
+                                           RoundTripFont{"NotoSansCoptic-Regular.ttf", 0},
+                                           RoundTripFont{"Inter.var.ttf", 0},
+                                           RoundTripFont{"NotoSansCJK-Regular.ttc", 0},
+                                           RoundTripFont{"NotoSansCJK-Regular.ttc", 1}));
 
 namespace {
 
@@ -437,7 +520,7 @@ TEST_P(FeatureSnippet, KeepsItsMeaning)
 INSTANTIATE_TEST_SUITE_P(Shapes, FeatureSnippet, ::testing::ValuesIn(kSnippets),
                          [](const ::testing::TestParamInfo<Snippet>& info) { return std::string(info.param.name); });
 
-// Every installed font with 'GSUB' or 'GPOS' (first font of a collection),
+// Every installed font with 'GSUB' or 'GPOS' (every font of a collection),
 // when VORNA_FEATURE_SWEEP is set; the fonts that differ are listed.
 TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
 {
@@ -459,20 +542,27 @@ TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
     for (const QString& font : fonts) {
         if (filter != "1" && !font.contains(filter))
             continue;
-        const QByteArray tables =
+        // The fonts of the file (one for a single font) that have layout
+        // tables, by index.
+        const QByteArray faces =
             run(python(), {QStringLiteral("-c"),
-                           QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
-                                          "f = TTFont(sys.argv[1], fontNumber=0, lazy=True)\n"
-                                          "print('GSUB' in f or 'GPOS' in f)"),
+                           QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont, TTCollection\n"
+                                          "p = sys.argv[1]\n"
+                                          "fonts = TTCollection(p, lazy=True).fonts if p.endswith('.ttc') else "
+                                          "[TTFont(p, lazy=True)]\n"
+                                          "print(' '.join(str(i) for i, f in enumerate(fonts) if 'GSUB' in f or "
+                                          "'GPOS' in f))"),
                            font});
-        if (!tables.startsWith("True"))
-            continue;
-        SCOPED_TRACE(font.toStdString());
-        ++tested;
-        const int parts = result->total_part_count();
-        roundTrip(font, 0);
-        if (result->total_part_count() > parts)
-            failing << font;
+        for (const QByteArray& face : faces.trimmed().split(' ')) {
+            if (face.isEmpty())
+                continue;
+            SCOPED_TRACE(font.toStdString() + " #" + face.toStdString());
+            ++tested;
+            const int parts = result->total_part_count();
+            roundTrip(font, face.toInt());
+            if (result->total_part_count() > parts)
+                failing << font + " #" + QString::fromLatin1(face);
+        }
     }
     std::printf("feature sweep: %d fonts tried, %d with failures\n%s\n", tested, int(failing.size()),
                 failing.join('\n').toLocal8Bit().constData());

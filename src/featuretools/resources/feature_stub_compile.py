@@ -250,7 +250,7 @@ def mark_attachment_classes(feature_file):
     found = {}
     for line in source_lines(feature_file):
         match = MARK_ATTACHMENT_CLASS.match(line)
-        if match and 0 < int(match.group(1)) < 0x100:
+        if match and 0 < int(match.group(1)) <= 0xFFFF:  # a flag names those below 256 only
             found[int(match.group(1))] = [n[1:] if n.startswith("\\") else n for n in match.group(2).split()]
     return found
 
@@ -270,7 +270,7 @@ def keep_mark_attachment_classes(font, found):
         compiled.setdefault(value, set()).add(glyph)
     by_glyphs = {glyphs: value for value, glyphs in noted.items()}
     moved = {value: by_glyphs.get(frozenset(glyphs)) for value, glyphs in compiled.items() if value}
-    if any(v is None for v in moved.values()):
+    if any(v is None or v > 0xFF for v in moved.values()):
         return  # the file names classes of its own: they stay as compiled
     if gdef is None:
         font["GDEF"] = newTable("GDEF")
