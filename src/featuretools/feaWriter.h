@@ -59,6 +59,13 @@ struct FeaWriterContext {
     // variation index in place of a device table): written with their
     // default value.
     uint32_t variedValues = 0;
+    // Shapes that the FDK's compiler (makeotf) has no syntax for while
+    // fontTools' has: anchors with device tables, and one-glyph rules of a
+    // multiple substitution lookup that has longer ones (makeotf reads them
+    // as single substitutions). Written for fontTools, with a comment at
+    // each.
+    uint32_t fdkDeviceAnchors = 0;
+    uint32_t fdkOneGlyphSequences = 0;
     // Rule statements written so far: a lookup block that gets none is empty,
     // and a contextual rule may not name an empty lookup.
     uint64_t rulesWritten = 0;

@@ -431,8 +431,12 @@ void FeaWriteAnchor(FeaWriterContext& ctx, const AnchorTable* anchor, bool prese
         ctx.variedValues += isVariationIndex(xDevice) || isVariationIndex(yDevice) ? 1 : 0;
         const std::string x = deviceText(xDevice);
         const std::string y = deviceText(yDevice);
-        if (x != "<device NULL>" || y != "<device NULL>")
-            std::fprintf(ctx.file, " %s %s", x.c_str(), y.c_str());
+        if (x != "<device NULL>" || y != "<device NULL>") {
+            std::fprintf(ctx.file, " %s %s>", x.c_str(), y.c_str());
+            ++ctx.fdkDeviceAnchors;
+            std::fputs(" # makeotf takes no device tables in anchors\n       ", ctx.file);
+            return;
+        }
     }
     std::fputs(">", ctx.file);
 }

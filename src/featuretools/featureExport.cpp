@@ -59,6 +59,39 @@ bool isFeaGlyphName(const std::string& name)
     return true;
 }
 
+// Whether the FDK's compiler (makeotf) takes a glyph name that fontTools'
+// takes: it begins with a letter or an underscore, .notdef aside.
+bool isFdkGlyphName(const std::string& name)
+{
+    if (name == ".notdef")
+        return true;
+    const char c = name.empty() ? '\0' : name[0];
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// The names of the FDK's compiler refuses, noted at the file's start; the
+// number of them.
+uint32_t noteFdkGlyphNames(const std::vector<std::string>& names, FILE* file)
+{
+    constexpr uint32_t kNamesListed = 20;
+    uint32_t refused = 0;
+    for (const std::string& name : names) {
+        if (isFdkGlyphName(name))
+            continue;
+        if (refused++ == 0)
+            std::fputs("# makeotf refuses these glyph names (a name begins with a letter or an underscore, .notdef "
+                       "aside):",
+                       file);
+        if (refused <= kNamesListed)
+            std::fprintf(file, " \\%s", name.c_str());
+    }
+    if (refused > kNamesListed)
+        std::fprintf(file, " and %u more", unsigned(refused - kNamesListed));
+    if (refused)
+        std::fputs("\n\n", file);
+    return refused;
+}
+
 SfntLayout* layoutOf(QZEBffNode* node)
 {
     auto* table = qobject_cast<QZEBffLayoutTableNode*>(node);
@@ -252,6 +285,7 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
     QZEBProgress progress(QObject::tr("Writing the feature file ..."), lookupCount);
     ctx.progress = [&progress](uint32_t written) { return progress.step(int(written)); };
 
+    const uint32_t fdkNames = noteFdkGlyphNames(names, file);
     bool languageSystem = true;
     if (gpos) {
         dumpLayoutSection2fea(*gpos, FEA_TABLE_GPOS, ctx, languageSystem);
@@ -297,6 +331,23 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
         postMessage(QObject::tr("[WARNING] %1 value(s) or anchor(s) vary with the font's variation axes, which the "
                                 "feature file cannot say; it holds their default values.")
                         .arg(ctx.variedValues),
+                    true);
+    // What the FDK's compiler refuses of a file that fontTools' compiles.
+    if (fdkNames)
+        postMessage(QObject::tr("[WARNING] %1 glyph name(s) begin with other than a letter or an underscore, which the "
+                                "FDK's makeotf refuses; the feature file notes them.")
+                        .arg(fdkNames),
+                    true);
+    if (ctx.fdkDeviceAnchors)
+        postMessage(QObject::tr("[WARNING] %1 anchor(s) have device tables, which the FDK's makeotf refuses in "
+                                "anchors; the feature file notes them.")
+                        .arg(ctx.fdkDeviceAnchors),
+                    true);
+    if (ctx.fdkOneGlyphSequences)
+        postMessage(QObject::tr("[WARNING] %1 one-glyph rule(s) of multiple substitution lookups, which the FDK's "
+                                "makeotf reads as single substitutions and refuses there; the feature file notes "
+                                "them.")
+                        .arg(ctx.fdkOneGlyphSequences),
                     true);
     if (ctx.badGlyphs)
         postMessage(QObject::tr("[WARNING] %1 glyph indices beyond the glyph count were written as glyph 0.")

@@ -468,6 +468,12 @@ const Snippet kSnippets[] = {
     {"zeropairsubtable", "languagesystem DFLT dflt;\n"
                          "feature kern { pos [\\A] [\\V] 0; subtable; pos [\\A \\T] [\\V \\o] -300; } kern;\n",
      "AV\nTo\nAo\nTV\n", "<0 0 0 0>;\n subtable;", ""},
+    // An anchor with device tables, which the FDK's compiler refuses: the
+    // note at it leaves the statement whole for fontTools'.
+    {"deviceanchor", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500 <device 12 1> <device NULL>> @TOP;\n"
+                     "feature mark { pos base [\\a \\e] <anchor 300 600 <device 12 1, 13 2> <device NULL>> mark @TOP; } mark;\n"
+                     "table GDEF { GlyphClassDef [\\a \\e], , [\\acutecomb], ; } GDEF;\n",
+     "a\u0301\ne\u0301\n", "# makeotf takes no device tables in anchors\n", "--font-ppem=12"},
     // Mark attachment classes that no lookup flag names stay, and so do the
     // class values that the flags name.
     {"unnamedattachclasses", "languagesystem DFLT dflt;\n"
@@ -645,4 +651,49 @@ TEST(FeatureExportVariations, VariedValuesAreWrittenAtTheirDefaultAndWarned)
     EXPECT_EQ(exported.log.filter("[WARNING] 3 value(s) or anchor(s) vary with the font's variation axes").size(),
               1)
         << exported.log.join('\n').toStdString();
+}
+
+// Shapes that the FDK's makeotf has no syntax for while fontTools' compiler
+// takes them: the file keeps them for fontTools, notes each where it stands
+// and the log names each kind once.
+TEST(FeatureExportFdk, ShapesMakeotfRefusesAreNotedAndWarned)
+{
+    const QString base = fontfile_test::fontOrFail("DejaVuSans.ttf");
+    ASSERT_FALSE(base.isEmpty());
+    QTemporaryDir dir;
+    const QString snippet = dir.filePath("snippet.fea");
+    ASSERT_TRUE(writeText(snippet, "languagesystem DFLT dflt;\nmarkClass [acutecomb] <anchor 0 500> @TOP;\n"
+                                   "feature mark { pos base [a e] <anchor 300 600 <device 12 1, 13 2> <device NULL>>"
+                                   " mark @TOP; } mark;\n"
+                                   "feature ccmp { sub a by a b; } ccmp;\n"
+                                   "table GDEF { GlyphClassDef [a e], , [acutecomb], ; } GDEF;\n"));
+    const QString fixture = dir.filePath("fdk.ttf");
+    int code = -1;
+    run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, fixture}, &code);
+    ASSERT_EQ(code, 0);
+    run(python(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                        "f['GSUB'].table.LookupList.Lookup[0].SubTable[0].mapping['c'] = ['d']\n"
+                        "f.save(sys.argv[1])\n"),
+         fixture},
+        &code);
+    ASSERT_EQ(code, 0);
+    const ExportedFeatures exported = exportCopy(fixture, dir);
+    ASSERT_TRUE(exported.opened);
+    EXPECT_EQ(exported.error.toStdString(), "");
+    const QByteArray& text = exported.text;
+    EXPECT_TRUE(text.contains("# makeotf refuses these glyph names (a name begins with a letter or an underscore, "
+                              ".notdef aside): \\.null"))
+        << text.left(600).toStdString();
+    EXPECT_EQ(text.count("<device 12 1, 13 2> <device NULL>> # makeotf takes no device tables in anchors\n"), 2)
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("    # makeotf reads a one-glyph rule as a single substitution, which a multiple "
+                              "substitution lookup cannot hold\n    sub \\c by \\d ;"))
+        << text.toStdString();
+    const QString log = exported.log.join('\n');
+    for (const char* warning : {"[WARNING] 1 glyph name(s) begin with other than a letter or an underscore",
+                                "[WARNING] 2 anchor(s) have device tables, which the FDK's makeotf refuses",
+                                "[WARNING] 1 one-glyph rule(s) of multiple substitution lookups"})
+        EXPECT_EQ(exported.log.filter(warning).size(), 1) << warning << "\n" << log.toStdString();
 }
