@@ -66,6 +66,19 @@ struct FeaWriterContext {
     // each.
     uint32_t fdkDeviceAnchors = 0;
     uint32_t fdkOneGlyphSequences = 0;
+    // 'aalt' lookups of a kind other than single or alternate substitution,
+    // which an 'aalt' block can only list by name (makeotf refuses that).
+    uint32_t fdkAaltLookups = 0;
+    // Language statements of a required feature ("required").
+    uint32_t fdkRequired = 0;
+    // Whether every lookup block of the table being written says
+    // useExtension: the FDK's compiler lays the subtables of extension
+    // lookups before all others, so that once one lookup is an extension the
+    // 16-bit offsets of the others overflow.
+    bool extensionLookups = false;
+    // 'aalt' and 'size' features in language systems other than the default
+    // one alone: noted in comments that only the import's compile reads.
+    uint32_t placedFeatures = 0;
     // Rule statements written so far: a lookup block that gets none is empty,
     // and a contextual rule may not name an empty lookup.
     uint64_t rulesWritten = 0;
@@ -183,8 +196,14 @@ void AddFeaFeatureLookups(FeaFeatureList& tree, const std::string& feature, cons
                           bool required = false);
 // blockNames: the blocks written for each lookup index (a lookup may be
 // written as several); a lookup without an entry is listed by its name.
-void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
-                           const std::map<uint32_t, std::vector<std::string>>* blockNames = nullptr);
+// aaltRules writes the rules of a lookup of 'aalt' in the feature block and
+// says whether it could (a lookup of a kind the block cannot hold as rules
+// is listed by name); null lists every lookup by name.
+// Returns the number of "required" statements written, which the FDK's
+// compiler (makeotf 3.6) refuses; each has a note.
+uint32_t dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
+                           const std::map<uint32_t, std::vector<std::string>>* blockNames = nullptr,
+                           const std::function<bool(uint16_t lookup)>& aaltRules = nullptr);
 // The lookup names that stand for lookup index: its own and, for a ligature
 // lookup with one-glyph ligatures, its companion's.
 std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std::set<uint32_t>* companions);

@@ -224,12 +224,13 @@ using AttachKey = std::pair<uint16_t, uint16_t>;
 // subtables in order, and the first whose mark and base coverages hold the
 // pair and that has an anchor for it places the mark. A compiler, though,
 // builds one subtable of a block and takes a mark in one class only: a
-// subtable that shares a mark with an earlier one of its block opens a new
-// block, and the pairs that an earlier subtable already places are left out
+// subtable that shares a mark or a base with an earlier one of its block
+// opens a new block, and the pairs that an earlier subtable already places are left out
 // of the later ones (their marks get classes of their own where the pairs
 // left out differ from mark to mark).
 struct MarkAttachState {
     std::set<uint16_t> blockMarks;                   // marks of the current block
+    std::set<uint16_t> blockBases;                   // bases, marks or ligatures attached to in it
     std::map<uint16_t, std::set<AttachKey>> placed;  // pairs placed by earlier subtables
 };
 
@@ -257,13 +258,21 @@ SubtableMarks markClasses(const CoverageTable* coverage, const MarkArrayTable& a
     for (uint32_t m = 0; m < array.MarkCount && m < glyphs.size() && array.MarkRecords; ++m)
         if (array.MarkRecords[m].Class < classCount && seen.insert(glyphs[m]).second)
             out.marks.emplace_back(glyphs[m], array.MarkRecords[m].Class);
+    // The FDK's compiler also takes one statement per base (or mark, or
+    // ligature) in a block: a subtable that attaches to one the block has
+    // opens a further block as well.
     bool shared = false;
     for (const auto& [glyph, c] : out.marks)
         shared = shared || state.blockMarks.count(glyph);
+    for (const AttachKey& key : keys)
+        shared = shared || state.blockBases.count(key.first);
     if (shared && ctx.splitBlock) {
         ctx.splitBlock();
         state.blockMarks.clear();
+        state.blockBases.clear();
     }
+    for (const AttachKey& key : keys)
+        state.blockBases.insert(key.first);
     for (uint32_t c = 0; c < classCount; ++c) {
         for (uint32_t m = 0; m < array.MarkCount && m < glyphs.size() && array.MarkRecords; ++m) {
             const MarkRecord& record = array.MarkRecords[m];

@@ -349,6 +349,22 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
                                 "them.")
                         .arg(ctx.fdkOneGlyphSequences),
                     true);
+    if (ctx.fdkAaltLookups)
+        postMessage(QObject::tr("[WARNING] 'aalt' lists %1 lookup(s) of other than single or alternate substitutions "
+                                "by name, which the FDK's makeotf refuses; the feature file notes them.")
+                        .arg(ctx.fdkAaltLookups),
+                    true);
+    if (ctx.placedFeatures)
+        postMessage(QObject::tr("[WARNING] %1 feature(s) 'aalt' or 'size' have language systems that the feature "
+                                "file can only note in comments: the feature import keeps them, other compilers do "
+                                "not.")
+                        .arg(ctx.placedFeatures),
+                    true);
+    if (ctx.fdkRequired)
+        postMessage(QObject::tr("[WARNING] %1 language statement(s) of a required feature say \"required\", which "
+                                "the FDK's makeotf refuses; the feature file notes them.")
+                        .arg(ctx.fdkRequired),
+                    true);
     if (ctx.badGlyphs)
         postMessage(QObject::tr("[WARNING] %1 glyph indices beyond the glyph count were written as glyph 0.")
                         .arg(ctx.badGlyphs),

@@ -88,8 +88,10 @@ std::vector<ShapingRun> shapingRuns(const QStringList& featureTags, const QStrin
 // Shapes the word file with every run, for the original and the imported
 // font, in one hb-shape process (its batch mode: one run a line); the
 // differences go to the test's report.
-void expectShapesAlike(const QString& original, const QString& imported, int index, const QString& words,
-                       const QList<QByteArray>& text, const std::vector<ShapingRun>& runs)
+// With report false, the differences are counted only. Returns the number
+// of words shaped differently, over all runs.
+int expectShapesAlike(const QString& original, const QString& imported, int index, const QString& words,
+                      const QList<QByteArray>& text, const std::vector<ShapingRun>& runs, bool report = true)
 {
     const qsizetype lines = text.size() - (text.isEmpty() || text.back().isEmpty() ? 1 : 0);
     QByteArray batch;
@@ -104,13 +106,16 @@ void expectShapesAlike(const QString& original, const QString& imported, int ind
     process.write(batch);
     process.closeWriteChannel();
     process.waitForFinished(-1);
-    ASSERT_TRUE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        << process.readAllStandardError().right(2000).toStdString();
+    const bool ran = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    EXPECT_TRUE(ran) << process.readAllStandardError().right(2000).toStdString();
     QList<QByteArray> out = process.readAllStandardOutput().split('\n');
     if (!out.isEmpty() && out.back().isEmpty())
         out.removeLast();
-    ASSERT_EQ(out.size(), qsizetype(runs.size()) * 2 * lines) << "hb-shape's lines for " << lines << " words";
+    EXPECT_EQ(out.size(), qsizetype(runs.size()) * 2 * lines) << "hb-shape's lines for " << lines << " words";
+    if (!ran || out.size() != qsizetype(runs.size()) * 2 * lines)
+        return int(lines);
     int reported = 0;
+    int total = 0;
     for (size_t r = 0; r < runs.size(); ++r) {
         const qsizetype before = qsizetype(r) * 2 * lines;
         const qsizetype after = before + lines;
@@ -118,13 +123,16 @@ void expectShapesAlike(const QString& original, const QString& imported, int ind
         for (qsizetype i = 0; i < lines; ++i) {
             if (out[before + i] == out[after + i])
                 continue;
-            if (++differing <= 3 && ++reported <= 12)
+            ++total;
+            if (++differing <= 3 && report && ++reported <= 12)
                 ADD_FAILURE() << runs[r].name.toStdString() << ", word \"" << text[i].toStdString()
                               << "\"\n  original " << out[before + i].toStdString() << "\n  imported "
                               << out[after + i].toStdString();
         }
-        EXPECT_EQ(differing, 0) << runs[r].name.toStdString() << ": of " << lines << " words";
+        if (report)
+            EXPECT_EQ(differing, 0) << runs[r].name.toStdString() << ": of " << lines << " words";
     }
+    return total;
 }
 
 // Whether fontTools' feature compiler alone compiles the feature file against
@@ -144,11 +152,63 @@ void expectFeaLibCompiles(const QString& font, int index, const QString& fea)
         << "feaLib: " << process.readAllStandardError().right(2000).toStdString();
 }
 
+// The FDK's compiler takes the exported file (against the font it came
+// from) and builds a font that shapes like the original with the default
+// features, or the export warned of a shape makeotf refuses. makeotf reads
+// no collections: their files are left to fontTools' compiler.
+void expectMakeotfTakes(const QString& source, const QString& fea, const QTemporaryDir& dir, const QString& words,
+                        const QList<QByteArray>& text, const QStringList& options, const QStringList& exportLog)
+{
+    if (source.endsWith(QLatin1String(".ttc")))
+        return;
+    const QString built = dir.filePath("makeotf." + QFileInfo(source).suffix());
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral("afdko"), {QStringLiteral("makeotf"), QStringLiteral("-f"), source,
+                                            QStringLiteral("-ff"), fea, QStringLiteral("-o"), built});
+    process.waitForFinished(-1);
+    const QByteArray said = process.readAllStandardOutput() + process.readAllStandardError();
+    const bool compiled = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+                          QFileInfo::exists(built);
+    if (!compiled) {
+        EXPECT_FALSE(exportLog.filter("the FDK's makeotf").isEmpty())
+            << "makeotf refuses the file and the export warned of nothing:\n"
+            << said.right(2000).toStdString();
+        return;
+    }
+    // makeotf builds a 'cmap' of its own from the glyph names: its layout
+    // tables go into a copy of the original, which is what is compared.
+    const QString layout = dir.filePath("makeotf-layout." + QFileInfo(source).suffix());
+    int code = -1;
+    const QByteArray moved =
+        run(python(),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                            "from fontTools.ttLib.tables.DefaultTable import DefaultTable\n"
+                            "o, m = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
+                            "assert o['maxp'].numGlyphs == m['maxp'].numGlyphs, 'glyph count'\n"
+                            "for tag in ('GSUB', 'GPOS', 'GDEF'):\n"
+                            "    if tag in o: del o[tag]\n"
+                            "    if tag in m.reader: t = DefaultTable(tag); t.data = m.reader[tag]; o[tag] = t\n"
+                            "o.save(sys.argv[3])\n"),
+             source, built, layout},
+            &code);
+    ASSERT_EQ(code, 0) << "the tables makeotf built do not go into the original";
+    // A file that holds what only the import's compile keeps (noted in
+    // comments) may shape otherwise through makeotf; the export said so.
+    const bool warned = !exportLog.filter("other compilers do not").isEmpty();
+    const int differing = expectShapesAlike(source, layout, 0, words, text,
+                                            {{QStringLiteral("makeotf, default features"), options}}, !warned);
+    if (warned && differing)
+        std::printf("makeotf's build of %s shapes %d word(s) otherwise, as the export warned\n",
+                    QFileInfo(source).fileName().toLocal8Bit().constData(), differing);
+}
+
 // Exports the font's layout tables, imports them again and saves the font;
 // the failures found go to the test's report. Without words the word list
 // comes from the font's cmap. Returns the feature file's text.
 QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWords = QByteArray(),
-                     const QStringList& options = QStringList(), const char* check = "")
+                     const QStringList& options = QStringList(), const char* check = "", bool makeotf = true)
 {
     QTemporaryDir dir;
     OpenFont font = openCopy(source, dir);
@@ -165,6 +225,7 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
         EXPECT_EQ(ExportFeatureFile(handle, index, fea).toStdString(), "");
         EXPECT_EQ(accept.runs, 1);
     }
+    const QStringList exportLog = messages.lines();
     expectFeaLibCompiles(source, index, fea);
     {
         ModalAnswer accept(acceptAsOffered);
@@ -213,6 +274,8 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
     out.write(list);
     out.close();
     expectShapesAlike(source, font.path, index, words, list.split('\n'), shapingRuns(tags, options));
+    if (makeotf)
+        expectMakeotfTakes(source, fea, dir, words, list.split('\n'), options, exportLog);
     QFile written(fea);
     return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
 }
@@ -225,6 +288,8 @@ namespace {
 struct RoundTripFont {
     const char* name;
     int index;
+    // Why makeotf's build of the export is not checked; null when it is.
+    const char* makeotfLeft = nullptr;
 };
 
 void PrintTo(const RoundTripFont& font, std::ostream* out)
@@ -240,7 +305,9 @@ TEST_P(FeatureRoundTrip, ShapesAsTheOriginal)
 {
     const QString source = installedFont(GetParam().name);
     ASSERT_FALSE(source.isEmpty());
-    roundTrip(source, GetParam().index);
+    if (GetParam().makeotfLeft)
+        std::printf("makeotf not checked for %s: %s\n", GetParam().name, GetParam().makeotfLeft);
+    roundTrip(source, GetParam().index, QByteArray(), QStringList(), "", !GetParam().makeotfLeft);
 }
 
 // The collection's second font too: its tables are not the first's.
@@ -250,9 +317,12 @@ INSTANTIATE_TEST_SUITE_P(TestFonts, FeatureRoundTrip,
                                            RoundTripFont{"NotoSans-Regular.ttf", 0},
                                            RoundTripFont{"NotoSansArabic-Regular.ttf", 0},
                                            RoundTripFont{"NotoSansDevanagari-Regular.ttf", 0},
-                                           RoundTripFont{"texgyretermes-regular.otf", 0},
-                                           RoundTripFont{"LinLibertine_R.otf", 0},
-                                           RoundTripFont{"NotoSansEthiopic-Regular.ttf", 0},
+                                           RoundTripFont{"texgyretermes-regular.otf", 0,
+                                                         "its build kerns pairs that a zero class row stops"},
+                                           RoundTripFont{"LinLibertine_R.otf", 0,
+                                                         "its build gives the mark cedilla an advance"},
+                                           RoundTripFont{"NotoSansEthiopic-Regular.ttf", 0,
+                                                         "makeotf overflows a coverage offset"},
                                            RoundTripFont{"NotoSansCoptic-Regular.ttf", 0},
                                            RoundTripFont{"Inter.var.ttf", 0},
                                            RoundTripFont{"NotoSansCJK-Regular.ttc", 0},
@@ -696,4 +766,68 @@ TEST(FeatureExportFdk, ShapesMakeotfRefusesAreNotedAndWarned)
                                 "[WARNING] 2 anchor(s) have device tables, which the FDK's makeotf refuses",
                                 "[WARNING] 1 one-glyph rule(s) of multiple substitution lookups"})
         EXPECT_EQ(exported.log.filter(warning).size(), 1) << warning << "\n" << log.toStdString();
+}
+
+// How many installed fonts' exports the FDK's makeotf compiles (against the
+// font itself), when VORNA_FDK_SWEEP is set: every installed single font with
+// 'GSUB' or 'GPOS' is exported into the folder it names (its first font for
+// a collection, which makeotf does not read: not counted), each file is
+// given to makeotf and the counts printed, with the first error of each
+// file that makeotf refuses.
+TEST(FeatureExportFdkSweep, CountsTheExportsMakeotfCompiles)
+{
+    const QString folder = qEnvironmentVariable("VORNA_FDK_SWEEP");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set VORNA_FDK_SWEEP to a folder to count";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int code = -1;
+    const QByteArray list = run(QStringLiteral("fc-list"), {QStringLiteral("--format=%{file}\\n")}, &code);
+    ASSERT_EQ(code, 0);
+    QStringList fonts;
+    for (const QByteArray& line : list.split('\n'))
+        if (line.endsWith(".ttf") || line.endsWith(".otf"))
+            fonts << QString::fromLocal8Bit(line);
+    fonts.removeDuplicates();
+    fonts.sort();
+    int exported = 0, compiled = 0;
+    for (const QString& font : fonts) {
+        const QByteArray tables =
+            run(python(), {QStringLiteral("-c"),
+                           QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                          "f = TTFont(sys.argv[1], lazy=True)\nprint('GSUB' in f or 'GPOS' in f)"),
+                           font});
+        if (!tables.startsWith("True"))
+            continue;
+        QTemporaryDir work;
+        OpenFont open = openCopy(font, work);
+        if (!open.file || !open.main())
+            continue;
+        QZEBffXNode handle(open.main());
+        ModalAnswer accept(acceptAsOffered);
+        MessageCapture messages;
+        const QString fea = QDir(folder).filePath(QFileInfo(font).completeBaseName() + ".fea");
+        if (!ExportFeatureFile(handle, 0, fea).isEmpty())
+            continue;
+        ++exported;
+        QProcess process;
+        process.setWorkingDirectory(work.path());
+        process.start(QStringLiteral("afdko"), {QStringLiteral("makeotf"), QStringLiteral("-f"), font,
+                                                QStringLiteral("-ff"), fea, QStringLiteral("-o"),
+                                                work.filePath("built." + QFileInfo(font).suffix())});
+        process.waitForFinished(-1);
+        const QByteArray said = process.readAllStandardOutput() + process.readAllStandardError();
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+            ++compiled;
+            continue;
+        }
+        QByteArray first;
+        for (const QByteArray& line : said.split('\n'))
+            if (line.contains("[ERROR]") || line.contains("[FATAL]") || line.contains("syntax error")) {
+                first = line;
+                break;
+            }
+        std::printf("makeotf refuses %s: %s\n", fea.toLocal8Bit().constData(), first.constData());
+    }
+    std::printf("makeotf compiles %d of %d exported feature files\n", compiled, exported);
+    EXPECT_GT(exported, 0);
 }

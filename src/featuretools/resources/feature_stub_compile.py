@@ -142,6 +142,27 @@ def feature_language_systems(feature_file):
     return found
 
 
+def substitutions(table, indices):
+    """The glyphs each glyph may become through the single and alternate
+    substitution lookups of the indices; None for a lookup of another kind."""
+    out = {}
+    for index in sorted(indices):
+        lookup = table.LookupList.Lookup[index]
+        for subtable in lookup.SubTable:
+            kind = lookup.LookupType
+            if kind == 7:
+                kind, subtable = subtable.ExtensionLookupType, subtable.ExtSubTable
+            if kind == 1:
+                pairs = ((g, [h]) for g, h in subtable.mapping.items())
+            elif kind == 3:
+                pairs = subtable.alternates.items()
+            else:
+                return None
+            for glyph, alternates in pairs:
+                out.setdefault(glyph, set()).update(alternates)
+    return out
+
+
 def place_features(font, found):
     from fontTools.feaLib.lookupDebugInfo import LOOKUP_DEBUG_INFO_KEY
     from fontTools.ttLib.tables import otTables
@@ -161,7 +182,15 @@ def place_features(font, found):
         wanted = [(script, language, sorted({index_of[n] for n in names if n in index_of}))
                   for script, language, names in systems]
         compiled = {l for r in old for l in r.Feature.LookupListIndex}
-        if {l for _, _, lookups in wanted for l in lookups} != compiled:
+        noted = {l for _, _, lookups in wanted for l in lookups}
+        # 'aalt' holds the rules of the noted lookups, from which the
+        # compiler built lookups of its own: the noted ones come back while
+        # those say the same.
+        same = noted == compiled
+        if feature_tag == "aalt":
+            own = substitutions(table, noted)
+            same = own is not None and own == substitutions(table, compiled)
+        if not same:
             continue  # the feature block was edited: it stays as compiled
         # One record per distinct lookup list, in place of the compiled ones.
         params = old[0].Feature.FeatureParams
