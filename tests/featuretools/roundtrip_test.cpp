@@ -25,6 +25,11 @@
 // | NotoSansCJK-Regular.ttc      | CJK, Hangul, kana, Latin (collection, CFF; its |
 // |                              | first and second font)                         |
 //
+// The export of each single font also goes to the FDK's makeotf: it builds
+// the file against the font into tables that shape like the original with
+// the default features, or the export warned of what makeotf refuses (three
+// fonts of the set are left out, each with its reason).
+//
 // The sweep over every installed font that has 'GSUB' or 'GPOS' runs when
 // VORNA_FEATURE_SWEEP is set (it takes long).
 #include "featuretools_fixtures.h"
@@ -129,8 +134,9 @@ int expectShapesAlike(const QString& original, const QString& imported, int inde
                               << "\"\n  original " << out[before + i].toStdString() << "\n  imported "
                               << out[after + i].toStdString();
         }
-        if (report)
+        if (report) {
             EXPECT_EQ(differing, 0) << runs[r].name.toStdString() << ": of " << lines << " words";
+        }
     }
     return total;
 }
