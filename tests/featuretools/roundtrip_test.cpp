@@ -27,8 +27,8 @@
 //
 // The export of each single font also goes to the FDK's makeotf: it builds
 // the file against the font into tables that shape like the original with
-// the default features, or the export warned of what makeotf refuses (three
-// fonts of the set are left out, each with its reason).
+// the default features, or the export warned of what makeotf refuses (a
+// font of the set is left out, with its reason).
 //
 // The sweep over every installed font that has 'GSUB' or 'GPOS' runs when
 // VORNA_FEATURE_SWEEP is set (it takes long).
@@ -182,20 +182,20 @@ void expectMakeotfTakes(const QString& source, const QString& fea, const QTempor
             << said.right(2000).toStdString();
         return;
     }
-    // makeotf builds a 'cmap' of its own from the glyph names: its layout
-    // tables go into a copy of the original, which is what is compared.
+    // makeotf builds a 'cmap' of its own from the glyph names and may order
+    // the glyphs otherwise: its layout tables go, by glyph name, into a copy
+    // of the original, which is what is compared.
     const QString layout = dir.filePath("makeotf-layout." + QFileInfo(source).suffix());
     int code = -1;
     const QByteArray moved =
         run(python(),
             {QStringLiteral("-c"),
              QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
-                            "from fontTools.ttLib.tables.DefaultTable import DefaultTable\n"
                             "o, m = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
-                            "assert o['maxp'].numGlyphs == m['maxp'].numGlyphs, 'glyph count'\n"
+                            "assert sorted(o.getGlyphOrder()) == sorted(m.getGlyphOrder()), 'glyph set'\n"
                             "for tag in ('GSUB', 'GPOS', 'GDEF'):\n"
                             "    if tag in o: del o[tag]\n"
-                            "    if tag in m.reader: t = DefaultTable(tag); t.data = m.reader[tag]; o[tag] = t\n"
+                            "    if tag in m: o[tag] = m[tag]\n"
                             "o.save(sys.argv[3])\n"),
              source, built, layout},
             &code);
@@ -323,11 +323,8 @@ INSTANTIATE_TEST_SUITE_P(TestFonts, FeatureRoundTrip,
                                            RoundTripFont{"NotoSans-Regular.ttf", 0},
                                            RoundTripFont{"NotoSansArabic-Regular.ttf", 0},
                                            RoundTripFont{"NotoSansDevanagari-Regular.ttf", 0},
-                                           RoundTripFont{"texgyretermes-regular.otf", 0,
-                                                         "its build gives some figures and Greek letters other "
-                                                         "advances (cause not found)"},
-                                           RoundTripFont{"LinLibertine_R.otf", 0,
-                                                         "its build gives the mark cedilla an advance (cause not found)"},
+                                           RoundTripFont{"texgyretermes-regular.otf", 0},
+                                           RoundTripFont{"LinLibertine_R.otf", 0},
                                            RoundTripFont{"NotoSansEthiopic-Regular.ttf", 0,
                                                          "makeotf overflows a coverage offset"},
                                            RoundTripFont{"NotoSansCoptic-Regular.ttf", 0},
