@@ -45,6 +45,10 @@ struct FeaWriterContext {
     // sets (GDEF MarkGlyphSetsDef) by index; both may be empty.
     std::vector<std::vector<uint16_t>> markAttachClasses;
     std::vector<std::vector<uint16_t>> markGlyphSets;
+    // The mark attachment classes defined so far (at the file's top level,
+    // once each: the FDK's compiler takes at most 15 class names in lookup
+    // flags, however many lookups name them).
+    std::set<uint16_t> definedAttachClasses;
     // Glyph ids met at or above the glyph count (written as glyph 0).
     uint32_t badGlyphs = 0;
     // Subtables the file does not carry (formats the decoder did not keep).

@@ -581,8 +581,26 @@ void FeaWriteClassDefinition(FeaWriterContext& ctx, const std::string& name, con
 
 namespace {
 
+std::string attachClassName(uint16_t value)
+{
+    return "@GDEF_MARK_ATTACH_CLASS_" + std::to_string(value);
+}
+
+// Defines, at the top level, the mark attachment classes that the lookup
+// flags of a table name and no earlier table defined.
+void defineAttachClasses(const LookupListTable& lookups, FeaWriterContext& ctx)
+{
+    for (uint32_t i = 0; i < lookups.LookupCount && lookups.Lookups; ++i) {
+        const uint16_t value = lookups.Lookups[i].LookupFlag >> 8;
+        if (value && value < ctx.markAttachClasses.size() && !ctx.markAttachClasses[value].empty() &&
+            ctx.definedAttachClasses.insert(value).second)
+            FeaWriteClassDefinition(ctx, attachClassName(value), ctx.markAttachClasses[value]);
+    }
+}
+
 // The lookup flag statement. Flags that name GDEF classes are written with
-// the classes they name, so that the compiler rebuilds the GDEF parts.
+// the classes they name, so that the compiler rebuilds the GDEF parts (a
+// mark filtering set defined in the block, an attachment class named).
 void writeLookupFlag(FeaWriterContext& ctx, int tableKind, uint32_t lookupIndex, const LookupTable& lookup)
 {
     const uint16_t flag = lookup.LookupFlag;
@@ -590,10 +608,8 @@ void writeLookupFlag(FeaWriterContext& ctx, int tableKind, uint32_t lookupIndex,
     const bool filter = (flag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) != 0;
     std::string attachClass;
     std::string filterSet;
-    if (attachType && attachType < ctx.markAttachClasses.size() && !ctx.markAttachClasses[attachType].empty()) {
-        attachClass = "@GDEF_MARK_ATTACH_CLASS_" + std::to_string(attachType) + "_" + FeaLookupName(tableKind, lookupIndex);
-        FeaWriteClassDefinition(ctx, attachClass, ctx.markAttachClasses[attachType]);
-    }
+    if (attachType && attachType < ctx.markAttachClasses.size() && !ctx.markAttachClasses[attachType].empty())
+        attachClass = attachClassName(attachType); // defined before the lookup blocks
     if (filter && lookup.MarkFilteringSet < ctx.markGlyphSets.size() &&
         !ctx.markGlyphSets[lookup.MarkFilteringSet].empty()) {
         filterSet = "@GDEF_MARK_FILTER_SET_" + std::to_string(lookup.MarkFilteringSet) + "_" +
@@ -748,6 +764,7 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
     }
 
     const uint32_t count = uint32_t(info.lookups.size());
+    defineAttachClasses(layout.LookupList, ctx);
     ctx.extensionLookups = false;
     for (uint32_t i = 0; i < count && !ctx.extensionLookups; ++i)
         ctx.extensionLookups = isLargeLookup(tableKind, layout.LookupList.Lookups[i]);

@@ -92,6 +92,35 @@ uint32_t noteFdkGlyphNames(const std::vector<std::string>& names, FILE* file)
     return refused;
 }
 
+// The names the file gives glyphs whose own name it cannot carry or that
+// repeat one, noted at the file's start: the FDK's compiler reads the font's
+// names and finds none of them. The number of them.
+uint32_t noteReplacedGlyphNames(QZEBffOTFMainNode* main, const std::vector<std::string>& names, FILE* file)
+{
+    constexpr uint32_t kNamesListed = 20;
+    unsigned count = 0;
+    char** list = main->glyphNameList(&count);
+    if (!list)
+        return 0;
+    uint32_t replaced = 0;
+    for (unsigned i = 0; i < count && i < names.size(); ++i) {
+        if (list[i] && names[i] == list[i])
+            continue;
+        if (replaced++ == 0)
+            std::fputs("# makeotf finds these glyph names, which stand for names of the font that repeat or that a "
+                       "feature file cannot carry, nowhere in the font:",
+                       file);
+        if (replaced <= kNamesListed)
+            std::fprintf(file, " \\%s", names[i].c_str());
+    }
+    QZEBffOTFMainNode::freeGlyphNameList(list, count);
+    if (replaced > kNamesListed)
+        std::fprintf(file, " and %u more", unsigned(replaced - kNamesListed));
+    if (replaced)
+        std::fputs("\n\n", file);
+    return replaced;
+}
+
 SfntLayout* layoutOf(QZEBffNode* node)
 {
     auto* table = qobject_cast<QZEBffLayoutTableNode*>(node);
@@ -286,6 +315,7 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
     ctx.progress = [&progress](uint32_t written) { return progress.step(int(written)); };
 
     const uint32_t fdkNames = noteFdkGlyphNames(names, file);
+    const uint32_t replacedNames = noteReplacedGlyphNames(main, names, file);
     bool languageSystem = true;
     if (gpos) {
         dumpLayoutSection2fea(*gpos, FEA_TABLE_GPOS, ctx, languageSystem);
@@ -337,6 +367,12 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
         postMessage(QObject::tr("[WARNING] %1 glyph name(s) begin with other than a letter or an underscore, which the "
                                 "FDK's makeotf refuses; the feature file notes them.")
                         .arg(fdkNames),
+                    true);
+    if (replacedNames)
+        postMessage(QObject::tr("[WARNING] %1 glyph(s) are written under names of their own, as the font's names "
+                                "repeat or cannot be written; the FDK's makeotf does not find them in the font, the "
+                                "feature import does. The feature file notes them.")
+                        .arg(replacedNames),
                     true);
     if (ctx.fdkDeviceAnchors)
         postMessage(QObject::tr("[WARNING] %1 anchor(s) have device tables, which the FDK's makeotf refuses in "
