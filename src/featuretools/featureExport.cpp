@@ -69,7 +69,7 @@ bool isFdkGlyphName(const std::string& name)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-// The names of the FDK's compiler refuses, noted at the file's start; the
+// The names that the FDK's compiler refuses, noted at the file's start; the
 // number of them.
 uint32_t noteFdkGlyphNames(const std::vector<std::string>& names, FILE* file)
 {
