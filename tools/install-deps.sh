@@ -17,6 +17,7 @@ packages=(
   python3-pyclipper  # independent polygon clipper that the overlap-removal tests compare against
   fonts-texgyre fonts-linuxlibertine  # name-keyed CFF fonts (Standard and custom encodings) for the CFF writer tests
   opentype-sanitizer libharfbuzz-bin  # independent readers of what the program writes (OTS, hb-shape)
+  afdko afdko-bin python3-afdko  # the FDK's feature compiler (makeotf), a second reader of exported feature files
   xvfb xauth  # the main window screenshot test runs on a virtual X display
 )
 

@@ -9,6 +9,7 @@
 // class values) is checked against what it indexes before it is used.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -44,6 +45,10 @@ struct FeaWriterContext {
     // sets (GDEF MarkGlyphSetsDef) by index; both may be empty.
     std::vector<std::vector<uint16_t>> markAttachClasses;
     std::vector<std::vector<uint16_t>> markGlyphSets;
+    // The mark attachment classes defined so far (at the file's top level,
+    // once each: the FDK's compiler takes at most 15 class names in lookup
+    // flags, however many lookups name them).
+    std::set<uint16_t> definedAttachClasses;
     // Glyph ids met at or above the glyph count (written as glyph 0).
     uint32_t badGlyphs = 0;
     // Subtables the file does not carry (formats the decoder did not keep).
@@ -58,6 +63,26 @@ struct FeaWriterContext {
     // variation index in place of a device table): written with their
     // default value.
     uint32_t variedValues = 0;
+    // Shapes that the FDK's compiler (makeotf) has no syntax for while
+    // fontTools' has: anchors with device tables, and one-glyph rules of a
+    // multiple substitution lookup that has longer ones (makeotf reads them
+    // as single substitutions). Written for fontTools, with a comment at
+    // each.
+    uint32_t fdkDeviceAnchors = 0;
+    uint32_t fdkOneGlyphSequences = 0;
+    // 'aalt' lookups of a kind other than single or alternate substitution,
+    // which an 'aalt' block can only list by name (makeotf refuses that).
+    uint32_t fdkAaltLookups = 0;
+    // Language statements of a required feature ("required").
+    uint32_t fdkRequired = 0;
+    // Whether every lookup block of the table being written says
+    // useExtension: the FDK's compiler lays the subtables of extension
+    // lookups before all others, so that once one lookup is an extension the
+    // 16-bit offsets of the others overflow.
+    bool extensionLookups = false;
+    // 'aalt' and 'size' features in language systems other than the default
+    // one alone: noted in comments that only the import's compile reads.
+    uint32_t placedFeatures = 0;
     // Rule statements written so far: a lookup block that gets none is empty,
     // and a contextual rule may not name an empty lookup.
     uint64_t rulesWritten = 0;
@@ -91,15 +116,24 @@ struct FeaWriterContext {
     const uint8_t* gsubBytes = nullptr;
     uint32_t gsubLength = 0;
     // Progress of a long export: asked before each lookup block with the
-    // number of blocks written so far; false cancels the writing, and no
-    // further lookup block is written.
+    // number of blocks written so far, and within a block every
+    // kFeaProgressIntervalMs at most between rules (one damaged lookup can
+    // write for seconds); false cancels the writing, and the writers stop.
     std::function<bool(uint32_t lookupsWritten)> progress;
     uint32_t lookupsWritten = 0;
     bool cancelled = false;
+    std::chrono::steady_clock::time_point lastProgress{};
 };
+
+// How often at most the writer asks the progress within a lookup block:
+// often enough for the windows to paint smoothly.
+constexpr int kFeaProgressIntervalMs = 20;
 
 // Whether the writer goes on to the next lookup block (asks ctx.progress).
 bool FeaWriterContinues(FeaWriterContext& ctx);
+// Asks ctx.progress when kFeaProgressIntervalMs have passed since it was last
+// asked; a cancel sets ctx.cancelled.
+void FeaWriterKeepsUp(FeaWriterContext& ctx);
 
 // Lookup usage: which feature and scripts reach each lookup.
 struct FeaLookupInfo {
@@ -166,8 +200,14 @@ void AddFeaFeatureLookups(FeaFeatureList& tree, const std::string& feature, cons
                           bool required = false);
 // blockNames: the blocks written for each lookup index (a lookup may be
 // written as several); a lookup without an entry is listed by its name.
-void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
-                           const std::map<uint32_t, std::vector<std::string>>* blockNames = nullptr);
+// aaltRules writes the rules of a lookup of 'aalt' in the feature block and
+// says whether it could (a lookup of a kind the block cannot hold as rules
+// is listed by name); null lists every lookup by name.
+// Returns the number of "required" statements written, which the FDK's
+// compiler (makeotf 3.6) refuses; each has a note.
+uint32_t dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
+                           const std::map<uint32_t, std::vector<std::string>>* blockNames = nullptr,
+                           const std::function<bool(uint16_t lookup)>& aaltRules = nullptr);
 // The lookup names that stand for lookup index: its own and, for a ligature
 // lookup with one-glyph ligatures, its companion's.
 std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std::set<uint32_t>* companions);

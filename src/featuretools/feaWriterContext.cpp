@@ -427,10 +427,25 @@ std::vector<uint16_t> FeaReferencedLookups(int tableKind, const LookupTable& loo
 
 bool FeaWriterContinues(FeaWriterContext& ctx)
 {
+    ctx.lastProgress = std::chrono::steady_clock::now();
     if (!ctx.cancelled && ctx.progress && !ctx.progress(ctx.lookupsWritten))
         ctx.cancelled = true;
     if (ctx.cancelled)
         return false;
     ++ctx.lookupsWritten;
     return true;
+}
+
+void FeaWriterKeepsUp(FeaWriterContext& ctx)
+{
+    if (!ctx.progress || ctx.cancelled)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (ctx.lastProgress == std::chrono::steady_clock::time_point{})
+        ctx.lastProgress = now; // the writing starts now
+    if (now - ctx.lastProgress < std::chrono::milliseconds(kFeaProgressIntervalMs))
+        return;
+    ctx.lastProgress = now;
+    if (!ctx.progress(ctx.lookupsWritten))
+        ctx.cancelled = true;
 }

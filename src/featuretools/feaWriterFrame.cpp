@@ -314,8 +314,9 @@ std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std
     return names;
 }
 
-void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
-                           const std::map<uint32_t, std::vector<std::string>>* blockNames)
+uint32_t dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
+                           const std::map<uint32_t, std::vector<std::string>>* blockNames,
+                           const std::function<bool(uint16_t lookup)>& aaltRules)
 {
     // The block names a feature lists for lookup l. A lookup written without
     // rules is still listed: the compiler takes an empty lookup in a feature.
@@ -329,14 +330,33 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
         for (const std::string& name : namesOf(l))
             std::fprintf(file, "        lookup %s;\n", name.c_str());
     };
+    uint32_t required = 0;
     for (const FeaFeatureEntry& feature : tree.features) {
+        if (feature.tag == "aalt") {
+            // An 'aalt' block without rules is a syntax error to the FDK's
+            // compiler; the feature changes nothing.
+            bool any = false;
+            for (const FeaScriptEntry& script : feature.scripts)
+                for (const FeaLanguageEntry& language : script.languages)
+                    for (uint16_t l : language.lookups)
+                        any = any || l < lookupCount;
+            if (!any) {
+                std::fputs("# feature aalt lists no lookups and is left out\n\n", file);
+                continue;
+            }
+        }
         std::fprintf(file, "feature %s {\n", feature.tag.c_str());
         writeFeatureParams(tree, feature, file);
         if (feature.tag == "aalt" || feature.tag == "size") {
             // These take no script or language statements: their lookups are
             // listed once, for the default language system. A comment line
             // per language system of the font names the lookups it has, and
-            // the import's compiler script puts the feature back there.
+            // the import's compiler script puts the feature back there. An
+            // 'aalt' block takes rules and feature references only (in the
+            // FDK's compiler): its single and alternate substitutions are
+            // written as rules, from which a compiler builds lookups of its
+            // own; the import's script gives the feature the font's lookups
+            // back.
             std::vector<uint16_t> all;
             for (const FeaScriptEntry& script : feature.scripts)
                 for (const FeaLanguageEntry& language : script.languages) {
@@ -353,7 +373,8 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
                             all.push_back(l);
                 }
             for (uint16_t l : all)
-                listLookup(l);
+                if (feature.tag != "aalt" || !aaltRules || !aaltRules(l))
+                    listLookup(l);
             std::fprintf(file, "} %s;\n\n", feature.tag.c_str());
             continue;
         }
@@ -369,6 +390,10 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
                 // those of the script's default language system to it. The
                 // default language says so only when the feature is its
                 // required one.
+                if (language.required) {
+                    ++required;
+                    std::fputs("    # makeotf takes no 'required'\n", file);
+                }
                 if (language.tag != "dflt")
                     std::fprintf(file, "    language %s exclude_dflt%s; \n", language.tag.c_str(),
                                  language.required ? " required" : "");
@@ -383,6 +408,7 @@ void dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FIL
         }
         std::fprintf(file, "} %s;\n\n", feature.tag.c_str());
     }
+    return required;
 }
 
 std::vector<uint16_t> ExpandCoverageTable(const CoverageTable* coverage, uint32_t glyphCount)
@@ -494,6 +520,7 @@ const std::vector<uint16_t>& FeaClassGlyphs(const ExpandedClassDefinition& expan
 
 bool FeaStopped(FeaWriterContext& ctx, uint64_t pending)
 {
+    FeaWriterKeepsUp(ctx);
     if (ctx.stopped || ctx.cancelled)
         return true;
     const long position = std::ftell(ctx.file);
@@ -504,6 +531,7 @@ bool FeaStopped(FeaWriterContext& ctx, uint64_t pending)
 
 void FeaStartRule(FeaWriterContext& ctx, const char* text)
 {
+    FeaWriterKeepsUp(ctx);
     ++ctx.rulesWritten;
     std::fputs(text, ctx.file);
 }
@@ -553,8 +581,26 @@ void FeaWriteClassDefinition(FeaWriterContext& ctx, const std::string& name, con
 
 namespace {
 
+std::string attachClassName(uint16_t value)
+{
+    return "@GDEF_MARK_ATTACH_CLASS_" + std::to_string(value);
+}
+
+// Defines, at the top level, the mark attachment classes that the lookup
+// flags of a table name and no earlier table defined.
+void defineAttachClasses(const LookupListTable& lookups, FeaWriterContext& ctx)
+{
+    for (uint32_t i = 0; i < lookups.LookupCount && lookups.Lookups; ++i) {
+        const uint16_t value = lookups.Lookups[i].LookupFlag >> 8;
+        if (value && value < ctx.markAttachClasses.size() && !ctx.markAttachClasses[value].empty() &&
+            ctx.definedAttachClasses.insert(value).second)
+            FeaWriteClassDefinition(ctx, attachClassName(value), ctx.markAttachClasses[value]);
+    }
+}
+
 // The lookup flag statement. Flags that name GDEF classes are written with
-// the classes they name, so that the compiler rebuilds the GDEF parts.
+// the classes they name, so that the compiler rebuilds the GDEF parts (a
+// mark filtering set defined in the block, an attachment class named).
 void writeLookupFlag(FeaWriterContext& ctx, int tableKind, uint32_t lookupIndex, const LookupTable& lookup)
 {
     const uint16_t flag = lookup.LookupFlag;
@@ -562,10 +608,8 @@ void writeLookupFlag(FeaWriterContext& ctx, int tableKind, uint32_t lookupIndex,
     const bool filter = (flag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) != 0;
     std::string attachClass;
     std::string filterSet;
-    if (attachType && attachType < ctx.markAttachClasses.size() && !ctx.markAttachClasses[attachType].empty()) {
-        attachClass = "@GDEF_MARK_ATTACH_CLASS_" + std::to_string(attachType) + "_" + FeaLookupName(tableKind, lookupIndex);
-        FeaWriteClassDefinition(ctx, attachClass, ctx.markAttachClasses[attachType]);
-    }
+    if (attachType && attachType < ctx.markAttachClasses.size() && !ctx.markAttachClasses[attachType].empty())
+        attachClass = attachClassName(attachType); // defined before the lookup blocks
     if (filter && lookup.MarkFilteringSet < ctx.markGlyphSets.size() &&
         !ctx.markGlyphSets[lookup.MarkFilteringSet].empty()) {
         filterSet = "@GDEF_MARK_FILTER_SET_" + std::to_string(lookup.MarkFilteringSet) + "_" +
@@ -610,12 +654,45 @@ void writeLookupFlag(FeaWriterContext& ctx, int tableKind, uint32_t lookupIndex,
 // glyph is written as the single substitutions it makes; one with both kinds
 // gets a companion block for the one-glyph ones. A body writer may split the
 // lookup into further blocks (ctx.splitBlock).
+// Records (pairs, anchors) past which a pair or mark attachment lookup needs
+// extension subtables: the FDK's compiler does not move a lookup whose
+// subtables outgrow 16-bit offsets into extension subtables itself
+// (fontTools' does); an extension lookup applies the same. Whether a lookup
+// is an extension or that large.
+constexpr uint64_t kExtensionRecords = 8000;
+
+bool isLargeLookup(int tableKind, const LookupTable& lookup)
+{
+    if (tableKind == FEA_TABLE_GPOS ? lookup.LookupType == GPOS_LOOKUP_EXTENSION
+                                    : lookup.LookupType == GSUB_LOOKUP_EXTENSION)
+        return true;
+    if (tableKind != FEA_TABLE_GPOS)
+        return false;
+    uint64_t records = 0;
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        const SubTableStruct& sub = lookup.SubTables[j];
+        if (!sub.Data)
+            continue;
+        if (lookup.LookupType == GPOS_LOOKUP_PAIR && sub.SubstFormat == 1) {
+            const auto* s = static_cast<const PairPosFormat1Subtable*>(sub.Data);
+            for (uint32_t i = 0; i < s->PairSetCount && s->PairSets; ++i)
+                records += s->PairSets[i].PairValueCount;
+        } else if (lookup.LookupType == GPOS_LOOKUP_PAIR && sub.SubstFormat == 2) {
+            const auto* s = static_cast<const PairPosFormat2Subtable*>(sub.Data);
+            records += uint64_t(s->Class1Count) * s->Class2Count;
+        } else if (lookup.LookupType == GPOS_LOOKUP_MARK_TO_BASE || lookup.LookupType == GPOS_LOOKUP_MARK_TO_MARK) {
+            const auto* s = static_cast<const MarkBasePosFormat1Subtable*>(sub.Data);
+            records += uint64_t(s->BAT.BaseCount) * s->ClassCount + s->MAT.MarkCount;
+        }
+    }
+    return records > kExtensionRecords;
+}
+
 std::vector<std::string> writeLookupBlock(const SfntLayout& layout, int tableKind, uint32_t index,
                                           const std::string& base, FeaWriterContext& ctx)
 {
     const LookupTable& lookup = layout.LookupList.Lookups[index];
-    const bool extension = tableKind == FEA_TABLE_GPOS ? lookup.LookupType == GPOS_LOOKUP_EXTENSION
-                                                       : lookup.LookupType == GSUB_LOOKUP_EXTENSION;
+    const bool extension = ctx.extensionLookups;
     std::vector<std::string> withRules;
     std::string name = base;
     uint64_t rulesBefore = ctx.rulesWritten;
@@ -687,6 +764,10 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
     }
 
     const uint32_t count = uint32_t(info.lookups.size());
+    defineAttachClasses(layout.LookupList, ctx);
+    ctx.extensionLookups = false;
+    for (uint32_t i = 0; i < count && !ctx.extensionLookups; ++i)
+        ctx.extensionLookups = isLargeLookup(tableKind, layout.LookupList.Lookups[i]);
     ctx.singleLigatureLookups.clear();
     ctx.ruleLookupNames.clear();
     for (uint32_t i = 0; tableKind == FEA_TABLE_GSUB && i < count; ++i)
@@ -778,5 +859,33 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
         return;
     if (tableKind == FEA_TABLE_GPOS)
         std::fputs("\n\n\n#***** Done. ******\n", ctx.file);
-    dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file, &featureNames);
+    // The rules of an 'aalt' lookup; a lookup of another kind is listed by
+    // name with a note, which the FDK's compiler refuses.
+    auto aaltRules = [&](uint16_t l) {
+        const LookupTable& lookup = layout.LookupList.Lookups[l];
+        const bool rules = tableKind == FEA_TABLE_GSUB &&
+                           (lookup.LookupType == GSUB_LOOKUP_SINGLE || lookup.LookupType == GSUB_LOOKUP_ALTERNATE);
+        if (rules) {
+            std::fprintf(ctx.file, "    # %s\n", FeaLookupName(tableKind, l).c_str());
+            dumpLookupTableGSUB2fea(l, layout.LookupList, lookup, ctx);
+        } else {
+            ++ctx.fdkAaltLookups;
+            std::fputs("    # makeotf takes only single and alternate substitutions in 'aalt': the next lookup is "
+                       "listed by name\n",
+                       ctx.file);
+        }
+        return rules;
+    };
+    for (const FeaFeatureEntry& feature : tree.features) {
+        if (feature.tag != "aalt" && feature.tag != "size")
+            continue;
+        size_t systems = 0;
+        for (const FeaScriptEntry& script : feature.scripts)
+            systems += script.languages.size();
+        const bool defaultOnly = systems == 1 && feature.scripts[0].tag == "DFLT" &&
+                                 feature.scripts[0].languages[0].tag == "dflt";
+        ctx.placedFeatures += systems && !defaultOnly ? 1 : 0;
+    }
+    ctx.fdkRequired +=
+        dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file, &featureNames, aaltRules);
 }

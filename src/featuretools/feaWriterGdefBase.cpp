@@ -74,6 +74,17 @@ void dumpGDEF2fea(const GdefTable* gdef, FeaWriterContext& ctx)
         }
         std::fputs("\n\n", ctx.file);
     }
+    // A compiler numbers mark attachment classes itself and keeps only
+    // those a lookup flag names; the font's classes, with their values, go
+    // into comment lines that the import's compiler script reads back.
+    for (size_t c = 1; c < ctx.markAttachClasses.size() && !FeaStopped(ctx); ++c) {
+        if (ctx.markAttachClasses[c].empty())
+            continue;
+        std::fprintf(ctx.file, "# mark attachment class: %u", unsigned(c));
+        for (uint16_t g : ctx.markAttachClasses[c])
+            std::fprintf(ctx.file, " %s", FeaGlyphText(ctx, g).c_str());
+        std::fputs("\n", ctx.file);
+    }
     std::fputs("table GDEF {\n\n", ctx.file);
     if (gdef->GlyphClassDefOffset && gdef->GlyphClassDef) {
         std::fputs("    GlyphClassDef ", ctx.file);

@@ -138,36 +138,55 @@ void pairPos2(const PairPosFormat2Subtable* s, uint32_t lookupIndex, uint32_t su
         first[FeaClassOf(c1, g)].push_back(g);
     std::set<uint16_t> defined2;
     const std::string prefix = "@pp_" + std::to_string(lookupIndex) + "_" + std::to_string(subIndex);
+    // A second class for the zero rule of a first class whose rows are all
+    // zero: one the subtable defines anyway, else the lowest with glyphs.
+    auto zeroRowClass = [&]() -> int {
+        if (!defined2.empty())
+            return *defined2.begin();
+        for (uint32_t b = 1; b < s->Class2Count; ++b)
+            if (!FeaClassGlyphs(c2, uint16_t(b)).empty())
+                return int(b);
+        return s->Class2Count && !FeaClassGlyphs(c2, 0).empty() ? 0 : -1;
+    };
+    std::set<uint16_t> defined1;
+    auto writeRule = [&](uint32_t a, uint32_t b, const Class2Record* record) {
+        if (defined1.insert(uint16_t(a)).second)
+            FeaWriteClassDefinition(ctx, prefix + "_first_" + std::to_string(a), first[uint16_t(a)]);
+        if (defined2.insert(uint16_t(b)).second)
+            FeaWriteClassDefinition(ctx, prefix + "_second_" + std::to_string(b), FeaClassGlyphs(c2, uint16_t(b)));
+        FeaStartRule(ctx, "    pos ");
+        std::fprintf(ctx.file, "%s_first_%u ", prefix.c_str(), unsigned(a));
+        if (s->ValueFormat2) {
+            writeValue(ctx, s->ValueFormat1, record ? &record->Value1 : nullptr, &s->Devices);
+            std::fprintf(ctx.file, " %s_second_%u ", prefix.c_str(), unsigned(b));
+            writeValue(ctx, s->ValueFormat2, record ? &record->Value2 : nullptr, &s->Devices);
+        } else {
+            std::fprintf(ctx.file, "%s_second_%u ", prefix.c_str(), unsigned(b));
+            writeValue(ctx, s->ValueFormat1, record ? &record->Value1 : nullptr, &s->Devices);
+        }
+        std::fputs(";\n", ctx.file);
+    };
     for (uint32_t a = 0; a < s->Class1Count && s->Class1Records && !FeaStopped(ctx); ++a) {
         auto it = first.find(uint16_t(a));
         if (it == first.end() || !s->Class1Records[a])
             continue;
-        bool definedFirst = false;
+        bool any = false;
         for (uint32_t b = 0; b < s->Class2Count; ++b) {
             const Class2Record& record = s->Class1Records[a][b];
             if (isNullValue(s->ValueFormat1, &record.Value1) && isNullValue(s->ValueFormat2, &record.Value2))
                 continue;
-            const std::vector<uint16_t>& second = FeaClassGlyphs(c2, uint16_t(b));
-            if (second.empty())
+            if (FeaClassGlyphs(c2, uint16_t(b)).empty())
                 continue;
-            if (!definedFirst) {
-                FeaWriteClassDefinition(ctx, prefix + "_first_" + std::to_string(a), it->second);
-                definedFirst = true;
-            }
-            if (defined2.insert(uint16_t(b)).second)
-                FeaWriteClassDefinition(ctx, prefix + "_second_" + std::to_string(b), second);
-            FeaStartRule(ctx, "    pos ");
-            std::fprintf(ctx.file, "%s_first_%u ", prefix.c_str(), unsigned(a));
-            if (s->ValueFormat2) {
-                writeValue(ctx, s->ValueFormat1, &record.Value1, &s->Devices);
-                std::fprintf(ctx.file, " %s_second_%u ", prefix.c_str(), unsigned(b));
-                writeValue(ctx, s->ValueFormat2, &record.Value2, &s->Devices);
-            } else {
-                std::fprintf(ctx.file, "%s_second_%u ", prefix.c_str(), unsigned(b));
-                writeValue(ctx, s->ValueFormat1, &record.Value1, &s->Devices);
-            }
-            std::fputs(";\n", ctx.file);
+            writeRule(a, b, &record);
+            any = true;
         }
+        // A shaper applies the first subtable whose coverage holds the first
+        // glyph, zeros and all, and goes no further: a first class whose rows
+        // are all zero keeps its coverage with one zero rule, or a later
+        // subtable would kern its pairs.
+        const int zero = any ? -1 : zeroRowClass();
+        if (zero >= 0)
+            writeRule(a, uint32_t(zero), nullptr);
     }
 }
 
@@ -205,12 +224,13 @@ using AttachKey = std::pair<uint16_t, uint16_t>;
 // subtables in order, and the first whose mark and base coverages hold the
 // pair and that has an anchor for it places the mark. A compiler, though,
 // builds one subtable of a block and takes a mark in one class only: a
-// subtable that shares a mark with an earlier one of its block opens a new
-// block, and the pairs that an earlier subtable already places are left out
+// subtable that shares a mark or a base with an earlier one of its block
+// opens a new block, and the pairs that an earlier subtable already places are left out
 // of the later ones (their marks get classes of their own where the pairs
 // left out differ from mark to mark).
 struct MarkAttachState {
     std::set<uint16_t> blockMarks;                   // marks of the current block
+    std::set<uint16_t> blockBases;                   // bases, marks or ligatures attached to in it
     std::map<uint16_t, std::set<AttachKey>> placed;  // pairs placed by earlier subtables
 };
 
@@ -238,13 +258,21 @@ SubtableMarks markClasses(const CoverageTable* coverage, const MarkArrayTable& a
     for (uint32_t m = 0; m < array.MarkCount && m < glyphs.size() && array.MarkRecords; ++m)
         if (array.MarkRecords[m].Class < classCount && seen.insert(glyphs[m]).second)
             out.marks.emplace_back(glyphs[m], array.MarkRecords[m].Class);
+    // The FDK's compiler also takes one statement per base (or mark, or
+    // ligature) in a block: a subtable that attaches to one the block has
+    // opens a further block as well.
     bool shared = false;
     for (const auto& [glyph, c] : out.marks)
         shared = shared || state.blockMarks.count(glyph);
+    for (const AttachKey& key : keys)
+        shared = shared || state.blockBases.count(key.first);
     if (shared && ctx.splitBlock) {
         ctx.splitBlock();
         state.blockMarks.clear();
+        state.blockBases.clear();
     }
+    for (const AttachKey& key : keys)
+        state.blockBases.insert(key.first);
     for (uint32_t c = 0; c < classCount; ++c) {
         for (uint32_t m = 0; m < array.MarkCount && m < glyphs.size() && array.MarkRecords; ++m) {
             const MarkRecord& record = array.MarkRecords[m];
@@ -412,8 +440,12 @@ void FeaWriteAnchor(FeaWriterContext& ctx, const AnchorTable* anchor, bool prese
         ctx.variedValues += isVariationIndex(xDevice) || isVariationIndex(yDevice) ? 1 : 0;
         const std::string x = deviceText(xDevice);
         const std::string y = deviceText(yDevice);
-        if (x != "<device NULL>" || y != "<device NULL>")
-            std::fprintf(ctx.file, " %s %s", x.c_str(), y.c_str());
+        if (x != "<device NULL>" || y != "<device NULL>") {
+            std::fprintf(ctx.file, " %s %s>", x.c_str(), y.c_str());
+            ++ctx.fdkDeviceAnchors;
+            std::fputs(" # makeotf takes no device tables in anchors\n       ", ctx.file);
+            return;
+        }
     }
     std::fputs(">", ctx.file);
 }
@@ -429,6 +461,9 @@ void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookup
     Covered covered;
     MarkAttachState marks;
     bool classPairs = false;
+    // A break needs rules before it in its block (the compiler refuses a
+    // "subtable;" that opens one), and two breaks in a row mean one.
+    uint64_t rulesAtBreak = ctx.rulesWritten;
     for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables && !FeaStopped(ctx); ++j) {
         const SubTableStruct& sub = lookup.SubTables[j];
         const uint16_t type = lookup.LookupType;
@@ -438,9 +473,12 @@ void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookup
         // the first class pair after a break that no class pair precedes,
         // which would let that pair's class 0 hide every later pair.
         const bool pairBreak = type == GPOS_LOOKUP_PAIR && sub.SubstFormat == 2 && classPairs;
-        if (j > 0 && (pairBreak || type == GPOS_LOOKUP_CONTEXT || type == GPOS_LOOKUP_CHAINED_CONTEXT))
+        if (j > 0 && (pairBreak || type == GPOS_LOOKUP_CONTEXT || type == GPOS_LOOKUP_CHAINED_CONTEXT) &&
+            ctx.rulesWritten != rulesAtBreak) {
             std::fputs(" subtable;\n", ctx.file);
-        classPairs = classPairs || (type == GPOS_LOOKUP_PAIR && sub.SubstFormat == 2 && sub.Data);
+            rulesAtBreak = ctx.rulesWritten;
+        }
+        const uint64_t rulesBefore = ctx.rulesWritten;
         if (!sub.Data) {
             ++ctx.skippedSubtables;
             std::fprintf(ctx.file, "# subtable %u of format %u was not decoded and is not exported\n", unsigned(j),
@@ -458,6 +496,7 @@ void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookup
                 pairPos2(static_cast<const PairPosFormat2Subtable*>(sub.Data), lookupIndex, j, ctx);
             else
                 std::fputs("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n", stderr);
+            classPairs = classPairs || (sub.SubstFormat == 2 && ctx.rulesWritten != rulesBefore);
             break;
         case GPOS_LOOKUP_CURSIVE:
             cursivePos(sub, ctx, covered);

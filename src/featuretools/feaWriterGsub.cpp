@@ -44,7 +44,21 @@ void singleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& cove
     }
 }
 
-void multipleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
+// Whether a multiple substitution lookup has a sequence of other than one
+// glyph: its one-glyph rules are then what the FDK's compiler refuses.
+bool hasLongerSequences(const LookupTable& lookup)
+{
+    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
+        const SubTableStruct& sub = lookup.SubTables[j];
+        const auto* s = sub.SubstFormat == 1 ? static_cast<const MultipleSubstFormat1Subtable*>(sub.Data) : nullptr;
+        for (uint32_t i = 0; s && i < s->SequenceCount && s->Sequences; ++i)
+            if (s->Sequences[i].GlyphCount != 1)
+                return true;
+    }
+    return false;
+}
+
+void multipleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered, bool longer)
 {
     const auto* s = static_cast<const MultipleSubstFormat1Subtable*>(sub.Data);
     const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage, ctx.glyphCount);
@@ -55,6 +69,12 @@ void multipleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& co
         if (!covered.insert(glyphs[i]).second)
             continue;
         const SequenceTable& sequence = s->Sequences[i];
+        if (longer && sequence.GlyphCount == 1 && sequence.Substitute) {
+            ++ctx.fdkOneGlyphSequences;
+            std::fputs("    # makeotf reads a one-glyph rule as a single substitution, which a multiple "
+                       "substitution lookup cannot hold\n",
+                       ctx.file);
+        }
         FeaStartRule(ctx, "    sub ");
         FeaWriteGlyph(ctx, glyphs[i]);
         std::fputs("by ", ctx.file);
@@ -331,10 +351,17 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
 {
     Covered covered;
     std::set<std::vector<uint16_t>> ligatures;
+    // A break needs rules before it in its block (the compiler refuses a
+    // "subtable;" that opens one).
+    uint64_t rulesAtBreak = ctx.rulesWritten;
+    const bool longerSequences = lookup.LookupType == GSUB_LOOKUP_MULTIPLE && hasLongerSequences(lookup);
     for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables && !FeaStopped(ctx); ++j) {
         const SubTableStruct& sub = lookup.SubTables[j];
-        if (j > 0 && lookup.LookupType >= GSUB_LOOKUP_CONTEXT && lookup.LookupType <= GSUB_LOOKUP_CHAINING_CONTEXT)
+        if (j > 0 && lookup.LookupType >= GSUB_LOOKUP_CONTEXT && lookup.LookupType <= GSUB_LOOKUP_CHAINING_CONTEXT &&
+            ctx.rulesWritten != rulesAtBreak) {
             std::fputs(" subtable;\n", ctx.file);
+            rulesAtBreak = ctx.rulesWritten;
+        }
         if (keptNoRecord(lookup, sub) && FeaVisitRawGsubContext(ctx, lookupIndex, j, lookup.LookupType,
                                                 [&](uint16_t gposType, const SubTableStruct& raw) {
                                                     dumpContextRecords2fea(FEA_TABLE_GSUB, FEA_TABLE_GPOS, lookupIndex,
@@ -355,7 +382,7 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
             singleSubst(sub, ctx, covered);
             break;
         case GSUB_LOOKUP_MULTIPLE:
-            multipleSubst(sub, ctx, covered);
+            multipleSubst(sub, ctx, covered, longerSequences);
             break;
         case GSUB_LOOKUP_ALTERNATE:
             alternateSubst(sub, ctx, covered);

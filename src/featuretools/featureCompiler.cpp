@@ -13,15 +13,11 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 
 namespace {
 
-// Buffer sizes the callers' arguments must fit, terminator included.
-constexpr size_t kPathBuffer = 256;
-constexpr size_t kDirectoryBuffer = 261;
 // The longest message line the host receives.
 constexpr size_t kMaxMessageLine = 255;
 // Exit status of the script when fontTools cannot be imported.
@@ -39,11 +35,6 @@ const QByteArray kMemoryErrorWord = QByteArrayLiteral("MemoryError");
 FeatureHostCallback hostCallback = nullptr;
 FeatureProgressCallback progressCallback;
 FeatureCompilerBounds bounds;
-
-bool fits(const char* text, size_t buffer)
-{
-    return !text || std::strlen(text) < buffer;
-}
 
 QString pythonInterpreter()
 {
@@ -249,10 +240,10 @@ int FeatureStubCompile(const char* programName, const char* directory, const cha
     NameToGidInit();
     hostCallback = callback;
     const char* program = programName ? programName : "HOT";
-    if (!fits(programName, kPathBuffer) || !fits(featureFile, kPathBuffer) || !fits(nameToGidFile, kPathBuffer) ||
-        !fits(glyphAliasDatabase, kPathBuffer) || !fits(directory, kDirectoryBuffer) || !featureFile ||
-        !nameToGidFile)
+    if (!featureFile || !nameToGidFile) {
+        FeatureMessage(program, 2, "No feature file or name-to-GID file was given to the feature compiler.");
         return 1;
+    }
     // Only this run's result may be read: whatever an earlier run left goes
     // first, so that a failure leaves no stub behind.
     const QString stub = QFile::decodeName(directory ? directory : "") + QStringLiteral("features.otf");
@@ -303,13 +294,10 @@ int FeatureFontConvert(const char* programName, const char* directory, const cha
     NameToGidInit();
     hostCallback = callback;
     const char* program = programName ? programName : "HOT";
-    const char* const names[] = {programName, featureFile, cmapFile1, cmapFile2, cmapFile3,
-                                 fontMenuNameDatabase, glyphAliasDatabase, sourceFont, outputFont};
-    for (const char* name : names)
-        if (!fits(name, kPathBuffer))
-            return 1;
-    if (!fits(directory, kDirectoryBuffer) || !featureFile || !sourceFont || !outputFont)
+    if (!featureFile || !sourceFont || !outputFont) {
+        FeatureMessage(program, 2, "No feature file, source font or output font was given to the feature compiler.");
         return 1;
+    }
     // fontTools' compiler converts no CID-keyed fonts from CMap files and
     // keeps the source's own names.
     if (cmapFile1 || cmapFile2 || cmapFile3 || fontMenuNameDatabase || glyphAliasDatabase)

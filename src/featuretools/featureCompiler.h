@@ -31,9 +31,9 @@ struct FeatureCompilerBounds {
 // Sets the bounds of later compiles; the former bounds.
 FeatureCompilerBounds FeatureSetCompilerBounds(const FeatureCompilerBounds& bounds);
 
-// Compiles featureFile into directory + "features.otf". 0 done; 1 an argument
-// too long for its buffer, a feature file or name-to-GID file that cannot be
-// read, a compiler that cannot be run, or a failed compile. Only a run that
+// Compiles featureFile into directory + "features.otf"; paths of any length.
+// 0 done; 1 a missing argument, a feature file or name-to-GID file that cannot
+// be read, a compiler that cannot be run, or a failed compile. Only a run that
 // returns 0 leaves a stub font behind.
 int FeatureStubCompile(const char* programName, const char* directory, const char* featureFile,
                        const char* glyphAliasDatabase, const char* nameToGidFile, FeatureHostCallback callback);

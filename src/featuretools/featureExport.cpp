@@ -59,6 +59,68 @@ bool isFeaGlyphName(const std::string& name)
     return true;
 }
 
+// Whether the FDK's compiler (makeotf) takes a glyph name that fontTools'
+// takes: it begins with a letter or an underscore, .notdef aside.
+bool isFdkGlyphName(const std::string& name)
+{
+    if (name == ".notdef")
+        return true;
+    const char c = name.empty() ? '\0' : name[0];
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// The names that the FDK's compiler refuses, noted at the file's start; the
+// number of them.
+uint32_t noteFdkGlyphNames(const std::vector<std::string>& names, FILE* file)
+{
+    constexpr uint32_t kNamesListed = 20;
+    uint32_t refused = 0;
+    for (const std::string& name : names) {
+        if (isFdkGlyphName(name))
+            continue;
+        if (refused++ == 0)
+            std::fputs("# makeotf refuses these glyph names (a name begins with a letter or an underscore, .notdef "
+                       "aside):",
+                       file);
+        if (refused <= kNamesListed)
+            std::fprintf(file, " \\%s", name.c_str());
+    }
+    if (refused > kNamesListed)
+        std::fprintf(file, " and %u more", unsigned(refused - kNamesListed));
+    if (refused)
+        std::fputs("\n\n", file);
+    return refused;
+}
+
+// The names the file gives glyphs whose own name it cannot carry or that
+// repeat one, noted at the file's start: the FDK's compiler reads the font's
+// names and finds none of them. The number of them.
+uint32_t noteReplacedGlyphNames(QZEBffOTFMainNode* main, const std::vector<std::string>& names, FILE* file)
+{
+    constexpr uint32_t kNamesListed = 20;
+    unsigned count = 0;
+    char** list = main->glyphNameList(&count);
+    if (!list)
+        return 0;
+    uint32_t replaced = 0;
+    for (unsigned i = 0; i < count && i < names.size(); ++i) {
+        if (list[i] && names[i] == list[i])
+            continue;
+        if (replaced++ == 0)
+            std::fputs("# makeotf finds these glyph names, which stand for names of the font that repeat or that a "
+                       "feature file cannot carry, nowhere in the font:",
+                       file);
+        if (replaced <= kNamesListed)
+            std::fprintf(file, " \\%s", names[i].c_str());
+    }
+    QZEBffOTFMainNode::freeGlyphNameList(list, count);
+    if (replaced > kNamesListed)
+        std::fprintf(file, " and %u more", unsigned(replaced - kNamesListed));
+    if (replaced)
+        std::fputs("\n\n", file);
+    return replaced;
+}
+
 SfntLayout* layoutOf(QZEBffNode* node)
 {
     auto* table = qobject_cast<QZEBffLayoutTableNode*>(node);
@@ -252,6 +314,8 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
     QZEBProgress progress(QObject::tr("Writing the feature file ..."), lookupCount);
     ctx.progress = [&progress](uint32_t written) { return progress.step(int(written)); };
 
+    const uint32_t fdkNames = noteFdkGlyphNames(names, file);
+    const uint32_t replacedNames = noteReplacedGlyphNames(main, names, file);
     bool languageSystem = true;
     if (gpos) {
         dumpLayoutSection2fea(*gpos, FEA_TABLE_GPOS, ctx, languageSystem);
@@ -297,6 +361,45 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
         postMessage(QObject::tr("[WARNING] %1 value(s) or anchor(s) vary with the font's variation axes, which the "
                                 "feature file cannot say; it holds their default values.")
                         .arg(ctx.variedValues),
+                    true);
+    // What the FDK's compiler refuses of a file that fontTools' compiles.
+    if (fdkNames)
+        postMessage(QObject::tr("[WARNING] %1 glyph name(s) begin with other than a letter or an underscore, which the "
+                                "FDK's makeotf refuses; the feature file notes them.")
+                        .arg(fdkNames),
+                    true);
+    if (replacedNames)
+        postMessage(QObject::tr("[WARNING] %1 glyph(s) are written under names of their own, as the font's names "
+                                "repeat or cannot be written; the FDK's makeotf does not find them in the font, the "
+                                "feature import does. The feature file notes them.")
+                        .arg(replacedNames),
+                    true);
+    if (ctx.fdkDeviceAnchors)
+        postMessage(QObject::tr("[WARNING] %1 anchor(s) have device tables, which the FDK's makeotf refuses in "
+                                "anchors; the feature file notes them.")
+                        .arg(ctx.fdkDeviceAnchors),
+                    true);
+    if (ctx.fdkOneGlyphSequences)
+        postMessage(QObject::tr("[WARNING] %1 one-glyph rule(s) of multiple substitution lookups, which the FDK's "
+                                "makeotf reads as single substitutions and refuses there; the feature file notes "
+                                "them.")
+                        .arg(ctx.fdkOneGlyphSequences),
+                    true);
+    if (ctx.fdkAaltLookups)
+        postMessage(QObject::tr("[WARNING] 'aalt' lists %1 lookup(s) of other than single or alternate substitutions "
+                                "by name, which the FDK's makeotf refuses; the feature file notes them.")
+                        .arg(ctx.fdkAaltLookups),
+                    true);
+    if (ctx.placedFeatures)
+        postMessage(QObject::tr("[WARNING] %1 feature(s) 'aalt' or 'size' have language systems that the feature "
+                                "file can only note in comments: the feature import keeps them, other compilers do "
+                                "not.")
+                        .arg(ctx.placedFeatures),
+                    true);
+    if (ctx.fdkRequired)
+        postMessage(QObject::tr("[WARNING] %1 language statement(s) of a required feature say \"required\", which "
+                                "the FDK's makeotf refuses; the feature file notes them.")
+                        .arg(ctx.fdkRequired),
                     true);
     if (ctx.badGlyphs)
         postMessage(QObject::tr("[WARNING] %1 glyph indices beyond the glyph count were written as glyph 0.")

@@ -283,8 +283,18 @@ TEST(FeatureImportCommand, GlyphNamesWithBlanksLineFeedsOrReplacementLikeNamesRe
         font.file->store();
         ASSERT_EQ(font.file->lastWriteStatus(), SFNT_OK);
         EXPECT_EQ(shapedGlyphs(font.path), kerned);
-        // The export names the glyphs as the import compiles them.
+        // The export names the glyphs as the import compiles them, and notes
+        // the names it gave, which the FDK's makeotf (reading the font's own
+        // names) cannot find.
+        MessageCapture messages;
         EXPECT_EQ(ExportFeatureFile(handle, 0, exported).toStdString(), "");
+        QFile written(exported);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        EXPECT_TRUE(text.contains("that a feature file cannot carry, nowhere in the font: \\glyph00001.1 "
+                                  "\\glyph00004\n"))
+            << text.left(800).toStdString();
+        EXPECT_EQ(messages.lines().filter("[WARNING] 2 glyph(s) are written under names of their own").size(), 1);
     }
     QTemporaryDir copyDir;
     OpenFont font = openCopy(fixture, copyDir);

@@ -19,6 +19,7 @@
 #include <vector>
 
 using namespace featuretools_test;
+using vorna::test::MessageCapture;
 
 namespace {
 
@@ -202,33 +203,43 @@ TEST(FeatureCompilerGlue, AMissingCompilerIsAnErrorLineNotACrash)
     EXPECT_FALSE(QFileInfo::exists(c.stub()));
 }
 
-TEST(FeatureCompilerGlue, ArgumentsLongerThanTheirBuffersAreRefused)
+// A path is as long as the file system lets it be: a feature file deep in
+// folders of long names exports and imports like any other, and a missing
+// argument is said, never a bare failure.
+TEST(FeatureCompilerGlue, PathsLongerThan255CharactersCompile)
 {
+    QTemporaryDir dir;
+    OpenFont font = openCopy(fontfile_test::fontOrFail("DejaVuSans.ttf"), dir);
+    ASSERT_TRUE(font.file);
+    QZEBffXNode handle(font.main());
+    QString folder = dir.path();
+    for (int i = 0; i < 3; ++i)
+        folder += QLatin1Char('/') + QString(120, QLatin1Char('a' + i));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fea = folder + QStringLiteral("/kern.fea");
+    ASSERT_GT(QFile::encodeName(fea).size(), 360);
+    ASSERT_TRUE(writeText(fea, "languagesystem DFLT dflt;\nfeature kern { pos \\A \\V -300; } kern;\n"));
+    ModalAnswer accept(acceptAsOffered);
+    MessageCapture messages;
+    EXPECT_EQ(ImportFeatureFile(handle, 0, fea).toStdString(), "");
+    EXPECT_TRUE(messages.contains("[NOTE] Replacing 'GPOS' table with imported version."))
+        << messages.lines().join('\n').toStdString();
+    const QString exported = folder + QStringLiteral("/exported.fea");
+    EXPECT_EQ(ExportFeatureFile(handle, 0, exported).toStdString(), "");
+    EXPECT_EQ(ImportFeatureFile(handle, 0, exported).toStdString(), "");
+    EXPECT_EQ(accept.runs, 3);
+
     Compile c;
-    ASSERT_TRUE(writeText(c.names(), kGlyphOrder));
-    const QByteArray directory = QFile::encodeName(c.dir.path() + "/");
-    const QByteArray names = QFile::encodeName(c.names());
-    const std::string feature255(255, 'f');
-    const std::string feature256(256, 'f');
     received().clear();
-    EXPECT_EQ(FeatureStubCompile(nullptr, directory.constData(), feature256.c_str(), nullptr, names.constData(), &collect),
-              1);
-    EXPECT_TRUE(received().empty());
-    // One character shorter passes the check and fails for the missing file.
-    EXPECT_EQ(FeatureStubCompile(nullptr, directory.constData(), feature255.c_str(), nullptr, names.constData(), &collect),
-              1);
-    EXPECT_TRUE(receivedContaining("Specifed feature file not found"));
-    received().clear();
-    const std::string longDirectory(261, 'd');
-    EXPECT_EQ(FeatureStubCompile(nullptr, longDirectory.c_str(), feature255.c_str(), nullptr, names.constData(), &collect),
-              1);
-    EXPECT_TRUE(received().empty());
+    EXPECT_EQ(FeatureStubCompile(nullptr, "", nullptr, nullptr, QFile::encodeName(c.names()).constData(), &collect), 1);
+    EXPECT_TRUE(receivedContaining("[ERROR] No feature file or name-to-GID file was given")) << receivedText();
 }
 
 TEST(FeatureCompilerGlue, MessageLinesAreCutTo255Characters)
 {
     received().clear();
     FeatureStubCompile(nullptr, "", nullptr, nullptr, nullptr, &collect); // sets the callback only
+    received().clear(); // its line for the missing arguments
     FeatureMessage("HOT", 1, std::string(400, 'w').c_str());
     ASSERT_EQ(received().size(), 1u);
     EXPECT_EQ(received()[0].size(), std::string("0:").size() + 255);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace featuretools_test;
 using vorna::test::MessageCapture;
 
@@ -87,12 +89,12 @@ TEST(FeatureProgress, CancelDuringTheExportLeavesAnEarlierFileAsItWas)
     MessageCapture messages;
     ModalAnswer tables(acceptAsOffered);
     {
-        ProgressAnswer progress(3); // three lookup blocks, then Cancel
+        ProgressAnswer progress(3); // three steps, then Cancel
         EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
         ASSERT_EQ(progress.seen.size(), 4u);
         EXPECT_EQ(progress.seen.front().label, "Writing the feature file ...");
         EXPECT_GT(progress.seen.front().maximum, 3); // counted in lookups
-        EXPECT_EQ(progress.seen[3].value, 3);
+        EXPECT_LE(progress.seen[3].value, 3);  // a long block asks within itself too
     }
     EXPECT_EQ(contentsOf(fea), "an earlier export\n");
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.fea"}); // nothing left over
@@ -124,6 +126,44 @@ TEST(FeatureProgress, TheWindowsRunWhileTheCompilerAndTheWriterWork)
     EXPECT_EQ(ImportFeatureFile(handle, 0, fea).toStdString(), "");
     EXPECT_GT(ticks, 0);
     EXPECT_TRUE(font.file->changedFlag);
+}
+
+// One lookup block that writes for long (a quarter million kerning rules)
+// asks the progress while it writes, not only before it, and a Cancel there
+// stops the writing in the middle of the block.
+TEST(FeatureProgress, ALongLookupBlockAsksTheProgressWhileItWrites)
+{
+    QTemporaryDir dir, made;
+    const QString fixture = made.filePath("longlookup.ttf");
+    int code = -1;
+    run(python(), {sourceFile("tests/featuretools/make_long_lookup.py"), fontfile_test::fontOrFail("DejaVuSans.ttf"),
+                   fixture},
+        &code);
+    ASSERT_EQ(code, 0);
+    OpenFont font = openCopy(fixture, dir);
+    ASSERT_TRUE(font.file);
+    QZEBffXNode handle(font.main());
+    const QString fea = dir.filePath("long.fea");
+    ModalAnswer tables(acceptAsOffered);
+    MessageCapture messages;
+    {
+        ProgressAnswer progress(-1);
+        EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
+        ASSERT_FALSE(progress.seen.empty());
+        EXPECT_EQ(progress.seen.front().maximum, 1); // one lookup
+        const auto within = std::count_if(progress.seen.begin(), progress.seen.end(),
+                                          [](const ProgressStep& step) { return step.value == 1; });
+        EXPECT_GT(within, 0) << progress.seen.size() << " steps";
+    }
+    EXPECT_GT(contentsOf(fea).count("\n    pos "), 200000);
+    QFile::remove(fea);
+    {
+        ProgressAnswer progress(1); // the block's start, then Cancel within it
+        EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
+        EXPECT_EQ(progress.seen.size(), 2u);
+    }
+    EXPECT_FALSE(QFileInfo::exists(fea));
+    EXPECT_TRUE(messages.contains("[NOTE] Export feature file canceled by user."));
 }
 
 TEST(FeatureProgress, TheDialogShowsForLongWorkAndItsCancelStopsTheWork)

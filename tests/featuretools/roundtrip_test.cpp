@@ -3,8 +3,10 @@
 // imported tables shapes a word list taken from its own cmap (several
 // scripts) exactly as the original font does, as HarfBuzz sees it.
 //
-// The fonts and what was compared (default features, hb-shape's glyph names,
-// clusters, offsets and advances of every word):
+// What is compared: the 'GDEF' classes, attachment points, carets and mark
+// glyph sets, and hb-shape's glyph names, clusters, offsets and advances of
+// every word, with the default features, with every feature of the font
+// alone and with all of them together. The fonts:
 //
 // | font                         | scripts of its word list                       |
 // |------------------------------|------------------------------------------------|
@@ -20,7 +22,13 @@
 // | NotoSansCoptic-Regular.ttf   | Coptic (reverse chaining substitution)         |
 // | Inter.var.ttf                | Latin, Greek, Cyrillic (variable; contextual   |
 // |                              | substitutions of formats 1 and 3)              |
-// | NotoSansCJK-Regular.ttc      | CJK, Hangul, kana, Latin (collection, CFF)     |
+// | NotoSansCJK-Regular.ttc      | CJK, Hangul, kana, Latin (collection, CFF; its |
+// |                              | first and second font)                         |
+//
+// The export of each single font also goes to the FDK's makeotf: it builds
+// the file against the font into tables that shape like the original with
+// the default features, or the export warned of what makeotf refuses (a
+// font of the set is left out, with its reason).
 //
 // The sweep over every installed font that has 'GSUB' or 'GPOS' runs when
 // VORNA_FEATURE_SWEEP is set (it takes long).
@@ -36,11 +44,6 @@ using vorna::test::MessageCapture;
 
 namespace {
 
-struct Shaped {
-    QList<QByteArray> lines;
-    bool ok = false;
-};
-
 // TeX Gyre and Linux Libertine live outside the fonts the test set knows.
 QString installedFont(const char* name)
 {
@@ -53,15 +56,89 @@ QString installedFont(const char* name)
     return fontfile_test::fontOrFail(name);
 }
 
-Shaped shape(const QString& font, int index, const QString& words, const QStringList& options)
+// One way of shaping the word list: a name for the report and hb-shape's
+// options.
+struct ShapingRun {
+    QString name;
+    QStringList options;
+};
+
+// The runs that compare a font with its imported copy: the default
+// features (with the given options), every feature of the font alone (all
+// the font's others off), and all of them together. Tags are quoted: a
+// font's tag may hold blanks.
+std::vector<ShapingRun> shapingRuns(const QStringList& featureTags, const QStringList& options)
 {
-    int code = -1;
-    const QByteArray out = run(QStringLiteral("hb-shape"),
-                               QStringList{QStringLiteral("--face-index=%1").arg(index),
-                                           QStringLiteral("--text-file=") + words, font} +
-                                   options,
-                               &code);
-    return Shaped{out.split('\n'), code == 0};
+    QStringList rest; // the given options but their features, which each run sets
+    for (const QString& option : options)
+        if (!option.startsWith(QLatin1String("--features=")))
+            rest << option;
+    std::vector<ShapingRun> runs{{QStringLiteral("default features"), options}};
+    QStringList all;
+    for (const QString& tag : featureTags)
+        all << QStringLiteral("+'%1'").arg(tag);
+    if (featureTags.isEmpty())
+        return runs;
+    runs.push_back({QStringLiteral("all features"), rest + QStringList{QStringLiteral("--features=") + all.join(',')}});
+    for (const QString& tag : featureTags) {
+        QStringList alone;
+        for (const QString& other : featureTags)
+            alone << QStringLiteral("%1'%2'").arg(other == tag ? '+' : '-').arg(other);
+        runs.push_back({QStringLiteral("'%1' alone").arg(tag),
+                        rest + QStringList{QStringLiteral("--features=") + alone.join(',')}});
+    }
+    return runs;
+}
+
+// Shapes the word file with every run, for the original and the imported
+// font, in one hb-shape process (its batch mode: one run a line); the
+// differences go to the test's report.
+// With report false, the differences are counted only. Returns the number
+// of words shaped differently, over all runs.
+int expectShapesAlike(const QString& original, const QString& imported, int index, const QString& words,
+                      const QList<QByteArray>& text, const std::vector<ShapingRun>& runs, bool report = true)
+{
+    const qsizetype lines = text.size() - (text.isEmpty() || text.back().isEmpty() ? 1 : 0);
+    QByteArray batch;
+    for (const ShapingRun& r : runs)
+        for (const QString& font : {original, imported}) {
+            const QStringList arguments = QStringList{font, QStringLiteral("--face-index=%1").arg(index),
+                                                      QStringLiteral("--text-file=") + words} + r.options;
+            batch += arguments.join(';').toUtf8() + '\n';
+        }
+    QProcess process;
+    process.start(QStringLiteral("hb-shape"), {QStringLiteral("--batch")});
+    process.write(batch);
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    const bool ran = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    EXPECT_TRUE(ran) << process.readAllStandardError().right(2000).toStdString();
+    QList<QByteArray> out = process.readAllStandardOutput().split('\n');
+    if (!out.isEmpty() && out.back().isEmpty())
+        out.removeLast();
+    EXPECT_EQ(out.size(), qsizetype(runs.size()) * 2 * lines) << "hb-shape's lines for " << lines << " words";
+    if (!ran || out.size() != qsizetype(runs.size()) * 2 * lines)
+        return int(lines);
+    int reported = 0;
+    int total = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const qsizetype before = qsizetype(r) * 2 * lines;
+        const qsizetype after = before + lines;
+        int differing = 0;
+        for (qsizetype i = 0; i < lines; ++i) {
+            if (out[before + i] == out[after + i])
+                continue;
+            ++total;
+            if (++differing <= 3 && report && ++reported <= 12)
+                ADD_FAILURE() << runs[r].name.toStdString() << ", word \"" << text[i].toStdString()
+                              << "\"\n  original " << out[before + i].toStdString() << "\n  imported "
+                              << out[after + i].toStdString();
+        }
+        if (report) {
+            EXPECT_EQ(differing, 0) << runs[r].name.toStdString() << ": of " << lines << " words";
+        }
+    }
+    return total;
 }
 
 // Whether fontTools' feature compiler alone compiles the feature file against
@@ -81,11 +158,63 @@ void expectFeaLibCompiles(const QString& font, int index, const QString& fea)
         << "feaLib: " << process.readAllStandardError().right(2000).toStdString();
 }
 
+// The FDK's compiler takes the exported file (against the font it came
+// from) and builds a font that shapes like the original with the default
+// features, or the export warned of a shape makeotf refuses. makeotf reads
+// no collections: their files are left to fontTools' compiler.
+void expectMakeotfTakes(const QString& source, const QString& fea, const QTemporaryDir& dir, const QString& words,
+                        const QList<QByteArray>& text, const QStringList& options, const QStringList& exportLog)
+{
+    if (source.endsWith(QLatin1String(".ttc")))
+        return;
+    const QString built = dir.filePath("makeotf." + QFileInfo(source).suffix());
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral("afdko"), {QStringLiteral("makeotf"), QStringLiteral("-f"), source,
+                                            QStringLiteral("-ff"), fea, QStringLiteral("-o"), built});
+    process.waitForFinished(-1);
+    const QByteArray said = process.readAllStandardOutput() + process.readAllStandardError();
+    const bool compiled = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+                          QFileInfo::exists(built);
+    if (!compiled) {
+        EXPECT_FALSE(exportLog.filter("the FDK's makeotf").isEmpty())
+            << "makeotf refuses the file and the export warned of nothing:\n"
+            << said.right(2000).toStdString();
+        return;
+    }
+    // makeotf builds a 'cmap' of its own from the glyph names and may order
+    // the glyphs otherwise: its layout tables go, by glyph name, into a copy
+    // of the original, which is what is compared.
+    const QString layout = dir.filePath("makeotf-layout." + QFileInfo(source).suffix());
+    int code = -1;
+    const QByteArray moved =
+        run(python(),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                            "o, m = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
+                            "assert sorted(o.getGlyphOrder()) == sorted(m.getGlyphOrder()), 'glyph set'\n"
+                            "for tag in ('GSUB', 'GPOS', 'GDEF'):\n"
+                            "    if tag in o: del o[tag]\n"
+                            "    if tag in m: o[tag] = m[tag]\n"
+                            "o.save(sys.argv[3])\n"),
+             source, built, layout},
+            &code);
+    ASSERT_EQ(code, 0) << "the tables makeotf built do not go into the original";
+    // A file that holds what only the import's compile keeps (noted in
+    // comments) may shape otherwise through makeotf; the export said so.
+    const bool warned = !exportLog.filter("other compilers do not").isEmpty();
+    const int differing = expectShapesAlike(source, layout, 0, words, text,
+                                            {{QStringLiteral("makeotf, default features"), options}}, !warned);
+    if (warned && differing)
+        std::printf("makeotf's build of %s shapes %d word(s) otherwise, as the export warned\n",
+                    QFileInfo(source).fileName().toLocal8Bit().constData(), differing);
+}
+
 // Exports the font's layout tables, imports them again and saves the font;
 // the failures found go to the test's report. Without words the word list
 // comes from the font's cmap. Returns the feature file's text.
 QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWords = QByteArray(),
-                     const QStringList& options = QStringList(), const char* check = "")
+                     const QStringList& options = QStringList(), const char* check = "", bool makeotf = true)
 {
     QTemporaryDir dir;
     OpenFont font = openCopy(source, dir);
@@ -102,6 +231,7 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
         EXPECT_EQ(ExportFeatureFile(handle, index, fea).toStdString(), "");
         EXPECT_EQ(accept.runs, 1);
     }
+    const QStringList exportLog = messages.lines();
     expectFeaLibCompiles(source, index, fea);
     {
         ModalAnswer accept(acceptAsOffered);
@@ -128,6 +258,16 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
         EXPECT_EQ(checked, 0) << process.readAllStandardError().right(2000).toStdString();
     }
 
+    // 'GDEF' as the original has it, and the feature tags to shape with.
+    int compared = -1;
+    QProcess comparison;
+    comparison.start(python(), {sourceFile("tests/featuretools/compare_layout.py"), source, font.path,
+                                QString::number(index)});
+    comparison.waitForFinished(-1);
+    compared = comparison.exitStatus() == QProcess::NormalExit ? comparison.exitCode() : -1;
+    const QStringList tags = QString::fromUtf8(comparison.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(compared, 0) << comparison.readAllStandardError().right(3000).toStdString();
+
     const QString words = dir.filePath("words.txt");
     int code = 0;
     const QByteArray list = !givenWords.isEmpty()
@@ -139,41 +279,58 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(list);
     out.close();
-    const Shaped before = shape(source, index, words, options);
-    const Shaped after = shape(font.path, index, words, options);
-    EXPECT_TRUE(before.ok && after.ok);
-    EXPECT_EQ(before.lines.size(), after.lines.size());
-    const QList<QByteArray> text = list.split('\n');
-    int differing = 0;
-    for (qsizetype i = 0; i < before.lines.size() && i < after.lines.size(); ++i) {
-        if (before.lines[i] == after.lines[i])
-            continue;
-        if (++differing <= 5)
-            ADD_FAILURE() << "word \"" << (i < text.size() ? text[i].toStdString() : "") << "\"\n  original "
-                          << before.lines[i].toStdString() << "\n  imported " << after.lines[i].toStdString();
-    }
-    EXPECT_EQ(differing, 0) << "of " << before.lines.size() << " words";
+    expectShapesAlike(source, font.path, index, words, list.split('\n'), shapingRuns(tags, options));
+    if (makeotf)
+        expectMakeotfTakes(source, fea, dir, words, list.split('\n'), options, exportLog);
     QFile written(fea);
     return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
 }
 
 } // namespace
 
-class FeatureRoundTrip : public ::testing::TestWithParam<const char*> {};
+namespace {
+
+// A font of the test set and its index in its collection.
+struct RoundTripFont {
+    const char* name;
+    int index;
+    // Why makeotf's build of the export is not checked; null when it is.
+    const char* makeotfLeft = nullptr;
+};
+
+void PrintTo(const RoundTripFont& font, std::ostream* out)
+{
+    *out << font.name << " #" << font.index;
+}
+
+} // namespace
+
+class FeatureRoundTrip : public ::testing::TestWithParam<RoundTripFont> {};
 
 TEST_P(FeatureRoundTrip, ShapesAsTheOriginal)
 {
-    const QString source = installedFont(GetParam());
+    const QString source = installedFont(GetParam().name);
     ASSERT_FALSE(source.isEmpty());
-    roundTrip(source, 0);
+    if (GetParam().makeotfLeft)
+        std::printf("makeotf not checked for %s: %s\n", GetParam().name, GetParam().makeotfLeft);
+    roundTrip(source, GetParam().index, QByteArray(), QStringList(), "", !GetParam().makeotfLeft);
 }
 
+// The collection's second font too: its tables are not the first's.
 INSTANTIATE_TEST_SUITE_P(TestFonts, FeatureRoundTrip,
-                         ::testing::Values("DejaVuSans.ttf", "DejaVuSerif.ttf", "LiberationSans-Regular.ttf",
-                                           "NotoSans-Regular.ttf", "NotoSansArabic-Regular.ttf",
-                                           "NotoSansDevanagari-Regular.ttf", "texgyretermes-regular.otf", "LinLibertine_R.otf", "NotoSansEthiopic-Regular.ttf", "NotoSansCoptic-Regular.ttf",
-                                           "Inter.var.ttf",
-                                           "NotoSansCJK-Regular.ttc"));
+                         ::testing::Values(RoundTripFont{"DejaVuSans.ttf", 0}, RoundTripFont{"DejaVuSerif.ttf", 0},
+                                           RoundTripFont{"LiberationSans-Regular.ttf", 0},
+                                           RoundTripFont{"NotoSans-Regular.ttf", 0},
+                                           RoundTripFont{"NotoSansArabic-Regular.ttf", 0},
+                                           RoundTripFont{"NotoSansDevanagari-Regular.ttf", 0},
+                                           RoundTripFont{"texgyretermes-regular.otf", 0},
+                                           RoundTripFont{"LinLibertine_R.otf", 0},
+                                           RoundTripFont{"NotoSansEthiopic-Regular.ttf", 0,
+                                                         "makeotf overflows a coverage offset"},
+                                           RoundTripFont{"NotoSansCoptic-Regular.ttf", 0},
+                                           RoundTripFont{"Inter.var.ttf", 0},
+                                           RoundTripFont{"NotoSansCJK-Regular.ttc", 0},
+                                           RoundTripFont{"NotoSansCJK-Regular.ttc", 1}));
 
 namespace {
 
@@ -375,6 +532,33 @@ const Snippet kSnippets[] = {
                            "lookup Y { sub \\c by \\d; } Y;\nfeature calt { sub \\a' lookup M \\c' lookup Y; } calt;\n",
      "ac\nca\naac\nacc\n", "#   record order: 1 0\n    sub [\\a ]' lookup GSUB_LOOKUP_00000 [\\c ]' lookup GSUB_LOOKUP_00001;",
      "", "s = f['GSUB'].table.LookupList.Lookup[2].SubTable[0]; s.SubstLookupRecord.reverse()"},
+    // A pair subtable whose rows for a first class are all zero still stops
+    // the lookup for that glyph: the later subtable never kerns "AV". Alone
+    // in its subtable, the zero row keeps the subtable from being empty.
+    {"zeropairrows", "languagesystem DFLT dflt;\n"
+                     "feature kern { pos [\\T] [\\o] -50; pos [\\A] [\\V] 0; subtable;\n"
+                     "    pos [\\A \\T] [\\V \\o] -300; } kern;\n",
+     "AV\nTo\nAo\nTV\nVA\n", "<0 0 0 0>;", ""},
+    {"zeropairsubtable", "languagesystem DFLT dflt;\n"
+                         "feature kern { pos [\\A] [\\V] 0; subtable; pos [\\A \\T] [\\V \\o] -300; } kern;\n",
+     "AV\nTo\nAo\nTV\n", "<0 0 0 0>;\n subtable;", ""},
+    // An anchor with device tables, which the FDK's compiler refuses: the
+    // note at it leaves the statement whole for fontTools'.
+    {"deviceanchor", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500 <device 12 1> <device NULL>> @TOP;\n"
+                     "feature mark { pos base [\\a \\e] <anchor 300 600 <device 12 1, 13 2> <device NULL>> mark @TOP; } mark;\n"
+                     "table GDEF { GlyphClassDef [\\a \\e], , [\\acutecomb], ; } GDEF;\n",
+     "a\u0301\ne\u0301\n", "# makeotf takes no device tables in anchors\n", "--font-ppem=12"},
+    // Mark attachment classes that no lookup flag names stay, and so do the
+    // class values that the flags name.
+    {"unnamedattachclasses", "languagesystem DFLT dflt;\n"
+                             "feature liga { lookupflag MarkAttachmentType [\\gravecomb]; sub \\a \\b by \\c; } liga;\n"
+                             "table GDEF { GlyphClassDef [\\a \\b \\c], , [\\acutecomb \\gravecomb \\uni0306], ; } GDEF;\n",
+     "a\u0301b\na\u0300b\na\u0306b\nab\n", "# mark attachment class: 3 \\uni0306\n", "",
+     "f['GDEF'].table.MarkAttachClassDef.classDefs = {'acutecomb': 1, 'gravecomb': 2, 'uni0306': 3}\n"
+     "f['GSUB'].table.LookupList.Lookup[0].LookupFlag = 0x200",
+     "assert o['GDEF'].table.MarkAttachClassDef.classDefs == f['GDEF'].table.MarkAttachClassDef.classDefs, "
+     "f['GDEF'].table.MarkAttachClassDef.classDefs\n"
+     "assert f['GSUB'].table.LookupList.Lookup[0].LookupFlag == 0x200\n"},
 };
 
 void PrintTo(const Snippet& snippet, std::ostream* out)
@@ -416,7 +600,7 @@ TEST_P(FeatureSnippet, KeepsItsMeaning)
 INSTANTIATE_TEST_SUITE_P(Shapes, FeatureSnippet, ::testing::ValuesIn(kSnippets),
                          [](const ::testing::TestParamInfo<Snippet>& info) { return std::string(info.param.name); });
 
-// Every installed font with 'GSUB' or 'GPOS' (first font of a collection),
+// Every installed font with 'GSUB' or 'GPOS' (every font of a collection),
 // when VORNA_FEATURE_SWEEP is set; the fonts that differ are listed.
 TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
 {
@@ -438,20 +622,27 @@ TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
     for (const QString& font : fonts) {
         if (filter != "1" && !font.contains(filter))
             continue;
-        const QByteArray tables =
+        // The fonts of the file (one for a single font) that have layout
+        // tables, by index.
+        const QByteArray faces =
             run(python(), {QStringLiteral("-c"),
-                           QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
-                                          "f = TTFont(sys.argv[1], fontNumber=0, lazy=True)\n"
-                                          "print('GSUB' in f or 'GPOS' in f)"),
+                           QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont, TTCollection\n"
+                                          "p = sys.argv[1]\n"
+                                          "fonts = TTCollection(p, lazy=True).fonts if p.endswith('.ttc') else "
+                                          "[TTFont(p, lazy=True)]\n"
+                                          "print(' '.join(str(i) for i, f in enumerate(fonts) if 'GSUB' in f or "
+                                          "'GPOS' in f))"),
                            font});
-        if (!tables.startsWith("True"))
-            continue;
-        SCOPED_TRACE(font.toStdString());
-        ++tested;
-        const int parts = result->total_part_count();
-        roundTrip(font, 0);
-        if (result->total_part_count() > parts)
-            failing << font;
+        for (const QByteArray& face : faces.trimmed().split(' ')) {
+            if (face.isEmpty())
+                continue;
+            SCOPED_TRACE(font.toStdString() + " #" + face.toStdString());
+            ++tested;
+            const int parts = result->total_part_count();
+            roundTrip(font, face.toInt());
+            if (result->total_part_count() > parts)
+                failing << font + " #" + QString::fromLatin1(face);
+        }
     }
     std::printf("feature sweep: %d fonts tried, %d with failures\n%s\n", tested, int(failing.size()),
                 failing.join('\n').toLocal8Bit().constData());
@@ -534,4 +725,113 @@ TEST(FeatureExportVariations, VariedValuesAreWrittenAtTheirDefaultAndWarned)
     EXPECT_EQ(exported.log.filter("[WARNING] 3 value(s) or anchor(s) vary with the font's variation axes").size(),
               1)
         << exported.log.join('\n').toStdString();
+}
+
+// Shapes that the FDK's makeotf has no syntax for while fontTools' compiler
+// takes them: the file keeps them for fontTools, notes each where it stands
+// and the log names each kind once.
+TEST(FeatureExportFdk, ShapesMakeotfRefusesAreNotedAndWarned)
+{
+    const QString base = fontfile_test::fontOrFail("DejaVuSans.ttf");
+    ASSERT_FALSE(base.isEmpty());
+    QTemporaryDir dir;
+    const QString snippet = dir.filePath("snippet.fea");
+    ASSERT_TRUE(writeText(snippet, "languagesystem DFLT dflt;\nmarkClass [acutecomb] <anchor 0 500> @TOP;\n"
+                                   "feature mark { pos base [a e] <anchor 300 600 <device 12 1, 13 2> <device NULL>>"
+                                   " mark @TOP; } mark;\n"
+                                   "feature ccmp { sub a by a b; } ccmp;\n"
+                                   "table GDEF { GlyphClassDef [a e], , [acutecomb], ; } GDEF;\n"));
+    const QString fixture = dir.filePath("fdk.ttf");
+    int code = -1;
+    run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, fixture}, &code);
+    ASSERT_EQ(code, 0);
+    run(python(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                        "f['GSUB'].table.LookupList.Lookup[0].SubTable[0].mapping['c'] = ['d']\n"
+                        "f.save(sys.argv[1])\n"),
+         fixture},
+        &code);
+    ASSERT_EQ(code, 0);
+    const ExportedFeatures exported = exportCopy(fixture, dir);
+    ASSERT_TRUE(exported.opened);
+    EXPECT_EQ(exported.error.toStdString(), "");
+    const QByteArray& text = exported.text;
+    EXPECT_TRUE(text.contains("# makeotf refuses these glyph names (a name begins with a letter or an underscore, "
+                              ".notdef aside): \\.null"))
+        << text.left(600).toStdString();
+    EXPECT_EQ(text.count("<device 12 1, 13 2> <device NULL>> # makeotf takes no device tables in anchors\n"), 2)
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("    # makeotf reads a one-glyph rule as a single substitution, which a multiple "
+                              "substitution lookup cannot hold\n    sub \\c by \\d ;"))
+        << text.toStdString();
+    const QString log = exported.log.join('\n');
+    for (const char* warning : {"[WARNING] 1 glyph name(s) begin with other than a letter or an underscore",
+                                "[WARNING] 2 anchor(s) have device tables, which the FDK's makeotf refuses",
+                                "[WARNING] 1 one-glyph rule(s) of multiple substitution lookups"})
+        EXPECT_EQ(exported.log.filter(warning).size(), 1) << warning << "\n" << log.toStdString();
+}
+
+// How many installed fonts' exports the FDK's makeotf compiles (against the
+// font itself), when VORNA_FDK_SWEEP is set: every installed single font with
+// 'GSUB' or 'GPOS' is exported into the folder it names (its first font for
+// a collection, which makeotf does not read: not counted), each file is
+// given to makeotf and the counts printed, with the first error of each
+// file that makeotf refuses.
+TEST(FeatureExportFdkSweep, CountsTheExportsMakeotfCompiles)
+{
+    const QString folder = qEnvironmentVariable("VORNA_FDK_SWEEP");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set VORNA_FDK_SWEEP to a folder to count";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int code = -1;
+    const QByteArray list = run(QStringLiteral("fc-list"), {QStringLiteral("--format=%{file}\\n")}, &code);
+    ASSERT_EQ(code, 0);
+    QStringList fonts;
+    for (const QByteArray& line : list.split('\n'))
+        if (line.endsWith(".ttf") || line.endsWith(".otf"))
+            fonts << QString::fromLocal8Bit(line);
+    fonts.removeDuplicates();
+    fonts.sort();
+    int exported = 0, compiled = 0;
+    for (const QString& font : fonts) {
+        const QByteArray tables =
+            run(python(), {QStringLiteral("-c"),
+                           QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                          "f = TTFont(sys.argv[1], lazy=True)\nprint('GSUB' in f or 'GPOS' in f)"),
+                           font});
+        if (!tables.startsWith("True"))
+            continue;
+        QTemporaryDir work;
+        OpenFont open = openCopy(font, work);
+        if (!open.file || !open.main())
+            continue;
+        QZEBffXNode handle(open.main());
+        ModalAnswer accept(acceptAsOffered);
+        MessageCapture messages;
+        const QString fea = QDir(folder).filePath(QFileInfo(font).completeBaseName() + ".fea");
+        if (!ExportFeatureFile(handle, 0, fea).isEmpty())
+            continue;
+        ++exported;
+        QProcess process;
+        process.setWorkingDirectory(work.path());
+        process.start(QStringLiteral("afdko"), {QStringLiteral("makeotf"), QStringLiteral("-f"), font,
+                                                QStringLiteral("-ff"), fea, QStringLiteral("-o"),
+                                                work.filePath("built." + QFileInfo(font).suffix())});
+        process.waitForFinished(-1);
+        const QByteArray said = process.readAllStandardOutput() + process.readAllStandardError();
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+            ++compiled;
+            continue;
+        }
+        QByteArray first;
+        for (const QByteArray& line : said.split('\n'))
+            if (line.contains("[ERROR]") || line.contains("[FATAL]") || line.contains("syntax error")) {
+                first = line;
+                break;
+            }
+        std::printf("makeotf refuses %s: %s\n", fea.toLocal8Bit().constData(), first.constData());
+    }
+    std::printf("makeotf compiles %d of %d exported feature files\n", compiled, exported);
+    EXPECT_GT(exported, 0);
 }

@@ -142,6 +142,27 @@ def feature_language_systems(feature_file):
     return found
 
 
+def substitutions(table, indices):
+    """The glyphs each glyph may become through the single and alternate
+    substitution lookups of the indices; None for a lookup of another kind."""
+    out = {}
+    for index in sorted(indices):
+        lookup = table.LookupList.Lookup[index]
+        for subtable in lookup.SubTable:
+            kind = lookup.LookupType
+            if kind == 7:
+                kind, subtable = subtable.ExtensionLookupType, subtable.ExtSubTable
+            if kind == 1:
+                pairs = ((g, [h]) for g, h in subtable.mapping.items())
+            elif kind == 3:
+                pairs = subtable.alternates.items()
+            else:
+                return None
+            for glyph, alternates in pairs:
+                out.setdefault(glyph, set()).update(alternates)
+    return out
+
+
 def place_features(font, found):
     from fontTools.feaLib.lookupDebugInfo import LOOKUP_DEBUG_INFO_KEY
     from fontTools.ttLib.tables import otTables
@@ -161,7 +182,15 @@ def place_features(font, found):
         wanted = [(script, language, sorted({index_of[n] for n in names if n in index_of}))
                   for script, language, names in systems]
         compiled = {l for r in old for l in r.Feature.LookupListIndex}
-        if {l for _, _, lookups in wanted for l in lookups} != compiled:
+        noted = {l for _, _, lookups in wanted for l in lookups}
+        # 'aalt' holds the rules of the noted lookups, from which the
+        # compiler built lookups of its own: the noted ones come back while
+        # those say the same.
+        same = noted == compiled
+        if feature_tag == "aalt":
+            own = substitutions(table, noted)
+            same = own is not None and own == substitutions(table, compiled)
+        if not same:
             continue  # the feature block was edited: it stays as compiled
         # One record per distinct lookup list, in place of the compiled ones.
         params = old[0].Feature.FeatureParams
@@ -238,6 +267,57 @@ def apply_feature_parameters(font, found):
                 record.Feature.FeatureParams = params
 
 
+# A compiler numbers the mark attachment classes itself, in the order the
+# lookup flags name them, and keeps no class that no flag names. The writer
+# notes each class of the font's 'GDEF', with its value and glyphs, in a
+# comment line of this form; the compiled table takes the font's classes and
+# values back, and the lookup flags follow.
+MARK_ATTACHMENT_CLASS = re.compile(r"^# mark attachment class: ([0-9]+)((?: \S+)*)$")
+
+
+def mark_attachment_classes(feature_file):
+    found = {}
+    for line in source_lines(feature_file):
+        match = MARK_ATTACHMENT_CLASS.match(line)
+        if match and 0 < int(match.group(1)) <= 0xFFFF:  # a flag names those below 256 only
+            found[int(match.group(1))] = [n[1:] if n.startswith("\\") else n for n in match.group(2).split()]
+    return found
+
+
+def keep_mark_attachment_classes(font, found):
+    from fontTools.ttLib import newTable
+    from fontTools.ttLib.tables import otTables
+
+    if not found:
+        return
+    known = set(font.getGlyphOrder())
+    noted = {value: frozenset(n for n in names if n in known) for value, names in found.items()}
+    gdef = font["GDEF"].table if "GDEF" in font else None
+    compiled_def = getattr(gdef, "MarkAttachClassDef", None) if gdef is not None else None
+    compiled = {}
+    for glyph, value in (compiled_def.classDefs.items() if compiled_def is not None else []):
+        compiled.setdefault(value, set()).add(glyph)
+    by_glyphs = {glyphs: value for value, glyphs in noted.items()}
+    moved = {value: by_glyphs.get(frozenset(glyphs)) for value, glyphs in compiled.items() if value}
+    if any(v is None or v > 0xFF for v in moved.values()):
+        return  # the file names classes of its own: they stay as compiled
+    if gdef is None:
+        font["GDEF"] = newTable("GDEF")
+        gdef = font["GDEF"].table = otTables.GDEF()
+        gdef.Version = 0x00010000
+        gdef.GlyphClassDef = gdef.AttachList = gdef.LigCaretList = None
+    class_def = otTables.MarkAttachClassDef()
+    class_def.classDefs = {glyph: value for value, glyphs in noted.items() for glyph in glyphs}
+    gdef.MarkAttachClassDef = class_def
+    for tag in ("GSUB", "GPOS"):
+        if tag not in font or font[tag].table.LookupList is None:
+            continue
+        for lookup in font[tag].table.LookupList.Lookup:
+            value = lookup.LookupFlag >> 8
+            if value in moved:
+                lookup.LookupFlag = (lookup.LookupFlag & 0xFF) | (moved[value] << 8)
+
+
 # A contextual rule applies its lookups in the order of their positions in
 # the feature file syntax. Where a font's rule applies them in another order
 # that changes what the rule does, the writer notes the position of each
@@ -311,6 +391,7 @@ def convert(feature_file, source_path, output_path):
         font = TTFont(source_path)
         addOpenTypeFeatures(font, feature_file)
         add_empty_language_systems(font, empty_language_systems(feature_file))
+        keep_mark_attachment_classes(font, mark_attachment_classes(feature_file))
         font.save(output_path)
     except Exception as error:
         return compile_failed(error)
@@ -449,6 +530,7 @@ def main(argv):
         add_empty_language_systems(font, empty_language_systems(feature_file))
         apply_feature_parameters(font, feature_parameters(feature_file))
         place_features(font, feature_language_systems(feature_file))
+        keep_mark_attachment_classes(font, mark_attachment_classes(feature_file))
         tags = sorted(tag for tag in LAYOUT_TAGS if tag in font)
         data = {tag: font[tag].compile(font) for tag in tags}
     except Exception as error:
