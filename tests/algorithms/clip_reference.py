@@ -102,6 +102,7 @@ def clip(req):
         return abs(sum(pyclipper.Area(p) for p in paths)) / (SCALE * SCALE)
 
     op = req["op"]
+    ambiguous[0] = False
     if "glyphs" in req:
         req["operands"] = operands_of(req["glyphs"], pyclipper, req.get("slack", 1.0))
     acc = normal(req["operands"][0]) if req["operands"] else []
