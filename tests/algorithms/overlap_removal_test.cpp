@@ -454,6 +454,18 @@ std::vector<ShapeCase> shapeTable()
         {"square in a hole listed before a bar of its own glyph",
          {square(100, 100, 50), polygon({{230, -50}, {280, -50}, {280, 350}, {230, 350}})},
          {square(0, 0, 300), square(50, 50, 200, true)}},
+        // Holes of one glyph that lie wholly inside the other: windows under
+        // a block over half of the frame or over all but a strip of it.
+        {"four windows, a block over the right half",
+         {square(0, 0, 1000), square(100, 100, 350, true), square(550, 100, 350, true), square(100, 550, 350, true),
+          square(550, 550, 350, true)},
+         {polygon({{500, -100}, {1100, -100}, {1100, 1100}, {500, 1100}})}},
+        {"four windows, a block over all but a strip",
+         {square(0, 0, 1000), square(100, 100, 350, true), square(550, 100, 350, true), square(100, 550, 350, true),
+          square(550, 550, 350, true)},
+         {polygon({{50, -100}, {1100, -100}, {1100, 1100}, {50, 1100}})}},
+        {"one window under a block", {square(0, 0, 1000), square(550, 550, 350, true)},
+         {polygon({{500, -100}, {1100, -100}, {1100, 1100}, {500, 1100}})}},
         // A curve that crosses an edge a fiftieth of a unit short of the
         // edge's corner, both crossings lying on that edge: the curve between
         // them is no part of the edge.
@@ -600,7 +612,11 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
           // the other, which the package's arcs leave on the near side: the
           // result with the curve taken back crossed itself in a lobe.
           {"U+7AC4", "U+6A5F", 0.030827053245026936, -0.14938953665218141},
-          {"U+9453", "U+50FC", 0.11575993660419082, 0.16021141891349638}}},
+          {"U+9453", "U+50FC", 0.11575993660419082, 0.16021141891349638},
+          // A window of an ideograph wholly under a block laid over it,
+          // listed beside the block's outline: still a window of the
+          // ideograph.
+          {"U+752C", "U+2588", 0.2, 0.3}}},
         {"NotoSerifCJK-Regular.ttc", 0, false,
          {// A hole of one glyph inside a hole of the other.
           {"U+791F", "U+7682", 0.03471879162952099, 0.087901692388992703},
