@@ -12,6 +12,7 @@
 #include "outline/segment_match.h"
 #include "outline/pxb_tool_glue.h"
 #include "support/TestFonts.h"
+#include "editor_glyphs.h"
 #include "outline_fixture.h"
 
 #include <gtest/gtest.h>
@@ -672,6 +673,127 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
             }
         }
     }
+}
+
+// A glyph as the editor loads it with a copy of itself moved by (dx, dy),
+// appended as the Merge tool appends contours: one buffer, every contour
+// selected.
+BufferPtr glyphOverCopy(const PXB_BUFFER* glyph, double dx, double dy)
+{
+    BufferPtr b(pxb_clone(glyph));
+    const int n = glyph->point_count;
+    std::vector<int16_t> k(glyph->kinds, glyph->kinds + n);
+    std::vector<float> x(glyph->x, glyph->x + n), y(glyph->y, glyph->y + n);
+    for (int i = 0; i < n; ++i) {
+        k.push_back(glyph->kinds[i]);
+        x.push_back(float(glyph->x[i] + dx));
+        y.push_back(float(glyph->y[i] + dy));
+    }
+    pxb_set_points(b.get(), int(k.size()), k.data(), x.data(), y.data());
+    pxb_build_contour_table(b.get());
+    std::vector<int32_t> all(size_t(pxb_contour_count(b.get())), 1);
+    pxb_set_selection(b.get(), all.data(), PXB_SELECT_CONTOURS);
+    return b;
+}
+
+// The area a contour of a buffer encloses, its curves flattened.
+std::vector<double> contourAreas(const PXB_BUFFER* b)
+{
+    bool closed = false;
+    std::vector<double> areas;
+    for (const Polygon& p : flattenBuffer(b, &closed)) {
+        double twice = 0;
+        for (size_t i = 0; i + 1 < p.size(); ++i)
+            twice += p[i].first * p[i + 1].second - p[i + 1].first * p[i].second;
+        areas.push_back(std::fabs(twice) / 2);
+    }
+    return areas;
+}
+
+// T's as the glyph editor loads them (TrueType quadratic, CFF cubic) over a
+// copy moved by 40% of their width and 15 units up, where the bars' ends
+// lie along each other: every result contour encloses something.
+TEST(OverlapRemovalGlue, EditorTeesOverCopiesLeaveNoEmptyContours)
+{
+    if (!algorithms_test::haveEditorGlyphs())
+        GTEST_SKIP() << "this build does not load glyphs as the editor does";
+    for (const char* file : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "LiberationSerif-Regular.ttf",
+                             "NotoSans-Regular.ttf", "NotoSerif-Regular.ttf", "LinLibertine_R.otf"}) {
+        int upm = 0;
+        auto glyphs = algorithms_test::editorGlyphBuffers(vorna::test::fontPath(file), {"T", "tau"}, &upm);
+        ASSERT_EQ(glyphs.size(), 2u) << file;
+        for (const auto& [name, g] : glyphs) {
+            const PXB_BUFFER* t = g.buffer.get();
+            const double width = pxb_xmax(t) - pxb_xmin(t);
+            for (int op = 0; op <= 3; ++op) {
+                SCOPED_TRACE(std::string(file) + " " + name + " " + OP_NAMES[op]);
+                BufferPtr b = glyphOverCopy(t, 0.4 * width, 15);
+                ASSERT_EQ(pxb_hidden_lines(b.get(), TOOL_CODES[op]), 0);
+                for (double a : contourAreas(b.get()))
+                    EXPECT_GT(a, 1.0) << "a result contour with an inside";
+            }
+        }
+    }
+}
+
+// A wavy ring of quadratic curves, as a CJK stroke outline has many
+// points: an outer contour of `points` on- and off-curve points around
+// (cx, cy) and a hole inside it.
+Shape wavyRing(double cx, double cy, double r, int points)
+{
+    Shape shape;
+    for (double radius : {r, 0.6 * r}) {
+        Contour c;
+        const int steps = points / 2;
+        const bool hole = radius < r;
+        auto at = [&](int i, double bulge) {
+            const double a = (hole ? -1 : 1) * 2 * M_PI * i / (2 * steps);
+            const double rr = radius * (1 + bulge * ((i / 2) % 2 ? 0.04 : -0.04));
+            return std::pair{cx + rr * std::cos(a), cy + rr * std::sin(a)};
+        };
+        c.push_back({'M', {at(0, 1).first, at(0, 1).second}});
+        for (int i = 1; i < 2 * steps; i += 2) {
+            const auto q = at(i, 1.1), e = at(i + 1, 1);
+            c.push_back({'Q', {q.first, q.second, e.first, e.second}});
+        }
+        shape.push_back(c);
+    }
+    return shape;
+}
+
+// A glyph as large as big CJK ideographs (about 900 points in 19 contours)
+// united with a copy of itself moved by 150 units: the package's work
+// areas hold what such a pair needs, on the quadratic path and as cubics.
+TEST(OverlapRemovalReference, LargeGlyphOverItsCopy)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper or python3-fonttools is not installed: no reference clipper";
+    Shape glyph;
+    for (int i = 0; i < 9; ++i) {
+        const Shape ring = wavyRing(110 + 200 * (i % 3), 110 + 200 * (i / 3), 90, 50);
+        glyph.insert(glyph.end(), ring.begin(), ring.end());
+    }
+    glyph.push_back(polygon({{0, 640}, {640, 640}, {640, 700}, {0, 700}}));
+    size_t points = 0;
+    for (const Contour& c : glyph)
+        points += c.size() + (c.size() - 1);
+    ASSERT_GE(points, 850u);
+    ASSERT_EQ(glyph.size(), 19u);
+    checkOperation("large glyph quadratic", glyph, glyph, 3, false, 1000, 150, 0, PXB_OUTLINE_QUADRATIC);
+    // The same raised to cubic curves.
+    Shape cubic = glyph;
+    for (Contour& c : cubic)
+        for (size_t i = 1; i < c.size(); ++i)
+            if (c[i].op == 'Q') {
+                const size_t end = c[i - 1].op == 'C' ? 4 : 0;
+                const double px = c[i - 1].v[end], py = c[i - 1].v[end + 1];
+                const auto [qx, qy, ex, ey, u, w] = c[i].v;
+                (void)u;
+                (void)w;
+                c[i] = {'C', {px + 2 * (qx - px) / 3, py + 2 * (qy - py) / 3, ex + 2 * (qx - ex) / 3,
+                              ey + 2 * (qy - ey) / 3, ex, ey}};
+            }
+    checkOperation("large glyph", cubic, cubic, 3, false, 1000, 150, 0, PXB_OUTLINE_CUBIC);
 }
 
 // A scan of random glyph pairs of one font, run by hand when the overlap
