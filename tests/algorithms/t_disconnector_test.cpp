@@ -7,6 +7,7 @@
 #include "outline/pxb_contour.h"
 #include "outline/pxb_tool_glue.h"
 #include "support/TestFonts.h"
+#include "editor_glyphs.h"
 #include "outline_fixture.h"
 
 #include <gtest/gtest.h>
@@ -718,3 +719,51 @@ TEST(TDisconnectorHostile, RandomOutlinesAndAnchors)
 }
 
 } // namespace
+
+namespace {
+
+// A glyph as the glyph editor hands it to the tool: its buffer's points.
+Outline editorOutline(const std::string& font, const std::string& name)
+{
+    Outline o;
+    int upm = 0;
+    auto glyphs = algorithms_test::editorGlyphBuffers(font, {name}, &upm);
+    const auto at = glyphs.find(name);
+    if (at == glyphs.end())
+        return o;
+    const PXB_BUFFER* b = at->second.buffer.get();
+    for (int i = 0; i < b->point_count; ++i)
+        o.point(b->kinds[i], b->x[i], b->y[i]);
+    return o;
+}
+
+} // namespace
+
+// The tau of TrueType fonts as the editor loads it, cut where its stem
+// meets its bar with several overlaps: two pieces, each enclosing something.
+TEST(TDisconnector, EditorTausBecomeTwoPiecesWithAnInside)
+{
+    if (!algorithms_test::haveEditorGlyphs())
+        GTEST_SKIP() << "this build does not load glyphs as the editor does";
+    struct Case {
+        const char* file;
+        std::pair<float, float> a, b;
+    };
+    for (const Case& c : {Case{"DejaVuSans.ttf", {520, 936}, {708, 936}},
+                          Case{"LiberationSans-Regular.ttf", {308, 951}, {488, 951}},
+                          Case{"NotoSans-Regular.ttf", {154, 462}, {243, 462}},
+                          Case{"NotoSerif-Regular.ttf", {244, 453}, {298, 453}}})
+        for (int overlap : {0, 20, 40}) {
+            SCOPED_TRACE(std::string(c.file) + " overlap " + std::to_string(overlap));
+            Outline o = editorOutline(vorna::test::fontPath(c.file), "tau");
+            ASSERT_FALSE(o.k.empty());
+            o.select(c.a.first, c.a.second);
+            o.select(c.b.first, c.b.second);
+            ASSERT_EQ(std::count(o.flags.begin(), o.flags.end(), 1), 2);
+            ASSERT_EQ(disconnect(o, overlap, PXB_OUTLINE_QUADRATIC), 0);
+            const std::vector<Polygon> parts = quadraticContours(o);
+            EXPECT_EQ(parts.size(), 2u);
+            for (const Polygon& p : parts)
+                EXPECT_GT(std::fabs(area(p)), 1.0) << "a piece with an inside";
+        }
+}
