@@ -7,7 +7,7 @@
 
 #include "algorithms/overlap_removal.h"
 #include "algorithms/sordan_conversion.h"
-#include "algorithms/usable_coordinates.h"
+#include "outline/usable_coordinates.h"
 #include "outline/point_arrays.h"
 #include "outline/pxb_contour.h"
 #include "outline/sordan_backtobe.h"

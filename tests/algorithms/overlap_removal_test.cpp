@@ -900,8 +900,85 @@ TEST(OverlapRemovalGlue, NonFiniteCoordinatesAreRefused)
                     pxb_set_outline_kind(buf.get(), kind);
                     std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
                     pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
-                    EXPECT_NE(pxb_hidden_lines(buf.get(), TOOL_CODES[op]), 0);
+                    GlueRefusal why;
+                    EXPECT_NE(pxb_hidden_lines(buf.get(), TOOL_CODES[op], &why), 0);
+                    EXPECT_EQ(why.reason, GLUE_REFUSED_COORDINATES);
+                    EXPECT_EQ(why.contour, 2) << "the contour at fault";
                 }
+}
+
+// Two hundred squares side by side and a bar across a row of them: more
+// contours than a contour table of 1000 words holds (166), which cut the
+// selection short. Every square comes back, the row united with the bar.
+TEST(OverlapRemovalGlue, ManyContoursAreAllCombined)
+{
+    Shape many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back(square(30.0 * (i % 20), 30.0 * (i / 20), 20));
+    for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC}) {
+        SCOPED_TRACE(kind);
+        BufferPtr buf(pxb_new());
+        pxb_begin(buf.get());
+        draw(buf.get(), many);
+        draw(buf.get(), {polygon({{-10, 5}, {610, 5}, {610, 15}, {-10, 15}})});
+        pxb_end(buf.get());
+        pxb_set_units_per_em(buf.get(), 1000);
+        pxb_set_outline_kind(buf.get(), kind);
+        std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+        pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
+        ASSERT_EQ(pxb_hidden_lines(buf.get(), HL_TOOL_UNION), 0);
+        const std::vector<double> areas = contourAreas(buf.get());
+        EXPECT_EQ(areas.size(), 181u) << "the 180 squares off the bar, and the bar with its row";
+        double sum = 0;
+        for (double a : areas)
+            sum += a;
+        EXPECT_NEAR(sum, 180 * 400.0 + 620 * 10 + 20 * (400 - 200), 1.0);
+    }
+}
+
+// A contour that crosses itself into loops running opposite ways (a
+// bow-tie, as hand-drawn and converted outlines have) is painted whole by a
+// nonzero fill, but the package let its loops cancel and the glyph lost
+// it: the glue refuses it by its number and leaves the glyph as it was.
+TEST(OverlapRemovalGlue, BowTiesAreRefusedByTheirNumber)
+{
+    const Contour bowTie = polygon({{0, 0}, {200, 200}, {200, 0}, {0, 200}});
+    const Contour curvedBowTie = {{'M', {0, 0}}, {'C', {60, 90, 140, 150, 200, 200}}, {'L', {200, 0}},
+                                  {'C', {140, 80, 60, 120, 0, 200}}};
+    struct Case {
+        const char* name;
+        Shape shape;
+        int reason, contour, limit;
+    };
+    const Case cases[] = {
+        {"two bow-ties and a moved copy",
+         {bowTie, polygon({{300, 0}, {500, 200}, {500, 0}, {300, 200}}), polygon({{50, 30}, {250, 230}, {250, 30}, {50, 230}}),
+          polygon({{350, 30}, {550, 230}, {550, 30}, {350, 230}})},
+         GLUE_REFUSED_SELF_CROSSING, 1, 0},
+        {"a square and a curved bow-tie", {square(150, 50, 100), curvedBowTie}, GLUE_REFUSED_SELF_CROSSING, 2, 0},
+    };
+    for (const Case& c : cases)
+        for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC})
+            for (int op = 0; op <= 3; ++op) {
+                if (kind == PXB_OUTLINE_QUADRATIC && c.shape.size() == 2)
+                    continue;  // cubic curves only
+                SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(kind) + " " + OP_NAMES[op]);
+                BufferPtr buf(pxb_new());
+                pxb_begin(buf.get());
+                draw(buf.get(), c.shape);
+                pxb_end(buf.get());
+                pxb_set_units_per_em(buf.get(), 1000);
+                pxb_set_outline_kind(buf.get(), kind);
+                std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+                pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
+                const std::vector<float> x0(buf->x, buf->x + buf->point_count);
+                GlueRefusal why;
+                EXPECT_NE(pxb_hidden_lines(buf.get(), TOOL_CODES[op], &why), 0);
+                EXPECT_EQ(why.reason, c.reason);
+                EXPECT_EQ(why.contour, c.contour);
+                EXPECT_EQ(why.limit, c.limit);
+                EXPECT_EQ(std::vector<float>(buf->x, buf->x + buf->point_count), x0) << "the glyph as it was";
+            }
 }
 
 // The tool's radio buttons give their own codes: the Union button unites,

@@ -94,7 +94,7 @@ struct Outline {
 
 // Runs the tool on the outline with room for 30000 points; returns the
 // glue's result and leaves the new outline in o.
-int disconnect(Outline& o, int overlap, int kind = PXB_OUTLINE_CUBIC)
+int disconnect(Outline& o, int overlap, int kind = PXB_OUTLINE_CUBIC, GlueRefusal* refusal = nullptr)
 {
     const int capacity = 30000;
     int count = int(o.k.size());
@@ -104,7 +104,7 @@ int disconnect(Outline& o, int overlap, int kind = PXB_OUTLINE_CUBIC)
     o.y.resize(capacity);
     flags.resize(capacity, 0);
     const int result = pxb_t_disconnector(kind, &count, o.k.data(), o.x.data(), o.y.data(), &capacity,
-                                          flags.data(), overlap);
+                                          flags.data(), overlap, refusal);
     o.k.resize(size_t(count));
     o.x.resize(size_t(count));
     o.y.resize(size_t(count));
@@ -420,7 +420,10 @@ TEST(TDisconnector, NonFiniteCoordinatesAreRefused)
             o.polygon({{2000, 0}, {2100, 0}, {2100, 100}, {2000, 100}});
             o.y[o.y.size() - 3] = bad;
             const Outline before = o;
-            EXPECT_EQ(disconnect(o, 30, kind), 1);
+            GlueRefusal why;
+            EXPECT_EQ(disconnect(o, 30, kind, &why), 1);
+            EXPECT_EQ(why.reason, GLUE_REFUSED_COORDINATES);
+            EXPECT_EQ(why.contour, 2) << "the contour at fault";
             ASSERT_EQ(o.k.size(), before.k.size());
             EXPECT_EQ(o.k, before.k);
             EXPECT_EQ(std::memcmp(o.x.data(), before.x.data(), sizeof(float) * o.x.size()), 0);
