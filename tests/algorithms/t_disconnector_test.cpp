@@ -770,3 +770,26 @@ TEST(TDisconnector, EditorTausBecomeTwoPiecesWithAnInside)
                 EXPECT_GT(std::fabs(area(p)), 1.0) << "a piece with an inside";
         }
 }
+
+// A contour of three coincident points beside a T, as a tool left one
+// beside the pieces of a cut tau: the cut saves no contour of no area, on
+// both paths and with any overlap.
+TEST(TDisconnector, ResultsKeepNoContourWithoutAnInside)
+{
+    for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC})
+        for (int overlap : {0, 20, 40}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " overlap " << overlap);
+            Outline o = tee();
+            o.point(12, 1200, 500);
+            o.point(13, 1200, 485);
+            o.point(13, 1200, 485);
+            o.point(13, 1200, 500);
+            o.select(600, 800);
+            o.select(400, 800);
+            ASSERT_EQ(disconnect(o, overlap, kind), 0);
+            const std::vector<Polygon> parts = kind == PXB_OUTLINE_QUADRATIC ? quadraticContours(o) : o.contours();
+            EXPECT_EQ(parts.size(), 2u);
+            for (const Polygon& p : parts)
+                EXPECT_GT(std::fabs(area(p)), 1.0);
+        }
+}
