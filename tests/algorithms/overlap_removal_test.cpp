@@ -533,6 +533,34 @@ std::map<std::string, Shape> glyphShapes(const std::string& font, const std::vec
     return shapes;
 }
 
+// The glyphs of a TrueType font as the glyph editor loads them (FreeType's
+// points with the implied on-curve points made explicit), asked for by the
+// names or codes glyphShapes takes; empty where this build does not load
+// glyphs as the editor does.
+std::map<std::string, Shape> editorShapes(const std::string& font, const std::vector<std::string>& names, int* upm,
+                                          int number = 0)
+{
+    std::string req = "{\"mode\":\"glyphs\",\"names\":true,\"number\":" + std::to_string(number) + ",\"font\":\""
+        + font + "\",\"glyphs\":[";
+    for (size_t i = 0; i < names.size(); ++i)
+        req += (i ? ",\"" : "\"") + names[i] + "\"";
+    req += "]}";
+    std::istringstream in(runReference(req));
+    std::map<std::string, std::string> asked;  // font name -> name asked
+    std::vector<std::string> fontNames;
+    for (std::string word; in >> word;)
+        if (word == "name") {
+            std::string a, f;
+            in >> a >> f;
+            asked[f] = a;
+            fontNames.push_back(f);
+        }
+    std::map<std::string, Shape> shapes;
+    for (auto& [name, shape] : algorithms_test::editorGlyphs(font, fontNames, upm, number))
+        shapes[asked[name]] = std::move(shape);
+    return shapes;
+}
+
 // Pairs of single-shape glyphs laid over each other, the second moved by a
 // quarter em to the right: each glyph is one operand.
 TEST(OverlapRemovalReference, GlyphPairsOfRealFonts)
@@ -555,11 +583,13 @@ TEST(OverlapRemovalReference, GlyphPairsOfRealFonts)
             names.push_back(a);
             names.push_back(b);
         }
-        // The glyphs as the glyph editor holds them: quadratic, as their
-        // 'glyf' table has them, and raised to cubic curves.
+        // The glyphs as the glyph editor holds them: quadratic, as it loads
+        // them from their 'glyf' table, and raised to cubic curves.
         for (bool quadratic : {true, false}) {
             int upm = 0;
-            std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm, quadratic);
+            std::map<std::string, Shape> shapes =
+                quadratic && algorithms_test::haveEditorGlyphs() ? editorShapes(path, names, &upm)
+                                                                 : glyphShapes(path, names, &upm, quadratic);
             ASSERT_GT(upm, 0);
             const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
             for (const auto& [a, b] : f.pairs) {
@@ -662,7 +692,9 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
             if ((quadratic && !f.truetype) || (!quadratic && f.quadratic_only))
                 continue;
             int upm = 0;
-            std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm, quadratic, f.number);
+            std::map<std::string, Shape> shapes = quadratic && algorithms_test::haveEditorGlyphs()
+                                                      ? editorShapes(path, names, &upm, f.number)
+                                                      : glyphShapes(path, names, &upm, quadratic, f.number);
             ASSERT_GT(upm, 0);
             const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
             for (const Pair& p : f.pairs) {

@@ -198,15 +198,26 @@ TEST(TDisconnector, CutTeeBecomesTwoOverlappingStrokes)
     }
 }
 
-// The outline of one glyph of an installed font as a cubic point list, read
-// by fontTools through the reference script.
+Outline editorOutline(const std::string& font, const std::string& name);
+
+// The outline of one glyph of an installed font as a point list, read by
+// fontTools through the reference script; a quadratic one (a TrueType
+// glyph) as the glyph editor loads it, where this build can.
 Outline glyph(const std::string& font, const std::string& name, bool quadratic = false)
 {
-    const std::string request = std::string("{\"mode\":\"glyphs\",\"quadratic\":") + (quadratic ? "true" : "false") +
-                                ",\"font\":\"" + font + "\",\"glyphs\":[\"" + name + "\"]}";
+    const std::string request = std::string("{\"mode\":\"glyphs\",\"names\":true,\"quadratic\":") +
+                                (quadratic ? "true" : "false") + ",\"font\":\"" + font + "\",\"glyphs\":[\"" + name +
+                                "\"]}";
     Outline o;
     std::istringstream f(algorithms_test::runReferenceScript("clip_reference.py", request));
     std::string word;
+    if (quadratic && algorithms_test::haveEditorGlyphs()) {
+        std::string asked, fontName;
+        while (f >> word)
+            if (word == "name" && f >> asked >> fontName)
+                return editorOutline(font, fontName);
+        return o;
+    }
     double sx = 0, sy = 0, lx = 0, ly = 0;
     auto close = [&]() {
         if (o.k.empty())
