@@ -9,7 +9,8 @@
 #include <array>
 #include <cstddef>
 
-enum : int { ELEMENT_CAPACITY = 15000, ELEMENT_CONTOUR_CAPACITY = 500, ELEMENT_NESTING_CAPACITY = 30 };
+// Elements: half as many again as the package has points.
+enum : int { ELEMENT_CAPACITY = 45000, ELEMENT_CONTOUR_CAPACITY = 500, ELEMENT_NESTING_CAPACITY = 30 };
 
 // Element kinds; the box phase adds ELEMENT_NEAR_OTHER_SET to a set-2
 // element whose box meets set 1's box.

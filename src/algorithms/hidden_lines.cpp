@@ -7,12 +7,14 @@
 
 #include "algorithms/overlap_removal.h"
 #include "algorithms/sordan_conversion.h"
-#include "algorithms/usable_coordinates.h"
+#include "outline/usable_coordinates.h"
 #include "outline/point_arrays.h"
 #include "outline/pxb_contour.h"
 #include "outline/sordan_backtobe.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -75,13 +77,7 @@ void hiddenlines_(int16_t* table, int16_t* kinds, float* x, float* y, int* count
     for (int i = 2; i <= n_in; ++i)
         if (kinds[i - 1] == KIND_TANGENT && kinds[i - 2] != KIND_CURVE)
             kinds[i - 1] = KIND_CORNER;
-    // 3, 4: the Sordan working outline and its contour table. The package
-    // hands back up to its own point capacity, which the work arrays must
-    // hold.
-    if (*work_capacity < OVERLAP_POINTS) {
-        *status = 1;
-        return;
-    }
+    // 3, 4: the Sordan working outline and its contour table.
     const float unit_scale = 1.0f;
     int n = 0;
     betoxqhl_(table, &unit_scale, kinds, x, y, &n_in, work_kinds, work_x, work_y, work_capacity, &n, status);
@@ -105,8 +101,30 @@ void hiddenlines_(int16_t* table, int16_t* kinds, float* x, float* y, int* count
     minmax_(work_x, &n, &header[12], &header[13]);
     minmax_(work_y, &n, &header[14], &header[15]);
     // 8, 9: the combination.
+    // The package hands back up to its own point capacity: a caller with
+    // smaller work arrays (contouring's removal of overlaps) has the
+    // combination run in arrays of that size, and its result must then fit
+    // the caller's.
     const int mode = 1, submode = 0;
-    hldrive_(&mode, &submode, operation, work_kinds, work_x, work_y, w4, w5, w6, header, status);
+    if (*work_capacity >= OVERLAP_POINTS) {
+        hldrive_(&mode, &submode, operation, work_kinds, work_x, work_y, w4, w5, w6, header, status);
+    } else {
+        std::vector<int16_t> k(work_kinds, work_kinds + n);
+        std::vector<float> px(work_x, work_x + n), py(work_y, work_y + n), scratch(3 * size_t(OVERLAP_POINTS));
+        k.resize(OVERLAP_POINTS);
+        px.resize(OVERLAP_POINTS);
+        py.resize(OVERLAP_POINTS);
+        hldrive_(&mode, &submode, operation, k.data(), px.data(), py.data(), scratch.data(),
+                 scratch.data() + OVERLAP_POINTS, scratch.data() + 2 * OVERLAP_POINTS, header, status);
+        const int got = *status == 0 ? nint_(header[OVERLAP_HEADER_COUNT]) : 0;
+        if (*status == 0 && (got < 0 || got > *work_capacity))
+            *status = 1;
+        if (*status == 0) {
+            std::copy_n(k.begin(), got, work_kinds);
+            std::copy_n(px.begin(), got, work_x);
+            std::copy_n(py.begin(), got, work_y);
+        }
+    }
     if (*status != 0)
         return;
     n = nint_(header[OVERLAP_HEADER_COUNT]);

@@ -295,6 +295,16 @@ bool enclosersFirst(OverlapWork& w, GroupingFacts& facts)
                 return false;
         return true;
     };
+    // The length of the row of the listing around c and encloser d whose
+    // other contours all lie in d.
+    auto listedRun = [&](int d, int c) {
+        int lo = std::min(c, d), hi = std::max(c, d);
+        while (lo > 1 && nested(lo - 1, d))
+            --lo;
+        while (hi < n && nested(hi + 1, d))
+            ++hi;
+        return hi - lo + 1;
+    };
     // Whether c crosses a contour listed with encloser d: one between them,
     // or one of the run of d's nested contours on d's far side.
     auto crossesListedWith = [&](int d, int c) {
@@ -320,7 +330,16 @@ bool enclosersFirst(OverlapWork& w, GroupingFacts& facts)
         const bool withE = listedWith(e, c), withL = listedWith(l, c);
         if (withE != withL)
             return withE ? e : l;
-        return l - c < c - e ? l : e;
+        // Listed with both: the encloser with the longer run of its own
+        // contours around c holds it (a window of a frame that lies under a
+        // block laid over the frame, listed beside the block's outline: the
+        // frame's other windows stand in a row with it). Where the runs are
+        // as long the listing cannot tell; the hole goes with the earlier
+        // encloser, the outer contour it is listed after.
+        const int runE = listedRun(e, c), runL = listedRun(l, c);
+        if (runE != runL)
+            return runE > runL ? e : l;
+        return e;
     };
     for (int c = 1; c <= n; ++c) {
         for (int d = c - 1; d >= 1; --d)

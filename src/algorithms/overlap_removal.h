@@ -10,7 +10,10 @@
 #include <cstdint>
 
 enum : int {
-    OVERLAP_POINTS = 10000,          // points of the working outline
+    // Points of the working outline: a large ideograph laid over a copy of
+    // itself (two glyphs of 950 quadratic points) takes some 12,000 in the
+    // package's form; this holds what the glue's work arrays hold.
+    OVERLAP_POINTS = 30000,
     OVERLAP_INPUT_CONTOURS = 500,    // contours of the input outline
     OVERLAP_HEADER_COUNT = 7,        // header word 8 (from 0): the point count
     OVERLAP_LOAD_FAILED = 20,        // ovlremove_: a set could not be loaded
@@ -18,8 +21,8 @@ enum : int {
 };
 
 // mode 1, submode 0: the combining run. kinds, x, y hold the working outline
-// (at least 10000 entries each) and receive the result; work1 to work3 are
-// float work arrays of at least 10000 entries; header word 8 holds the point
+// (at least OVERLAP_POINTS entries each) and receive the result; work1 to
+// work3 are float work arrays of at least OVERLAP_POINTS entries; header word 8 holds the point
 // count on entry and receives the result's. Status 0, or 1 with the caller's
 // arrays unchanged.
 void hldrive_(const int* mode, const int* submode, const int* op, int16_t* kinds, float* x, float* y, float* work1,

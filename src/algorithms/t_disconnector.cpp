@@ -1,5 +1,5 @@
 #include "algorithms/t_disconnector.h"
-#include "algorithms/usable_coordinates.h"
+#include "outline/usable_coordinates.h"
 #include "algorithms/point_kinds.h"
 
 #include "algorithms/outline_algorithms.h"

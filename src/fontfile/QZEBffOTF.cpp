@@ -1121,7 +1121,12 @@ bool QZEBffOTF::setOutline(unsigned fontIndex, unsigned charIndex, QZEBffOutline
                     true);
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
     if (main && outline && outline->buffer()) {
-        const long lsb = std::lround(pxb_left_side_bearing(outline->buffer()));
+        // A TrueType glyph keeps its own bearing (readers place its points
+        // by it); CFF renderers draw a charstring's points as they are, so
+        // its bearing is its outline's left edge.
+        const PXB_BUFFER* b = outline->buffer();
+        const bool charstring = pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC && pxb_point_count(b) > 0;
+        const long lsb = std::lround(charstring ? pxb_xmin(b) : pxb_left_side_bearing(b));
         const long advance = std::lround(pxb_advance_width(outline->buffer()));
         setRowValues(main, "hmtx/List", charIndex, {{"leftSideBearing", int(lsb)}, {"advanceWidth", int(advance)}});
     }

@@ -127,7 +127,6 @@ int kglCffWriteGlyphBegin(CffGlyphCallbacks* block, CffGlyphInfo*)
 bool kglCffWriteOutline(PXB_BUFFER* buffer, CffGlyphInfo* info, CffGlyphCallbacks* block)
 {
     int n = pxb_point_count(buffer);
-    float shift = float(pxb_left_side_bearing(buffer) - pxb_xmin(buffer));
     int answer = block->beg(block, info);
     if (answer == CFF_GLYPH_CONTINUE || answer == CFF_GLYPH_WIDTH_ONLY)
         block->width(block, float(pxb_advance_width(buffer)));
@@ -139,17 +138,17 @@ bool kglCffWriteOutline(PXB_BUFFER* buffer, CffGlyphInfo* info, CffGlyphCallback
         while (i < n) {
             if (k[i] == PXB_KIND_START) {
                 if (i + 1 < n && k[i + 1] != PXB_KIND_START)
-                    block->move(block, x[i] + shift, y[i]);
+                    block->move(block, x[i], y[i]);
                 ++i;
             } else if (k[i] == PXB_KIND_CONTROL && i > 0 && n - i > 2 && k[i + 1] == PXB_KIND_CONTROL &&
                        k[i + 2] != PXB_KIND_CONTROL) {
-                block->curve(block, x[i] + shift, y[i], x[i + 1] + shift, y[i + 1], x[i + 2] + shift, y[i + 2]);
+                block->curve(block, x[i], y[i], x[i + 1], y[i + 1], x[i + 2], y[i + 2]);
                 i += 3;
             } else {
                 if (i == 0)
-                    block->move(block, x[i] + shift, y[i]);
+                    block->move(block, x[i], y[i]);
                 else
-                    block->line(block, x[i] + shift, y[i]);
+                    block->line(block, x[i], y[i]);
                 ++i;
             }
         }

@@ -133,10 +133,10 @@ void kglGetGlyphInfo(KglRepository* repository, int32_t glyph, int32_t* sourceGl
         if (g->edited) {
             PXB_BUFFER* e = g->edited;
             adv = int32_t(pxb_advance_width(e));
-            // A TrueType glyph is written with its points where they are; a
-            // charstring is written with its left edge on the bearing.
-            const bool inPlace = kglGetType(repository) == KGL_SOURCE_GLYF;
-            const double x = inPlace ? pxb_xmin(e) : pxb_left_side_bearing(e);
+            // An edited glyph is written with its points where they are, a
+            // charstring as a 'glyf' record: CFF renderers draw the
+            // outline's own coordinates, so its bearing is its left edge.
+            const double x = pxb_xmin(e);
             l = int32_t(x);
             b = int32_t(pxb_ymin(e));
             r = int32_t(x + (pxb_xmax(e) - pxb_xmin(e)));

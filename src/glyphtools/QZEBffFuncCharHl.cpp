@@ -1,5 +1,7 @@
 #include "glyphtools/QZEBffFuncCharHl.h"
 
+#include "app/postMessage.h"
+#include "glyphtools/glueRefusalMessage.h"
 #include "glyphtools/outlineEditHelpers.h"
 #include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
@@ -30,11 +32,16 @@ QZEBffOutline* QZEBffFuncCharHl::editOutline(QZEBffOutline* outline)
     if (checkExecutable() == 0)
         return nullptr;
     const int operation = parameter;
-    return runOnCopy(
+    GlueRefusal refusal;
+    QZEBffOutline* result = runOnCopy(
         outline,
-        [operation](PXB_BUFFER* buffer, const int32_t* mask) {
+        [operation, &refusal](PXB_BUFFER* buffer, const int32_t* mask) {
             const int status = pxb_set_selection(buffer, mask, PXB_SELECT_CONTOURS);
-            return status != PXB_OK ? status : pxb_hidden_lines(buffer, operation);
+            return status != PXB_OK ? status : pxb_hidden_lines(buffer, operation, &refusal);
         },
         tr("[ERROR] Hidden lines failed with error code %1"));
+    const QString why = result ? QString() : glueRefusalMessage(tr("Hidden lines"), refusal);
+    if (!why.isEmpty())
+        postMessage(why, true);
+    return result;
 }

@@ -1,6 +1,7 @@
 #include "glyphtools/QZEBffFuncCharTDiscon.h"
 
 #include "app/postMessage.h"
+#include "glyphtools/glueRefusalMessage.h"
 #include "glyphtools/outlineEditHelpers.h"
 #include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
@@ -44,15 +45,19 @@ QZEBffOutline* QZEBffFuncCharTDiscon::editOutline(QZEBffOutline* outline)
     const KeptBearing kept = keepBearingBefore(buffer);
     int count = pxb_point_count(buffer);
     const int capacity = pxb_capacity(buffer);
-    const int status =
-        pxb_t_disconnector(pxb_outline_kind(buffer), &count, pxb_point_kinds(buffer), pxb_x_coords(buffer),
-                           pxb_y_coords(buffer), &capacity, outline->selectedPointMask(), int(std::trunc(parameter)));
+    GlueRefusal refusal;
+    const int status = pxb_t_disconnector(pxb_outline_kind(buffer), &count, pxb_point_kinds(buffer),
+                                          pxb_x_coords(buffer), pxb_y_coords(buffer), &capacity,
+                                          outline->selectedPointMask(), int(std::trunc(parameter)), &refusal);
     if (status == BadSelection) {
         postMessage(tr("[ERROR] Bad point selection - two anchor points must be selected."), true);
         return nullptr;
     }
     if (status != 0 || count < 0 || count > capacity) {
         postMessage(tr("[ERROR] T-Disconnector failed with error code %1.").arg(status), true);
+        const QString why = glueRefusalMessage(tr("T-Disconnector"), refusal);
+        if (!why.isEmpty())
+            postMessage(why, true);
         return nullptr;
     }
     buffer->point_count = count;

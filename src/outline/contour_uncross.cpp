@@ -29,6 +29,11 @@ const int MAX_SPLITS = 64;
 const long long PAIRS_PER_SEGMENT = 256;
 const long long PAIRS_ALLOWED = 1LL << 22;
 
+// A contour whose loops running against each other cancel more than this
+// share of their area (a bow-tie cancels all of it) has no direction the
+// overlap package can take it by.
+const double CANCELLING_SHARE = 0.5;
+
 struct Segment {
     std::array<double, 4> x{}, y{};
     bool line = true;
@@ -477,4 +482,34 @@ int uncrossContours(int* n, int16_t* kinds, float* x, float* y, int capacity, do
 int uncrossOffsetContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area)
 {
     return uncross(n, kinds, x, y, capacity, least_area, Keep::LOOPS_OF_THE_CONTOURS_DIRECTION);
+}
+
+int firstContourWithOpposedLoops(int n, const int16_t* kinds, const float* x, const float* y, double least_area)
+{
+    Loop contour;
+    std::vector<Loop> loops;
+    int number = 0;
+    for (int first = 0; first < n;) {
+        int end = first + 1;
+        while (end < n && kinds[end] != PXB_KIND_START)
+            ++end;
+        ++number;
+        segmentsOf(first, end, kinds, x, y, &contour);
+        loops.clear();
+        if (contour.size() >= 2 && loopsOf(contour, &loops) && loops.size() > 1) {
+            bool positive = false, negative = false;
+            double net = 0, total = 0;
+            for (const Loop& loop : loops) {
+                const double area = loop.empty() ? 0 : loopArea(loop);
+                positive = positive || area >= least_area;
+                negative = negative || area <= -least_area;
+                net += area;
+                total += std::fabs(area);
+            }
+            if (positive && negative && std::fabs(net) < CANCELLING_SHARE * total)
+                return number;
+        }
+        first = end;
+    }
+    return 0;
 }

@@ -32,3 +32,13 @@ int uncrossContours(int* n, int16_t* kinds, float* x, float* y, int capacity, do
 // less than least_area; a contour that does not cross itself keeps its points
 // whatever it encloses. Returns as uncrossContours does.
 int uncrossOffsetContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area);
+
+// The number (from 1) of the first contour of a cubic point list that
+// crosses itself into loops running opposite ways, each enclosing at least
+// least_area, whose signed areas cancel more than half of their whole (a
+// bow-tie: a nonzero fill paints both lobes, but a contour taken for a
+// simple one has them cancel); 0 when none does. Contours that overlap
+// themselves in loops of one direction (strokes of one contour laid over
+// each other), or that keep a clear direction beside a smaller loop the
+// other way, do not count.
+int firstContourWithOpposedLoops(int n, const int16_t* kinds, const float* x, const float* y, double least_area);

@@ -6,6 +6,7 @@
 #include "outline/pxb_contour.h"
 #include "outline/pxb_convert.h"
 #include "outline/segment_match.h"
+#include "outline/usable_coordinates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,6 +202,70 @@ void dropEmptyContours(Points& p)
     p.n = to;
 }
 
+// The area a contour of a point list encloses, its curves taken exactly:
+// quadratic (control points between on-curve points, consecutive ones with
+// the on-curve point between them implied) or cubic (two control points).
+double enclosedArea(const int16_t* kinds, const float* x, const float* y, int first, int end, bool quadratic)
+{
+    double twice = 0;
+    auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+    double px = x[first], py = y[first];
+    auto quad = [&](double qx, double qy, double ex, double ey) {
+        twice += (2 * cross(px, py, qx, qy) + 2 * cross(qx, qy, ex, ey) + cross(px, py, ex, ey)) / 3;
+        px = ex, py = ey;
+    };
+    for (int i = first + 1; i <= end; ++i) {
+        // The contour closes on its start.
+        const bool closing = i == end;
+        const double ix = closing ? x[first] : x[i], iy = closing ? y[first] : y[i];
+        const bool control = !closing && kinds[i] == 14;
+        if (!control) {
+            twice += cross(px, py, ix, iy);
+            px = ix, py = iy;
+        } else if (quadratic) {
+            const bool nextControl = i + 1 < end && kinds[i + 1] == 14;
+            const double ex = nextControl ? (ix + x[i + 1]) / 2 : i + 1 < end ? x[i + 1] : x[first];
+            const double ey = nextControl ? (iy + y[i + 1]) / 2 : i + 1 < end ? y[i + 1] : y[first];
+            quad(ix, iy, ex, ey);
+            if (!nextControl)
+                ++i;
+        } else if (i + 2 < end) {
+            const double x1 = ix, y1 = iy, x2 = x[i + 1], y2 = y[i + 1], x3 = x[i + 2], y3 = y[i + 2];
+            twice += (6 * cross(px, py, x1, y1) + 3 * cross(px, py, x2, y2) + cross(px, py, x3, y3)
+                      + 3 * cross(x1, y1, x2, y2) + 3 * cross(x1, y1, x3, y3) + 6 * cross(x2, y2, x3, y3))
+                / 10;
+            px = x3, py = y3;
+            i += 2;
+        }
+    }
+    return twice / 2;
+}
+
+// Leaves out the contours of a tool's result that enclose less than
+// least_area (a contour of coincident points, a line out and back): they
+// show nothing and would be saved into the glyph. The new point count.
+int dropContoursWithoutInside(int n, int16_t* kinds, float* x, float* y, bool quadratic, double least_area)
+{
+    int to = 0;
+    for (int first = 0; first < n;) {
+        int end = first + 1;
+        while (end < n && kinds[end] != 12)
+            ++end;
+        if (std::fabs(enclosedArea(kinds, x, y, first, end, quadratic)) >= least_area)
+            for (int i = first; i < end; ++i, ++to) {
+                kinds[to] = kinds[i];
+                x[to] = x[i];
+                y[to] = y[i];
+            }
+        first = end;
+    }
+    return to;
+}
+
+// A result contour enclosing less than this (in square units of the
+// buffer) is no shape.
+constexpr double LEAST_RESULT_AREA = 0.5;
+
 // The result of the overlap package as the glue hands it on: contours
 // that cross themselves (where the package met the curves on its arcs and
 // the result took the curves back) split into loops, lobes and contours of
@@ -325,6 +390,36 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
 
 namespace {
 
+// The contour (from 1, among the list's contours) holding a point that the
+// algorithms cannot take: not finite, or beyond 100 em; 0 when none.
+int firstUnusableContour(const Points& p)
+{
+    int contour = 0;
+    for (int i = 0; i < p.n; ++i) {
+        contour += p.k[size_t(i)] == 12 || i == 0 ? 1 : 0;
+        if (!usableCoordinates(&p.x[size_t(i)], &p.y[size_t(i)], 1))
+            return contour;
+    }
+    return 0;
+}
+
+// The glyph's numbers (from 1) of the contours the flags choose, in order.
+std::vector<int> chosenNumbers(const int32_t* flags, int contours)
+{
+    std::vector<int> numbers;
+    for (int c = 0; c < contours; ++c)
+        if (flags && flags[c])
+            numbers.push_back(c + 1);
+    return numbers;
+}
+
+int glyphContour(const std::vector<int>& numbers, int chosen)
+{
+    return chosen >= 1 && size_t(chosen) <= numbers.size() ? numbers[size_t(chosen - 1)] : chosen;
+}
+
+constexpr int DISCONNECT_TABLE_CONTOURS = (DISCONNECT_TABLE_WORDS - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+
 // The algorithm's code for a Hidden Lines tool code; codes the tool does not
 // give pass unchanged.
 int hiddenLinesAlgorithmCode(int tool_code)
@@ -346,8 +441,15 @@ int hiddenLinesAlgorithmCode(int tool_code)
 
 } // namespace
 
-int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
+int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
 {
+    GlueRefusal ignored;
+    GlueRefusal& why = refusal ? *refusal : ignored;
+    why = {};
+    auto refuse = [&why](int reason, int contour, int limit) {
+        why = {reason, contour, limit};
+        return 1;
+    };
     int operation = hiddenLinesAlgorithmCode(tool_operation);
     if (!b || pxb_alloc_arrays(b))
         return 1;
@@ -361,28 +463,44 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
     for (auto& v : w)
         v.assign(GLUE_WORK_POINTS, 0.0f);
     Points out(GLUE_WORK_POINTS), work(GLUE_WORK_POINTS), chosen(size_t(2 * n + 1)), other(size_t(2 * n + 1));
-    std::vector<int16_t> table(GLUE_TABLE_WORDS, 0), outTable(GLUE_TABLE_WORDS, 0);
+    // Contour tables as large as the chosen contours and the package's
+    // result need: a fixed table of 1000 words held 166 contours and cut
+    // a larger selection short. A result contour takes at least two points.
+    std::vector<int16_t> table(size_t(CONTOUR_TABLE_HEAD) + size_t(CONTOUR_WORDS) * size_t(contours + 1), 0);
+    std::vector<int16_t> outTable(size_t(CONTOUR_TABLE_HEAD) + size_t(CONTOUR_WORDS) * (GLUE_WORK_POINTS / 2 + 1), 0);
     float s = internalScale(b);
     if (!splitContours(b, flags, chosen, other))
-        return 1;
-    int chosenContours = 0;
-    for (int c = 0; c < contours; ++c)
-        chosenContours += flags[c] ? 1 : 0;
+        return refuse(GLUE_REFUSED_LOOSE_POINTS, 0, 0);
+    const std::vector<int> numbers = chosenNumbers(flags, contours);
+    int chosenContours = int(numbers.size());
     buildTable(chosen, table);
     // The result keeps the chosen contours' convention: TrueType outlines
     // run their outer contours clockwise, PostScript ones counter-clockwise.
     const bool quadratic = pxb_outline_kind(b) == PXB_OUTLINE_QUADRATIC;
     const int outer = outerDirection(table, quadratic ? CLOCKWISE : COUNTER_CLOCKWISE);
     scale(chosen, s);
-    int outCap = GLUE_WORK_POINTS, tableSize = GLUE_TABLE_WORDS, workCap = GLUE_WORK_POINTS, status = 0;
+    if (const int bad = firstUnusableContour(chosen))
+        return refuse(GLUE_REFUSED_COORDINATES, glyphContour(numbers, bad), 0);
+    // A contour crossing itself into loops that run opposite ways and
+    // cancel (a bow-tie) is painted whole by a nonzero fill, but the package
+    // takes a contour by its direction and lost it without a word. Contours
+    // that keep a clear direction (strokes of one contour laid over each
+    // other, as CJK fonts have, even with a smaller loop the other way) it
+    // combines as it combines overlapping shapes.
+    auto crossing = [&](const Points& cubic) {
+        return firstContourWithOpposedLoops(cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(), double(s) * s);
+    };
+    int outCap = GLUE_WORK_POINTS, tableSize = int(outTable.size()), workCap = GLUE_WORK_POINTS, status = 0;
     float tolerance = 10.0f;
     Points* result = &out;
     if (quadratic) {
         if (add_implied_points(&chosen.n, chosen.k.data(), chosen.x.data(), chosen.y.data(), int(chosen.k.size())))
-            return 1;
+            return refuse(GLUE_REFUSED_POINTS, 0, int(chosen.k.size()));
         Points cubic(size_t(2 * chosen.n + 8));
         conic2bezier(chosen.k.data(), chosen.x.data(), chosen.y.data(), chosen.n, cubic.k.data(), cubic.x.data(),
                      cubic.y.data(), &cubic.n, int(cubic.k.size()));
+        if (const int bad = crossing(cubic))
+            return refuse(GLUE_REFUSED_SELF_CROSSING, glyphContour(numbers, bad), 0);
         buildTable(cubic, table);
         Points copy = cubic;
         int count = cubic.n;
@@ -391,6 +509,7 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
                      work.x.data(), work.y.data(), &workCap, w[0].data(), w[1].data(), w[2].data(), w[3].data(),
                      w[4].data(), w[5].data(), &tolerance, &operation, &status);
         if (status) {
+            why = {GLUE_FAILED_COMBINATION, 0, GLUE_WORK_POINTS};
             b->point_count = 0;
             return status;
         }
@@ -403,7 +522,7 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
                             &work.n, work.k.data(), work.x.data(), work.y.data(), int(work.k.size()));
         };
         if (match())
-            return 1;
+            return refuse(GLUE_FAILED_MATCH, 0, 0);
         // The match puts the input's own points and curves back where the
         // result runs along them, which can cross where the package's
         // points did not (two edges a hundredth of a unit apart): the
@@ -415,21 +534,27 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
             conic2bezier(work.k.data(), work.x.data(), work.y.data(), work.n, out.k.data(), out.x.data(),
                          out.y.data(), &out.n, GLUE_WORK_POINTS);
             const int changed = tidyOverlapResult(out, s);
-            if (changed < 0 || (changed > 0 && match()))
-                return 1;
+            if (changed < 0)
+                return refuse(GLUE_REFUSED_POINTS, 0, GLUE_WORK_POINTS);
+            if (changed > 0 && match())
+                return refuse(GLUE_FAILED_MATCH, 0, 0);
         }
         orientByDepth(work, outer);
         remove_implied_points(&work.n, work.k.data(), work.x.data(), work.y.data());
         result = &work;
     } else {
+        if (const int bad = crossing(chosen))
+            return refuse(GLUE_REFUSED_SELF_CROSSING, glyphContour(numbers, bad), 0);
         int count = chosen.n;
         hiddenlines_(table.data(), chosen.k.data(), chosen.x.data(), chosen.y.data(), &count, &chosenContours,
                      out.k.data(), out.x.data(), out.y.data(), &outCap, outTable.data(), &tableSize, work.k.data(),
                      work.x.data(), work.y.data(), &workCap, w[0].data(), w[1].data(), w[2].data(), w[3].data(),
                      w[4].data(), w[5].data(), &tolerance, &operation, &status);
         out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
-        if (status == 0 && tidyOverlapResult(out, s) < 0)
-            status = 1;
+        if (status != 0)
+            why = {GLUE_FAILED_COMBINATION, 0, GLUE_WORK_POINTS};
+        else if (tidyOverlapResult(out, s) < 0)
+            status = refuse(GLUE_REFUSED_POINTS, 0, GLUE_WORK_POINTS);
         if (status == 0)
             orientByDepth(out, outer);
     }
@@ -439,6 +564,8 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
     }
     scale(*result, 1 / s);
     turnSmoothToCorner(*result);
+    result->n = dropContoursWithoutInside(result->n, result->k.data(), result->x.data(), result->y.data(), quadratic,
+                                          LEAST_RESULT_AREA);
     if (writeBack(b, *result, other))
         return 1;
     if (pxb_outline_kind(b) == PXB_OUTLINE_CUBIC) {
@@ -449,11 +576,19 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation)
 }
 
 int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y, const int* capacity,
-                       const int32_t* flags, int overlap)
+                       const int32_t* flags, int overlap, GlueRefusal* refusal)
 {
+    GlueRefusal ignored;
+    GlueRefusal& why = refusal ? *refusal : ignored;
+    why = {};
+    auto refuse = [&why](int reason, int contour, int limit) {
+        why = {reason, contour, limit};
+        return 1;
+    };
     std::vector<int16_t> table(DISCONNECT_TABLE_WORDS, 0);
     int n = *count, size = DISCONNECT_TABLE_WORDS, status = 0;
     qdmxq_(kinds, x, y, &n, table.data(), &size, &status);
+    const bool tableFull = status != 0;
     int anchors = 0, index[2] = {0, 0}, contour[2] = {0, 0};
     float ax[2] = {}, ay[2] = {};
     int c = -1;
@@ -476,6 +611,16 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
     }
     if (anchors != 2)
         return 2;
+    if (tableFull)
+        return refuse(GLUE_REFUSED_CONTOURS, 0, DISCONNECT_TABLE_CONTOURS);
+    {
+        int contour = 0;
+        for (int i = 0; i < n; ++i) {
+            contour += kinds[i] == 12 || i == 0 ? 1 : 0;
+            if (!usableCoordinates(&x[i], &y[i], 1))
+                return refuse(GLUE_REFUSED_COORDINATES, contour, 0);
+        }
+    }
     int mode = DISCONNECT_MODE;
     int contours = (contour_get_split(table.data()) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
     if (kind == PXB_OUTLINE_QUADRATIC) {
@@ -496,14 +641,17 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
         discosubprepare(&cap, ctable.data(), cubic.k.data(), cubic.x.data(), cubic.y.data(), &cn, &contours, &mode,
                         &overlap, &index[0], &index[1], &contour[0], &contour[1], &status);
         if (status)
-            return 1;
+            return refuse(GLUE_FAILED_CUT, contour[0], 0);
         cubic.n = cn;
         matched = Points(size_t(2 * cn + 8));
         if (segmatch(&cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(), &n, kinds, x, y, &copy.n,
                      copy.k.data(), copy.x.data(), copy.y.data(), &matched.n, matched.k.data(), matched.x.data(),
-                     matched.y.data(), int(matched.k.size()))
-            || matched.n > *capacity)
-            return 1;
+                     matched.y.data(), int(matched.k.size())))
+            return refuse(GLUE_FAILED_MATCH, 0, 0);
+        if (matched.n > *capacity)
+            return refuse(GLUE_REFUSED_POINTS, 0, *capacity);
+        matched.n = dropContoursWithoutInside(matched.n, matched.k.data(), matched.x.data(), matched.y.data(), true,
+                                              LEAST_RESULT_AREA);
         orientOuterClockwise(matched);
         std::memcpy(kinds, matched.k.data(), sizeof(int16_t) * size_t(matched.n));
         std::memcpy(x, matched.x.data(), sizeof(float) * size_t(matched.n));
@@ -515,7 +663,8 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
     discosubprepare(capacity, table.data(), kinds, x, y, &cn, &contours, &mode, &overlap, &index[0], &index[1],
                     &contour[0], &contour[1], &status);
     if (status)
-        return 1;
+        return refuse(GLUE_FAILED_CUT, contour[0], 0);
+    cn = dropContoursWithoutInside(cn, kinds, x, y, false, LEAST_RESULT_AREA);
     qdmxq_(kinds, x, y, &cn, table.data(), &size, &status);
     mark_smooth_points(kinds, x, y, table.data());
     *count = cn;

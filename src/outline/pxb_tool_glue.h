@@ -28,6 +28,26 @@ int pxb_contouring(PXB_BUFFER* buffer, int units, const CN_PARAM* params, const 
 // "1 - 2", 2 "2 - 1", 3 union); pxb_hidden_lines translates.
 enum : int { HL_TOOL_UNION = 0, HL_TOOL_INTERSECTION = 1, HL_TOOL_ONE_MINUS_TWO = 2, HL_TOOL_TWO_MINUS_ONE = 3 };
 
-int pxb_hidden_lines(PXB_BUFFER* buffer, int operation);
+// What the glue refused before an algorithm ran, or found it failed on,
+// so that the tool can say it: the reason, the contour at fault (from 1, in
+// the glyph's order) and the limit met.
+enum : int {
+    GLUE_REFUSED_NOTHING = 0,
+    GLUE_REFUSED_LOOSE_POINTS,     // points ahead of the glyph's first contour
+    GLUE_REFUSED_COORDINATES,      // a point not finite or beyond 100 em
+    GLUE_REFUSED_SELF_CROSSING,    // a contour crossing itself into loops running opposite ways
+    GLUE_REFUSED_CONTOURS,         // more contours than the contour table holds (limit)
+    GLUE_REFUSED_POINTS,           // more points than the work arrays hold (limit)
+    GLUE_FAILED_COMBINATION,       // the overlap package failed on the chosen contours
+    GLUE_FAILED_CUT,               // the T-disconnector failed on the chosen points
+    GLUE_FAILED_MATCH,             // the result could not be mapped back onto the glyph's segments
+};
+struct GlueRefusal {
+    int reason = GLUE_REFUSED_NOTHING;
+    int contour = 0;
+    int limit = 0;
+};
+
+int pxb_hidden_lines(PXB_BUFFER* buffer, int operation, GlueRefusal* refusal = nullptr);
 int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y, const int* capacity,
-                       const int32_t* point_flags, int overlap);
+                       const int32_t* point_flags, int overlap, GlueRefusal* refusal = nullptr);

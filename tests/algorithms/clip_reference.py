@@ -26,7 +26,9 @@ words:
   The outlines of the glyphs as read by fontTools, quadratic curves raised
   to cubic ones: "upm N", then per glyph "glyph name" followed by its
   contours as "M x y", "L x y" and "C x1 y1 x2 y2 x3 y3" lines; with
-  "quadratic": true, quadratic segments stay "Q x1 y1 x2 y2" lines.
+  "quadratic": true, quadratic segments stay "Q x1 y1 x2 y2" lines; with
+  "names": true, each glyph is preceded by "name asked font_name" (the
+  font's name of a glyph asked for as U+XXXX).
 
 Exit status 3 when pyclipper or fontTools is missing.
 """
@@ -102,6 +104,7 @@ def clip(req):
         return abs(sum(pyclipper.Area(p) for p in paths)) / (SCALE * SCALE)
 
     op = req["op"]
+    ambiguous[0] = False
     if "glyphs" in req:
         req["operands"] = operands_of(req["glyphs"], pyclipper, req.get("slack", 1.0))
     acc = normal(req["operands"][0]) if req["operands"] else []
@@ -286,6 +289,8 @@ def glyphs(req):
         if glyph is None or glyph not in glyph_set:
             continue
         glyph_set[glyph].draw(pen)
+        if req.get("names"):
+            lines.append("name %s %s" % (name, glyph))
         lines.append("glyph " + name)
         for contour in pen.contours:
             for step in contour:

@@ -12,6 +12,7 @@
 #include "outline/segment_match.h"
 #include "outline/pxb_tool_glue.h"
 #include "support/TestFonts.h"
+#include "editor_glyphs.h"
 #include "outline_fixture.h"
 
 #include <gtest/gtest.h>
@@ -454,6 +455,18 @@ std::vector<ShapeCase> shapeTable()
         {"square in a hole listed before a bar of its own glyph",
          {square(100, 100, 50), polygon({{230, -50}, {280, -50}, {280, 350}, {230, 350}})},
          {square(0, 0, 300), square(50, 50, 200, true)}},
+        // Holes of one glyph that lie wholly inside the other: windows under
+        // a block over half of the frame or over all but a strip of it.
+        {"four windows, a block over the right half",
+         {square(0, 0, 1000), square(100, 100, 350, true), square(550, 100, 350, true), square(100, 550, 350, true),
+          square(550, 550, 350, true)},
+         {polygon({{500, -100}, {1100, -100}, {1100, 1100}, {500, 1100}})}},
+        {"four windows, a block over all but a strip",
+         {square(0, 0, 1000), square(100, 100, 350, true), square(550, 100, 350, true), square(100, 550, 350, true),
+          square(550, 550, 350, true)},
+         {polygon({{50, -100}, {1100, -100}, {1100, 1100}, {50, 1100}})}},
+        {"one window under a block", {square(0, 0, 1000), square(550, 550, 350, true)},
+         {polygon({{500, -100}, {1100, -100}, {1100, 1100}, {500, 1100}})}},
         // A curve that crosses an edge a fiftieth of a unit short of the
         // edge's corner, both crossings lying on that edge: the curve between
         // them is no part of the edge.
@@ -520,6 +533,34 @@ std::map<std::string, Shape> glyphShapes(const std::string& font, const std::vec
     return shapes;
 }
 
+// The glyphs of a TrueType font as the glyph editor loads them (FreeType's
+// points with the implied on-curve points made explicit), asked for by the
+// names or codes glyphShapes takes; empty where this build does not load
+// glyphs as the editor does.
+std::map<std::string, Shape> editorShapes(const std::string& font, const std::vector<std::string>& names, int* upm,
+                                          int number = 0)
+{
+    std::string req = "{\"mode\":\"glyphs\",\"names\":true,\"number\":" + std::to_string(number) + ",\"font\":\""
+        + font + "\",\"glyphs\":[";
+    for (size_t i = 0; i < names.size(); ++i)
+        req += (i ? ",\"" : "\"") + names[i] + "\"";
+    req += "]}";
+    std::istringstream in(runReference(req));
+    std::map<std::string, std::string> asked;  // font name -> name asked
+    std::vector<std::string> fontNames;
+    for (std::string word; in >> word;)
+        if (word == "name") {
+            std::string a, f;
+            in >> a >> f;
+            asked[f] = a;
+            fontNames.push_back(f);
+        }
+    std::map<std::string, Shape> shapes;
+    for (auto& [name, shape] : algorithms_test::editorGlyphs(font, fontNames, upm, number))
+        shapes[asked[name]] = std::move(shape);
+    return shapes;
+}
+
 // Pairs of single-shape glyphs laid over each other, the second moved by a
 // quarter em to the right: each glyph is one operand.
 TEST(OverlapRemovalReference, GlyphPairsOfRealFonts)
@@ -542,11 +583,13 @@ TEST(OverlapRemovalReference, GlyphPairsOfRealFonts)
             names.push_back(a);
             names.push_back(b);
         }
-        // The glyphs as the glyph editor holds them: quadratic, as their
-        // 'glyf' table has them, and raised to cubic curves.
+        // The glyphs as the glyph editor holds them: quadratic, as it loads
+        // them from their 'glyf' table, and raised to cubic curves.
         for (bool quadratic : {true, false}) {
             int upm = 0;
-            std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm, quadratic);
+            std::map<std::string, Shape> shapes =
+                quadratic && algorithms_test::haveEditorGlyphs() ? editorShapes(path, names, &upm)
+                                                                 : glyphShapes(path, names, &upm, quadratic);
             ASSERT_GT(upm, 0);
             const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
             for (const auto& [a, b] : f.pairs) {
@@ -600,7 +643,11 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
           // the other, which the package's arcs leave on the near side: the
           // result with the curve taken back crossed itself in a lobe.
           {"U+7AC4", "U+6A5F", 0.030827053245026936, -0.14938953665218141},
-          {"U+9453", "U+50FC", 0.11575993660419082, 0.16021141891349638}}},
+          {"U+9453", "U+50FC", 0.11575993660419082, 0.16021141891349638},
+          // A window of an ideograph wholly under a block laid over it,
+          // listed beside the block's outline: still a window of the
+          // ideograph.
+          {"U+752C", "U+2588", 0.2, 0.3}}},
         {"NotoSerifCJK-Regular.ttc", 0, false,
          {// A hole of one glyph inside a hole of the other.
           {"U+791F", "U+7682", 0.03471879162952099, 0.087901692388992703},
@@ -645,7 +692,9 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
             if ((quadratic && !f.truetype) || (!quadratic && f.quadratic_only))
                 continue;
             int upm = 0;
-            std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm, quadratic, f.number);
+            std::map<std::string, Shape> shapes = quadratic && algorithms_test::haveEditorGlyphs()
+                                                      ? editorShapes(path, names, &upm, f.number)
+                                                      : glyphShapes(path, names, &upm, quadratic, f.number);
             ASSERT_GT(upm, 0);
             const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
             for (const Pair& p : f.pairs) {
@@ -656,6 +705,127 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
             }
         }
     }
+}
+
+// A glyph as the editor loads it with a copy of itself moved by (dx, dy),
+// appended as the Merge tool appends contours: one buffer, every contour
+// selected.
+BufferPtr glyphOverCopy(const PXB_BUFFER* glyph, double dx, double dy)
+{
+    BufferPtr b(pxb_clone(glyph));
+    const int n = glyph->point_count;
+    std::vector<int16_t> k(glyph->kinds, glyph->kinds + n);
+    std::vector<float> x(glyph->x, glyph->x + n), y(glyph->y, glyph->y + n);
+    for (int i = 0; i < n; ++i) {
+        k.push_back(glyph->kinds[i]);
+        x.push_back(float(glyph->x[i] + dx));
+        y.push_back(float(glyph->y[i] + dy));
+    }
+    pxb_set_points(b.get(), int(k.size()), k.data(), x.data(), y.data());
+    pxb_build_contour_table(b.get());
+    std::vector<int32_t> all(size_t(pxb_contour_count(b.get())), 1);
+    pxb_set_selection(b.get(), all.data(), PXB_SELECT_CONTOURS);
+    return b;
+}
+
+// The area a contour of a buffer encloses, its curves flattened.
+std::vector<double> contourAreas(const PXB_BUFFER* b)
+{
+    bool closed = false;
+    std::vector<double> areas;
+    for (const Polygon& p : flattenBuffer(b, &closed)) {
+        double twice = 0;
+        for (size_t i = 0; i + 1 < p.size(); ++i)
+            twice += p[i].first * p[i + 1].second - p[i + 1].first * p[i].second;
+        areas.push_back(std::fabs(twice) / 2);
+    }
+    return areas;
+}
+
+// T's as the glyph editor loads them (TrueType quadratic, CFF cubic) over a
+// copy moved by 40% of their width and 15 units up, where the bars' ends
+// lie along each other: every result contour encloses something.
+TEST(OverlapRemovalGlue, EditorTeesOverCopiesLeaveNoEmptyContours)
+{
+    if (!algorithms_test::haveEditorGlyphs())
+        GTEST_SKIP() << "this build does not load glyphs as the editor does";
+    for (const char* file : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "LiberationSerif-Regular.ttf",
+                             "NotoSans-Regular.ttf", "NotoSerif-Regular.ttf", "LinLibertine_R.otf"}) {
+        int upm = 0;
+        auto glyphs = algorithms_test::editorGlyphBuffers(vorna::test::fontPath(file), {"T", "tau"}, &upm);
+        ASSERT_EQ(glyphs.size(), 2u) << file;
+        for (const auto& [name, g] : glyphs) {
+            const PXB_BUFFER* t = g.buffer.get();
+            const double width = pxb_xmax(t) - pxb_xmin(t);
+            for (int op = 0; op <= 3; ++op) {
+                SCOPED_TRACE(std::string(file) + " " + name + " " + OP_NAMES[op]);
+                BufferPtr b = glyphOverCopy(t, 0.4 * width, 15);
+                ASSERT_EQ(pxb_hidden_lines(b.get(), TOOL_CODES[op]), 0);
+                for (double a : contourAreas(b.get()))
+                    EXPECT_GT(a, 1.0) << "a result contour with an inside";
+            }
+        }
+    }
+}
+
+// A wavy ring of quadratic curves, as a CJK stroke outline has many
+// points: an outer contour of `points` on- and off-curve points around
+// (cx, cy) and a hole inside it.
+Shape wavyRing(double cx, double cy, double r, int points)
+{
+    Shape shape;
+    for (double radius : {r, 0.6 * r}) {
+        Contour c;
+        const int steps = points / 2;
+        const bool hole = radius < r;
+        auto at = [&](int i, double bulge) {
+            const double a = (hole ? -1 : 1) * 2 * M_PI * i / (2 * steps);
+            const double rr = radius * (1 + bulge * ((i / 2) % 2 ? 0.04 : -0.04));
+            return std::pair{cx + rr * std::cos(a), cy + rr * std::sin(a)};
+        };
+        c.push_back({'M', {at(0, 1).first, at(0, 1).second}});
+        for (int i = 1; i < 2 * steps; i += 2) {
+            const auto q = at(i, 1.1), e = at(i + 1, 1);
+            c.push_back({'Q', {q.first, q.second, e.first, e.second}});
+        }
+        shape.push_back(c);
+    }
+    return shape;
+}
+
+// A glyph as large as big CJK ideographs (about 900 points in 19 contours)
+// united with a copy of itself moved by 150 units: the package's work
+// areas hold what such a pair needs, on the quadratic path and as cubics.
+TEST(OverlapRemovalReference, LargeGlyphOverItsCopy)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper or python3-fonttools is not installed: no reference clipper";
+    Shape glyph;
+    for (int i = 0; i < 9; ++i) {
+        const Shape ring = wavyRing(110 + 200 * (i % 3), 110 + 200 * (i / 3), 90, 50);
+        glyph.insert(glyph.end(), ring.begin(), ring.end());
+    }
+    glyph.push_back(polygon({{0, 640}, {640, 640}, {640, 700}, {0, 700}}));
+    size_t points = 0;
+    for (const Contour& c : glyph)
+        points += c.size() + (c.size() - 1);
+    ASSERT_GE(points, 850u);
+    ASSERT_EQ(glyph.size(), 19u);
+    checkOperation("large glyph quadratic", glyph, glyph, 3, false, 1000, 150, 0, PXB_OUTLINE_QUADRATIC);
+    // The same raised to cubic curves.
+    Shape cubic = glyph;
+    for (Contour& c : cubic)
+        for (size_t i = 1; i < c.size(); ++i)
+            if (c[i].op == 'Q') {
+                const size_t end = c[i - 1].op == 'C' ? 4 : 0;
+                const double px = c[i - 1].v[end], py = c[i - 1].v[end + 1];
+                const auto [qx, qy, ex, ey, u, w] = c[i].v;
+                (void)u;
+                (void)w;
+                c[i] = {'C', {px + 2 * (qx - px) / 3, py + 2 * (qy - py) / 3, ex + 2 * (qx - ex) / 3,
+                              ey + 2 * (qy - ey) / 3, ex, ey}};
+            }
+    checkOperation("large glyph", cubic, cubic, 3, false, 1000, 150, 0, PXB_OUTLINE_CUBIC);
 }
 
 // A scan of random glyph pairs of one font, run by hand when the overlap
@@ -762,8 +932,85 @@ TEST(OverlapRemovalGlue, NonFiniteCoordinatesAreRefused)
                     pxb_set_outline_kind(buf.get(), kind);
                     std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
                     pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
-                    EXPECT_NE(pxb_hidden_lines(buf.get(), TOOL_CODES[op]), 0);
+                    GlueRefusal why;
+                    EXPECT_NE(pxb_hidden_lines(buf.get(), TOOL_CODES[op], &why), 0);
+                    EXPECT_EQ(why.reason, GLUE_REFUSED_COORDINATES);
+                    EXPECT_EQ(why.contour, 2) << "the contour at fault";
                 }
+}
+
+// Two hundred squares side by side and a bar across a row of them: more
+// contours than a contour table of 1000 words holds (166), which cut the
+// selection short. Every square comes back, the row united with the bar.
+TEST(OverlapRemovalGlue, ManyContoursAreAllCombined)
+{
+    Shape many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back(square(30.0 * (i % 20), 30.0 * (i / 20), 20));
+    for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC}) {
+        SCOPED_TRACE(kind);
+        BufferPtr buf(pxb_new());
+        pxb_begin(buf.get());
+        draw(buf.get(), many);
+        draw(buf.get(), {polygon({{-10, 5}, {610, 5}, {610, 15}, {-10, 15}})});
+        pxb_end(buf.get());
+        pxb_set_units_per_em(buf.get(), 1000);
+        pxb_set_outline_kind(buf.get(), kind);
+        std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+        pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
+        ASSERT_EQ(pxb_hidden_lines(buf.get(), HL_TOOL_UNION), 0);
+        const std::vector<double> areas = contourAreas(buf.get());
+        EXPECT_EQ(areas.size(), 181u) << "the 180 squares off the bar, and the bar with its row";
+        double sum = 0;
+        for (double a : areas)
+            sum += a;
+        EXPECT_NEAR(sum, 180 * 400.0 + 620 * 10 + 20 * (400 - 200), 1.0);
+    }
+}
+
+// A contour that crosses itself into loops running opposite ways (a
+// bow-tie, as hand-drawn and converted outlines have) is painted whole by a
+// nonzero fill, but the package let its loops cancel and the glyph lost
+// it: the glue refuses it by its number and leaves the glyph as it was.
+TEST(OverlapRemovalGlue, BowTiesAreRefusedByTheirNumber)
+{
+    const Contour bowTie = polygon({{0, 0}, {200, 200}, {200, 0}, {0, 200}});
+    const Contour curvedBowTie = {{'M', {0, 0}}, {'C', {60, 90, 140, 150, 200, 200}}, {'L', {200, 0}},
+                                  {'C', {140, 80, 60, 120, 0, 200}}};
+    struct Case {
+        const char* name;
+        Shape shape;
+        int reason, contour, limit;
+    };
+    const Case cases[] = {
+        {"two bow-ties and a moved copy",
+         {bowTie, polygon({{300, 0}, {500, 200}, {500, 0}, {300, 200}}), polygon({{50, 30}, {250, 230}, {250, 30}, {50, 230}}),
+          polygon({{350, 30}, {550, 230}, {550, 30}, {350, 230}})},
+         GLUE_REFUSED_SELF_CROSSING, 1, 0},
+        {"a square and a curved bow-tie", {square(150, 50, 100), curvedBowTie}, GLUE_REFUSED_SELF_CROSSING, 2, 0},
+    };
+    for (const Case& c : cases)
+        for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC})
+            for (int op = 0; op <= 3; ++op) {
+                if (kind == PXB_OUTLINE_QUADRATIC && c.shape.size() == 2)
+                    continue;  // cubic curves only
+                SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(kind) + " " + OP_NAMES[op]);
+                BufferPtr buf(pxb_new());
+                pxb_begin(buf.get());
+                draw(buf.get(), c.shape);
+                pxb_end(buf.get());
+                pxb_set_units_per_em(buf.get(), 1000);
+                pxb_set_outline_kind(buf.get(), kind);
+                std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+                pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
+                const std::vector<float> x0(buf->x, buf->x + buf->point_count);
+                GlueRefusal why;
+                EXPECT_NE(pxb_hidden_lines(buf.get(), TOOL_CODES[op], &why), 0);
+                EXPECT_EQ(why.reason, c.reason);
+                EXPECT_EQ(why.contour, c.contour);
+                EXPECT_EQ(why.limit, c.limit);
+                EXPECT_EQ(std::vector<float>(buf->x, buf->x + buf->point_count), x0) << "the glyph as it was";
+            }
 }
 
 // The tool's radio buttons give their own codes: the Union button unites,

@@ -7,6 +7,7 @@
 #include "outline/pxb_contour.h"
 #include "outline/pxb_tool_glue.h"
 #include "support/TestFonts.h"
+#include "editor_glyphs.h"
 #include "outline_fixture.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ struct Outline {
 
 // Runs the tool on the outline with room for 30000 points; returns the
 // glue's result and leaves the new outline in o.
-int disconnect(Outline& o, int overlap, int kind = PXB_OUTLINE_CUBIC)
+int disconnect(Outline& o, int overlap, int kind = PXB_OUTLINE_CUBIC, GlueRefusal* refusal = nullptr)
 {
     const int capacity = 30000;
     int count = int(o.k.size());
@@ -103,7 +104,7 @@ int disconnect(Outline& o, int overlap, int kind = PXB_OUTLINE_CUBIC)
     o.y.resize(capacity);
     flags.resize(capacity, 0);
     const int result = pxb_t_disconnector(kind, &count, o.k.data(), o.x.data(), o.y.data(), &capacity,
-                                          flags.data(), overlap);
+                                          flags.data(), overlap, refusal);
     o.k.resize(size_t(count));
     o.x.resize(size_t(count));
     o.y.resize(size_t(count));
@@ -197,15 +198,26 @@ TEST(TDisconnector, CutTeeBecomesTwoOverlappingStrokes)
     }
 }
 
-// The outline of one glyph of an installed font as a cubic point list, read
-// by fontTools through the reference script.
+Outline editorOutline(const std::string& font, const std::string& name);
+
+// The outline of one glyph of an installed font as a point list, read by
+// fontTools through the reference script; a quadratic one (a TrueType
+// glyph) as the glyph editor loads it, where this build can.
 Outline glyph(const std::string& font, const std::string& name, bool quadratic = false)
 {
-    const std::string request = std::string("{\"mode\":\"glyphs\",\"quadratic\":") + (quadratic ? "true" : "false") +
-                                ",\"font\":\"" + font + "\",\"glyphs\":[\"" + name + "\"]}";
+    const std::string request = std::string("{\"mode\":\"glyphs\",\"names\":true,\"quadratic\":") +
+                                (quadratic ? "true" : "false") + ",\"font\":\"" + font + "\",\"glyphs\":[\"" + name +
+                                "\"]}";
     Outline o;
     std::istringstream f(algorithms_test::runReferenceScript("clip_reference.py", request));
     std::string word;
+    if (quadratic && algorithms_test::haveEditorGlyphs()) {
+        std::string asked, fontName;
+        while (f >> word)
+            if (word == "name" && f >> asked >> fontName)
+                return editorOutline(font, fontName);
+        return o;
+    }
     double sx = 0, sy = 0, lx = 0, ly = 0;
     auto close = [&]() {
         if (o.k.empty())
@@ -419,7 +431,10 @@ TEST(TDisconnector, NonFiniteCoordinatesAreRefused)
             o.polygon({{2000, 0}, {2100, 0}, {2100, 100}, {2000, 100}});
             o.y[o.y.size() - 3] = bad;
             const Outline before = o;
-            EXPECT_EQ(disconnect(o, 30, kind), 1);
+            GlueRefusal why;
+            EXPECT_EQ(disconnect(o, 30, kind, &why), 1);
+            EXPECT_EQ(why.reason, GLUE_REFUSED_COORDINATES);
+            EXPECT_EQ(why.contour, 2) << "the contour at fault";
             ASSERT_EQ(o.k.size(), before.k.size());
             EXPECT_EQ(o.k, before.k);
             EXPECT_EQ(std::memcmp(o.x.data(), before.x.data(), sizeof(float) * o.x.size()), 0);
@@ -718,3 +733,74 @@ TEST(TDisconnectorHostile, RandomOutlinesAndAnchors)
 }
 
 } // namespace
+
+namespace {
+
+// A glyph as the glyph editor hands it to the tool: its buffer's points.
+Outline editorOutline(const std::string& font, const std::string& name)
+{
+    Outline o;
+    int upm = 0;
+    auto glyphs = algorithms_test::editorGlyphBuffers(font, {name}, &upm);
+    const auto at = glyphs.find(name);
+    if (at == glyphs.end())
+        return o;
+    const PXB_BUFFER* b = at->second.buffer.get();
+    for (int i = 0; i < b->point_count; ++i)
+        o.point(b->kinds[i], b->x[i], b->y[i]);
+    return o;
+}
+
+} // namespace
+
+// The tau of TrueType fonts as the editor loads it, cut where its stem
+// meets its bar with several overlaps: two pieces, each enclosing something.
+TEST(TDisconnector, EditorTausBecomeTwoPiecesWithAnInside)
+{
+    if (!algorithms_test::haveEditorGlyphs())
+        GTEST_SKIP() << "this build does not load glyphs as the editor does";
+    struct Case {
+        const char* file;
+        std::pair<float, float> a, b;
+    };
+    for (const Case& c : {Case{"DejaVuSans.ttf", {520, 936}, {708, 936}},
+                          Case{"LiberationSans-Regular.ttf", {308, 951}, {488, 951}},
+                          Case{"NotoSans-Regular.ttf", {154, 462}, {243, 462}},
+                          Case{"NotoSerif-Regular.ttf", {244, 453}, {298, 453}}})
+        for (int overlap : {0, 20, 40}) {
+            SCOPED_TRACE(std::string(c.file) + " overlap " + std::to_string(overlap));
+            Outline o = editorOutline(vorna::test::fontPath(c.file), "tau");
+            ASSERT_FALSE(o.k.empty());
+            o.select(c.a.first, c.a.second);
+            o.select(c.b.first, c.b.second);
+            ASSERT_EQ(std::count(o.flags.begin(), o.flags.end(), 1), 2);
+            ASSERT_EQ(disconnect(o, overlap, PXB_OUTLINE_QUADRATIC), 0);
+            const std::vector<Polygon> parts = quadraticContours(o);
+            EXPECT_EQ(parts.size(), 2u);
+            for (const Polygon& p : parts)
+                EXPECT_GT(std::fabs(area(p)), 1.0) << "a piece with an inside";
+        }
+}
+
+// A contour of three coincident points beside a T, as a tool left one
+// beside the pieces of a cut tau: the cut saves no contour of no area, on
+// both paths and with any overlap.
+TEST(TDisconnector, ResultsKeepNoContourWithoutAnInside)
+{
+    for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC})
+        for (int overlap : {0, 20, 40}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " overlap " << overlap);
+            Outline o = tee();
+            o.point(12, 1200, 500);
+            o.point(13, 1200, 485);
+            o.point(13, 1200, 485);
+            o.point(13, 1200, 500);
+            o.select(600, 800);
+            o.select(400, 800);
+            ASSERT_EQ(disconnect(o, overlap, kind), 0);
+            const std::vector<Polygon> parts = kind == PXB_OUTLINE_QUADRATIC ? quadraticContours(o) : o.contours();
+            EXPECT_EQ(parts.size(), 2u);
+            for (const Polygon& p : parts)
+                EXPECT_GT(std::fabs(area(p)), 1.0);
+        }
+}

@@ -362,9 +362,10 @@ TEST(CffWriter, EditedAndNamelessGlyphs)
     ASSERT_EQ(glyphs.size(), 3u);
     EXPECT_EQ(glyphs[2].name, "GID7");
     EXPECT_STREQ(kglGlyph(r, 7)->name, "GID7");
-    // The edit's left edge lands on its left side bearing: 20 units right.
+    // The edit's points are written where they are, whatever its left side
+    // bearing: CFF renderers draw them so.
     ASSERT_FALSE(glyphs[1].outline.contours.empty());
-    EXPECT_EQ(glyphs[1].outline.contours[0][0].x, 50);
+    EXPECT_EQ(glyphs[1].outline.contours[0][0].x, 30);
     EXPECT_EQ(glyphs[1].outline.width, 700);
     EXPECT_EQ(glyphs[1].name, "A");
     // An unedited glyph whose source is not CFF cannot be written.

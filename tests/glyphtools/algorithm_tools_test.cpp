@@ -319,6 +319,43 @@ TEST_P(AlgorithmTools, HiddenLinesUnionOfTwoOverlappingBars)
     }
 }
 
+// A glyph with a square and a bow-tie (a contour crossing itself into two
+// loops that run opposite ways): Hidden Lines run from its dock refuses the
+// bow-tie by its number and leaves the glyph and its history as they were.
+TEST_P(AlgorithmTools, HiddenLinesRefusesABowTieByItsNumber)
+{
+    ToolRig rig(GetParam(), 'l');
+    ASSERT_TRUE(rig.ok());
+    QZEBffOutline* outline = rig.hand->beginEditOutline(QString());
+    ASSERT_NE(outline, nullptr);
+    const std::vector<int16_t> kinds{PXB_KIND_START, PXB_KIND_ON, PXB_KIND_ON, PXB_KIND_ON, PXB_KIND_ON,
+                                     PXB_KIND_START, PXB_KIND_ON, PXB_KIND_ON, PXB_KIND_ON, PXB_KIND_ON};
+    const std::vector<float> x{100, 400, 400, 100, 100, 300, 700, 700, 300, 300};
+    const std::vector<float> y{100, 100, 400, 400, 100, 200, 600, 200, 600, 200};
+    ASSERT_EQ(pxb_set_points(outline->buffer(), int(kinds.size()), kinds.data(), x.data(), y.data()), PXB_OK);
+    outline->updateBezierData();
+    rig.hand->endEditOutline(outline);
+    ASSERT_EQ(rig.outline()->contourCount(), 2);
+    makeHistory(rig);
+
+    auto* tool = rig.add<QZEBffFuncCharHl>();
+    rig.window->show();
+    rig.selectAll(OutlineSelectCharacter);
+    tool->action->trigger();
+    const QString dockName = QStringLiteral("Hidden Lines.0.%1").arg(tool->functionNumber());
+    QTest::mouseClick(dockChild<QRadioButton>(rig.window.get(), dockName, "m_union_radio"), Qt::LeftButton);
+    const std::vector<float> x0 = rig.xs(), y0 = rig.ys();
+    vorna::test::MessageCapture messages;
+    clickExecute(rig.window.get(), dockName);
+    EXPECT_EQ(messages.lines(),
+              (QStringList{"[ERROR] Hidden lines failed with error code 1",
+                           "[ERROR] Hidden lines refused contour 2: it crosses itself into loops that run opposite "
+                           "ways; untangle it first."}));
+    EXPECT_EQ(rig.xs(), x0);
+    EXPECT_EQ(rig.ys(), y0);
+    expectHistoryKept(rig);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, AlgorithmTools, ::testing::Values("DejaVuSans.ttf", std::string(kHerosPath)),
                          fontLabel);
 

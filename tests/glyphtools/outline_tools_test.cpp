@@ -16,11 +16,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -250,6 +255,49 @@ TEST_P(OutlineTools, SortContoursMovesTheSelectedToTopOrBottom)
     rig.selectAll(OutlineSelectContours);
     tool->executeEditOutline();
     EXPECT_EQ(tool->canRedo(), couldRedo);
+}
+
+// A CFF glyph whose 'hmtx' bearing lies 15 units off its outline's left
+// edge, as some shipped fonts have it: a tool that keeps every point saves
+// the outline where its points are (CFF renderers draw the outline, not the
+// bearing), with the bearing set from them.
+TEST(OutlineToolsCff, BearingOffTheOutlineKeepsThePoints)
+{
+    if (tables_test::pythonWithFontTools().empty())
+        GTEST_SKIP() << "no python3 with fontTools";
+    QTemporaryDir dir(QDir::current().filePath(QStringLiteral("cff-bearing-XXXXXX")));
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("heros.otf")).toStdString();
+    const std::string script = "from fontTools.ttLib import TTFont\n"
+                               "f = TTFont('" + std::string(kHerosPath) + "')\n"
+                               "a, l = f['hmtx']['B']\n"
+                               "f['hmtx']['B'] = (a, l + 15)\n"
+                               "f.save('" + path + "')\n";
+    const std::string command = tables_test::pythonWithFontTools() + " -c \"" + script + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    ToolRig rig(path, 'B');
+    ASSERT_TRUE(rig.ok());
+    const std::string bounds = rig.editedBounds();
+    const std::string stored = tables_test::fontTools(QString::fromStdString(path), "f['hmtx']['B'][1]");
+    auto* tool = rig.add<QZEBffFuncCharSenseOfRotation>();
+    rig.window->show();
+    tool->action->trigger();
+    const QString dockName = QStringLiteral("Sense of Rotation.0.%1").arg(tool->functionNumber());
+    rig.selectAll(OutlineSelectCharacter);
+    const std::vector<float> x0 = rig.xs();
+    clickExecute(rig.window.get(), dockName);
+    ASSERT_TRUE(tool->canUndo());
+    std::vector<float> x1 = rig.xs();
+    std::sort(x1.begin(), x1.end());
+    std::vector<float> sorted0 = x0;
+    std::sort(sorted0.begin(), sorted0.end());
+    ASSERT_EQ(x1, sorted0) << "the tool keeps every point";
+
+    ASSERT_TRUE(rig.save());
+    EXPECT_EQ(rig.savedBounds(), bounds) << "the outline where its points are";
+    const std::string xMin = bounds.substr(1, bounds.find(',') - 1);
+    EXPECT_EQ(tables_test::fontTools(rig.font->path, "f['hmtx']['B'][1]"), xMin) << "bearing " << stored << " before";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, OutlineTools, ::testing::ValuesIn(fontCases()),
