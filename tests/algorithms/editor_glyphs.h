@@ -18,7 +18,7 @@
 #include "fontfile/QZEBffOTFFactory.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphrepo/glyphRepositoryNodes.h"
-#include "glyphview/QZEBffOutline.h"
+#include "glyphmodel/QZEBffOutline.h"
 #include "tables/tableNodes.h"
 
 #include <QString>
