@@ -1,0 +1,163 @@
+#pragma once
+
+// Glyphs of an installed font as the glyph editor loads them: the font opened
+// through the font file node (FreeType started, table and glyph nodes
+// registered), each glyph's outline taken from the node at its own units per
+// em, unhinted. A TrueType glyph comes as the editor's quadratic buffer
+// (FreeType's points with the implied on-curve points made explicit), a CFF
+// glyph as its cubic buffer with smooth points marked: the buffers the tool
+// glue gets. Where the build leaves out the font file libraries (a subset of
+// the folders), nothing loads and the maps stay empty.
+
+#include "outline/pxb_buffer.h"
+#include "outline_fixture.h"
+
+#if VORNA_TEST_EDITOR_GLYPHS
+#include "app/freetypeLibrary.h"
+#include "fontfile/QZEBffOTF.h"
+#include "fontfile/QZEBffOTFFactory.h"
+#include "fontfile/QZEBffOTFMainNode.h"
+#include "glyphrepo/glyphRepositoryNodes.h"
+#include "glyphview/QZEBffOutline.h"
+#include "tables/tableNodes.h"
+
+#include <QString>
+#endif
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace algorithms_test {
+
+struct EditorBufferFree {
+    void operator()(PXB_BUFFER* b) const { pxb_delete(&b); }
+};
+using EditorBuffer = std::unique_ptr<PXB_BUFFER, EditorBufferFree>;
+
+// A buffer's contours as path steps: on-curve points as lines, a control
+// point before an on-curve point as a quadratic step (a quadratic buffer) or
+// two of them as a cubic step (a cubic one). Smooth points are on-curve
+// points. Every contour of the buffer ends on a copy of its start, which the
+// steps keep.
+inline Shape shapeOfBuffer(const PXB_BUFFER* b)
+{
+    const bool quadratic = pxb_outline_kind(b) == PXB_OUTLINE_QUADRATIC;
+    Shape shape;
+    std::vector<std::pair<double, double>> controls;
+    for (int i = 0; i < b->point_count; ++i) {
+        const int16_t kind = b->kinds[i];
+        const double x = b->x[i], y = b->y[i];
+        if (kind == PXB_KIND_START) {
+            shape.push_back({{'M', {x, y}}});
+            controls.clear();
+        } else if (shape.empty()) {
+            continue;
+        } else if (kind == PXB_KIND_CONTROL) {
+            controls.push_back({x, y});
+        } else if (controls.empty()) {
+            shape.back().push_back({'L', {x, y}});
+        } else if (quadratic || controls.size() == 1) {
+            // A quadratic control before each on-curve point; the loader
+            // never leaves two in a row, but a hand-made buffer may, and
+            // their implied midpoints are on the curve.
+            for (size_t c = 0; c < controls.size(); ++c) {
+                const auto [qx, qy] = controls[c];
+                const bool last = c + 1 == controls.size();
+                const double ex = last ? x : (qx + controls[c + 1].first) / 2;
+                const double ey = last ? y : (qy + controls[c + 1].second) / 2;
+                shape.back().push_back({'Q', {qx, qy, ex, ey}});
+            }
+            controls.clear();
+        } else {
+            const auto [ax, ay] = controls.front();
+            const auto [bx, by] = controls.back();
+            shape.back().push_back({'C', {ax, ay, bx, by, x, y}});
+            controls.clear();
+        }
+    }
+    return shape;
+}
+
+// One glyph as the editor holds it: its buffer, and the same outline as
+// path steps for the reference scripts.
+struct EditorGlyph {
+    EditorBuffer buffer;
+    Shape shape;
+};
+
+// The named glyphs of the font at fontIndex of a font file (a collection
+// holds several), as the glyph editor loads them; upm receives the font's
+// units per em. Glyphs the font lacks, or that fail to load, are missing
+// from the map. Names are those fontTools gives (post names, cidNNNNN of a
+// CID-keyed font).
+inline std::map<std::string, EditorGlyph> editorGlyphBuffers(const std::string& fontPath,
+                                                              const std::vector<std::string>& names, int* upm,
+                                                              int fontIndex = 0)
+{
+    std::map<std::string, EditorGlyph> glyphs;
+#if VORNA_TEST_EDITOR_GLYPHS
+    static const bool started = [] {
+        if (!freetypeLibrary)
+            FT_Init_FreeType(&freetypeLibrary);
+        registerTableNodes();
+        registerGlyphRepositoryNodes();
+        return true;
+    }();
+    (void)started;
+    std::unique_ptr<QZEBffOTF> file(
+        static_cast<QZEBffOTF*>(createFontFileNode(QString::fromStdString(fontPath))));
+    if (!file)
+        return glyphs;
+    QZEBffOTFMainNode* main = file->mainNode(fontIndex);
+    if (!main)
+        return glyphs;
+    std::unordered_map<std::string, int> ids;
+    const std::vector<QByteArray> all = main->interchangeGlyphNames();
+    for (size_t g = 0; g < all.size(); ++g)
+        ids.emplace(all[g].toStdString(), int(g));
+    for (const std::string& name : names) {
+        const auto at = ids.find(name);
+        if (at == ids.end())
+            continue;
+        // Size 0 and scale 1: the outline in font units, as the editor
+        // shows a glyph at its own size.
+        std::unique_ptr<QZEBffOutline> outline(file->glyphOutline(unsigned(fontIndex), at->second, 0, 0, 1, 1, 0));
+        if (!outline || !outline->buffer())
+            continue;
+        EditorGlyph glyph{EditorBuffer(pxb_clone(outline->buffer())), {}};
+        if (!glyph.buffer)
+            continue;
+        *upm = pxb_units_per_em(glyph.buffer.get(), 0);
+        glyph.shape = shapeOfBuffer(glyph.buffer.get());
+        glyphs.emplace(name, std::move(glyph));
+    }
+#else
+    (void)fontPath;
+    (void)names;
+    (void)upm;
+    (void)fontIndex;
+#endif
+    return glyphs;
+}
+
+// The named glyphs as path steps only (see editorGlyphBuffers): quadratic
+// steps for a TrueType font, cubic ones for a CFF font.
+inline std::map<std::string, Shape> editorGlyphs(const std::string& fontPath, const std::vector<std::string>& names,
+                                                 int* upm, int fontIndex = 0)
+{
+    std::map<std::string, Shape> shapes;
+    for (auto& [name, glyph] : editorGlyphBuffers(fontPath, names, upm, fontIndex))
+        shapes.emplace(name, std::move(glyph.shape));
+    return shapes;
+}
+
+// Whether this build loads glyphs as the editor does.
+constexpr bool haveEditorGlyphs()
+{
+    return VORNA_TEST_EDITOR_GLYPHS != 0;
+}
+
+} // namespace algorithms_test
