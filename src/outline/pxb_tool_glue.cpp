@@ -294,6 +294,12 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     }
     Points cubic(GLUE_WORK_POINTS, Points::Unset{}), result(GLUE_WORK_POINTS, Points::Unset{}),
         matched(GLUE_WORK_POINTS, Points::Unset{});
+    // Two control points in a row (valid TrueType, though the loader makes
+    // their implied on-curve point explicit) would be read as a control and
+    // an end point: the curve between them was lost, and the kept original
+    // came back with the control as an on-curve point.
+    if (add_implied_points(&chosen.n, chosen.k.data(), chosen.x.data(), chosen.y.data(), int(chosen.k.size())))
+        return 1;
     if (2 * chosen.n > GLUE_WORK_POINTS)
         return 1;
     conic2bezier(chosen.k.data(), chosen.x.data(), chosen.y.data(), chosen.n, cubic.k.data(), cubic.x.data(),
@@ -312,10 +318,26 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     if (result.n < 0 || result.n > GLUE_WORK_POINTS / 2)
         return 1;
     turnSmoothToCorner(result);
-    uncrossOffset(result, GLUE_WORK_POINTS / 2, keep == 1 ? cubic.n : 0);
-    if (segmatch(&result.n, result.k.data(), result.x.data(), result.y.data(), &chosen.n, chosen.k.data(),
-                 chosen.x.data(), chosen.y.data(), &cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(),
-                 &matched.n, matched.k.data(), matched.x.data(), matched.y.data(), int(matched.k.size())))
+    const int keptPoints = keep == 1 ? cubic.n : 0;
+    uncrossOffset(result, GLUE_WORK_POINTS / 2, keptPoints);
+    const int offsetPoints = result.n - keptPoints;
+    if (offsetPoints < 0)
+        return 1;
+    // The offset and the kept original are matched apart: an end of the
+    // offset within a unit of the original's start cannot close the
+    // original's contour.
+    auto match = [&](int from, int count, Points& to) {
+        int room = int(to.k.size()) - to.n;
+        int made = 0;
+        if (segmatch(&count, result.k.data() + from, result.x.data() + from, result.y.data() + from, &chosen.n,
+                     chosen.k.data(), chosen.x.data(), chosen.y.data(), &cubic.n, cubic.k.data(), cubic.x.data(),
+                     cubic.y.data(), &made, to.k.data() + to.n, to.x.data() + to.n, to.y.data() + to.n, room))
+            return false;
+        to.n += made;
+        return true;
+    };
+    matched.n = 0;
+    if (!match(0, offsetPoints, matched) || !match(offsetPoints, keptPoints, matched))
         return 1;
     if (writeBack(b, matched, other))
         return 1;
