@@ -644,6 +644,52 @@ TEST(ContouringGlue, ControlPointsInARowOfAQuadraticBufferKeepTheirCurves)
     }
 }
 
+// A contour that closes with a back-tracking spur of a unit after a curve,
+// (702, 0) to (701, 0) to (724, 0), as a shipped Cyrillic glyph does: the
+// contour turns by half a turn at both ends of the spur, and mitred, the
+// offset ran out to a spike and back across the outline (58.6 units closer
+// than asked 60 out, 19.5 units 20 out). The same contour starting at the
+// spur's tip, one starting just before the spur, and a spur out along an
+// edge and back to the point it left. A spur of no area changes no offset:
+// on the quadratic path and, raised, on the cubic one.
+TEST(ContouringGlue, SpursOfNoAreaChangeNoOffset)
+{
+    const ContourStep bowl{'Q', {650, 100, 702, 0}}, foot{'Q', {760, 0, 760, 300}};
+    const ContourStep top{'L', {760, 700}}, left{'L', {0, 700}}, down{'L', {0, 300}};
+    const std::pair<const char*, ContourPath> cases[] = {
+        {"closing spur", {{'M', {724, 0}}, foot, top, left, down, bowl, {'L', {701, 0}}}},
+        {"starting at the tip", {{'M', {701, 0}}, {'L', {724, 0}}, foot, top, left, down, bowl}},
+        {"starting before the spur", {{'M', {702, 0}}, {'L', {701, 0}}, {'L', {724, 0}}, foot, top, left, down, bowl}},
+        {"out and back", {{'M', {724, 0}}, foot, {'L', {760, 500}}, {'L', {760, 420}}, {'L', {760, 500}}, top, left,
+                          down, bowl}},
+    };
+    // The quadratic steps raised to cubic ones.
+    auto raised = [](const ContourPath& path) {
+        ContourPath cubic;
+        for (const ContourStep& st : path) {
+            if (st.op != 'Q') {
+                cubic.push_back(st);
+                continue;
+            }
+            const auto& a = cubic.back().op == 'C' ? std::array<double, 2>{cubic.back().v[4], cubic.back().v[5]}
+                                                   : std::array<double, 2>{cubic.back().v[0], cubic.back().v[1]};
+            const auto& v = st.v;
+            cubic.push_back({'C', {a[0] + 2 * (v[0] - a[0]) / 3, a[1] + 2 * (v[1] - a[1]) / 3,
+                                   v[2] + 2 * (v[0] - v[2]) / 3, v[3] + 2 * (v[1] - v[3]) / 3, v[2], v[3]}});
+        }
+        return cubic;
+    };
+    for (const auto& [name, path] : cases)
+        for (double d : {60.0, 20.0})
+            for (bool mitred : {true, false}) {
+                const ContourShape shape{path};
+                EXPECT_EQ(checkContouringOf(name, bufferOf(shape, 1000, PXB_OUTLINE_QUADRATIC), shape, 1000, d,
+                                            mitred),
+                          1);
+                EXPECT_EQ(checkContouring(std::string(name) + " raised", {raised(path)}, 1000, d, mitred), 1);
+            }
+}
+
 // A mitre's tip lies where the offset lines along the two sides' own
 // directions at the corner cross. At a sharp corner between a line and a
 // curve whose first control lies a few units from the corner, the curve
