@@ -196,18 +196,44 @@ void cnfixedparams(float facx, float facy, int notCut)
 
 // Whether every value the passes compute with is finite and within
 // CN_COORD_LIMIT internal units.
-bool cnsane(const float* x, const float* y, int n, double s, double facx, double facy)
+bool cnsane(const float* x, const float* y, int n, double s, double facx, double facy, int* badPoint)
 {
     auto fits = [](double v) { return std::isfinite(v) && std::fabs(v) <= CN_COORD_LIMIT; };
+    *badPoint = -1;
     if (!fits(facx) || !fits(facy))
         return false;
     for (int k = 0; k < CN_SET_COUNT; ++k)
         if (!fits(cnpar.dset[k][1]) || !fits(cnpar.dset[k][2]))
             return false;
     for (int i = 0; i < n; ++i)
-        if (!fits(double(x[i]) * s * facx) || !fits(double(y[i]) * s * facy))
+        if (!fits(double(x[i]) * s * facx) || !fits(double(y[i]) * s * facy)) {
+            *badPoint = i;
             return false;
+        }
     return true;
+}
+
+// What the last failed call refused (contouring_refusal_).
+struct CnRefusal {
+    int reason = CN_REFUSAL_NONE;
+    int value = 0;
+};
+thread_local CnRefusal cnrefusal;
+
+// Fails the call with status, recording why.
+void cnrefuse(int* status, int code, int reason, int value = 0)
+{
+    *status = code;
+    cnrefusal = {reason, value};
+}
+
+// The contour, from 1, that point i (from 0) of a point list belongs to.
+int cncontourof(const int16_t* kinds, int i)
+{
+    int contour = 0;
+    for (int k = 0; k <= i; ++k)
+        contour += kinds[k] == KIND_START ? 1 : 0;
+    return contour;
 }
 
 // Step 26 and 30: every closed contour turned to the direction its depth
@@ -2798,9 +2824,10 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     // Step 1: work storage and parameters.
     // Not cleared as a whole: every step writes what it reads, and only the
     // work arrays the passes add to start from zeros (step 18).
+    cnrefusal = {};
     std::unique_ptr<CnWorkArrays> work(new (std::nothrow) CnWorkArrays);
     if (!work) {
-        *status = CN_STATUS_REFUSED;
+        cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_NO_MEMORY);
         return;
     }
     CnWorkArrays& w = *work;
@@ -2828,12 +2855,12 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
 
     // Steps 2 and 3: the input, its contours.
     if (!std::isfinite(hv[PXB_HDR_POINT_COUNT])) {
-        *status = CN_STATUS_REFUSED;
+        cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_COORDINATES);
         return;
     }
     int n = int(std::clamp(hv[PXB_HDR_POINT_COUNT], 0.0f, float(CN_WORK + 1)));
     if (n > CN_WORK) {
-        *status = CN_STATUS_FULL;
+        cnrefuse(status, CN_STATUS_FULL, CN_REFUSAL_WORK_POINTS, CN_WORK);
         return;
     }
     int inputStarts = 0;
@@ -2841,7 +2868,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         if (kinds[i] == KIND_START)
             ++inputStarts;
     if (cntablecount(table) > CN_INPUT_CONTOURS || inputStarts > CN_INPUT_CONTOURS) {
-        *status = CN_STATUS_REFUSED;
+        cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_INPUT_CONTOURS, CN_INPUT_CONTOURS);
         return;
     }
     const float advance0 = hv[PXB_HDR_ADVANCE], lsb0 = hv[PXB_HDR_LSB], rsb0 = hv[PXB_HDR_RSB];
@@ -2862,8 +2889,9 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         contour_put_split(table, CONTOUR_TABLE_HEAD);
         return;
     }
-    if (!cnsane(x, y, n, s, facx, facy)) {
-        *status = CN_STATUS_REFUSED;
+    int badPoint = -1;
+    if (!cnsane(x, y, n, s, facx, facy, &badPoint)) {
+        cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_COORDINATES, badPoint < 0 ? 0 : cncontourof(kinds, badPoint));
         return;
     }
     // Step 16, ahead of the work: the sets that make passes.
@@ -2873,7 +2901,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         if (cnpar.dset[k][0] != 0)
             passSet[npass++] = k;
     if (npass == 0) {
-        *status = CN_STATUS_NO_DISTANCE;
+        cnrefuse(status, CN_STATUS_NO_DISTANCE, CN_REFUSAL_NO_DISTANCE);
         return;
     }
 
@@ -2932,11 +2960,11 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     if (ownCurveDirections)
         curveEnds.emplace(w.pkind, w.px, w.py, n, facx, facy);
     if (nw > CN_WORK) {
-        *status = CN_STATUS_FULL;
+        cnrefuse(status, CN_STATUS_FULL, CN_REFUSAL_WORK_POINTS, CN_WORK);
         return;
     }
     if (nw < 2) {
-        *status = CN_STATUS_REFUSED;  // nothing of the outline has an area
+        cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_NOTHING_LEFT);  // nothing of the outline has an area
         return;
     }
 
@@ -2992,7 +3020,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         const int at = npass > 1 ? total : 0;
         if (npass > 1) {
             if (total + n0 > CN_WORK) {
-                *status = CN_STATUS_FULL;
+                cnrefuse(status, CN_STATUS_FULL, CN_REFUSAL_WORK_POINTS, CN_WORK);
                 return;
             }
             std::copy(w.wkind, w.wkind + n0, w.wkind + at);
@@ -3009,12 +3037,23 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
                 w.w7, w.w8, w.w9, &starts, &tableContours, w.table, hv, w.clist, w.cstart, status);
         // A pass that fails, or leaves nothing, fails the call: the caller
         // keeps the glyph as it was.
-        if (*status != 0)
+        if (*status != 0) {
+            // Status 1 is an empty pass, or a pass whose offset ran out of
+            // room in the working outline (round corners take more points
+            // than mitres).
+            if (*status != CN_STATUS_FULL && count <= 0)
+                cnrefuse(status, *status, CN_REFUSAL_NOTHING_LEFT);
+            else if (*status == CN_STATUS_FULL || *status == 1)
+                cnrefuse(status, *status, CN_REFUSAL_WORK_POINTS, CN_WORK);
             return;
+        }
         if (cnpar.xdist == cnpar.ydist && (cnpar.dsign > 0 || outersApart) && count > 0 && count <= capacity)
             guard.apply(w.wkind + at, w.wx + at, w.wy + at, &count, cnpar.xdist, CN_FIT_TOLERANCE, cnpar.dsign < 0);
         if (count <= 0 || count > capacity) {
-            *status = CN_STATUS_REFUSED;
+            if (count <= 0)
+                cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_NOTHING_LEFT);
+            else
+                cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_WORK_POINTS, CN_WORK);
             return;
         }
         total = npass > 1 ? total + count : count;
@@ -3059,7 +3098,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         return;
     const int resultContours = cntablecount(w.table);
     if (resultContours > CN_FIT_CONTOURS) {
-        *status = CN_STATUS_FULL;
+        cnrefuse(status, CN_STATUS_FULL, CN_REFUSAL_RESULT_CONTOURS, CN_FIT_CONTOURS);
         return;
     }
     cnorientall(w.table, w.wkind, w.wx, w.wy, true, w.cnfitend);
@@ -3075,7 +3114,10 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         if (*status != 0)
             return;
         if (nout <= 0 || nout > capacity) {
-            *status = nout > capacity ? int(CN_STATUS_FULL) : int(CN_STATUS_REFUSED);
+            if (nout > capacity)
+                cnrefuse(status, CN_STATUS_FULL, CN_REFUSAL_WORK_POINTS, CN_WORK);
+            else
+                cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_NOTHING_LEFT);
             return;
         }
     }
@@ -3083,7 +3125,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     // Step 29: the original beside the result.
     if (*keep_original == 1) {
         if (nout + ninput > CN_OUTPUT_POINTS) {
-            *status = CN_STATUS_FULL;
+            cnrefuse(status, CN_STATUS_FULL, CN_REFUSAL_RESULT_POINTS, CN_OUTPUT_POINTS);
             return;
         }
         for (int i = 0; i < ninput; ++i) {
@@ -3174,4 +3216,16 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
     // call without a distance, and every other failure as 1.
     if (*status != 0 && *status != CN_STATUS_NO_DISTANCE && *status != CN_STATUS_FULL)
         *status = CN_STATUS_REFUSED;
+    // A step that failed on its own says only its code: a full list or
+    // table is the work arrays' limit, anything else the step's failure.
+    if (*status == 0)
+        cnrefusal = {};
+    else if (cnrefusal.reason == CN_REFUSAL_NONE)
+        cnrefusal = *status == CN_STATUS_FULL ? CnRefusal{CN_REFUSAL_WORK_POINTS, CN_WORK} : CnRefusal{CN_REFUSAL_STEP, 0};
+}
+
+void contouring_refusal_(int* reason, int* value)
+{
+    *reason = cnrefusal.reason;
+    *value = cnrefusal.value;
 }

@@ -1421,10 +1421,11 @@ TEST(ContouringGlue, PointsOutsideEveryContourAreRefused)
         const char* name;
         std::vector<int16_t> kinds;
         std::vector<float> x, y;
+        int outside;
     };
     const Case cases[] = {
-        {"no contour start", {13, 13, 13, 13, 13}, {0, 300, 300, 0, 0}, {0, 0, 300, 300, 0}},
-        {"a point ahead of the start", {13, 12, 13, 13, 13, 13}, {500, 0, 300, 300, 0, 0}, {500, 0, 0, 300, 300, 0}},
+        {"no contour start", {13, 13, 13, 13, 13}, {0, 300, 300, 0, 0}, {0, 0, 300, 300, 0}, 5},
+        {"a point ahead of the start", {13, 12, 13, 13, 13, 13}, {500, 0, 300, 300, 0, 0}, {500, 0, 0, 300, 300, 0}, 1},
     };
     for (const Case& c : cases)
         for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC})
@@ -1438,10 +1439,56 @@ TEST(ContouringGlue, PointsOutsideEveryContourAreRefused)
                 std::vector<int32_t> all(size_t(std::max(1, pxb_contour_count(buf.get()))), 1);
                 const CN_PARAM params = oneSet(20, mitred);
                 EXPECT_EQ(pxb_contouring(buf.get(), 1000, &params, all.data()), 1);
+                EXPECT_EQ(pxb_contouring_refusal().reason, PXB_CN_REFUSAL_POINTS_OUTSIDE);
+                EXPECT_EQ(pxb_contouring_refusal().value, c.outside) << "the points outside";
                 ASSERT_EQ(buf->point_count, n) << "the glyph keeps every point";
                 EXPECT_EQ(std::vector<int16_t>(buf->kinds, buf->kinds + n), c.kinds);
                 EXPECT_EQ(std::vector<float>(buf->x, buf->x + n), c.x);
             }
+}
+
+// A refused call says what it met beside its status: the limit, or the
+// contour at fault. A TrueType glyph of 5,000 corners takes mitred corners;
+// with round ones its offset needs more points than the work arrays hold.
+// A call that succeeds clears the reason.
+TEST(ContouringGlue, RefusalsSayWhatWasRefused)
+{
+    // A saw of 5,000 corners, 20 units deep.
+    ContouringBuffer saw(pxb_new());
+    pxb_begin(saw.get());
+    pxb_move_to(saw.get(), 0, 0);
+    for (int i = 1; i < 4998; ++i)
+        pxb_line_to(saw.get(), float(2 * i), float(i % 2 ? 1000 : 980));
+    pxb_line_to(saw.get(), 10000, 0);
+    pxb_close_contour(saw.get());
+    pxb_end(saw.get());
+    pxb_set_units_per_em(saw.get(), 1000);
+    pxb_set_outline_kind(saw.get(), PXB_OUTLINE_QUADRATIC);
+    ASSERT_EQ(saw->point_count, 5000);
+
+    const ContourShape farOut{algorithms_test::square(0, 0, 300), algorithms_test::square(1e30, 0, 300)};
+    struct Case {
+        const char* name;
+        ContouringBuffer buffer;
+        double distance;
+        bool mitred;
+        int reason, value;
+    };
+    Case cases[] = {
+        {"5,000 corners, mitred", ContouringBuffer(pxb_clone(saw.get())), 20, true, 0, 0},
+        {"5,000 corners, round", ContouringBuffer(pxb_clone(saw.get())), 20, false, CN_REFUSAL_WORK_POINTS, 10000},
+        {"a contour far out", bufferOf(farOut, 1000), 20, true, CN_REFUSAL_COORDINATES, 2},
+        {"no distance", bufferOf({algorithms_test::square(0, 0, 300)}, 1000), 0, true, CN_REFUSAL_NO_DISTANCE, 0},
+        {"nothing left", bufferOf({algorithms_test::square(0, 0, 100)}, 1000), -60, true, CN_REFUSAL_NOTHING_LEFT, 0},
+        {"a square", bufferOf({algorithms_test::square(0, 0, 300)}, 1000), 20, false, 0, 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = contourAll(c.buffer.get(), 1000, c.distance, c.mitred);
+        EXPECT_EQ(status, c.reason == 0 ? 0 : 1);
+        EXPECT_EQ(pxb_contouring_refusal().reason, c.reason);
+        EXPECT_EQ(pxb_contouring_refusal().value, c.value);
+    }
 }
 
 TEST(ContouringGlue, FailedPassLeavesTheGlyphAndGlyphValuesStayInTheBufferUnit)
