@@ -2109,10 +2109,12 @@ void cndropspurs(int16_t* kinds, float* x, float* y, int* n)
             return false;
         const double ax = x[a], ay = y[a], bx = x[b], by = y[b], cx = x[c], cy = y[c];
         const double back = (bx - ax) * (cx - bx) + (by - ay) * (cy - by);
+        if (!(back < 0))
+            return false;
         const double span = std::hypot(cx - ax, cy - ay);
         const double off = span > 0 ? std::fabs((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) / span : 0;
         *returns = span < CN_INPUT_MERGE;
-        return back < 0 && off <= CN_SPUR_WIDTH;
+        return off <= CN_SPUR_WIDTH;
     };
     for (int first = 0; first < *n;) {
         int last = first + 1;

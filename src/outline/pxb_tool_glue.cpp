@@ -341,7 +341,15 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     // an end point: the curve between them was lost, and the kept original
     // came back with the control as an on-curve point.
     // The cubic copy takes up to two points for each quadratic point.
-    if (add_implied_points(&chosen.n, chosen.k.data(), chosen.x.data(), chosen.y.data(), int(chosen.k.size()))
+    // (A contour that starts on a control, whose closing copy is then a
+    // control too, needs the point implied after its start.)
+    bool controlsInARow = false;
+    for (int i = 1; i < chosen.n && !controlsInARow; ++i)
+        controlsInARow = chosen.k[size_t(i)] == PXB_KIND_CONTROL
+                         && (chosen.k[size_t(i - 1)] == PXB_KIND_CONTROL || i + 1 == chosen.n
+                             || chosen.k[size_t(i + 1)] == PXB_KIND_START);
+    if ((controlsInARow
+         && add_implied_points(&chosen.n, chosen.k.data(), chosen.x.data(), chosen.y.data(), int(chosen.k.size())))
         || 2 * chosen.n > GLUE_WORK_POINTS)
         return refuse(PXB_CN_REFUSAL_CHOSEN_POINTS, GLUE_WORK_POINTS / 2);
     conic2bezier(chosen.k.data(), chosen.x.data(), chosen.y.data(), chosen.n, cubic.k.data(), cubic.x.data(),
@@ -360,26 +368,10 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     if (result.n < 0 || result.n > GLUE_WORK_POINTS / 2)
         return refuse(PXB_CN_REFUSAL_RESULT_ROOM, GLUE_WORK_POINTS / 2);
     turnSmoothToCorner(result);
-    const int keptPoints = keep == 1 ? cubic.n : 0;
-    uncrossOffset(result, GLUE_WORK_POINTS / 2, keptPoints);
-    const int offsetPoints = result.n - keptPoints;
-    if (offsetPoints < 0)
-        return refuse(CN_REFUSAL_STEP);
-    // The offset and the kept original are matched apart: an end of the
-    // offset within a unit of the original's start cannot close the
-    // original's contour.
-    auto match = [&](int from, int count, Points& to) {
-        int room = int(to.k.size()) - to.n;
-        int made = 0;
-        if (segmatch(&count, result.k.data() + from, result.x.data() + from, result.y.data() + from, &chosen.n,
-                     chosen.k.data(), chosen.x.data(), chosen.y.data(), &cubic.n, cubic.k.data(), cubic.x.data(),
-                     cubic.y.data(), &made, to.k.data() + to.n, to.x.data() + to.n, to.y.data() + to.n, room))
-            return false;
-        to.n += made;
-        return true;
-    };
-    matched.n = 0;
-    if (!match(0, offsetPoints, matched) || !match(offsetPoints, keptPoints, matched))
+    uncrossOffset(result, GLUE_WORK_POINTS / 2, keep == 1 ? cubic.n : 0);
+    if (segmatch(&result.n, result.k.data(), result.x.data(), result.y.data(), &chosen.n, chosen.k.data(),
+                 chosen.x.data(), chosen.y.data(), &cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(),
+                 &matched.n, matched.k.data(), matched.x.data(), matched.y.data(), int(matched.k.size())))
         return refuse(PXB_CN_REFUSAL_RESULT_ROOM, GLUE_WORK_POINTS);
     if (writeBack(b, matched, other))
         return refuse(CN_REFUSAL_NO_MEMORY);

@@ -244,7 +244,7 @@ Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
 Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 Vec operator*(double s, Vec a) { return {s * a.x, s * a.y}; }
 double cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
-double length(Vec a) { return std::hypot(a.x, a.y); }
+double length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 // Largest distance, in the caller's unit, of the quadratic pieces that stand
 // for a cubic curve of the result from that curve.
@@ -300,37 +300,36 @@ int cubic_as_quadratics(float xa, float ya, float xc1, float yc1, float xc2, flo
     else if (bound > 1)
         pieces = int(std::min(double(MOST_QUADRATIC_PIECES), std::ceil(std::cbrt(bound) - 1e-9)));
     const double h = 1.0 / pieces;
+    // Each piece strays from the cubic by at most this with the control
+    // above, and moving the control by v moves the quadratic by at most
+    // |v| / 2.
+    const double pieceBound = std::sqrt(3.0) / 36 * third * h * h * h;
+    Vec a = c[0], slopeA = cubicSlope(c, 0);
     for (int k = 0; k < pieces; ++k) {
-        const double t0 = k * h, t1 = k + 1 == pieces ? 1.0 : (k + 1) * h;
-        const Vec a = cubicAt(c, t0), e = k + 1 == pieces ? c[3] : cubicAt(c, t1);
-        const Vec b = a + (h / 3) * cubicSlope(c, t0), d = e - (h / 3) * cubicSlope(c, t1);
+        const double t1 = k + 1 == pieces ? 1.0 : (k + 1) * h;
+        const Vec e = k + 1 == pieces ? c[3] : cubicAt(c, t1), slopeE = cubicSlope(c, t1);
+        const Vec b = a + (h / 3) * slopeA, d = e - (h / 3) * slopeE;
         Vec q = 0.25 * (3.0 * (b + d) - a - e);
         // The crossing of the piece's end tangents keeps the curve smooth
-        // where two pieces meet, where it lies as close to the piece.
-        // A piece that leaves or reaches a control lying on its end point
-        // (a curve out of a tip) takes its direction there from the next
-        // control.
+        // where two pieces meet, where it lies close enough to that
+        // control. A piece that leaves or reaches a control lying on its
+        // end point (a curve out of a tip) takes its direction there from
+        // the next control.
         const Vec ta = length(b - a) > 1e-9 ? b - a : d - a, te = length(e - d) > 1e-9 ? e - d : e - b;
         const double den = cross(ta, te);
         if (den != 0 && std::isfinite(den)) {
             const double s = cross(e - a, te) / den;
             const Vec p = a + s * ta;
-            const Vec piece[4] = {a, b, d, e};
-            bool close = s > 0 && cross(e - a, ta) / den > 0;
-            for (double t : {0.25, 0.5, 0.75}) {
-                if (!close)
-                    break;
-                const double u = 1 - t;
-                const Vec onQuadratic = (u * u) * a + (2 * u * t) * p + (t * t) * e;
-                close = length(onQuadratic - cubicAt(piece, t)) <= QUADRATIC_PIECE_TOLERANCE;
-            }
-            if (close)
+            if (s > 0 && cross(e - a, ta) / den > 0
+                && pieceBound + 0.5 * length(p - q) <= QUADRATIC_PIECE_TOLERANCE)
                 q = p;
         }
         out_x[2 * k] = float(q.x);
         out_y[2 * k] = float(q.y);
         out_x[2 * k + 1] = float(e.x);
         out_y[2 * k + 1] = float(e.y);
+        a = e;
+        slopeA = slopeE;
     }
     out_x[2 * pieces - 1] = xe;
     out_y[2 * pieces - 1] = ye;
