@@ -311,8 +311,8 @@ TEST(SegmentMatching, UnchangedAndReversedResults)
     // A cubic curve that matches nothing comes as quadratic pieces within a
     // quarter unit of it; one that is a raised quadratic as that quadratic.
     // A single quadratic through the crossing of the end tangents strayed
-    // from a bend by 4 units, and from an S-curve (parallel end tangents)
-    // by 19.
+    // from this bend by 8.8 units, and from the S-curve (parallel end
+    // tangents, the chord's midpoint as control) by 14.4.
     const int16_t rk[4] = {12, 14, 14, 13};
     const struct {
         const char* name;
