@@ -196,18 +196,44 @@ void cnfixedparams(float facx, float facy, int notCut)
 
 // Whether every value the passes compute with is finite and within
 // CN_COORD_LIMIT internal units.
-bool cnsane(const float* x, const float* y, int n, double s, double facx, double facy)
+bool cnsane(const float* x, const float* y, int n, double s, double facx, double facy, int* badPoint)
 {
     auto fits = [](double v) { return std::isfinite(v) && std::fabs(v) <= CN_COORD_LIMIT; };
+    *badPoint = -1;
     if (!fits(facx) || !fits(facy))
         return false;
     for (int k = 0; k < CN_SET_COUNT; ++k)
         if (!fits(cnpar.dset[k][1]) || !fits(cnpar.dset[k][2]))
             return false;
     for (int i = 0; i < n; ++i)
-        if (!fits(double(x[i]) * s * facx) || !fits(double(y[i]) * s * facy))
+        if (!fits(double(x[i]) * s * facx) || !fits(double(y[i]) * s * facy)) {
+            *badPoint = i;
             return false;
+        }
     return true;
+}
+
+// What the last failed call refused (contouring_refusal_).
+struct CnRefusal {
+    int reason = CN_REFUSAL_NONE;
+    int value = 0;
+};
+thread_local CnRefusal cnrefusal;
+
+// Fails the call with status, recording why.
+void cnrefuse(int* status, int code, int reason, int value = 0)
+{
+    *status = code;
+    cnrefusal = {reason, value};
+}
+
+// The contour, from 1, that point i (from 0) of a point list belongs to.
+int cncontourof(const int16_t* kinds, int i)
+{
+    int contour = 0;
+    for (int k = 0; k <= i; ++k)
+        contour += kinds[k] == KIND_START ? 1 : 0;
+    return contour;
 }
 
 // Step 26 and 30: every closed contour turned to the direction its depth
@@ -2060,6 +2086,80 @@ void cnmergenear(int16_t* kinds, float* x, float* y, int* n, float within)
     }
 }
 
+// A point where a contour of lines turns straight back lies on the line of
+// its neighbours (within this, internal units): the spur out to it and back
+// encloses nothing.
+const double CN_SPUR_WIDTH = 0.01;
+
+// Removes the tips of spurs: corners between two lines where the contour
+// turns back along the line it came by (a contour that closes with a
+// back-tracking step of a unit, (702, 0) to (701, 0) to (724, 0), after a
+// curve). The offset at such a tip turns by half a turn, and mitred, the
+// offset ran out to a spike and back across the outline; a spur of no area
+// changes no offset. A spur that comes back to the point it left loses its
+// return point too; a contour that starts at a tip starts at the point after
+// it. Contours keep three points besides their closing copy.
+void cndropspurs(int16_t* kinds, float* x, float* y, int* n)
+{
+    const int one = 1;
+    auto line = [&](int i) { return kinds[i] != KIND_CONTROL; };
+    // Whether b is a tip between a and c, and whether c returns to a.
+    auto tip = [&](int a, int b, int c, bool* returns) {
+        if (!line(a) || !line(b) || !line(c))
+            return false;
+        const double ax = x[a], ay = y[a], bx = x[b], by = y[b], cx = x[c], cy = y[c];
+        const double back = (bx - ax) * (cx - bx) + (by - ay) * (cy - by);
+        if (!(back < 0))
+            return false;
+        const double span = std::hypot(cx - ax, cy - ay);
+        const double off = span > 0 ? std::fabs((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) / span : 0;
+        *returns = span < CN_INPUT_MERGE;
+        return off <= CN_SPUR_WIDTH;
+    };
+    for (int first = 0; first < *n;) {
+        int last = first + 1;
+        while (last < *n && kinds[last] != KIND_START)
+            ++last;
+        --last;
+        const bool closed = last > first && x[last] == x[first] && y[last] == y[first];
+        // Two walks: a tip cut at the start can leave one just after it.
+        for (int walk = 0; walk < 2; ++walk) {
+            bool rotated = false;
+            for (int i = first + 1; i < last && last - first > 3;) {
+                bool returns = false;
+                if (!tip(i - 1, i, i + 1, &returns)) {
+                    ++i;
+                    continue;
+                }
+                const int after = i;
+                cndelpts_(&after, &one, x, y, kinds, n);
+                --last;
+                // The return point goes too, unless it closes the contour.
+                if (returns && i < last && last - first > 3) {
+                    cndelpts_(&after, &one, x, y, kinds, n);
+                    --last;
+                }
+                // The point before may have become a tip in turn.
+                if (i - 1 > first)
+                    --i;
+            }
+            bool returns = false;
+            while (closed && last - first > 3 && tip(last - 1, first, first + 1, &returns)) {
+                const int after = first;
+                cndelpts_(&after, &one, x, y, kinds, n);
+                --last;
+                kinds[first] = KIND_START;
+                x[last] = x[first];
+                y[last] = y[first];
+                rotated = true;
+            }
+            if (!rotated)
+                break;
+        }
+        first = last + 1;
+    }
+}
+
 // How many chords of equal parameter steps draw the cubic p0..p3 within
 // flatness of it: m such chords stray from the curve by at most 3/4 of the
 // larger second difference of its points over m squared. Not rounded to a
@@ -2726,9 +2826,10 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     // Step 1: work storage and parameters.
     // Not cleared as a whole: every step writes what it reads, and only the
     // work arrays the passes add to start from zeros (step 18).
+    cnrefusal = {};
     std::unique_ptr<CnWorkArrays> work(new (std::nothrow) CnWorkArrays);
     if (!work) {
-        *status = CN_STATUS_REFUSED;
+        cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_NO_MEMORY);
         return;
     }
     CnWorkArrays& w = *work;
@@ -2756,12 +2857,12 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
 
     // Steps 2 and 3: the input, its contours.
     if (!std::isfinite(hv[PXB_HDR_POINT_COUNT])) {
-        *status = CN_STATUS_REFUSED;
+        cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_COORDINATES);
         return;
     }
     int n = int(std::clamp(hv[PXB_HDR_POINT_COUNT], 0.0f, float(CN_WORK + 1)));
     if (n > CN_WORK) {
-        *status = CN_STATUS_FULL;
+        cnrefuse(status, CN_STATUS_FULL, CN_REFUSAL_WORK_POINTS, CN_WORK);
         return;
     }
     int inputStarts = 0;
@@ -2769,7 +2870,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         if (kinds[i] == KIND_START)
             ++inputStarts;
     if (cntablecount(table) > CN_INPUT_CONTOURS || inputStarts > CN_INPUT_CONTOURS) {
-        *status = CN_STATUS_REFUSED;
+        cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_INPUT_CONTOURS, CN_INPUT_CONTOURS);
         return;
     }
     const float advance0 = hv[PXB_HDR_ADVANCE], lsb0 = hv[PXB_HDR_LSB], rsb0 = hv[PXB_HDR_RSB];
@@ -2790,8 +2891,9 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         contour_put_split(table, CONTOUR_TABLE_HEAD);
         return;
     }
-    if (!cnsane(x, y, n, s, facx, facy)) {
-        *status = CN_STATUS_REFUSED;
+    int badPoint = -1;
+    if (!cnsane(x, y, n, s, facx, facy, &badPoint)) {
+        cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_COORDINATES, badPoint < 0 ? 0 : cncontourof(kinds, badPoint));
         return;
     }
     // Step 16, ahead of the work: the sets that make passes.
@@ -2801,7 +2903,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         if (cnpar.dset[k][0] != 0)
             passSet[npass++] = k;
     if (npass == 0) {
-        *status = CN_STATUS_NO_DISTANCE;
+        cnrefuse(status, CN_STATUS_NO_DISTANCE, CN_REFUSAL_NO_DISTANCE);
         return;
     }
 
@@ -2816,6 +2918,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     // CFF coordinates) closes with a line of no length: the offset would
     // take the corner's direction from it and turn a sharp tip the wrong way.
     cnmergenear(w.pkind, w.px, w.py, &n, CN_INPUT_MERGE);
+    cndropspurs(w.pkind, w.px, w.py, &n);
     cnflatseg_(&n, w.pkind, w.px, w.py);
     const int tableSize = CN_WORK_TABLE;
     *status = cnnest(false, w.pkind, w.px, w.py, n, w.table, tableSize);
@@ -2859,11 +2962,11 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     if (ownCurveDirections)
         curveEnds.emplace(w.pkind, w.px, w.py, n, facx, facy);
     if (nw > CN_WORK) {
-        *status = CN_STATUS_FULL;
+        cnrefuse(status, CN_STATUS_FULL, CN_REFUSAL_WORK_POINTS, CN_WORK);
         return;
     }
     if (nw < 2) {
-        *status = CN_STATUS_REFUSED;  // nothing of the outline has an area
+        cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_NOTHING_LEFT);  // nothing of the outline has an area
         return;
     }
 
@@ -2919,7 +3022,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         const int at = npass > 1 ? total : 0;
         if (npass > 1) {
             if (total + n0 > CN_WORK) {
-                *status = CN_STATUS_FULL;
+                cnrefuse(status, CN_STATUS_FULL, CN_REFUSAL_WORK_POINTS, CN_WORK);
                 return;
             }
             std::copy(w.wkind, w.wkind + n0, w.wkind + at);
@@ -2936,12 +3039,23 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
                 w.w7, w.w8, w.w9, &starts, &tableContours, w.table, hv, w.clist, w.cstart, status);
         // A pass that fails, or leaves nothing, fails the call: the caller
         // keeps the glyph as it was.
-        if (*status != 0)
+        if (*status != 0) {
+            // Status 1 is an empty pass, or a pass whose offset ran out of
+            // room in the working outline (round corners take more points
+            // than mitres).
+            if (*status != CN_STATUS_FULL && count <= 0)
+                cnrefuse(status, *status, CN_REFUSAL_NOTHING_LEFT);
+            else if (*status == CN_STATUS_FULL || *status == 1)
+                cnrefuse(status, *status, CN_REFUSAL_WORK_POINTS, CN_WORK);
             return;
+        }
         if (cnpar.xdist == cnpar.ydist && (cnpar.dsign > 0 || outersApart) && count > 0 && count <= capacity)
             guard.apply(w.wkind + at, w.wx + at, w.wy + at, &count, cnpar.xdist, CN_FIT_TOLERANCE, cnpar.dsign < 0);
         if (count <= 0 || count > capacity) {
-            *status = CN_STATUS_REFUSED;
+            if (count <= 0)
+                cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_NOTHING_LEFT);
+            else
+                cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_WORK_POINTS, CN_WORK);
             return;
         }
         total = npass > 1 ? total + count : count;
@@ -2986,7 +3100,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         return;
     const int resultContours = cntablecount(w.table);
     if (resultContours > CN_FIT_CONTOURS) {
-        *status = CN_STATUS_FULL;
+        cnrefuse(status, CN_STATUS_FULL, CN_REFUSAL_RESULT_CONTOURS, CN_FIT_CONTOURS);
         return;
     }
     cnorientall(w.table, w.wkind, w.wx, w.wy, true, w.cnfitend);
@@ -3002,7 +3116,10 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         if (*status != 0)
             return;
         if (nout <= 0 || nout > capacity) {
-            *status = nout > capacity ? int(CN_STATUS_FULL) : int(CN_STATUS_REFUSED);
+            if (nout > capacity)
+                cnrefuse(status, CN_STATUS_FULL, CN_REFUSAL_WORK_POINTS, CN_WORK);
+            else
+                cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_NOTHING_LEFT);
             return;
         }
     }
@@ -3010,7 +3127,7 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
     // Step 29: the original beside the result.
     if (*keep_original == 1) {
         if (nout + ninput > CN_OUTPUT_POINTS) {
-            *status = CN_STATUS_FULL;
+            cnrefuse(status, CN_STATUS_FULL, CN_REFUSAL_RESULT_POINTS, CN_OUTPUT_POINTS);
             return;
         }
         for (int i = 0; i < ninput; ++i) {
@@ -3101,4 +3218,16 @@ void contouring_(float* header, int16_t* table, const int* table_size, int16_t* 
     // call without a distance, and every other failure as 1.
     if (*status != 0 && *status != CN_STATUS_NO_DISTANCE && *status != CN_STATUS_FULL)
         *status = CN_STATUS_REFUSED;
+    // A step that failed on its own says only its code: a full list or
+    // table is the work arrays' limit, anything else the step's failure.
+    if (*status == 0)
+        cnrefusal = {};
+    else if (cnrefusal.reason == CN_REFUSAL_NONE)
+        cnrefusal = *status == CN_STATUS_FULL ? CnRefusal{CN_REFUSAL_WORK_POINTS, CN_WORK} : CnRefusal{CN_REFUSAL_STEP, 0};
+}
+
+void contouring_refusal_(int* reason, int* value)
+{
+    *reason = cnrefusal.reason;
+    *value = cnrefusal.value;
 }

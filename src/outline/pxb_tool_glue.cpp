@@ -315,15 +315,57 @@ void orientOuterClockwise(Points& p)
 
 } // namespace
 
+namespace {
+
+thread_local PXB_CN_REFUSAL lastContouringRefusal;
+
+// Fails the call, recording why.
+int refuse(int reason, int value = 0)
+{
+    lastContouringRefusal = {reason, value};
+    return 1;
+}
+
+// Why the split of a buffer's contours failed: more chosen points than the
+// work arrays hold, or points that belong to no contour.
+int splitRefusal(PXB_BUFFER* b, const int32_t* flags)
+{
+    int chosen = 0, taken = 0;
+    for (int c = 0; c < pxb_contour_count(b); ++c) {
+        int first = 0, count = 0;
+        pxb_contour_info(b, c, false, nullptr, nullptr, nullptr, &count, &first);
+        taken += count;
+        chosen += flags && flags[c] ? count : 0;
+    }
+    return chosen > GLUE_WORK_POINTS ? refuse(PXB_CN_REFUSAL_CHOSEN_POINTS, GLUE_WORK_POINTS)
+                                     : refuse(PXB_CN_REFUSAL_POINTS_OUTSIDE, std::max(0, b->point_count - taken));
+}
+
+// The algorithm's own reason for a failed call.
+int algorithmRefusal()
+{
+    int reason = 0, value = 0;
+    contouring_refusal_(&reason, &value);
+    return refuse(reason == CN_REFUSAL_NONE ? int(CN_REFUSAL_STEP) : reason, value);
+}
+
+} // namespace
+
+PXB_CN_REFUSAL pxb_contouring_refusal()
+{
+    return lastContouringRefusal;
+}
+
 int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* contour_flags)
 {
+    lastContouringRefusal = {};
     if (!b || !params || pxb_alloc_arrays(b))
-        return 1;
+        return refuse(CN_REFUSAL_NO_MEMORY);
     const int n = b->point_count;
     Points chosen(GLUE_WORK_POINTS, Points::Unset{}), other(size_t(2 * n + 1));
     std::vector<int16_t> table(GLUE_TABLE_WORDS, 0);
     if (!splitContours(b, contour_flags, chosen, other))
-        return 1;
+        return splitRefusal(b, contour_flags);
     // The distances and points go in the buffer's units: contouring_ itself
     // scales them (and the glyph values) to its internal unit and back, so
     // points and glyph values stay in one unit.
@@ -344,23 +386,37 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
         contouring_(b->header, table.data(), &tableSize, chosen.k.data(), chosen.x.data(), chosen.y.data(), &units,
                     &fx, &fy, distances, &notCut, &keep, &mode, &notBaseline, &fifth, &status);
         if (status)
-            return 1;
+            return algorithmRefusal();
         int resultCount = int(b->header[PXB_HDR_POINT_COUNT]);
         if (resultCount < 0 || resultCount > GLUE_WORK_POINTS)
-            return 1;
+            return refuse(PXB_CN_REFUSAL_RESULT_ROOM, GLUE_WORK_POINTS);
         chosen.n = resultCount;
         turnSmoothToCorner(chosen);
         uncrossOffset(chosen, GLUE_WORK_POINTS, keep == 1 ? inputPoints : 0);
         if (writeBack(b, chosen, other))
-            return 1;
+            return refuse(CN_REFUSAL_NO_MEMORY);
         pxb_build_contour_table(b);
         mark_smooth_points(b->kinds, b->x, b->y, b->contour_table);
         return 0;
     }
     Points cubic(GLUE_WORK_POINTS, Points::Unset{}), result(GLUE_WORK_POINTS, Points::Unset{}),
         matched(GLUE_WORK_POINTS, Points::Unset{});
-    if (2 * chosen.n > GLUE_WORK_POINTS)
-        return 1;
+    // Two control points in a row (valid TrueType, though the loader makes
+    // their implied on-curve point explicit) would be read as a control and
+    // an end point: the curve between them was lost, and the kept original
+    // came back with the control as an on-curve point.
+    // The cubic copy takes up to two points for each quadratic point.
+    // (A contour that starts on a control, whose closing copy is then a
+    // control too, needs the point implied after its start.)
+    bool controlsInARow = false;
+    for (int i = 1; i < chosen.n && !controlsInARow; ++i)
+        controlsInARow = chosen.k[size_t(i)] == PXB_KIND_CONTROL
+                         && (chosen.k[size_t(i - 1)] == PXB_KIND_CONTROL || i + 1 == chosen.n
+                             || chosen.k[size_t(i + 1)] == PXB_KIND_START);
+    if ((controlsInARow
+         && add_implied_points(&chosen.n, chosen.k.data(), chosen.x.data(), chosen.y.data(), int(chosen.k.size())))
+        || 2 * chosen.n > GLUE_WORK_POINTS)
+        return refuse(PXB_CN_REFUSAL_CHOSEN_POINTS, GLUE_WORK_POINTS / 2);
     conic2bezier(chosen.k.data(), chosen.x.data(), chosen.y.data(), chosen.n, cubic.k.data(), cubic.x.data(),
                  cubic.y.data(), &cubic.n, GLUE_WORK_POINTS);
     buildTable(cubic, table);
@@ -372,18 +428,18 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     contouring_(b->header, table.data(), &tableSize, result.k.data(), result.x.data(), result.y.data(), &units, &fx,
                 &fy, distances, &notCut, &keep, &mode, &notBaseline, &fifth, &status);
     if (status)
-        return 1;
+        return algorithmRefusal();
     result.n = int(b->header[PXB_HDR_POINT_COUNT]);
     if (result.n < 0 || result.n > GLUE_WORK_POINTS / 2)
-        return 1;
+        return refuse(PXB_CN_REFUSAL_RESULT_ROOM, GLUE_WORK_POINTS / 2);
     turnSmoothToCorner(result);
     uncrossOffset(result, GLUE_WORK_POINTS / 2, keep == 1 ? cubic.n : 0);
     if (segmatch(&result.n, result.k.data(), result.x.data(), result.y.data(), &chosen.n, chosen.k.data(),
                  chosen.x.data(), chosen.y.data(), &cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(),
                  &matched.n, matched.k.data(), matched.x.data(), matched.y.data(), int(matched.k.size())))
-        return 1;
+        return refuse(PXB_CN_REFUSAL_RESULT_ROOM, GLUE_WORK_POINTS);
     if (writeBack(b, matched, other))
-        return 1;
+        return refuse(CN_REFUSAL_NO_MEMORY);
     pxb_build_contour_table(b);
     return 0;
 }

@@ -22,7 +22,24 @@ enum : int { DISCONNECT_MODE = 0x1148 };
 // one cubic segment (one per tenth of its parameter range).
 enum : int { DISCONNECT_SORDAN_POINTS_PER_SEGMENT = 10 };
 
+// Returns 0, or 1 when it refuses the outline or fails; the buffer then
+// keeps its points.
 int pxb_contouring(PXB_BUFFER* buffer, int units, const CN_PARAM* params, const int32_t* contour_flags);
+// Why the last pxb_contouring call on this thread returned 1: a reason of
+// the algorithm (CN_REFUSAL_*, outline_algorithm_entries.h) or of the glue
+// below, and the number it concerns (the limit met, the contour at fault
+// from 1, or the points that belong to no contour); reason 0 after a call
+// that succeeded.
+struct PXB_CN_REFUSAL {
+    int reason = 0;
+    int value = 0;
+};
+enum : int {
+    PXB_CN_REFUSAL_POINTS_OUTSIDE = 100,  // points ahead of the first contour (how many)
+    PXB_CN_REFUSAL_CHOSEN_POINTS = 101,   // the chosen contours exceed the glue's work arrays (the limit)
+    PXB_CN_REFUSAL_RESULT_ROOM = 102,     // the result exceeds the glue's work arrays (the limit)
+};
+PXB_CN_REFUSAL pxb_contouring_refusal();
 // Operation codes of the Hidden Lines tool, as its radio buttons give them.
 // The algorithm numbers the operations differently (0 intersection, 1
 // "1 - 2", 2 "2 - 1", 3 union); pxb_hidden_lines translates.

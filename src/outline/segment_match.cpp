@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -234,8 +235,109 @@ private:
 
 } // namespace
 
+namespace {
+
+struct Vec {
+    double x, y;
+};
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+Vec operator*(double s, Vec a) { return {s * a.x, s * a.y}; }
+double cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
+double length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+
+// Largest distance, in the caller's unit, of the quadratic pieces that stand
+// for a cubic curve of the result from that curve.
+constexpr double QUADRATIC_PIECE_TOLERANCE = 0.25;
+// At most so many pieces a curve: the curves of a fitted result need two or
+// three, and only a wild one (coordinates far out) would ask for more.
+constexpr int MOST_QUADRATIC_PIECES = 32;
+
+// The cubic a0 a1 a2 a3 at t, and its derivative.
+Vec cubicAt(const Vec c[4], double t)
+{
+    const double u = 1 - t;
+    return (u * u * u) * c[0] + (3 * u * u * t) * c[1] + (3 * u * t * t) * c[2] + (t * t * t) * c[3];
+}
+Vec cubicSlope(const Vec c[4], double t)
+{
+    const double u = 1 - t;
+    return (3 * u * u) * (c[1] - c[0]) + (6 * u * t) * (c[2] - c[1]) + (3 * t * t) * (c[3] - c[2]);
+}
+
+} // namespace
+
+int cubic_as_quadratics(float xa, float ya, float xc1, float yc1, float xc2, float yc2, float xe, float ye,
+                        float* out_x, float* out_y)
+{
+    const Vec c[4] = {{xa, ya}, {xc1, yc1}, {xc2, yc2}, {xe, ye}};
+    // A cubic whose controls lie on its chord is that chord: the offset
+    // writes a line beside a tip so, its controls on its start. Split into
+    // pieces, the first piece's control fell behind the tip, and the piece
+    // ran back across the other side.
+    const Vec chord = c[3] - c[0];
+    const double span = length(chord);
+    auto onChord = [&](Vec p) {
+        const Vec v = p - c[0];
+        const double along = v.x * chord.x + v.y * chord.y;
+        return std::fabs(cross(v, chord)) <= 1e-3 * span && along >= 0 && along <= span * span;
+    };
+    if (span > 0 && onChord(c[1]) && onChord(c[2])) {
+        out_x[0] = float((double(xa) + xe) / 2);
+        out_y[0] = float((double(ya) + ye) / 2);
+        out_x[1] = xe;
+        out_y[1] = ye;
+        return 1;
+    }
+    // A quadratic whose control is (3 (c1 + c2) - a - e) / 4 strays from
+    // the cubic by at most sqrt(3) / 36 of its third difference, which
+    // shrinks with the cube of the pieces' number.
+    const double third = length(c[3] - 3.0 * c[2] + 3.0 * c[1] - c[0]);
+    const double bound = std::sqrt(3.0) / 36 * third / QUADRATIC_PIECE_TOLERANCE;
+    int pieces = 1;
+    if (!std::isfinite(bound))
+        pieces = 1;
+    else if (bound > 1)
+        pieces = int(std::min(double(MOST_QUADRATIC_PIECES), std::ceil(std::cbrt(bound) - 1e-9)));
+    const double h = 1.0 / pieces;
+    // Each piece strays from the cubic by at most this with the control
+    // above, and moving the control by v moves the quadratic by at most
+    // |v| / 2.
+    const double pieceBound = std::sqrt(3.0) / 36 * third * h * h * h;
+    Vec a = c[0], slopeA = cubicSlope(c, 0);
+    for (int k = 0; k < pieces; ++k) {
+        const double t1 = k + 1 == pieces ? 1.0 : (k + 1) * h;
+        const Vec e = k + 1 == pieces ? c[3] : cubicAt(c, t1), slopeE = cubicSlope(c, t1);
+        const Vec b = a + (h / 3) * slopeA, d = e - (h / 3) * slopeE;
+        Vec q = 0.25 * (3.0 * (b + d) - a - e);
+        // The crossing of the piece's end tangents keeps the curve smooth
+        // where two pieces meet, where it lies close enough to that
+        // control. A piece that leaves or reaches a control lying on its
+        // end point (a curve out of a tip) takes its direction there from
+        // the next control.
+        const Vec ta = length(b - a) > 1e-9 ? b - a : d - a, te = length(e - d) > 1e-9 ? e - d : e - b;
+        const double den = cross(ta, te);
+        if (den != 0 && std::isfinite(den)) {
+            const double s = cross(e - a, te) / den;
+            const Vec p = a + s * ta;
+            if (s > 0 && cross(e - a, ta) / den > 0
+                && pieceBound + 0.5 * length(p - q) <= QUADRATIC_PIECE_TOLERANCE)
+                q = p;
+        }
+        out_x[2 * k] = float(q.x);
+        out_y[2 * k] = float(q.y);
+        out_x[2 * k + 1] = float(e.x);
+        out_y[2 * k + 1] = float(e.y);
+        a = e;
+        slopeA = slopeE;
+    }
+    out_x[2 * pieces - 1] = xe;
+    out_y[2 * pieces - 1] = ye;
+    return pieces;
+}
+
 int match_segments(const BE_SEGMENT* result, int result_count, const BE_SEGMENT* copy, const QQ_SEGMENT* quad,
-                   int copy_count, QQ_SEGMENT* out)
+                   int copy_count, QQ_SEGMENT* out, bool* matched)
 {
     SegmentsByX byX(copy, copy_count);
     for (int r = 0; r < result_count; ++r) {
@@ -272,6 +374,8 @@ int match_segments(const BE_SEGMENT* result, int result_count, const BE_SEGMENT*
         }
         o.flags = rs.flags;
         out[r] = o;
+        if (matched)
+            matched[r] = found != 0;
     }
     return result_count;
 }
@@ -316,7 +420,9 @@ int segmatch(const int* result_count, const int16_t* result_kinds, const float* 
     int nc = int(be_segments(copy.data(), *cubic_count, cubic_kinds, cubic_x, cubic_y) - copy.data());
     int nq = int(qq_segments(quad.data(), *quad_count, quad_kinds, quad_x, quad_y) - quad.data());
     std::vector<QQ_SEGMENT> out(size_t(nr > 0 ? nr : 1));
-    match_segments(result.data(), nr, copy.data(), quad.data(), std::min(nc, nq), out.data());
+    std::unique_ptr<bool[]> matched(new bool[size_t(nr > 0 ? nr : 1)]());
+    match_segments(result.data(), nr, copy.data(), quad.data(), std::min(nc, nq), out.data(), matched.get());
+    float px[2 * MOST_QUADRATIC_PIECES], py[2 * MOST_QUADRATIC_PIECES];
     int n = 0;
     auto put = [&](int16_t kind, float px, float py) {
         if (n >= out_capacity)
@@ -332,14 +438,32 @@ int segmatch(const int* result_count, const int16_t* result_kinds, const float* 
     bool fits = true;
     for (int i = 0; i < nr && fits; ++i) {
         const QQ_SEGMENT& s = out[size_t(i)];
+        // A line of no length after the end that closed its contour (the
+        // result repeats its closing point) would open a contour of one
+        // point.
+        if (start && i > 0 && !(s.flags & SEG_FIRST) && s.type == SEG_LINE && s.xa == s.xe && s.ya == s.ye
+            && std::fabs(s.xe - sx) < 1 && std::fabs(s.ye - sy) < 1)
+            continue;
         if (start || (s.flags & SEG_FIRST)) {
             sx = s.xa;
             sy = s.ya;
             fits = put(12, sx, sy);
             start = false;
         }
-        if (fits && s.type != SEG_LINE)
-            fits = put(14, s.xc, s.yc);
+        if (fits && s.type != SEG_LINE) {
+            // A curve of the result that is none of the input's comes as
+            // quadratic pieces that follow it: the one quadratic through
+            // the crossing of its end tangents strayed from an S-shaped or
+            // long curve by many units.
+            const BE_SEGMENT& r = result[size_t(i)];
+            const int pieces = matched[size_t(i)] || r.type != SEG_CURVE
+                                   ? 0
+                                   : cubic_as_quadratics(r.xa, r.ya, r.xc1, r.yc1, r.xc2, r.yc2, r.xe, r.ye, px, py);
+            for (int k = 0; k + 1 < pieces && fits; ++k)
+                fits = put(14, px[2 * k], py[2 * k]) && put(13, px[2 * k + 1], py[2 * k + 1]);
+            if (fits)
+                fits = pieces > 0 ? put(14, px[2 * pieces - 2], py[2 * pieces - 2]) : put(14, s.xc, s.yc);
+        }
         if (!fits)
             break;
         // An end within a unit of the contour's start closes it exactly.

@@ -10,6 +10,7 @@
 #include "outline/segment_match.h"
 #include "support/TestFonts.h"
 #include "contouring_call.h"
+#include "editor_glyphs.h"
 #include "outline_fixture.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ void cubicTo(Poly& out, Pt p0, Pt p1, Pt p2, Pt p3, int steps = 64)
     }
 }
 
-// The contours of a shape, each cubic drawn as steps chords.
+// The contours of a shape, each curve drawn as steps chords.
 std::vector<Poly> flattenShape(const ContourShape& shape, int steps = 64)
 {
     std::vector<Poly> out;
@@ -85,9 +86,13 @@ std::vector<Poly> flattenShape(const ContourShape& shape, int steps = 64)
         Poly p;
         for (const ContourStep& s : c) {
             const auto& v = s.v;
-            if (s.op == 'C')
+            if (s.op == 'C') {
                 cubicTo(p, p.back(), {v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, steps);
-            else
+            } else if (s.op == 'Q') {
+                const Pt a = p.back();
+                cubicTo(p, a, {a.first + 2 * (v[0] - a.first) / 3, a.second + 2 * (v[1] - a.second) / 3},
+                        {v[2] + 2 * (v[0] - v[2]) / 3, v[3] + 2 * (v[1] - v[3]) / 3}, {v[2], v[3]}, steps);
+            } else
                 p.push_back({v[0], v[1]});
         }
         p.push_back(p.front());
@@ -252,10 +257,10 @@ int contourAll(PXB_BUFFER* buf, int upm, double d, bool mitred = false)
 // whole units; with mitred corners no point closer than that, as the tips
 // of the mitres lie further out. Returns the number of result contours, or
 // -1 when the glue failed.
-int checkContouring(const std::string& name, const ContourShape& shape, int upm, double d, bool mitred = false)
+int checkContouringOf(const std::string& name, ContouringBuffer buf, const ContourShape& shape, int upm, double d,
+                      bool mitred = false)
 {
     SCOPED_TRACE(name + " at " + std::to_string(d) + (mitred ? " mitred" : ""));
-    ContouringBuffer buf = bufferOf(shape, upm);
     const int status = contourAll(buf.get(), upm, d, mitred);
     EXPECT_EQ(status, 0);
     if (status)
@@ -308,6 +313,54 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
         std::printf("%s d=%g%s: %zu contours, %d points, worst deviation %.3f at %.1f %.1f\n", name.c_str(), d,
                     mitred ? " mitred" : "", result.size(), buf->point_count, worst, worstAt.first, worstAt.second);
     return int(result.size());
+}
+
+int checkContouring(const std::string& name, const ContourShape& shape, int upm, double d, bool mitred = false)
+{
+    return checkContouringOf(name, bufferOf(shape, upm), shape, upm, d, mitred);
+}
+
+// A glyph of a real font as the checks take it: a TrueType glyph as the
+// glyph editor hands it to the tool glue (its quadratic buffer, with the
+// implied on-curve points made explicit), a CFF glyph read by fontTools as
+// cubic curves.
+struct FontGlyph {
+    ContourShape shape;
+    algorithms_test::EditorBuffer quadratic;
+};
+
+// The named glyphs of a font as the checks take them; upm receives the
+// font's units per em. Without the editor's loading code in the build,
+// TrueType glyphs come raised to cubic curves by fontTools.
+std::map<std::string, FontGlyph> fontGlyphs(const std::string& path, const std::vector<std::string>& names, int* upm)
+{
+    std::map<std::string, FontGlyph> glyphs;
+    for (auto& [name, g] : algorithms_test::editorGlyphBuffers(path, names, upm))
+        if (pxb_outline_kind(g.buffer.get()) == PXB_OUTLINE_QUADRATIC)
+            glyphs[name] = FontGlyph{std::move(g.shape), std::move(g.buffer)};
+    std::vector<std::string> rest;
+    for (const std::string& name : names)
+        if (!glyphs.count(name))
+            rest.push_back(name);
+    if (!rest.empty())
+        for (auto& [name, shape] : algorithms_test::readFontGlyphs(path, rest, upm))
+            glyphs[name] = FontGlyph{std::move(shape), nullptr};
+    return glyphs;
+}
+
+// The buffer the Contouring glue gets for a glyph of a real font.
+ContouringBuffer glyphBuffer(const FontGlyph& glyph, int upm)
+{
+    return glyph.quadratic ? ContouringBuffer(pxb_clone(glyph.quadratic.get())) : bufferOf(glyph.shape, upm);
+}
+
+// checkContouring on a glyph of a real font, on the path its kind takes.
+int checkFontGlyph(const std::string& name, const FontGlyph& glyph, int upm, double d, bool mitred = false)
+{
+    if (!glyph.quadratic)
+        return checkContouring(name, glyph.shape, upm, d, mitred);
+    return checkContouringOf(name + " (editor's quadratic buffer)", glyphBuffer(glyph, upm), glyph.shape, upm, d,
+                             mitred);
 }
 
 // A thorn whose contour starts at its sharp tip and ends a rounding error
@@ -518,6 +571,13 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         // Redundant points on straight edges (uni0225), or where an edge
         // turns by a degree or two (uni01BB), are corners that hardly turn.
         {"DejaVuSerif.ttf", {15, -12}, {"uni0225", "uni01BB", "twosuperior"}, false},
+        // The offset's cubics, S-shaped or long, came back into the editor's
+        // quadratic buffer as one quadratic each, through the crossing of
+        // their end tangents: 7 to 18 units astray 20 out.
+        {"DejaVuSans.ttf", {20}, {"questiondown", "Cdotaccent", "uni0361", "uni067C", "uniFE90", "u1F63A"}, false},
+        {"LiberationSans-Regular.ttf", {20}, {"nu", "uni0236"}, false},
+        {"NotoSans-Regular.ttf", {20}, {"Cdot", "uniA72B"}, false},
+        {"NotoNaskhArabic-Regular.ttf", {20}, {"uniFD3E", "uniFD3F"}, false},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
@@ -525,14 +585,109 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         std::vector<std::string> names = font.withCommon ? common : std::vector<std::string>{};
         names.insert(names.end(), font.extra.begin(), font.extra.end());
         int upm = 0;
-        auto shapes = algorithms_test::readFontGlyphs(path, names, &upm);
+        auto glyphs = fontGlyphs(path, names, &upm);
         ASSERT_GT(upm, 0);
         for (const std::string& name : names) {
-            ASSERT_TRUE(shapes.count(name)) << name;
+            ASSERT_TRUE(glyphs.count(name)) << name;
             for (double d : font.distances)
-                EXPECT_GT(checkContouring(std::string(font.file) + " " + name, shapes[name], upm, d), 0);
+                EXPECT_GT(checkFontGlyph(std::string(font.file) + " " + name, glyphs[name], upm, d), 0);
         }
     }
+}
+
+// A quadratic buffer whose curves run through two control points in a row
+// (valid TrueType, whose implied on-curve point between them the editor's
+// loader makes explicit, but a pasted or hand-made buffer need not): a
+// circle of four quarters of two controls each. The second control of each
+// quarter was read as an on-curve point, so the offset followed a polygon
+// of curves through it, and the kept original came back with that control
+// as an on-curve point.
+TEST(ContouringGlue, ControlPointsInARowOfAQuadraticBufferKeepTheirCurves)
+{
+    const float r = 400, k = 166;
+    const float pts[13][2] = {{r, 0},  {r, k},   {k, r},   {0, r},  {-k, r}, {-r, k}, {-r, 0},
+                              {-r, -k}, {-k, -r}, {0, -r}, {k, -r}, {r, -k}, {r, 0}};
+    ContouringBuffer circle(pxb_new());
+    pxb_begin(circle.get());
+    for (int i = 0; i < 13; ++i) {
+        if (i == 0)
+            pxb_move_to(circle.get(), pts[i][0], pts[i][1]);
+        else if (i % 3 == 0)
+            pxb_line_to(circle.get(), pts[i][0], pts[i][1]);
+        else
+            pxb_append_control(circle.get(), pts[i][0], pts[i][1]);
+    }
+    pxb_close_contour(circle.get());
+    pxb_end(circle.get());
+    pxb_set_units_per_em(circle.get(), 1000);
+    pxb_set_outline_kind(circle.get(), PXB_OUTLINE_QUADRATIC);
+    const ContourShape shape = algorithms_test::shapeOfBuffer(circle.get());
+    for (double d : {20.0, -20.0})
+        EXPECT_EQ(checkContouringOf("circle of controls in pairs", ContouringBuffer(pxb_clone(circle.get())), shape,
+                                    1000, d),
+                  1);
+
+    ContouringBuffer kept(pxb_clone(circle.get()));
+    std::vector<int32_t> all(size_t(pxb_contour_count(kept.get())), 1);
+    CN_PARAM params = oneSet(20);
+    params.keep_original = 1;
+    ASSERT_EQ(pxb_contouring(kept.get(), 1000, &params, all.data()), 0);
+    for (int i = 1; i < 12; ++i) {
+        if (i % 3 == 0)
+            continue;
+        int controls = 0, others = 0;
+        for (int j = 0; j < kept->point_count; ++j)
+            if (kept->x[j] == pts[i][0] && kept->y[j] == pts[i][1])
+                ++(kept->kinds[j] == PXB_KIND_CONTROL ? controls : others);
+        EXPECT_EQ(controls, 1) << "the kept original's control " << i;
+        EXPECT_EQ(others, 0) << "the kept original's control " << i;
+    }
+}
+
+// A contour that closes with a back-tracking spur of a unit after a curve,
+// (702, 0) to (701, 0) to (724, 0), as a shipped Cyrillic glyph does: the
+// contour turns by half a turn at both ends of the spur, and mitred, the
+// offset ran out to a spike and back across the outline (58.6 units closer
+// than asked 60 out, 19.5 units 20 out). The same contour starting at the
+// spur's tip, one starting just before the spur, and a spur out along an
+// edge and back to the point it left. A spur of no area changes no offset:
+// on the quadratic path and, raised, on the cubic one.
+TEST(ContouringGlue, SpursOfNoAreaChangeNoOffset)
+{
+    const ContourStep bowl{'Q', {650, 100, 702, 0}}, foot{'Q', {760, 0, 760, 300}};
+    const ContourStep top{'L', {760, 700}}, left{'L', {0, 700}}, down{'L', {0, 300}};
+    const std::pair<const char*, ContourPath> cases[] = {
+        {"closing spur", {{'M', {724, 0}}, foot, top, left, down, bowl, {'L', {701, 0}}}},
+        {"starting at the tip", {{'M', {701, 0}}, {'L', {724, 0}}, foot, top, left, down, bowl}},
+        {"starting before the spur", {{'M', {702, 0}}, {'L', {701, 0}}, {'L', {724, 0}}, foot, top, left, down, bowl}},
+        {"out and back", {{'M', {724, 0}}, foot, {'L', {760, 500}}, {'L', {760, 420}}, {'L', {760, 500}}, top, left,
+                          down, bowl}},
+    };
+    // The quadratic steps raised to cubic ones.
+    auto raised = [](const ContourPath& path) {
+        ContourPath cubic;
+        for (const ContourStep& st : path) {
+            if (st.op != 'Q') {
+                cubic.push_back(st);
+                continue;
+            }
+            const auto& a = cubic.back().op == 'C' ? std::array<double, 2>{cubic.back().v[4], cubic.back().v[5]}
+                                                   : std::array<double, 2>{cubic.back().v[0], cubic.back().v[1]};
+            const auto& v = st.v;
+            cubic.push_back({'C', {a[0] + 2 * (v[0] - a[0]) / 3, a[1] + 2 * (v[1] - a[1]) / 3,
+                                   v[2] + 2 * (v[0] - v[2]) / 3, v[3] + 2 * (v[1] - v[3]) / 3, v[2], v[3]}});
+        }
+        return cubic;
+    };
+    for (const auto& [name, path] : cases)
+        for (double d : {60.0, 20.0})
+            for (bool mitred : {true, false}) {
+                const ContourShape shape{path};
+                EXPECT_EQ(checkContouringOf(name, bufferOf(shape, 1000, PXB_OUTLINE_QUADRATIC), shape, 1000, d,
+                                            mitred),
+                          1);
+                EXPECT_EQ(checkContouring(std::string(name) + " raised", {raised(path)}, 1000, d, mitred), 1);
+            }
 }
 
 // A mitre's tip lies where the offset lines along the two sides' own
@@ -655,12 +810,12 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         const std::string path = vorna::test::fontPath(font.file);
         ASSERT_FALSE(path.empty()) << font.file << " is not installed";
         int upm = 0;
-        auto shapes = algorithms_test::readFontGlyphs(path, font.names, &upm);
+        auto glyphs = fontGlyphs(path, font.names, &upm);
         ASSERT_GT(upm, 0);
         for (const std::string& name : font.names) {
-            ASSERT_TRUE(shapes.count(name)) << name;
+            ASSERT_TRUE(glyphs.count(name)) << name;
             for (double d : font.distances)
-                EXPECT_GT(checkContouring(std::string(font.file) + " " + name, shapes[name], upm, d, true), 0);
+                EXPECT_GT(checkFontGlyph(std::string(font.file) + " " + name, glyphs[name], upm, d, true), 0);
         }
     }
 }
@@ -781,9 +936,9 @@ TEST(ContouringGlue, StretchesCloserThanTheFitToleranceDoNotCross)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int upm = 0;
-        auto shapes = algorithms_test::readFontGlyphs(c.font, {c.name}, &upm);
+        auto glyphs = fontGlyphs(c.font, {c.name}, &upm);
         ASSERT_GT(upm, 0);
-        ContouringBuffer buf = bufferOf(shapes[c.name], upm);
+        ContouringBuffer buf = glyphBuffer(glyphs[c.name], upm);
         ASSERT_EQ(contourAll(buf.get(), upm, c.distance), 0);
         bool closed = false;
         const std::vector<Poly> result = flattenResult(buf.get(), &closed);
@@ -810,7 +965,7 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
 {
     struct Case {
         std::string name;
-        ContourShape shape;
+        FontGlyph glyph;
         double distance;
         int upm = 2048;
         bool mitred = false;
@@ -818,25 +973,27 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
     std::vector<Case> cases;
     for (double dy : {8.0, 7.6, 8.4})
         cases.push_back({"ring " + std::to_string(dy),
-                         {algorithms_test::circle(0, 0, 112), algorithms_test::circle(0, dy, 74, true)}, -15});
+                         {{algorithms_test::circle(0, 0, 112), algorithms_test::circle(0, dy, 74, true)}, nullptr},
+                         -15});
     if (algorithms_test::haveFontTools()) {
         int upm = 0;
         const std::string dejavu = vorna::test::fontPath("DejaVuSans.ttf");
         if (!dejavu.empty())
-            for (auto& [name, shape] : algorithms_test::readFontGlyphs(dejavu, {"uni2655", "u1F63A", "uni2622", "uni2671"}, &upm))
-                cases.push_back({name, shape, name == "uni2622" ? -40.0 : name == "uni2671" ? -30.0 : -15.0, upm});
+            for (auto& [name, glyph] : fontGlyphs(dejavu, {"uni2655", "u1F63A", "uni2622", "uni2671"}, &upm))
+                cases.push_back(
+                    {name, std::move(glyph), name == "uni2622" ? -40.0 : name == "uni2671" ? -30.0 : -15.0, upm});
         const std::string libertine = vorna::test::fontPath("LinLibertine_R.otf");
         if (!libertine.empty())
-            for (auto& [name, shape] : algorithms_test::readFontGlyphs(libertine, {"braceleft"}, &upm))
-                cases.push_back({name, shape, -15.0, upm});
+            for (auto& [name, glyph] : fontGlyphs(libertine, {"braceleft"}, &upm))
+                cases.push_back({name, std::move(glyph), -15.0, upm});
         const std::string noto = vorna::test::fontPath("NotoSans-Regular.ttf");
         if (!noto.empty())
-            for (auto& [name, shape] : algorithms_test::readFontGlyphs(noto, {"uni0368"}, &upm))
-                cases.push_back({name, shape, -15.0, upm, true});
+            for (auto& [name, glyph] : fontGlyphs(noto, {"uni0368"}, &upm))
+                cases.push_back({name, std::move(glyph), -15.0, upm, true});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ContouringBuffer buf = bufferOf(c.shape, c.upm);
+        ContouringBuffer buf = glyphBuffer(c.glyph, c.upm);
         ASSERT_EQ(contourAll(buf.get(), c.upm, c.distance, c.mitred), 0);
         bool closed = false;
         const std::vector<Poly> result = flattenResult(buf.get(), &closed);
@@ -852,9 +1009,8 @@ TEST(ContouringGlue, PinchedRingsDoNotCrossOnceRounded)
 // a square unit that crossed itself (U+18AE0 mitred, U+1888A round) or a
 // twist 5 units long that ran against its contour (U+173C1 round), from the
 // glyphs raised to cubic curves and from their quadratic curves as the
-// 'glyf' table has them. U+18AE0 has a contour fewer than pyclipper where
-// two of its offsets touch elsewhere, and the quadratic results are matched
-// to the input's own curves, so those are checked for crossings only.
+// glyph editor holds them. U+18AE0 has a contour fewer than pyclipper where
+// two of its offsets touch elsewhere, so it is checked for crossings only.
 TEST(ContouringGlue, LobesAndTwistsWhereOffsetsCrossAreLeftOut)
 {
     if (!algorithms_test::haveFontTools())
@@ -871,18 +1027,22 @@ TEST(ContouringGlue, LobesAndTwistsWhereOffsetsCrossAreLeftOut)
         names.push_back(c.name);
     for (bool quadratic : {false, true}) {
         int upm = 0;
-        auto shapes = algorithms_test::readFontGlyphs(path, names, &upm, quadratic);
+        std::map<std::string, FontGlyph> glyphs;
+        if (quadratic)
+            glyphs = fontGlyphs(path, names, &upm);
+        else
+            for (auto& [name, shape] : algorithms_test::readFontGlyphs(path, names, &upm))
+                glyphs[name] = FontGlyph{std::move(shape), nullptr};
         ASSERT_GT(upm, 0);
         for (const Case& c : cases) {
-            ASSERT_TRUE(shapes.count(c.name)) << c.name;
+            ASSERT_TRUE(glyphs.count(c.name)) << c.name;
             const std::string name = std::string("Noto Serif Tangut ") + (quadratic ? "quadratic " : "") + c.name;
-            if (c.fullCheck && !quadratic) {
-                EXPECT_GT(checkContouring(name, shapes[c.name], upm, -15, c.mitred), 0);
+            if (c.fullCheck) {
+                EXPECT_GT(checkFontGlyph(name, glyphs[c.name], upm, -15, c.mitred), 0);
                 continue;
             }
             SCOPED_TRACE(name);
-            ContouringBuffer buf =
-                bufferOf(shapes[c.name], upm, quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC);
+            ContouringBuffer buf = glyphBuffer(glyphs[c.name], upm);
             ASSERT_EQ(contourAll(buf.get(), upm, -15, c.mitred), 0);
             bool closed = false;
             const std::vector<Poly> result = flattenResult(buf.get(), &closed);
@@ -906,9 +1066,9 @@ TEST(ContouringGlue, StrokesNarrowerThanTwiceTheDistanceLeaveNothingMitred)
     const std::string noto = vorna::test::fontPath("NotoSans-Regular.ttf");
     ASSERT_FALSE(noto.empty()) << "NotoSans-Regular.ttf is not installed";
     int upm = 0;
-    auto shapes = algorithms_test::readFontGlyphs(noto, {"uni1DB7"}, &upm);
-    ASSERT_TRUE(shapes.count("uni1DB7"));
-    ContouringBuffer buf = bufferOf(shapes["uni1DB7"], upm);
+    auto glyphs = fontGlyphs(noto, {"uni1DB7"}, &upm);
+    ASSERT_TRUE(glyphs.count("uni1DB7"));
+    ContouringBuffer buf = glyphBuffer(glyphs["uni1DB7"], upm);
     EXPECT_NE(contourAll(buf.get(), upm, -30, true), 0);
 }
 
@@ -925,9 +1085,9 @@ TEST(ContouringGlue, MitresJoinedAtAStrokeEndDoNotCrossOnceRounded)
     const std::string naskh = vorna::test::fontPath("NotoNaskhArabic-Regular.ttf");
     ASSERT_FALSE(naskh.empty()) << "NotoNaskhArabic-Regular.ttf is not installed";
     int upm = 0;
-    auto shapes = algorithms_test::readFontGlyphs(naskh, {"uniFDFA"}, &upm);
-    ASSERT_TRUE(shapes.count("uniFDFA"));
-    ContouringBuffer buf = bufferOf(shapes["uniFDFA"], upm);
+    auto glyphs = fontGlyphs(naskh, {"uniFDFA"}, &upm);
+    ASSERT_TRUE(glyphs.count("uniFDFA"));
+    ContouringBuffer buf = glyphBuffer(glyphs["uniFDFA"], upm);
     ASSERT_EQ(contourAll(buf.get(), upm, -15, true), 0);
     bool closed = false;
     int checked = 0;
@@ -1014,14 +1174,12 @@ TEST(ContouringGlue, DISABLED_ScanOfAFont)
     const char* mitredScan = std::getenv("VORNA_SCAN_MITRED");
     const bool mitred = mitredScan && std::string(mitredScan) == "1";
     int upm = 0;
-    auto shapes = algorithms_test::readFontGlyphs(font, names, &upm);
+    auto glyphs = fontGlyphs(font, names, &upm);
     ASSERT_GT(upm, 0);
     for (const std::string& name : names)
-        if (shapes.count(name) && !shapes[name].empty()) {
-            const ContourShape& shape = shapes[name];
+        if (glyphs.count(name) && !glyphs[name].shape.empty())
             for (double d : ds)
-                checkContouring(name, shape, upm, d, mitred);
-        }
+                checkFontGlyph(name, glyphs[name], upm, d, mitred);
 }
 
 
@@ -1263,10 +1421,11 @@ TEST(ContouringGlue, PointsOutsideEveryContourAreRefused)
         const char* name;
         std::vector<int16_t> kinds;
         std::vector<float> x, y;
+        int outside;
     };
     const Case cases[] = {
-        {"no contour start", {13, 13, 13, 13, 13}, {0, 300, 300, 0, 0}, {0, 0, 300, 300, 0}},
-        {"a point ahead of the start", {13, 12, 13, 13, 13, 13}, {500, 0, 300, 300, 0, 0}, {500, 0, 0, 300, 300, 0}},
+        {"no contour start", {13, 13, 13, 13, 13}, {0, 300, 300, 0, 0}, {0, 0, 300, 300, 0}, 5},
+        {"a point ahead of the start", {13, 12, 13, 13, 13, 13}, {500, 0, 300, 300, 0, 0}, {500, 0, 0, 300, 300, 0}, 1},
     };
     for (const Case& c : cases)
         for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC})
@@ -1280,10 +1439,56 @@ TEST(ContouringGlue, PointsOutsideEveryContourAreRefused)
                 std::vector<int32_t> all(size_t(std::max(1, pxb_contour_count(buf.get()))), 1);
                 const CN_PARAM params = oneSet(20, mitred);
                 EXPECT_EQ(pxb_contouring(buf.get(), 1000, &params, all.data()), 1);
+                EXPECT_EQ(pxb_contouring_refusal().reason, PXB_CN_REFUSAL_POINTS_OUTSIDE);
+                EXPECT_EQ(pxb_contouring_refusal().value, c.outside) << "the points outside";
                 ASSERT_EQ(buf->point_count, n) << "the glyph keeps every point";
                 EXPECT_EQ(std::vector<int16_t>(buf->kinds, buf->kinds + n), c.kinds);
                 EXPECT_EQ(std::vector<float>(buf->x, buf->x + n), c.x);
             }
+}
+
+// A refused call says what it met beside its status: the limit, or the
+// contour at fault. A TrueType glyph of 5,000 corners takes mitred corners;
+// with round ones its offset needs more points than the work arrays hold.
+// A call that succeeds clears the reason.
+TEST(ContouringGlue, RefusalsSayWhatWasRefused)
+{
+    // A saw of 5,000 corners, 20 units deep.
+    ContouringBuffer saw(pxb_new());
+    pxb_begin(saw.get());
+    pxb_move_to(saw.get(), 0, 0);
+    for (int i = 1; i < 4998; ++i)
+        pxb_line_to(saw.get(), float(2 * i), float(i % 2 ? 1000 : 980));
+    pxb_line_to(saw.get(), 10000, 0);
+    pxb_close_contour(saw.get());
+    pxb_end(saw.get());
+    pxb_set_units_per_em(saw.get(), 1000);
+    pxb_set_outline_kind(saw.get(), PXB_OUTLINE_QUADRATIC);
+    ASSERT_EQ(saw->point_count, 5000);
+
+    const ContourShape farOut{algorithms_test::square(0, 0, 300), algorithms_test::square(1e30, 0, 300)};
+    struct Case {
+        const char* name;
+        ContouringBuffer buffer;
+        double distance;
+        bool mitred;
+        int reason, value;
+    };
+    Case cases[] = {
+        {"5,000 corners, mitred", ContouringBuffer(pxb_clone(saw.get())), 20, true, 0, 0},
+        {"5,000 corners, round", ContouringBuffer(pxb_clone(saw.get())), 20, false, CN_REFUSAL_WORK_POINTS, 10000},
+        {"a contour far out", bufferOf(farOut, 1000), 20, true, CN_REFUSAL_COORDINATES, 2},
+        {"no distance", bufferOf({algorithms_test::square(0, 0, 300)}, 1000), 0, true, CN_REFUSAL_NO_DISTANCE, 0},
+        {"nothing left", bufferOf({algorithms_test::square(0, 0, 100)}, 1000), -60, true, CN_REFUSAL_NOTHING_LEFT, 0},
+        {"a square", bufferOf({algorithms_test::square(0, 0, 300)}, 1000), 20, false, 0, 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = contourAll(c.buffer.get(), 1000, c.distance, c.mitred);
+        EXPECT_EQ(status, c.reason == 0 ? 0 : 1);
+        EXPECT_EQ(pxb_contouring_refusal().reason, c.reason);
+        EXPECT_EQ(pxb_contouring_refusal().value, c.value);
+    }
 }
 
 TEST(ContouringGlue, FailedPassLeavesTheGlyphAndGlyphValuesStayInTheBufferUnit)

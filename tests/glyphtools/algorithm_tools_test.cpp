@@ -125,6 +125,19 @@ TEST_P(AlgorithmTools, ContouringPanelAndAFailedRun)
     EXPECT_EQ(tool->parameter.distance_x[1], 0.0f);
     EXPECT_EQ(x2->text(), "abc");
 
+    // A refused run says what it met after its code.
+    CN_PARAM none = tool->parameter;
+    none.distance_x[0] = none.distance_y[0] = 0;
+    tool->setParameter(none);
+    {
+        const std::vector<float> x0 = rig.xs();
+        vorna::test::MessageCapture messages;
+        clickExecute(rig.window.get(), dockName);
+        EXPECT_EQ(messages.lines(), QStringList({"[ERROR] Contouring failed with error code 1",
+                                                 "[ERROR] Contouring refused the glyph: no contour has a distance."}));
+        EXPECT_EQ(rig.xs(), x0);
+    }
+
     expectHugeRunFails(rig, dockName);
 }
 

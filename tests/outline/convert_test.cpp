@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -305,25 +308,74 @@ TEST(SegmentMatching, UnchangedAndReversedResults)
         EXPECT_EQ(ok[size_t(i)], q->kinds[i] == 15 ? 13 : q->kinds[i]) << i;
     }
 
-    // A cubic curve that matches nothing: control at the tangents' crossing.
+    // A cubic curve that matches nothing comes as quadratic pieces within a
+    // quarter unit of it; one that is a raised quadratic as that quadratic.
+    // A single quadratic through the crossing of the end tangents strayed
+    // from this bend by 8.8 units, and from the S-curve (parallel end
+    // tangents, the chord's midpoint as control) by 14.4.
     const int16_t rk[4] = {12, 14, 14, 13};
-    const float rx[4] = {0, 0, 50, 100}, ry[4] = {0, 50, 100, 100};
-    int nr = 4;
-    ASSERT_EQ(segmatch(&nr, rk, rx, ry, &n, q->kinds, q->x, q->y, &nc, ck.data(), cx.data(), cy.data(), &no,
-                       ok.data(), ox.data(), oy.data(), int(ok.size())),
-              0);
-    ASSERT_EQ(no, 3);
-    EXPECT_NEAR(ox[1], 0, 1e-4);
-    EXPECT_NEAR(oy[1], 100, 1e-4);
-    // Parallel end tangents: the chord's midpoint.
-    const float px[4] = {0, 0, 100, 100}, py[4] = {0, 50, 50, 0};
-    const float pyy[4] = {0, 50, -50, 0};
-    (void)py;
-    ASSERT_EQ(segmatch(&nr, rk, px, pyy, &n, q->kinds, q->x, q->y, &nc, ck.data(), cx.data(), cy.data(), &no,
-                       ok.data(), ox.data(), oy.data(), int(ok.size())),
-              0);
-    EXPECT_NEAR(ox[1], 50, 1e-4);
-    EXPECT_NEAR(oy[1], 0, 1e-4);
+    const struct {
+        const char* name;
+        float x[4], y[4];
+        int most;  // pieces
+    } curves[] = {
+        {"bend", {0, 0, 50, 100}, {0, 50, 100, 100}, 4},
+        {"S-curve", {0, 0, 100, 100}, {0, 50, -50, 0}, 6},
+        {"raised quadratic", {0, 0, 100.0f / 3, 100}, {0, 200.0f / 3, 100, 100}, 1},
+        {"straight", {0, 10, 60, 100}, {0, 0, 0, 0}, 3},
+    };
+    auto cubicAt = [](const float* v, double t) {
+        const double u = 1 - t;
+        return u * u * u * v[0] + 3 * u * u * t * v[1] + 3 * u * t * t * v[2] + t * t * t * v[3];
+    };
+    for (const auto& c : curves) {
+        SCOPED_TRACE(c.name);
+        int nr = 4;
+        ASSERT_EQ(segmatch(&nr, rk, c.x, c.y, &n, q->kinds, q->x, q->y, &nc, ck.data(), cx.data(), cy.data(), &no,
+                           ok.data(), ox.data(), oy.data(), int(ok.size())),
+                  0);
+        ASSERT_GE(no, 3);
+        ASSERT_EQ(no % 2, 1);
+        EXPECT_LE((no - 1) / 2, c.most) << "pieces";
+        EXPECT_EQ(ok[0], 12);
+        EXPECT_EQ(ox[size_t(no - 1)], c.x[3]);
+        EXPECT_EQ(oy[size_t(no - 1)], c.y[3]);
+        // The pieces drawn finely against the cubic, both ways.
+        std::vector<std::pair<double, double>> pieces, cubic;
+        for (int k = 1; k + 1 < no; k += 2) {
+            EXPECT_EQ(ok[size_t(k)], 14);
+            EXPECT_EQ(ok[size_t(k + 1)], 13);
+            for (int s = 0; s <= 200; ++s) {
+                const double t = s / 200.0, u = 1 - t;
+                pieces.push_back({u * u * ox[size_t(k - 1)] + 2 * u * t * ox[size_t(k)] + t * t * ox[size_t(k + 1)],
+                                  u * u * oy[size_t(k - 1)] + 2 * u * t * oy[size_t(k)] + t * t * oy[size_t(k + 1)]});
+            }
+        }
+        for (int s = 0; s <= 1000; ++s)
+            cubic.push_back({cubicAt(c.x, s / 1000.0), cubicAt(c.y, s / 1000.0)});
+        // The largest distance of a point of one drawing from the chords of
+        // the other.
+        auto farthest = [](const auto& from, const auto& to) {
+            double worst = 0;
+            for (const auto& p : from) {
+                double best = 1e300;
+                for (size_t r = 0; r + 1 < to.size(); ++r) {
+                    const double dx = to[r + 1].first - to[r].first, dy = to[r + 1].second - to[r].second;
+                    const double l2 = dx * dx + dy * dy;
+                    const double t = l2 > 0 ? std::clamp(((p.first - to[r].first) * dx + (p.second - to[r].second) * dy) / l2, 0.0, 1.0) : 0;
+                    best = std::min(best, std::hypot(p.first - to[r].first - t * dx, p.second - to[r].second - t * dy));
+                }
+                worst = std::max(worst, best);
+            }
+            return worst;
+        };
+        EXPECT_LE(farthest(cubic, pieces), 0.26);
+        EXPECT_LE(farthest(pieces, cubic), 0.26);
+        if (std::string(c.name) == "raised quadratic") {
+            EXPECT_NEAR(ox[1], 0, 1e-3);
+            EXPECT_NEAR(oy[1], 100, 1e-3);
+        }
+    }
 }
 
 // Each result segment takes the first segment of the copy it matches, one

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 // Stand-ins for the outline algorithms: contouring hands its input back
-// unchanged, hidden lines copies it to the output, the T-disconnector fails.
+// unchanged and gives no reason, hidden lines copies it to the output, the
+// T-disconnector fails.
 static int g_contouringCalls = 0;
 
 void contouring_(float*, int16_t*, const int*, int16_t*, float*, float*, const float*, const float*, const float*,
@@ -15,6 +16,11 @@ void contouring_(float*, int16_t*, const int*, int16_t*, float*, float*, const f
 {
     ++g_contouringCalls;
     *status = (*mode == 1 && *fifth == 0 && distances[3] == 0) ? 0 : 9;
+}
+
+void contouring_refusal_(int* reason, int* value)
+{
+    *reason = *value = 0;
 }
 
 void hiddenlines_(int16_t*, int16_t* kinds, float* x, float* y, int* count, const int*, int16_t* ok, float* ox,
