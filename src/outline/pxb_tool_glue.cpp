@@ -474,7 +474,7 @@ int glyphContour(const std::vector<int>& numbers, int chosen)
     return chosen >= 1 && size_t(chosen) <= numbers.size() ? numbers[size_t(chosen - 1)] : chosen;
 }
 
-constexpr int DISCONNECT_TABLE_CONTOURS = (DISCONNECT_TABLE_WORDS - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+constexpr int DISCONNECT_TABLE_CONTOURS = (int(DISCONNECT_TABLE_WORDS) - int(CONTOUR_TABLE_HEAD)) / int(CONTOUR_WORDS);
 
 // The algorithm's code for a Hidden Lines tool code; codes the tool does not
 // give pass unchanged.
