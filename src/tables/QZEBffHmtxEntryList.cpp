@@ -2,6 +2,7 @@
 
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "sfnt/sfnt_fieldpaths.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const QZEBffField kFields[] = {
     QZEBFF_FIELD(SfntHmtxMetric, lsb, "leftSideBearing", FWord, QZEBffField::Edit),
 };
 
-const QZEBffMetricEntryList::Columns kColumns{kFields, "hhea/Struct/numberLongMetrics", 1};
+const QZEBffMetricEntryList::Columns kColumns{kFields, SfntPath::kHheaNumberLongMetrics, 1};
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "tables/QZEBffVmtxEntryList.h"
+#include "sfnt/sfnt_fieldpaths.h"
 
 namespace {
 
@@ -8,7 +9,7 @@ const QZEBffField kFields[] = {
     QZEBFF_FIELD(SfntHmtxMetric, lsb, "topSideBearing", FWord, QZEBffField::Edit),
 };
 
-const QZEBffMetricEntryList::Columns kColumns{kFields, "vhea/Struct/numberOfLongVerMetrics", 2};
+const QZEBffMetricEntryList::Columns kColumns{kFields, SfntPath::kVheaNumberOfLongVerMetrics, 2};
 
 } // namespace
 
