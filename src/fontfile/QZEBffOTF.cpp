@@ -183,13 +183,9 @@ void QZEBffOTF::store()
     }
     stampModified();
     m_failedTableStore = SFNT_OK;
-    // A table's store may change another table that stored before it (the
-    // 'hmtx' rows set 'hhea' numberOfHMetrics): the walk runs again until no
-    // table holds changes, a few times at most.
-    constexpr int maxStorePasses = 3;
+    // Each font stores its tables once, after the tables that write into
+    // them (QZEBffOTFMainNode::store).
     QZEBffNode::store();
-    for (int pass = 1; pass < maxStorePasses && m_failedTableStore == SFNT_OK && !changedTables().isEmpty(); ++pass)
-        QZEBffNode::store();
     const QStringList unwritten = m_failedTableStore == SFNT_OK ? changedTables() : QStringList();
     if (m_failedTableStore != SFNT_OK) {
         m_lastWrite = m_failedTableStore;
