@@ -1,5 +1,6 @@
-// Codecs of the fixed-size header tables 'head', 'hhea', 'vhea' and 'maxp'.
-// Decoders refuse a table shorter than its fixed size with 7006.
+// Codecs and field descriptions of the fixed-size header tables 'head',
+// 'hhea', 'vhea' and 'maxp'. Decoders refuse a table shorter than its fixed
+// size with 7006.
 #pragma once
 
 #include "sfnt/sfnt_base.h"

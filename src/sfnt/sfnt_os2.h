@@ -1,5 +1,6 @@
-// Codecs of the 'OS/2' table (versions 0 to 5; later versions keep the bytes
-// that follow the version 5 fields) and the 'PCLT' table.
+// Codecs and field descriptions of the 'OS/2' table (versions 0 to 5; later
+// versions keep the bytes that follow the version 5 fields) and the 'PCLT'
+// table.
 #pragma once
 
 #include "sfnt/sfnt_base.h"
@@ -147,14 +148,22 @@ inline constexpr SfntField kSfntPcltFields[] = {
     SFNT_FIELD(SfntPclt, CapHeight, 16, UShort, SfntEdit),
     SFNT_FIELD(SfntPclt, SymbolSet, 18, UShort, SfntEdit),
     SFNT_BYTES(SfntPclt, Typeface, 20, SfntEdit),
-    SfntShownSigned(SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[0], "CharacterComplement1", 36, Char1, SfntEdit | SfntHex)),
-    SfntShownSigned(SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[1], "CharacterComplement2", 37, Char1, SfntEdit | SfntHex)),
-    SfntShownSigned(SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[2], "CharacterComplement3", 38, Char1, SfntEdit | SfntHex)),
-    SfntShownSigned(SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[3], "CharacterComplement4", 39, Char1, SfntEdit | SfntHex)),
-    SfntShownSigned(SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[4], "CharacterComplement5", 40, Char1, SfntEdit | SfntHex)),
-    SfntShownSigned(SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[5], "CharacterComplement6", 41, Char1, SfntEdit | SfntHex)),
-    SfntShownSigned(SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[6], "CharacterComplement7", 42, Char1, SfntEdit | SfntHex)),
-    SfntShownSigned(SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[7], "CharacterComplement8", 43, Char1, SfntEdit | SfntHex)),
+    SfntShownSigned(
+        SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[0], "CharacterComplement1", 36, Char1, SfntEdit | SfntHex)),
+    SfntShownSigned(
+        SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[1], "CharacterComplement2", 37, Char1, SfntEdit | SfntHex)),
+    SfntShownSigned(
+        SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[2], "CharacterComplement3", 38, Char1, SfntEdit | SfntHex)),
+    SfntShownSigned(
+        SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[3], "CharacterComplement4", 39, Char1, SfntEdit | SfntHex)),
+    SfntShownSigned(
+        SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[4], "CharacterComplement5", 40, Char1, SfntEdit | SfntHex)),
+    SfntShownSigned(
+        SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[5], "CharacterComplement6", 41, Char1, SfntEdit | SfntHex)),
+    SfntShownSigned(
+        SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[6], "CharacterComplement7", 42, Char1, SfntEdit | SfntHex)),
+    SfntShownSigned(
+        SFNT_FIELD_NAMED(SfntPclt, CharacterComplement[7], "CharacterComplement8", 43, Char1, SfntEdit | SfntHex)),
     SFNT_BYTES(SfntPclt, FileName, 44, SfntEdit),
     SFNT_FIELD(SfntPclt, StrokeWeight, 50, Char1, SfntEdit | SfntHex),
     SFNT_FIELD(SfntPclt, WidthType, 51, Char1, SfntEdit | SfntHex),
