@@ -12,6 +12,7 @@
 #include "glyphview/QZEBffCharStyle.h"
 #include "glyphview/QZEBffOpenFiles.h"
 #include "glyphview/displayHelpers.h"
+#include "sfnt/sfnt_fieldpaths.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -256,9 +257,9 @@ void OTFGlyfCopyTool::updateMessageLine()
     bool sourceOk = false;
     bool targetOk = false;
     const int sourceUnits =
-        m_source_main_node ? QZEBff::integerAt(m_source_main_node, "head/Struct/unitsPerEm", &sourceOk) : 0;
+        m_source_main_node ? QZEBff::integerAt(m_source_main_node, SfntPath::kHeadUnitsPerEm, &sourceOk) : 0;
     const int targetUnits =
-        m_target_main_node ? QZEBff::integerAt(m_target_main_node, "head/Struct/unitsPerEm", &targetOk) : 0;
+        m_target_main_node ? QZEBff::integerAt(m_target_main_node, SfntPath::kHeadUnitsPerEm, &targetOk) : 0;
     QString text;
     // A broken 'head' with 0 units per em gives no size to compare.
     if (sourceOk && targetOk && sourceUnits > 0 && targetUnits > 0 && sourceUnits != targetUnits)

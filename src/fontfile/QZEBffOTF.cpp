@@ -22,6 +22,7 @@
 #include "sfnt/sfnt_io.h"
 #include "sfnt/sfnt_metrics.h"
 #include "sfnt/sfnt_ttc.h"
+#include "sfnt/sfnt_fieldpaths.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -182,13 +183,9 @@ void QZEBffOTF::store()
     }
     stampModified();
     m_failedTableStore = SFNT_OK;
-    // A table's store may change another table that stored before it (the
-    // 'hmtx' rows set 'hhea' numberOfHMetrics): the walk runs again until no
-    // table holds changes, a few times at most.
-    constexpr int maxStorePasses = 3;
+    // Each font stores its tables once, after the tables that write into
+    // them (QZEBffOTFMainNode::store).
     QZEBffNode::store();
-    for (int pass = 1; pass < maxStorePasses && m_failedTableStore == SFNT_OK && !changedTables().isEmpty(); ++pass)
-        QZEBffNode::store();
     const QStringList unwritten = m_failedTableStore == SFNT_OK ? changedTables() : QStringList();
     if (m_failedTableStore != SFNT_OK) {
         m_lastWrite = m_failedTableStore;
@@ -257,8 +254,8 @@ void QZEBffOTF::stampModified()
         if (!main || main->modifiedByHand)
             continue;
         // Without a 'head' structure node nothing is found and nothing set.
-        if (tableNode(main, "head/Struct/modified"))
-            setIntegerAt(main, "head/Struct/modified", int(now));
+        if (tableNode(main, SfntPath::kHeadModified))
+            setIntegerAt(main, SfntPath::kHeadModified, int(now));
         main->modifiedByHand = false;
     }
 }
@@ -270,17 +267,17 @@ void QZEBffOTF::fillCache(SfntFont* font, QZEBffOTFMainNode* main)
     // Values the tree does not show keep the cache as read: the writer
     // patches them into the tables, so a value of 0 would corrupt them.
     bool ok = false;
-    int value = tableNode(main, "hhea/Struct/numberLongMetrics")
-                    ? integerAt(main, "hhea/Struct/numberLongMetrics", &ok)
+    int value = tableNode(main, SfntPath::kHheaNumberLongMetrics)
+                    ? integerAt(main, SfntPath::kHheaNumberLongMetrics, &ok)
                     : 0;
     if (ok)
         font->cache->numberLongMetrics = uint16_t(value);
     ok = false;
-    value = tableNode(main, "maxp/Struct/numGlyphs") ? integerAt(main, "maxp/Struct/numGlyphs", &ok) : 0;
+    value = tableNode(main, SfntPath::kMaxpNumGlyphs) ? integerAt(main, SfntPath::kMaxpNumGlyphs, &ok) : 0;
     if (ok)
         font->cache->numGlyphs = uint16_t(value);
     ok = false;
-    value = tableNode(main, "head/Struct/modified") ? integerAt(main, "head/Struct/modified", &ok) : 0;
+    value = tableNode(main, SfntPath::kHeadModified) ? integerAt(main, SfntPath::kHeadModified, &ok) : 0;
     if (ok)
         font->cache->modified = uint32_t(value);
 }
@@ -609,8 +606,8 @@ unsigned QZEBffOTF::glyphCountOf(QZEBffNode* node, bool* ok, int fontIndex)
     QZEBffOTFMainNode* main = mainNodeOf(node, fontIndex);
     if (!main)
         return 0;
-    if (tableNode(main, "maxp/Struct/numGlyphs"))
-        return unsigned(integerAt(main, "maxp/Struct/numGlyphs", ok));
+    if (tableNode(main, SfntPath::kMaxpNumGlyphs))
+        return unsigned(integerAt(main, SfntPath::kMaxpNumGlyphs, ok));
     // Until 'maxp' has a node class, the stored table answers.
     SfntTableEntry* entry = nullptr;
     if (!main->font() || !SfntFindTable(main->font(), SfntStringToTag("maxp"), &entry) || entry->length < 6)
@@ -783,17 +780,17 @@ bool QZEBffOTF::fontMetrics(unsigned fontIndex, double* unitsPerEm, double* xMin
     auto value = [main](const char* path) {
         return tableNode(main, path) ? double(integerAt(main, path)) : 0.0;
     };
-    *unitsPerEm = value("head/Struct/unitsPerEm");
-    *xMin = value("head/Struct/xMin");
-    *yMin = value("head/Struct/yMin");
-    *xMax = value("head/Struct/xMax");
-    *yMax = value("head/Struct/yMax");
-    *ascender = value("hhea/Struct/ascender");
-    *descender = value("hhea/Struct/descender");
-    *typoAscender = value("OS2/Struct/sTypoAscender");
-    *typoDescender = value("OS2/Struct/sTypoDescender");
-    *winAscent = value("OS2/Struct/usWinAscent");
-    *winDescent = value("OS2/Struct/usWinDescent");
+    *unitsPerEm = value(SfntPath::kHeadUnitsPerEm);
+    *xMin = value(SfntPath::kHeadXMin);
+    *yMin = value(SfntPath::kHeadYMin);
+    *xMax = value(SfntPath::kHeadXMax);
+    *yMax = value(SfntPath::kHeadYMax);
+    *ascender = value(SfntPath::kHheaAscender);
+    *descender = value(SfntPath::kHheaDescender);
+    *typoAscender = value(SfntPath::kOs2TypoAscender);
+    *typoDescender = value(SfntPath::kOs2TypoDescender);
+    *winAscent = value(SfntPath::kOs2WinAscent);
+    *winDescent = value(SfntPath::kOs2WinDescent);
     return true;
 }
 
@@ -1156,7 +1153,7 @@ bool QZEBffOTF::revertGlyph(unsigned fontIndex, unsigned charIndex)
     bool ok = false;
     const unsigned n = glyphCountOf(main, &ok, int(fontIndex));
     bool found = false;
-    const int m = QZEBff::integerAt(main, "hhea/Struct/numberLongMetrics", &found);
+    const int m = QZEBff::integerAt(main, SfntPath::kHheaNumberLongMetrics, &found);
     if (!ok || charIndex >= (n & 0xFFFF) || !found)
         return false;
     SfntHmtxMetric* rows = nullptr;

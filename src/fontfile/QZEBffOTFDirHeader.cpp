@@ -1,5 +1,6 @@
 #include "fontfile/QZEBffOTFDirHeader.h"
 
+#include "datatree/QZEBffValidator.h"
 #include "sfnt/sfnt_font.h"
 
 QZEBffOTFDirHeader::QZEBffOTFDirHeader(QZEBffNode* parent, const char* name, int access, SfntDirectory* directory)
@@ -23,11 +24,11 @@ void QZEBffOTFDirHeader::load()
 {
     prepareUpdate();
     if (m_directory) {
-        updateIntValue("version", 15, int(m_directory->version), true, 1);
-        updateIntValue("numTables", 10, m_directory->numTables, false, 1);
-        updateIntValue("searchRange", 10, m_directory->searchRange, false, 1);
-        updateIntValue("entrySelector", 10, m_directory->entrySelector, false, 1);
-        updateIntValue("rangeShift", 10, m_directory->rangeShift, false, 1);
+        updateIntValue("version", QZEBffValidator::Fixed, int(m_directory->version), true, 1);
+        updateIntValue("numTables", QZEBffValidator::UShort, m_directory->numTables, false, 1);
+        updateIntValue("searchRange", QZEBffValidator::UShort, m_directory->searchRange, false, 1);
+        updateIntValue("entrySelector", QZEBffValidator::UShort, m_directory->entrySelector, false, 1);
+        updateIntValue("rangeShift", QZEBffValidator::UShort, m_directory->rangeShift, false, 1);
     }
     finishUpdate();
 }

@@ -1,10 +1,7 @@
 #include "fontfile/QZEBffOTFField.h"
 
-#include "app/postMessage.h"
 #include "datatree/QZEBffNode.h"
 #include "datatree/QZEBffValue.h"
-
-#include <QCoreApplication>
 
 #include <cstring>
 
@@ -32,24 +29,6 @@ int32_t QZEBffField::read(const void* record) const
     }
 }
 
-namespace {
-
-bool sizeFits(const QZEBffField& f, QZEBffNode* node)
-{
-    if (f.flags & (QZEBffField::Bytes | QZEBffField::Text))
-        return true;
-    if (QZEBff::typeSize(f.type) == f.size)
-        return true;
-    // A description error, not a font error: say which field once per load.
-    postMessage(QCoreApplication::translate("QZEBffField",
-                                            "[ERROR] Field \"%1\" of node \"%2\": type %3 does not fit %4 bytes.")
-                    .arg(QString::fromLatin1(f.name), QString::fromLatin1(node->nodePath()), QString::number(f.type), QString::number(f.size)),
-                true);
-    return false;
-}
-
-} // namespace
-
 namespace QZEBffFields {
 
 void update(QZEBffNode* node, const QZEBffField* fields, size_t count, const void* record)
@@ -67,7 +46,7 @@ void update(QZEBffNode* node, const QZEBffField* fields, size_t count, const voi
             node->updateTextValue(f.name, QString::fromLatin1(text ? text : ""), f.access());
         } else if (f.flags & QZEBffField::Bytes) {
             node->updateBytesValue(f.name, f.size, base + f.offset, f.access());
-        } else if (sizeFits(f, node)) {
+        } else {
             node->updateIntValue(f.name, f.type, f.read(record), f.hex(), f.access());
         }
     }

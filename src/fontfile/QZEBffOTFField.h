@@ -5,17 +5,27 @@
 // table's structure or row list is then a field list, not code.
 //
 //   const QZEBffField kGaspRow[] = {
-//       QZEBFF_FIELD(SfntGaspRange, rangeMaxPPEM, "rangeMaxPPEM", 10, QZEBffField::Edit),
-//       QZEBFF_FIELD(SfntGaspRange, rangeGaspBehavior, "rangeGaspBehavior", 10,
+//       QZEBFF_FIELD(SfntGaspRange, rangeMaxPPEM, "rangeMaxPPEM", UShort, QZEBffField::Edit),
+//       QZEBFF_FIELD(SfntGaspRange, rangeGaspBehavior, "rangeGaspBehavior", UShort,
 //                    QZEBffField::Edit | QZEBffField::Hex),
 //   };
 //
-// Type codes are the value types of the data tree (3 CHAR ... 17 ULONG, 14
-// CHAR(4) for tags, 15 Fixed); an integer field's member must have the byte
-// size of its type code (checked when the field is loaded). Members narrower
-// than 32 bits are sign-extended when the C member is signed.
+// The type is a value type of the data tree (QZEBffValidator::TypeCode,
+// named without its class); an integer field's member must have the byte
+// size of its type, which the field macros check at compile time. Members
+// narrower than 32 bits are sign-extended when the C member is signed.
+//
+// A fixed record that the codec describes (sfnt/sfnt_fields.h) takes its
+// fields from that description, so that the table and the nodes are read by
+// the same list:
+//
+//   constexpr auto kFields = QZEBffFieldsOf(kSfntHeadFields);
 #pragma once
 
+#include "datatree/QZEBffValidator.h"
+#include "sfnt/sfnt_fields.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -53,23 +63,74 @@ struct QZEBffField {
 
 #define QZEBFF_MEMBER_TYPE(Record, member) std::remove_reference_t<decltype(static_cast<Record*>(nullptr)->member)>
 
-#define QZEBFF_FIELD(Record, member, name, type, flags)                                                     \
-    QZEBffField{name, uint8_t(type), uint16_t(flags), uint32_t(offsetof(Record, member)),                  \
-                uint8_t(sizeof(QZEBFF_MEMBER_TYPE(Record, member))),                                        \
-                std::is_signed_v<QZEBFF_MEMBER_TYPE(Record, member)>, nullptr}
+// The codec's named types are the data tree's value types by number.
+constexpr QZEBffValidator::TypeCode QZEBffTypeCode(SfntType type)
+{
+    return QZEBffValidator::TypeCode(uint8_t(type));
+}
+static_assert(QZEBffTypeCode(SfntType::CharArray) == QZEBffValidator::CharArray
+              && QZEBffTypeCode(SfntType::Char) == QZEBffValidator::Char
+              && QZEBffTypeCode(SfntType::Char1) == QZEBffValidator::Char1
+              && QZEBffTypeCode(SfntType::Byte) == QZEBffValidator::Byte
+              && QZEBffTypeCode(SfntType::Short) == QZEBffValidator::Short
+              && QZEBffTypeCode(SfntType::Char2) == QZEBffValidator::Char2
+              && QZEBffTypeCode(SfntType::FWord) == QZEBffValidator::FWord
+              && QZEBffTypeCode(SfntType::F2Dot14) == QZEBffValidator::F2Dot14
+              && QZEBffTypeCode(SfntType::UShort) == QZEBffValidator::UShort
+              && QZEBffTypeCode(SfntType::UFWord) == QZEBffValidator::UFWord
+              && QZEBffTypeCode(SfntType::UInt24) == QZEBffValidator::UInt24
+              && QZEBffTypeCode(SfntType::Long) == QZEBffValidator::Long
+              && QZEBffTypeCode(SfntType::Char4) == QZEBffValidator::Char4
+              && QZEBffTypeCode(SfntType::Fixed) == QZEBffValidator::Fixed
+              && QZEBffTypeCode(SfntType::LongDateTime) == QZEBffValidator::LongDateTime
+              && QZEBffTypeCode(SfntType::ULong) == QZEBffValidator::ULong);
+static_assert(int(SfntDerived) == int(QZEBffField::ReadOnly) && int(SfntEdit) == int(QZEBffField::Edit)
+              && int(SfntHex) == int(QZEBffField::Hex) && int(SfntKeep) == int(QZEBffField::Keep));
+
+// The width of an integer member of the type, checked at compile time.
+#define QZEBFF_CHECKED_WIDTH(type, Record, member) \
+    SfntCheckedWidth<SfntType(QZEBffValidator::type), sizeof(QZEBFF_MEMBER_TYPE(Record, member))>()
+
+#define QZEBFF_FIELD(Record, member, name, type, flags) QZEBFF_FIELD_IF(Record, member, name, type, flags, nullptr)
 // The same, shown only when present(record) holds.
 #define QZEBFF_FIELD_IF(Record, member, name, type, flags, present)                                         \
-    QZEBffField{name, uint8_t(type), uint16_t(flags), uint32_t(offsetof(Record, member)),                  \
-                uint8_t(sizeof(QZEBFF_MEMBER_TYPE(Record, member))),                                        \
-                std::is_signed_v<QZEBFF_MEMBER_TYPE(Record, member)>, present}
-// A char array member shown as a byte string (type 2 CHAR[n]).
+    QZEBffField{name, uint8_t(QZEBffValidator::type), uint16_t(flags), uint32_t(offsetof(Record, member)),  \
+                QZEBFF_CHECKED_WIDTH(type, Record, member), std::is_signed_v<QZEBFF_MEMBER_TYPE(Record, member)>, \
+                present}
+// A char array member shown as a byte string (CHAR[n]).
 #define QZEBFF_BYTES(Record, member, name, flags)                                                           \
-    QZEBffField{name, uint8_t(2), uint16_t((flags) | QZEBffField::Bytes), uint32_t(offsetof(Record, member)), \
-                uint8_t(sizeof(QZEBFF_MEMBER_TYPE(Record, member))), false, nullptr}
-// A char* member shown as text (type 1 CHAR*).
+    QZEBffField{name, uint8_t(QZEBffValidator::CharArray), uint16_t((flags) | QZEBffField::Bytes),          \
+                uint32_t(offsetof(Record, member)), uint8_t(sizeof(QZEBFF_MEMBER_TYPE(Record, member))), false,  \
+                nullptr}
+// A char* member shown as text (CHAR*).
 #define QZEBFF_TEXT(Record, member, name, flags)                                                            \
-    QZEBffField{name, uint8_t(1), uint16_t((flags) | QZEBffField::Text), uint32_t(offsetof(Record, member)), \
-                uint8_t(sizeof(char*)), false, nullptr}
+    QZEBffField{name, uint8_t(QZEBffValidator::CharPtr), uint16_t((flags) | QZEBffField::Text),             \
+                uint32_t(offsetof(Record, member)), uint8_t(sizeof(char*)), false, nullptr}
+
+// The node field of a codec field; present decides whether a field of a later
+// part is shown (null: always).
+constexpr QZEBffField QZEBffFieldOf(const SfntField& field, bool (*present)(const void* record) = nullptr)
+{
+    return QZEBffField{field.name,
+                       uint8_t(QZEBffTypeCode(field.type)),
+                       uint16_t(field.access | (field.isBytes ? QZEBffField::Bytes : 0)),
+                       field.recordOffset,
+                       field.size,
+                       field.isSigned != 0,
+                       field.part == 0 ? nullptr : present};
+}
+
+// The node fields of a codec description. presentByPart[p] decides whether
+// the fields of part p are shown; the fields of part 0 always are.
+template <size_t N, size_t P = 1>
+constexpr std::array<QZEBffField, N> QZEBffFieldsOf(const SfntField (&fields)[N],
+                                                    bool (*const (&presentByPart)[P])(const void*) = {nullptr})
+{
+    std::array<QZEBffField, N> out{};
+    for (size_t i = 0; i < N; ++i)
+        out[i] = QZEBffFieldOf(fields[i], fields[i].part < P ? presentByPart[fields[i].part] : nullptr);
+    return out;
+}
 
 namespace QZEBffFields {
 

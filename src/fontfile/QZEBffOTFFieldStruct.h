@@ -2,7 +2,7 @@
 // one value per present field, store moves the written-back fields into the
 // record. Most table structures are this class with their own field list:
 //
-//   new QZEBffOTFFieldStruct(tableNode, "Struct", kHeadFields, std::size(kHeadFields), head, 0);
+//   new QZEBffOTFFieldStruct(tableNode, "Struct", kFields.data(), kFields.size(), head, 0);
 //
 // A subclass may override load or store to add rules around the fields
 // (call the base for the fields).

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -102,13 +103,55 @@ void QZEBffOTFMainNode::load()
     finishUpdate();
 }
 
+namespace {
+
+// The tables whose store writes into a table, so that they store before it
+// (as fontTools' table dependencies): the glyph outlines set 'head'
+// indexToLocFormat and 'maxp' numGlyphs, the metric rows the long-metric
+// counts of 'hhea' and 'vhea'.
+struct StoreDependency {
+    uint32_t table;
+    uint32_t writers[2];  // 0: none
+};
+
+const StoreDependency kStoreDependencies[] = {
+    {SFNT_TAG('h', 'e', 'a', 'd'), {SFNT_TAG('g', 'l', 'y', 'f')}},
+    {SFNT_TAG('m', 'a', 'x', 'p'), {SFNT_TAG('g', 'l', 'y', 'f'), SFNT_TAG('C', 'F', 'F', ' ')}},
+    {SFNT_TAG('h', 'h', 'e', 'a'), {SFNT_TAG('h', 'm', 't', 'x')}},
+    {SFNT_TAG('v', 'h', 'e', 'a'), {SFNT_TAG('v', 'm', 't', 'x')}},
+};
+
+const StoreDependency* dependencyOf(uint32_t tag)
+{
+    for (const StoreDependency& d : kStoreDependencies)
+        if (d.table == tag)
+            return &d;
+    return nullptr;
+}
+
+} // namespace
+
 void QZEBffOTFMainNode::store()
 {
-    // One pass in table order, so that a table whose store changes another
-    // (the glyph outlines set 'head' indexToLocFormat) comes before it.
-    for (QZEBffNode* child : childNames(ChildrenIfLoaded))
-        if (child->isLoaded() || (child->isChanged() && qobject_cast<QZEBffOTFTabNode*>(child)))
+    // One walk in table order, each table after the tables that write into
+    // it, so that every table stores once with its final values.
+    const QList<QZEBffNode*> children = childNames(ChildrenIfLoaded);
+    QList<QZEBffNode*> done;
+    const std::function<void(QZEBffNode*)> storeChild = [&](QZEBffNode* child) {
+        if (done.contains(child))
+            return;
+        done.append(child);
+        auto* table = qobject_cast<QZEBffOTFTabNode*>(child);
+        if (const StoreDependency* dependency = table ? dependencyOf(table->tag()) : nullptr)
+            for (uint32_t writer : dependency->writers)
+                for (QZEBffNode* other : children)
+                    if (auto* t = qobject_cast<QZEBffOTFTabNode*>(other); writer && t && t->tag() == writer)
+                        storeChild(other);
+        if (child->isLoaded() || (child->isChanged() && table))
             child->store();
+    };
+    for (QZEBffNode* child : children)
+        storeChild(child);
 }
 
 QZEBffNode* QZEBffOTFMainNode::childNamed(const char* childName) const

@@ -1,5 +1,6 @@
 #include "fontfile/QZEBffTTCHeader.h"
 
+#include "datatree/QZEBffValidator.h"
 #include "datatree/QZEBffValue.h"
 #include "sfnt/sfnt_ttc.h"
 
@@ -21,8 +22,8 @@ void QZEBffTTCHeader::load()
 {
     prepareUpdate();
     if (m_directory) {
-        updateIntValue("Version", 15, int(m_directory->version), false, 1);
-        updateIntValue("numFonts", 17, int(m_directory->numFonts), false, 1);
+        updateIntValue("Version", QZEBffValidator::Fixed, int(m_directory->version), false, 1);
+        updateIntValue("numFonts", QZEBffValidator::ULong, int(m_directory->numFonts), false, 1);
     }
     finishUpdate();
 }

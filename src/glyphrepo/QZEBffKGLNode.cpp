@@ -30,6 +30,7 @@
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
 #include "fontfile/namedChild.h"
+#include "sfnt/sfnt_fieldpaths.h"
 
 #include <QSet>
 
@@ -75,9 +76,9 @@ uint32_t* wordsOfRows(QZEBffOTFTabList* list, uint32_t* count)
     *count = holder->count;
     return words;
 }
-constexpr const char* kLocaFormatPath = "head/Struct/indexToLocFormat";
-constexpr const char* kNumGlyphsPath = "maxp/Struct/numGlyphs";
-constexpr const char* kUnitsPerEmPath = "head/Struct/unitsPerEm";
+constexpr const char* kLocaFormatPath = SfntPath::kHeadIndexToLocFormat;
+constexpr const char* kNumGlyphsPath = SfntPath::kMaxpNumGlyphs;
+constexpr const char* kUnitsPerEmPath = SfntPath::kHeadUnitsPerEm;
 
 // Owns a C-heap block until it is handed on.
 struct HeapBlock {

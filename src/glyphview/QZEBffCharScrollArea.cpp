@@ -5,7 +5,9 @@
 #include "glyphview/QZEBffCharStyle.h"
 #include "glyphmodel/QZEBffFont.h"
 #include "glyphview/QZEBffTextWidget.h"
+#include "sfnt/sfnt_fieldpaths.h"
 
+#include <QStringList>
 #include <QRegularExpression>
 
 namespace {
@@ -130,10 +132,12 @@ void QZEBffCharScrollArea::reloadFont() { text->setFontInfo(text->fontFile(), te
 void QZEBffCharScrollArea::watchFormat(const char* path)
 {
     static const QRegularExpression roots(QStringLiteral("^/TTC$|^/TTC/OTF([0-9]+)$|^/OTF$"));
-    static const QRegularExpression metrics(QStringLiteral(
-        "head/Struct/unitsPerEm|head/Struct/xMin|head/Struct/yMin|head/Struct/xMax|head/Struct/yMax|"
-        "hhea/Struct/ascender|hhea/Struct/descender|OS2/Struct/sTypoAscender|OS2/Struct/sTypoDescender|"
-        "OS2/Struct/usWinAscent|OS2/Struct/usWinDescent"));
+    static const QRegularExpression metrics([] {
+        QStringList paths;
+        for (const char* path : SfntPath::kFontMetrics)
+            paths << QString::fromLatin1(path);
+        return QRegularExpression(paths.join(QLatin1Char('|')));
+    }());
     static const QRegularExpression rows(QStringLiteral("hmtx/List#([0-9]+)|vmtx/List#([0-9]+)"));
     const QString changed = QString::fromUtf8(path ? path : "");
     if (roots.match(changed).hasMatch() || metrics.match(changed).hasMatch()) {

@@ -2,7 +2,9 @@
 
 #include "datatree/QZEBffFile.h"
 #include "glyphmodel/QZEBffFont.h"
+#include "sfnt/sfnt_fieldpaths.h"
 
+#include <QStringList>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,10 +22,12 @@ const QRegularExpression& fontRootPattern()
 
 const QRegularExpression& fontMetricsPattern()
 {
-    static const QRegularExpression re(QStringLiteral(
-        "head/Struct/unitsPerEm|head/Struct/xMin|head/Struct/yMin|head/Struct/xMax|head/Struct/yMax|"
-        "hhea/Struct/ascender|hhea/Struct/descender|OS2/Struct/sTypoAscender|OS2/Struct/sTypoDescender|"
-        "OS2/Struct/usWinAscent|OS2/Struct/usWinDescent"));
+    static const QRegularExpression re([] {
+        QStringList paths;
+        for (const char* path : SfntPath::kFontMetrics)
+            paths << QString::fromLatin1(path);
+        return QRegularExpression(paths.join(QLatin1Char('|')));
+    }());
     return re;
 }
 

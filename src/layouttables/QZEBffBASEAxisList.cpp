@@ -8,8 +8,8 @@
 
 namespace {
 const QZEBffField kScriptRow[] = {
-    QZEBFF_FIELD(SfntBaseScript, BaseScriptTag, "BaseScriptTag", 14, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntBaseScript, DefaultBaselineTag, "DefaultBaselineTag", 14, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntBaseScript, BaseScriptTag, "BaseScriptTag", Char4, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntBaseScript, DefaultBaselineTag, "DefaultBaselineTag", Char4, QZEBffField::Edit),
 };
 const QZEBffRowArray kScriptRows =
     QZEBFF_ROWS(SfntBaseAxis, ScriptCount, Scripts, SfntBaseScript, kScriptRow, nullptr, nullptr, nullptr, true);

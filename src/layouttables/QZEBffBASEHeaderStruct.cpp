@@ -6,7 +6,7 @@
 
 namespace {
 const QZEBffField kHeaderFields[] = {
-    QZEBFF_FIELD(SfntBase, Version, "Version", 15, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(SfntBase, Version, "Version", Fixed, QZEBffField::ReadOnly | QZEBffField::Keep),
 };
 } // namespace
 

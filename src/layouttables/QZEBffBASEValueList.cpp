@@ -5,11 +5,11 @@
 
 namespace {
 const QZEBffField kValueRow[] = {
-    QZEBFF_FIELD(SfntBaseValue, BaselineTag, "BaselineTag", 14, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntBaseValue, Coord.BaseCoordFormat, "BaseCoordFormat", 10, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntBaseValue, Coord.Coordinate, "Coordinate", 6, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntBaseValue, Coord.ReferenceGlyph, "ReferenceGlyph", 10, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntBaseValue, Coord.BaseCoordPoint, "BaseCoordPoint", 10, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntBaseValue, BaselineTag, "BaselineTag", Char4, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntBaseValue, Coord.BaseCoordFormat, "BaseCoordFormat", UShort, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntBaseValue, Coord.Coordinate, "Coordinate", Short, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntBaseValue, Coord.ReferenceGlyph, "ReferenceGlyph", UShort, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntBaseValue, Coord.BaseCoordPoint, "BaseCoordPoint", UShort, QZEBffField::Edit),
 };
 const QZEBffRowArray kValueRows = QZEBFF_ROWS(SfntBaseScript, BaseValueCount, BaseValues, SfntBaseValue, kValueRow,
                                               nullptr, nullptr, nullptr, true);

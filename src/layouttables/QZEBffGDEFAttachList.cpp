@@ -6,7 +6,7 @@
 
 namespace {
 const QZEBffField kAttachRow[] = {
-    QZEBFF_FIELD(GdefAttachEntry, Glyph, "GID", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(GdefAttachEntry, Glyph, "GID", UShort, QZEBffField::ReadOnly),
 };
 const QZEBffRowArray kAttachRows =
     QZEBFF_ROWS(SfntGdef, AttachCount, Attach, GdefAttachEntry, kAttachRow, nullptr, nullptr, nullptr, false);

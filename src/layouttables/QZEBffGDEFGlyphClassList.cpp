@@ -4,8 +4,8 @@
 
 namespace {
 const QZEBffField kClassRow[] = {
-    QZEBFF_FIELD(ClassPair, Glyph, "GID", 10, QZEBffField::ReadOnly),
-    QZEBFF_FIELD(ClassPair, Class, "ClassValue", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(ClassPair, Glyph, "GID", UShort, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(ClassPair, Class, "ClassValue", UShort, QZEBffField::ReadOnly),
 };
 const QZEBffRowArray kClassRows =
     QZEBFF_ROWS(ClassPairList, Count, Rows, ClassPair, kClassRow, nullptr, nullptr, nullptr, false);

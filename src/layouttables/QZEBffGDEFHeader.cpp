@@ -6,7 +6,7 @@
 
 namespace {
 const QZEBffField kHeaderFields[] = {
-    QZEBFF_FIELD(SfntGdef, Version, "version", 15, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(SfntGdef, Version, "version", Fixed, QZEBffField::ReadOnly | QZEBffField::Keep),
 };
 } // namespace
 

@@ -6,7 +6,7 @@
 
 namespace {
 const QZEBffField kLigatureRow[] = {
-    QZEBFF_FIELD(GdefLigCaretEntry, Glyph, "GID", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(GdefLigCaretEntry, Glyph, "GID", UShort, QZEBffField::ReadOnly),
 };
 const QZEBffRowArray kLigatureRows = QZEBFF_ROWS(SfntGdef, LigCaretCount, LigCarets, GdefLigCaretEntry,
                                                  kLigatureRow, nullptr, nullptr, nullptr, false);

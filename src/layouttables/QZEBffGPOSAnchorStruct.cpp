@@ -1,5 +1,6 @@
 #include "layouttables/QZEBffGPOSAnchorStruct.h"
 
+#include "datatree/QZEBffValidator.h"
 #include "datatree/QZEBffValue.h"
 #include "layouttables/QZEBffLayoutDeviceTable.h"
 #include "fontfile/namedChild.h"
@@ -25,9 +26,9 @@ void QZEBffGPOSAnchorStruct::load()
     QZEBffNode* yDevice = namedchild::named(this, "YDevTab");
     prepareUpdate();
     if (GPOSAnchorValue* a = anchor_) {
-        updateIntValue("AnchorFormat", 10, a->AnchorFormat, false, AccessRead);
-        updateIntValue("XCoord", 6, a->XCoordinate, false, AccessWrite);
-        updateIntValue("YCoord", 6, a->YCoordinate, false, AccessWrite);
+        updateIntValue("AnchorFormat", QZEBffValidator::UShort, a->AnchorFormat, false, AccessRead);
+        updateIntValue("XCoord", QZEBffValidator::Short, a->XCoordinate, false, AccessWrite);
+        updateIntValue("YCoord", QZEBffValidator::Short, a->YCoordinate, false, AccessWrite);
         if (a->AnchorFormat == 3) {
             layoutrebind::rebind<QZEBffLayoutDeviceTable>(this, xDevice, &a->XDevice, [&] {
                 return new QZEBffLayoutDeviceTable(&a->XDevice, this, "XDevTab", 0);
@@ -36,7 +37,7 @@ void QZEBffGPOSAnchorStruct::load()
                 return new QZEBffLayoutDeviceTable(&a->YDevice, this, "YDevTab", 0);
             });
         }
-        updateIntValue("AnchPnt", 10, uint16_t(a->AnchorPoint), false, AccessRead);
+        updateIntValue("AnchPnt", QZEBffValidator::UShort, uint16_t(a->AnchorPoint), false, AccessRead);
     }
     finishUpdate();
 }

@@ -1,5 +1,6 @@
 #include "layouttables/QZEBffGPOSLut1Struct.h"
 
+#include "datatree/QZEBffValidator.h"
 #include "layouttables/QZEBffGPOSLut1GIDValueList.h"
 #include "layouttables/gposLayoutMessages.h"
 #include "fontfile/namedChild.h"
@@ -60,9 +61,9 @@ void QZEBffGPOSLut1Struct::load()
     if (subtable_) {
         buildValueList();
         const CoverageTable* coverage = work_.Coverage;
-        updateIntValue("CoverageFormat", 10, coverage ? coverage->CoverageFormat : 0, false, AccessRead);
-        updateIntValue("ValueFormat", 10, work_.ValueFormat, false, AccessRead);
-        updateIntValue("GIDValueCount", 10, values_ && values_->Rows ? int(values_->Count) : 0, false,
+        updateIntValue("CoverageFormat", QZEBffValidator::UShort, coverage ? coverage->CoverageFormat : 0, false, AccessRead);
+        updateIntValue("ValueFormat", QZEBffValidator::UShort, work_.ValueFormat, false, AccessRead);
+        updateIntValue("GIDValueCount", QZEBffValidator::UShort, values_ && values_->Rows ? int(values_->Count) : 0, false,
                        AccessRead);
         layoutrebind::rebind<QZEBffGPOSLut1GIDValueList>(
             this, list, values_, [&] { return new QZEBffGPOSLut1GIDValueList(values_, this, 0); });

@@ -1,5 +1,6 @@
 #include "layouttables/QZEBffGPOSLut2Fmt1Struct.h"
 
+#include "datatree/QZEBffValidator.h"
 #include "layouttables/QZEBffGPOSLut2Fmt1PairList.h"
 #include "layouttables/gposLayoutMessages.h"
 #include "fontfile/namedChild.h"
@@ -36,11 +37,11 @@ void QZEBffGPOSLut2Fmt1Struct::load()
     QZEBffNode* list = namedchild::named(this, "GIDPairValues");
     prepareUpdate();
     if (subtable_) {
-        updateIntValue("CoverageFormat", 10, subtable_->Coverage ? subtable_->Coverage->CoverageFormat : 0, false,
+        updateIntValue("CoverageFormat", QZEBffValidator::UShort, subtable_->Coverage ? subtable_->Coverage->CoverageFormat : 0, false,
                        AccessRead);
-        updateIntValue("ValueFormat1", 10, subtable_->ValueFormat1, false, AccessRead);
-        updateIntValue("ValueFormat2", 10, subtable_->ValueFormat2, false, AccessRead);
-        updateIntValue("GIDPairCount", 17, pairs_ && pairs_->Rows ? int(pairs_->Count) : 0, false, AccessRead);
+        updateIntValue("ValueFormat1", QZEBffValidator::UShort, subtable_->ValueFormat1, false, AccessRead);
+        updateIntValue("ValueFormat2", QZEBffValidator::UShort, subtable_->ValueFormat2, false, AccessRead);
+        updateIntValue("GIDPairCount", QZEBffValidator::ULong, pairs_ && pairs_->Rows ? int(pairs_->Count) : 0, false, AccessRead);
         layoutrebind::rebind<QZEBffGPOSLut2Fmt1PairList>(
             this, list, pairs_, [&] { return new QZEBffGPOSLut2Fmt1PairList(pairs_, this, 0); });
     }

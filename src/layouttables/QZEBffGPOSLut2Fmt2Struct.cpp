@@ -1,5 +1,6 @@
 #include "layouttables/QZEBffGPOSLut2Fmt2Struct.h"
 
+#include "datatree/QZEBffValidator.h"
 #include "fontfile/QZEBffOTF.h"
 #include "layouttables/QZEBffGPOSLut2Fmt2PairList.h"
 #include "layouttables/QZEBffLayoutIndexList.h"
@@ -67,22 +68,22 @@ void QZEBffGPOSLut2Fmt2Struct::load()
     QZEBffNode* pairs = namedchild::named(this, "ClassPairValues");
     prepareUpdate();
     if (PairPosFormat2Subtable* s = subtable_) {
-        updateIntValue("CoverageFormat", 10, s->Coverage ? s->Coverage->CoverageFormat : 0, false, AccessRead);
+        updateIntValue("CoverageFormat", QZEBffValidator::UShort, s->Coverage ? s->Coverage->CoverageFormat : 0, false, AccessRead);
         layoutrebind::rebind<QZEBffLayoutIndexList>(
             this, coverage, &coverage_, [&] { return new QZEBffLayoutIndexList(&coverage_, this, "Coverage", 0); });
-        updateIntValue("ValueFormat1", 10, s->ValueFormat1, false, AccessRead);
-        updateIntValue("ValueFormat2", 10, s->ValueFormat2, false, AccessRead);
-        updateIntValue("ClassFormat1", 10, s->ClassDef1 ? s->ClassDef1->ClassFormat : 0, false, AccessRead);
-        updateIntValue("ClassFormat2", 10, s->ClassDef2 ? s->ClassDef2->ClassFormat : 0, false, AccessRead);
-        updateIntValue("Class1Count", 10, s->Class1Count, false, AccessRead);
+        updateIntValue("ValueFormat1", QZEBffValidator::UShort, s->ValueFormat1, false, AccessRead);
+        updateIntValue("ValueFormat2", QZEBffValidator::UShort, s->ValueFormat2, false, AccessRead);
+        updateIntValue("ClassFormat1", QZEBffValidator::UShort, s->ClassDef1 ? s->ClassDef1->ClassFormat : 0, false, AccessRead);
+        updateIntValue("ClassFormat2", QZEBffValidator::UShort, s->ClassDef2 ? s->ClassDef2->ClassFormat : 0, false, AccessRead);
+        updateIntValue("Class1Count", QZEBffValidator::UShort, s->Class1Count, false, AccessRead);
         layoutrebind::rebind<QZEBffLayoutIndexListList>(this, classDef1, &class1_, [&] {
             return new QZEBffLayoutIndexListList(&class1_, this, "ClassDef1", 0);
         });
-        updateIntValue("Class2Count", 10, s->Class2Count, false, AccessRead);
+        updateIntValue("Class2Count", QZEBffValidator::UShort, s->Class2Count, false, AccessRead);
         layoutrebind::rebind<QZEBffLayoutIndexListList>(this, classDef2, &class2_, [&] {
             return new QZEBffLayoutIndexListList(&class2_, this, "ClassDef2", 0);
         });
-        updateIntValue("ClassPairCount", 17, pairs_ && pairs_->Rows ? int(pairs_->Count) : 0, false, AccessRead);
+        updateIntValue("ClassPairCount", QZEBffValidator::ULong, pairs_ && pairs_->Rows ? int(pairs_->Count) : 0, false, AccessRead);
         layoutrebind::rebind<QZEBffGPOSLut2Fmt2PairList>(
             this, pairs, pairs_, [&] { return new QZEBffGPOSLut2Fmt2PairList(pairs_, this, 0); });
     }

@@ -5,8 +5,8 @@
 
 namespace {
 const QZEBffField kPairRow[] = {
-    QZEBFF_FIELD(GSUBLut1GIDSUB, Glyph, "GID", 10, QZEBffField::ReadOnly | QZEBffField::Keep),
-    QZEBFF_FIELD(GSUBLut1GIDSUB, Substitute, "SUB", 10, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(GSUBLut1GIDSUB, Glyph, "GID", UShort, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(GSUBLut1GIDSUB, Substitute, "SUB", UShort, QZEBffField::ReadOnly | QZEBffField::Keep),
 };
 const QZEBffRowArray kPairRows =
     QZEBFF_ROWS(GSUBLut1GIDSUBList, Count, Rows, GSUBLut1GIDSUB, kPairRow, nullptr, nullptr, nullptr, false);

@@ -4,7 +4,7 @@
 
 namespace {
 const QZEBffField kLigatureRow[] = {
-    QZEBFF_FIELD(GSUBLut4Ligature, LigGlyph, "LigGlyph", 10, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(GSUBLut4Ligature, LigGlyph, "LigGlyph", UShort, QZEBffField::ReadOnly | QZEBffField::Keep),
 };
 const QZEBffRowArray kLigatureRows =
     QZEBFF_ROWS(GSUBLut4LigatureList, Count, Rows, GSUBLut4Ligature, kLigatureRow, nullptr, nullptr, nullptr, false);

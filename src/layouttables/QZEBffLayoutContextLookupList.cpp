@@ -2,8 +2,8 @@
 
 namespace {
 const QZEBffField kLookupRecordRow[] = {
-    QZEBFF_FIELD(SubstLookupRecord, SequenceIndex, "SequenceIndex", 10, QZEBffField::ReadOnly | QZEBffField::Keep),
-    QZEBFF_FIELD(SubstLookupRecord, LookupListIndex, "LookupListIndex", 10, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(SubstLookupRecord, SequenceIndex, "SequenceIndex", UShort, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(SubstLookupRecord, LookupListIndex, "LookupListIndex", UShort, QZEBffField::ReadOnly | QZEBffField::Keep),
 };
 const QZEBffRowArray kLookupRecordRows = QZEBFF_ROWS(LayoutLookupRecords, Count, Records, SubstLookupRecord,
                                                      kLookupRecordRow, nullptr, nullptr, nullptr, false);

@@ -6,8 +6,8 @@ namespace {
 // Both read-only, but written back as shown: the delta's low 8 bits are the
 // signed value the row holds.
 const QZEBffField kDeviceRow[] = {
-    QZEBFF_FIELD(DeviceDelta, PpemSize, "Size", 10, QZEBffField::ReadOnly | QZEBffField::Keep),
-    QZEBFF_FIELD(DeviceDelta, Delta, "DeltaValue", 3, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(DeviceDelta, PpemSize, "Size", UShort, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(DeviceDelta, Delta, "DeltaValue", Char, QZEBffField::ReadOnly | QZEBffField::Keep),
 };
 const QZEBffRowArray kDeviceRows =
     QZEBFF_ROWS(DeviceDeltaList, Count, Rows, DeviceDelta, kDeviceRow, nullptr, nullptr, nullptr, false);

@@ -10,8 +10,8 @@
 
 namespace {
 const QZEBffField kFeatureRow[] = {
-    QZEBFF_FIELD(FeatureRecord, FeatureTag, "FeatureTag", 14, QZEBffField::ReadOnly | QZEBffField::Keep),
-    QZEBFF_FIELD(FeatureRecord, Feature.LookupCount, "LookupCount", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(FeatureRecord, FeatureTag, "FeatureTag", Char4, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(FeatureRecord, Feature.LookupCount, "LookupCount", UShort, QZEBffField::ReadOnly),
 };
 const QZEBffRowArray kFeatureRows = QZEBFF_ROWS(FeatureListTable, FeatureCount, FeatureRecords, FeatureRecord,
                                                 kFeatureRow, nullptr, nullptr, nullptr, false);

@@ -8,10 +8,10 @@ namespace {
 // The counts are shown, never written back: a count the arrays do not
 // follow would lead the encoder past their ends.
 const QZEBffField kHeaderFields[] = {
-    QZEBFF_FIELD(SfntLayout, Version, "Version", 15, QZEBffField::ReadOnly | QZEBffField::Keep),
-    QZEBFF_FIELD(SfntLayout, ScriptList.ScriptCount, "ScriptCount", 10, QZEBffField::ReadOnly),
-    QZEBFF_FIELD(SfntLayout, FeatureList.FeatureCount, "FeatureCount", 10, QZEBffField::ReadOnly),
-    QZEBFF_FIELD(SfntLayout, LookupList.LookupCount, "LookupCount", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(SfntLayout, Version, "Version", Fixed, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(SfntLayout, ScriptList.ScriptCount, "ScriptCount", UShort, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(SfntLayout, FeatureList.FeatureCount, "FeatureCount", UShort, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(SfntLayout, LookupList.LookupCount, "LookupCount", UShort, QZEBffField::ReadOnly),
 };
 } // namespace
 

@@ -9,7 +9,7 @@ namespace {
 // Written back as shown: a number changes nothing but itself.
 constexpr QZEBffField column(const char* name)
 {
-    return QZEBffField{name, 10, QZEBffField::ReadOnly | QZEBffField::Keep, 0, 2, false, nullptr};
+    return QZEBffField{name, QZEBffValidator::UShort, QZEBffField::ReadOnly | QZEBffField::Keep, 0, 2, false, nullptr};
 }
 
 const QZEBffField kGid[] = {column("GID")};

@@ -4,7 +4,7 @@
 
 namespace {
 const QZEBffField kTag[] = {
-    QZEBFF_FIELD(LangSysRecord, LangSysTag, "LangSysTag", 14, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(LangSysRecord, LangSysTag, "LangSysTag", Char4, QZEBffField::ReadOnly | QZEBffField::Keep),
 };
 const QZEBffRowArray kLangSysRows =
     QZEBFF_ROWS(ScriptTable, LangSysCount, LangSysRecords, LangSysRecord, kTag, nullptr, nullptr, nullptr, false);

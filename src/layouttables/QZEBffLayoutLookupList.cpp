@@ -8,10 +8,10 @@ namespace {
 // The type and count decide how the subtables are read, freed and written,
 // so they are never written back; the flag is.
 const QZEBffField kLookupRow[] = {
-    QZEBFF_FIELD(LookupTable, LookupType, "LookupType", 10, QZEBffField::ReadOnly),
-    QZEBFF_FIELD(LookupTable, LookupFlag, "LookupFlag", 10,
+    QZEBFF_FIELD(LookupTable, LookupType, "LookupType", UShort, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(LookupTable, LookupFlag, "LookupFlag", UShort,
                  QZEBffField::ReadOnly | QZEBffField::Keep | QZEBffField::Hex),
-    QZEBFF_FIELD(LookupTable, SubTableCount, "SubTableCount", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(LookupTable, SubTableCount, "SubTableCount", UShort, QZEBffField::ReadOnly),
 };
 const QZEBffRowArray kLookupRows =
     QZEBFF_ROWS(LookupListTable, LookupCount, Lookups, LookupTable, kLookupRow, nullptr, nullptr, nullptr, false);

@@ -7,8 +7,8 @@
 
 namespace {
 const QZEBffField kScriptRow[] = {
-    QZEBFF_FIELD(ScriptRecord, ScriptTag, "ScriptTag", 14, QZEBffField::ReadOnly | QZEBffField::Keep),
-    QZEBFF_FIELD(ScriptRecord, Script.LangSysCount, "LangSysCount", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(ScriptRecord, ScriptTag, "ScriptTag", Char4, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(ScriptRecord, Script.LangSysCount, "LangSysCount", UShort, QZEBffField::ReadOnly),
 };
 const QZEBffRowArray kScriptRows = QZEBFF_ROWS(ScriptListTable, ScriptCount, ScriptRecords, ScriptRecord, kScriptRow,
                                                nullptr, nullptr, nullptr, false);

@@ -12,10 +12,10 @@
 namespace {
 
 const QZEBffField kPosFormat[] = {
-    QZEBFF_FIELD(SubTableStruct, SubstFormat, "PosFormat", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(SubTableStruct, SubstFormat, "PosFormat", UShort, QZEBffField::ReadOnly),
 };
 const QZEBffField kSubstFormat[] = {
-    QZEBFF_FIELD(SubTableStruct, SubstFormat, "SubstFormat", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(SubTableStruct, SubstFormat, "SubstFormat", UShort, QZEBffField::ReadOnly),
 };
 const QZEBffRowArray kPosRows =
     QZEBFF_ROWS(LookupTable, SubTableCount, SubTables, SubTableStruct, kPosFormat, nullptr, nullptr, nullptr, false);

@@ -7,7 +7,7 @@ namespace layoutglyphcolumn {
 namespace {
 // Written back as shown, into the node's own glyph list.
 const QZEBffField kGlyph[] = {
-    QZEBffField{"GID", 10, QZEBffField::ReadOnly | QZEBffField::Keep, 0, 2, false, nullptr},
+    QZEBffField{"GID", QZEBffValidator::UShort, QZEBffField::ReadOnly | QZEBffField::Keep, 0, 2, false, nullptr},
 };
 } // namespace
 

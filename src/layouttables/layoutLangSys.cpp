@@ -8,8 +8,8 @@
 namespace layoutlangsys {
 
 const QZEBffField kFields[2] = {
-    QZEBFF_FIELD(LangSysTable, ReqFeatureIndex, "ReqFeatureIndex", 10, QZEBffField::ReadOnly | QZEBffField::Keep),
-    QZEBFF_FIELD(LangSysTable, FeatureCount, "FeatureCount", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(LangSysTable, ReqFeatureIndex, "ReqFeatureIndex", UShort, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(LangSysTable, FeatureCount, "FeatureCount", UShort, QZEBffField::ReadOnly),
 };
 
 void createChildren(QZEBffNode* list)

@@ -51,6 +51,14 @@ void SfntWriteFields(const void* record, const SfntField* fields, size_t count, 
     }
 }
 
+size_t SfntFieldsThrough(const SfntField* fields, size_t count, uint8_t part)
+{
+    size_t n = 0;
+    while (n < count && fields[n].part <= part)
+        ++n;
+    return n;
+}
+
 uint32_t SfntFieldsLength(const SfntField* fields, size_t count)
 {
     uint32_t end = 0;

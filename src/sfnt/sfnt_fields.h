@@ -1,24 +1,102 @@
-// One description of a fixed-layout table's fields, used to decode and to
-// encode it: each field names its byte position in the table, its place in
-// the record and its width. Integers are big-endian in the table and native
-// in the record; byte fields are copied as they stand.
+// One description of a fixed-layout record's fields, used to decode and to
+// encode its table and to show it as nodes: each field names its byte
+// position in the table, its place and width in the record, the value it is
+// shown as (name, named type, access) and the part of the table it belongs
+// to. Integers are big-endian in the table and native in the record; byte
+// fields are copied as they stand. A member's width is checked against its
+// named type where the field is described.
 #pragma once
 
 #include "sfnt/sfnt_base.h"
 
 #include <cstddef>
+#include <type_traits>
 
-struct SfntField {
-    uint16_t tableOffset;
-    uint16_t recordOffset;
-    uint8_t size;     // 1, 2 or 4 for integers, any count for byte fields
-    uint8_t isBytes;  // copied unconverted
+// The value types of the fields, numbered as the data tree's value types.
+enum class SfntType : uint8_t {
+    CharArray = 2, Char = 3, Char1 = 4, Byte = 5, Short = 6, Char2 = 7, FWord = 8, F2Dot14 = 9, UShort = 10,
+    UFWord = 11, UInt24 = 12, Long = 13, Char4 = 14, Fixed = 15, LongDateTime = 16, ULong = 17,
 };
 
-#define SFNT_FIELD(Record, member, tableOffset) \
-    SfntField{uint16_t(tableOffset), uint16_t(offsetof(Record, member)), uint8_t(sizeof(Record::member)), 0}
-#define SFNT_BYTES(Record, member, tableOffset) \
-    SfntField{uint16_t(tableOffset), uint16_t(offsetof(Record, member)), uint8_t(sizeof(Record::member)), 1}
+// Bytes of a member holding a value of the type; 0 for byte strings (any).
+constexpr unsigned SfntTypeWidth(SfntType type)
+{
+    switch (type) {
+    case SfntType::Char: case SfntType::Char1: case SfntType::Byte:
+        return 1;
+    case SfntType::Short: case SfntType::Char2: case SfntType::FWord: case SfntType::F2Dot14:
+    case SfntType::UShort: case SfntType::UFWord:
+        return 2;
+    case SfntType::UInt24:
+        return 3;
+    case SfntType::Long: case SfntType::Char4: case SfntType::Fixed: case SfntType::LongDateTime:
+    case SfntType::ULong:
+        return 4;
+    case SfntType::CharArray:
+        break;
+    }
+    return 0;
+}
+
+// The member's width, refused at compile time when it does not hold the type.
+template <SfntType type, size_t width>
+constexpr uint8_t SfntCheckedWidth()
+{
+    static_assert(SfntTypeWidth(type) == 0 || SfntTypeWidth(type) == width,
+                  "the member's width does not match the field's type");
+    return uint8_t(width);
+}
+
+// How a field is shown: the system derives it (Derived) or the user edits it
+// (Edit), in hexadecimal (Hex); Keep writes a derived field back.
+enum SfntAccess : uint16_t { SfntDerived = 0x01, SfntEdit = 0x02, SfntHex = 0x04, SfntKeep = 0x08 };
+
+struct SfntField {
+    const char* name;     // the shown value's name
+    uint16_t tableOffset;
+    uint16_t recordOffset;
+    uint8_t size;         // 1, 2 or 4 for integers, any count for byte fields
+    uint8_t isBytes;      // copied unconverted
+    SfntType type;
+    uint16_t access;      // SfntAccess bits
+    uint8_t isSigned;     // the shown value widens the member with sign
+    // 0: in every form of the table; otherwise the later version or longer
+    // form that adds it. The fields are listed with their parts ascending.
+    uint8_t part;
+};
+
+#define SFNT_MEMBER_TYPE(Record, member) std::remove_reference_t<decltype(static_cast<Record*>(nullptr)->member)>
+
+#define SFNT_FIELD_NAMED(Record, member, name, tableOffset, type, access)                                        \
+    SfntField{name, uint16_t(tableOffset), uint16_t(offsetof(Record, member)),                                   \
+              SfntCheckedWidth<SfntType::type, sizeof(SFNT_MEMBER_TYPE(Record, member))>(), 0, SfntType::type,   \
+              uint16_t(access), std::is_signed_v<SFNT_MEMBER_TYPE(Record, member)>, 0}
+#define SFNT_FIELD(Record, member, tableOffset, type, access) \
+    SFNT_FIELD_NAMED(Record, member, #member, tableOffset, type, access)
+#define SFNT_BYTES(Record, member, tableOffset, access)                                                         \
+    SfntField{#member, uint16_t(tableOffset), uint16_t(offsetof(Record, member)),                                \
+              uint8_t(sizeof(SFNT_MEMBER_TYPE(Record, member))), 1, SfntType::CharArray, uint16_t(access), 0, 0}
+
+// A field of a later part of the table.
+constexpr SfntField SfntInPart(uint8_t part, SfntField field)
+{
+    field.part = part;
+    return field;
+}
+// A field shown with the other sign than its member's.
+constexpr SfntField SfntShownSigned(SfntField field)
+{
+    field.isSigned = 1;
+    return field;
+}
+constexpr SfntField SfntShownUnsigned(SfntField field)
+{
+    field.isSigned = 0;
+    return field;
+}
+
+// The leading fields of the parts up to part: the fields of that form.
+size_t SfntFieldsThrough(const SfntField* fields, size_t count, uint8_t part);
 
 // Reads every field from a table of length bytes; false (record untouched
 // beyond the fields read) when a field lies past the end.

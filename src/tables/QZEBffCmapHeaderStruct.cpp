@@ -6,8 +6,8 @@
 
 namespace {
 const QZEBffField kFields[] = {
-    QZEBFF_FIELD(SfntCmap, version, "version", 10, QZEBffField::ReadOnly | QZEBffField::Hex),
-    QZEBFF_FIELD(SfntCmap, numTables, "NumTables", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(SfntCmap, version, "version", UShort, QZEBffField::ReadOnly | QZEBffField::Hex),
+    QZEBFF_FIELD(SfntCmap, numTables, "NumTables", UShort, QZEBffField::ReadOnly),
 };
 } // namespace
 

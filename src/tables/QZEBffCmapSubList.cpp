@@ -25,11 +25,11 @@ namespace {
 
 // "length" is derived and never typed in, but written back with the row.
 const QZEBffField kFields[] = {
-    QZEBFF_FIELD(SfntCmapSubtable, platformID, "platformID", 10, QZEBffField::Inherit | QZEBffField::Keep),
-    QZEBFF_FIELD(SfntCmapSubtable, encodingID, "encodingID", 10, QZEBffField::Inherit | QZEBffField::Keep),
-    QZEBFF_FIELD(SfntCmapSubtable, format, "format", 10, QZEBffField::Inherit | QZEBffField::Keep),
-    QZEBFF_FIELD(SfntCmapSubtable, length, "length", 17, QZEBffField::ReadOnly | QZEBffField::Keep),
-    QZEBFF_FIELD(SfntCmapSubtable, language, "languageID", 17, QZEBffField::Inherit | QZEBffField::Keep),
+    QZEBFF_FIELD(SfntCmapSubtable, platformID, "platformID", UShort, QZEBffField::Inherit | QZEBffField::Keep),
+    QZEBFF_FIELD(SfntCmapSubtable, encodingID, "encodingID", UShort, QZEBffField::Inherit | QZEBffField::Keep),
+    QZEBFF_FIELD(SfntCmapSubtable, format, "format", UShort, QZEBffField::Inherit | QZEBffField::Keep),
+    QZEBFF_FIELD(SfntCmapSubtable, length, "length", ULong, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(SfntCmapSubtable, language, "languageID", ULong, QZEBffField::Inherit | QZEBffField::Keep),
 };
 
 constexpr uint32_t kRecord = QZEBffCmapSubList::kClipRecordSize;

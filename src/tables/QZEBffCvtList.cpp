@@ -11,7 +11,7 @@ struct CvtValue {
 static_assert(sizeof(CvtValue) == sizeof(int16_t));
 
 const QZEBffField kRow[] = {
-    QZEBFF_FIELD(CvtValue, value, "Value", 8, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(CvtValue, value, "Value", FWord, QZEBffField::ReadOnly),
 };
 
 const QZEBffRowArray kRows =

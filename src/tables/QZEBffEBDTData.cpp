@@ -10,7 +10,7 @@ struct DataByte {
 static_assert(sizeof(DataByte) == 1);
 
 const QZEBffField kRow[] = {
-    QZEBFF_FIELD(DataByte, byte, "bitmaps", 5, QZEBffField::ReadOnly | QZEBffField::Keep | QZEBffField::Hex),
+    QZEBFF_FIELD(DataByte, byte, "bitmaps", Byte, QZEBffField::ReadOnly | QZEBffField::Keep | QZEBffField::Hex),
 };
 
 const QZEBffRowArray kRows = QZEBFF_ROWS(SfntEbdt, size, data, DataByte, kRow, nullptr, nullptr, nullptr, false);

@@ -7,7 +7,7 @@
 namespace {
 
 const QZEBffField kFields[] = {
-    QZEBFF_FIELD(SfntEbdt, version, "version", 15, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(SfntEbdt, version, "version", Fixed, QZEBffField::ReadOnly | QZEBffField::Keep),
 };
 
 } // namespace

@@ -11,12 +11,12 @@ namespace {
 constexpr uint16_t kShown = QZEBffField::ReadOnly | QZEBffField::Keep;
 
 const QZEBffField kRow[] = {
-    QZEBFF_FIELD(SfntEblcStrike, colorRef, "colorRef", 17, kShown),
-    QZEBFF_FIELD(SfntEblcStrike, ppemX, "ppemX", 5, kShown),
-    QZEBFF_FIELD(SfntEblcStrike, ppemY, "ppemY", 5, kShown),
-    QZEBFF_FIELD(SfntEblcStrike, bitDepth, "bitDepth", 5, kShown),
+    QZEBFF_FIELD(SfntEblcStrike, colorRef, "colorRef", ULong, kShown),
+    QZEBFF_FIELD(SfntEblcStrike, ppemX, "ppemX", Byte, kShown),
+    QZEBFF_FIELD(SfntEblcStrike, ppemY, "ppemY", Byte, kShown),
+    QZEBFF_FIELD(SfntEblcStrike, bitDepth, "bitDepth", Byte, kShown),
     // A bit field, kept as a signed byte by the record.
-    widenedUnsigned(QZEBFF_FIELD(SfntEblcStrike, flags, "flags", 5, kShown | QZEBffField::Hex)),
+    widenedUnsigned(QZEBFF_FIELD(SfntEblcStrike, flags, "flags", Byte, kShown | QZEBffField::Hex)),
 };
 
 const QZEBffRowArray kRows =

@@ -11,7 +11,7 @@ namespace {
 constexpr QZEBffField metricsByte(const char* name, int index, bool isSigned)
 {
     return QZEBffField{name,
-                       uint8_t(isSigned ? 3 : 5),
+                       uint8_t(isSigned ? QZEBffValidator::Char : QZEBffValidator::Byte),
                        uint16_t(QZEBffField::ReadOnly | QZEBffField::Keep),
                        uint32_t(offsetof(SfntEblcGlyph, metrics) + index),
                        1,

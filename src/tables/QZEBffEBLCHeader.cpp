@@ -7,8 +7,8 @@
 namespace {
 
 const QZEBffField kFields[] = {
-    QZEBFF_FIELD(SfntEblc, version, "version", 15, QZEBffField::ReadOnly | QZEBffField::Keep),
-    QZEBFF_FIELD(SfntEblc, count, "numSizes", 17, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(SfntEblc, version, "version", Fixed, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(SfntEblc, count, "numSizes", ULong, QZEBffField::ReadOnly | QZEBffField::Keep),
 };
 
 } // namespace

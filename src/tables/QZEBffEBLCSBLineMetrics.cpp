@@ -9,18 +9,18 @@ namespace {
 constexpr uint16_t kShown = QZEBffField::ReadOnly | QZEBffField::Keep;
 
 const QZEBffField kFields[] = {
-    QZEBFF_FIELD(SbitLineMetrics, ascender, "ascender", 3, kShown),
-    QZEBFF_FIELD(SbitLineMetrics, descender, "descender", 3, kShown),
-    QZEBFF_FIELD(SbitLineMetrics, widthMax, "widthMax", 5, kShown),
-    QZEBFF_FIELD(SbitLineMetrics, caretSlopeNumerator, "caretSlopeNumerator", 3, kShown),
-    QZEBFF_FIELD(SbitLineMetrics, caretSlopeDenominator, "caretSlopeDenominator", 3, kShown),
-    QZEBFF_FIELD(SbitLineMetrics, caretOffset, "caretOffset", 3, kShown),
-    QZEBFF_FIELD(SbitLineMetrics, minOriginSB, "minOriginSB", 3, kShown),
-    QZEBFF_FIELD(SbitLineMetrics, minAdvanceSB, "minAdvanceSB", 3, kShown),
-    QZEBFF_FIELD(SbitLineMetrics, maxBeforeBL, "maxBeforeBL", 3, kShown),
-    QZEBFF_FIELD(SbitLineMetrics, minAfterBL, "minAfterBL", 3, kShown),
-    QZEBFF_FIELD(SbitLineMetrics, pad1, "pad1", 3, kShown | QZEBffField::Hex),
-    QZEBFF_FIELD(SbitLineMetrics, pad2, "pad2", 3, kShown | QZEBffField::Hex),
+    QZEBFF_FIELD(SbitLineMetrics, ascender, "ascender", Char, kShown),
+    QZEBFF_FIELD(SbitLineMetrics, descender, "descender", Char, kShown),
+    QZEBFF_FIELD(SbitLineMetrics, widthMax, "widthMax", Byte, kShown),
+    QZEBFF_FIELD(SbitLineMetrics, caretSlopeNumerator, "caretSlopeNumerator", Char, kShown),
+    QZEBFF_FIELD(SbitLineMetrics, caretSlopeDenominator, "caretSlopeDenominator", Char, kShown),
+    QZEBFF_FIELD(SbitLineMetrics, caretOffset, "caretOffset", Char, kShown),
+    QZEBFF_FIELD(SbitLineMetrics, minOriginSB, "minOriginSB", Char, kShown),
+    QZEBFF_FIELD(SbitLineMetrics, minAdvanceSB, "minAdvanceSB", Char, kShown),
+    QZEBFF_FIELD(SbitLineMetrics, maxBeforeBL, "maxBeforeBL", Char, kShown),
+    QZEBFF_FIELD(SbitLineMetrics, minAfterBL, "minAfterBL", Char, kShown),
+    QZEBFF_FIELD(SbitLineMetrics, pad1, "pad1", Char, kShown | QZEBffField::Hex),
+    QZEBFF_FIELD(SbitLineMetrics, pad2, "pad2", Char, kShown | QZEBffField::Hex),
 };
 
 } // namespace

@@ -9,11 +9,11 @@ namespace {
 constexpr uint16_t kShown = QZEBffField::ReadOnly | QZEBffField::Keep;
 
 const QZEBffField kRow[] = {
-    QZEBFF_FIELD(SfntEblcGlyph, glyphId, "GID", 10, kShown),
-    QZEBFF_FIELD(SfntEblcGlyph, indexFormat, "indexFormat", 10, kShown),
-    QZEBFF_FIELD(SfntEblcGlyph, imageFormat, "imageFormat", 10, kShown),
-    QZEBFF_FIELD(SfntEblcGlyph, offset, "imageOffset", 17, kShown),
-    QZEBFF_FIELD(SfntEblcGlyph, size, "imageSize", 17, kShown),
+    QZEBFF_FIELD(SfntEblcGlyph, glyphId, "GID", UShort, kShown),
+    QZEBFF_FIELD(SfntEblcGlyph, indexFormat, "indexFormat", UShort, kShown),
+    QZEBFF_FIELD(SfntEblcGlyph, imageFormat, "imageFormat", UShort, kShown),
+    QZEBFF_FIELD(SfntEblcGlyph, offset, "imageOffset", ULong, kShown),
+    QZEBFF_FIELD(SfntEblcGlyph, size, "imageSize", ULong, kShown),
 };
 
 const QZEBffRowArray kRows =

@@ -8,8 +8,8 @@ namespace {
 
 // Neither is written back: the list keeps numRanges in the record itself.
 const QZEBffField kFields[] = {
-    QZEBFF_FIELD(SfntGasp, version, "version", 10, QZEBffField::ReadOnly),
-    QZEBFF_FIELD(SfntGasp, numRanges, "numRanges", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(SfntGasp, version, "version", UShort, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(SfntGasp, numRanges, "numRanges", UShort, QZEBffField::ReadOnly),
 };
 
 } // namespace

@@ -7,8 +7,8 @@
 namespace {
 
 const QZEBffField kRow[] = {
-    QZEBFF_FIELD(SfntGaspRange, rangeMaxPPEM, "rangeMaxPPEM", 10, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntGaspRange, rangeGaspBehaviour, "rangeGaspBehaviour", 10, QZEBffField::Edit | QZEBffField::Hex),
+    QZEBFF_FIELD(SfntGaspRange, rangeMaxPPEM, "rangeMaxPPEM", UShort, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntGaspRange, rangeGaspBehaviour, "rangeGaspBehaviour", UShort, QZEBffField::Edit | QZEBffField::Hex),
 };
 
 // The last range covers every size up to the largest.

@@ -7,14 +7,14 @@ namespace {
 constexpr uint16_t kShown = QZEBffField::ReadOnly;
 
 const QZEBffField kRow[] = {
-    QZEBFF_FIELD(SfntGlyphComponent, flags, "flags", 10, kShown | QZEBffField::Hex),
-    QZEBFF_FIELD(SfntGlyphComponent, glyphIndex, "glyphindex", 10, kShown),
-    QZEBFF_FIELD(SfntGlyphComponent, argument1, "argument1", 6, kShown | QZEBffField::Hex),
-    QZEBFF_FIELD(SfntGlyphComponent, argument2, "argument2", 6, kShown | QZEBffField::Hex),
-    QZEBFF_FIELD(SfntGlyphComponent, xx, "xscale", 9, kShown),
-    QZEBFF_FIELD(SfntGlyphComponent, xy, "scale01", 9, kShown),
-    QZEBFF_FIELD(SfntGlyphComponent, yx, "scale10", 9, kShown),
-    QZEBFF_FIELD(SfntGlyphComponent, yy, "yscale", 9, kShown),
+    QZEBFF_FIELD(SfntGlyphComponent, flags, "flags", UShort, kShown | QZEBffField::Hex),
+    QZEBFF_FIELD(SfntGlyphComponent, glyphIndex, "glyphindex", UShort, kShown),
+    QZEBFF_FIELD(SfntGlyphComponent, argument1, "argument1", Short, kShown | QZEBffField::Hex),
+    QZEBFF_FIELD(SfntGlyphComponent, argument2, "argument2", Short, kShown | QZEBffField::Hex),
+    QZEBFF_FIELD(SfntGlyphComponent, xx, "xscale", F2Dot14, kShown),
+    QZEBFF_FIELD(SfntGlyphComponent, xy, "scale01", F2Dot14, kShown),
+    QZEBFF_FIELD(SfntGlyphComponent, yx, "scale10", F2Dot14, kShown),
+    QZEBFF_FIELD(SfntGlyphComponent, yy, "yscale", F2Dot14, kShown),
 };
 
 const QZEBffRowArray kRows = QZEBFF_ROWS(SfntCompositeGlyph, componentCount, components, SfntGlyphComponent, kRow,

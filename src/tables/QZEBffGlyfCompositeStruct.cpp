@@ -1,5 +1,6 @@
 #include "tables/QZEBffGlyfCompositeStruct.h"
 
+#include "datatree/QZEBffValidator.h"
 #include "sfnt/sfnt_glyf.h"
 #include "tables/QZEBffGlyfCompositeList.h"
 #include "tables/QZEBffInstructionList.h"
@@ -40,8 +41,8 @@ void QZEBffGlyfCompositeStruct::load()
 {
     prepareUpdate();
     if (glyph_) {
-        updateIntValue("numberOfParts", 10, glyph_->componentCount, false, AccessRead);
-        updateIntValue("numberOfInstructions", 10, instructions_.count, false, AccessRead);
+        updateIntValue("numberOfParts", QZEBffValidator::UShort, glyph_->componentCount, false, AccessRead);
+        updateIntValue("numberOfInstructions", QZEBffValidator::UShort, instructions_.count, false, AccessRead);
         namedchild::rebind<QZEBffGlyfCompositeList>(this, "Components", glyph_, [this] {
             return new QZEBffGlyfCompositeList(glyph_, this, AccessRead);
         });

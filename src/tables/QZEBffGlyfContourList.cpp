@@ -7,8 +7,8 @@ namespace {
 
 // Point numbers, kept in signed members by the record.
 const QZEBffField kRow[] = {
-    widenedUnsigned(QZEBFF_FIELD(SfntGlyphContour, firstPoint, "first", 10, QZEBffField::ReadOnly)),
-    widenedUnsigned(QZEBFF_FIELD(SfntGlyphContour, lastPoint, "last", 10, QZEBffField::ReadOnly)),
+    widenedUnsigned(QZEBFF_FIELD(SfntGlyphContour, firstPoint, "first", UShort, QZEBffField::ReadOnly)),
+    widenedUnsigned(QZEBFF_FIELD(SfntGlyphContour, lastPoint, "last", UShort, QZEBffField::ReadOnly)),
 };
 
 const QZEBffRowArray kRows = QZEBFF_ROWS(SfntSimpleGlyph, contourCount, contours, SfntGlyphContour, kRow, nullptr,

@@ -5,9 +5,9 @@
 namespace {
 
 const QZEBffField kRow[] = {
-    QZEBFF_FIELD(SfntGlyphPoint, flags, "flags", 3, QZEBffField::ReadOnly | QZEBffField::Hex),
-    QZEBFF_FIELD(SfntGlyphPoint, dx, "xoff", 6, QZEBffField::ReadOnly),
-    QZEBFF_FIELD(SfntGlyphPoint, dy, "yoff", 6, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(SfntGlyphPoint, flags, "flags", Char, QZEBffField::ReadOnly | QZEBffField::Hex),
+    QZEBFF_FIELD(SfntGlyphPoint, dx, "xoff", Short, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(SfntGlyphPoint, dy, "yoff", Short, QZEBffField::ReadOnly),
 };
 
 const QZEBffRowArray kRows =

@@ -1,5 +1,6 @@
 #include "tables/QZEBffGlyfSimpleStruct.h"
 
+#include "datatree/QZEBffValidator.h"
 #include "sfnt/sfnt_glyf.h"
 #include "tables/QZEBffGlyfContourList.h"
 #include "tables/QZEBffGlyfPointList.h"
@@ -29,9 +30,9 @@ void QZEBffGlyfSimpleStruct::load()
 {
     prepareUpdate();
     if (glyph_) {
-        updateIntValue("numberOfContours", 10, glyph_->contourCount, false, AccessRead);
-        updateIntValue("numberOfPoints", 10, glyph_->pointCount, false, AccessRead);
-        updateIntValue("numberOfInstructions", 10, glyph_->instructions.count, false, AccessRead);
+        updateIntValue("numberOfContours", QZEBffValidator::UShort, glyph_->contourCount, false, AccessRead);
+        updateIntValue("numberOfPoints", QZEBffValidator::UShort, glyph_->pointCount, false, AccessRead);
+        updateIntValue("numberOfInstructions", QZEBffValidator::UShort, glyph_->instructions.count, false, AccessRead);
         namedchild::rebind<QZEBffGlyfContourList>(this, "Contours", glyph_, [this] {
             return new QZEBffGlyfContourList(glyph_, this, AccessRead);
         });

@@ -9,30 +9,12 @@
 
 namespace {
 
-const QZEBffField kFields[] = {
-    QZEBFF_FIELD(SfntHead, version, "version", 15, QZEBffField::ReadOnly | QZEBffField::Keep | QZEBffField::Hex),
-    QZEBFF_FIELD(SfntHead, fontRevision, "fontRevision", 15, QZEBffField::Edit | QZEBffField::Hex),
-    QZEBFF_FIELD(SfntHead, checkSumAdjustment, "checkSumAdjustment", 17, QZEBffField::ReadOnly | QZEBffField::Keep | QZEBffField::Hex),
-    QZEBFF_FIELD(SfntHead, magicNumber, "magicNumber", 17, QZEBffField::ReadOnly | QZEBffField::Keep | QZEBffField::Hex),
-    QZEBFF_FIELD(SfntHead, flags, "flags", 10, QZEBffField::Edit | QZEBffField::Hex),
-    QZEBFF_FIELD(SfntHead, unitsPerEm, "unitsPerEm", 10, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntHead, created, "created", 16, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntHead, modified, "modified", 16, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntHead, xMin, "xMin", 8, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntHead, yMin, "yMin", 8, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntHead, xMax, "xMax", 8, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntHead, yMax, "yMax", 8, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntHead, macStyle, "macStyle", 10, QZEBffField::Edit | QZEBffField::Hex),
-    QZEBFF_FIELD(SfntHead, lowestRecPPEM, "lowestRecPPEM", 10, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntHead, fontDirectionHint, "fontDirectionHint", 6, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntHead, indexToLocFormat, "indexToLocFormat", 6, QZEBffField::ReadOnly | QZEBffField::Keep),
-    QZEBFF_FIELD(SfntHead, glyphDataFormat, "glyphDataFormat", 6, QZEBffField::ReadOnly | QZEBffField::Keep),
-};
+constexpr auto kFields = QZEBffFieldsOf(kSfntHeadFields);
 
 } // namespace
 
 QZEBffHeadStruct::QZEBffHeadStruct(QZEBffNode* parent, const char* name, void* record, int access)
-    : QZEBffOTFFieldStruct(parent, name, kFields, std::size(kFields), record, access)
+    : QZEBffOTFFieldStruct(parent, name, kFields.data(), kFields.size(), record, access)
 {
 }
 

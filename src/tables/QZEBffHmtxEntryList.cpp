@@ -2,17 +2,18 @@
 
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
+#include "sfnt/sfnt_fieldpaths.h"
 
 namespace {
 
 constexpr uint32_t kCffOutlines = 2;
 
 const QZEBffField kFields[] = {
-    QZEBFF_FIELD(SfntHmtxMetric, advanceWidth, "advanceWidth", 11, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntHmtxMetric, lsb, "leftSideBearing", 8, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntHmtxMetric, advanceWidth, "advanceWidth", UFWord, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntHmtxMetric, lsb, "leftSideBearing", FWord, QZEBffField::Edit),
 };
 
-const QZEBffMetricEntryList::Columns kColumns{kFields, "hhea/Struct/numberLongMetrics", 1};
+const QZEBffMetricEntryList::Columns kColumns{kFields, SfntPath::kHheaNumberLongMetrics, 1};
 
 } // namespace
 

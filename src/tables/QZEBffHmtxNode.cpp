@@ -3,11 +3,12 @@
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "tables/QZEBffHmtxEntryList.h"
+#include "sfnt/sfnt_fieldpaths.h"
 
 #include <cstdlib>
 
 namespace {
-constexpr const char* kCountPath = "hhea/Struct/numberLongMetrics";
+constexpr const char* kCountPath = SfntPath::kHheaNumberLongMetrics;
 } // namespace
 
 QZEBffHmtxNode::QZEBffHmtxNode(QZEBffNode* parent, const char* name, int access)

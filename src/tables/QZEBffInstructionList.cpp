@@ -11,7 +11,7 @@ struct ProgramByte {
 static_assert(sizeof(ProgramByte) == 1);
 
 const QZEBffField kRow[] = {
-    QZEBFF_FIELD(ProgramByte, byte, "opcode", 5, QZEBffField::ReadOnly | QZEBffField::Hex),
+    QZEBFF_FIELD(ProgramByte, byte, "opcode", Byte, QZEBffField::ReadOnly | QZEBffField::Hex),
 };
 
 const QZEBffRowArray kRows =

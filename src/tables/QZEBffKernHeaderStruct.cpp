@@ -1,5 +1,6 @@
 #include "tables/QZEBffKernHeaderStruct.h"
 
+#include "datatree/QZEBffValidator.h"
 #include "app/postMessage.h"
 #include "sfnt/sfnt_kern.h"
 
@@ -20,13 +21,13 @@ void QZEBffKernHeaderStruct::load()
     prepareUpdate();
     if (kern_) {
         if (kern_->version == 0) {
-            updateIntValue("version", 10, 0, true, AccessRead);
-            updateIntValue("nTables", 10, int(kern_->nTables), false, AccessRead);
+            updateIntValue("version", QZEBffValidator::UShort, 0, true, AccessRead);
+            updateIntValue("nTables", QZEBffValidator::UShort, int(kern_->nTables), false, AccessRead);
         } else if (kern_->version == 1) {
             // The 32-bit version of the Apple layout, 0x00010000 and its
             // low word.
-            updateIntValue("version", 15, int(0x00010000u + kern_->versionLow), true, AccessRead);
-            updateIntValue("nTables", 17, int(kern_->nTables), false, AccessRead);
+            updateIntValue("version", QZEBffValidator::Fixed, int(0x00010000u + kern_->versionLow), true, AccessRead);
+            updateIntValue("nTables", QZEBffValidator::ULong, int(kern_->nTables), false, AccessRead);
         } else {
             postMessage(tr("[NOTE] 'kern' table version %1 not supported.").arg(kern_->version), true);
         }

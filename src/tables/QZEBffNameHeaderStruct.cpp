@@ -6,8 +6,8 @@
 
 namespace {
 const QZEBffField kFields[] = {
-    QZEBFF_FIELD(SfntName, format, "format", 10, QZEBffField::ReadOnly),
-    QZEBFF_FIELD(SfntName, numberOfRecords, "numberOfRecords", 10, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(SfntName, format, "format", UShort, QZEBffField::ReadOnly),
+    QZEBFF_FIELD(SfntName, numberOfRecords, "numberOfRecords", UShort, QZEBffField::ReadOnly),
 };
 } // namespace
 

@@ -21,10 +21,10 @@
 namespace {
 
 const QZEBffField kNumbers[] = {
-    QZEBFF_FIELD(SfntNameRecord, platformId, "platformID", 10, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntNameRecord, encodingId, "encodingID", 10, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntNameRecord, languageId, "languageID", 10, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntNameRecord, nameId, "nameID", 10, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntNameRecord, platformId, "platformID", UShort, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntNameRecord, encodingId, "encodingID", UShort, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntNameRecord, languageId, "languageID", UShort, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntNameRecord, nameId, "nameID", UShort, QZEBffField::Edit),
 };
 constexpr const char* kText = "nameString";
 constexpr uint32_t kRecord = QZEBffNameRecordList::kClipRecordSize;

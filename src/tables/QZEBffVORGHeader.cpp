@@ -7,10 +7,10 @@
 namespace {
 
 const QZEBffField kFields[] = {
-    QZEBFF_FIELD(SfntVorg, majorVersion, "majorVersion", 10, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntVorg, minorVersion, "minorVersion", 10, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntVorg, defaultVerticalOrigin, "defaultVerticalOrigin", 6, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntVorg, numVertOriginYMetrics, "numVertOriginYMetrics", 10,
+    QZEBFF_FIELD(SfntVorg, majorVersion, "majorVersion", UShort, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntVorg, minorVersion, "minorVersion", UShort, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntVorg, defaultVerticalOrigin, "defaultVerticalOrigin", Short, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntVorg, numVertOriginYMetrics, "numVertOriginYMetrics", UShort,
                  QZEBffField::ReadOnly | QZEBffField::Keep),
 };
 

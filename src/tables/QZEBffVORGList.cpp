@@ -5,8 +5,8 @@
 namespace {
 
 const QZEBffField kRow[] = {
-    QZEBFF_FIELD(SfntVorgEntry, glyphIndex, "GID", 10, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntVorgEntry, vertOriginY, "Y", 6, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntVorgEntry, glyphIndex, "GID", UShort, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntVorgEntry, vertOriginY, "Y", Short, QZEBffField::Edit),
 };
 
 int compareGlyphs(const void* a, const void* b)

@@ -3,12 +3,13 @@
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "tables/QZEBffVmtxEntryList.h"
+#include "sfnt/sfnt_fieldpaths.h"
 
 #include <cstdlib>
 
 namespace {
 
-constexpr const char* kCountPath = "vhea/Struct/numberOfLongVerMetrics";
+constexpr const char* kCountPath = SfntPath::kVheaNumberOfLongVerMetrics;
 
 struct VmtxHolder {
     SfntVmtx* record = nullptr;

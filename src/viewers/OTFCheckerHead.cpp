@@ -6,6 +6,7 @@
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "sfnt/sfnt_base.h"
+#include "sfnt/sfnt_fieldpaths.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,14 +37,6 @@ constexpr StyleRule styleRules[] = {
 constexpr int fallbackUnits = 2048;
 constexpr double pi = 3.141592653589793;
 
-const char* const fsSelectionPath = "OS2/Struct/fsSelection";
-const char* const weightPath = "OS2/Struct/usWeightClass";
-const char* const macStylePath = "head/Struct/macStyle";
-const char* const ascenderPath = "hhea/Struct/ascender";
-const char* const descenderPath = "hhea/Struct/descender";
-const char* const italicAnglePath = "post/Header/italicAngle";
-const char* const winAscentPath = "OS2/Struct/usWinAscent";
-const char* const winDescentPath = "OS2/Struct/usWinDescent";
 constexpr int largestWinMetric = 65535;
 
 // "'OS/2' table : usWinDescent" for "OS2/Struct/usWinDescent", as the
@@ -146,20 +139,20 @@ void OTFCheckerHead::bindEdits(bool bind)
     if (!bind || !m_otf)
         return;
     const std::pair<const char*, QLineEdit*> bindings[] = {
-        {fsSelectionPath, m_fsSelectionEdit},
-        {weightPath, m_usWeightClassEdit},
-        {macStylePath, m_macStyleEdit},
-        {ascenderPath, m_ascenderEdit},
-        {descenderPath, m_descenderEdit},
-        {"OS2/Struct/sTypoAscender", m_sTypoAscenderEdit},
-        {"OS2/Struct/sTypoDescender", m_sTypoDescenderEdit},
-        {winAscentPath, m_usWinAscentEdit},
-        {winDescentPath, m_usWinDescentEdit},
-        {italicAnglePath, m_post_italicAngle_edit},
-        {"hhea/Struct/caretSlopeRise", m_hhea_caretSlopeRise_edit},
-        {"hhea/Struct/caretSlopeRun", m_hhea_caretSlopeRun_edit},
-        {"vhea/Struct/caretSlopeRise", m_vhea_caretSlopeRise_edit},
-        {"vhea/Struct/caretSlopeRun", m_vhea_caretSlopeRun_edit},
+        {SfntPath::kOs2FsSelection, m_fsSelectionEdit},
+        {SfntPath::kOs2WeightClass, m_usWeightClassEdit},
+        {SfntPath::kHeadMacStyle, m_macStyleEdit},
+        {SfntPath::kHheaAscender, m_ascenderEdit},
+        {SfntPath::kHheaDescender, m_descenderEdit},
+        {SfntPath::kOs2TypoAscender, m_sTypoAscenderEdit},
+        {SfntPath::kOs2TypoDescender, m_sTypoDescenderEdit},
+        {SfntPath::kOs2WinAscent, m_usWinAscentEdit},
+        {SfntPath::kOs2WinDescent, m_usWinDescentEdit},
+        {SfntPath::kPostItalicAngle, m_post_italicAngle_edit},
+        {SfntPath::kHheaCaretSlopeRise, m_hhea_caretSlopeRise_edit},
+        {SfntPath::kHheaCaretSlopeRun, m_hhea_caretSlopeRun_edit},
+        {SfntPath::kVheaCaretSlopeRise, m_vhea_caretSlopeRise_edit},
+        {SfntPath::kVheaCaretSlopeRun, m_vhea_caretSlopeRun_edit},
     };
     for (const auto& [path, edit] : bindings) {
         const QByteArray full = QZEBffOTF::tablePathOf(path, m_otf, int(m_fontIndex));
@@ -173,17 +166,17 @@ void OTFCheckerHead::checkWS()
     QZEBffNode* main = writableMain(check);
     if (!main)
         return;
-    const int fsSelection = QZEBff::integerAt(main, fsSelectionPath);
-    int weight = QZEBff::integerAt(main, weightPath);
-    int macStyle = QZEBff::integerAt(main, macStylePath);
+    const int fsSelection = QZEBff::integerAt(main, SfntPath::kOs2FsSelection);
+    int weight = QZEBff::integerAt(main, SfntPath::kOs2WeightClass);
+    int macStyle = QZEBff::integerAt(main, SfntPath::kHeadMacStyle);
     for (const StyleRule& rule : styleRules)
         if (fsSelection == rule.fsSelection && (weight != rule.weight || macStyle != rule.macStyle)) {
             weight = rule.weight;
             macStyle = rule.macStyle;
         }
-    writeValue(main, fsSelectionPath, fsSelection);
-    writeValue(main, weightPath, weight);
-    writeValue(main, macStylePath, macStyle);
+    writeValue(main, SfntPath::kOs2FsSelection, fsSelection);
+    writeValue(main, SfntPath::kOs2WeightClass, weight);
+    writeValue(main, SfntPath::kHeadMacStyle, macStyle);
     reportChanges(check);
 }
 
@@ -194,8 +187,8 @@ void OTFCheckerHead::checkFM()
     if (!main)
         return;
     bool ascenderRead = false, descenderRead = false;
-    const int ascender = QZEBff::integerAt(main, ascenderPath, &ascenderRead);
-    const int descender = QZEBff::integerAt(main, descenderPath, &descenderRead);
+    const int ascender = QZEBff::integerAt(main, SfntPath::kHheaAscender, &ascenderRead);
+    const int descender = QZEBff::integerAt(main, SfntPath::kHheaDescender, &descenderRead);
     // Without the 'hhea' values there is nothing to copy: zeros of failed
     // reads would wipe the 'OS/2' metrics.
     if (!ascenderRead || !descenderRead) {
@@ -205,17 +198,17 @@ void OTFCheckerHead::checkFM()
         postMessage(tr("[WARNING] ") + why, true);
         return;
     }
-    writeValue(main, "OS2/Struct/sTypoAscender", ascender);
-    writeValue(main, "OS2/Struct/sTypoDescender", descender);
+    writeValue(main, SfntPath::kOs2TypoAscender, ascender);
+    writeValue(main, SfntPath::kOs2TypoDescender, descender);
     // Renderers clip glyphs at the win metrics, so these never shrink below
     // the font's extent (the 'head' box) whatever 'hhea' says.
     bool topRead = false, bottomRead = false;
-    const int yMax = QZEBff::integerAt(main, "head/Struct/yMax", &topRead);
-    const int yMin = QZEBff::integerAt(main, "head/Struct/yMin", &bottomRead);
+    const int yMax = QZEBff::integerAt(main, SfntPath::kHeadYMax, &topRead);
+    const int yMin = QZEBff::integerAt(main, SfntPath::kHeadYMin, &bottomRead);
     const int winAscent = std::max(std::abs(ascender), topRead ? yMax : 0);
     const int winDescent = std::max(std::abs(descender), bottomRead ? -yMin : 0);
-    writeValue(main, winAscentPath, std::min(winAscent, largestWinMetric));
-    writeValue(main, winDescentPath, std::min(winDescent, largestWinMetric));
+    writeValue(main, SfntPath::kOs2WinAscent, std::min(winAscent, largestWinMetric));
+    writeValue(main, SfntPath::kOs2WinDescent, std::min(winDescent, largestWinMetric));
     reportChanges(check);
 }
 
@@ -226,7 +219,7 @@ void OTFCheckerHead::checkIT()
     if (!main)
         return;
     bool angleRead = false;
-    const int angle = QZEBff::integerAt(main, italicAnglePath, &angleRead);
+    const int angle = QZEBff::integerAt(main, SfntPath::kPostItalicAngle, &angleRead);
     // Without the angle there is nothing to derive: reading it as 0 would
     // make an italic font's caret upright.
     if (!angleRead) {
@@ -241,7 +234,7 @@ void OTFCheckerHead::checkIT()
     const double c = std::cos(a);
     int rise = 0, run = 0;
     if (std::fabs(c) > std::fabs(s)) {
-        rise = QZEBff::integerAt(main, ascenderPath);
+        rise = QZEBff::integerAt(main, SfntPath::kHheaAscender);
         if (rise == 0)
             rise = fallbackUnits;
         if (c < 0)
@@ -250,7 +243,7 @@ void OTFCheckerHead::checkIT()
         if (run == 0)
             rise = rise > 0 ? 1 : -1;
     } else {
-        run = QZEBff::integerAt(main, "head/Struct/unitsPerEm");
+        run = QZEBff::integerAt(main, SfntPath::kHeadUnitsPerEm);
         if (run == 0)
             run = fallbackUnits;
         if (s < 0)
@@ -259,7 +252,7 @@ void OTFCheckerHead::checkIT()
         if (rise == 0)
             run = run > 0 ? 1 : -1;
     }
-    writeValue(main, "hhea/Struct/caretSlopeRise", rise);
-    writeValue(main, "hhea/Struct/caretSlopeRun", run);
+    writeValue(main, SfntPath::kHheaCaretSlopeRise, rise);
+    writeValue(main, SfntPath::kHheaCaretSlopeRun, run);
     reportChanges(check);
 }

@@ -9,6 +9,7 @@
 #include "sfnt/sfnt_name.h"
 #include "tables/QZEBffNameRecordList.h"
 #include "viewers/viewerSupport.h"
+#include "sfnt/sfnt_fieldpaths.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -73,11 +74,11 @@ void OTFCheckerName::setOTF(QZEBffOTF* file, uint fontIndex)
     else
         m_mainNode = QZEBffXNode();
     m_nameList = m_mainNode.child("name/List");
-    m_macStyle = m_mainNode.child("head/Struct/macStyle");
-    m_fsSelection = m_mainNode.child("OS2/Struct/fsSelection");
-    m_usWeightClass = m_mainNode.child("OS2/Struct/usWeightClass");
-    m_usWidthClass = m_mainNode.child("OS2/Struct/usWidthClass");
-    m_italicAngle = m_mainNode.child("post/Header/italicAngle");
+    m_macStyle = m_mainNode.child(SfntPath::kHeadMacStyle);
+    m_fsSelection = m_mainNode.child(SfntPath::kOs2FsSelection);
+    m_usWeightClass = m_mainNode.child(SfntPath::kOs2WeightClass);
+    m_usWidthClass = m_mainNode.child(SfntPath::kOs2WidthClass);
+    m_italicAngle = m_mainNode.child(SfntPath::kPostItalicAngle);
     m_currentName = -1;
     m_name_edit->setReadOnly(!writable());
     watchFormat();

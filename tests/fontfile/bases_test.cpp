@@ -26,13 +26,13 @@ using vorna::test::MessageCapture;
 namespace {
 
 const QZEBffField kGaspHeader[] = {
-    QZEBFF_FIELD(SfntGasp, version, "version", 10, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntGasp, numRanges, "numRanges", 10, QZEBffField::ReadOnly | QZEBffField::Keep),
+    QZEBFF_FIELD(SfntGasp, version, "version", UShort, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntGasp, numRanges, "numRanges", UShort, QZEBffField::ReadOnly | QZEBffField::Keep),
 };
 
 const QZEBffField kGaspRow[] = {
-    QZEBFF_FIELD(SfntGaspRange, rangeMaxPPEM, "rangeMaxPPEM", 10, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntGaspRange, rangeGaspBehaviour, "rangeGaspBehavior", 10, QZEBffField::Edit | QZEBffField::Hex),
+    QZEBFF_FIELD(SfntGaspRange, rangeMaxPPEM, "rangeMaxPPEM", UShort, QZEBffField::Edit),
+    QZEBFF_FIELD(SfntGaspRange, rangeGaspBehaviour, "rangeGaspBehavior", UShort, QZEBffField::Edit | QZEBffField::Hex),
 };
 
 int compareGaspRows(const void* a, const void* b)
