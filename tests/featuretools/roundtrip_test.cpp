@@ -291,7 +291,7 @@ QStringList expectMakeotfTakes(const QString& source, const QString& fea, const 
     const bool warned = !exportLog.filter(QLatin1String(kMakeotfBuildsOtherwise)).isEmpty();
     const int differing = expectShapesAlike(source, layout, 0, words, text,
                                             {{QStringLiteral("makeotf, default features"), options}}, !warned);
-    if (!differing)
+    if (!differing || !warned)
         return {};
     std::printf("makeotf's build of %s shapes %d word(s) otherwise, as the export warned\n",
                 QFileInfo(source).fileName().toLocal8Bit().constData(), differing);
