@@ -27,8 +27,8 @@
 //
 // The export of each single font also goes to the FDK's makeotf: it builds
 // the file against the font into tables that shape like the original with
-// the default features, or the export warned of what makeotf refuses (a
-// font of the set is left out, with its reason).
+// the default features, or each error makeotf reports is of a kind the
+// export warned of, or one of makeotf's own limits (kMakeotfRefusals).
 //
 // The sweep over every installed font that has 'GSUB' or 'GPOS' runs when
 // VORNA_FEATURE_SWEEP is set (it takes long).
@@ -158,15 +158,103 @@ void expectFeaLibCompiles(const QString& font, int index, const QString& fea)
         << "feaLib: " << process.readAllStandardError().right(2000).toStdString();
 }
 
+// The export's warning of glyphs written under names of their own.
+constexpr const char* kReplacedNamesWarning = "glyph(s) are written under names of their own";
+
+// What makeotf refuses, one row a kind: a piece of the error line makeotf
+// writes for it and the export's warning of that kind. A refusal whose kind
+// the export did not warn of is a fault of the export. Rows without a
+// warning are makeotf's own limits and the font's own data, which no
+// feature file mends: a code that the font's 'cmap' maps to two glyphs, and
+// offsets that overflow in the tables makeotf lays out.
+struct MakeotfRefusal {
+    const char* error;   // a piece of makeotf's error line
+    const char* warning; // a piece of the export's warning; null for a limit
+    const char* kind;
+};
+
+const MakeotfRefusal kMakeotfRefusals[] = {
+    {"missing { EndValue contourpoint }", "anchor(s) have device tables", "device tables in anchors"},
+    {"Lookup type different from previous rules in this lookup block",
+     "one-glyph rule(s) of multiple substitution lookups", "one-glyph multiple substitution"},
+    {"syntax error at \"required\"", "say \"required\"", "'required'"},
+    {"invalid first character in name", "glyph name(s) begin with other than a letter or an underscore",
+     "name not beginning with a letter or an underscore"},
+    {"not in font", kReplacedNamesWarning, "replaced glyph name"},
+    {"\"lookup\" use not allowed in 'aalt' feature", "'aalt' lists", "'aalt' lookup listed by name"},
+    // Allowed limits of makeotf and of the font.
+    {") mapped to code <", nullptr, "a code the font's 'cmap' maps to two glyphs"},
+    {"coverage section too large", nullptr, "makeotf's coverage offset overflow"},
+    {"class section too large", nullptr, "makeotf's class definition offset overflow"},
+    {"subtable offset too large", nullptr, "makeotf's subtable offset overflow"},
+    {"rules cause an offset overflow", nullptr, "makeotf's rule offset overflow"},
+    {"Anonymous lookup in chain caused overflow", nullptr, "makeotf's anonymous lookup offset overflow"},
+    {"feature parameter offset too large", nullptr, "makeotf's feature parameter offset overflow"},
+};
+
+// What makeotf's build may do otherwise than the import's compile without
+// refusing the file (nothing in its output says so): the export warned that
+// only the import keeps it. Lookup records out of position order, and
+// 'aalt' or 'size' in other than the default language system.
+constexpr const char* kMakeotfBuildsOtherwise = "other compilers do not";
+
+// The error lines of makeotf's output: its compiler's errors and syntax
+// errors, without the closing "aborting" line and the wrapper's own lines.
+QStringList makeotfErrors(const QByteArray& said)
+{
+    QStringList errors;
+    for (const QByteArray& line : said.split('\n')) {
+        const bool error = line.contains("makeotfexe [ERROR]") || line.contains("makeotfexe [FATAL]") ||
+                           line.contains("syntax error at ");
+        if (error && !line.contains("aborting because of errors"))
+            errors << QString::fromUtf8(line);
+    }
+    return errors;
+}
+
+// Checks each error makeotf reports against the table: the export warned of
+// its kind, or it is an allowed limit. Returns the kinds found.
+QStringList expectRefusalsWarned(const QByteArray& said, const QStringList& exportLog)
+{
+    const QStringList errors = makeotfErrors(said);
+    EXPECT_FALSE(errors.isEmpty()) << "makeotf fails without an error line:\n" << said.right(2000).toStdString();
+    QStringList kinds;
+    for (const QString& error : errors) {
+        const MakeotfRefusal* found = nullptr;
+        for (const MakeotfRefusal& refusal : kMakeotfRefusals)
+            if (error.contains(QLatin1String(refusal.error))) {
+                found = &refusal;
+                break;
+            }
+        if (!found) {
+            ADD_FAILURE() << "makeotf reports an error of no known kind: " << error.toStdString();
+            continue;
+        }
+        kinds << QString::fromLatin1(found->kind);
+        if (found->warning)
+            EXPECT_FALSE(exportLog.filter(QLatin1String(found->warning)).isEmpty())
+                << "makeotf refuses " << found->kind << " and the export warned of nothing of that kind: "
+                << error.toStdString();
+        else
+            std::printf("makeotf's limit: %s\n", error.toLocal8Bit().constData());
+    }
+    kinds.removeDuplicates();
+    return kinds;
+}
+
 // The FDK's compiler takes the exported file (against the font it came
 // from) and builds a font that shapes like the original with the default
-// features, or the export warned of a shape makeotf refuses. makeotf reads
-// no collections: their files are left to fontTools' compiler.
-void expectMakeotfTakes(const QString& source, const QString& fea, const QTemporaryDir& dir, const QString& words,
-                        const QList<QByteArray>& text, const QStringList& options, const QStringList& exportLog)
+// features, or each error it reports is of a kind the export warned of (or
+// an allowed limit), or its build shapes otherwise where the export warned
+// that only the import keeps a shape. makeotf reads no collections: their
+// files are left to fontTools' compiler. Returns the kinds of refusal met
+// ("builds otherwise" for a build that shapes otherwise).
+QStringList expectMakeotfTakes(const QString& source, const QString& fea, const QTemporaryDir& dir,
+                               const QString& words, const QList<QByteArray>& text, const QStringList& options,
+                               const QStringList& exportLog)
 {
     if (source.endsWith(QLatin1String(".ttc")))
-        return;
+        return {};
     const QString built = dir.filePath("makeotf." + QFileInfo(source).suffix());
     QProcess process;
     process.setWorkingDirectory(dir.path());
@@ -176,12 +264,8 @@ void expectMakeotfTakes(const QString& source, const QString& fea, const QTempor
     const QByteArray said = process.readAllStandardOutput() + process.readAllStandardError();
     const bool compiled = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
                           QFileInfo::exists(built);
-    if (!compiled) {
-        EXPECT_FALSE(exportLog.filter("the FDK's makeotf").isEmpty())
-            << "makeotf refuses the file and the export warned of nothing:\n"
-            << said.right(2000).toStdString();
-        return;
-    }
+    if (!compiled)
+        return expectRefusalsWarned(said, exportLog);
     // makeotf builds a 'cmap' of its own from the glyph names and may order
     // the glyphs otherwise: its layout tables go, by glyph name, into a copy
     // of the original, which is what is compared.
@@ -199,22 +283,28 @@ void expectMakeotfTakes(const QString& source, const QString& fea, const QTempor
                             "o.save(sys.argv[3])\n"),
              source, built, layout},
             &code);
-    ASSERT_EQ(code, 0) << "the tables makeotf built do not go into the original";
+    EXPECT_EQ(code, 0) << "the tables makeotf built do not go into the original";
+    if (code != 0)
+        return {};
     // A file that holds what only the import's compile keeps (noted in
     // comments) may shape otherwise through makeotf; the export said so.
-    const bool warned = !exportLog.filter("other compilers do not").isEmpty();
+    const bool warned = !exportLog.filter(QLatin1String(kMakeotfBuildsOtherwise)).isEmpty();
     const int differing = expectShapesAlike(source, layout, 0, words, text,
                                             {{QStringLiteral("makeotf, default features"), options}}, !warned);
-    if (warned && differing)
-        std::printf("makeotf's build of %s shapes %d word(s) otherwise, as the export warned\n",
-                    QFileInfo(source).fileName().toLocal8Bit().constData(), differing);
+    if (!differing || !warned)
+        return {};
+    std::printf("makeotf's build of %s shapes %d word(s) otherwise, as the export warned\n",
+                QFileInfo(source).fileName().toLocal8Bit().constData(), differing);
+    return {QStringLiteral("builds otherwise")};
 }
 
 // Exports the font's layout tables, imports them again and saves the font;
 // the failures found go to the test's report. Without words the word list
-// comes from the font's cmap. Returns the feature file's text.
+// comes from the font's cmap. Returns the feature file's text; the kinds of
+// makeotf's refusals go to makeotfRefusals when it is given.
 QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWords = QByteArray(),
-                     const QStringList& options = QStringList(), const char* check = "", bool makeotf = true)
+                     const QStringList& options = QStringList(), const char* check = "",
+                     QStringList* makeotfRefusals = nullptr)
 {
     QTemporaryDir dir;
     OpenFont font = openCopy(source, dir);
@@ -232,7 +322,12 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
         EXPECT_EQ(accept.runs, 1);
     }
     const QStringList exportLog = messages.lines();
-    expectFeaLibCompiles(source, index, fea);
+    // Names of the export's own, for names of the font that repeat or that
+    // the syntax cannot carry, are not the font's: fontTools' compiler alone
+    // finds them no more than makeotf does (the import gives it the export's
+    // names).
+    if (exportLog.filter(QLatin1String(kReplacedNamesWarning)).isEmpty())
+        expectFeaLibCompiles(source, index, fea);
     {
         ModalAnswer accept(acceptAsOffered);
         EXPECT_EQ(ImportFeatureFile(handle, index, fea).toStdString(), "");
@@ -280,8 +375,9 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
     out.write(list);
     out.close();
     expectShapesAlike(source, font.path, index, words, list.split('\n'), shapingRuns(tags, options));
-    if (makeotf)
-        expectMakeotfTakes(source, fea, dir, words, list.split('\n'), options, exportLog);
+    const QStringList refusals = expectMakeotfTakes(source, fea, dir, words, list.split('\n'), options, exportLog);
+    if (makeotfRefusals)
+        *makeotfRefusals = refusals;
     QFile written(fea);
     return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
 }
@@ -294,8 +390,6 @@ namespace {
 struct RoundTripFont {
     const char* name;
     int index;
-    // Why makeotf's build of the export is not checked; null when it is.
-    const char* makeotfLeft = nullptr;
 };
 
 void PrintTo(const RoundTripFont& font, std::ostream* out)
@@ -311,9 +405,7 @@ TEST_P(FeatureRoundTrip, ShapesAsTheOriginal)
 {
     const QString source = installedFont(GetParam().name);
     ASSERT_FALSE(source.isEmpty());
-    if (GetParam().makeotfLeft)
-        std::printf("makeotf not checked for %s: %s\n", GetParam().name, GetParam().makeotfLeft);
-    roundTrip(source, GetParam().index, QByteArray(), QStringList(), "", !GetParam().makeotfLeft);
+    roundTrip(source, GetParam().index);
 }
 
 // The collection's second font too: its tables are not the first's.
@@ -325,8 +417,7 @@ INSTANTIATE_TEST_SUITE_P(TestFonts, FeatureRoundTrip,
                                            RoundTripFont{"NotoSansDevanagari-Regular.ttf", 0},
                                            RoundTripFont{"texgyretermes-regular.otf", 0},
                                            RoundTripFont{"LinLibertine_R.otf", 0},
-                                           RoundTripFont{"NotoSansEthiopic-Regular.ttf", 0,
-                                                         "makeotf overflows a coverage offset"},
+                                           RoundTripFont{"NotoSansEthiopic-Regular.ttf", 0},
                                            RoundTripFont{"NotoSansCoptic-Regular.ttf", 0},
                                            RoundTripFont{"Inter.var.ttf", 0},
                                            RoundTripFont{"NotoSansCJK-Regular.ttc", 0},
@@ -350,6 +441,9 @@ struct Snippet {
     // Python statements that assert on the imported font f and the original
     // o; empty for none.
     const char* check = "";
+    // The kind of makeotf's refusal (of kMakeotfRefusals, or "builds
+    // otherwise") that the file meets; empty when makeotf builds it alike.
+    const char* makeotf = "";
 };
 
 const Snippet kSnippets[] = {
@@ -399,7 +493,7 @@ const Snippet kSnippets[] = {
     {"requiredfeature", "languagesystem DFLT dflt;\n"
                         "feature tst1 { language dflt required; sub \\a by \\b;\n"
                         "    script latn; language dflt required; sub \\a by \\b; } tst1;\n",
-     "a\nca\nac\n", "language dflt required;", ""},
+     "a\nca\nac\n", "language dflt required;", "", "", "", "'required'"},
     // A language of the default script keeps its own features.
     {"defaultscriptlanguage", "languagesystem DFLT dflt;\nlanguagesystem DFLT TRK;\n"
                               "feature liga { sub \\f \\i by \\fi; language TRK exclude_dflt; sub \\a by \\b; } liga;\n",
@@ -408,7 +502,8 @@ const Snippet kSnippets[] = {
     // them, so that the file compiles against the font itself.
     {"standardnames", "languagesystem DFLT dflt;\n"
                       "feature liga { sub \\f \\i by \\fi; sub \\.null \\nonmarkingreturn by \\a; } liga;\n",
-     "fi\nfia\n", "\\.null \\nonmarkingreturn by \\a", ""},
+     "fi\nfia\n", "\\.null \\nonmarkingreturn by \\a", "", "", "",
+     "name not beginning with a letter or an underscore"},
     // A flag naming a mark attachment class that 'GDEF' lacks skips every
     // mark; a class value of 65535 elsewhere in 'GDEF' is read to its end.
     {"missingattachclass", "languagesystem DFLT dflt;\n@TOP = [\\acutecomb];\n"
@@ -518,7 +613,7 @@ const Snippet kSnippets[] = {
      "    t = font['GSUB'].table\n"
      "    return {s.ScriptTag: [len(t.FeatureList.FeatureRecord[k].Feature.LookupListIndex)\n"
      "                          for k in s.Script.DefaultLangSys.FeatureIndex] for s in t.ScriptList.ScriptRecord}\n"
-     "assert aalt(o) == aalt(f), (aalt(o), aalt(f))\n"},
+     "assert aalt(o) == aalt(f), (aalt(o), aalt(f))\n", "builds otherwise"},
     // Lookup records out of the order of their positions whose lookups each
     // change only their own glyph: the rule in position order means the same.
     {"recordorder", "languagesystem DFLT dflt;\nlookup X { sub \\a by \\b; } X;\nlookup Y { sub \\c by \\d; } Y;\n"
@@ -531,7 +626,8 @@ const Snippet kSnippets[] = {
     {"recordordermatters", "languagesystem DFLT dflt;\nlookup M { sub \\a by \\a \\e; } M;\n"
                            "lookup Y { sub \\c by \\d; } Y;\nfeature calt { sub \\a' lookup M \\c' lookup Y; } calt;\n",
      "ac\nca\naac\nacc\n", "#   record order: 1 0\n    sub [\\a ]' lookup GSUB_LOOKUP_00000 [\\c ]' lookup GSUB_LOOKUP_00001;",
-     "", "s = f['GSUB'].table.LookupList.Lookup[2].SubTable[0]; s.SubstLookupRecord.reverse()"},
+     "", "s = f['GSUB'].table.LookupList.Lookup[2].SubTable[0]; s.SubstLookupRecord.reverse()", "",
+     "builds otherwise"},
     // A pair subtable whose rows for a first class are all zero still stops
     // the lookup for that glyph: the later subtable never kerns "AV". Alone
     // in its subtable, the zero row keeps the subtable from being empty.
@@ -547,7 +643,26 @@ const Snippet kSnippets[] = {
     {"deviceanchor", "languagesystem DFLT dflt;\nmarkClass [\\acutecomb] <anchor 0 500 <device 12 1> <device NULL>> @TOP;\n"
                      "feature mark { pos base [\\a \\e] <anchor 300 600 <device 12 1, 13 2> <device NULL>> mark @TOP; } mark;\n"
                      "table GDEF { GlyphClassDef [\\a \\e], , [\\acutecomb], ; } GDEF;\n",
-     "a\u0301\ne\u0301\n", "# makeotf takes no device tables in anchors\n", "--font-ppem=12"},
+     "a\u0301\ne\u0301\n", "# makeotf takes no device tables in anchors\n", "--font-ppem=12", "", "",
+     "device tables in anchors"},
+    // A one-glyph rule in a multiple substitution lookup that has longer
+    // ones, which makeotf reads as a single substitution.
+    {"oneglyphmultiple", "languagesystem DFLT dflt;\nfeature ccmp { sub \\a by \\a \\b; } ccmp;\n",
+     "a\nc\nac\nca\n", "reads a one-glyph rule as a single substitution", "",
+     "f['GSUB'].table.LookupList.Lookup[0].SubTable[0].mapping['c'] = ['d']", "",
+     "one-glyph multiple substitution"},
+    // A glyph name that repeats another is written as "glyph" and its index,
+    // which makeotf does not find in the font.
+    {"replacedname", "languagesystem DFLT dflt;\nfeature liga { sub \\a \\b by \\c; } liga;\n",
+     "ab\nabc\nba\n", "nowhere in the font: \\glyph00070", "",
+     "o = list(f.getGlyphOrder()); f['post']; o[o.index('c')] = 'b'; f.setGlyphOrder(o)", "",
+     "replaced glyph name"},
+    // An 'aalt' of a ligature lookup, which the file can only list by name.
+    {"aaltbyname", "languagesystem DFLT dflt;\nlookup LIG { sub \\f \\i by \\fi; } LIG;\n"
+                   "feature aalx { lookup LIG; } aalx;\nfeature liga { lookup LIG; } liga;\n",
+     "fi\nif\nfia\n", "# makeotf takes only single and alternate substitutions in 'aalt'", "",
+     "for r in f['GSUB'].table.FeatureList.FeatureRecord:\n    if r.FeatureTag == 'aalx': r.FeatureTag = 'aalt'",
+     "", "'aalt' lookup listed by name"},
     // Mark attachment classes that no lookup flag names stay, and so do the
     // class values that the flags name.
     {"unnamedattachclasses", "languagesystem DFLT dflt;\n"
@@ -593,8 +708,10 @@ TEST_P(FeatureSnippet, KeepsItsMeaning)
         ASSERT_EQ(code, 0);
     }
     const QStringList options = QString::fromUtf8(s.options).split(' ', Qt::SkipEmptyParts);
-    const QByteArray written = roundTrip(fixture, 0, QByteArray(s.words), options, s.check);
+    QStringList refusals;
+    const QByteArray written = roundTrip(fixture, 0, QByteArray(s.words), options, s.check, &refusals);
     EXPECT_TRUE(written.contains(s.written)) << written.toStdString();
+    EXPECT_EQ(refusals.join(", ").toStdString(), s.makeotf);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FeatureSnippet, ::testing::ValuesIn(kSnippets),
