@@ -609,8 +609,13 @@ unsigned QZEBffOTF::glyphCountOf(QZEBffNode* node, bool* ok, int fontIndex)
     QZEBffOTFMainNode* main = mainNodeOf(node, fontIndex);
     if (!main)
         return 0;
-    if (tableNode(main, "maxp/Struct/numGlyphs"))
-        return unsigned(integerAt(main, "maxp/Struct/numGlyphs", ok));
+    if (QZEBffNode* node = main->glyphCountNode()) {
+        auto* count = qobject_cast<QZEBffValue*>(node);
+        const bool found = QZEBffValue::isNumber(count);
+        if (ok)
+            *ok = found;
+        return found ? unsigned(count->integer()) : 0;
+    }
     // Until 'maxp' has a node class, the stored table answers.
     SfntTableEntry* entry = nullptr;
     if (!main->font() || !SfntFindTable(main->font(), SfntStringToTag("maxp"), &entry) || entry->length < 6)
