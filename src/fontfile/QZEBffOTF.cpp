@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -559,7 +560,11 @@ uint32_t QZEBffOTF::tableTagOfName(const char* name)
 QZEBffOTFMainNode* QZEBffOTF::mainNode(int fontIndex)
 {
     const bool single = fontCount() < 0;
-    const QByteArray name = single ? QByteArray("OTF") : "OTF" + QByteArray::number(qint64(fontIndex) + 1);
+    // The name is spelt on the stack: every glyph query of a display asks
+    // for its main node, several times for each cell of a grid page.
+    char spelt[24] = {'O', 'T', 'F'};
+    const char* end = single ? spelt + 3 : std::to_chars(spelt + 3, spelt + sizeof spelt, qint64(fontIndex) + 1).ptr;
+    const QByteArrayView name(spelt, end - spelt);
     if (fontIndex >= 0 && size_t(fontIndex) < m_mainNodes.size()) {
         QZEBffOTFMainNode* known = m_mainNodes[size_t(fontIndex)];
         QZEBffNode* parent = known ? known->parentNode() : nullptr;
@@ -570,7 +575,7 @@ QZEBffOTFMainNode* QZEBffOTF::mainNode(int fontIndex)
             return known;
     }
     auto* found = qobject_cast<QZEBffOTFMainNode*>(
-        findNodeQuiet(this, ((single ? QByteArray("/") : QByteArray("/TTC/")) + name).constData()));
+        findNodeQuiet(this, ((single ? QByteArray("/") : QByteArray("/TTC/")) + name.toByteArray()).constData()));
     if (found && fontIndex >= 0) {
         if (m_mainNodes.size() <= size_t(fontIndex))
             m_mainNodes.resize(size_t(fontIndex) + 1);
