@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QLineF>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -35,6 +36,46 @@ constexpr int VerticalMetrics = 0x10;
 constexpr int AnchorMark = 101;
 
 int roundHalfAway(double v) { return std::isfinite(v) && std::fabs(v) < INT_MAX ? int(std::lround(v)) : 0; }
+
+// The cell box in a solid one-pixel pen, filled as four runs of pixels: the
+// raster engine's cosmetic stroker sets its pixels one at a time, a few
+// hundred for each cell of a grid page. The stroker lights the pixel under
+// the floor of each edge's device coordinate while the box keeps clear of
+// the device's border (where it clips the edges and rounds them anew), on
+// a painter moved by whole pixels alone; anything else is stroked.
+void drawBox(QPainter* painter, const QRectF& box, const QPen& pen)
+{
+    const QPaintEngine* engine = painter->paintEngine();
+    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    const QTransform& device = painter->deviceTransform();
+    const QColor colour = pen.color();
+    bool runs = target && engine->type() == QPaintEngine::Raster && device.type() <= QTransform::TxTranslate
+                && device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy())
+                && pen.style() == Qt::SolidLine && pen.widthF() == 0 && pen.brush().style() == Qt::SolidPattern
+                && colour.alpha() == 255 && painter->brush().style() == Qt::NoBrush
+                && !painter->testRenderHint(QPainter::Antialiasing) && painter->opacity() == 1
+                && painter->compositionMode() == QPainter::CompositionMode_SourceOver && box.width() >= 1
+                && box.height() >= 1;
+    if (runs) {
+        const QRectF shown = box.translated(device.dx(), device.dy());
+        runs = shown.left() >= 2 && shown.top() >= 2 && shown.right() <= target->width() - 2
+               && shown.bottom() <= target->height() - 2;
+    }
+    if (!runs) {
+        painter->drawRect(box);
+        return;
+    }
+    const int left = int(std::floor(box.left())), top = int(std::floor(box.top()));
+    const int right = int(std::floor(box.right())), bottom = int(std::floor(box.bottom()));
+    painter->fillRect(QRect(left, top, right - left + 1, 1), colour);
+    if (bottom > top)
+        painter->fillRect(QRect(left, bottom, right - left + 1, 1), colour);
+    if (bottom - top > 1) {
+        painter->fillRect(QRect(left, top + 1, 1, bottom - top - 1), colour);
+        if (right > left)
+            painter->fillRect(QRect(right, top + 1, 1, bottom - top - 1), colour);
+    }
+}
 
 } // namespace
 
@@ -65,7 +106,7 @@ void QZEBffCharacter::DrawCharBox(QPainter* painter)
     };
     if (flags & ShowAnyBox) {
         use(::DrawCharBox);
-        painter->drawRect(cb);
+        drawBox(painter, cb, pen);
         if (!(flags & ShowVertical)) {
             use(DrawBaseline);
             line(x0, Yb, x1, Yb);
