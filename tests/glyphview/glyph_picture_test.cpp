@@ -341,10 +341,11 @@ TEST(GlyphPicture, ShippedGlyphsWithStaleBoxesMatchFreeType)
     }
 }
 
-TEST(GlyphPicture, CellBoxLightsTheStrokersPixelsAtEveryOffset)
+TEST(GlyphPicture, CellBoxAndBearingsLightTheStrokersPixelsAtEveryOffset)
 {
-    // The box of a glyph drawn straight onto an image (filled as runs of
-    // pixels) against the same drawing recorded and played back (stroked):
+    // The box and bearing lines of a glyph drawn straight onto an image
+    // (filled as runs of pixels) against the same drawing recorded and
+    // played back (stroked):
     // at fractional origins and scales, near the canvas border and inside.
     auto file = openFontFile(vorna::test::fontPath("NotoSansCJK-Regular.ttc"));
     ASSERT_NE(file, nullptr);
