@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -556,7 +557,11 @@ uint32_t QZEBffOTF::tableTagOfName(const char* name)
 QZEBffOTFMainNode* QZEBffOTF::mainNode(int fontIndex)
 {
     const bool single = fontCount() < 0;
-    const QByteArray name = single ? QByteArray("OTF") : "OTF" + QByteArray::number(qint64(fontIndex) + 1);
+    // The name is spelt on the stack: every glyph query of a display asks
+    // for its main node, several times for each cell of a grid page.
+    char spelt[24] = {'O', 'T', 'F'};
+    const char* end = single ? spelt + 3 : std::to_chars(spelt + 3, spelt + sizeof spelt, qint64(fontIndex) + 1).ptr;
+    const QByteArrayView name(spelt, end - spelt);
     if (fontIndex >= 0 && size_t(fontIndex) < m_mainNodes.size()) {
         QZEBffOTFMainNode* known = m_mainNodes[size_t(fontIndex)];
         QZEBffNode* parent = known ? known->parentNode() : nullptr;
@@ -567,7 +572,7 @@ QZEBffOTFMainNode* QZEBffOTF::mainNode(int fontIndex)
             return known;
     }
     auto* found = qobject_cast<QZEBffOTFMainNode*>(
-        findNodeQuiet(this, ((single ? QByteArray("/") : QByteArray("/TTC/")) + name).constData()));
+        findNodeQuiet(this, ((single ? QByteArray("/") : QByteArray("/TTC/")) + name.toByteArray()).constData()));
     if (found && fontIndex >= 0) {
         if (m_mainNodes.size() <= size_t(fontIndex))
             m_mainNodes.resize(size_t(fontIndex) + 1);
@@ -606,8 +611,13 @@ unsigned QZEBffOTF::glyphCountOf(QZEBffNode* node, bool* ok, int fontIndex)
     QZEBffOTFMainNode* main = mainNodeOf(node, fontIndex);
     if (!main)
         return 0;
-    if (tableNode(main, SfntPath::kMaxpNumGlyphs))
-        return unsigned(integerAt(main, SfntPath::kMaxpNumGlyphs, ok));
+    if (QZEBffNode* node = main->glyphCountNode()) {
+        auto* count = qobject_cast<QZEBffValue*>(node);
+        const bool found = QZEBffValue::isNumber(count);
+        if (ok)
+            *ok = found;
+        return found ? unsigned(count->integer()) : 0;
+    }
     // Until 'maxp' has a node class, the stored table answers.
     SfntTableEntry* entry = nullptr;
     if (!main->font() || !SfntFindTable(main->font(), SfntStringToTag("maxp"), &entry) || entry->length < 6)

@@ -17,6 +17,7 @@
 #include "fontfile/nodeDump.h"
 #include "fonttools/cha_table.h"
 #include "fontfile/QZEBffOTFGlyphSource.h"
+#include "sfnt/sfnt_fieldpaths.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
 #include "sfnt/sfnt_post.h"
@@ -494,6 +495,23 @@ QZEBffNode* QZEBffOTFMainNode::decodedTableNode(const char* relPath)
     if (!QZEBffOTFTableFactory::isRegistered(QZEBffOTF::tableTagOfName(table.constData())))
         return nullptr;
     return findNode(relPath);
+}
+
+QZEBffNode* QZEBffOTFMainNode::glyphCountNode()
+{
+    // Every glyph query checks its glyph against the count, several times
+    // for each cell of a grid page: the path is resolved once and its node
+    // kept while it stands there (a table decoded again has new nodes).
+    if (QZEBffNode* known = m_glyphCountNode.data()) {
+        QZEBffNode* structure = known->parentNode();
+        QZEBffNode* table = structure ? structure->parentNode() : nullptr;
+        if (table && table->parentNode() == this && childNamed("maxp") == table && known->name() == "numGlyphs"
+            && structure->name() == "Struct" && table->name() == "maxp")
+            return known;
+    }
+    QZEBffNode* found = decodedTableNode(SfntPath::kMaxpNumGlyphs);
+    m_glyphCountNode = found;
+    return found;
 }
 
 SfntCmap* QZEBffOTFMainNode::cmapRecord()

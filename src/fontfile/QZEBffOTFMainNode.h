@@ -8,6 +8,7 @@
 #include "datatree/QZEBffNode.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 
 #include <ft2build.h>
@@ -188,6 +189,8 @@ public:
     // The node at relPath when its table has a node class of its own (raw
     // tables have no structure to look into), else null.
     QZEBffNode* decodedTableNode(const char* relPath);
+    // The glyph count's node ('maxp/Struct/numGlyphs'), null without one.
+    QZEBffNode* glyphCountNode();
     int bmpSubtable() const { return m_bmpSubtable; }
     int fullSubtable() const { return m_fullSubtable; }
 
@@ -220,6 +223,7 @@ private:
     int m_bmpSubtable = -1;
     int m_fullSubtable = -1;
     SfntCmap* m_cmap = nullptr;  // decoded on the first code look-up
+    QPointer<QZEBffNode> m_glyphCountNode;  // while it stands where its path points
     FT_Face m_face = nullptr;
     bool m_faceFailed = false;
     SfntFont* m_font;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QTemporaryDir>
 
 #include <QFile>
@@ -338,4 +339,45 @@ TEST(GlyphPicture, ShippedGlyphsWithStaleBoxesMatchFreeType)
             EXPECT_LT(c.share(), differingShareBound) << "at " << ppem << " ppem";
         }
     }
+}
+
+TEST(GlyphPicture, CellBoxAndBearingsLightTheStrokersPixelsAtEveryOffset)
+{
+    // The box and bearing lines of a glyph drawn straight onto an image
+    // (filled as runs of pixels) against the same drawing recorded and
+    // played back (stroked):
+    // at fractional origins and scales, near the canvas border and inside.
+    auto file = openFontFile(vorna::test::fontPath("NotoSansCJK-Regular.ttc"));
+    ASSERT_NE(file, nullptr);
+    QZEBffCharacter glyph;
+    glyph.setFontInfo(file.get(), 1);
+    glyph.setCharInfo(2000);
+    glyph.setShowFlags(ShowCharBox | ShowAscender | ShowDescender | ShowHorizontalBearings);
+    const QSize size(200, 260);
+    int compared = 0;
+    for (double y : {150.5, 151.0, 60.25}) {
+        for (double x : {0.0, 0.25, 0.5, 0.75, 13.5, 40.3}) {
+            for (double scale : {20.25, 33.5, 47.5, 61.0}) {
+                SCOPED_TRACE(QStringLiteral("y %1, x %2, scale %3").arg(y).arg(x).arg(scale).toStdString());
+                glyph.setTransform(x + 2.5, y - x / 3, scale, scale);
+                QImage direct(size, QImage::Format_ARGB32_Premultiplied);
+                direct.fill(Qt::white);
+                QPainter painter(&direct);
+                glyph.draw(&painter, QPalette(), nullptr);
+                painter.end();
+                QPicture recorded;
+                QPainter recorder(&recorded);
+                glyph.draw(&recorder, QPalette(), nullptr);
+                recorder.end();
+                QImage played(size, QImage::Format_ARGB32_Premultiplied);
+                played.fill(Qt::white);
+                QPainter player(&played);
+                recorded.play(&player);
+                player.end();
+                EXPECT_TRUE(direct == played);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 72);
 }

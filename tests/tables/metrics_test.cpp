@@ -9,6 +9,8 @@
 #include "tables/QZEBffMetricTableNode.h"
 #include "tables/QZEBffVmtxEntryList.h"
 
+#include <QPointer>
+
 #include <cstdlib>
 
 using namespace tables_test;
@@ -180,6 +182,28 @@ TEST(MetricNodes, ReplacedRowsFollowTheGlyphCount)
     auto reread = font.reopen();
     EXPECT_EQ(QZEBff::integerAt(reread.get(), "/OTF/hmtx/List#9/leftSideBearing"), 9);
     EXPECT_EQ(QZEBff::integerAt(reread.get(), "/OTF/hhea/Struct/numberLongMetrics"), 10);
+}
+
+TEST(MetricNodes, GlyphQueriesFollowTheCountEditedAndDecodedAgain)
+{
+    // The font remembers the count's node: an edit of the value, and the
+    // table's nodes built again, both reach the glyph queries.
+    OpenFont font(metricFont({{500, 1}, {600, 2}}, 2));
+    EXPECT_EQ(font.file->glyphCount(0), 2);
+    EXPECT_EQ(font.file->validCharIndex(1, 0), 1);
+    QZEBff::setIntegerAt(font.file.get(), "/OTF/maxp/Struct/numGlyphs", 1);
+    EXPECT_EQ(font.file->glyphCount(0), 1);
+    EXPECT_EQ(font.file->validCharIndex(1, 0), -1);
+    QZEBffNode* maxp = font.file->findNode("/OTF/maxp");
+    ASSERT_NE(maxp, nullptr);
+    const QPointer<QZEBffNode> former(font.file->findNode("/OTF/maxp/Struct/numGlyphs"));
+    ASSERT_FALSE(former.isNull());
+    maxp->unload();
+    ASSERT_TRUE(former.isNull()) << "the table's nodes went";
+    QZEBff::setIntegerAt(font.file.get(), "/OTF/maxp/Struct/numGlyphs", 4);
+    EXPECT_EQ(font.integer("/OTF/maxp/Struct/numGlyphs"), 4);
+    EXPECT_EQ(font.file->glyphCount(0), 4);
+    EXPECT_EQ(font.file->validCharIndex(3, 0), 3);
 }
 
 TEST(MetricNodes, GlyphCountChangedApartFromTheRowsIsWrittenFitted)
