@@ -2,42 +2,14 @@
 // derived from them, so that C++ owners release them in one place whatever
 // path they leave by. Records the codec allocates use SfntRecord
 // (sfnt_record.h); lists it fills in place into a caller's header use
-// SfntFilledList, which keeps the header and empties it on reset.
+// SfntFilledList (sfnt_filled_list.h).
 #pragma once
 
 #include "sfnt/sfnt_basetab.h"
 #include "sfnt/sfnt_gdef.h"
 #include "sfnt/sfnt_layoutlists.h"
+#include "sfnt/sfnt_filled_list.h"
 #include "sfnt/sfnt_record.h"
-
-// A list header the codec fills in place (a "fill form"): the header is
-// zero until filled and its free routine empties it again, so it can be
-// refilled and emptied any number of times.
-template <class T, void (*Free)(T*)>
-class SfntFilledList {
-public:
-    SfntFilledList() = default;
-    ~SfntFilledList() { reset(); }
-    SfntFilledList(const SfntFilledList&) = delete;
-    SfntFilledList& operator=(const SfntFilledList&) = delete;
-
-    T* get() { return &list_; }
-    const T* get() const { return &list_; }
-    T* operator->() { return &list_; }
-    const T* operator->() const { return &list_; }
-    T& operator*() { return list_; }
-    const T& operator*() const { return list_; }
-    // The header a filler writes into; what it held before is released.
-    T* out()
-    {
-        reset();
-        return &list_;
-    }
-    void reset() { Free(&list_); }
-
-private:
-    T list_{};
-};
 
 using BaseTableHolder = SfntRecord<BaseTable, freeBaseTable>;
 using GdefTableHolder = SfntRecord<GdefTable, freeGdefTable>;
