@@ -29,6 +29,7 @@
 #include "outline/pxb_convert.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_malloc_holder.h"
 #include "fontfile/namedChild.h"
 
 #include <QSet>
@@ -449,12 +450,11 @@ SfntResult QZEBffKGLNode::buildTable(uint8_t** bytes, uint32_t* length)
         *length = uint32_t(cffLength);
         return SFNT_OK;
     }
-    uint8_t* loca = nullptr;
+    SfntMallocHolder<uint8_t> loca;
     int32_t glyfLength = 0;
     int32_t locaLength = 0;
     int16_t format = -1;
-    const int rc = kglWriteGlyf(repository_, bytes, &glyfLength, &loca, &locaLength, &format);
-    std::free(loca);
+    const int rc = kglWriteGlyf(repository_, bytes, &glyfLength, loca.out(), &locaLength, &format);
     *length = rc == 0 ? uint32_t(glyfLength) : 0;
     return SfntResult(rc);
 }
@@ -489,15 +489,14 @@ void QZEBffKGLNode::replaceMetricRows(QZEBffOTFMainNode* main)
     for (const Kind& kind : kinds) {
         if (!kind.list)
             continue;
-        uint32_t* words = nullptr;
+        SfntMallocHolder<uint32_t> words;
         uint32_t count = 0;
         // Without the new rows the list keeps its old ones rather than a
         // row count that no array backs.
-        if (kind.get(repository_, &words, &count) == 0) {
-            if (SfntHmtxMetric* rows = rowsOfWords(words, count))
+        if (kind.get(repository_, words.out(), &count) == 0) {
+            if (SfntHmtxMetric* rows = rowsOfWords(words.get(), count))
                 kind.list->replaceItems(rows, count);
         }
-        std::free(words);
     }
 }
 
@@ -654,13 +653,11 @@ bool QZEBffKGLNode::isCff() const
 
 KglStemInfo* QZEBffKGLNode::stemInfo(int glyph)
 {
-    KglStemInfo* info = nullptr;
+    SfntRecord<KglStemInfo, kglStemInfoFree> info;
     loadedRepository();
-    if (!repository_ || !isCff() || kglGetStemInfo(repository_, glyph, &info) != 0) {
-        kglStemInfoFree(&info);
+    if (!repository_ || !isCff() || kglGetStemInfo(repository_, glyph, info.out()) != 0)
         return nullptr;
-    }
-    return info;
+    return info.release();
 }
 
 void QZEBffKGLNode::setHMetrics(uint32_t first, const uint32_t* words, uint32_t n)
@@ -699,14 +696,10 @@ bool QZEBffKGLNode::loadMetrics()
     hasVMetrics_ = vmtx != nullptr;
     kglRecalcMetrics(repository_, (hmtx ? 0 : KGL_METRICS_H) | (vmtx ? 0 : KGL_METRICS_V));
     uint32_t count = 0;
-    if (uint32_t* words = wordsOfRows(hmtx, &count)) {
-        kglSetHMetrics(repository_, 0, words, count);
-        std::free(words);
-    }
-    if (uint32_t* words = wordsOfRows(vmtx, &count)) {
-        kglSetVMetrics(repository_, 0, words, count);
-        std::free(words);
-    }
+    if (const SfntMallocHolder<uint32_t> words(wordsOfRows(hmtx, &count)); words)
+        kglSetHMetrics(repository_, 0, words.get(), count);
+    if (const SfntMallocHolder<uint32_t> words(wordsOfRows(vmtx, &count)); words)
+        kglSetVMetrics(repository_, 0, words.get(), count);
     return true;
 }
 
@@ -975,12 +968,11 @@ SfntGlyphRemap QZEBffKGLNode::insertionRemap(QZEBffOTFMainNode* main, uint32_t b
     bool ok = false;
     const int unitsPerEm = QZEBff::integerAt(main, kUnitsPerEmPath, &ok);
     remap.unitsPerEm = ok && unitsPerEm > 0 ? uint16_t(unitsPerEm) : 0;
-    uint32_t* words = nullptr;
+    SfntMallocHolder<uint32_t> words;
     uint32_t count = 0;
-    if (kglGetHMetrics(repository_, &words, &count) == 0 && words)
+    if (kglGetHMetrics(repository_, words.out(), &count) == 0 && words)
         for (uint32_t i = firstAdded; i < firstAdded + added && i < count; ++i)
             remap.insertedAdvances.push_back(kglMetricAdvance(words[i]));
-    std::free(words);
     return remap;
 }
 
