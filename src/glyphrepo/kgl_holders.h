@@ -8,4 +8,5 @@
 
 // A repository together with the table bytes it was given to keep.
 using KglRepositoryHolder = SfntRecord<KglRepository, kglFreeAll>;
+using KglGlyfDataHolder = SfntRecord<KglGlyfData, kglGlyfDataFree>;
 using KglStemInfoHolder = SfntRecord<KglStemInfo, kglStemInfoFree>;
