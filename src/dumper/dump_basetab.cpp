@@ -4,23 +4,20 @@
 
 #include "dumper/dump_otl.h"
 #include "sfnt/sfnt_diagnostics.h"
+#include "sfnt/sfnt_table_holders.h"
 
 DumpResult dumpBASETable(SfntFont* font, const char* dumpPath)
 {
     SfntTableEntry* entry = nullptr;
     if (!font || !SfntFindTable(font, SFNT_TAG('B', 'A', 'S', 'E'), &entry))
         return DUMP_NO_BASE;
-    BaseTable* base = nullptr;
-    SfntResult status = fillBaseTable(entry->data, entry->length, &base);
-    if (status != 0) {
-        freeBaseTable(&base);
+    BaseTableHolder base;
+    SfntResult status = fillBaseTable(entry->data, entry->length, base.out());
+    if (status != 0)
         return status;
-    }
     DumpFile file;
-    if (!file.open(dumpPath)) {
-        freeBaseTable(&base);
+    if (!file.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     FILE* fp = file.stream();
     otlWriteBanner(fp, "* 'BASE' - Baseline Table         *", entry, 3);
     otlLine(fp, 3, "version:       %6.2f", dumpFixed(static_cast<int32_t>(base->Version)));
@@ -47,7 +44,6 @@ DumpResult dumpBASETable(SfntFont* font, const char* dumpPath)
         if (a.present)
             dumpBaseAxisTable(a.axis, fp);
     }
-    freeBaseTable(&base);
     otlBlank(fp);
     return file.close();
 }

@@ -2,6 +2,7 @@
 
 #include "dumper/dump_name.h"
 #include "sfnt/sfnt_name.h"
+#include "sfnt/sfnt_records.h"
 
 namespace {
 const uint32_t kNameTag = 0x6E616D65;
@@ -13,11 +14,9 @@ DumpResult findNameString(SfntFont* font, int nameId, std::string* text)
     const SfntTableEntry* entry = dumpFindTable(font, kNameTag);
     if (!entry)
         return DUMP_NO_NAME;
-    SfntName* name = nullptr;
-    if (DumpResult r = ExtIntNameTable(entry->data, entry->length, &name)) {
-        SfntFreeName(&name);
+    SfntNameHolder name;
+    if (DumpResult r = ExtIntNameTable(entry->data, entry->length, name.out()))
         return r;
-    }
     for (uint32_t i = 0; i < name->numberOfRecords; ++i) {
         const SfntNameRecord& record = name->records[i];
         if (record.nameId != nameId)
@@ -28,6 +27,5 @@ DumpResult findNameString(SfntFont* font, int nameId, std::string* text)
         }
         break;
     }
-    SfntFreeName(&name);
     return DUMP_OK;
 }

@@ -4,6 +4,7 @@
 
 #include "dumper/dump_otl.h"
 #include "sfnt/sfnt_diagnostics.h"
+#include "sfnt/sfnt_table_holders.h"
 
 namespace {
 
@@ -118,10 +119,9 @@ DumpResult dumpGDEFTable(SfntFont* font, const char* dumpPath)
         otlLine(fp, 4, "NO GDEF TABLE PRESENT");
         return file.close();
     }
-    GdefTable* gdef = nullptr;
-    SfntResult status = fillGdefTable(entry->data, entry->length, &gdef);
+    GdefTableHolder gdef;
+    SfntResult status = fillGdefTable(entry->data, entry->length, gdef.out());
     if (status != 0) {
-        freeGdefTable(&gdef);
         file.close();
         return status;
     }
@@ -136,7 +136,6 @@ DumpResult dumpGDEFTable(SfntFont* font, const char* dumpPath)
     dumpAttachList(fp, *gdef);
     dumpLigCaretList(fp, *gdef);
     dumpMarkAttachClassDef(fp, *gdef);
-    freeGdefTable(&gdef);
     return file.close();
 }
 

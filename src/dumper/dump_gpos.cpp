@@ -3,6 +3,7 @@
 
 #include "dumper/dump_glyphnames.h"
 #include "dumper/dump_otl.h"
+#include "sfnt/sfnt_records.h"
 
 void otlWriteGposHeader(FILE* fp, const SfntTableEntry* entry, const SfntLayout* layout)
 {
@@ -11,32 +12,26 @@ void otlWriteGposHeader(FILE* fp, const SfntTableEntry* entry, const SfntLayout*
     otlBlank(fp);
 }
 
-DumpResult otlReadGpos(SfntFont* font, SfntTableEntry** entry, SfntLayout** layout)
+DumpResult otlReadGpos(SfntFont* font, SfntTableEntry** entry, SfntGposHolder& layout)
 {
     if (!font || !SfntFindTable(font, SFNT_TAG('G', 'P', 'O', 'S'), entry))
         return DUMP_NO_GPOS;
-    SfntResult status = SfntExtIntGpos((*entry)->data, (*entry)->length, layout);
-    if (status != 0)
-        SfntFreeGpos(layout);
-    return status;
+    return SfntExtIntGpos((*entry)->data, (*entry)->length, layout.out());
 }
 
 DumpResult otlListGpos(SfntFont* font, const char* dumpPath, DumpFile& file,
                        void (*listLists)(const SfntLayout& layout, FILE* fp))
 {
     SfntTableEntry* entry = nullptr;
-    SfntLayout* layout = nullptr;
-    if (DumpResult status = otlReadGpos(font, &entry, &layout))
+    SfntGposHolder layout;
+    if (DumpResult status = otlReadGpos(font, &entry, layout))
         return status;
-    if (!file.open(dumpPath)) {
-        SfntFreeGpos(&layout);
+    if (!file.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     FILE* fp = file.stream();
-    otlWriteGposHeader(fp, entry, layout);
+    otlWriteGposHeader(fp, entry, layout.get());
     dumpScriptList(&layout->ScriptList, fp);
     listLists(*layout, fp);
-    SfntFreeGpos(&layout);
     otlBlank(fp);
     return DUMP_OK;
 }

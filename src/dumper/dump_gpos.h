@@ -3,6 +3,7 @@
 
 #include "dumper/dump_frame.h"
 #include "sfnt/sfnt_layout.h"
+#include "sfnt/sfnt_records.h"
 
 #include <cstdio>
 
@@ -12,8 +13,9 @@ DumpResult dumpGPOSTable(SfntFont* font, const char* dumpPath);
 DumpResult dumpGPOSGDEFVORGTables(SfntFont* font, const char* dumpPath);
 
 // Shared by the two 'GPOS' table routines: finds and reads the table (0, or
-// the result to return) and writes its header.
-DumpResult otlReadGpos(SfntFont* font, SfntTableEntry** entry, SfntLayout** layout);
+// the result to return) and writes its header. A record left half read by a
+// failure stays in the holder, which releases it.
+DumpResult otlReadGpos(SfntFont* font, SfntTableEntry** entry, SfntGposHolder& layout);
 void otlWriteGposHeader(FILE* fp, const SfntTableEntry* entry, const SfntLayout* layout);
 // Reads 'GPOS', opens the dump in file and writes the header, the script list,
 // listLists(layout, fp) and a blank line; the layout is freed again. 0, or

@@ -5,6 +5,8 @@
 #include "dumper/dump_otl.h"
 #include "sfnt/sfnt_gdef.h"
 #include "sfnt/sfnt_metrics.h"
+#include "sfnt/sfnt_records.h"
+#include "sfnt/sfnt_table_holders.h"
 
 namespace {
 
@@ -21,12 +23,10 @@ const char* glyphClassName(uint16_t glyphClass)
 
 DumpResult dumpShortGdef(FILE* fp, const SfntTableEntry* entry)
 {
-    GdefTable* gdef = nullptr;
-    SfntResult status = fillGdefTable(entry->data, entry->length, &gdef);
-    if (status != 0) {
-        freeGdefTable(&gdef);
+    GdefTableHolder gdef;
+    SfntResult status = fillGdefTable(entry->data, entry->length, gdef.out());
+    if (status != 0)
         return status;
-    }
     otlWriteBanner(fp, "*  'GDEF' - Glyph Definition Table   *", entry);
     otlLine(fp, 4, "Version %x ", gdef->Version);
     otlLine(fp, 4, "Offset to class definition table %d ", gdef->GlyphClassDefOffset);
@@ -70,19 +70,16 @@ DumpResult dumpShortGdef(FILE* fp, const SfntTableEntry* entry)
         if (gdef->LigCaretList->LigGlyphCount != 0)
             dumpCoverageTable8(gdef->LigCaretList->Coverage, fp);
     }
-    freeGdefTable(&gdef);
     return 0;
 }
 
 // 'VORG' as the combined listing prints it; 0 or the reader's code.
 DumpResult dumpShortVorg(FILE* fp, const SfntTableEntry* entry)
 {
-    SfntVorg* vorg = nullptr;
-    SfntResult status = SfntExtIntVorg(entry->data, entry->length, &vorg);
-    if (status != 0) {
-        SfntFreeVorg(&vorg);
+    SfntVorgHolder vorg;
+    SfntResult status = SfntExtIntVorg(entry->data, entry->length, vorg.out());
+    if (status != 0)
         return status;
-    }
     otlLine(fp, 4, "VORG Header");
     otlLine(fp, 4, "-----------");
     otlLine(fp, 4, "majorVersion %d", vorg->majorVersion);
@@ -92,7 +89,6 @@ DumpResult dumpShortVorg(FILE* fp, const SfntTableEntry* entry)
     for (uint32_t i = 0; vorg->entries && i < vorg->numVertOriginYMetrics; ++i)
         otlLine(fp, 8, "#%d GlyphIndex %05d VertOriginY %05d", static_cast<int>(i), vorg->entries[i].glyphIndex,
                 vorg->entries[i].vertOriginY);
-    SfntFreeVorg(&vorg);
     return 0;
 }
 

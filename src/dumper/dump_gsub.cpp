@@ -4,6 +4,7 @@
 
 #include "dumper/dump_glyphnames.h"
 #include "dumper/dump_otl.h"
+#include "sfnt/sfnt_records.h"
 
 #include <iterator>
 
@@ -12,20 +13,16 @@ DumpResult dumpGSUBTable(SfntFont* font, const char* dumpPath)
     SfntTableEntry* entry = nullptr;
     if (!font || !SfntFindTable(font, SFNT_TAG('G', 'S', 'U', 'B'), &entry))
         return DUMP_NO_GSUB;
-    SfntLayout* layout = nullptr;
-    SfntResult status = SfntExtIntGsub(entry->data, entry->length, &layout);
-    if (status != 0) {
-        SfntFreeGsub(&layout);
+    SfntGsubHolder layout;
+    SfntResult status = SfntExtIntGsub(entry->data, entry->length, layout.out());
+    if (status != 0)
         return status;
-    }
     DumpFile file;
-    if (!file.open(dumpPath)) {
-        SfntFreeGsub(&layout);
+    if (!file.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     FILE* fp = file.stream();
     otlWriteBanner(fp, "*  'GSUB' - Glyph Substitution Table  *", entry);
-    otlWriteLayoutOffsets(fp, layout);
+    otlWriteLayoutOffsets(fp, layout.get());
     otlBlank(fp, 3);
     otlLine(fp, 0, "========================================================");
     otlBlank(fp);
@@ -34,7 +31,6 @@ DumpResult dumpGSUBTable(SfntFont* font, const char* dumpPath)
     otlLine(fp, 0, "========================================================");
     otlBlank(fp);
     dumpGSUBLookupList(&layout->LookupList, fp);
-    SfntFreeGsub(&layout);
     otlBlank(fp);
     return file.close();
 }

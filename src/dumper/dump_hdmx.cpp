@@ -3,6 +3,7 @@
 #include "dumper/dump_head.h"
 #include "sfnt/sfnt_cursor.h"
 #include "sfnt/sfnt_head.h"
+#include "sfnt/sfnt_record.h"
 
 #include <cstdlib>
 
@@ -92,17 +93,13 @@ DumpResult dumpHdmxTable(SfntFont* font, const char* dumpPath)
     const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('h', 'd', 'm', 'x'));
     if (!entry)
         return DUMP_NO_HDMX;
-    HdmxTable* hdmx = nullptr;
-    rc = ExtIntHdmxTable(entry->data, entry->length, &hdmx, numGlyphs);
-    if (rc != DUMP_OK) {
-        freeHdmxTable(&hdmx);
+    SfntRecord<HdmxTable, freeHdmxTable> hdmx;
+    rc = ExtIntHdmxTable(entry->data, entry->length, hdmx.out(), numGlyphs);
+    if (rc != DUMP_OK)
         return rc;
-    }
     DumpFile out;
-    if (!out.open(dumpPath)) {
-        freeHdmxTable(&hdmx);
+    if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     out.banner("   ** 'hdmx' - horizontal device metrics **");
     out.offsetLength(entry);
     out.linef("   Version:                    %6d", int(hdmx->version));
@@ -129,7 +126,6 @@ DumpResult dumpHdmxTable(SfntFont* font, const char* dumpPath)
         }
         out.endLine();
     }
-    freeHdmxTable(&hdmx);
     out.blank();
     return out.close();
 }
@@ -139,17 +135,13 @@ DumpResult dumpLTSHTable(SfntFont* font, const char* dumpPath)
     const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('L', 'T', 'S', 'H'));
     if (!entry)
         return DUMP_NO_LTSH;
-    LtshTable* ltsh = nullptr;
-    const DumpResult rc = ExtIntLtshTable(entry->data, entry->length, &ltsh);
-    if (rc != DUMP_OK) {
-        freeLtshTable(&ltsh);
+    SfntRecord<LtshTable, freeLtshTable> ltsh;
+    const DumpResult rc = ExtIntLtshTable(entry->data, entry->length, ltsh.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
     DumpFile out;
-    if (!out.open(dumpPath)) {
-        freeLtshTable(&ltsh);
+    if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     out.banner("   ****** 'LTSH' - Linear Threshold *******");
     out.offsetLength(entry);
     out.linef("   version:       %8d", int(ltsh->version));
@@ -166,7 +158,6 @@ DumpResult dumpLTSHTable(SfntFont* font, const char* dumpPath)
         }
     }
     out.endLine();
-    freeLtshTable(&ltsh);
     out.blank();
     return out.close();
 }

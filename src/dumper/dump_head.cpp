@@ -3,6 +3,7 @@
 #include "sfnt/sfnt_cursor.h"
 #include "sfnt/sfnt_head.h"
 #include "sfnt/sfnt_metrics.h"
+#include "sfnt/sfnt_records.h"
 
 #include <ctime>
 
@@ -79,12 +80,10 @@ DumpResult dumpHeadTable(SfntFont* font, const char* dumpPath)
     DumpFile out;
     if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    SfntHead* head = nullptr;
-    const DumpResult rc = SfntExtIntHead(entry->data, entry->length, &head);
-    if (rc != DUMP_OK) {
-        SfntFreeHead(&head);
+    SfntHeadHolder head;
+    const DumpResult rc = SfntExtIntHead(entry->data, entry->length, head.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
     out.banner("   ********* 'head' - font header *********");
     out.offsetLength(entry);
     out.linef("   Version:               %6.4f", dumpFixed(head->version));
@@ -108,7 +107,6 @@ DumpResult dumpHeadTable(SfntFont* font, const char* dumpPath)
     out.linef("   IndexToLocFormat:   %9d", int(head->indexToLocFormat));
     out.linef("   GlyphDataFormat:    %9d", int(head->glyphDataFormat));
     out.blank(2);
-    SfntFreeHead(&head);
     return out.close();
 }
 
@@ -120,14 +118,12 @@ DumpResult dumpHheaTable(SfntFont* font, const char* dumpPath)
     DumpFile out;
     if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    SfntHhea* hhea = nullptr;
+    SfntHheaHolder hhea;
     // The decoder's own code is passed on, so that a short table is not
     // reported as a file that cannot be opened.
-    const DumpResult rc = SfntExtIntHhea(entry->data, entry->length, &hhea);
-    if (rc != DUMP_OK) {
-        SfntFreeHhea(&hhea);
+    const DumpResult rc = SfntExtIntHhea(entry->data, entry->length, hhea.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
     out.banner("   ****** 'hhea' - horizontal header ******");
     out.offsetLength(entry);
     out.linef("   Version:                 %6.4f", dumpFixed(hhea->version));
@@ -148,7 +144,6 @@ DumpResult dumpHheaTable(SfntFont* font, const char* dumpPath)
     out.linef("   MetricDataFormat:        %6d", int(hhea->metricDataFormat));
     out.linef("   NumberLongMetrics:       %6d", int(hhea->numberLongMetrics));
     out.blank(2);
-    SfntFreeHhea(&hhea);
     return out.close();
 }
 
@@ -165,17 +160,13 @@ DumpResult dumpHmtxTable(SfntFont* font, const char* dumpPath)
     rc = dumpNumGlyphs(font, &numGlyphs);
     if (rc != DUMP_OK)
         return rc;
-    SfntHmtxMetric* metrics = nullptr;
-    rc = SfntExtIntHmtx(hmtxEntry->data, hmtxEntry->length, numGlyphs, numberOfHMetrics, &metrics);
-    if (rc != DUMP_OK) {
-        SfntFreeHmtx(&metrics);
+    SfntHmtxHolder metrics;
+    rc = SfntExtIntHmtx(hmtxEntry->data, hmtxEntry->length, numGlyphs, numberOfHMetrics, metrics.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
     DumpFile out;
-    if (!out.open(dumpPath)) {
-        SfntFreeHmtx(&metrics);
+    if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     out.banner("   ***** 'hmtx' - horizontal metrics ******");
     out.offsetLength(hmtxEntry);
     out.line("   index  advanceWidth  leftSideBearing");
@@ -188,7 +179,6 @@ DumpResult dumpHmtxTable(SfntFont* font, const char* dumpPath)
             out.linef("   %6d     \"   %6d", int(i), int(metrics[i].lsb));  // ditto mark for the width
     }
     out.blank();
-    SfntFreeHmtx(&metrics);
     return out.close();
 }
 
@@ -197,17 +187,13 @@ DumpResult dumpMaxpTable(SfntFont* font, const char* dumpPath)
     const SfntTableEntry* entry = dumpFindTable(font, kMaxp);
     if (!entry)
         return DUMP_NO_MAXP;
-    SfntMaxp* maxp = nullptr;
-    const DumpResult rc = SfntExtIntMaxp(entry->data, &maxp, entry->length);
-    if (rc != DUMP_OK) {
-        SfntFreeMaxp(&maxp);
+    SfntMaxpHolder maxp;
+    const DumpResult rc = SfntExtIntMaxp(entry->data, maxp.out(), entry->length);
+    if (rc != DUMP_OK)
         return rc;
-    }
     DumpFile out;
-    if (!out.open(dumpPath)) {
-        SfntFreeMaxp(&maxp);
+    if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     out.banner("   ******* 'maxp' - maximum profile *******");
     out.offsetLength(entry);
     out.linef("   Version:               %6.4f", dumpFixed(maxp->version));
@@ -226,7 +212,6 @@ DumpResult dumpMaxpTable(SfntFont* font, const char* dumpPath)
     out.linef("   MaxComponentElements:  %6d", int(maxp->maxComponentElements));
     out.linef("   MaxComponentDepth:     %6d", int(maxp->maxComponentDepth));
     out.blank();
-    SfntFreeMaxp(&maxp);
     out.blank();
     return out.close();
 }

@@ -3,6 +3,7 @@
 #include "dumper/dump_aat.h"
 
 #include "sfnt/sfnt_kern.h"
+#include "sfnt/sfnt_records.h"
 
 #include <cstring>
 #include <string>
@@ -166,17 +167,13 @@ DumpResult dumpKernTable(SfntFont* font, const char* dumpPath)
     const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('k', 'e', 'r', 'n'));
     if (!entry)
         return DUMP_NO_KERN;
-    SfntKern* kern = nullptr;
-    const DumpResult rc = SfntExtIntKern(entry->data, entry->length, &kern);
-    if (rc != DUMP_OK) {
-        SfntFreeKern(&kern);
+    SfntKernHolder kern;
+    const DumpResult rc = SfntExtIntKern(entry->data, entry->length, kern.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
     DumpFile out;
-    if (!out.open(dumpPath)) {
-        SfntFreeKern(&kern);
+    if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     out.banner("   ******** 'kern' - kerning table ********");
     out.offsetLength(entry);
     out.line("   Kerning table header");
@@ -209,6 +206,5 @@ DumpResult dumpKernTable(SfntFont* font, const char* dumpPath)
         else
             out.linef("   Kerning Table Format %d not implemented yet", int(sub.format));
     }
-    SfntFreeKern(&kern);
     return out.close();
 }

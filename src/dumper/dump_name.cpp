@@ -1,6 +1,7 @@
 #include "dumper/dump_name.h"
 
 #include "sfnt/sfnt_cursor.h"
+#include "sfnt/sfnt_records.h"
 
 #include <cstring>
 #include <string>
@@ -78,22 +79,17 @@ DumpResult listName(SfntFont* font, const char* dumpPath, Decoder decode, Record
     const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('n', 'a', 'm', 'e'));
     if (!entry)
         return DUMP_NO_NAME;
-    SfntName* name = nullptr;
-    const DumpResult rc = decode(entry->data, entry->length, &name);
-    if (rc != DUMP_OK) {
-        SfntFreeName(&name);
+    SfntNameHolder name;
+    const DumpResult rc = decode(entry->data, entry->length, name.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
     DumpFile out;
-    if (!out.open(dumpPath)) {
-        SfntFreeName(&name);
+    if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
-    listHead(out, entry, name);
+    listHead(out, entry, name.get());
     for (uint16_t i = 0; i < name->numberOfRecords; ++i)
         listRecord(out, name->records[i], i);
     out.blank();
-    SfntFreeName(&name);
     out.blank();
     return out.close();
 }

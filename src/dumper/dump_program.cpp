@@ -3,6 +3,7 @@
 #include "sfnt/sfnt_cvtgasp.h"
 
 #include "sfnt/sfnt_instructions.h"
+#include "sfnt/sfnt_records.h"
 
 #include <vector>
 
@@ -68,17 +69,13 @@ DumpResult dumpCvtTable(SfntFont* font, const char* dumpPath)
     const SfntTableEntry* entry = dumpFindTable(font, SFNT_TAG('c', 'v', 't', ' '));
     if (!entry)
         return DUMP_NO_CVT;
-    SfntCvt* cvt = nullptr;
-    const DumpResult rc = SfntExtIntCvt(entry->data, &cvt, entry->length);
-    if (rc != DUMP_OK) {
-        SfntFreeCvt(&cvt);
+    SfntCvtHolder cvt;
+    const DumpResult rc = SfntExtIntCvt(entry->data, cvt.out(), entry->length);
+    if (rc != DUMP_OK)
         return rc;
-    }
     DumpFile out;
-    if (!out.open(dumpPath)) {
-        SfntFreeCvt(&cvt);
+    if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     out.banner("   ****** 'cvt' - Control Value Table *****");
     out.offsetLength(entry);
     out.line("          Cvt Values:");
@@ -96,7 +93,6 @@ DumpResult dumpCvtTable(SfntFont* font, const char* dumpPath)
     }
     out.endLine();
     out.blank();
-    SfntFreeCvt(&cvt);
     out.blank();
     return out.close();
 }

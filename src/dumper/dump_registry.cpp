@@ -90,6 +90,15 @@ int32_t fontGlyphCount(SfntFont* font)
     return c.ok() ? numGlyphs : 0;
 }
 
+// The glyph name table lives for one listing only, and is freed however the
+// listing ends (a failed fill leaves a table allocated too).
+struct GlyphNamesForOneListing {
+    GlyphNamesForOneListing() = default;
+    ~GlyphNamesForOneListing() { freeDumpGlyphNames(); }
+    GlyphNamesForOneListing(const GlyphNamesForOneListing&) = delete;
+    GlyphNamesForOneListing& operator=(const GlyphNamesForOneListing&) = delete;
+};
+
 } // namespace
 
 const DumpListing* dumpListings(int* count)
@@ -118,11 +127,8 @@ DumpResult dumpTableListing(SfntFont* font, uint32_t t, const char* dumpPath, Du
         return listing->glyphRange(font, dumpPath, 0, fontGlyphCount(font));
     if (!listing->glyphNames)
         return listing->routine(font, dumpPath);
-    if (int16_t r = fillDumpGlyphNamesFrom(nameSource, nameContext)) {
-        freeDumpGlyphNames();
+    const GlyphNamesForOneListing names;
+    if (int16_t r = fillDumpGlyphNamesFrom(nameSource, nameContext))
         return r;
-    }
-    const DumpResult r = listing->routine(font, dumpPath);
-    freeDumpGlyphNames();
-    return r;
+    return listing->routine(font, dumpPath);
 }

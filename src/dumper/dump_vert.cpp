@@ -3,6 +3,7 @@
 #include "dumper/dump_head.h"
 #include "sfnt/sfnt_head.h"
 #include "sfnt/sfnt_metrics.h"
+#include "sfnt/sfnt_records.h"
 
 DumpResult dumpVORGTable(SfntFont* font, const char* dumpPath)
 {
@@ -14,12 +15,10 @@ DumpResult dumpVORGTable(SfntFont* font, const char* dumpPath)
         out.line("    No VORG Table present");
         return out.close();
     }
-    SfntVorg* vorg = nullptr;
-    const DumpResult rc = SfntExtIntVorg(entry->data, entry->length, &vorg);
-    if (rc != DUMP_OK) {
-        SfntFreeVorg(&vorg);
+    SfntVorgHolder vorg;
+    const DumpResult rc = SfntExtIntVorg(entry->data, entry->length, vorg.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
     out.line("    VORG Header");
     out.line("    -----------");
     out.linef("    majorVersion %d", int(vorg->majorVersion));
@@ -29,7 +28,6 @@ DumpResult dumpVORGTable(SfntFont* font, const char* dumpPath)
     for (uint32_t i = 0; vorg->entries && i < vorg->numVertOriginYMetrics; ++i)
         out.linef("        #%d GlyphIndex %05d VertOriginY %05d", static_cast<int>(i),
                   int(vorg->entries[i].glyphIndex), int(vorg->entries[i].vertOriginY));
-    SfntFreeVorg(&vorg);
     return out.close();
 }
 
@@ -42,13 +40,11 @@ DumpResult dumpVheaTable(SfntFont* font, const char* dumpPath)
     if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
     out.setFlush(false);
-    SfntVhea* vhea = nullptr;
+    SfntVheaHolder vhea;
     // The decoder's own code is passed on rather than "can't open".
-    const DumpResult rc = SfntExtIntVhea(entry->data, entry->length, &vhea);
-    if (rc != DUMP_OK) {
-        SfntFreeVhea(&vhea);
+    const DumpResult rc = SfntExtIntVhea(entry->data, entry->length, vhea.out());
+    if (rc != DUMP_OK)
         return rc;
-    }
     out.banner("   **** 'vhea' - vertical header table ****");
     out.offsetLength(entry);
     out.line("   Vertical header table Version");
@@ -76,7 +72,6 @@ DumpResult dumpVheaTable(SfntFont* font, const char* dumpPath)
     out.linef("   MetricDataFormat:        %6d", int(vhea->metricDataFormat));
     out.linef("   NumberOfLongVerMetrics:  %6d", int(vhea->numberOfLongVerMetrics));
     out.blank(2);
-    SfntFreeVhea(&vhea);
     return out.close();
 }
 
@@ -97,17 +92,13 @@ DumpResult dumpVmtxTable(SfntFont* font, const char* dumpPath)
     // bearings negative: such a table is refused.
     if (n > numGlyphs)
         return DUMP_ERR_BAD_DATA;
-    SfntVmtx* vmtx = nullptr;
-    rc = SfntExtIntVmtx(entry->data, entry->length, &vmtx, numGlyphs, n);
-    if (rc != DUMP_OK) {
-        SfntFreeVmtx(&vmtx);
+    SfntVmtxHolder vmtx;
+    rc = SfntExtIntVmtx(entry->data, entry->length, vmtx.out(), numGlyphs, n);
+    if (rc != DUMP_OK)
         return rc;
-    }
     DumpFile out;
-    if (!out.open(dumpPath)) {
-        SfntFreeVmtx(&vmtx);
+    if (!out.open(dumpPath))
         return DUMP_ERR_OPEN;
-    }
     out.setFlush(false);
     out.banner("   *** 'vmtx' - vertical metrics table ****");
     out.offsetLength(entry);
@@ -135,6 +126,5 @@ DumpResult dumpVmtxTable(SfntFont* font, const char* dumpPath)
             out.linef("   %6d      %6d", static_cast<int>(i), int(vmtx->trailingTopSideBearing[i]));
     }
     out.blank();
-    SfntFreeVmtx(&vmtx);
     return out.close();
 }

@@ -23,12 +23,14 @@
 #include "glyphrepo/kgl_draw.h"
 #include "glyphrepo/kgl_glyf_writer.h"
 #include "glyphrepo/kgl_glyphs.h"
+#include "glyphrepo/kgl_holders.h"
 #include "glyphrepo/kgl_repository.h"
 #include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_convert.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_malloc_holder.h"
 #include "fontfile/namedChild.h"
 #include "sfnt/sfnt_fieldpaths.h"
 
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,19 +123,14 @@ QZEBffKGLNode::QZEBffKGLNode(QZEBffNode* parent, const char* name, int access)
     setTagFromName(name);
 }
 
-QZEBffKGLNode::~QZEBffKGLNode()
-{
-    freeIntern();
-}
-
 void* QZEBffKGLNode::intern()
 {
-    return repository_;
+    return repository_.get();
 }
 
 void QZEBffKGLNode::freeIntern()
 {
-    kglFreeAll(&repository_);
+    repository_.reset();
     sharedTable_ = nullptr;
     readFailed_ = false;
 }
@@ -141,7 +139,7 @@ bool QZEBffKGLNode::releaseStoredBytes()
 {
     if (!sharedTable_)
         return true;
-    if (repository_ && kglOwnCffBytes(repository_) != 0)
+    if (repository_.get() && kglOwnCffBytes(repository_.get()) != 0)
         return false;
     sharedTable_ = nullptr;
     return true;
@@ -164,13 +162,13 @@ void QZEBffKGLNode::load()
     // table whose top dictionary cannot be read (the read reports why), is
     // read now.
     uint32_t glyphs = 0;
-    int kind = repository_ ? kglGetType(repository_) : KGL_SOURCE_NONE;
-    if (!repository_ && !readFailed_) {
+    int kind = repository_.get() ? kglGetType(repository_.get()) : KGL_SOURCE_NONE;
+    if (!repository_.get() && !readFailed_) {
         kind = isCff() ? storedCffKind(&glyphs) : KGL_SOURCE_NONE;
-        if (kind == KGL_SOURCE_NONE && readRepository() == SFNT_OK && repository_)
-            kind = kglGetType(repository_);
+        if (kind == KGL_SOURCE_NONE && readRepository() == SFNT_OK && repository_.get())
+            kind = kglGetType(repository_.get());
     }
-    KglRepository* bound = repository_;
+    KglRepository* bound = repository_.get();
     prepareUpdate();
     // The update order is the order the children are shown in.
     switch (kind) {
@@ -227,17 +225,17 @@ KglRepository* QZEBffKGLNode::loadedRepository() const
     // A repository reading the stored table in place cannot outlive it:
     // when the table was replaced behind the node, the repository goes and
     // the new table is read.
-    if (repository_ && self->sharedTableGone()) {
+    if (repository_.get() && self->sharedTableGone()) {
         self->freeIntern();
         self->invalidateChildren();
     }
-    if (!repository_ && !readFailed_) {
+    if (!repository_.get() && !readFailed_) {
         // The children were named from a table that cannot be read: the
         // next load lists none.
-        if (self->readRepository() != SFNT_OK || !repository_)
+        if (self->readRepository() != SFNT_OK || !repository_.get())
             self->invalidateChildren();
     }
-    return repository_;
+    return repository_.get();
 }
 
 KglRepository* QZEBffKGLNode::repositoryOf(QZEBffNode* child)
@@ -268,7 +266,7 @@ SfntResult QZEBffKGLNode::externToIntern()
 SfntResult QZEBffKGLNode::readRepository()
 {
     const SfntResult rc = tag() == kTagGlyf ? readGlyf() : decodeExtern();
-    readFailed_ = rc != SFNT_OK || !repository_;
+    readFailed_ = rc != SFNT_OK || !repository_.get();
     // Once per read: from then on 'hmtx'/'vmtx' edits reach the repository
     // through setHMetrics/setVMetrics, and glyph list changes hand its words
     // back (replaceMetricRows).
@@ -295,7 +293,7 @@ SfntResult QZEBffKGLNode::readGlyf()
             loca = completed.data();
             locaLength = uint32_t(completed.size());
         }
-        rc = SfntResult(kglReadGlyf(glyf, int32_t(glyfLength), loca, int32_t(locaLength), format, &repository_));
+        rc = SfntResult(kglReadGlyf(glyf, int32_t(glyfLength), loca, int32_t(locaLength), format, repository_.out()));
         if (rc != SFNT_OK) {
             postMessage(tr("[ERROR] Extern to intern conversion of 'glyf' and 'loca' tables failed with eror code %1.")
                             .arg(int(rc)),
@@ -356,8 +354,8 @@ SfntResult QZEBffKGLNode::internToExtern()
     int32_t locaLength = 0;
     int16_t format = -1;
     SfntResult rc = SFNT_ERR_BAD_DATA;
-    if (repository_)
-        rc = SfntResult(kglWriteGlyf(repository_, &glyf.bytes, &glyfLength, &loca.bytes, &locaLength, &format));
+    if (repository_.get())
+        rc = SfntResult(kglWriteGlyf(repository_.get(), &glyf.bytes, &glyfLength, &loca.bytes, &locaLength, &format));
     if (rc != SFNT_OK) {
         postMessage(tr("[ERROR] Intern to extern conversion of 'glyf' and 'loca' tables failed with error code %1.")
                         .arg(int(rc)),
@@ -427,7 +425,9 @@ SfntResult QZEBffKGLNode::parseTable(const uint8_t* bytes, uint32_t length)
     // Read in place: copying a table of many megabytes cost more than
     // everything else the first painted glyph waits for. The bytes are
     // copied only before the stored table is replaced (internToExtern).
-    const SfntResult rc = SfntResult(uint16_t(kglReadCffShared(bytes, length, &repository_)));
+    KglRepositoryHolder read;
+    const SfntResult rc = SfntResult(uint16_t(kglReadCffShared(bytes, length, read.out())));
+    repository_ = std::move(read);
     if (rc == SFNT_OK)
         sharedTable_ = bytes;
     return rc;
@@ -437,11 +437,11 @@ SfntResult QZEBffKGLNode::buildTable(uint8_t** bytes, uint32_t* length)
 {
     *bytes = nullptr;
     *length = 0;
-    if (!repository_)
+    if (!repository_.get())
         return SFNT_ERR_BAD_DATA;
     if (tag() == kTagCff) {
         int32_t cffLength = 0;
-        const int rc = kglWriteCff(repository_, bytes, &cffLength);
+        const int rc = kglWriteCff(repository_.get(), bytes, &cffLength);
         if (rc != 0) {
             std::free(*bytes);
             *bytes = nullptr;
@@ -450,12 +450,11 @@ SfntResult QZEBffKGLNode::buildTable(uint8_t** bytes, uint32_t* length)
         *length = uint32_t(cffLength);
         return SFNT_OK;
     }
-    uint8_t* loca = nullptr;
+    SfntMallocHolder<uint8_t> loca;
     int32_t glyfLength = 0;
     int32_t locaLength = 0;
     int16_t format = -1;
-    const int rc = kglWriteGlyf(repository_, bytes, &glyfLength, &loca, &locaLength, &format);
-    std::free(loca);
+    const int rc = kglWriteGlyf(repository_.get(), bytes, &glyfLength, loca.out(), &locaLength, &format);
     *length = rc == 0 ? uint32_t(glyfLength) : 0;
     return SfntResult(rc);
 }
@@ -466,8 +465,8 @@ void QZEBffKGLNode::notifyFormatChanged(const char* path)
     if (last && (std::strcmp(last, "List") == 0 || std::strcmp(last, "GlyphInfo") == 0)) {
         if (QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(this, 0)) {
             main->resetGlyphCaches();
-            if (repository_) {
-                QZEBff::setIntegerAt(main, kNumGlyphsPath, int(kglGlyphCount(repository_)));
+            if (repository_.get()) {
+                QZEBff::setIntegerAt(main, kNumGlyphsPath, int(kglGlyphCount(repository_.get())));
                 replaceMetricRows(main);
             }
             if (QZEBffNode* loca = namedchild::named(main, "loca"))
@@ -490,15 +489,14 @@ void QZEBffKGLNode::replaceMetricRows(QZEBffOTFMainNode* main)
     for (const Kind& kind : kinds) {
         if (!kind.list)
             continue;
-        uint32_t* words = nullptr;
+        SfntMallocHolder<uint32_t> words;
         uint32_t count = 0;
         // Without the new rows the list keeps its old ones rather than a
         // row count that no array backs.
-        if (kind.get(repository_, &words, &count) == 0) {
-            if (SfntHmtxMetric* rows = rowsOfWords(words, count))
+        if (kind.get(repository_.get(), words.out(), &count) == 0) {
+            if (SfntHmtxMetric* rows = rowsOfWords(words.get(), count))
                 kind.list->replaceItems(rows, count);
         }
-        std::free(words);
     }
 }
 
@@ -529,7 +527,7 @@ int QZEBffKGLNode::cffEncodingKind() const
 int QZEBffKGLNode::cidOfGlyph(int glyph) const
 {
     if (outlineType() == KGL_SOURCE_CFF_CID)
-        return kglGetGlyphCid(repository_, glyph);
+        return kglGetGlyphCid(repository_.get(), glyph);
     return glyph;
 }
 
@@ -540,9 +538,9 @@ bool QZEBffKGLNode::cidMappings(int* count, SfntCmapMapItem** records, int* code
     *codeClass = 2;
     *selectorClass = 2;
     loadedRepository();
-    if (!repository_ || outlineType() != KGL_SOURCE_CFF_CID)
+    if (!repository_.get() || outlineType() != KGL_SOURCE_CFF_CID)
         return false;
-    const uint32_t glyphs = kglGlyphCount(repository_);
+    const uint32_t glyphs = kglGlyphCount(repository_.get());
     if (glyphs == 0)
         return false;
     auto* out = new (std::nothrow) SfntCmapMapItem[glyphs];
@@ -554,8 +552,8 @@ bool QZEBffKGLNode::cidMappings(int* count, SfntCmapMapItem** records, int* code
         // table does not know yet.
         // Only the identity: no charstring runs for the list.
         int32_t cid = -1;
-        kglGetGlyphInfo(repository_, int32_t(g), nullptr, nullptr, nullptr, &cid, nullptr, nullptr, nullptr, nullptr,
-                        nullptr, nullptr);
+        kglGetGlyphInfo(repository_.get(), int32_t(g), nullptr, nullptr, nullptr, &cid, nullptr, nullptr, nullptr,
+                        nullptr, nullptr, nullptr);
         if (cid != -1)
             out[n++] = SfntCmapMapItem{uint32_t(cid), 0, uint16_t(g)};
     }
@@ -568,14 +566,14 @@ bool QZEBffKGLNode::glyphPoints(int glyph, int capacity, int16_t* count, float* 
 {
     *count = 0;
     loadedRepository();
-    if (!repository_)
+    if (!repository_.get())
         return false;
-    PXB_BUFFER* buffer = kglGetPxb(repository_, glyph);
+    PXB_BUFFER* buffer = kglGetPxb(repository_.get(), glyph);
     PXB_BUFFER* own = nullptr;
     if (!buffer) {
         own = pxb_new();
         // A glyph cut by a limit of its component tree is not shown in part.
-        if (!own || kglDrawWholeGlyph(repository_, glyph, own) != 0 || pxb_add_implied_points(own) != 0 ||
+        if (!own || kglDrawWholeGlyph(repository_.get(), glyph, own) != 0 || pxb_add_implied_points(own) != 0 ||
             pxb_mark_smooth_points(own) != 0) {
             pxb_delete(&own);
             return false;
@@ -605,7 +603,7 @@ void QZEBffKGLNode::announceGlyph(int glyph)
 bool QZEBffKGLNode::setGlyphOutline(int glyph, QZEBffOutline* outline)
 {
     loadedRepository();
-    const int rc = repository_ && outline ? kglSetPxb(repository_, glyph, outline->buffer()) : 1;
+    const int rc = repository_.get() && outline ? kglSetPxb(repository_.get(), glyph, outline->buffer()) : 1;
     if (rc == -1)
         return true;
     if (rc != 0) {
@@ -619,7 +617,7 @@ bool QZEBffKGLNode::setGlyphOutline(int glyph, QZEBffOutline* outline)
 bool QZEBffKGLNode::revertGlyph(int glyph)
 {
     loadedRepository();
-    const int rc = repository_ ? kglRevertGlyph(repository_, glyph) : 1;
+    const int rc = repository_.get() ? kglRevertGlyph(repository_.get(), glyph) : 1;
     if (rc == -1)
         return true;
     if (rc != 0) {
@@ -635,9 +633,9 @@ int QZEBffKGLNode::storedGlyphIndex(int glyph)
     // Until the repository is read no glyph has moved: it is not read here,
     // since every glyph drawn asks and reading a CFF table runs every
     // charstring.
-    if (!repository_)
+    if (!repository_.get())
         return glyph;
-    const KglGlyph* record = kglGlyph(repository_, glyph);
+    const KglGlyph* record = kglGlyph(repository_.get(), glyph);
     // The table the repository was read from is its first source.
     constexpr int32_t storedSource = 0;
     return record && record->sourceIndex == storedSource ? record->sourceGlyph : -1;
@@ -645,7 +643,7 @@ int QZEBffKGLNode::storedGlyphIndex(int glyph)
 
 int QZEBffKGLNode::findEditedGlyph(int glyph, int direction)
 {
-    return repository_ ? kglFindEditedGlyph(repository_, glyph, direction) : -1;
+    return repository_.get() ? kglFindEditedGlyph(repository_.get(), glyph, direction) : -1;
 }
 
 bool QZEBffKGLNode::isCff() const
@@ -655,23 +653,21 @@ bool QZEBffKGLNode::isCff() const
 
 KglStemInfo* QZEBffKGLNode::stemInfo(int glyph)
 {
-    KglStemInfo* info = nullptr;
+    KglStemInfoHolder info;
     loadedRepository();
-    if (!repository_ || !isCff() || kglGetStemInfo(repository_, glyph, &info) != 0) {
-        kglStemInfoFree(&info);
+    if (!repository_.get() || !isCff() || kglGetStemInfo(repository_.get(), glyph, info.out()) != 0)
         return nullptr;
-    }
-    return info;
+    return info.release();
 }
 
 void QZEBffKGLNode::setHMetrics(uint32_t first, const uint32_t* words, uint32_t n)
 {
-    kglSetHMetrics(repository_, first, words, n);
+    kglSetHMetrics(repository_.get(), first, words, n);
 }
 
 void QZEBffKGLNode::setVMetrics(uint32_t first, const uint32_t* words, uint32_t n)
 {
-    kglSetVMetrics(repository_, first, words, n);
+    kglSetVMetrics(repository_.get(), first, words, n);
 }
 
 bool QZEBffKGLNode::glyphBox(int glyph, int32_t box[4], uint32_t words[2], bool hasWords[2])
@@ -698,16 +694,12 @@ bool QZEBffKGLNode::loadMetrics()
     auto* vmtx = qobject_cast<QZEBffOTFTabList*>(findNodeQuietly(main, "vmtx/List"));
     hasHMetrics_ = hmtx != nullptr;
     hasVMetrics_ = vmtx != nullptr;
-    kglRecalcMetrics(repository_, (hmtx ? 0 : KGL_METRICS_H) | (vmtx ? 0 : KGL_METRICS_V));
+    kglRecalcMetrics(repository_.get(), (hmtx ? 0 : KGL_METRICS_H) | (vmtx ? 0 : KGL_METRICS_V));
     uint32_t count = 0;
-    if (uint32_t* words = wordsOfRows(hmtx, &count)) {
-        kglSetHMetrics(repository_, 0, words, count);
-        std::free(words);
-    }
-    if (uint32_t* words = wordsOfRows(vmtx, &count)) {
-        kglSetVMetrics(repository_, 0, words, count);
-        std::free(words);
-    }
+    if (const SfntMallocHolder<uint32_t> words(wordsOfRows(hmtx, &count)); words)
+        kglSetHMetrics(repository_.get(), 0, words.get(), count);
+    if (const SfntMallocHolder<uint32_t> words(wordsOfRows(vmtx, &count)); words)
+        kglSetVMetrics(repository_.get(), 0, words.get(), count);
     return true;
 }
 
@@ -717,7 +709,7 @@ bool QZEBffKGLNode::removeGlyphs(uint32_t first, uint32_t last)
         return false;
     int32_t user = -1;
     int32_t component = -1;
-    if (kglFindComponentUser(repository_, first, last, &user, &component)) {
+    if (kglFindComponentUser(repository_.get(), first, last, &user, &component)) {
         postMessage(tr("[ERROR] Cannot remove glyph %1 because glyph %2 uses it as a component.")
                         .arg(component)
                         .arg(user),
@@ -726,12 +718,12 @@ bool QZEBffKGLNode::removeGlyphs(uint32_t first, uint32_t last)
     }
     // Every other table that names glyphs is renumbered before anything
     // changes, so that a table that cannot follow leaves the font as it was.
-    const SfntGlyphRemap remap = SfntGlyphRemap::removal(kglGlyphCount(repository_), first, last);
+    const SfntGlyphRemap remap = SfntGlyphRemap::removal(kglGlyphCount(repository_.get()), first, last);
     std::vector<RenumberedTable> renumbered;
     const QString action = tr("Cannot remove glyphs %1 - %2").arg(remap.position).arg(remap.position + remap.count - 1);
     if (remap.count && !prepareGlyphRenumbering(QZEBffOTF::mainNodeOf(this, 0), remap, action, &renumbered))
         return false;
-    if (kglDeleteGlyphs(repository_, first, last) != 0)
+    if (kglDeleteGlyphs(repository_.get(), first, last) != 0)
         return false;
     commitGlyphRenumbering(QZEBffOTF::mainNodeOf(this, 0), &renumbered);
     return removePostNames(first, last);
@@ -747,7 +739,7 @@ bool QZEBffKGLNode::copyGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_
     if (!loadedRepository() || !clipboard || last < first || (tag() != kTagGlyf && !isCff()))
         return false;
     // A copy never reaches past the last glyph.
-    const uint32_t count = kglClampRange(kglGlyphCount(repository_), &first, &last);
+    const uint32_t count = kglClampRange(kglGlyphCount(repository_.get()), &first, &last);
     if (count == 0)
         return false;
     const QByteArray format = glyphFormat();
@@ -758,7 +750,7 @@ bool QZEBffKGLNode::copyGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_
     // and encoding pointers mean nothing outside this repository, and
     // heap addresses have no business on a clipboard.
     std::vector<KglGlyph> copied;
-    if (const KglGlyph* stored = kglGlyph(repository_, int32_t(first))) {
+    if (const KglGlyph* stored = kglGlyph(repository_.get(), int32_t(first))) {
         copied.resize(count);
         for (uint32_t i = 0; i < count; ++i) {
             const KglGlyph& from = stored[i];
@@ -782,7 +774,7 @@ bool QZEBffKGLNode::copyGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_
     if (isCff()) {
         HeapBlock cff;
         int32_t cffLength = 0;
-        const int rc = kglBuildCff(repository_, count, list.data(), KGL_CFF_SUBSET, &cff.bytes, &cffLength);
+        const int rc = kglBuildCff(repository_.get(), count, list.data(), KGL_CFF_SUBSET, &cff.bytes, &cffLength);
         if (rc == 0 && cff.bytes && cffLength > 0 && records) {
             clipboard->setData(records, recordBytes, format.constData(), 0);
             clipboard->setData(cff.bytes, cffLength, format.constData(), 1);
@@ -795,7 +787,7 @@ bool QZEBffKGLNode::copyGlyphs(QZEBClipboard* clipboard, uint32_t first, uint32_
     int32_t glyfLength = 0;
     int32_t locaLength = 0;
     int16_t locaFormat = -1;
-    const int rc = kglBuildGlyf(repository_, count, list.data(), KGL_GLYF_LONG_LOCA | 1, &glyf.bytes, &glyfLength,
+    const int rc = kglBuildGlyf(repository_.get(), count, list.data(), KGL_GLYF_LONG_LOCA | 1, &glyf.bytes, &glyfLength,
                                 &loca.bytes, &locaLength, &locaFormat);
     if (rc == 0 && loca.bytes && locaLength > 0 && (glyf.bytes || glyfLength == 0) && records) {
         clipboard->setData(records, recordBytes, format.constData(), 0);
@@ -819,25 +811,26 @@ bool QZEBffKGLNode::insertClipboardGlyphs(QZEBClipboard* clipboard, uint32_t pos
     clipboard->data(&records, &recordLength, 0);
     const unsigned recordSize = unsigned(kglGlyphRecordSize());
     const uint32_t count = records && recordLength % recordSize == 0 ? recordLength / recordSize : 0;
-    const uint32_t before = kglGlyphCount(repository_);
+    const uint32_t before = kglGlyphCount(repository_.get());
     const char* data = nullptr;
     unsigned dataLength = 0;
     int rc = 0;
     if (isCff()) {
         clipboard->data(&data, &dataLength, 1);
-        rc = kglInsertCff(repository_, position, reinterpret_cast<const uint8_t*>(data), dataLength, records, count);
+        rc = kglInsertCff(repository_.get(), position, reinterpret_cast<const uint8_t*>(data), dataLength, records,
+                          count);
     } else {
         const char* loca = nullptr;
         unsigned locaLength = 0;
         clipboard->data(&loca, &locaLength, 1);
         clipboard->data(&data, &dataLength, 2);
-        rc = kglInsertGlyf(repository_, position, reinterpret_cast<const uint8_t*>(data), int32_t(dataLength),
+        rc = kglInsertGlyf(repository_.get(), position, reinterpret_cast<const uint8_t*>(data), int32_t(dataLength),
                            reinterpret_cast<const uint8_t*>(loca), int32_t(locaLength), kClipboardLocaFormat,
                            records, count);
     }
     // As many glyphs as the glyph data held: the record entry is only the
     // clipboard's word for it and need not agree.
-    *added = kglGlyphCount(repository_) - before;
+    *added = kglGlyphCount(repository_.get()) - before;
     return rc == 0;
 }
 
@@ -846,7 +839,7 @@ bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection&
     if (!loadedRepository() || !clipboard)
         return false;
     const uint32_t position = selection.hasRange() ? selection.first() : uint32_t(-1);
-    const uint32_t before = kglGlyphCount(repository_);
+    const uint32_t before = kglGlyphCount(repository_.get());
     uint32_t added = 0;
     unsigned nameEntry = 0;
     if (!insertClipboardGlyphs(clipboard, position, &added, &nameEntry))
@@ -855,7 +848,7 @@ bool QZEBffKGLNode::pasteGlyphs(QZEBClipboard* clipboard, const QZEBffSelection&
     const uint32_t at = position < before ? position : before;
     if (!renumberForInsertion(before, at, added)) {
         // Another table cannot follow: the pasted glyphs go again.
-        kglDeleteGlyphs(repository_, at, at + added - 1);
+        kglDeleteGlyphs(repository_.get(), at, at + added - 1);
         return false;
     }
     pastePostNames(clipboard, at, added, nameEntry);
@@ -868,12 +861,12 @@ bool QZEBffKGLNode::growGlyphs(uint32_t first, uint32_t last)
     QZEBClipboard scratch;
     if (!copyGlyphs(&scratch, first, last))
         return false;
-    const uint32_t before = kglGlyphCount(repository_);
+    const uint32_t before = kglGlyphCount(repository_.get());
     const uint32_t behind = last < before ? last + 1 : before;
     const QByteArray format = glyphFormat();
     if (!pasteGlyphs(&scratch, QZEBffSelection(format.constData(), behind, behind)))
         return false;
-    kglFollowInsertionInCopies(repository_, behind, kglGlyphCount(repository_) - before);
+    kglFollowInsertionInCopies(repository_.get(), behind, kglGlyphCount(repository_.get()) - before);
     return true;
 }
 
@@ -881,7 +874,7 @@ bool QZEBffKGLNode::replaceGlyphs(QZEBClipboard* clipboard, uint32_t first, uint
 {
     if (!loadedRepository() || !clipboard)
         return false;
-    const uint32_t before = kglGlyphCount(repository_);
+    const uint32_t before = kglGlyphCount(repository_.get());
     const uint32_t replaced = kglClampRange(before, &first, &last);
     // A range past the last glyph replaces nothing: the glyphs are appended.
     if (replaced == 0)
@@ -894,15 +887,16 @@ bool QZEBffKGLNode::replaceGlyphs(QZEBClipboard* clipboard, uint32_t first, uint
     unsigned nameEntry = 0;
     if (!insertClipboardGlyphs(clipboard, behind, &added, &nameEntry) || added == 0) {
         if (added)
-            kglDeleteGlyphs(repository_, behind, behind + added - 1);
+            kglDeleteGlyphs(repository_.get(), behind, behind + added - 1);
         return false;
     }
-    const auto takeBack = [&] { kglDeleteGlyphs(repository_, behind, behind + added - 1); };
+    const auto takeBack = [&] { kglDeleteGlyphs(repository_.get(), behind, behind + added - 1); };
     const uint32_t kept = replaced < added ? replaced : added;
     int32_t user = -1;
     int32_t component = -1;
     if (kept < replaced &&
-        kglFindComponentUserOutside(repository_, first + kept, last, first, behind + added - 1, &user, &component)) {
+        kglFindComponentUserOutside(repository_.get(), first + kept, last, first, behind + added - 1, &user,
+                                    &component)) {
         // The user is named as the font numbers it now, before the paste.
         const int32_t shown = uint32_t(user) > last ? user - int32_t(added) : user;
         postMessage(tr("[ERROR] Cannot remove glyph %1 because glyph %2 uses it as a component.")
@@ -928,7 +922,7 @@ bool QZEBffKGLNode::replaceGlyphs(QZEBClipboard* clipboard, uint32_t first, uint
         const SfntGlyphRemap remap = insertionRemap(main, before, at, added - kept, behind + kept);
         prepared = prepareGlyphRenumbering(main, remap, tr("Cannot insert glyphs at %1").arg(at), &renumbered);
     }
-    if (!prepared || kglSettleReplacement(repository_, first, replaced, added) != 0) {
+    if (!prepared || kglSettleReplacement(repository_.get(), first, replaced, added) != 0) {
         takeBack();
         return false;
     }
@@ -941,12 +935,12 @@ bool QZEBffKGLNode::replaceGlyphs(QZEBClipboard* clipboard, uint32_t first, uint
 
 void QZEBffKGLNode::keepPastedNamesUnique(uint32_t first, uint32_t count)
 {
-    if (!repository_ || count == 0 || kglGetType(repository_) != KGL_SOURCE_CFF)
+    if (!repository_.get() || count == 0 || kglGetType(repository_.get()) != KGL_SOURCE_CFF)
         return;
-    const uint32_t n = kglGlyphCount(repository_);
+    const uint32_t n = kglGlyphCount(repository_.get());
     const auto nameOf = [&](uint32_t glyph, int32_t* fd) {
         const char* name = nullptr;
-        kglGetGlyphInfo(repository_, int32_t(glyph), nullptr, nullptr, &name, nullptr, fd, nullptr, nullptr,
+        kglGetGlyphInfo(repository_.get(), int32_t(glyph), nullptr, nullptr, &name, nullptr, fd, nullptr, nullptr,
                         nullptr, nullptr, nullptr);
         return QByteArray(name ? name : "");
     };
@@ -964,7 +958,7 @@ void QZEBffKGLNode::keepPastedNamesUnique(uint32_t first, uint32_t count)
         for (unsigned k = 1; taken.contains(free); ++k)
             free = name + '.' + QByteArray::number(k);
         if (free != name)
-            kglSetGlyphName(repository_, int32_t(g), free.constData(), fd);
+            kglSetGlyphName(repository_.get(), int32_t(g), free.constData(), fd);
         taken.insert(free);
     }
 }
@@ -976,12 +970,11 @@ SfntGlyphRemap QZEBffKGLNode::insertionRemap(QZEBffOTFMainNode* main, uint32_t b
     bool ok = false;
     const int unitsPerEm = QZEBff::integerAt(main, kUnitsPerEmPath, &ok);
     remap.unitsPerEm = ok && unitsPerEm > 0 ? uint16_t(unitsPerEm) : 0;
-    uint32_t* words = nullptr;
+    SfntMallocHolder<uint32_t> words;
     uint32_t count = 0;
-    if (kglGetHMetrics(repository_, &words, &count) == 0 && words)
+    if (kglGetHMetrics(repository_.get(), words.out(), &count) == 0 && words)
         for (uint32_t i = firstAdded; i < firstAdded + added && i < count; ++i)
             remap.insertedAdvances.push_back(kglMetricAdvance(words[i]));
-    std::free(words);
     return remap;
 }
 

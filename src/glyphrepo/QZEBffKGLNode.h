@@ -10,6 +10,7 @@
 
 #include "fontfile/QZEBffOTFGlyphStore.h"
 #include "fontfile/QZEBffOTFTabNode.h"
+#include "glyphrepo/kgl_holders.h"
 #include "sfnt/sfnt_renumber.h"
 
 #include <vector>
@@ -29,7 +30,6 @@ class QZEBffKGLNode : public QZEBffOTFTabNode, public QZEBffOTFGlyphStore
 
 public:
     QZEBffKGLNode(QZEBffNode* parent, const char* name = "glyf", int access = 0);
-    ~QZEBffKGLNode() override;
 
     void load() override;
     void notifyFormatChanged(const char* path) override;
@@ -41,7 +41,7 @@ public:
     void freeIntern() override;
 
     // The repository as read so far: null until the table is read.
-    KglRepository* repository() const { return repository_; }
+    KglRepository* repository() const { return repository_.get(); }
     // The repository, read from the font on first use; null when the table
     // cannot be read (reported once, until the node reads it again).
     KglRepository* loadedRepository() const;
@@ -137,7 +137,7 @@ private:
     bool sharedTableGone() const;
     bool releaseStoredBytes() override;
 
-    KglRepository* repository_ = nullptr;
+    KglRepositoryHolder repository_;
     // The stored table's bytes the repository reads in place; null when it
     // owns its bytes.
     const uint8_t* sharedTable_ = nullptr;

@@ -7,6 +7,7 @@
 #include "fontfile/QZEBffOTFTableFactory.h"
 #include "sfnt/sfnt_base.h"
 #include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_malloc_holder.h"
 
 #include <QCoreApplication>
 
@@ -84,17 +85,18 @@ void commitGlyphRenumbering(QZEBffOTFMainNode* main, std::vector<RenumberedTable
     for (RenumberedTable& table : *tables) {
         const size_t length = table.bytes.size();
         // The font record keeps blocks padded to whole words.
-        auto* block = static_cast<uint8_t*>(std::calloc(SfntPad4(length), 1));
+        SfntMallocHolder<uint8_t> block(static_cast<uint8_t*>(std::calloc(SfntPad4(length), 1)));
         if (block)
-            std::memcpy(block, table.bytes.data(), length);
-        if (!block || QZEBffOTF::replaceTable(main, table.tag, block, uint32_t(length)) != SFNT_OK) {
-            std::free(block);
+            std::memcpy(block.get(), table.bytes.data(), length);
+        if (!block || QZEBffOTF::replaceTable(main, table.tag, block.get(), uint32_t(length)) != SFNT_OK) {
             postMessage(QCoreApplication::translate("QZEBffKGLNode",
                                                     "[ERROR] Not enough memory to renumber the glyphs of the '%1' table.")
                             .arg(tagText(table.tag)),
                         true);
             continue;
         }
+        // The font record owns the block now.
+        block.release();
         // The node's record and rows showed the old numbers.
         if (QZEBffOTFTabNode* node = tableNode(main, table.tag)) {
             node->freeIntern();

@@ -2,7 +2,9 @@
 // bytes, inserting the glyphs of further CFF bytes, stems of a glyph and the
 // accessors of the dictionary records.
 #include "glyphrepo/kgl_cff_font.h"
+#include "glyphrepo/kgl_holders.h"
 #include "glyphrepo/kgl_repository.h"
+#include "sfnt/sfnt_malloc_holder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,33 +44,28 @@ static int readCff(const uint8_t* bytes, uint32_t length, bool shared, KglReposi
     if (!out || !bytes || length == 0)
         return 1;
     *out = nullptr;
-    uint8_t* copy = shared ? nullptr : copyBytes(bytes, length);
+    SfntMallocHolder<uint8_t> copy(shared ? nullptr : copyBytes(bytes, length));
     if (!shared && !copy)
         return 2;
-    KglRepository* r = kglCreate();
-    if (!r) {
-        std::free(copy);
+    KglRepositoryHolder r(kglCreate());
+    if (!r)
         return 1;
-    }
-    int rc = kglAddSource(r, nullptr, KGL_SOURCE_NONE);
+    int rc = kglAddSource(r.get(), nullptr, KGL_SOURCE_NONE);
     KglCffFont* font = nullptr;
-    if (!rc && kglCffFontOpen(shared ? bytes : copy, length, &font) != 0)
+    if (!rc && kglCffFontOpen(shared ? bytes : copy.get(), length, &font) != 0)
         rc = 2;
     if (!rc) {
+        // With the font as a source the copy goes with the repository.
+        copy.release();
         font->sharedBytes = shared;
-        fillEncoding(r, font);
+        fillEncoding(r.get(), font);
         r->sources[0] = KglSource{kglCffSourceKind(font), font};
-        if (kglSpliceSourceGlyphs(r, 0, kglCffGlyphCount(font), 0, nullptr, 0))
+        if (kglSpliceSourceGlyphs(r.get(), 0, kglCffGlyphCount(font), 0, nullptr, 0))
             rc = 1;
     }
-    if (rc) {
-        if (!font)
-            std::free(copy);
-        // With the font as a source the copy goes with the repository.
-        kglFreeAll(&r);
+    if (rc)
         return rc;
-    }
-    *out = r;
+    *out = r.release();
     return 0;
 }
 
@@ -98,22 +95,19 @@ int kglInsertCff(KglRepository* repository, uint32_t position, const uint8_t* by
 {
     if (!repository || !bytes || length == 0)
         return 0;
-    uint8_t* copy = copyBytes(bytes, length);
+    SfntMallocHolder<uint8_t> copy(copyBytes(bytes, length));
     if (!copy)
         return 1;
-    KglCffFont* font = nullptr;
-    if (kglCffFontOpen(copy, length, &font) != 0) {
-        std::free(copy);
+    SfntRecord<KglCffFont, kglCffFontFree> font;
+    if (kglCffFontOpen(copy.get(), length, font.out()) != 0)
         return 2;
-    }
-    int rc = kglAddSource(repository, font, kglCffSourceKind(font));
-    if (rc) {
-        kglCffFontFree(&font);
-        std::free(copy);
+    if (int rc = kglAddSource(repository, font.get(), kglCffSourceKind(font.get())))
         return rc;
-    }
+    // The repository's new source owns the font and its bytes.
+    copy.release();
+    const KglCffFont* added = font.release();
     // The inserted font's .notdef stays out: its glyphs are taken from tag 1 on.
-    const uint32_t n = kglCffGlyphCount(font);
+    const uint32_t n = kglCffGlyphCount(added);
     return kglSpliceSourceGlyphs(repository, position, n ? n - 1 : 0, 1, records, recordCount);
 }
 

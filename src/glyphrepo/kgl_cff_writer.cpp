@@ -3,6 +3,7 @@
 #include "glyphrepo/kgl_cff_font.h"
 #include "outline/pxb_buffer.h"
 #include "sfnt/sfnt_base.h"
+#include "sfnt/sfnt_malloc_holder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,33 +74,30 @@ int takeOutput(KglMemStream* out, uint8_t** bytes, int32_t* length)
         return 1;
     }
     const uint8_t* borrowed = nullptr;
-    uint8_t* owned = nullptr;
+    SfntMallocHolder<uint8_t> owned;
     uint32_t n = 0;
-    kglStreamTake(out, &borrowed, &owned, &n);
-    if (n > 0x7FFFFFFFu) {
-        std::free(owned);
+    kglStreamTake(out, &borrowed, owned.out(), &n);
+    if (n > 0x7FFFFFFFu)
         return 1;
-    }
-    *bytes = owned;
+    *bytes = owned.release();
     *length = int32_t(n);
     return 0;
 }
 
 int makeFreshTop(CffTopDictRecord** out)
 {
-    auto* top = static_cast<CffTopDictRecord*>(std::calloc(1, sizeof(CffTopDictRecord)));
-    auto* fd = static_cast<CffFontDictRecord*>(std::calloc(1, sizeof(CffFontDictRecord)));
-    if (!top || !fd) {
-        std::free(top);
-        std::free(fd);
+    SfntMallocHolder<CffTopDictRecord> top(
+        static_cast<CffTopDictRecord*>(std::calloc(1, sizeof(CffTopDictRecord))));
+    SfntMallocHolder<CffFontDictRecord> fd(
+        static_cast<CffFontDictRecord*>(std::calloc(1, sizeof(CffFontDictRecord))));
+    if (!top || !fd)
         return 1;
-    }
-    CffInitTopDict(top);
-    CffInitFontDict(fd);
+    CffInitTopDict(top.get());
+    CffInitFontDict(fd.get());
     fd->FontName.ptr = kFreshFontName;
     fd->FontName.impl = -1;
-    top->FDArray = CffFontDictArray{1, fd};
-    *out = top;
+    top->FDArray = CffFontDictArray{1, fd.release()};
+    *out = top.release();
     return 0;
 }
 
@@ -210,7 +208,7 @@ int kglBuildCff(KglRepository* repository, uint32_t count, const int32_t* list, 
 
     char* glyph0Name = nullptr;
     bool glyph0Replaced = false;
-    CffTopDictRecord* freshTop = nullptr;
+    SfntRecord<CffTopDictRecord, kglTopDictRelease> freshTop;
     if (subset) {
         if (r->glyphCount) {
             glyph0Name = r->glyphs[0].name;
@@ -316,8 +314,8 @@ int kglBuildCff(KglRepository* repository, uint32_t count, const int32_t* list, 
     if (!rc) {
         const CffTopDictRecord* top = kglCffTopDict(first);
         if (subset) {
-            rc = makeFreshTop(&freshTop);
-            top = freshTop;
+            rc = makeFreshTop(freshTop.out());
+            top = freshTop.get();
         }
         if (!rc) {
             rc = CffWriteEndFont(writer, top);
@@ -343,7 +341,6 @@ int kglBuildCff(KglRepository* repository, uint32_t count, const int32_t* list, 
     }
     if (glyph0Replaced)
         r->glyphs[0].name = glyph0Name;
-    kglTopDictRelease(&freshTop);
     r->writeOptions = 0;
     return rc;
 }

@@ -3,6 +3,8 @@
 #include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
 #include "outline/pxb_convert.h"
+#include "sfnt/sfnt_malloc_holder.h"
+#include "sfnt/sfnt_records.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,11 +46,9 @@ StoredPoints storedPoints(KglRepository* repository, const KglGlyph* g)
     if (!data || g->sourceGlyph < 0 || kglGlyfDataGlyph(data, uint32_t(g->sourceGlyph), &bytes, &length) != 0
         || length == 0)
         return stored;
-    SfntGlyph* decoded = nullptr;
-    if (SfntExtIntGlyph(bytes, length, &decoded) != SFNT_OK || !decoded || !decoded->simple) {
-        SfntFreeGlyph(&decoded);
+    SfntGlyphHolder decoded;
+    if (SfntExtIntGlyph(bytes, length, decoded.out()) != SFNT_OK || !decoded || !decoded->simple)
         return stored;
-    }
     const SfntSimpleGlyph* simple = decoded->simple;
     std::vector<UnitPoint> at(simple->pointCount);
     long x = 0, y = 0;
@@ -93,7 +93,6 @@ StoredPoints storedPoints(KglRepository* repository, const KglGlyph* g)
         }
         pxb_delete(&drawn);
     }
-    SfntFreeGlyph(&decoded);
     return stored;
 }
 
@@ -257,15 +256,15 @@ int kglBuildGlyf(KglRepository* repository, uint32_t count, const int32_t* list,
     // The table length goes out as int32; a sum beyond it cannot be written.
     if (!rc && total > 0x7FFFFFFFu)
         rc = SFNT_ERR_BAD_DATA;
-    uint8_t* block = nullptr;
-    uint32_t* offsets = nullptr;
+    SfntMallocHolder<uint8_t> block;
+    SfntMallocHolder<uint32_t> offsets;
     if (!rc) {
-        block = static_cast<uint8_t*>(std::calloc(total ? size_t(total) : 1, 1));
+        block.reset(static_cast<uint8_t*>(std::calloc(total ? size_t(total) : 1, 1)));
         if (!block)
             rc = 2;
     }
     if (!rc) {
-        offsets = static_cast<uint32_t*>(std::calloc(size_t(count) + 1, sizeof(uint32_t)));
+        offsets.reset(static_cast<uint32_t*>(std::calloc(size_t(count) + 1, sizeof(uint32_t))));
         if (!offsets)
             rc = 3;
     }
@@ -279,29 +278,25 @@ int kglBuildGlyf(KglRepository* repository, uint32_t count, const int32_t* list,
             rc = SFNT_ERR_BAD_DATA;
         if (!rc) {
             if (n)
-                std::memcpy(block + offsets[i], bytes, n);
+                std::memcpy(block.get() + offsets[i], bytes, n);
             offsets[i + 1] = offsets[i] + n;
         }
     }
-    uint8_t* locaBytes = nullptr;
+    SfntMallocHolder<uint8_t> locaBytes;
     uint32_t locaBytesLength = 0;
     if (!rc) {
+        // The record frees the offsets from here on.
         record.count = count + 1;
-        record.offsets = offsets;
-        offsets = nullptr;
-        rc = SfntIntExtLoca(&record, &locaBytes, &locaBytesLength);
+        record.offsets = offsets.release();
+        rc = SfntIntExtLoca(&record, locaBytes.out(), &locaBytesLength);
     }
-    if (rc) {
-        std::free(block);
-        std::free(locaBytes);
-    } else {
-        *glyf = block;
+    if (!rc) {
+        *glyf = block.release();
         *glyfLength = int32_t(total);
-        *loca = locaBytes;
+        *loca = locaBytes.release();
         *locaLength = int32_t(locaBytesLength);
         *locaFormat = record.format;
     }
-    std::free(offsets);
     SfntClearLoca(&record);
     repository->writeOptions = 0;
     return rc;

@@ -4,6 +4,7 @@
 #include "glyphrepo/kgl_cff_font.h"
 #include "glyphrepo/kgl_draw.h"
 #include "glyphrepo/kgl_glyf_writer.h"
+#include "glyphrepo/kgl_holders.h"
 #include "outline/pxb_buffer.h"
 #include "sfnt/sfnt_base.h"
 #include "sfnt/sfnt_recalc.h"
@@ -322,16 +323,16 @@ int kglInsertGlyf(KglRepository* repository, uint32_t position, const uint8_t* g
 {
     if (!repository || (glyfLength && !glyf) || !loca || locaLength == 0)
         return 0;
-    KglGlyfData* data = nullptr;
-    int rc = kglGlyfDataCreate(glyf, glyfLength, loca, locaLength, locaFormat, &data);
+    KglGlyfDataHolder data;
+    int rc = kglGlyfDataCreate(glyf, glyfLength, loca, locaLength, locaFormat, data.out());
     if (rc)
         return rc;
-    rc = kglAddSource(repository, data, KGL_SOURCE_GLYF);
-    if (rc) {
-        kglGlyfDataFree(&data);
+    rc = kglAddSource(repository, data.get(), KGL_SOURCE_GLYF);
+    if (rc)
         return rc;
-    }
-    const uint32_t n = repository->glyphCount, count = kglGlyfDataGlyphCount(data);
+    // The repository's new source owns the data.
+    const KglGlyfData* added = data.release();
+    const uint32_t n = repository->glyphCount, count = kglGlyfDataGlyphCount(added);
     const uint32_t at = position < n ? position : n;
     rc = kglSpliceSourceGlyphs(repository, at, count, 0, records, recordCount);
     // The glyphs that were there refer to the glyphs from the position on

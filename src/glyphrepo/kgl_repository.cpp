@@ -1,6 +1,7 @@
 #include "glyphrepo/kgl_repository.h"
 
 #include "glyphrepo/kgl_cff_font.h"
+#include "glyphrepo/kgl_holders.h"
 #include "outline/pxb_buffer.h"
 #include "sfnt/sfnt_base.h"
 
@@ -30,26 +31,21 @@ int kglGlyfDataCreate(const uint8_t* glyf, int32_t glyfLength, const uint8_t* lo
     if (!out || (glyfLength != 0 && !glyf) || glyfLength < 0 || !loca || locaLength <= 0)
         return 1;
     *out = nullptr;
-    auto* data = static_cast<KglGlyfData*>(std::calloc(1, sizeof(KglGlyfData)));
+    // A half-built record goes through kglGlyfDataFree like a whole one.
+    KglGlyfDataHolder data(static_cast<KglGlyfData*>(std::calloc(1, sizeof(KglGlyfData))));
     if (!data)
         return 1;
     SfntResult rc = SfntInitLoca(&data->loca, loca, uint32_t(locaLength), locaFormat);
-    if (rc != SFNT_OK) {
-        SfntClearLoca(&data->loca);
-        std::free(data);
+    if (rc != SFNT_OK)
         return rc;
-    }
     if (glyfLength > 0) {
         data->glyf = static_cast<uint8_t*>(std::malloc(size_t(glyfLength)));
-        if (!data->glyf) {
-            SfntClearLoca(&data->loca);
-            std::free(data);
+        if (!data->glyf)
             return SFNT_ERR_MEMORY;
-        }
         std::memcpy(data->glyf, glyf, size_t(glyfLength));
     }
     data->glyfLength = uint32_t(glyfLength);
-    *out = data;
+    *out = data.release();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "glyphrepo/tth_hint_text.h"
 #include "glyphrepo/tth_generate.h"
 #include "sfnt/sfnt_glyf.h"
+#include "sfnt/sfnt_malloc_holder.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -198,10 +199,10 @@ int16_t tthEncodeGlyph(PXB_HINT_SET* hints, PXB_GLYPH_DESC* glyph, int16_t mode,
     if (points > 65535)
         return kStatusBadData;
 
-    uint8_t* program = nullptr;
+    SfntMallocHolder<uint8_t> program;
     size_t reserve = 0;
     if (contours) {
-        const int16_t status = makeProgram(hints, glyph, mode, record, &program);
+        const int16_t status = makeProgram(hints, glyph, mode, record, program.out());
         if (status != kStatusOk)
             return status;
         reserve = kHeaderSize + 2 * size_t(contours) + 2 + record->instructionLength + 5 * size_t(points);
@@ -228,21 +229,13 @@ int16_t tthEncodeGlyph(PXB_HINT_SET* hints, PXB_GLYPH_DESC* glyph, int16_t mode,
     if (reserve == 0)
         return kStatusOk;
 
-    uint8_t* block = static_cast<uint8_t*>(std::malloc(reserve));
-    int16_t* dx = static_cast<int16_t*>(std::malloc(sizeof(int16_t) * points));
-    int16_t* dy = static_cast<int16_t*>(std::malloc(sizeof(int16_t) * points));
-    auto release = [&](int16_t status) {
-        std::free(dx);
-        std::free(dy);
-        std::free(program);
-        if (status != kStatusOk)
-            std::free(block);
-        return status;
-    };
+    SfntMallocHolder<uint8_t> block(static_cast<uint8_t*>(std::malloc(reserve)));
+    const SfntMallocHolder<int16_t> dx(static_cast<int16_t*>(std::malloc(sizeof(int16_t) * points)));
+    const SfntMallocHolder<int16_t> dy(static_cast<int16_t*>(std::malloc(sizeof(int16_t) * points)));
     if (!block || !dx || !dy)
-        return release(kStatusMemory);
+        return kStatusMemory;
 
-    uint8_t* at = block;
+    uint8_t* at = block.get();
     at = put16(at, int32_t(contours));
     at = put16(at, m.xMin);
     at = put16(at, m.yMin);
@@ -252,7 +245,7 @@ int16_t tthEncodeGlyph(PXB_HINT_SET* hints, PXB_GLYPH_DESC* glyph, int16_t mode,
         at = put16(at, glyph->end_points[c] - int32_t(c) - 1);
     at = put16(at, record->instructionLength);
     if (record->instructionLength) {
-        std::memcpy(at, program, record->instructionLength);
+        std::memcpy(at, program.get(), record->instructionLength);
         at += record->instructionLength;
     }
 
@@ -279,19 +272,19 @@ int16_t tthEncodeGlyph(PXB_HINT_SET* hints, PXB_GLYPH_DESC* glyph, int16_t mode,
         return true;
     });
     if (!fits)
-        return release(kStatusBadData);
+        return kStatusBadData;
     flags.close();
     at = flags.end();
     for (uint32_t i = 0; i < n; ++i)
         at = putDelta(at, dx[i]);
     for (uint32_t i = 0; i < n; ++i)
         at = putDelta(at, dy[i]);
-    size_t length = size_t(at - block);
+    size_t length = size_t(at - block.get());
     if (length & 1)
         block[length++] = 0;
-    record->glyphBytes = block;
+    record->glyphBytes = block.release();
     record->glyphLength = uint32_t(length);
-    return release(kStatusOk);
+    return kStatusOk;
 }
 
 int tthEncodeGlyphBytes(PXB_GLYPH_DESC* glyph, PXB_HINT_SET* hints, int mode, uint8_t** bytes, uint32_t* length)

@@ -6,6 +6,8 @@
 #include "layouttables/layoutRebind.h"
 #include "sfnt/sfnt_basetab.h"
 
+#include <utility>
+
 QZEBffBASENode::QZEBffBASENode(QZEBffNode* parent, const char* name, int access)
     : QZEBffOTFTabNode(parent, name, access)
 {
@@ -13,22 +15,14 @@ QZEBffBASENode::QZEBffBASENode(QZEBffNode* parent, const char* name, int access)
     setEditFlags(editFlags() | EditRemove);
 }
 
-QZEBffBASENode::~QZEBffBASENode()
-{
-    freeBaseTable(&readForm_);
-    QZEBffBASENode::freeIntern();
-}
-
 SfntResult QZEBffBASENode::parseTable(const uint8_t* bytes, uint32_t length)
 {
     QZEBffBASENode::freeIntern();
-    SfntBase* decoded = nullptr;
-    const SfntResult rc = SfntExtIntBase(bytes, length, &decoded);
-    if (rc != SFNT_OK) {
-        SfntFreeBase(&decoded);
+    SfntBaseHolder decoded;
+    const SfntResult rc = SfntExtIntBase(bytes, length, decoded.out());
+    if (rc != SFNT_OK)
         return rc;
-    }
-    base_ = decoded;
+    base_ = std::move(decoded);
     return SFNT_OK;
 }
 
@@ -36,13 +30,12 @@ SfntResult QZEBffBASENode::buildTable(uint8_t** bytes, uint32_t* length)
 {
     if (!base_)
         return SFNT_ERR_BAD_DATA;
-    return SfntIntExtBase(base_, bytes, length);
+    return SfntIntExtBase(base_.get(), bytes, length);
 }
 
 void QZEBffBASENode::freeIntern()
 {
-    SfntFreeBase(&base_);
-    base_ = nullptr;
+    base_.reset();
 }
 
 void QZEBffBASENode::load()
@@ -53,7 +46,7 @@ void QZEBffBASENode::load()
     QZEBffNode* horizontal = namedchild::named(this, "HorizAxis");
     QZEBffNode* vertical = namedchild::named(this, "VertAxis");
     prepareUpdate();
-    if (SfntBase* b = base_) {
+    if (SfntBase* b = base_.get()) {
         layoutrebind::rebind<QZEBffBASEHeaderStruct>(this, header, b,
                                                      [&] { return new QZEBffBASEHeaderStruct(b, this, 0); });
         layoutrebind::rebind<QZEBffBASEAxisList>(this, horizontal, &b->HorizAxis, [&] {
@@ -76,8 +69,7 @@ void QZEBffBASENode::notifyFormatChanged(const char* path)
 
 BaseTable* QZEBffBASENode::readForm()
 {
-    freeBaseTable(&readForm_);
-    readForm_ = nullptr;
+    readForm_.reset();
     if (!isLoaded())
         load();
     else
@@ -88,7 +80,7 @@ BaseTable* QZEBffBASENode::readForm()
     uint32_t length = 0;
     if (currentExtern(&bytes, &length) != SFNT_OK || !bytes)
         return nullptr;
-    fillBaseTable(bytes, length, &readForm_);
+    fillBaseTable(bytes, length, readForm_.out());
     releaseExtern(&bytes);
-    return readForm_;
+    return readForm_.get();
 }

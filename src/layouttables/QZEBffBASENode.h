@@ -6,6 +6,8 @@
 #pragma once
 
 #include "fontfile/QZEBffOTFTabNode.h"
+#include "sfnt/sfnt_records.h"
+#include "sfnt/sfnt_table_holders.h"
 
 struct BaseTable;
 struct SfntBase;
@@ -16,11 +18,10 @@ class QZEBffBASENode : public QZEBffOTFTabNode
 
 public:
     QZEBffBASENode(QZEBffNode* parent, const char* name, int access);
-    ~QZEBffBASENode() override;
 
     void load() override;
     void notifyFormatChanged(const char* path) override;
-    void* intern() override { return base_; }
+    void* intern() override { return base_.get(); }
     SfntResult parseTable(const uint8_t* bytes, uint32_t length) override;
     SfntResult buildTable(uint8_t** bytes, uint32_t* length) override;
     void freeIntern() override;
@@ -31,6 +32,6 @@ public:
     BaseTable* readForm();
 
 private:
-    SfntBase* base_ = nullptr;
-    BaseTable* readForm_ = nullptr;
+    SfntBaseHolder base_;
+    BaseTableHolder readForm_;
 };

@@ -8,34 +8,27 @@
 #include "layouttables/layoutRebind.h"
 #include "sfnt/sfnt_gdef.h"
 
+#include <utility>
+
 QZEBffGDEFNode::QZEBffGDEFNode(QZEBffNode* parent, const char* name, int access)
     : QZEBffOTFExtTable(parent, name, access)
 {
 }
 
-QZEBffGDEFNode::~QZEBffGDEFNode()
-{
-    freeGdefTable(&readForm_);
-    QZEBffGDEFNode::freeIntern();
-}
-
 SfntResult QZEBffGDEFNode::parseTable(const uint8_t* bytes, uint32_t length)
 {
     QZEBffGDEFNode::freeIntern();
-    SfntGdef* decoded = nullptr;
-    const SfntResult rc = SfntExtIntGdef(bytes, length, &decoded);
-    if (rc != SFNT_OK) {
-        SfntFreeGdef(&decoded);
+    SfntGdefHolder decoded;
+    const SfntResult rc = SfntExtIntGdef(bytes, length, decoded.out());
+    if (rc != SFNT_OK)
         return rc;
-    }
-    gdef_ = decoded;
+    gdef_ = std::move(decoded);
     return QZEBffOTFExtTable::parseTable(bytes, length);
 }
 
 void QZEBffGDEFNode::freeIntern()
 {
-    SfntFreeGdef(&gdef_);
-    gdef_ = nullptr;
+    gdef_.reset();
     QZEBffOTFExtTable::freeIntern();
 }
 
@@ -49,7 +42,7 @@ void QZEBffGDEFNode::load()
     QZEBffNode* carets = namedchild::named(this, "LigCaretList");
     QZEBffNode* markClasses = namedchild::named(this, "MarkAttachClassDef");
     prepareUpdate();
-    if (SfntGdef* g = gdef_) {
+    if (SfntGdef* g = gdef_.get()) {
         layoutrebind::rebind<QZEBffGDEFHeader>(this, header, g, [&] { return new QZEBffGDEFHeader(g, this, 0); });
         layoutrebind::rebind<QZEBffGDEFGlyphClassList>(this, glyphClasses, &g->GlyphClassList, [&] {
             return new QZEBffGDEFGlyphClassList(&g->GlyphClassList, this, "GlyphClassDef", 0);
@@ -67,15 +60,14 @@ void QZEBffGDEFNode::load()
 
 GdefTable* QZEBffGDEFNode::readForm()
 {
-    freeGdefTable(&readForm_);
-    readForm_ = nullptr;
+    readForm_.reset();
     if (!isLoaded())
         load();
     uint8_t* bytes = nullptr;
     uint32_t length = 0;
     if (currentExtern(&bytes, &length) != SFNT_OK || !bytes)
         return nullptr;
-    fillGdefTable(bytes, length, &readForm_);
+    fillGdefTable(bytes, length, readForm_.out());
     releaseExtern(&bytes);
-    return readForm_;
+    return readForm_.get();
 }

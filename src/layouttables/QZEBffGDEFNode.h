@@ -5,6 +5,8 @@
 #pragma once
 
 #include "fontfile/QZEBffOTFExtTable.h"
+#include "sfnt/sfnt_records.h"
+#include "sfnt/sfnt_table_holders.h"
 
 struct GdefTable;
 struct SfntGdef;
@@ -15,10 +17,9 @@ class QZEBffGDEFNode : public QZEBffOTFExtTable
 
 public:
     QZEBffGDEFNode(QZEBffNode* parent, const char* name, int access);
-    ~QZEBffGDEFNode() override;
 
     void load() override;
-    void* intern() override { return gdef_; }
+    void* intern() override { return gdef_.get(); }
     SfntResult parseTable(const uint8_t* bytes, uint32_t length) override;
     void freeIntern() override;
 
@@ -27,6 +28,6 @@ public:
     GdefTable* readForm();
 
 private:
-    SfntGdef* gdef_ = nullptr;
-    GdefTable* readForm_ = nullptr;
+    SfntGdefHolder gdef_;
+    GdefTableHolder readForm_;
 };

@@ -17,11 +17,6 @@ QZEBffGPOSBaseOrMark2Array::QZEBffGPOSBaseOrMark2Array(MarkBasePosFormat1Subtabl
     setIntern(subtable);
 }
 
-QZEBffGPOSBaseOrMark2Array::~QZEBffGPOSBaseOrMark2Array()
-{
-    GPOSBaseArrayListFree(&bases_);
-}
-
 const char* QZEBffGPOSBaseOrMark2Array::anchorName() const
 {
     return name() == "Mark2Array" ? "Mark2Anchor" : "BaseAnchor";
@@ -33,12 +28,12 @@ void QZEBffGPOSBaseOrMark2Array::setIntern(void* subtable)
     anchors_ = GPOSLigComponent{};
     if (auto* list = namedchild::as<QZEBffGPOSAnchorList>(this, anchorName()))
         list->setIntern(nullptr);
-    GPOSBaseArrayListFree(&bases_);
+    bases_.reset();
     if (subtable_ && subtable_->BaseCoverage) {
         const SfntResult rc =
-            GPOSBaseArrayListAlloc(subtable_->BaseCoverage, subtable_->ClassCount, &subtable_->BAT, &bases_);
+            GPOSBaseArrayListAlloc(subtable_->BaseCoverage, subtable_->ClassCount, &subtable_->BAT, bases_.out());
         if (rc & 0xFFFF) {
-            GPOSBaseArrayListFree(&bases_);
+            bases_.reset();
             gposmessages::allocFailed("GPOSBaseArrayListAlloc", rc, true);
         }
     }

@@ -7,6 +7,7 @@
 
 #include "fontfile/QZEBffOTFTabList.h"
 #include "sfnt/sfnt_layoutlists.h"
+#include "sfnt/sfnt_table_holders.h"
 
 struct MarkBasePosFormat1Subtable;
 
@@ -17,7 +18,6 @@ class QZEBffGPOSBaseOrMark2Array : public QZEBffOTFTabList
 public:
     QZEBffGPOSBaseOrMark2Array(MarkBasePosFormat1Subtable* subtable, QZEBffNode* parent, const char* name,
                                int access = 0);
-    ~QZEBffGPOSBaseOrMark2Array() override;
 
     void store() override;
     void setIntern(void* subtable) override;
@@ -26,13 +26,13 @@ public:
     bool loadElement(unsigned index) override;
     void storeElement() override;
 
-    GPOSBaseArrayList* baseList() const { return bases_; }
+    GPOSBaseArrayList* baseList() const { return bases_.get(); }
 
 private:
     const char* anchorName() const;
 
     MarkBasePosFormat1Subtable* subtable_ = nullptr;
-    GPOSBaseArrayList* bases_ = nullptr;
+    GPOSBaseArrayListHolder bases_;
     // The loaded row's anchors as the anchor list takes them.
     GPOSLigComponent anchors_{};
 };

@@ -15,22 +15,17 @@ QZEBffGPOSLigatureArray::QZEBffGPOSLigatureArray(MarkLigPosFormat1Subtable* subt
     setIntern(subtable);
 }
 
-QZEBffGPOSLigatureArray::~QZEBffGPOSLigatureArray()
-{
-    GPOSLigArrayListFree(&ligatures_);
-}
-
 void QZEBffGPOSLigatureArray::setIntern(void* subtable)
 {
     subtable_ = static_cast<MarkLigPosFormat1Subtable*>(subtable);
     if (auto* components = namedchild::as<QZEBffGPOSLigCompList>(this, "Component"))
         components->setIntern(nullptr);
-    GPOSLigArrayListFree(&ligatures_);
+    ligatures_.reset();
     if (subtable_ && subtable_->LigatureCoverage) {
         const SfntResult rc = GPOSLigArrayListAlloc(subtable_->LigatureCoverage, subtable_->ClassCount,
-                                                    &subtable_->LArrT, &ligatures_);
+                                                    &subtable_->LArrT, ligatures_.out());
         if (rc & 0xFFFF) {
-            GPOSLigArrayListFree(&ligatures_);
+            ligatures_.reset();
             gposmessages::allocFailed("GPOSLigArrayListAlloc", rc, true);
         }
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fontfile/QZEBffOTFTabList.h"
+#include "sfnt/sfnt_table_holders.h"
 
 struct GPOSLigArrayList;
 struct MarkLigPosFormat1Subtable;
@@ -14,7 +15,6 @@ class QZEBffGPOSLigatureArray : public QZEBffOTFTabList
 
 public:
     QZEBffGPOSLigatureArray(MarkLigPosFormat1Subtable* subtable, QZEBffNode* parent, int access = 0);
-    ~QZEBffGPOSLigatureArray() override;
 
     void store() override;
     void setIntern(void* subtable) override;
@@ -23,9 +23,9 @@ public:
     bool loadElement(unsigned index) override;
     void storeElement() override;
 
-    GPOSLigArrayList* ligatureList() const { return ligatures_; }
+    GPOSLigArrayList* ligatureList() const { return ligatures_.get(); }
 
 private:
     MarkLigPosFormat1Subtable* subtable_ = nullptr;
-    GPOSLigArrayList* ligatures_ = nullptr;
+    GPOSLigArrayListHolder ligatures_;
 };

@@ -13,11 +13,6 @@ QZEBffGPOSLut1Struct::QZEBffGPOSLut1Struct(SubTableStruct* subtable, QZEBffNode*
     setIntern(subtable);
 }
 
-QZEBffGPOSLut1Struct::~QZEBffGPOSLut1Struct()
-{
-    GPOSLut1GIDValueListFree(&values_);
-}
-
 void QZEBffGPOSLut1Struct::setIntern(void* subtable)
 {
     subtable_ = static_cast<SubTableStruct*>(subtable);
@@ -44,12 +39,12 @@ void QZEBffGPOSLut1Struct::copyFormatRecord()
 
 void QZEBffGPOSLut1Struct::buildValueList()
 {
-    GPOSLut1GIDValueListFree(&values_);
+    values_.reset();
     if (!subtable_)
         return;
-    const SfntResult rc = GPOSLut1GIDValueListAlloc(subtable_, &values_);
+    const SfntResult rc = GPOSLut1GIDValueListAlloc(subtable_, values_.out());
     if (rc & 0xFFFF) {
-        GPOSLut1GIDValueListFree(&values_);
+        values_.reset();
         gposmessages::allocFailed("GPOSLut1GIDValueListAlloc", rc, true);
     }
 }
@@ -66,7 +61,7 @@ void QZEBffGPOSLut1Struct::load()
         updateIntValue("GIDValueCount", QZEBffValidator::UShort, values_ && values_->Rows ? int(values_->Count) : 0, false,
                        AccessRead);
         layoutrebind::rebind<QZEBffGPOSLut1GIDValueList>(
-            this, list, values_, [&] { return new QZEBffGPOSLut1GIDValueList(values_, this, 0); });
+            this, list, values_.get(), [&] { return new QZEBffGPOSLut1GIDValueList(values_.get(), this, 0); });
     }
     finishUpdate();
 }

@@ -5,6 +5,7 @@
 
 #include "fontfile/QZEBffOTFTabStruct.h"
 #include "sfnt/sfnt_layout.h"
+#include "sfnt/sfnt_table_holders.h"
 
 struct GPOSLut1GIDValueList;
 
@@ -15,7 +16,6 @@ class QZEBffGPOSLut1Struct : public QZEBffOTFTabStruct
 public:
     // subtable: the subtable entry (its format and the SinglePosSubtable).
     QZEBffGPOSLut1Struct(SubTableStruct* subtable, QZEBffNode* parent, int access = 0);
-    ~QZEBffGPOSLut1Struct() override;
 
     void load() override;
     void store() override;
@@ -23,7 +23,7 @@ public:
     void setIntern(void* subtable) override;
     void* intern() override { return subtable_; }
 
-    GPOSLut1GIDValueList* valueList() const { return values_; }
+    GPOSLut1GIDValueList* valueList() const { return values_.get(); }
 
 private:
     void copyFormatRecord();
@@ -34,5 +34,5 @@ private:
     // The format record as both formats read: format 1 has one value record
     // that every covered glyph shares.
     SinglePosSubtable work_{};
-    GPOSLut1GIDValueList* values_ = nullptr;
+    GPOSLut1GIDValueListHolder values_;
 };

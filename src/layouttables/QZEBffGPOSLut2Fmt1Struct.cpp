@@ -13,19 +13,14 @@ QZEBffGPOSLut2Fmt1Struct::QZEBffGPOSLut2Fmt1Struct(PairPosFormat1Subtable* subta
     setIntern(subtable);
 }
 
-QZEBffGPOSLut2Fmt1Struct::~QZEBffGPOSLut2Fmt1Struct()
-{
-    GPOSLut2PairListFree(&pairs_);
-}
-
 void QZEBffGPOSLut2Fmt1Struct::setIntern(void* subtable)
 {
     subtable_ = static_cast<PairPosFormat1Subtable*>(subtable);
-    GPOSLut2PairListFree(&pairs_);
+    pairs_.reset();
     if (subtable_) {
-        const SfntResult rc = GPOSLut2PairListAlloc(subtable_, 1, &pairs_);
+        const SfntResult rc = GPOSLut2PairListAlloc(subtable_, 1, pairs_.out());
         if (rc & 0xFFFF) {
-            GPOSLut2PairListFree(&pairs_);
+            pairs_.reset();
             gposmessages::allocFailed("GPOSLut2PairListAlloc", rc, false);
         }
     }
@@ -43,7 +38,7 @@ void QZEBffGPOSLut2Fmt1Struct::load()
         updateIntValue("ValueFormat2", QZEBffValidator::UShort, subtable_->ValueFormat2, false, AccessRead);
         updateIntValue("GIDPairCount", QZEBffValidator::ULong, pairs_ && pairs_->Rows ? int(pairs_->Count) : 0, false, AccessRead);
         layoutrebind::rebind<QZEBffGPOSLut2Fmt1PairList>(
-            this, list, pairs_, [&] { return new QZEBffGPOSLut2Fmt1PairList(pairs_, this, 0); });
+            this, list, pairs_.get(), [&] { return new QZEBffGPOSLut2Fmt1PairList(pairs_.get(), this, 0); });
     }
     finishUpdate();
 }

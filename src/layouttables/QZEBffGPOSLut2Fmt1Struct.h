@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fontfile/QZEBffOTFTabStruct.h"
+#include "sfnt/sfnt_table_holders.h"
 
 struct GPOSLut2PairList;
 struct PairPosFormat1Subtable;
@@ -14,18 +15,17 @@ class QZEBffGPOSLut2Fmt1Struct : public QZEBffOTFTabStruct
 
 public:
     QZEBffGPOSLut2Fmt1Struct(PairPosFormat1Subtable* subtable, QZEBffNode* parent, int access = 0);
-    ~QZEBffGPOSLut2Fmt1Struct() override;
 
     void load() override;
     void store() override;
     void setIntern(void* subtable) override;
     void* intern() override { return subtable_; }
 
-    GPOSLut2PairList* pairList() const { return pairs_; }
+    GPOSLut2PairList* pairList() const { return pairs_.get(); }
 
 private:
     void packPairValues();
 
     PairPosFormat1Subtable* subtable_ = nullptr;
-    GPOSLut2PairList* pairs_ = nullptr;
+    GPOSLut2PairListHolder pairs_;
 };

@@ -15,17 +15,12 @@ QZEBffGPOSLut2Fmt2Struct::QZEBffGPOSLut2Fmt2Struct(PairPosFormat2Subtable* subta
     setIntern(subtable);
 }
 
-QZEBffGPOSLut2Fmt2Struct::~QZEBffGPOSLut2Fmt2Struct()
-{
-    freeLists();
-}
-
 void QZEBffGPOSLut2Fmt2Struct::freeLists()
 {
-    GPOSLut2PairListFree(&pairs_);
-    GlyphClassDefinitionLayoutIndexListListFree(&class1_);
-    GlyphClassDefinitionLayoutIndexListListFree(&class2_);
-    CoverageIndexListFree(&coverage_);
+    pairs_.reset();
+    class1_.reset();
+    class2_.reset();
+    coverage_.reset();
 }
 
 void QZEBffGPOSLut2Fmt2Struct::setIntern(void* subtable)
@@ -33,27 +28,27 @@ void QZEBffGPOSLut2Fmt2Struct::setIntern(void* subtable)
     subtable_ = static_cast<PairPosFormat2Subtable*>(subtable);
     freeLists();
     if (subtable_) {
-        SfntResult rc = GPOSLut2PairListAlloc(subtable_, 2, &pairs_);
+        SfntResult rc = GPOSLut2PairListAlloc(subtable_, 2, pairs_.out());
         if (rc & 0xFFFF) {
-            GPOSLut2PairListFree(&pairs_);
+            pairs_.reset();
             gposmessages::allocFailed("GPOSLut2PairListAlloc", rc, false);
         }
         bool ok = false;
         const unsigned glyphs = QZEBffOTF::glyphCountOf(this, &ok, -1);
         rc = GlyphClassDefinitionLayoutIndexListListAlloc(subtable_->ClassDef1, subtable_->ClassDef1Format, glyphs,
-                                                          &class1_);
+                                                          class1_.out());
         if (!(rc & 0xFFFF))
             rc = GlyphClassDefinitionLayoutIndexListListAlloc(subtable_->ClassDef2, subtable_->ClassDef2Format,
-                                                              glyphs, &class2_);
+                                                              glyphs, class2_.out());
         if (rc & 0xFFFF) {
             // One failure leaves both class lists empty.
-            GlyphClassDefinitionLayoutIndexListListFree(&class1_);
-            GlyphClassDefinitionLayoutIndexListListFree(&class2_);
+            class1_.reset();
+            class2_.reset();
             gposmessages::allocFailed("GlyphClassDefinitionLayoutIndexListListAlloc", rc, false);
         }
-        rc = CoverageIndexListAlloc(subtable_->Coverage, &coverage_);
+        rc = CoverageIndexListAlloc(subtable_->Coverage, coverage_.out());
         if (rc & 0xFFFF) {
-            CoverageIndexListFree(&coverage_);
+            coverage_.reset();
             gposmessages::allocFailed("CoverageIndexListAlloc", rc, false);
         }
     }
@@ -69,23 +64,24 @@ void QZEBffGPOSLut2Fmt2Struct::load()
     prepareUpdate();
     if (PairPosFormat2Subtable* s = subtable_) {
         updateIntValue("CoverageFormat", QZEBffValidator::UShort, s->Coverage ? s->Coverage->CoverageFormat : 0, false, AccessRead);
-        layoutrebind::rebind<QZEBffLayoutIndexList>(
-            this, coverage, &coverage_, [&] { return new QZEBffLayoutIndexList(&coverage_, this, "Coverage", 0); });
+        layoutrebind::rebind<QZEBffLayoutIndexList>(this, coverage, coverage_.get(), [&] {
+            return new QZEBffLayoutIndexList(coverage_.get(), this, "Coverage", 0);
+        });
         updateIntValue("ValueFormat1", QZEBffValidator::UShort, s->ValueFormat1, false, AccessRead);
         updateIntValue("ValueFormat2", QZEBffValidator::UShort, s->ValueFormat2, false, AccessRead);
         updateIntValue("ClassFormat1", QZEBffValidator::UShort, s->ClassDef1 ? s->ClassDef1->ClassFormat : 0, false, AccessRead);
         updateIntValue("ClassFormat2", QZEBffValidator::UShort, s->ClassDef2 ? s->ClassDef2->ClassFormat : 0, false, AccessRead);
         updateIntValue("Class1Count", QZEBffValidator::UShort, s->Class1Count, false, AccessRead);
-        layoutrebind::rebind<QZEBffLayoutIndexListList>(this, classDef1, &class1_, [&] {
-            return new QZEBffLayoutIndexListList(&class1_, this, "ClassDef1", 0);
+        layoutrebind::rebind<QZEBffLayoutIndexListList>(this, classDef1, class1_.get(), [&] {
+            return new QZEBffLayoutIndexListList(class1_.get(), this, "ClassDef1", 0);
         });
         updateIntValue("Class2Count", QZEBffValidator::UShort, s->Class2Count, false, AccessRead);
-        layoutrebind::rebind<QZEBffLayoutIndexListList>(this, classDef2, &class2_, [&] {
-            return new QZEBffLayoutIndexListList(&class2_, this, "ClassDef2", 0);
+        layoutrebind::rebind<QZEBffLayoutIndexListList>(this, classDef2, class2_.get(), [&] {
+            return new QZEBffLayoutIndexListList(class2_.get(), this, "ClassDef2", 0);
         });
         updateIntValue("ClassPairCount", QZEBffValidator::ULong, pairs_ && pairs_->Rows ? int(pairs_->Count) : 0, false, AccessRead);
         layoutrebind::rebind<QZEBffGPOSLut2Fmt2PairList>(
-            this, pairs, pairs_, [&] { return new QZEBffGPOSLut2Fmt2PairList(pairs_, this, 0); });
+            this, pairs, pairs_.get(), [&] { return new QZEBffGPOSLut2Fmt2PairList(pairs_.get(), this, 0); });
     }
     finishUpdate();
 }

@@ -5,6 +5,7 @@
 
 #include "fontfile/QZEBffOTFTabStruct.h"
 #include "sfnt/sfnt_layoutlists.h"
+#include "sfnt/sfnt_table_holders.h"
 
 struct PairPosFormat2Subtable;
 
@@ -14,22 +15,21 @@ class QZEBffGPOSLut2Fmt2Struct : public QZEBffOTFTabStruct
 
 public:
     QZEBffGPOSLut2Fmt2Struct(PairPosFormat2Subtable* subtable, QZEBffNode* parent, int access = 0);
-    ~QZEBffGPOSLut2Fmt2Struct() override;
 
     void load() override;
     void store() override;
     void setIntern(void* subtable) override;
     void* intern() override { return subtable_; }
 
-    GPOSLut2PairList* pairList() const { return pairs_; }
+    GPOSLut2PairList* pairList() const { return pairs_.get(); }
 
 private:
     void freeLists();
     void packClassPairValues();
 
     PairPosFormat2Subtable* subtable_ = nullptr;
-    GPOSLut2PairList* pairs_ = nullptr;
-    GlyphClassDefinitionLayoutIndexListList class1_{};
-    GlyphClassDefinitionLayoutIndexListList class2_{};
-    CoverageIndexList coverage_{};
+    GPOSLut2PairListHolder pairs_;
+    GlyphClassListHolder class1_;
+    GlyphClassListHolder class2_;
+    CoverageIndexListHolder coverage_;
 };

@@ -15,22 +15,17 @@ QZEBffGPOSLut3List::QZEBffGPOSLut3List(CursivePosFormat1Subtable* subtable, QZEB
     setIntern(subtable);
 }
 
-QZEBffGPOSLut3List::~QZEBffGPOSLut3List()
-{
-    GPOSLut3ListFree(&rows_);
-}
-
 void QZEBffGPOSLut3List::setIntern(void* subtable)
 {
     subtable_ = static_cast<CursivePosFormat1Subtable*>(subtable);
     // The anchor structs point into the rows about to be freed.
     delete namedchild::named(this, "EntryAnchor");
     delete namedchild::named(this, "ExitAnchor");
-    GPOSLut3ListFree(&rows_);
+    rows_.reset();
     if (subtable_) {
-        const SfntResult rc = GPOSLut3ListAlloc(subtable_, &rows_);
+        const SfntResult rc = GPOSLut3ListAlloc(subtable_, rows_.out());
         if (rc & 0xFFFF) {
-            GPOSLut3ListFree(&rows_);
+            rows_.reset();
             gposmessages::allocFailed("GPOSLut3ListAlloc", rc, true);
         }
     }

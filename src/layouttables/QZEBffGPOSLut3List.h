@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fontfile/QZEBffOTFTabList.h"
+#include "sfnt/sfnt_table_holders.h"
 
 struct CursivePosFormat1Subtable;
 struct GPOSLut3List;
@@ -15,7 +16,6 @@ class QZEBffGPOSLut3List : public QZEBffOTFTabList
 
 public:
     QZEBffGPOSLut3List(CursivePosFormat1Subtable* subtable, QZEBffNode* parent, int access = 0);
-    ~QZEBffGPOSLut3List() override;
 
     void store() override;
     void setIntern(void* subtable) override;
@@ -24,9 +24,9 @@ public:
     bool loadElement(unsigned index) override;
     void storeElement() override;
 
-    GPOSLut3List* entryExitList() const { return rows_; }
+    GPOSLut3List* entryExitList() const { return rows_.get(); }
 
 private:
     CursivePosFormat1Subtable* subtable_ = nullptr;
-    GPOSLut3List* rows_ = nullptr;
+    GPOSLut3ListHolder rows_;
 };

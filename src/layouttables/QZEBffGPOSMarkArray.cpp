@@ -17,7 +17,6 @@ QZEBffGPOSMarkArray::QZEBffGPOSMarkArray(MarkBasePosFormat1Subtable* subtable, Q
 QZEBffGPOSMarkArray::~QZEBffGPOSMarkArray()
 {
     gposanchors::unbindDeviceTables(this);
-    GPOSMarkArrayListFree(&marks_);
 }
 
 void QZEBffGPOSMarkArray::setIntern(void* subtable)
@@ -25,11 +24,11 @@ void QZEBffGPOSMarkArray::setIntern(void* subtable)
     subtable_ = static_cast<MarkBasePosFormat1Subtable*>(subtable);
     // The device tables point into the rows about to be freed.
     gposanchors::unbindDeviceTables(this);
-    GPOSMarkArrayListFree(&marks_);
+    marks_.reset();
     if (subtable_ && subtable_->MarkCoverage) {
-        const SfntResult rc = GPOSMarkArrayListAlloc(subtable_->MarkCoverage, &subtable_->MAT, &marks_);
+        const SfntResult rc = GPOSMarkArrayListAlloc(subtable_->MarkCoverage, &subtable_->MAT, marks_.out());
         if (rc & 0xFFFF) {
-            GPOSMarkArrayListFree(&marks_);
+            marks_.reset();
             gposmessages::allocFailed("GPOSMarkArrayListAlloc", rc, true);
         }
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "fontfile/QZEBffOTFTabList.h"
+#include "sfnt/sfnt_table_holders.h"
 
 struct GPOSMarkArrayList;
 struct MarkBasePosFormat1Subtable;
@@ -26,9 +27,9 @@ public:
     void storeElement() override;
     void notifyFormatChanged(const char* path) override;
 
-    GPOSMarkArrayList* markList() const { return marks_; }
+    GPOSMarkArrayList* markList() const { return marks_.get(); }
 
 private:
     MarkBasePosFormat1Subtable* subtable_ = nullptr;
-    GPOSMarkArrayList* marks_ = nullptr;
+    GPOSMarkArrayListHolder marks_;
 };

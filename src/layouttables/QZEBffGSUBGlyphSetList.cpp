@@ -15,30 +15,26 @@ QZEBffGSUBGlyphSetList::QZEBffGSUBGlyphSetList(QZEBffNode* parent, const QZEBffR
     elementNameList.append(setName_);
 }
 
-QZEBffGSUBGlyphSetList::~QZEBffGSUBGlyphSetList()
-{
-    CoverageIndexListFree(&coverage_);
-}
-
 void QZEBffGSUBGlyphSetList::showCoveredSets(void* subtable, const CoverageTable* coverage, uint16_t setCount)
 {
     subtable_ = subtable;
     showRows(nullptr);
-    CoverageIndexListFree(&coverage_);
+    coverage_.reset();
     shown_ = {};
     if (subtable_ && coverage &&
-        layoutbuild::succeeded(CoverageIndexListAlloc(coverage, &coverage_), "QZEBffGSUBGlyphSetList",
+        layoutbuild::succeeded(CoverageIndexListAlloc(coverage, coverage_.out()), "QZEBffGSUBGlyphSetList",
                                QT_TRANSLATE_NOOP("QZEBffGSUBGlyphSetList",
                                                  "[ERROR] CoverageIndexListAlloc() failed with error code %1 %2."),
                                layoutbuild::MemoryNote::Parenthesized)) {
-        shown_ = {setCount, coverage_.Glyphs};
-        if (coverage_.Count < setCount) {
+        shown_ = {setCount, coverage_->Glyphs};
+        if (coverage_->Count < setCount) {
             postMessage(QCoreApplication::translate(
                             "QZEBffGSUBGlyphSetList",
                             "[WARNING] Node %1 : coverage table too short (only %2 of %3 required GIDs).")
-                            .arg(QString::fromLatin1(nodePath()), QString::number(coverage_.Count), QString::number(setCount)),
+                            .arg(QString::fromLatin1(nodePath()), QString::number(coverage_->Count),
+                                 QString::number(setCount)),
                         true);
-            shown_.Count = coverage_.Count;
+            shown_.Count = coverage_->Count;
         }
     }
     showRows(&shown_);

@@ -7,13 +7,13 @@
 
 #include "fontfile/QZEBffOTFFieldList.h"
 #include "sfnt/sfnt_layoutlists.h"
+#include "sfnt/sfnt_table_holders.h"
 
 class QZEBffGSUBGlyphSetList : public QZEBffOTFFieldList
 {
     Q_OBJECT
 
 public:
-    ~QZEBffGSUBGlyphSetList() override;
 
     void* intern() override { return subtable_; }
     void createFixedChildren() override;
@@ -35,7 +35,7 @@ protected:
 
     void* subtable_ = nullptr;
     // The covered glyphs in coverage order (owned) and the rows shown.
-    CoverageIndexList coverage_{};
+    CoverageIndexListHolder coverage_;
     CoverageIndexList shown_{};
 
 private:

@@ -18,23 +18,18 @@ QZEBffGSUBLut1GIDSUBList::QZEBffGSUBLut1GIDSUBList(SubTableStruct* entry, QZEBff
     QZEBffGSUBLut1GIDSUBList::setIntern(entry);
 }
 
-QZEBffGSUBLut1GIDSUBList::~QZEBffGSUBLut1GIDSUBList()
-{
-    GSUBLut1GIDSUBListFree(&pairs_);
-}
-
 void QZEBffGSUBLut1GIDSUBList::setIntern(void* entry)
 {
     entry_ = static_cast<SubTableStruct*>(entry);
     // The rows point into the pairs about to be freed.
     QZEBffOTFFieldList::setIntern(nullptr);
-    GSUBLut1GIDSUBListFree(&pairs_);
-    if (entry_ && !layoutbuild::succeeded(GSUBLut1GIDSUBListAlloc(entry_, &pairs_), "QZEBffGSUBLut1GIDSUBList",
+    pairs_.reset();
+    if (entry_ && !layoutbuild::succeeded(GSUBLut1GIDSUBListAlloc(entry_, pairs_.out()), "QZEBffGSUBLut1GIDSUBList",
                                           QT_TRANSLATE_NOOP("QZEBffGSUBLut1GIDSUBList",
                                                             "[ERROR] GSUBLut1GIDSUBListAlloc() failed with "
                                                             "error code %1 %2."),
                                           layoutbuild::MemoryNote::Parenthesized))
-        GSUBLut1GIDSUBListFree(&pairs_);
-    QZEBffOTFFieldList::setIntern(pairs_);
+        pairs_.reset();
+    QZEBffOTFFieldList::setIntern(pairs_.get());
     createFixedChildren();
 }

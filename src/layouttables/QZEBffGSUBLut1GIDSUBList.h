@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fontfile/QZEBffOTFFieldList.h"
+#include "sfnt/sfnt_table_holders.h"
 
 struct SubTableStruct;
 struct GSUBLut1GIDSUBList;
@@ -15,16 +16,15 @@ class QZEBffGSUBLut1GIDSUBList : public QZEBffOTFFieldList
 
 public:
     QZEBffGSUBLut1GIDSUBList(SubTableStruct* entry, QZEBffNode* parent, int access = 0);
-    ~QZEBffGSUBLut1GIDSUBList() override;
 
     void setIntern(void* entry) override;
     void* intern() override { return entry_; }
 
     // The (glyph, substitute) pairs of the bound subtable; null when none
     // were built. Valid until the node is rebound or destroyed.
-    GSUBLut1GIDSUBList* pairList() const { return pairs_; }
+    GSUBLut1GIDSUBList* pairList() const { return pairs_.get(); }
 
 private:
     SubTableStruct* entry_ = nullptr;
-    GSUBLut1GIDSUBList* pairs_ = nullptr;
+    GSUBLut1GIDSUBListHolder pairs_;
 };

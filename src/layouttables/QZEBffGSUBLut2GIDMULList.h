@@ -17,7 +17,7 @@ public:
     // The covered glyphs in coverage order, as many as were covered, which
     // may be fewer than the subtable has sequences; glyph i is replaced by
     // sequence i of the subtable. Valid until the node is rebound.
-    const CoverageIndexList* sequenceList() const { return &coverage_; }
+    const CoverageIndexList* sequenceList() const { return coverage_.get(); }
 
 protected:
     CoverageIndexList glyphSet(unsigned index) const override;

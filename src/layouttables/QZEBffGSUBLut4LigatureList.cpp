@@ -16,25 +16,20 @@ QZEBffGSUBLut4LigatureList::QZEBffGSUBLut4LigatureList(void* subtable, QZEBffNod
     QZEBffGSUBLut4LigatureList::setIntern(subtable);
 }
 
-QZEBffGSUBLut4LigatureList::~QZEBffGSUBLut4LigatureList()
-{
-    GSUBLut4LigatureListFree(&ligatures_);
-}
-
 void QZEBffGSUBLut4LigatureList::setIntern(void* subtable)
 {
     subtable_ = subtable;
     showRows(nullptr);
-    GSUBLut4LigatureListFree(&ligatures_);
+    ligatures_.reset();
     if (subtable_ &&
         !layoutbuild::succeeded(
-            GSUBLut4LigatureListAlloc(static_cast<const LigatureSubstFormat1Subtable*>(subtable_), &ligatures_),
+            GSUBLut4LigatureListAlloc(static_cast<const LigatureSubstFormat1Subtable*>(subtable_), ligatures_.out()),
             "QZEBffGSUBLut4LigatureList",
             QT_TRANSLATE_NOOP("QZEBffGSUBLut4LigatureList", "[ERROR] GSUBLut4LigatureListAlloc() failed with "
                                                             "error code %1 %2."),
             layoutbuild::MemoryNote::Parenthesized))
-        GSUBLut4LigatureListFree(&ligatures_);
-    showRows(ligatures_);
+        ligatures_.reset();
+    showRows(ligatures_.get());
 }
 
 CoverageIndexList QZEBffGSUBLut4LigatureList::glyphSet(unsigned index) const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "layouttables/QZEBffGSUBGlyphSetList.h"
+#include "sfnt/sfnt_table_holders.h"
 
 class QZEBffGSUBLut4LigatureList : public QZEBffGSUBGlyphSetList
 {
@@ -13,16 +14,15 @@ class QZEBffGSUBLut4LigatureList : public QZEBffGSUBGlyphSetList
 
 public:
     QZEBffGSUBLut4LigatureList(void* subtable, QZEBffNode* parent, int access = 0);
-    ~QZEBffGSUBLut4LigatureList() override;
 
     void setIntern(void* subtable) override;
 
     // Null when none was built. Valid until the node is rebound or destroyed.
-    GSUBLut4LigatureList* ligatureList() const { return ligatures_; }
+    GSUBLut4LigatureList* ligatureList() const { return ligatures_.get(); }
 
 protected:
     CoverageIndexList glyphSet(unsigned index) const override;
 
 private:
-    GSUBLut4LigatureList* ligatures_ = nullptr;
+    GSUBLut4LigatureListHolder ligatures_;
 };

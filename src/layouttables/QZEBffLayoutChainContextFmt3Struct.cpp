@@ -15,21 +15,16 @@ QZEBffLayoutChainContextFmt3Struct::QZEBffLayoutChainContextFmt3Struct(void* dat
     QZEBffLayoutChainContextFmt3Struct::setIntern(data);
 }
 
-QZEBffLayoutChainContextFmt3Struct::~QZEBffLayoutChainContextFmt3Struct()
-{
-    Fmt3ChainContextFree(&derived_);
-}
-
 void QZEBffLayoutChainContextFmt3Struct::setIntern(void* data)
 {
     data_ = data;
-    Fmt3ChainContextFree(&derived_);
-    derived_ = {};
+    derived_.reset();
     if (data_) {
         using layoutbuild::MemoryNote;
         if (substitution_)
             layoutbuild::succeeded(
-                GSUBLut6Fmt3ChainContextAlloc(static_cast<const ChainContextSubstFormat3Subtable*>(data_), &derived_),
+                GSUBLut6Fmt3ChainContextAlloc(static_cast<const ChainContextSubstFormat3Subtable*>(data_),
+                                              derived_.out()),
                 "QZEBffLayoutChainContextFmt3Struct",
                 QT_TRANSLATE_NOOP("QZEBffLayoutChainContextFmt3Struct",
                                   "[ERROR] GSUBLut6Fmt3ChainContextAlloc() failed "
@@ -37,7 +32,8 @@ void QZEBffLayoutChainContextFmt3Struct::setIntern(void* data)
                 MemoryNote::Parenthesized);
         else
             layoutbuild::succeeded(
-                GPOSLut8Fmt3ChainContextAlloc(static_cast<const ChainContextPosFormat3Subtable*>(data_), &derived_),
+                GPOSLut8Fmt3ChainContextAlloc(static_cast<const ChainContextPosFormat3Subtable*>(data_),
+                                              derived_.out()),
                 "QZEBffLayoutChainContextFmt3Struct",
                 QT_TRANSLATE_NOOP("QZEBffLayoutChainContextFmt3Struct",
                                   "[ERROR] GPOSLut8Fmt3ChainContextAlloc() failed "
@@ -52,11 +48,11 @@ void QZEBffLayoutChainContextFmt3Struct::load()
     layoutupdate::ChildUpdate update(this);
     if (!data_)
         return;
-    for (auto [name, lists] : {std::pair{"Backtrack", &derived_.Backtrack}, std::pair{"Input", &derived_.Input},
-                               std::pair{"Lookahead", &derived_.Lookahead}})
+    for (auto [name, lists] : {std::pair{"Backtrack", &derived_->Backtrack}, std::pair{"Input", &derived_->Input},
+                               std::pair{"Lookahead", &derived_->Lookahead}})
         update.keep<QZEBffLayoutIndexListList>(name, lists,
                                                [&] { return new QZEBffLayoutIndexListList(lists, this, name, 0); });
-    lookups_ = {derived_.LookupRecordCount, derived_.LookupRecords};
+    lookups_ = {derived_->LookupRecordCount, derived_->LookupRecords};
     update.keep<QZEBffLayoutContextLookupList>(
         "Lookup", &lookups_, [&] { return new QZEBffLayoutContextLookupList(&lookups_, this, "Lookup", 0); });
 }

@@ -7,6 +7,7 @@
 #include "fontfile/QZEBffOTFTabStruct.h"
 #include "layouttables/QZEBffLayoutContextLookupList.h"
 #include "sfnt/sfnt_layoutlists.h"
+#include "sfnt/sfnt_table_holders.h"
 
 class QZEBffLayoutChainContextFmt3Struct : public QZEBffOTFTabStruct
 {
@@ -16,7 +17,6 @@ public:
     // The name "Substitution" reads data as a 'GSUB' subtable, any other
     // name as a 'GPOS' one.
     QZEBffLayoutChainContextFmt3Struct(void* data, QZEBffNode* parent, const char* name, int access = 0);
-    ~QZEBffLayoutChainContextFmt3Struct() override;
 
     void load() override;
     void store() override;
@@ -24,11 +24,11 @@ public:
     void* intern() override { return data_; }
 
     bool isSubstitution() const { return substitution_; }
-    const Fmt3ChainContext& derived() const { return derived_; }
+    const Fmt3ChainContext& derived() const { return *derived_; }
 
 private:
     const bool substitution_;
     void* data_ = nullptr;
-    Fmt3ChainContext derived_{};
+    Fmt3ChainContextHolder derived_;
     LayoutLookupRecords lookups_{};
 };

@@ -23,18 +23,13 @@ QZEBffLayoutClassContextStruct::QZEBffLayoutClassContextStruct(QZEBffNode* paren
 {
 }
 
-QZEBffLayoutClassContextStruct::~QZEBffLayoutClassContextStruct()
-{
-    freeLists();
-}
-
 void QZEBffLayoutClassContextStruct::freeLists()
 {
-    Fmt2ContextRuleListFree(&rules_);
-    Fmt2ChainContextRuleListFree(&chainRules_);
+    rules_.reset();
+    chainRules_.reset();
     for (auto& lists : classes_)
-        GlyphClassDefinitionLayoutIndexListListFree(&lists);
-    CoverageIndexListFree(&coverage_);
+        lists.reset();
+    coverage_.reset();
 }
 
 const char* const* QZEBffLayoutClassContextStruct::childNames() const
@@ -50,7 +45,7 @@ void QZEBffLayoutClassContextStruct::rebuild(void* record, const CoverageTable* 
     freeLists();
     if (!record_)
         return;
-    layoutbuild::succeeded(CoverageIndexListAlloc(coverage, &coverage_), kContext,
+    layoutbuild::succeeded(CoverageIndexListAlloc(coverage, coverage_.out()), kContext,
                            QT_TRANSLATE_NOOP("QZEBffLayoutClassContextStruct",
                                              "[ERROR] CoverageIndexListAlloc() failed with error code %1 %2."),
                            MemoryNote::Parenthesized);
@@ -58,7 +53,8 @@ void QZEBffLayoutClassContextStruct::rebuild(void* record, const CoverageTable* 
     int i = 0;
     for (const ClassDef& def : classDefs) {
         if (!layoutbuild::succeeded(
-                GlyphClassDefinitionLayoutIndexListListAlloc(def.table, def.format, glyphCount, &classes_[i]), kContext,
+                GlyphClassDefinitionLayoutIndexListListAlloc(def.table, def.format, glyphCount, classes_[i].out()),
+                kContext,
                 QT_TRANSLATE_NOOP("QZEBffLayoutClassContextStruct",
                                   "[ERROR] GlyphClassDefinitionLayoutIndexListListAlloc() failed "
                                   "with error code "
@@ -67,7 +63,7 @@ void QZEBffLayoutClassContextStruct::rebuild(void* record, const CoverageTable* 
             // Lists of one definition without the others would pair classes
             // wrongly; all of them stay empty.
             for (auto& lists : classes_)
-                GlyphClassDefinitionLayoutIndexListListFree(&lists);
+                lists.reset();
             break;
         }
         if (++i == 3)
@@ -85,20 +81,22 @@ void QZEBffLayoutClassContextStruct::load()
     layoutupdate::ChildUpdate update(this);
     if (!record_)
         return;
-    update.keep<QZEBffLayoutIndexList>("Coverage", &coverage_,
-                                       [&] { return new QZEBffLayoutIndexList(&coverage_, this, "Coverage", 0); });
+    update.keep<QZEBffLayoutIndexList>("Coverage", coverage_.get(),
+                                       [&] { return new QZEBffLayoutIndexList(coverage_.get(), this, "Coverage", 0); });
     const int classLists = chaining_ ? 3 : 1;
     const char* const* names = childNames() + 1;
     for (int i = 0; i < classLists; ++i)
         update.keep<QZEBffLayoutIndexListList>(
-            names[i], &classes_[i], [&] { return new QZEBffLayoutIndexListList(&classes_[i], this, names[i], 0); });
+            names[i], classes_[i].get(),
+            [&] { return new QZEBffLayoutIndexListList(classes_[i].get(), this, names[i], 0); });
     if (chaining_)
-        update.keep<QZEBffLayoutChainContextRuleList>("ClassRules", &chainRules_, [&] {
-            return new QZEBffLayoutChainContextRuleList(&chainRules_, this, "ClassRules", 0);
+        update.keep<QZEBffLayoutChainContextRuleList>("ClassRules", chainRules_.get(), [&] {
+            return new QZEBffLayoutChainContextRuleList(chainRules_.get(), this, "ClassRules", 0);
         });
     else
         update.keep<QZEBffLayoutContextRuleList>(
-            "ClassRules", &rules_, [&] { return new QZEBffLayoutContextRuleList(&rules_, this, "ClassRules", 0); });
+            "ClassRules", rules_.get(),
+            [&] { return new QZEBffLayoutContextRuleList(rules_.get(), this, "ClassRules", 0); });
 }
 
 void QZEBffLayoutClassContextStruct::store()

@@ -7,6 +7,7 @@
 
 #include "fontfile/QZEBffOTFTabStruct.h"
 #include "sfnt/sfnt_layoutlists.h"
+#include "sfnt/sfnt_table_holders.h"
 
 #include <initializer_list>
 
@@ -15,18 +16,17 @@ class QZEBffLayoutClassContextStruct : public QZEBffOTFTabStruct
     Q_OBJECT
 
 public:
-    ~QZEBffLayoutClassContextStruct() override;
 
     void load() override;
     void store() override;
     void* intern() override { return record_; }
 
     bool isChaining() const { return chaining_; }
-    const CoverageIndexList& coverage() const { return coverage_; }
+    const CoverageIndexList& coverage() const { return *coverage_; }
     // Context: the input classes only; chaining: backtrack, input, lookahead.
-    const GlyphClassDefinitionLayoutIndexListList& classLists(int i) const { return classes_[i]; }
-    const Fmt2ContextRuleList& contextRules() const { return rules_; }
-    const Fmt2ChainContextRuleList& chainRules() const { return chainRules_; }
+    const GlyphClassDefinitionLayoutIndexListList& classLists(int i) const { return *classes_[i]; }
+    const Fmt2ContextRuleList& contextRules() const { return *rules_; }
+    const Fmt2ChainContextRuleList& chainRules() const { return *chainRules_; }
 
 protected:
     QZEBffLayoutClassContextStruct(QZEBffNode* parent, const char* name, bool chaining, int access);
@@ -49,7 +49,7 @@ protected:
     {
         if (auto* s = static_cast<const Subtable*>(subtable)) {
             rebuild(subtable, s->Coverage, {{s->ClassDef, s->ClassDefFormat}});
-            ruleBuilt(alloc(s, &rules_), message);
+            ruleBuilt(alloc(s, rules_.out()), message);
         } else {
             rebuild(nullptr, nullptr, {});
         }
@@ -64,15 +64,15 @@ protected:
                     {{s->BacktrackClassDef, s->BacktrackClassDefFormat},
                      {s->InputClassDef, s->InputClassDefFormat},
                      {s->LookaheadClassDef, s->LookaheadClassDefFormat}});
-            ruleBuilt(alloc(s, &chainRules_), message);
+            ruleBuilt(alloc(s, chainRules_.out()), message);
         } else {
             rebuild(nullptr, nullptr, {});
         }
         invalidateChildren();
     }
 
-    Fmt2ContextRuleList rules_{};
-    Fmt2ChainContextRuleList chainRules_{};
+    Fmt2ContextRuleListHolder rules_;
+    Fmt2ChainContextRuleListHolder chainRules_;
 
 private:
     void freeLists();
@@ -80,6 +80,6 @@ private:
 
     const bool chaining_;
     void* record_ = nullptr;
-    CoverageIndexList coverage_{};
-    GlyphClassDefinitionLayoutIndexListList classes_[3]{};
+    CoverageIndexListHolder coverage_;
+    GlyphClassListHolder classes_[3];
 };

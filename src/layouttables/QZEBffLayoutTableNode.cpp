@@ -11,15 +11,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 QZEBffLayoutTableNode::QZEBffLayoutTableNode(QZEBffNode* parent, const char* name, int access)
-    : QZEBffOTFExtTable(parent, name, access), gpos_(name && std::strstr(name, "GPOS"))
+    : QZEBffOTFExtTable(parent, name, access), gpos_(name && std::strstr(name, "GPOS")), layout_(gpos_)
 {
-}
-
-QZEBffLayoutTableNode::~QZEBffLayoutTableNode()
-{
-    QZEBffLayoutTableNode::freeIntern();
 }
 
 namespace {
@@ -45,7 +41,7 @@ void QZEBffLayoutTableNode::load()
     QZEBffNode* features = namedchild::named(this, "FeatureList");
     QZEBffNode* lookups = namedchild::named(this, "LookupList");
     prepareUpdate();
-    if (SfntLayout* l = layout_) {
+    if (SfntLayout* l = layout_.get()) {
         bindOrMake<QZEBffLayoutHeaderStruct>(header, l, this,
                                              [&] { new QZEBffLayoutHeaderStruct(l, this, 0); });
         bindOrMake<QZEBffLayoutScriptList>(scripts, &l->ScriptList, this,
@@ -73,17 +69,15 @@ SfntResult QZEBffLayoutTableNode::parseTable(const uint8_t* bytes, uint32_t leng
     // that was never there. Such a table stays unread.
     if (!bytes || length < kHeaderBytes)
         return SFNT_ERR_BAD_DATA;
-    SfntLayout* decoded = nullptr;
-    const SfntResult rc = gpos_ ? SfntExtIntGpos(bytes, length, &decoded) : SfntExtIntGsub(bytes, length, &decoded);
-    if (rc != SFNT_OK) {
-        if (decoded)
-            gpos_ ? SfntFreeGpos(&decoded) : SfntFreeGsub(&decoded);
+    SfntLayoutRecord decoded(gpos_);
+    const SfntResult rc =
+        gpos_ ? SfntExtIntGpos(bytes, length, decoded.out()) : SfntExtIntGsub(bytes, length, decoded.out());
+    if (rc != SFNT_OK)
         return rc;
-    }
     if (!decoded)
         return SFNT_ERR_MEMORY;
     SfntResolveExtensionLookups(&decoded->LookupList, gpos_ ? GPOS_LOOKUP_EXTENSION : GSUB_LOOKUP_EXTENSION);
-    layout_ = decoded;
+    layout_ = std::move(decoded);
     // The copy of the bytes as read is what 'GSUB' saves; without it the tree
     // is still shown from the record.
     return QZEBffOTFExtTable::parseTable(bytes, length);
@@ -103,13 +97,13 @@ SfntResult QZEBffLayoutTableNode::buildTable(uint8_t** bytes, uint32_t* length)
     const uint32_t capacity = encodeCapacity(raw ? raw->length : 0);
     *bytes = nullptr;
     *length = capacity;
-    SfntResult rc = SfntIntExtGposExtended(0, layout_, bytes, length);
+    SfntResult rc = SfntIntExtGposExtended(0, layout_.get(), bytes, length);
     if (rc == SFNT_ERR_OFFSET_OVERFLOW) {
         std::free(*bytes);
         *bytes = nullptr;
         postMessage(tr("[NOTE] Writing extension GPOS lookups to avoid offset overflow."), true);
         *length = capacity;
-        rc = SfntIntExtGposExtended(1, layout_, bytes, length);
+        rc = SfntIntExtGposExtended(1, layout_.get(), bytes, length);
     }
     if (rc != SFNT_OK) {
         // Saving the bytes as read would drop the edits while reporting
@@ -125,8 +119,6 @@ SfntResult QZEBffLayoutTableNode::buildTable(uint8_t** bytes, uint32_t* length)
 
 void QZEBffLayoutTableNode::freeIntern()
 {
-    if (layout_)
-        gpos_ ? SfntFreeGpos(&layout_) : SfntFreeGsub(&layout_);
-    layout_ = nullptr;
+    layout_.reset();
     QZEBffOTFExtTable::freeIntern();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fontfile/QZEBffOTFExtTable.h"
+#include "sfnt/sfnt_layout_record.h"
 
 struct SfntLayout;
 
@@ -14,21 +15,20 @@ class QZEBffLayoutTableNode : public QZEBffOTFExtTable
 
 public:
     QZEBffLayoutTableNode(QZEBffNode* parent, const char* name, int access);
-    ~QZEBffLayoutTableNode() override;
 
     void load() override;
-    void* intern() override { return layout_; }
+    void* intern() override { return layout_.get(); }
     SfntResult parseTable(const uint8_t* bytes, uint32_t length) override;
     SfntResult buildTable(uint8_t** bytes, uint32_t* length) override;
     void freeIntern() override;
 
     bool isGpos() const { return gpos_; }
-    SfntLayout* layout() const { return layout_; }
+    SfntLayout* layout() const { return layout_.get(); }
 
     // Room the encoder gets for a table of length bytes as read.
     static uint32_t encodeCapacity(uint32_t length);
 
 private:
     bool gpos_;
-    SfntLayout* layout_ = nullptr;
+    SfntLayoutRecord layout_;
 };
