@@ -260,18 +260,7 @@ FT_Library freetype()
 
 namespace {
 
-std::string pythonWithFontTools()
-{
-    static const std::string found = [] {
-        for (const char* python : {"python3", "/usr/bin/python3"}) {
-            const std::string probe = std::string(python) + " -c 'import fontTools.ttLib' >/dev/null 2>&1";
-            if (std::system(probe.c_str()) == 0)
-                return std::string(python);
-        }
-        return std::string();
-    }();
-    return found;
-}
+using vorna::test::pythonWithFontTools;
 
 bool haveOts()
 {
