@@ -5,6 +5,7 @@
 #include "outline/fortran_array.h"
 #include "outline/outline_search.h"
 #include "outline/point_arrays.h"
+#include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
 
 #include <algorithm>
@@ -152,9 +153,9 @@ void bezfit_(const int* n, const float* sx, const float* sy, const float* dist, 
                 out_x[k] = float(c[k].x * *scale);
                 out_y[k] = float(c[k].y * *scale);
             }
-            out_kinds[1] = 14;
-            out_kinds[2] = 14;
-            out_kinds[3] = 15;
+            out_kinds[1] = PXB_KIND_CONTROL;
+            out_kinds[2] = PXB_KIND_CONTROL;
+            out_kinds[3] = PXB_KIND_SMOOTH;
             *error = float(err);
             return;
         }
@@ -538,16 +539,16 @@ void betoxq_(const int16_t* table, const float* scale, const int16_t* kinds, con
         int measuredSegment = 0;
         float measuredTurn = 0;
         while (k < L && *status == 0) {
-            if (K[k + 1] == 14 && k + 3 <= L) {
-                while (k < L && k + 3 <= L && K[k + 1] == 14 && *status == 0) {
+            if (K[k + 1] == PXB_KIND_CONTROL && k + 3 <= L) {
+                while (k < L && k + 3 <= L && K[k + 1] == PXB_KIND_CONTROL && *status == 0) {
                     int kind;
                     float angle = cornerAngle(kinds, x, y, k, F, L);
                     if (k == F)
-                        kind = 12;
+                        kind = PXB_KIND_START;
                     else if (angle > 10 * DEG)
-                        kind = 13;
+                        kind = PXB_KIND_ON;
                     else
-                        kind = K[k] == 15 ? 14 : 15;
+                        kind = K[k] == PXB_KIND_SMOOTH ? PXB_KIND_CONTROL : PXB_KIND_SMOOTH;
                     emit(kind, X[k], Y[k]);
                     int f = k + 3;
                     float endAngle = cornerAngle(kinds, x, y, f, F, L);
@@ -560,7 +561,7 @@ void betoxq_(const int16_t* table, const float* scale, const int16_t* kinds, con
                         bezturn_(x, y, &k, &w);
                     int nextSeg = f >= L ? F : f;
                     bool inflEnd = false;
-                    if (nextSeg + 3 <= L && K[nextSeg + 1] == 14) {
+                    if (nextSeg + 3 <= L && K[nextSeg + 1] == PXB_KIND_CONTROL) {
                         float w2;
                         if (nextSeg == k) {
                             w2 = w;
@@ -571,7 +572,7 @@ void betoxq_(const int16_t* table, const float* scale, const int16_t* kinds, con
                         }
                         inflEnd = (w2 > 0 && w < 0) || (w2 < 0 && w > 0);
                     }
-                    bool inflStart = k > F && K[k - 1] == 14 && kind == 14
+                    bool inflStart = k > F && K[k - 1] == PXB_KIND_CONTROL && kind == PXB_KIND_CONTROL
                         && ((previousTurn > 0 && w < 0) || (previousTurn < 0 && w > 0));
                     int m = std::max(nint_(std::fabs(w) / (30 * DEG)), 2);
                     ts.clear();
@@ -580,31 +581,31 @@ void betoxq_(const int16_t* table, const float* scale, const int16_t* kinds, con
                         beztangt_(x, y, &k, &t, &lo, &hi, &w, &target);
                         ts.push_back(t);
                     }
-                    if ((kind == 12 || kind == 13 || inflStart) && !ts.empty() && ts.front() > 0.12f)
+                    if ((kind == PXB_KIND_START || kind == PXB_KIND_ON || inflStart) && !ts.empty() && ts.front() > 0.12f)
                         ts.insert(ts.begin(), std::min(ts.front() / 2, 0.12f));
                     if ((endAngle > 10 * DEG || inflEnd) && !ts.empty() && ts.back() < 0.88f)
                         ts.push_back(std::max((ts.back() + 1) / 2, 0.88f));
                     for (float t : ts) {
                         float px, py;
                         bezpoint_(x, y, &k, &t, &px, &py);
-                        emit(14, px, py);
+                        emit(PXB_KIND_CONTROL, px, py);
                     }
                     previousTurn = w;
                     k += 3;
                 }
                 if (k < L)
-                    emit(cornerAngle(kinds, x, y, k, F, L) <= 10 * DEG ? 15 : 13, X[k], Y[k]);
+                    emit(cornerAngle(kinds, x, y, k, F, L) <= 10 * DEG ? PXB_KIND_SMOOTH : PXB_KIND_ON, X[k], Y[k]);
                 if (k < L)
                     ++k;
                 continue;
             }
-            emit(k == F ? 12 : 13, X[k], Y[k]);
+            emit(k == F ? PXB_KIND_START : PXB_KIND_ON, X[k], Y[k]);
             ++k;
         }
-        int closing = 13;
-        bool ctlAfter = K[F + 1] == 14, ctlBefore = K[L - 1] == 14;
+        int closing = PXB_KIND_ON;
+        bool ctlAfter = K[F + 1] == PXB_KIND_CONTROL, ctlBefore = K[L - 1] == PXB_KIND_CONTROL;
         if ((ctlAfter || ctlBefore) && cornerAngle(kinds, x, y, F, F, L) <= 10 * DEG)
-            closing = (ctlAfter && ctlBefore) ? 14 : 15;
+            closing = (ctlAfter && ctlBefore) ? PXB_KIND_CONTROL : PXB_KIND_SMOOTH;
         emit(closing, X[L], Y[L]);
     }
     if (*out_count > 1) {

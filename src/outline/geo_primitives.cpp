@@ -2,6 +2,7 @@
 
 #include "outline/angles.h"
 #include "outline/fortran_array.h"
+#include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
 #include "outline/spline_tangents.h"
 
@@ -380,10 +381,10 @@ Element elementOf(const int16_t* kinds, const float* x, const float* y, const fl
     auto TY = f1(ty);
     auto CT = f1(corner);
     Element e{X[i], Y[i], X[j], Y[j]};
-    if (K[i] == 14 || K[j] == 14) {
+    if (K[i] == PXB_KIND_CONTROL || K[j] == PXB_KIND_CONTROL) {
         float t0x = TX[i], t0y = TY[i];
         float t1x = TX[j], t1y = TY[j];
-        if (K[j] == 13 && i - 1 >= 1) {
+        if (K[j] == PXB_KIND_ON && i - 1 >= 1) {
             t1x = CT[i - 1];
             t1y = CT[i];
         }
@@ -468,11 +469,11 @@ void elemsect_(const int16_t* kinds, const float* x, const float* y, const float
         if (atJoin) {
             vx = X[*j1];
             vy = Y[*j1];
-            shared = *j1 == *i2 || (K[*i2] == 12 && X[*j1] == X[*i2] && Y[*j1] == Y[*i2]);
+            shared = *j1 == *i2 || (K[*i2] == PXB_KIND_START && X[*j1] == X[*i2] && Y[*j1] == Y[*i2]);
         } else {
             vx = X[*i1];
             vy = Y[*i1];
-            shared = K[*i1] == 12 && X[*i1] == X[*j2] && Y[*i1] == Y[*j2];
+            shared = K[*i1] == PXB_KIND_START && X[*i1] == X[*j2] && Y[*i1] == Y[*j2];
         }
         if (shared && sameRounded(xa, ya, vx, vy)) {
             xa = xb;
@@ -500,13 +501,13 @@ void elempoint_(const int* i, const int* n, const int* m, float* t, const int16_
         *t = 0;
     float p0x = X[I], p0y = Y[I], p1x = X[I + 1], p1y = Y[I + 1];
     float t0x = TX[I], t0y = TY[I], t1x = TX[I + 1], t1y = TY[I + 1];
-    if (K[I + 1] == 13 && I - 1 >= 1) {
+    if (K[I + 1] == PXB_KIND_ON && I - 1 >= 1) {
         t1x = CT[I - 1];
         t1y = CT[I];
     }
     float cux = ux[I - 1], cuy = uy[I - 1], L = chord[I - 1];
-    bool tryArc = (I < *n) || (I > *n && (K[I] == 14 || K[I + 1] == 14))
-        || (I == *n && (K[*m] == 14 || K[I + 1] == 14));
+    bool tryArc = (I < *n) || (I > *n && (K[I] == PXB_KIND_CONTROL || K[I + 1] == PXB_KIND_CONTROL))
+        || (I == *n && (K[*m] == PXB_KIND_CONTROL || K[I + 1] == PXB_KIND_CONTROL));
     if (tryArc) {
         float c1, c2, d1 = 0, d2 = 0;
         int sign = 0;

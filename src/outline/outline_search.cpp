@@ -2,6 +2,7 @@
 
 #include "outline/angles.h"
 #include "outline/geo_primitives.h"
+#include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
 
 #include <algorithm>
@@ -108,14 +109,14 @@ void bezsplit_(const float* x, const float* y, const float* t, float* xo, float*
 void contrange_(const int* count, const int16_t* kinds, const int* start, int* first, int* last)
 {
     int f = std::max(*start, 0);
-    while (f < *count && kinds[f] != 12)
+    while (f < *count && kinds[f] != PXB_KIND_START)
         ++f;
     if (f >= *count) {
         *first = *last = -1;
         return;
     }
     int l = f + 1;
-    while (l < *count && kinds[l] != 12)
+    while (l < *count && kinds[l] != PXB_KIND_START)
         ++l;
     *first = f;
     *last = l - 1;
@@ -129,7 +130,7 @@ void nearestInContour(int f, int l, const int16_t* kinds, const float* x, const 
 {
     int i = f;
     while (i < l) {
-        bool line = kinds[i + 1] == 13 || kinds[i + 1] == 15 || kinds[i + 1] == 12;
+        bool line = kinds[i + 1] == PXB_KIND_ON || kinds[i + 1] == PXB_KIND_SMOOTH || kinds[i + 1] == PXB_KIND_START;
         if (line || i + 3 > l) {
             float d, ux, uy;
             int outside;

@@ -1,6 +1,7 @@
 #include "outline/point_arrays.h"
 
 #include "outline/fortran_array.h"
+#include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
 
 #include <algorithm>
@@ -13,14 +14,14 @@ namespace {
 int closingOf(const F1<int16_t>& K, int k, int n)
 {
     int l = k + 1;
-    while (l <= n && K[l] != 12)
+    while (l <= n && K[l] != PXB_KIND_START)
         ++l;
     return l - 1;
 }
 
 int startOf(const F1<int16_t>& K, int k)
 {
-    while (k > 1 && K[k] != 12)
+    while (k > 1 && K[k] != PXB_KIND_START)
         --k;
     return k;
 }
@@ -45,20 +46,20 @@ void mergepts_(int* count, int16_t* kinds, float* x, float* y, const float* tole
         else if (a == b && d2 < t2)
             merge = true;
         else
-            merge = !(a + b <= 25 || b == 12);
+            merge = !(a + b <= 25 || b == PXB_KIND_START);
         if (!merge) {
             ++k;
             continue;
         }
-        bool nextWasClosing = k + 1 == n || K[k + 2] == 12;
+        bool nextWasClosing = k + 1 == n || K[k + 2] == PXB_KIND_START;
         int sum = a + b;
         int kind = a;
-        if (a != b && b == 13)
-            kind = 13;
+        if (a != b && b == PXB_KIND_ON)
+            kind = PXB_KIND_ON;
         if (sum == 30)
-            kind = 14;
+            kind = PXB_KIND_CONTROL;
         else if (sum == 29)
-            kind = 15;
+            kind = PXB_KIND_SMOOTH;
         float mx, my;
         if (sum == 24) {
             mx = X[k + 1];
@@ -70,16 +71,16 @@ void mergepts_(int* count, int16_t* kinds, float* x, float* y, const float* tole
         K[k] = int16_t(kind);
         X[k] = mx;
         Y[k] = my;
-        if (a == 12) {
+        if (a == PXB_KIND_START) {
             int l = closingOf(K, k + 1, n);
             if (l > k + 1) {
                 X[l] = mx;
                 Y[l] = my;
             }
         }
-        if (nextWasClosing && a != 12) {
+        if (nextWasClosing && a != PXB_KIND_START) {
             int s = startOf(K, k);
-            if (K[s] == 12) {
+            if (K[s] == PXB_KIND_START) {
                 X[s] = mx;
                 Y[s] = my;
             }
@@ -98,12 +99,12 @@ void mkcontab_sized(const int16_t* kinds, int count, int16_t* table, int table_s
     auto K = f1(kinds);
     int maxContours = (table_size - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
     int f = 1;
-    while (f <= count && K[f] != 12)
+    while (f <= count && K[f] != PXB_KIND_START)
         ++f;
     int c = 0;
     while (f <= count) {
         int l = f + 1;
-        while (l <= count && K[l] != 12)
+        while (l <= count && K[l] != PXB_KIND_START)
             ++l;
         if (c >= maxContours) {
             *status = 17;
@@ -192,17 +193,17 @@ void startcorner_(const int* first, const int* last, int16_t* kinds, float* x, f
         return;
     int target = 0;  // 0: keep the start
     bool decided = false;
-    if (K[L] == 13)
+    if (K[L] == PXB_KIND_ON)
         decided = true;
     for (int i = F + 1; !decided && i <= L - 1; ++i)
-        if (K[i] == 13) {
+        if (K[i] == PXB_KIND_ON) {
             target = i;
             decided = true;
         }
-    if (!decided && K[L] == 15 && K[F + 1] == 15)
+    if (!decided && K[L] == PXB_KIND_SMOOTH && K[F + 1] == PXB_KIND_SMOOTH)
         decided = true;
     for (int i = F + 1; !decided && i <= L - 1; ++i)
-        if (K[i] == 15 && K[i + 1] == 15) {
+        if (K[i] == PXB_KIND_SMOOTH && K[i + 1] == PXB_KIND_SMOOTH) {
             target = i;
             decided = true;
         }
@@ -236,5 +237,5 @@ void startcorner_(const int* first, const int* last, int16_t* kinds, float* x, f
     K[L] = K[F];
     X[L] = X[F];
     Y[L] = Y[F];
-    K[F] = 12;
+    K[F] = PXB_KIND_START;
 }

@@ -1,6 +1,7 @@
 #include "outline/pxb_contour.h"
 
 #include "outline/fortran_array.h"
+#include "outline/pxb_buffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,11 +75,11 @@ void ptangle_(const int16_t* kinds, const float* x, const float* y, const int* i
     int a = *i, b = *j;
     float d1x = X[a] - X[a - 1], d1y = Y[a] - Y[a - 1];
     float d2x = X[b + 1] - X[b], d2y = Y[b + 1] - Y[b];
-    if (d1x == 0 && d1y == 0 && a - 2 >= 1 && k[a - 1] == 14 && k[a - 2] == 14) {
+    if (d1x == 0 && d1y == 0 && a - 2 >= 1 && k[a - 1] == PXB_KIND_CONTROL && k[a - 2] == PXB_KIND_CONTROL) {
         d1x = X[a] - X[a - 2];
         d1y = Y[a] - Y[a - 2];
     }
-    if (d2x == 0 && d2y == 0 && k[b + 1] == 14 && k[b + 2] == 14) {
+    if (d2x == 0 && d2y == 0 && k[b + 1] == PXB_KIND_CONTROL && k[b + 2] == PXB_KIND_CONTROL) {
         d2x = X[b + 2] - X[b];
         d2y = Y[b + 2] - Y[b];
     }
@@ -483,7 +484,7 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
         return;
     }
     int start = 1;
-    while (start <= count && K[start] != 12)
+    while (start <= count && K[start] != PXB_KIND_START)
         ++start;
     if (start > count) {
         writeEmpty(table, size);
@@ -522,14 +523,14 @@ void contour_table_build(const int16_t* kinds, const float* x, const float* y, c
             } else {
                 boxes = nullptr;
                 c.take(X[f], Y[f]);
-                for (; l <= count && K[l] != 12; ++l)
+                for (; l <= count && K[l] != PXB_KIND_START; ++l)
                     c.take(X[l], Y[l]);
             }
             all.take(c.x0, c.y0);
             all.take(c.x1, c.y1);
             all.finite = all.finite && c.finite;
         } else {
-            while (l <= count && K[l] != 12)
+            while (l <= count && K[l] != PXB_KIND_START)
                 ++l;
         }
         --l;  // last point of this contour

@@ -3,6 +3,7 @@
 #include "outline/bezier_fit.h"
 #include "outline/outline_search.h"
 #include "outline/point_arrays.h"
+#include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
 #include "outline/pxb_contour.h"
 #include "outline/pxb_memory.h"
@@ -130,8 +131,8 @@ void qtobe_(const int16_t* table, const int16_t* kinds, const float* x, const fl
         }
         float sx = x[F], sy = y[F];
         int k = F + 1;
-        if (kinds[L] == 14) {
-            if (kinds[F + 1] == 14) {
+        if (kinds[L] == PXB_KIND_CONTROL) {
+            if (kinds[F + 1] == PXB_KIND_CONTROL) {
                 sx = (x[F] + x[F + 1]) / 2;
                 sy = (y[F] + y[F + 1]) / 2;
             } else {
@@ -144,14 +145,14 @@ void qtobe_(const int16_t* table, const int16_t* kinds, const float* x, const fl
         float lastX = sx, lastY = sy;  // last emitted on-curve point
         for (; k <= L; ++k) {
             int kind = kinds[k];
-            if (kind == 13 || kind == 15) {
-                emit(kinds[k - 1] == 14 ? 15 : 13, x[k], y[k]);
+            if (kind == PXB_KIND_ON || kind == PXB_KIND_SMOOTH) {
+                emit(kinds[k - 1] == PXB_KIND_CONTROL ? PXB_KIND_SMOOTH : PXB_KIND_ON, x[k], y[k]);
                 lastX = x[k];
                 lastY = y[k];
-            } else if (kind == 14) {
+            } else if (kind == PXB_KIND_CONTROL) {
                 int n = k < L ? k + 1 : F + 1;
                 float ex = x[n], ey = y[n];
-                if (kinds[n] == 14) {
+                if (kinds[n] == PXB_KIND_CONTROL) {
                     ex = (x[n] + x[k]) / 2;
                     ey = (y[n] + y[k]) / 2;
                 }
@@ -159,7 +160,7 @@ void qtobe_(const int16_t* table, const int16_t* kinds, const float* x, const fl
                 qsegtobe_(&lastX, &lastY, &x[k], &y[k], &ex, &ey, &c1x, &c1y, &c2x, &c2y);
                 emit(14, c1x, c1y);
                 emit(14, c2x, c2y);
-                if (kinds[n] == 14 || k == L) {
+                if (kinds[n] == PXB_KIND_CONTROL || k == L) {
                     emit(15, ex, ey);
                     lastX = ex;
                     lastY = ey;
@@ -298,9 +299,9 @@ int add_implied_points(int* count, int16_t* kinds, float* x, float* y, int capac
         int m = 0;
         int closing = -1;
         for (int i = 0; i < n; ++i) {
-            if (kinds[i] == 12) {
+            if (kinds[i] == PXB_KIND_START) {
                 closing = i + 1;
-                while (closing < n && kinds[closing] != 12)
+                while (closing < n && kinds[closing] != PXB_KIND_START)
                     ++closing;
                 --closing;
             }
@@ -310,10 +311,10 @@ int add_implied_points(int* count, int16_t* kinds, float* x, float* y, int capac
             ++m;
             if (i + 1 >= n)
                 break;
-            bool both = kinds[i] == 14 && kinds[i + 1] == 14;
-            bool offStart = kinds[i] == 12 && kinds[i + 1] == 14 && closing >= 0 && kinds[closing] == 14;
+            bool both = kinds[i] == PXB_KIND_CONTROL && kinds[i + 1] == PXB_KIND_CONTROL;
+            bool offStart = kinds[i] == PXB_KIND_START && kinds[i + 1] == PXB_KIND_CONTROL && closing >= 0 && kinds[closing] == PXB_KIND_CONTROL;
             if (both || offStart) {
-                nk[m] = 13;
+                nk[m] = PXB_KIND_ON;
                 nx[m] = (x[i] + x[i + 1]) / 2;
                 ny[m] = (y[i] + y[i + 1]) / 2;
                 ++m;
@@ -339,7 +340,7 @@ int remove_implied_points(int* count, int16_t* kinds, float* x, float* y)
     bool any = false;
     for (int i = 0; i + 2 < *count + 1 && i <= *count - 3; ++i) {
         int j = i + 1;
-        if (kinds[j] != 13 || kinds[i] != 14 || kinds[j + 1] != 14)
+        if (kinds[j] != PXB_KIND_ON || kinds[i] != PXB_KIND_CONTROL || kinds[j + 1] != PXB_KIND_CONTROL)
             continue;
         float mx = (x[i] + x[j + 1]) / 2, my = (y[i] + y[j + 1]) / 2;
         if (std::fabs(x[j] - mx) < 1 && std::fabs(y[j] - my) < 1) {
@@ -361,10 +362,10 @@ void mark_smooth_points(int16_t* kinds, float* x, float* y, const int16_t* table
         if (st || L - F < 2)
             continue;
         for (int j = F + 1; j <= L; ++j) {  // 1-based
-            if (kinds[j - 1] != 13)
+            if (kinds[j - 1] != PXB_KIND_ON)
                 continue;
             int prev = j - 1, next = j == L ? F + 1 : j + 1;
-            if (kinds[prev - 1] != 14 && kinds[next - 1] != 14)
+            if (kinds[prev - 1] != PXB_KIND_CONTROL && kinds[next - 1] != PXB_KIND_CONTROL)
                 continue;
             float angle = 0;
             if (j == L) {
@@ -380,7 +381,7 @@ void mark_smooth_points(int16_t* kinds, float* x, float* y, const int16_t* table
                 ptangle_(kinds, x, y, &j, &j, &angle);
             }
             if (angle * 180.0f / 3.1415f < 5.0f)
-                kinds[j - 1] = 15;
+                kinds[j - 1] = PXB_KIND_SMOOTH;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "outline/bezier_fit.h"
 #include "outline/outline_search.h"
 #include "outline/point_arrays.h"
+#include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
 #include "outline/pxb_contour.h"
 #include "outline/pxb_convert.h"
@@ -324,8 +325,8 @@ void smoothpt_(int16_t* kinds, float* x, float* y, const int* point, const int* 
     auto K = [&](int i) -> int16_t& { return kinds[i - 1]; };
     auto X = [&](int i) -> float& { return x[i - 1]; };
     auto Y = [&](int i) -> float& { return y[i - 1]; };
-    bool admitted = K(s) == 15 || (K(s) == 13 && *corner);
-    if (prev < f || next > l || !admitted || (K(prev) != 14 && K(next) != 14))
+    bool admitted = K(s) == PXB_KIND_SMOOTH || (K(s) == PXB_KIND_ON && *corner);
+    if (prev < f || next > l || !admitted || (K(prev) != PXB_KIND_CONTROL && K(next) != PXB_KIND_CONTROL))
         return;
     float d1 = std::hypot(X(s) - X(prev), Y(s) - Y(prev));
     float d2 = std::hypot(X(next) - X(s), Y(next) - Y(s));
@@ -334,23 +335,23 @@ void smoothpt_(int16_t* kinds, float* x, float* y, const int* point, const int* 
     float g1 = std::atan2(Y(s) - Y(prev), X(s) - X(prev)), g2 = std::atan2(Y(next) - Y(s), X(next) - X(s));
     float a1x = std::cos(g1), a1y = std::sin(g1), a2x = std::cos(g2), a2y = std::sin(g2);
     float tx, ty;
-    if (K(prev) == 14 && K(next) == 14) {
+    if (K(prev) == PXB_KIND_CONTROL && K(next) == PXB_KIND_CONTROL) {
         float sx = a1x + a2x, sy = a1y + a2y, len = std::hypot(sx, sy);
         tx = len < 0.001f ? 0 : sx / len;
         ty = len < 0.001f ? 1 : sy / len;
-    } else if (K(prev) == 14) {
+    } else if (K(prev) == PXB_KIND_CONTROL) {
         tx = a2x;
         ty = a2y;
     } else {
         tx = a1x;
         ty = a1y;
     }
-    K(s) = 15;
-    if (K(prev) == 14) {
+    K(s) = PXB_KIND_SMOOTH;
+    if (K(prev) == PXB_KIND_CONTROL) {
         X(prev) = X(s) - tx * d1;
         Y(prev) = Y(s) - ty * d1;
     }
-    if (K(next) == 14) {
+    if (K(next) == PXB_KIND_CONTROL) {
         X(next) = X(s) + tx * d2;
         Y(next) = Y(s) + ty * d2;
     }
@@ -362,12 +363,12 @@ void toggle_point_label(int16_t* kinds, float* x, float* y, const int16_t* table
     int f, l, c;
     if (find_contour(i, table, &f, &l, &c))
         return;
-    if (kinds[i] == 15) {
-        kinds[i] = 13;
+    if (kinds[i] == PXB_KIND_SMOOTH) {
+        kinds[i] = PXB_KIND_ON;
         return;
     }
-    if (i == f && kinds[l] == 15) {
-        kinds[l] = 13;
+    if (i == f && kinds[l] == PXB_KIND_SMOOTH) {
+        kinds[l] = PXB_KIND_ON;
         return;
     }
     int s = (i == f ? l : i) + 1, F = f + 1, L = l + 1, status;
@@ -382,18 +383,18 @@ void linecurve_(int* count, int16_t* kinds, float* x, float* y, const float* px,
     if (notFound)
         return;
     int n = *count;
-    if (i + 1 < n && kinds[i + 1] == 14) {
+    if (i + 1 < n && kinds[i + 1] == PXB_KIND_CONTROL) {
         kinds[i + 1] = kinds[i + 2] = 0;
-        if (i + 3 < n && kinds[i + 3] == 15)
-            kinds[i + 3] = 13;
-        if (kinds[i] == 15)
-            kinds[i] = 13;
-        if (kinds[i] == 12) {
+        if (i + 3 < n && kinds[i + 3] == PXB_KIND_SMOOTH)
+            kinds[i + 3] = PXB_KIND_ON;
+        if (kinds[i] == PXB_KIND_SMOOTH)
+            kinds[i] = PXB_KIND_ON;
+        if (kinds[i] == PXB_KIND_START) {
             int l = i + 1;
-            while (l < n && kinds[l] != 12)
+            while (l < n && kinds[l] != PXB_KIND_START)
                 ++l;
-            if (kinds[l - 1] == 15)
-                kinds[l - 1] = 13;
+            if (kinds[l - 1] == PXB_KIND_SMOOTH)
+                kinds[l - 1] = PXB_KIND_ON;
         }
         dropzero_(count, kinds, x, y);
         return;
@@ -403,7 +404,7 @@ void linecurve_(int* count, int16_t* kinds, float* x, float* y, const float* px,
     std::memmove(y + i + 3, y + i + 1, sizeof(float) * size_t(n - i - 1));
     float dx = x[i + 3] - x[i], dy = y[i + 3] - y[i];
     for (int k = 1; k <= 2; ++k) {
-        kinds[i + k] = 14;
+        kinds[i + k] = PXB_KIND_CONTROL;
         x[i + k] = x[i] + dx * float(k) / 3;
         y[i + k] = y[i] + dy * float(k) / 3;
     }
@@ -418,7 +419,7 @@ void insertpt_(int* count, int16_t* kinds, float* x, float* y, const float* px, 
     if (notFound)
         return;
     int n = *count;
-    if (i + 3 < n && kinds[i + 1] == 14) {
+    if (i + 3 < n && kinds[i + 1] == PXB_KIND_CONTROL) {
         float xo[5], yo[5];
         bezsplit_(x + i, y + i, &t, xo, yo);
         std::memmove(kinds + i + 6, kinds + i + 3, sizeof(int16_t) * size_t(n - i - 3));
@@ -441,7 +442,7 @@ void insertpt_(int* count, int16_t* kinds, float* x, float* y, const float* px, 
     std::memmove(kinds + i + 2, kinds + i + 1, sizeof(int16_t) * size_t(n - i - 1));
     std::memmove(x + i + 2, x + i + 1, sizeof(float) * size_t(n - i - 1));
     std::memmove(y + i + 2, y + i + 1, sizeof(float) * size_t(n - i - 1));
-    kinds[i + 1] = 13;
+    kinds[i + 1] = PXB_KIND_ON;
     x[i + 1] = fx;
     y[i + 1] = fy;
     *count = n + 1;
@@ -611,12 +612,12 @@ void removepts_(const int* refit, const int* count, const int16_t* kinds, const 
             if (!flags[j])
                 continue;
             int prev = j - 1, next = j == l ? f + 1 : j + 1;
-            if (kinds[j] == 14) {
-                if (kinds[prev] == 14 && !flags[prev])
+            if (kinds[j] == PXB_KIND_CONTROL) {
+                if (kinds[prev] == PXB_KIND_CONTROL && !flags[prev])
                     flags[prev] = 1;
-                else if (kinds[next] == 14 && !flags[next])
+                else if (kinds[next] == PXB_KIND_CONTROL && !flags[next])
                     flags[next] = 1;
-            } else if (kinds[prev] == 14 && kinds[next] == 14) {
+            } else if (kinds[prev] == PXB_KIND_CONTROL && kinds[next] == PXB_KIND_CONTROL) {
                 flags[prev] = flags[next] = 1;
                 // With one point removed, fit one curve to the two it joined
                 // and keep its inner controls in place of the outer ones.
@@ -659,12 +660,12 @@ void removepts_(const int* refit, const int* count, const int16_t* kinds, const 
             continue;
         if (flags[f]) {
             if (closed) {
-                out_kinds[m] = out_kinds[start] == 14 ? int16_t(13) : out_kinds[start];
+                out_kinds[m] = out_kinds[start] == PXB_KIND_CONTROL ? int16_t(13) : out_kinds[start];
                 out_x[m] = out_x[start];
                 out_y[m] = out_y[start];
                 ++m;
             }
-            out_kinds[start] = 12;
+            out_kinds[start] = PXB_KIND_START;
         }
         ranges.push_back({start + 1, m});
     }
@@ -674,7 +675,7 @@ void removepts_(const int* refit, const int* count, const int16_t* kinds, const 
     // A control left without a partner becomes nothing.
     bool dropped = false;
     for (int i = 1; i + 1 < m; ++i) {
-        if (out_kinds[i] == 14 && out_kinds[i - 1] != 14 && out_kinds[i + 1] != 14) {
+        if (out_kinds[i] == PXB_KIND_CONTROL && out_kinds[i - 1] != PXB_KIND_CONTROL && out_kinds[i + 1] != PXB_KIND_CONTROL) {
             out_kinds[i] = 0;
             dropped = true;
         }
@@ -729,32 +730,32 @@ int remove_selected_points(int kind, int* count, int16_t* kinds, float* x, float
             int prev = nextind(f, l, -1, j), next = nextind(f, l, 1, j);
             int k = original[size_t(j)];
             if (!point_flags[j]) {
-                if (k == 14 && point_flags[prev] && point_flags[next])
-                    kinds[j] = 0;
-                else if (k == 13)
+                if (k == PXB_KIND_CONTROL && point_flags[prev] && point_flags[next])
+                    kinds[j] = PXB_KIND_REMOVED;
+                else if (k == PXB_KIND_ON)
                     lastOn = j;
                 continue;
             }
             if (l - f < 2) {
-                kinds[f] = kinds[l] = 0;
+                kinds[f] = kinds[l] = PXB_KIND_REMOVED;
                 ended = true;
-            } else if (k == 12) {
-                kinds[j] = kinds[l] = 0;
-                if (original[size_t(prev)] == 14)
-                    kinds[prev] = 0;
-                if (original[size_t(next)] == 14)
-                    kinds[next] = 0;
+            } else if (k == PXB_KIND_START) {
+                kinds[j] = kinds[l] = PXB_KIND_REMOVED;
+                if (original[size_t(prev)] == PXB_KIND_CONTROL)
+                    kinds[prev] = PXB_KIND_REMOVED;
+                if (original[size_t(next)] == PXB_KIND_CONTROL)
+                    kinds[next] = PXB_KIND_REMOVED;
                 startGone = true;
-            } else if (k == 13) {
-                kinds[j] = 0;
-                if (original[size_t(prev)] == 14 && original[size_t(next)] == 14 && !point_flags[prev]
+            } else if (k == PXB_KIND_ON) {
+                kinds[j] = PXB_KIND_REMOVED;
+                if (original[size_t(prev)] == PXB_KIND_CONTROL && original[size_t(next)] == PXB_KIND_CONTROL && !point_flags[prev]
                     && !point_flags[next]) {
-                    kinds[prev] = 0;
+                    kinds[prev] = PXB_KIND_REMOVED;
                     x[next] = (x[prev] + x[next]) / 2;
                     y[next] = (y[prev] + y[next]) / 2;
                 }
             } else {
-                kinds[j] = 0;
+                kinds[j] = PXB_KIND_REMOVED;
             }
         }
         if (ended)
@@ -763,7 +764,7 @@ int remove_selected_points(int kind, int* count, int16_t* kinds, float* x, float
             for (int i = f; i <= l; ++i)
                 kinds[i] = 0;
         } else if (startGone) {
-            kinds[f] = 12;
+            kinds[f] = PXB_KIND_START;
             x[f] = x[lastOn];
             y[f] = y[lastOn];
         }

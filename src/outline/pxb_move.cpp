@@ -1,6 +1,7 @@
 #include "outline/pxb_move.h"
 
 #include "outline/outline_search.h"
+#include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
 #include "outline/pxb_memory.h"
 
@@ -54,11 +55,11 @@ void extend_selection(const int16_t* kinds, const float*, const float*, const in
             if (!flags[j])
                 continue;
             int next = j == l ? f + 1 : j + 1, prev = j - 1;
-            bool pc = kinds[prev] == 14, nc = kinds[next] == 14;
-            if (kinds[j] == 13) {
+            bool pc = kinds[prev] == PXB_KIND_CONTROL, nc = kinds[next] == PXB_KIND_CONTROL;
+            if (kinds[j] == PXB_KIND_ON) {
                 if (pc) flags[prev] = 1;
                 if (nc) flags[next] = 1;
-            } else if (kinds[j] == 15) {
+            } else if (kinds[j] == PXB_KIND_SMOOTH) {
                 if (pc && nc) {
                     flags[prev] = flags[next] = 1;
                 } else if (nc && flags[next] && !flags[prev]) {
@@ -109,13 +110,13 @@ int shift_selected_points(int kind, int count, int16_t* kinds, float* x, float* 
         float oldX = x[i], oldY = y[i];
         x[i] += dx;
         y[i] += dy;
-        bool cornerLike = kinds[i] == 14 || kinds[i] == 13 || (kinds[i] == 12 && kinds[l] == 13);
+        bool cornerLike = kinds[i] == PXB_KIND_CONTROL || kinds[i] == PXB_KIND_ON || (kinds[i] == PXB_KIND_START && kinds[l] == PXB_KIND_ON);
         if (cornerLike) {
-            if (kinds[next] == 15 && !flags[next]) {
+            if (kinds[next] == PXB_KIND_SMOOTH && !flags[next]) {
                 int nn = next == l ? f + 1 : next + 1;
                 if (flags[nn]) {
                     flags[next] = 1;
-                } else if (kinds[nn] != 14) {
+                } else if (kinds[nn] != PXB_KIND_CONTROL) {
                     float d, ux, uy, fx, fy;
                     int where;
                     lineproj_(&x[i], &y[i], &x[next], &y[next], &x[nn], &y[nn], &d, &ux, &uy, &fx, &fy, &where);
@@ -134,11 +135,11 @@ int shift_selected_points(int kind, int count, int16_t* kinds, float* x, float* 
                     }
                 }
             }
-            if (prevKind == 15 && !flags[prev]) {
+            if (prevKind == PXB_KIND_SMOOTH && !flags[prev]) {
                 int pp = prev == f ? l - 1 : prev - 1;
                 if (flags[pp]) {
                     flags[prev] = 1;
-                } else if (kinds[pp] != 14) {
+                } else if (kinds[pp] != PXB_KIND_CONTROL) {
                     float d, ux, uy, fx, fy;
                     int where;
                     lineproj_(&x[i], &y[i], &x[prev], &y[prev], &x[pp], &y[pp], &d, &ux, &uy, &fx, &fy, &where);
@@ -157,15 +158,15 @@ int shift_selected_points(int kind, int count, int16_t* kinds, float* x, float* 
                     }
                 }
             }
-        } else if (kinds[i] == 15) {
-            bool nc = kinds[next] == 14, pc = prevKind == 14;
+        } else if (kinds[i] == PXB_KIND_SMOOTH) {
+            bool nc = kinds[next] == PXB_KIND_CONTROL, pc = prevKind == PXB_KIND_CONTROL;
             if (nc && !pc && !flags[prev] && !flags[next]) {
                 float L = std::hypot(x[next] - oldX, y[next] - oldY), len, ux, uy;
                 unitvec_(&x[prev], &y[prev], &x[i], &y[i], &len, &ux, &uy);
                 x[next] = x[i] + ux * L;
                 y[next] = y[i] + uy * L;
                 int pp = prev == f ? l - 1 : prev - 1;
-                if (kinds[prev] == 15 && kinds[pp] == 14) {
+                if (kinds[prev] == PXB_KIND_SMOOTH && kinds[pp] == PXB_KIND_CONTROL) {
                     float m = dist(prev, pp);
                     x[pp] = x[prev] - ux * m;
                     y[pp] = y[prev] - uy * m;
@@ -182,7 +183,7 @@ int shift_selected_points(int kind, int count, int16_t* kinds, float* x, float* 
                 x[prev] = x[i] + ux * L;
                 y[prev] = y[i] + uy * L;
                 int nn = next == l ? f + 1 : next + 1;
-                if (kinds[next] == 15 && kinds[nn] == 14) {
+                if (kinds[next] == PXB_KIND_SMOOTH && kinds[nn] == PXB_KIND_CONTROL) {
                     float m = dist(next, nn);
                     x[nn] = x[next] - ux * m;
                     y[nn] = y[next] - uy * m;
@@ -202,7 +203,7 @@ void resmooth_(int16_t* kinds, float* x, float* y, const int* point, const int* 
     auto X = [&](int i) -> float& { return x[i - 1]; };
     auto Y = [&](int i) -> float& { return y[i - 1]; };
     int prev = s == l ? l - 1 : s - 1, next = s == l ? f + 1 : s + 1;
-    bool acts = ((K(s) == 13 || K(s) == 15) && K(prev) == 14) || K(next) == 14;
+    bool acts = ((K(s) == PXB_KIND_ON || K(s) == PXB_KIND_SMOOTH) && K(prev) == PXB_KIND_CONTROL) || K(next) == PXB_KIND_CONTROL;
     if (!acts)
         return;
     float d1 = std::hypot(X(s) - X(prev), Y(s) - Y(prev)), d2 = std::hypot(X(next) - X(s), Y(next) - Y(s));
@@ -210,7 +211,7 @@ void resmooth_(int16_t* kinds, float* x, float* y, const int* point, const int* 
         return;
     float g1 = std::atan2(Y(s) - Y(prev), X(s) - X(prev)), g2 = std::atan2(Y(next) - Y(s), X(next) - X(s));
     float a1x = std::cos(g1), a1y = std::sin(g1), a2x = std::cos(g2), a2y = std::sin(g2), tx, ty;
-    bool pc = K(prev) == 14, nc = K(next) == 14;
+    bool pc = K(prev) == PXB_KIND_CONTROL, nc = K(next) == PXB_KIND_CONTROL;
     if (pc && nc) {
         float sx = a1x + a2x, sy = a1y + a2y, len = std::hypot(sx, sy);
         tx = len < 0.001f ? 0 : sx / len;
@@ -223,7 +224,7 @@ void resmooth_(int16_t* kinds, float* x, float* y, const int* point, const int* 
         ty = a1y;
     }
     float gt = std::atan2(ty, tx);
-    K(s) = 15;
+    K(s) = PXB_KIND_SMOOTH;
     if (pc) {
         float delta = angdiff_(&g1, &gt);
         X(prev) = X(s) - tx * d1 * std::cos(delta);
@@ -250,14 +251,14 @@ void stretchmove_(int16_t* kinds, float* x, float* y, const int* first, const in
     for (int dir : {-1, 1}) {
         int nb;
         stepind_(&f, &l, &dir, &p, &nb);
-        if (K(nb) != 14)
+        if (K(nb) != PXB_KIND_CONTROL)
             continue;
         auto onCurveBeyond = [&](int from, int* steps) {
             int i = from, n = 0;
             do {
                 stepind_(&f, &l, &dir, &i, &i);
                 ++n;
-            } while (K(i) == 14 && n < l - f + 1);
+            } while (K(i) == PXB_KIND_CONTROL && n < l - f + 1);
             *steps = n;
             return i;
         };
@@ -276,7 +277,7 @@ void stretchmove_(int16_t* kinds, float* x, float* y, const int* first, const in
             a = b;
             int beyond;
             stepind_(&f, &l, &dir, &b, &beyond);
-            if (K(beyond) != 14)
+            if (K(beyond) != PXB_KIND_CONTROL)
                 break;
             int bi = b == f ? l : b, angleAt = bi;
             float angle = 0;
@@ -326,12 +327,12 @@ void smoothStep(int16_t* kinds, float* x, float* y, int F, int L, int p, float d
     for (int j = F; j <= L; ++j) {
         int st;
         int next = j == L ? F + 1 : j + 1, prev = j == F ? L - 1 : j - 1;
-        if (kinds[j - 1] == 15 && marks[j - 1])
+        if (kinds[j - 1] == PXB_KIND_SMOOTH && marks[j - 1])
             resmooth_(kinds, x, y, &j, &F, &L, &st);
-        else if (kinds[j - 1] == 14 && marks[j - 1]) {
-            if (kinds[next - 1] == 15)
+        else if (kinds[j - 1] == PXB_KIND_CONTROL && marks[j - 1]) {
+            if (kinds[next - 1] == PXB_KIND_SMOOTH)
                 resmooth_(kinds, x, y, &next, &F, &L, &st);
-            if (kinds[prev - 1] == 15)
+            if (kinds[prev - 1] == PXB_KIND_SMOOTH)
                 resmooth_(kinds, x, y, &prev, &F, &L, &st);
         }
     }
@@ -363,7 +364,7 @@ int shift_points_smooth(int kind, int count, int16_t* kinds, float* x, float* y,
     if (flags && kind == 2) {
         for (int i = 0; i < count; ++i) {
             int f, l, c;
-            if (!flags[i] || kinds[i] == 14 || kinds[i] == 12 || find_contour(i, table, &f, &l, &c) || l <= f)
+            if (!flags[i] || kinds[i] == PXB_KIND_CONTROL || kinds[i] == PXB_KIND_START || find_contour(i, table, &f, &l, &c) || l <= f)
                 continue;
             smoothStep(kinds, x, y, f + 1, l + 1, i + 1, dx, dy, marks);
         }

@@ -2,6 +2,7 @@
 
 #include "outline/contour_uncross.h"
 #include "outline/outline_algorithm_entries.h"
+#include "outline/pxb_buffer.h"
 #include "outline/pxb_build.h"
 #include "outline/pxb_contour.h"
 #include "outline/pxb_convert.h"
@@ -94,8 +95,8 @@ bool splitContours(PXB_BUFFER* b, const int32_t* flags, Points& chosen, Points& 
 void turnSmoothToCorner(Points& p)
 {
     for (int i = 0; i < p.n; ++i)
-        if (p.k[size_t(i)] == 15)
-            p.k[size_t(i)] = 13;
+        if (p.k[size_t(i)] == PXB_KIND_SMOOTH)
+            p.k[size_t(i)] = PXB_KIND_ON;
 }
 
 int buildTable(Points& p, std::vector<int16_t>& table)
@@ -181,7 +182,7 @@ void dropEmptyContours(Points& p)
     int to = 0;
     for (int first = 0; first < p.n;) {
         int end = first + 1;
-        while (end < p.n && p.k[size_t(end)] != 12)
+        while (end < p.n && p.k[size_t(end)] != PXB_KIND_START)
             ++end;
         double twiceArea = 0, length = 0;
         for (int i = first; i < end; ++i) {
@@ -218,12 +219,12 @@ double enclosedArea(const int16_t* kinds, const float* x, const float* y, int fi
         // The contour closes on its start.
         const bool closing = i == end;
         const double ix = closing ? x[first] : x[i], iy = closing ? y[first] : y[i];
-        const bool control = !closing && kinds[i] == 14;
+        const bool control = !closing && kinds[i] == PXB_KIND_CONTROL;
         if (!control) {
             twice += cross(px, py, ix, iy);
             px = ix, py = iy;
         } else if (quadratic) {
-            const bool nextControl = i + 1 < end && kinds[i + 1] == 14;
+            const bool nextControl = i + 1 < end && kinds[i + 1] == PXB_KIND_CONTROL;
             const double ex = nextControl ? (ix + x[i + 1]) / 2 : i + 1 < end ? x[i + 1] : x[first];
             const double ey = nextControl ? (iy + y[i + 1]) / 2 : i + 1 < end ? y[i + 1] : y[first];
             quad(ix, iy, ex, ey);
@@ -249,7 +250,7 @@ int dropContoursWithoutInside(int n, int16_t* kinds, float* x, float* y, bool qu
     int to = 0;
     for (int first = 0; first < n;) {
         int end = first + 1;
-        while (end < n && kinds[end] != 12)
+        while (end < n && kinds[end] != PXB_KIND_START)
             ++end;
         if (std::fabs(enclosedArea(kinds, x, y, first, end, quadratic)) >= least_area)
             for (int i = first; i < end; ++i, ++to) {
@@ -452,7 +453,7 @@ int firstUnusableContour(const Points& p)
 {
     int contour = 0;
     for (int i = 0; i < p.n; ++i) {
-        contour += p.k[size_t(i)] == 12 || i == 0 ? 1 : 0;
+        contour += p.k[size_t(i)] == PXB_KIND_START || i == 0 ? 1 : 0;
         if (!usableCoordinates(&p.x[size_t(i)], &p.y[size_t(i)], 1))
             return contour;
     }
@@ -649,11 +650,11 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
     float ax[2] = {}, ay[2] = {};
     int c = -1;
     for (int i = 0; i < n && flags; ++i) {
-        if (kinds[i] == 12)
+        if (kinds[i] == PXB_KIND_START)
             ++c;
-        if (!flags[i] || kinds[i] == 12)
+        if (!flags[i] || kinds[i] == PXB_KIND_START)
             continue;
-        if (kinds[i] == 14)
+        if (kinds[i] == PXB_KIND_CONTROL)
             return 2;
         if (anchors == 2) {
             ++anchors;
@@ -672,7 +673,7 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
     {
         int contour = 0;
         for (int i = 0; i < n; ++i) {
-            contour += kinds[i] == 12 || i == 0 ? 1 : 0;
+            contour += kinds[i] == PXB_KIND_START || i == 0 ? 1 : 0;
             if (!usableCoordinates(&x[i], &y[i], 1))
                 return refuse(GLUE_REFUSED_COORDINATES, contour, 0);
         }
@@ -691,7 +692,7 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
         buildTable(cubic, ctable);
         for (int a = 0; a < 2; ++a)
             for (int i = 0; i < cubic.n; ++i)
-                if (cubic.k[size_t(i)] == 13 && cubic.x[size_t(i)] == ax[a] && cubic.y[size_t(i)] == ay[a])
+                if (cubic.k[size_t(i)] == PXB_KIND_ON && cubic.x[size_t(i)] == ax[a] && cubic.y[size_t(i)] == ay[a])
                     index[a] = i + 1;
         int cap = int(cubic.k.size()), cn = cubic.n;
         discosubprepare(&cap, ctable.data(), cubic.k.data(), cubic.x.data(), cubic.y.data(), &cn, &contours, &mode,

@@ -1,6 +1,7 @@
 #include "outline/segment_match.h"
 
 #include "outline/bezier_fit.h"
+#include "outline/pxb_buffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,7 @@ int conic2bezier_contour(const int16_t* kinds, const float* x, const float* y, i
     put(kinds[first], x[first], y[first]);
     float px = x[first], py = y[first];
     for (int i = first + 1; i <= last; ++i) {
-        if (kinds[i] == 13 || i == last) {
+        if (kinds[i] == PXB_KIND_ON || i == last) {
             put(13, x[i], y[i]);
             px = x[i];
             py = y[i];
@@ -63,10 +64,10 @@ int conic2bezier(const int16_t* kinds, const float* x, const float* y, int count
                  float* out_x, float* out_y, int* out_count, int)
 {
     for (int i = 0; i < count; ++i) {
-        if (kinds[i] != 12)
+        if (kinds[i] != PXB_KIND_START)
             continue;
         int end = i + 1;
-        while (end < count && kinds[end] != 12)
+        while (end < count && kinds[end] != PXB_KIND_START)
             ++end;
         --end;
         conic2bezier_contour(kinds, x, y, i, end, out_kinds, out_x, out_y, out_count);
@@ -78,12 +79,12 @@ int conic2bezier(const int16_t* kinds, const float* x, const float* y, int count
 int next_contour_range(int count, const int16_t* kinds, int from, int* first, int* last)
 {
     int f = from < 0 ? 0 : from;
-    while (f < count && kinds[f] != 12)
+    while (f < count && kinds[f] != PXB_KIND_START)
         ++f;
     if (f >= count)
         return 0;
     int l = f + 1;
-    while (l < count && kinds[l] != 12)
+    while (l < count && kinds[l] != PXB_KIND_START)
         ++l;
     *first = f;
     *last = l - 1;
@@ -98,7 +99,7 @@ BE_SEGMENT* be_contour_segments(BE_SEGMENT* list, int first, int last, const int
         BE_SEGMENT s{};
         s.xa = x[i];
         s.ya = y[i];
-        if (kinds[i + 1] == 13 || i + 3 > last) {
+        if (kinds[i + 1] == PXB_KIND_ON || i + 3 > last) {
             s.type = SEG_LINE;
             s.xe = x[i + 1];
             s.ye = y[i + 1];
@@ -140,7 +141,7 @@ QQ_SEGMENT* qq_contour_segments(QQ_SEGMENT* list, int first, int last, const int
         QQ_SEGMENT s{};
         s.xa = x[i];
         s.ya = y[i];
-        if (kinds[i + 1] == 13 || i + 2 > last) {
+        if (kinds[i + 1] == PXB_KIND_ON || i + 2 > last) {
             s.type = SEG_LINE;
             s.xe = x[i + 1];
             s.ye = y[i + 1];

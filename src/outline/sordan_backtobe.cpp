@@ -4,6 +4,7 @@
 #include "outline/fortran_array.h"
 #include "outline/geo_primitives.h"
 #include "outline/outline_search.h"
+#include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
 #include "outline/spline_tangents.h"
 
@@ -21,10 +22,10 @@ constexpr int CUT_CHECK_CHORDS = 256;
 constexpr float COORDINATE_SCALE = 1.0f;
 constexpr float INFLECTION_LINE_LIMIT = 0.0f;
 
-constexpr int KIND_START = 12;
-constexpr int KIND_CORNER = 13;
-constexpr int KIND_CURVE = 14;   // Sordan: curve point; cubic: control point
-constexpr int KIND_SMOOTH = 15;  // Sordan: tangent point; cubic: smooth point
+constexpr int KIND_START = PXB_KIND_START;
+constexpr int KIND_CORNER = PXB_KIND_ON;
+constexpr int KIND_CURVE = PXB_KIND_CONTROL;   // Sordan: curve point; cubic: control point
+constexpr int KIND_SMOOTH = PXB_KIND_SMOOTH;  // Sordan: tangent point; cubic: smooth point
 
 // A fitted stretch: its first point, 3 points per segment, and 3 more for
 // every split at an inflection.

@@ -4,6 +4,7 @@
 #include "outline/fortran_array.h"
 #include "outline/geo_primitives.h"
 #include "outline/point_arrays.h"
+#include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
 #include "outline/spline_tangents.h"
 
@@ -63,7 +64,7 @@ namespace {
 void arrivingTangent(const int16_t* kinds, const float* tx, const float* ty, const float* scratch, int j, float* ax,
                      float* ay)
 {
-    if (kinds[j - 1] != 14 && j - 2 >= 1) {
+    if (kinds[j - 1] != PXB_KIND_CONTROL && j - 2 >= 1) {
         *ax = scratch[j - 3];
         *ay = scratch[j - 2];
         if (*ax == 0 && *ay == 0) {
@@ -132,7 +133,7 @@ int insertAll(const RunArrays& a, std::vector<Insertion>& adds, int* count, int 
         --dst;
         a.x[dst] = adds[size_t(q)].x;
         a.y[dst] = adds[size_t(q)].y;
-        a.kinds[dst] = 14;
+        a.kinds[dst] = PXB_KIND_CONTROL;
     }
     *count += k;
     return k;
@@ -218,11 +219,11 @@ void xqputextremum(const RunArrays& a, float ex, float ey, int i, int F, int L, 
         a.y[k - 1] = ey;
     };
     if (p < m) {
-        if (a.kinds[i - 1] == 14) {
+        if (a.kinds[i - 1] == PXB_KIND_CONTROL) {
             moveTo(i);
             return;
         }
-        if (a.kinds[i - 1] == 12 && a.kinds[L - 1] == 14) {
+        if (a.kinds[i - 1] == PXB_KIND_START && a.kinds[L - 1] == PXB_KIND_CONTROL) {
             moveTo(i);
             moveTo(L);
             return;
@@ -230,7 +231,7 @@ void xqputextremum(const RunArrays& a, float ex, float ey, int i, int F, int L, 
         if (p < 5)
             return;
     } else if (p > 100 - m) {
-        if (a.kinds[j - 1] == 14) {
+        if (a.kinds[j - 1] == PXB_KIND_CONTROL) {
             moveTo(j);
             if (j == L)
                 moveTo(F);
@@ -368,9 +369,9 @@ void xqrefine_(float* x, float* y, int16_t* kinds, float* tx, float* ty, float* 
         int s = F;
         while (s < L) {
             int e = s + 1;
-            while (e < L && kinds[e - 1] == 14)
+            while (e < L && kinds[e - 1] == PXB_KIND_CONTROL)
                 ++e;
-            if (e - s < 2 && kinds[e - 1] != 14) {
+            if (e - s < 2 && kinds[e - 1] != PXB_KIND_CONTROL) {
                 s = e;
                 continue;
             }
@@ -529,7 +530,7 @@ void conic2pt_(const float* p0x, const float* p0y, const float* p1x, const float
     *cy = float(*p0y + G * *t0y);
     double K = double(*t0x) * *t1x + double(*t0y) * *t1y + 1;
     *shape = K > 1.99 ? float(0.06266 * K + 0.37468) : float((std::sqrt(2 * K) - K) / (2 - K));
-    *kind = 15;
+    *kind = PXB_KIND_SMOOTH;
 }
 
 namespace {
@@ -710,16 +711,16 @@ void xqcontoconic_(const int* count, const int* first, const int* last, const fl
     static float sx[CONIC_MAX_SAMPLES], sy[CONIC_MAX_SAMPLES], stx[CONIC_MAX_SAMPLES], sty[CONIC_MAX_SAMPLES];
     int k = F;
     while (k <= L && *status == 0) {
-        if (kinds[k - 1] != 14) {
+        if (kinds[k - 1] != PXB_KIND_CONTROL) {
             out.put(k == F ? 12 : 15, x[k - 1], y[k - 1]);
             ++k;
             continue;
         }
         int s = k - 1, e = k;
-        while (e < L && kinds[e - 1] == 14)
+        while (e < L && kinds[e - 1] == PXB_KIND_CONTROL)
             ++e;
         if (e == k && k == L) {
-            kinds[k - 1] = 13;
+            kinds[k - 1] = PXB_KIND_ON;
             out.put(15, x[k - 1], y[k - 1]);
             ++k;
             continue;

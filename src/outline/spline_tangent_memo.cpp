@@ -1,4 +1,5 @@
 #include "outline/spline_tangent_memo.h"
+#include "outline/pxb_buffer.h"
 
 #include <bit>
 #include <cstring>
@@ -6,7 +7,7 @@
 namespace {
 
 // Kinds a run's point may have in splinetan_'s reading.
-const int16_t START = 12, CORNER = 13, CURVE = 14, TANGENT = 15;
+const int16_t START = PXB_KIND_START, CORNER = PXB_KIND_ON, CURVE = PXB_KIND_CONTROL, TANGENT = PXB_KIND_SMOOTH;
 // A memo stops keeping runs once it holds this many values (one glyph's
 // runs take a few hundred thousand at most).
 const std::size_t MEMO_VALUES = std::size_t(1) << 22;

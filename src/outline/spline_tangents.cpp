@@ -1,6 +1,7 @@
 #include "outline/spline_tangents.h"
 
 #include "outline/fortran_array.h"
+#include "outline/pxb_buffer.h"
 #include "outline/pxb_contour.h"
 #include "outline/spline_tangent_memo.h"
 
@@ -220,7 +221,7 @@ void correctionSweep(size_t n, ChordAt chord, const int16_t* kind, std::vector<f
         chord(j, &cax, &cay);
         float tjx = tX[j], tjy = tY[j];
         float tnx = tX[j + 1], tny = tY[j + 1];
-        const bool arriving = incoming && kind[j + 1] == 13;
+        const bool arriving = incoming && kind[j + 1] == PXB_KIND_ON;
         if (arriving) {
             tnx = float((*incoming)[j + 1].x);
             tny = float((*incoming)[j + 1].y);
@@ -274,12 +275,12 @@ int writeChords(const int* from, const int* to, const int* first, const int* las
         CL[i] = float(len);
     };
     int start = *from;
-    if (K[start] == 15 && start > *first)
+    if (K[start] == PXB_KIND_SMOOTH && start > *first)
         --start;
     for (int i = start; i <= *to - 1; ++i)
         chord(i, i + 1);
-    if (K[*to] == 15) {
-        int succ = (*to >= *last || K[*to + 1] <= 12) ? *first + 1 : *to + 1;
+    if (K[*to] == PXB_KIND_SMOOTH) {
+        int succ = (*to >= *last || K[*to + 1] <= PXB_KIND_START) ? *first + 1 : *to + 1;
         if (succ != *to) {
             chord(*to, succ);
             return *to;
@@ -319,7 +320,7 @@ void correctTangents(int S, int E, const int16_t* kinds, const float* x, const f
             cpy[i - 1] = TY[i];
         }
         // Only the sweep's corners take the tangent arriving at them.
-        if (K[i] == 13)
+        if (K[i] == PXB_KIND_ON)
             incoming[m] = i - 2 >= 1 ? Vec{SC[i - 2], SC[i - 1]} : Vec{TX[i], TY[i]};
         if (m + 1 < n)
             chords[m] = chordOf(x[i] - x[i - 1], y[i] - y[i - 1], x[i - 1] - x[i], y[i - 1] - y[i]);
@@ -348,7 +349,7 @@ void correctTangents(int S, int E, const int16_t* kinds, const float* x, const f
             TY[i] = 1;
         }
     }
-    if (K[E] != 14 && E - 2 >= 1) {
+    if (K[E] != PXB_KIND_CONTROL && E - 2 >= 1) {
         SC[E - 2] = TX[E];
         SC[E - 1] = TY[E];
     }
@@ -453,7 +454,7 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
     if (memo && memo->replay(S, E, F, L, kinds, x, y, tx, ty, scratch, chx, chy, chlen))
         return;
     bool samePoint = X[S] == X[E] && Y[S] == Y[E];
-    if (K[E] == 14 && K[S] == 12 && samePoint) {
+    if (K[E] == PXB_KIND_CONTROL && K[S] == PXB_KIND_START && samePoint) {
         splinetanc_(s, e, x, y, tx, ty, scratch, chlen);
         tancorr_(s, e, kinds, x, y, tx, ty, scratch, chx, chy);
         chords_(s, e, first, last, kinds, x, y, chx, chy, chlen);
@@ -482,7 +483,7 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
             before = after;
         }
         auto fixStart = [&](double vx, double vy) { B[0] = 1; C[0] = 0; RX[0] = vx; RY[0] = vy; };
-        if (K[S] == 15) {
+        if (K[S] == PXB_KIND_SMOOTH) {
             Vec arriving;
             if (S > F) {
                 arriving = {CX[S - 1], CY[S - 1]};
@@ -490,7 +491,7 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
                 arriving = unitOf(double(X[S]) - X[L - 1], double(Y[S]) - Y[L - 1]);
             }
             fixStart(arriving.x, arriving.y);
-        } else if (K[S] == 14) {
+        } else if (K[S] == PXB_KIND_CONTROL) {
             fixStart(TX[S], TY[S]);
         } else {
             B[0] = 2;
@@ -499,9 +500,9 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
             RY[0] = 3 * CY[S];
         }
         size_t z = size_t(m - 1);
-        if (K[E] == 15) {
+        if (K[E] == PXB_KIND_SMOOTH) {
             A[z] = 0; B[z] = 1; RX[z] = CX[E]; RY[z] = CY[E];
-        } else if (K[E] == 14 && E != L && K[E + 1] > 12) {
+        } else if (K[E] == PXB_KIND_CONTROL && E != L && K[E + 1] > 12) {
             A[z] = 0; B[z] = 1; RX[z] = TX[E]; RY[z] = TY[E];
         } else {
             A[z] = 1; B[z] = 2; RX[z] = 3 * CX[E - 1]; RY[z] = 3 * CY[E - 1];
@@ -509,7 +510,7 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
         solveTridiagonal2(A, B, C, RX, RY);
         for (int k = S; k <= E; ++k)
             unitTangent(RX[size_t(k - S)], RY[size_t(k - S)], &TX[k], &TY[k]);
-        if (K[E] == 13 && E - 2 >= 1) {
+        if (K[E] == PXB_KIND_ON && E - 2 >= 1) {
             SC[E - 2] = TX[E];
             SC[E - 1] = TY[E];
         }
@@ -518,8 +519,8 @@ void splinetan_(const int* s, const int* e, const int* first, const int* last, c
         // as a second walk would make them again.
         correctTangents(S, E, kinds, x, y, tx, ty, scratch, chx, chy, lastChord + 1);
     }
-    bool closesContour = E == L || K[E + 1] <= 12;
-    if (K[E] == 13 && closesContour && samePoint) {
+    bool closesContour = E == L || K[E + 1] <= PXB_KIND_START;
+    if (K[E] == PXB_KIND_ON && closesContour && samePoint) {
         TX[E] = TX[F];
         TY[E] = TY[F];
     }
@@ -537,7 +538,7 @@ void tangents_(const int* first, const int* last, const int16_t* kinds, const fl
     int s = F;
     while (s < L) {
         int e = s + 1;
-        while (e < L && K[e] == 14)
+        while (e < L && K[e] == PXB_KIND_CONTROL)
             ++e;
         if (e - s >= 2)
             splinetan_(&s, &e, first, last, kinds, x, y, tx, ty, scratch, chx, chy, chlen);
