@@ -1,37 +1,11 @@
 #include "algorithms/contouring_folds.h"
-#include "algorithms/box_grid.h"
-#include "algorithms/contour_grouping.h"
-#include "algorithms/contour_nesting.h"
 #include "algorithms/contouring_constants.h"
-#include "algorithms/contouring_geometry.h"
-#include "algorithms/contouring_params.h"
 #include "algorithms/contouring_rewrite.h"
-#include "algorithms/curve_end_tangents.h"
-#include "algorithms/curve_fit.h"
-#include "algorithms/element_store.h"
-#include "algorithms/offset_pass.h"
-#include "algorithms/point_kinds.h"
-#include "algorithms/sordan_conversion.h"
-#include "outline/bezier_fit.h"
-#include "outline/bezier_turn_memo.h"
-#include "outline/fortran_array.h"
-#include "outline/geo_primitives.h"
-#include "outline/outline_algorithm_entries.h"
-#include "outline/outline_search.h"
-#include "outline/point_arrays.h"
-#include "outline/pxb_buffer.h"
-#include "outline/pxb_contour.h"
-#include "outline/spline_tangent_memo.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <limits>
-#include <memory>
-#include <new>
-#include <optional>
-#include <span>
 #include <vector>
 
 namespace contouring_detail {
