@@ -12,6 +12,7 @@
 #include "contouring_call.h"
 #include "editor_glyphs.h"
 #include "outline_fixture.h"
+#include "segment_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -144,23 +145,6 @@ std::vector<Poly> flattenResult(const PXB_BUFFER* b, bool* closed)
     return flattenPoints(n, k.data(), x.data(), y.data(), closed);
 }
 
-double distanceToSegment(Pt p, Pt a, Pt b)
-{
-    double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
-    double t = l2 > 0 ? ((p.first - a.first) * dx + (p.second - a.second) * dy) / l2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy);
-}
-
-double distanceToOutline(Pt p, const std::vector<Poly>& outline)
-{
-    double best = 1e300;
-    for (const Poly& q : outline)
-        for (size_t i = 0; i + 1 < q.size(); ++i)
-            best = std::min(best, distanceToSegment(p, q[i], q[i + 1]));
-    return best;
-}
-
 bool pyclipperAvailable()
 {
     static const bool ok = std::system("/usr/bin/python3 -c 'import pyclipper' >/dev/null 2>&1") == 0;
@@ -277,6 +261,7 @@ int checkContouringOf(const std::string& name, ContouringBuffer buf, const Conto
     const OffsetReference ref = pyclipperAvailable() ? referenceOffset(original, d, result, mitred) : OffsetReference{};
     const std::vector<Poly>& boundary = ref.boundary.empty() ? original : ref.boundary;
     const double want = std::fabs(d), tolerance = 0.01 * want + OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.0;
+    const algorithms_test::SegmentGrid edges(boundary);
     double worst = 0;
     Pt worstAt{};
     for (size_t c = 0; c < result.size(); ++c) {
@@ -286,7 +271,7 @@ int checkContouringOf(const std::string& name, ContouringBuffer buf, const Conto
             for (int k = 0; k < 4; ++k) {
                 double t = k / 4.0;
                 Pt s{p[i].first + t * (p[i + 1].first - p[i].first), p[i].second + t * (p[i + 1].second - p[i].second)};
-                const double off = distanceToOutline(s, boundary) - want;
+                const double off = edges.distance(s) - want;
                 const double dev = mitred ? std::max(0.0, -off) : std::fabs(off);
                 if (dev > worst) {
                     worst = dev;
@@ -1134,12 +1119,13 @@ TEST(ContouringGlue, PiecesCrossingTheOuterPieceAreJoinedMitred)
     EXPECT_TRUE(closed);
     const std::vector<Poly> original = flattenShape(shapes["uniE13D"], 8);
     const double tolerance = 0.01 * d + OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.0;
+    const algorithms_test::SegmentGrid edges(original);
     double worst = 0;
     for (const Poly& p : result) {
         EXPECT_EQ(algorithms_test::selfCrossings(p), 0);
         for (const Pt& q : p)
             if (q.first > 820 && q.first < 1110 && q.second > 240 && q.second < 420)
-                worst = std::max(worst, d - distanceToOutline(q, original));
+                worst = std::max(worst, d - edges.distance(q));
     }
     EXPECT_LE(worst, tolerance) << "no point around the notch comes closer to the outline than the distance";
     if (!pyclipperAvailable())

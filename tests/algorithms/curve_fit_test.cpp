@@ -9,6 +9,7 @@
 #include "support/TestFonts.h"
 
 #include "outline_fixture.h"
+#include "segment_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -437,9 +438,7 @@ using GlyphContours = algorithms_test::Shape;
 
 double segmentDistance(double px, double py, double ax, double ay, double bx, double by)
 {
-    double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / len2, 0.0, 1.0) : 0;
-    return std::hypot(px - ax - t * dx, py - ay - t * dy);
+    return algorithms_test::distanceToSegment({px, py}, {ax, ay}, {bx, by});
 }
 
 using Polyline = std::vector<std::pair<double, double>>;

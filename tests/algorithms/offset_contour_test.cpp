@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "outline_fixture.h"
+#include "segment_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -927,9 +928,7 @@ using algorithms_test::readFontGlyphs;
 
 double segmentDistance(double px, double py, double ax, double ay, double bx, double by)
 {
-    double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
-    double t = l2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / l2, 0.0, 1.0) : 0;
-    return std::hypot(px - ax - t * dx, py - ay - t * dy);
+    return algorithms_test::distanceToSegment({px, py}, {ax, ay}, {bx, by});
 }
 
 // A glyph in the Sordan form of contouring, in internal units, with the

@@ -58,19 +58,40 @@ def main():
             out.extend((int(x0 + (x1 - x0) * k / 8), int(y0 + (y1 - y0) * k / 8)) for k in range(8))
         return out
 
+    def box(ring):
+        xs = [x for x, _ in ring]
+        ys = [y for _, y in ring]
+        return min(xs), min(ys), max(xs), max(ys)
+
+    def box_within(inner, outer):
+        return inner[0] >= outer[0] and inner[1] >= outer[1] and inner[2] <= outer[2] and inner[3] <= outer[3]
+
+    def nested(points, other):
+        # Inside when none of its points lies outside and one lies inside:
+        # a contour that only overlaps another (a cedilla drawn into its c, a
+        # crossbar across the legs of an A) is not nested in it.
+        inside = False
+        for pt in points:
+            vote = pyclipper.PointInPolygon(pt, other)
+            if vote == 0:
+                return False
+            inside = inside or vote == 1
+        return inside
+
     def by_nesting(polys):
         rings = paths(polys)
+        boxes = [box(ring) for ring in rings]
         oriented = []
         for i, ring in enumerate(rings):
             depth = 0
+            points = None
             for j, other in enumerate(rings):
-                if j == i:
+                # A vertex beyond the other's box lies outside the other.
+                if j == i or not box_within(boxes[i], boxes[j]):
                     continue
-                # Inside when none of its vertices lies outside: a contour
-                # that only overlaps another (a cedilla drawn into its c, a
-                # crossbar across the legs of an A) is not nested in it.
-                votes = [pyclipper.PointInPolygon(pt, other) for pt in samples(ring)]
-                depth += 1 if 1 in votes and 0 not in votes else 0
+                if points is None:
+                    points = samples(ring)
+                depth += 1 if nested(points, other) else 0
             outer = depth % 2 == 0
             oriented.append(ring if pyclipper.Orientation(ring) == outer else ring[::-1])
         pc = pyclipper.Pyclipper()
