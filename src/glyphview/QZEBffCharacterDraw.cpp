@@ -4,14 +4,15 @@
 #include "glyphview/QZEBffCharacter.h"
 
 #include "app/postMessage.h"
+#include "glyphview/QZEBffCaptionLayout.h"
 #include "glyphview/QZEBffDrawingKinds.h"
 #include "glyphmodel/QZEBffFont.h"
 #include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 
 #include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 
@@ -303,10 +304,16 @@ void QZEBffCharacter::drawInfoText(QPainter* painter)
     painter->setPen(pen);
     painter->setBrush(brush);
     QRectF r = charBoxRect();
-    const double w = QFontMetricsF(textFont, painter->device()).horizontalAdvance(caption);
+    // Measured and drawn from one layout: the text is shaped once.
+    captionLayout->prepare(caption, painter->font(), painter->device());
+    const double w = captionLayout->width();
     const double e = (transform.perPointX * w - r.width()) * 0.5;
     if (e > 0)
         r.adjust(-e, 0, e, 0);
+    const QPaintEngine* engine = painter->paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster && QZEBffCharTransform::isIdentity(transform.textMatrix)
+        && captionLayout->draw(painter, r, infoTextAlignment))
+        return;
     transform.drawTextInRect(r, infoTextAlignment, caption);
 }
 
