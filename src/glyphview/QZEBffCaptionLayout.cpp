@@ -17,13 +17,14 @@ constexpr int unsupportedFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::T
                                  | Qt::TextDontPrint | Qt::AlignJustify | Qt::TextSingleLine;
 
 // Text drawText would lay out differently from its characters as they
-// are: line breaks, tabs, mnemonic marks, length variants, leading spaces
-// (right aligned, drawText moves a line by their width), and right-to-left
+// are: line breaks, tabs, mnemonic marks, length variants, leading and
+// trailing spaces (drawText moves a right-aligned line by the width of the
+// leading ones and counts the trailing ones in), and right-to-left
 // or other bidirectional text (left to right, the text reads so whether the
 // painter's direction is left to right or automatic).
 bool plainOneLine(const QString& text)
 {
-    if (text.isEmpty() || text.front().isSpace())
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
         return false;
     for (QChar c : text) {
         const ushort u = c.unicode();
@@ -48,7 +49,7 @@ void QZEBffCaptionLayout::prepare(const QString& newText, const QFont& newFont, 
     font = newFont;
     dpiX = x;
     dpiY = y;
-    layout = std::make_unique<QTextLayout>(text, font, const_cast<QPaintDevice*>(device));
+    layout = std::make_unique<QTextLayout>(text, font, device);
     // As drawText sets its layout up for one unwrapped line.
     QTextOption option;
     option.setAlignment(Qt::AlignLeft);

@@ -3,9 +3,9 @@
 // that is measured before it is drawn would be shaped twice per paint.
 // Drawn, it sets the pixels QPainter::drawText(rect, alignment, text) sets
 // for the same painter, rectangle, alignment and text (one line, no
-// wrapping, mnemonics, tabs or leading spaces; the painter's world matrix
-// as it is); draw() refuses what it cannot draw so, and the caller falls
-// back to drawText.
+// wrapping, mnemonics, tabs or surrounding spaces; the painter's world
+// matrix as it is); draw() refuses what it cannot draw so, and the caller
+// falls back to drawText.
 #pragma once
 
 #include <QFont>

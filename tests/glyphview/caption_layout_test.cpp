@@ -73,8 +73,8 @@ TEST(CaptionLayout, LeavesToDrawTextWhatItWouldLayOutOtherwise)
     QImage image(100, 40, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     QZEBffCaptionLayout caption;
-    for (const QString& text : {QStringLiteral("12\n34"), QStringLiteral(" 12"), QStringLiteral("a&b"),
-                                QStringLiteral("\u05D0\u05D1 12"), QString()}) {
+    for (const QString& text : {QStringLiteral("12\n34"), QStringLiteral(" 12"), QStringLiteral("12 "),
+                                QStringLiteral("a&b"), QStringLiteral("\u05D0\u05D1 12"), QString()}) {
         SCOPED_TRACE(text.toStdString());
         caption.prepare(text, painter.font(), painter.device());
         EXPECT_EQ(caption.width(), QFontMetricsF(painter.font(), &image).horizontalAdvance(text));
