@@ -5,7 +5,9 @@
 // waits for; BM_GridPageDown pages down one screen and paints, per
 // iteration, and reports the median, 99th percentile and slowest frame,
 // BM_GridPageDownFreshFile the same on the collection opened for the run
-// (every page decoded as the user's first scroll decodes it);
+// (every page decoded as the user's first scroll decodes it), over 300
+// frames or VORNA_BENCH_FRAME_COUNT (VORNA_BENCH_FRAME_IMAGES=<folder>
+// saves each frame's picture there);
 // BM_GlyphLoadDraw loads one glyph into a new glyph object and draws it at
 // 64 pixels per em. Goals: first paint of a fresh file within 100 ms, every
 // frame under 16 ms (8 ms on a quiet core), a glyph under 1 ms.
@@ -85,6 +87,8 @@ void pageDown(benchmark::State& state, QZEBffOTF* font)
     grid.setFontInfo(font, 0);
     grid.render(&frame);
     std::vector<double> frames;
+    // Every frame's picture, for comparing two builds' pixels.
+    const char* pictures = std::getenv("VORNA_BENCH_FRAME_IMAGES");
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -94,6 +98,8 @@ void pageDown(benchmark::State& state, QZEBffOTF* font)
         const double seconds = timer.nsecsElapsed() * 1e-9;
         frames.push_back(seconds);
         state.SetIterationTime(seconds);
+        if (pictures)
+            frame.save(QStringLiteral("%1/frame-%2.png").arg(QString::fromLocal8Bit(pictures)).arg(frames.size(), 3, 10, QLatin1Char('0')));
     }
     if (const char* list = std::getenv("VORNA_BENCH_FRAMES")) {
         // Every frame's time, for finding the slow ones.
@@ -114,15 +120,24 @@ void pageDown(benchmark::State& state, QZEBffOTF* font)
     grid.setFontInfo(nullptr, 0);
 }
 
+// 300 frames, or VORNA_BENCH_FRAME_COUNT (a few for an instruction count
+// under callgrind).
+int frameCount()
+{
+    const char* asked = std::getenv("VORNA_BENCH_FRAME_COUNT");
+    const int n = asked ? std::atoi(asked) : 0;
+    return n > 0 ? n : 300;
+}
+
 void BM_GridPageDown(benchmark::State& state) { pageDown(state, cjk().get()); }
-BENCHMARK(BM_GridPageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_GridPageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(frameCount());
 
 void BM_GridPageDownFreshFile(benchmark::State& state)
 {
     std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(cjkPath)));
     pageDown(state, file.get());
 }
-BENCHMARK(BM_GridPageDownFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_GridPageDownFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(frameCount());
 
 void BM_GlyphLoadDraw(benchmark::State& state)
 {

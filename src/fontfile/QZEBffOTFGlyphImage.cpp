@@ -27,9 +27,13 @@ QImage* imageFromBitmap(int width, int rows, const uint8_t* bits, size_t bitsLen
         delete image;
         return nullptr;
     }
-    QList<QRgb> colours(256);
-    for (int i = 0; i < 256; ++i)
-        colours[i] = qRgb(255 - i, 255 - i, 255 - i);
+    // White to black over the 256 grey levels, shared by every image.
+    static const QList<QRgb> colours = [] {
+        QList<QRgb> table(256);
+        for (int i = 0; i < 256; ++i)
+            table[i] = qRgb(255 - i, 255 - i, 255 - i);
+        return table;
+    }();
     image->setColorTable(colours);
     const unsigned maxValue = (1u << depth) - 1;
     int source = direction < 0 ? rows - 1 : 0;

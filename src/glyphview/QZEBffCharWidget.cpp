@@ -4,6 +4,7 @@
 #include "glyphmodel/QZEBffFont.h"
 #include "sfnt/sfnt_fieldpaths.h"
 
+#include <QApplication>
 #include <QStringList>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -308,7 +309,20 @@ void QZEBffCharWidget::paintEvent(QPaintEvent* event)
         QPainter painter(this);
         draw(&painter, QWidget::palette(), nullptr);
     }
-    QFrame::paintEvent(event);
+    // A frame without a shape draws nothing but for a style sheet's border;
+    // a grid page would open a second painter on each of its cells for it.
+    if (drawsFrame())
+        QFrame::paintEvent(event);
+}
+
+bool QZEBffCharWidget::drawsFrame() const
+{
+    if (frameShape() != QFrame::NoFrame || !qApp->styleSheet().isEmpty())
+        return true;
+    for (const QWidget* w = this; w; w = w->parentWidget())
+        if (!w->styleSheet().isEmpty())
+            return true;
+    return false;
 }
 
 void QZEBffCharWidget::resizeEvent(QResizeEvent* event)

@@ -76,6 +76,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Whether QFrame draws anything for this frame.
+    bool drawsFrame() const;
     void fit();
     void reloadCharacter();
     void reloadFont();

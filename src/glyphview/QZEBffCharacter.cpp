@@ -5,6 +5,7 @@
 #include "glyphmodel/QZEBffBezierOutline.h"
 #include "glyphmodel/QZEBffFont.h"
 #include "glyphmodel/QZEBffOutline.h"
+#include "glyphview/QZEBffCaptionLayout.h"
 #include "outline/pxb_buffer.h"
 
 #include "app/QZEBSettings.h"
@@ -78,6 +79,7 @@ constexpr PlaceholderPoint placeholderPoints[] = {
 } // namespace
 
 QZEBffCharacter::QZEBffCharacter()
+    : captionLayout(std::make_unique<QZEBffCaptionLayout>())
 {
     outlinePath.setFillRule(Qt::WindingFill);
     statusTexts[0] = tr("no font selected");

@@ -18,12 +18,14 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QImage;
 class QPainter;
 class QPixmap;
 class QWidget;
+class QZEBffCaptionLayout;
 class QZEBffFile;
 class QZEBffFont;
 class QZEBffOutline;
@@ -133,6 +135,8 @@ public:
     int selectedPoint = -1;
     MID selectedMetrics = MetricsNone;
     QString caption;
+    // The caption laid out once for measuring and drawing it.
+    std::unique_ptr<QZEBffCaptionLayout> captionLayout;
     QFont textFont;
     QPen pen;
     QBrush brush;

@@ -6,6 +6,7 @@
 #include "glyphview/QZEBffDrawingKinds.h"
 #include "glyphmodel/QZEBffFont.h"
 #include "glyphmodel/QZEBffOutline.h"
+#include "glyphview/QZEBffPixelRuns.h"
 #include "glyphview/QZEBffPointMark.h"
 #include "glyphview/outlineDrawing.h"
 #include "glyphmodel/QZEBffStemHints.h"
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QLineF>
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -36,64 +36,6 @@ constexpr int VerticalMetrics = 0x10;
 constexpr int AnchorMark = 101;
 
 int roundHalfAway(double v) { return std::isfinite(v) && std::fabs(v) < INT_MAX ? int(std::lround(v)) : 0; }
-
-// Whether the raster engine's cosmetic stroker would set the pixels of a
-// solid one-pixel pen under the floor of each device coordinate of the
-// device rectangle `area`: a painter moved by whole pixels alone, an
-// opaque pen drawn over, and the area clear of the device's border (where
-// the stroker clips the lines and rounds them anew).
-bool strokerPixelsAreFloors(QPainter* painter, const QPen& pen, const QRectF& area)
-{
-    const QPaintEngine* engine = painter->paintEngine();
-    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
-    const QTransform& device = painter->deviceTransform();
-    if (!target || engine->type() != QPaintEngine::Raster || device.type() > QTransform::TxTranslate
-        || device.dx() != std::floor(device.dx()) || device.dy() != std::floor(device.dy())
-        || pen.style() != Qt::SolidLine || pen.widthF() != 0 || pen.brush().style() != Qt::SolidPattern
-        || pen.color().alpha() != 255 || painter->testRenderHint(QPainter::Antialiasing) || painter->opacity() != 1
-        || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
-    const QRectF shown = area.translated(device.dx(), device.dy());
-    return shown.left() >= 2 && shown.top() >= 2 && shown.right() <= target->width() - 2
-           && shown.bottom() <= target->height() - 2;
-}
-
-// The cell box filled as four runs of pixels where the stroker would set
-// them one at a time, a few hundred for each cell of a grid page.
-void drawBox(QPainter* painter, const QRectF& box, const QPen& pen)
-{
-    if (!(box.width() >= 1 && box.height() >= 1) || painter->brush().style() != Qt::NoBrush
-        || !strokerPixelsAreFloors(painter, pen, box)) {
-        painter->drawRect(box);
-        return;
-    }
-    const QColor colour = pen.color();
-    const int left = int(std::floor(box.left())), top = int(std::floor(box.top()));
-    const int right = int(std::floor(box.right())), bottom = int(std::floor(box.bottom()));
-    painter->fillRect(QRect(left, top, right - left + 1, 1), colour);
-    if (bottom > top)
-        painter->fillRect(QRect(left, bottom, right - left + 1, 1), colour);
-    if (bottom - top > 1) {
-        painter->fillRect(QRect(left, top + 1, 1, bottom - top - 1), colour);
-        if (right > left)
-            painter->fillRect(QRect(right, top + 1, 1, bottom - top - 1), colour);
-    }
-}
-
-// A level or upright line, filled as one run: the stroker sets the pixels
-// from the floor of one end to the floor of the other.
-void drawLine(QPainter* painter, const QLineF& line, const QPen& pen)
-{
-    const bool level = line.y1() == line.y2(), upright = line.x1() == line.x2();
-    if (level == upright || !strokerPixelsAreFloors(painter, pen, QRectF(line.p1(), line.p2()).normalized())) {
-        painter->drawLine(line);
-        return;
-    }
-    const int x1 = int(std::floor(line.x1())), x2 = int(std::floor(line.x2()));
-    const int y1 = int(std::floor(line.y1())), y2 = int(std::floor(line.y2()));
-    painter->fillRect(QRect(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1),
-                      pen.color());
-}
 
 } // namespace
 
@@ -119,12 +61,13 @@ void QZEBffCharacter::DrawCharBox(QPainter* painter)
         painter->setPen(pen);
         painter->setBrush(brush);
     };
-    auto line = [this, painter](long double ax, long double ay, long double bx, long double by) {
-        drawLine(painter, QLineF(double(ax), double(ay), double(bx), double(by)), pen);
+    QZEBffPixelRuns runs(painter);
+    auto line = [this, &runs](long double ax, long double ay, long double bx, long double by) {
+        runs.drawLine(QLineF(double(ax), double(ay), double(bx), double(by)), pen);
     };
     if (flags & ShowAnyBox) {
         use(::DrawCharBox);
-        drawBox(painter, cb, pen);
+        runs.drawBox(cb, pen);
         if (!(flags & ShowVertical)) {
             use(DrawBaseline);
             line(x0, Yb, x1, Yb);

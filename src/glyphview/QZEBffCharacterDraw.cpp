@@ -4,14 +4,15 @@
 #include "glyphview/QZEBffCharacter.h"
 
 #include "app/postMessage.h"
+#include "glyphview/QZEBffCaptionLayout.h"
 #include "glyphview/QZEBffDrawingKinds.h"
 #include "glyphmodel/QZEBffFont.h"
 #include "glyphmodel/QZEBffOutline.h"
 #include "outline/pxb_buffer.h"
 
 #include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 
@@ -167,7 +168,10 @@ void QZEBffCharacter::drawTintedImage(QPainter* painter, QColor c, int alpha, co
                 std::clamp(int(std::floor((first + k - origin + 0.5) / magnification)), 0, size - 1);
         return index;
     };
-    const std::vector<int> columns = sourceIndices(r.left(), r.width(), ix, mx, glyph->width());
+    const bool unmagnified = mx == 1 && my == 1;
+    // Unmagnified, the visible columns are one run of the image's.
+    const std::vector<int> columns =
+        unmagnified && !background ? std::vector<int>() : sourceIndices(r.left(), r.width(), ix, mx, glyph->width());
     const std::vector<int> rows = sourceIndices(r.top(), r.height(), iy, my, glyph->height());
     QImage out(r.size(), QImage::Format_ARGB32_Premultiplied);
     if (background) {
@@ -183,22 +187,39 @@ void QZEBffCharacter::drawTintedImage(QPainter* painter, QColor c, int alpha, co
     }
     const int red = c.red(), green = c.green(), blue = c.blue();
     alpha = std::clamp(alpha, 0, 255);
-    // One colour per grey level, worked out once: a grid page tints some
-    // hundred thousand pixels.
-    std::array<int, 256> cover;
-    std::array<QRgb, 256> tinted;
-    for (int v = 0; v < 256; ++v) {
-        const int f = alpha * v / 255;
-        cover[size_t(v)] = f;
-        tinted[size_t(v)] = qRgba(red * f / 255, green * f / 255, blue * f / 255, f);
+    // One colour per grey level, worked out once per colour: a grid page
+    // tints some hundred thousand pixels of 80 images in one colour.
+    struct Tint
+    {
+        int red = -1, green = -1, blue = -1, alpha = -1;
+        std::array<int, 256> cover;
+        std::array<QRgb, 256> tinted;
+    };
+    thread_local Tint tint;
+    if (tint.red != red || tint.green != green || tint.blue != blue || tint.alpha != alpha) {
+        tint.red = red;
+        tint.green = green;
+        tint.blue = blue;
+        tint.alpha = alpha;
+        for (int v = 0; v < 256; ++v) {
+            const int f = alpha * v / 255;
+            tint.cover[size_t(v)] = f;
+            tint.tinted[size_t(v)] = qRgba(red * f / 255, green * f / 255, blue * f / 255, f);
+        }
     }
-    const bool unmagnified = mx == 1 && my == 1;
+    const std::array<int, 256>& cover = tint.cover;
+    const std::array<QRgb, 256>& tinted = tint.tinted;
+    const uchar* sourceBits = glyph->constBits();
+    const qsizetype sourceStride = glyph->bytesPerLine();
+    uchar* targetBits = out.bits();
+    const qsizetype targetStride = out.bytesPerLine();
+    const int firstColumn = r.left() - ix;
     for (int j = 0; j < r.height(); ++j) {
-        const uchar* source = glyph->constScanLine(rows[size_t(j)]);
-        auto* target = reinterpret_cast<QRgb*>(out.scanLine(j));
+        const uchar* source = sourceBits + sourceStride * rows[size_t(j)];
+        auto* target = reinterpret_cast<QRgb*>(targetBits + targetStride * j);
         if (!background) {
             if (unmagnified) {
-                source += columns.front();
+                source += firstColumn;
                 for (int i = 0; i < r.width(); ++i)
                     target[i] = tinted[source[i]];
             } else {
@@ -303,10 +324,16 @@ void QZEBffCharacter::drawInfoText(QPainter* painter)
     painter->setPen(pen);
     painter->setBrush(brush);
     QRectF r = charBoxRect();
-    const double w = QFontMetricsF(textFont, painter->device()).horizontalAdvance(caption);
+    // Measured and drawn from one layout: the text is shaped once.
+    captionLayout->prepare(caption, painter->font(), painter->device());
+    const double w = captionLayout->width();
     const double e = (transform.perPointX * w - r.width()) * 0.5;
     if (e > 0)
         r.adjust(-e, 0, e, 0);
+    const QPaintEngine* engine = painter->paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster && QZEBffCharTransform::isIdentity(transform.textMatrix)
+        && captionLayout->draw(painter, r, infoTextAlignment))
+        return;
     transform.drawTextInRect(r, infoTextAlignment, caption);
 }
 

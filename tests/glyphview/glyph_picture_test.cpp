@@ -341,18 +341,20 @@ TEST(GlyphPicture, ShippedGlyphsWithStaleBoxesMatchFreeType)
     }
 }
 
-TEST(GlyphPicture, CellBoxAndBearingsLightTheStrokersPixelsAtEveryOffset)
+TEST(GlyphPicture, CellBoxMetricsAndBearingLinesLightTheStrokersPixelsAtEveryOffset)
 {
-    // The box and bearing lines of a glyph drawn straight onto an image
-    // (filled as runs of pixels) against the same drawing recorded and
-    // played back (stroked):
-    // at fractional origins and scales, near the canvas border and inside.
+    // The box, the dashed baselines and metrics lines and the bearing lines
+    // of a glyph drawn straight onto an image (filled as runs of pixels)
+    // against the same drawing recorded and played back (stroked): at
+    // fractional origins and scales, near the canvas border and inside,
+    // dashed lines drawn rightwards and upwards (the vertical baseline).
     auto file = openFontFile(vorna::test::fontPath("NotoSansCJK-Regular.ttc"));
     ASSERT_NE(file, nullptr);
     QZEBffCharacter glyph;
     glyph.setFontInfo(file.get(), 1);
     glyph.setCharInfo(2000);
-    glyph.setShowFlags(ShowCharBox | ShowAscender | ShowDescender | ShowHorizontalBearings);
+    glyph.setShowFlags(ShowCharBox | ShowAscender | ShowDescender | ShowTypoAscender | ShowTypoDescender
+                       | ShowWinAscender | ShowWinDescender | ShowHorizontalBearings | ShowVerticalBearings);
     const QSize size(200, 260);
     int compared = 0;
     for (double y : {150.5, 151.0, 60.25}) {
