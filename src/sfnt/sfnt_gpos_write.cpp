@@ -596,9 +596,9 @@ static uint32_t writeRuleSet(Writer& w, uint16_t count, const Rule* rules, Write
 static void writeClassRule(Builder& b, const PosClassRuleTable& r)
 {
     b.u16(r.GlyphCount);
-    b.u16(r.PosCount);
+    b.u16(r.SubstCount);
     b.u16s(r.Class, r.GlyphCount ? r.GlyphCount - 1u : 0u);
-    writeLookupRecords(b, r.PosLookupRecords, r.PosCount);
+    writeLookupRecords(b, r.SubstLookupRecords, r.SubstCount);
 }
 
 static void writeChainClassRule(Builder& b, const ChainPosClassRuleTable& r)
@@ -609,8 +609,8 @@ static void writeChainClassRule(Builder& b, const ChainPosClassRuleTable& r)
     b.u16s(r.Input, r.InputGlyphCount ? r.InputGlyphCount - 1u : 0u);
     b.u16(r.LookaheadGlyphCount);
     b.u16s(r.LookAhead, r.LookaheadGlyphCount);
-    b.u16(r.PosCount);
-    writeLookupRecords(b, r.PosLookupRecords, r.PosCount);
+    b.u16(r.SubstCount);
+    writeLookupRecords(b, r.SubstLookupRecords, r.SubstCount);
 }
 
 static uint32_t IntExtGposLookupTypeContextFormat1(Writer& w, SubTableStruct* sub)
@@ -620,7 +620,7 @@ static uint32_t IntExtGposLookupTypeContextFormat1(Writer& w, SubTableStruct* su
     std::vector<uint32_t> ids(s->PosRuleSetCount, kNone);
     for (uint16_t i = 0; s->PosRuleSets && s->PosRuleSetOffsets && i < s->PosRuleSetCount && !w.failed(); ++i)
         if (s->PosRuleSetOffsets[i])
-            ids[i] = writeRuleSet(w, s->PosRuleSets[i].PosClassRuleCnt, s->PosRuleSets[i].PosClassRules,
+            ids[i] = writeRuleSet(w, s->PosRuleSets[i].SubClassRuleCnt, s->PosRuleSets[i].SubClassRules,
                                   writeClassRule);
     if (w.failed())
         return kNone;
@@ -641,8 +641,8 @@ static uint32_t IntExtGposLookupTypeChainedContextFormat1(Writer& w, SubTableStr
     for (uint16_t i = 0; s->ChainPosRuleSets && s->ChainPosRuleSetOffsets && i < s->ChainPosRuleSetCount && !w.failed();
          ++i)
         if (s->ChainPosRuleSetOffsets[i])
-            ids[i] = writeRuleSet(w, s->ChainPosRuleSets[i].ChainPosClassRuleCnt,
-                                  s->ChainPosRuleSets[i].ChainPosClassRules, writeChainClassRule);
+            ids[i] = writeRuleSet(w, s->ChainPosRuleSets[i].ChainSubClassRuleCnt,
+                                  s->ChainPosRuleSets[i].ChainSubClassRules, writeChainClassRule);
     if (w.failed())
         return kNone;
     Builder b(w.graph);
@@ -659,12 +659,12 @@ static uint32_t IntExtGposLookupTypeContextFormat2(Writer& w, SubTableStruct* su
     auto* s = static_cast<ContextPosFormat2Subtable*>(sub->Data);
     uint32_t cov = IntExtCoverageTable(w, s->Coverage);
     uint32_t cd = w.failed() ? kNone : writeRequiredClassDef(w, s->ClassDefFormat, s->ClassDef);
-    std::vector<uint32_t> ids(s->PosClassSetCnt, kNone);
-    for (uint16_t i = 0; i < s->PosClassSetCnt && !w.failed(); ++i) {
-        if (!s->PosClassSetOffsets || !s->PosClassSetOffsets[i] || !s->pPosClassSetTable)
+    std::vector<uint32_t> ids(s->SubClassSetCnt, kNone);
+    for (uint16_t i = 0; i < s->SubClassSetCnt && !w.failed(); ++i) {
+        if (!s->SubClassSetOffsets || !s->SubClassSetOffsets[i] || !s->pSubClassSetTable)
             continue;
-        PosClassSetTable& set = s->pPosClassSetTable[i];
-        ids[i] = writeRuleSet(w, set.PosClassRuleCnt, set.PosClassRules, writeClassRule);
+        PosClassSetTable& set = s->pSubClassSetTable[i];
+        ids[i] = writeRuleSet(w, set.SubClassRuleCnt, set.SubClassRules, writeClassRule);
     }
     if (w.failed())
         return kNone;
@@ -672,7 +672,7 @@ static uint32_t IntExtGposLookupTypeContextFormat2(Writer& w, SubTableStruct* su
     b.u16(2);
     b.offset16(cov);
     b.offset16(cd);
-    b.u16(s->PosClassSetCnt);
+    b.u16(s->SubClassSetCnt);
     for (uint32_t id : ids)
         b.offset16(id);
     return b.finish();
@@ -689,10 +689,10 @@ static uint32_t IntExtGposLookupTypeContextFormat3(Writer& w, SubTableStruct* su
     Builder b(w.graph);
     b.u16(3);
     b.u16(s->GlyphCount);
-    b.u16(s->PosCount);
+    b.u16(s->SubstCount);
     for (uint32_t id : covs)
         b.offset16(id);
-    writeLookupRecords(b, s->PosLookupRecords, s->PosCount);
+    writeLookupRecords(b, s->SubstLookupRecords, s->SubstCount);
     return b.finish();
 }
 
@@ -710,12 +710,12 @@ static uint32_t IntExtGposLookupTypeChainedContextFormat2(Writer& w, SubTableStr
     for (auto& d : defs)
         if (!w.failed() && d.format != 0)
             d.id = IntExtClassDefTab(w, d.format, d.classDef);
-    std::vector<uint32_t> ids(s->ChainPosClassSetCnt, kNone);
-    for (uint16_t i = 0; i < s->ChainPosClassSetCnt && !w.failed(); ++i) {
-        if (!s->ChainPosClassSetOffsets || !s->ChainPosClassSetOffsets[i] || !s->pChainPosClassSetTable)
+    std::vector<uint32_t> ids(s->ChainSubClassSetCnt, kNone);
+    for (uint16_t i = 0; i < s->ChainSubClassSetCnt && !w.failed(); ++i) {
+        if (!s->ChainSubClassSetOffsets || !s->ChainSubClassSetOffsets[i] || !s->pChainSubClassSetTable)
             continue;
-        ChainPosClassSetTable& set = s->pChainPosClassSetTable[i];
-        ids[i] = writeRuleSet(w, set.ChainPosClassRuleCnt, set.ChainPosClassRules, writeChainClassRule);
+        ChainPosClassSetTable& set = s->pChainSubClassSetTable[i];
+        ids[i] = writeRuleSet(w, set.ChainSubClassRuleCnt, set.ChainSubClassRules, writeChainClassRule);
     }
     if (w.failed())
         return kNone;
@@ -724,7 +724,7 @@ static uint32_t IntExtGposLookupTypeChainedContextFormat2(Writer& w, SubTableStr
     b.offset16(cov);
     for (auto& d : defs)
         b.offset16(d.id);
-    b.u16(s->ChainPosClassSetCnt);
+    b.u16(s->ChainSubClassSetCnt);
     for (uint32_t id : ids)
         b.offset16(id);
     return b.finish();
@@ -752,8 +752,8 @@ static uint32_t IntExtGposLookupTypeChainedContextFormat3(Writer& w, SubTableStr
         for (uint32_t id : q.ids)
             b.offset16(id);
     }
-    b.u16(s->PosCount);
-    writeLookupRecords(b, s->PosLookupRecords, s->PosCount);
+    b.u16(s->SubstCount);
+    writeLookupRecords(b, s->SubstLookupRecords, s->SubstCount);
     return b.finish();
 }
 

@@ -367,7 +367,7 @@ void DeviceDeltaListFree(DeviceDeltaList* list)
 }
 
 // Context rules: one row per rule of every present class set. GSUB and GPOS
-// records of this kind share their layout (sfnt_gpos.cpp).
+// share the record.
 SfntResult GSUBLut5Fmt2ContextRuleListAlloc(const ContextSubstFormat2Subtable* s, Fmt2ContextRuleList* list)
 {
     if (!list)
@@ -410,7 +410,7 @@ SfntResult GSUBLut5Fmt2ContextRuleListAlloc(const ContextSubstFormat2Subtable* s
 
 SfntResult GPOSLut7Fmt2ContextRuleListAlloc(const ContextPosFormat2Subtable* s, Fmt2ContextRuleList* list)
 {
-    return GSUBLut5Fmt2ContextRuleListAlloc(reinterpret_cast<const ContextSubstFormat2Subtable*>(s), list);
+    return GSUBLut5Fmt2ContextRuleListAlloc(s, list);
 }
 
 void Fmt2ContextRuleListFree(Fmt2ContextRuleList* list)
@@ -468,7 +468,7 @@ SfntResult GSUBLut6Fmt2ChainContextRuleListAlloc(const ChainContextSubstFormat2S
 SfntResult GPOSLut8Fmt2ChainContextRuleListAlloc(const ChainContextPosFormat2Subtable* s,
                                                  Fmt2ChainContextRuleList* list)
 {
-    return GSUBLut6Fmt2ChainContextRuleListAlloc(reinterpret_cast<const ChainContextSubstFormat2Subtable*>(s), list);
+    return GSUBLut6Fmt2ChainContextRuleListAlloc(s, list);
 }
 
 void Fmt2ChainContextRuleListFree(Fmt2ChainContextRuleList* list)
@@ -524,7 +524,7 @@ SfntResult GSUBLut6Fmt3ChainContextAlloc(const ChainContextSubstFormat3Subtable*
 
 SfntResult GPOSLut8Fmt3ChainContextAlloc(const ChainContextPosFormat3Subtable* s, Fmt3ChainContext* list)
 {
-    return fmt3Alloc(s, s ? s->PosCount : 0, s ? s->PosLookupRecords : nullptr, list);
+    return fmt3Alloc(s, s ? s->SubstCount : 0, s ? s->SubstLookupRecords : nullptr, list);
 }
 
 void Fmt3ChainContextFree(Fmt3ChainContext* list)
