@@ -12,6 +12,7 @@
 // no lookup becomes an extension lookup, so the caller can retry in mode 1.
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layout_internal.h"
+#include "sfnt/sfnt_layout_subtables.h"
 #include "sfnt/sfnt_objectgraph.h"
 #include "sfnt/sfnt_diagnostics.h"
 
@@ -19,8 +20,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
+
+using namespace sfntlayout;
 
 namespace {
 
@@ -67,95 +72,311 @@ std::vector<uint16_t> coverageGlyphs(const CoverageTable* c)
     return out;
 }
 
-} // namespace
+// ---------------------------------------------------------------------------
+// Shared sub-tables (below the encoder)
+
+uint32_t IntExtCoverageTable(Writer& w, const CoverageTable* coverage);
+uint32_t IntExtClassDefTab(Writer& w, uint16_t format, const ClassDefTable* classDef);
+uint32_t writeRequiredClassDef(Writer& w, uint16_t format, const ClassDefTable* classDef);
+uint32_t IntExtDeviceTable(Writer& w, const DeviceTable* device);
+uint32_t IntExtAnchorTable(Writer& w, AnchorTable* anchor);
+
+// A VariationIndex table of a variable font has the device table's header
+// (outer and inner index in place of the sizes) and no deltas.
+const uint16_t kVariationIndexFormat = DEVICE_VARIATION_INDEX;
+// Value record fields from this one on are device offsets.
+const int kFirstDeviceField = 4;
+
+bool devicePresent(const DeviceTable* d)
+{
+    return d && (d->StartSize != 0 || d->EndSize != 0 || d->DeltaFormat != 0);
+}
 
 // ---------------------------------------------------------------------------
-// Shared sub-tables
+// The encoder: a visitor of the layout descriptions that writes one object of
+// the graph in the description's byte order. Offset fields are left 0 and
+// their children written when the object is finished, in field order, so
+// that each child is in the graph before its parent; after the first failure
+// nothing more is written. A child's encoding (and whether it is there at
+// all) is the writer's: see child().
 
-static uint32_t IntExtCoverageTable(Writer& w, const CoverageTable* coverage)
+class Encoder {
+public:
+    explicit Encoder(Writer& w) : w_(w), b_(w.graph) {}
+
+    // Writes the children, then adds the object (kNone after a failure).
+    uint32_t finish(bool share = true)
+    {
+        for (Child& c : children_) {
+            if (w_.failed())
+                break;
+            uint32_t id = c.write();
+            if (!w_.failed())
+                b_.offset16At(c.at, id);
+        }
+        if (w_.failed())
+            return kNone;
+        return b_.finish(share);
+    }
+
+    void u16(Field, uint16_t& x) { b_.u16(x); }
+    void s16(Field, int16_t& x) { b_.u16(static_cast<uint16_t>(x)); }
+    void u32(Field, uint32_t& x) { b_.u32(x); }
+    void formatCopy(uint16_t&) {}
+    void parallel(const uint16_t&) {}
+    // The format a class definition is written in is the one the record
+    // keeps beside it (a definition of another format is an error).
+    void derived(uint16_t& field, uint16_t)
+    {
+        if (pendingClassDef_)
+            *pendingClassDef_ = &field;
+        pendingClassDef_ = nullptr;
+    }
+    void array(Field, uint16_t& count, uint16_t*& items, Span span) { b_.u16s(items, spanLength(count, span)); }
+
+    template <class R, class... C>
+    void records(uint16_t& count, R*& items, C... context)
+    {
+        for (uint16_t i = 0; i < count; ++i)
+            record(items ? &items[i] : nullptr, context...);
+    }
+    template <class R, class... C>
+    void matrix(uint16_t& rows, uint16_t columns, R**& items, C... context)
+    {
+        for (uint16_t i = 0; i < rows; ++i) {
+            R* row = items ? items[i] : nullptr;
+            for (uint16_t j = 0; j < columns; ++j)
+                record(row ? &row[j] : nullptr, context...);
+        }
+    }
+    template <class T, class... C>
+    void body(void*& data, C... context)
+    {
+        record(static_cast<T*>(data), context...);
+    }
+
+    template <class Off, class T, class... C>
+    void offset(Link link, Off& offset, T*& owned, C... context)
+    {
+        child(link, offset != 0, owned, context...);
+    }
+    template <class Off, class T, class... C>
+    void offsetHeld(Link link, Off& offset, T& held, C... context)
+    {
+        child(link, offset != 0, &held, context...);
+    }
+    template <class T, class... C>
+    void offsets(Link link, uint16_t& count, uint16_t*& offsets, T*& items, C... context)
+    {
+        for (uint16_t i = 0; i < count; ++i)
+            child(link, offsets && offsets[i], items ? &items[i] : nullptr, context...);
+    }
+
+    void value(uint16_t valueFormat, ValueCell& cell) { writeValue(valueFormat, cell); }
+    void values(uint16_t& count, ValueCell*& cells, uint16_t valueFormat)
+    {
+        for (uint16_t i = 0; i < count; ++i)
+            writeValue(valueFormat, cells ? cells[i] : nullptr);
+    }
+    void valueCell(uint16_t valueFormat, ValueCell*& cell) { writeValue(valueFormat, cell ? *cell : nullptr); }
+    template <class B, class N, class F>
+    void valueBlock(B*&, N&, F fields)
+    {
+        fields();
+    }
+    void valueDevices(ValueDeviceList& devices) { devices_ = &devices; }
+
+    // One record of the graph, encoded by its description.
+    template <class T, class... C>
+    static uint32_t encodeRecord(Writer& w, T& item, C... context)
+    {
+        Encoder e(w);
+        describe(e, item, context...);
+        return e.finish();
+    }
+
+private:
+    struct Child {
+        uint32_t at;
+        std::function<uint32_t()> write;
+    };
+
+    // A record in place; a missing one (a count without its array) is
+    // written as an empty record whose children are all absent.
+    template <class R, class... C>
+    void record(R* r, C... context)
+    {
+        if (r) {
+            describe(*this, *r, context...);
+            return;
+        }
+        R empty{};
+        bool was = absent_;
+        absent_ = true;
+        describe(*this, empty, context...);
+        absent_ = was;
+    }
+
+    void later(std::function<uint32_t()> write)
+    {
+        children_.push_back({b_.size(), std::move(write)});
+        b_.u16(0);
+    }
+    void none() { b_.u16(0); }
+
+    // The children and what makes them present. A required child is
+    // written whenever the record has it; an optional one where its offset
+    // is set. Coverages cannot be missing; a device table is written where
+    // it holds anything, whatever its offset says.
+    template <class T, class... C>
+    void child(Link link, bool offsetSet, T* item, C... context)
+    {
+        if (absent_ || !item || (link == Link::Optional && !offsetSet))
+            return none();
+        later([this, item, context...] { return encodeRecord(w_, *item, context...); });
+    }
+    void child(Link, bool, CoverageTable* coverage)
+    {
+        if (absent_)
+            return none();
+        later([this, coverage] { return IntExtCoverageTable(w_, coverage); });
+    }
+    void child(Link link, bool offsetSet, AnchorTable* anchor)
+    {
+        if (absent_ || !anchor || (link == Link::Optional && !offsetSet))
+            return none();
+        later([this, anchor] { return IntExtAnchorTable(w_, anchor); });
+    }
+    void child(Link, bool, DeviceTable* device)
+    {
+        if (absent_ || !devicePresent(device))
+            return none();
+        later([this, device] { return IntExtDeviceTable(w_, device); });
+    }
+    void child(Link link, bool, ClassDefTable* classDef)
+    {
+        if (absent_)
+            return none();
+        auto format = std::make_shared<uint16_t*>(nullptr);
+        pendingClassDef_ = format.get();
+        later([this, link, classDef, format] {
+            uint16_t f = *format ? **format : 0;
+            if (link == Link::Optional)
+                return f ? IntExtClassDefTab(w_, f, classDef) : kNone;
+            // A required definition is written even after an earlier one
+            // did not match its format; a worse fault wins.
+            SfntResult keep = w_.status;
+            w_.status = SFNT_OK;
+            uint32_t id = writeRequiredClassDef(w_, f, classDef);
+            if (keep != SFNT_OK && w_.status == SFNT_OK)
+                w_.status = keep;
+            return id;
+        });
+    }
+
+    // The words of a value record; its device fields lead to the device
+    // tables of the record's table (valueDevices, visited after the
+    // records). A field whose table is missing or of a format no reader
+    // knows is written as 0, and counted.
+    void writeValue(uint16_t valueFormat, const int16_t* values)
+    {
+        // Placements and advances only (nearly every record): the values in turn.
+        constexpr uint16_t kDeviceFields = 0xFFu << kFirstDeviceField & 0xFFu;
+        if (!(valueFormat & kDeviceFields)) {
+            const int n = SfntValueFormatSize(valueFormat);
+            for (int k = 0; k < n; ++k)
+                b_.u16(static_cast<uint16_t>(values ? values[k] : 0));
+            return;
+        }
+        int k = 0;
+        for (int i = 0; i < 8; ++i) {
+            if (!(valueFormat & (1u << i)))
+                continue;
+            const int16_t v = values ? values[k] : 0;
+            ++k;
+            if (i < kFirstDeviceField) {
+                b_.u16(static_cast<uint16_t>(v));
+                continue;
+            }
+            if (v == 0) { // no device table lies at offset 0
+                none();
+                continue;
+            }
+            later([this, v] {
+                const DeviceTable* device = SfntFindValueDevice(devices_, static_cast<uint16_t>(v));
+                if (devicePresent(device)
+                    && (device->DeltaFormat <= 3 || device->DeltaFormat == kVariationIndexFormat))
+                    return IntExtDeviceTable(w_, device);
+                if (v != 0)
+                    ++w_.droppedDevices;
+                return kNone;
+            });
+        }
+    }
+
+    Writer& w_;
+    Builder b_;
+    std::vector<Child> children_;
+    const ValueDeviceList* devices_ = nullptr;
+    uint16_t** pendingClassDef_ = nullptr;
+    bool absent_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Shared sub-tables. The records are only read: the descriptions take them
+// as the readers fill them.
+
+uint32_t IntExtCoverageTable(Writer& w, const CoverageTable* coverage)
 {
     uint16_t format = coverage ? coverage->CoverageFormat : 0;
-    Builder b(w.graph);
-    if (format == 1) {
-        auto* f1 = static_cast<const CoverageFormat1Table*>(coverage->Data);
-        uint16_t n = f1 ? f1->GlyphCount : 0;
-        b.u16(1);
-        b.u16(n);
-        b.u16s(f1 ? f1->GlyphArray : nullptr, n);
-        return b.finish();
+    if (format != 1 && format != 2) {
+        SfntDiagnostic("IntExtCoverageTable> ERROR, unsupported CoverageFormat %d\n", format);
+        return w.fail(SFNT_ERR_UNSUPPORTED);
     }
-    if (format == 2) {
-        auto* f2 = static_cast<const CoverageFormat2Table*>(coverage->Data);
-        uint16_t n = f2 ? f2->RangeCount : 0;
-        b.u16(2);
-        b.u16(n);
-        for (uint16_t i = 0; i < n; ++i) {
-            b.u16(f2->RangeRecords[i].Start);
-            b.u16(f2->RangeRecords[i].End);
-            b.u16(f2->RangeRecords[i].StartCoverageIndex);
-        }
-        return b.finish();
-    }
-    SfntDiagnostic("IntExtCoverageTable> ERROR, unsupported CoverageFormat %d\n", format);
-    return w.fail(SFNT_ERR_UNSUPPORTED);
+    return Encoder::encodeRecord(w, *const_cast<CoverageTable*>(coverage));
 }
 
 // A coverage of the given glyphs for a part of a split subtable, in the
 // format of the coverage it comes from.
-static uint32_t coverageOfGlyphs(Writer& w, uint16_t format, const std::vector<uint16_t>& glyphs)
+uint32_t coverageOfGlyphs(Writer& w, uint16_t format, const std::vector<uint16_t>& glyphs)
 {
-    Builder b(w.graph);
-    if (format != 2 && glyphs.size() <= 0xFFFF) {
-        b.u16(1);
-        b.u16(static_cast<uint16_t>(glyphs.size()));
-        for (uint16_t g : glyphs)
-            b.u16(g);
-        return b.finish();
-    }
+    CoverageFormat1Table f1{};
+    CoverageFormat2Table f2{};
+    std::vector<uint16_t> list(glyphs);
     std::vector<RangeRecord> ranges;
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        if (!ranges.empty() && ranges.back().End + 1u == glyphs[i])
-            ranges.back().End = glyphs[i];
-        else
-            ranges.push_back({glyphs[i], glyphs[i], static_cast<uint16_t>(i)});
+    CoverageTable c{};
+    if (format != 2 && glyphs.size() <= 0xFFFF) {
+        f1.GlyphCount = static_cast<uint16_t>(list.size());
+        f1.GlyphArray = list.data();
+        c.CoverageFormat = 1;
+        c.Data = &f1;
+    } else {
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            if (!ranges.empty() && ranges.back().End + 1u == glyphs[i])
+                ranges.back().End = glyphs[i];
+            else
+                ranges.push_back({glyphs[i], glyphs[i], static_cast<uint16_t>(i)});
+        }
+        f2.RangeCount = static_cast<uint16_t>(ranges.size());
+        f2.RangeRecords = ranges.data();
+        c.CoverageFormat = 2;
+        c.Data = &f2;
     }
-    b.u16(2);
-    b.u16(static_cast<uint16_t>(ranges.size()));
-    for (const RangeRecord& r : ranges) {
-        b.u16(r.Start);
-        b.u16(r.End);
-        b.u16(r.StartCoverageIndex);
-    }
-    return b.finish();
+    return Encoder::encodeRecord(w, c);
 }
 
-static uint32_t IntExtClassDefTab(Writer& w, uint16_t format, const ClassDefTable* classDef)
+uint32_t IntExtClassDefTab(Writer& w, uint16_t format, const ClassDefTable* classDef)
 {
     if (format != 1 && format != 2) {
         SfntDiagnostic("<IntExtClassDefTab> Error: unsupported ClassFormat %d\n", format);
         return w.fail(SFNT_ERR_UNSUPPORTED);
     }
+    // A definition of another format than the record names is written
+    // empty in the named one, and fails the subtable.
     bool mismatch = classDef && classDef->ClassFormat != format;
-    Builder b(w.graph);
-    if (format == 1) {
-        const ClassDefFormat1Table* f1 = classDef && !mismatch ? &classDef->Format1 : nullptr;
-        uint16_t n = f1 ? f1->GlyphCount : 0;
-        b.u16(1);
-        b.u16(f1 ? f1->StartGlyph : 0);
-        b.u16(n);
-        b.u16s(f1 ? f1->ClassValueArray : nullptr, n);
-    } else {
-        const ClassDefFormat2Table* f2 = classDef && !mismatch ? &classDef->Format2 : nullptr;
-        uint16_t n = f2 ? f2->ClassRangeCount : 0;
-        b.u16(2);
-        b.u16(n);
-        for (uint16_t i = 0; i < n; ++i) {
-            b.u16(f2->ClassRangeRecords[i].Start);
-            b.u16(f2->ClassRangeRecords[i].End);
-            b.u16(f2->ClassRangeRecords[i].Class);
-        }
-    }
-    uint32_t id = b.finish();
+    ClassDefTable empty{};
+    empty.ClassFormat = format;
+    uint32_t id = Encoder::encodeRecord(w, classDef && !mismatch ? *const_cast<ClassDefTable*>(classDef) : empty);
     if (mismatch) {
         SfntDiagnostic("<IntExtClassDefTab> Error: format %d != ClassFormat %d !\n", format, classDef->ClassFormat);
         w.fail(1);
@@ -165,38 +386,31 @@ static uint32_t IntExtClassDefTab(Writer& w, uint16_t format, const ClassDefTabl
 
 // A class definition the subtable cannot do without: one that was never
 // read (format 0, no record) is written as an empty format-2 definition.
-static uint32_t writeRequiredClassDef(Writer& w, uint16_t format, const ClassDefTable* classDef)
+uint32_t writeRequiredClassDef(Writer& w, uint16_t format, const ClassDefTable* classDef)
 {
     if (format == 0 && !classDef)
         format = 2;
     return IntExtClassDefTab(w, format, classDef);
 }
 
-// A VariationIndex table of a variable font has the device table's header
-// (outer and inner index in place of the sizes) and no deltas.
-const uint16_t kVariationIndexFormat = DEVICE_VARIATION_INDEX;
-// Value record fields from this one on are device offsets.
-const int kFirstDeviceField = 4;
-
-static uint32_t IntExtDeviceTable(Writer& w, const DeviceTable* device)
+uint32_t IntExtDeviceTable(Writer& w, const DeviceTable* device)
 {
     if (device->DeltaFormat > 3 && device->DeltaFormat != kVariationIndexFormat) {
         SfntDiagnostic("<ExtIntDeviceTable> unexpected DeltaFormat: %d\n", device->DeltaFormat);
         return w.fail(SFNT_ERR_BAD_DATA);
     }
-    Builder b(w.graph);
-    b.u16(device->StartSize);
-    b.u16(device->EndSize);
-    b.u16(device->DeltaFormat);
     // As many words as the record holds for its sizes (none when the range
     // is reversed): never more than were read.
-    b.u16s(device->DeltaValue, SfntDeviceWordCount(device));
-    return b.finish();
+    return Encoder::encodeRecord(w, *const_cast<DeviceTable*>(device));
 }
 
-static bool devicePresent(const DeviceTable* d)
+uint32_t IntExtAnchorTable(Writer& w, AnchorTable* anchor)
 {
-    return d && (d->StartSize != 0 || d->EndSize != 0 || d->DeltaFormat != 0);
+    if (anchor->AnchorFormat < 1 || anchor->AnchorFormat > 3) {
+        SfntDiagnostic("<IntExtAnchorTable> unsupported AnchorFormat %d\n", anchor->AnchorFormat);
+        return w.fail(SFNT_ERR_UNSUPPORTED);
+    }
+    return Encoder::encodeRecord(w, *anchor);
 }
 
 // The words of a value record, its device fields as offsets to the device
@@ -234,32 +448,14 @@ static void writeValue(Writer& w, Builder& b, uint16_t valueFormat, const int16_
     }
 }
 
-static uint32_t IntExtAnchorTable(Writer& w, AnchorTable* anchor)
+// A subtable of the lookup type (not an extension), by the description of
+// its format.
+uint32_t encodeSubtable(Writer& w, uint16_t lookupType, SubTableStruct& sub)
 {
-    if (anchor->AnchorFormat < 1 || anchor->AnchorFormat > 3) {
-        SfntDiagnostic("<IntExtAnchorTable> unsupported AnchorFormat %d\n", anchor->AnchorFormat);
+    Encoder e(w);
+    if (!describeSubtable(e, LayoutTableKind::Gpos, lookupType, sub))
         return w.fail(SFNT_ERR_UNSUPPORTED);
-    }
-    uint32_t x = kNone, y = kNone;
-    if (anchor->AnchorFormat == 3) {
-        if (devicePresent(anchor->XDevice))
-            x = IntExtDeviceTable(w, anchor->XDevice);
-        if (!w.failed() && devicePresent(anchor->YDevice))
-            y = IntExtDeviceTable(w, anchor->YDevice);
-        if (w.failed())
-            return kNone;
-    }
-    Builder b(w.graph);
-    b.u16(anchor->AnchorFormat);
-    b.u16(static_cast<uint16_t>(anchor->XCoordinate));
-    b.u16(static_cast<uint16_t>(anchor->YCoordinate));
-    if (anchor->AnchorFormat == 2)
-        b.u16(anchor->AnchorPoint);
-    if (anchor->AnchorFormat == 3) {
-        b.offset16(x);
-        b.offset16(y);
-    }
-    return b.finish();
+    return e.finish();
 }
 
 // ---------------------------------------------------------------------------
@@ -277,26 +473,11 @@ struct Part {
 
 static uint32_t IntExtGposLookupTypeSingleAdjustment(Writer& w, SubTableStruct* sub)
 {
-    auto* s = static_cast<SinglePosSubtable*>(sub->Data);
     if (sub->SubstFormat != 1 && sub->SubstFormat != 2) {
         SfntDiagnostic("<IntExtGposLookupTypeSingleAdjustment> unsupported format: %d\n", sub->SubstFormat);
         return w.fail(SFNT_ERR_UNSUPPORTED);
     }
-    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(sub->SubstFormat);
-    b.offset16(cov);
-    b.u16(s->ValueFormat);
-    if (sub->SubstFormat == 1) {
-        writeValue(w, b, s->ValueFormat, s->Values ? s->Values[0] : nullptr, s->Devices);
-    } else {
-        b.u16(s->ValueCount);
-        for (uint16_t i = 0; i < s->ValueCount; ++i)
-            writeValue(w, b, s->ValueFormat, s->Values ? s->Values[i] : nullptr, s->Devices);
-    }
-    return b.finish();
+    return encodeSubtable(w, GPOS_LOOKUP_SINGLE, *sub);
 }
 
 // Glyph to class of a class definition record (0 for glyphs it omits).
@@ -759,8 +940,6 @@ static uint32_t IntExtGposLookupTypeChainedContextFormat3(Writer& w, SubTableStr
 
 // ---------------------------------------------------------------------------
 // Dispatch and table layout
-
-namespace {
 
 const char* badStatusLine(uint16_t type)
 {
