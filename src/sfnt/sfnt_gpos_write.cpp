@@ -336,34 +336,41 @@ uint32_t IntExtCoverageTable(Writer& w, const CoverageTable* coverage)
     return Encoder::encodeRecord(w, *const_cast<CoverageTable*>(coverage));
 }
 
-// A coverage of the given glyphs for a part of a split subtable, in the
-// format of the coverage it comes from.
-uint32_t coverageOfGlyphs(Writer& w, uint16_t format, const std::vector<uint16_t>& glyphs)
-{
-    CoverageFormat1Table f1{};
-    CoverageFormat2Table f2{};
-    std::vector<uint16_t> list(glyphs);
-    std::vector<RangeRecord> ranges;
-    CoverageTable c{};
-    if (format != 2 && glyphs.size() <= 0xFFFF) {
-        f1.GlyphCount = static_cast<uint16_t>(list.size());
-        f1.GlyphArray = list.data();
-        c.CoverageFormat = 1;
-        c.Data = &f1;
-    } else {
-        for (size_t i = 0; i < glyphs.size(); ++i) {
-            if (!ranges.empty() && ranges.back().End + 1u == glyphs[i])
-                ranges.back().End = glyphs[i];
-            else
-                ranges.push_back({glyphs[i], glyphs[i], static_cast<uint16_t>(i)});
+// A coverage record of the given glyphs for a part of a split subtable, in
+// the format of the coverage it comes from.
+class GlyphCoverage {
+public:
+    GlyphCoverage(uint16_t format, std::vector<uint16_t> glyphs) : glyphs_(std::move(glyphs))
+    {
+        if (format != 2 && glyphs_.size() <= 0xFFFF) {
+            f1_.GlyphCount = static_cast<uint16_t>(glyphs_.size());
+            f1_.GlyphArray = glyphs_.data();
+            table_.CoverageFormat = 1;
+            table_.Data = &f1_;
+            return;
         }
-        f2.RangeCount = static_cast<uint16_t>(ranges.size());
-        f2.RangeRecords = ranges.data();
-        c.CoverageFormat = 2;
-        c.Data = &f2;
+        for (size_t i = 0; i < glyphs_.size(); ++i) {
+            if (!ranges_.empty() && ranges_.back().End + 1u == glyphs_[i])
+                ranges_.back().End = glyphs_[i];
+            else
+                ranges_.push_back({glyphs_[i], glyphs_[i], static_cast<uint16_t>(i)});
+        }
+        f2_.RangeCount = static_cast<uint16_t>(ranges_.size());
+        f2_.RangeRecords = ranges_.data();
+        table_.CoverageFormat = 2;
+        table_.Data = &f2_;
     }
-    return Encoder::encodeRecord(w, c);
-}
+    GlyphCoverage(const GlyphCoverage&) = delete;
+    GlyphCoverage& operator=(const GlyphCoverage&) = delete;
+    CoverageTable* table() { return &table_; }
+
+private:
+    std::vector<uint16_t> glyphs_;
+    std::vector<RangeRecord> ranges_;
+    CoverageFormat1Table f1_{};
+    CoverageFormat2Table f2_{};
+    CoverageTable table_{};
+};
 
 uint32_t IntExtClassDefTab(Writer& w, uint16_t format, const ClassDefTable* classDef)
 {
@@ -411,41 +418,6 @@ uint32_t IntExtAnchorTable(Writer& w, AnchorTable* anchor)
         return w.fail(SFNT_ERR_UNSUPPORTED);
     }
     return Encoder::encodeRecord(w, *anchor);
-}
-
-// The words of a value record, its device fields as offsets to the device
-// tables of the record's table (devices). A field whose table is missing or
-// of a format no reader knows is written as 0, and counted.
-static void writeValue(Writer& w, Builder& b, uint16_t valueFormat, const int16_t* values,
-                       const ValueDeviceList& devices)
-{
-    // Placements and advances only (nearly every record): the values in turn.
-    constexpr uint16_t kDeviceFields = 0xFFu << kFirstDeviceField & 0xFFu;
-    if (!(valueFormat & kDeviceFields)) {
-        const int n = SfntValueFormatSize(valueFormat);
-        for (int k = 0; k < n; ++k)
-            b.u16(static_cast<uint16_t>(values ? values[k] : 0));
-        return;
-    }
-    int k = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (!(valueFormat & (1u << i)))
-            continue;
-        const int16_t v = values ? values[k] : 0;
-        ++k;
-        if (i < kFirstDeviceField) {
-            b.u16(static_cast<uint16_t>(v));
-            continue;
-        }
-        const DeviceTable* device = SfntFindValueDevice(&devices, static_cast<uint16_t>(v));
-        if (devicePresent(device) && (device->DeltaFormat <= 3 || device->DeltaFormat == kVariationIndexFormat)) {
-            b.offset16(IntExtDeviceTable(w, device));
-            continue;
-        }
-        if (v != 0)
-            ++w.droppedDevices;
-        b.u16(0);
-    }
 }
 
 // A subtable of the lookup type (not an extension), by the description of
@@ -500,137 +472,101 @@ static uint16_t classOf(const ClassDefTable* cd, uint16_t format, uint16_t glyph
     return 0;
 }
 
-// A class definition of the glyph/class pairs given (sorted by glyph), in
-// whichever format is smaller.
-static uint32_t classDefOfPairs(Writer& w, const std::vector<std::pair<uint16_t, uint16_t>>& pairs)
-{
-    std::vector<ClassRangeRecord> ranges;
-    for (const auto& p : pairs) {
-        if (!ranges.empty() && ranges.back().End + 1u == p.first && ranges.back().Class == p.second)
-            ranges.back().End = p.first;
-        else
-            ranges.push_back({p.first, p.first, p.second});
-    }
-    uint32_t span = pairs.empty() ? 0 : pairs.back().first - pairs.front().first + 1u;
-    Builder b(w.graph);
-    if (!pairs.empty() && span <= 3 * ranges.size() && span <= 0xFFFF) {
-        b.u16(1);
-        b.u16(pairs.front().first);
-        b.u16(static_cast<uint16_t>(span));
-        std::vector<uint16_t> values(span, 0);
-        for (const auto& p : pairs)
-            values[p.first - pairs.front().first] = p.second;
-        b.u16s(values.data(), span);
-    } else {
-        b.u16(2);
-        b.u16(static_cast<uint16_t>(ranges.size()));
-        for (const ClassRangeRecord& r : ranges) {
-            b.u16(r.Start);
-            b.u16(r.End);
-            b.u16(r.Class);
+// A class definition record of the glyph/class pairs given (sorted by
+// glyph), in whichever format is smaller.
+class PairClasses {
+public:
+    explicit PairClasses(const std::vector<std::pair<uint16_t, uint16_t>>& pairs)
+    {
+        for (const auto& p : pairs) {
+            if (!ranges_.empty() && ranges_.back().End + 1u == p.first && ranges_.back().Class == p.second)
+                ranges_.back().End = p.first;
+            else
+                ranges_.push_back({p.first, p.first, p.second});
+        }
+        uint32_t span = pairs.empty() ? 0 : pairs.back().first - pairs.front().first + 1u;
+        if (!pairs.empty() && span <= 3 * ranges_.size() && span <= 0xFFFF) {
+            values_.assign(span, 0);
+            for (const auto& p : pairs)
+                values_[p.first - pairs.front().first] = p.second;
+            table_.Format1.ClassFormat = 1;
+            table_.Format1.StartGlyph = pairs.front().first;
+            table_.Format1.GlyphCount = static_cast<uint16_t>(span);
+            table_.Format1.ClassValueArray = values_.data();
+        } else {
+            table_.Format2.ClassFormat = 2;
+            table_.Format2.ClassRangeCount = static_cast<uint16_t>(ranges_.size());
+            table_.Format2.ClassRangeRecords = ranges_.data();
         }
     }
-    return b.finish();
-}
+    PairClasses(const PairClasses&) = delete;
+    PairClasses& operator=(const PairClasses&) = delete;
+    ClassDefTable* table() { return &table_; }
 
+private:
+    std::vector<ClassRangeRecord> ranges_;
+    std::vector<uint16_t> values_;
+    ClassDefTable table_{};
+};
+
+// A part of a pair adjustment subtable: the subtable record with the part's
+// coverage, sets or class rows in place of the whole one's.
 static uint32_t pairPosFormat1(Writer& w, SubTableStruct* sub, Part part)
 {
+    if (part.whole())
+        return encodeSubtable(w, GPOS_LOOKUP_PAIR, *sub);
     auto* s = static_cast<PairPosFormat1Subtable*>(sub->Data);
-    uint32_t first = 0, last = s->PairSetCount;
-    uint32_t cov;
-    if (part.whole()) {
-        cov = IntExtCoverageTable(w, s->Coverage);
-    } else {
-        std::vector<uint16_t> glyphs = coverageGlyphs(s->Coverage);
-        uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(glyphs.size()), s->PairSetCount);
-        first = part.begin(n);
-        last = part.end(n);
-        cov = coverageOfGlyphs(w, s->Coverage ? s->Coverage->CoverageFormat : 1,
-                               std::vector<uint16_t>(glyphs.begin() + first, glyphs.begin() + last));
-    }
-    std::vector<uint32_t> sets;
-    for (uint32_t i = first; s->PairSets && i < last && !w.failed(); ++i) {
-        const PairSetTable& set = s->PairSets[i];
-        Builder b(w.graph);
-        b.u16(set.PairValueCount);
-        for (uint16_t j = 0; set.PairValueRecords && j < set.PairValueCount; ++j) {
-            const PairValueRecord& r = set.PairValueRecords[j];
-            b.u16(r.SecondGlyph);
-            writeValue(w, b, s->ValueFormat1, r.Value1 ? *r.Value1 : nullptr, set.Devices);
-            writeValue(w, b, s->ValueFormat2, r.Value2 ? *r.Value2 : nullptr, set.Devices);
-        }
-        sets.push_back(b.finish());
-    }
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(1);
-    b.offset16(cov);
-    b.u16(s->ValueFormat1);
-    b.u16(s->ValueFormat2);
-    b.u16(static_cast<uint16_t>(last - first));
-    for (uint32_t i = 0; i < last - first; ++i)
-        b.offset16(i < sets.size() ? sets[i] : kNone);
-    return b.finish();
+    std::vector<uint16_t> glyphs = coverageGlyphs(s->Coverage);
+    uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(glyphs.size()), s->PairSetCount);
+    uint32_t first = part.begin(n), last = part.end(n);
+    GlyphCoverage coverage(s->Coverage ? s->Coverage->CoverageFormat : 1,
+                           std::vector<uint16_t>(glyphs.begin() + first, glyphs.begin() + last));
+    PairPosFormat1Subtable p = *s;
+    p.Coverage = coverage.table();
+    p.PairSetCount = static_cast<uint16_t>(last - first);
+    p.PairSetOffsets = s->PairSetOffsets ? s->PairSetOffsets + first : nullptr;
+    p.PairSets = s->PairSets ? s->PairSets + first : nullptr;
+    SubTableStruct st = *sub;
+    st.Data = &p;
+    return encodeSubtable(w, GPOS_LOOKUP_PAIR, st);
 }
 
 static uint32_t pairPosFormat2(Writer& w, SubTableStruct* sub, Part part)
 {
+    if (part.whole())
+        return encodeSubtable(w, GPOS_LOOKUP_PAIR, *sub);
     auto* s = static_cast<PairPosFormat2Subtable*>(sub->Data);
     // A part takes a run of first classes; class 0 (covered glyphs outside
     // the first class definition) stays with the first part, the others
     // are numbered from 1 within their part.
     uint32_t c0 = part.begin(s->Class1Count), c1 = part.end(s->Class1Count);
-    uint32_t cov, cd1;
-    if (part.whole()) {
-        cov = IntExtCoverageTable(w, s->Coverage);
-        cd1 = w.failed() ? kNone : writeRequiredClassDef(w, s->ClassDef1Format, s->ClassDef1);
-    } else {
-        std::vector<uint16_t> glyphs, all = coverageGlyphs(s->Coverage);
-        std::vector<std::pair<uint16_t, uint16_t>> classes;
-        for (uint16_t g : all) {
-            uint16_t c = classOf(s->ClassDef1, s->ClassDef1Format, g);
-            if (c < c0 || c >= c1)
-                continue;
-            glyphs.push_back(g);
-            if (c)
-                classes.push_back({g, static_cast<uint16_t>(c0 ? c - c0 + 1 : c)});
-        }
-        std::sort(classes.begin(), classes.end());
-        cov = coverageOfGlyphs(w, s->Coverage ? s->Coverage->CoverageFormat : 1, glyphs);
-        cd1 = classDefOfPairs(w, classes);
+    std::vector<uint16_t> glyphs;
+    std::vector<std::pair<uint16_t, uint16_t>> classes;
+    for (uint16_t g : coverageGlyphs(s->Coverage)) {
+        uint16_t c = classOf(s->ClassDef1, s->ClassDef1Format, g);
+        if (c < c0 || c >= c1)
+            continue;
+        glyphs.push_back(g);
+        if (c)
+            classes.push_back({g, static_cast<uint16_t>(c0 ? c - c0 + 1 : c)});
     }
-    if (w.status == SFNT_ERR_OFFSET_OVERFLOW || w.status == SFNT_ERR_UNSUPPORTED || w.status == SFNT_ERR_BAD_DATA)
-        return kNone;
-    SfntResult keep = w.status; // a format mismatch (1) ends the subtable after its tables
-    w.status = SFNT_OK;
-    uint32_t cd2 = writeRequiredClassDef(w, s->ClassDef2Format, s->ClassDef2);
-    if (keep != SFNT_OK && w.status == SFNT_OK)
-        w.status = keep;
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(2);
-    b.offset16(cov);
-    b.u16(s->ValueFormat1);
-    b.u16(s->ValueFormat2);
-    b.offset16(cd1);
-    b.offset16(cd2);
-    uint32_t rows = part.whole() ? s->Class1Count : (c0 ? c1 - c0 + 1 : c1);
-    b.u16(static_cast<uint16_t>(rows));
-    b.u16(s->Class2Count);
-    for (uint32_t r = 0; r < rows; ++r) {
-        // Row 0 of a later part stands for class 0, which it never meets.
-        uint32_t i = part.whole() || !c0 ? r : c0 + r - 1;
-        const Class2Record* row = (part.whole() || !c0 || r) && s->Class1Records ? s->Class1Records[i] : nullptr;
-        for (uint16_t j = 0; j < s->Class2Count; ++j) {
-            if (s->ValueFormat1)
-                writeValue(w, b, s->ValueFormat1, row ? row[j].Value1 : nullptr, s->Devices);
-            if (s->ValueFormat2)
-                writeValue(w, b, s->ValueFormat2, row ? row[j].Value2 : nullptr, s->Devices);
-        }
-    }
-    return b.finish();
+    std::sort(classes.begin(), classes.end());
+    GlyphCoverage coverage(s->Coverage ? s->Coverage->CoverageFormat : 1, std::move(glyphs));
+    PairClasses classDef(classes);
+    // Row 0 of a later part stands for class 0, which it never meets.
+    uint32_t rows = c0 ? c1 - c0 + 1 : c1;
+    std::vector<Class2Record*> rowRecords(rows, nullptr);
+    for (uint32_t r = c0 ? 1 : 0; s->Class1Records && r < rows; ++r)
+        rowRecords[r] = s->Class1Records[c0 ? c0 + r - 1 : r];
+    PairPosFormat2Subtable p = *s;
+    p.Coverage = coverage.table();
+    p.ClassDef1 = classDef.table();
+    p.ClassDef1Format = classDef.table()->ClassFormat;
+    p.Class1Count = static_cast<uint16_t>(rows);
+    p.Class1Records = rowRecords.data();
+    SubTableStruct st = *sub;
+    st.Data = &p;
+    return encodeSubtable(w, GPOS_LOOKUP_PAIR, st);
 }
 
 static uint32_t IntExtGposLookupTypePairAdjustment(Writer& w, SubTableStruct* sub, Part part)
