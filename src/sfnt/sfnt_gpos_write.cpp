@@ -119,6 +119,13 @@ public:
         return b_.finish(share);
     }
 
+    // The last child visited is written before the others.
+    void writeLastChildFirst()
+    {
+        if (!children_.empty())
+            std::rotate(children_.begin(), children_.end() - 1, children_.end());
+    }
+
     void u16(Field, uint16_t& x) { b_.u16(x); }
     void s16(Field, int16_t& x) { b_.u16(static_cast<uint16_t>(x)); }
     void u32(Field, uint32_t& x) { b_.u32(x); }
@@ -583,113 +590,30 @@ static uint32_t ExtIntGposCursivePosFormat1Subtable(Writer& w, SubTableStruct* s
 {
     if (sub->SubstFormat != 1)
         return w.fail(SFNT_ERR_UNSUPPORTED);
-    auto* s = static_cast<CursivePosFormat1Subtable*>(sub->Data);
-    uint32_t cov = IntExtCoverageTable(w, &s->Coverage);
-    std::vector<uint32_t> anchors(2 * size_t(s->EntryExitCount), kNone);
-    for (uint16_t i = 0; s->EntryExitRecords && i < s->EntryExitCount && !w.failed(); ++i) {
-        EntryExitRecord& r = s->EntryExitRecords[i];
-        if (r.EntryAnchorOffset)
-            anchors[2 * i] = IntExtAnchorTable(w, &r.EntryAnchor);
-        if (!w.failed() && r.ExitAnchorOffset)
-            anchors[2 * i + 1] = IntExtAnchorTable(w, &r.ExitAnchor);
-    }
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(1);
-    b.offset16(cov);
-    b.u16(s->EntryExitCount);
-    for (uint32_t a : anchors)
-        b.offset16(a);
-    return b.finish();
+    return encodeSubtable(w, GPOS_LOOKUP_CURSIVE, *sub);
 }
 
-static uint32_t writeMarkArray(Writer& w, MarkArrayTable* mat)
+// The mark attachment formats write the array of the second glyphs (bases
+// or ligatures, the last field) before the coverages and the mark array: a
+// record with faulty anchors in both arrays reports a base's (ligature's)
+// first, as the writer always has.
+static uint32_t markAttachment(Writer& w, uint16_t lookupType, SubTableStruct* sub)
 {
-    std::vector<uint32_t> anchors;
-    for (uint16_t i = 0; mat->MarkRecords && i < mat->MarkCount && !w.failed(); ++i)
-        anchors.push_back(IntExtAnchorTable(w, &mat->MarkRecords[i].MarkAnchor));
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(mat->MarkCount);
-    for (uint16_t i = 0; i < mat->MarkCount; ++i) {
-        b.u16(mat->MarkRecords ? mat->MarkRecords[i].Class : 0);
-        b.offset16(i < anchors.size() ? anchors[i] : kNone);
-    }
-    return b.finish();
-}
-
-// The header both mark attachment formats share, with the array of the
-// second glyphs (bases or ligatures) already written.
-static uint32_t writeMarkAttachHead(Writer& w, uint16_t format, CoverageTable* markCoverage,
-                                    CoverageTable* secondCoverage, uint16_t classCount, MarkArrayTable* mat,
-                                    uint32_t secondArray)
-{
-    uint32_t markCov = IntExtCoverageTable(w, markCoverage);
-    uint32_t secondCov = w.failed() ? kNone : IntExtCoverageTable(w, secondCoverage);
-    uint32_t marks = w.failed() ? kNone : writeMarkArray(w, mat);
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(format);
-    b.offset16(markCov);
-    b.offset16(secondCov);
-    b.u16(classCount);
-    b.offset16(marks);
-    b.offset16(secondArray);
-    return b.finish();
+    Encoder e(w);
+    if (!describeSubtable(e, LayoutTableKind::Gpos, lookupType, *sub))
+        return w.fail(SFNT_ERR_UNSUPPORTED);
+    e.writeLastChildFirst();
+    return e.finish();
 }
 
 static uint32_t IntExtGposLookupTypeMarkToBase(Writer& w, SubTableStruct* sub)
 {
-    auto* s = static_cast<MarkBasePosFormat1Subtable*>(sub->Data);
-    std::vector<uint32_t> anchors(size_t(s->BAT.BaseCount) * s->ClassCount, kNone);
-    for (uint16_t i = 0; s->BAT.BaseRecords && i < s->BAT.BaseCount && !w.failed(); ++i) {
-        BaseAnchorRecord* row = s->BAT.BaseRecords[i];
-        for (uint16_t k = 0; row && k < s->ClassCount && !w.failed(); ++k)
-            if (row[k].BaseAnchorOffset)
-                anchors[size_t(i) * s->ClassCount + k] = IntExtAnchorTable(w, &row[k].BaseAnchor);
-    }
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(s->BAT.BaseCount);
-    for (uint32_t a : anchors)
-        b.offset16(a);
-    uint32_t bases = b.finish();
-    return writeMarkAttachHead(w, sub->SubstFormat, s->MarkCoverage, s->BaseCoverage, s->ClassCount, &s->MAT, bases);
+    return markAttachment(w, GPOS_LOOKUP_MARK_TO_BASE, sub);
 }
 
 static uint32_t IntExtGposLookupTypeMarkToLigature(Writer& w, SubTableStruct* sub)
 {
-    auto* s = static_cast<MarkLigPosFormat1Subtable*>(sub->Data);
-    LigatureArrayTable& la = s->LArrT;
-    std::vector<uint32_t> attaches;
-    for (uint16_t i = 0; la.LigatureAttaches && i < la.LigCount && !w.failed(); ++i) {
-        const LigatureAttachTable& lat = la.LigatureAttaches[i];
-        std::vector<uint32_t> anchors(size_t(lat.ComponentCount) * s->ClassCount, kNone);
-        for (uint16_t j = 0; lat.ComponentRecords && j < lat.ComponentCount && !w.failed(); ++j) {
-            ComponentRecord& cr = lat.ComponentRecords[j];
-            for (uint16_t k = 0; cr.LigatureAnchorOffsets && k < s->ClassCount && !w.failed(); ++k)
-                if (cr.LigatureAnchorOffsets[k])
-                    anchors[size_t(j) * s->ClassCount + k] = IntExtAnchorTable(w, &cr.LigatureAnchors[k]);
-        }
-        Builder b(w.graph);
-        b.u16(lat.ComponentCount);
-        for (uint32_t a : anchors)
-            b.offset16(a);
-        attaches.push_back(b.finish());
-    }
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(la.LigCount);
-    for (uint16_t i = 0; i < la.LigCount; ++i)
-        b.offset16(i < attaches.size() ? attaches[i] : kNone);
-    uint32_t ligatures = b.finish();
-    return writeMarkAttachHead(w, sub->SubstFormat, s->MarkCoverage, s->LigatureCoverage, s->ClassCount, &s->MAT,
-                               ligatures);
+    return markAttachment(w, GPOS_LOOKUP_MARK_TO_LIGATURE, sub);
 }
 
 // One rule set of a context or chained context subtable (format 1 or 2):
