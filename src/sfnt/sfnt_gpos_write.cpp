@@ -46,14 +46,6 @@ struct Writer {
     }
 };
 
-void writeLookupRecords(Builder& b, const SubstLookupRecord* records, uint16_t n)
-{
-    for (uint16_t i = 0; i < n; ++i) {
-        b.u16(records ? records[i].SequenceIndex : 0);
-        b.u16(records ? records[i].LookupListIndex : 0);
-    }
-}
-
 // Glyphs of a coverage in coverage order.
 std::vector<uint16_t> coverageGlyphs(const CoverageTable* c)
 {
@@ -616,188 +608,6 @@ static uint32_t IntExtGposLookupTypeMarkToLigature(Writer& w, SubTableStruct* su
     return markAttachment(w, GPOS_LOOKUP_MARK_TO_LIGATURE, sub);
 }
 
-// One rule set of a context or chained context subtable (format 1 or 2):
-// the rule count and offsets, the rules written by writeRule.
-template <class Rule, class WriteRule>
-static uint32_t writeRuleSet(Writer& w, uint16_t count, const Rule* rules, WriteRule writeRule)
-{
-    std::vector<uint32_t> ids;
-    for (uint16_t j = 0; rules && j < count; ++j) {
-        Builder r(w.graph);
-        writeRule(r, rules[j]);
-        ids.push_back(r.finish());
-    }
-    Builder b(w.graph);
-    b.u16(static_cast<uint16_t>(ids.size()));
-    for (uint32_t id : ids)
-        b.offset16(id);
-    return b.finish();
-}
-
-static void writeClassRule(Builder& b, const PosClassRuleTable& r)
-{
-    b.u16(r.GlyphCount);
-    b.u16(r.SubstCount);
-    b.u16s(r.Class, r.GlyphCount ? r.GlyphCount - 1u : 0u);
-    writeLookupRecords(b, r.SubstLookupRecords, r.SubstCount);
-}
-
-static void writeChainClassRule(Builder& b, const ChainPosClassRuleTable& r)
-{
-    b.u16(r.BacktrackGlyphCount);
-    b.u16s(r.Backtrack, r.BacktrackGlyphCount);
-    b.u16(r.InputGlyphCount);
-    b.u16s(r.Input, r.InputGlyphCount ? r.InputGlyphCount - 1u : 0u);
-    b.u16(r.LookaheadGlyphCount);
-    b.u16s(r.LookAhead, r.LookaheadGlyphCount);
-    b.u16(r.SubstCount);
-    writeLookupRecords(b, r.SubstLookupRecords, r.SubstCount);
-}
-
-static uint32_t IntExtGposLookupTypeContextFormat1(Writer& w, SubTableStruct* sub)
-{
-    auto* s = static_cast<ContextPosFormat1Subtable*>(sub->Data);
-    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
-    std::vector<uint32_t> ids(s->PosRuleSetCount, kNone);
-    for (uint16_t i = 0; s->PosRuleSets && s->PosRuleSetOffsets && i < s->PosRuleSetCount && !w.failed(); ++i)
-        if (s->PosRuleSetOffsets[i])
-            ids[i] = writeRuleSet(w, s->PosRuleSets[i].SubClassRuleCnt, s->PosRuleSets[i].SubClassRules,
-                                  writeClassRule);
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(1);
-    b.offset16(cov);
-    b.u16(s->PosRuleSetCount);
-    for (uint32_t id : ids)
-        b.offset16(id);
-    return b.finish();
-}
-
-static uint32_t IntExtGposLookupTypeChainedContextFormat1(Writer& w, SubTableStruct* sub)
-{
-    auto* s = static_cast<ChainContextPosFormat1Subtable*>(sub->Data);
-    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
-    std::vector<uint32_t> ids(s->ChainPosRuleSetCount, kNone);
-    for (uint16_t i = 0; s->ChainPosRuleSets && s->ChainPosRuleSetOffsets && i < s->ChainPosRuleSetCount && !w.failed();
-         ++i)
-        if (s->ChainPosRuleSetOffsets[i])
-            ids[i] = writeRuleSet(w, s->ChainPosRuleSets[i].ChainSubClassRuleCnt,
-                                  s->ChainPosRuleSets[i].ChainSubClassRules, writeChainClassRule);
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(1);
-    b.offset16(cov);
-    b.u16(s->ChainPosRuleSetCount);
-    for (uint32_t id : ids)
-        b.offset16(id);
-    return b.finish();
-}
-
-static uint32_t IntExtGposLookupTypeContextFormat2(Writer& w, SubTableStruct* sub)
-{
-    auto* s = static_cast<ContextPosFormat2Subtable*>(sub->Data);
-    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
-    uint32_t cd = w.failed() ? kNone : writeRequiredClassDef(w, s->ClassDefFormat, s->ClassDef);
-    std::vector<uint32_t> ids(s->SubClassSetCnt, kNone);
-    for (uint16_t i = 0; i < s->SubClassSetCnt && !w.failed(); ++i) {
-        if (!s->SubClassSetOffsets || !s->SubClassSetOffsets[i] || !s->pSubClassSetTable)
-            continue;
-        PosClassSetTable& set = s->pSubClassSetTable[i];
-        ids[i] = writeRuleSet(w, set.SubClassRuleCnt, set.SubClassRules, writeClassRule);
-    }
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(2);
-    b.offset16(cov);
-    b.offset16(cd);
-    b.u16(s->SubClassSetCnt);
-    for (uint32_t id : ids)
-        b.offset16(id);
-    return b.finish();
-}
-
-static uint32_t IntExtGposLookupTypeContextFormat3(Writer& w, SubTableStruct* sub)
-{
-    auto* s = static_cast<ContextPosFormat3Subtable*>(sub->Data);
-    std::vector<uint32_t> covs;
-    for (uint16_t i = 0; i < s->GlyphCount && !w.failed(); ++i)
-        covs.push_back(IntExtCoverageTable(w, s->Coverages ? &s->Coverages[i] : nullptr));
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(3);
-    b.u16(s->GlyphCount);
-    b.u16(s->SubstCount);
-    for (uint32_t id : covs)
-        b.offset16(id);
-    writeLookupRecords(b, s->SubstLookupRecords, s->SubstCount);
-    return b.finish();
-}
-
-static uint32_t IntExtGposLookupTypeChainedContextFormat2(Writer& w, SubTableStruct* sub)
-{
-    auto* s = static_cast<ChainContextPosFormat2Subtable*>(sub->Data);
-    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
-    struct {
-        uint16_t format;
-        ClassDefTable* classDef;
-        uint32_t id;
-    } defs[3] = {{s->BacktrackClassDefFormat, s->BacktrackClassDef, kNone},
-                 {s->InputClassDefFormat, s->InputClassDef, kNone},
-                 {s->LookaheadClassDefFormat, s->LookaheadClassDef, kNone}};
-    for (auto& d : defs)
-        if (!w.failed() && d.format != 0)
-            d.id = IntExtClassDefTab(w, d.format, d.classDef);
-    std::vector<uint32_t> ids(s->ChainSubClassSetCnt, kNone);
-    for (uint16_t i = 0; i < s->ChainSubClassSetCnt && !w.failed(); ++i) {
-        if (!s->ChainSubClassSetOffsets || !s->ChainSubClassSetOffsets[i] || !s->pChainSubClassSetTable)
-            continue;
-        ChainPosClassSetTable& set = s->pChainSubClassSetTable[i];
-        ids[i] = writeRuleSet(w, set.ChainSubClassRuleCnt, set.ChainSubClassRules, writeChainClassRule);
-    }
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(2);
-    b.offset16(cov);
-    for (auto& d : defs)
-        b.offset16(d.id);
-    b.u16(s->ChainSubClassSetCnt);
-    for (uint32_t id : ids)
-        b.offset16(id);
-    return b.finish();
-}
-
-static uint32_t IntExtGposLookupTypeChainedContextFormat3(Writer& w, SubTableStruct* sub)
-{
-    auto* s = static_cast<ChainContextPosFormat3Subtable*>(sub->Data);
-    struct Seq {
-        uint16_t count;
-        CoverageTable* coverages;
-        std::vector<uint32_t> ids;
-    } seqs[3] = {{s->BacktrackGlyphCount, s->BacktrackCoverages, {}},
-                 {s->InputGlyphCount, s->InputCoverages, {}},
-                 {s->LookaheadGlyphCount, s->LookaheadCoverages, {}}};
-    for (Seq& q : seqs)
-        for (uint16_t i = 0; i < q.count && !w.failed(); ++i)
-            q.ids.push_back(IntExtCoverageTable(w, q.coverages ? &q.coverages[i] : nullptr));
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(3);
-    for (Seq& q : seqs) {
-        b.u16(q.count);
-        for (uint32_t id : q.ids)
-            b.offset16(id);
-    }
-    b.u16(s->SubstCount);
-    writeLookupRecords(b, s->SubstLookupRecords, s->SubstCount);
-    return b.finish();
-}
-
 // ---------------------------------------------------------------------------
 // Dispatch and table layout
 
@@ -832,21 +642,21 @@ uint32_t writeSubtable(Writer& w, uint16_t type, SubTableStruct* sub, bool inExt
     case 5: id = IntExtGposLookupTypeMarkToLigature(w, sub); break;
     case 7:
         if (sub->Data && sub->SubstFormat == 1)
-            return IntExtGposLookupTypeContextFormat1(w, sub);
+            return encodeSubtable(w, GPOS_LOOKUP_CONTEXT, *sub);
         if (sub->Data && sub->SubstFormat == 2)
-            return IntExtGposLookupTypeContextFormat2(w, sub);
+            return encodeSubtable(w, GPOS_LOOKUP_CONTEXT, *sub);
         if (sub->Data && sub->SubstFormat == 3)
-            return IntExtGposLookupTypeContextFormat3(w, sub);
+            return encodeSubtable(w, GPOS_LOOKUP_CONTEXT, *sub);
         SfntDiagnostic("<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING other than format 2: %d\n",
                     sub->SubstFormat);
         return w.fail(SFNT_ERR_UNSUPPORTED);
     case 8:
         if (sub->Data && sub->SubstFormat == 1)
-            return IntExtGposLookupTypeChainedContextFormat1(w, sub);
+            return encodeSubtable(w, GPOS_LOOKUP_CHAINED_CONTEXT, *sub);
         if (sub->Data && sub->SubstFormat == 2)
-            return IntExtGposLookupTypeChainedContextFormat2(w, sub);
+            return encodeSubtable(w, GPOS_LOOKUP_CHAINED_CONTEXT, *sub);
         if (sub->Data && sub->SubstFormat == 3)
-            return IntExtGposLookupTypeChainedContextFormat3(w, sub);
+            return encodeSubtable(w, GPOS_LOOKUP_CHAINED_CONTEXT, *sub);
         SfntDiagnostic(inExtension ? "<SfntIntExtGposExtended> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 2 or 3, found %d\n"
                                 : "<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 2 or 3, found %d\n",
                     sub->SubstFormat);
