@@ -641,22 +641,14 @@ uint32_t writeSubtable(Writer& w, uint16_t type, SubTableStruct* sub, bool inExt
     case 6: id = IntExtGposLookupTypeMarkToBase(w, sub); break;
     case 5: id = IntExtGposLookupTypeMarkToLigature(w, sub); break;
     case 7:
-        if (sub->Data && sub->SubstFormat == 1)
-            return encodeSubtable(w, GPOS_LOOKUP_CONTEXT, *sub);
-        if (sub->Data && sub->SubstFormat == 2)
-            return encodeSubtable(w, GPOS_LOOKUP_CONTEXT, *sub);
-        if (sub->Data && sub->SubstFormat == 3)
-            return encodeSubtable(w, GPOS_LOOKUP_CONTEXT, *sub);
+        if (sub->Data && subtableRecord(LayoutTableKind::Gpos, type, sub->SubstFormat, false) != SubtableRecord::None)
+            return encodeSubtable(w, type, *sub);
         SfntDiagnostic("<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING other than format 2: %d\n",
                     sub->SubstFormat);
         return w.fail(SFNT_ERR_UNSUPPORTED);
     case 8:
-        if (sub->Data && sub->SubstFormat == 1)
-            return encodeSubtable(w, GPOS_LOOKUP_CHAINED_CONTEXT, *sub);
-        if (sub->Data && sub->SubstFormat == 2)
-            return encodeSubtable(w, GPOS_LOOKUP_CHAINED_CONTEXT, *sub);
-        if (sub->Data && sub->SubstFormat == 3)
-            return encodeSubtable(w, GPOS_LOOKUP_CHAINED_CONTEXT, *sub);
+        if (sub->Data && subtableRecord(LayoutTableKind::Gpos, type, sub->SubstFormat, false) != SubtableRecord::None)
+            return encodeSubtable(w, type, *sub);
         SfntDiagnostic(inExtension ? "<SfntIntExtGposExtended> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 2 or 3, found %d\n"
                                 : "<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 2 or 3, found %d\n",
                     sub->SubstFormat);
