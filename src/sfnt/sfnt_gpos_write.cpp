@@ -12,7 +12,7 @@
 // no lookup becomes an extension lookup, so the caller can retry in mode 1.
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layout_internal.h"
-#include "sfnt/sfnt_layout_subtables.h"
+#include "sfnt/sfnt_layout_tables.h"
 #include "sfnt/sfnt_objectgraph.h"
 #include "sfnt/sfnt_diagnostics.h"
 
@@ -36,6 +36,7 @@ struct Writer {
     SfntObjectGraph graph;
     SfntResult status = SFNT_OK;
     uint32_t droppedDevices = 0; // non-zero value-record device offsets written as 0
+    uint32_t droppedParams = 0;  // feature parameter offsets without a block written as 0
 
     bool failed() const { return status != SFNT_OK; }
     uint32_t fail(SfntResult s)
@@ -132,6 +133,11 @@ public:
         pendingClassDef_ = nullptr;
     }
     void array(Field, uint16_t& count, uint16_t*& items, Span span) { b_.u16s(items, spanLength(count, span)); }
+    void codepoints(uint16_t& count, uint32_t*& items)
+    {
+        for (uint16_t i = 0; items && i < count; ++i)
+            b_.u24(items[i]);
+    }
 
     template <class R, class... C>
     void records(uint16_t& count, R*& items, C... context)
@@ -245,6 +251,28 @@ private:
         if (absent_ || !anchor || (link == Link::Optional && !offsetSet))
             return none();
         later([this, anchor] { return IntExtAnchorTable(w_, anchor); });
+    }
+    // A feature's parameter block is written the way the OpenType
+    // specification has it, at its offset from the feature table, where the
+    // record holds one of a kind this program knows. A block of a feature
+    // that carries none (or one that could not be read) is not in the
+    // record: an offset to it would point at whatever now lies there.
+    template <class Kind>
+    void child(Link, bool, FeatureTable* feature, Kind)
+    {
+        if (absent_ || !feature)
+            return none();
+        later([this, feature] {
+            const FeatureParamsTable* p = feature->Params;
+            uint16_t kind = p ? p->Kind : 0;
+            bool known = kind == FEATURE_PARAMS_SIZE || kind == FEATURE_PARAMS_STYLISTIC_SET
+                      || kind == FEATURE_PARAMS_CHARACTER_VARIANT;
+            if (feature->FeatureParams && !known)
+                ++w_.droppedParams;
+            FeatureTable written = *feature;
+            written.FeatureParams = known ? 1 : 0;
+            return encodeRecord(w_, written, known ? kind : uint16_t(0));
+        });
     }
     void child(Link, bool, DeviceTable* device)
     {
@@ -684,107 +712,24 @@ SubTableStruct* innerSubtable(Writer& w, uint16_t lookupType, SubTableStruct* su
     return ext->Inner;
 }
 
-uint32_t writeLangSys(Writer& w, const LangSysTable& ls)
-{
-    Builder b(w.graph);
-    b.u16(ls.LookupOrder);
-    b.u16(ls.ReqFeatureIndex);
-    b.u16(ls.FeatureCount);
-    b.u16s(ls.FeatureIndex, ls.FeatureCount);
-    return b.finish();
-}
-
 uint32_t writeScriptList(Writer& w, ScriptListTable& sl)
 {
-    std::vector<uint32_t> scripts;
-    for (uint16_t i = 0; i < sl.ScriptCount; ++i) {
-        ScriptTable& s = sl.ScriptRecords[i].Script;
-        std::vector<uint32_t> langs;
-        for (uint16_t j = 0; s.LangSysRecords && j < s.LangSysCount; ++j)
-            langs.push_back(writeLangSys(w, s.LangSysRecords[j].LangSys));
-        uint32_t def = s.DefaultLangSysOffset ? writeLangSys(w, s.DefaultLangSys) : kNone;
-        Builder b(w.graph);
-        b.offset16(def);
-        b.u16(s.LangSysCount);
-        for (uint16_t j = 0; j < s.LangSysCount; ++j) {
-            b.u32(s.LangSysRecords ? s.LangSysRecords[j].LangSysTag : 0);
-            b.offset16(j < langs.size() ? langs[j] : kNone);
-        }
-        scripts.push_back(b.finish());
-    }
-    Builder b(w.graph);
-    b.u16(sl.ScriptCount);
-    for (uint16_t i = 0; i < sl.ScriptCount; ++i) {
-        b.u32(sl.ScriptRecords[i].ScriptTag);
-        b.offset16(scripts[i]);
-    }
+    Encoder e(w);
+    describe(e, sl);
     // The three lists keep places of their own even when they look alike
     // (empty lists).
-    return b.finish(false);
-}
-
-// The parameter block of a feature, written the way the OpenType
-// specification has it: at its offset from the feature table.
-uint32_t writeFeatureParams(Writer& w, const FeatureParamsTable* p)
-{
-    Builder b(w.graph);
-    switch (p->Kind) {
-    case FEATURE_PARAMS_SIZE:
-        b.u16(p->DesignSize);
-        b.u16(p->SubfamilyIdentifier);
-        b.u16(p->SubfamilyNameID);
-        b.u16(p->RangeStart);
-        b.u16(p->RangeEnd);
-        break;
-    case FEATURE_PARAMS_STYLISTIC_SET:
-        b.u16(p->Version);
-        b.u16(p->UINameID);
-        break;
-    case FEATURE_PARAMS_CHARACTER_VARIANT:
-        b.u16(p->Version);
-        b.u16(p->UINameID);
-        b.u16(p->TooltipTextNameID);
-        b.u16(p->SampleTextNameID);
-        b.u16(p->NumNamedParameters);
-        b.u16(p->FirstParamUILabelNameID);
-        b.u16(p->CharCount);
-        for (uint16_t i = 0; p->Characters && i < p->CharCount; ++i)
-            b.u24(p->Characters[i]);
-        break;
-    default:
-        return kNone;
-    }
-    return b.finish();
+    return e.finish(false);
 }
 
 uint32_t writeFeatureList(Writer& w, FeatureListTable& fl)
 {
-    std::vector<uint32_t> features;
-    uint32_t droppedParams = 0;
-    for (uint16_t i = 0; i < fl.FeatureCount; ++i) {
-        FeatureTable& f = fl.FeatureRecords[i].Feature;
-        uint32_t params = f.Params ? writeFeatureParams(w, f.Params) : kNone;
-        // A block of a feature that carries none (or one that could not be
-        // read) is not in the record: an offset to it would point at
-        // whatever now lies there.
-        if (f.FeatureParams && params == kNone)
-            ++droppedParams;
-        Builder b(w.graph);
-        b.offset16(params);
-        b.u16(f.LookupCount);
-        b.u16s(f.LookupListIndex, f.LookupCount);
-        features.push_back(b.finish());
-    }
-    if (droppedParams)
+    Encoder e(w);
+    describe(e, fl);
+    uint32_t id = e.finish(false);
+    if (w.droppedParams)
         SfntDiagnostic("<SfntIntExtGposExtended> WARNING: %u unknown feature parameter offsets written as 0\n",
-                    droppedParams);
-    Builder b(w.graph);
-    b.u16(fl.FeatureCount);
-    for (uint16_t i = 0; i < fl.FeatureCount; ++i) {
-        b.u32(fl.FeatureRecords[i].FeatureTag);
-        b.offset16(features[i]);
-    }
-    return b.finish(false);
+                    w.droppedParams);
+    return id;
 }
 
 // One written subtable (or the parts it was split into) and where it is in
