@@ -22,7 +22,6 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <memory>
 #include <vector>
 
 using namespace sfntlayout;
@@ -77,6 +76,9 @@ uint32_t IntExtAnchorTable(Writer& w, AnchorTable* anchor);
 // A VariationIndex table of a variable font has the device table's header
 // (outer and inner index in place of the sizes) and no deltas.
 const uint16_t kVariationIndexFormat = DEVICE_VARIATION_INDEX;
+// The status of a class definition of another format than its subtable
+// names: the subtable is not written, but its other definitions are checked.
+const SfntResult kClassFormatMismatch = 1;
 // Value record fields from this one on are device offsets.
 const int kFirstDeviceField = 4;
 
@@ -101,9 +103,9 @@ public:
     uint32_t finish(bool share = true)
     {
         for (Child& c : children_) {
-            if (w_.failed())
+            if (w_.failed() && !(c.afterMismatch && w_.status == kClassFormatMismatch))
                 break;
-            uint32_t id = c.write();
+            uint32_t id = c.write(c);
             if (!w_.failed())
                 b_.offset16At(c.at, id);
         }
@@ -128,9 +130,9 @@ public:
     // keeps beside it (a definition of another format is an error).
     void derived(uint16_t& field, uint16_t)
     {
-        if (pendingClassDef_)
-            *pendingClassDef_ = &field;
-        pendingClassDef_ = nullptr;
+        if (classDefChild_ < children_.size())
+            children_[classDefChild_].format = &field;
+        classDefChild_ = kNoChild;
     }
     void array(Field, uint16_t& count, uint16_t*& items, Span span) { b_.u16s(items, spanLength(count, span)); }
     void codepoints(uint16_t& count, uint32_t*& items)
@@ -203,7 +205,9 @@ public:
 private:
     struct Child {
         uint32_t at;
-        std::function<uint32_t()> write;
+        std::function<uint32_t(const Child&)> write;
+        const uint16_t* format = nullptr;
+        bool afterMismatch = false; // written even after a definition of the wrong format
     };
 
     // A record in place; a missing one (a count without its array) is
@@ -222,9 +226,10 @@ private:
         absent_ = was;
     }
 
-    void later(std::function<uint32_t()> write)
+    template <class F>
+    void later(F write)
     {
-        children_.push_back({b_.size(), std::move(write)});
+        children_.push_back({b_.size(), [write](const Child&) { return write(); }});
         b_.u16(0);
     }
     void none() { b_.u16(0); }
@@ -282,23 +287,27 @@ private:
     }
     void child(Link link, bool, ClassDefTable* classDef)
     {
+        classDefChild_ = kNoChild;
         if (absent_)
             return none();
-        auto format = std::make_shared<uint16_t*>(nullptr);
-        pendingClassDef_ = format.get();
-        later([this, link, classDef, format] {
-            uint16_t f = *format ? **format : 0;
-            if (link == Link::Optional)
-                return f ? IntExtClassDefTab(w_, f, classDef) : kNone;
-            // A required definition is written even after an earlier one
-            // did not match its format; a worse fault wins.
-            SfntResult keep = w_.status;
-            w_.status = SFNT_OK;
-            uint32_t id = writeRequiredClassDef(w_, f, classDef);
-            if (keep != SFNT_OK && w_.status == SFNT_OK)
-                w_.status = keep;
-            return id;
-        });
+        // A required definition is written even after an earlier one did
+        // not match its format (a worse fault wins); an optional one is
+        // there when the record names its format.
+        Child c{b_.size(), [this, link, classDef](const Child& self) {
+                    uint16_t f = self.format ? *self.format : 0;
+                    if (link == Link::Optional)
+                        return f ? IntExtClassDefTab(w_, f, classDef) : kNone;
+                    SfntResult keep = w_.status;
+                    w_.status = SFNT_OK;
+                    uint32_t id = writeRequiredClassDef(w_, f, classDef);
+                    if (keep != SFNT_OK && w_.status == SFNT_OK)
+                        w_.status = keep;
+                    return id;
+                }};
+        classDefChild_ = children_.size();
+        c.afterMismatch = link == Link::Required;
+        children_.push_back(std::move(c));
+        b_.u16(0);
     }
 
     // The words of a value record; its device fields lead to the device
@@ -345,8 +354,9 @@ private:
     Builder b_;
     std::vector<Child> children_;
     const ValueDeviceList* devices_ = nullptr;
-    uint16_t** pendingClassDef_ = nullptr;
     bool absent_ = false;
+    static constexpr size_t kNoChild = ~size_t(0);
+    size_t classDefChild_ = kNoChild; // the class definition whose format comes next
 };
 
 // ---------------------------------------------------------------------------
@@ -413,7 +423,7 @@ uint32_t IntExtClassDefTab(Writer& w, uint16_t format, const ClassDefTable* clas
     uint32_t id = Encoder::encodeRecord(w, classDef && !mismatch ? *const_cast<ClassDefTable*>(classDef) : empty);
     if (mismatch) {
         SfntDiagnostic("<IntExtClassDefTab> Error: format %d != ClassFormat %d !\n", format, classDef->ClassFormat);
-        w.fail(1);
+        w.fail(kClassFormatMismatch);
     }
     return id;
 }
