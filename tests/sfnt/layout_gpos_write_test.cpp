@@ -858,3 +858,29 @@ TEST(LayoutGposWrite, ValueRecordDeviceTablesAreKept)
         }
     }
 }
+
+TEST(LayoutGposWrite, MarkAttachmentOfAnUnknownFormatIsRefused)
+{
+    // Only format 1 has the layout the record holds: a record naming
+    // another format is not written as format-1 bytes under the wrong
+    // format word.
+    std::vector<FontTables> fonts = layoutFonts({"DejaVuSans.ttf"});
+    ASSERT_FALSE(fonts.empty()) << "the test fonts are not installed";
+    LayoutPtr l;
+    l.p = readGpos(fonts[0].gpos);
+    ASSERT_NE(l.p, nullptr);
+    for (uint16_t type : {GPOS_LOOKUP_MARK_TO_BASE, GPOS_LOOKUP_MARK_TO_LIGATURE, GPOS_LOOKUP_MARK_TO_MARK}) {
+        SubTableStruct* sub = nullptr;
+        for (uint16_t i = 0; !sub && i < l.p->LookupList.LookupCount; ++i)
+            if (l.p->LookupList.Lookups[i].LookupType == type && l.p->LookupList.Lookups[i].SubTableCount)
+                sub = &l.p->LookupList.Lookups[i].SubTables[0];
+        ASSERT_NE(sub, nullptr) << type;
+        Block good;
+        ASSERT_EQ(writeGpos(l.p, good), 0) << type;
+        sub->SubstFormat = 2;
+        Block out;
+        EXPECT_EQ(writeGpos(l.p, out), SFNT_ERR_UNSUPPORTED) << type;
+        EXPECT_EQ(out.data, nullptr) << type;
+        sub->SubstFormat = 1; // the record is freed as it was read
+    }
+}
