@@ -10,6 +10,11 @@
 // and it splits a pair adjustment subtable that is too large for its own
 // offsets into several. 7023 remains for what none of this cures; in mode 0
 // no lookup becomes an extension lookup, so the caller can retry in mode 1.
+//
+// The objects below a lookup are encoded from the layout descriptions
+// (sfnt_layout_describe.h) by the Encoder; the lookups, the lookup list and
+// the header are laid out here by hand, since promotion and splitting
+// change what they hold.
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layout_internal.h"
 #include "sfnt/sfnt_layout_tables.h"
