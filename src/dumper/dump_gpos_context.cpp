@@ -31,24 +31,24 @@ int16_t dumpContextPosSubtable(const SubTableStruct* sub, FILE* fp)
         return 0;
     const auto& t = otlRecord<ContextPosFormat2Subtable>(sub->Data);
     otlDumpClassContext(fp, kPosTexts,
-                        {t.SubstFormat, t.CoverageOffset, t.ClassDefOffset, t.ClassDefFormat, t.PosClassSetCnt,
-                         t.Coverage, t.ClassDef, t.PosClassSetOffsets, t.pPosClassSetTable != nullptr},
-                        [&](uint32_t k) { dumpPosClassSetTable(&t.pPosClassSetTable[k], fp, 20); });
+                        {t.SubstFormat, t.CoverageOffset, t.ClassDefOffset, t.ClassDefFormat, t.SubClassSetCnt,
+                         t.Coverage, t.ClassDef, t.SubClassSetOffsets, t.pSubClassSetTable != nullptr},
+                        [&](uint32_t k) { dumpPosClassSetTable(&t.pSubClassSetTable[k], fp, 20); });
     return 0;
 }
 
 int16_t dumpPosClassSetTable(const PosClassSetTable* set, FILE* fp, int indent)
 {
     const PosClassSetTable& s = otlRecord<PosClassSetTable>(set);
-    otlDumpClassSet(fp, indent, kPosTexts.set, s.PosClassRuleCnt, s.PosClassRuleOffsets, s.PosClassRules != nullptr,
-                    [&](uint32_t r, int ruleIndent) { dumpPosClassRuleTable(&s.PosClassRules[r], fp, ruleIndent); });
+    otlDumpClassSet(fp, indent, kPosTexts.set, s.SubClassRuleCnt, s.SubClassRuleOffsets, s.SubClassRules != nullptr,
+                    [&](uint32_t r, int ruleIndent) { dumpPosClassRuleTable(&s.SubClassRules[r], fp, ruleIndent); });
     return 0;
 }
 
 int16_t dumpPosClassRuleTable(const PosClassRuleTable* rule, FILE* fp, int indent)
 {
     const PosClassRuleTable& r = otlRecord<PosClassRuleTable>(rule);
-    otlDumpClassRule(fp, indent, kPosTexts, r.GlyphCount, r.PosCount, r.Class, r.PosLookupRecords);
+    otlDumpClassRule(fp, indent, kPosTexts, r.GlyphCount, r.SubstCount, r.Class, r.SubstLookupRecords);
     return 0;
 }
 
@@ -65,8 +65,8 @@ int16_t dumpChainContextPosSubtable(const SubTableStruct* sub, FILE* fp)
         const auto& t = otlRecord<ChainContextPosFormat3Subtable>(sub->Data);
         otlDumpChainFormat3(fp, t.BacktrackGlyphCount, t.BacktrackCoverages, t.InputGlyphCount, t.InputCoverages,
                             t.LookaheadGlyphCount, t.LookaheadCoverages, "PosCount %d",
-                            "PosLookupRecord # %d SequenceIndex %d LookupListIndex %d", t.PosCount,
-                            t.PosLookupRecords);
+                            "PosLookupRecord # %d SequenceIndex %d LookupListIndex %d", t.SubstCount,
+                            t.SubstLookupRecords);
         return 0;
     }
     if (sub->SubstFormat != 2)
@@ -81,7 +81,7 @@ int16_t dumpChainContextPosSubtable(const SubTableStruct* sub, FILE* fp)
     otlLine(fp, 12, "FormatOfInputClassDef:            %d", t.InputClassDefFormat);
     otlLine(fp, 12, "LookaheadClassDefOff:             %d", t.LookaheadClassDefOffset);
     otlLine(fp, 12, "FormatOfLookaheadClassDef:        %d", t.LookaheadClassDefFormat);
-    otlLine(fp, 12, "ChainPosClassSetCnt:              %d", t.ChainPosClassSetCnt);
+    otlLine(fp, 12, "ChainPosClassSetCnt:              %d", t.ChainSubClassSetCnt);
     otlBlank(fp);
     dumpCoverageTable(t.Coverage, fp, 12);
     otlBlank(fp);
@@ -94,12 +94,12 @@ int16_t dumpChainContextPosSubtable(const SubTableStruct* sub, FILE* fp)
     otlLine(fp, 12, "Dump of LookaheadClassDef follows:");
     dumpClassDefinitionTableIndent(t.LookaheadClassDefFormat, t.LookaheadClassDef, fp, 12);
     otlBlank(fp);
-    for (uint32_t k = 0; k < t.ChainPosClassSetCnt && !dumpStopped(fp); ++k)
+    for (uint32_t k = 0; k < t.ChainSubClassSetCnt && !dumpStopped(fp); ++k)
         otlLine(fp, 16, "ChainPosClassSet[%d] (offset) : %d", static_cast<int>(k),
-                otlAt(t.ChainPosClassSetOffsets, k));
-    for (uint32_t k = 0; k < t.ChainPosClassSetCnt && !dumpStopped(fp); ++k) {
-        const ChainPosClassSetTable* set = t.pChainPosClassSetTable ? &t.pChainPosClassSetTable[k] : nullptr;
-        if (set && set->ChainPosClassRuleCnt != 0) {
+                otlAt(t.ChainSubClassSetOffsets, k));
+    for (uint32_t k = 0; k < t.ChainSubClassSetCnt && !dumpStopped(fp); ++k) {
+        const ChainPosClassSetTable* set = t.pChainSubClassSetTable ? &t.pChainSubClassSetTable[k] : nullptr;
+        if (set && set->ChainSubClassRuleCnt != 0) {
             otlLine(fp, 16, "Dump of ChainPosClassSetTable[%d] follows:", static_cast<int>(k));
             dumpChainPosClassSetTable(set, fp, 20);
         } else {
@@ -115,9 +115,9 @@ int16_t dumpChainPosClassSetTable(const ChainPosClassSetTable* set, FILE* fp, in
         "Dump of the ChainPosClassSetTable", "---------------------------------", "ChainPosClassRuleCnt %d ",
         "ChainPosClassRuleOff[%d] (offset) : %d", "(End of the PosClassSetTable)"};
     const ChainPosClassSetTable& s = otlRecord<ChainPosClassSetTable>(set);
-    otlDumpClassSet(fp, indent, texts, s.ChainPosClassRuleCnt, s.ChainPosClassRuleOffsets,
-                    s.ChainPosClassRules != nullptr, [&](uint32_t r, int ruleIndent) {
-                        dumpChainPosClassRuleTable(&s.ChainPosClassRules[r], fp, ruleIndent);
+    otlDumpClassSet(fp, indent, texts, s.ChainSubClassRuleCnt, s.ChainSubClassRuleOffsets,
+                    s.ChainSubClassRules != nullptr, [&](uint32_t r, int ruleIndent) {
+                        dumpChainPosClassRuleTable(&s.ChainSubClassRules[r], fp, ruleIndent);
                     });
     return 0;
 }
@@ -130,7 +130,7 @@ int16_t dumpChainPosClassRuleTable(const ChainPosClassRuleTable* rule, FILE* fp,
     otlLine(fp, indent, "BacktrackGlyphCount:  %d ", r.BacktrackGlyphCount);
     otlLine(fp, indent, "InputGlyphCount:      %d ", r.InputGlyphCount);
     otlLine(fp, indent, "LookaheadGlyphCount:  %d ", r.LookaheadGlyphCount);
-    otlLine(fp, indent, "PosCount:             %d ", r.PosCount);
+    otlLine(fp, indent, "PosCount:             %d ", r.SubstCount);
     otlBlank(fp);
     otlLine(fp, indent + 4, "Array of backtracking classes follows");
     for (uint32_t c = 0; r.Backtrack && c < r.BacktrackGlyphCount; ++c)
@@ -144,9 +144,9 @@ int16_t dumpChainPosClassRuleTable(const ChainPosClassRuleTable* rule, FILE* fp,
     for (uint32_t c = 0; r.LookAhead && c < r.LookaheadGlyphCount; ++c)
         otlLine(fp, indent + 4, "Lookahead[%d]: %d ", static_cast<int>(c), r.LookAhead[c]);
     otlBlank(fp);
-    for (uint32_t p = 0; r.PosLookupRecords && p < r.PosCount; ++p)
+    for (uint32_t p = 0; r.SubstLookupRecords && p < r.SubstCount; ++p)
         otlLine(fp, indent + 4, "PosLookupRecord[%d]: SequenceIndex %d LookupListIndex %d", static_cast<int>(p),
-                r.PosLookupRecords[p].SequenceIndex, r.PosLookupRecords[p].LookupListIndex);
+                r.SubstLookupRecords[p].SequenceIndex, r.SubstLookupRecords[p].LookupListIndex);
     return 0;
 }
 

@@ -295,28 +295,28 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
         const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage, ctx.glyphCount);
         for (uint32_t k = 0; k < t->PosRuleSetCount && k < glyphs.size() && t->PosRuleSets && !FeaStopped(ctx); ++k) {
             const PosClassSetTable& set = t->PosRuleSets[k];
-            for (uint32_t r = 0; r < set.PosClassRuleCnt && set.PosClassRules; ++r) {
-                const PosClassRuleTable& rule = set.PosClassRules[r];
+            for (uint32_t r = 0; r < set.SubClassRuleCnt && set.SubClassRules; ++r) {
+                const PosClassRuleTable& rule = set.SubClassRules[r];
                 Rule w;
                 w.input.push_back(glyphPosition(ctx, glyphs[k]));
                 for (uint32_t p = 1; p < rule.GlyphCount && rule.Class; ++p)
                     w.input.push_back(glyphPosition(ctx, rule.Class[p - 1]));
-                addLookups(w, rule.PosLookupRecords, rule.PosCount, lookups, ruleKind);
+                addLookups(w, rule.SubstLookupRecords, rule.SubstCount, lookups, ruleKind);
                 writeRule(ruleKind, w, ctx);
             }
         }
     } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 2) {
         const auto* t = static_cast<const ContextPosFormat2Subtable*>(data);
-        contextFormat2(ruleKind, lookupIndex, subtableIndex, t, t->PosClassSetCnt, t->pPosClassSetTable,
-                       &PosClassSetTable::PosClassRuleCnt, &PosClassSetTable::PosClassRules,
-                       &PosClassRuleTable::PosCount, &PosClassRuleTable::PosLookupRecords, lookups, ctx);
+        contextFormat2(ruleKind, lookupIndex, subtableIndex, t, t->SubClassSetCnt, t->pSubClassSetTable,
+                       &PosClassSetTable::SubClassRuleCnt, &PosClassSetTable::SubClassRules,
+                       &PosClassRuleTable::SubstCount, &PosClassRuleTable::SubstLookupRecords, lookups, ctx);
     } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 3) {
         const auto* t = static_cast<const ContextPosFormat3Subtable*>(data);
         Rule w;
         uint64_t pending = 0;
         for (uint32_t i = 0; i < t->GlyphCount && t->Coverages && !FeaStopped(ctx, pending); ++i)
             w.input.push_back(coveragePosition(ctx, &t->Coverages[i], pending));
-        addLookups(w, t->PosLookupRecords, t->PosCount, lookups, ruleKind);
+        addLookups(w, t->SubstLookupRecords, t->SubstCount, lookups, ruleKind);
         writeRule(ruleKind, w, ctx);
     } else if (recordKind == FEA_TABLE_GPOS && chain && format == 1) {
         const auto* t = static_cast<const ChainContextPosFormat1Subtable*>(data);
@@ -325,8 +325,8 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
                             !FeaStopped(ctx);
              ++k) {
             const ChainPosClassSetTable& set = t->ChainPosRuleSets[k];
-            for (uint32_t r = 0; r < set.ChainPosClassRuleCnt && set.ChainPosClassRules; ++r) {
-                const ChainPosClassRuleTable& rule = set.ChainPosClassRules[r];
+            for (uint32_t r = 0; r < set.ChainSubClassRuleCnt && set.ChainSubClassRules; ++r) {
+                const ChainPosClassRuleTable& rule = set.ChainSubClassRules[r];
                 Rule w;
                 for (uint32_t b = rule.BacktrackGlyphCount; b > 0 && rule.Backtrack; --b)
                     w.backtrack.push_back(glyphPosition(ctx, rule.Backtrack[b - 1]));
@@ -335,18 +335,18 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
                     w.input.push_back(glyphPosition(ctx, rule.Input[p - 1]));
                 for (uint32_t a = 0; a < rule.LookaheadGlyphCount && rule.LookAhead; ++a)
                     w.lookahead.push_back(glyphPosition(ctx, rule.LookAhead[a]));
-                addLookups(w, rule.PosLookupRecords, rule.PosCount, lookups, ruleKind);
+                addLookups(w, rule.SubstLookupRecords, rule.SubstCount, lookups, ruleKind);
                 writeRule(ruleKind, w, ctx);
             }
         }
     } else if (recordKind == FEA_TABLE_GPOS && chain && format == 2) {
         const auto* t = static_cast<const ChainContextPosFormat2Subtable*>(data);
-        chainFormat2(ruleKind, lookupIndex, subtableIndex, t, t->ChainPosClassSetCnt, t->pChainPosClassSetTable,
-                     &ChainPosClassSetTable::ChainPosClassRuleCnt, &ChainPosClassSetTable::ChainPosClassRules,
-                     &ChainPosClassRuleTable::PosCount, &ChainPosClassRuleTable::PosLookupRecords, lookups, ctx);
+        chainFormat2(ruleKind, lookupIndex, subtableIndex, t, t->ChainSubClassSetCnt, t->pChainSubClassSetTable,
+                     &ChainPosClassSetTable::ChainSubClassRuleCnt, &ChainPosClassSetTable::ChainSubClassRules,
+                     &ChainPosClassRuleTable::SubstCount, &ChainPosClassRuleTable::SubstLookupRecords, lookups, ctx);
     } else if (recordKind == FEA_TABLE_GPOS && chain && format == 3) {
         const auto* t = static_cast<const ChainContextPosFormat3Subtable*>(data);
-        chainFormat3(ruleKind, t, t->PosCount, t->PosLookupRecords, lookups, ctx);
+        chainFormat3(ruleKind, t, t->SubstCount, t->SubstLookupRecords, lookups, ctx);
     } else {
         ++ctx.skippedSubtables;
         std::fprintf(ctx.file, "# contextual subtable of format %u is not exported\n", unsigned(format));
@@ -393,33 +393,33 @@ std::vector<uint16_t> FeaReferencedLookups(int tableKind, const LookupTable& loo
         } else if (gpos && type == GPOS_LOOKUP_CONTEXT && f == 1) {
             const auto* t = static_cast<const ContextPosFormat1Subtable*>(sub.Data);
             for (uint32_t k = 0; k < t->PosRuleSetCount && t->PosRuleSets; ++k)
-                for (uint32_t r = 0; r < t->PosRuleSets[k].PosClassRuleCnt && t->PosRuleSets[k].PosClassRules; ++r)
-                    add(t->PosRuleSets[k].PosClassRules[r].PosLookupRecords, t->PosRuleSets[k].PosClassRules[r].PosCount);
+                for (uint32_t r = 0; r < t->PosRuleSets[k].SubClassRuleCnt && t->PosRuleSets[k].SubClassRules; ++r)
+                    add(t->PosRuleSets[k].SubClassRules[r].SubstLookupRecords, t->PosRuleSets[k].SubClassRules[r].SubstCount);
         } else if (gpos && type == GPOS_LOOKUP_CONTEXT && f == 2) {
             const auto* t = static_cast<const ContextPosFormat2Subtable*>(sub.Data);
-            for (uint32_t k = 0; k < t->PosClassSetCnt && t->pPosClassSetTable; ++k)
-                for (uint32_t r = 0; r < t->pPosClassSetTable[k].PosClassRuleCnt && t->pPosClassSetTable[k].PosClassRules; ++r)
-                    add(t->pPosClassSetTable[k].PosClassRules[r].PosLookupRecords,
-                        t->pPosClassSetTable[k].PosClassRules[r].PosCount);
+            for (uint32_t k = 0; k < t->SubClassSetCnt && t->pSubClassSetTable; ++k)
+                for (uint32_t r = 0; r < t->pSubClassSetTable[k].SubClassRuleCnt && t->pSubClassSetTable[k].SubClassRules; ++r)
+                    add(t->pSubClassSetTable[k].SubClassRules[r].SubstLookupRecords,
+                        t->pSubClassSetTable[k].SubClassRules[r].SubstCount);
         } else if (gpos && type == GPOS_LOOKUP_CONTEXT && f == 3) {
             const auto* t = static_cast<const ContextPosFormat3Subtable*>(sub.Data);
-            add(t->PosLookupRecords, t->PosCount);
+            add(t->SubstLookupRecords, t->SubstCount);
         } else if (gpos && type == GPOS_LOOKUP_CHAINED_CONTEXT && f == 1) {
             const auto* t = static_cast<const ChainContextPosFormat1Subtable*>(sub.Data);
             for (uint32_t k = 0; k < t->ChainPosRuleSetCount && t->ChainPosRuleSets; ++k)
-                for (uint32_t r = 0; r < t->ChainPosRuleSets[k].ChainPosClassRuleCnt && t->ChainPosRuleSets[k].ChainPosClassRules; ++r)
-                    add(t->ChainPosRuleSets[k].ChainPosClassRules[r].PosLookupRecords,
-                        t->ChainPosRuleSets[k].ChainPosClassRules[r].PosCount);
+                for (uint32_t r = 0; r < t->ChainPosRuleSets[k].ChainSubClassRuleCnt && t->ChainPosRuleSets[k].ChainSubClassRules; ++r)
+                    add(t->ChainPosRuleSets[k].ChainSubClassRules[r].SubstLookupRecords,
+                        t->ChainPosRuleSets[k].ChainSubClassRules[r].SubstCount);
         } else if (gpos && type == GPOS_LOOKUP_CHAINED_CONTEXT && f == 2) {
             const auto* t = static_cast<const ChainContextPosFormat2Subtable*>(sub.Data);
-            for (uint32_t k = 0; k < t->ChainPosClassSetCnt && t->pChainPosClassSetTable; ++k) {
-                const ChainPosClassSetTable& set = t->pChainPosClassSetTable[k];
-                for (uint32_t r = 0; r < set.ChainPosClassRuleCnt && set.ChainPosClassRules; ++r)
-                    add(set.ChainPosClassRules[r].PosLookupRecords, set.ChainPosClassRules[r].PosCount);
+            for (uint32_t k = 0; k < t->ChainSubClassSetCnt && t->pChainSubClassSetTable; ++k) {
+                const ChainPosClassSetTable& set = t->pChainSubClassSetTable[k];
+                for (uint32_t r = 0; r < set.ChainSubClassRuleCnt && set.ChainSubClassRules; ++r)
+                    add(set.ChainSubClassRules[r].SubstLookupRecords, set.ChainSubClassRules[r].SubstCount);
             }
         } else if (gpos && type == GPOS_LOOKUP_CHAINED_CONTEXT && f == 3) {
             const auto* t = static_cast<const ChainContextPosFormat3Subtable*>(sub.Data);
-            add(t->PosLookupRecords, t->PosCount);
+            add(t->SubstLookupRecords, t->SubstCount);
         }
     }
     return refs;

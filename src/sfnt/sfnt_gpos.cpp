@@ -12,30 +12,6 @@
 
 using namespace sfntlayout;
 
-// The context and chained context format 2 records of both tables share one
-// reader, free routine and writer; their layouts must stay the same.
-#define SAME_FIELD(A, a, B, b) static_assert(offsetof(A, a) == offsetof(B, b), #a " of " #A " and " #B " differ")
-static_assert(sizeof(ContextSubstFormat2Subtable) == sizeof(ContextPosFormat2Subtable));
-SAME_FIELD(ContextSubstFormat2Subtable, ClassDef, ContextPosFormat2Subtable, ClassDef);
-SAME_FIELD(ContextSubstFormat2Subtable, SubClassSetCnt, ContextPosFormat2Subtable, PosClassSetCnt);
-SAME_FIELD(ContextSubstFormat2Subtable, pSubClassSetTable, ContextPosFormat2Subtable, pPosClassSetTable);
-static_assert(sizeof(SubClassSetTable) == sizeof(PosClassSetTable));
-SAME_FIELD(SubClassSetTable, SubClassRules, PosClassSetTable, PosClassRules);
-static_assert(sizeof(SubClassRuleTable) == sizeof(PosClassRuleTable));
-SAME_FIELD(SubClassRuleTable, SubstCount, PosClassRuleTable, PosCount);
-SAME_FIELD(SubClassRuleTable, SubstLookupRecords, PosClassRuleTable, PosLookupRecords);
-static_assert(sizeof(ChainContextSubstFormat2Subtable) == sizeof(ChainContextPosFormat2Subtable));
-SAME_FIELD(ChainContextSubstFormat2Subtable, LookaheadClassDef, ChainContextPosFormat2Subtable, LookaheadClassDef);
-SAME_FIELD(ChainContextSubstFormat2Subtable, ChainSubClassSetCnt, ChainContextPosFormat2Subtable, ChainPosClassSetCnt);
-SAME_FIELD(ChainContextSubstFormat2Subtable, pChainSubClassSetTable, ChainContextPosFormat2Subtable,
-           pChainPosClassSetTable);
-static_assert(sizeof(ChainSubClassSetTable) == sizeof(ChainPosClassSetTable));
-SAME_FIELD(ChainSubClassSetTable, ChainSubClassRules, ChainPosClassSetTable, ChainPosClassRules);
-static_assert(sizeof(ChainSubClassRuleTable) == sizeof(ChainPosClassRuleTable));
-SAME_FIELD(ChainSubClassRuleTable, LookAhead, ChainPosClassRuleTable, LookAhead);
-SAME_FIELD(ChainSubClassRuleTable, SubstLookupRecords, ChainPosClassRuleTable, PosLookupRecords);
-#undef SAME_FIELD
-
 namespace {
 
 int coveredGlyphs(const CoverageTable* coverage)
@@ -704,22 +680,22 @@ SfntResult fillMarkToLigatureSubTab(SfntCursor c, SubTableStruct* sub)
 
 SfntResult fillPosClassSet(SfntCursor c, PosClassSetTable* set)
 {
-    return fillSubClassSet(c, reinterpret_cast<SubClassSetTable*>(set));
+    return fillSubClassSet(c, set);
 }
 
 SfntResult fillPosClassRule(SfntCursor c, PosClassRuleTable* rule)
 {
-    return fillSubClassRule(c, reinterpret_cast<SubClassRuleTable*>(rule));
+    return fillSubClassRule(c, rule);
 }
 
 SfntResult fillChainPosClassSet(SfntCursor c, ChainPosClassSetTable* set)
 {
-    return fillChainSubClassSet(c, reinterpret_cast<ChainSubClassSetTable*>(set));
+    return fillChainSubClassSet(c, set);
 }
 
 SfntResult fillChainPosClassRule(SfntCursor c, ChainPosClassRuleTable* rule)
 {
-    return fillChainSubClassRule(c, reinterpret_cast<ChainSubClassRuleTable*>(rule));
+    return fillChainSubClassRule(c, rule);
 }
 
 namespace {
@@ -766,16 +742,16 @@ SfntResult fillContextualPositioningSubtable(SfntCursor c, SubTableStruct* sub)
         SfntCursor h = c;
         s->SubstFormat = h.u16();
         s->GlyphCount = h.u16();
-        s->PosCount = h.u16();
+        s->SubstCount = h.u16();
         if (!h.ok()) {
-            s->GlyphCount = s->PosCount = 0;
+            s->GlyphCount = s->SubstCount = 0;
             return SFNT_ERR_BAD_DATA;
         }
         SfntResult r = readU16Array(h, s->GlyphCount, s->CoverageOffsets);
         if (r == SFNT_OK)
             r = readAtOffsets(c, s->GlyphCount, s->CoverageOffsets, s->Coverages, ExtIntCoverageTable);
         if (r == SFNT_OK)
-            r = readLookupRecords(h, s->PosCount, s->PosLookupRecords);
+            r = readLookupRecords(h, s->SubstCount, s->SubstLookupRecords);
         return r;
     }
     if (sub->SubstFormat != 2) {
@@ -784,7 +760,7 @@ SfntResult fillContextualPositioningSubtable(SfntCursor c, SubTableStruct* sub)
         return SFNT_ERR_UNSUPPORTED;
     }
     auto* s = newRecord<ContextPosFormat2Subtable>(c, sub);
-    return s ? readContext2(c, reinterpret_cast<ContextSubstFormat2Subtable*>(s)) : SfntResult(SFNT_ERR_MEMORY);
+    return s ? readContext2(c, s) : SfntResult(SFNT_ERR_MEMORY);
 }
 
 SfntResult fillChainedContextualPositioningSubtable(SfntCursor c, SubTableStruct* sub)
@@ -795,7 +771,7 @@ SfntResult fillChainedContextualPositioningSubtable(SfntCursor c, SubTableStruct
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat == 2) {
         auto* s = newRecord<ChainContextPosFormat2Subtable>(c, sub);
-        return s ? readChainContext2(base, reinterpret_cast<ChainContextSubstFormat2Subtable*>(s))
+        return s ? readChainContext2(base, s)
                  : SfntResult(SFNT_ERR_MEMORY);
     }
     if (sub->SubstFormat == 1) {
@@ -809,8 +785,8 @@ SfntResult fillChainedContextualPositioningSubtable(SfntCursor c, SubTableStruct
         if (!s)
             return SFNT_ERR_MEMORY;
         s->SubstFormat = 3;
-        return readChainContext3(c, base, s, &ChainContextPosFormat3Subtable::PosCount,
-                                 &ChainContextPosFormat3Subtable::PosLookupRecords);
+        return readChainContext3(c, base, s, &ChainContextPosFormat3Subtable::SubstCount,
+                                 &ChainContextPosFormat3Subtable::SubstLookupRecords);
     }
     SfntDiagnostic("<fillChainedContextualPositioningSubtable> unexpected SubstFormat %d, 2 expected.\n",
                 sub->SubstFormat);

@@ -10,8 +10,14 @@
 // and it splits a pair adjustment subtable that is too large for its own
 // offsets into several. 7023 remains for what none of this cures; in mode 0
 // no lookup becomes an extension lookup, so the caller can retry in mode 1.
+//
+// The objects below a lookup are encoded from the layout descriptions
+// (sfnt_layout_describe.h) by the Encoder; the lookups, the lookup list and
+// the header are laid out here by hand, since promotion and splitting
+// change what they hold.
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layout_internal.h"
+#include "sfnt/sfnt_layout_tables.h"
 #include "sfnt/sfnt_objectgraph.h"
 #include "sfnt/sfnt_diagnostics.h"
 
@@ -19,8 +25,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
+
+using namespace sfntlayout;
 
 namespace {
 
@@ -31,6 +40,7 @@ struct Writer {
     SfntObjectGraph graph;
     SfntResult status = SFNT_OK;
     uint32_t droppedDevices = 0; // non-zero value-record device offsets written as 0
+    uint32_t droppedParams = 0;  // feature parameter offsets without a block written as 0
 
     bool failed() const { return status != SFNT_OK; }
     uint32_t fail(SfntResult s)
@@ -40,14 +50,6 @@ struct Writer {
         return kNone;
     }
 };
-
-void writeLookupRecords(Builder& b, const SubstLookupRecord* records, uint16_t n)
-{
-    for (uint16_t i = 0; i < n; ++i) {
-        b.u16(records ? records[i].SequenceIndex : 0);
-        b.u16(records ? records[i].LookupListIndex : 0);
-    }
-}
 
 // Glyphs of a coverage in coverage order.
 std::vector<uint16_t> coverageGlyphs(const CoverageTable* c)
@@ -67,199 +69,407 @@ std::vector<uint16_t> coverageGlyphs(const CoverageTable* c)
     return out;
 }
 
-} // namespace
+// ---------------------------------------------------------------------------
+// Shared sub-tables (below the encoder)
+
+uint32_t IntExtCoverageTable(Writer& w, const CoverageTable* coverage);
+uint32_t IntExtClassDefTab(Writer& w, uint16_t format, const ClassDefTable* classDef);
+uint32_t writeRequiredClassDef(Writer& w, uint16_t format, const ClassDefTable* classDef);
+uint32_t IntExtDeviceTable(Writer& w, const DeviceTable* device);
+uint32_t IntExtAnchorTable(Writer& w, AnchorTable* anchor);
+
+// A VariationIndex table of a variable font has the device table's header
+// (outer and inner index in place of the sizes) and no deltas.
+const uint16_t kVariationIndexFormat = DEVICE_VARIATION_INDEX;
+// The status of a class definition of another format than its subtable
+// names: the subtable is not written, but its other definitions are checked.
+const SfntResult kClassFormatMismatch = 1;
+// Value record fields from this one on are device offsets.
+const int kFirstDeviceField = 4;
+
+bool devicePresent(const DeviceTable* d)
+{
+    return d && (d->StartSize != 0 || d->EndSize != 0 || d->DeltaFormat != 0);
+}
 
 // ---------------------------------------------------------------------------
-// Shared sub-tables
+// The encoder: a visitor of the layout descriptions that writes one object of
+// the graph in the description's byte order. Offset fields are left 0 and
+// their children written when the object is finished, in field order, so
+// that each child is in the graph before its parent; after the first failure
+// nothing more is written. A child's encoding (and whether it is there at
+// all) is the writer's: see child().
 
-static uint32_t IntExtCoverageTable(Writer& w, const CoverageTable* coverage)
+class Encoder {
+public:
+    explicit Encoder(Writer& w) : w_(w), b_(w.graph) {}
+
+    // Writes the children, then adds the object (kNone after a failure).
+    uint32_t finish(bool share = true)
+    {
+        for (Child& c : children_) {
+            if (w_.failed() && !(c.afterMismatch && w_.status == kClassFormatMismatch))
+                break;
+            uint32_t id = c.write(c);
+            if (!w_.failed())
+                b_.offset16At(c.at, id);
+        }
+        if (w_.failed())
+            return kNone;
+        return b_.finish(share);
+    }
+
+    // The last child visited is written before the others.
+    void writeLastChildFirst()
+    {
+        if (!children_.empty())
+            std::rotate(children_.begin(), children_.end() - 1, children_.end());
+    }
+
+    void u16(Field, uint16_t& x) { b_.u16(x); }
+    void s16(Field, int16_t& x) { b_.u16(static_cast<uint16_t>(x)); }
+    void u32(Field, uint32_t& x) { b_.u32(x); }
+    void formatCopy(uint16_t&) {}
+    void parallel(const uint16_t&) {}
+    // The format a class definition is written in is the one the record
+    // keeps beside it (a definition of another format is an error).
+    void derived(uint16_t& field, uint16_t)
+    {
+        if (classDefChild_ < children_.size())
+            children_[classDefChild_].format = &field;
+        classDefChild_ = kNoChild;
+    }
+    void array(Field, uint16_t& count, uint16_t*& items, Span span) { b_.u16s(items, spanLength(count, span)); }
+    void codepoints(uint16_t& count, uint32_t*& items)
+    {
+        for (uint16_t i = 0; items && i < count; ++i)
+            b_.u24(items[i]);
+    }
+
+    template <class R, class... C>
+    void records(uint16_t& count, R*& items, C... context)
+    {
+        for (uint16_t i = 0; i < count; ++i)
+            record(items ? &items[i] : nullptr, context...);
+    }
+    template <class R, class... C>
+    void matrix(uint16_t& rows, uint16_t columns, R**& items, C... context)
+    {
+        for (uint16_t i = 0; i < rows; ++i) {
+            R* row = items ? items[i] : nullptr;
+            for (uint16_t j = 0; j < columns; ++j)
+                record(row ? &row[j] : nullptr, context...);
+        }
+    }
+    template <class T, class... C>
+    void body(void*& data, C... context)
+    {
+        record(static_cast<T*>(data), context...);
+    }
+
+    template <class Off, class T, class... C>
+    void offset(Link link, Off& offset, T*& owned, C... context)
+    {
+        child(link, offset != 0, owned, context...);
+    }
+    template <class Off, class T, class... C>
+    void offsetHeld(Link link, Off& offset, T& held, C... context)
+    {
+        child(link, offset != 0, &held, context...);
+    }
+    template <class T, class... C>
+    void offsets(Link link, uint16_t& count, uint16_t*& offsets, T*& items, C... context)
+    {
+        for (uint16_t i = 0; i < count; ++i)
+            child(link, offsets && offsets[i], items ? &items[i] : nullptr, context...);
+    }
+
+    void value(uint16_t valueFormat, ValueCell& cell) { writeValue(valueFormat, cell); }
+    void values(uint16_t& count, ValueCell*& cells, uint16_t valueFormat)
+    {
+        for (uint16_t i = 0; i < count; ++i)
+            writeValue(valueFormat, cells ? cells[i] : nullptr);
+    }
+    void valueCell(uint16_t valueFormat, ValueCell*& cell) { writeValue(valueFormat, cell ? *cell : nullptr); }
+    template <class B, class N, class F>
+    void valueBlock(B*&, N&, F fields)
+    {
+        fields();
+    }
+    void valueDevices(ValueDeviceList& devices) { devices_ = &devices; }
+
+    // One record of the graph, encoded by its description.
+    template <class T, class... C>
+    static uint32_t encodeRecord(Writer& w, T& item, C... context)
+    {
+        Encoder e(w);
+        describe(e, item, context...);
+        return e.finish();
+    }
+
+private:
+    struct Child {
+        uint32_t at;
+        std::function<uint32_t(const Child&)> write;
+        const uint16_t* format = nullptr;
+        bool afterMismatch = false; // written even after a definition of the wrong format
+    };
+
+    // A record in place; a missing one (a count without its array) is
+    // written as an empty record whose children are all absent.
+    template <class R, class... C>
+    void record(R* r, C... context)
+    {
+        if (r) {
+            describe(*this, *r, context...);
+            return;
+        }
+        R empty{};
+        bool was = absent_;
+        absent_ = true;
+        describe(*this, empty, context...);
+        absent_ = was;
+    }
+
+    template <class F>
+    void later(F write)
+    {
+        children_.push_back({b_.size(), [write](const Child&) { return write(); }});
+        b_.u16(0);
+    }
+    void none() { b_.u16(0); }
+
+    // The children and what makes them present. A required child is
+    // written whenever the record has it; an optional one where its offset
+    // is set. Coverages cannot be missing; a device table is written where
+    // it holds anything, whatever its offset says.
+    template <class T, class... C>
+    void child(Link link, bool offsetSet, T* item, C... context)
+    {
+        if (absent_ || !item || (link == Link::Optional && !offsetSet))
+            return none();
+        later([this, item, context...] { return encodeRecord(w_, *item, context...); });
+    }
+    void child(Link, bool, CoverageTable* coverage)
+    {
+        if (absent_)
+            return none();
+        later([this, coverage] { return IntExtCoverageTable(w_, coverage); });
+    }
+    void child(Link link, bool offsetSet, AnchorTable* anchor)
+    {
+        if (absent_ || !anchor || (link == Link::Optional && !offsetSet))
+            return none();
+        later([this, anchor] { return IntExtAnchorTable(w_, anchor); });
+    }
+    // A feature's parameter block is written the way the OpenType
+    // specification has it, at its offset from the feature table, where the
+    // record holds one of a kind this program knows. A block of a feature
+    // that carries none (or one that could not be read) is not in the
+    // record: an offset to it would point at whatever now lies there.
+    template <class Kind>
+    void child(Link, bool, FeatureTable* feature, Kind)
+    {
+        if (absent_ || !feature)
+            return none();
+        later([this, feature] {
+            const FeatureParamsTable* p = feature->Params;
+            uint16_t kind = p ? p->Kind : 0;
+            bool known = kind == FEATURE_PARAMS_SIZE || kind == FEATURE_PARAMS_STYLISTIC_SET
+                      || kind == FEATURE_PARAMS_CHARACTER_VARIANT;
+            if (feature->FeatureParams && !known)
+                ++w_.droppedParams;
+            FeatureTable written = *feature;
+            written.FeatureParams = known ? 1 : 0;
+            return encodeRecord(w_, written, known ? kind : uint16_t(0));
+        });
+    }
+    void child(Link, bool, DeviceTable* device)
+    {
+        if (absent_ || !devicePresent(device))
+            return none();
+        later([this, device] { return IntExtDeviceTable(w_, device); });
+    }
+    void child(Link link, bool, ClassDefTable* classDef)
+    {
+        classDefChild_ = kNoChild;
+        if (absent_)
+            return none();
+        // A required definition is written even after an earlier one did
+        // not match its format (a worse fault wins); an optional one is
+        // there when the record names its format.
+        Child c{b_.size(), [this, link, classDef](const Child& self) {
+                    uint16_t f = self.format ? *self.format : 0;
+                    if (link == Link::Optional)
+                        return f ? IntExtClassDefTab(w_, f, classDef) : kNone;
+                    SfntResult keep = w_.status;
+                    w_.status = SFNT_OK;
+                    uint32_t id = writeRequiredClassDef(w_, f, classDef);
+                    if (keep != SFNT_OK && w_.status == SFNT_OK)
+                        w_.status = keep;
+                    return id;
+                }};
+        classDefChild_ = children_.size();
+        c.afterMismatch = link == Link::Required;
+        children_.push_back(std::move(c));
+        b_.u16(0);
+    }
+
+    // The words of a value record; its device fields lead to the device
+    // tables of the record's table (valueDevices, visited after the
+    // records). A field whose table is missing or of a format no reader
+    // knows is written as 0, and counted.
+    void writeValue(uint16_t valueFormat, const int16_t* values)
+    {
+        // Placements and advances only (nearly every record): the values in turn.
+        constexpr uint16_t kDeviceFields = 0xFFu << kFirstDeviceField & 0xFFu;
+        if (!(valueFormat & kDeviceFields)) {
+            const int n = SfntValueFormatSize(valueFormat);
+            for (int k = 0; k < n; ++k)
+                b_.u16(static_cast<uint16_t>(values ? values[k] : 0));
+            return;
+        }
+        int k = 0;
+        for (int i = 0; i < 8; ++i) {
+            if (!(valueFormat & (1u << i)))
+                continue;
+            const int16_t v = values ? values[k] : 0;
+            ++k;
+            if (i < kFirstDeviceField) {
+                b_.u16(static_cast<uint16_t>(v));
+                continue;
+            }
+            if (v == 0) { // no device table lies at offset 0
+                none();
+                continue;
+            }
+            later([this, v] {
+                const DeviceTable* device = SfntFindValueDevice(devices_, static_cast<uint16_t>(v));
+                if (devicePresent(device)
+                    && (device->DeltaFormat <= 3 || device->DeltaFormat == kVariationIndexFormat))
+                    return IntExtDeviceTable(w_, device);
+                if (v != 0)
+                    ++w_.droppedDevices;
+                return kNone;
+            });
+        }
+    }
+
+    Writer& w_;
+    Builder b_;
+    std::vector<Child> children_;
+    const ValueDeviceList* devices_ = nullptr;
+    bool absent_ = false;
+    static constexpr size_t kNoChild = ~size_t(0);
+    size_t classDefChild_ = kNoChild; // the class definition whose format comes next
+};
+
+// ---------------------------------------------------------------------------
+// Shared sub-tables. The records are only read: the descriptions take them
+// as the readers fill them.
+
+uint32_t IntExtCoverageTable(Writer& w, const CoverageTable* coverage)
 {
     uint16_t format = coverage ? coverage->CoverageFormat : 0;
-    Builder b(w.graph);
-    if (format == 1) {
-        auto* f1 = static_cast<const CoverageFormat1Table*>(coverage->Data);
-        uint16_t n = f1 ? f1->GlyphCount : 0;
-        b.u16(1);
-        b.u16(n);
-        b.u16s(f1 ? f1->GlyphArray : nullptr, n);
-        return b.finish();
+    if (format != 1 && format != 2) {
+        SfntDiagnostic("IntExtCoverageTable> ERROR, unsupported CoverageFormat %d\n", format);
+        return w.fail(SFNT_ERR_UNSUPPORTED);
     }
-    if (format == 2) {
-        auto* f2 = static_cast<const CoverageFormat2Table*>(coverage->Data);
-        uint16_t n = f2 ? f2->RangeCount : 0;
-        b.u16(2);
-        b.u16(n);
-        for (uint16_t i = 0; i < n; ++i) {
-            b.u16(f2->RangeRecords[i].Start);
-            b.u16(f2->RangeRecords[i].End);
-            b.u16(f2->RangeRecords[i].StartCoverageIndex);
+    return Encoder::encodeRecord(w, *const_cast<CoverageTable*>(coverage));
+}
+
+// A coverage record of the given glyphs for a part of a split subtable, in
+// the format of the coverage it comes from.
+class GlyphCoverage {
+public:
+    GlyphCoverage(uint16_t format, std::vector<uint16_t> glyphs) : glyphs_(std::move(glyphs))
+    {
+        if (format != 2 && glyphs_.size() <= 0xFFFF) {
+            f1_.GlyphCount = static_cast<uint16_t>(glyphs_.size());
+            f1_.GlyphArray = glyphs_.data();
+            table_.CoverageFormat = 1;
+            table_.Data = &f1_;
+            return;
         }
-        return b.finish();
+        for (size_t i = 0; i < glyphs_.size(); ++i) {
+            if (!ranges_.empty() && ranges_.back().End + 1u == glyphs_[i])
+                ranges_.back().End = glyphs_[i];
+            else
+                ranges_.push_back({glyphs_[i], glyphs_[i], static_cast<uint16_t>(i)});
+        }
+        f2_.RangeCount = static_cast<uint16_t>(ranges_.size());
+        f2_.RangeRecords = ranges_.data();
+        table_.CoverageFormat = 2;
+        table_.Data = &f2_;
     }
-    SfntDiagnostic("IntExtCoverageTable> ERROR, unsupported CoverageFormat %d\n", format);
-    return w.fail(SFNT_ERR_UNSUPPORTED);
-}
+    GlyphCoverage(const GlyphCoverage&) = delete;
+    GlyphCoverage& operator=(const GlyphCoverage&) = delete;
+    CoverageTable* table() { return &table_; }
 
-// A coverage of the given glyphs for a part of a split subtable, in the
-// format of the coverage it comes from.
-static uint32_t coverageOfGlyphs(Writer& w, uint16_t format, const std::vector<uint16_t>& glyphs)
-{
-    Builder b(w.graph);
-    if (format != 2 && glyphs.size() <= 0xFFFF) {
-        b.u16(1);
-        b.u16(static_cast<uint16_t>(glyphs.size()));
-        for (uint16_t g : glyphs)
-            b.u16(g);
-        return b.finish();
-    }
-    std::vector<RangeRecord> ranges;
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        if (!ranges.empty() && ranges.back().End + 1u == glyphs[i])
-            ranges.back().End = glyphs[i];
-        else
-            ranges.push_back({glyphs[i], glyphs[i], static_cast<uint16_t>(i)});
-    }
-    b.u16(2);
-    b.u16(static_cast<uint16_t>(ranges.size()));
-    for (const RangeRecord& r : ranges) {
-        b.u16(r.Start);
-        b.u16(r.End);
-        b.u16(r.StartCoverageIndex);
-    }
-    return b.finish();
-}
+private:
+    std::vector<uint16_t> glyphs_;
+    std::vector<RangeRecord> ranges_;
+    CoverageFormat1Table f1_{};
+    CoverageFormat2Table f2_{};
+    CoverageTable table_{};
+};
 
-static uint32_t IntExtClassDefTab(Writer& w, uint16_t format, const ClassDefTable* classDef)
+uint32_t IntExtClassDefTab(Writer& w, uint16_t format, const ClassDefTable* classDef)
 {
     if (format != 1 && format != 2) {
         SfntDiagnostic("<IntExtClassDefTab> Error: unsupported ClassFormat %d\n", format);
         return w.fail(SFNT_ERR_UNSUPPORTED);
     }
+    // A definition of another format than the record names is written
+    // empty in the named one, and fails the subtable.
     bool mismatch = classDef && classDef->ClassFormat != format;
-    Builder b(w.graph);
-    if (format == 1) {
-        const ClassDefFormat1Table* f1 = classDef && !mismatch ? &classDef->Format1 : nullptr;
-        uint16_t n = f1 ? f1->GlyphCount : 0;
-        b.u16(1);
-        b.u16(f1 ? f1->StartGlyph : 0);
-        b.u16(n);
-        b.u16s(f1 ? f1->ClassValueArray : nullptr, n);
-    } else {
-        const ClassDefFormat2Table* f2 = classDef && !mismatch ? &classDef->Format2 : nullptr;
-        uint16_t n = f2 ? f2->ClassRangeCount : 0;
-        b.u16(2);
-        b.u16(n);
-        for (uint16_t i = 0; i < n; ++i) {
-            b.u16(f2->ClassRangeRecords[i].Start);
-            b.u16(f2->ClassRangeRecords[i].End);
-            b.u16(f2->ClassRangeRecords[i].Class);
-        }
-    }
-    uint32_t id = b.finish();
+    ClassDefTable empty{};
+    empty.ClassFormat = format;
+    uint32_t id = Encoder::encodeRecord(w, classDef && !mismatch ? *const_cast<ClassDefTable*>(classDef) : empty);
     if (mismatch) {
         SfntDiagnostic("<IntExtClassDefTab> Error: format %d != ClassFormat %d !\n", format, classDef->ClassFormat);
-        w.fail(1);
+        w.fail(kClassFormatMismatch);
     }
     return id;
 }
 
 // A class definition the subtable cannot do without: one that was never
 // read (format 0, no record) is written as an empty format-2 definition.
-static uint32_t writeRequiredClassDef(Writer& w, uint16_t format, const ClassDefTable* classDef)
+uint32_t writeRequiredClassDef(Writer& w, uint16_t format, const ClassDefTable* classDef)
 {
     if (format == 0 && !classDef)
         format = 2;
     return IntExtClassDefTab(w, format, classDef);
 }
 
-// A VariationIndex table of a variable font has the device table's header
-// (outer and inner index in place of the sizes) and no deltas.
-const uint16_t kVariationIndexFormat = DEVICE_VARIATION_INDEX;
-// Value record fields from this one on are device offsets.
-const int kFirstDeviceField = 4;
-
-static uint32_t IntExtDeviceTable(Writer& w, const DeviceTable* device)
+uint32_t IntExtDeviceTable(Writer& w, const DeviceTable* device)
 {
     if (device->DeltaFormat > 3 && device->DeltaFormat != kVariationIndexFormat) {
         SfntDiagnostic("<ExtIntDeviceTable> unexpected DeltaFormat: %d\n", device->DeltaFormat);
         return w.fail(SFNT_ERR_BAD_DATA);
     }
-    Builder b(w.graph);
-    b.u16(device->StartSize);
-    b.u16(device->EndSize);
-    b.u16(device->DeltaFormat);
     // As many words as the record holds for its sizes (none when the range
     // is reversed): never more than were read.
-    b.u16s(device->DeltaValue, SfntDeviceWordCount(device));
-    return b.finish();
+    return Encoder::encodeRecord(w, *const_cast<DeviceTable*>(device));
 }
 
-static bool devicePresent(const DeviceTable* d)
-{
-    return d && (d->StartSize != 0 || d->EndSize != 0 || d->DeltaFormat != 0);
-}
-
-// The words of a value record, its device fields as offsets to the device
-// tables of the record's table (devices). A field whose table is missing or
-// of a format no reader knows is written as 0, and counted.
-static void writeValue(Writer& w, Builder& b, uint16_t valueFormat, const int16_t* values,
-                       const ValueDeviceList& devices)
-{
-    // Placements and advances only (nearly every record): the values in turn.
-    constexpr uint16_t kDeviceFields = 0xFFu << kFirstDeviceField & 0xFFu;
-    if (!(valueFormat & kDeviceFields)) {
-        const int n = SfntValueFormatSize(valueFormat);
-        for (int k = 0; k < n; ++k)
-            b.u16(static_cast<uint16_t>(values ? values[k] : 0));
-        return;
-    }
-    int k = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (!(valueFormat & (1u << i)))
-            continue;
-        const int16_t v = values ? values[k] : 0;
-        ++k;
-        if (i < kFirstDeviceField) {
-            b.u16(static_cast<uint16_t>(v));
-            continue;
-        }
-        const DeviceTable* device = SfntFindValueDevice(&devices, static_cast<uint16_t>(v));
-        if (devicePresent(device) && (device->DeltaFormat <= 3 || device->DeltaFormat == kVariationIndexFormat)) {
-            b.offset16(IntExtDeviceTable(w, device));
-            continue;
-        }
-        if (v != 0)
-            ++w.droppedDevices;
-        b.u16(0);
-    }
-}
-
-static uint32_t IntExtAnchorTable(Writer& w, AnchorTable* anchor)
+uint32_t IntExtAnchorTable(Writer& w, AnchorTable* anchor)
 {
     if (anchor->AnchorFormat < 1 || anchor->AnchorFormat > 3) {
         SfntDiagnostic("<IntExtAnchorTable> unsupported AnchorFormat %d\n", anchor->AnchorFormat);
         return w.fail(SFNT_ERR_UNSUPPORTED);
     }
-    uint32_t x = kNone, y = kNone;
-    if (anchor->AnchorFormat == 3) {
-        if (devicePresent(anchor->XDevice))
-            x = IntExtDeviceTable(w, anchor->XDevice);
-        if (!w.failed() && devicePresent(anchor->YDevice))
-            y = IntExtDeviceTable(w, anchor->YDevice);
-        if (w.failed())
-            return kNone;
-    }
-    Builder b(w.graph);
-    b.u16(anchor->AnchorFormat);
-    b.u16(static_cast<uint16_t>(anchor->XCoordinate));
-    b.u16(static_cast<uint16_t>(anchor->YCoordinate));
-    if (anchor->AnchorFormat == 2)
-        b.u16(anchor->AnchorPoint);
-    if (anchor->AnchorFormat == 3) {
-        b.offset16(x);
-        b.offset16(y);
-    }
-    return b.finish();
+    return Encoder::encodeRecord(w, *anchor);
+}
+
+// A subtable of the lookup type (not an extension), by the description of
+// its format.
+uint32_t encodeSubtable(Writer& w, uint16_t lookupType, SubTableStruct& sub)
+{
+    Encoder e(w);
+    if (!describeSubtable(e, LayoutTableKind::Gpos, lookupType, sub))
+        return w.fail(SFNT_ERR_UNSUPPORTED);
+    return e.finish();
 }
 
 // ---------------------------------------------------------------------------
@@ -277,26 +487,11 @@ struct Part {
 
 static uint32_t IntExtGposLookupTypeSingleAdjustment(Writer& w, SubTableStruct* sub)
 {
-    auto* s = static_cast<SinglePosSubtable*>(sub->Data);
     if (sub->SubstFormat != 1 && sub->SubstFormat != 2) {
         SfntDiagnostic("<IntExtGposLookupTypeSingleAdjustment> unsupported format: %d\n", sub->SubstFormat);
         return w.fail(SFNT_ERR_UNSUPPORTED);
     }
-    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(sub->SubstFormat);
-    b.offset16(cov);
-    b.u16(s->ValueFormat);
-    if (sub->SubstFormat == 1) {
-        writeValue(w, b, s->ValueFormat, s->Values ? s->Values[0] : nullptr, s->Devices);
-    } else {
-        b.u16(s->ValueCount);
-        for (uint16_t i = 0; i < s->ValueCount; ++i)
-            writeValue(w, b, s->ValueFormat, s->Values ? s->Values[i] : nullptr, s->Devices);
-    }
-    return b.finish();
+    return encodeSubtable(w, GPOS_LOOKUP_SINGLE, *sub);
 }
 
 // Glyph to class of a class definition record (0 for glyphs it omits).
@@ -319,137 +514,101 @@ static uint16_t classOf(const ClassDefTable* cd, uint16_t format, uint16_t glyph
     return 0;
 }
 
-// A class definition of the glyph/class pairs given (sorted by glyph), in
-// whichever format is smaller.
-static uint32_t classDefOfPairs(Writer& w, const std::vector<std::pair<uint16_t, uint16_t>>& pairs)
-{
-    std::vector<ClassRangeRecord> ranges;
-    for (const auto& p : pairs) {
-        if (!ranges.empty() && ranges.back().End + 1u == p.first && ranges.back().Class == p.second)
-            ranges.back().End = p.first;
-        else
-            ranges.push_back({p.first, p.first, p.second});
-    }
-    uint32_t span = pairs.empty() ? 0 : pairs.back().first - pairs.front().first + 1u;
-    Builder b(w.graph);
-    if (!pairs.empty() && span <= 3 * ranges.size() && span <= 0xFFFF) {
-        b.u16(1);
-        b.u16(pairs.front().first);
-        b.u16(static_cast<uint16_t>(span));
-        std::vector<uint16_t> values(span, 0);
-        for (const auto& p : pairs)
-            values[p.first - pairs.front().first] = p.second;
-        b.u16s(values.data(), span);
-    } else {
-        b.u16(2);
-        b.u16(static_cast<uint16_t>(ranges.size()));
-        for (const ClassRangeRecord& r : ranges) {
-            b.u16(r.Start);
-            b.u16(r.End);
-            b.u16(r.Class);
+// A class definition record of the glyph/class pairs given (sorted by
+// glyph), in whichever format is smaller.
+class PairClasses {
+public:
+    explicit PairClasses(const std::vector<std::pair<uint16_t, uint16_t>>& pairs)
+    {
+        for (const auto& p : pairs) {
+            if (!ranges_.empty() && ranges_.back().End + 1u == p.first && ranges_.back().Class == p.second)
+                ranges_.back().End = p.first;
+            else
+                ranges_.push_back({p.first, p.first, p.second});
+        }
+        uint32_t span = pairs.empty() ? 0 : pairs.back().first - pairs.front().first + 1u;
+        if (!pairs.empty() && span <= 3 * ranges_.size() && span <= 0xFFFF) {
+            values_.assign(span, 0);
+            for (const auto& p : pairs)
+                values_[p.first - pairs.front().first] = p.second;
+            table_.Format1.ClassFormat = 1;
+            table_.Format1.StartGlyph = pairs.front().first;
+            table_.Format1.GlyphCount = static_cast<uint16_t>(span);
+            table_.Format1.ClassValueArray = values_.data();
+        } else {
+            table_.Format2.ClassFormat = 2;
+            table_.Format2.ClassRangeCount = static_cast<uint16_t>(ranges_.size());
+            table_.Format2.ClassRangeRecords = ranges_.data();
         }
     }
-    return b.finish();
-}
+    PairClasses(const PairClasses&) = delete;
+    PairClasses& operator=(const PairClasses&) = delete;
+    ClassDefTable* table() { return &table_; }
 
+private:
+    std::vector<ClassRangeRecord> ranges_;
+    std::vector<uint16_t> values_;
+    ClassDefTable table_{};
+};
+
+// A part of a pair adjustment subtable: the subtable record with the part's
+// coverage, sets or class rows in place of the whole one's.
 static uint32_t pairPosFormat1(Writer& w, SubTableStruct* sub, Part part)
 {
+    if (part.whole())
+        return encodeSubtable(w, GPOS_LOOKUP_PAIR, *sub);
     auto* s = static_cast<PairPosFormat1Subtable*>(sub->Data);
-    uint32_t first = 0, last = s->PairSetCount;
-    uint32_t cov;
-    if (part.whole()) {
-        cov = IntExtCoverageTable(w, s->Coverage);
-    } else {
-        std::vector<uint16_t> glyphs = coverageGlyphs(s->Coverage);
-        uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(glyphs.size()), s->PairSetCount);
-        first = part.begin(n);
-        last = part.end(n);
-        cov = coverageOfGlyphs(w, s->Coverage ? s->Coverage->CoverageFormat : 1,
-                               std::vector<uint16_t>(glyphs.begin() + first, glyphs.begin() + last));
-    }
-    std::vector<uint32_t> sets;
-    for (uint32_t i = first; s->PairSets && i < last && !w.failed(); ++i) {
-        const PairSetTable& set = s->PairSets[i];
-        Builder b(w.graph);
-        b.u16(set.PairValueCount);
-        for (uint16_t j = 0; set.PairValueRecords && j < set.PairValueCount; ++j) {
-            const PairValueRecord& r = set.PairValueRecords[j];
-            b.u16(r.SecondGlyph);
-            writeValue(w, b, s->ValueFormat1, r.Value1 ? *r.Value1 : nullptr, set.Devices);
-            writeValue(w, b, s->ValueFormat2, r.Value2 ? *r.Value2 : nullptr, set.Devices);
-        }
-        sets.push_back(b.finish());
-    }
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(1);
-    b.offset16(cov);
-    b.u16(s->ValueFormat1);
-    b.u16(s->ValueFormat2);
-    b.u16(static_cast<uint16_t>(last - first));
-    for (uint32_t i = 0; i < last - first; ++i)
-        b.offset16(i < sets.size() ? sets[i] : kNone);
-    return b.finish();
+    std::vector<uint16_t> glyphs = coverageGlyphs(s->Coverage);
+    uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(glyphs.size()), s->PairSetCount);
+    uint32_t first = part.begin(n), last = part.end(n);
+    GlyphCoverage coverage(s->Coverage ? s->Coverage->CoverageFormat : 1,
+                           std::vector<uint16_t>(glyphs.begin() + first, glyphs.begin() + last));
+    PairPosFormat1Subtable p = *s;
+    p.Coverage = coverage.table();
+    p.PairSetCount = static_cast<uint16_t>(last - first);
+    p.PairSetOffsets = s->PairSetOffsets ? s->PairSetOffsets + first : nullptr;
+    p.PairSets = s->PairSets ? s->PairSets + first : nullptr;
+    SubTableStruct st = *sub;
+    st.Data = &p;
+    return encodeSubtable(w, GPOS_LOOKUP_PAIR, st);
 }
 
 static uint32_t pairPosFormat2(Writer& w, SubTableStruct* sub, Part part)
 {
+    if (part.whole())
+        return encodeSubtable(w, GPOS_LOOKUP_PAIR, *sub);
     auto* s = static_cast<PairPosFormat2Subtable*>(sub->Data);
     // A part takes a run of first classes; class 0 (covered glyphs outside
     // the first class definition) stays with the first part, the others
     // are numbered from 1 within their part.
     uint32_t c0 = part.begin(s->Class1Count), c1 = part.end(s->Class1Count);
-    uint32_t cov, cd1;
-    if (part.whole()) {
-        cov = IntExtCoverageTable(w, s->Coverage);
-        cd1 = w.failed() ? kNone : writeRequiredClassDef(w, s->ClassDef1Format, s->ClassDef1);
-    } else {
-        std::vector<uint16_t> glyphs, all = coverageGlyphs(s->Coverage);
-        std::vector<std::pair<uint16_t, uint16_t>> classes;
-        for (uint16_t g : all) {
-            uint16_t c = classOf(s->ClassDef1, s->ClassDef1Format, g);
-            if (c < c0 || c >= c1)
-                continue;
-            glyphs.push_back(g);
-            if (c)
-                classes.push_back({g, static_cast<uint16_t>(c0 ? c - c0 + 1 : c)});
-        }
-        std::sort(classes.begin(), classes.end());
-        cov = coverageOfGlyphs(w, s->Coverage ? s->Coverage->CoverageFormat : 1, glyphs);
-        cd1 = classDefOfPairs(w, classes);
+    std::vector<uint16_t> glyphs;
+    std::vector<std::pair<uint16_t, uint16_t>> classes;
+    for (uint16_t g : coverageGlyphs(s->Coverage)) {
+        uint16_t c = classOf(s->ClassDef1, s->ClassDef1Format, g);
+        if (c < c0 || c >= c1)
+            continue;
+        glyphs.push_back(g);
+        if (c)
+            classes.push_back({g, static_cast<uint16_t>(c0 ? c - c0 + 1 : c)});
     }
-    if (w.status == SFNT_ERR_OFFSET_OVERFLOW || w.status == SFNT_ERR_UNSUPPORTED || w.status == SFNT_ERR_BAD_DATA)
-        return kNone;
-    SfntResult keep = w.status; // a format mismatch (1) ends the subtable after its tables
-    w.status = SFNT_OK;
-    uint32_t cd2 = writeRequiredClassDef(w, s->ClassDef2Format, s->ClassDef2);
-    if (keep != SFNT_OK && w.status == SFNT_OK)
-        w.status = keep;
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(2);
-    b.offset16(cov);
-    b.u16(s->ValueFormat1);
-    b.u16(s->ValueFormat2);
-    b.offset16(cd1);
-    b.offset16(cd2);
-    uint32_t rows = part.whole() ? s->Class1Count : (c0 ? c1 - c0 + 1 : c1);
-    b.u16(static_cast<uint16_t>(rows));
-    b.u16(s->Class2Count);
-    for (uint32_t r = 0; r < rows; ++r) {
-        // Row 0 of a later part stands for class 0, which it never meets.
-        uint32_t i = part.whole() || !c0 ? r : c0 + r - 1;
-        const Class2Record* row = (part.whole() || !c0 || r) && s->Class1Records ? s->Class1Records[i] : nullptr;
-        for (uint16_t j = 0; j < s->Class2Count; ++j) {
-            if (s->ValueFormat1)
-                writeValue(w, b, s->ValueFormat1, row ? row[j].Value1 : nullptr, s->Devices);
-            if (s->ValueFormat2)
-                writeValue(w, b, s->ValueFormat2, row ? row[j].Value2 : nullptr, s->Devices);
-        }
-    }
-    return b.finish();
+    std::sort(classes.begin(), classes.end());
+    GlyphCoverage coverage(s->Coverage ? s->Coverage->CoverageFormat : 1, std::move(glyphs));
+    PairClasses classDef(classes);
+    // Row 0 of a later part stands for class 0, which it never meets.
+    uint32_t rows = c0 ? c1 - c0 + 1 : c1;
+    std::vector<Class2Record*> rowRecords(rows, nullptr);
+    for (uint32_t r = c0 ? 1 : 0; s->Class1Records && r < rows; ++r)
+        rowRecords[r] = s->Class1Records[c0 ? c0 + r - 1 : r];
+    PairPosFormat2Subtable p = *s;
+    p.Coverage = coverage.table();
+    p.ClassDef1 = classDef.table();
+    p.ClassDef1Format = classDef.table()->ClassFormat;
+    p.Class1Count = static_cast<uint16_t>(rows);
+    p.Class1Records = rowRecords.data();
+    SubTableStruct st = *sub;
+    st.Data = &p;
+    return encodeSubtable(w, GPOS_LOOKUP_PAIR, st);
 }
 
 static uint32_t IntExtGposLookupTypePairAdjustment(Writer& w, SubTableStruct* sub, Part part)
@@ -466,301 +625,34 @@ static uint32_t ExtIntGposCursivePosFormat1Subtable(Writer& w, SubTableStruct* s
 {
     if (sub->SubstFormat != 1)
         return w.fail(SFNT_ERR_UNSUPPORTED);
-    auto* s = static_cast<CursivePosFormat1Subtable*>(sub->Data);
-    uint32_t cov = IntExtCoverageTable(w, &s->Coverage);
-    std::vector<uint32_t> anchors(2 * size_t(s->EntryExitCount), kNone);
-    for (uint16_t i = 0; s->EntryExitRecords && i < s->EntryExitCount && !w.failed(); ++i) {
-        EntryExitRecord& r = s->EntryExitRecords[i];
-        if (r.EntryAnchorOffset)
-            anchors[2 * i] = IntExtAnchorTable(w, &r.EntryAnchor);
-        if (!w.failed() && r.ExitAnchorOffset)
-            anchors[2 * i + 1] = IntExtAnchorTable(w, &r.ExitAnchor);
-    }
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(1);
-    b.offset16(cov);
-    b.u16(s->EntryExitCount);
-    for (uint32_t a : anchors)
-        b.offset16(a);
-    return b.finish();
+    return encodeSubtable(w, GPOS_LOOKUP_CURSIVE, *sub);
 }
 
-static uint32_t writeMarkArray(Writer& w, MarkArrayTable* mat)
+// The mark attachment formats write the array of the second glyphs (bases
+// or ligatures, the last field) before the coverages and the mark array: a
+// record with faulty anchors in both arrays reports a base's (ligature's)
+// first, as the writer always has.
+static uint32_t markAttachment(Writer& w, uint16_t lookupType, SubTableStruct* sub)
 {
-    std::vector<uint32_t> anchors;
-    for (uint16_t i = 0; mat->MarkRecords && i < mat->MarkCount && !w.failed(); ++i)
-        anchors.push_back(IntExtAnchorTable(w, &mat->MarkRecords[i].MarkAnchor));
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(mat->MarkCount);
-    for (uint16_t i = 0; i < mat->MarkCount; ++i) {
-        b.u16(mat->MarkRecords ? mat->MarkRecords[i].Class : 0);
-        b.offset16(i < anchors.size() ? anchors[i] : kNone);
-    }
-    return b.finish();
-}
-
-// The header both mark attachment formats share, with the array of the
-// second glyphs (bases or ligatures) already written.
-static uint32_t writeMarkAttachHead(Writer& w, uint16_t format, CoverageTable* markCoverage,
-                                    CoverageTable* secondCoverage, uint16_t classCount, MarkArrayTable* mat,
-                                    uint32_t secondArray)
-{
-    uint32_t markCov = IntExtCoverageTable(w, markCoverage);
-    uint32_t secondCov = w.failed() ? kNone : IntExtCoverageTable(w, secondCoverage);
-    uint32_t marks = w.failed() ? kNone : writeMarkArray(w, mat);
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(format);
-    b.offset16(markCov);
-    b.offset16(secondCov);
-    b.u16(classCount);
-    b.offset16(marks);
-    b.offset16(secondArray);
-    return b.finish();
+    Encoder e(w);
+    if (!describeSubtable(e, LayoutTableKind::Gpos, lookupType, *sub))
+        return w.fail(SFNT_ERR_UNSUPPORTED);
+    e.writeLastChildFirst();
+    return e.finish();
 }
 
 static uint32_t IntExtGposLookupTypeMarkToBase(Writer& w, SubTableStruct* sub)
 {
-    auto* s = static_cast<MarkBasePosFormat1Subtable*>(sub->Data);
-    std::vector<uint32_t> anchors(size_t(s->BAT.BaseCount) * s->ClassCount, kNone);
-    for (uint16_t i = 0; s->BAT.BaseRecords && i < s->BAT.BaseCount && !w.failed(); ++i) {
-        BaseAnchorRecord* row = s->BAT.BaseRecords[i];
-        for (uint16_t k = 0; row && k < s->ClassCount && !w.failed(); ++k)
-            if (row[k].BaseAnchorOffset)
-                anchors[size_t(i) * s->ClassCount + k] = IntExtAnchorTable(w, &row[k].BaseAnchor);
-    }
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(s->BAT.BaseCount);
-    for (uint32_t a : anchors)
-        b.offset16(a);
-    uint32_t bases = b.finish();
-    return writeMarkAttachHead(w, sub->SubstFormat, s->MarkCoverage, s->BaseCoverage, s->ClassCount, &s->MAT, bases);
+    return markAttachment(w, GPOS_LOOKUP_MARK_TO_BASE, sub);
 }
 
 static uint32_t IntExtGposLookupTypeMarkToLigature(Writer& w, SubTableStruct* sub)
 {
-    auto* s = static_cast<MarkLigPosFormat1Subtable*>(sub->Data);
-    LigatureArrayTable& la = s->LArrT;
-    std::vector<uint32_t> attaches;
-    for (uint16_t i = 0; la.LigatureAttaches && i < la.LigCount && !w.failed(); ++i) {
-        const LigatureAttachTable& lat = la.LigatureAttaches[i];
-        std::vector<uint32_t> anchors(size_t(lat.ComponentCount) * s->ClassCount, kNone);
-        for (uint16_t j = 0; lat.ComponentRecords && j < lat.ComponentCount && !w.failed(); ++j) {
-            ComponentRecord& cr = lat.ComponentRecords[j];
-            for (uint16_t k = 0; cr.LigatureAnchorOffsets && k < s->ClassCount && !w.failed(); ++k)
-                if (cr.LigatureAnchorOffsets[k])
-                    anchors[size_t(j) * s->ClassCount + k] = IntExtAnchorTable(w, &cr.LigatureAnchors[k]);
-        }
-        Builder b(w.graph);
-        b.u16(lat.ComponentCount);
-        for (uint32_t a : anchors)
-            b.offset16(a);
-        attaches.push_back(b.finish());
-    }
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(la.LigCount);
-    for (uint16_t i = 0; i < la.LigCount; ++i)
-        b.offset16(i < attaches.size() ? attaches[i] : kNone);
-    uint32_t ligatures = b.finish();
-    return writeMarkAttachHead(w, sub->SubstFormat, s->MarkCoverage, s->LigatureCoverage, s->ClassCount, &s->MAT,
-                               ligatures);
-}
-
-// One rule set of a context or chained context subtable (format 1 or 2):
-// the rule count and offsets, the rules written by writeRule.
-template <class Rule, class WriteRule>
-static uint32_t writeRuleSet(Writer& w, uint16_t count, const Rule* rules, WriteRule writeRule)
-{
-    std::vector<uint32_t> ids;
-    for (uint16_t j = 0; rules && j < count; ++j) {
-        Builder r(w.graph);
-        writeRule(r, rules[j]);
-        ids.push_back(r.finish());
-    }
-    Builder b(w.graph);
-    b.u16(static_cast<uint16_t>(ids.size()));
-    for (uint32_t id : ids)
-        b.offset16(id);
-    return b.finish();
-}
-
-static void writeClassRule(Builder& b, const PosClassRuleTable& r)
-{
-    b.u16(r.GlyphCount);
-    b.u16(r.PosCount);
-    b.u16s(r.Class, r.GlyphCount ? r.GlyphCount - 1u : 0u);
-    writeLookupRecords(b, r.PosLookupRecords, r.PosCount);
-}
-
-static void writeChainClassRule(Builder& b, const ChainPosClassRuleTable& r)
-{
-    b.u16(r.BacktrackGlyphCount);
-    b.u16s(r.Backtrack, r.BacktrackGlyphCount);
-    b.u16(r.InputGlyphCount);
-    b.u16s(r.Input, r.InputGlyphCount ? r.InputGlyphCount - 1u : 0u);
-    b.u16(r.LookaheadGlyphCount);
-    b.u16s(r.LookAhead, r.LookaheadGlyphCount);
-    b.u16(r.PosCount);
-    writeLookupRecords(b, r.PosLookupRecords, r.PosCount);
-}
-
-static uint32_t IntExtGposLookupTypeContextFormat1(Writer& w, SubTableStruct* sub)
-{
-    auto* s = static_cast<ContextPosFormat1Subtable*>(sub->Data);
-    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
-    std::vector<uint32_t> ids(s->PosRuleSetCount, kNone);
-    for (uint16_t i = 0; s->PosRuleSets && s->PosRuleSetOffsets && i < s->PosRuleSetCount && !w.failed(); ++i)
-        if (s->PosRuleSetOffsets[i])
-            ids[i] = writeRuleSet(w, s->PosRuleSets[i].PosClassRuleCnt, s->PosRuleSets[i].PosClassRules,
-                                  writeClassRule);
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(1);
-    b.offset16(cov);
-    b.u16(s->PosRuleSetCount);
-    for (uint32_t id : ids)
-        b.offset16(id);
-    return b.finish();
-}
-
-static uint32_t IntExtGposLookupTypeChainedContextFormat1(Writer& w, SubTableStruct* sub)
-{
-    auto* s = static_cast<ChainContextPosFormat1Subtable*>(sub->Data);
-    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
-    std::vector<uint32_t> ids(s->ChainPosRuleSetCount, kNone);
-    for (uint16_t i = 0; s->ChainPosRuleSets && s->ChainPosRuleSetOffsets && i < s->ChainPosRuleSetCount && !w.failed();
-         ++i)
-        if (s->ChainPosRuleSetOffsets[i])
-            ids[i] = writeRuleSet(w, s->ChainPosRuleSets[i].ChainPosClassRuleCnt,
-                                  s->ChainPosRuleSets[i].ChainPosClassRules, writeChainClassRule);
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(1);
-    b.offset16(cov);
-    b.u16(s->ChainPosRuleSetCount);
-    for (uint32_t id : ids)
-        b.offset16(id);
-    return b.finish();
-}
-
-static uint32_t IntExtGposLookupTypeContextFormat2(Writer& w, SubTableStruct* sub)
-{
-    auto* s = static_cast<ContextPosFormat2Subtable*>(sub->Data);
-    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
-    uint32_t cd = w.failed() ? kNone : writeRequiredClassDef(w, s->ClassDefFormat, s->ClassDef);
-    std::vector<uint32_t> ids(s->PosClassSetCnt, kNone);
-    for (uint16_t i = 0; i < s->PosClassSetCnt && !w.failed(); ++i) {
-        if (!s->PosClassSetOffsets || !s->PosClassSetOffsets[i] || !s->pPosClassSetTable)
-            continue;
-        PosClassSetTable& set = s->pPosClassSetTable[i];
-        ids[i] = writeRuleSet(w, set.PosClassRuleCnt, set.PosClassRules, writeClassRule);
-    }
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(2);
-    b.offset16(cov);
-    b.offset16(cd);
-    b.u16(s->PosClassSetCnt);
-    for (uint32_t id : ids)
-        b.offset16(id);
-    return b.finish();
-}
-
-static uint32_t IntExtGposLookupTypeContextFormat3(Writer& w, SubTableStruct* sub)
-{
-    auto* s = static_cast<ContextPosFormat3Subtable*>(sub->Data);
-    std::vector<uint32_t> covs;
-    for (uint16_t i = 0; i < s->GlyphCount && !w.failed(); ++i)
-        covs.push_back(IntExtCoverageTable(w, s->Coverages ? &s->Coverages[i] : nullptr));
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(3);
-    b.u16(s->GlyphCount);
-    b.u16(s->PosCount);
-    for (uint32_t id : covs)
-        b.offset16(id);
-    writeLookupRecords(b, s->PosLookupRecords, s->PosCount);
-    return b.finish();
-}
-
-static uint32_t IntExtGposLookupTypeChainedContextFormat2(Writer& w, SubTableStruct* sub)
-{
-    auto* s = static_cast<ChainContextPosFormat2Subtable*>(sub->Data);
-    uint32_t cov = IntExtCoverageTable(w, s->Coverage);
-    struct {
-        uint16_t format;
-        ClassDefTable* classDef;
-        uint32_t id;
-    } defs[3] = {{s->BacktrackClassDefFormat, s->BacktrackClassDef, kNone},
-                 {s->InputClassDefFormat, s->InputClassDef, kNone},
-                 {s->LookaheadClassDefFormat, s->LookaheadClassDef, kNone}};
-    for (auto& d : defs)
-        if (!w.failed() && d.format != 0)
-            d.id = IntExtClassDefTab(w, d.format, d.classDef);
-    std::vector<uint32_t> ids(s->ChainPosClassSetCnt, kNone);
-    for (uint16_t i = 0; i < s->ChainPosClassSetCnt && !w.failed(); ++i) {
-        if (!s->ChainPosClassSetOffsets || !s->ChainPosClassSetOffsets[i] || !s->pChainPosClassSetTable)
-            continue;
-        ChainPosClassSetTable& set = s->pChainPosClassSetTable[i];
-        ids[i] = writeRuleSet(w, set.ChainPosClassRuleCnt, set.ChainPosClassRules, writeChainClassRule);
-    }
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(2);
-    b.offset16(cov);
-    for (auto& d : defs)
-        b.offset16(d.id);
-    b.u16(s->ChainPosClassSetCnt);
-    for (uint32_t id : ids)
-        b.offset16(id);
-    return b.finish();
-}
-
-static uint32_t IntExtGposLookupTypeChainedContextFormat3(Writer& w, SubTableStruct* sub)
-{
-    auto* s = static_cast<ChainContextPosFormat3Subtable*>(sub->Data);
-    struct Seq {
-        uint16_t count;
-        CoverageTable* coverages;
-        std::vector<uint32_t> ids;
-    } seqs[3] = {{s->BacktrackGlyphCount, s->BacktrackCoverages, {}},
-                 {s->InputGlyphCount, s->InputCoverages, {}},
-                 {s->LookaheadGlyphCount, s->LookaheadCoverages, {}}};
-    for (Seq& q : seqs)
-        for (uint16_t i = 0; i < q.count && !w.failed(); ++i)
-            q.ids.push_back(IntExtCoverageTable(w, q.coverages ? &q.coverages[i] : nullptr));
-    if (w.failed())
-        return kNone;
-    Builder b(w.graph);
-    b.u16(3);
-    for (Seq& q : seqs) {
-        b.u16(q.count);
-        for (uint32_t id : q.ids)
-            b.offset16(id);
-    }
-    b.u16(s->PosCount);
-    writeLookupRecords(b, s->PosLookupRecords, s->PosCount);
-    return b.finish();
+    return markAttachment(w, GPOS_LOOKUP_MARK_TO_LIGATURE, sub);
 }
 
 // ---------------------------------------------------------------------------
 // Dispatch and table layout
-
-namespace {
 
 const char* badStatusLine(uint16_t type)
 {
@@ -792,22 +684,14 @@ uint32_t writeSubtable(Writer& w, uint16_t type, SubTableStruct* sub, bool inExt
     case 6: id = IntExtGposLookupTypeMarkToBase(w, sub); break;
     case 5: id = IntExtGposLookupTypeMarkToLigature(w, sub); break;
     case 7:
-        if (sub->Data && sub->SubstFormat == 1)
-            return IntExtGposLookupTypeContextFormat1(w, sub);
-        if (sub->Data && sub->SubstFormat == 2)
-            return IntExtGposLookupTypeContextFormat2(w, sub);
-        if (sub->Data && sub->SubstFormat == 3)
-            return IntExtGposLookupTypeContextFormat3(w, sub);
+        if (sub->Data && subtableRecord(LayoutTableKind::Gpos, type, sub->SubstFormat, false) != SubtableRecord::None)
+            return encodeSubtable(w, type, *sub);
         SfntDiagnostic("<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING other than format 2: %d\n",
                     sub->SubstFormat);
         return w.fail(SFNT_ERR_UNSUPPORTED);
     case 8:
-        if (sub->Data && sub->SubstFormat == 1)
-            return IntExtGposLookupTypeChainedContextFormat1(w, sub);
-        if (sub->Data && sub->SubstFormat == 2)
-            return IntExtGposLookupTypeChainedContextFormat2(w, sub);
-        if (sub->Data && sub->SubstFormat == 3)
-            return IntExtGposLookupTypeChainedContextFormat3(w, sub);
+        if (sub->Data && subtableRecord(LayoutTableKind::Gpos, type, sub->SubstFormat, false) != SubtableRecord::None)
+            return encodeSubtable(w, type, *sub);
         SfntDiagnostic(inExtension ? "<SfntIntExtGposExtended> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 2 or 3, found %d\n"
                                 : "<SfntIntExtGpos> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other than format 2 or 3, found %d\n",
                     sub->SubstFormat);
@@ -843,107 +727,24 @@ SubTableStruct* innerSubtable(Writer& w, uint16_t lookupType, SubTableStruct* su
     return ext->Inner;
 }
 
-uint32_t writeLangSys(Writer& w, const LangSysTable& ls)
-{
-    Builder b(w.graph);
-    b.u16(ls.LookupOrder);
-    b.u16(ls.ReqFeatureIndex);
-    b.u16(ls.FeatureCount);
-    b.u16s(ls.FeatureIndex, ls.FeatureCount);
-    return b.finish();
-}
-
 uint32_t writeScriptList(Writer& w, ScriptListTable& sl)
 {
-    std::vector<uint32_t> scripts;
-    for (uint16_t i = 0; i < sl.ScriptCount; ++i) {
-        ScriptTable& s = sl.ScriptRecords[i].Script;
-        std::vector<uint32_t> langs;
-        for (uint16_t j = 0; s.LangSysRecords && j < s.LangSysCount; ++j)
-            langs.push_back(writeLangSys(w, s.LangSysRecords[j].LangSys));
-        uint32_t def = s.DefaultLangSysOffset ? writeLangSys(w, s.DefaultLangSys) : kNone;
-        Builder b(w.graph);
-        b.offset16(def);
-        b.u16(s.LangSysCount);
-        for (uint16_t j = 0; j < s.LangSysCount; ++j) {
-            b.u32(s.LangSysRecords ? s.LangSysRecords[j].LangSysTag : 0);
-            b.offset16(j < langs.size() ? langs[j] : kNone);
-        }
-        scripts.push_back(b.finish());
-    }
-    Builder b(w.graph);
-    b.u16(sl.ScriptCount);
-    for (uint16_t i = 0; i < sl.ScriptCount; ++i) {
-        b.u32(sl.ScriptRecords[i].ScriptTag);
-        b.offset16(scripts[i]);
-    }
+    Encoder e(w);
+    describe(e, sl);
     // The three lists keep places of their own even when they look alike
     // (empty lists).
-    return b.finish(false);
-}
-
-// The parameter block of a feature, written the way the OpenType
-// specification has it: at its offset from the feature table.
-uint32_t writeFeatureParams(Writer& w, const FeatureParamsTable* p)
-{
-    Builder b(w.graph);
-    switch (p->Kind) {
-    case FEATURE_PARAMS_SIZE:
-        b.u16(p->DesignSize);
-        b.u16(p->SubfamilyIdentifier);
-        b.u16(p->SubfamilyNameID);
-        b.u16(p->RangeStart);
-        b.u16(p->RangeEnd);
-        break;
-    case FEATURE_PARAMS_STYLISTIC_SET:
-        b.u16(p->Version);
-        b.u16(p->UINameID);
-        break;
-    case FEATURE_PARAMS_CHARACTER_VARIANT:
-        b.u16(p->Version);
-        b.u16(p->UINameID);
-        b.u16(p->TooltipTextNameID);
-        b.u16(p->SampleTextNameID);
-        b.u16(p->NumNamedParameters);
-        b.u16(p->FirstParamUILabelNameID);
-        b.u16(p->CharCount);
-        for (uint16_t i = 0; p->Characters && i < p->CharCount; ++i)
-            b.u24(p->Characters[i]);
-        break;
-    default:
-        return kNone;
-    }
-    return b.finish();
+    return e.finish(false);
 }
 
 uint32_t writeFeatureList(Writer& w, FeatureListTable& fl)
 {
-    std::vector<uint32_t> features;
-    uint32_t droppedParams = 0;
-    for (uint16_t i = 0; i < fl.FeatureCount; ++i) {
-        FeatureTable& f = fl.FeatureRecords[i].Feature;
-        uint32_t params = f.Params ? writeFeatureParams(w, f.Params) : kNone;
-        // A block of a feature that carries none (or one that could not be
-        // read) is not in the record: an offset to it would point at
-        // whatever now lies there.
-        if (f.FeatureParams && params == kNone)
-            ++droppedParams;
-        Builder b(w.graph);
-        b.offset16(params);
-        b.u16(f.LookupCount);
-        b.u16s(f.LookupListIndex, f.LookupCount);
-        features.push_back(b.finish());
-    }
-    if (droppedParams)
+    Encoder e(w);
+    describe(e, fl);
+    uint32_t id = e.finish(false);
+    if (w.droppedParams)
         SfntDiagnostic("<SfntIntExtGposExtended> WARNING: %u unknown feature parameter offsets written as 0\n",
-                    droppedParams);
-    Builder b(w.graph);
-    b.u16(fl.FeatureCount);
-    for (uint16_t i = 0; i < fl.FeatureCount; ++i) {
-        b.u32(fl.FeatureRecords[i].FeatureTag);
-        b.offset16(features[i]);
-    }
-    return b.finish(false);
+                    w.droppedParams);
+    return id;
 }
 
 // One written subtable (or the parts it was split into) and where it is in

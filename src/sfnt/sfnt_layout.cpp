@@ -533,15 +533,15 @@ void freeRuleFormat1(SubTableStruct* sub, bool chained)
         freeCoverageOwned(s->Coverage);
         for (uint16_t i = 0; s->ChainPosRuleSets && i < s->ChainPosRuleSetCount; ++i) {
             ChainPosClassSetTable& set = s->ChainPosRuleSets[i];
-            for (uint16_t j = 0; set.ChainPosClassRules && j < set.ChainPosClassRuleCnt; ++j) {
-                ChainPosClassRuleTable& r = set.ChainPosClassRules[j];
+            for (uint16_t j = 0; set.ChainSubClassRules && j < set.ChainSubClassRuleCnt; ++j) {
+                ChainPosClassRuleTable& r = set.ChainSubClassRules[j];
                 std::free(r.Backtrack);
                 std::free(r.Input);
                 std::free(r.LookAhead);
-                std::free(r.PosLookupRecords);
+                std::free(r.SubstLookupRecords);
             }
-            std::free(set.ChainPosClassRules);
-            std::free(set.ChainPosClassRuleOffsets);
+            std::free(set.ChainSubClassRules);
+            std::free(set.ChainSubClassRuleOffsets);
         }
         std::free(s->ChainPosRuleSets);
         std::free(s->ChainPosRuleSetOffsets);
@@ -551,12 +551,12 @@ void freeRuleFormat1(SubTableStruct* sub, bool chained)
     freeCoverageOwned(s->Coverage);
     for (uint16_t i = 0; s->PosRuleSets && i < s->PosRuleSetCount; ++i) {
         PosClassSetTable& set = s->PosRuleSets[i];
-        for (uint16_t j = 0; set.PosClassRules && j < set.PosClassRuleCnt; ++j) {
-            std::free(set.PosClassRules[j].Class);
-            std::free(set.PosClassRules[j].PosLookupRecords);
+        for (uint16_t j = 0; set.SubClassRules && j < set.SubClassRuleCnt; ++j) {
+            std::free(set.SubClassRules[j].Class);
+            std::free(set.SubClassRules[j].SubstLookupRecords);
         }
-        std::free(set.PosClassRules);
-        std::free(set.PosClassRuleOffsets);
+        std::free(set.SubClassRules);
+        std::free(set.SubClassRuleOffsets);
     }
     std::free(s->PosRuleSets);
     std::free(s->PosRuleSetOffsets);
@@ -564,8 +564,7 @@ void freeRuleFormat1(SubTableStruct* sub, bool chained)
 
 } // namespace
 
-// Shared by the GSUB and GPOS records of the same layout (checked in
-// sfnt_gpos.cpp): context format 2, chained context format 2.
+// One record in GSUB and GPOS: context format 2, chained context format 2.
 void SfntFreeContext2(ContextSubstFormat2Subtable* s)
 {
     freeCoverageOwned(s->Coverage);
@@ -804,11 +803,11 @@ SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType)
         if (lookupType == GPOS_LOOKUP_CONTEXT && sub->SubstFormat == 3) {
             auto* c3 = static_cast<ContextPosFormat3Subtable*>(d);
             freeCoverageArray(c3->GlyphCount, c3->CoverageOffsets, c3->Coverages);
-            std::free(c3->PosLookupRecords);
+            std::free(c3->SubstLookupRecords);
             break;
         }
         if (freeContextSubtable(sub, lookupType == GPOS_LOOKUP_CHAINED_CONTEXT,
-                                &ChainContextPosFormat3Subtable::PosLookupRecords))
+                                &ChainContextPosFormat3Subtable::SubstLookupRecords))
             return 0;
         break;
     case GPOS_LOOKUP_EXTENSION:

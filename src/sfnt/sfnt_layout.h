@@ -333,20 +333,25 @@ struct LigatureSubstFormat1Subtable {
     LigatureSetTable* LigatureSets;
 };
 
-struct SubClassRuleTable {
+// Context and chained context rules by class, and their format-2 subtables,
+// have one layout in 'GSUB' and 'GPOS': one record each serves both tables,
+// under the names of either (the lookup records are the same too). Context
+// positioning of format 1 keeps its glyph rule sets in the same records.
+
+struct ClassRuleTable {
     uint16_t GlyphCount; // input length including the first glyph
     uint16_t SubstCount;
     uint16_t* Class;     // GlyphCount - 1 classes
     SubstLookupRecord* SubstLookupRecords;
 };
 
-struct SubClassSetTable {
+struct ClassRuleSetTable {
     uint16_t SubClassRuleCnt;
     uint16_t* SubClassRuleOffsets; // from the class set
-    SubClassRuleTable* SubClassRules;
+    ClassRuleTable* SubClassRules;
 };
 
-struct ContextSubstFormat2Subtable {
+struct ClassContextFormat2Subtable {
     uint16_t SubstFormat;
     uint16_t CoverageOffset;
     CoverageTable* Coverage;
@@ -355,15 +360,10 @@ struct ContextSubstFormat2Subtable {
     ClassDefTable* ClassDef;
     uint16_t SubClassSetCnt;
     uint16_t* SubClassSetOffsets; // 0 for a class without rules
-    SubClassSetTable* pSubClassSetTable;
+    ClassRuleSetTable* pSubClassSetTable;
 };
 
-// Nothing of a format-3 context substitution is read.
-struct ContextSubstFormat3Subtable {
-    uint16_t Unused;
-};
-
-struct ChainSubClassRuleTable {
+struct ChainClassRuleTable {
     uint16_t BacktrackGlyphCount;
     uint16_t* Backtrack;
     uint16_t InputGlyphCount; // including the first glyph
@@ -374,13 +374,13 @@ struct ChainSubClassRuleTable {
     SubstLookupRecord* SubstLookupRecords;
 };
 
-struct ChainSubClassSetTable {
+struct ChainClassRuleSetTable {
     uint16_t ChainSubClassRuleCnt;
     uint16_t* ChainSubClassRuleOffsets;
-    ChainSubClassRuleTable* ChainSubClassRules;
+    ChainClassRuleTable* ChainSubClassRules;
 };
 
-struct ChainContextSubstFormat2Subtable {
+struct ChainClassContextFormat2Subtable {
     uint16_t SubstFormat;
     uint16_t CoverageOffset;
     CoverageTable* Coverage;
@@ -395,7 +395,25 @@ struct ChainContextSubstFormat2Subtable {
     ClassDefTable* LookaheadClassDef;
     uint16_t ChainSubClassSetCnt;
     uint16_t* ChainSubClassSetOffsets;
-    ChainSubClassSetTable* pChainSubClassSetTable;
+    ChainClassRuleSetTable* pChainSubClassSetTable;
+};
+
+using SubClassRuleTable = ClassRuleTable;
+using SubClassSetTable = ClassRuleSetTable;
+using ContextSubstFormat2Subtable = ClassContextFormat2Subtable;
+using ChainSubClassRuleTable = ChainClassRuleTable;
+using ChainSubClassSetTable = ChainClassRuleSetTable;
+using ChainContextSubstFormat2Subtable = ChainClassContextFormat2Subtable;
+using PosClassRuleTable = ClassRuleTable;
+using PosClassSetTable = ClassRuleSetTable;
+using ContextPosFormat2Subtable = ClassContextFormat2Subtable;
+using ChainPosClassRuleTable = ChainClassRuleTable;
+using ChainPosClassSetTable = ChainClassRuleSetTable;
+using ChainContextPosFormat2Subtable = ChainClassContextFormat2Subtable;
+
+// Nothing of a format-3 context substitution is read.
+struct ContextSubstFormat3Subtable {
+    uint16_t Unused;
 };
 
 struct ChainContextSubstFormat3Subtable {
@@ -565,48 +583,6 @@ struct MarkLigPosFormat1Subtable {
     LigatureArrayTable LArrT;
 };
 
-struct PosClassRuleTable {
-    uint16_t GlyphCount;
-    uint16_t PosCount;
-    uint16_t* Class;
-    PosLookupRecord* PosLookupRecords;
-};
-
-struct PosClassSetTable {
-    uint16_t PosClassRuleCnt;
-    uint16_t* PosClassRuleOffsets;
-    PosClassRuleTable* PosClassRules;
-};
-
-struct ContextPosFormat2Subtable {
-    uint16_t SubstFormat;
-    uint16_t CoverageOffset;
-    CoverageTable* Coverage;
-    uint16_t ClassDefOffset;
-    uint16_t ClassDefFormat;
-    ClassDefTable* ClassDef;
-    uint16_t PosClassSetCnt;
-    uint16_t* PosClassSetOffsets;
-    PosClassSetTable* pPosClassSetTable;
-};
-
-struct ChainPosClassRuleTable {
-    uint16_t BacktrackGlyphCount;
-    uint16_t* Backtrack;
-    uint16_t InputGlyphCount;
-    uint16_t* Input;
-    uint16_t LookaheadGlyphCount;
-    uint16_t* LookAhead;
-    uint16_t PosCount;
-    PosLookupRecord* PosLookupRecords;
-};
-
-struct ChainPosClassSetTable {
-    uint16_t ChainPosClassRuleCnt;
-    uint16_t* ChainPosClassRuleOffsets;
-    ChainPosClassRuleTable* ChainPosClassRules;
-};
-
 // Context positioning of format 1: rule sets per covered glyph; the rules
 // have the layout of the class rules with glyphs in place of classes.
 struct ContextPosFormat1Subtable {
@@ -624,8 +600,8 @@ struct ContextPosFormat3Subtable {
     uint16_t GlyphCount;
     uint16_t* CoverageOffsets;
     CoverageTable* Coverages;
-    uint16_t PosCount;
-    PosLookupRecord* PosLookupRecords;
+    uint16_t SubstCount;
+    PosLookupRecord* SubstLookupRecords;
 };
 
 // Chained context positioning of format 1: rule sets per covered glyph,
@@ -639,24 +615,6 @@ struct ChainContextPosFormat1Subtable {
     ChainPosClassSetTable* ChainPosRuleSets;
 };
 
-struct ChainContextPosFormat2Subtable {
-    uint16_t SubstFormat;
-    uint16_t CoverageOffset;
-    CoverageTable* Coverage;
-    uint16_t BacktrackClassDefOffset;
-    uint16_t BacktrackClassDefFormat;
-    ClassDefTable* BacktrackClassDef;
-    uint16_t InputClassDefOffset;
-    uint16_t InputClassDefFormat;
-    ClassDefTable* InputClassDef;
-    uint16_t LookaheadClassDefOffset;
-    uint16_t LookaheadClassDefFormat;
-    ClassDefTable* LookaheadClassDef;
-    uint16_t ChainPosClassSetCnt;
-    uint16_t* ChainPosClassSetOffsets;
-    ChainPosClassSetTable* pChainPosClassSetTable;
-};
-
 struct ChainContextPosFormat3Subtable {
     uint16_t SubstFormat; // 3
     uint16_t BacktrackGlyphCount;
@@ -668,8 +626,8 @@ struct ChainContextPosFormat3Subtable {
     uint16_t LookaheadGlyphCount;
     uint16_t* LookaheadCoverageOffsets;
     CoverageTable* LookaheadCoverages;
-    uint16_t PosCount;
-    PosLookupRecord* PosLookupRecords;
+    uint16_t SubstCount;
+    PosLookupRecord* SubstLookupRecords;
 };
 
 // ---------------------------------------------------------------------------
@@ -683,6 +641,7 @@ enum : uint16_t {
     GSUB_LOOKUP_CONTEXT = 5,
     GSUB_LOOKUP_CHAINING_CONTEXT = 6,
     GSUB_LOOKUP_EXTENSION = 7,
+    GSUB_LOOKUP_REVERSE_CHAINING_SINGLE = 8, // not kept in the decoded record
 
     GPOS_LOOKUP_SINGLE = 1,
     GPOS_LOOKUP_PAIR = 2,

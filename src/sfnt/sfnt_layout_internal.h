@@ -125,9 +125,8 @@ SfntResult readOffsetList(SfntCursor& c, SfntCursor base, uint16_t& count, uint1
 
 } // namespace sfntlayout
 
-// Context and chained context format 2 records have one layout in 'GSUB' and
-// 'GPOS' (checked in sfnt_gpos.cpp); one reader, free routine and writer
-// serve both.
+// Context and chained context format 2 records are one record in 'GSUB' and
+// 'GPOS'; one reader, free routine and writer serve both.
 void SfntFreeContext2(ContextSubstFormat2Subtable* subtable);
 void SfntFreeChainContext2(ChainContextSubstFormat2Subtable* subtable);
 SfntResult readContext2(SfntCursor c, ContextSubstFormat2Subtable* s);

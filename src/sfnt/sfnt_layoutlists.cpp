@@ -3,8 +3,10 @@
 // allocated as they are filled. Every failure frees what was built.
 #include "sfnt/sfnt_layoutlists.h"
 #include "sfnt/sfnt_layout_internal.h"
+#include "sfnt/sfnt_layout_subtables.h"
 
 #include <cstdlib>
+#include <array>
 #include <cstring>
 #include <type_traits>
 
@@ -366,51 +368,149 @@ void DeviceDeltaListFree(DeviceDeltaList* list)
     clearList(list);
 }
 
-// Context rules: one row per rule of every present class set. GSUB and GPOS
-// records of this kind share their layout (sfnt_gpos.cpp).
-SfntResult GSUBLut5Fmt2ContextRuleListAlloc(const ContextSubstFormat2Subtable* s, Fmt2ContextRuleList* list)
+namespace {
+
+// The arrays of a rule row, in the order the rule's description visits
+// them (the input starts with the class of its set).
+struct RowArray {
+    uint16_t* count;
+    uint16_t** items;
+};
+std::array<RowArray, 1> rowArrays(Fmt2ContextRule& row)
+{
+    return {{{&row.ClassCount, &row.Classes}}};
+}
+std::array<RowArray, 3> rowArrays(Fmt2ChainContextRule& row)
+{
+    return {{{&row.BacktrackCount, &row.Backtrack},
+             {&row.InputCount, &row.Input},
+             {&row.LookaheadCount, &row.Lookahead}}};
+}
+
+// Flattens the rules of a context or chained context subtable by class:
+// walks its description down to every rule of every class set (counting
+// them when no rows are given) and fills one row per rule.
+template <class Row>
+class RuleRows {
+public:
+    explicit RuleRows(Row* rows = nullptr) : rows_(rows) {}
+    uint32_t count() const { return count_; }
+    SfntResult status() const { return status_; }
+
+    void u16(Field, uint16_t&) {}
+    void formatCopy(uint16_t&) {}
+    void derived(uint16_t&, uint16_t) {}
+    void parallel(const uint16_t&) {}
+    // Coverages and class definitions hold no rules.
+    template <class T>
+    void offset(Link, uint16_t&, T*&)
+    {
+    }
+    template <class T, class... C>
+    void offsets(Link, uint16_t& count, uint16_t*&, T*& items, C... context)
+    {
+        for (uint16_t i = 0; items && i < count && status_ == SFNT_OK; ++i) {
+            if constexpr (std::is_same_v<T, ClassRuleSetTable> || std::is_same_v<T, ChainClassRuleSetTable>) {
+                set_ = i;
+                describe(*this, items[i], context...);
+            } else {
+                rule(items[i], context...);
+            }
+        }
+    }
+    void array(Field, uint16_t& count, uint16_t*& items, Span span)
+    {
+        if (status_ != SFNT_OK || next_ >= arrays_.size())
+            return;
+        RowArray to = arrays_[next_++];
+        if (span == Span::Count) {
+            if (copyU16(items, count, *to.items) != SFNT_OK)
+                status_ = SFNT_ERR_MEMORY;
+            else
+                *to.count = count;
+            return;
+        }
+        if (!count)
+            return;
+        if (copyU16(nullptr, count, *to.items) != SFNT_OK) {
+            status_ = SFNT_ERR_MEMORY;
+            return;
+        }
+        *to.count = count;
+        (*to.items)[0] = set_;
+        if (items)
+            std::memcpy(*to.items + 1, items, (count - 1u) * sizeof(uint16_t));
+    }
+    void records(uint16_t& count, SubstLookupRecord*& items)
+    {
+        if (status_ == SFNT_OK && row_
+            && copyLookupRecords(items, count, row_->LookupRecordCount, row_->LookupRecords) != SFNT_OK)
+            status_ = SFNT_ERR_MEMORY;
+    }
+
+private:
+    template <class R>
+    void rule(R& r, Field input)
+    {
+        if (!rows_) {
+            ++count_;
+            return;
+        }
+        row_ = &rows_[count_++];
+        arrays_ = rowArrays(*row_);
+        next_ = 0;
+        describe(*this, r, input);
+    }
+
+    Row* rows_;
+    Row* row_ = nullptr;
+    decltype(rowArrays(std::declval<Row&>())) arrays_{};
+    size_t next_ = 0;
+    uint32_t count_ = 0;
+    uint16_t set_ = 0;
+    SfntResult status_ = SFNT_OK;
+};
+
+// The rows of the rules of a subtable S by class, counted first.
+template <class S, class List, class Row>
+SfntResult ruleRows(S* s, List* list, void (*freeList)(List*))
 {
     if (!list)
         return SFNT_ERR_BAD_DATA;
     list->Count = 0;
     list->Rows = nullptr;
-    if (!s || !s->pSubClassSetTable)
+    if (!s)
         return SFNT_OK;
-    uint32_t n = 0;
-    for (uint16_t i = 0; i < s->SubClassSetCnt; ++i)
-        n += s->pSubClassSetTable[i].SubClassRuleCnt;
-    if (n == 0)
+    RuleRows<Row> counter;
+    describe(counter, *s);
+    if (counter.count() == 0)
         return SFNT_OK;
-    list->Rows = allocDerivedArray<Fmt2ContextRule>(n);
+    list->Rows = allocDerivedArray<Row>(counter.count());
     if (!list->Rows)
         return SFNT_ERR_MEMORY;
-    for (uint16_t i = 0; i < s->SubClassSetCnt; ++i) {
-        const SubClassSetTable& set = s->pSubClassSetTable[i];
-        for (uint16_t j = 0; j < set.SubClassRuleCnt; ++j) {
-            const SubClassRuleTable& r = set.SubClassRules[j];
-            Fmt2ContextRule& row = list->Rows[list->Count++];
-            if (r.GlyphCount) {
-                if (copyU16(nullptr, r.GlyphCount, row.Classes) != SFNT_OK) {
-                    Fmt2ContextRuleListFree(list);
-                    return SFNT_ERR_MEMORY;
-                }
-                row.ClassCount = r.GlyphCount;
-                row.Classes[0] = i;
-                if (r.Class)
-                    std::memcpy(row.Classes + 1, r.Class, (r.GlyphCount - 1u) * sizeof(uint16_t));
-            }
-            if (copyLookupRecords(r.SubstLookupRecords, r.SubstCount, row.LookupRecordCount, row.LookupRecords)) {
-                Fmt2ContextRuleListFree(list);
-                return SFNT_ERR_MEMORY;
-            }
-        }
+    RuleRows<Row> fill(list->Rows);
+    describe(fill, *s);
+    list->Count = fill.count();
+    if (fill.status() != SFNT_OK) {
+        freeList(list);
+        return fill.status();
     }
     return SFNT_OK;
 }
 
+} // namespace
+
+// Context rules: one row per rule of every present class set. GSUB and GPOS
+// share the record.
+SfntResult GSUBLut5Fmt2ContextRuleListAlloc(const ContextSubstFormat2Subtable* s, Fmt2ContextRuleList* list)
+{
+    return ruleRows<ContextSubstFormat2Subtable, Fmt2ContextRuleList, Fmt2ContextRule>(
+        const_cast<ContextSubstFormat2Subtable*>(s), list, Fmt2ContextRuleListFree);
+}
+
 SfntResult GPOSLut7Fmt2ContextRuleListAlloc(const ContextPosFormat2Subtable* s, Fmt2ContextRuleList* list)
 {
-    return GSUBLut5Fmt2ContextRuleListAlloc(reinterpret_cast<const ContextSubstFormat2Subtable*>(s), list);
+    return GSUBLut5Fmt2ContextRuleListAlloc(s, list);
 }
 
 void Fmt2ContextRuleListFree(Fmt2ContextRuleList* list)
@@ -424,51 +524,14 @@ void Fmt2ContextRuleListFree(Fmt2ContextRuleList* list)
 SfntResult GSUBLut6Fmt2ChainContextRuleListAlloc(const ChainContextSubstFormat2Subtable* s,
                                                  Fmt2ChainContextRuleList* list)
 {
-    if (!list)
-        return SFNT_ERR_BAD_DATA;
-    list->Count = 0;
-    list->Rows = nullptr;
-    if (!s || !s->pChainSubClassSetTable)
-        return SFNT_OK;
-    uint32_t n = 0;
-    for (uint16_t i = 0; i < s->ChainSubClassSetCnt; ++i)
-        n += s->pChainSubClassSetTable[i].ChainSubClassRuleCnt;
-    if (n == 0)
-        return SFNT_OK;
-    list->Rows = allocDerivedArray<Fmt2ChainContextRule>(n);
-    if (!list->Rows)
-        return SFNT_ERR_MEMORY;
-    for (uint16_t i = 0; i < s->ChainSubClassSetCnt; ++i) {
-        const ChainSubClassSetTable& set = s->pChainSubClassSetTable[i];
-        for (uint16_t j = 0; j < set.ChainSubClassRuleCnt; ++j) {
-            const ChainSubClassRuleTable& r = set.ChainSubClassRules[j];
-            Fmt2ChainContextRule& row = list->Rows[list->Count++];
-            bool ok = copyU16(r.Backtrack, r.BacktrackGlyphCount, row.Backtrack) == SFNT_OK
-                   && copyU16(r.LookAhead, r.LookaheadGlyphCount, row.Lookahead) == SFNT_OK
-                   && copyU16(nullptr, r.InputGlyphCount, row.Input) == SFNT_OK
-                   && copyLookupRecords(r.SubstLookupRecords, r.SubstCount, row.LookupRecordCount,
-                                        row.LookupRecords) == SFNT_OK;
-            if (!ok) {
-                Fmt2ChainContextRuleListFree(list);
-                return SFNT_ERR_MEMORY;
-            }
-            row.BacktrackCount = r.BacktrackGlyphCount;
-            row.LookaheadCount = r.LookaheadGlyphCount;
-            if (r.InputGlyphCount) {
-                row.InputCount = r.InputGlyphCount;
-                row.Input[0] = i;
-                if (r.Input)
-                    std::memcpy(row.Input + 1, r.Input, (r.InputGlyphCount - 1u) * sizeof(uint16_t));
-            }
-        }
-    }
-    return SFNT_OK;
+    return ruleRows<ChainContextSubstFormat2Subtable, Fmt2ChainContextRuleList, Fmt2ChainContextRule>(
+        const_cast<ChainContextSubstFormat2Subtable*>(s), list, Fmt2ChainContextRuleListFree);
 }
 
 SfntResult GPOSLut8Fmt2ChainContextRuleListAlloc(const ChainContextPosFormat2Subtable* s,
                                                  Fmt2ChainContextRuleList* list)
 {
-    return GSUBLut6Fmt2ChainContextRuleListAlloc(reinterpret_cast<const ChainContextSubstFormat2Subtable*>(s), list);
+    return GSUBLut6Fmt2ChainContextRuleListAlloc(s, list);
 }
 
 void Fmt2ChainContextRuleListFree(Fmt2ChainContextRuleList* list)
@@ -496,37 +559,59 @@ SfntResult coverageLists(uint16_t count, const CoverageTable* coverages, GlyphCl
     return SFNT_OK;
 }
 
+// Flattens a chained context subtable of format 3 by its description: the
+// glyphs of each coverage of the three sequences (in the order visited),
+// then the lookup records.
+class SequenceLists {
+public:
+    explicit SequenceLists(Fmt3ChainContext& list) : list_(list) {}
+    SfntResult status() const { return status_; }
+
+    void u16(Field, uint16_t&) {}
+    void formatCopy(uint16_t&) {}
+    void offsets(Link, uint16_t& count, uint16_t*&, CoverageTable*& coverages)
+    {
+        GlyphClassDefinitionLayoutIndexListList* sequences[] = {&list_.Backtrack, &list_.Input, &list_.Lookahead};
+        if (status_ == SFNT_OK && next_ < 3)
+            status_ = coverageLists(count, coverages, *sequences[next_++]);
+    }
+    void records(uint16_t& count, SubstLookupRecord*& items)
+    {
+        if (status_ == SFNT_OK)
+            status_ = copyLookupRecords(items, count, list_.LookupRecordCount, list_.LookupRecords);
+    }
+
+private:
+    Fmt3ChainContext& list_;
+    size_t next_ = 0;
+    SfntResult status_ = SFNT_OK;
+};
+
 template <class S>
-SfntResult fmt3Alloc(const S* s, uint16_t lookupCount, const SubstLookupRecord* records, Fmt3ChainContext* list)
+SfntResult fmt3Alloc(const S* s, Fmt3ChainContext* list)
 {
     if (!list)
         return SFNT_ERR_BAD_DATA;
     std::memset(list, 0, sizeof(*list));
     if (!s)
         return SFNT_OK;
-    SfntResult r = coverageLists(s->BacktrackGlyphCount, s->BacktrackCoverages, list->Backtrack);
-    if (r == SFNT_OK)
-        r = coverageLists(s->InputGlyphCount, s->InputCoverages, list->Input);
-    if (r == SFNT_OK)
-        r = coverageLists(s->LookaheadGlyphCount, s->LookaheadCoverages, list->Lookahead);
-    if (r == SFNT_OK)
-        r = copyLookupRecords(records, lookupCount, list->LookupRecordCount, list->LookupRecords);
-    if (r != SFNT_OK)
+    SequenceLists lists(*list);
+    describe(lists, *const_cast<S*>(s));
+    if (lists.status() != SFNT_OK)
         Fmt3ChainContextFree(list);
-    return r;
+    return lists.status();
 }
 } // namespace
 
 SfntResult GSUBLut6Fmt3ChainContextAlloc(const ChainContextSubstFormat3Subtable* s, Fmt3ChainContext* list)
 {
-    return fmt3Alloc(s, s ? s->SubstCount : 0, s ? s->SubstLookupRecords : nullptr, list);
+    return fmt3Alloc(s, list);
 }
 
 SfntResult GPOSLut8Fmt3ChainContextAlloc(const ChainContextPosFormat3Subtable* s, Fmt3ChainContext* list)
 {
-    return fmt3Alloc(s, s ? s->PosCount : 0, s ? s->PosLookupRecords : nullptr, list);
+    return fmt3Alloc(s, list);
 }
-
 void Fmt3ChainContextFree(Fmt3ChainContext* list)
 {
     if (!list)
@@ -553,6 +638,8 @@ SfntResult GPOSLut1GIDValueListAlloc(const SubTableStruct* sub, GPOSLut1GIDValue
         return SFNT_OK;
     l->ValueFormat = s->ValueFormat;
     l->PosFormat = sub->SubstFormat;
+    if (subtableRecord(LayoutTableKind::Gpos, GPOS_LOOKUP_SINGLE, sub->SubstFormat, false) != SubtableRecord::SinglePos)
+        return SFNT_OK;
     uint32_t n = sub->SubstFormat == 1 ? coverageCount(s->Coverage) : s->ValueCount;
     if (n == 0)
         return SFNT_OK;
@@ -580,9 +667,10 @@ SfntResult GPOSLut2PairListAlloc(const void* subtable, int format, GPOSLut2PairL
     GPOSLut2PairList* l = newList(list);
     if (!l)
         return SFNT_ERR_MEMORY;
-    if (!subtable)
+    if (!subtable || format < 0 || format > 0xFFFF)
         return SFNT_OK;
-    if (format == 1) {
+    switch (subtableRecord(LayoutTableKind::Gpos, GPOS_LOOKUP_PAIR, static_cast<uint16_t>(format), false)) {
+    case SubtableRecord::PairPos1: {
         auto* s = static_cast<const PairPosFormat1Subtable*>(subtable);
         l->ValueFormat1 = s->ValueFormat1;
         l->ValueFormat2 = s->ValueFormat2;
@@ -607,7 +695,7 @@ SfntResult GPOSLut2PairListAlloc(const void* subtable, int format, GPOSLut2PairL
         }
         return SFNT_OK;
     }
-    if (format == 2) {
+    case SubtableRecord::PairPos2: {
         auto* s = static_cast<const PairPosFormat2Subtable*>(subtable);
         l->ValueFormat1 = s->ValueFormat1;
         l->ValueFormat2 = s->ValueFormat2;
@@ -628,8 +716,10 @@ SfntResult GPOSLut2PairListAlloc(const void* subtable, int format, GPOSLut2PairL
                 }
             }
         }
+        return SFNT_OK;
     }
-    return SFNT_OK;
+    default: return SFNT_OK;
+    }
 }
 
 void GPOSLut2PairListFree(GPOSLut2PairList** list)
@@ -816,7 +906,8 @@ SfntResult GSUBLut1GIDSUBListAlloc(const SubTableStruct* sub, GSUBLut1GIDSUBList
         return SFNT_ERR_MEMORY;
     if (!sub || !sub->Data)
         return SFNT_OK;
-    if (sub->SubstFormat == 1) {
+    switch (subtableRecord(LayoutTableKind::Gsub, GSUB_LOOKUP_SINGLE, sub->SubstFormat, false)) {
+    case SubtableRecord::SingleSubst1: {
         auto* s = static_cast<const SingleSubstFormat1Subtable*>(sub->Data);
         uint32_t n = coverageCount(&s->Coverage);
         if (n == 0)
@@ -829,7 +920,9 @@ SfntResult GSUBLut1GIDSUBListAlloc(const SubTableStruct* sub, GSUBLut1GIDSUBList
             l->Rows[i] = GSUBLut1GIDSUB{g, static_cast<uint16_t>(g + s->DeltaGlyphID)};
         }
         l->Count = n;
-    } else if (sub->SubstFormat == 2) {
+        return SFNT_OK;
+    }
+    case SubtableRecord::SingleSubst2: {
         auto* s = static_cast<const SingleSubstFormat2Subtable*>(sub->Data);
         if (s->GlyphCount == 0)
             return SFNT_OK;
@@ -839,8 +932,10 @@ SfntResult GSUBLut1GIDSUBListAlloc(const SubTableStruct* sub, GSUBLut1GIDSUBList
         for (uint16_t i = 0; i < s->GlyphCount; ++i)
             l->Rows[i] = GSUBLut1GIDSUB{glyphs.at(i), s->Substitute[i]};
         l->Count = s->GlyphCount;
+        return SFNT_OK;
     }
-    return SFNT_OK;
+    default: return SFNT_OK;
+    }
 }
 
 void GSUBLut1GIDSUBListFree(GSUBLut1GIDSUBList** list)

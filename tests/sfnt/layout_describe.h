@@ -196,12 +196,12 @@ inline void describeSubtable(std::ostream& o, uint16_t type, const SubTableStruc
                 if (!s->PosRuleSetOffsets[i])
                     continue;
                 const PosClassSetTable& set = s->PosRuleSets[i];
-                for (int r = 0; r < set.PosClassRuleCnt; ++r) {
-                    const PosClassRuleTable& rule = set.PosClassRules[r];
+                for (int r = 0; r < set.SubClassRuleCnt; ++r) {
+                    const PosClassRuleTable& rule = set.SubClassRules[r];
                     o << " r";
                     for (int k = 0; k + 1 < rule.GlyphCount; ++k)
                         o << ' ' << rule.Class[k];
-                    describeRecords(o, rule.PosCount, rule.PosLookupRecords);
+                    describeRecords(o, rule.SubstCount, rule.SubstLookupRecords);
                 }
             }
             break;
@@ -210,7 +210,7 @@ inline void describeSubtable(std::ostream& o, uint16_t type, const SubTableStruc
             auto* s = static_cast<const ContextPosFormat3Subtable*>(st.Data);
             for (int i = 0; i < s->GlyphCount; ++i)
                 describeCoverage(o, &s->Coverages[i]);
-            describeRecords(o, s->PosCount, s->PosLookupRecords);
+            describeRecords(o, s->SubstCount, s->SubstLookupRecords);
             break;
         }
         {
@@ -237,8 +237,8 @@ inline void describeSubtable(std::ostream& o, uint16_t type, const SubTableStruc
                 if (!s->ChainPosRuleSetOffsets[i])
                     continue;
                 const ChainPosClassSetTable& set = s->ChainPosRuleSets[i];
-                for (int r = 0; r < set.ChainPosClassRuleCnt; ++r) {
-                    const ChainPosClassRuleTable& rule = set.ChainPosClassRules[r];
+                for (int r = 0; r < set.ChainSubClassRuleCnt; ++r) {
+                    const ChainPosClassRuleTable& rule = set.ChainSubClassRules[r];
                     o << " r";
                     for (int k = 0; k < rule.BacktrackGlyphCount; ++k)
                         o << " b" << rule.Backtrack[k];
@@ -246,7 +246,7 @@ inline void describeSubtable(std::ostream& o, uint16_t type, const SubTableStruc
                         o << " i" << rule.Input[k];
                     for (int k = 0; k < rule.LookaheadGlyphCount; ++k)
                         o << " l" << rule.LookAhead[k];
-                    describeRecords(o, rule.PosCount, rule.PosLookupRecords);
+                    describeRecords(o, rule.SubstCount, rule.SubstLookupRecords);
                 }
             }
         } else if (st.SubstFormat == 2) {

@@ -733,15 +733,15 @@ TEST(LayoutGposWrite, ContextFormatsOneAndThreeRoundTrip)
     ASSERT_NE(c1, nullptr);
     ASSERT_EQ(c1->PosRuleSetCount, 2);
     EXPECT_EQ(c1->PosRuleSetOffsets[1], 0);
-    ASSERT_EQ(c1->PosRuleSets[0].PosClassRuleCnt, 1);
-    EXPECT_EQ(c1->PosRuleSets[0].PosClassRules[0].Class[0], 7);
+    ASSERT_EQ(c1->PosRuleSets[0].SubClassRuleCnt, 1);
+    EXPECT_EQ(c1->PosRuleSets[0].SubClassRules[0].Class[0], 7);
     auto* c3 = static_cast<ContextPosFormat3Subtable*>(l.p->LookupList.Lookups[0].SubTables[1].Data);
     ASSERT_NE(c3, nullptr);
     ASSERT_EQ(c3->GlyphCount, 2);
-    EXPECT_EQ(c3->PosLookupRecords[0].LookupListIndex, 1);
+    EXPECT_EQ(c3->SubstLookupRecords[0].LookupListIndex, 1);
     auto* ch = static_cast<ChainContextPosFormat1Subtable*>(l.p->LookupList.Lookups[1].SubTables[0].Data);
     ASSERT_NE(ch, nullptr);
-    const ChainPosClassRuleTable& rule = ch->ChainPosRuleSets[0].ChainPosClassRules[0];
+    const ChainPosClassRuleTable& rule = ch->ChainPosRuleSets[0].ChainSubClassRules[0];
     EXPECT_EQ(rule.Backtrack[0], 3);
     EXPECT_EQ(rule.Input[0], 8);
     EXPECT_EQ(rule.LookAhead[0], 9);
@@ -856,5 +856,31 @@ TEST(LayoutGposWrite, ValueRecordDeviceTablesAreKept)
             ASSERT_NE(d->DeltaValue, nullptr);
             EXPECT_EQ(d->DeltaValue[0], 0xFE00);
         }
+    }
+}
+
+TEST(LayoutGposWrite, MarkAttachmentOfAnUnknownFormatIsRefused)
+{
+    // Only format 1 has the layout the record holds: a record naming
+    // another format is not written as format-1 bytes under the wrong
+    // format word.
+    std::vector<FontTables> fonts = layoutFonts({"DejaVuSans.ttf"});
+    ASSERT_FALSE(fonts.empty()) << "the test fonts are not installed";
+    LayoutPtr l;
+    l.p = readGpos(fonts[0].gpos);
+    ASSERT_NE(l.p, nullptr);
+    for (uint16_t type : {GPOS_LOOKUP_MARK_TO_BASE, GPOS_LOOKUP_MARK_TO_LIGATURE, GPOS_LOOKUP_MARK_TO_MARK}) {
+        SubTableStruct* sub = nullptr;
+        for (uint16_t i = 0; !sub && i < l.p->LookupList.LookupCount; ++i)
+            if (l.p->LookupList.Lookups[i].LookupType == type && l.p->LookupList.Lookups[i].SubTableCount)
+                sub = &l.p->LookupList.Lookups[i].SubTables[0];
+        ASSERT_NE(sub, nullptr) << type;
+        Block good;
+        ASSERT_EQ(writeGpos(l.p, good), 0) << type;
+        sub->SubstFormat = 2;
+        Block out;
+        EXPECT_EQ(writeGpos(l.p, out), SFNT_ERR_UNSUPPORTED) << type;
+        EXPECT_EQ(out.data, nullptr) << type;
+        sub->SubstFormat = 1; // the record is freed as it was read
     }
 }
