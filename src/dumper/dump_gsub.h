@@ -1,26 +1,29 @@
-// The 'GSUB' listing and its subtable listings.
+// The 'GSUB' listing and the listings of its format records (reached through
+// otlListSubtable(), dump_otl_subtable.h).
 #pragma once
 
 #include "dumper/dump_frame.h"
-#include "sfnt/sfnt_layout.h"
+#include "dumper/dump_otl_subtable.h"
+#include "sfnt/sfnt_layout_context.h"
 
 #include <cstdio>
 
 // 0, 49 without 'GSUB', the reader's code, 10 or 40.
 DumpResult dumpGSUBTable(SfntFont* font, const char* dumpPath);
 
+// The listing of a subtable of the lookup type.
 int16_t dumpSingleSubstSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpMultipleSubstSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpSequenceTable(const SequenceTable* sequence, FILE* fp);
-int16_t dumpAlternateSubstSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpLigatureSubstSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpExtensionSubstSubtable(const SubTableStruct* sub, FILE* fp);
-
-int16_t dumpContextSubstSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpSubClassSetTable(const SubClassSetTable* set, FILE* fp, int indent);
-int16_t dumpSubClassRuleTable(const SubClassRuleTable* rule, FILE* fp, int indent);
 int16_t dumpChainContextSubstSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpChainContextSubstFormat2(const ChainContextSubstFormat2Subtable* table, FILE* fp, int indent);
+
+void otlListRecord(const OtlSubtableListing& at, const SingleSubstFormat1Subtable& t);
+void otlListRecord(const OtlSubtableListing& at, const SingleSubstFormat2Subtable& t);
+void otlListRecord(const OtlSubtableListing& at, const MultipleSubstFormat1Subtable& t);
+void otlListRecord(const OtlSubtableListing& at, const AlternateSubstFormat1Subtable& t);
+void otlListRecord(const OtlSubtableListing& at, const LigatureSubstFormat1Subtable& t);
+void otlListRecord(const OtlSubtableListing& at, const ContextSubstFormat3Subtable& t);
+void otlListRecord(const OtlSubtableListing& at, const ChainContextSubstFormat3Subtable& t);
+void otlListRecord(const OtlSubtableListing& at, const ReverseChainSingleSubstFormat1Subtable& t);
+
+// The 'GSUB' listing of the chaining rules by class.
+void dumpChainContextSubstFormat2(const ChainClassContextFormat2Subtable& t, FILE* fp, int indent);
 int16_t dumpChainClassDefTable(const ClassDefTable* classDef, FILE* fp, int indent);
-int16_t dumpChainSubClassSetTable(const ChainSubClassSetTable* set, uint16_t setIndex, FILE* fp, int indent);
-int16_t dumpChainSubClassRuleTable(const ChainSubClassRuleTable* rule, uint16_t ruleIndex, FILE* fp, int indent);
