@@ -3,6 +3,7 @@
 
 #include "dumper/dump_glyphnames.h"
 #include "dumper/dump_otl.h"
+#include "dumper/dump_otl_subtable.h"
 #include "sfnt/sfnt_records.h"
 
 void otlWriteGposHeader(FILE* fp, const SfntTableEntry* entry, const SfntLayout* layout)

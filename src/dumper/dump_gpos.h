@@ -1,9 +1,8 @@
-// The 'GPOS' listings and the listings of its format records (reached
-// through otlListSubtable(), dump_otl_subtable.h).
+// The 'GPOS' listings, and two of its subtable listings by lookup type (its
+// format records are listed through otlListSubtable(), dump_otl_subtable.h).
 #pragma once
 
 #include "dumper/dump_frame.h"
-#include "dumper/dump_otl_subtable.h"
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_records.h"
 
@@ -33,17 +32,6 @@ int16_t dumpExtensionPosSubtable(const SubTableStruct* sub, FILE* fp);
 // and the value. values is the record's value array (one entry per selected
 // field); null writes nothing.
 void dumpValueRecord(FILE* fp, const char* prefix, uint16_t valueFormat, const int16_t* values);
-
-void otlListRecord(const OtlSubtableListing& at, const SinglePosSubtable& t);
-void otlListRecord(const OtlSubtableListing& at, const PairPosFormat1Subtable& t);
-void otlListRecord(const OtlSubtableListing& at, const PairPosFormat2Subtable& t);
-void otlListRecord(const OtlSubtableListing& at, const CursivePosFormat1Subtable& t);
-void otlListRecord(const OtlSubtableListing& at, const MarkBasePosFormat1Subtable& t);
-void otlListRecord(const OtlSubtableListing& at, const MarkLigPosFormat1Subtable& t);
-void otlListRecord(const OtlSubtableListing& at, const ContextPosFormat1Subtable& t);
-void otlListRecord(const OtlSubtableListing& at, const ContextPosFormat3Subtable& t);
-void otlListRecord(const OtlSubtableListing& at, const ChainContextPosFormat1Subtable& t);
-void otlListRecord(const OtlSubtableListing& at, const ChainContextPosFormat3Subtable& t);
 
 // The 'GPOS' listing of the chaining rules by class.
 void dumpChainContextPosFormat2(const ChainClassContextFormat2Subtable& t, FILE* fp);

@@ -4,6 +4,7 @@
 
 #include "dumper/dump_glyphnames.h"
 #include "dumper/dump_otl.h"
+#include "dumper/dump_otl_subtable.h"
 
 void otlListRecord(const OtlSubtableListing& at, const CursivePosFormat1Subtable& t)
 {

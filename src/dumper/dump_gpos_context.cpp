@@ -2,6 +2,7 @@
 #include "dumper/dump_gpos.h"
 
 #include "dumper/dump_otl.h"
+#include "dumper/dump_otl_subtable.h"
 
 void otlListRecord(const OtlSubtableListing& at, const ContextPosFormat1Subtable&)
 {
