@@ -1,8 +1,9 @@
-// The 'GPOS' listings and the single and pair adjustment subtables.
+// The 'GPOS' listings and the single and pair adjustment record listings.
 #include "dumper/dump_gpos.h"
 
 #include "dumper/dump_glyphnames.h"
 #include "dumper/dump_otl.h"
+#include "dumper/dump_otl_subtable.h"
 #include "sfnt/sfnt_records.h"
 
 void otlWriteGposHeader(FILE* fp, const SfntTableEntry* entry, const SfntLayout* layout)
@@ -94,15 +95,15 @@ void dumpValueRecord(FILE* fp, const char* prefix, uint16_t valueFormat, const i
 
 // ---- single adjustment -------------------------------------------------
 
-int16_t dumpSinglePosSubtable(const SubTableStruct* sub, FILE* fp)
+// Both formats share the record; the format tells how many value records it
+// holds.
+void otlListRecord(const OtlSubtableListing& at, const SinglePosSubtable& t)
 {
-    otlLine(fp, 4, "Dump of the SingleAdjPosSubTab Format %d", sub->SubstFormat);
-    otlLine(fp, 4, "----------------------------------------");
-    const auto& t = otlRecord<SinglePosSubtable>(sub->Data);
+    FILE* fp = at.fp;
     OtlCoverageGlyphs covered(t.Coverage);
     int64_t n = covered.count();
     int64_t listed = n < OTL_MAX_COVERED ? n : OTL_MAX_COVERED;
-    if (sub->SubstFormat == 1) {
+    if (at.format == 1) {
         otlLine(fp, 1, "%s", "");
         otlLine(fp, 8, "For the following %lld GlyphID(s):", static_cast<long long>(n));
         otlPiece(fp, 5, "%s", "");
@@ -119,7 +120,7 @@ int16_t dumpSinglePosSubtable(const SubTableStruct* sub, FILE* fp)
         otlLine(fp, 1, "%s", "");
         dumpSingleValues(fp, 8, t.ValueFormat, t.Values ? t.Values[0] : nullptr);
         otlLine(fp, 1, "%s", "");
-    } else if (sub->SubstFormat == 2) {
+    } else {
         for (int64_t k = 0; k < listed && !dumpStopped(fp); ++k) {
             int32_t g = covered.glyph(k);
             otlLine(fp, 12, "Positioning for GlyphID %d <%s>", g, dumpGlyphName(g));
@@ -128,56 +129,55 @@ int16_t dumpSinglePosSubtable(const SubTableStruct* sub, FILE* fp)
                 dumpSingleValues(fp, 12, t.ValueFormat, t.Values[k]);
             otlLine(fp, 1, "%s", "");
         }
-    } else {
-        otlLine(fp, 0, "Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !");
-        otlLine(fp, 0, "unknown format identifier for single positioning subtable ! %d", sub->SubstFormat);
     }
-    return 0;
 }
 
 // ---- pair adjustment ---------------------------------------------------
 
 int16_t dumpPairPosSubtable(const SubTableStruct* sub, FILE* fp)
 {
-    if (sub->SubstFormat == 1) {
-        const auto& t = otlRecord<PairPosFormat1Subtable>(sub->Data);
-        otlLine(fp, 8, "Dump of the PairPositionFormat1Subtable");
-        otlLine(fp, 8, "---------------------------------------");
-        otlLine(fp, 8, "pPPF1ST->ValueFormat1 %d", t.ValueFormat1);
-        otlLine(fp, 8, "pPPF1ST->ValueFormat2 %d", t.ValueFormat2);
-        otlLine(fp, 8, "pPPF1ST->PairSetCount %d", t.PairSetCount);
-        OtlCoverageGlyphs covered(t.Coverage);
-        long long pair = 0;
-        for (uint32_t s = 0; t.PairSets && s < t.PairSetCount && !dumpStopped(fp); ++s) {
-            const PairSetTable& set = t.PairSets[s];
-            int32_t left = covered.glyph(s);
-            for (uint32_t r = 0; set.PairValueRecords && r < set.PairValueCount && !dumpStopped(fp); ++r) {
-                const PairValueRecord& rec = set.PairValueRecords[r];
-                ++pair;
-                otlLine(fp, 12, "Pair # %lld: Left char. %d <%s> / Right char. %d <%s>", pair, left,
-                        dumpGlyphName(left), rec.SecondGlyph, dumpGlyphName(rec.SecondGlyph));
-                dumpValueRecord(fp, "                Position left char: ", t.ValueFormat1, cellValues(rec.Value1));
-                dumpValueRecord(fp, "                Position right char: ", t.ValueFormat2,
-                                cellValues(rec.Value2));
-            }
-        }
-    } else if (sub->SubstFormat == 2) {
-        const auto& t = otlRecord<PairPosFormat2Subtable>(sub->Data);
-        otlLine(fp, 8, "Short Listing of the PAIR_POS_FORMAT_2_SUBTABLE");
-        otlLine(fp, 8, "(Coverage table lists all possible LEFT glyphs)");
-        otlLine(fp, 8, "-----------------------------------------------");
-        dumpCoverageTable8(t.Coverage, fp);
-        otlLine(fp, 9, "ValueFormat1: %d", t.ValueFormat1);
-        otlLine(fp, 9, "ValueFormat2: %d", t.ValueFormat2);
-        otlLine(fp, 9, "ClassDef1:    %d", t.ClassDef1Offset);
-        otlLine(fp, 9, "ClassDef2:    %d", t.ClassDef2Offset);
-        otlLine(fp, 9, "Class1Count:    %d", t.Class1Count);
-        otlLine(fp, 9, "Class2Count:    %d", t.Class2Count);
-        otlLine(fp, 8, "NOTE: The above listing of the PAIR_POS_FORMAT_2_SUBTABLE in not yet complete !");
-        dumpClassDefinitionTable(t.ClassDef1Format, t.ClassDef1, fp);
-        dumpClassDefinitionTable(t.ClassDef2Format, t.ClassDef2, fp);
-    } else {
-        otlLine(fp, 0, "Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !");
-    }
+    otlListSubtable(fp, sfntlayout::LayoutTableKind::Gpos, GPOS_LOOKUP_TYPE_PAIR_ADJUSTMENT, *sub);
     return 0;
+}
+
+void otlListRecord(const OtlSubtableListing& at, const PairPosFormat1Subtable& t)
+{
+    FILE* fp = at.fp;
+    otlLine(fp, 8, "Dump of the PairPositionFormat1Subtable");
+    otlLine(fp, 8, "---------------------------------------");
+    otlLine(fp, 8, "pPPF1ST->ValueFormat1 %d", t.ValueFormat1);
+    otlLine(fp, 8, "pPPF1ST->ValueFormat2 %d", t.ValueFormat2);
+    otlLine(fp, 8, "pPPF1ST->PairSetCount %d", t.PairSetCount);
+    OtlCoverageGlyphs covered(t.Coverage);
+    long long pair = 0;
+    for (uint32_t s = 0; t.PairSets && s < t.PairSetCount && !dumpStopped(fp); ++s) {
+        const PairSetTable& set = t.PairSets[s];
+        int32_t left = covered.glyph(s);
+        for (uint32_t r = 0; set.PairValueRecords && r < set.PairValueCount && !dumpStopped(fp); ++r) {
+            const PairValueRecord& rec = set.PairValueRecords[r];
+            ++pair;
+            otlLine(fp, 12, "Pair # %lld: Left char. %d <%s> / Right char. %d <%s>", pair, left, dumpGlyphName(left),
+                    rec.SecondGlyph, dumpGlyphName(rec.SecondGlyph));
+            dumpValueRecord(fp, "                Position left char: ", t.ValueFormat1, cellValues(rec.Value1));
+            dumpValueRecord(fp, "                Position right char: ", t.ValueFormat2, cellValues(rec.Value2));
+        }
+    }
+}
+
+void otlListRecord(const OtlSubtableListing& at, const PairPosFormat2Subtable& t)
+{
+    FILE* fp = at.fp;
+    otlLine(fp, 8, "Short Listing of the PAIR_POS_FORMAT_2_SUBTABLE");
+    otlLine(fp, 8, "(Coverage table lists all possible LEFT glyphs)");
+    otlLine(fp, 8, "-----------------------------------------------");
+    dumpCoverageTable8(t.Coverage, fp);
+    otlLine(fp, 9, "ValueFormat1: %d", t.ValueFormat1);
+    otlLine(fp, 9, "ValueFormat2: %d", t.ValueFormat2);
+    otlLine(fp, 9, "ClassDef1:    %d", t.ClassDef1Offset);
+    otlLine(fp, 9, "ClassDef2:    %d", t.ClassDef2Offset);
+    otlLine(fp, 9, "Class1Count:    %d", t.Class1Count);
+    otlLine(fp, 9, "Class2Count:    %d", t.Class2Count);
+    otlLine(fp, 8, "NOTE: The above listing of the PAIR_POS_FORMAT_2_SUBTABLE in not yet complete !");
+    dumpClassDefinitionTable(t.ClassDef1Format, t.ClassDef1, fp);
+    dumpClassDefinitionTable(t.ClassDef2Format, t.ClassDef2, fp);
 }

@@ -1,4 +1,5 @@
-// The 'GPOS' listings and their subtable listings.
+// The 'GPOS' listings, and two of its subtable listings by lookup type (its
+// format records are listed through otlListSubtable(), dump_otl_subtable.h).
 #pragma once
 
 #include "dumper/dump_frame.h"
@@ -23,21 +24,14 @@ void otlWriteGposHeader(FILE* fp, const SfntTableEntry* entry, const SfntLayout*
 DumpResult otlListGpos(SfntFont* font, const char* dumpPath, DumpFile& file,
                        void (*listLists)(const SfntLayout& layout, FILE* fp));
 
-int16_t dumpSinglePosSubtable(const SubTableStruct* sub, FILE* fp);
+// The listing of a subtable of the lookup type.
 int16_t dumpPairPosSubtable(const SubTableStruct* sub, FILE* fp);
+int16_t dumpExtensionPosSubtable(const SubTableStruct* sub, FILE* fp);
+
 // One line per field the ValueFormat selects: prefix, a blank, the field word
 // and the value. values is the record's value array (one entry per selected
 // field); null writes nothing.
 void dumpValueRecord(FILE* fp, const char* prefix, uint16_t valueFormat, const int16_t* values);
 
-int16_t dumpCursivePosSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpMarkBasePosSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpMarkLigPosSubtable(const SubTableStruct* sub, FILE* fp);
-
-int16_t dumpContextPosSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpPosClassSetTable(const PosClassSetTable* set, FILE* fp, int indent);
-int16_t dumpPosClassRuleTable(const PosClassRuleTable* rule, FILE* fp, int indent);
-int16_t dumpChainContextPosSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpChainPosClassSetTable(const ChainPosClassSetTable* set, FILE* fp, int indent);
-int16_t dumpChainPosClassRuleTable(const ChainPosClassRuleTable* rule, FILE* fp, int indent);
-int16_t dumpExtensionPosSubtable(const SubTableStruct* sub, FILE* fp);
+// The 'GPOS' listing of the chaining rules by class.
+void dumpChainContextPosFormat2(const ChainClassContextFormat2Subtable& t, FILE* fp);

@@ -1,21 +1,15 @@
-// 'GPOS' cursive, mark-to-base (and mark-to-mark) and mark-to-ligature
-// attachment subtable listings.
+// The 'GPOS' cursive, mark-to-base (and mark-to-mark) and mark-to-ligature
+// attachment record listings.
 #include "dumper/dump_gpos.h"
 
 #include "dumper/dump_glyphnames.h"
 #include "dumper/dump_otl.h"
+#include "dumper/dump_otl_subtable.h"
 
-int16_t dumpCursivePosSubtable(const SubTableStruct* sub, FILE* fp)
+void otlListRecord(const OtlSubtableListing& at, const CursivePosFormat1Subtable& t)
 {
+    FILE* fp = at.fp;
     const int indent = 8;
-    otlBlank(fp);
-    otlLine(fp, indent, "CursivePosFormat1 Subtable");
-    otlLine(fp, indent, "--------------------------");
-    if (sub->SubstFormat != 1) {
-        otlLine(fp, indent, "CursivePosFormat1 Subtable: unknown format");
-        return 0;
-    }
-    const auto& t = otlRecord<CursivePosFormat1Subtable>(sub->Data);
     otlLine(fp, indent, "PosFormat:                        %d", t.SubstFormat);
     otlLine(fp, indent, "CoverageOff (offset):             %d", t.CoverageOffset);
     dumpCoverageTable(&t.Coverage, fp, indent + 4);
@@ -36,7 +30,6 @@ int16_t dumpCursivePosSubtable(const SubTableStruct* sub, FILE* fp)
         }
         otlBlank(fp);
     }
-    return 0;
 }
 
 namespace {
@@ -84,16 +77,9 @@ void dumpMarkArray(FILE* fp, const MarkArrayTable& marks, const CoverageTable* m
 
 } // namespace
 
-int16_t dumpMarkBasePosSubtable(const SubTableStruct* sub, FILE* fp)
+void otlListRecord(const OtlSubtableListing& at, const MarkBasePosFormat1Subtable& t)
 {
-    otlBlank(fp);
-    otlLine(fp, 8, "MarkToBase Attachment Positioning Subtable");
-    otlLine(fp, 8, "------------------------------------------");
-    if (sub->SubstFormat != 1) {
-        otlLine(fp, 8, "Error: GPOS pSubTableStruct->SubstFormat == 1 expected ! ");
-        return 0;
-    }
-    const auto& t = otlRecord<MarkBasePosFormat1Subtable>(sub->Data);
+    FILE* fp = at.fp;
     otlLine(fp, 8, "Offset to MarkCoverage table %d", t.MarkCoverageOffset);
     otlLine(fp, 8, "Offset to BaseCoverage table %d", t.BaseCoverageOffset);
     otlLine(fp, 8, "ClassCount %d", t.ClassCount);
@@ -135,19 +121,11 @@ int16_t dumpMarkBasePosSubtable(const SubTableStruct* sub, FILE* fp)
         otlEndLine(fp);
     }
     dumpMarkArray(fp, t.MAT, t.MarkCoverage, false);
-    return 0;
 }
 
-int16_t dumpMarkLigPosSubtable(const SubTableStruct* sub, FILE* fp)
+void otlListRecord(const OtlSubtableListing& at, const MarkLigPosFormat1Subtable& t)
 {
-    otlBlank(fp);
-    otlLine(fp, 8, "MarkToLigature Attachment Positioning Subtable");
-    otlLine(fp, 8, "------------------------------------------");
-    if (sub->SubstFormat != 1) {
-        otlLine(fp, 0, "Error: <fillMarkToLigatureSubTab> GPOS pSubTableStruct->SubstFormat == 1 expected !");
-        return 1;
-    }
-    const auto& t = otlRecord<MarkLigPosFormat1Subtable>(sub->Data);
+    FILE* fp = at.fp;
     otlLine(fp, 8, "Offset to MarkCoverage table %d", t.MarkCoverageOffset);
     otlLine(fp, 8, "Offset to LigCoverage table %d", t.LigatureCoverageOffset);
     otlLine(fp, 8, "ClassCount %d", t.ClassCount);
@@ -189,5 +167,4 @@ int16_t dumpMarkLigPosSubtable(const SubTableStruct* sub, FILE* fp)
         }
     }
     dumpMarkArray(fp, t.MAT, t.MarkCoverage, true);
-    return 0;
 }

@@ -1,12 +1,12 @@
-// The 'GSUB' listing: header, script list, lookup list; and the single,
-// multiple, alternate, ligature and extension subtable listings.
+// The 'GSUB' listing: header, script list, lookup list; and the listings of
+// the single, multiple, alternate and ligature substitution records.
 #include "dumper/dump_gsub.h"
 
 #include "dumper/dump_glyphnames.h"
 #include "dumper/dump_otl.h"
+#include "dumper/dump_otl_subtable.h"
 #include "sfnt/sfnt_records.h"
 
-#include <iterator>
 
 DumpResult dumpGSUBTable(SfntFont* font, const char* dumpPath)
 {
@@ -37,75 +37,59 @@ DumpResult dumpGSUBTable(SfntFont* font, const char* dumpPath)
 
 int16_t dumpSingleSubstSubtable(const SubTableStruct* sub, FILE* fp)
 {
-    otlLine(fp, 0, " ");
-    otlLine(fp, 16, "List of the SingleSubstitutionTable");
-    otlLine(fp, 16, "-----------------------------------");
-    if (sub->SubstFormat == 1) {
-        const auto& t = otlRecord<SingleSubstFormat1Subtable>(sub->Data);
-        otlLine(fp, 16, "Add to original GlyphID to get substitute GlyphID %d", static_cast<int16_t>(t.DeltaGlyphID));
-    } else if (sub->SubstFormat == 2) {
-        const auto& t = otlRecord<SingleSubstFormat2Subtable>(sub->Data);
-        otlLine(fp, 16, "Number of GlyphIDs in the Substitute array: %d", t.GlyphCount);
-        otlBlank(fp);
-        OtlCoverageGlyphs covered(otlPtr(t.Coverage));
-        for (uint32_t i = 0; t.Substitute && i < t.GlyphCount && !dumpStopped(fp); ++i) {
-            int32_t g = covered.glyph(i);
-            uint16_t s = t.Substitute[i];
-            otlLine(fp, 16, "# %d: sub GID %d <%s> by GID %d <%s>", static_cast<int>(i), g, dumpGlyphName(g), s,
-                    dumpGlyphName(s));
-        }
-        otlBlank(fp);
-    } else {
-        otlLine(fp, 0, "unknown format identifier for single subst subtable !\n");
-    }
+    otlListSubtable(fp, sfntlayout::LayoutTableKind::Gsub, GSUB_LOOKUP_TYPE_SINGLE, *sub);
     return 0;
 }
 
-int16_t dumpMultipleSubstSubtable(const SubTableStruct* sub, FILE* fp)
+void otlListRecord(const OtlSubtableListing& at, const SingleSubstFormat1Subtable& t)
 {
-    otlLine(fp, 0, " ");
-    otlLine(fp, 16, "List of the MultipleSubstitutionTable");
-    otlLine(fp, 16, "--------------------__---------------");
-    otlLine(fp, 16, "Format of this SingleSubstitutionTable: %d", sub->SubstFormat);
-    if (sub->SubstFormat != 1) {
-        otlLine(fp, 0, "unknown format identifier for multiple substitution subtable !\n");
-        return 0;
+    otlLine(at.fp, 16, "Add to original GlyphID to get substitute GlyphID %d", static_cast<int16_t>(t.DeltaGlyphID));
+}
+
+void otlListRecord(const OtlSubtableListing& at, const SingleSubstFormat2Subtable& t)
+{
+    FILE* fp = at.fp;
+    otlLine(fp, 16, "Number of GlyphIDs in the Substitute array: %d", t.GlyphCount);
+    otlBlank(fp);
+    OtlCoverageGlyphs covered(otlPtr(t.Coverage));
+    for (uint32_t i = 0; t.Substitute && i < t.GlyphCount && !dumpStopped(fp); ++i) {
+        int32_t g = covered.glyph(i);
+        uint16_t s = t.Substitute[i];
+        otlLine(fp, 16, "# %d: sub GID %d <%s> by GID %d <%s>", static_cast<int>(i), g, dumpGlyphName(g), s,
+                dumpGlyphName(s));
     }
-    const auto& t = otlRecord<MultipleSubstFormat1Subtable>(sub->Data);
+    otlBlank(fp);
+}
+
+namespace {
+
+void dumpSequenceTable(const SequenceTable& s, FILE* fp)
+{
+    otlLine(fp, 16, "List of the Sequence Table ");
+    otlLine(fp, 16, "---------------------------");
+    otlLine(fp, 16, "GlyphCount %d", s.GlyphCount);
+    for (uint32_t j = 0; s.Substitute && j < s.GlyphCount; ++j)
+        otlLine(fp, 4, "Substitute %d\n", s.Substitute[j]);
+}
+
+} // namespace
+
+void otlListRecord(const OtlSubtableListing& at, const MultipleSubstFormat1Subtable& t)
+{
+    FILE* fp = at.fp;
     otlLine(fp, 16, "Offset to Coverage table: %d", t.CoverageOffset);
     otlLine(fp, 16, "SequenceCount %d", t.SequenceCount);
     dumpCoverageTable8(otlPtr(t.Coverage), fp);
     otlLine(fp, 1, "Dump of the Sequence Tables follows.");
     for (uint32_t i = 0; t.Sequences && i < t.SequenceCount && !dumpStopped(fp); ++i) {
         otlLine(fp, 4, "Sequence[%d] = %d\n", static_cast<int>(i), otlAt(t.SequenceOffsets, i));
-        dumpSequenceTable(&t.Sequences[i], fp);
+        dumpSequenceTable(t.Sequences[i], fp);
     }
-    return 0;
 }
 
-int16_t dumpSequenceTable(const SequenceTable* sequence, FILE* fp)
+void otlListRecord(const OtlSubtableListing& at, const AlternateSubstFormat1Subtable& t)
 {
-    const SequenceTable& s = otlRecord<SequenceTable>(sequence);
-    otlLine(fp, 16, "List of the Sequence Table ");
-    otlLine(fp, 16, "---------------------------");
-    otlLine(fp, 16, "GlyphCount %d", s.GlyphCount);
-    for (uint32_t j = 0; s.Substitute && j < s.GlyphCount; ++j)
-        otlLine(fp, 4, "Substitute %d\n", s.Substitute[j]);
-    return 0;
-}
-
-int16_t dumpAlternateSubstSubtable(const SubTableStruct* sub, FILE* fp)
-{
-    otlLine(fp, 0, " ");
-    otlLine(fp, 0, " ");
-    otlLine(fp, 8, "List of the AlternateSubstitutionTable");
-    otlLine(fp, 8, "--------------------------------------");
-    otlLine(fp, 0, " ");
-    if (sub->SubstFormat != 1) {
-        otlLine(fp, 0, "Error: pSubTableStruct->SubstFormat == 1 expected !");
-        return 1;
-    }
-    const auto& t = otlRecord<AlternateSubstFormat1Subtable>(sub->Data);
+    FILE* fp = at.fp;
     OtlCoverageGlyphs covered(otlPtr(t.Coverage));
     if (covered.count() != t.AlternateSetCount)
         otlLine(fp, 0, "Number of coverage values %lld does not match number of AlternateSets %d ! ",
@@ -119,20 +103,11 @@ int16_t dumpAlternateSubstSubtable(const SubTableStruct* sub, FILE* fp)
     }
     otlLine(fp, 0, " ");
     otlLine(fp, 0, " ");
-    return 0;
 }
 
-int16_t dumpLigatureSubstSubtable(const SubTableStruct* sub, FILE* fp)
+void otlListRecord(const OtlSubtableListing& at, const LigatureSubstFormat1Subtable& t)
 {
-    otlLine(fp, 0, " ");
-    otlLine(fp, 0, " ");
-    otlLine(fp, 16, "List of the LigatureSubstitutionTable");
-    otlLine(fp, 16, "-------------------------------------");
-    if (sub->SubstFormat != 1) {
-        otlLine(fp, 0, "Error: pSubTableStruct->SubstFormat == 1 expected !");
-        return 1;
-    }
-    const auto& t = otlRecord<LigatureSubstFormat1Subtable>(sub->Data);
+    FILE* fp = at.fp;
     OtlCoverageGlyphs covered(otlPtr(t.Coverage));
     for (uint32_t i = 0; t.LigatureSets && i < t.LigSetCount && !dumpStopped(fp); ++i) {
         const LigatureSetTable& set = t.LigatureSets[i];
@@ -148,26 +123,4 @@ int16_t dumpLigatureSubstSubtable(const SubTableStruct* sub, FILE* fp)
     }
     otlLine(fp, 0, " ");
     otlLine(fp, 0, " ");
-    return 0;
-}
-
-int16_t dumpExtensionSubstSubtable(const SubTableStruct* sub, FILE* fp)
-{
-    static const OtlExtensionTarget targets[] = {
-        {GSUB_LOOKUP_TYPE_SINGLE, "(This extension points to a Single Substitution Subtable)\n",
-         dumpSingleSubstSubtable},
-        {GSUB_LOOKUP_TYPE_MULTIPLE, "(This extension points to a GSUB_LOOKUP_TYPE_MULTIPLE Subtable)\n",
-         dumpMultipleSubstSubtable},
-        {GSUB_LOOKUP_TYPE_ALTERNATE, "(This extension points to an Alternate Substitution Subtable)\n",
-         dumpAlternateSubstSubtable},
-        {GSUB_LOOKUP_TYPE_LIGATURE, "(This extension points to a Ligature Substitution Subtable)\n",
-         dumpLigatureSubstSubtable},
-        {GSUB_LOOKUP_TYPE_CONTEXT, "(This extension points to a GSUB_LOOKUP_TYPE_CONTEXT Subtable)\n",
-         dumpContextSubstSubtable},
-        {GSUB_LOOKUP_TYPE_CHAINING_CONTEXT,
-         "(This extension points to a GSUB_LOOKUP_TYPE_CHAINING_CONTEXT Subtable)\n", dumpChainContextSubstSubtable},
-    };
-    otlDumpExtension(fp, sub, "List of the Extension Substitution", "----------------------------------",
-                     "UNKNOWN FORMAT", targets, std::size(targets));
-    return 0;
 }

@@ -1,4 +1,5 @@
-// The 'GSUB' listing and its subtable listings.
+// The 'GSUB' listing, and two of its subtable listings by lookup type (its
+// format records are listed through otlListSubtable(), dump_otl_subtable.h).
 #pragma once
 
 #include "dumper/dump_frame.h"
@@ -9,18 +10,10 @@
 // 0, 49 without 'GSUB', the reader's code, 10 or 40.
 DumpResult dumpGSUBTable(SfntFont* font, const char* dumpPath);
 
+// The listing of a subtable of the lookup type.
 int16_t dumpSingleSubstSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpMultipleSubstSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpSequenceTable(const SequenceTable* sequence, FILE* fp);
-int16_t dumpAlternateSubstSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpLigatureSubstSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpExtensionSubstSubtable(const SubTableStruct* sub, FILE* fp);
-
-int16_t dumpContextSubstSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpSubClassSetTable(const SubClassSetTable* set, FILE* fp, int indent);
-int16_t dumpSubClassRuleTable(const SubClassRuleTable* rule, FILE* fp, int indent);
 int16_t dumpChainContextSubstSubtable(const SubTableStruct* sub, FILE* fp);
-int16_t dumpChainContextSubstFormat2(const ChainContextSubstFormat2Subtable* table, FILE* fp, int indent);
+
+// The 'GSUB' listing of the chaining rules by class.
+void dumpChainContextSubstFormat2(const ChainClassContextFormat2Subtable& t, FILE* fp, int indent);
 int16_t dumpChainClassDefTable(const ClassDefTable* classDef, FILE* fp, int indent);
-int16_t dumpChainSubClassSetTable(const ChainSubClassSetTable* set, uint16_t setIndex, FILE* fp, int indent);
-int16_t dumpChainSubClassRuleTable(const ChainSubClassRuleTable* rule, uint16_t ruleIndex, FILE* fp, int indent);

@@ -1,8 +1,11 @@
-// 'GSUB' context and chaining context subtable listings. Classes, glyph ids
-// and lookup records print as numbers; names appear only in the coverages.
+// The context listings: the rules by class of both tables (their texts by
+// table), the 'GSUB' chaining records and the parts the 'GPOS' chaining
+// listings share. Classes, glyph ids and lookup records print as numbers;
+// names appear only in the coverages.
 #include "dumper/dump_gsub.h"
 
 #include "dumper/dump_otl.h"
+#include "dumper/dump_otl_subtable.h"
 
 namespace {
 
@@ -22,17 +25,24 @@ const OtlClassContextTexts kSubstTexts = {
     "SubstCount %d ",
 };
 
-} // namespace
 
-bool otlContextHead(FILE* fp, const OtlClassContextTexts& x, uint16_t format)
-{
-    otlBlank(fp);
-    otlLine(fp, 8, "%s", x.title);
-    otlLine(fp, 8, "%s", x.underline);
-    if (format == 1)
-        otlLine(fp, 12, "%s", x.format1);
-    return format == 2;
-}
+const OtlClassContextTexts kPosTexts = {
+    "Contextual Positioning Subtable",
+    "-------------------------------",
+    "Sorry, Contextual Positioning Subtable Format 1 not implemented yet.",
+    "Contextual Positioning Subtable Format 2",
+    "PosFormat:            %d",
+    "PosClassSetCnt:       %d",
+    "PosClassSet[%d] (offset) : %d",
+    "Dump of PosClassSetTable[%d] follows:",
+    "No PosClassRules for PosClassSetTable[%d].",
+    {"Dump of the PosClassSetTable", "----------------------------",
+     "PosClassRuleCnt %d ", "PosClassRule[%d] (offset) : %d", "(End of the PosClassSetTable)"},
+    "Dump of the PosClassRuleTab",
+    "PosCount %d ",
+};
+
+} // namespace
 
 void otlDumpClassContextHeader(FILE* fp, const OtlClassContextTexts& x, const OtlClassContext& t)
 {
@@ -63,31 +73,42 @@ void otlDumpClassRule(FILE* fp, int indent, const OtlClassContextTexts& x, uint1
     otlLine(fp, indent, "%s", x.set.end);
 }
 
-int16_t dumpContextSubstSubtable(const SubTableStruct* sub, FILE* fp)
+const OtlClassContextTexts& otlClassContextTexts(sfntlayout::LayoutTableKind table)
 {
-    if (!otlContextHead(fp, kSubstTexts, sub->SubstFormat))
-        return 0;
-    const auto& t = otlRecord<ContextSubstFormat2Subtable>(sub->Data);
-    otlDumpClassContext(fp, kSubstTexts,
+    return table == sfntlayout::LayoutTableKind::Gsub ? kSubstTexts : kPosTexts;
+}
+
+namespace {
+
+void dumpClassSet(FILE* fp, int indent, const OtlClassContextTexts& x, const ClassRuleSetTable& s)
+{
+    otlDumpClassSet(fp, indent, x.set, s.SubClassRuleCnt, s.SubClassRuleOffsets, s.SubClassRules != nullptr,
+                    [&](uint32_t r, int ruleIndent) {
+                        const ClassRuleTable& rule = s.SubClassRules[r];
+                        otlDumpClassRule(fp, ruleIndent, x, rule.GlyphCount, rule.SubstCount, rule.Class,
+                                         rule.SubstLookupRecords);
+                    });
+}
+
+} // namespace
+
+void otlListRecord(const OtlSubtableListing& at, const ClassContextFormat2Subtable& t)
+{
+    const OtlClassContextTexts& x = otlClassContextTexts(at.table);
+    otlDumpClassContext(at.fp, x,
                         {t.SubstFormat, t.CoverageOffset, t.ClassDefOffset, t.ClassDefFormat, t.SubClassSetCnt,
                          t.Coverage, t.ClassDef, t.SubClassSetOffsets, t.pSubClassSetTable != nullptr},
-                        [&](uint32_t k) { dumpSubClassSetTable(&t.pSubClassSetTable[k], fp, 20); });
-    return 0;
+                        [&](uint32_t k) { dumpClassSet(at.fp, 20, x, t.pSubClassSetTable[k]); });
 }
 
-int16_t dumpSubClassSetTable(const SubClassSetTable* set, FILE* fp, int indent)
+void otlListRecord(const OtlSubtableListing&, const ContextSubstFormat3Subtable&)
 {
-    const SubClassSetTable& s = otlRecord<SubClassSetTable>(set);
-    otlDumpClassSet(fp, indent, kSubstTexts.set, s.SubClassRuleCnt, s.SubClassRuleOffsets, s.SubClassRules != nullptr,
-                    [&](uint32_t r, int ruleIndent) { dumpSubClassRuleTable(&s.SubClassRules[r], fp, ruleIndent); });
-    return 0;
+    // The reader keeps nothing of it.
 }
 
-int16_t dumpSubClassRuleTable(const SubClassRuleTable* rule, FILE* fp, int indent)
+void otlListRecord(const OtlSubtableListing&, const ReverseChainSingleSubstFormat1Subtable&)
 {
-    const SubClassRuleTable& r = otlRecord<SubClassRuleTable>(rule);
-    otlDumpClassRule(fp, indent, kSubstTexts, r.GlyphCount, r.SubstCount, r.Class, r.SubstLookupRecords);
-    return 0;
+    // Only walkers of the table bytes meet it.
 }
 
 namespace {
@@ -128,65 +149,26 @@ void otlDumpChainFormat3(FILE* fp, uint16_t backtrackCount, const CoverageTable*
     otlBlank(fp, 2);
 }
 
-void otlDumpExtension(FILE* fp, const SubTableStruct* sub, const char* title, const char* underline,
-                      const char* unknownFormat, const OtlExtensionTarget* targets, size_t targetCount)
-{
-    otlLine(fp, 0, " ");
-    otlLine(fp, 0, " ");
-    otlLine(fp, 8, "%s", title);
-    otlLine(fp, 8, "%s", underline);
-    otlLine(fp, 8, "Format of this Extension subtable %d", sub->SubstFormat);
-    if (sub->SubstFormat != 1) {
-        otlLine(fp, 8, "%s", unknownFormat);
-        return;
-    }
-    const auto& t = otlRecord<ExtensionFormat1Subtable>(sub->Data);
-    otlLine(fp, 8, "ExtensionLookupType %d\n", t.ExtensionLookupType);
-    otlLine(fp, 8, "ExtensionOffset %d\n", static_cast<int>(t.ExtensionOffset));
-    // No target is an extension itself (that type is listed as unknown), so
-    // this cannot recurse.
-    static const SubTableStruct noInner{};
-    const SubTableStruct* inner = t.Inner ? t.Inner : &noInner;
-    for (size_t i = 0; i < targetCount; ++i) {
-        if (targets[i].lookupType == t.ExtensionLookupType) {
-            otlLine(fp, 8, "%s", targets[i].line);
-            targets[i].dump(inner, fp);
-            return;
-        }
-    }
-    otlLine(fp, 8, "(UNKNOWN ExtensionLookupType, not yet implemented)");
-}
-
 int16_t dumpChainContextSubstSubtable(const SubTableStruct* sub, FILE* fp)
 {
-    otlLine(fp, 0, " ");
-    otlLine(fp, 0, " ");
-    otlLine(fp, 8, "List of the ChainingContextSubstitutionTable");
-    otlLine(fp, 8, "--------------------------------------------");
-    switch (sub->SubstFormat) {
-    case 1:
-        otlLine(fp, 0, "Error: CHAINING_CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !");
-        return 1;
-    case 2:
-        dumpChainContextSubstFormat2(&otlRecord<ChainContextSubstFormat2Subtable>(sub->Data), fp, 12);
-        return 0;
-    case 3: {
-        const auto& t = otlRecord<ChainContextSubstFormat3Subtable>(sub->Data);
-        otlDumpChainFormat3(fp, t.BacktrackGlyphCount, t.BacktrackCoverages, t.InputGlyphCount, t.InputCoverages,
-                            t.LookaheadGlyphCount, t.LookaheadCoverages, "SubstCount %d",
-                            "SubstLookupRecord # %d SequenceIndex %d LookupListIndex %d", t.SubstCount,
-                            t.SubstLookupRecords);
-        return 0;
-    }
-    default:
-        otlLine(fp, 0, "Error: unknown CHAINING_CONTEXT_SUBSTITUTION Format %d", sub->SubstFormat);
-        return 1;
-    }
+    otlListSubtable(fp, sfntlayout::LayoutTableKind::Gsub, GSUB_LOOKUP_TYPE_CHAINING_CONTEXT, *sub);
+    return 0;
 }
 
-int16_t dumpChainContextSubstFormat2(const ChainContextSubstFormat2Subtable* table, FILE* fp, int indent)
+void otlListRecord(const OtlSubtableListing& at, const ChainContextSubstFormat3Subtable& t)
 {
-    const auto& t = otlRecord<ChainContextSubstFormat2Subtable>(table);
+    otlDumpChainFormat3(at.fp, t.BacktrackGlyphCount, t.BacktrackCoverages, t.InputGlyphCount, t.InputCoverages,
+                        t.LookaheadGlyphCount, t.LookaheadCoverages, "SubstCount %d",
+                        "SubstLookupRecord # %d SequenceIndex %d LookupListIndex %d", t.SubstCount,
+                        t.SubstLookupRecords);
+}
+
+namespace {
+void dumpChainSubClassSetTable(const ChainClassRuleSetTable& s, uint16_t setIndex, FILE* fp, int indent);
+} // namespace
+
+void dumpChainContextSubstFormat2(const ChainClassContextFormat2Subtable& t, FILE* fp, int indent)
+{
     const int a = indent;
     otlLine(fp, a, "Dump of the ChainContextSubstFormat2SubTab");
     otlLine(fp, a, "------------------------------------------");
@@ -218,9 +200,8 @@ int16_t dumpChainContextSubstFormat2(const ChainContextSubstFormat2Subtable* tab
             otlLine(fp, a, "%s", part.none);
     }
     for (uint32_t i = 0; t.pChainSubClassSetTable && i < t.ChainSubClassSetCnt && !dumpStopped(fp); ++i)
-        dumpChainSubClassSetTable(&t.pChainSubClassSetTable[i], static_cast<uint16_t>(i), fp, a + 4);
+        dumpChainSubClassSetTable(t.pChainSubClassSetTable[i], static_cast<uint16_t>(i), fp, a + 4);
     otlLine(fp, a, "(End dump of the ChainContextSubstFormat2SubTab)");
-    return 0;
 }
 
 int16_t dumpChainClassDefTable(const ClassDefTable* classDef, FILE* fp, int indent)
@@ -254,9 +235,12 @@ int16_t dumpChainClassDefTable(const ClassDefTable* classDef, FILE* fp, int inde
     return 0;
 }
 
-int16_t dumpChainSubClassSetTable(const ChainSubClassSetTable* set, uint16_t setIndex, FILE* fp, int indent)
+namespace {
+
+void dumpChainSubClassRuleTable(const ChainClassRuleTable& r, uint16_t ruleIndex, FILE* fp, int indent);
+
+void dumpChainSubClassSetTable(const ChainClassRuleSetTable& s, uint16_t setIndex, FILE* fp, int indent)
 {
-    const ChainSubClassSetTable& s = otlRecord<ChainSubClassSetTable>(set);
     otlLine(fp, indent, "Dump of the ChainSubClassSetSubTable # %d", setIndex);
     otlLine(fp, indent, "--------------------------------------------");
     otlLine(fp, indent, "ChainSubClassRuleCnt: %d", s.ChainSubClassRuleCnt);
@@ -264,14 +248,12 @@ int16_t dumpChainSubClassSetTable(const ChainSubClassSetTable* set, uint16_t set
         otlLine(fp, indent + 4, "Offset to ChainSubClassRuleTab # %d:%d", static_cast<int>(i),
                 otlAt(s.ChainSubClassRuleOffsets, i));
     for (uint32_t i = 0; s.ChainSubClassRules && i < s.ChainSubClassRuleCnt && !dumpStopped(fp); ++i)
-        dumpChainSubClassRuleTable(&s.ChainSubClassRules[i], static_cast<uint16_t>(i), fp, indent + 8);
+        dumpChainSubClassRuleTable(s.ChainSubClassRules[i], static_cast<uint16_t>(i), fp, indent + 8);
     otlLine(fp, indent + 4, "(End dump of the ChainSubClassSetSubTable # %d)", setIndex);
-    return 0;
 }
 
-int16_t dumpChainSubClassRuleTable(const ChainSubClassRuleTable* rule, uint16_t ruleIndex, FILE* fp, int indent)
+void dumpChainSubClassRuleTable(const ChainClassRuleTable& r, uint16_t ruleIndex, FILE* fp, int indent)
 {
-    const ChainSubClassRuleTable& r = otlRecord<ChainSubClassRuleTable>(rule);
     otlLine(fp, indent, "Dump of the ChainSubClassRuleSubTable # %d", ruleIndex);
     otlLine(fp, indent, "-----------------------------------------------");
     otlLine(fp, indent, "BacktrackGlyphCount %d", r.BacktrackGlyphCount);
@@ -291,5 +273,6 @@ int16_t dumpChainSubClassRuleTable(const ChainSubClassRuleTable* rule, uint16_t 
         otlLine(fp, indent + 4, "SubstLookupRecord[%d] SequenceIndex %d LookupListIndex %d", static_cast<int>(j),
                 r.SubstLookupRecords[j].SequenceIndex, r.SubstLookupRecords[j].LookupListIndex);
     otlLine(fp, indent, "(End dump of the ChainSubClassRuleSubTable # %d)", ruleIndex);
-    return 0;
 }
+
+} // namespace

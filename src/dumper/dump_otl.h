@@ -1,7 +1,7 @@
 // Listings shared by the OpenType layout tables: the line writer of the
 // nested listings, coverage tables, class definitions, device tables,
-// anchors, script and feature lists, and the lookup lists with their
-// dispatch to the subtable listings of 'GSUB' and 'GPOS'.
+// anchors, script and feature lists, and the lookup lists (their subtables
+// are listed through otlListSubtable(), dump_otl_subtable.h).
 //
 // All routines write on a dump stream that the table routine has opened and
 // closes; glyph names come from the glyph-name table (dump_glyphnames.h).
@@ -9,6 +9,7 @@
 
 #include "dumper/dump_sink.h"
 #include "sfnt/sfnt_layout.h"
+#include "sfnt/sfnt_layout_describe.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -169,9 +170,8 @@ struct OtlClassContextTexts {
     const char* recordCountLine; // "...Count %d "
 };
 
-// The title of a context subtable; false when its format has no listing
-// (format 1 says so, other formats print nothing more).
-bool otlContextHead(FILE* fp, const OtlClassContextTexts& x, uint16_t format);
+// The texts of the table's class-based context listings.
+const OtlClassContextTexts& otlClassContextTexts(sfntlayout::LayoutTableKind table);
 
 // The fields of a format-2 context subtable the listing prints.
 struct OtlClassContext {
@@ -226,20 +226,6 @@ void otlDumpClassSet(FILE* fp, int indent, const OtlClassSetTexts& x, uint16_t r
 // lookup records.
 void otlDumpClassRule(FILE* fp, int indent, const OtlClassContextTexts& x, uint16_t glyphCount, uint16_t recordCount,
                       const uint16_t* classes, const SubstLookupRecord* records);
-
-// A lookup type an extension subtable may point to: the line naming it and
-// the listing of the inner subtable.
-struct OtlExtensionTarget {
-    uint16_t lookupType;
-    const char* line;
-    int16_t (*dump)(const SubTableStruct* sub, FILE* fp);
-};
-
-// The extension listing shared by 'GSUB' and 'GPOS': title, format (a
-// format other than 1 ends with unknownFormat), the extension fields and the
-// inner subtable through the target of its lookup type.
-void otlDumpExtension(FILE* fp, const SubTableStruct* sub, const char* title, const char* underline,
-                      const char* unknownFormat, const OtlExtensionTarget* targets, size_t targetCount);
 
 // The format-3 chaining listing shared by 'GSUB' and 'GPOS': the backtrack,
 // input and lookahead coverages, the count line of the lookup records and one

@@ -1,6 +1,7 @@
 // Script, feature and lookup lists of 'GSUB' and 'GPOS' and the dispatch of
 // each lookup's subtables to the listing of its lookup type.
 #include "dumper/dump_otl.h"
+#include "dumper/dump_otl_subtable.h"
 
 #include "dumper/dump_gpos.h"
 #include "dumper/dump_gsub.h"
@@ -282,16 +283,7 @@ int16_t dumpGSUBLookup(const LookupTable* lookup, FILE* fp)
     otlBlank(fp, 2);
     for (uint32_t k = 0; l.SubTables && k < l.SubTableCount && !dumpStopped(fp); ++k) {
         const SubTableStruct* sub = &l.SubTables[k];
-        switch (l.LookupType) {
-        case GSUB_LOOKUP_TYPE_SINGLE: dumpSingleSubstSubtable(sub, fp); break;
-        case GSUB_LOOKUP_TYPE_MULTIPLE: dumpMultipleSubstSubtable(sub, fp); break;
-        case GSUB_LOOKUP_TYPE_ALTERNATE: dumpAlternateSubstSubtable(sub, fp); break;
-        case GSUB_LOOKUP_TYPE_LIGATURE: dumpLigatureSubstSubtable(sub, fp); break;
-        case GSUB_LOOKUP_TYPE_CONTEXT: dumpContextSubstSubtable(sub, fp); break;
-        case GSUB_LOOKUP_TYPE_CHAINING_CONTEXT: dumpChainContextSubstSubtable(sub, fp); break;
-        case GSUB_LOOKUP_TYPE_EXTENSION: dumpExtensionSubstSubtable(sub, fp); break;
-        default: otlLine(fp, 0, "unknown Lookup Type !"); break;
-        }
+        otlListSubtable(fp, sfntlayout::LayoutTableKind::Gsub, l.LookupType, *sub);
     }
     return 0;
 }
@@ -308,20 +300,12 @@ int16_t dumpGPOSLookup(const LookupTable* lookup, FILE* fp)
     for (uint32_t k = 0; l.SubTables && k < l.SubTableCount && !dumpStopped(fp); ++k) {
         const SubTableStruct* sub = &l.SubTables[k];
         otlLine(fp, 8, "Offset to SubTable # %d: %d", static_cast<int>(k), sub->SubTableOffset);
-        switch (l.LookupType) {
-        case GPOS_LOOKUP_TYPE_SINGLE_ADJUSTMENT: dumpSinglePosSubtable(sub, fp); break;
-        case GPOS_LOOKUP_TYPE_PAIR_ADJUSTMENT: dumpPairPosSubtable(sub, fp); break;
-        case GPOS_LOOKUP_TYPE_CURSIVE_ATTACHMENT: dumpCursivePosSubtable(sub, fp); break;
-        case GPOS_LOOKUP_TYPE_MARK_TO_BASE_ATTACHMENT: dumpMarkBasePosSubtable(sub, fp); break;
-        case GPOS_LOOKUP_TYPE_MARK_TO_LIGATURE_ATTACHMENT: dumpMarkLigPosSubtable(sub, fp); break;
-        case GPOS_LOOKUP_TYPE_MARK_TO_MARK_ATTACHMENT:
+        // A mark-to-mark lookup lists its subtables only through an
+        // extension.
+        if (l.LookupType == GPOS_LOOKUP_TYPE_MARK_TO_MARK_ATTACHMENT)
             otlLine(fp, 0, "Sorry, GPOS Lookup Type %d cannot be listed yet !", l.LookupType);
-            break;
-        case GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING: dumpContextPosSubtable(sub, fp); break;
-        case GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING: dumpChainContextPosSubtable(sub, fp); break;
-        case GPOS_LOOKUP_TYPE_EXTENSION: dumpExtensionPosSubtable(sub, fp); break;
-        default: otlLine(fp, 0, "unknown Lookup Type !"); break;
-        }
+        else
+            otlListSubtable(fp, sfntlayout::LayoutTableKind::Gpos, l.LookupType, *sub);
     }
     return 0;
 }

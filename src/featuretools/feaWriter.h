@@ -256,10 +256,6 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
                              FeaWriterContext& ctx);
 void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookups, const LookupTable& lookup,
                              FeaWriterContext& ctx);
-// The contextual GPOS and GSUB subtables (types 5/6 of GSUB, 7/8 of GPOS).
-void dumpContextSubtable2fea(int tableKind, uint32_t lookupIndex, uint32_t subtableIndex,
-                             const LookupListTable& lookups, uint16_t lookupType, uint16_t format,
-                             const void* data, FeaWriterContext& ctx);
 // One-glyph ligatures of a 'GSUB' ligature lookup: whether it has any, and
 // writing them as the single substitutions they are.
 bool FeaHasSingleLigatures(const LookupTable& lookup);
@@ -267,11 +263,11 @@ bool FeaHasSingleLigatures(const LookupTable& lookup);
 bool FeaHasLongLigatures(const LookupTable& lookup);
 void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx);
 
-// The same for records of the other table's layout: rules of ruleKind from
-// records of recordKind (the contextual records of both tables share their
-// byte layout).
+// A contextual subtable of recordKind's records written as rules of
+// ruleKind (the contextual records of both tables share their byte layout:
+// the 'GSUB' ones the decoder keeps none of are read as 'GPOS' records).
 void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, uint32_t subtableIndex,
-                            const LookupListTable& lookups, uint16_t lookupType, uint16_t format, const void* data,
+                            const LookupListTable& lookups, uint16_t lookupType, const SubTableStruct& sub,
                             FeaWriterContext& ctx);
 // Lookup indices that the contextual rules of a lookup name.
 std::vector<uint16_t> FeaReferencedLookups(int tableKind, const LookupTable& lookup);

@@ -4,10 +4,12 @@
 // per table rule, in table order; backtrack sequences are written in text
 // order (the glyph nearest to the input last).
 #include "featuretools/feaWriter.h"
+#include "featuretools/feaWriterRecords.h"
 
 #include "sfnt/sfnt_layout.h"
 
 #include <map>
+#include <type_traits>
 
 namespace {
 
@@ -197,45 +199,41 @@ ClassContext classContext(FeaWriterContext& ctx, const CoverageTable* coverage, 
     return c;
 }
 
-// Context class rules, both tables (same layout).
-template <class Subtable, class Set, class RuleT>
-void contextFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, uint16_t setCount, const Set* sets,
-                    uint16_t Set::*ruleCount, RuleT* Set::*rules, uint16_t RuleT::*recordCount,
-                    SubstLookupRecord* RuleT::*records, const LookupListTable& lookups, FeaWriterContext& ctx)
+// Rules of the class sets of a context record, both tables.
+void contextFormat2(const FeaContextAt& at, const ClassContextFormat2Subtable& t)
 {
-    ClassContext c = classContext(ctx, t->Coverage, 0, nullptr, t->ClassDefFormat, t->ClassDef, 0, nullptr);
-    ClassNames names(ctx, classPrefix(l, s));
+    FeaWriterContext& ctx = at.ctx;
+    ClassContext c = classContext(ctx, t.Coverage, 0, nullptr, t.ClassDefFormat, t.ClassDef, 0, nullptr);
+    ClassNames names(ctx, classPrefix(at.lookupIndex, at.subtableIndex));
     std::vector<Rule> out;
-    for (uint32_t k = 0; k < setCount && sets && !FeaStopped(ctx); ++k) {
-        const Set& set = sets[k];
-        for (uint32_t r = 0; r < set.*ruleCount && set.*rules; ++r) {
-            const RuleT& rule = (set.*rules)[r];
+    for (uint32_t k = 0; k < t.SubClassSetCnt && t.pSubClassSetTable && !FeaStopped(ctx); ++k) {
+        const ClassRuleSetTable& set = t.pSubClassSetTable[k];
+        for (uint32_t r = 0; r < set.SubClassRuleCnt && set.SubClassRules; ++r) {
+            const ClassRuleTable& rule = set.SubClassRules[r];
             Rule w;
             w.input.push_back(names.of("first", uint16_t(k), c.firstGlyphs[uint16_t(k)]));
             for (uint32_t p = 1; p < rule.GlyphCount && rule.Class; ++p)
                 w.input.push_back(names.of("match", rule.Class[p - 1], FeaClassGlyphs(c.input, rule.Class[p - 1])));
-            addLookups(w, rule.*records, rule.*recordCount, lookups, tableKind);
+            addLookups(w, rule.SubstLookupRecords, rule.SubstCount, at.lookups, at.ruleKind);
             out.push_back(w);
         }
     }
     for (const Rule& w : out)
-        writeRule(tableKind, w, ctx);
+        writeRule(at.ruleKind, w, ctx);
 }
 
-template <class Subtable, class Set, class RuleT>
-void chainFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, uint16_t setCount, const Set* sets,
-                  uint16_t Set::*ruleCount, RuleT* Set::*rules, uint16_t RuleT::*recordCount,
-                  SubstLookupRecord* RuleT::*records, const LookupListTable& lookups, FeaWriterContext& ctx)
+void chainFormat2(const FeaContextAt& at, const ChainClassContextFormat2Subtable& t)
 {
-    ClassContext c = classContext(ctx, t->Coverage, t->BacktrackClassDefFormat, t->BacktrackClassDef,
-                                  t->InputClassDefFormat, t->InputClassDef, t->LookaheadClassDefFormat,
-                                  t->LookaheadClassDef);
-    ClassNames names(ctx, classPrefix(l, s));
+    FeaWriterContext& ctx = at.ctx;
+    ClassContext c = classContext(ctx, t.Coverage, t.BacktrackClassDefFormat, t.BacktrackClassDef,
+                                  t.InputClassDefFormat, t.InputClassDef, t.LookaheadClassDefFormat,
+                                  t.LookaheadClassDef);
+    ClassNames names(ctx, classPrefix(at.lookupIndex, at.subtableIndex));
     std::vector<Rule> out;
-    for (uint32_t k = 0; k < setCount && sets && !FeaStopped(ctx); ++k) {
-        const Set& set = sets[k];
-        for (uint32_t r = 0; r < set.*ruleCount && set.*rules; ++r) {
-            const RuleT& rule = (set.*rules)[r];
+    for (uint32_t k = 0; k < t.ChainSubClassSetCnt && t.pChainSubClassSetTable && !FeaStopped(ctx); ++k) {
+        const ChainClassRuleSetTable& set = t.pChainSubClassSetTable[k];
+        for (uint32_t r = 0; r < set.ChainSubClassRuleCnt && set.ChainSubClassRules; ++r) {
+            const ChainClassRuleTable& rule = set.ChainSubClassRules[r];
             Rule w;
             for (uint32_t b = rule.BacktrackGlyphCount; b > 0 && rule.Backtrack; --b)
                 w.backtrack.push_back(
@@ -245,182 +243,221 @@ void chainFormat2(int tableKind, uint32_t l, uint32_t s, const Subtable* t, uint
                 w.input.push_back(names.of("input", rule.Input[p - 1], FeaClassGlyphs(c.input, rule.Input[p - 1])));
             for (uint32_t a = 0; a < rule.LookaheadGlyphCount && rule.LookAhead; ++a)
                 w.lookahead.push_back(names.of("ahead", rule.LookAhead[a], FeaClassGlyphs(c.ahead, rule.LookAhead[a])));
-            addLookups(w, rule.*records, rule.*recordCount, lookups, tableKind);
+            addLookups(w, rule.SubstLookupRecords, rule.SubstCount, at.lookups, at.ruleKind);
             out.push_back(w);
         }
     }
     for (const Rule& w : out)
-        writeRule(tableKind, w, ctx);
+        writeRule(at.ruleKind, w, ctx);
 }
 
+// The chained coverage records of both tables (the 'GPOS' one also keeps
+// its format).
 template <class Subtable>
-void chainFormat3(int tableKind, const Subtable* t, uint16_t recordCount, const SubstLookupRecord* records,
-                  const LookupListTable& lookups, FeaWriterContext& ctx)
+void chainFormat3(const FeaContextAt& at, const Subtable& t)
 {
+    FeaWriterContext& ctx = at.ctx;
     Rule w;
     uint64_t pending = 0;
-    for (uint32_t b = t->BacktrackGlyphCount; b > 0 && t->BacktrackCoverages && !FeaStopped(ctx, pending); --b)
-        w.backtrack.push_back(coveragePosition(ctx, &t->BacktrackCoverages[b - 1], pending));
-    for (uint32_t i = 0; i < t->InputGlyphCount && t->InputCoverages && !FeaStopped(ctx, pending); ++i)
-        w.input.push_back(coveragePosition(ctx, &t->InputCoverages[i], pending));
-    for (uint32_t a = 0; a < t->LookaheadGlyphCount && t->LookaheadCoverages && !FeaStopped(ctx, pending); ++a)
-        w.lookahead.push_back(coveragePosition(ctx, &t->LookaheadCoverages[a], pending));
-    addLookups(w, records, recordCount, lookups, tableKind);
-    writeRule(tableKind, w, ctx);
+    for (uint32_t b = t.BacktrackGlyphCount; b > 0 && t.BacktrackCoverages && !FeaStopped(ctx, pending); --b)
+        w.backtrack.push_back(coveragePosition(ctx, &t.BacktrackCoverages[b - 1], pending));
+    for (uint32_t i = 0; i < t.InputGlyphCount && t.InputCoverages && !FeaStopped(ctx, pending); ++i)
+        w.input.push_back(coveragePosition(ctx, &t.InputCoverages[i], pending));
+    for (uint32_t a = 0; a < t.LookaheadGlyphCount && t.LookaheadCoverages && !FeaStopped(ctx, pending); ++a)
+        w.lookahead.push_back(coveragePosition(ctx, &t.LookaheadCoverages[a], pending));
+    addLookups(w, t.SubstLookupRecords, t.SubstCount, at.lookups, at.ruleKind);
+    writeRule(at.ruleKind, w, ctx);
 }
+
+// Hands the contextual records to their rules; a subtable whose format has
+// no record (or only the placeholder) is noted as not exported.
+struct ContextWriter {
+    const FeaContextAt& at;
+    void write(const ClassContextFormat2Subtable& t) { FeaWriteContextRules(at, t); }
+    void write(const ChainClassContextFormat2Subtable& t) { FeaWriteContextRules(at, t); }
+    void write(const ChainContextSubstFormat3Subtable& t) { FeaWriteContextRules(at, t); }
+    void write(const ChainContextPosFormat3Subtable& t) { FeaWriteContextRules(at, t); }
+    void write(const ContextPosFormat1Subtable& t) { FeaWriteContextRules(at, t); }
+    void write(const ContextPosFormat3Subtable& t) { FeaWriteContextRules(at, t); }
+    void write(const ChainContextPosFormat1Subtable& t) { FeaWriteContextRules(at, t); }
+    void write(const ContextSubstFormat3Subtable&) { FeaSkipContextSubtable(at); }
+};
 
 } // namespace
 
-void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, uint32_t subtableIndex,
-                            const LookupListTable& lookups, uint16_t lookupType, uint16_t format, const void* data,
-                            FeaWriterContext& ctx)
+void FeaWriteContextRules(const FeaContextAt& at, const ClassContextFormat2Subtable& t)
 {
-    const bool chain = recordKind == FEA_TABLE_GPOS ? lookupType == GPOS_LOOKUP_CHAINED_CONTEXT
-                                                   : lookupType == GSUB_LOOKUP_CHAINING_CONTEXT;
-    if (recordKind == FEA_TABLE_GSUB && !chain && format == 2) {
-        const auto* t = static_cast<const ContextSubstFormat2Subtable*>(data);
-        contextFormat2(ruleKind, lookupIndex, subtableIndex, t, t->SubClassSetCnt, t->pSubClassSetTable,
-                       &SubClassSetTable::SubClassRuleCnt, &SubClassSetTable::SubClassRules,
-                       &SubClassRuleTable::SubstCount, &SubClassRuleTable::SubstLookupRecords, lookups, ctx);
-    } else if (recordKind == FEA_TABLE_GSUB && chain && format == 2) {
-        const auto* t = static_cast<const ChainContextSubstFormat2Subtable*>(data);
-        chainFormat2(ruleKind, lookupIndex, subtableIndex, t, t->ChainSubClassSetCnt, t->pChainSubClassSetTable,
-                     &ChainSubClassSetTable::ChainSubClassRuleCnt, &ChainSubClassSetTable::ChainSubClassRules,
-                     &ChainSubClassRuleTable::SubstCount, &ChainSubClassRuleTable::SubstLookupRecords, lookups, ctx);
-    } else if (recordKind == FEA_TABLE_GSUB && chain && format == 3) {
-        const auto* t = static_cast<const ChainContextSubstFormat3Subtable*>(data);
-        chainFormat3(ruleKind, t, t->SubstCount, t->SubstLookupRecords, lookups, ctx);
-    } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 1) {
-        const auto* t = static_cast<const ContextPosFormat1Subtable*>(data);
-        const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage, ctx.glyphCount);
-        for (uint32_t k = 0; k < t->PosRuleSetCount && k < glyphs.size() && t->PosRuleSets && !FeaStopped(ctx); ++k) {
-            const PosClassSetTable& set = t->PosRuleSets[k];
-            for (uint32_t r = 0; r < set.SubClassRuleCnt && set.SubClassRules; ++r) {
-                const PosClassRuleTable& rule = set.SubClassRules[r];
-                Rule w;
-                w.input.push_back(glyphPosition(ctx, glyphs[k]));
-                for (uint32_t p = 1; p < rule.GlyphCount && rule.Class; ++p)
-                    w.input.push_back(glyphPosition(ctx, rule.Class[p - 1]));
-                addLookups(w, rule.SubstLookupRecords, rule.SubstCount, lookups, ruleKind);
-                writeRule(ruleKind, w, ctx);
-            }
+    contextFormat2(at, t);
+}
+
+void FeaWriteContextRules(const FeaContextAt& at, const ChainClassContextFormat2Subtable& t)
+{
+    chainFormat2(at, t);
+}
+
+void FeaWriteContextRules(const FeaContextAt& at, const ChainContextSubstFormat3Subtable& t)
+{
+    chainFormat3(at, t);
+}
+
+void FeaWriteContextRules(const FeaContextAt& at, const ChainContextPosFormat3Subtable& t)
+{
+    chainFormat3(at, t);
+}
+
+void FeaWriteContextRules(const FeaContextAt& at, const ContextPosFormat1Subtable& t)
+{
+    FeaWriterContext& ctx = at.ctx;
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(t.Coverage, ctx.glyphCount);
+    for (uint32_t k = 0; k < t.PosRuleSetCount && k < glyphs.size() && t.PosRuleSets && !FeaStopped(ctx); ++k) {
+        const ClassRuleSetTable& set = t.PosRuleSets[k];
+        for (uint32_t r = 0; r < set.SubClassRuleCnt && set.SubClassRules; ++r) {
+            const ClassRuleTable& rule = set.SubClassRules[r];
+            Rule w;
+            w.input.push_back(glyphPosition(ctx, glyphs[k]));
+            for (uint32_t p = 1; p < rule.GlyphCount && rule.Class; ++p)
+                w.input.push_back(glyphPosition(ctx, rule.Class[p - 1]));
+            addLookups(w, rule.SubstLookupRecords, rule.SubstCount, at.lookups, at.ruleKind);
+            writeRule(at.ruleKind, w, ctx);
         }
-    } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 2) {
-        const auto* t = static_cast<const ContextPosFormat2Subtable*>(data);
-        contextFormat2(ruleKind, lookupIndex, subtableIndex, t, t->SubClassSetCnt, t->pSubClassSetTable,
-                       &PosClassSetTable::SubClassRuleCnt, &PosClassSetTable::SubClassRules,
-                       &PosClassRuleTable::SubstCount, &PosClassRuleTable::SubstLookupRecords, lookups, ctx);
-    } else if (recordKind == FEA_TABLE_GPOS && !chain && format == 3) {
-        const auto* t = static_cast<const ContextPosFormat3Subtable*>(data);
-        Rule w;
-        uint64_t pending = 0;
-        for (uint32_t i = 0; i < t->GlyphCount && t->Coverages && !FeaStopped(ctx, pending); ++i)
-            w.input.push_back(coveragePosition(ctx, &t->Coverages[i], pending));
-        addLookups(w, t->SubstLookupRecords, t->SubstCount, lookups, ruleKind);
-        writeRule(ruleKind, w, ctx);
-    } else if (recordKind == FEA_TABLE_GPOS && chain && format == 1) {
-        const auto* t = static_cast<const ChainContextPosFormat1Subtable*>(data);
-        const std::vector<uint16_t> glyphs = ExpandCoverageTable(t->Coverage, ctx.glyphCount);
-        for (uint32_t k = 0; k < t->ChainPosRuleSetCount && k < glyphs.size() && t->ChainPosRuleSets &&
-                            !FeaStopped(ctx);
-             ++k) {
-            const ChainPosClassSetTable& set = t->ChainPosRuleSets[k];
-            for (uint32_t r = 0; r < set.ChainSubClassRuleCnt && set.ChainSubClassRules; ++r) {
-                const ChainPosClassRuleTable& rule = set.ChainSubClassRules[r];
-                Rule w;
-                for (uint32_t b = rule.BacktrackGlyphCount; b > 0 && rule.Backtrack; --b)
-                    w.backtrack.push_back(glyphPosition(ctx, rule.Backtrack[b - 1]));
-                w.input.push_back(glyphPosition(ctx, glyphs[k]));
-                for (uint32_t p = 1; p < rule.InputGlyphCount && rule.Input; ++p)
-                    w.input.push_back(glyphPosition(ctx, rule.Input[p - 1]));
-                for (uint32_t a = 0; a < rule.LookaheadGlyphCount && rule.LookAhead; ++a)
-                    w.lookahead.push_back(glyphPosition(ctx, rule.LookAhead[a]));
-                addLookups(w, rule.SubstLookupRecords, rule.SubstCount, lookups, ruleKind);
-                writeRule(ruleKind, w, ctx);
-            }
-        }
-    } else if (recordKind == FEA_TABLE_GPOS && chain && format == 2) {
-        const auto* t = static_cast<const ChainContextPosFormat2Subtable*>(data);
-        chainFormat2(ruleKind, lookupIndex, subtableIndex, t, t->ChainSubClassSetCnt, t->pChainSubClassSetTable,
-                     &ChainPosClassSetTable::ChainSubClassRuleCnt, &ChainPosClassSetTable::ChainSubClassRules,
-                     &ChainPosClassRuleTable::SubstCount, &ChainPosClassRuleTable::SubstLookupRecords, lookups, ctx);
-    } else if (recordKind == FEA_TABLE_GPOS && chain && format == 3) {
-        const auto* t = static_cast<const ChainContextPosFormat3Subtable*>(data);
-        chainFormat3(ruleKind, t, t->SubstCount, t->SubstLookupRecords, lookups, ctx);
-    } else {
-        ++ctx.skippedSubtables;
-        std::fprintf(ctx.file, "# contextual subtable of format %u is not exported\n", unsigned(format));
     }
 }
 
-void dumpContextSubtable2fea(int tableKind, uint32_t lookupIndex, uint32_t subtableIndex,
-                             const LookupListTable& lookups, uint16_t lookupType, uint16_t format, const void* data,
-                             FeaWriterContext& ctx)
+void FeaWriteContextRules(const FeaContextAt& at, const ContextPosFormat3Subtable& t)
 {
-    dumpContextRecords2fea(tableKind, tableKind, lookupIndex, subtableIndex, lookups, lookupType, format, data, ctx);
+    FeaWriterContext& ctx = at.ctx;
+    Rule w;
+    uint64_t pending = 0;
+    for (uint32_t i = 0; i < t.GlyphCount && t.Coverages && !FeaStopped(ctx, pending); ++i)
+        w.input.push_back(coveragePosition(ctx, &t.Coverages[i], pending));
+    addLookups(w, t.SubstLookupRecords, t.SubstCount, at.lookups, at.ruleKind);
+    writeRule(at.ruleKind, w, ctx);
 }
+
+void FeaWriteContextRules(const FeaContextAt& at, const ChainContextPosFormat1Subtable& t)
+{
+    FeaWriterContext& ctx = at.ctx;
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(t.Coverage, ctx.glyphCount);
+    for (uint32_t k = 0; k < t.ChainPosRuleSetCount && k < glyphs.size() && t.ChainPosRuleSets && !FeaStopped(ctx);
+         ++k) {
+        const ChainClassRuleSetTable& set = t.ChainPosRuleSets[k];
+        for (uint32_t r = 0; r < set.ChainSubClassRuleCnt && set.ChainSubClassRules; ++r) {
+            const ChainClassRuleTable& rule = set.ChainSubClassRules[r];
+            Rule w;
+            for (uint32_t b = rule.BacktrackGlyphCount; b > 0 && rule.Backtrack; --b)
+                w.backtrack.push_back(glyphPosition(ctx, rule.Backtrack[b - 1]));
+            w.input.push_back(glyphPosition(ctx, glyphs[k]));
+            for (uint32_t p = 1; p < rule.InputGlyphCount && rule.Input; ++p)
+                w.input.push_back(glyphPosition(ctx, rule.Input[p - 1]));
+            for (uint32_t a = 0; a < rule.LookaheadGlyphCount && rule.LookAhead; ++a)
+                w.lookahead.push_back(glyphPosition(ctx, rule.LookAhead[a]));
+            addLookups(w, rule.SubstLookupRecords, rule.SubstCount, at.lookups, at.ruleKind);
+            writeRule(at.ruleKind, w, ctx);
+        }
+    }
+}
+
+void FeaSkipContextSubtable(const FeaContextAt& at)
+{
+    ++at.ctx.skippedSubtables;
+    std::fprintf(at.ctx.file, "# contextual subtable of format %u is not exported\n", unsigned(at.format));
+}
+
+void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, uint32_t subtableIndex,
+                            const LookupListTable& lookups, uint16_t lookupType, const SubTableStruct& sub,
+                            FeaWriterContext& ctx)
+{
+    const FeaContextAt at{ruleKind, lookupIndex, subtableIndex, sub.SubstFormat, lookups, ctx};
+    ContextWriter writer{at};
+    if (!FeaVisitRecord(writer, FeaLayoutTable(recordKind), lookupType, sub))
+        FeaSkipContextSubtable(at);
+}
+
+namespace {
+
+// Collects the lookup indices of a record's lookup records, walking its
+// description through the children the decoder made. The subtable an
+// extension wraps is not followed: the export writes none of it.
+class ReferenceCollector {
+public:
+    explicit ReferenceCollector(std::vector<uint16_t>& refs) : refs_(refs) {}
+
+    void u16(sfntlayout::Field field, uint16_t& value)
+    {
+        if (field == sfntlayout::Field::LookupIndex)
+            refs_.push_back(value);
+    }
+    void s16(sfntlayout::Field, int16_t&) {}
+    void u32(sfntlayout::Field, uint32_t&) {}
+    void formatCopy(uint16_t&) {}
+    void derived(uint16_t&, uint16_t) {}
+    template <class W>
+    void array(sfntlayout::Field, uint16_t&, W*&, sfntlayout::Span)
+    {
+    }
+    void codepoints(uint16_t&, uint32_t*&) {}
+    void parallel(const uint16_t&) {}
+    template <class R, class... C>
+    void records(uint16_t& count, R*& items, C... context)
+    {
+        for (uint32_t i = 0; items && i < count; ++i)
+            sfntlayout::describe(*this, items[i], context...);
+    }
+    template <class R, class... C>
+    void matrix(uint16_t& rows, uint16_t columns, R**& items, C... context)
+    {
+        for (uint32_t i = 0; items && i < rows; ++i)
+            for (uint32_t j = 0; items[i] && j < columns; ++j)
+                sfntlayout::describe(*this, items[i][j], context...);
+    }
+    template <class Off, class T, class... C>
+    void offset(sfntlayout::Link, Off&, T*& owned, C... context)
+    {
+        if constexpr (!std::is_same_v<T, SubTableStruct>)
+            if (owned)
+                sfntlayout::describe(*this, *owned, context...);
+    }
+    template <class Off, class T, class... C>
+    void offsetHeld(sfntlayout::Link, Off&, T& held, C... context)
+    {
+        sfntlayout::describe(*this, held, context...);
+    }
+    template <class T, class... C>
+    void offsets(sfntlayout::Link, uint16_t& count, uint16_t*&, T*& items, C... context)
+    {
+        for (uint32_t i = 0; items && i < count; ++i)
+            sfntlayout::describe(*this, items[i], context...);
+    }
+    template <class T, class... C>
+    void body(void*& data, C... context)
+    {
+        if (data)
+            sfntlayout::describe(*this, *static_cast<T*>(data), context...);
+    }
+    void value(uint16_t, ValueCell&) {}
+    void values(uint16_t&, ValueCell*&, uint16_t) {}
+    void valueCell(uint16_t, ValueCell*&) {}
+    template <class B, class N, class F>
+    void valueBlock(B*&, N&, F fields)
+    {
+        fields();
+    }
+    void valueDevices(ValueDeviceList&) {}
+
+private:
+    std::vector<uint16_t>& refs_;
+};
+
+} // namespace
 
 std::vector<uint16_t> FeaReferencedLookups(int tableKind, const LookupTable& lookup)
 {
     std::vector<uint16_t> refs;
-    auto add = [&](const SubstLookupRecord* records, uint32_t count) {
-        for (uint32_t i = 0; i < count && records; ++i)
-            refs.push_back(records[i].LookupListIndex);
-    };
-    const bool gpos = tableKind == FEA_TABLE_GPOS;
+    ReferenceCollector collector(refs);
     for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
-        const SubTableStruct& sub = lookup.SubTables[j];
-        if (!sub.Data)
-            continue;
-        const uint16_t type = lookup.LookupType;
-        const uint16_t f = sub.SubstFormat;
-        if (!gpos && type == GSUB_LOOKUP_CONTEXT && f == 2) {
-            const auto* t = static_cast<const ContextSubstFormat2Subtable*>(sub.Data);
-            for (uint32_t k = 0; k < t->SubClassSetCnt && t->pSubClassSetTable; ++k)
-                for (uint32_t r = 0; r < t->pSubClassSetTable[k].SubClassRuleCnt && t->pSubClassSetTable[k].SubClassRules; ++r)
-                    add(t->pSubClassSetTable[k].SubClassRules[r].SubstLookupRecords,
-                        t->pSubClassSetTable[k].SubClassRules[r].SubstCount);
-        } else if (!gpos && type == GSUB_LOOKUP_CHAINING_CONTEXT && f == 2) {
-            const auto* t = static_cast<const ChainContextSubstFormat2Subtable*>(sub.Data);
-            for (uint32_t k = 0; k < t->ChainSubClassSetCnt && t->pChainSubClassSetTable; ++k) {
-                const ChainSubClassSetTable& set = t->pChainSubClassSetTable[k];
-                for (uint32_t r = 0; r < set.ChainSubClassRuleCnt && set.ChainSubClassRules; ++r)
-                    add(set.ChainSubClassRules[r].SubstLookupRecords, set.ChainSubClassRules[r].SubstCount);
-            }
-        } else if (!gpos && type == GSUB_LOOKUP_CHAINING_CONTEXT && f == 3) {
-            const auto* t = static_cast<const ChainContextSubstFormat3Subtable*>(sub.Data);
-            add(t->SubstLookupRecords, t->SubstCount);
-        } else if (gpos && type == GPOS_LOOKUP_CONTEXT && f == 1) {
-            const auto* t = static_cast<const ContextPosFormat1Subtable*>(sub.Data);
-            for (uint32_t k = 0; k < t->PosRuleSetCount && t->PosRuleSets; ++k)
-                for (uint32_t r = 0; r < t->PosRuleSets[k].SubClassRuleCnt && t->PosRuleSets[k].SubClassRules; ++r)
-                    add(t->PosRuleSets[k].SubClassRules[r].SubstLookupRecords, t->PosRuleSets[k].SubClassRules[r].SubstCount);
-        } else if (gpos && type == GPOS_LOOKUP_CONTEXT && f == 2) {
-            const auto* t = static_cast<const ContextPosFormat2Subtable*>(sub.Data);
-            for (uint32_t k = 0; k < t->SubClassSetCnt && t->pSubClassSetTable; ++k)
-                for (uint32_t r = 0; r < t->pSubClassSetTable[k].SubClassRuleCnt && t->pSubClassSetTable[k].SubClassRules; ++r)
-                    add(t->pSubClassSetTable[k].SubClassRules[r].SubstLookupRecords,
-                        t->pSubClassSetTable[k].SubClassRules[r].SubstCount);
-        } else if (gpos && type == GPOS_LOOKUP_CONTEXT && f == 3) {
-            const auto* t = static_cast<const ContextPosFormat3Subtable*>(sub.Data);
-            add(t->SubstLookupRecords, t->SubstCount);
-        } else if (gpos && type == GPOS_LOOKUP_CHAINED_CONTEXT && f == 1) {
-            const auto* t = static_cast<const ChainContextPosFormat1Subtable*>(sub.Data);
-            for (uint32_t k = 0; k < t->ChainPosRuleSetCount && t->ChainPosRuleSets; ++k)
-                for (uint32_t r = 0; r < t->ChainPosRuleSets[k].ChainSubClassRuleCnt && t->ChainPosRuleSets[k].ChainSubClassRules; ++r)
-                    add(t->ChainPosRuleSets[k].ChainSubClassRules[r].SubstLookupRecords,
-                        t->ChainPosRuleSets[k].ChainSubClassRules[r].SubstCount);
-        } else if (gpos && type == GPOS_LOOKUP_CHAINED_CONTEXT && f == 2) {
-            const auto* t = static_cast<const ChainContextPosFormat2Subtable*>(sub.Data);
-            for (uint32_t k = 0; k < t->ChainSubClassSetCnt && t->pChainSubClassSetTable; ++k) {
-                const ChainPosClassSetTable& set = t->pChainSubClassSetTable[k];
-                for (uint32_t r = 0; r < set.ChainSubClassRuleCnt && set.ChainSubClassRules; ++r)
-                    add(set.ChainSubClassRules[r].SubstLookupRecords, set.ChainSubClassRules[r].SubstCount);
-            }
-        } else if (gpos && type == GPOS_LOOKUP_CHAINED_CONTEXT && f == 3) {
-            const auto* t = static_cast<const ChainContextPosFormat3Subtable*>(sub.Data);
-            add(t->SubstLookupRecords, t->SubstCount);
-        }
+        SubTableStruct entry = lookup.SubTables[j]; // only read
+        if (entry.Data)
+            sfntlayout::describeSubtable(collector, FeaLayoutTable(tableKind), lookup.LookupType, entry);
     }
     return refs;
 }

@@ -2,6 +2,7 @@
 // feature tree, lookup blocks with their banners, feature blocks, and the
 // glyph, class and coverage helpers the subtable writers share.
 #include "featuretools/feaWriter.h"
+#include "featuretools/feaWriterRecords.h"
 
 #include "sfnt/sfnt_layout.h"
 
@@ -669,22 +670,17 @@ bool isLargeLookup(int tableKind, const LookupTable& lookup)
     if (tableKind != FEA_TABLE_GPOS)
         return false;
     uint64_t records = 0;
-    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
-        const SubTableStruct& sub = lookup.SubTables[j];
-        if (!sub.Data)
-            continue;
-        if (lookup.LookupType == GPOS_LOOKUP_PAIR && sub.SubstFormat == 1) {
-            const auto* s = static_cast<const PairPosFormat1Subtable*>(sub.Data);
-            for (uint32_t i = 0; i < s->PairSetCount && s->PairSets; ++i)
-                records += s->PairSets[i].PairValueCount;
-        } else if (lookup.LookupType == GPOS_LOOKUP_PAIR && sub.SubstFormat == 2) {
-            const auto* s = static_cast<const PairPosFormat2Subtable*>(sub.Data);
-            records += uint64_t(s->Class1Count) * s->Class2Count;
-        } else if (lookup.LookupType == GPOS_LOOKUP_MARK_TO_BASE || lookup.LookupType == GPOS_LOOKUP_MARK_TO_MARK) {
-            const auto* s = static_cast<const MarkBasePosFormat1Subtable*>(sub.Data);
-            records += uint64_t(s->BAT.BaseCount) * s->ClassCount + s->MAT.MarkCount;
-        }
-    }
+    FeaForEachRecord<PairPosFormat1Subtable>(tableKind, lookup, [&](const PairPosFormat1Subtable& s) {
+        for (uint32_t i = 0; i < s.PairSetCount && s.PairSets; ++i)
+            records += s.PairSets[i].PairValueCount;
+    });
+    FeaForEachRecord<PairPosFormat2Subtable>(tableKind, lookup, [&](const PairPosFormat2Subtable& s) {
+        records += uint64_t(s.Class1Count) * s.Class2Count;
+    });
+    // Mark-to-base and mark-to-mark share the record.
+    FeaForEachRecord<MarkBasePosFormat1Subtable>(tableKind, lookup, [&](const MarkBasePosFormat1Subtable& s) {
+        records += uint64_t(s.BAT.BaseCount) * s.ClassCount + s.MAT.MarkCount;
+    });
     return records > kExtensionRecords;
 }
 

@@ -1,6 +1,7 @@
 // The bodies of 'GPOS' lookup blocks: single and pair adjustment, cursive and
-// mark attachment; the contextual types go to the shared writer.
+// mark attachment; the contextual records go to the shared writer.
 #include "featuretools/feaWriter.h"
+#include "featuretools/feaWriterRecords.h"
 
 #include "sfnt/sfnt_layout.h"
 
@@ -87,14 +88,14 @@ bool isNullValue(uint16_t format, const ValueCell* cell)
 
 using Covered = std::set<uint16_t>;
 
-void singlePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
+// Both formats share the record: format 1 holds one value record for all
+// covered glyphs, format 2 one per glyph.
+void singlePos(const SinglePosSubtable* s, uint16_t format, FeaWriterContext& ctx, Covered& covered)
 {
-    const auto* s = static_cast<const SinglePosSubtable*>(sub.Data);
     const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage, ctx.glyphCount);
     for (size_t i = 0; i < glyphs.size(); ++i) {
-        const size_t v = sub.SubstFormat == 1 ? 0 : i;
-        if ((sub.SubstFormat != 1 && sub.SubstFormat != 2) || !s->Values ||
-            v >= (sub.SubstFormat == 1 ? 1u : s->ValueCount))
+        const size_t v = format == 1 ? 0 : i;
+        if (!s->Values || v >= (format == 1 ? 1u : s->ValueCount))
             break;
         if (!covered.insert(glyphs[i]).second)
             continue;
@@ -190,9 +191,8 @@ void pairPos2(const PairPosFormat2Subtable* s, uint32_t lookupIndex, uint32_t su
     }
 }
 
-void cursivePos(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
+void cursivePos(const CursivePosFormat1Subtable* s, FeaWriterContext& ctx, Covered& covered)
 {
-    const auto* s = static_cast<const CursivePosFormat1Subtable*>(sub.Data);
     const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage, ctx.glyphCount);
     if (glyphs.size() != s->EntryExitCount)
         std::fprintf(ctx.file, "# Error: NumVals (%d) == pCPF1ST->EntryExitCount (%d) expected.\n", int(glyphs.size()),
@@ -342,10 +342,9 @@ void notePlaced(const SubtableMarks& marks, uint32_t c, const AttachKey& key, Ma
 }
 
 // Mark-to-base (type 4) and mark-to-mark (type 6).
-void markToBase(const SubTableStruct& sub, bool markToMark, uint32_t lookupIndex, uint32_t subIndex,
+void markToBase(const MarkBasePosFormat1Subtable* s, bool markToMark, uint32_t lookupIndex, uint32_t subIndex,
                 FeaWriterContext& ctx, MarkAttachState& state)
 {
-    const auto* s = static_cast<const MarkBasePosFormat1Subtable*>(sub.Data);
     const std::vector<uint16_t> bases = ExpandCoverageTable(s->BaseCoverage, ctx.glyphCount);
     std::set<AttachKey> keys;
     for (uint16_t b : bases)
@@ -377,10 +376,9 @@ void markToBase(const SubTableStruct& sub, bool markToMark, uint32_t lookupIndex
         notePlaced(marks, c, key, state);
 }
 
-void markToLigature(const SubTableStruct& sub, uint32_t lookupIndex, uint32_t subIndex, FeaWriterContext& ctx,
-                    MarkAttachState& state)
+void markToLigature(const MarkLigPosFormat1Subtable* s, uint32_t lookupIndex, uint32_t subIndex,
+                    FeaWriterContext& ctx, MarkAttachState& state)
 {
-    const auto* s = static_cast<const MarkLigPosFormat1Subtable*>(sub.Data);
     std::fputs("\n", ctx.file);
     const std::vector<uint16_t> ligatures = ExpandCoverageTable(s->LigatureCoverage, ctx.glyphCount);
     std::set<AttachKey> keys;
@@ -455,6 +453,52 @@ void FeaWriteDevice(FeaWriterContext& ctx, const DeviceTable* device)
     std::fprintf(ctx.file, " %s", deviceText(device).c_str());
 }
 
+namespace {
+
+// The rules of the 'GPOS' format records; the contextual ones go to the
+// shared writer.
+struct GposWriter {
+    const FeaContextAt& at;
+    uint16_t lookupType;
+    Covered& covered;
+    MarkAttachState& marks;
+
+    void write(const SinglePosSubtable& s) { singlePos(&s, at.format, at.ctx, covered); }
+    void write(const PairPosFormat1Subtable& s) { pairPos1(&s, at.ctx); }
+    void write(const PairPosFormat2Subtable& s) { pairPos2(&s, at.lookupIndex, at.subtableIndex, at.ctx); }
+    void write(const CursivePosFormat1Subtable& s) { cursivePos(&s, at.ctx, covered); }
+    void write(const MarkBasePosFormat1Subtable& s)
+    {
+        markToBase(&s, lookupType == GPOS_LOOKUP_MARK_TO_MARK, at.lookupIndex, at.subtableIndex, at.ctx, marks);
+    }
+    void write(const MarkLigPosFormat1Subtable& s) { markToLigature(&s, at.lookupIndex, at.subtableIndex, at.ctx, marks); }
+    void write(const ContextPosFormat1Subtable& s) { FeaWriteContextRules(at, s); }
+    void write(const ClassContextFormat2Subtable& s) { FeaWriteContextRules(at, s); }
+    void write(const ContextPosFormat3Subtable& s) { FeaWriteContextRules(at, s); }
+    void write(const ChainContextPosFormat1Subtable& s) { FeaWriteContextRules(at, s); }
+    void write(const ChainClassContextFormat2Subtable& s) { FeaWriteContextRules(at, s); }
+    void write(const ChainContextPosFormat3Subtable& s) { FeaWriteContextRules(at, s); }
+    // Extension lookups are not unwrapped by the export.
+    void write(const ExtensionFormat1Subtable&) { unknownType(); }
+
+    // A subtable whose format has no record.
+    void noRecord()
+    {
+        if (lookupType == GPOS_LOOKUP_PAIR)
+            std::fputs("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n", stderr);
+        else if (lookupType == GPOS_LOOKUP_CONTEXT || lookupType == GPOS_LOOKUP_CHAINED_CONTEXT)
+            FeaSkipContextSubtable(at);
+        else if (lookupType < GPOS_LOOKUP_SINGLE || lookupType > GPOS_LOOKUP_EXTENSION)
+            unknownType();
+    }
+    void unknownType() const
+    {
+        std::fprintf(stderr, "<dumpLookupTableGPOS2fea> unknown Lookup Type %d !\n", int(lookupType));
+    }
+};
+
+} // namespace
+
 void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookups, const LookupTable& lookup,
                              FeaWriterContext& ctx)
 {
@@ -485,36 +529,10 @@ void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookup
                          unsigned(sub.SubstFormat));
             continue;
         }
-        switch (type) {
-        case GPOS_LOOKUP_SINGLE:
-            singlePos(sub, ctx, covered);
-            break;
-        case GPOS_LOOKUP_PAIR:
-            if (sub.SubstFormat == 1)
-                pairPos1(static_cast<const PairPosFormat1Subtable*>(sub.Data), ctx);
-            else if (sub.SubstFormat == 2)
-                pairPos2(static_cast<const PairPosFormat2Subtable*>(sub.Data), lookupIndex, j, ctx);
-            else
-                std::fputs("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n", stderr);
-            classPairs = classPairs || (sub.SubstFormat == 2 && ctx.rulesWritten != rulesBefore);
-            break;
-        case GPOS_LOOKUP_CURSIVE:
-            cursivePos(sub, ctx, covered);
-            break;
-        case GPOS_LOOKUP_MARK_TO_BASE:
-        case GPOS_LOOKUP_MARK_TO_MARK:
-            markToBase(sub, type == GPOS_LOOKUP_MARK_TO_MARK, lookupIndex, j, ctx, marks);
-            break;
-        case GPOS_LOOKUP_MARK_TO_LIGATURE:
-            markToLigature(sub, lookupIndex, j, ctx, marks);
-            break;
-        case GPOS_LOOKUP_CONTEXT:
-        case GPOS_LOOKUP_CHAINED_CONTEXT:
-            dumpContextSubtable2fea(FEA_TABLE_GPOS, lookupIndex, j, lookups, type, sub.SubstFormat, sub.Data, ctx);
-            break;
-        default:
-            std::fprintf(stderr, "<dumpLookupTableGPOS2fea> unknown Lookup Type %d !\n", int(type));
-            break;
-        }
+        const FeaContextAt at{FEA_TABLE_GPOS, lookupIndex, j, sub.SubstFormat, lookups, ctx};
+        GposWriter writer{at, type, covered, marks};
+        if (!FeaVisitRecord(writer, sfntlayout::LayoutTableKind::Gpos, type, sub))
+            writer.noRecord();
+        classPairs = classPairs || (type == GPOS_LOOKUP_PAIR && sub.SubstFormat == 2 && ctx.rulesWritten != rulesBefore);
     }
 }

@@ -1,6 +1,7 @@
 // The bodies of 'GSUB' lookup blocks: single, multiple, alternate and
-// ligature substitutions; the contextual types go to the shared writer.
+// ligature substitutions; the contextual records go to the shared writer.
 #include "featuretools/feaWriter.h"
+#include "featuretools/feaWriterRecords.h"
 
 #include "sfnt/sfnt_cursor.h"
 #include "sfnt/sfnt_layout.h"
@@ -14,33 +15,30 @@ namespace {
 // already covers are left out, which is what they mean.
 using Covered = std::set<uint16_t>;
 
-void singleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
+void singleSubst(const SingleSubstFormat1Subtable& s, FeaWriterContext& ctx, Covered& covered)
 {
-    if (sub.SubstFormat == 1) {
-        const auto* s = static_cast<const SingleSubstFormat1Subtable*>(sub.Data);
-        for (uint16_t g : ExpandCoverageTable(&s->Coverage, ctx.glyphCount)) {
-            if (!covered.insert(g).second)
-                continue;
-            FeaStartRule(ctx, "    sub ");
-            FeaWriteGlyph(ctx, g);
-            std::fputs("by ", ctx.file);
-            FeaWriteGlyph(ctx, uint16_t(g + s->DeltaGlyphID));
-            std::fputs(";\n", ctx.file);
-        }
-    } else if (sub.SubstFormat == 2) {
-        const auto* s = static_cast<const SingleSubstFormat2Subtable*>(sub.Data);
-        const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage, ctx.glyphCount);
-        for (size_t i = 0; i < glyphs.size() && i < s->GlyphCount && s->Substitute; ++i) {
-            if (!covered.insert(glyphs[i]).second)
-                continue;
-            FeaStartRule(ctx, "    sub ");
-            FeaWriteGlyph(ctx, glyphs[i]);
-            std::fputs("by ", ctx.file);
-            FeaWriteGlyph(ctx, s->Substitute[i]);
-            std::fputs(";\n", ctx.file);
-        }
-    } else {
-        std::fputs("unknown format identifier for single subst subtable !\n", stderr);
+    for (uint16_t g : ExpandCoverageTable(&s.Coverage, ctx.glyphCount)) {
+        if (!covered.insert(g).second)
+            continue;
+        FeaStartRule(ctx, "    sub ");
+        FeaWriteGlyph(ctx, g);
+        std::fputs("by ", ctx.file);
+        FeaWriteGlyph(ctx, uint16_t(g + s.DeltaGlyphID));
+        std::fputs(";\n", ctx.file);
+    }
+}
+
+void singleSubst(const SingleSubstFormat2Subtable& s, FeaWriterContext& ctx, Covered& covered)
+{
+    const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s.Coverage, ctx.glyphCount);
+    for (size_t i = 0; i < glyphs.size() && i < s.GlyphCount && s.Substitute; ++i) {
+        if (!covered.insert(glyphs[i]).second)
+            continue;
+        FeaStartRule(ctx, "    sub ");
+        FeaWriteGlyph(ctx, glyphs[i]);
+        std::fputs("by ", ctx.file);
+        FeaWriteGlyph(ctx, s.Substitute[i]);
+        std::fputs(";\n", ctx.file);
     }
 }
 
@@ -48,19 +46,16 @@ void singleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& cove
 // glyph: its one-glyph rules are then what the FDK's compiler refuses.
 bool hasLongerSequences(const LookupTable& lookup)
 {
-    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
-        const SubTableStruct& sub = lookup.SubTables[j];
-        const auto* s = sub.SubstFormat == 1 ? static_cast<const MultipleSubstFormat1Subtable*>(sub.Data) : nullptr;
-        for (uint32_t i = 0; s && i < s->SequenceCount && s->Sequences; ++i)
-            if (s->Sequences[i].GlyphCount != 1)
-                return true;
-    }
-    return false;
+    bool longer = false;
+    FeaForEachRecord<MultipleSubstFormat1Subtable>(FEA_TABLE_GSUB, lookup, [&](const MultipleSubstFormat1Subtable& s) {
+        for (uint32_t i = 0; !longer && i < s.SequenceCount && s.Sequences; ++i)
+            longer = s.Sequences[i].GlyphCount != 1;
+    });
+    return longer;
 }
 
-void multipleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered, bool longer)
+void multipleSubst(const MultipleSubstFormat1Subtable* s, FeaWriterContext& ctx, Covered& covered, bool longer)
 {
-    const auto* s = static_cast<const MultipleSubstFormat1Subtable*>(sub.Data);
     const std::vector<uint16_t> glyphs = ExpandCoverageTable(&s->Coverage, ctx.glyphCount);
     if (glyphs.size() != s->SequenceCount)
         std::fprintf(ctx.file, "# ERROR: unexpected, NumberOfCoverageValues %d != SequenceCount %d\n",
@@ -86,9 +81,8 @@ void multipleSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& co
     }
 }
 
-void alternateSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& covered)
+void alternateSubst(const AlternateSubstFormat1Subtable* s, FeaWriterContext& ctx, Covered& covered)
 {
-    const auto* s = static_cast<const AlternateSubstFormat1Subtable*>(sub.Data);
     const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage, ctx.glyphCount);
     if (glyphs.size() != s->AlternateSetCount)
         std::fprintf(stderr, "Number of coverage values %d does not match number of AlternateSets %d ! ",
@@ -106,9 +100,9 @@ void alternateSubst(const SubTableStruct& sub, FeaWriterContext& ctx, Covered& c
     }
 }
 
-void ligatureSubst(const SubTableStruct& sub, FeaWriterContext& ctx, std::set<std::vector<uint16_t>>& sequences)
+void ligatureSubst(const LigatureSubstFormat1Subtable* s, FeaWriterContext& ctx,
+                   std::set<std::vector<uint16_t>>& sequences)
 {
-    const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(sub.Data);
     const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage, ctx.glyphCount);
     for (size_t i = 0; i < glyphs.size() && i < s->LigSetCount && s->LigatureSets && !FeaStopped(ctx); ++i) {
         const LigatureSetTable& set = s->LigatureSets[i];
@@ -293,16 +287,13 @@ namespace {
 // `wanted` accepts.
 template <class Wanted> bool anyLigature(const LookupTable& lookup, Wanted wanted)
 {
-    if (lookup.LookupType != GSUB_LOOKUP_LIGATURE)
-        return false;
-    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
-        const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(lookup.SubTables[j].Data);
-        for (uint32_t i = 0; s && i < s->LigSetCount && s->LigatureSets; ++i)
-            for (uint32_t k = 0; k < s->LigatureSets[i].LigatureCount && s->LigatureSets[i].Ligatures; ++k)
-                if (wanted(s->LigatureSets[i].Ligatures[k].CompCount))
-                    return true;
-    }
-    return false;
+    bool found = false;
+    FeaForEachRecord<LigatureSubstFormat1Subtable>(FEA_TABLE_GSUB, lookup, [&](const LigatureSubstFormat1Subtable& s) {
+        for (uint32_t i = 0; !found && i < s.LigSetCount && s.LigatureSets; ++i)
+            for (uint32_t k = 0; !found && k < s.LigatureSets[i].LigatureCount && s.LigatureSets[i].Ligatures; ++k)
+                found = wanted(s.LigatureSets[i].Ligatures[k].CompCount);
+    });
+    return found;
 }
 
 } // namespace
@@ -323,13 +314,10 @@ void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx)
     // left to the ligature lookup only when that ligature applies; the
     // companion runs after it and catches the glyph otherwise.
     Covered covered;
-    for (uint32_t j = 0; j < lookup.SubTableCount && lookup.SubTables; ++j) {
-        const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(lookup.SubTables[j].Data);
-        if (!s)
-            continue;
-        const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage, ctx.glyphCount);
-        for (size_t i = 0; i < glyphs.size() && i < s->LigSetCount && s->LigatureSets; ++i) {
-            const LigatureSetTable& set = s->LigatureSets[i];
+    FeaForEachRecord<LigatureSubstFormat1Subtable>(FEA_TABLE_GSUB, lookup, [&](const LigatureSubstFormat1Subtable& s) {
+        const std::vector<uint16_t> glyphs = ExpandCoverageTable(s.Coverage, ctx.glyphCount);
+        for (size_t i = 0; i < glyphs.size() && i < s.LigSetCount && s.LigatureSets; ++i) {
+            const LigatureSetTable& set = s.LigatureSets[i];
             for (uint32_t k = 0; k < set.LigatureCount && set.Ligatures; ++k) {
                 if (set.Ligatures[k].CompCount > 1)
                     continue;
@@ -343,8 +331,45 @@ void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx)
                 break;
             }
         }
-    }
+    });
 }
+
+namespace {
+
+// The rules of the 'GSUB' format records; the contextual ones go to the
+// shared writer.
+struct GsubWriter {
+    const FeaContextAt& at;
+    Covered& covered;
+    std::set<std::vector<uint16_t>>& ligatures;
+    bool longerSequences;
+
+    void write(const SingleSubstFormat1Subtable& s) { singleSubst(s, at.ctx, covered); }
+    void write(const SingleSubstFormat2Subtable& s) { singleSubst(s, at.ctx, covered); }
+    void write(const MultipleSubstFormat1Subtable& s) { multipleSubst(&s, at.ctx, covered, longerSequences); }
+    void write(const AlternateSubstFormat1Subtable& s) { alternateSubst(&s, at.ctx, covered); }
+    void write(const LigatureSubstFormat1Subtable& s) { ligatureSubst(&s, at.ctx, ligatures); }
+    void write(const ClassContextFormat2Subtable& s) { FeaWriteContextRules(at, s); }
+    void write(const ChainClassContextFormat2Subtable& s) { FeaWriteContextRules(at, s); }
+    void write(const ChainContextSubstFormat3Subtable& s) { FeaWriteContextRules(at, s); }
+    void write(const ContextSubstFormat3Subtable&) { FeaSkipContextSubtable(at); }
+    // Extension lookups are not unwrapped by the export.
+    void write(const ExtensionFormat1Subtable&) { unknownType(GSUB_LOOKUP_EXTENSION); }
+
+    // A subtable whose format has no record.
+    void noRecord(uint16_t lookupType)
+    {
+        if (lookupType == GSUB_LOOKUP_SINGLE)
+            std::fputs("unknown format identifier for single subst subtable !\n", stderr);
+        else if (lookupType == GSUB_LOOKUP_CONTEXT || lookupType == GSUB_LOOKUP_CHAINING_CONTEXT)
+            FeaSkipContextSubtable(at);
+        else if (lookupType < GSUB_LOOKUP_SINGLE || lookupType > kGsubReverseChaining)
+            unknownType(lookupType);
+    }
+    static void unknownType(uint16_t lookupType) { std::fprintf(stderr, "unknown Lookup Type %d \n", int(lookupType)); }
+};
+
+} // namespace
 
 void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookups, const LookupTable& lookup,
                              FeaWriterContext& ctx)
@@ -365,8 +390,7 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
         if (keptNoRecord(lookup, sub) && FeaVisitRawGsubContext(ctx, lookupIndex, j, lookup.LookupType,
                                                 [&](uint16_t gposType, const SubTableStruct& raw) {
                                                     dumpContextRecords2fea(FEA_TABLE_GSUB, FEA_TABLE_GPOS, lookupIndex,
-                                                                           j, lookups, gposType, raw.SubstFormat,
-                                                                           raw.Data, ctx);
+                                                                           j, lookups, gposType, raw, ctx);
                                                 }))
             continue;
         if (lookup.LookupType == kGsubReverseChaining && reverseChaining(ctx, lookupIndex, j))
@@ -377,27 +401,9 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
                          unsigned(sub.SubstFormat));
             continue;
         }
-        switch (lookup.LookupType) {
-        case GSUB_LOOKUP_SINGLE:
-            singleSubst(sub, ctx, covered);
-            break;
-        case GSUB_LOOKUP_MULTIPLE:
-            multipleSubst(sub, ctx, covered, longerSequences);
-            break;
-        case GSUB_LOOKUP_ALTERNATE:
-            alternateSubst(sub, ctx, covered);
-            break;
-        case GSUB_LOOKUP_LIGATURE:
-            ligatureSubst(sub, ctx, ligatures);
-            break;
-        case GSUB_LOOKUP_CONTEXT:
-        case GSUB_LOOKUP_CHAINING_CONTEXT:
-            dumpContextSubtable2fea(FEA_TABLE_GSUB, lookupIndex, j, lookups, lookup.LookupType, sub.SubstFormat,
-                                    sub.Data, ctx);
-            break;
-        default:
-            std::fprintf(stderr, "unknown Lookup Type %d \n", int(lookup.LookupType));
-            break;
-        }
+        const FeaContextAt at{FEA_TABLE_GSUB, lookupIndex, j, sub.SubstFormat, lookups, ctx};
+        GsubWriter writer{at, covered, ligatures, longerSequences};
+        if (!FeaVisitRecord(writer, sfntlayout::LayoutTableKind::Gsub, lookup.LookupType, sub))
+            writer.noRecord(lookup.LookupType);
     }
 }

@@ -8,7 +8,7 @@ QZEBffGPOSLut7Fmt2Struct::QZEBffGPOSLut7Fmt2Struct(void* subtable, QZEBffNode* p
 
 void QZEBffGPOSLut7Fmt2Struct::setIntern(void* subtable)
 {
-    bindContext<ContextPosFormat2Subtable>(
+    bindContext(
         subtable, GPOSLut7Fmt2ContextRuleListAlloc,
         QT_TRANSLATE_NOOP("QZEBffLayoutClassContextStruct",
                           "[ERROR] GPOSLut7Fmt2ContextRuleListAlloc() failed with error code %1 %2."));

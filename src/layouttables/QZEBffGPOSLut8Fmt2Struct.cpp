@@ -8,7 +8,7 @@ QZEBffGPOSLut8Fmt2Struct::QZEBffGPOSLut8Fmt2Struct(void* subtable, QZEBffNode* p
 
 void QZEBffGPOSLut8Fmt2Struct::setIntern(void* subtable)
 {
-    bindChainContext<ChainContextPosFormat2Subtable>(
+    bindChainContext(
         subtable, GPOSLut8Fmt2ChainContextRuleListAlloc,
         QT_TRANSLATE_NOOP("QZEBffLayoutClassContextStruct",
                           "[ERROR] GPOSLut8Fmt2ChainContextRuleListAlloc() failed with error code %1 %2."));

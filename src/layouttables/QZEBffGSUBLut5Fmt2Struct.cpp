@@ -8,7 +8,7 @@ QZEBffGSUBLut5Fmt2Struct::QZEBffGSUBLut5Fmt2Struct(void* subtable, QZEBffNode* p
 
 void QZEBffGSUBLut5Fmt2Struct::setIntern(void* subtable)
 {
-    bindContext<ContextSubstFormat2Subtable>(
+    bindContext(
         subtable, GSUBLut5Fmt2ContextRuleListAlloc,
         QT_TRANSLATE_NOOP("QZEBffLayoutClassContextStruct",
                           "[ERROR] GSUBLut5Fmt2ContextRuleListAlloc() failed with error code %1 %2."));

@@ -8,7 +8,7 @@ QZEBffGSUBLut6Fmt2Struct::QZEBffGSUBLut6Fmt2Struct(void* subtable, QZEBffNode* p
 
 void QZEBffGSUBLut6Fmt2Struct::setIntern(void* subtable)
 {
-    bindChainContext<ChainContextSubstFormat2Subtable>(
+    bindChainContext(
         subtable, GSUBLut6Fmt2ChainContextRuleListAlloc,
         QT_TRANSLATE_NOOP("QZEBffLayoutClassContextStruct",
                           "[ERROR] GSUBLut6Fmt2ChainContextRuleListAlloc() failed with error code %1 %2."));

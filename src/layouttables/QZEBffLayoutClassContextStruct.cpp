@@ -71,6 +71,34 @@ void QZEBffLayoutClassContextStruct::rebuild(void* record, const CoverageTable* 
     }
 }
 
+void QZEBffLayoutClassContextStruct::bindContext(
+    void* subtable, SfntResult (*alloc)(const ClassContextFormat2Subtable*, Fmt2ContextRuleList*), const char* message)
+{
+    if (auto* s = static_cast<const ClassContextFormat2Subtable*>(subtable)) {
+        rebuild(subtable, s->Coverage, {{s->ClassDef, s->ClassDefFormat}});
+        ruleBuilt(alloc(s, rules_.out()), message);
+    } else {
+        rebuild(nullptr, nullptr, {});
+    }
+    invalidateChildren();
+}
+
+void QZEBffLayoutClassContextStruct::bindChainContext(
+    void* subtable, SfntResult (*alloc)(const ChainClassContextFormat2Subtable*, Fmt2ChainContextRuleList*),
+    const char* message)
+{
+    if (auto* s = static_cast<const ChainClassContextFormat2Subtable*>(subtable)) {
+        rebuild(subtable, s->Coverage,
+                {{s->BacktrackClassDef, s->BacktrackClassDefFormat},
+                 {s->InputClassDef, s->InputClassDefFormat},
+                 {s->LookaheadClassDef, s->LookaheadClassDefFormat}});
+        ruleBuilt(alloc(s, chainRules_.out()), message);
+    } else {
+        rebuild(nullptr, nullptr, {});
+    }
+    invalidateChildren();
+}
+
 void QZEBffLayoutClassContextStruct::ruleBuilt(SfntResult rc, const char* message)
 {
     layoutbuild::succeeded(rc, kContext, message, layoutbuild::MemoryNote::Plain);

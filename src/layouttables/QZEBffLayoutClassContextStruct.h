@@ -41,35 +41,14 @@ protected:
     void rebuild(void* record, const CoverageTable* coverage, std::initializer_list<ClassDef> classDefs);
     void ruleBuilt(SfntResult rc, const char* message);
 
-    // The whole binding of a subtable record of either table (null: none):
-    // coverage, class lists and the rule list that alloc builds, whose
-    // failure is reported with message.
-    template <class Subtable>
-    void bindContext(void* subtable, SfntResult (*alloc)(const Subtable*, Fmt2ContextRuleList*), const char* message)
-    {
-        if (auto* s = static_cast<const Subtable*>(subtable)) {
-            rebuild(subtable, s->Coverage, {{s->ClassDef, s->ClassDefFormat}});
-            ruleBuilt(alloc(s, rules_.out()), message);
-        } else {
-            rebuild(nullptr, nullptr, {});
-        }
-        invalidateChildren();
-    }
-    template <class Subtable>
-    void bindChainContext(void* subtable, SfntResult (*alloc)(const Subtable*, Fmt2ChainContextRuleList*),
-                          const char* message)
-    {
-        if (auto* s = static_cast<const Subtable*>(subtable)) {
-            rebuild(subtable, s->Coverage,
-                    {{s->BacktrackClassDef, s->BacktrackClassDefFormat},
-                     {s->InputClassDef, s->InputClassDefFormat},
-                     {s->LookaheadClassDef, s->LookaheadClassDefFormat}});
-            ruleBuilt(alloc(s, chainRules_.out()), message);
-        } else {
-            rebuild(nullptr, nullptr, {});
-        }
-        invalidateChildren();
-    }
+    // The whole binding of a class-context record (one record in both
+    // tables; null: none): coverage, class lists and the rule list that
+    // alloc builds, whose failure is reported with message.
+    void bindContext(void* subtable, SfntResult (*alloc)(const ClassContextFormat2Subtable*, Fmt2ContextRuleList*),
+                     const char* message);
+    void bindChainContext(void* subtable,
+                          SfntResult (*alloc)(const ChainClassContextFormat2Subtable*, Fmt2ChainContextRuleList*),
+                          const char* message);
 
     Fmt2ContextRuleListHolder rules_;
     Fmt2ChainContextRuleListHolder chainRules_;

@@ -6,6 +6,7 @@
 #include "fontfile/QZEBffOTFTabStruct.h"
 #include "fontfile/namedChild.h"
 #include "sfnt/sfnt_layout.h"
+#include "sfnt/sfnt_layout_subtables.h"
 
 #include <QCoreApplication>
 
@@ -22,31 +23,59 @@ const QZEBffRowArray kPosRows =
 const QZEBffRowArray kSubstRows = QZEBFF_ROWS(LookupTable, SubTableCount, SubTables, SubTableStruct, kSubstFormat,
                                               nullptr, nullptr, nullptr, false);
 
-// The kinds of subtable the tree shows. Single adjustment and single
-// substitution bind to the subtable entry, whose format tells their two
-// layouts apart; the others bind to the subtable data.
+using sfntlayout::LayoutTableKind;
+using Record = sfntlayout::SubtableRecord;
+
+// The kinds of subtable the tree shows, by lookup type and format record.
+// Single adjustment and single substitution bind to the subtable entry,
+// whose format tells their layouts apart; the others bind to the format
+// record.
 struct ElementKind {
-    bool gpos;
+    LayoutTableKind table;
     uint16_t type;
-    uint16_t format;
+    Record record;
     bool bindsEntry;
     QZEBffLayoutSubtableList::ElementConstructor make;
 };
 
 ElementKind gKinds[] = {
-    {true, 1, 1, true, nullptr},   {true, 1, 2, true, nullptr},   {true, 2, 1, false, nullptr},
-    {true, 2, 2, false, nullptr},  {true, 3, 1, false, nullptr},  {true, 4, 1, false, nullptr},
-    {true, 5, 1, false, nullptr},  {true, 6, 1, false, nullptr},  {true, 7, 2, false, nullptr},
-    {true, 8, 2, false, nullptr},  {true, 8, 3, false, nullptr},  {false, 1, 1, true, nullptr},
-    {false, 1, 2, true, nullptr},  {false, 2, 1, false, nullptr}, {false, 3, 1, false, nullptr},
-    {false, 4, 1, false, nullptr}, {false, 5, 2, false, nullptr}, {false, 6, 2, false, nullptr},
-    {false, 6, 3, false, nullptr},
+    {LayoutTableKind::Gpos, 1, Record::SinglePos, true, nullptr},
+    {LayoutTableKind::Gpos, 2, Record::PairPos1, false, nullptr},
+    {LayoutTableKind::Gpos, 2, Record::PairPos2, false, nullptr},
+    {LayoutTableKind::Gpos, 3, Record::CursivePos1, false, nullptr},
+    {LayoutTableKind::Gpos, 4, Record::MarkBasePos1, false, nullptr},
+    {LayoutTableKind::Gpos, 5, Record::MarkLigPos1, false, nullptr},
+    {LayoutTableKind::Gpos, 6, Record::MarkBasePos1, false, nullptr},
+    {LayoutTableKind::Gpos, 7, Record::ClassContext2, false, nullptr},
+    {LayoutTableKind::Gpos, 8, Record::ChainClassContext2, false, nullptr},
+    {LayoutTableKind::Gpos, 8, Record::ChainContextPos3, false, nullptr},
+    {LayoutTableKind::Gsub, 1, Record::SingleSubst1, true, nullptr},
+    {LayoutTableKind::Gsub, 1, Record::SingleSubst2, true, nullptr},
+    {LayoutTableKind::Gsub, 2, Record::MultipleSubst1, false, nullptr},
+    {LayoutTableKind::Gsub, 3, Record::AlternateSubst1, false, nullptr},
+    {LayoutTableKind::Gsub, 4, Record::LigatureSubst1, false, nullptr},
+    {LayoutTableKind::Gsub, 5, Record::ClassContext2, false, nullptr},
+    {LayoutTableKind::Gsub, 6, Record::ChainClassContext2, false, nullptr},
+    {LayoutTableKind::Gsub, 6, Record::ChainContextSubst3, false, nullptr},
 };
 
-ElementKind* findKind(bool gpos, unsigned type, unsigned format)
+LayoutTableKind tableOf(bool gpos)
 {
+    return gpos ? LayoutTableKind::Gpos : LayoutTableKind::Gsub;
+}
+
+// The format record the one switch keeps the format in.
+Record recordOf(bool gpos, unsigned type, unsigned format)
+{
+    return sfntlayout::subtableRecord(tableOf(gpos), uint16_t(type), uint16_t(format), false);
+}
+
+ElementKind* findKind(bool gpos, unsigned type, Record record)
+{
+    if (record == Record::None)
+        return nullptr;
     for (ElementKind& k : gKinds)
-        if (k.gpos == gpos && k.type == type && k.format == format)
+        if (k.table == tableOf(gpos) && k.type == type && k.record == record)
             return &k;
     return nullptr;
 }
@@ -82,7 +111,7 @@ bool gposFromParent(QZEBffNode* parent)
 bool QZEBffLayoutSubtableList::registerElementClass(bool gpos, uint16_t lookupType, uint16_t format,
                                                     ElementConstructor make)
 {
-    ElementKind* kind = findKind(gpos, lookupType, format);
+    ElementKind* kind = findKind(gpos, lookupType, recordOf(gpos, lookupType, format));
     if (!kind)
         return false;
     kind->make = make;
@@ -123,7 +152,7 @@ void QZEBffLayoutSubtableList::createElement(unsigned index)
     lastType_ = type;
     lastFormat_ = format;
 
-    const ElementKind* kind = findKind(gpos_, unsigned(type), unsigned(format));
+    const ElementKind* kind = findKind(gpos_, unsigned(type), recordOf(gpos_, unsigned(type), unsigned(format)));
     if (!kind) {
         delete element;
         const char* table = gpos_ ? "GPOS" : "GSUB";
@@ -144,17 +173,17 @@ void QZEBffLayoutSubtableList::createElement(unsigned index)
         postMessage(text, true);
         return;
     }
-    void* record = kind->bindsEntry ? static_cast<void*>(sub) : sub->Data;
+    void* bound = kind->bindsEntry ? static_cast<void*>(sub) : sub->Data;
     if (!element) {
         // A new element is bound by its constructor: binding it again would
         // build its rows twice.
         if (kind->make)
-            kind->make(record, this, elementName());
+            kind->make(bound, this, elementName());
         else
             new PlainElement(this, elementName(), 0);
         return;
     }
-    bindElement(element, record);
+    bindElement(element, bound);
 }
 
 void QZEBffLayoutSubtableList::storeElement()

@@ -1,6 +1,7 @@
 // "SubTable" of one lookup: one row per subtable with its format and an
 // element child ("Positioning" or "Substitution") whose class follows from
-// the lookup type and the format. Lookup kinds register their node classes
+// the lookup type and the format record that the layout descriptions' one
+// switch picks for the format. Lookup kinds register their node classes
 // here; a supported kind without a registered class shows a plain node.
 #pragma once
 
@@ -26,8 +27,9 @@ public:
     bool loadElement(unsigned index) override;
     void storeElement() override;
 
-    // Enters the class of a supported (table, type, format); false when the
-    // pair has no node class in the table.
+    // Enters the class of a supported (table, type, format): of the format
+    // record the format is kept in; false when the table has no node class
+    // for that record.
     static bool registerElementClass(bool gpos, uint16_t lookupType, uint16_t format, ElementConstructor make);
 
 private:
