@@ -4,15 +4,7 @@
 #include "app/QZEBSettings.h"
 #include "glyphview/QZEBffCharStyle.h"
 
-#include <QDialogButtonBox>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -21,28 +13,12 @@ const QString backgroundKey = QStringLiteral("/tool/gedt/bkg");
 const QString pageKey = QStringLiteral("/dialog/pref/page");
 const QString geometryKey = QStringLiteral("/dialog/pref/geometry");
 
-QFrame* makeLine(QWidget* parent, const char* name)
-{
-    auto* line = new QFrame(parent);
-    line->setObjectName(QLatin1String(name));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-void setHorizontalStretch(QWidget* widget, int stretch)
-{
-    QSizePolicy policy = widget->sizePolicy();
-    policy.setHorizontalStretch(stretch);
-    widget->setSizePolicy(policy);
-}
-
 } // namespace
 
 KESTOPreferencesDialog::KESTOPreferencesDialog(QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
 {
-    setupUi();
+    setupUi(this);
     createOptionsTree();
     createOptionPages();
     updateOptions();
@@ -61,58 +37,6 @@ KESTOPreferencesDialog::KESTOPreferencesDialog(QWidget* parent, Qt::WindowFlags 
 }
 
 KESTOPreferencesDialog::~KESTOPreferencesDialog() = default;
-
-void KESTOPreferencesDialog::setupUi()
-{
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("KESTOPreferencesDialog"));
-    resize(542, 336);
-    setWindowTitle(tr("Dialog"));
-    auto* vbox = new QVBoxLayout(this);
-    vbox->setObjectName(QStringLiteral("vboxLayout"));
-    auto* hbox = new QHBoxLayout;
-    hbox->setObjectName(QStringLiteral("hboxLayout"));
-    hbox->setSpacing(2);
-    vbox->addLayout(hbox);
-
-    m_options_tree = new QTreeWidget(this);
-    m_options_tree->setObjectName(QStringLiteral("m_options_tree"));
-    m_options_tree->setColumnCount(1);
-    m_options_tree->setMinimumSize(180, 0);
-    setHorizontalStretch(m_options_tree, 1);
-    hbox->addWidget(m_options_tree);
-
-    auto* widget = new QWidget(this);
-    widget->setObjectName(QStringLiteral("widget"));
-    setHorizontalStretch(widget, 2);
-    hbox->addWidget(widget);
-    auto* inner = new QVBoxLayout(widget);
-    inner->setObjectName(QStringLiteral("vboxLayout1"));
-    inner->setSpacing(4);
-    inner->setContentsMargins(0, 0, 0, 0);
-    m_options_title_label = new QLabel(tr("Title"), widget);
-    m_options_title_label->setObjectName(QStringLiteral("m_options_title_label"));
-    QFont titleFont = m_options_title_label->font();
-    titleFont.setPointSize(12);
-    titleFont.setBold(true);
-    m_options_title_label->setFont(titleFont);
-    m_options_title_label->setAlignment(Qt::AlignCenter);
-    m_options_title_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    inner->addWidget(m_options_title_label);
-    inner->addWidget(makeLine(widget, "line"));
-    m_options_stack = new QStackedWidget(widget);
-    m_options_stack->setObjectName(QStringLiteral("m_options_stack"));
-    inner->addWidget(m_options_stack);
-    inner->addWidget(makeLine(widget, "line_2"));
-
-    m_button_box = new QDialogButtonBox(Qt::Horizontal, this);
-    m_button_box->setObjectName(QStringLiteral("m_button_box"));
-    m_button_box->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply
-                                     | QDialogButtonBox::Reset | QDialogButtonBox::RestoreDefaults);
-    vbox->addWidget(m_button_box);
-    connect(m_button_box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(m_button_box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-}
 
 void KESTOPreferencesDialog::createOptionsTree()
 {

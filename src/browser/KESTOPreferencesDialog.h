@@ -4,17 +4,15 @@
 // application's prefsChanged().
 #pragma once
 
+#include "ui_KESTOPreferencesDialog.h"
+
 #include <QDialog>
 #include <map>
 
-class QDialogButtonBox;
-class QLabel;
-class QStackedWidget;
-class QTreeWidget;
 class QTreeWidgetItem;
 class QZEBCharSettingsSetup;
 
-class KESTOPreferencesDialog : public QDialog
+class KESTOPreferencesDialog : public QDialog, public Ui::KESTOPreferencesDialog
 {
     Q_OBJECT
 
@@ -23,11 +21,6 @@ public:
     ~KESTOPreferencesDialog() override;
 
     enum Page { EmptyPage = 0, ForegroundPage = 1, BackgroundPage = 2 };
-
-    QTreeWidget* m_options_tree = nullptr;
-    QLabel* m_options_title_label = nullptr;
-    QStackedWidget* m_options_stack = nullptr;
-    QDialogButtonBox* m_button_box = nullptr;
 
     QZEBCharSettingsSetup* foregroundPage() const { return m_foreground; }
     QZEBCharSettingsSetup* backgroundPage() const { return m_background; }
@@ -42,7 +35,6 @@ public slots:
     void setToCurrent();
 
 private:
-    void setupUi();
     void createOptionsTree();
     void createOptionPages();
     void showSelectedPage();

@@ -3,64 +3,32 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 
 namespace {
 
-// One check box: what it adds to the flags and which flags check it. "Box"
-// writes 0x40a0 but is read from any box variant, so the two masks differ.
-struct FlagBox {
-    const char* object;
-    const char* text;
-    bool checked;
+// What each check box of the form adds to the flags and which flags check
+// it, in form order. "Box" writes 0x40a0 but is read from any box variant,
+// so the two masks differ.
+struct FlagBits {
     int writes;
     int readFrom;
 };
 
-constexpr FlagBox flagBoxes[] = {
-    {"m_image_checkbox", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Image"), true, 0x60001, 0x1},
-    {"m_outline_checkbox", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Outline"), false, 0x2, 0x2},
-    {"m_points_checkbox", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Points"), false, 0x4, 0x4},
-    {"m_numbers_checkbox", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Indices"), false, 0x8, 0x8},
-    {"m_fontbox_checkbox", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Box"), true, 0x40a0, 0x4070},
-    {"m_adsc_checkbox", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "hhea asc/dsc"), true, 0x300, 0x300},
-    {"m_typoadsc_checkbox", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "typo asc/dsc"), false, 0xc00, 0xc00},
-    {"m_winadsc_checkbox", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "win asc/dsc"), false, 0x3000, 0x3000},
+constexpr FlagBits flagBits[QZEBCharSettingsSetup::FlagBoxCount] = {
+    {0x60001, 0x1},   // Image: image, filled glyph, antialiased
+    {0x2, 0x2},       // Outline
+    {0x4, 0x4},       // Points
+    {0x8, 0x8},       // Indices
+    {0x40a0, 0x4070}, // Box: box, info text, side bearings
+    {0x300, 0x300},   // hhea asc/dsc
+    {0xc00, 0xc00},   // typo asc/dsc
+    {0x3000, 0x3000}, // win asc/dsc
 };
 
-struct ColourButton {
-    const char* name; // button "m_<name>_color_button", label "m_<name>_color_label"
-    const char* text;
-    int row;
-    int column;
-    int entry;
-};
-
-// Info text edits entry 18 and selection entry 17: the rows do not follow
-// the entry order.
-constexpr ColourButton colourButtons[QZEBCharSettingsSetup::ButtonCount] = {
-    {"image", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Image"), 0, 0, 1},
-    {"contour", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Outline"), 1, 0, 2},
-    {"start_point", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Start Points"), 2, 0, 3},
-    {"anchor_point", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Anchor Points"), 3, 0, 4},
-    {"soft_anchor_point", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Soft Anchors"), 4, 0, 5},
-    {"control_point", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Control Points"), 5, 0, 6},
-    {"point_number", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Point Indices"), 6, 0, 7},
-    {"side_bearings", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Side Bearings"), 0, 2, 10},
-    {"base_line", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Base Line"), 1, 2, 11},
-    {"adsc", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "asc/dsc"), 2, 2, 12},
-    {"typoadsc", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "typo asc/dsc"), 3, 2, 13},
-    {"winadsc", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "win asc/dsc"), 4, 2, 14},
-    {"charbox", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Box"), 5, 2, 15},
-    {"infotext", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Info Text"), 6, 2, 18},
-    {"selection", QT_TRANSLATE_NOOP("QZEBCharSettingsSetup", "Selection"), 7, 2, 17},
-};
+// The style entry of each swatch, in button order. Info text edits entry 18
+// and selection entry 17: the rows do not follow the entry order.
+constexpr int colourEntries[QZEBCharSettingsSetup::ButtonCount] = {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 18, 17};
 
 using Slot = void (QZEBCharSettingsSetup::*)();
 constexpr Slot buttonSlots[QZEBCharSettingsSetup::ButtonCount] = {
@@ -81,19 +49,17 @@ constexpr Slot buttonSlots[QZEBCharSettingsSetup::ButtonCount] = {
     &QZEBCharSettingsSetup::select_selection_color,
 };
 
-void setHorizontalStretch(QWidget* widget, int stretch)
-{
-    QSizePolicy policy = widget->sizePolicy();
-    policy.setHorizontalStretch(stretch);
-    widget->setSizePolicy(policy);
-}
-
 } // namespace
 
 QZEBCharSettingsSetup::QZEBCharSettingsSetup(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
 {
-    setupUi();
+    setupUi(this);
+    m_buttons = {m_image_color_button,         m_contour_color_button,        m_start_point_color_button,
+                 m_anchor_point_color_button,  m_soft_anchor_point_color_button, m_control_point_color_button,
+                 m_point_number_color_button,  m_side_bearings_color_button,  m_base_line_color_button,
+                 m_adsc_color_button,          m_typoadsc_color_button,       m_winadsc_color_button,
+                 m_charbox_color_button,       m_infotext_color_button,       m_selection_color_button};
     for (int i = 0; i < ButtonCount; ++i) {
         QPushButton* b = m_buttons[size_t(i)];
         // A flat button that fills its background shows as a swatch of its Button colour.
@@ -105,76 +71,24 @@ QZEBCharSettingsSetup::QZEBCharSettingsSetup(QWidget* parent, Qt::WindowFlags fl
 
 QZEBCharSettingsSetup::~QZEBCharSettingsSetup() = default;
 
-void QZEBCharSettingsSetup::setupUi()
+std::array<QCheckBox*, QZEBCharSettingsSetup::FlagBoxCount> QZEBCharSettingsSetup::flagBoxes() const
 {
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("QZEBCharSettingsSetup"));
-    resize(438, 283);
-    setWindowTitle(tr("Form"));
-    auto* vbox = new QVBoxLayout(this);
-    vbox->setObjectName(QStringLiteral("vboxLayout"));
-    auto* hbox = new QHBoxLayout;
-    hbox->setObjectName(QStringLiteral("hboxLayout"));
-    vbox->addLayout(hbox);
-    vbox->addItem(new QSpacerItem(420, 2, QSizePolicy::Minimum, QSizePolicy::Expanding));
-
-    auto* flagsBox = new QGroupBox(tr("Show Flags"), this);
-    flagsBox->setObjectName(QStringLiteral("m_showflags_groupbox"));
-    auto* colorsBox = new QGroupBox(tr("Colors"), this);
-    colorsBox->setObjectName(QStringLiteral("m_colors_groupbox"));
-    setHorizontalStretch(flagsBox, 1);
-    setHorizontalStretch(colorsBox, 3);
-    hbox->addWidget(flagsBox);
-    hbox->addWidget(colorsBox);
-
-    auto* flagLayout = new QVBoxLayout(flagsBox);
-    flagLayout->setObjectName(QStringLiteral("vboxLayout1"));
-    flagLayout->setSpacing(2);
-    flagLayout->setContentsMargins(6, 0, 6, 6);
-    QCheckBox** boxes[] = {&m_image_checkbox, &m_outline_checkbox, &m_points_checkbox, &m_numbers_checkbox,
-                           &m_fontbox_checkbox, &m_adsc_checkbox, &m_typoadsc_checkbox, &m_winadsc_checkbox};
-    for (size_t i = 0; i < std::size(flagBoxes); ++i) {
-        auto* box = new QCheckBox(tr(flagBoxes[i].text), flagsBox);
-        box->setObjectName(QLatin1String(flagBoxes[i].object));
-        box->setChecked(flagBoxes[i].checked);
-        flagLayout->addWidget(box);
-        *boxes[i] = box;
-    }
-
-    auto* colourLayout = new QVBoxLayout(colorsBox);
-    colourLayout->setObjectName(QStringLiteral("vboxLayout2"));
-    colourLayout->setSpacing(2);
-    colourLayout->setContentsMargins(6, 0, 6, 6);
-    auto* grid = new QGridLayout;
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(2);
-    colourLayout->addLayout(grid);
-    for (int i = 0; i < ButtonCount; ++i) {
-        const ColourButton& c = colourButtons[i];
-        auto* label = new QLabel(tr(c.text), colorsBox);
-        label->setObjectName(QStringLiteral("m_%1_color_label").arg(QLatin1String(c.name)));
-        auto* button = new QPushButton(colorsBox);
-        button->setObjectName(QStringLiteral("m_%1_color_button").arg(QLatin1String(c.name)));
-        grid->addWidget(label, c.row, c.column);
-        grid->addWidget(button, c.row, c.column + 1);
-        m_buttons[size_t(i)] = button;
-    }
+    return {m_image_checkbox,   m_outline_checkbox, m_points_checkbox,   m_numbers_checkbox,
+            m_fontbox_checkbox, m_adsc_checkbox,    m_typoadsc_checkbox, m_winadsc_checkbox};
 }
 
 int QZEBCharSettingsSetup::colourEntry(int index)
 {
-    return index >= 0 && index < ButtonCount ? colourButtons[index].entry : -1;
+    return index >= 0 && index < ButtonCount ? colourEntries[index] : -1;
 }
 
 int QZEBCharSettingsSetup::showFlags() const
 {
-    const QCheckBox* boxes[] = {m_image_checkbox, m_outline_checkbox, m_points_checkbox, m_numbers_checkbox,
-                                m_fontbox_checkbox, m_adsc_checkbox, m_typoadsc_checkbox, m_winadsc_checkbox};
+    const auto boxes = flagBoxes();
     int flags = CellModeFlag;
-    for (size_t i = 0; i < std::size(flagBoxes); ++i)
+    for (size_t i = 0; i < boxes.size(); ++i)
         if (boxes[i]->isChecked())
-            flags |= flagBoxes[i].writes;
+            flags |= flagBits[i].writes;
     return flags;
 }
 
@@ -182,11 +96,10 @@ bool QZEBCharSettingsSetup::setShowFlags(int flags)
 {
     if (showFlags() == flags)
         return false;
-    QCheckBox* boxes[] = {m_image_checkbox, m_outline_checkbox, m_points_checkbox, m_numbers_checkbox,
-                          m_fontbox_checkbox, m_adsc_checkbox, m_typoadsc_checkbox, m_winadsc_checkbox};
+    const auto boxes = flagBoxes();
     const bool blocked = blockSignals(true);
-    for (size_t i = 0; i < std::size(flagBoxes); ++i)
-        boxes[i]->setChecked((flags & flagBoxes[i].readFrom) != 0);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->setChecked((flags & flagBits[i].readFrom) != 0);
     blockSignals(blocked);
     return true;
 }
@@ -195,7 +108,7 @@ void QZEBCharSettingsSetup::setStyle(const QZEBffCharStyle& style)
 {
     setShowFlags(style.showFlags);
     for (int i = 0; i < ButtonCount; ++i)
-        setButtonColor(m_buttons[size_t(i)], style.colours[colourButtons[i].entry]);
+        setButtonColor(m_buttons[size_t(i)], style.colours[colourEntries[i]]);
 }
 
 void QZEBCharSettingsSetup::getStyle(QZEBffCharStyle& style) const
@@ -203,7 +116,7 @@ void QZEBCharSettingsSetup::getStyle(QZEBffCharStyle& style) const
     style.showFlags = showFlags();
     for (int i = 0; i < ButtonCount; ++i) {
         const QColor colour = buttonColor(m_buttons[size_t(i)]);
-        QColor& entry = style.colours[colourButtons[i].entry];
+        QColor& entry = style.colours[colourEntries[i]];
         if (entry != colour)
             entry = colour;
     }

@@ -3,6 +3,8 @@
 // one on it and takes the edited values back.
 #pragma once
 
+#include "ui_QZEBCharSettingsSetup.h"
+
 #include <QColor>
 #include <QPushButton>
 #include <QWidget>
@@ -10,16 +12,15 @@
 #include <array>
 
 class QCheckBox;
-class QGroupBox;
-class QLabel;
 struct QZEBffCharStyle;
 
-class QZEBCharSettingsSetup : public QWidget
+class QZEBCharSettingsSetup : public QWidget, public Ui::QZEBCharSettingsSetup
 {
     Q_OBJECT
 
 public:
     static constexpr int ButtonCount = 15;
+    static constexpr int FlagBoxCount = 8;
     // Always part of the written flags: the editor shows glyphs in cell mode.
     static constexpr int CellModeFlag = 0x800000;
 
@@ -41,15 +42,6 @@ public:
     // The style entry that button `index` edits.
     static int colourEntry(int index);
 
-    QCheckBox* m_image_checkbox = nullptr;
-    QCheckBox* m_outline_checkbox = nullptr;
-    QCheckBox* m_points_checkbox = nullptr;
-    QCheckBox* m_numbers_checkbox = nullptr;
-    QCheckBox* m_fontbox_checkbox = nullptr;
-    QCheckBox* m_adsc_checkbox = nullptr;
-    QCheckBox* m_typoadsc_checkbox = nullptr;
-    QCheckBox* m_winadsc_checkbox = nullptr;
-
 public slots:
     void select_image_color() { selectButtonColor(m_buttons[0]); }
     void select_contour_color() { selectButtonColor(m_buttons[1]); }
@@ -68,7 +60,8 @@ public slots:
     void select_selection_color() { selectButtonColor(m_buttons[14]); }
 
 private:
-    void setupUi();
+    // The show-flag check boxes in the order of the form.
+    std::array<QCheckBox*, FlagBoxCount> flagBoxes() const;
 
     std::array<QPushButton*, ButtonCount> m_buttons{};
 };

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 struct QZEBffRowArray {
     uint32_t countOffset;   // the row count member of the holder
@@ -43,8 +44,8 @@ struct QZEBffRowArray {
 #define QZEBFF_ROWS(Holder, countMember, arrayMember, Row, fieldArray, countPath, compare, initRow, editable)  \
     QZEBffRowArray{uint32_t(offsetof(Holder, countMember)),                                                   \
                    uint8_t(sizeof(QZEBFF_MEMBER_TYPE(Holder, countMember))),                                  \
-                   uint32_t(offsetof(Holder, arrayMember)), uint32_t(sizeof(Row)), fieldArray,                \
-                   sizeof(fieldArray) / sizeof(fieldArray[0]), countPath, compare, initRow, editable, 0}
+                   uint32_t(offsetof(Holder, arrayMember)), uint32_t(sizeof(Row)), std::data(fieldArray),     \
+                   std::size(fieldArray), countPath, compare, initRow, editable, 0}
 
 class QZEBffOTFFieldList : public QZEBffOTFTabList
 {

@@ -37,16 +37,14 @@ QZEBffKGLGlyfList::QZEBffKGLGlyfList(KglRepository* repository, QZEBffNode* pare
     for (const HeaderField& field : kHeader)
         elementNameList << QByteArray(field.name);
     elementNameList << QByteArray("glyphData");
-    SfntInitGlyph(&glyph_, nullptr, 0);
     setIntern(repository);
 }
 
 QZEBffKGLGlyfList::~QZEBffKGLGlyfList()
 {
-    // "glyphData" points into the decoded glyph: it goes first.
+    // "glyphData" points into the decoded glyph: it goes before the glyph.
     if (QZEBffNode* data = namedchild::named(this, "glyphData"))
         delete data;
-    SfntClearGlyph(&glyph_);
 }
 
 void QZEBffKGLGlyfList::dumpText(const char* fileName)
@@ -73,18 +71,17 @@ void QZEBffKGLGlyfList::createFixedChildren()
 
 bool QZEBffKGLGlyfList::loadElement(unsigned index)
 {
-    SfntClearGlyph(&glyph_);
     decoded_ = -1;
-    if (repository_ && kglGetGlyfGlyph(repository_, int32_t(index), &glyph_) == 0)
+    if (repository_ && kglGetGlyfGlyph(repository_, int32_t(index), glyph_.out()) == 0)
         decoded_ = int(index);
     for (const HeaderField& field : kHeader)
         if (auto* value = namedchild::as<QZEBffValue>(this, field.name))
-            value->setInteger(glyph_.*field.member);
+            value->setInteger((*glyph_).*field.member);
 
     QZEBffNode* current = namedchild::named(this, "glyphData");
-    if (glyph_.simple || glyph_.composite) {
-        const bool composite = glyph_.numberOfContours < 0;
-        void* part = composite ? static_cast<void*>(glyph_.composite) : static_cast<void*>(glyph_.simple);
+    if (glyph_->simple || glyph_->composite) {
+        const bool composite = glyph_->numberOfContours < 0;
+        void* part = composite ? static_cast<void*>(glyph_->composite) : static_cast<void*>(glyph_->simple);
         QZEBffOTFTabStruct* data = composite ? static_cast<QZEBffOTFTabStruct*>(
                                                    qobject_cast<QZEBffGlyfCompositeStruct*>(current))
                                              : qobject_cast<QZEBffGlyfSimpleStruct*>(current);
@@ -108,7 +105,7 @@ void QZEBffKGLGlyfList::storeElement()
     // nothing reaches the repository.
     for (const HeaderField& field : kHeader)
         if (auto* value = namedchild::as<QZEBffValue>(this, field.name))
-            glyph_.*field.member = int16_t(value->integer());
+            (*glyph_).*field.member = int16_t(value->integer());
     if (QZEBffNode* data = namedchild::named(this, "glyphData"); data && data->isLoaded())
         data->store();
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "glyphrepo/QZEBffKGLGlyphList.h"
-#include "sfnt/sfnt_glyf.h"
+#include "sfnt/sfnt_records.h"
 
 class QZEBffKGLGlyfList : public QZEBffKGLGlyphList
 {
@@ -26,6 +26,6 @@ public:
     int decodedGlyph() const { return decoded_; }
 
 private:
-    SfntGlyph glyph_{};
+    SfntGlyphValueHolder glyph_;
     int decoded_ = -1;
 };

@@ -4,10 +4,12 @@
 #include "glyphrepo/kgl_glyf_writer.h"
 #include "outline/pxb_build.h"
 #include "outline/pxb_transform.h"
+#include "sfnt/sfnt_records.h"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,22 +62,17 @@ struct DrawPath {
     bool cut = false;             // a limit left a component out
     // Each glyph's bytes are decoded once per drawing, however often a
     // tree repeats it.
-    std::unordered_map<int32_t, SfntGlyph*> decoded;
+    std::unordered_map<int32_t, SfntGlyphHolder> decoded;
     PointNumbers numbers;
 
     DrawPath(KglRepository* r, PXB_BUFFER* b) : repository(r), buffer(b), start(pxb_point_count(b)) {}
     DrawPath(const DrawPath&) = delete;
     DrawPath& operator=(const DrawPath&) = delete;
-    ~DrawPath()
-    {
-        for (auto& [glyph, record] : decoded)
-            SfntFreeGlyph(&record);
-    }
     int decode(int32_t glyph, const SfntGlyph** record)
     {
         *record = nullptr;
         if (auto found = decoded.find(glyph); found != decoded.end()) {
-            *record = found->second;
+            *record = found->second.get();
             return 0;
         }
         const uint8_t* bytes = nullptr;
@@ -83,12 +80,12 @@ struct DrawPath {
         int rc = kglGetGlyphBytes(repository, glyph, &bytes, &length);
         if (rc)
             return rc;
-        SfntGlyph* g = nullptr;
-        rc = SfntExtIntGlyph(bytes, length, &g);
+        SfntGlyphHolder g;
+        rc = SfntExtIntGlyph(bytes, length, g.out());
         if (rc)
             return rc;
-        decoded.emplace(glyph, g);
-        *record = g;
+        *record = g.get();
+        decoded.emplace(glyph, std::move(g));
         return 0;
     }
     // A composite stops taking components at the point limit of the format

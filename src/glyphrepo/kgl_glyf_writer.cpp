@@ -228,10 +228,10 @@ int kglGetGlyfGlyph(KglRepository* repository, int32_t glyph, SfntGlyph* record)
 int kglBuildGlyf(KglRepository* repository, uint32_t count, const int32_t* list, int32_t options, uint8_t** glyf,
                  int32_t* glyfLength, uint8_t** loca, int32_t* locaLength, int16_t* locaFormat)
 {
-    SfntLoca record{};
+    SfntLocaValueHolder record;
     int16_t format = (options & KGL_GLYF_LONG_LOCA) ? 1 : 0;
-    SfntInitLoca(&record, nullptr, 0, format);
-    record.format = format;
+    SfntInitLoca(record.get(), nullptr, 0, format);
+    record->format = format;
     *glyf = nullptr;
     *glyfLength = 0;
     *loca = nullptr;
@@ -286,18 +286,17 @@ int kglBuildGlyf(KglRepository* repository, uint32_t count, const int32_t* list,
     uint32_t locaBytesLength = 0;
     if (!rc) {
         // The record frees the offsets from here on.
-        record.count = count + 1;
-        record.offsets = offsets.release();
-        rc = SfntIntExtLoca(&record, locaBytes.out(), &locaBytesLength);
+        record->count = count + 1;
+        record->offsets = offsets.release();
+        rc = SfntIntExtLoca(record.get(), locaBytes.out(), &locaBytesLength);
     }
     if (!rc) {
         *glyf = block.release();
         *glyfLength = int32_t(total);
         *loca = locaBytes.release();
         *locaLength = int32_t(locaBytesLength);
-        *locaFormat = record.format;
+        *locaFormat = record->format;
     }
-    SfntClearLoca(&record);
     repository->writeOptions = 0;
     return rc;
 }

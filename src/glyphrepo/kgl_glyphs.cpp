@@ -8,6 +8,7 @@
 #include "outline/pxb_buffer.h"
 #include "sfnt/sfnt_base.h"
 #include "sfnt/sfnt_recalc.h"
+#include "sfnt/sfnt_records.h"
 
 #include <algorithm>
 #include <climits>
@@ -97,14 +98,13 @@ void kglGetGlyphInfo(KglRepository* repository, int32_t glyph, int32_t* sourceGl
         if (si >= 0 && uint32_t(si) < repository->sourceCount) {
             int32_t kind = repository->sources[si].kind;
             if (kind == KGL_SOURCE_GLYF) {
-                SfntGlyph decoded{};
-                if (kglGetGlyfGlyph(repository, glyph, &decoded) == 0) {
-                    l = decoded.xMin;
-                    b = decoded.yMin;
-                    r = decoded.xMax;
-                    t = decoded.yMax;
+                SfntGlyphValueHolder decoded;
+                if (kglGetGlyfGlyph(repository, glyph, decoded.get()) == 0) {
+                    l = decoded->xMin;
+                    b = decoded->yMin;
+                    r = decoded->xMax;
+                    t = decoded->yMax;
                 }
-                SfntClearGlyph(&decoded);
             } else if (kglIsCffKind(kind)) {
                 // The identity comes from the charset; only the metrics run
                 // the charstring, and only when they are asked for.

@@ -3,6 +3,14 @@
 #include "sfnt/sfnt_cursor.h"
 
 #include <cstdlib>
+#include <iterator>
+
+namespace {
+
+constexpr uint32_t kGaspHeader = SfntFieldsEnd(kSfntGaspHeaderFields);
+constexpr uint32_t kGaspRange = SfntFieldsEnd(kSfntGaspRangeFields);
+
+} // namespace
 
 SfntResult SfntExtIntCvt(const uint8_t* bytes, SfntCvt** cvt, uint32_t length)
 {
@@ -69,13 +77,14 @@ SfntResult SfntExtIntGasp(const uint8_t* bytes, uint32_t length, SfntGasp** gasp
     *gasp = out;
     if (!out)
         return SFNT_ERR_MEMORY;
-    SfntCursor c(bytes, length);
-    out->version = c.u16();
-    uint16_t count = c.u16();
-    if (!c.ok() || !c.has(4 * uint64_t(count))) {
+    SfntGasp header{};
+    if (!SfntReadFields(bytes, length, kSfntGaspHeaderFields, std::size(kSfntGaspHeaderFields), &header)
+        || uint64_t(length) < kGaspHeader + kGaspRange * uint64_t(header.numRanges)) {
         SfntFreeGasp(gasp);
         return SFNT_ERR_BAD_DATA;
     }
+    out->version = header.version;
+    const uint16_t count = header.numRanges;
     if (count) {
         out->ranges = static_cast<SfntGaspRange*>(SfntCalloc(sizeof(SfntGaspRange) * count));
         if (!out->ranges) {
@@ -84,10 +93,9 @@ SfntResult SfntExtIntGasp(const uint8_t* bytes, uint32_t length, SfntGasp** gasp
         }
     }
     out->numRanges = count;
-    for (uint32_t i = 0; i < count; ++i) {
-        out->ranges[i].rangeMaxPPEM = c.u16();
-        out->ranges[i].rangeGaspBehaviour = c.u16();
-    }
+    for (uint32_t i = 0; i < count; ++i)
+        SfntReadFields(bytes + kGaspHeader + kGaspRange * i, kGaspRange, kSfntGaspRangeFields,
+                       std::size(kSfntGaspRangeFields), &out->ranges[i]);
     return SFNT_OK;
 }
 
@@ -99,16 +107,14 @@ SfntResult SfntIntExtGasp(const SfntGasp* gasp, uint8_t** block, uint32_t* lengt
         *length = 0;
     if (!gasp || !block || !length || (gasp->numRanges && !gasp->ranges))
         return SFNT_ERR_BAD_DATA;
-    uint32_t size = 4 + 4 * uint32_t(gasp->numRanges);
+    uint32_t size = kGaspHeader + kGaspRange * uint32_t(gasp->numRanges);
     auto* out = static_cast<uint8_t*>(SfntCalloc(size));
     if (!out)
         return SFNT_ERR_MEMORY;
-    SfntPutUShort(gasp->version, out);
-    SfntPutUShort(gasp->numRanges, out + 2);
-    for (uint32_t i = 0; i < gasp->numRanges; ++i) {
-        SfntPutUShort(gasp->ranges[i].rangeMaxPPEM, out + 4 + 4 * i);
-        SfntPutUShort(gasp->ranges[i].rangeGaspBehaviour, out + 6 + 4 * i);
-    }
+    SfntWriteFields(gasp, kSfntGaspHeaderFields, std::size(kSfntGaspHeaderFields), out);
+    for (uint32_t i = 0; i < gasp->numRanges; ++i)
+        SfntWriteFields(&gasp->ranges[i], kSfntGaspRangeFields, std::size(kSfntGaspRangeFields),
+                        out + kGaspHeader + kGaspRange * i);
     *block = out;
     *length = size;
     return SFNT_OK;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sfnt/sfnt_base.h"
+#include "sfnt/sfnt_fields.h"
 
 struct SfntCvt {
     uint32_t count;
@@ -17,6 +18,17 @@ struct SfntGasp {
     uint16_t version;
     uint16_t numRanges;
     SfntGaspRange* ranges; // null when numRanges is 0
+};
+
+// The header, followed by numRanges ranges. Neither header field is edited:
+// the range list keeps numRanges in step itself.
+inline constexpr SfntField kSfntGaspHeaderFields[] = {
+    SFNT_FIELD(SfntGasp, version, 0, UShort, SfntDerived),
+    SFNT_FIELD(SfntGasp, numRanges, 2, UShort, SfntDerived),
+};
+inline constexpr SfntField kSfntGaspRangeFields[] = {
+    SFNT_FIELD(SfntGaspRange, rangeMaxPPEM, 0, UShort, SfntEdit),
+    SFNT_FIELD(SfntGaspRange, rangeGaspBehaviour, 2, UShort, SfntEdit | SfntHex),
 };
 
 // count = length / 2; an odd last byte is ignored.

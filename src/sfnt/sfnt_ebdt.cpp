@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 SfntResult SfntExtIntEbdt(const uint8_t* bytes, SfntEbdt** ebdt, uint32_t length)
 {
@@ -13,13 +14,14 @@ SfntResult SfntExtIntEbdt(const uint8_t* bytes, SfntEbdt** ebdt, uint32_t length
     *ebdt = out;
     if (!out)
         return SFNT_ERR_MEMORY;
-    SfntCursor c(bytes, length);
-    out->version = c.u32();
-    if (!c.ok()) {
+    constexpr uint32_t header = SfntFieldsEnd(kSfntEbdtHeaderFields);
+    if (!SfntReadFields(bytes, length, kSfntEbdtHeaderFields, std::size(kSfntEbdtHeaderFields), out)) {
         SfntFreeEbdt(ebdt);
         return SFNT_ERR_BAD_DATA;
     }
-    out->size = length - 4;
+    SfntCursor c(bytes, length);
+    c.skip(header);
+    out->size = length - header;
     out->size2 = out->size;
     out->data = static_cast<uint8_t*>(SfntCalloc(out->size ? out->size : 1));
     if (!out->data) {

@@ -5,6 +5,7 @@
 #include "sfnt/sfnt_base.h"
 #include "sfnt/sfnt_budget.h"
 #include "sfnt/sfnt_eblc_decode.h"
+#include "sfnt/sfnt_fields.h"
 
 struct SfntEbdt {
     uint32_t version;
@@ -12,6 +13,11 @@ struct SfntEbdt {
     uint32_t size2;      // the same
     // The table after its version: EBDT offsets of the 'EBLC' table minus 4.
     uint8_t* data;
+};
+
+// The header: the version, written back as read.
+inline constexpr SfntField kSfntEbdtHeaderFields[] = {
+    SFNT_FIELD(SfntEbdt, version, 0, Fixed, SfntDerived | SfntKeep),
 };
 
 struct SfntEblcGlyph {

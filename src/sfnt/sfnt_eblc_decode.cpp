@@ -4,8 +4,20 @@
 #include "sfnt/sfnt_cursor.h"
 
 #include <cstdlib>
+#include <iterator>
 
 namespace {
+
+constexpr uint32_t kLineMetrics = SfntFieldsEnd(kSfntSbitLineMetricsFields);
+
+// One line metrics record at the cursor; a short one fails the cursor.
+void readLineMetrics(SfntCursor& c, SbitLineMetrics& metrics)
+{
+    if (const uint8_t* at = c.peek(kLineMetrics)) {
+        SfntReadFields(at, kLineMetrics, kSfntSbitLineMetricsFields, std::size(kSfntSbitLineMetricsFields), &metrics);
+        c.skip(kLineMetrics);
+    }
+}
 
 // A zero-filled array charged to the reading's budget; null when the budget
 // is spent (see spent()) or memory runs out.
@@ -115,8 +127,8 @@ int16_t ExtIntEblcTable(const uint8_t* bytes, uint32_t length, EblcTable** table
         s.indexTablesSize = t.u32();
         uint32_t count = t.u32();
         s.colorRef = t.u32();
-        t.bytes(&s.hori, 12);
-        t.bytes(&s.vert, 12);
+        readLineMetrics(t, s.hori);
+        readLineMetrics(t, s.vert);
         s.startGlyphIndex = t.u16();
         s.endGlyphIndex = t.u16();
         s.ppemX = t.u8();

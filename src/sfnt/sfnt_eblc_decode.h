@@ -2,6 +2,8 @@
 // their index subtable arrays and index subtables, in table order.
 #pragma once
 
+#include "sfnt/sfnt_fields.h"
+
 #include <cstdint>
 
 struct SbitLineMetrics {
@@ -17,6 +19,23 @@ struct SbitLineMetrics {
     int8_t minAfterBL;
     int8_t pad1;
     int8_t pad2;
+};
+
+// The line metrics of a bitmap size table, shown as read: nothing in them is
+// edited, but a stored strike writes them back.
+inline constexpr SfntField kSfntSbitLineMetricsFields[] = {
+    SFNT_FIELD(SbitLineMetrics, ascender, 0, Char, SfntDerived | SfntKeep),
+    SFNT_FIELD(SbitLineMetrics, descender, 1, Char, SfntDerived | SfntKeep),
+    SFNT_FIELD(SbitLineMetrics, widthMax, 2, Byte, SfntDerived | SfntKeep),
+    SFNT_FIELD(SbitLineMetrics, caretSlopeNumerator, 3, Char, SfntDerived | SfntKeep),
+    SFNT_FIELD(SbitLineMetrics, caretSlopeDenominator, 4, Char, SfntDerived | SfntKeep),
+    SFNT_FIELD(SbitLineMetrics, caretOffset, 5, Char, SfntDerived | SfntKeep),
+    SFNT_FIELD(SbitLineMetrics, minOriginSB, 6, Char, SfntDerived | SfntKeep),
+    SFNT_FIELD(SbitLineMetrics, minAdvanceSB, 7, Char, SfntDerived | SfntKeep),
+    SFNT_FIELD(SbitLineMetrics, maxBeforeBL, 8, Char, SfntDerived | SfntKeep),
+    SFNT_FIELD(SbitLineMetrics, minAfterBL, 9, Char, SfntDerived | SfntKeep),
+    SFNT_FIELD(SbitLineMetrics, pad1, 10, Char, SfntDerived | SfntKeep | SfntHex),
+    SFNT_FIELD(SbitLineMetrics, pad2, 11, Char, SfntDerived | SfntKeep | SfntHex),
 };
 
 struct BigGlyphMetrics {

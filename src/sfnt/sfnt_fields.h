@@ -95,6 +95,18 @@ constexpr SfntField SfntShownUnsigned(SfntField field)
     return field;
 }
 
+// The end of the last field of a description, at compile time: the length
+// of a record in the table (a list row, a header).
+template <size_t N>
+constexpr uint32_t SfntFieldsEnd(const SfntField (&fields)[N])
+{
+    uint32_t end = 0;
+    for (const SfntField& f : fields)
+        if (uint32_t(f.tableOffset) + f.size > end)
+            end = uint32_t(f.tableOffset) + f.size;
+    return end;
+}
+
 // The leading fields of the parts up to part: the fields of that form.
 size_t SfntFieldsThrough(const SfntField* fields, size_t count, uint8_t part);
 

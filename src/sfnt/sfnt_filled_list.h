@@ -1,10 +1,11 @@
-// The holder of a list header the codec fills in place, for C++ code that
-// owns one (the holders of each kind are in sfnt_table_holders.h).
+// The holder of a list header or record the codec fills in place, for C++
+// code that owns one (the holders of each kind are in sfnt_table_holders.h
+// and sfnt_records.h).
 #pragma once
 
-// A list header the codec fills in place (a "fill form"): the header is
-// zero until filled and its free routine empties it again, so it can be
-// refilled and emptied any number of times.
+// A list header or record the codec fills in place (a "fill form"): it is
+// zero until filled and its free or clear routine empties it again, so it
+// can be refilled and emptied any number of times.
 template <class T, void (*Free)(T*)>
 class SfntFilledList {
 public:

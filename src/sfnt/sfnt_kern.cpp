@@ -11,8 +11,6 @@
 
 namespace {
 
-uint32_t headerSize(uint16_t tableVersion) { return tableVersion == 0 ? 6 : 8; }
-
 void putNative(uint8_t* dest, uint16_t v) { std::memcpy(dest, &v, 2); }
 uint16_t getNative(const uint8_t* src)
 {
@@ -58,7 +56,7 @@ std::vector<StatePart> stateTableParts(uint32_t bodyLength, const std::function<
 SfntResult decodeSubtable(SfntCursor& table, uint16_t tableVersion, SfntKernSubtable& s, uint64_t& next)
 {
     uint64_t start = table.pos();
-    uint32_t header = headerSize(tableVersion);
+    uint32_t header = SfntKernSubtableHeaderSize(tableVersion);
     if (tableVersion == 0) {
         s.version = table.u16();
         s.length = table.u16();
@@ -142,7 +140,7 @@ SfntResult SfntExtIntKern(const uint8_t* bytes, uint32_t length, SfntKern** kern
         SfntFreeKern(kern);
         return SFNT_ERR_BAD_DATA;
     }
-    uint32_t header = headerSize(out->version);
+    uint32_t header = SfntKernSubtableHeaderSize(out->version);
     // Every subtable needs at least its header: refuses absurd counts early.
     if (!table.ok() || !table.has(uint64_t(nTables) * header)) {
         SfntFreeKern(kern);
@@ -180,7 +178,7 @@ SfntResult SfntIntExtKern(const SfntKern* kern, uint8_t** block, uint32_t* lengt
     if (kern->nTables && !kern->subtables)
         return SFNT_ERR_BAD_DATA;
     const uint16_t v = kern->version;
-    const uint32_t header = headerSize(v);
+    const uint32_t header = SfntKernSubtableHeaderSize(v);
     if (v == 0 && kern->nTables > 0xFFFF)
         return SFNT_ERR_BAD_DATA;
     // Lengths in 64 bits; a subtable length that its field cannot hold is
@@ -301,7 +299,7 @@ int SfntCompareKernPair(const void* a, const void* b)
 
 uint32_t SfntKernSubtableDataLength(const SfntKernSubtable* subtable, uint16_t tableVersion)
 {
-    uint32_t header = headerSize(tableVersion);
+    uint32_t header = SfntKernSubtableHeaderSize(tableVersion);
     return subtable && subtable->length > header ? subtable->length - header : 0;
 }
 

@@ -39,6 +39,14 @@ struct SfntKern {
     SfntKernSubtable* subtables;
 };
 
+// Bytes of a subtable header: version, length and coverage words in a
+// version-0 table; a 32-bit length, the coverage and the tuple index in a
+// version-1 table.
+constexpr uint32_t SfntKernSubtableHeaderSize(uint16_t tableVersion)
+{
+    return tableVersion == 0 ? 6 : 8;
+}
+
 inline SfntKernFormat0* SfntKernFormat0Header(SfntKernSubtable* s)
 {
     return reinterpret_cast<SfntKernFormat0*>(s->data);

@@ -3,8 +3,12 @@
 #include "sfnt/sfnt_cursor.h"
 
 #include <cstdlib>
+#include <iterator>
 
 namespace {
+
+constexpr uint32_t kVorgHeader = SfntFieldsEnd(kSfntVorgHeaderFields);
+constexpr uint32_t kVorgEntry = SfntFieldsEnd(kSfntVorgEntryFields);
 
 void clearOut(uint8_t** block, uint32_t* length)
 {
@@ -163,28 +167,24 @@ SfntResult SfntExtIntVorg(const uint8_t* bytes, uint32_t length, SfntVorg** vorg
     *vorg = out;
     if (!out)
         return SFNT_ERR_MEMORY;
-    SfntCursor c(bytes, length);
-    out->majorVersion = c.u16();
-    out->minorVersion = c.u16();
-    out->defaultVerticalOrigin = c.s16();
-    out->numVertOriginYMetrics = c.u16();
-    uint32_t count = out->numVertOriginYMetrics;
-    if (c.ok() && !c.has(4 * uint64_t(count)))
-        c.fail();
-    if (c.ok() && count) {
+    if (!SfntReadFields(bytes, length, kSfntVorgHeaderFields, std::size(kSfntVorgHeaderFields), out)) {
+        SfntFreeVorg(vorg);
+        return SFNT_ERR_BAD_DATA;
+    }
+    const uint32_t count = out->numVertOriginYMetrics;
+    if (uint64_t(length) < kVorgHeader + kVorgEntry * uint64_t(count)) {
+        SfntFreeVorg(vorg);
+        return SFNT_ERR_BAD_DATA;
+    }
+    if (count) {
         out->entries = static_cast<SfntVorgEntry*>(SfntCalloc(sizeof(SfntVorgEntry) * count));
         if (!out->entries) {
             SfntFreeVorg(vorg);
             return SFNT_ERR_MEMORY;
         }
-        for (uint32_t i = 0; i < count; ++i) {
-            out->entries[i].glyphIndex = c.u16();
-            out->entries[i].vertOriginY = c.s16();
-        }
-    }
-    if (!c.ok()) {
-        SfntFreeVorg(vorg);
-        return SFNT_ERR_BAD_DATA;
+        for (uint32_t i = 0; i < count; ++i)
+            SfntReadFields(bytes + kVorgHeader + kVorgEntry * i, kVorgEntry, kSfntVorgEntryFields,
+                           std::size(kSfntVorgEntryFields), &out->entries[i]);
     }
     return SFNT_OK;
 }
@@ -194,18 +194,14 @@ SfntResult SfntIntExtVorg(const SfntVorg* vorg, uint8_t** block, uint32_t* lengt
     clearOut(block, length);
     if (!vorg || !block || !length || (vorg->numVertOriginYMetrics && !vorg->entries))
         return SFNT_ERR_BAD_DATA;
-    uint64_t size = 8 + 4 * uint64_t(vorg->numVertOriginYMetrics);
+    uint64_t size = kVorgHeader + kVorgEntry * uint64_t(vorg->numVertOriginYMetrics);
     uint8_t* out = newBlock(size);
     if (!out)
         return SFNT_ERR_MEMORY;
-    SfntPutUShort(vorg->majorVersion, out);
-    SfntPutUShort(vorg->minorVersion, out + 2);
-    SfntPutUShort(uint16_t(vorg->defaultVerticalOrigin), out + 4);
-    SfntPutUShort(vorg->numVertOriginYMetrics, out + 6);
-    for (uint32_t i = 0; i < vorg->numVertOriginYMetrics; ++i) {
-        SfntPutUShort(vorg->entries[i].glyphIndex, out + 8 + 4 * i);
-        SfntPutUShort(uint16_t(vorg->entries[i].vertOriginY), out + 10 + 4 * i);
-    }
+    SfntWriteFields(vorg, kSfntVorgHeaderFields, std::size(kSfntVorgHeaderFields), out);
+    for (uint32_t i = 0; i < vorg->numVertOriginYMetrics; ++i)
+        SfntWriteFields(&vorg->entries[i], kSfntVorgEntryFields, std::size(kSfntVorgEntryFields),
+                        out + kVorgHeader + kVorgEntry * i);
     *block = out;
     *length = uint32_t(size);
     return SFNT_OK;

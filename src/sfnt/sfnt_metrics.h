@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sfnt/sfnt_base.h"
+#include "sfnt/sfnt_fields.h"
 
 struct SfntHmtxMetric {
     uint16_t advanceWidth;
@@ -27,6 +28,19 @@ struct SfntVorg {
     int16_t defaultVerticalOrigin;
     uint16_t numVertOriginYMetrics;
     SfntVorgEntry* entries;           // null when the count is 0
+};
+
+// The 'VORG' header, followed by numVertOriginYMetrics entries. The count is
+// derived from the entries and written back with them.
+inline constexpr SfntField kSfntVorgHeaderFields[] = {
+    SFNT_FIELD(SfntVorg, majorVersion, 0, UShort, SfntEdit),
+    SFNT_FIELD(SfntVorg, minorVersion, 2, UShort, SfntEdit),
+    SFNT_FIELD(SfntVorg, defaultVerticalOrigin, 4, Short, SfntEdit),
+    SFNT_FIELD(SfntVorg, numVertOriginYMetrics, 6, UShort, SfntDerived | SfntKeep),
+};
+inline constexpr SfntField kSfntVorgEntryFields[] = {
+    SFNT_FIELD_NAMED(SfntVorgEntry, glyphIndex, "GID", 0, UShort, SfntEdit),
+    SFNT_FIELD_NAMED(SfntVorgEntry, vertOriginY, "Y", 2, Short, SfntEdit),
 };
 
 // numGlyphs metrics, the glyphs after the long metrics with the last long

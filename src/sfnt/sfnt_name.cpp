@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 bool SfntNameIsUnicode(uint16_t platformId, uint16_t encodingId)
@@ -24,6 +25,13 @@ int SfntCompareNameRecord(const void* a, const void* b)
 }
 
 namespace {
+
+// The header ends with the offset of the string storage.
+constexpr uint32_t kStringOffsetAt = SfntFieldsEnd(kSfntNameHeaderFields);
+constexpr uint32_t kHeaderLength = kStringOffsetAt + 2;
+// A record: its identifying fields, then the string's length and offset.
+constexpr uint32_t kLengthAt = SfntFieldsEnd(kSfntNameRecordIdFields);
+constexpr uint32_t kRecordLength = kLengthAt + 4;
 
 // Big-endian pairs to native units and back are the same swap; an odd last
 // byte stays as it is.
@@ -60,15 +68,19 @@ SfntResult SfntExtIntName(const uint8_t* bytes, uint32_t length, SfntName** name
     *name = out;
     if (!out)
         return SFNT_ERR_MEMORY;
-    SfntCursor table(bytes, length);
-    uint16_t format = table.u16();
-    if (!bytes || !table.ok() || format != 0) {
+    // The format is read alone: any other than 0 is refused before the rest.
+    SfntName header{};
+    if (!bytes || !SfntReadFields(bytes, length, kSfntNameHeaderFields, 1, &header) || header.format != 0) {
         SfntFreeName(name);
         return SFNT_ERR_NAME_FORMAT;
     }
-    uint16_t count = table.u16();
-    uint16_t stringOffset = table.u16();
-    if (!table.ok() || !table.has(12 * uint64_t(count))) {
+    SfntCursor table(bytes, length);
+    const bool headerRead = SfntReadFields(bytes, length, kSfntNameHeaderFields, std::size(kSfntNameHeaderFields),
+                                           &header);
+    const uint16_t count = header.numberOfRecords;
+    SfntCursor offsetField = table.at(kStringOffsetAt, 2);
+    const uint16_t stringOffset = offsetField.u16();
+    if (!headerRead || !offsetField.ok() || uint64_t(length) < kHeaderLength + kRecordLength * uint64_t(count)) {
         SfntFreeName(name);
         return SFNT_ERR_BAD_DATA;
     }
@@ -81,12 +93,11 @@ SfntResult SfntExtIntName(const uint8_t* bytes, uint32_t length, SfntName** name
     }
     for (uint32_t i = 0; i < count; ++i) {
         SfntNameRecord& r = out->records[i];
-        r.platformId = table.u16();
-        r.encodingId = table.u16();
-        r.languageId = table.u16();
-        r.nameId = table.u16();
-        r.length = table.u16();
-        uint16_t offset = table.u16();
+        const uint32_t at = kHeaderLength + kRecordLength * i;
+        SfntReadFields(bytes + at, kRecordLength, kSfntNameRecordIdFields, std::size(kSfntNameRecordIdFields), &r);
+        SfntCursor string = table.at(at + kLengthAt, 4);
+        r.length = string.u16();
+        const uint16_t offset = string.u16();
         out->numberOfRecords = uint16_t(i + 1);  // frees exactly what was read
         const uint8_t* src = table.at(uint64_t(stringOffset) + offset, r.length).peek(r.length);
         if (!src && r.length) {
@@ -125,7 +136,7 @@ SfntResult SfntIntExtName(const SfntName* name, uint8_t** block, uint32_t* lengt
         }
         order.insert(order.begin() + long(at), i);
     }
-    uint64_t stringOffset = 6 + 12 * uint64_t(count);
+    uint64_t stringOffset = kHeaderLength + kRecordLength * uint64_t(count);
     uint64_t storage = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const SfntNameRecord& r = name->records[i];
@@ -141,24 +152,20 @@ SfntResult SfntIntExtName(const SfntName* name, uint8_t** block, uint32_t* lengt
     auto* out = static_cast<uint8_t*>(SfntCalloc(static_cast<size_t>(SfntPad4(total))));
     if (!out)
         return SFNT_ERR_MEMORY;
-    SfntPutUShort(name->format, out);
-    SfntPutUShort(uint16_t(count), out + 2);
-    SfntPutUShort(uint16_t(stringOffset), out + 4);
+    SfntWriteFields(name, kSfntNameHeaderFields, std::size(kSfntNameHeaderFields), out);
+    SfntPutUShort(uint16_t(stringOffset), out + kStringOffsetAt);
     uint32_t running = 0;
-    uint8_t* rec = out + 6;
-    for (uint32_t k = 0; k < count; ++k, rec += 12) {
+    uint8_t* rec = out + kHeaderLength;
+    for (uint32_t k = 0; k < count; ++k, rec += kRecordLength) {
         const SfntNameRecord& r = name->records[order[k]];
         // Every string must start at a 16-bit offset into the storage.
         if (running > 0xFFFF) {
             std::free(out);
             return SFNT_ERR_BAD_DATA;
         }
-        SfntPutUShort(r.platformId, rec);
-        SfntPutUShort(r.encodingId, rec + 2);
-        SfntPutUShort(r.languageId, rec + 4);
-        SfntPutUShort(r.nameId, rec + 6);
-        SfntPutUShort(r.length, rec + 8);
-        SfntPutUShort(uint16_t(running), rec + 10);
+        SfntWriteFields(&r, kSfntNameRecordIdFields, std::size(kSfntNameRecordIdFields), rec);
+        SfntPutUShort(r.length, rec + kLengthAt);
+        SfntPutUShort(uint16_t(running), rec + kLengthAt + 2);
         if (r.length)
             copyString(out + stringOffset + running, r.nameString, r.length,
                        SfntNameIsUnicode(r.platformId, r.encodingId), true);

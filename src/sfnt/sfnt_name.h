@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sfnt/sfnt_base.h"
+#include "sfnt/sfnt_fields.h"
 
 struct SfntNameRecord {
     uint16_t platformId;
@@ -18,6 +19,22 @@ struct SfntName {
     uint16_t format;
     uint16_t numberOfRecords;
     SfntNameRecord* records;
+};
+
+// The header fields the record keeps; the table's string offset follows
+// them and is derived when the table is written. numberOfRecords follows the
+// records and is not edited.
+inline constexpr SfntField kSfntNameHeaderFields[] = {
+    SFNT_FIELD(SfntName, format, 0, UShort, SfntDerived),
+    SFNT_FIELD(SfntName, numberOfRecords, 2, UShort, SfntDerived),
+};
+// The identifying fields of a name record, its sort key; the string's
+// length and offset follow them in the table.
+inline constexpr SfntField kSfntNameRecordIdFields[] = {
+    SFNT_FIELD_NAMED(SfntNameRecord, platformId, "platformID", 0, UShort, SfntEdit),
+    SFNT_FIELD_NAMED(SfntNameRecord, encodingId, "encodingID", 2, UShort, SfntEdit),
+    SFNT_FIELD_NAMED(SfntNameRecord, languageId, "languageID", 4, UShort, SfntEdit),
+    SFNT_FIELD_NAMED(SfntNameRecord, nameId, "nameID", 6, UShort, SfntEdit),
 };
 
 bool SfntNameIsUnicode(uint16_t platformId, uint16_t encodingId);

@@ -5,12 +5,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 constexpr uint32_t kVersion2 = 0x00020000;
 constexpr uint32_t kVersion25 = 0x00025000;
-constexpr uint32_t kHeaderSize = 32;
+constexpr uint32_t kHeaderSize = SfntFieldsEnd(kSfntPostHeaderFields);
 
 char* copyName(const char* name, size_t length)
 {
@@ -131,17 +132,9 @@ SfntResult SfntExtIntPost(const uint8_t* bytes, uint32_t length, SfntPost** post
         return SFNT_ERR_MEMORY;
     if (!bytes && length == 0)
         return SFNT_OK;
-    SfntCursor c(bytes, length);
-    out->version = c.u32();
-    out->italicAngle = c.u32();
-    out->underlinePosition = c.s16();
-    out->underlineThickness = c.s16();
-    out->isFixedPitch = c.u32();
-    out->minMemType42 = c.u32();
-    out->maxMemType42 = c.u32();
-    out->minMemType1 = c.u32();
-    out->maxMemType1 = c.u32();
-    SfntResult r = c.ok() ? SfntExtIntPostNames(&out->names, bytes, length) : SfntResult(SFNT_ERR_BAD_DATA);
+    SfntResult r = SfntReadFields(bytes, length, kSfntPostHeaderFields, std::size(kSfntPostHeaderFields), out)
+                       ? SfntExtIntPostNames(&out->names, bytes, length)
+                       : SfntResult(SFNT_ERR_BAD_DATA);
     if (r == SFNT_OK && out->version != kVersion2 && length > kHeaderSize) {
         out->extraLength = length - kHeaderSize;
         out->extra = static_cast<uint8_t*>(SfntCalloc(out->extraLength));
@@ -188,15 +181,7 @@ SfntResult SfntIntExtPost(const SfntPost* post, uint8_t** block, uint32_t* lengt
     auto* out = static_cast<uint8_t*>(SfntCalloc(static_cast<size_t>(SfntPad4(total))));
     if (!out)
         return SFNT_ERR_MEMORY;
-    SfntPutULong(post->version, out);
-    SfntPutULong(post->italicAngle, out + 4);
-    SfntPutUShort(uint16_t(post->underlinePosition), out + 8);
-    SfntPutUShort(uint16_t(post->underlineThickness), out + 10);
-    SfntPutULong(post->isFixedPitch, out + 12);
-    SfntPutULong(post->minMemType42, out + 16);
-    SfntPutULong(post->maxMemType42, out + 20);
-    SfntPutULong(post->minMemType1, out + 24);
-    SfntPutULong(post->maxMemType1, out + 28);
+    SfntWriteFields(post, kSfntPostHeaderFields, std::size(kSfntPostHeaderFields), out);
     uint8_t* p = out + kHeaderSize;
     if (post->version == kVersion2) {
         SfntPutUShort(names.numGlyphs, p);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sfnt/sfnt_base.h"
+#include "sfnt/sfnt_fields.h"
 
 struct SfntPostNames {
     uint16_t numGlyphs;
@@ -26,6 +27,20 @@ struct SfntPost {
     SfntPostNames names;        // version 0x00020000 only
     uint32_t extraLength;
     uint8_t* extra;             // bytes after the header for every other version
+};
+
+// The fixed header of every version. The version is set by the system and
+// written back.
+inline constexpr SfntField kSfntPostHeaderFields[] = {
+    SFNT_FIELD_NAMED(SfntPost, version, "formatType", 0, Fixed, SfntDerived | SfntKeep | SfntHex),
+    SFNT_FIELD(SfntPost, italicAngle, 4, Fixed, SfntEdit),
+    SFNT_FIELD(SfntPost, underlinePosition, 8, FWord, SfntEdit),
+    SFNT_FIELD(SfntPost, underlineThickness, 10, FWord, SfntEdit),
+    SFNT_FIELD(SfntPost, isFixedPitch, 12, ULong, SfntEdit),
+    SFNT_FIELD(SfntPost, minMemType42, 16, ULong, SfntEdit),
+    SFNT_FIELD(SfntPost, maxMemType42, 20, ULong, SfntEdit),
+    SFNT_FIELD(SfntPost, minMemType1, 24, ULong, SfntEdit),
+    SFNT_FIELD(SfntPost, maxMemType1, 28, ULong, SfntEdit),
 };
 
 enum : uint32_t {

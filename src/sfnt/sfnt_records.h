@@ -16,6 +16,7 @@
 #include "sfnt/sfnt_name.h"
 #include "sfnt/sfnt_os2.h"
 #include "sfnt/sfnt_post.h"
+#include "sfnt/sfnt_filled_list.h"
 #include "sfnt/sfnt_record.h"
 #include "sfnt/sfnt_ttc.h"
 
@@ -44,3 +45,7 @@ using SfntGposHolder = SfntRecord<SfntLayout, SfntFreeGpos>;
 using SfntBaseHolder = SfntRecord<SfntBase, SfntFreeBase>;
 using SfntGlyphHolder = SfntRecord<SfntGlyph, SfntFreeGlyph>;
 using SfntLocaHolder = SfntRecord<SfntLoca, SfntFreeLoca>;
+// A glyph or loca record decoded into its owner's storage (SfntInitGlyph,
+// SfntInitLoca) and emptied with its clear routine.
+using SfntGlyphValueHolder = SfntFilledList<SfntGlyph, SfntClearGlyph>;
+using SfntLocaValueHolder = SfntFilledList<SfntLoca, SfntClearLoca>;

@@ -2,17 +2,13 @@
 
 #include "sfnt/sfnt_ebdt.h"
 
-#include <iterator>
-
 namespace {
 
-const QZEBffField kFields[] = {
-    QZEBFF_FIELD(SfntEbdt, version, "version", Fixed, QZEBffField::ReadOnly | QZEBffField::Keep),
-};
+constexpr auto kFields = QZEBffFieldsOf(kSfntEbdtHeaderFields);
 
 } // namespace
 
 QZEBffEBDTHeader::QZEBffEBDTHeader(SfntEbdt* record, QZEBffNode* parent, int access)
-    : QZEBffOTFFieldStruct(parent, "Header", kFields, std::size(kFields), record, access)
+    : QZEBffOTFFieldStruct(parent, "Header", kFields.data(), kFields.size(), record, access)
 {
 }

@@ -2,19 +2,13 @@
 
 #include "sfnt/sfnt_cvtgasp.h"
 
-#include <iterator>
-
 namespace {
 
-// Neither is written back: the list keeps numRanges in the record itself.
-const QZEBffField kFields[] = {
-    QZEBFF_FIELD(SfntGasp, version, "version", UShort, QZEBffField::ReadOnly),
-    QZEBFF_FIELD(SfntGasp, numRanges, "numRanges", UShort, QZEBffField::ReadOnly),
-};
+constexpr auto kFields = QZEBffFieldsOf(kSfntGaspHeaderFields);
 
 } // namespace
 
 QZEBffGaspHeaderStruct::QZEBffGaspHeaderStruct(QZEBffNode* parent, const char* name, void* record, int access)
-    : QZEBffOTFFieldStruct(parent, name, kFields, std::size(kFields), record, access)
+    : QZEBffOTFFieldStruct(parent, name, kFields.data(), kFields.size(), record, access)
 {
 }

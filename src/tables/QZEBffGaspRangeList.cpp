@@ -6,10 +6,7 @@
 
 namespace {
 
-const QZEBffField kRow[] = {
-    QZEBFF_FIELD(SfntGaspRange, rangeMaxPPEM, "rangeMaxPPEM", UShort, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntGaspRange, rangeGaspBehaviour, "rangeGaspBehaviour", UShort, QZEBffField::Edit | QZEBffField::Hex),
-};
+constexpr auto kRow = QZEBffFieldsOf(kSfntGaspRangeFields);
 
 // The last range covers every size up to the largest.
 constexpr uint16_t kAllSizes = 0xFFFF;

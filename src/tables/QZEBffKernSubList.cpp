@@ -3,6 +3,7 @@
 #include "app/postMessage.h"
 #include "datatree/QZEBClipboard.h"
 #include "datatree/QZEBffSelection.h"
+#include "datatree/QZEBffValidator.h"
 #include "datatree/QZEBffValue.h"
 #include "sfnt/sfnt_kern.h"
 #include "tables/QZEBffKernPairList.h"
@@ -21,25 +22,26 @@ static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
+// The subtable header as shown: a version-0 table's 16-bit length, a
+// version-1 table's 32-bit one, and the format byte of the coverage word.
 struct Column {
     const char* name;
-    int type;
+    QZEBffValidator::TypeCode type;
     bool hex;
     int access;
 };
 
-const Column kVersion0[] = {
-    {"version", 10, true, 1}, {"length", 10, false, 1}, {"format", 5, false, 1}, {"coverage", 10, true, 2}};
-const Column kVersion1[] = {
-    {"length", 17, false, 1}, {"format", 5, false, 1}, {"coverage", 10, true, 2}, {"tupleIndex", 10, true, 1}};
+const Column kVersion0[] = {{"version", QZEBffValidator::UShort, true, 1},
+                            {"length", QZEBffValidator::UShort, false, 1},
+                            {"format", QZEBffValidator::Byte, false, 1},
+                            {"coverage", QZEBffValidator::UShort, true, 2}};
+const Column kVersion1[] = {{"length", QZEBffValidator::ULong, false, 1},
+                            {"format", QZEBffValidator::Byte, false, 1},
+                            {"coverage", QZEBffValidator::UShort, true, 2},
+                            {"tupleIndex", QZEBffValidator::UShort, true, 1}};
 
 constexpr uint32_t kFormat0Header = sizeof(SfntKernFormat0);
 constexpr uint32_t kPairSize = sizeof(SfntKernPair);
-
-uint32_t subtableHeaderSize(uint16_t tableVersion)
-{
-    return tableVersion == 1 ? 8 : 6;
-}
 
 // The bytes a subtable's data block holds: the pair block of format 0, the
 // body after the header otherwise.
@@ -248,7 +250,8 @@ void QZEBffKernSubList::createFirstItem()
     const bool v1 = kern_->version == 1;
     // A version-1 format-0 subtable is written with six bytes behind its
     // pairs, which its length counts.
-    array->length = v1 ? subtableHeaderSize(1) + kFormat0Header + kPairSize : subtableHeaderSize(0) + kFormat0Header;
+    array->length = v1 ? SfntKernSubtableHeaderSize(1) + kFormat0Header + kPairSize
+                       : SfntKernSubtableHeaderSize(0) + kFormat0Header;
     array->coverage = v1 ? 0 : 1;
     array->data = data;
     unbindPairs();

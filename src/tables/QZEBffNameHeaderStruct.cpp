@@ -5,13 +5,10 @@
 #include <iterator>
 
 namespace {
-const QZEBffField kFields[] = {
-    QZEBFF_FIELD(SfntName, format, "format", UShort, QZEBffField::ReadOnly),
-    QZEBFF_FIELD(SfntName, numberOfRecords, "numberOfRecords", UShort, QZEBffField::ReadOnly),
-};
+constexpr auto kFields = QZEBffFieldsOf(kSfntNameHeaderFields);
 } // namespace
 
 QZEBffNameHeaderStruct::QZEBffNameHeaderStruct(SfntName* record, QZEBffNode* parent, int access)
-    : QZEBffOTFFieldStruct(parent, "Header", kFields, std::size(kFields), record, access)
+    : QZEBffOTFFieldStruct(parent, "Header", kFields.data(), kFields.size(), record, access)
 {
 }

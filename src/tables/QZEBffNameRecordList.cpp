@@ -20,12 +20,7 @@
 
 namespace {
 
-const QZEBffField kNumbers[] = {
-    QZEBFF_FIELD(SfntNameRecord, platformId, "platformID", UShort, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntNameRecord, encodingId, "encodingID", UShort, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntNameRecord, languageId, "languageID", UShort, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntNameRecord, nameId, "nameID", UShort, QZEBffField::Edit),
-};
+constexpr auto kNumbers = QZEBffFieldsOf(kSfntNameRecordIdFields);
 constexpr const char* kText = "nameString";
 constexpr uint32_t kRecord = QZEBffNameRecordList::kClipRecordSize;
 constexpr uint32_t kMaxString = 0xFFFF;
@@ -71,7 +66,7 @@ void QZEBffNameRecordList::setIntern(void* record)
 
 void QZEBffNameRecordList::createFixedChildren()
 {
-    QZEBffFields::createValues(this, kNumbers, std::size(kNumbers));
+    QZEBffFields::createValues(this, kNumbers.data(), kNumbers.size());
     if (!valueChild(kText))
         new QZEBffValue(this, QString(), kText, AccessWrite);
 }
@@ -256,7 +251,7 @@ bool QZEBffNameRecordList::loadElement(unsigned index)
         return false;
     const SfntNameRecord& r = name_->records[index];
     const QString text = decodeString(r.nameString, r.length, r.platformId, r.encodingId, r.languageId);
-    QZEBffFields::setValues(this, kNumbers, std::size(kNumbers), &r);
+    QZEBffFields::setValues(this, kNumbers.data(), kNumbers.size(), &r);
     if (QZEBffValue* value = valueChild(kText)) {
         value->setText(text);
         const bool locked = isLockedFontName(this, text, r.platformId, r.encodingId, r.languageId, r.nameId) ||
@@ -271,7 +266,7 @@ void QZEBffNameRecordList::storeElement()
     if (!name_ || !name_->records || currentElement < 0 || uint32_t(currentElement) >= name_->numberOfRecords)
         return;
     SfntNameRecord& r = name_->records[currentElement];
-    QZEBffFields::store(this, kNumbers, std::size(kNumbers), &r);
+    QZEBffFields::store(this, kNumbers.data(), kNumbers.size(), &r);
     saveString(&r.nameString, &r.length, valueChild(kText), r.platformId, r.encodingId, r.languageId);
 }
 

@@ -4,10 +4,7 @@
 
 namespace {
 
-const QZEBffField kRow[] = {
-    QZEBFF_FIELD(SfntVorgEntry, glyphIndex, "GID", UShort, QZEBffField::Edit),
-    QZEBFF_FIELD(SfntVorgEntry, vertOriginY, "Y", Short, QZEBffField::Edit),
-};
+constexpr auto kRow = QZEBffFieldsOf(kSfntVorgEntryFields);
 
 int compareGlyphs(const void* a, const void* b)
 {

@@ -5,6 +5,7 @@
 #include "app/QZEBApplication.h"
 #include "app/QZEBSettings.h"
 #include "glyphview/QZEBffCharStyle.h"
+#include "support/KeptPicture.h"
 #include "support/TestApplication.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
@@ -423,4 +425,31 @@ TEST(PreferencesDialog, ReopeningRestoresTheGeometryOfTheLastApply)
     }
     KESTOPreferencesDialog again;
     EXPECT_EQ(again.size(), QSize(731, 452));
+}
+
+// Pictures of the dialog on each kind of page and of a glyph display page
+// alone, kept for a person to compare when the forms change.
+TEST(PreferencesDialog, PicturesOfTheDialogAndItsPage)
+{
+    clearSettings();
+    KESTOPreferencesDialog dialog;
+    const struct {
+        const char* item;
+        const char* picture;
+    } shown[] = {
+        {"CFF Format Options", "preferences-empty-page.png"},
+        {"Foreground Character", "preferences-foreground.png"},
+        {"Background Character", "preferences-background.png"},
+    };
+    for (const auto& s : shown) {
+        dialog.m_options_tree->setCurrentItem(itemNamed(dialog, s.item));
+        const QImage shot = dialog.grab().toImage();
+        EXPECT_EQ(shot.size(), dialog.size()) << s.item;
+        EXPECT_TRUE(shot.save(vorna::test::keptPicture(QStringLiteral("browser-pictures"), s.picture))) << s.item;
+    }
+    QZEBCharSettingsSetup page;
+    page.setStyle(QZEBffCharStyle(1));
+    const QImage shot = page.grab().toImage();
+    EXPECT_EQ(shot.size(), page.size());
+    EXPECT_TRUE(shot.save(vorna::test::keptPicture(QStringLiteral("browser-pictures"), "char-settings-page.png")));
 }
