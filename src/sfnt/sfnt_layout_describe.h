@@ -103,6 +103,8 @@ enum class Field : uint8_t {
     Tag,
     NameId,
     Version,
+    OutputGlyph,   // a glyph a rule puts in place of others (substitute,
+                   // alternate, ligature): the rule cannot keep it without it
 };
 
 enum class Link : uint8_t {
