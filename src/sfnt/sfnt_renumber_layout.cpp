@@ -17,8 +17,6 @@
 #include "sfnt/sfnt_layout_tables.h"
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -705,7 +703,7 @@ public:
 
     void run()
     {
-        Frame top;
+        Frame top = open();
         frame_ = &top;
         SfntLayout header{};
         describe(*this, header, table_);
@@ -723,11 +721,11 @@ public:
         if (f == Field::Format)
             format_ = x;
         else if (f == Field::Count)
-            frame_->counts.emplace_back(&x, at);
+            counts_.emplace_back(&x, at);
         else if (f == Field::GlyphId)
             needGlyph(at, x);
         else if (f == Field::OutputGlyph)
-            frame_->produced.push_back(at);
+            produced_.push_back(at);
     }
     void s16(Field f, int16_t& x)
     {
@@ -741,7 +739,7 @@ public:
             return;
         // The delta is added to the glyphs of the record's coverage.
         static const CoverageFacts kNone;
-        const CoverageFacts& cov = frame_->coverages.empty() ? kNone : *frame_->coverages.back().second;
+        const CoverageFacts& cov = coverages_.size() > frame_->coverages ? *coverages_.back().second : kNone;
         if (const uint32_t moved = r_.deltaToList(at, cov))
             frame_->movedTo = moved;
     }
@@ -789,7 +787,7 @@ public:
                 needGlyph(at + 2u * i, r_.u16(at + 2u * i));
         } else if (f == Field::OutputGlyph) {
             for (uint16_t i = 0; i < n; ++i)
-                frame_->produced.push_back(at + 2u * i);
+                produced_.push_back(at + 2u * i);
         }
     }
     void codepoints(uint16_t& count, uint32_t*&) { advance(3u * count); }
@@ -805,16 +803,17 @@ public:
         for (uint16_t i = 0; i < count && !r_.failed(); ++i) {
             const uint32_t from = pos_;
             const bool kept = !cov || covers(*cov, i);
-            Frame element;
-            describeIn<R>(element, !kept, context...);
-            if (dry_ || !kept || element.drop)
-                continue;
+            Frame element = describeIn<R>(1, !kept, context...);
             const uint32_t size = pos_ - from;
-            if (compacts && !copy(from, to, size))
+            const bool stays = !dry_ && kept && !element.drop;
+            if (stays && compacts && !copy(from, to, size))
                 break;
-            finish(element, int64_t(to) - from);
-            to += size;
-            ++written;
+            if (stays) {
+                finish(element, int64_t(to) - from);
+                to += size;
+                ++written;
+            }
+            close(element);
         }
         if (compacts)
             writeCount(count, written);
@@ -829,19 +828,17 @@ public:
         for (uint16_t i = 0; i < rows && !r_.failed(); ++i) {
             const uint32_t from = pos_;
             const bool kept = !cov || covers(*cov, i);
-            std::vector<Frame> row(columns);
-            for (Frame& element : row)
-                describeIn<R>(element, !kept, context...);
-            if (dry_ || !kept)
-                continue;
+            Frame row = describeIn<R>(columns, !kept, context...);
             const uint32_t size = pos_ - from;
-            if (cov && !copy(from, to, size))
+            const bool stays = !dry_ && kept && !row.drop;
+            if (stays && cov && !copy(from, to, size))
                 break;
-            for (Frame& element : row)
-                if (!element.drop)
-                    finish(element, int64_t(to) - from);
-            to += size;
-            ++written;
+            if (stays) {
+                finish(row, int64_t(to) - from);
+                to += size;
+                ++written;
+            }
+            close(row);
         }
         if (cov)
             writeCount(rows, written);
@@ -930,9 +927,9 @@ public:
             return;
         static const CoverageFacts kNone;
         pending_ = &kNone;
-        for (auto it = frame_->coverages.rbegin(); it != frame_->coverages.rend(); ++it)
-            if (it->first == &coverageOffset) {
-                pending_ = it->second;
+        for (size_t i = coverages_.size(); i > frame_->coverages; --i)
+            if (coverages_[i - 1].first == &coverageOffset) {
+                pending_ = coverages_[i - 1].second;
                 break;
             }
     }
@@ -960,17 +957,27 @@ public:
     void valueDevices(ValueDeviceList&) {}
 
 private:
-    // What the walk learns inside one record: the glyphs it needs and those
-    // it produces (written once it is known to stay, and where), whether it
-    // goes, the count words and coverage offsets it holds, and where it went
-    // when it had to grow.
+    // What the walk learns inside one record: whether it goes, where it
+    // went when it had to grow, and where its entries start in the walk's
+    // lists of the glyphs it needs and those it produces (written once it is
+    // known to stay, and where), of its count words and its coverage offsets.
     struct Frame {
         bool drop = false;
-        std::vector<uint32_t> needed;
-        std::vector<uint32_t> produced;
-        std::vector<std::pair<const void*, uint32_t>> counts;
-        std::vector<std::pair<const void*, const CoverageFacts*>> coverages;
         uint32_t movedTo = 0;
+        size_t needed = 0, produced = 0, counts = 0, coverages = 0;
+    };
+    // A structure reached, by its record kind, context and place.
+    struct Key {
+        const void* type;
+        uint64_t context;
+        uint32_t at;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            return std::hash<uint64_t>()((uint64_t(k.at) << 20) ^ k.context ^ uint64_t(uintptr_t(k.type)));
+        }
     };
     // A structure reached: whether it went, and where it went when it grew.
     struct Reached {
@@ -1022,7 +1029,7 @@ private:
         if (r_.remap().removed(glyph))
             frame_->drop = true;
         else
-            frame_->needed.push_back(at);
+            needed_.push_back(at);
     }
     // Copies a kept entry to its place after the compaction.
     bool copy(uint32_t from, uint32_t to, uint32_t size)
@@ -1036,30 +1043,45 @@ private:
     }
     void writeCount(const uint16_t& count, uint16_t written)
     {
-        for (auto it = frame_->counts.rbegin(); it != frame_->counts.rend(); ++it)
-            if (it->first == &count) {
-                r_.put16(it->second, written);
+        for (size_t i = counts_.size(); i > frame_->counts; --i)
+            if (counts_[i - 1].first == &count) {
+                r_.put16(counts_[i - 1].second, written);
                 return;
             }
     }
     // Writes the glyphs of a record that stays, shift bytes from where it was read.
+    // (The record's entries are the last in the lists.)
     void finish(const Frame& f, int64_t shift)
     {
-        for (uint32_t at : f.needed)
-            r_.put16(uint32_t(at + shift), r_.mapGlyph(r_.u16(at)));
-        for (uint32_t at : f.produced)
-            r_.mapProduced(at, uint32_t(at + shift));
+        for (size_t i = f.needed; i < needed_.size(); ++i)
+            r_.put16(uint32_t(needed_[i] + shift), r_.mapGlyph(r_.u16(needed_[i])));
+        for (size_t i = f.produced; i < produced_.size(); ++i)
+            r_.mapProduced(produced_[i], uint32_t(produced_[i] + shift));
+    }
+    Frame open() const { return Frame{false, 0, needed_.size(), produced_.size(), counts_.size(), coverages_.size()}; }
+    void close(const Frame& f)
+    {
+        needed_.resize(f.needed);
+        produced_.resize(f.produced);
+        counts_.resize(f.counts);
+        coverages_.resize(f.coverages);
     }
 
+    // Records in place (an array's entry, a matrix row) as one record of
+    // the walk; closed by the caller.
     template <class R, class... C>
-    void describeIn(Frame& f, bool dry, C... context)
+    Frame describeIn(uint16_t records, bool dry, C... context)
     {
+        Frame f = open();
         Frame* outer = std::exchange(frame_, &f);
         const bool wasDry = std::exchange(dry_, dry_ || dry);
-        R scratch{};
-        describe(*this, scratch, context...);
+        for (uint16_t i = 0; i < records; ++i) {
+            R scratch{};
+            describe(*this, scratch, context...);
+        }
         dry_ = wasDry;
         frame_ = outer;
+        return f;
     }
 
     // An offset field (16 or 32 bits) to a T.
@@ -1077,7 +1099,7 @@ private:
             offset = Off(wide ? r_.u32(field) : r_.u16(field));
             const CoverageFacts& facts = offset && !r_.failed() ? r_.coverage(r_.target(base_, offset)) : kNone;
             r_.redirect(base_, field, wide, facts.movedTo);
-            frame_->coverages.emplace_back(&offset, &facts);
+            coverages_.emplace_back(&offset, &facts);
             return;
         } else {
             if (!cov && !GlyphProbe::of<T>(context...).names)
@@ -1103,13 +1125,14 @@ private:
         } else {
             uint64_t kind = 0;
             ((kind = kind * 0x10001 + uint64_t(context)), ...);
-            const auto key = std::make_tuple(typeTag<T>(), kind, at);
+            const Key key{typeTag<T>(), kind, at};
             // (Never again while it is being walked: a structure that leads
             // back to itself.)
-            if (const auto known = reached_.find(key); known != reached_.end() && (once || known->second.walking))
+            const auto [known, first] = reached_.try_emplace(key, Reached{false, 0, true});
+            if (!first && (once || known->second.walking))
                 return known->second;
-            reached_[key] = Reached{false, 0, true};
-            Frame f;
+            known->second.walking = true;
+            Frame f = open();
             Frame* outerFrame = std::exchange(frame_, &f);
             const uint32_t outerPos = std::exchange(pos_, at), outerBase = std::exchange(base_, at);
             const uint16_t outerFormat = format_;
@@ -1127,6 +1150,7 @@ private:
             frame_ = outerFrame;
             if (!f.drop)
                 finish(f, 0);
+            close(f);
             return reached_[key] = Reached{f.drop, f.movedTo};
         }
     }
@@ -1156,7 +1180,10 @@ private:
     bool dry_ = false; // passing over a record that goes: nothing read or written
     Frame* frame_ = nullptr;
     const CoverageFacts* pending_ = nullptr;
-    std::map<std::tuple<const void*, uint64_t, uint32_t>, Reached> reached_;
+    std::vector<uint32_t> needed_, produced_;
+    std::vector<std::pair<const void*, uint32_t>> counts_;
+    std::vector<std::pair<const void*, const CoverageFacts*>> coverages_;
+    std::unordered_map<Key, Reached, KeyHash> reached_;
 };
 
 void LayoutRenumber::layout()
