@@ -694,7 +694,8 @@ const void* typeTag()
 // which coverage and where every offset leads; the renumbering's own
 // operations rewrite coverages and class definitions, compact what runs
 // parallel to them, drop what needs a removed glyph and refuse what
-// produces one. Every structure is walked once per record kind and context.
+// produces one. Every structure is walked once per record kind and context
+// (a rule, which only maps its own glyphs, at each reach).
 class LayoutWalk {
 public:
     static constexpr bool kWalksBytes = true;
