@@ -168,7 +168,7 @@ void describe(V& v, ReverseChainSingleSubstFormat1Subtable& s)
     v.offsets(Link::Required, s.LookaheadGlyphCount, s.LookaheadCoverageOffsets, s.LookaheadCoverages);
     v.u16(Field::Count, s.GlyphCount);
     v.parallel(s.CoverageOffset);
-    v.array(Field::GlyphId, s.GlyphCount, s.Substitute, Span::Count);
+    v.array(Field::OutputGlyph, s.GlyphCount, s.Substitute, Span::Count);
 }
 
 } // namespace sfntlayout

@@ -103,6 +103,8 @@ enum class Field : uint8_t {
     Tag,
     NameId,
     Version,
+    OutputGlyph,   // a glyph a rule puts in place of the glyphs it matches
+                   // (substitute, alternate, ligature); GlyphId: matched
 };
 
 enum class Link : uint8_t {

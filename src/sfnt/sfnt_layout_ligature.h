@@ -11,7 +11,7 @@ namespace sfntlayout {
 template <class V>
 void describe(V& v, LigatureTable& l)
 {
-    v.u16(Field::GlyphId, l.LigGlyph);
+    v.u16(Field::OutputGlyph, l.LigGlyph);
     v.u16(Field::Count, l.CompCount);
     v.array(Field::GlyphId, l.CompCount, l.Component, Span::AllButFirst);
 }

@@ -11,7 +11,7 @@ template <class V>
 void describe(V& v, SequenceTable& s)
 {
     v.u16(Field::Count, s.GlyphCount);
-    v.array(Field::GlyphId, s.GlyphCount, s.Substitute, Span::Count);
+    v.array(Field::OutputGlyph, s.GlyphCount, s.Substitute, Span::Count);
 }
 
 template <class V>
@@ -28,7 +28,7 @@ template <class V>
 void describe(V& v, AlternateSetTable& s)
 {
     v.u16(Field::Count, s.GlyphCount);
-    v.array(Field::GlyphId, s.GlyphCount, s.Alternate, Span::Count);
+    v.array(Field::OutputGlyph, s.GlyphCount, s.Alternate, Span::Count);
 }
 
 template <class V>

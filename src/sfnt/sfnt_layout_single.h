@@ -19,7 +19,7 @@ void describe(V& v, SingleSubstFormat2Subtable& s)
     v.offsetHeld(Link::Required, s.CoverageOffset, s.Coverage);
     v.u16(Field::Count, s.GlyphCount);
     v.parallel(s.CoverageOffset);
-    v.array(Field::GlyphId, s.GlyphCount, s.Substitute, Span::Count);
+    v.array(Field::OutputGlyph, s.GlyphCount, s.Substitute, Span::Count);
 }
 
 // Both formats share the record: format 1 holds one value record (and

@@ -1,4 +1,5 @@
-// Glyph renumbering of 'GDEF', 'GSUB' and 'GPOS' in a copy of their bytes.
+// Glyph renumbering of 'GDEF', 'GSUB', 'GPOS' and 'MATH' in a copy of their
+// bytes.
 //
 // Every structure is read from the original bytes and written at its own
 // place in the copy. A removal only shortens what it touches (coverages and
@@ -6,14 +7,20 @@
 // removed glyphs' entries, rule sets lose the rules that need a removed
 // glyph), so no structure moves and every offset stays as it was. Shared
 // structures are reached once per kind; a coverage keeps what it lost, so
-// that each record array parallel to it loses the same entries.
+// that each record array parallel to it loses the same entries. 'GSUB' and
+// 'GPOS' are walked through the layout descriptions (LayoutWalk below), so
+// that which words are glyphs and where every offset leads is said once for
+// every walker; 'GDEF' and 'MATH', which have no descriptions, by hand.
 #include "sfnt/sfnt_renumber.h"
 
 #include "sfnt/sfnt_base.h"
+#include "sfnt/sfnt_layout_tables.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -27,21 +34,17 @@ struct CoverageFacts {
     uint32_t movedTo = 0;  // where it went when it grew, else 0
 };
 
-// Kinds of structures for the visit record (one structure may be reached
-// from many places).
+// Kinds of 'MATH' structures for the visit record (one structure may be
+// reached from many places).
 enum Kind : uint8_t {
-    kSequence = 1,
-    kLigatureSet,
-    kRuleSet,
-    kChainRuleSet,
-    kPairSet,
-    kMarkArray,
-    kAnchorRows,
-    kLigatureArray,
-    kSubtableBase = 32,  // + lookup type
+    kConstruction = 1,
 };
 
+class LayoutWalk;
+
 class LayoutRenumber {
+    friend class LayoutWalk;
+
 public:
     LayoutRenumber(uint32_t tag, const uint8_t* bytes, uint32_t length, const SfntGlyphRemap& remap,
                    std::vector<uint8_t>& out)
@@ -307,10 +310,7 @@ private:
         const uint32_t offset = u16(field);
         if (!offset || failed_)
             return;
-        const uint32_t at = target(base, offset);
-        if (!movedClassDefs_.count(at))
-            movedClassDefs_[at] = classDef(at);
-        redirect(base, field, false, movedClassDefs_[at]);
+        redirect(base, field, false, classDefPlace(target(base, offset)));
     }
 
     // The new place of the class definition, 0 when in place.
@@ -408,33 +408,6 @@ private:
         return compact(countAt, arrayAt, stride, cov, [](uint32_t, uint32_t) {});
     }
 
-    // Compacts a list of offsets (count at countAt) to the entries keep()
-    // accepts by the structure they lead to.
-    template <class Keep>
-    void compactOffsets(uint32_t countAt, uint32_t base, Keep keep)
-    {
-        const uint16_t count = u16(countAt);
-        uint16_t written = 0;
-        for (uint16_t i = 0; i < count && !failed_; ++i) {
-            const uint16_t offset = u16(countAt + 2 + 2u * i);
-            if (!keep(target(base, offset)))
-                continue;
-            put16(countAt + 2 + 2u * written++, offset);
-        }
-        put16(countAt, written);
-    }
-
-    // Maps count glyphs at at; false when one is removed (nothing written then).
-    bool mapGlyphRun(uint32_t at, uint32_t count)
-    {
-        for (uint32_t i = 0; i < count; ++i)
-            if (remap_.removed(u16(at + 2 * i)))
-                return false;
-        for (uint32_t i = 0; i < count && !failed_; ++i)
-            put16(at + 2 * i, mapGlyph(u16(at + 2 * i)));
-        return true;
-    }
-
     // --- the tables ---
     void gdef()
     {
@@ -482,7 +455,7 @@ private:
         const uint16_t horizontalCount = u16(variants + 8);
         auto construction = [&](uint32_t from, uint32_t) {
             const uint32_t at = target(variants, u16(from));
-            if (!at || !firstVisit(at, kSequence))
+            if (!at || !firstVisit(at, kConstruction))
                 return;
             // A removed size variant is one size fewer to choose from.
             const uint16_t count = u16(at + 2);
@@ -498,7 +471,7 @@ private:
             }
             put16(at + 2, written);
             // An assembly without one of its parts cannot be built.
-            if (const uint32_t assembly = target(at, u16(at)); assembly && firstVisit(assembly, kSequence)) {
+            if (const uint32_t assembly = target(at, u16(at)); assembly && firstVisit(assembly, kConstruction)) {
                 const uint16_t parts = u16(assembly + kValueRecord);
                 for (uint16_t i = 0; i < parts && !failed_; ++i) {
                     const uint32_t part = assembly + kValueRecord + 2 + kPartRecord * i;
@@ -531,91 +504,14 @@ private:
         put16(variants + 8, horizontalWritten);
     }
 
-    void layout()
-    {
-        const uint32_t list = target(0, u16(8));
-        if (!list)
-            return;
-        const uint16_t lookups = u16(list);
-        for (uint16_t l = 0; l < lookups && !failed_; ++l) {
-            const uint32_t lookup = target(list, u16(list + 2 + 2u * l));
-            if (!lookup)
-                continue;
-            const uint16_t type = u16(lookup);
-            const uint16_t subtables = u16(lookup + 4);
-            for (uint16_t s = 0; s < subtables && !failed_; ++s)
-                subtable(type, lookup, lookup + 6 + 2u * s, false);
-        }
-    }
+    void layout();
 
-    // The subtable the offset at field (from base; 32 bits wide in an
-    // extension) leads to. A subtable that had to be rewritten behind the
-    // end takes every offset to it along.
-    void subtable(uint16_t type, uint32_t base, uint32_t field, bool inExtension)
+    // A single substitution by one delta (at deltaAt) whose glyphs the
+    // change moves by different amounts becomes a list of substitutes (with
+    // a coverage of its own) behind the end; its new place, else 0.
+    uint32_t deltaToList(uint32_t deltaAt, const CoverageFacts& cov)
     {
-        const uint32_t at = target(base, inExtension ? u32(field) : u16(field));
-        const uint64_t key = (uint64_t(kSubtableBase + type) << 32) | at;
-        if (!at || failed_)
-            return;
-        if (!firstVisit(at, kSubtableBase + type)) {
-            if (const auto moved = movedSubtables_.find(key); moved != movedSubtables_.end())
-                redirect(base, field, inExtension, moved->second);
-            return;
-        }
-        const uint16_t extension = gsub() ? 7 : 9;
-        if (type == extension) {
-            if (!inExtension)
-                subtable(u16(at + 2), at, at + 4, true);
-            return;
-        }
-        if (gsub()) {
-            switch (type) {
-            case 1:
-                if (const uint32_t moved = singleSubst(at)) {
-                    movedSubtables_[key] = moved;
-                    redirect(base, field, inExtension, moved);
-                }
-                return;
-            case 2:
-            case 3: return sequenceSubst(at);
-            case 4: return ligatureSubst(at);
-            case 5: return context(at);
-            case 6: return chainContext(at);
-            case 8: return reverseChain(at);
-            default: break;
-            }
-        } else {
-            switch (type) {
-            case 1: return singlePos(at);
-            case 2: return pairPos(at);
-            case 3: compact(at + 4, at + 6, 4, coverageAt(at, at + 2)); return;
-            case 4:
-            case 6: return markAttach(at, false);
-            case 5: return markAttach(at, true);
-            case 7: return context(at);
-            case 8: return chainContext(at);
-            default: break;
-            }
-        }
-        fail("has a lookup of unknown type " + std::to_string(type));
-    }
-
-    // GSUB 1. A substitution by one delta whose glyphs the change moves by
-    // different amounts becomes a list of substitutes (with a coverage of
-    // its own) behind the end; its new place, else 0.
-    uint32_t singleSubst(uint32_t at)
-    {
-        const uint16_t format = u16(at);
-        const CoverageFacts& cov = coverageAt(at, at + 2);
-        if (format == 2) {
-            compact(at + 4, at + 6, 2, cov, [&](uint32_t from, uint32_t to) { mapProduced(from, to); });
-            return 0;
-        }
-        if (format != 1) {
-            fail("has a substitution of unknown format " + std::to_string(format));
-            return 0;
-        }
-        const uint16_t delta = u16(at + 4);
+        const uint16_t delta = u16(deltaAt);
         std::vector<uint32_t> glyphs, produced;
         bool oneDelta = true;
         for (size_t i = 0; i < cov.glyphs.size() && !failed_; ++i) {
@@ -635,7 +531,7 @@ private:
             return 0;
         if (oneDelta) {
             if (!glyphs.empty())
-                put16(at + 4, uint16_t(produced.front() - glyphs.front()));
+                put16(deltaAt, uint16_t(produced.front() - glyphs.front()));
             return 0;
         }
         constexpr uint32_t kHeader = 6;
@@ -652,199 +548,22 @@ private:
         return append(bytes);
     }
 
-    // GSUB 2 and 3: sequences and alternate sets parallel to the coverage;
-    // every glyph in a kept one is produced for another glyph.
-    void sequenceSubst(uint32_t at)
+    // The place of the class definition at, rewritten once (0: in place).
+    uint32_t classDefPlace(uint32_t at)
     {
-        const CoverageFacts& cov = coverageAt(at, at + 2);
-        compact(at + 4, at + 6, 2, cov, [&](uint32_t from, uint32_t) {
-            const uint32_t seq = target(at, u16(from));
-            if (!seq || !firstVisit(seq, kSequence))
-                return;
-            const uint16_t count = u16(seq);
-            for (uint16_t i = 0; i < count && !failed_; ++i)
-                mapProduced(seq + 2 + 2u * i);
-        });
+        if (!movedClassDefs_.count(at))
+            movedClassDefs_[at] = classDef(at);
+        return movedClassDefs_[at];
     }
 
-    // GSUB 4: a ligature that needs a removed component goes with it; one
-    // that produces a removed glyph from kept ones cannot.
-    void ligatureSubst(uint32_t at)
+    // A word the walk needs only to pass by: read when there, else 0.
+    uint16_t peek16(uint32_t at) const
     {
-        const CoverageFacts& cov = coverageAt(at, at + 2);
-        compact(at + 4, at + 6, 2, cov, [&](uint32_t from, uint32_t) {
-            const uint32_t set = target(at, u16(from));
-            if (!set || !firstVisit(set, kLigatureSet))
-                return;
-            compactOffsets(set, set, [&](uint32_t lig) {
-                if (!lig)
-                    return false;
-                const uint16_t components = u16(lig + 2);
-                if (components == 0 || !mapGlyphRun(lig + 4, components - 1u))
-                    return false;
-                mapProduced(lig);
-                return true;
-            });
-        });
+        return uint64_t(at) + 2 <= length_ ? uint16_t((src_[at] << 8) | src_[at + 1]) : 0;
     }
-
-    // Format 1 of the context lookups: rule sets parallel to the coverage.
-    // A rule that needs a removed glyph can never match: it goes.
-    template <class KeepRule> void compactRuleSets(uint32_t at, uint32_t setKind, KeepRule keepRule)
-    {
-        const CoverageFacts& cov = coverageAt(at, at + 2);
-        compact(at + 4, at + 6, 2, cov, [&](uint32_t from, uint32_t) {
-            const uint32_t set = target(at, u16(from));
-            if (set && firstVisit(set, setKind))
-                compactOffsets(set, set, keepRule);
-        });
-    }
-
-    // GSUB 5 / GPOS 7.
-    void context(uint32_t at)
-    {
-        const uint16_t format = u16(at);
-        if (format == 1) {
-            compactRuleSets(at, kRuleSet, [&](uint32_t rule) {
-                const uint16_t glyphs = u16(rule);
-                return rule && glyphs && mapGlyphRun(rule + 4, glyphs - 1u);
-            });
-        } else if (format == 2) {
-            coverageAt(at, at + 2);
-            classDefAt(at, at + 4);
-        } else if (format == 3) {
-            const uint16_t glyphs = u16(at + 2);
-            for (uint16_t i = 0; i < glyphs && !failed_; ++i)
-                coverageAt(at, at + 6 + 2u * i);
-        } else {
-            fail("has a context rule of unknown format " + std::to_string(format));
-        }
-    }
-
-    // GSUB 6 / GPOS 8.
-    void chainContext(uint32_t at)
-    {
-        const uint16_t format = u16(at);
-        if (format == 1) {
-            compactRuleSets(at, kChainRuleSet, [&](uint32_t rule) {
-                if (!rule)
-                    return false;
-                const uint16_t backtrack = u16(rule);
-                const uint32_t inputAt = rule + 2 + 2u * backtrack;
-                const uint16_t input = u16(inputAt);
-                const uint32_t lookaheadAt = inputAt + 2 + 2u * (input ? input - 1u : 0u);
-                const uint16_t lookahead = u16(lookaheadAt);
-                if (input == 0 || failed_)
-                    return false;
-                // All three runs are checked before any is written.
-                for (auto [run, n] : {std::pair<uint32_t, uint32_t>{rule + 2, backtrack},
-                                      {inputAt + 2, input - 1u},
-                                      {lookaheadAt + 2, lookahead}})
-                    for (uint32_t i = 0; i < n; ++i)
-                        if (remap_.removed(u16(run + 2 * i)))
-                            return false;
-                mapGlyphRun(rule + 2, backtrack);
-                mapGlyphRun(inputAt + 2, input - 1u);
-                mapGlyphRun(lookaheadAt + 2, lookahead);
-                return true;
-            });
-        } else if (format == 2) {
-            coverageAt(at, at + 2);
-            for (uint32_t field = 4; field <= 8; field += 2)
-                classDefAt(at, at + field);
-        } else if (format == 3) {
-            uint32_t pos = at + 2;
-            for (int run = 0; run < 3 && !failed_; ++run) {
-                const uint16_t n = u16(pos);
-                for (uint16_t i = 0; i < n && !failed_; ++i)
-                    coverageAt(at, pos + 2 + 2u * i);
-                pos += 2 + 2u * n;
-            }
-        } else {
-            fail("has a chained context rule of unknown format " + std::to_string(format));
-        }
-    }
-
-    // GSUB 8: substitutes parallel to the coverage.
-    void reverseChain(uint32_t at)
-    {
-        const CoverageFacts& cov = coverageAt(at, at + 2);
-        uint32_t pos = at + 4;
-        for (int run = 0; run < 2 && !failed_; ++run) {
-            const uint16_t n = u16(pos);
-            for (uint16_t i = 0; i < n && !failed_; ++i)
-                coverageAt(at, pos + 2 + 2u * i);
-            pos += 2 + 2u * n;
-        }
-        compact(pos, pos + 2, 2, cov, [&](uint32_t from, uint32_t to) { mapProduced(from, to); });
-    }
-
-    static uint32_t valueSize(uint16_t format)
-    {
-        uint32_t size = 0;
-        for (uint16_t bits = format & 0xFF; bits; bits &= bits - 1)
-            size += 2;
-        return size;
-    }
-
-    void singlePos(uint32_t at)
-    {
-        const uint16_t format = u16(at);
-        const CoverageFacts& cov = coverageAt(at, at + 2);
-        if (format == 2)
-            compact(at + 6, at + 8, valueSize(u16(at + 4)), cov);
-    }
-
-    // GPOS 2: pair sets parallel to the coverage lose the pairs whose second
-    // glyph is removed; class pairs keep their classes.
-    void pairPos(uint32_t at)
-    {
-        const uint16_t format = u16(at);
-        const CoverageFacts& cov = coverageAt(at, at + 2);
-        if (format == 1) {
-            const uint32_t record = 2 + valueSize(u16(at + 4)) + valueSize(u16(at + 6));
-            compact(at + 8, at + 10, 2, cov, [&](uint32_t from, uint32_t) {
-                const uint32_t set = target(at, u16(from));
-                if (!set || !firstVisit(set, kPairSet))
-                    return;
-                const uint16_t count = u16(set);
-                uint16_t written = 0;
-                for (uint16_t i = 0; i < count && !failed_; ++i) {
-                    const uint32_t rec = set + 2 + record * i;
-                    const uint32_t second = mapGlyph(u16(rec));
-                    if (second == SfntGlyphRemap::kRemoved)
-                        continue;
-                    const uint32_t to = set + 2 + record * written++;
-                    copyBytes(rec, to, record);
-                    put16(to, second);
-                }
-                put16(set, written);
-            });
-        } else if (format == 2) {
-            classDefAt(at, at + 8);
-            classDefAt(at, at + 10);
-        }
-    }
-
-    // GPOS 4, 5 and 6: mark records parallel to the mark coverage, base rows
-    // or ligature attachments parallel to the other coverage.
-    void markAttach(uint32_t at, bool ligatures)
-    {
-        const CoverageFacts& marks = coverageAt(at, at + 2);
-        const CoverageFacts& bases = coverageAt(at, at + 4);
-        const uint16_t classes = u16(at + 6);
-        if (const uint32_t markArray = target(at, u16(at + 8)); markArray && firstVisit(markArray, kMarkArray))
-            compact(markArray, markArray + 2, 4, marks);
-        const uint32_t baseArray = target(at, u16(at + 10));
-        if (!baseArray)
-            return;
-        if (ligatures) {
-            if (firstVisit(baseArray, kLigatureArray))
-                compact(baseArray, baseArray + 2, 2, bases);
-        } else if (firstVisit(baseArray, kAnchorRows)) {
-            compact(baseArray, baseArray + 2, 2u * classes, bases);
-        }
-    }
+    uint32_t length() const { return length_; }
+    const SfntGlyphRemap& remap() const { return remap_; }
+    bool failed() const { return failed_; }
 
     uint32_t tag_;
     const uint8_t* src_;
@@ -856,9 +575,622 @@ private:
     bool changed_ = false;
     std::unordered_map<uint32_t, CoverageFacts> coverages_;
     std::unordered_map<uint32_t, uint32_t> movedClassDefs_;
-    std::unordered_map<uint64_t, uint32_t> movedSubtables_;
     std::unordered_set<uint64_t> visited_;
 };
+
+using namespace sfntlayout;
+
+template <class T>
+constexpr bool kCoverage = std::is_same_v<T, CoverageTable>;
+template <class T>
+constexpr bool kClassDef = std::is_same_v<T, ClassDefTable>;
+template <class T>
+constexpr bool kSubtable = std::is_same_v<T, SubTableStruct>;
+
+// What a record's description names, found by describing an empty scratch
+// of it (every count 1, every format 1): whether it or a record below it
+// names a glyph (else the renumbering has nothing to do there), and whether
+// it names a glyph it needs itself (a rule's input, a ligature's component,
+// a pair's second glyph): the record goes when that glyph goes.
+struct GlyphProbe {
+    static constexpr bool kWalksBytes = true;
+    bool names = false;
+    bool needs = false;
+    int depth = 0;
+
+    template <class T, class... C>
+    static GlyphProbe of(C... context)
+    {
+        GlyphProbe probe;
+        probe.child<T>(context...);
+        probe.depth = 0;
+        return probe;
+    }
+
+    void note(Field f)
+    {
+        if (f == Field::GlyphId || f == Field::OutputGlyph || f == Field::GlyphDelta)
+            names = true;
+        if (f == Field::GlyphId && depth == 1)
+            needs = true;
+    }
+    template <class T, class... C>
+    void child(C... context)
+    {
+        if constexpr (kCoverage<T> || kClassDef<T> || kSubtable<T>) {
+            names = true;
+        } else {
+            T scratch{};
+            ++depth;
+            describe(*this, scratch, context...);
+            --depth;
+        }
+    }
+    void u16(Field f, uint16_t& x)
+    {
+        note(f);
+        x = f == Field::Count || f == Field::Format ? 1 : 0;
+    }
+    void s16(Field f, int16_t& x) { note(f), x = 0; }
+    void u32(Field f, uint32_t& x) { note(f), x = 0; }
+    void formatCopy(uint16_t& x) { x = 1; }
+    void derived(uint16_t& x, uint16_t value) { x = value; }
+    void array(Field f, uint16_t&, uint16_t*&, Span) { note(f); }
+    void codepoints(uint16_t&, uint32_t*&) {}
+    template <class R, class... C>
+    void records(uint16_t&, R*&, C... context)
+    {
+        child<R>(context...);
+    }
+    template <class R, class... C>
+    void matrix(uint16_t&, uint16_t, R**&, C... context)
+    {
+        child<R>(context...);
+    }
+    template <class Off, class T, class... C>
+    void offset(Link, Off&, T*&, C... context)
+    {
+        child<T>(context...);
+    }
+    template <class Off, class T, class... C>
+    void offsetHeld(Link, Off&, T&, C... context)
+    {
+        child<T>(context...);
+    }
+    template <class T, class... C>
+    void offsets(Link, uint16_t&, uint16_t*&, T*&, C... context)
+    {
+        child<T>(context...);
+    }
+    void subtables(uint16_t&, SubTableStruct*&, LayoutTableKind, uint16_t) { names = true; }
+    template <class T, class... C>
+    void body(void*&, C... context)
+    {
+        T scratch{};
+        describe(*this, scratch, context...);
+    }
+    void parallel(const uint16_t&) {}
+    void value(uint16_t, ValueCell&) {}
+    void values(uint16_t&, ValueCell*&, uint16_t) {}
+    void valueCell(uint16_t, ValueCell*&) {}
+    template <class B, class N, class F>
+    void valueBlock(B*&, N&, F fields)
+    {
+        fields();
+    }
+    void valueDevices(ValueDeviceList&) {}
+};
+
+template <class T>
+const void* typeTag()
+{
+    static const char tag = 0;
+    return &tag;
+}
+
+// The renumbering of 'GSUB' and 'GPOS' as a walk of the table bytes through
+// the layout descriptions (scratch records, nothing decoded): the
+// descriptions say which words are glyphs, which arrays run parallel to
+// which coverage and where every offset leads; the renumbering's own
+// operations rewrite coverages and class definitions, compact what runs
+// parallel to them, drop what needs a removed glyph and refuse what
+// produces one. Every structure is walked once per record kind and context
+// (a rule, which only maps its own glyphs, at each reach).
+class LayoutWalk {
+public:
+    static constexpr bool kWalksBytes = true;
+
+    LayoutWalk(LayoutRenumber& renumber, LayoutTableKind table) : r_(renumber), table_(table) {}
+
+    void run()
+    {
+        Frame top = open();
+        frame_ = &top;
+        SfntLayout header{};
+        describe(*this, header, table_);
+    }
+
+    // --- the visitor calls (see sfnt_layout_describe.h) ---
+    void u16(Field f, uint16_t& x)
+    {
+        const uint32_t at = advance(2);
+        if (dry_) {
+            x = 0;
+            return;
+        }
+        x = needed(f) ? r_.u16(at) : r_.peek16(at);
+        if (f == Field::Format)
+            format_ = x;
+        else if (f == Field::Count)
+            counts_.emplace_back(&x, at);
+        else if (f == Field::GlyphId)
+            needGlyph(at, x);
+        else if (f == Field::OutputGlyph)
+            produced_.push_back(at);
+    }
+    void s16(Field f, int16_t& x)
+    {
+        const uint32_t at = advance(2);
+        if (dry_) {
+            x = 0;
+            return;
+        }
+        x = int16_t(needed(f) ? r_.u16(at) : r_.peek16(at));
+        if (f != Field::GlyphDelta)
+            return;
+        // The delta is added to the glyphs of the record's coverage.
+        static const CoverageFacts kNone;
+        const CoverageFacts& cov = coverages_.size() > frame_->coverages ? *coverages_.back().second : kNone;
+        if (const uint32_t moved = r_.deltaToList(at, cov))
+            frame_->movedTo = moved;
+    }
+    void u32(Field f, uint32_t& x)
+    {
+        const uint32_t at = advance(4);
+        if (dry_) {
+            x = 0;
+            return;
+        }
+        x = needed(f) ? r_.u32(at) : (uint32_t(r_.peek16(at)) << 16) | r_.peek16(at + 2);
+    }
+    void formatCopy(uint16_t& x) { x = format_; }
+    void derived(uint16_t& x, uint16_t value) { x = value; }
+
+    void array(Field f, uint16_t& count, uint16_t*&, Span span)
+    {
+        const uint16_t n = spanLength(count, span);
+        const uint32_t at = advance(2u * n);
+        if (dry_)
+            return;
+        if (const CoverageFacts* cov = takeParallel()) {
+            // Entries per covered glyph: the removed glyphs' entries go; a
+            // glyph kept there is produced for a covered glyph.
+            const bool glyphs = f == Field::GlyphId || f == Field::OutputGlyph;
+            uint16_t written = 0;
+            for (uint16_t i = 0; i < n && !r_.failed(); ++i) {
+                if (!covers(*cov, i))
+                    continue;
+                const uint32_t from = at + 2u * i, to = at + 2u * written++;
+                if (!copy(from, to, 2))
+                    break;
+                if (glyphs)
+                    r_.mapProduced(from, to);
+            }
+            writeCount(count, written);
+            return;
+        }
+        if (f == Field::GlyphId) {
+            // A rule's glyphs: the rule goes with any of them (and is void
+            // without its first).
+            if (span == Span::AllButFirst && count == 0)
+                frame_->drop = true;
+            for (uint16_t i = 0; i < n && !frame_->drop && !r_.failed(); ++i)
+                needGlyph(at + 2u * i, r_.u16(at + 2u * i));
+        } else if (f == Field::OutputGlyph) {
+            for (uint16_t i = 0; i < n; ++i)
+                produced_.push_back(at + 2u * i);
+        }
+    }
+    void codepoints(uint16_t& count, uint32_t*&) { advance(3u * count); }
+
+    template <class R, class... C>
+    void records(uint16_t& count, R*&, C... context)
+    {
+        const CoverageFacts* cov = dry_ ? nullptr : takeParallel();
+        // Records that are all kept stay where they are, untouched.
+        const bool compacts = !dry_ && (cov || GlyphProbe::of<R>(context...).needs);
+        uint32_t to = pos_;
+        uint16_t written = 0;
+        for (uint16_t i = 0; i < count && !r_.failed(); ++i) {
+            const uint32_t from = pos_;
+            const bool kept = !cov || covers(*cov, i);
+            Frame element = describeIn<R>(1, !kept, context...);
+            const uint32_t size = pos_ - from;
+            const bool stays = !dry_ && kept && !element.drop;
+            if (stays && compacts && !copy(from, to, size))
+                break;
+            if (stays) {
+                finish(element, int64_t(to) - from);
+                to += size;
+                ++written;
+            }
+            close(element);
+        }
+        if (compacts)
+            writeCount(count, written);
+    }
+
+    template <class R, class... C>
+    void matrix(uint16_t& rows, uint16_t columns, R**&, C... context)
+    {
+        const CoverageFacts* cov = dry_ ? nullptr : takeParallel();
+        uint32_t to = pos_;
+        uint16_t written = 0;
+        for (uint16_t i = 0; i < rows && !r_.failed(); ++i) {
+            const uint32_t from = pos_;
+            const bool kept = !cov || covers(*cov, i);
+            Frame row = describeIn<R>(columns, !kept, context...);
+            const uint32_t size = pos_ - from;
+            const bool stays = !dry_ && kept && !row.drop;
+            if (stays && cov && !copy(from, to, size))
+                break;
+            if (stays) {
+                finish(row, int64_t(to) - from);
+                to += size;
+                ++written;
+            }
+            close(row);
+        }
+        if (cov)
+            writeCount(rows, written);
+    }
+
+    template <class Off, class T, class... C>
+    void offset(Link, Off& offset, T*&, C... context)
+    {
+        follow<T>(offset, context...);
+    }
+    template <class Off, class T, class... C>
+    void offsetHeld(Link, Off& offset, T&, C... context)
+    {
+        follow<T>(offset, context...);
+    }
+
+    template <class T, class... C>
+    void offsets(Link link, uint16_t& count, uint16_t*&, T*&, C... context)
+    {
+        const uint32_t list = advance(2u * count);
+        if (dry_)
+            return;
+        const CoverageFacts* cov = takeParallel();
+        const GlyphProbe probe = GlyphProbe::of<T>(context...);
+        if (!cov && !probe.names)
+            return; // nothing below it names a glyph
+        uint16_t written = 0;
+        for (uint16_t i = 0; i < count && !r_.failed(); ++i) {
+            if (cov && !covers(*cov, i))
+                continue;
+            const uint32_t from = list + 2u * i, to = list + 2u * written;
+            const uint16_t offset = r_.u16(from);
+            Reached reached;
+            // A rule is walked at each reach (it only maps its own glyphs).
+            if (offset && probe.names)
+                reached = reach<T>(r_.target(base_, offset), nullptr, !probe.needs || cov, context...);
+            else if (link == Link::Required && probe.needs)
+                continue; // a rule that is not there
+            if (reached.dropped || r_.failed())
+                continue;
+            if (cov)
+                copy(from, to, 2);
+            else if (probe.needs || to != from)
+                r_.put16(to, offset);
+            r_.redirect(base_, to, false, reached.movedTo);
+            ++written;
+        }
+        if (cov || probe.needs)
+            writeCount(count, written);
+    }
+
+    void subtables(uint16_t& count, SubTableStruct*&, LayoutTableKind table, uint16_t lookupType)
+    {
+        const uint32_t list = advance(2u * count);
+        if (dry_)
+            return;
+        for (uint16_t i = 0; i < count && !r_.failed(); ++i) {
+            const uint32_t field = list + 2u * i;
+            const uint16_t offset = r_.u16(field);
+            if (!offset || r_.failed())
+                continue;
+            if (!knownLookupType(table, lookupType)) {
+                r_.fail("has a lookup of unknown type " + std::to_string(lookupType));
+                return;
+            }
+            const Reached reached = reach<SubTableStruct>(r_.target(base_, offset), nullptr, true, table, lookupType);
+            r_.redirect(base_, field, false, reached.movedTo);
+        }
+    }
+
+    template <class T, class... C>
+    void body(void*&, C... context)
+    {
+        T scratch{};
+        describe(*this, scratch, context...);
+        if constexpr (std::is_same_v<T, ExtensionFormat1Subtable>) {
+            // An extension of a lookup type the table does not have.
+            if (!dry_ && scratch.ExtensionOffset && !knownLookupType(table_, scratch.ExtensionLookupType))
+                r_.fail("has a lookup of unknown type " + std::to_string(scratch.ExtensionLookupType));
+        }
+    }
+
+    void parallel(const uint16_t& coverageOffset)
+    {
+        if (dry_)
+            return;
+        static const CoverageFacts kNone;
+        pending_ = &kNone;
+        for (size_t i = coverages_.size(); i > frame_->coverages; --i)
+            if (coverages_[i - 1].first == &coverageOffset) {
+                pending_ = coverages_[i - 1].second;
+                break;
+            }
+    }
+
+    void value(uint16_t valueFormat, ValueCell&) { advance(valueSize(valueFormat)); }
+    void valueCell(uint16_t valueFormat, ValueCell*&) { advance(valueSize(valueFormat)); }
+    void values(uint16_t& count, ValueCell*&, uint16_t valueFormat)
+    {
+        const uint32_t size = valueSize(valueFormat);
+        const uint32_t at = advance(size * count);
+        const CoverageFacts* cov = dry_ ? nullptr : takeParallel();
+        if (!cov)
+            return;
+        uint16_t written = 0;
+        for (uint16_t i = 0; i < count && !r_.failed(); ++i)
+            if (covers(*cov, i) && !copy(at + size * i, at + size * written++, size))
+                break;
+        writeCount(count, written);
+    }
+    template <class B, class N, class F>
+    void valueBlock(B*&, N&, F fields)
+    {
+        fields();
+    }
+    void valueDevices(ValueDeviceList&) {}
+
+private:
+    // What the walk learns inside one record: whether it goes, where it
+    // went when it had to grow, and where its entries start in the walk's
+    // lists of the glyphs it needs and those it produces (written once it is
+    // known to stay, and where), of its count words and its coverage offsets.
+    struct Frame {
+        bool drop = false;
+        uint32_t movedTo = 0;
+        size_t needed = 0, produced = 0, counts = 0, coverages = 0;
+    };
+    // A structure reached, by its record kind, context and place.
+    struct Key {
+        const void* type;
+        uint64_t context;
+        uint32_t at;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            return std::hash<uint64_t>()((uint64_t(k.at) << 20) ^ k.context ^ uint64_t(uintptr_t(k.type)));
+        }
+    };
+    // A structure reached: whether it went, and where it went when it grew.
+    struct Reached {
+        bool dropped = false;
+        uint32_t movedTo = 0;
+        bool walking = false;
+    };
+
+    static uint32_t valueSize(uint16_t format)
+    {
+        uint32_t size = 0;
+        for (uint16_t bits = format & 0xFF; bits; bits &= bits - 1)
+            size += 2;
+        return size;
+    }
+    static bool knownLookupType(LayoutTableKind table, uint16_t type)
+    {
+        return type >= 1 && type <= (table == LayoutTableKind::Gsub ? GSUB_LOOKUP_REVERSE_CHAINING_SINGLE
+                                                                   : GPOS_LOOKUP_EXTENSION);
+    }
+    // The words whose values decide what the walk does; the others it only
+    // passes by.
+    static bool needed(Field f)
+    {
+        switch (f) {
+        case Field::Format:
+        case Field::Count:
+        case Field::ValueFormat:
+        case Field::DeltaFormat:
+        case Field::LookupType:
+        case Field::GlyphId:
+        case Field::GlyphDelta:
+        case Field::OutputGlyph: return true;
+        default: return false;
+        }
+    }
+    static bool covers(const CoverageFacts& cov, uint16_t index) { return index < cov.keep.size() && cov.keep[index]; }
+
+    uint32_t advance(uint32_t bytes)
+    {
+        const uint32_t at = pos_;
+        pos_ += bytes;
+        return at;
+    }
+    const CoverageFacts* takeParallel() { return std::exchange(pending_, nullptr); }
+
+    void needGlyph(uint32_t at, uint16_t glyph)
+    {
+        if (r_.remap().removed(glyph))
+            frame_->drop = true;
+        else
+            needed_.push_back(at);
+    }
+    // Copies a kept entry to its place after the compaction.
+    bool copy(uint32_t from, uint32_t to, uint32_t size)
+    {
+        if (uint64_t(from) + size > r_.length()) {
+            r_.fail("cannot be read");
+            return false;
+        }
+        r_.copyBytes(from, to, size);
+        return true;
+    }
+    void writeCount(const uint16_t& count, uint16_t written)
+    {
+        for (size_t i = counts_.size(); i > frame_->counts; --i)
+            if (counts_[i - 1].first == &count) {
+                r_.put16(counts_[i - 1].second, written);
+                return;
+            }
+    }
+    // Writes the glyphs of a record that stays, shift bytes from where it was read.
+    // (The record's entries are the last in the lists.)
+    void finish(const Frame& f, int64_t shift)
+    {
+        for (size_t i = f.needed; i < needed_.size(); ++i)
+            r_.put16(uint32_t(needed_[i] + shift), r_.mapGlyph(r_.u16(needed_[i])));
+        for (size_t i = f.produced; i < produced_.size(); ++i)
+            r_.mapProduced(produced_[i], uint32_t(produced_[i] + shift));
+    }
+    Frame open() const { return Frame{false, 0, needed_.size(), produced_.size(), counts_.size(), coverages_.size()}; }
+    void close(const Frame& f)
+    {
+        needed_.resize(f.needed);
+        produced_.resize(f.produced);
+        counts_.resize(f.counts);
+        coverages_.resize(f.coverages);
+    }
+
+    // Records in place (an array's entry, a matrix row) as one record of
+    // the walk; closed by the caller.
+    template <class R, class... C>
+    Frame describeIn(uint16_t records, bool dry, C... context)
+    {
+        Frame f = open();
+        Frame* outer = std::exchange(frame_, &f);
+        const bool wasDry = std::exchange(dry_, dry_ || dry);
+        for (uint16_t i = 0; i < records; ++i) {
+            R scratch{};
+            describe(*this, scratch, context...);
+        }
+        dry_ = wasDry;
+        frame_ = outer;
+        return f;
+    }
+
+    // An offset field (16 or 32 bits) to a T.
+    template <class T, class Off, class... C>
+    void follow(Off& offset, C... context)
+    {
+        const uint32_t field = advance(sizeof(Off));
+        offset = 0;
+        if (dry_)
+            return;
+        const CoverageFacts* cov = takeParallel();
+        constexpr bool wide = sizeof(Off) == 4;
+        if constexpr (kCoverage<T>) {
+            static const CoverageFacts kNone;
+            offset = Off(wide ? r_.u32(field) : r_.u16(field));
+            const CoverageFacts& facts = offset && !r_.failed() ? r_.coverage(r_.target(base_, offset)) : kNone;
+            r_.redirect(base_, field, wide, facts.movedTo);
+            coverages_.emplace_back(&offset, &facts);
+            return;
+        } else {
+            if (!cov && !GlyphProbe::of<T>(context...).names)
+                return; // nothing below it names a glyph
+            offset = Off(wide ? r_.u32(field) : r_.u16(field));
+            if (!offset || r_.failed())
+                return;
+            const Reached reached = reach<T>(r_.target(base_, offset), cov, true, context...);
+            r_.redirect(base_, field, wide, reached.movedTo);
+        }
+    }
+
+    // The structure at (a T reached with the context), walked on its first
+    // reach (once) or at every reach; cov: the coverage its next array runs
+    // parallel to.
+    template <class T, class... C>
+    Reached reach(uint32_t at, const CoverageFacts* cov, bool once, C... context)
+    {
+        if constexpr (kCoverage<T>) {
+            return {false, r_.coverage(at).movedTo};
+        } else if constexpr (kClassDef<T>) {
+            return {false, r_.classDefPlace(at)};
+        } else {
+            uint64_t kind = 0;
+            ((kind = kind * 0x10001 + uint64_t(context)), ...);
+            const Key key{typeTag<T>(), kind, at};
+            // (Never again while it is being walked: a structure that leads
+            // back to itself.)
+            const auto [known, first] = reached_.try_emplace(key, Reached{false, 0, true});
+            if (!first && (once || known->second.walking))
+                return known->second;
+            known->second.walking = true;
+            Frame f = open();
+            Frame* outerFrame = std::exchange(frame_, &f);
+            const uint32_t outerPos = std::exchange(pos_, at), outerBase = std::exchange(base_, at);
+            const uint16_t outerFormat = format_;
+            pending_ = cov;
+            if constexpr (kSubtable<T>)
+                subtable(context...);
+            else {
+                T scratch{};
+                describe(*this, scratch, context...);
+            }
+            pending_ = nullptr;
+            format_ = outerFormat;
+            base_ = outerBase;
+            pos_ = outerPos;
+            frame_ = outerFrame;
+            if (!f.drop)
+                finish(f, 0);
+            close(f);
+            return reached_[key] = Reached{f.drop, f.movedTo};
+        }
+    }
+
+    void subtable(LayoutTableKind table, uint16_t lookupType)
+    {
+        SubTableStruct scratch{};
+        if (describeSubtable(*this, table, lookupType, scratch) || r_.failed())
+            return;
+        const uint16_t format = scratch.SubstFormat;
+        const bool gsub = table == LayoutTableKind::Gsub;
+        const char* what = "a subtable";
+        if (gsub && lookupType == GSUB_LOOKUP_SINGLE)
+            what = "a substitution";
+        else if (lookupType == (gsub ? GSUB_LOOKUP_CONTEXT : GPOS_LOOKUP_CONTEXT))
+            what = "a context rule";
+        else if (lookupType == (gsub ? GSUB_LOOKUP_CHAINING_CONTEXT : GPOS_LOOKUP_CHAINED_CONTEXT))
+            what = "a chained context rule";
+        r_.fail(std::string("has ") + what + " of unknown format " + std::to_string(format));
+    }
+
+    LayoutRenumber& r_;
+    LayoutTableKind table_;
+    uint32_t pos_ = 0;  // the next field
+    uint32_t base_ = 0; // the table offsets are from
+    uint16_t format_ = 0;
+    bool dry_ = false; // passing over a record that goes: nothing read or written
+    Frame* frame_ = nullptr;
+    const CoverageFacts* pending_ = nullptr;
+    std::vector<uint32_t> needed_, produced_;
+    std::vector<std::pair<const void*, uint32_t>> counts_;
+    std::vector<std::pair<const void*, const CoverageFacts*>> coverages_;
+    std::unordered_map<Key, Reached, KeyHash> reached_;
+};
+
+void LayoutRenumber::layout()
+{
+    LayoutWalk(*this, gsub() ? LayoutTableKind::Gsub : LayoutTableKind::Gpos).run();
+}
 
 } // namespace
 

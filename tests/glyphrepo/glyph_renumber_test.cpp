@@ -770,6 +770,78 @@ TEST(TableRenumber, AnInsertionSplitsTheRangesItFallsInto)
               std::vector<int>({1, 1, 5, 4, 0, 0, 5, 6}));
 }
 
+// A 'GSUB' or 'GPOS' of one lookup of the type with one subtable: the
+// header, the lookup list and the lookup take 22 bytes, the subtable follows.
+std::vector<uint8_t> oneLookupLayout(uint16_t lookupType, const Bytes& subtable)
+{
+    Bytes layout;
+    layout.u32(0x00010000).u16(0).u16(0).u16(10);
+    layout.u16(1).u16(4);                            // 10: lookup list, the lookup at 14
+    layout.u16(lookupType).u16(0).u16(1).u16(8);     // 14: the subtable at 22
+    std::vector<uint8_t> bytes = layout.data();
+    const std::vector<uint8_t> tail = subtable.data();
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+TEST(TableRenumber, ALayoutSubtableOfAnUnknownFormatRefuses)
+{
+    // Its glyphs could lie anywhere: leaving them would leave them wrong.
+    struct Case {
+        const char* table;
+        uint16_t lookupType, format;
+        const char* reason;
+    } cases[] = {
+        {"GPOS", 1, 3, "has a subtable of unknown format 3"},
+        {"GPOS", 2, 3, "has a subtable of unknown format 3"},
+        {"GSUB", 2, 2, "has a subtable of unknown format 2"},
+        {"GSUB", 1, 3, "has a substitution of unknown format 3"},
+        {"GSUB", 5, 4, "has a context rule of unknown format 4"},
+        {"GPOS", 8, 4, "has a chained context rule of unknown format 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " type " + std::to_string(c.lookupType));
+        Bytes subtable;
+        subtable.u16(c.format).u16(8).u16(0).u16(0);   // 22: what would be a coverage at 30
+        subtable.u16(1).u16(1).u16(2);                 // 30: glyph 2
+        const std::vector<uint8_t> in = oneLookupLayout(c.lookupType, subtable);
+        std::vector<uint8_t> out;
+        std::string reason;
+        EXPECT_EQ(SfntRenumberLayout(SfntStringToTag(c.table), in.data(), uint32_t(in.size()),
+                                     SfntGlyphRemap::removal(4, 1, 1), &out, &reason),
+                  SFNT_RENUMBER_REFUSED);
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
+TEST(TableRenumber, AReverseChainedSubstitutionInAnExtensionFollowsTheGlyphs)
+{
+    // An extension (type 7) of a reverse chained single substitution:
+    // glyphs 2 and 3 after glyph 1 become 5 and 6.
+    Bytes subtable;
+    subtable.u16(1).u16(8).u32(8);                              // 22: the wrapped subtable at 30
+    subtable.u16(1).u16(16).u16(1).u16(24).u16(0).u16(2).u16(5).u16(6);  // 30
+    subtable.u16(1).u16(2).u16(2).u16(3);                       // 46: coverage
+    subtable.u16(1).u16(1).u16(1);                              // 54: backtrack coverage
+    const std::vector<uint8_t> in = oneLookupLayout(7, subtable);
+    const uint32_t tag = SfntStringToTag("GSUB");
+    std::vector<uint8_t> out;
+    std::string reason;
+    ASSERT_EQ(SfntRenumberLayout(tag, in.data(), uint32_t(in.size()), SfntGlyphRemap::removal(8, 3, 3), &out,
+                                 &reason),
+              SFNT_RENUMBER_CHANGED)
+        << reason;
+    auto word = [&](uint32_t at) { return at + 1 < out.size() ? out[at] << 8 | out[at + 1] : -1; };
+    // Glyph 3 goes with its substitute; glyph 2's substitute 5 is now 4.
+    EXPECT_EQ(std::vector<int>({word(40), word(42), word(48), word(50), word(58)}),
+              std::vector<int>({1, 4, 1, 2, 1}));
+    // The substitute glyph 5 cannot go.
+    EXPECT_EQ(SfntRenumberLayout(tag, in.data(), uint32_t(in.size()), SfntGlyphRemap::removal(8, 5, 5), &out,
+                                 &reason),
+              SFNT_RENUMBER_REFUSED);
+    EXPECT_EQ(reason, "substitutes glyph 5 for other glyphs");
+}
+
 TEST(TableRenumber, ABaselineTakenFromAGlyphFollowsItOrRefusesItsRemoval)
 {
     // 'BASE': a horizontal axis with one script whose one baseline value is
