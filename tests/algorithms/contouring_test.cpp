@@ -323,20 +323,25 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
 // A glyph of a real font as the checks take it: a TrueType glyph as the
 // glyph editor hands it to the tool glue (its quadratic buffer, with the
 // implied on-curve points made explicit), a CFF glyph read by fontTools as
-// cubic curves.
+// cubic curves, or as the editor's cubic buffer (smooth points marked) where
+// asked for.
 struct FontGlyph {
     ContourShape shape;
-    algorithms_test::EditorBuffer quadratic;
+    algorithms_test::EditorBuffer editor;
 };
+
+// Which reader gives a CFF glyph.
+enum class CffGlyphs { FontTools, Editor };
 
 // The named glyphs of a font as the checks take them; upm receives the
 // font's units per em. Without the editor's loading code in the build,
-// TrueType glyphs come raised to cubic curves by fontTools.
-std::map<std::string, FontGlyph> fontGlyphs(const std::string& path, const std::vector<std::string>& names, int* upm)
+// every glyph comes from fontTools (TrueType ones raised to cubic curves).
+std::map<std::string, FontGlyph> fontGlyphs(const std::string& path, const std::vector<std::string>& names, int* upm,
+                                            CffGlyphs cff = CffGlyphs::FontTools)
 {
     std::map<std::string, FontGlyph> glyphs;
     for (auto& [name, g] : algorithms_test::editorGlyphBuffers(path, names, upm))
-        if (pxb_outline_kind(g.buffer.get()) == PXB_OUTLINE_QUADRATIC)
+        if (cff == CffGlyphs::Editor || pxb_outline_kind(g.buffer.get()) == PXB_OUTLINE_QUADRATIC)
             glyphs[name] = FontGlyph{std::move(g.shape), std::move(g.buffer)};
     std::vector<std::string> rest;
     for (const std::string& name : names)
@@ -351,16 +356,17 @@ std::map<std::string, FontGlyph> fontGlyphs(const std::string& path, const std::
 // The buffer the Contouring glue gets for a glyph of a real font.
 ContouringBuffer glyphBuffer(const FontGlyph& glyph, int upm)
 {
-    return glyph.quadratic ? ContouringBuffer(pxb_clone(glyph.quadratic.get())) : bufferOf(glyph.shape, upm);
+    return glyph.editor ? ContouringBuffer(pxb_clone(glyph.editor.get())) : bufferOf(glyph.shape, upm);
 }
 
 // checkContouring on a glyph of a real font, on the path its kind takes.
 int checkFontGlyph(const std::string& name, const FontGlyph& glyph, int upm, double d, bool mitred = false)
 {
-    if (!glyph.quadratic)
+    if (!glyph.editor)
         return checkContouring(name, glyph.shape, upm, d, mitred);
-    return checkContouringOf(name + " (editor's quadratic buffer)", glyphBuffer(glyph, upm), glyph.shape, upm, d,
-                             mitred);
+    const bool quadratic = pxb_outline_kind(glyph.editor.get()) == PXB_OUTLINE_QUADRATIC;
+    return checkContouringOf(name + (quadratic ? " (editor's quadratic buffer)" : " (editor's cubic buffer)"),
+                             glyphBuffer(glyph, upm), glyph.shape, upm, d, mitred);
 }
 
 // A thorn whose contour starts at its sharp tip and ends a rounding error
@@ -493,6 +499,7 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         std::vector<double> distances;
         std::vector<std::string> extra;
         bool withCommon = true;
+        CffGlyphs cff = CffGlyphs::FontTools;
     };
     // ccedilla's cedilla is drawn into the c, and Tcommaaccent's comma
     // shares an edge with the stem: inward, the outline is united first.
@@ -585,7 +592,7 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         std::vector<std::string> names = font.withCommon ? common : std::vector<std::string>{};
         names.insert(names.end(), font.extra.begin(), font.extra.end());
         int upm = 0;
-        auto glyphs = fontGlyphs(path, names, &upm);
+        auto glyphs = fontGlyphs(path, names, &upm, font.cff);
         ASSERT_GT(upm, 0);
         for (const std::string& name : names) {
             ASSERT_TRUE(glyphs.count(name)) << name;
@@ -1154,7 +1161,8 @@ TEST(ContouringGlue, PiecesCrossingTheOuterPieceAreJoinedMitred)
 // A scan of many glyphs of one font, run by hand when the contouring core
 // changes: VORNA_SCAN_FONT names the font file, VORNA_SCAN_GLYPHS a file of
 // glyph names (one a line) and VORNA_SCAN_DISTANCES the distances ("20,-15");
-// VORNA_SCAN_MITRED=1 mitres the corners. Every glyph gets the checks of the
+// VORNA_SCAN_MITRED=1 mitres the corners, VORNA_SCAN_EDITOR_CFF=1 takes CFF
+// glyphs as the glyph editor loads them. Every glyph gets the checks of the
 // glyph test above.
 TEST(ContouringGlue, DISABLED_ScanOfAFont)
 {
@@ -1173,8 +1181,10 @@ TEST(ContouringGlue, DISABLED_ScanOfAFont)
         ds.push_back(std::stod(d));
     const char* mitredScan = std::getenv("VORNA_SCAN_MITRED");
     const bool mitred = mitredScan && std::string(mitredScan) == "1";
+    const char* editorCff = std::getenv("VORNA_SCAN_EDITOR_CFF");
+    const CffGlyphs cff = editorCff && std::string(editorCff) == "1" ? CffGlyphs::Editor : CffGlyphs::FontTools;
     int upm = 0;
-    auto glyphs = fontGlyphs(font, names, &upm);
+    auto glyphs = fontGlyphs(font, names, &upm, cff);
     ASSERT_GT(upm, 0);
     for (const std::string& name : names)
         if (glyphs.count(name) && !glyphs[name].shape.empty())
