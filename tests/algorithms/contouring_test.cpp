@@ -585,6 +585,12 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         {"LiberationSans-Regular.ttf", {20}, {"nu", "uni0236"}, false},
         {"NotoSans-Regular.ttf", {20}, {"Cdot", "uniA72B"}, false},
         {"NotoNaskhArabic-Regular.ttf", {20}, {"uniFD3E", "uniFD3F"}, false},
+        // The avagraha's upper wedge hangs from its bowl by a neck narrower
+        // than twice the distance: 15 in, the wedge is a piece of its own,
+        // and the stretch of the offset from a jog at the wedge's tip to the
+        // crossing below the neck holds it with the neck's twist. Cut as a
+        // loop, the wedge was lost (3,500 square units short of pyclipper).
+        {"FreeSerif.otf", {-15}, {"candrabinduavagrahadeva"}, false, CffGlyphs::Editor},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
