@@ -1164,6 +1164,50 @@ TEST(ContouringGlue, PiecesCrossingTheOuterPieceAreJoinedMitred)
     EXPECT_LE(ref.xorArea, bound);
 }
 
+// The loop of FreeSerif's bn_t_ma1 (a curl of the contour around a counter
+// about 136 units wide) offsets 60 out into a twist that runs against the
+// contour, which the element pass keeps, growing, as a hole: 22,500 square
+// units left open along the curl, its points 0.04 units from the outline.
+// Only two of its points lie at the distance, and the others cannot move out
+// to it, so it bounds nothing of the offset. Pyclipper keeps a speck of a
+// hole (229 square units) at the twist's end, which goes with it: the
+// region is measured, not the number of contours.
+TEST(ContouringGlue, TwistKeptAsAHoleOfAGrowingContourIsLeftOut)
+{
+    if (!algorithms_test::haveFontTools())
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    const std::string freeSerif = vorna::test::fontPath("FreeSerif.otf");
+    ASSERT_FALSE(freeSerif.empty()) << "FreeSerif.otf is not installed";
+    int upm = 0;
+    auto glyphs = fontGlyphs(freeSerif, {"bn_t_ma1"}, &upm, CffGlyphs::Editor);
+    ASSERT_TRUE(glyphs.count("bn_t_ma1"));
+    const double d = 60;
+    const std::vector<Poly> original = flattenShape(glyphs["bn_t_ma1"].shape);
+    for (bool mitred : {false, true}) {
+        SCOPED_TRACE(mitred ? "mitred" : "round");
+        ContouringBuffer buf = glyphBuffer(glyphs["bn_t_ma1"], upm);
+        ASSERT_EQ(contourAll(buf.get(), upm, d, mitred), 0);
+        bool closed = false;
+        const std::vector<Poly> result = flattenResult(buf.get(), &closed);
+        EXPECT_TRUE(closed);
+        const double tolerance = 0.01 * d + OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.0;
+        double worst = 0;
+        for (const Poly& p : result) {
+            EXPECT_EQ(algorithms_test::selfCrossings(p), 0);
+            for (const Pt& q : p)
+                worst = std::max(worst, d - distanceToOutline(q, original));
+        }
+        EXPECT_LE(worst, tolerance) << "no point comes closer to the outline than the distance";
+        if (!pyclipperAvailable())
+            continue;
+        const OffsetReference ref = referenceOffset(original, d, result, mitred);
+        ASSERT_GE(ref.contours, 0);
+        const double bound = 0.5 * OFFSET_FIT_TOLERANCE * upm / 15000.0 * ref.perimeter + 0.01 * ref.area;
+        EXPECT_NEAR(ref.ourArea, ref.area, bound);
+        EXPECT_LE(ref.xorArea, bound);
+    }
+}
+
 // A scan of many glyphs of one font, run by hand when the contouring core
 // changes: VORNA_SCAN_FONT names the font file, VORNA_SCAN_GLYPHS a file of
 // glyph names (one a line) and VORNA_SCAN_DISTANCES the distances ("20,-15");
