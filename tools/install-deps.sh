@@ -16,6 +16,7 @@ packages=(
   python3-fonttools
   python3-pyclipper  # independent polygon clipper that the overlap-removal tests compare against
   fonts-texgyre fonts-linuxlibertine  # name-keyed CFF fonts (Standard and custom encodings) for the CFF writer tests
+  fonts-freefont-otf  # a serif CFF font with arrows, Bengali and Devanagari for the contouring checks
   opentype-sanitizer libharfbuzz-bin  # independent readers of what the program writes (OTS, hb-shape)
   afdko afdko-bin python3-afdko  # the FDK's feature compiler (makeotf), a second reader of exported feature files
   xvfb xauth  # the main window screenshot test runs on a virtual X display

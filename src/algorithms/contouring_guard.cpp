@@ -269,6 +269,15 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
         // the distance and, once slivers thinner than half the tolerance are
         // cut off, it does not cross itself.
         const bool movedCrosses = anyMoved && cnlinecrosses(moved);
+        // Fewer than three points at the distance, and the close ones cannot
+        // move out to it: the contour bounds nothing of the offset. Growing,
+        // the element pass keeps the twist of a curl's offset as a hole
+        // (FreeSerif bn_t_ma1 60 out: 22,500 square units left open along
+        // the curl, its points 0.04 units from the outline).
+        if ((anyStuck || movedCrosses) && count - closeCount < 3) {
+            changed = true;  // left out
+            continue;
+        }
         if ((anyStuck || movedCrosses) && count - closeCount >= 3) {
             std::vector<Point> ring;
             std::vector<int16_t> ringKinds;

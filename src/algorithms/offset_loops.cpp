@@ -126,6 +126,10 @@ const int LOOP_WINDOW_FAR = 15;
 // An arc cut by a loop keeps a point in its middle when the part that stays
 // turns by more than 10 degrees (half of it more than 5).
 const float ARC_MIDPOINT_HALF = 0.08726646f;
+// A stretch between a mark and the crossing that closes it which winds the
+// contour's way around more than this (square internal units, the fit
+// tolerance squared) is no loop of the offset's own.
+const double OWN_WAY_LOOP_AREA = 625.0;
 // Zigzag merging only on contours of more than seven points.
 const int ZIGZAG_MIN_SPAN = 7;
 // Post-processing of one contour: chords of curve runs shorter than this
@@ -584,6 +588,24 @@ bool tangentsAfterCut(int F, int L, const int16_t* kinds, int16_t* skind, const 
     return true;
 }
 
+// Twice the signed area that the points c .. d of the closed contour F .. L
+// (past L on from F + 1) enclose with the crossing (X, Y) that closes them:
+// positive where they wind counter-clockwise.
+double loopArea2(const float* x, const float* y, int F, int L, int c, int d, float X, float Y)
+{
+    auto XS = f1(x);
+    auto YS = f1(y);
+    double sum = 0, px = X, py = Y;
+    for (int i = c, steps = 0; steps <= L - F; i = wrapIn(i + 1, F, L), ++steps) {
+        sum += px * YS[i] - double(XS[i]) * py;
+        px = XS[i];
+        py = YS[i];
+        if (i == d)
+            break;
+    }
+    return sum + px * Y - double(X) * py;
+}
+
 } // namespace
 
 void offsetpost_(const int* capacity, int* count, int16_t* kinds, float* x, float* y, float* frame1,
@@ -692,6 +714,7 @@ void loopremove_(const int* capacity, int* count, int16_t* kinds, float* x, floa
     auto K = f1(kinds);
     bool inner = contourTangents(f, *L, kinds, skind, x, y, tx, ty, work, chlen, chx, chy);
     cutPairs.clear();
+    const bool shrinking = cnpar.dsign * (*depth % 2 == 0 ? 1.0f : -1.0f) < 0;
 
     for (int window : {LOOP_WINDOW_NEAR, LOOP_WINDOW_FAR}) {
         for (int k = f + 1; k <= *L; ++k) {
@@ -702,6 +725,15 @@ void loopremove_(const int* capacity, int* count, int16_t* kinds, float* x, floa
             loopfind_(kinds, x, y, tx, ty, work, &k, &window, F, L, &b, &c, &d, &e, direction, depth, &X, &Y,
                       &found);
             if (found != 0)
+                continue;
+            // Shrinking, the offsets of a stroke that narrows below twice
+            // the distance and widens again cross twice: the stretch between
+            // the mark and a crossing beyond the narrows holds the twist of
+            // the narrows and the piece of the wider part, which winds the
+            // contour's way. Cut as a loop, that piece was lost (the upper
+            // wedge of FreeSerif's candrabindu avagraha, 15 in); it is left
+            // for the element pass, which parts the pieces at the crossings.
+            if (shrinking && loopArea2(x, y, f, *L, c, d, X, Y) * *direction > 2 * OWN_WAY_LOOP_AREA)
                 continue;
             int cut = 0;
             const int oldL = *L;

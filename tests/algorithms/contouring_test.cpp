@@ -308,20 +308,25 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
 // A glyph of a real font as the checks take it: a TrueType glyph as the
 // glyph editor hands it to the tool glue (its quadratic buffer, with the
 // implied on-curve points made explicit), a CFF glyph read by fontTools as
-// cubic curves.
+// cubic curves, or as the editor's cubic buffer (smooth points marked) where
+// asked for.
 struct FontGlyph {
     ContourShape shape;
-    algorithms_test::EditorBuffer quadratic;
+    algorithms_test::EditorBuffer editor;
 };
+
+// Which reader gives a CFF glyph.
+enum class CffGlyphs { FontTools, Editor };
 
 // The named glyphs of a font as the checks take them; upm receives the
 // font's units per em. Without the editor's loading code in the build,
-// TrueType glyphs come raised to cubic curves by fontTools.
-std::map<std::string, FontGlyph> fontGlyphs(const std::string& path, const std::vector<std::string>& names, int* upm)
+// every glyph comes from fontTools (TrueType ones raised to cubic curves).
+std::map<std::string, FontGlyph> fontGlyphs(const std::string& path, const std::vector<std::string>& names, int* upm,
+                                            CffGlyphs cff = CffGlyphs::FontTools)
 {
     std::map<std::string, FontGlyph> glyphs;
     for (auto& [name, g] : algorithms_test::editorGlyphBuffers(path, names, upm))
-        if (pxb_outline_kind(g.buffer.get()) == PXB_OUTLINE_QUADRATIC)
+        if (cff == CffGlyphs::Editor || pxb_outline_kind(g.buffer.get()) == PXB_OUTLINE_QUADRATIC)
             glyphs[name] = FontGlyph{std::move(g.shape), std::move(g.buffer)};
     std::vector<std::string> rest;
     for (const std::string& name : names)
@@ -336,16 +341,17 @@ std::map<std::string, FontGlyph> fontGlyphs(const std::string& path, const std::
 // The buffer the Contouring glue gets for a glyph of a real font.
 ContouringBuffer glyphBuffer(const FontGlyph& glyph, int upm)
 {
-    return glyph.quadratic ? ContouringBuffer(pxb_clone(glyph.quadratic.get())) : bufferOf(glyph.shape, upm);
+    return glyph.editor ? ContouringBuffer(pxb_clone(glyph.editor.get())) : bufferOf(glyph.shape, upm);
 }
 
 // checkContouring on a glyph of a real font, on the path its kind takes.
 int checkFontGlyph(const std::string& name, const FontGlyph& glyph, int upm, double d, bool mitred = false)
 {
-    if (!glyph.quadratic)
+    if (!glyph.editor)
         return checkContouring(name, glyph.shape, upm, d, mitred);
-    return checkContouringOf(name + " (editor's quadratic buffer)", glyphBuffer(glyph, upm), glyph.shape, upm, d,
-                             mitred);
+    const bool quadratic = pxb_outline_kind(glyph.editor.get()) == PXB_OUTLINE_QUADRATIC;
+    return checkContouringOf(name + (quadratic ? " (editor's quadratic buffer)" : " (editor's cubic buffer)"),
+                             glyphBuffer(glyph, upm), glyph.shape, upm, d, mitred);
 }
 
 // A thorn whose contour starts at its sharp tip and ends a rounding error
@@ -478,6 +484,7 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         std::vector<double> distances;
         std::vector<std::string> extra;
         bool withCommon = true;
+        CffGlyphs cff = CffGlyphs::FontTools;
     };
     // ccedilla's cedilla is drawn into the c, and Tcommaaccent's comma
     // shares an edge with the stem: inward, the outline is united first.
@@ -563,6 +570,12 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         {"LiberationSans-Regular.ttf", {20}, {"nu", "uni0236"}, false},
         {"NotoSans-Regular.ttf", {20}, {"Cdot", "uniA72B"}, false},
         {"NotoNaskhArabic-Regular.ttf", {20}, {"uniFD3E", "uniFD3F"}, false},
+        // The avagraha's upper wedge hangs from its bowl by a neck narrower
+        // than twice the distance: 15 in, the wedge is a piece of its own,
+        // and the stretch of the offset from a jog at the wedge's tip to the
+        // crossing below the neck holds it with the neck's twist. Cut as a
+        // loop, the wedge was lost (3,500 square units short of pyclipper).
+        {"FreeSerif.otf", {-15}, {"candrabinduavagrahadeva"}, false, CffGlyphs::Editor},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
@@ -570,7 +583,7 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         std::vector<std::string> names = font.withCommon ? common : std::vector<std::string>{};
         names.insert(names.end(), font.extra.begin(), font.extra.end());
         int upm = 0;
-        auto glyphs = fontGlyphs(path, names, &upm);
+        auto glyphs = fontGlyphs(path, names, &upm, font.cff);
         ASSERT_GT(upm, 0);
         for (const std::string& name : names) {
             ASSERT_TRUE(glyphs.count(name)) << name;
@@ -1137,10 +1150,55 @@ TEST(ContouringGlue, PiecesCrossingTheOuterPieceAreJoinedMitred)
     EXPECT_LE(ref.xorArea, bound);
 }
 
+// The loop of FreeSerif's bn_t_ma1 (a curl of the contour around a counter
+// about 136 units wide) offsets 60 out into a twist that runs against the
+// contour, which the element pass keeps, growing, as a hole: 22,500 square
+// units left open along the curl, its points 0.04 units from the outline.
+// Only two of its points lie at the distance, and the others cannot move out
+// to it, so it bounds nothing of the offset. Pyclipper keeps a speck of a
+// hole (229 square units) at the twist's end, which goes with it: the
+// region is measured, not the number of contours.
+TEST(ContouringGlue, TwistKeptAsAHoleOfAGrowingContourIsLeftOut)
+{
+    if (!algorithms_test::haveFontTools())
+        GTEST_SKIP() << "python3-fonttools is not installed: no independent glyph reader";
+    const std::string freeSerif = vorna::test::fontPath("FreeSerif.otf");
+    ASSERT_FALSE(freeSerif.empty()) << "FreeSerif.otf is not installed";
+    int upm = 0;
+    auto glyphs = fontGlyphs(freeSerif, {"bn_t_ma1"}, &upm, CffGlyphs::Editor);
+    ASSERT_TRUE(glyphs.count("bn_t_ma1"));
+    const double d = 60;
+    const std::vector<Poly> original = flattenShape(glyphs["bn_t_ma1"].shape);
+    for (bool mitred : {false, true}) {
+        SCOPED_TRACE(mitred ? "mitred" : "round");
+        ContouringBuffer buf = glyphBuffer(glyphs["bn_t_ma1"], upm);
+        ASSERT_EQ(contourAll(buf.get(), upm, d, mitred), 0);
+        bool closed = false;
+        const std::vector<Poly> result = flattenResult(buf.get(), &closed);
+        EXPECT_TRUE(closed);
+        const double tolerance = 0.01 * d + OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.0;
+        double worst = 0;
+        for (const Poly& p : result) {
+            EXPECT_EQ(algorithms_test::selfCrossings(p), 0);
+            for (const Pt& q : p)
+                worst = std::max(worst, d - distanceToOutline(q, original));
+        }
+        EXPECT_LE(worst, tolerance) << "no point comes closer to the outline than the distance";
+        if (!pyclipperAvailable())
+            continue;
+        const OffsetReference ref = referenceOffset(original, d, result, mitred);
+        ASSERT_GE(ref.contours, 0);
+        const double bound = 0.5 * OFFSET_FIT_TOLERANCE * upm / 15000.0 * ref.perimeter + 0.01 * ref.area;
+        EXPECT_NEAR(ref.ourArea, ref.area, bound);
+        EXPECT_LE(ref.xorArea, bound);
+    }
+}
+
 // A scan of many glyphs of one font, run by hand when the contouring core
 // changes: VORNA_SCAN_FONT names the font file, VORNA_SCAN_GLYPHS a file of
 // glyph names (one a line) and VORNA_SCAN_DISTANCES the distances ("20,-15");
-// VORNA_SCAN_MITRED=1 mitres the corners. Every glyph gets the checks of the
+// VORNA_SCAN_MITRED=1 mitres the corners, VORNA_SCAN_EDITOR_CFF=1 takes CFF
+// glyphs as the glyph editor loads them. Every glyph gets the checks of the
 // glyph test above.
 TEST(ContouringGlue, DISABLED_ScanOfAFont)
 {
@@ -1159,8 +1217,10 @@ TEST(ContouringGlue, DISABLED_ScanOfAFont)
         ds.push_back(std::stod(d));
     const char* mitredScan = std::getenv("VORNA_SCAN_MITRED");
     const bool mitred = mitredScan && std::string(mitredScan) == "1";
+    const char* editorCff = std::getenv("VORNA_SCAN_EDITOR_CFF");
+    const CffGlyphs cff = editorCff && std::string(editorCff) == "1" ? CffGlyphs::Editor : CffGlyphs::FontTools;
     int upm = 0;
-    auto glyphs = fontGlyphs(font, names, &upm);
+    auto glyphs = fontGlyphs(font, names, &upm, cff);
     ASSERT_GT(upm, 0);
     for (const std::string& name : names)
         if (glyphs.count(name) && !glyphs[name].shape.empty())

@@ -19,6 +19,7 @@ std::string fontPath(const std::string& fileName)
         "/usr/share/fonts/opentype/terminus",
         "/usr/share/fonts/truetype/inter-vf",
         "/usr/share/fonts/opentype/linux-libertine",
+        "/usr/share/fonts/opentype/freefont",
     };
     for (const char* d : dirs) {
         fs::path p = fs::path(d) / fileName;
