@@ -578,6 +578,12 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         {"LiberationSans-Regular.ttf", {20}, {"nu", "uni0236"}, false},
         {"NotoSans-Regular.ttf", {20}, {"Cdot", "uniA72B"}, false},
         {"NotoNaskhArabic-Regular.ttf", {20}, {"uniFD3E", "uniFD3F"}, false},
+        // Sharp tips of the offset where a hole closes in a notch or a
+        // curve meets a line: the quadratic pieces of the curve out of the
+        // tip left it a few degrees off the cubic's own direction and
+        // crossed the line by a few hundredths of a unit (20 out at 256
+        // units per em).
+        {"DroidSansFallbackFull.ttf", {20}, {"uni5E96", "uni6D82"}, false},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
