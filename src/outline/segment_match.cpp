@@ -300,10 +300,11 @@ bool placeQuadraticPieces(const Vec c[4], int pieces, float* out_x, float* out_y
         const double den = cross(ta, te);
         bool onTangents = false;
         if (den != 0 && std::isfinite(den)) {
-            const double s = cross(e - a, te) / den;
+            // The crossing a + s ta = e + u te lies ahead of the piece's
+            // start and behind its end.
+            const double s = cross(e - a, te) / den, u = cross(e - a, ta) / den;
             const Vec p = a + s * ta;
-            if (s > 0 && cross(e - a, ta) / den > 0
-                && pieceBound + 0.5 * length(p - q) <= QUADRATIC_PIECE_TOLERANCE) {
+            if (s > 0 && u < 0 && pieceBound + 0.5 * length(p - q) <= QUADRATIC_PIECE_TOLERANCE) {
                 q = p;
                 onTangents = true;
             }
