@@ -288,9 +288,11 @@ TEST(ToolResults, EditorGlyphsOfACjkCollectionKeepNoContourWithoutAnInside)
     EXPECT_GT(runs, 50);
 }
 
-// Every installed TrueType font's tau and T through every tool, run by hand
-// when a tool's result handling changes: VORNA_TOOL_RESULTS_SCAN=1 (or a
-// folder to scan in place of /usr/share/fonts).
+// Every installed font's tau and T through every tool, as the glyph editor
+// hands them over (TrueType glyphs as quadratic buffers, CFF ones as cubic
+// buffers), run by hand when a tool's result handling changes:
+// VORNA_TOOL_RESULTS_SCAN=1 (or a folder to scan in place of
+// /usr/share/fonts).
 TEST(ToolResults, DISABLED_ScanOfInstalledFonts)
 {
     const char* scan = std::getenv("VORNA_TOOL_RESULTS_SCAN");
@@ -300,7 +302,7 @@ TEST(ToolResults, DISABLED_ScanOfInstalledFonts)
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         const std::string ext = entry.path().extension().string();
-        if (ext == ".ttf" || ext == ".ttc")
+        if (ext == ".ttf" || ext == ".ttc" || ext == ".otf")
             files.insert(entry.path().string());
     }
     int runs = 0, fonts = 0;
