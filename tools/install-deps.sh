@@ -13,6 +13,7 @@ packages=(
   fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-core fonts-noto-cjk
   fonts-terminus-otb  # bitmap-only sfnt fonts for the embedded bitmap tests
   fonts-inter-variable  # a variable TrueType font for the 'fvar' and 'gvar' tests
+  fonts-droid-fallback fonts-wqy-microhei  # TrueType CJK fonts (quadratic ideographs: one single font, one collection)
   python3-fonttools
   python3-pyclipper  # independent polygon clipper that the overlap-removal tests compare against
   fonts-texgyre fonts-linuxlibertine  # name-keyed CFF fonts (Standard and custom encodings) for the CFF writer tests

@@ -106,6 +106,78 @@ int buildTable(Points& p, std::vector<int16_t>& table)
     return status;
 }
 
+// The area a contour of a point list encloses, its curves taken exactly:
+// quadratic (control points between on-curve points, consecutive ones with
+// the on-curve point between them implied) or cubic (two control points).
+double enclosedArea(const int16_t* kinds, const float* x, const float* y, int first, int end, bool quadratic)
+{
+    double twice = 0;
+    auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+    double px = x[first], py = y[first];
+    auto quad = [&](double qx, double qy, double ex, double ey) {
+        twice += (2 * cross(px, py, qx, qy) + 2 * cross(qx, qy, ex, ey) + cross(px, py, ex, ey)) / 3;
+        px = ex, py = ey;
+    };
+    for (int i = first + 1; i <= end; ++i) {
+        // The contour closes on its start.
+        const bool closing = i == end;
+        const double ix = closing ? x[first] : x[i], iy = closing ? y[first] : y[i];
+        const bool control = !closing && kinds[i] == PXB_KIND_CONTROL;
+        if (!control) {
+            twice += cross(px, py, ix, iy);
+            px = ix, py = iy;
+        } else if (quadratic) {
+            const bool nextControl = i + 1 < end && kinds[i + 1] == PXB_KIND_CONTROL;
+            const double ex = nextControl ? (ix + x[i + 1]) / 2 : i + 1 < end ? x[i + 1] : x[first];
+            const double ey = nextControl ? (iy + y[i + 1]) / 2 : i + 1 < end ? y[i + 1] : y[first];
+            quad(ix, iy, ex, ey);
+            if (!nextControl)
+                ++i;
+        } else if (i + 2 < end) {
+            const double x1 = ix, y1 = iy, x2 = x[i + 1], y2 = y[i + 1], x3 = x[i + 2], y3 = y[i + 2];
+            twice += (6 * cross(px, py, x1, y1) + 3 * cross(px, py, x2, y2) + cross(px, py, x3, y3)
+                      + 3 * cross(x1, y1, x2, y2) + 3 * cross(x1, y1, x3, y3) + 6 * cross(x2, y2, x3, y3))
+                / 10;
+            px = x3, py = y3;
+            i += 2;
+        }
+    }
+    return twice / 2;
+}
+
+// A result contour enclosing less than this (in square units of the
+// buffer) is no shape.
+constexpr double LEAST_RESULT_AREA = 0.5;
+
+// Every tool's result (Contouring's, Hidden Lines', the T-disconnector's)
+// passes here on its way into the glyph: contours that
+// enclose less than LEAST_RESULT_AREA (coincident points, a line out and
+// back, a kept original's contour of no area) show nothing and would be
+// saved into the glyph, so they are left out. The new point count.
+int keepShapes(int n, int16_t* kinds, float* x, float* y, bool quadratic)
+{
+    int to = 0;
+    for (int first = 0; first < n;) {
+        int end = first + 1;
+        while (end < n && kinds[end] != PXB_KIND_START)
+            ++end;
+        if (std::fabs(enclosedArea(kinds, x, y, first, end, quadratic)) >= LEAST_RESULT_AREA)
+            for (int i = first; i < end; ++i, ++to) {
+                kinds[to] = kinds[i];
+                x[to] = x[i];
+                y[to] = y[i];
+            }
+        first = end;
+    }
+    return to;
+}
+
+int keepShapes(Points& p, const PXB_BUFFER* b)
+{
+    p.n = keepShapes(p.n, p.k.data(), p.x.data(), p.y.data(), pxb_outline_kind(b) == PXB_OUTLINE_QUADRATIC);
+    return p.n;
+}
+
 // Writes the result and then the untouched contours into the buffer,
 // growing it when they do not fit.
 int writeBack(PXB_BUFFER* b, const Points& result, const Points& other)
@@ -202,70 +274,6 @@ void dropEmptyContours(Points& p)
     }
     p.n = to;
 }
-
-// The area a contour of a point list encloses, its curves taken exactly:
-// quadratic (control points between on-curve points, consecutive ones with
-// the on-curve point between them implied) or cubic (two control points).
-double enclosedArea(const int16_t* kinds, const float* x, const float* y, int first, int end, bool quadratic)
-{
-    double twice = 0;
-    auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
-    double px = x[first], py = y[first];
-    auto quad = [&](double qx, double qy, double ex, double ey) {
-        twice += (2 * cross(px, py, qx, qy) + 2 * cross(qx, qy, ex, ey) + cross(px, py, ex, ey)) / 3;
-        px = ex, py = ey;
-    };
-    for (int i = first + 1; i <= end; ++i) {
-        // The contour closes on its start.
-        const bool closing = i == end;
-        const double ix = closing ? x[first] : x[i], iy = closing ? y[first] : y[i];
-        const bool control = !closing && kinds[i] == PXB_KIND_CONTROL;
-        if (!control) {
-            twice += cross(px, py, ix, iy);
-            px = ix, py = iy;
-        } else if (quadratic) {
-            const bool nextControl = i + 1 < end && kinds[i + 1] == PXB_KIND_CONTROL;
-            const double ex = nextControl ? (ix + x[i + 1]) / 2 : i + 1 < end ? x[i + 1] : x[first];
-            const double ey = nextControl ? (iy + y[i + 1]) / 2 : i + 1 < end ? y[i + 1] : y[first];
-            quad(ix, iy, ex, ey);
-            if (!nextControl)
-                ++i;
-        } else if (i + 2 < end) {
-            const double x1 = ix, y1 = iy, x2 = x[i + 1], y2 = y[i + 1], x3 = x[i + 2], y3 = y[i + 2];
-            twice += (6 * cross(px, py, x1, y1) + 3 * cross(px, py, x2, y2) + cross(px, py, x3, y3)
-                      + 3 * cross(x1, y1, x2, y2) + 3 * cross(x1, y1, x3, y3) + 6 * cross(x2, y2, x3, y3))
-                / 10;
-            px = x3, py = y3;
-            i += 2;
-        }
-    }
-    return twice / 2;
-}
-
-// Leaves out the contours of a tool's result that enclose less than
-// least_area (a contour of coincident points, a line out and back): they
-// show nothing and would be saved into the glyph. The new point count.
-int dropContoursWithoutInside(int n, int16_t* kinds, float* x, float* y, bool quadratic, double least_area)
-{
-    int to = 0;
-    for (int first = 0; first < n;) {
-        int end = first + 1;
-        while (end < n && kinds[end] != PXB_KIND_START)
-            ++end;
-        if (std::fabs(enclosedArea(kinds, x, y, first, end, quadratic)) >= least_area)
-            for (int i = first; i < end; ++i, ++to) {
-                kinds[to] = kinds[i];
-                x[to] = x[i];
-                y[to] = y[i];
-            }
-        first = end;
-    }
-    return to;
-}
-
-// A result contour enclosing less than this (in square units of the
-// buffer) is no shape.
-constexpr double LEAST_RESULT_AREA = 0.5;
 
 // The result of the overlap package as the glue hands it on: contours
 // that cross themselves (where the package met the curves on its arcs and
@@ -394,6 +402,8 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
         chosen.n = resultCount;
         turnSmoothToCorner(chosen);
         uncrossOffset(chosen, GLUE_WORK_POINTS, keep == 1 ? inputPoints : 0);
+        if (keepShapes(chosen, b) == 0)
+            return refuse(CN_REFUSAL_NOTHING_LEFT);
         if (writeBack(b, chosen, other))
             return refuse(CN_REFUSAL_NO_MEMORY);
         pxb_build_contour_table(b);
@@ -439,6 +449,8 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
                  chosen.x.data(), chosen.y.data(), &cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(),
                  &matched.n, matched.k.data(), matched.x.data(), matched.y.data(), int(matched.k.size())))
         return refuse(PXB_CN_REFUSAL_RESULT_ROOM, GLUE_WORK_POINTS);
+    if (keepShapes(matched, b) == 0)
+        return refuse(CN_REFUSAL_NOTHING_LEFT);
     if (writeBack(b, matched, other))
         return refuse(CN_REFUSAL_NO_MEMORY);
     pxb_build_contour_table(b);
@@ -621,8 +633,7 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
     }
     scale(*result, 1 / s);
     turnSmoothToCorner(*result);
-    result->n = dropContoursWithoutInside(result->n, result->k.data(), result->x.data(), result->y.data(), quadratic,
-                                          LEAST_RESULT_AREA);
+    keepShapes(*result, b);
     if (writeBack(b, *result, other))
         return 1;
     if (pxb_outline_kind(b) == PXB_OUTLINE_CUBIC) {
@@ -707,8 +718,7 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
             return refuse(GLUE_FAILED_MATCH, 0, 0);
         if (matched.n > *capacity)
             return refuse(GLUE_REFUSED_POINTS, 0, *capacity);
-        matched.n = dropContoursWithoutInside(matched.n, matched.k.data(), matched.x.data(), matched.y.data(), true,
-                                              LEAST_RESULT_AREA);
+        matched.n = keepShapes(matched.n, matched.k.data(), matched.x.data(), matched.y.data(), true);
         orientOuterClockwise(matched);
         std::memcpy(kinds, matched.k.data(), sizeof(int16_t) * size_t(matched.n));
         std::memcpy(x, matched.x.data(), sizeof(float) * size_t(matched.n));
@@ -721,7 +731,7 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
                     &contour[0], &contour[1], &status);
     if (status)
         return refuse(GLUE_FAILED_CUT, contour[0], 0);
-    cn = dropContoursWithoutInside(cn, kinds, x, y, false, LEAST_RESULT_AREA);
+    cn = keepShapes(cn, kinds, x, y, false);
     qdmxq_(kinds, x, y, &cn, table.data(), &size, &status);
     mark_smooth_points(kinds, x, y, table.data());
     *count = cn;

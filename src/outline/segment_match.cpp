@@ -266,6 +266,80 @@ Vec cubicSlope(const Vec c[4], double t)
     return (3 * u * u) * (c[1] - c[0]) + (6 * u * t) * (c[2] - c[1]) + (3 * t * t) * (c[3] - c[2]);
 }
 
+// Writes the controls and ends of `pieces` quadratic pieces of equal
+// parameter steps that follow the cubic c; false where a piece would stray
+// from it by more than the tolerance once its control lies on the cubic's
+// own direction at the cubic's ends (the first piece's start, the last
+// piece's end).
+bool placeQuadraticPieces(const Vec c[4], int pieces, float* out_x, float* out_y)
+{
+    const double third = length(c[3] - 3.0 * c[2] + 3.0 * c[1] - c[0]);
+    const double h = 1.0 / pieces;
+    // Each piece strays from the cubic by at most this with the control
+    // below, and moving the control by v moves the quadratic by at most
+    // |v| / 2.
+    const double pieceBound = std::sqrt(3.0) / 36 * third * h * h * h;
+    // The cubic's own directions at its ends; a control lying on its end
+    // point (a curve out of a tip) leaves the direction to the next one.
+    const Vec startDirection = length(c[1] - c[0]) > 1e-9 ? c[1] - c[0] : c[2] - c[0];
+    const Vec endDirection = length(c[3] - c[2]) > 1e-9 ? c[3] - c[2] : c[3] - c[1];
+    bool within = true;
+    Vec a = c[0], slopeA = cubicSlope(c, 0);
+    for (int k = 0; k < pieces; ++k) {
+        const double t1 = k + 1 == pieces ? 1.0 : (k + 1) * h;
+        const Vec e = k + 1 == pieces ? c[3] : cubicAt(c, t1), slopeE = cubicSlope(c, t1);
+        const Vec b = a + (h / 3) * slopeA, d = e - (h / 3) * slopeE;
+        Vec q = 0.25 * (3.0 * (b + d) - a - e);
+        // The crossing of the piece's end tangents keeps the curve smooth
+        // where two pieces meet, where it lies close enough to that
+        // control. A piece that leaves or reaches a control lying on its
+        // end point (a curve out of a tip) takes its direction there from
+        // the next control.
+        const Vec ta = k == 0 ? startDirection : length(b - a) > 1e-9 ? b - a : d - a;
+        const Vec te = k + 1 == pieces ? endDirection : length(e - d) > 1e-9 ? e - d : e - b;
+        const double den = cross(ta, te);
+        bool onTangents = false;
+        if (den != 0 && std::isfinite(den)) {
+            // The crossing a + s ta = e + u te lies ahead of the piece's
+            // start and behind its end.
+            const double s = cross(e - a, te) / den, u = cross(e - a, ta) / den;
+            const Vec p = a + s * ta;
+            if (s > 0 && u < 0 && pieceBound + 0.5 * length(p - q) <= QUADRATIC_PIECE_TOLERANCE) {
+                q = p;
+                onTangents = true;
+            }
+        }
+        // Otherwise an end piece's control moves onto the cubic's own
+        // direction (the one piece of a curve cannot lie on both).
+        auto onto = [&](Vec from, Vec direction, bool forward) {
+            const double dd = direction.x * direction.x + direction.y * direction.y;
+            if (!(dd > 0) || !std::isfinite(dd))
+                return;
+            const double s = ((q.x - from.x) * direction.x + (q.y - from.y) * direction.y) / dd;
+            const Vec p = from + s * direction;
+            if ((forward ? s > 0 : s < 0) && pieceBound + 0.5 * length(p - q) <= QUADRATIC_PIECE_TOLERANCE)
+                q = p;
+            else
+                within = false;
+        };
+        if (!onTangents) {
+            if (pieces == 1)
+                within = false;
+            else if (k == 0)
+                onto(a, startDirection, true);
+            else if (k + 1 == pieces)
+                onto(e, endDirection, false);
+        }
+        out_x[2 * k] = float(q.x);
+        out_y[2 * k] = float(q.y);
+        out_x[2 * k + 1] = float(e.x);
+        out_y[2 * k + 1] = float(e.y);
+        a = e;
+        slopeA = slopeE;
+    }
+    return within;
+}
+
 } // namespace
 
 int cubic_as_quadratics(float xa, float ya, float xc1, float yc1, float xc2, float yc2, float xe, float ye,
@@ -300,37 +374,15 @@ int cubic_as_quadratics(float xa, float ya, float xc1, float yc1, float xc2, flo
         pieces = 1;
     else if (bound > 1)
         pieces = int(std::min(double(MOST_QUADRATIC_PIECES), std::ceil(std::cbrt(bound) - 1e-9)));
-    const double h = 1.0 / pieces;
-    // Each piece strays from the cubic by at most this with the control
-    // above, and moving the control by v moves the quadratic by at most
-    // |v| / 2.
-    const double pieceBound = std::sqrt(3.0) / 36 * third * h * h * h;
-    Vec a = c[0], slopeA = cubicSlope(c, 0);
-    for (int k = 0; k < pieces; ++k) {
-        const double t1 = k + 1 == pieces ? 1.0 : (k + 1) * h;
-        const Vec e = k + 1 == pieces ? c[3] : cubicAt(c, t1), slopeE = cubicSlope(c, t1);
-        const Vec b = a + (h / 3) * slopeA, d = e - (h / 3) * slopeE;
-        Vec q = 0.25 * (3.0 * (b + d) - a - e);
-        // The crossing of the piece's end tangents keeps the curve smooth
-        // where two pieces meet, where it lies close enough to that
-        // control. A piece that leaves or reaches a control lying on its
-        // end point (a curve out of a tip) takes its direction there from
-        // the next control.
-        const Vec ta = length(b - a) > 1e-9 ? b - a : d - a, te = length(e - d) > 1e-9 ? e - d : e - b;
-        const double den = cross(ta, te);
-        if (den != 0 && std::isfinite(den)) {
-            const double s = cross(e - a, te) / den;
-            const Vec p = a + s * ta;
-            if (s > 0 && cross(e - a, ta) / den > 0
-                && pieceBound + 0.5 * length(p - q) <= QUADRATIC_PIECE_TOLERANCE)
-                q = p;
-        }
-        out_x[2 * k] = float(q.x);
-        out_y[2 * k] = float(q.y);
-        out_x[2 * k + 1] = float(e.x);
-        out_y[2 * k + 1] = float(e.y);
-        a = e;
-        slopeA = slopeE;
+    // The first piece leaves the cubic's start along the cubic's own
+    // direction there, and the last reaches its end so: at a tip of the
+    // offset (a hole's sharp end, where the contour turns back along the
+    // line it came by) a piece that left a few degrees off crossed that
+    // line by a few hundredths of a unit. Where that direction costs more
+    // than the tolerance, the curve takes more pieces.
+    for (;; ++pieces) {
+        if (placeQuadraticPieces(c, pieces, out_x, out_y) || pieces >= MOST_QUADRATIC_PIECES)
+            break;
     }
     out_x[2 * pieces - 1] = xe;
     out_y[2 * pieces - 1] = ye;

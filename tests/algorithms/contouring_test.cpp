@@ -576,6 +576,12 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         // crossing below the neck holds it with the neck's twist. Cut as a
         // loop, the wedge was lost (3,500 square units short of pyclipper).
         {"FreeSerif.otf", {-15}, {"candrabinduavagrahadeva"}, false, CffGlyphs::Editor},
+        // Sharp tips of the offset where a hole closes in a notch or a
+        // curve meets a line: the quadratic pieces of the curve out of the
+        // tip left it a few degrees off the cubic's own direction and
+        // crossed the line by a few hundredths of a unit (20 out at 256
+        // units per em).
+        {"DroidSansFallbackFull.ttf", {20}, {"uni5E96", "uni6D82"}, false},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);

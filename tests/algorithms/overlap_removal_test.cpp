@@ -832,9 +832,11 @@ TEST(OverlapRemovalReference, LargeGlyphOverItsCopy)
 // package changes: VORNA_HL_SCAN_FONT names the font file (VORNA_HL_SCAN_NUMBER
 // the font of a collection), VORNA_HL_SCAN_GLYPHS a file of glyph names (one a
 // line), VORNA_HL_SCAN_PAIRS how many pairs (200) and VORNA_HL_SCAN_SEED the
-// seed (1); VORNA_HL_SCAN_QUADRATIC=1 reads TrueType glyphs as the quadratic
-// outlines they are. Each pair gets every operation with the second glyph
+// seed (1); VORNA_HL_SCAN_QUADRATIC=1 takes TrueType glyphs as the quadratic
+// outlines the glyph editor hands over. Each pair gets every operation with the second glyph
 // moved by up to a fifth of an em, and the checks of the tests above.
+// VORNA_HL_SCAN_SELF=dx,dy (font units) pairs each listed glyph with a copy
+// of itself moved so, in place of the random pairs.
 TEST(OverlapRemovalReference, DISABLED_ScanOfGlyphPairs)
 {
     const char* font = std::getenv("VORNA_HL_SCAN_FONT");
@@ -860,7 +862,14 @@ TEST(OverlapRemovalReference, DISABLED_ScanOfGlyphPairs)
     };
     std::vector<Pair> pairs;
     std::vector<std::string> wanted;
-    for (int i = number("VORNA_HL_SCAN_PAIRS", 200); i > 0; --i) {
+    if (const char* self = std::getenv("VORNA_HL_SCAN_SELF")) {
+        double dx = 0, dy = 0;
+        ASSERT_EQ(std::sscanf(self, "%lf,%lf", &dx, &dy), 2) << "VORNA_HL_SCAN_SELF=dx,dy";
+        for (const std::string& name : names)
+            pairs.push_back({name, name, dx, dy});
+        wanted = names;
+    }
+    for (int i = pairs.empty() ? number("VORNA_HL_SCAN_PAIRS", 200) : 0; i > 0; --i) {
         Pair p{names[pick(random)], names[pick(random)], 0, 0};
         p.dx = shift(random);
         p.dy = shift(random);
@@ -869,8 +878,18 @@ TEST(OverlapRemovalReference, DISABLED_ScanOfGlyphPairs)
         wanted.push_back(p.b);
     }
     int upm = 0;
-    std::map<std::string, Shape> shapes = glyphShapes(font, wanted, &upm, quadratic, number("VORNA_HL_SCAN_NUMBER", 0));
+    // TrueType glyphs as the glyph editor hands them over, where the build
+    // loads them so.
+    const int fontNumber = number("VORNA_HL_SCAN_NUMBER", 0);
+    std::map<std::string, Shape> shapes = quadratic && algorithms_test::haveEditorGlyphs()
+                                              ? editorShapes(font, wanted, &upm, fontNumber)
+                                              : glyphShapes(font, wanted, &upm, quadratic, fontNumber);
     ASSERT_GT(upm, 0);
+    if (std::getenv("VORNA_HL_SCAN_SELF"))
+        for (Pair& p : pairs) {
+            p.dx /= upm;
+            p.dy /= upm;
+        }
     int failed = 0;
     ambiguousGroupings = 0;
     for (const Pair& p : pairs) {

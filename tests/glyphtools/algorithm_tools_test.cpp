@@ -259,9 +259,9 @@ TEST(AlgorithmToolsSerif, TDisconnectorCutsSerifTees)
     }
 }
 
-// Two overlapping bars: the glyph's own and a copy of it moved right by
-// half its width (appended through the Merge tool's record path).
-void addShiftedCopy(ToolRig& rig, float dx)
+// Two overlapping outlines: the glyph's own and a copy of it moved by
+// (dx, dy) (appended through the Merge tool's record path).
+void addShiftedCopy(ToolRig& rig, float dx, float dy = 0)
 {
     QZEBffOutline* outline = rig.hand->beginEditOutline(QString());
     ASSERT_NE(outline, nullptr);
@@ -269,7 +269,7 @@ void addShiftedCopy(ToolRig& rig, float dx)
     QZEBOutlineSelection all;
     all.add(0, unsigned(copy->pointCount() - 1));
     copy->setSelection(all);
-    copy->translate(dx, 0);
+    copy->translate(dx, dy);
     outline->appendSelectedContours(copy.get());
     rig.hand->endEditOutline(outline);
 }
@@ -367,6 +367,93 @@ TEST_P(AlgorithmTools, HiddenLinesRefusesABowTieByItsNumber)
     EXPECT_EQ(rig.xs(), x0);
     EXPECT_EQ(rig.ys(), y0);
     expectHistoryKept(rig);
+}
+
+// The contours of the glyph that enclose no more than a square unit (by
+// their polygon of points), as "x y" of their first points.
+std::vector<std::string> contoursWithoutInside(ToolRig& rig)
+{
+    std::vector<std::string> found;
+    for (int c = 0; c < rig.outline()->contourCount(); ++c)
+        if (std::fabs(rig.signedArea(c)) / 2 <= 1.0) {
+            const auto [x, y] = rig.contourStarts()[size_t(c)];
+            found.push_back(std::to_string(x) + " " + std::to_string(y));
+        }
+    return found;
+}
+
+// The tau and the T of a TrueType CJK collection's first font, freshly
+// opened in the editor: the tau cut where its stem meets its bar at the
+// overlaps 0, 20 and 40, the T under each Hidden Lines operation with a
+// copy of itself moved by 40% of its width and 15 units up. No message,
+// and no contour without an inside, in the editor or in the saved glyph
+// (the last result saved).
+TEST(AlgorithmToolsCjk, ResultsKeepNoContourWithoutAnInside)
+{
+    const std::string font = vorna::test::fontPath("wqy-microhei.ttc");
+    ASSERT_FALSE(font.empty()) << "wqy-microhei.ttc is not installed";
+    {
+        ToolRig rig(font, 0x3C4);
+        ASSERT_TRUE(rig.ok());
+        auto* tool = rig.add<QZEBffFuncCharTDiscon>();
+        rig.window->show();
+        tool->action->trigger();
+        const QString dockName = QStringLiteral("T-Disconnector.0.%1").arg(tool->functionNumber());
+        // The stem's sides where they meet the bar's underside.
+        std::vector<unsigned> anchors;
+        for (int i = 0; i < rig.points(); ++i)
+            if (rig.buffer()->kinds[i] == PXB_KIND_ON && rig.buffer()->y[i] == 944
+                && (rig.buffer()->x[i] == 315 || rig.buffer()->x[i] == 498))
+                anchors.push_back(unsigned(i));
+        ASSERT_EQ(anchors.size(), 2u);
+        for (double overlap : {0.0, 20.0, 40.0}) {
+            SCOPED_TRACE(overlap);
+            tool->setParameter(overlap);
+            QZEBOutlineSelection selection;
+            selection.mode = OutlineSelectPoints;
+            for (unsigned a : anchors)
+                selection.add(a, a);
+            rig.item->saveBoundingRect();
+            rig.outline()->setSelection(selection);
+            rig.item->announceChange();
+            vorna::test::MessageCapture messages;
+            clickExecute(rig.window.get(), dockName);
+            EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join(' ').toStdString();
+            EXPECT_EQ(rig.outline()->contourCount(), 2);
+            EXPECT_EQ(contoursWithoutInside(rig), std::vector<std::string>{});
+            if (overlap < 40)
+                tool->undoChanges();
+        }
+    }
+    ToolRig rig(font, 'T');
+    ASSERT_TRUE(rig.ok());
+    const double width = pxb_xmax(rig.buffer()) - pxb_xmin(rig.buffer());
+    addShiftedCopy(rig, float(0.4 * width), 15);
+    ASSERT_EQ(rig.outline()->contourCount(), 2);
+    auto* tool = rig.add<QZEBffFuncCharHl>();
+    rig.window->show();
+    tool->action->trigger();
+    const QString dockName = QStringLiteral("Hidden Lines.0.%1").arg(tool->functionNumber());
+    for (int code : {QZEBffFuncCharHl::Union, QZEBffFuncCharHl::Intersection, QZEBffFuncCharHl::SecondMinusFirst,
+                     QZEBffFuncCharHl::FirstMinusSecond}) {
+        SCOPED_TRACE(code);
+        tool->setParameter(code);
+        rig.selectAll(OutlineSelectCharacter);
+        vorna::test::MessageCapture messages;
+        clickExecute(rig.window.get(), dockName);
+        EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join(' ').toStdString();
+        EXPECT_GE(rig.outline()->contourCount(), 1);
+        EXPECT_EQ(contoursWithoutInside(rig), std::vector<std::string>{});
+        if (code != QZEBffFuncCharHl::FirstMinusSecond)
+            tool->undoChanges();
+    }
+    const int contours = rig.outline()->contourCount();
+    ASSERT_TRUE(rig.save());
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(freetypeLibrary, rig.font->path.toLocal8Bit().constData(), 0, &face), 0);
+    EXPECT_EQ(FT_Load_Glyph(face, FT_UInt(rig.glyph), FT_LOAD_NO_SCALE), 0);
+    EXPECT_EQ(face->glyph->outline.n_contours, contours) << "FreeType reads the contours the editor shows";
+    FT_Done_Face(face);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, AlgorithmTools, ::testing::Values("DejaVuSans.ttf", std::string(kHerosPath)),

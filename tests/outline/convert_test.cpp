@@ -371,6 +371,20 @@ TEST(SegmentMatching, UnchangedAndReversedResults)
         };
         EXPECT_LE(farthest(cubic, pieces), 0.26);
         EXPECT_LE(farthest(pieces, cubic), 0.26);
+        // The first piece leaves along the cubic's own start direction and
+        // the last reaches the end along its end direction: at a sharp tip
+        // of an offset, a piece a few degrees off crossed the line beside
+        // it.
+        auto turn = [](double ax, double ay, double bx, double by) {
+            return (ax * by - ay * bx) / (std::hypot(ax, ay) * std::hypot(bx, by));
+        };
+        if (std::string(c.name) != "straight") {
+            EXPECT_NEAR(turn(ox[1] - c.x[0], oy[1] - c.y[0], c.x[1] - c.x[0], c.y[1] - c.y[0]), 0, 1e-4)
+                << "first control on the start direction";
+            EXPECT_NEAR(turn(c.x[3] - ox[size_t(no - 2)], c.y[3] - oy[size_t(no - 2)], c.x[3] - c.x[2], c.y[3] - c.y[2]),
+                        0, 1e-4)
+                << "last control on the end direction";
+        }
         if (std::string(c.name) == "raised quadratic") {
             EXPECT_NEAR(ox[1], 0, 1e-3);
             EXPECT_NEAR(oy[1], 100, 1e-3);

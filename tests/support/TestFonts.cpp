@@ -20,6 +20,8 @@ std::string fontPath(const std::string& fileName)
         "/usr/share/fonts/truetype/inter-vf",
         "/usr/share/fonts/opentype/linux-libertine",
         "/usr/share/fonts/opentype/freefont",
+        "/usr/share/fonts/truetype/droid",
+        "/usr/share/fonts/truetype/wqy",
     };
     for (const char* d : dirs) {
         fs::path p = fs::path(d) / fileName;
