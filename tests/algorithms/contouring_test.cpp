@@ -1175,6 +1175,7 @@ TEST(ContouringGlue, TwistKeptAsAHoleOfAGrowingContourIsLeftOut)
     ASSERT_TRUE(glyphs.count("bn_t_ma1"));
     const double d = 60;
     const std::vector<Poly> original = flattenShape(glyphs["bn_t_ma1"].shape);
+    const algorithms_test::SegmentGrid edges(original);
     for (bool mitred : {false, true}) {
         SCOPED_TRACE(mitred ? "mitred" : "round");
         ContouringBuffer buf = glyphBuffer(glyphs["bn_t_ma1"], upm);
@@ -1187,7 +1188,7 @@ TEST(ContouringGlue, TwistKeptAsAHoleOfAGrowingContourIsLeftOut)
         for (const Poly& p : result) {
             EXPECT_EQ(algorithms_test::selfCrossings(p), 0);
             for (const Pt& q : p)
-                worst = std::max(worst, d - distanceToOutline(q, original));
+                worst = std::max(worst, d - edges.distance(q));
         }
         EXPECT_LE(worst, tolerance) << "no point comes closer to the outline than the distance";
         if (!pyclipperAvailable())
