@@ -73,8 +73,9 @@
 //
 // A visitor with `static constexpr bool kWalksBytes = true` walks table
 // bytes: describeSubtable() then also names the formats that the decoded
-// record does not keep (see SubtableRecord). A description never reads a
-// pointer of its record, only the visitor does: scratch records stay empty.
+// record does not keep (see SubtableRecord). A description follows no
+// pointer of its record but to copy a child's format (null in a scratch
+// record gives 0); only the visitor does.
 #pragma once
 
 #include "sfnt/sfnt_layout.h"

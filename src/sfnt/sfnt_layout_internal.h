@@ -126,9 +126,7 @@ SfntResult readOffsetList(SfntCursor& c, SfntCursor base, uint16_t& count, uint1
 } // namespace sfntlayout
 
 // Context and chained context format 2 records are one record in 'GSUB' and
-// 'GPOS'; one reader, free routine and writer serve both.
-void SfntFreeContext2(ContextSubstFormat2Subtable* subtable);
-void SfntFreeChainContext2(ChainContextSubstFormat2Subtable* subtable);
+// 'GPOS'; one reader and writer serve both.
 SfntResult readContext2(SfntCursor c, ContextSubstFormat2Subtable* s);
 SfntResult readChainContext2(SfntCursor c, ChainContextSubstFormat2Subtable* s);
 
