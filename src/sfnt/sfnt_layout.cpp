@@ -3,6 +3,7 @@
 // are in sfnt_layout_free.cpp).
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layout_internal.h"
+#include "sfnt/sfnt_layout_reader.h"
 #include "sfnt/sfnt_diagnostics.h"
 
 #include <algorithm>
@@ -58,37 +59,13 @@ SfntResult ExtIntCoverageTable(SfntCursor c, CoverageTable* coverage)
     if (!coverage)
         return SFNT_ERR_BAD_DATA;
     coverage->Data = nullptr;
-    coverage->CoverageFormat = c.u16();
-    if (!c.ok())
+    if (!c.has(2)) {
+        coverage->CoverageFormat = 0;
         return SFNT_ERR_BAD_DATA;
-    if (coverage->CoverageFormat == 1) {
-        auto* f1 = allocOne<CoverageFormat1Table>(c);
-        if (!f1)
-            return SFNT_ERR_MEMORY;
-        coverage->Data = f1;
-        f1->GlyphCount = c.u16();
-        return readU16Array(c, f1->GlyphCount, f1->GlyphArray);
     }
-    if (coverage->CoverageFormat == 2) {
-        auto* f2 = allocOne<CoverageFormat2Table>(c);
-        if (!f2)
-            return SFNT_ERR_MEMORY;
-        coverage->Data = f2;
-        f2->RangeCount = fitCount(c, c.u16(), 6);
-        if (f2->RangeCount == 0)
-            return SFNT_OK;
-        f2->RangeRecords = allocArray<RangeRecord>(c, f2->RangeCount);
-        if (!f2->RangeRecords) {
-            f2->RangeCount = 0;
-            return SFNT_ERR_MEMORY;
-        }
-        for (uint16_t i = 0; i < f2->RangeCount; ++i) {
-            f2->RangeRecords[i].Start = c.u16();
-            f2->RangeRecords[i].End = c.u16();
-            f2->RangeRecords[i].StartCoverageIndex = c.u16();
-        }
-    }
-    return SFNT_OK;
+    LayoutReader reader(c);
+    describe(reader, *coverage);
+    return reader.status();
 }
 
 void GetNumberOfCoverageValues(const CoverageTable* coverage, int* count)
