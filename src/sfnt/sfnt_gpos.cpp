@@ -2,6 +2,7 @@
 // lookup reading are shared with the 'GSUB' reader (sfnt_gsub.cpp).
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layout_internal.h"
+#include "sfnt/sfnt_layout_reader.h"
 #include "sfnt/sfnt_diagnostics.h"
 
 #include <algorithm>
@@ -522,22 +523,7 @@ SfntResult fillCursivePosSubTab(SfntCursor c, SubTableStruct* sub)
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat != 1)
         return SFNT_ERR_BAD_DATA;
-    auto* s = newRecord<CursivePosFormat1Subtable>(c, sub);
-    if (!s)
-        return SFNT_ERR_MEMORY;
-    s->SubstFormat = 1;
-    s->CoverageOffset = c.u16();
-    ExtIntCoverageTable(base.at(s->CoverageOffset), &s->Coverage);
-    uint16_t n = fitCount(c, c.u16(), 4);
-    if (n == 0)
-        return SFNT_OK;
-    s->EntryExitRecords = allocArray<EntryExitRecord>(c, n);
-    if (!s->EntryExitRecords)
-        return SFNT_ERR_MEMORY;
-    s->EntryExitCount = n;
-    for (uint16_t i = 0; i < n; ++i)
-        fillEntryExitRecord(c, base, &s->EntryExitRecords[i]);
-    return SFNT_OK;
+    return readSubtableBody<CursivePosFormat1Subtable>(base, sub);
 }
 
 // The start both mark attachment subtables share: format 1, the mark and
@@ -700,27 +686,22 @@ SfntResult fillChainPosClassRule(SfntCursor c, ChainPosClassRuleTable* rule)
 
 namespace {
 
-// Format 1 of context and chained context positioning: coverage, then the
-// offsets of one rule set per covered glyph (0 for none).
-template <class S, class Set>
-SfntResult readRuleFormat1(SfntCursor base, S* s, uint16_t& count, uint16_t*& offsets, Set*& sets,
-                           SfntResult (*readSet)(SfntCursor, Set*))
+// Format 1 of context and chained context positioning, and context format
+// 3: a subtable too short for its first three words keeps its format (and
+// the coverage offset of format 1) and nothing more.
+template <class S>
+SfntResult readRuleSubtable(SfntCursor c, SubTableStruct* sub)
 {
-    SfntCursor c = base;
-    s->SubstFormat = c.u16();
-    s->CoverageOffset = c.u16();
-    count = c.u16();
-    if (!c.ok()) {
-        count = 0;
-        return SFNT_ERR_BAD_DATA;
-    }
-    s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
-    if (!s->Coverage)
+    if (c.has(6))
+        return readSubtableBody<S>(c, sub);
+    auto* s = newRecord<S>(c, sub);
+    if (!s)
         return SFNT_ERR_MEMORY;
-    SfntResult r = readU16Array(c, count, offsets);
-    if (r != SFNT_OK)
-        return r;
-    return readAtOffsets(base, count, offsets, sets, readSet, true);
+    SfntCursor h = c;
+    s->SubstFormat = h.u16();
+    if constexpr (requires { s->CoverageOffset; })
+        s->CoverageOffset = h.u16();
+    return SFNT_ERR_BAD_DATA;
 }
 
 } // namespace
@@ -730,37 +711,16 @@ SfntResult fillContextualPositioningSubtable(SfntCursor c, SubTableStruct* sub)
     sub->SubstFormat = c.at(0).u16();
     if (!c.has(2))
         return SFNT_ERR_BAD_DATA;
-    if (sub->SubstFormat == 1) {
-        auto* s = newRecord<ContextPosFormat1Subtable>(c, sub);
-        return s ? readRuleFormat1(c, s, s->PosRuleSetCount, s->PosRuleSetOffsets, s->PosRuleSets, fillPosClassSet)
-                 : SfntResult(SFNT_ERR_MEMORY);
-    }
-    if (sub->SubstFormat == 3) {
-        auto* s = newRecord<ContextPosFormat3Subtable>(c, sub);
-        if (!s)
-            return SFNT_ERR_MEMORY;
-        SfntCursor h = c;
-        s->SubstFormat = h.u16();
-        s->GlyphCount = h.u16();
-        s->SubstCount = h.u16();
-        if (!h.ok()) {
-            s->GlyphCount = s->SubstCount = 0;
-            return SFNT_ERR_BAD_DATA;
-        }
-        SfntResult r = readU16Array(h, s->GlyphCount, s->CoverageOffsets);
-        if (r == SFNT_OK)
-            r = readAtOffsets(c, s->GlyphCount, s->CoverageOffsets, s->Coverages, ExtIntCoverageTable);
-        if (r == SFNT_OK)
-            r = readLookupRecords(h, s->SubstCount, s->SubstLookupRecords);
-        return r;
-    }
+    if (sub->SubstFormat == 1)
+        return readRuleSubtable<ContextPosFormat1Subtable>(c, sub);
+    if (sub->SubstFormat == 3)
+        return readRuleSubtable<ContextPosFormat3Subtable>(c, sub);
     if (sub->SubstFormat != 2) {
         SfntDiagnostic("<fillContextualPositioningSubtable> Unsupported SubstFormat %d, 2 was expected.\n",
                     sub->SubstFormat);
         return SFNT_ERR_UNSUPPORTED;
     }
-    auto* s = newRecord<ContextPosFormat2Subtable>(c, sub);
-    return s ? readContext2(c, s) : SfntResult(SFNT_ERR_MEMORY);
+    return readSubtableBody<ContextPosFormat2Subtable>(c, sub);
 }
 
 SfntResult fillChainedContextualPositioningSubtable(SfntCursor c, SubTableStruct* sub)
@@ -769,25 +729,12 @@ SfntResult fillChainedContextualPositioningSubtable(SfntCursor c, SubTableStruct
     sub->SubstFormat = c.u16();
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
-    if (sub->SubstFormat == 2) {
-        auto* s = newRecord<ChainContextPosFormat2Subtable>(c, sub);
-        return s ? readChainContext2(base, s)
-                 : SfntResult(SFNT_ERR_MEMORY);
-    }
-    if (sub->SubstFormat == 1) {
-        auto* s = newRecord<ChainContextPosFormat1Subtable>(c, sub);
-        return s ? readRuleFormat1(base, s, s->ChainPosRuleSetCount, s->ChainPosRuleSetOffsets, s->ChainPosRuleSets,
-                                   fillChainPosClassSet)
-                 : SfntResult(SFNT_ERR_MEMORY);
-    }
-    if (sub->SubstFormat == 3) {
-        auto* s = newRecord<ChainContextPosFormat3Subtable>(c, sub);
-        if (!s)
-            return SFNT_ERR_MEMORY;
-        s->SubstFormat = 3;
-        return readChainContext3(c, base, s, &ChainContextPosFormat3Subtable::SubstCount,
-                                 &ChainContextPosFormat3Subtable::SubstLookupRecords);
-    }
+    if (sub->SubstFormat == 2)
+        return readSubtableBody<ChainContextPosFormat2Subtable>(base, sub);
+    if (sub->SubstFormat == 1)
+        return readRuleSubtable<ChainContextPosFormat1Subtable>(base, sub);
+    if (sub->SubstFormat == 3)
+        return readSubtableBody<ChainContextPosFormat3Subtable>(base, sub);
     SfntDiagnostic("<fillChainedContextualPositioningSubtable> unexpected SubstFormat %d, 2 expected.\n",
                 sub->SubstFormat);
     return SFNT_ERR_UNSUPPORTED;

@@ -2,6 +2,7 @@
 // lookup reading shared with the 'GPOS' reader.
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layout_internal.h"
+#include "sfnt/sfnt_layout_reader.h"
 #include "sfnt/sfnt_diagnostics.h"
 
 #include <cstdio>
@@ -270,44 +271,10 @@ SfntResult readLookup(SfntCursor c, LookupTable* lookup, SubtableReader (*reader
     return SFNT_OK;
 }
 
-SfntResult readLookupRecords(SfntCursor& c, uint16_t& count, SubstLookupRecord*& records)
-{
-    records = nullptr;
-    count = fitCount(c, count, 4);
-    if (count == 0)
-        return SFNT_OK;
-    records = allocArray<SubstLookupRecord>(c, count);
-    if (!records) {
-        count = 0;
-        return SFNT_ERR_MEMORY;
-    }
-    for (uint16_t i = 0; i < count; ++i) {
-        records[i].SequenceIndex = c.u16();
-        records[i].LookupListIndex = c.u16();
-    }
-    return SFNT_OK;
-}
-
-SfntResult readCoverageSequence(SfntCursor& c, SfntCursor subtable, uint16_t& count, uint16_t*& offsets,
-                                CoverageTable*& coverages)
-{
-    return readOffsetList(c, subtable, count, offsets, coverages, ExtIntCoverageTable);
-}
-
 // ---------------------------------------------------------------------------
 // Subtables
 
 namespace {
-
-// Reads a class definition at the offset; format copy 0 when none was read.
-void readClassDef(SfntCursor subtable, uint16_t offset, uint16_t& format, ClassDefTable*& classDef)
-{
-    classDef = nullptr;
-    format = 0;
-    ExtIntClassDefTab(subtable.at(offset), &classDef);
-    if (classDef)
-        format = classDef->ClassFormat;
-}
 
 SubtableReader gsubReaderFor(uint16_t type)
 {
@@ -346,31 +313,19 @@ SfntResult fillSubTableSingle(SfntCursor c, SubTableStruct* sub)
     sub->SubstFormat = c.u16();
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
-    if (sub->SubstFormat == 1) {
-        auto* s = newRecord<SingleSubstFormat1Subtable>(c, sub);
-        if (!s)
-            return SFNT_ERR_MEMORY;
-        s->CoverageOffset = c.u16();
-        s->DeltaGlyphID = c.s16();
-        return ExtIntCoverageTable(base.at(s->CoverageOffset), &s->Coverage);
-    }
-    if (sub->SubstFormat == 2) {
-        auto* s = newRecord<SingleSubstFormat2Subtable>(c, sub);
-        if (!s)
-            return SFNT_ERR_MEMORY;
-        s->CoverageOffset = c.u16();
-        s->GlyphCount = c.u16();
-        readU16Array(c, s->GlyphCount, s->Substitute);
-        return ExtIntCoverageTable(base.at(s->CoverageOffset), &s->Coverage);
-    }
+    if (sub->SubstFormat == 1)
+        return readSubtableBody<SingleSubstFormat1Subtable>(base, sub);
+    if (sub->SubstFormat == 2)
+        return readSubtableBody<SingleSubstFormat2Subtable>(base, sub);
     SfntDiagnostic("unknown format identifier for single subst subtable !\n");
     return SFNT_OK;
 }
 
 SfntResult fillSequenceTable(SfntCursor c, SequenceTable* sequence)
 {
-    sequence->GlyphCount = c.u16();
-    return readU16Array(c, sequence->GlyphCount, sequence->Substitute);
+    LayoutReader reader(c);
+    describe(reader, *sequence);
+    return reader.status();
 }
 
 SfntResult fillSubTableMultiple(SfntCursor c, SubTableStruct* sub)
@@ -383,17 +338,7 @@ SfntResult fillSubTableMultiple(SfntCursor c, SubTableStruct* sub)
         SfntDiagnostic("unknown format identifier for multiple subst subtable ! %d\n", sub->SubstFormat);
         return SFNT_OK;
     }
-    auto* s = newRecord<MultipleSubstFormat1Subtable>(c, sub);
-    if (!s)
-        return SFNT_ERR_MEMORY;
-    s->SubstFormat = 1;
-    s->CoverageOffset = c.u16();
-    s->SequenceCount = c.u16();
-    readU16Array(c, s->SequenceCount, s->SequenceOffsets);
-    SfntResult r = readAtOffsets(base, s->SequenceCount, s->SequenceOffsets, s->Sequences, fillSequenceTable);
-    if (r != SFNT_OK)
-        return r;
-    return ExtIntCoverageTable(base.at(s->CoverageOffset), &s->Coverage);
+    return readSubtableBody<MultipleSubstFormat1Subtable>(base, sub);
 }
 
 SfntResult fillSubTableAlternate(SfntCursor c, SubTableStruct* sub)
@@ -407,25 +352,18 @@ SfntResult fillSubTableAlternate(SfntCursor c, SubTableStruct* sub)
                     sub->SubstFormat);
         return SFNT_OK;
     }
-    auto* s = newRecord<AlternateSubstFormat1Subtable>(c, sub);
-    if (!s)
-        return SFNT_ERR_MEMORY;
-    s->CoverageOffset = c.u16();
-    s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
-    if (!s->Coverage)
-        return SFNT_ERR_MEMORY;
-    s->AlternateSetCount = c.u16();
-    int covered = 0;
-    GetNumberOfCoverageValues(s->Coverage, &covered);
-    if (covered != s->AlternateSetCount)
-        SfntDiagnostic("Number of coverage values %d does not                             match number of AlternateSets %d ! \n",
-                    covered, s->AlternateSetCount);
-    readU16Array(c, s->AlternateSetCount, s->AlternateSetOffsets);
-    return readAtOffsets(base, s->AlternateSetCount, s->AlternateSetOffsets, s->AlternateSets,
-                         [](SfntCursor set, AlternateSetTable* a) {
-                             a->GlyphCount = set.u16();
-                             readU16Array(set, a->GlyphCount, a->Alternate);
-                         });
+    // The count as the table gives it, before it is cut to the bytes.
+    const uint16_t setCount = base.at(4).u16();
+    SfntResult r = readSubtableBody<AlternateSubstFormat1Subtable>(base, sub);
+    auto* s = static_cast<AlternateSubstFormat1Subtable*>(sub->Data);
+    if (s && s->Coverage) {
+        int covered = 0;
+        GetNumberOfCoverageValues(s->Coverage, &covered);
+        if (covered != setCount)
+            SfntDiagnostic("Number of coverage values %d does not                             match number of AlternateSets %d ! \n",
+                        covered, setCount);
+    }
+    return r;
 }
 
 SfntResult fillSubTableLigature(SfntCursor c, SubTableStruct* sub)
@@ -439,77 +377,14 @@ SfntResult fillSubTableLigature(SfntCursor c, SubTableStruct* sub)
         SfntDiagnostic("unknown format identifier for ligature subst subtable ! %d\n", sub->SubstFormat);
         return 1;
     }
-    auto* s = newRecord<LigatureSubstFormat1Subtable>(c, sub);
-    if (!s)
-        return SFNT_ERR_MEMORY;
-    s->CoverageOffset = c.u16();
-    s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
-    if (!s->Coverage)
-        return SFNT_ERR_MEMORY;
-    s->LigSetCount = c.u16();
-    readU16Array(c, s->LigSetCount, s->LigatureSetOffsets);
-    if (s->LigSetCount == 0)
-        return SFNT_OK;
-    s->LigatureSets = allocArray<LigatureSetTable>(c, s->LigSetCount);
-    if (!s->LigatureSets) {
-        s->LigSetCount = 0;
-        freeAndNull(s->LigatureSetOffsets);
-        return SFNT_ERR_MEMORY;
-    }
-    for (uint16_t i = 0; i < s->LigSetCount; ++i) {
-        SfntCursor setBase = base.at(s->LigatureSetOffsets[i]);
-        SfntCursor sc = setBase;
-        LigatureSetTable& set = s->LigatureSets[i];
-        set.LigatureCount = sc.u16();
-        readU16Array(sc, set.LigatureCount, set.LigatureOffsets);
-        if (set.LigatureCount == 0)
-            continue;
-        set.Ligatures = allocArray<LigatureTable>(c, set.LigatureCount);
-        if (!set.Ligatures) {
-            set.LigatureCount = 0;
-            freeAndNull(set.LigatureOffsets);
-            return SFNT_ERR_MEMORY;
-        }
-        for (uint16_t j = 0; j < set.LigatureCount; ++j) {
-            SfntCursor lc = setBase.at(set.LigatureOffsets[j]);
-            LigatureTable& lig = set.Ligatures[j];
-            lig.LigGlyph = lc.u16();
-            uint16_t comp = lc.u16();
-            if (!lc.ok() || comp == 0)
-                continue;
-            // Room for CompCount entries: the later components, then 0.
-            uint16_t later = fitCount(lc, comp - 1u, 2);
-            lig.Component = allocArray<uint16_t>(c, later + 1u);
-            if (!lig.Component)
-                return SFNT_ERR_MEMORY;
-            lig.CompCount = static_cast<uint16_t>(later + 1u);
-            for (uint16_t k = 0; k < later; ++k)
-                lig.Component[k] = lc.u16();
-        }
-    }
-    return SFNT_OK;
-}
-
-SfntResult readContext2(SfntCursor c, ContextSubstFormat2Subtable* s)
-{
-    SfntCursor base = c;
-    s->SubstFormat = c.u16();
-    s->CoverageOffset = c.u16();
-    s->ClassDefOffset = c.u16();
-    s->SubClassSetCnt = c.u16();
-    readU16Array(c, s->SubClassSetCnt, s->SubClassSetOffsets);
-    s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
-    if (!s->Coverage)
-        return SFNT_ERR_MEMORY;
-    readClassDef(base, s->ClassDefOffset, s->ClassDefFormat, s->ClassDef);
-    return readAtOffsets(base, s->SubClassSetCnt, s->SubClassSetOffsets, s->pSubClassSetTable, fillSubClassSet,
-                         true);
+    return readSubtableBody<LigatureSubstFormat1Subtable>(base, sub);
 }
 
 SfntResult fillSubClassSet(SfntCursor c, SubClassSetTable* set)
 {
-    return readOffsetList(c, c, set->SubClassRuleCnt, set->SubClassRuleOffsets, set->SubClassRules,
-                          fillSubClassRule);
+    LayoutReader reader(c);
+    describe(reader, *set, Field::Class);
+    return reader.status();
 }
 
 SfntResult fillSubClassRule(SfntCursor c, SubClassRuleTable* rule)
@@ -520,58 +395,27 @@ SfntResult fillSubClassRule(SfntCursor c, SubClassRuleTable* rule)
         rule->SubstCount = 0;
         return c.ok() ? SFNT_OK : SFNT_ERR_BAD_DATA;
     }
-    uint16_t classes = static_cast<uint16_t>(glyphCount - 1);
-    readU16Array(c, classes, rule->Class);
-    rule->GlyphCount = static_cast<uint16_t>(classes + 1);
-    return readLookupRecords(c, rule->SubstCount, rule->SubstLookupRecords);
+    // Past a rule with input, the description's reading.
+    rule->GlyphCount = glyphCount;
+    LayoutReader reader(c.at(0));
+    reader.cursor().skip(4);
+    reader.array(Field::Class, rule->GlyphCount, rule->Class, Span::AllButFirst);
+    reader.records(rule->SubstCount, rule->SubstLookupRecords);
+    return reader.status();
 }
 
 SfntResult fillChainSubClassSet(SfntCursor c, ChainSubClassSetTable* set)
 {
-    return readOffsetList(c, c, set->ChainSubClassRuleCnt, set->ChainSubClassRuleOffsets, set->ChainSubClassRules,
-                          fillChainSubClassRule);
+    LayoutReader reader(c);
+    describe(reader, *set, Field::Class);
+    return reader.status();
 }
 
 SfntResult fillChainSubClassRule(SfntCursor c, ChainSubClassRuleTable* rule)
 {
-    rule->BacktrackGlyphCount = c.u16();
-    readU16Array(c, rule->BacktrackGlyphCount, rule->Backtrack);
-    uint16_t inputCount = c.u16();
-    if (inputCount > 0) {
-        uint16_t classes = static_cast<uint16_t>(inputCount - 1);
-        readU16Array(c, classes, rule->Input);
-        rule->InputGlyphCount = static_cast<uint16_t>(classes + 1);
-    }
-    rule->LookaheadGlyphCount = c.u16();
-    readU16Array(c, rule->LookaheadGlyphCount, rule->LookAhead);
-    rule->SubstCount = c.u16();
-    return readLookupRecords(c, rule->SubstCount, rule->SubstLookupRecords);
-}
-
-SfntResult readChainContext2(SfntCursor c, ChainContextSubstFormat2Subtable* s)
-{
-    SfntCursor base = c;
-    s->SubstFormat = c.u16();
-    s->CoverageOffset = c.u16();
-    s->BacktrackClassDefOffset = c.u16();
-    s->InputClassDefOffset = c.u16();
-    s->LookaheadClassDefOffset = c.u16();
-    s->ChainSubClassSetCnt = c.u16();
-    readU16Array(c, s->ChainSubClassSetCnt, s->ChainSubClassSetOffsets);
-    SfntResult r = readAtOffsets(base, s->ChainSubClassSetCnt, s->ChainSubClassSetOffsets, s->pChainSubClassSetTable,
-                                 fillChainSubClassSet, true);
-    if (r != SFNT_OK)
-        return r;
-    s->Coverage = readOwnedCoverage(base, s->CoverageOffset);
-    if (!s->Coverage)
-        return SFNT_ERR_MEMORY;
-    if (s->BacktrackClassDefOffset)
-        readClassDef(base, s->BacktrackClassDefOffset, s->BacktrackClassDefFormat, s->BacktrackClassDef);
-    if (s->InputClassDefOffset)
-        readClassDef(base, s->InputClassDefOffset, s->InputClassDefFormat, s->InputClassDef);
-    if (s->LookaheadClassDefOffset)
-        readClassDef(base, s->LookaheadClassDefOffset, s->LookaheadClassDefFormat, s->LookaheadClassDef);
-    return SFNT_OK;
+    LayoutReader reader(c);
+    describe(reader, *rule, Field::Class);
+    return reader.status();
 }
 
 SfntResult fillSubTableContext(SfntCursor c, SubTableStruct* sub)
@@ -579,12 +423,10 @@ SfntResult fillSubTableContext(SfntCursor c, SubTableStruct* sub)
     sub->SubstFormat = c.at(0).u16();
     if (!c.has(2))
         return SFNT_ERR_BAD_DATA;
-    if (sub->SubstFormat == 2) {
-        auto* s = newRecord<ContextSubstFormat2Subtable>(c, sub);
-        return s ? readContext2(c, s) : SfntResult(SFNT_ERR_MEMORY);
-    }
+    if (sub->SubstFormat == 2)
+        return readSubtableBody<ContextSubstFormat2Subtable>(c, sub);
     if (sub->SubstFormat == 3)
-        return newRecord<ContextSubstFormat3Subtable>(c, sub) ? SfntResult(SFNT_OK) : SfntResult(SFNT_ERR_MEMORY);
+        return readSubtableBody<ContextSubstFormat3Subtable>(c, sub);
     if (sub->SubstFormat == 1)
         SfntDiagnostic("Error: CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n");
     else
@@ -598,17 +440,10 @@ SfntResult fillSubTableChainContext(SfntCursor c, SubTableStruct* sub)
     sub->SubstFormat = c.u16();
     if (!c.ok())
         return SFNT_ERR_BAD_DATA;
-    if (sub->SubstFormat == 2) {
-        auto* s = newRecord<ChainContextSubstFormat2Subtable>(c, sub);
-        return s ? readChainContext2(base, s) : SfntResult(SFNT_ERR_MEMORY);
-    }
-    if (sub->SubstFormat == 3) {
-        auto* s = newRecord<ChainContextSubstFormat3Subtable>(c, sub);
-        if (!s)
-            return SFNT_ERR_MEMORY;
-        return readChainContext3(c, base, s, &ChainContextSubstFormat3Subtable::SubstCount,
-                                 &ChainContextSubstFormat3Subtable::SubstLookupRecords);
-    }
+    if (sub->SubstFormat == 2)
+        return readSubtableBody<ChainContextSubstFormat2Subtable>(base, sub);
+    if (sub->SubstFormat == 3)
+        return readSubtableBody<ChainContextSubstFormat3Subtable>(base, sub);
     if (sub->SubstFormat == 1)
         SfntDiagnostic("Error: CHAINING_CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n");
     else

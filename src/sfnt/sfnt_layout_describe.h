@@ -30,8 +30,9 @@
 //       fills records stores it, and later fields may depend on it.
 //   v.array(Field, uint16_t& count, uint16_t*& items, Span)
 //       count words of the kind (count - 1 with Span::AllButFirst: the count
-//       includes the first glyph, which the coverage gives); the count was
-//       visited before. Items are owned.
+//       includes the first glyph, which the coverage gives; the same with
+//       room for a last 0 in the record with Span::AllButFirstThenZero); the
+//       count was visited before. Items are owned.
 //   v.codepoints(uint16_t& count, uint32_t*& items)
 //       count 24-bit code points.
 //   v.records(uint16_t& count, R*& items, context...)
@@ -73,8 +74,9 @@
 //
 // A visitor with `static constexpr bool kWalksBytes = true` walks table
 // bytes: describeSubtable() then also names the formats that the decoded
-// record does not keep (see SubtableRecord). A description never reads a
-// pointer of its record, only the visitor does: scratch records stay empty.
+// record does not keep (see SubtableRecord). A description follows no
+// pointer of its record but to copy a child's format (null in a scratch
+// record gives 0); only the visitor does.
 #pragma once
 
 #include "sfnt/sfnt_layout.h"
@@ -115,6 +117,9 @@ enum class Link : uint8_t {
 enum class Span : uint8_t {
     Count,       // count entries
     AllButFirst, // count - 1 entries (none for count 0)
+    // count - 1 entries in the bytes; the record keeps room for count, the
+    // last one 0 (none for count 0)
+    AllButFirstThenZero,
 };
 
 enum class LayoutTableKind : uint8_t { Gsub, Gpos };
@@ -122,7 +127,7 @@ enum class LayoutTableKind : uint8_t { Gsub, Gpos };
 // Entries an array of the span holds for a count.
 inline uint16_t spanLength(uint16_t count, Span span)
 {
-    return span == Span::AllButFirst ? (count ? uint16_t(count - 1) : 0) : count;
+    return span == Span::Count ? count : count ? uint16_t(count - 1) : uint16_t(0);
 }
 
 // ---------------------------------------------------------------------------

@@ -112,45 +112,7 @@ SfntResult readAtOffsets(SfntCursor base, uint16_t& count, uint16_t*& offsets, T
     return SFNT_OK;
 }
 
-// A count, that many offsets from base, then the items they point at.
-template <class T, class Read>
-SfntResult readOffsetList(SfntCursor& c, SfntCursor base, uint16_t& count, uint16_t*& offsets, T*& items, Read read)
-{
-    count = c.u16();
-    SfntResult r = readU16Array(c, count, offsets);
-    if (r != SFNT_OK)
-        return r;
-    return readAtOffsets(base, count, offsets, items, read);
-}
-
 } // namespace sfntlayout
-
-// Context and chained context format 2 records are one record in 'GSUB' and
-// 'GPOS'; one reader, free routine and writer serve both.
-void SfntFreeContext2(ContextSubstFormat2Subtable* subtable);
-void SfntFreeChainContext2(ChainContextSubstFormat2Subtable* subtable);
-SfntResult readContext2(SfntCursor c, ContextSubstFormat2Subtable* s);
-SfntResult readChainContext2(SfntCursor c, ChainContextSubstFormat2Subtable* s);
-
-// One coverage sequence of a chained context format 3 subtable: count,
-// offsets from the subtable and the coverages.
-SfntResult readCoverageSequence(SfntCursor& c, SfntCursor subtable, uint16_t& count, uint16_t*& offsets,
-                                CoverageTable*& coverages);
-SfntResult readLookupRecords(SfntCursor& c, uint16_t& count, SubstLookupRecord*& records);
-
-// The body of a chained context format 3 subtable after its format: the
-// three coverage sequences, then the lookup records (named apart in 'GSUB'
-// and 'GPOS').
-template <class S>
-SfntResult readChainContext3(SfntCursor& c, SfntCursor subtable, S* s, uint16_t S::*lookupCount,
-                             SubstLookupRecord* S::*lookupRecords)
-{
-    readCoverageSequence(c, subtable, s->BacktrackGlyphCount, s->BacktrackCoverageOffsets, s->BacktrackCoverages);
-    readCoverageSequence(c, subtable, s->InputGlyphCount, s->InputCoverageOffsets, s->InputCoverages);
-    readCoverageSequence(c, subtable, s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverages);
-    s->*lookupCount = c.u16();
-    return readLookupRecords(c, s->*lookupCount, s->*lookupRecords);
-}
 
 // Reads a lookup's header and subtable entries, then each subtable with the
 // given reader (null for an unknown type, then 'unknown' is printed once per

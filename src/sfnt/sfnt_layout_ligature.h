@@ -13,7 +13,7 @@ void describe(V& v, LigatureTable& l)
 {
     v.u16(Field::OutputGlyph, l.LigGlyph);
     v.u16(Field::Count, l.CompCount);
-    v.array(Field::GlyphId, l.CompCount, l.Component, Span::AllButFirst);
+    v.array(Field::GlyphId, l.CompCount, l.Component, Span::AllButFirstThenZero);
 }
 
 template <class V>
