@@ -1177,11 +1177,12 @@ TEST(ContouringGlue, TwistKeptAsAHoleOfAGrowingContourIsLeftOut)
         const std::vector<Poly> result = flattenResult(buf.get(), &closed);
         EXPECT_TRUE(closed);
         const double tolerance = 0.01 * d + OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.0;
+        const algorithms_test::SegmentGrid edges(original);
         double worst = 0;
         for (const Poly& p : result) {
             EXPECT_EQ(algorithms_test::selfCrossings(p), 0);
             for (const Pt& q : p)
-                worst = std::max(worst, d - distanceToOutline(q, original));
+                worst = std::max(worst, d - edges.distance(q));
         }
         EXPECT_LE(worst, tolerance) << "no point comes closer to the outline than the distance";
         if (!pyclipperAvailable())
