@@ -576,6 +576,11 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         // crossing below the neck holds it with the neck's twist. Cut as a
         // loop, the wedge was lost (3,500 square units short of pyclipper).
         {"FreeSerif.otf", {-15}, {"candrabinduavagrahadeva"}, false, CffGlyphs::Editor},
+        // A small hole between a loop, a stroke and a bowl, 60 out: the
+        // points of the offset at one of its corners came closer than the
+        // distance, and the chord that bridged them cut the corner off (4.5
+        // and 8.4 units astray).
+        {"FreeSerif.otf", {60}, {"bn_nn_dda", "bn_nn_dd_ra", "dev_nga__ka__ta__ya.pres"}, false, CffGlyphs::Editor},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
