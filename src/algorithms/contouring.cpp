@@ -889,7 +889,8 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
             return;
         }
         if (cnpar.xdist == cnpar.ydist && (cnpar.dsign > 0 || outersApart) && count > 0 && count <= capacity)
-            guard.apply(w.wkind + at, w.wx + at, w.wy + at, &count, cnpar.xdist, CN_FIT_TOLERANCE, cnpar.dsign < 0);
+            guard.apply(w.wkind + at, w.wx + at, w.wy + at, &count, capacity, cnpar.xdist, CN_FIT_TOLERANCE,
+                        cnpar.dsign < 0);
         if (count <= 0 || count > capacity) {
             if (count <= 0)
                 cnrefuse(status, CN_STATUS_REFUSED, CN_REFUSAL_NOTHING_LEFT);

@@ -209,17 +209,49 @@ bool OffsetGuard::anyNearer(Point p, double best, float x0, float x1, float y0, 
     return false;
 }
 
-bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distance, float tolerance,
+bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, int capacity, float distance, float tolerance,
                         bool shrinking) const
 {
-    if (distance - tolerance <= 0 || distance + tolerance > reach_ || chords_.empty())
-        return false;
-    const double near = distance - tolerance;
-    int out = 0;
+    // The lines traced at the distance can make the outline longer than it
+    // was: without the room for them, the chords stay.
+    std::vector<int16_t> outKinds;
+    std::vector<Point> outPoints;
     bool changed = false;
-    for (int start = 0, end = 0; start < *n; start = end) {
+    if (apply(kinds, x, y, *n, distance, tolerance, shrinking, true, &outKinds, &outPoints, &changed) &&
+        int(outPoints.size()) > capacity) {
+        outKinds.clear();
+        outPoints.clear();
+        changed = false;
+        apply(kinds, x, y, *n, distance, tolerance, shrinking, false, &outKinds, &outPoints, &changed);
+    }
+    *n = int(outPoints.size());
+    for (int i = 0; i < *n; ++i) {
+        kinds[i] = outKinds[size_t(i)];
+        x[i] = outPoints[size_t(i)].x;
+        y[i] = outPoints[size_t(i)].y;
+    }
+    return changed;
+}
+
+bool OffsetGuard::apply(const int16_t* kinds, const float* x, const float* y, int n, float distance, float tolerance,
+                        bool shrinking, bool trace, std::vector<int16_t>* outKinds, std::vector<Point>* outPoints,
+                        bool* changedOut) const
+{
+    bool& changed = *changedOut;
+    bool traced = false;
+    const auto emit = [&](int16_t kind, Point p) {
+        outKinds->push_back(kind);
+        outPoints->push_back(p);
+    };
+    if (distance - tolerance <= 0 || distance + tolerance > reach_ || chords_.empty()) {
+        for (int i = 0; i < n; ++i)
+            emit(kinds[i], {x[i], y[i]});
+        return false;
+    }
+    const double near = distance - tolerance;
+    for (int start = 0, end = 0; start < n; start = end) {
         end = start + 1;
-        while (end < *n && kinds[end] != KIND_START)
+        while (end < n && kinds[end] != KIND_START)
             ++end;
         // Each point as it stays, or moved straight away from the outline's
         // nearest point out to the distance; where the outline is narrower
@@ -282,6 +314,12 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
             std::vector<Point> ring;
             std::vector<int16_t> ringKinds;
             bool bridgesClear = true;
+            double twiceArea = 0;
+            for (int i = start; i < end; ++i) {
+                const int k = i + 1 < end ? i + 1 : start;
+                twiceArea += double(x[i]) * y[k] - double(x[k]) * y[i];
+            }
+            const bool insideLeft = twiceArea > 0;
             for (int i = 0; i < count && bridgesClear; ++i) {
                 if (close[size_t(i)])
                     continue;
@@ -292,7 +330,36 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
                 int j = (i + 1) % count;
                 while (close[size_t(j)])
                     j = (j + 1) % count;
-                bridgesClear = clearChord({x[start + i], y[start + i]}, {x[start + j], y[start + j]}, near, tolerance);
+                const Point a{x[start + i], y[start + i]}, b{x[start + j], y[start + j]};
+                bridgesClear = clearChord(a, b, near, tolerance);
+                // Between two points at the distance the line at the
+                // distance can turn away from the chord: growing, a hole
+                // whose corner the close points held is bounded there by the
+                // offsets of other parts of the outline, and the bare chord
+                // cut the corner off (FreeSerif bn_nn_dda 60 out: 4.5 units
+                // astray). The bridge follows the distance there, unless the
+                // line runs along points the contour keeps elsewhere: the
+                // contour then holds more than this one cut, and the chord
+                // stays.
+                if (bridgesClear && !shrinking && trace) {
+                    const std::vector<Point> line = bridgeAtDistance(a, b, insideLeft, distance, tolerance, tolerance);
+                    bool alongKept = false;
+                    for (size_t q = 0; q < line.size() && !alongKept; ++q) {
+                        const Point p = line[q];
+                        if (std::hypot(double(p.x) - a.x, double(p.y) - a.y) < 2 * tolerance ||
+                            std::hypot(double(p.x) - b.x, double(p.y) - b.y) < 2 * tolerance)
+                            continue;
+                        for (int m = 0; m < count && !alongKept; ++m)
+                            alongKept = !close[size_t(m)] && m != i && m != j &&
+                                        std::hypot(double(p.x) - x[start + m], double(p.y) - y[start + m]) < tolerance;
+                    }
+                    if (!alongKept)
+                        for (const Point& p : line) {
+                            ring.push_back(p);
+                            ringKinds.push_back(int16_t(KIND_CURVE));
+                            traced = true;
+                        }
+                }
             }
             // A closing point that repeats the start goes while the lobes
             // are cut, and comes back after: a corner where the start moved.
@@ -309,24 +376,83 @@ bool OffsetGuard::apply(int16_t* kinds, float* x, float* y, int* n, float distan
                     ringKinds.push_back(sameStart ? kinds[end - 1] : int16_t(KIND_CORNER));
                 }
                 ringKinds.front() = KIND_START;
-                for (size_t i = 0; i < ring.size(); ++i, ++out) {
-                    kinds[out] = ringKinds[i];
-                    x[out] = ring[i].x;
-                    y[out] = ring[i].y;
-                }
+                for (size_t i = 0; i < ring.size(); ++i)
+                    emit(ringKinds[i], ring[i]);
                 continue;
             }
         }
         const bool move = anyMoved && !movedCrosses;
         changed = changed || move;
-        for (int i = start; i < end; ++i, ++out) {
-            kinds[out] = kinds[i];
-            x[out] = move ? moved[size_t(i - start)].x : x[i];
-            y[out] = move ? moved[size_t(i - start)].y : y[i];
-        }
+        for (int i = start; i < end; ++i)
+            emit(kinds[i], move ? moved[size_t(i - start)] : Point{x[i], y[i]});
     }
-    *n = out;
-    return changed;
+    return traced;
+}
+
+std::vector<Point> OffsetGuard::bridgeAtDistance(Point a, Point b, bool left, double distance, double tolerance,
+                                                 double step) const
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, length = std::hypot(dx, dy);
+    if (!(length > 0))
+        return {};
+    const int steps = std::clamp(int(std::ceil(length / step)), 2, CN_GUARD_BRIDGE_STEPS);
+    const auto distanceAt = [&](double px, double py) {
+        Point f{};
+        return nearest({float(px), float(py)}, reach_, &f);
+    };
+    bool far = false;
+    for (int k = 1; k < steps && !far; ++k) {
+        const double t = double(k) / steps;
+        far = distanceAt(a.x + t * dx, a.y + t * dy) > distance + tolerance;
+    }
+    if (!far)
+        return {};
+    // The normal away from the inside, and the way round from the far side:
+    // the line leaves a along the side that the close points cut short,
+    // away from b. The line turns at the corners where the offsets of two
+    // parts of the outline meet, so that no tangent alone follows it.
+    const double ux = (left ? dy : -dy) / length, uy = (left ? -dx : dx) / length;
+    const double turn = ux * dy - uy * dx > 0 ? -1 : 1;
+    const int ANGLES = 36;
+    const double pi = std::acos(-1.0);
+    // Where the sweep starts: the way back to the point before, which lies
+    // at the distance; at a, the far side turned a right angle back.
+    double fx = turn > 0 ? uy : -uy, fy = turn > 0 ? -ux : ux;
+    double cx = a.x, cy = a.y;
+    std::vector<Point> traced;
+    for (int k = 0; k < 8 * steps; ++k) {
+        const double base = std::atan2(fy, fx);
+        const auto at = [&](double angle, double* px, double* py) {
+            *px = cx + step * std::cos(base + turn * angle);
+            *py = cy + step * std::sin(base + turn * angle);
+            return distanceAt(*px, *py) <= distance;
+        };
+        // Just past a corner the way back can still lie on the near side:
+        // the sweep finds the far side first, then the first near place.
+        double lo = 0, hi = -1, px = 0, py = 0;
+        for (int j = 1; j < ANGLES && hi < 0; ++j) {
+            const double angle = 2 * pi * j / ANGLES;
+            if (!at(angle, &px, &py))
+                lo = angle;
+            else if (lo > 0)
+                hi = angle;
+        }
+        if (hi < 0)
+            return {};
+        for (int h = 0; h < 10; ++h) {
+            const double mid = 0.5 * (lo + hi);
+            (at(mid, &px, &py) ? hi : lo) = mid;
+        }
+        at(lo, &px, &py);
+        fx = (cx - px) / step;
+        fy = (cy - py) / step;
+        cx = px;
+        cy = py;
+        if (std::hypot(double(b.x) - cx, double(b.y) - cy) <= step)
+            return traced;
+        traced.push_back({float(cx), float(cy)});
+    }
+    return {};
 }
 
 bool OffsetGuard::inside(Point p) const

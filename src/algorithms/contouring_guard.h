@@ -39,9 +39,15 @@ public:
     // Checks the contours of a pass result (kinds, x, y, n points) at
     // distance, from inside the outline when shrinking; returns whether it
     // changed.
-    bool apply(int16_t* kinds, float* x, float* y, int* n, float distance, float tolerance, bool shrinking) const;
+    bool apply(int16_t* kinds, float* x, float* y, int* n, int capacity, float distance, float tolerance,
+               bool shrinking) const;
 
 private:
+    // apply() into the out arrays, tracing bridges at the distance where
+    // trace is true; returns whether it traced one.
+    bool apply(const int16_t* kinds, const float* x, const float* y, int n, float distance, float tolerance,
+               bool shrinking, bool trace, std::vector<int16_t>* outKinds, std::vector<Point>* outPoints,
+               bool* changed) const;
     // The distance from p to the outline and the outline's nearest point,
     // where it is less than within (at most reach_); within otherwise, the
     // foot untouched. Only the points closer than some bound are looked at
@@ -52,6 +58,16 @@ private:
     // Whether the chord a b keeps at least near from the outline, sampled
     // every step.
     bool clearChord(Point a, Point b, double near, double step) const;
+    // The line at the distance from a to b where the chord between them
+    // runs further than the distance and the tolerance from the outline:
+    // traced from a a step at a time, away from the contour's inside (to
+    // the right of a b when left is true), each step's point the first
+    // place at the distance on the circle of a step around the point before,
+    // swept from the way back round through the far side. None where the
+    // chord keeps to the distance or the line does not reach b within eight
+    // times the chord's steps.
+    std::vector<Point> bridgeAtDistance(Point a, Point b, bool left, double distance, double tolerance,
+                                        double step) const;
     // Whether p lies inside the outline: the chords that cross the line
     // through p to its right, counted by their direction, do not cancel.
     // Meant for points clear of the outline.

@@ -582,6 +582,11 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         // crossed the line by a few hundredths of a unit (20 out at 256
         // units per em).
         {"DroidSansFallbackFull.ttf", {20}, {"uni5E96", "uni6D82"}, false},
+        // A small hole between a loop, a stroke and a bowl, 60 out: the
+        // points of the offset at one of its corners came closer than the
+        // distance, and the chord that bridged them cut the corner off (4.5
+        // and 8.4 units astray).
+        {"FreeSerif.otf", {60}, {"bn_nn_dda", "bn_nn_dd_ra", "dev_nga__ka__ta__ya.pres"}, false, CffGlyphs::Editor},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
