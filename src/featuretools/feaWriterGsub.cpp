@@ -5,6 +5,7 @@
 
 #include "sfnt/sfnt_cursor.h"
 #include "sfnt/sfnt_layout.h"
+#include "sfnt/sfnt_layout_scratch.h"
 
 #include <set>
 
@@ -184,16 +185,6 @@ bool rawGsubSubtable(const FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t
     return true;
 }
 
-std::vector<uint16_t> rawCoverage(SfntCursor base, uint16_t offset, uint32_t glyphCount)
-{
-    CoverageTable coverage{};
-    std::vector<uint16_t> glyphs;
-    if (ExtIntCoverageTable(base.at(offset), &coverage) == SFNT_OK)
-        glyphs = ExpandCoverageTable(&coverage, glyphCount);
-    freeCoverageTable(&coverage);
-    return glyphs;
-}
-
 // A reverse chaining single substitution as an "rsub" rule: backtrack in
 // text order, the covered glyphs marked, lookahead, and the substitutes in
 // coverage order.
@@ -202,24 +193,24 @@ bool reverseChaining(FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subta
     SfntCursor sub;
     if (!rawGsubSubtable(ctx, lookupIndex, subtableIndex, kGsubReverseChaining, sub))
         return false;
-    SfntCursor c = sub;
-    if (c.u16() != 1)
+    SfntReverseChainRecord holder;
+    if (!holder.read(sub))
         return false;
-    const uint16_t coverageOffset = c.u16();
-    std::vector<std::vector<uint16_t>> backtrack, lookahead;
-    const uint16_t backCount = c.u16();
-    for (uint32_t i = 0; i < backCount && c.ok(); ++i)
-        backtrack.push_back(rawCoverage(sub, c.u16(), ctx.glyphCount));
-    const uint16_t aheadCount = c.u16();
-    for (uint32_t i = 0; i < aheadCount && c.ok(); ++i)
-        lookahead.push_back(rawCoverage(sub, c.u16(), ctx.glyphCount));
-    const uint16_t count = c.u16();
-    std::vector<uint16_t> substitutes;
-    for (uint32_t i = 0; i < count && c.ok(); ++i)
-        substitutes.push_back(c.u16());
-    const std::vector<uint16_t> input = rawCoverage(sub, coverageOffset, ctx.glyphCount);
-    if (!c.ok() || input.empty() || input.size() != substitutes.size())
+    const ReverseChainSingleSubstFormat1Subtable& r = holder.get();
+    const auto expand = [&](const CoverageTable* coverages, uint16_t count) {
+        std::vector<std::vector<uint16_t>> sets;
+        for (uint32_t i = 0; i < count && coverages; ++i)
+            sets.push_back(ExpandCoverageTable(&coverages[i], ctx.glyphCount));
+        return sets;
+    };
+    const std::vector<std::vector<uint16_t>> backtrack = expand(r.BacktrackCoverages, r.BacktrackGlyphCount);
+    const std::vector<std::vector<uint16_t>> lookahead = expand(r.LookaheadCoverages, r.LookaheadGlyphCount);
+    const std::vector<uint16_t> substitutes(r.Substitute, r.Substitute + (r.Substitute ? r.GlyphCount : 0));
+    const std::vector<uint16_t> input = ExpandCoverageTable(r.Coverage, ctx.glyphCount);
+    if (input.empty() || input.size() != substitutes.size() || backtrack.size() != r.BacktrackGlyphCount ||
+        lookahead.size() != r.LookaheadGlyphCount)
         return false;
+    // Every coverage must name a glyph.
     for (const auto& set : backtrack)
         if (set.empty())
             return false;

@@ -190,6 +190,12 @@ void freeClassDefOwned(ClassDefTable*& classDef)
     freer.offset(Link::Required, offset, classDef);
 }
 
+void freeRecord(ReverseChainSingleSubstFormat1Subtable& record)
+{
+    LayoutFreer freer;
+    describe(freer, record);
+}
+
 } // namespace sfntlayout
 
 using namespace sfntlayout;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sfnt/sfnt_layout.h"
+#include "sfnt/sfnt_layout_context.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -72,6 +73,8 @@ SfntResult readU16Array(SfntCursor& c, uint16_t& count, uint16_t*& array);
 
 void freeCoverageOwned(CoverageTable*& coverage);
 void freeClassDefOwned(ClassDefTable*& classDef);
+// What a record read alone owns (the record itself belongs to its holder).
+void freeRecord(ReverseChainSingleSubstFormat1Subtable& record);
 
 // Creates a subtable entry's format record; null when it cannot be allocated.
 template <class T>

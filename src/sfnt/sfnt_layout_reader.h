@@ -64,6 +64,9 @@ public:
 
     // SFNT_ERR_MEMORY when a part could not be had, else SFNT_OK.
     SfntResult status() const { return status_; }
+    // Whether the record's own fields lay whole in the bytes: no count was
+    // cut and no field read past the end (its children are not asked).
+    bool whole() const { return whole_ && at_.ok(); }
     SfntCursor& cursor() { return at_; }
 
     void u16(Field f, uint16_t& x)
@@ -83,7 +86,9 @@ public:
         if (span == Span::AllButFirstThenZero)
             return arrayThenZero(count, items);
         uint16_t n = spanLength(count, span);
+        const uint16_t wanted = n;
         note(readU16Array(at_, n, items));
+        cut(wanted, n);
         if (span == Span::Count)
             count = n;
         else if (count)
@@ -94,7 +99,9 @@ public:
     void records(uint16_t& count, R*& items, C... context)
     {
         items = nullptr;
+        const uint16_t wanted = count;
         count = fitCount(at_, count, recordSize<R>(context...));
+        cut(wanted, count);
         if (count == 0)
             return;
         items = allocArray<R>(at_, count);
@@ -142,8 +149,10 @@ public:
     template <class T, class... C>
     void offsets(Link link, uint16_t& count, uint16_t*& offsets, T*& items, C... context)
     {
+        const uint16_t wanted = count;
         SfntResult r = readU16Array(at_, count, offsets);
         note(r);
+        cut(wanted, count);
         if (r != SFNT_OK || count == 0)
             return;
         items = allocArray<T>(table_, count);
@@ -179,6 +188,7 @@ private:
         if (count == 0)
             return;
         const uint16_t later = fitCount(at_, count - 1u, 2);
+        cut(static_cast<uint16_t>(count - 1u), later);
         items = allocArray<uint16_t>(at_, later + 1u);
         if (!items) {
             count = 0;
@@ -203,6 +213,13 @@ private:
     void readAt(uint64_t offset, AnchorTable& anchor) { get_anchor_table_values_new(table_.at(offset), &anchor); }
     void readAt(uint64_t offset, ClassRuleTable& rule, Field) { fillSubClassRule(table_.at(offset), &rule); }
 
+    // A count cut to what the bytes hold (not one lost to memory).
+    void cut(uint16_t wanted, uint16_t held)
+    {
+        if (held < wanted && status_ != SFNT_ERR_MEMORY)
+            whole_ = false;
+    }
+
     void note(SfntResult r)
     {
         if (r == SFNT_ERR_MEMORY)
@@ -213,6 +230,7 @@ private:
     SfntCursor at_;
     uint16_t format_;
     SfntResult status_ = SFNT_OK;
+    bool whole_ = true;
 };
 
 // Reads the format record of a subtable whose format word the caller read
