@@ -765,11 +765,16 @@ void cndrive(float* header, int16_t* table, const int* table_size, int16_t* kind
         return;
     // Inward, outer contours that still overlap (no union asked, or one that
     // failed) each shrink on their own, closer to the other's edges than the
-    // distance: the guard below does not measure their results.
+    // distance: the guard below does not measure their results. Outward, a
+    // shape laid over the contour around it (drawn the outer way, mostly
+    // inside it) would grow as its hole, shrinking, and cut its own offset
+    // out of the other's: it is united with it first.
     bool outersApart = true;
     if (std::any_of(passSet, passSet + npass, [](int k) { return cnpar.dset[k][0] < 0; }))
         outersApart = cnpar.ovlrem == 1 ? cnunite(w.pkind, w.px, w.py, &n, w.table, tableSize)
                                         : !cnoutersmeet(w.table, w.px, w.py, n);
+    else if (cnpar.ovlrem == 1 && cnshapeslaidover(w.table, w.pkind, w.px, w.py, n))
+        cnunite(w.pkind, w.px, w.py, &n, w.table, tableSize);
     cnlinestart_(w.table, w.pkind, w.px, w.py);
     float farthest = 0;
     for (int p = 0; p < npass; ++p)

@@ -100,15 +100,33 @@ bool cninsidechords(const std::vector<std::pair<Point, Point>>& chords, size_t f
     return inside;
 }
 
+// Calls f(contour, its direction, the first outer contour's direction,
+// whether its depth makes it a hole, its number of points) for every
+// contour of the table.
+template <typename F>
+void forcontourdirections(const int16_t* table, F f)
+{
+    int outerDirection = 0;
+    const int contours = cntablecount(table);
+    for (int c = 1; c <= contours; ++c) {
+        int direction = 0, depth = 0, first = 0, last = 0, st = 0;
+        getcont_(table, &c, &direction, &depth, &first, &last, &st);
+        if (outerDirection == 0 && depth == 0)
+            outerDirection = direction;
+        f(c, direction, outerDirection, depth % 2 != 0, last - first + 1);
+    }
+}
+
 // The contours of a cubic outline that a union of it can change (involved[c]
 // set, for contour c of the table): those that come within CN_APART_GAP of
 // another, and those inside one of them (its holes, a shape over it). Every
 // other contour lies apart from all the others and outside every contour
 // that meets another, so the union keeps it as it is. Returns how many
 // contours meet another, or -1 when the outline is not one of lines and
-// cubic segments.
+// cubic segments. near, where given, receives which contours come within
+// CN_APART_GAP of another.
 int cnunioncontours(const int16_t* table, const int16_t* kinds, const float* x, const float* y, int n,
-                    std::vector<char>* involved)
+                    std::vector<char>* involved, std::vector<char>* near = nullptr)
 {
     std::vector<std::pair<Point, Point>> chords;
     std::vector<int> owner;
@@ -181,18 +199,15 @@ int cnunioncontours(const int16_t* table, const int16_t* kinds, const float* x, 
                 meets[size_t(ck)] = meets[size_t(cj)] = 1;
         }
     }
+    if (near)
+        *near = meets;
     // A contour that runs the way its depth does not call for is a shape
     // laid over the one around it, not its hole, and the union takes it in
     // (a stroke drawn inside another): it counts as meeting its encloser.
-    int outerDirection = 0;
-    for (int c = 1; c <= contours; ++c) {
-        int direction = 0, depth = 0, first = 0, last = 0, st = 0;
-        getcont_(table, &c, &direction, &depth, &first, &last, &st);
-        if (outerDirection == 0 && depth == 0)
-            outerDirection = direction;
-        if (direction == 0 || outerDirection == 0 || (depth % 2 == 0) != (direction == outerDirection))
+    forcontourdirections(table, [&](int c, int direction, int outerDirection, bool holeDepth, int) {
+        if (direction == 0 || outerDirection == 0 || holeDepth == (direction == outerDirection))
             meets[size_t(c)] = 1;
-    }
+    });
     // A contour apart from every other lies wholly inside or outside each:
     // one of its points tells. One that holds a contour of the union
     // changes with it too (the ring around a stroke over another).
@@ -225,6 +240,28 @@ int cnunioncontours(const int16_t* table, const int16_t* kinds, const float* x, 
 
 } // namespace
 
+bool cnshapeslaidover(const int16_t* table, const int16_t* kinds, const float* x, const float* y, int n)
+{
+    std::vector<char> misdirected(size_t(cntablecount(table)) + 1, 0);
+    bool any = false;
+    // A contour of fewer than three points fills nothing, whichever way it
+    // is said to run (DejaVu Sans' dotted letters hold one of a point).
+    forcontourdirections(table, [&](int c, int direction, int outerDirection, bool holeDepth, int points) {
+        misdirected[size_t(c)] = points >= 3 && direction != 0 && outerDirection != 0
+                                 && holeDepth == (direction == outerDirection);
+        any = any || misdirected[size_t(c)];
+    });
+    if (!any)
+        return false;
+    std::vector<char> involved, near;
+    if (cnunioncontours(table, kinds, x, y, n, &involved, &near) < 0)
+        return false;
+    for (size_t c = 1; c < misdirected.size(); ++c)
+        if (misdirected[c] && near[c])
+            return true;
+    return false;
+}
+
 // The inward pass shrinks every outer contour on its own and subtracts only
 // holes, so of two outer contours that overlap (a cedilla drawn into its c)
 // each would shrink inside the other, and the junction would fall apart.
@@ -235,10 +272,12 @@ int cnunioncontours(const int16_t* table, const int16_t* kinds, const float* x, 
 // conversion, and where no contour comes near another (the strokes of an
 // ideograph reach over one another's boxes everywhere) the outline is its
 // own union. A union that fails or does not fit leaves the outline as it
-// was. Returns whether the outer contours now lie apart.
+// was. A shape laid over another contour goes to the union before an
+// outward set too, so that it grows with the contour it lies in. Returns
+// whether the outer contours now lie apart.
 bool cnunite(int16_t* kinds, float* x, float* y, int* n, int16_t* table, int tableSize)
 {
-    if (!cnoutersmeet(table, x, y, *n))
+    if (!cnoutersmeet(table, x, y, *n) && !cnshapeslaidover(table, kinds, x, y, *n))
         return true;
     const int contours = cntablecount(table);
     std::vector<int16_t> inKinds(kinds, kinds + *n), apartKinds;

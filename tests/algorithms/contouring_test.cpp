@@ -587,6 +587,11 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         // distance, and the chord that bridged them cut the corner off (4.5
         // and 8.4 units astray).
         {"FreeSerif.otf", {60}, {"bn_nn_dda", "bn_nn_dd_ra", "dev_nga__ka__ta__ya.pres"}, false, CffGlyphs::Editor},
+        // A bar drawn the outer way, mostly inside a stroke that it juts out
+        // of below, is a shape laid over the stroke, not its hole: grown as
+        // a hole, it shrank and cut itself out of the stroke's offset, which
+        // ran into the bar at two white wedges (20 and 36 units astray).
+        {"wqy-microhei.ttc", {20}, {"uni8A67", "uni93BD"}, false},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
@@ -814,6 +819,9 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         // of the shrunk region.
         {"DejaVuSans.ttf", {-15, -30}, {"tcommaaccent"}},
         {"DejaVuSansMono.ttf", {-15}, {"tcommaaccent"}},
+        // A bar drawn the outer way over a stroke it juts out of (see the
+        // round corners' table).
+        {"wqy-microhei.ttc", {20}, {"uni8A67", "uni93BD"}},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
