@@ -822,6 +822,9 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         // A bar drawn the outer way over a stroke it juts out of (see the
         // round corners' table).
         {"wqy-microhei.ttc", {20}, {"uni8A67", "uni93BD"}},
+        // A serif double arrow shrunk to little more than its heads: no
+        // strip may stay along a bar.
+        {"FreeSerif.otf", {-30, -25}, {"arrowdblboth"}},
     };
     for (const FontCase& font : fonts) {
         const std::string path = vorna::test::fontPath(font.file);
