@@ -97,14 +97,12 @@ SfntResult fillScriptTable(SfntCursor c, ScriptTable* script)
 
 SfntResult fillLangSysTable(SfntCursor c, LangSysTable* langSys)
 {
-    langSys->LookupOrder = c.u16();
-    langSys->ReqFeatureIndex = c.u16();
-    langSys->FeatureCount = c.u16();
-    if (!c.ok()) {
-        langSys->FeatureCount = 0;
-        return SFNT_ERR_BAD_DATA;
-    }
-    return readU16Array(c, langSys->FeatureCount, langSys->FeatureIndex);
+    LayoutReader reader(c);
+    describe(reader, *langSys);
+    if (reader.status() != SFNT_OK)
+        return reader.status();
+    // A header cut short reads its count as 0, so nothing more was read.
+    return reader.cursor().ok() ? SFNT_OK : SFNT_ERR_BAD_DATA;
 }
 
 uint16_t SfntFeatureParamsKind(uint32_t tag)
@@ -213,16 +211,18 @@ SfntResult fillFeatureList(SfntCursor c, FeatureListTable* list)
     return r;
 }
 
+// The parameter block is read by the feature list, which knows the tag.
 SfntResult fillFeatureTable(SfntCursor c, FeatureTable* feature)
 {
-    feature->FeatureParams = c.u16();
-    feature->LookupCount = c.u16();
-    if (!c.ok()) {
-        feature->FeatureParams = 0;
-        feature->LookupCount = 0;
-        return SFNT_ERR_BAD_DATA;
-    }
-    return readU16Array(c, feature->LookupCount, feature->LookupListIndex);
+    LayoutReader reader(c);
+    describe(reader, *feature, uint16_t(0));
+    if (reader.status() != SFNT_OK)
+        return reader.status();
+    if (reader.cursor().ok())
+        return SFNT_OK;
+    // A header cut short keeps no parameter offset (its count read as 0).
+    feature->FeatureParams = 0;
+    return SFNT_ERR_BAD_DATA;
 }
 
 SfntResult readLookupList(SfntCursor c, LookupListTable* list, SfntResult (*readLookupFn)(SfntCursor, LookupTable*))

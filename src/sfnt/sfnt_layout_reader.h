@@ -95,6 +95,24 @@ public:
             count = static_cast<uint16_t>(n + 1);
     }
 
+    void codepoints(uint16_t& count, uint32_t*& items)
+    {
+        items = nullptr;
+        const uint16_t wanted = count;
+        count = fitCount(at_, count, 3);
+        cut(wanted, count);
+        if (count == 0)
+            return;
+        items = allocArray<uint32_t>(at_, count);
+        if (!items) {
+            count = 0;
+            note(SFNT_ERR_MEMORY);
+            return;
+        }
+        for (uint16_t i = 0; i < count; ++i)
+            items[i] = at_.u24();
+    }
+
     template <class R, class... C>
     void records(uint16_t& count, R*& items, C... context)
     {
