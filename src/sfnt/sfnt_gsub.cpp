@@ -225,48 +225,40 @@ SfntResult fillFeatureTable(SfntCursor c, FeatureTable* feature)
     return SFNT_ERR_BAD_DATA;
 }
 
-SfntResult readLookupList(SfntCursor c, LookupListTable* list, SfntResult (*readLookupFn)(SfntCursor, LookupTable*))
+SfntResult readLookupList(SfntCursor c, LookupListTable* list, LayoutTableKind table)
 {
-    SfntCursor base = c;
-    list->LookupCount = c.u16();
-    if (!c.ok())
-        return SFNT_ERR_BAD_DATA;
-    SfntResult r = readU16Array(c, list->LookupCount, list->LookupOffsets);
-    if (r != SFNT_OK)
-        return r;
-    return readAtOffsets(base, list->LookupCount, list->LookupOffsets, list->Lookups, readLookupFn);
+    LayoutReader reader(c);
+    describe(reader, *list, table);
+    if (reader.status() != SFNT_OK)
+        return reader.status();
+    // A list cut short before its count holds nothing.
+    return reader.cursor().ok() ? SFNT_OK : SFNT_ERR_BAD_DATA;
 }
 
-SfntResult readLookup(SfntCursor c, LookupTable* lookup, SubtableReader (*readerFor)(uint16_t type),
-                      const char* unknownMessage)
+SfntResult readLookup(SfntCursor c, LookupTable* lookup, LayoutTableKind table,
+                      SubtableReader (*readerFor)(uint16_t type), const char* unknownMessage)
 {
-    SfntCursor base = c;
-    lookup->LookupType = c.u16();
-    lookup->LookupFlag = c.u16();
-    uint16_t n = c.u16();
-    if (!c.ok()) {
+    if (!c.has(6)) {
+        // A header cut short keeps no type or flag.
         lookup->LookupType = lookup->LookupFlag = 0;
         return SFNT_ERR_BAD_DATA;
     }
-    n = fitCount(c, n, 2);
-    if (n) {
-        lookup->SubTables = allocArray<SubTableStruct>(c, n);
-        if (!lookup->SubTables)
-            return SFNT_ERR_MEMORY;
-        lookup->SubTableCount = n;
-        for (uint16_t i = 0; i < n; ++i)
-            lookup->SubTables[i].SubTableOffset = c.u16();
+    const uint16_t markFilteringSet = lookup->MarkFilteringSet;
+    LayoutReader reader(c);
+    describe(reader, *lookup, table);
+    if (reader.status() != SFNT_OK) {
+        // Without its subtable entries a lookup keeps nothing after them.
+        lookup->MarkFilteringSet = markFilteringSet;
+        return reader.status();
     }
-    if (lookup->LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET)
-        lookup->MarkFilteringSet = c.u16();
-    SubtableReader reader = readerFor(lookup->LookupType);
-    for (uint16_t i = 0; i < n; ++i) {
+    SubtableReader read = readerFor(lookup->LookupType);
+    for (uint16_t i = 0; i < lookup->SubTableCount; ++i) {
         SubTableStruct* st = &lookup->SubTables[i];
-        if (!reader) {
+        if (!read) {
             SfntDiagnostic(unknownMessage, lookup->LookupType);
             continue;
         }
-        reader(base.at(st->SubTableOffset), st);
+        read(c.at(st->SubTableOffset), st);
     }
     return SFNT_OK;
 }
@@ -299,12 +291,12 @@ SfntResult SfntExtIntGsub(const uint8_t* bytes, uint32_t length, SfntLayout** la
 
 SfntResult fillLookupList(SfntCursor c, LookupListTable* list)
 {
-    return readLookupList(c, list, fillLookupTable);
+    return readLookupList(c, list, LayoutTableKind::Gsub);
 }
 
 SfntResult fillLookupTable(SfntCursor c, LookupTable* lookup)
 {
-    return readLookup(c, lookup, gsubReaderFor, "<fillLookupTable> GSUB unknown Lookup Type: %d !\n");
+    return readLookup(c, lookup, LayoutTableKind::Gsub, gsubReaderFor, "<fillLookupTable> GSUB unknown Lookup Type: %d !\n");
 }
 
 SfntResult fillSubTableSingle(SfntCursor c, SubTableStruct* sub)
