@@ -273,12 +273,12 @@ SfntResult SfntExtIntGpos(const uint8_t* bytes, uint32_t length, SfntLayout** la
 
 SfntResult fillLookupListGpos(SfntCursor c, LookupListTable* list)
 {
-    return readLookupList(c, list, fillLookupTableGpos);
+    return readLookupList(c, list, LayoutTableKind::Gpos);
 }
 
 SfntResult fillLookupTableGpos(SfntCursor c, LookupTable* lookup)
 {
-    return readLookup(c, lookup, gposReaderFor, "<fillLookupTableGpos> unknown Lookup Type: %d !\n");
+    return readLookup(c, lookup, LayoutTableKind::Gpos, gposReaderFor, "<fillLookupTableGpos> unknown Lookup Type: %d !\n");
 }
 
 void ExtIntValueRecord(SfntCursor& c, uint16_t valueFormat, ValueCell* cell)

@@ -97,14 +97,12 @@ SfntResult fillScriptTable(SfntCursor c, ScriptTable* script)
 
 SfntResult fillLangSysTable(SfntCursor c, LangSysTable* langSys)
 {
-    langSys->LookupOrder = c.u16();
-    langSys->ReqFeatureIndex = c.u16();
-    langSys->FeatureCount = c.u16();
-    if (!c.ok()) {
-        langSys->FeatureCount = 0;
-        return SFNT_ERR_BAD_DATA;
-    }
-    return readU16Array(c, langSys->FeatureCount, langSys->FeatureIndex);
+    LayoutReader reader(c);
+    describe(reader, *langSys);
+    if (reader.status() != SFNT_OK)
+        return reader.status();
+    // A header cut short reads its count as 0, so nothing more was read.
+    return reader.cursor().ok() ? SFNT_OK : SFNT_ERR_BAD_DATA;
 }
 
 uint16_t SfntFeatureParamsKind(uint32_t tag)
@@ -213,60 +211,54 @@ SfntResult fillFeatureList(SfntCursor c, FeatureListTable* list)
     return r;
 }
 
+// The parameter block is read by the feature list, which knows the tag.
 SfntResult fillFeatureTable(SfntCursor c, FeatureTable* feature)
 {
-    feature->FeatureParams = c.u16();
-    feature->LookupCount = c.u16();
-    if (!c.ok()) {
-        feature->FeatureParams = 0;
-        feature->LookupCount = 0;
-        return SFNT_ERR_BAD_DATA;
-    }
-    return readU16Array(c, feature->LookupCount, feature->LookupListIndex);
+    LayoutReader reader(c);
+    describe(reader, *feature, uint16_t(0));
+    if (reader.status() != SFNT_OK)
+        return reader.status();
+    if (reader.cursor().ok())
+        return SFNT_OK;
+    // A header cut short keeps no parameter offset (its count read as 0).
+    feature->FeatureParams = 0;
+    return SFNT_ERR_BAD_DATA;
 }
 
-SfntResult readLookupList(SfntCursor c, LookupListTable* list, SfntResult (*readLookupFn)(SfntCursor, LookupTable*))
+SfntResult readLookupList(SfntCursor c, LookupListTable* list, LayoutTableKind table)
 {
-    SfntCursor base = c;
-    list->LookupCount = c.u16();
-    if (!c.ok())
-        return SFNT_ERR_BAD_DATA;
-    SfntResult r = readU16Array(c, list->LookupCount, list->LookupOffsets);
-    if (r != SFNT_OK)
-        return r;
-    return readAtOffsets(base, list->LookupCount, list->LookupOffsets, list->Lookups, readLookupFn);
+    LayoutReader reader(c);
+    describe(reader, *list, table);
+    if (reader.status() != SFNT_OK)
+        return reader.status();
+    // A list cut short before its count holds nothing.
+    return reader.cursor().ok() ? SFNT_OK : SFNT_ERR_BAD_DATA;
 }
 
-SfntResult readLookup(SfntCursor c, LookupTable* lookup, SubtableReader (*readerFor)(uint16_t type),
-                      const char* unknownMessage)
+SfntResult readLookup(SfntCursor c, LookupTable* lookup, LayoutTableKind table,
+                      SubtableReader (*readerFor)(uint16_t type), const char* unknownMessage)
 {
-    SfntCursor base = c;
-    lookup->LookupType = c.u16();
-    lookup->LookupFlag = c.u16();
-    uint16_t n = c.u16();
-    if (!c.ok()) {
+    if (!c.has(6)) {
+        // A header cut short keeps no type or flag.
         lookup->LookupType = lookup->LookupFlag = 0;
         return SFNT_ERR_BAD_DATA;
     }
-    n = fitCount(c, n, 2);
-    if (n) {
-        lookup->SubTables = allocArray<SubTableStruct>(c, n);
-        if (!lookup->SubTables)
-            return SFNT_ERR_MEMORY;
-        lookup->SubTableCount = n;
-        for (uint16_t i = 0; i < n; ++i)
-            lookup->SubTables[i].SubTableOffset = c.u16();
+    const uint16_t markFilteringSet = lookup->MarkFilteringSet;
+    LayoutReader reader(c);
+    describe(reader, *lookup, table);
+    if (reader.status() != SFNT_OK) {
+        // Without its subtable entries a lookup keeps nothing after them.
+        lookup->MarkFilteringSet = markFilteringSet;
+        return reader.status();
     }
-    if (lookup->LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET)
-        lookup->MarkFilteringSet = c.u16();
-    SubtableReader reader = readerFor(lookup->LookupType);
-    for (uint16_t i = 0; i < n; ++i) {
+    SubtableReader read = readerFor(lookup->LookupType);
+    for (uint16_t i = 0; i < lookup->SubTableCount; ++i) {
         SubTableStruct* st = &lookup->SubTables[i];
-        if (!reader) {
+        if (!read) {
             SfntDiagnostic(unknownMessage, lookup->LookupType);
             continue;
         }
-        reader(base.at(st->SubTableOffset), st);
+        read(c.at(st->SubTableOffset), st);
     }
     return SFNT_OK;
 }
@@ -299,12 +291,12 @@ SfntResult SfntExtIntGsub(const uint8_t* bytes, uint32_t length, SfntLayout** la
 
 SfntResult fillLookupList(SfntCursor c, LookupListTable* list)
 {
-    return readLookupList(c, list, fillLookupTable);
+    return readLookupList(c, list, LayoutTableKind::Gsub);
 }
 
 SfntResult fillLookupTable(SfntCursor c, LookupTable* lookup)
 {
-    return readLookup(c, lookup, gsubReaderFor, "<fillLookupTable> GSUB unknown Lookup Type: %d !\n");
+    return readLookup(c, lookup, LayoutTableKind::Gsub, gsubReaderFor, "<fillLookupTable> GSUB unknown Lookup Type: %d !\n");
 }
 
 SfntResult fillSubTableSingle(SfntCursor c, SubTableStruct* sub)

@@ -5,6 +5,7 @@
 
 #include "sfnt/sfnt_layout.h"
 #include "sfnt/sfnt_layout_context.h"
+#include "sfnt/sfnt_layout_describe.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -121,8 +122,8 @@ SfntResult readAtOffsets(SfntCursor base, uint16_t& count, uint16_t*& offsets, T
 // given reader (null for an unknown type, then 'unknown' is printed once per
 // entry with the type).
 typedef SfntResult (*SubtableReader)(SfntCursor, SubTableStruct*);
-SfntResult readLookup(SfntCursor c, LookupTable* lookup, SubtableReader (*readerFor)(uint16_t type),
-                      const char* unknownMessage);
+SfntResult readLookup(SfntCursor c, LookupTable* lookup, sfntlayout::LayoutTableKind table,
+                      SubtableReader (*readerFor)(uint16_t type), const char* unknownMessage);
 
 // What tells the two tables' extension subtables apart: the reader of the
 // wrapped types, the last wrapped type (an extension never wraps another),
@@ -136,6 +137,6 @@ struct ExtensionKind {
     bool passInnerMemoryFailure;
 };
 SfntResult readExtension(SfntCursor c, SubTableStruct* sub, const ExtensionKind& kind);
-SfntResult readLookupList(SfntCursor c, LookupListTable* list, SfntResult (*readLookupFn)(SfntCursor, LookupTable*));
+SfntResult readLookupList(SfntCursor c, LookupListTable* list, sfntlayout::LayoutTableKind table);
 SfntResult readLayoutTable(const uint8_t* bytes, uint32_t length, SfntLayout** layout,
                            SfntResult (*readLookupListFn)(SfntCursor, LookupListTable*));

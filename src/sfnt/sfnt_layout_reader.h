@@ -8,7 +8,8 @@
 // while the rest is read. Class definitions and anchors are read by their
 // own readers (ExtIntClassDefTab, get_anchor_table_values_new), which keep
 // their own rules for unknown formats; so are the class rules
-// (fillSubClassRule: a rule without input keeps no lookup records).
+// (fillSubClassRule: a rule without input keeps no lookup records), and the
+// lookups (readLookup: the subtables by the lookup type's reader).
 #pragma once
 
 #include "sfnt/sfnt_layout.h"
@@ -95,6 +96,24 @@ public:
             count = static_cast<uint16_t>(n + 1);
     }
 
+    void codepoints(uint16_t& count, uint32_t*& items)
+    {
+        items = nullptr;
+        const uint16_t wanted = count;
+        count = fitCount(at_, count, 3);
+        cut(wanted, count);
+        if (count == 0)
+            return;
+        items = allocArray<uint32_t>(at_, count);
+        if (!items) {
+            count = 0;
+            note(SFNT_ERR_MEMORY);
+            return;
+        }
+        for (uint16_t i = 0; i < count; ++i)
+            items[i] = at_.u24();
+    }
+
     template <class R, class... C>
     void records(uint16_t& count, R*& items, C... context)
     {
@@ -167,6 +186,26 @@ public:
                 readAt(offsets[i], items[i], context...);
     }
 
+    // The subtable entries only: the lookup's reader reads the subtables,
+    // by the readers of its table's lookup types.
+    void subtables(uint16_t& count, SubTableStruct*& items, LayoutTableKind, uint16_t)
+    {
+        items = nullptr;
+        const uint16_t wanted = count;
+        count = fitCount(at_, count, 2);
+        cut(wanted, count);
+        if (count == 0)
+            return;
+        items = allocArray<SubTableStruct>(at_, count);
+        if (!items) {
+            count = 0;
+            note(SFNT_ERR_MEMORY);
+            return;
+        }
+        for (uint16_t i = 0; i < count; ++i)
+            items[i].SubTableOffset = at_.u16();
+    }
+
     template <class T, class... C>
     void body(void*& data, C... context)
     {
@@ -212,6 +251,14 @@ private:
     }
     void readAt(uint64_t offset, AnchorTable& anchor) { get_anchor_table_values_new(table_.at(offset), &anchor); }
     void readAt(uint64_t offset, ClassRuleTable& rule, Field) { fillSubClassRule(table_.at(offset), &rule); }
+    // A lookup whose reading fails keeps what it read; the list goes on.
+    void readAt(uint64_t offset, LookupTable& lookup, LayoutTableKind table)
+    {
+        if (table == LayoutTableKind::Gsub)
+            fillLookupTable(table_.at(offset), &lookup);
+        else
+            fillLookupTableGpos(table_.at(offset), &lookup);
+    }
 
     // A count cut to what the bytes hold (not one lost to memory).
     void cut(uint16_t wanted, uint16_t held)
