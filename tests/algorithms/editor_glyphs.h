@@ -10,6 +10,7 @@
 // the folders), nothing loads and the maps stay empty.
 
 #include "outline/pxb_buffer.h"
+#include "outline/pxb_build.h"
 #include "outline_fixture.h"
 
 #if VORNA_TEST_EDITOR_GLYPHS
@@ -36,6 +37,27 @@ struct EditorBufferFree {
     void operator()(PXB_BUFFER* b) const { pxb_delete(&b); }
 };
 using EditorBuffer = std::unique_ptr<PXB_BUFFER, EditorBufferFree>;
+
+// A glyph with a copy of itself moved by (dx, dy) appended, every contour
+// selected, as Hidden Lines gets a glyph over a pasted, moved copy (the Merge
+// tool appends contours to one buffer).
+inline EditorBuffer glyphOverCopy(const PXB_BUFFER* glyph, double dx, double dy)
+{
+    EditorBuffer b(pxb_clone(glyph));
+    const int n = glyph->point_count;
+    std::vector<int16_t> k(glyph->kinds, glyph->kinds + n);
+    std::vector<float> x(glyph->x, glyph->x + n), y(glyph->y, glyph->y + n);
+    for (int i = 0; i < n; ++i) {
+        k.push_back(glyph->kinds[i]);
+        x.push_back(float(glyph->x[i] + dx));
+        y.push_back(float(glyph->y[i] + dy));
+    }
+    pxb_set_points(b.get(), int(k.size()), k.data(), x.data(), y.data());
+    pxb_build_contour_table(b.get());
+    std::vector<int32_t> all(size_t(pxb_contour_count(b.get())), 1);
+    pxb_set_selection(b.get(), all.data(), PXB_SELECT_CONTOURS);
+    return b;
+}
 
 // A buffer's contours as path steps: on-curve points as lines, a control
 // point before an on-curve point as a quadratic step (a quadratic buffer) or

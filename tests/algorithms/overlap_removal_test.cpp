@@ -707,26 +707,6 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
     }
 }
 
-// A glyph as the editor loads it with a copy of itself moved by (dx, dy),
-// appended as the Merge tool appends contours: one buffer, every contour
-// selected.
-BufferPtr glyphOverCopy(const PXB_BUFFER* glyph, double dx, double dy)
-{
-    BufferPtr b(pxb_clone(glyph));
-    const int n = glyph->point_count;
-    std::vector<int16_t> k(glyph->kinds, glyph->kinds + n);
-    std::vector<float> x(glyph->x, glyph->x + n), y(glyph->y, glyph->y + n);
-    for (int i = 0; i < n; ++i) {
-        k.push_back(glyph->kinds[i]);
-        x.push_back(float(glyph->x[i] + dx));
-        y.push_back(float(glyph->y[i] + dy));
-    }
-    pxb_set_points(b.get(), int(k.size()), k.data(), x.data(), y.data());
-    pxb_build_contour_table(b.get());
-    std::vector<int32_t> all(size_t(pxb_contour_count(b.get())), 1);
-    pxb_set_selection(b.get(), all.data(), PXB_SELECT_CONTOURS);
-    return b;
-}
 
 // The area a contour of a buffer encloses, its curves flattened.
 std::vector<double> contourAreas(const PXB_BUFFER* b)
@@ -759,7 +739,7 @@ TEST(OverlapRemovalGlue, EditorTeesOverCopiesLeaveNoEmptyContours)
             const double width = pxb_xmax(t) - pxb_xmin(t);
             for (int op = 0; op <= 3; ++op) {
                 SCOPED_TRACE(std::string(file) + " " + name + " " + OP_NAMES[op]);
-                BufferPtr b = glyphOverCopy(t, 0.4 * width, 15);
+                algorithms_test::EditorBuffer b = algorithms_test::glyphOverCopy(t, 0.4 * width, 15);
                 ASSERT_EQ(pxb_hidden_lines(b.get(), TOOL_CODES[op]), 0);
                 for (double a : contourAreas(b.get()))
                     EXPECT_GT(a, 1.0) << "a result contour with an inside";

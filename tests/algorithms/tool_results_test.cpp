@@ -97,25 +97,6 @@ std::string contoursWithoutInside(const PXB_BUFFER* b)
     return found;
 }
 
-// A glyph with a copy of itself moved by (dx, dy) appended, every contour
-// selected, as Hidden Lines gets a glyph over a pasted, moved copy.
-EditorBuffer glyphOverCopy(const PXB_BUFFER* glyph, double dx, double dy)
-{
-    EditorBuffer b(pxb_clone(glyph));
-    const int n = glyph->point_count;
-    std::vector<int16_t> k(glyph->kinds, glyph->kinds + n);
-    std::vector<float> x(glyph->x, glyph->x + n), y(glyph->y, glyph->y + n);
-    for (int i = 0; i < n; ++i) {
-        k.push_back(glyph->kinds[i]);
-        x.push_back(float(glyph->x[i] + dx));
-        y.push_back(float(glyph->y[i] + dy));
-    }
-    pxb_set_points(b.get(), int(k.size()), k.data(), x.data(), y.data());
-    pxb_build_contour_table(b.get());
-    std::vector<int32_t> all(size_t(pxb_contour_count(b.get())), 1);
-    pxb_set_selection(b.get(), all.data(), PXB_SELECT_CONTOURS);
-    return b;
-}
 
 // Pairs of anchor points for the T-disconnector where a stem meets a bar:
 // inner corners (the contour turns against its run there) at one height,
@@ -211,7 +192,7 @@ struct ToolRuns {
         const double width = pxb_xmax(glyph) - pxb_xmin(glyph);
         static const char* const names[] = {"union", "intersection", "1 - 2", "2 - 1"};
         for (int op : {HL_TOOL_UNION, HL_TOOL_INTERSECTION, HL_TOOL_ONE_MINUS_TWO, HL_TOOL_TWO_MINUS_ONE}) {
-            EditorBuffer b = glyphOverCopy(glyph, 0.4 * width, 15);
+            EditorBuffer b = algorithms_test::glyphOverCopy(glyph, 0.4 * width, 15);
             if (pxb_hidden_lines(b.get(), op) == 0)
                 check(name + " Hidden Lines " + names[op], b.get());
         }
