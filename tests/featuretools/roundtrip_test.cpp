@@ -298,6 +298,21 @@ QStringList expectMakeotfTakes(const QString& source, const QString& fea, const 
     return {QStringLiteral("builds otherwise")};
 }
 
+// Where a round trip leaves its feature file, to be read after a failure:
+// beside the test program, in a folder of the shard's own when ctest runs
+// the program's shards side by side (the fonts of a collection share a name).
+QString keptFeatureFile(const QString& source)
+{
+    QDir dir = QDir::current();
+    const QString shard = qEnvironmentVariable("GTEST_SHARD_INDEX");
+    if (!shard.isEmpty()) {
+        const QString folder = QStringLiteral("shard") + shard;
+        dir.mkpath(folder);
+        dir.cd(folder);
+    }
+    return dir.absoluteFilePath(QFileInfo(source).completeBaseName() + ".fea");
+}
+
 // Exports the font's layout tables, imports them again and saves the font;
 // the failures found go to the test's report. Without words the word list
 // comes from the font's cmap. Returns the feature file's text; the kinds of
@@ -313,7 +328,7 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
         return {};
     QZEBffXNode handle(font.main(index));
     EXPECT_FALSE(handle.isEmpty());
-    const QString fea = QDir::current().absoluteFilePath(QFileInfo(source).completeBaseName() + ".fea");
+    const QString fea = keptFeatureFile(source);
 
     MessageCapture messages;
     {
