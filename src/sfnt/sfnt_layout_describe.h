@@ -124,6 +124,31 @@ enum class Span : uint8_t {
 
 enum class LayoutTableKind : uint8_t { Gsub, Gpos };
 
+// The calls a walker may leave alone, as nothing: a visitor derives from this
+// and defines the calls it acts on (one it defines hides the base's calls of
+// that name). Arrays, records and offsets have no default: every walker
+// decides what it does with what a record owns. A walker without a use for
+// value blocks walks their fields.
+class LayoutVisitorBase
+{
+public:
+    void u16(Field, uint16_t&) {}
+    void s16(Field, int16_t&) {}
+    void u32(Field, uint32_t&) {}
+    void formatCopy(uint16_t&) {}
+    void derived(uint16_t&, uint16_t) {}
+    void parallel(const uint16_t&) {}
+    void value(uint16_t, ValueCell&) {}
+    void values(uint16_t&, ValueCell*&, uint16_t) {}
+    void valueCell(uint16_t, ValueCell*&) {}
+    template <class B, class N, class F>
+    void valueBlock(B*&, N&, F fields)
+    {
+        fields();
+    }
+    void valueDevices(ValueDeviceList&) {}
+};
+
 // Entries an array of the span holds for a count.
 inline uint16_t spanLength(uint16_t count, Span span)
 {
