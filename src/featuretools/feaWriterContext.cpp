@@ -271,15 +271,8 @@ void chainFormat3(const FeaContextAt& at, const Subtable& t)
 
 // Hands the contextual records to their rules; a subtable whose format has
 // no record (or only the placeholder) is noted as not exported.
-struct ContextWriter {
-    const FeaContextAt& at;
-    void write(const ClassContextFormat2Subtable& t) { FeaWriteContextRules(at, t); }
-    void write(const ChainClassContextFormat2Subtable& t) { FeaWriteContextRules(at, t); }
-    void write(const ChainContextSubstFormat3Subtable& t) { FeaWriteContextRules(at, t); }
-    void write(const ChainContextPosFormat3Subtable& t) { FeaWriteContextRules(at, t); }
-    void write(const ContextPosFormat1Subtable& t) { FeaWriteContextRules(at, t); }
-    void write(const ContextPosFormat3Subtable& t) { FeaWriteContextRules(at, t); }
-    void write(const ChainContextPosFormat1Subtable& t) { FeaWriteContextRules(at, t); }
+struct ContextWriter : FeaContextRulesWriter {
+    using FeaContextRulesWriter::write;
     void write(const ContextSubstFormat3Subtable&) { FeaSkipContextSubtable(at); }
 };
 
@@ -368,7 +361,7 @@ void dumpContextRecords2fea(int ruleKind, int recordKind, uint32_t lookupIndex, 
                             FeaWriterContext& ctx)
 {
     const FeaContextAt at{ruleKind, lookupIndex, subtableIndex, sub.SubstFormat, lookups, ctx};
-    ContextWriter writer{at};
+    ContextWriter writer{{at}};
     if (!FeaVisitRecord(writer, FeaLayoutTable(recordKind), lookupType, sub))
         FeaSkipContextSubtable(at);
 }

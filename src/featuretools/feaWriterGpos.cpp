@@ -457,8 +457,8 @@ namespace {
 
 // The rules of the 'GPOS' format records; the contextual ones go to the
 // shared writer.
-struct GposWriter {
-    const FeaContextAt& at;
+struct GposWriter : FeaContextRulesWriter {
+    using FeaContextRulesWriter::write;
     uint16_t lookupType;
     Covered& covered;
     MarkAttachState& marks;
@@ -472,12 +472,6 @@ struct GposWriter {
         markToBase(&s, lookupType == GPOS_LOOKUP_MARK_TO_MARK, at.lookupIndex, at.subtableIndex, at.ctx, marks);
     }
     void write(const MarkLigPosFormat1Subtable& s) { markToLigature(&s, at.lookupIndex, at.subtableIndex, at.ctx, marks); }
-    void write(const ContextPosFormat1Subtable& s) { FeaWriteContextRules(at, s); }
-    void write(const ClassContextFormat2Subtable& s) { FeaWriteContextRules(at, s); }
-    void write(const ContextPosFormat3Subtable& s) { FeaWriteContextRules(at, s); }
-    void write(const ChainContextPosFormat1Subtable& s) { FeaWriteContextRules(at, s); }
-    void write(const ChainClassContextFormat2Subtable& s) { FeaWriteContextRules(at, s); }
-    void write(const ChainContextPosFormat3Subtable& s) { FeaWriteContextRules(at, s); }
     // Extension lookups are not unwrapped by the export.
     void write(const ExtensionFormat1Subtable&) { unknownType(); }
 
@@ -530,7 +524,7 @@ void dumpLookupTableGPOS2fea(uint32_t lookupIndex, const LookupListTable& lookup
             continue;
         }
         const FeaContextAt at{FEA_TABLE_GPOS, lookupIndex, j, sub.SubstFormat, lookups, ctx};
-        GposWriter writer{at, type, covered, marks};
+        GposWriter writer{{at}, type, covered, marks};
         if (!FeaVisitRecord(writer, sfntlayout::LayoutTableKind::Gpos, type, sub))
             writer.noRecord();
         classPairs = classPairs || (type == GPOS_LOOKUP_PAIR && sub.SubstFormat == 2 && ctx.rulesWritten != rulesBefore);

@@ -329,8 +329,8 @@ namespace {
 
 // The rules of the 'GSUB' format records; the contextual ones go to the
 // shared writer.
-struct GsubWriter {
-    const FeaContextAt& at;
+struct GsubWriter : FeaContextRulesWriter {
+    using FeaContextRulesWriter::write;
     Covered& covered;
     std::set<std::vector<uint16_t>>& ligatures;
     bool longerSequences;
@@ -340,9 +340,6 @@ struct GsubWriter {
     void write(const MultipleSubstFormat1Subtable& s) { multipleSubst(&s, at.ctx, covered, longerSequences); }
     void write(const AlternateSubstFormat1Subtable& s) { alternateSubst(&s, at.ctx, covered); }
     void write(const LigatureSubstFormat1Subtable& s) { ligatureSubst(&s, at.ctx, ligatures); }
-    void write(const ClassContextFormat2Subtable& s) { FeaWriteContextRules(at, s); }
-    void write(const ChainClassContextFormat2Subtable& s) { FeaWriteContextRules(at, s); }
-    void write(const ChainContextSubstFormat3Subtable& s) { FeaWriteContextRules(at, s); }
     void write(const ContextSubstFormat3Subtable&) { FeaSkipContextSubtable(at); }
     // Extension lookups are not unwrapped by the export.
     void write(const ExtensionFormat1Subtable&) { unknownType(GSUB_LOOKUP_EXTENSION); }
@@ -393,7 +390,7 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
             continue;
         }
         const FeaContextAt at{FEA_TABLE_GSUB, lookupIndex, j, sub.SubstFormat, lookups, ctx};
-        GsubWriter writer{at, covered, ligatures, longerSequences};
+        GsubWriter writer{{at}, covered, ligatures, longerSequences};
         if (!FeaVisitRecord(writer, sfntlayout::LayoutTableKind::Gsub, lookup.LookupType, sub))
             writer.noRecord(lookup.LookupType);
     }

@@ -82,3 +82,17 @@ void FeaWriteContextRules(const FeaContextAt& at, const ContextPosFormat3Subtabl
 void FeaWriteContextRules(const FeaContextAt& at, const ChainContextPosFormat1Subtable& t);
 // A contextual subtable the file does not carry, noted in it.
 void FeaSkipContextSubtable(const FeaContextAt& at);
+
+// The writes every table's writer makes of the contextual records: each
+// goes to its rules. A table's writer derives from this for the records of
+// its other lookup types (`using FeaContextRulesWriter::write;`).
+struct FeaContextRulesWriter {
+    const FeaContextAt& at;
+
+    template <class T>
+        requires requires(const FeaContextAt& a, const T& t) { FeaWriteContextRules(a, t); }
+    void write(const T& t)
+    {
+        FeaWriteContextRules(at, t);
+    }
+};
