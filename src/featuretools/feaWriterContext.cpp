@@ -371,7 +371,8 @@ namespace {
 // Collects the lookup indices of a record's lookup records, walking its
 // description through the children the decoder made. The subtable an
 // extension wraps is not followed: the export writes none of it.
-class ReferenceCollector {
+class ReferenceCollector : public sfntlayout::LayoutVisitorBase
+{
 public:
     explicit ReferenceCollector(std::vector<uint16_t>& refs) : refs_(refs) {}
 
@@ -380,16 +381,11 @@ public:
         if (field == sfntlayout::Field::LookupIndex)
             refs_.push_back(value);
     }
-    void s16(sfntlayout::Field, int16_t&) {}
-    void u32(sfntlayout::Field, uint32_t&) {}
-    void formatCopy(uint16_t&) {}
-    void derived(uint16_t&, uint16_t) {}
     template <class W>
     void array(sfntlayout::Field, uint16_t&, W*&, sfntlayout::Span)
     {
     }
     void codepoints(uint16_t&, uint32_t*&) {}
-    void parallel(const uint16_t&) {}
     template <class R, class... C>
     void records(uint16_t& count, R*& items, C... context)
     {
@@ -427,15 +423,6 @@ public:
         if (data)
             sfntlayout::describe(*this, *static_cast<T*>(data), context...);
     }
-    void value(uint16_t, ValueCell&) {}
-    void values(uint16_t&, ValueCell*&, uint16_t) {}
-    void valueCell(uint16_t, ValueCell*&) {}
-    template <class B, class N, class F>
-    void valueBlock(B*&, N&, F fields)
-    {
-        fields();
-    }
-    void valueDevices(ValueDeviceList&) {}
 
 private:
     std::vector<uint16_t>& refs_;

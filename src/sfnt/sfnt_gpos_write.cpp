@@ -100,7 +100,8 @@ bool devicePresent(const DeviceTable* d)
 // nothing more is written. A child's encoding (and whether it is there at
 // all) is the writer's: see child().
 
-class Encoder {
+class Encoder : public LayoutVisitorBase
+{
 public:
     explicit Encoder(Writer& w) : w_(w), b_(w.graph) {}
 
@@ -129,8 +130,6 @@ public:
     void u16(Field, uint16_t& x) { b_.u16(x); }
     void s16(Field, int16_t& x) { b_.u16(static_cast<uint16_t>(x)); }
     void u32(Field, uint32_t& x) { b_.u32(x); }
-    void formatCopy(uint16_t&) {}
-    void parallel(const uint16_t&) {}
     // The format a class definition is written in is the one the record
     // keeps beside it (a definition of another format is an error).
     void derived(uint16_t& field, uint16_t)

@@ -11,7 +11,8 @@
 // byte walkers (which describe a scratch record as they read: each scalar
 // is stored in it, so later counts and value formats are known, and a child
 // record is described into a scratch of its own, never allocated) are all
-// visitors of the same descriptions.
+// visitors of the same descriptions; LayoutVisitorBase below does nothing for
+// the calls a visitor leaves alone.
 //
 // Offsets are from the start of the table the record lies in (the record
 // itself, or for a record in an array, the table holding the array). A

@@ -18,16 +18,9 @@ SfntResult freeSubtable(SubTableStruct* sub, LayoutTableKind table, uint16_t loo
 
 // Frees what a record owns; the record itself belongs to its owner. Value
 // arrays and cells that lie in a value block go with the block.
-class LayoutFreer
+class LayoutFreer : public LayoutVisitorBase
 {
 public:
-    void u16(Field, uint16_t&) {}
-    void s16(Field, int16_t&) {}
-    void u32(Field, uint32_t&) {}
-    void formatCopy(uint16_t&) {}
-    void derived(uint16_t&, uint16_t) {}
-    void parallel(const uint16_t&) {}
-
     void array(Field, uint16_t&, uint16_t*& items, Span) { freeAndNull(items); }
     void codepoints(uint16_t&, uint32_t*& items) { freeAndNull(items); }
 

@@ -391,16 +391,13 @@ std::array<RowArray, 3> rowArrays(Fmt2ChainContextRule& row)
 // walks its description down to every rule of every class set (counting
 // them when no rows are given) and fills one row per rule.
 template <class Row>
-class RuleRows {
+class RuleRows : public LayoutVisitorBase
+{
 public:
     explicit RuleRows(Row* rows = nullptr) : rows_(rows) {}
     uint32_t count() const { return count_; }
     SfntResult status() const { return status_; }
 
-    void u16(Field, uint16_t&) {}
-    void formatCopy(uint16_t&) {}
-    void derived(uint16_t&, uint16_t) {}
-    void parallel(const uint16_t&) {}
     // Coverages and class definitions hold no rules.
     template <class T>
     void offset(Link, uint16_t&, T*&)
@@ -562,13 +559,12 @@ SfntResult coverageLists(uint16_t count, const CoverageTable* coverages, GlyphCl
 // Flattens a chained context subtable of format 3 by its description: the
 // glyphs of each coverage of the three sequences (in the order visited),
 // then the lookup records.
-class SequenceLists {
+class SequenceLists : public LayoutVisitorBase
+{
 public:
     explicit SequenceLists(Fmt3ChainContext& list) : list_(list) {}
     SfntResult status() const { return status_; }
 
-    void u16(Field, uint16_t&) {}
-    void formatCopy(uint16_t&) {}
     void offsets(Link, uint16_t& count, uint16_t*&, CoverageTable*& coverages)
     {
         GlyphClassDefinitionLayoutIndexListList* sequences[] = {&list_.Backtrack, &list_.Input, &list_.Lookahead};

@@ -592,7 +592,7 @@ constexpr bool kSubtable = std::is_same_v<T, SubTableStruct>;
 // names a glyph (else the renumbering has nothing to do there), and whether
 // it names a glyph it needs itself (a rule's input, a ligature's component,
 // a pair's second glyph): the record goes when that glyph goes.
-struct GlyphProbe {
+struct GlyphProbe : LayoutVisitorBase {
     static constexpr bool kWalksBytes = true;
     bool names = false;
     bool needs = false;
@@ -669,16 +669,6 @@ struct GlyphProbe {
         T scratch{};
         describe(*this, scratch, context...);
     }
-    void parallel(const uint16_t&) {}
-    void value(uint16_t, ValueCell&) {}
-    void values(uint16_t&, ValueCell*&, uint16_t) {}
-    void valueCell(uint16_t, ValueCell*&) {}
-    template <class B, class N, class F>
-    void valueBlock(B*&, N&, F fields)
-    {
-        fields();
-    }
-    void valueDevices(ValueDeviceList&) {}
 };
 
 template <class T>
@@ -696,7 +686,8 @@ const void* typeTag()
 // parallel to them, drop what needs a removed glyph and refuse what
 // produces one. Every structure is walked once per record kind and context
 // (a rule, which only maps its own glyphs, at each reach).
-class LayoutWalk {
+class LayoutWalk : public LayoutVisitorBase
+{
 public:
     static constexpr bool kWalksBytes = true;
 
@@ -950,12 +941,6 @@ public:
                 break;
         writeCount(count, written);
     }
-    template <class B, class N, class F>
-    void valueBlock(B*&, N&, F fields)
-    {
-        fields();
-    }
-    void valueDevices(ValueDeviceList&) {}
 
 private:
     // What the walk learns inside one record: whether it goes, where it

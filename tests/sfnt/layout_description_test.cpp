@@ -26,14 +26,12 @@ struct Item {
 using Trace = std::vector<Item>;
 
 // Lists the fields of decoded records.
-struct RecordLister {
+struct RecordLister : LayoutVisitorBase {
     Trace& trace;
 
     void u16(Field f, uint16_t& x) { trace.push_back({f, x}); }
     void s16(Field f, int16_t& x) { trace.push_back({f, uint16_t(x)}); }
     void u32(Field f, uint32_t& x) { trace.push_back({f, x}); }
-    void formatCopy(uint16_t&) {}
-    void derived(uint16_t&, uint16_t) {}
     void array(Field f, uint16_t& count, uint16_t*& items, Span span)
     {
         for (uint16_t i = 0; i < spanLength(count, span); ++i)
@@ -93,7 +91,6 @@ struct RecordLister {
         if (data)
             describe(*this, *static_cast<T*>(data), context...);
     }
-    void parallel(const uint16_t&) {}
     void value(uint16_t valueFormat, ValueCell& cell)
     {
         for (int k = 0; k < SfntValueFormatSize(valueFormat); ++k)
@@ -109,17 +106,11 @@ struct RecordLister {
         if (cell)
             value(valueFormat, *cell);
     }
-    template <class B, class N, class F>
-    void valueBlock(B*&, N&, F fields)
-    {
-        fields();
-    }
-    void valueDevices(ValueDeviceList&) {}
 };
 
 // Walks the table bytes: each scalar goes into the scratch record, each
 // child into a scratch of its own.
-struct ByteWalker {
+struct ByteWalker : LayoutVisitorBase {
     SfntCursor table; // start of the table being walked, offsets from here
     SfntCursor at;    // position
     Trace& trace;
@@ -225,7 +216,6 @@ struct ByteWalker {
         T scratch{};
         describe(*this, scratch, context...);
     }
-    void parallel(const uint16_t&) {}
     void value(uint16_t valueFormat, ValueCell&)
     {
         for (int k = 0; k < SfntValueFormatSize(valueFormat); ++k)
@@ -242,12 +232,6 @@ struct ByteWalker {
         ValueCell cell = nullptr;
         value(valueFormat, cell);
     }
-    template <class B, class N, class F>
-    void valueBlock(B*&, N&, F fields)
-    {
-        fields();
-    }
-    void valueDevices(ValueDeviceList&) {}
 };
 
 // Index of the first item the traces differ at, or -1.
@@ -279,7 +263,7 @@ TEST(LayoutDescription, WalksTheTableBytesAsTheReadersDecodeThem)
             ASSERT_EQ(read(bytes.data(), uint32_t(bytes.size()), decoded.out()), SFNT_OK);
 
             Trace fromRecords, fromBytes;
-            RecordLister lister{fromRecords};
+            RecordLister lister{{}, fromRecords};
             describe(lister, *decoded.get(), kind);
             ByteWalker walker(SfntCursor(bytes.data(), bytes.size()), fromBytes);
             SfntLayout scratch{};
