@@ -248,6 +248,8 @@ SfntResult readMarkArray(SfntCursor c, MarkArrayTable* mat, int expected, const 
     return SFNT_OK;
 }
 
+} // namespace
+
 SubtableReader gposReaderFor(uint16_t type)
 {
     switch (type) {
@@ -264,11 +266,9 @@ SubtableReader gposReaderFor(uint16_t type)
     }
 }
 
-} // namespace
-
 SfntResult SfntExtIntGpos(const uint8_t* bytes, uint32_t length, SfntLayout** layout)
 {
-    return readLayoutTable(bytes, length, layout, fillLookupListGpos);
+    return readLayoutTable(bytes, length, layout, LayoutTableKind::Gpos);
 }
 
 SfntResult fillLookupListGpos(SfntCursor c, LookupListTable* list)
@@ -742,7 +742,7 @@ SfntResult fillChainedContextualPositioningSubtable(SfntCursor c, SubTableStruct
 
 SfntResult fillPosTableExtension(SfntCursor c, SubTableStruct* sub)
 {
-    static const ExtensionKind gpos{gposReaderFor, 8, "tteigpos: unexpected format %d",
+    static const ExtensionKind gpos{LayoutTableKind::Gpos, "tteigpos: unexpected format %d",
                                     "<fillPosTableExtension> unknown Lookup Type: %d !\n", false};
     return readExtension(c, sub, gpos);
 }
