@@ -18,6 +18,8 @@ int coveredGlyphs(const CoverageTable* coverage)
     return n;
 }
 
+} // namespace
+
 SubtableReader gposReaderFor(uint16_t type)
 {
     switch (type) {
@@ -34,11 +36,9 @@ SubtableReader gposReaderFor(uint16_t type)
     }
 }
 
-} // namespace
-
 SfntResult SfntExtIntGpos(const uint8_t* bytes, uint32_t length, SfntLayout** layout)
 {
-    return readLayoutTable(bytes, length, layout, fillLookupListGpos);
+    return readLayoutTable(bytes, length, layout, LayoutTableKind::Gpos);
 }
 
 SfntResult fillLookupListGpos(SfntCursor c, LookupListTable* list)
@@ -308,7 +308,7 @@ SfntResult fillChainedContextualPositioningSubtable(SfntCursor c, SubTableStruct
 
 SfntResult fillPosTableExtension(SfntCursor c, SubTableStruct* sub)
 {
-    static const ExtensionKind gpos{gposReaderFor, 8, "tteigpos: unexpected format %d",
+    static const ExtensionKind gpos{LayoutTableKind::Gpos, "tteigpos: unexpected format %d",
                                     "<fillPosTableExtension> unknown Lookup Type: %d !\n", false};
     return readExtension(c, sub, gpos);
 }

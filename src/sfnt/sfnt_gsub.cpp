@@ -13,8 +13,7 @@ using namespace sfntlayout;
 // ---------------------------------------------------------------------------
 // Header and lists
 
-SfntResult readLayoutTable(const uint8_t* bytes, uint32_t length, SfntLayout** layout,
-                           SfntResult (*readLookupListFn)(SfntCursor, LookupListTable*))
+SfntResult readLayoutTable(const uint8_t* bytes, uint32_t length, SfntLayout** layout, LayoutTableKind table)
 {
     if (!layout)
         return SFNT_ERR_BAD_DATA;
@@ -24,75 +23,24 @@ SfntResult readLayoutTable(const uint8_t* bytes, uint32_t length, SfntLayout** l
         return SFNT_ERR_MEMORY;
     *layout = l;
     SfntReadBudget budget = layoutReadBudget(length);
-    SfntCursor c(bytes, bytes ? length : 0, &budget);
-    l->Version = c.u32();
-    l->ScriptListOffset = c.u16();
-    l->FeatureListOffset = c.u16();
-    l->LookupListOffset = c.u16();
-    if (!c.ok())
-        return SFNT_OK; // nothing more to read; the record stays empty
-    if (l->ScriptListOffset)
-        fillScriptList(c.at(l->ScriptListOffset), &l->ScriptList);
-    if (l->FeatureListOffset)
-        fillFeatureList(c.at(l->FeatureListOffset), &l->FeatureList);
-    if (l->LookupListOffset)
-        readLookupListFn(c.at(l->LookupListOffset), &l->LookupList);
+    LayoutReader reader(SfntCursor(bytes, bytes ? length : 0, &budget));
+    describe(reader, *l, table);
     return SFNT_OK;
 }
-
-namespace {
-
-// n (tag, offset) records at the cursor, each offset (from the start of the
-// cursor's table) leading to an item read with read. With passMemoryFailure
-// an item that runs out of memory ends the reading with that result.
-template <class Rec, class Item, class Read>
-SfntResult readTaggedRecords(SfntCursor& c, uint16_t n, uint16_t& count, Rec*& records, uint32_t Rec::*tag,
-                             uint16_t Rec::*offset, Item Rec::*item, Read read, bool passMemoryFailure)
-{
-    n = fitCount(c, n, 6);
-    if (n == 0)
-        return SFNT_OK;
-    records = allocArray<Rec>(c, n);
-    if (!records)
-        return SFNT_ERR_MEMORY;
-    count = n;
-    for (uint16_t i = 0; i < n; ++i) {
-        records[i].*tag = c.u32();
-        records[i].*offset = c.u16();
-    }
-    SfntCursor base = c.at(0);
-    for (uint16_t i = 0; i < n; ++i) {
-        SfntResult r = read(base.at(records[i].*offset), &(records[i].*item));
-        if (passMemoryFailure && r == SFNT_ERR_MEMORY)
-            return r;
-    }
-    return SFNT_OK;
-}
-
-} // namespace
 
 SfntResult fillScriptList(SfntCursor c, ScriptListTable* list)
 {
-    return readTaggedRecords(c, c.u16(), list->ScriptCount, list->ScriptRecords, &ScriptRecord::ScriptTag,
-                             &ScriptRecord::ScriptOffset, &ScriptRecord::Script, fillScriptTable, true);
+    return readRecord(c, *list);
 }
 
 SfntResult fillScriptTable(SfntCursor c, ScriptTable* script)
 {
-    SfntCursor base = c;
-    script->DefaultLangSysOffset = c.u16();
-    uint16_t n = c.u16();
-    if (!c.ok()) {
+    if (!c.has(4)) {
+        // A header cut short keeps nothing, not even the default's offset.
         script->DefaultLangSysOffset = 0;
         return SFNT_ERR_BAD_DATA;
     }
-    SfntResult r = readTaggedRecords(c, n, script->LangSysCount, script->LangSysRecords, &LangSysRecord::LangSysTag,
-                                     &LangSysRecord::LangSysOffset, &LangSysRecord::LangSys, fillLangSysTable, false);
-    if (r != SFNT_OK)
-        return r;
-    if (script->DefaultLangSysOffset)
-        fillLangSysTable(base.at(script->DefaultLangSysOffset), &script->DefaultLangSys);
-    return SFNT_OK;
+    return readRecord(c, *script);
 }
 
 SfntResult fillLangSysTable(SfntCursor c, LangSysTable* langSys)
@@ -133,85 +81,56 @@ bool plausibleSize(const FeatureParamsTable& p)
         && p.SubfamilyNameID <= 32767;
 }
 
-void readSizeParams(SfntCursor c, FeatureParamsTable* p)
+// A parameter block at the offset from base; one cut short reads as none
+// (all 0, its kind too).
+SfntResult readParamsAt(SfntCursor base, uint16_t offset, uint16_t kind, FeatureParamsTable& p)
 {
-    p->DesignSize = c.u16();
-    p->SubfamilyIdentifier = c.u16();
-    p->SubfamilyNameID = c.u16();
-    p->RangeStart = c.u16();
-    p->RangeEnd = c.u16();
-    if (!c.ok())
-        *p = FeatureParamsTable{};
-}
-
-// The parameter block of one feature. Early fonts put the 'size' block at
-// its offset from the feature list instead of the feature table: that
-// reading is taken when only it makes sense.
-SfntResult readFeatureParams(SfntCursor featureList, FeatureRecord& record)
-{
-    FeatureTable& f = record.Feature;
-    uint16_t kind = SfntFeatureParamsKind(record.FeatureTag);
-    if (!f.FeatureParams || !kind)
-        return SFNT_OK;
-    SfntCursor feature = featureList.at(record.FeatureOffset);
-    auto* p = allocOne<FeatureParamsTable>(featureList);
-    if (!p)
-        return SFNT_ERR_MEMORY;
-    SfntCursor c = feature.at(f.FeatureParams);
-    if (kind == FEATURE_PARAMS_SIZE) {
-        readSizeParams(c, p);
-        if (!plausibleSize(*p)) {
-            FeatureParamsTable quirk{};
-            readSizeParams(featureList.at(f.FeatureParams), &quirk);
-            if (plausibleSize(quirk))
-                *p = quirk;
-        }
-        if (p->DesignSize == 0) {
-            std::free(p);
-            return SFNT_ERR_BAD_DATA;
-        }
-    } else {
-        p->Version = c.u16();
-        p->UINameID = c.u16();
-        if (kind == FEATURE_PARAMS_CHARACTER_VARIANT) {
-            p->TooltipTextNameID = c.u16();
-            p->SampleTextNameID = c.u16();
-            p->NumNamedParameters = c.u16();
-            p->FirstParamUILabelNameID = c.u16();
-            p->CharCount = fitCount(c, c.u16(), 3);
-            if (c.ok() && p->CharCount) {
-                p->Characters = allocArray<uint32_t>(featureList, p->CharCount);
-                if (!p->Characters)
-                    p->CharCount = 0;
-                for (uint16_t i = 0; i < p->CharCount; ++i)
-                    p->Characters[i] = c.u24();
-            }
-        }
-        if (!c.ok()) {
-            std::free(p->Characters);
-            std::free(p);
-            return SFNT_ERR_BAD_DATA;
-        }
+    LayoutReader reader(base.at(offset));
+    describe(reader, p, kind);
+    if (!reader.cursor().ok()) {
+        std::free(p.Characters);
+        p = FeatureParamsTable{};
     }
-    p->Kind = kind;
-    f.Params = p;
-    return SFNT_OK;
+    return reader.status();
 }
 
 } // namespace
 
-SfntResult fillFeatureList(SfntCursor c, FeatureListTable* list)
+// The parameter block is read only for a tag whose block this program
+// knows. Early fonts put the 'size' block at its offset from the feature list
+// instead of the feature table: that reading is taken when only it makes
+// sense. A block cut short, and a 'size' block without a design size, are
+// dropped.
+SfntResult readFeature(SfntCursor featureList, uint64_t offset, FeatureTable* feature, uint16_t paramsKind)
 {
-    SfntCursor base = c;
-    SfntResult r = readTaggedRecords(c, c.u16(), list->FeatureCount, list->FeatureRecords, &FeatureRecord::FeatureTag,
-                                     &FeatureRecord::FeatureOffset, &FeatureRecord::Feature, fillFeatureTable, false);
-    for (uint16_t i = 0; list->FeatureRecords && i < list->FeatureCount; ++i)
-        if (readFeatureParams(base, list->FeatureRecords[i]) == SFNT_ERR_MEMORY)
-            return SFNT_ERR_MEMORY;
-    return r;
+    SfntResult r = fillFeatureTable(featureList.at(offset), feature);
+    if (!feature->FeatureParams || !paramsKind)
+        return r;
+    FeatureParamsTable p{};
+    SfntResult params = readParamsAt(featureList.at(offset), feature->FeatureParams, paramsKind, p);
+    if (paramsKind == FEATURE_PARAMS_SIZE && !plausibleSize(p)) {
+        FeatureParamsTable fromList{};
+        readParamsAt(featureList, feature->FeatureParams, paramsKind, fromList);
+        if (plausibleSize(fromList))
+            p = fromList;
+    }
+    if (p.Kind == 0 || (p.Kind == FEATURE_PARAMS_SIZE && p.DesignSize == 0))
+        return r == SFNT_ERR_MEMORY ? r : SfntResult(SFNT_ERR_BAD_DATA);
+    feature->Params = allocOne<FeatureParamsTable>(featureList);
+    if (!feature->Params) {
+        std::free(p.Characters);
+        return SFNT_ERR_MEMORY;
+    }
+    *feature->Params = p;
+    return r == SFNT_ERR_MEMORY ? r : params;
 }
 
-// The parameter block is read by the feature list, which knows the tag.
+SfntResult fillFeatureList(SfntCursor c, FeatureListTable* list)
+{
+    return readRecord(c, *list);
+}
+
+// The parameter block is read by readFeature, which knows the tag.
 SfntResult fillFeatureTable(SfntCursor c, FeatureTable* feature)
 {
     LayoutReader reader(c);
@@ -266,8 +185,6 @@ SfntResult readLookup(SfntCursor c, LookupTable* lookup, LayoutTableKind table,
 // ---------------------------------------------------------------------------
 // Subtables
 
-namespace {
-
 SubtableReader gsubReaderFor(uint16_t type)
 {
     switch (type) {
@@ -282,11 +199,9 @@ SubtableReader gsubReaderFor(uint16_t type)
     }
 }
 
-} // namespace
-
 SfntResult SfntExtIntGsub(const uint8_t* bytes, uint32_t length, SfntLayout** layout)
 {
-    return readLayoutTable(bytes, length, layout, fillLookupList);
+    return readLayoutTable(bytes, length, layout, LayoutTableKind::Gsub);
 }
 
 SfntResult fillLookupList(SfntCursor c, LookupListTable* list)
@@ -315,9 +230,7 @@ SfntResult fillSubTableSingle(SfntCursor c, SubTableStruct* sub)
 
 SfntResult fillSequenceTable(SfntCursor c, SequenceTable* sequence)
 {
-    LayoutReader reader(c);
-    describe(reader, *sequence);
-    return reader.status();
+    return readRecord(c, *sequence);
 }
 
 SfntResult fillSubTableMultiple(SfntCursor c, SubTableStruct* sub)
@@ -374,9 +287,7 @@ SfntResult fillSubTableLigature(SfntCursor c, SubTableStruct* sub)
 
 SfntResult fillSubClassSet(SfntCursor c, SubClassSetTable* set)
 {
-    LayoutReader reader(c);
-    describe(reader, *set, Field::Class);
-    return reader.status();
+    return readRecord(c, *set, Field::Class);
 }
 
 SfntResult fillSubClassRule(SfntCursor c, SubClassRuleTable* rule)
@@ -398,16 +309,12 @@ SfntResult fillSubClassRule(SfntCursor c, SubClassRuleTable* rule)
 
 SfntResult fillChainSubClassSet(SfntCursor c, ChainSubClassSetTable* set)
 {
-    LayoutReader reader(c);
-    describe(reader, *set, Field::Class);
-    return reader.status();
+    return readRecord(c, *set, Field::Class);
 }
 
 SfntResult fillChainSubClassRule(SfntCursor c, ChainSubClassRuleTable* rule)
 {
-    LayoutReader reader(c);
-    describe(reader, *rule, Field::Class);
-    return reader.status();
+    return readRecord(c, *rule, Field::Class);
 }
 
 SfntResult fillSubTableContext(SfntCursor c, SubTableStruct* sub)
@@ -445,34 +352,31 @@ SfntResult fillSubTableChainContext(SfntCursor c, SubTableStruct* sub)
 
 SfntResult readExtension(SfntCursor c, SubTableStruct* sub, const ExtensionKind& kind)
 {
-    SfntCursor base = c;
-    sub->SubstFormat = c.u16();
-    if (!c.ok())
+    sub->SubstFormat = c.at(0).u16();
+    if (!c.has(2))
         return SFNT_ERR_BAD_DATA;
     if (sub->SubstFormat != 1) {
         SfntDiagnostic(kind.formatMessage, sub->SubstFormat);
         return SFNT_OK;
     }
-    auto* s = newRecord<ExtensionFormat1Subtable>(c, sub);
+    SfntResult r = readSubtableBody<ExtensionFormat1Subtable>(c, sub, kind.table);
+    auto* s = static_cast<ExtensionFormat1Subtable*>(sub->Data);
     if (!s)
-        return SFNT_ERR_MEMORY;
-    s->ExtensionLookupType = c.u16();
-    s->ExtensionOffset = c.u32();
+        return r;
     // An extension never wraps another extension, so this recursion ends here.
-    if (s->ExtensionLookupType < 1 || s->ExtensionLookupType > kind.lastType) {
+    if (!wrapsLookupType(kind.table, s->ExtensionLookupType, false)) {
         SfntDiagnostic(kind.typeMessage, s->ExtensionLookupType);
         return SFNT_OK;
     }
-    s->Inner = allocOne<SubTableStruct>(c);
-    if (!s->Inner)
-        return SFNT_ERR_MEMORY;
-    SfntResult r = kind.readerFor(s->ExtensionLookupType)(base.at(s->ExtensionOffset), s->Inner);
-    return kind.passInnerMemoryFailure && r == SFNT_ERR_MEMORY ? r : SfntResult(SFNT_OK);
+    // Once the wrapped entry is had, a memory failure is the wrapped subtable's.
+    if (r == SFNT_ERR_MEMORY && s->Inner && !kind.passInnerMemoryFailure)
+        return SFNT_OK;
+    return r;
 }
 
 SfntResult fillSubTableExtension(SfntCursor c, SubTableStruct* sub)
 {
-    static const ExtensionKind gsub{gsubReaderFor, 6, "tteigsub <fillSubTableExtension>: unexpected format %d\n",
+    static const ExtensionKind gsub{LayoutTableKind::Gsub, "tteigsub <fillSubTableExtension>: unexpected format %d\n",
                                     "<fillSubTableExtension> GSUB unknown Extension Lookup Type: %d !\n", true};
     return readExtension(c, sub, gsub);
 }

@@ -124,19 +124,25 @@ SfntResult readAtOffsets(SfntCursor base, uint16_t& count, uint16_t*& offsets, T
 typedef SfntResult (*SubtableReader)(SfntCursor, SubTableStruct*);
 SfntResult readLookup(SfntCursor c, LookupTable* lookup, sfntlayout::LayoutTableKind table,
                       SubtableReader (*readerFor)(uint16_t type), const char* unknownMessage);
+// The readers of each table's lookup types; null for a type the table does
+// not have.
+SubtableReader gsubReaderFor(uint16_t type);
+SubtableReader gposReaderFor(uint16_t type);
 
-// What tells the two tables' extension subtables apart: the reader of the
-// wrapped types, the last wrapped type (an extension never wraps another),
-// the messages (printf formats taking the number) and whether the wrapped
-// subtable's memory failure is passed on.
+// What tells the two tables' extension subtables apart: the table (which
+// gives the wrapped types and their readers), the messages (printf formats
+// taking the number) and whether the wrapped subtable's memory failure is
+// passed on.
 struct ExtensionKind {
-    SubtableReader (*readerFor)(uint16_t type);
-    uint16_t lastType;
+    sfntlayout::LayoutTableKind table;
     const char* formatMessage;
     const char* typeMessage;
     bool passInnerMemoryFailure;
 };
 SfntResult readExtension(SfntCursor c, SubTableStruct* sub, const ExtensionKind& kind);
 SfntResult readLookupList(SfntCursor c, LookupListTable* list, sfntlayout::LayoutTableKind table);
+// The feature table at the offset from the feature list, and its parameter
+// block for a tag whose kind (SfntFeatureParamsKind) is not 0.
+SfntResult readFeature(SfntCursor featureList, uint64_t offset, FeatureTable* feature, uint16_t paramsKind);
 SfntResult readLayoutTable(const uint8_t* bytes, uint32_t length, SfntLayout** layout,
-                           SfntResult (*readLookupListFn)(SfntCursor, LookupListTable*));
+                           sfntlayout::LayoutTableKind table);

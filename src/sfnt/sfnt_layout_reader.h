@@ -8,8 +8,10 @@
 // while the rest is read. Class definitions and anchors are read by their
 // own readers (ExtIntClassDefTab, get_anchor_table_values_new), which keep
 // their own rules for unknown formats; so are the class rules
-// (fillSubClassRule: a rule without input keeps no lookup records), and the
-// lookups (readLookup: the subtables by the lookup type's reader).
+// (fillSubClassRule: a rule without input keeps no lookup records), the
+// lookups (readLookup: the subtables by the lookup type's reader), the
+// scripts (fillScriptTable) and the features (readFeature: the parameter
+// block by the rules of its tag).
 //
 // Value records are kept as value arrays of the ValueFormat's fields. A run
 // of them in a value block (a class-pair matrix holds tens of thousands) is
@@ -595,6 +597,20 @@ private:
         else
             fillLookupTableGpos(table_.at(offset), &lookup);
     }
+    // A script whose header is cut short keeps nothing (fillScriptTable).
+    void readAt(uint64_t offset, ScriptTable& script) { note(fillScriptTable(table_.at(offset), &script)); }
+    // A feature's parameter block may lie at its offset from the feature
+    // list, whose reader this is (readFeature).
+    void readAt(uint64_t offset, FeatureTable& feature, uint16_t paramsKind)
+    {
+        note(readFeature(table_, offset, &feature, paramsKind));
+    }
+    // The subtable an extension wraps, by its lookup type's reader.
+    void readAt(uint64_t offset, SubTableStruct& sub, LayoutTableKind table, uint16_t lookupType)
+    {
+        SubtableReader read = table == LayoutTableKind::Gsub ? gsubReaderFor(lookupType) : gposReaderFor(lookupType);
+        note(read(table_.at(offset), &sub));
+    }
 
     // A count cut to what the bytes hold (not one lost to memory).
     void cut(uint16_t wanted, uint16_t held)
@@ -620,6 +636,16 @@ private:
     int parallelGlyphs_ = -1;
     ValueDeviceReader devices_;
 };
+
+// Reads a record at the cursor's start; SFNT_ERR_MEMORY when a part could not
+// be had.
+template <class T, class... C>
+SfntResult readRecord(SfntCursor c, T& record, C... context)
+{
+    LayoutReader reader(c);
+    describe(reader, record, context...);
+    return reader.status();
+}
 
 // Reads the format record of a subtable whose format word the caller read
 // (sub->SubstFormat) into a new record at sub->Data; the cursor is at the
