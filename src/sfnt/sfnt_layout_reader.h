@@ -605,7 +605,8 @@ private:
     {
         note(readFeature(table_, offset, &feature, paramsKind));
     }
-    // The subtable an extension wraps, by its lookup type's reader.
+    // The subtable an extension wraps, by its lookup type's reader (the
+    // description leads here only for a type the table has).
     void readAt(uint64_t offset, SubTableStruct& sub, LayoutTableKind table, uint16_t lookupType)
     {
         SubtableReader read = table == LayoutTableKind::Gsub ? gsubReaderFor(lookupType) : gposReaderFor(lookupType);

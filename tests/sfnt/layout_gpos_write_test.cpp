@@ -508,6 +508,29 @@ TEST(LayoutGposWrite, FeatureParametersServeGsubAndRefuseNonsense)
     EXPECT_EQ(cv->CharCount, 1);
 }
 
+// A block the table's end cuts short is dropped (its offset kept). A 'size'
+// block that makes sense from neither start but has a design size is kept as
+// read from the feature table.
+TEST(LayoutGposWrite, FeatureParametersCutShortOrOdd)
+{
+    std::vector<uint8_t> cut = featureParamsTable({{"ss01", Bytes().u16(0)}});
+    cut.resize(cut.size() - 2); // the lookup list, into which the block runs
+    LayoutPtr c;
+    ASSERT_EQ(SfntExtIntGpos(cut.data(), static_cast<uint32_t>(cut.size()), &c.p), 0);
+    EXPECT_NE(c.p->FeatureList.FeatureRecords[0].Feature.FeatureParams, 0);
+    EXPECT_EQ(c.p->FeatureList.FeatureRecords[0].Feature.Params, nullptr);
+
+    // Subfamily name 5 is not one of the font's own names.
+    std::vector<uint8_t> odd = featureParamsTable({{"size", Bytes().u16(100).u16(1).u16(5).u16(80).u16(120)}});
+    LayoutPtr o;
+    o.p = readGpos(odd);
+    const FeatureParamsTable* size = o.p->FeatureList.FeatureRecords[0].Feature.Params;
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->DesignSize, 100);
+    EXPECT_EQ(size->SubfamilyNameID, 5);
+    EXPECT_EQ(size->RangeStart, 80);
+}
+
 // ---------------------------------------------------------------------------
 // Shared blocks, extension lookups as needed, split subtables
 

@@ -325,6 +325,68 @@ TEST(LayoutRead, ExtensionResolution)
     EXPECT_EQ(g.lookup(3).LookupType, 9);
 }
 
+// Memory running out in the subtable an extension wraps: 'GSUB' passes the
+// failure on, 'GPOS' keeps the extension all the same; without room for the
+// wrapped entry itself both fail.
+TEST(LayoutRead, ExtensionMemoryFailures)
+{
+    Bytes singlePos;
+    singlePos.u16(1).u16(8).u16(4).s16(30).raw(coverage1({3}).data());
+    struct {
+        bool gpos;
+        uint64_t room;
+        SfntResult result;
+        bool inner;
+    } cases[] = {
+        {false, 100, SFNT_OK, true},       {true, 100, SFNT_OK, true},
+        {false, 2, SFNT_ERR_MEMORY, true}, {true, 2, SFNT_OK, true},
+        {false, 1, SFNT_ERR_MEMORY, false}, {true, 1, SFNT_ERR_MEMORY, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.gpos ? "GPOS" : "GSUB") + " room " + std::to_string(c.room));
+        Bytes ext = extension(1, c.gpos ? singlePos : singleSubst(3, 1));
+        SfntReadBudget budget(0, 0, c.room);
+        SfntCursor cursor(ext.data().data(), ext.size(), &budget);
+        SubTableStruct sub{};
+        testing::internal::CaptureStdout();
+        SfntResult r = c.gpos ? fillPosTableExtension(cursor, &sub) : fillSubTableExtension(cursor, &sub);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(r, c.result);
+        auto* e = static_cast<ExtensionFormat1Subtable*>(sub.Data);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->ExtensionLookupType, 1);
+        EXPECT_EQ(e->Inner != nullptr, c.inner);
+        if (c.result == SFNT_OK && c.room > 2) {
+            EXPECT_NE(e->Inner->Data, nullptr);
+        }
+        if (c.gpos)
+            freeSubTableGpos(&sub, GPOS_LOOKUP_EXTENSION);
+        else
+            freeSubTableGsub(&sub, GSUB_LOOKUP_EXTENSION);
+    }
+}
+
+// A script or feature table whose header the table's end cuts short keeps
+// no offset, so nothing it would lead to is read.
+TEST(LayoutRead, ListEntriesCutShortKeepNoOffsets)
+{
+    Bytes scripts;
+    scripts.u32(0x00010000).u16(10).u16(0).u16(0);
+    scripts.u16(1).tag("latn").u16(8).u16(2); // the script: a default's offset, no count
+    Gsub s(scripts.data());
+    ASSERT_EQ(s.p->ScriptList.ScriptCount, 1);
+    EXPECT_EQ(s.p->ScriptList.ScriptRecords[0].Script.DefaultLangSysOffset, 0);
+    EXPECT_EQ(s.p->ScriptList.ScriptRecords[0].Script.LangSysCount, 0);
+
+    Bytes features;
+    features.u32(0x00010000).u16(0).u16(10).u16(0);
+    features.u16(1).tag("ss01").u16(8).u16(2); // the feature: a parameter offset, no count
+    Gpos f(features.data());
+    ASSERT_EQ(f.p->FeatureList.FeatureCount, 1);
+    EXPECT_EQ(f.p->FeatureList.FeatureRecords[0].Feature.FeatureParams, 0);
+    EXPECT_EQ(f.p->FeatureList.FeatureRecords[0].Feature.Params, nullptr);
+}
+
 TEST(LayoutRead, OffsetsAndCountsBeyondTheTable)
 {
     // Every offset points past the end, every count claims more than exists.
