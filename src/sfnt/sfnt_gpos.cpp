@@ -48,7 +48,7 @@ SfntResult fillLookupListGpos(SfntCursor c, LookupListTable* list)
 
 SfntResult fillLookupTableGpos(SfntCursor c, LookupTable* lookup)
 {
-    return readLookup(c, lookup, LayoutTableKind::Gpos, gposReaderFor, "<fillLookupTableGpos> unknown Lookup Type: %d !\n");
+    return readLookup(c, lookup, LayoutTableKind::Gpos, "<fillLookupTableGpos> unknown Lookup Type: %d !\n");
 }
 
 void ExtIntValueRecord(SfntCursor& c, uint16_t valueFormat, ValueCell* cell)

@@ -154,8 +154,7 @@ SfntResult readLookupList(SfntCursor c, LookupListTable* list, LayoutTableKind t
     return reader.cursor().ok() ? SFNT_OK : SFNT_ERR_BAD_DATA;
 }
 
-SfntResult readLookup(SfntCursor c, LookupTable* lookup, LayoutTableKind table,
-                      SubtableReader (*readerFor)(uint16_t type), const char* unknownMessage)
+SfntResult readLookup(SfntCursor c, LookupTable* lookup, LayoutTableKind table, const char* unknownMessage)
 {
     if (!c.has(6)) {
         // A header cut short keeps no type or flag.
@@ -170,7 +169,7 @@ SfntResult readLookup(SfntCursor c, LookupTable* lookup, LayoutTableKind table,
         lookup->MarkFilteringSet = markFilteringSet;
         return reader.status();
     }
-    SubtableReader read = readerFor(lookup->LookupType);
+    SubtableReader read = subtableReaderFor(table, lookup->LookupType);
     for (uint16_t i = 0; i < lookup->SubTableCount; ++i) {
         SubTableStruct* st = &lookup->SubTables[i];
         if (!read) {
@@ -211,7 +210,7 @@ SfntResult fillLookupList(SfntCursor c, LookupListTable* list)
 
 SfntResult fillLookupTable(SfntCursor c, LookupTable* lookup)
 {
-    return readLookup(c, lookup, LayoutTableKind::Gsub, gsubReaderFor, "<fillLookupTable> GSUB unknown Lookup Type: %d !\n");
+    return readLookup(c, lookup, LayoutTableKind::Gsub, "<fillLookupTable> GSUB unknown Lookup Type: %d !\n");
 }
 
 SfntResult fillSubTableSingle(SfntCursor c, SubTableStruct* sub)

@@ -118,16 +118,20 @@ SfntResult readAtOffsets(SfntCursor base, uint16_t& count, uint16_t*& offsets, T
 
 } // namespace sfntlayout
 
-// Reads a lookup's header and subtable entries, then each subtable with the
-// given reader (null for an unknown type, then 'unknown' is printed once per
-// entry with the type).
-typedef SfntResult (*SubtableReader)(SfntCursor, SubTableStruct*);
+// Reads a lookup's header and subtable entries, then each subtable with its
+// table's reader of the lookup type (none for an unknown type: then
+// unknownMessage is printed once per entry with the type).
 SfntResult readLookup(SfntCursor c, LookupTable* lookup, sfntlayout::LayoutTableKind table,
-                      SubtableReader (*readerFor)(uint16_t type), const char* unknownMessage);
+                      const char* unknownMessage);
 // The readers of each table's lookup types; null for a type the table does
 // not have.
+typedef SfntResult (*SubtableReader)(SfntCursor, SubTableStruct*);
 SubtableReader gsubReaderFor(uint16_t type);
 SubtableReader gposReaderFor(uint16_t type);
+inline SubtableReader subtableReaderFor(sfntlayout::LayoutTableKind table, uint16_t type)
+{
+    return table == sfntlayout::LayoutTableKind::Gsub ? gsubReaderFor(type) : gposReaderFor(type);
+}
 
 // What tells the two tables' extension subtables apart: the table (which
 // gives the wrapped types and their readers), the messages (printf formats

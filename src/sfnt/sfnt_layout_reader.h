@@ -609,7 +609,7 @@ private:
     // description leads here only for a type the table has).
     void readAt(uint64_t offset, SubTableStruct& sub, LayoutTableKind table, uint16_t lookupType)
     {
-        SubtableReader read = table == LayoutTableKind::Gsub ? gsubReaderFor(lookupType) : gposReaderFor(lookupType);
+        SubtableReader read = subtableReaderFor(table, lookupType);
         note(read(table_.at(offset), &sub));
     }
 
