@@ -5,8 +5,12 @@
 # not listed here is compiled on its own, so a new file never breaks the
 # build by meeting another file's helper of the same name.
 set(VORNA_UNITY_algorithms_tests
-    "contouring_test.cpp:element_intersection_test.cpp:element_store_test.cpp:intersection_search_test.cpp:overlap_package_test.cpp:overlap_removal_test.cpp:point_in_contour_test.cpp:trace_order_test.cpp"
-    "hostile_outline_test.cpp:run_tangents_test.cpp:sordan_conversion_test.cpp:t_disconnector_test.cpp"
+    "box_grid_test.cpp:contour_grouping_test.cpp:contouring_test.cpp:intersection_search_test.cpp:offset_loops_test.cpp:offset_pass_test.cpp:point_in_contour_test.cpp:trace_order_test.cpp"
+    "element_intersection_test.cpp:hostile_outline_test.cpp:overlap_package_test.cpp:overlap_removal_test.cpp:sordan_length_test.cpp"
+    "curve_fit_test.cpp:t_disconnector_test.cpp"
+    "offset_elements_test.cpp:tool_results_test.cpp"
+    "contour_nesting_test.cpp:contouring_driver_test.cpp"
+    "element_store_test.cpp:sordan_conversion_test.cpp"
 )
 set(VORNA_UNITY_app_tests
     "logview_test.cpp:noapp_test.cpp:settings_test.cpp"
@@ -24,32 +28,34 @@ set(VORNA_UNITY_dictionary_tests
     "tables_test.cpp:translation_test.cpp:walk_test.cpp"
 )
 set(VORNA_UNITY_dumper_tests
-    "layout_base_test.cpp:layout_gdef_test.cpp:layout_gpos_test.cpp:layout_gsub_test.cpp:layout_hostile_test.cpp:layout_realfonts_test.cpp:layout_shared_test.cpp:sink_test.cpp"
+    "layout_gdef_test.cpp:layout_gpos_test.cpp:layout_gsub_test.cpp:layout_hostile_test.cpp:layout_realfonts_test.cpp:layout_shared_test.cpp:listing_budget_test.cpp:sink_test.cpp"
     "cha_table_test.cpp:listing_ebdt_test.cpp:listing_hostile_test.cpp"
     "listing_cmap_test.cpp:listing_devmetrics_test.cpp:listing_glyph_test.cpp:listing_head_test.cpp:listing_kern_test.cpp:listing_os2_test.cpp"
     "frame_test.cpp:listing_glyphnumbers_test.cpp:listing_name_test.cpp:listing_program_test.cpp:listing_vert_test.cpp"
     "aat_just_test.cpp:aat_lookup_test.cpp:aat_mort_test.cpp:batch_listings_test.cpp:var_tables_test.cpp"
     "aat_tables_test.cpp:registry_listings_test.cpp"
+    "layout_base_test.cpp:layout_gsub_context_test.cpp"
 )
 set(VORNA_UNITY_featuretools_tests
-    "afmkern_test.cpp:compiler_test.cpp:damaged_test.cpp:glyphcopy_test.cpp:glyphcopytool_test.cpp"
+    "afmkern_test.cpp:damaged_test.cpp:glyphcopy_test.cpp:glyphcopytool_test.cpp:referenced_lookups_test.cpp"
 )
 set(VORNA_UNITY_fontfile_tests
     "bases_test.cpp:cid_codes_test.cpp:glyph_test.cpp"
 )
 set(VORNA_UNITY_glyphrepo_tests
-    "cff_rewrite_test.cpp:glyphnodes_cff_test.cpp:glyphnodes_cffsave_test.cpp:glyphnodes_metrics_test.cpp:glyphnodes_test.cpp:repository_test.cpp:tth_analysis_test.cpp:tth_steps_test.cpp"
-    "cff_source_test.cpp:realfont_test.cpp:tth_freetype_test.cpp:tth_hints_test.cpp"
+    "cff_rewrite_test.cpp:glyphnodes_cff_test.cpp:glyphnodes_cffsave_test.cpp:glyphnodes_metrics_test.cpp:repository_test.cpp:tth_analysis_test.cpp:tth_hints_test.cpp:tth_steps_test.cpp"
+    "cff_source_test.cpp:realfont_test.cpp:tth_freetype_test.cpp"
     "tth_edit_test.cpp:tth_generate_test.cpp"
-    "glyphnodes_freshedit_test.cpp:tth_hint_text_test.cpp"
+    "glyphnodes_freshedit_test.cpp:glyphnodes_test.cpp:tth_hint_text_test.cpp"
 )
 set(VORNA_UNITY_glyphtools_tests
     "editor_session_test.cpp:simple_tool_test.cpp"
-    "optional_tools_test.cpp:window_test.cpp"
+    "drag_repaint_test.cpp:optional_tools_test.cpp"
 )
 set(VORNA_UNITY_glyphview_tests
-    "character_test.cpp:drawing_kinds_test.cpp:outline_edit_test.cpp:style_transform_test.cpp"
-    "glyph_picture_test.cpp:outline_test.cpp"
+    "caption_layout_test.cpp:drawing_kinds_test.cpp:glyph_picture_test.cpp:style_transform_test.cpp"
+    "glyph_run_test.cpp:outline_edit_test.cpp"
+    "font_grid_test.cpp:outline_test.cpp"
 )
 set(VORNA_UNITY_grapheditor_tests
     "glyph_tool_test.cpp:matrix_test.cpp:tool_support_test.cpp"
@@ -59,39 +65,42 @@ set(VORNA_UNITY_grapheditor_tests
     "affine_frame_test.cpp:window_test.cpp"
 )
 set(VORNA_UNITY_layoutviewer_tests
-    "contextual_test.cpp:lookupengine_shaper_test.cpp:lookupengine_test.cpp:lookupreport_test.cpp:markattachment_test.cpp:pairadjustment_form_test.cpp:subview_pictures_test.cpp"
+    "contextual_test.cpp:lookupengine_shaper_test.cpp:lookupengine_test.cpp:lookupreport_test.cpp:markattachment_test.cpp:pairadjustment_form_test.cpp:preview_scroll_test.cpp"
     "pairadjustment_test.cpp:textualattachment_test.cpp"
     "glyphpair_test.cpp:layoutviewer_selection_test.cpp:layoutviewer_window_test.cpp:substitution_test.cpp:viewsupport_list_test.cpp"
 )
 set(VORNA_UNITY_outline_tests
     "coding_test.cpp:convert_test.cpp:curves_test.cpp:database_test.cpp:edit_test.cpp:glue_test.cpp:outline_file_test.cpp:transform_test.cpp"
-    "backtobe_test.cpp:buffer_test.cpp:contour_test.cpp:database_char_test.cpp:database_record_test.cpp:geometry_test.cpp:point_arrays_test.cpp"
+    "backtobe_test.cpp:buffer_test.cpp:contour_test.cpp:contour_uncross_test.cpp:database_char_test.cpp:database_record_test.cpp:geometry_test.cpp:point_arrays_test.cpp"
 )
 set(VORNA_UNITY_sfnt_tests
-    "dynarray_test.cpp:font_test.cpp:layout_glyphrun_test.cpp:layout_gpos_fonttools_test.cpp:layout_gpos_sweep_test.cpp:layout_gpos_write_test.cpp:record_holder_test.cpp:table_cmap_raw_test.cpp"
+    "dynarray_test.cpp:font_test.cpp:layout_description_test.cpp:layout_glyphrun_test.cpp:layout_gpos_fonttools_test.cpp:layout_gpos_sweep_test.cpp:layout_gpos_write_test.cpp:table_cmap_raw_test.cpp"
     "layout_gdef_base_test.cpp:table_cmap_test.cpp:table_glyf_test.cpp:table_header_test.cpp:table_kern_test.cpp:table_metrics_test.cpp:table_post_test.cpp:table_recalc_test.cpp"
-    "base_test.cpp:codec_registry_test.cpp:diagnostics_test.cpp:instructions_test.cpp:layout_read_test.cpp:table_hostile_test.cpp:table_offsetbuffer_test.cpp"
-    "table_eblc_test.cpp:table_objectgraph_test.cpp"
+    "codec_registry_test.cpp:diagnostics_test.cpp:instructions_test.cpp:layout_read_test.cpp:layout_scratch_test.cpp:record_holder_test.cpp:table_hostile_test.cpp:table_offsetbuffer_test.cpp"
+    "base_test.cpp:table_eblc_test.cpp:table_objectgraph_test.cpp"
 )
 set(VORNA_UNITY_tables_tests
-    "bitmap_test.cpp:glyf_struct_test.cpp:header_test.cpp:hinting_test.cpp:kern_test.cpp:name_lock_test.cpp:program_test.cpp:vorg_test.cpp"
-    "cmap_dictionary_test.cpp:cmap_lookup_test.cpp:cmap_test.cpp:head_save_test.cpp:metrics_test.cpp:name_test.cpp:post_test.cpp"
+    "bitmap_test.cpp:cmap_lookup_test.cpp:cmap_test.cpp:glyf_struct_test.cpp:header_test.cpp:name_lock_test.cpp:name_test.cpp:vorg_test.cpp"
+    "cmap_dictionary_test.cpp:head_save_test.cpp:hinting_test.cpp:kern_test.cpp:metrics_test.cpp:post_test.cpp:program_test.cpp"
 )
 set(VORNA_UNITY_widgets_tests
     "dock_test.cpp:grid_test.cpp:items_test.cpp:paint_test.cpp"
 )
 set(VORNA_UNITY_vorna_algorithms
-    "disconnector_bridge.cpp:element_intersection.cpp:offset_outline.cpp:overlap_removal.cpp:result_emission.cpp:result_order.cpp:sordan_conversion.cpp:switch_codes.cpp"
-    "boundary_trace.cpp:contouring.cpp:disconnector_one_point.cpp:element_builder.cpp:intersection_search.cpp:offset_fit.cpp:set_phases.cpp:zone_merge.cpp"
-    "disconnector_rays.cpp:element_store.cpp:hidden_lines.cpp:outline_algorithms.cpp:point_in_contour.cpp:t_disconnector.cpp:trace_order.cpp:zone_sides.cpp"
+    "contour_nesting.cpp:contouring.cpp:disconnector_bridge.cpp:offset_elements.cpp:offset_loops.cpp:overlap_removal.cpp:result_order.cpp:sordan_conversion.cpp"
+    "contour_grouping.cpp:curve_fit.cpp:disconnector_one_point.cpp:offset_contour.cpp:offset_pass.cpp:result_emission.cpp:switch_codes.cpp:zone_merge.cpp"
+    "contouring_geometry.cpp:contouring_unite.cpp:disconnector_rays.cpp:element_builder.cpp:element_intersection.cpp:intersection_search.cpp:set_phases.cpp:t_disconnector.cpp"
+    "boundary_trace.cpp:box_grid.cpp:contouring_guard.cpp:contouring_necks.cpp:hidden_lines.cpp:point_in_contour.cpp:trace_order.cpp:zone_sides.cpp"
+    "contouring_chord_grid.cpp:contouring_folds.cpp:contouring_merge.cpp:contouring_nest.cpp:contouring_spurs.cpp:contouring_thin.cpp:contouring_untangle.cpp:curve_end_tangents.cpp"
+    "contouring_knots.cpp:contouring_params.cpp:contouring_runs.cpp:element_store.cpp:outline_algorithms.cpp"
 )
 set(VORNA_UNITY_vorna_app
-    "QZEBApplication.cpp:QZEBDialogs.cpp:QZEBLogView.cpp:QZEBSettings.cpp:featureFileStandIn.cpp:freetypeLibrary.cpp:nodeStatistics.cpp:postMessage.cpp"
-    "QZEBDisplay.cpp:QZEBMessenger.cpp"
+    "QZEBApplication.cpp:QZEBDialogs.cpp:QZEBProgress.cpp:QZEBSettings.cpp:featureFileStandIn.cpp:freetypeLibrary.cpp:nodeStatistics.cpp:postMessage.cpp"
+    "QZEBDisplay.cpp:QZEBLogView.cpp:QZEBMessenger.cpp"
 )
 set(VORNA_UNITY_vorna_browser
-    "KestoMainWindow.cpp:QZEBCharSettingsSetup.cpp:QZEBffBrowser.cpp:QZEBffBrowserWidget.cpp:QZEBffDumper.cpp:QZEBffEditorTreeWidget.cpp:QZEBffNodeModel.cpp:QZEBffPowerEdit.cpp"
-    "KESTOPreferencesDialog.cpp:QZEBffBrowserApplication.cpp:QZEBffDumpDevice.cpp:QZEBffDumpWindow.cpp:QZEBffEditorInterface.cpp:QZEBffEditorListTable.cpp:QZEBffEditorStructTable.cpp:QZEBffTableEditorItem.cpp"
+    "KESTOPreferencesDialog.cpp:KestoMainWindow.cpp:QZEBCharSettingsSetup.cpp:QZEBffBrowser.cpp:QZEBffBrowserWidget.cpp:QZEBffEditorTreeWidget.cpp:QZEBffNodeModel.cpp:QZEBffPowerEdit.cpp"
+    "QZEBffBrowserApplication.cpp:QZEBffDumpDevice.cpp:QZEBffDumpWindow.cpp:QZEBffDumper.cpp:QZEBffEditorInterface.cpp:QZEBffEditorListTable.cpp:QZEBffEditorStructTable.cpp:QZEBffTableEditorItem.cpp"
     "QZEBffBrowserMainWindow.cpp:QZEBffDrawWindow.cpp:QZEBffEditor.cpp:QZEBffEditorTable.cpp:QZEBffTableEditor.cpp:QZEBffWidgetInterface.cpp"
 )
 set(VORNA_UNITY_vorna_cff
@@ -107,48 +116,48 @@ set(VORNA_UNITY_vorna_dictionary
 )
 set(VORNA_UNITY_vorna_dumper
     "dump_aat.cpp:dump_ebdt.cpp:dump_glyph.cpp:dump_head.cpp:dump_name.cpp:dump_otl.cpp:dump_otl_lists.cpp:dump_var.cpp"
-    "dump_bsln.cpp:dump_cmap.cpp:dump_gpos.cpp:dump_gpos_context.cpp:dump_gsub_context.cpp:dump_just.cpp:dump_mort.cpp:dump_prop.cpp"
-    "dump_batch.cpp:dump_feat.cpp:dump_gdef.cpp:dump_gsub.cpp:dump_lcar.cpp:dump_program.cpp:dump_sink.cpp:dump_trak.cpp"
-    "dump_fdsc.cpp:dump_frame.cpp:dump_gpos_attach.cpp:dump_hdmx.cpp:dump_kern.cpp:dump_opbd.cpp:dump_os2.cpp:dump_registry.cpp"
-    "dump_basetab.cpp:dump_featname.cpp:dump_glyphnames.cpp:dump_glyphnumbers.cpp:dump_gpos_combined.cpp:dump_shortchar.cpp:dump_vdmx.cpp:dump_vert.cpp"
+    "dump_bsln.cpp:dump_cmap.cpp:dump_gsub_context.cpp:dump_just.cpp:dump_mort.cpp:dump_program.cpp:dump_prop.cpp:dump_trak.cpp"
+    "dump_batch.cpp:dump_feat.cpp:dump_gdef.cpp:dump_lcar.cpp:dump_listings.cpp:dump_otl_subtable.cpp:dump_registry.cpp:dump_sink.cpp"
+    "dump_fdsc.cpp:dump_frame.cpp:dump_gpos.cpp:dump_hdmx.cpp:dump_kern.cpp:dump_opbd.cpp:dump_os2.cpp:dump_shortchar.cpp"
+    "dump_basetab.cpp:dump_budget.cpp:dump_featname.cpp:dump_glyphnames.cpp:dump_gpos_combined.cpp:dump_gpos_context.cpp:dump_vdmx.cpp:dump_vert.cpp"
+    "dump_glyphnumbers.cpp:dump_gsub.cpp"
 )
 set(VORNA_UNITY_vorna_featuretools
     "OTFGlyfCopyTool.cpp:feaWriterContext.cpp:feaWriterFrame.cpp:feaWriterGpos.cpp:featureCompiler.cpp:featureExport.cpp:glyphCopy.cpp:nameToGid.cpp"
-    "OTFFeatureExportDialog.cpp:OTFFeatureImportDialog.cpp:afmKernToFeature.cpp:feaWriterGdefBase.cpp:feaWriterGsub.cpp:featureImport.cpp"
+    "OTFFeatureExportDialog.cpp:OTFFeatureImportDialog.cpp:afmKernToFeature.cpp:feaWriterGdefBase.cpp:feaWriterGsub.cpp:feaWriterNames.cpp:featureImport.cpp"
 )
 set(VORNA_UNITY_vorna_fontfile
-    "QZEBffOTF.cpp:QZEBffOTFField.cpp:QZEBffOTFFieldList.cpp:QZEBffOTFGlyphImage.cpp:QZEBffOTFGlyphOutline.cpp:QZEBffOTFGlyphSource.cpp:QZEBffOTFRecordNode.cpp:QZEBffOTFTDList.cpp"
-    "QZEBffOTFDirHeader.cpp:QZEBffOTFFactory.cpp:QZEBffOTFFieldStruct.cpp:QZEBffOTFMainNode.cpp:QZEBffOTFTabNode.cpp:QZEBffOTFTabStruct.cpp:QZEBffOTFTableFactory.cpp:nodeDump.cpp"
-    "QZEBffOTFExtTable.cpp:QZEBffOTFTabList.cpp:QZEBffTTCHeader.cpp:QZEBffTTCMainNode.cpp"
+    "QZEBffOTF.cpp:QZEBffOTFField.cpp:QZEBffOTFFieldList.cpp:QZEBffOTFGlyphImage.cpp:QZEBffOTFGlyphSource.cpp:QZEBffOTFMainNode.cpp:QZEBffOTFTDList.cpp:nodeDump.cpp"
+    "QZEBffCharacterLayout.cpp:QZEBffOTFDirHeader.cpp:QZEBffOTFFactory.cpp:QZEBffOTFFieldStruct.cpp:QZEBffOTFGlyphOutline.cpp:QZEBffOTFRecordNode.cpp:QZEBffOTFTabNode.cpp:QZEBffOTFTableFactory.cpp"
+    "QZEBffOTFExtTable.cpp:QZEBffOTFTabList.cpp:QZEBffOTFTabStruct.cpp:QZEBffTTCHeader.cpp:QZEBffTTCMainNode.cpp"
 )
 set(VORNA_UNITY_vorna_cha
     "cha_read.cpp:cha_table.cpp"
 )
+set(VORNA_UNITY_vorna_glyphmodel
+    "QZEBGlyphHistoryStore.cpp:QZEBOutlineSelection.cpp:QZEBffCharTransform.cpp:QZEBffMatrixTests.cpp:QZEBffOutline.cpp:QZEBffOutlineSelect.cpp:QZEBffSordanOutline.cpp:QZEBffStemHints.cpp"
+    "QZEBffOutlineEdit.cpp:QZEBffQSplineOutline.cpp"
+)
 set(VORNA_UNITY_vorna_glyphrepo
-    "QZEBffCffFloatArray.cpp:QZEBffCffLongArray.cpp:QZEBffCffPrivateDict.cpp:QZEBffKGLGlyfList.cpp:QZEBffKGLLocaList.cpp:QZEBffKGLNode.cpp:cffDictRows.cpp:glyphRepositoryNodes.cpp"
-    "QZEBffCffCIDFontInfoStruct.cpp:QZEBffCffEncodingList.cpp:QZEBffCffFDArray.cpp:QZEBffCffGlyphInfoList.cpp:QZEBffKGLGlyphList.cpp:QZEBffKGLLocaNode.cpp"
+    "QZEBffCffLongArray.cpp:QZEBffCffPrivateDict.cpp:QZEBffKGLGlyfList.cpp:QZEBffKGLLocaList.cpp:QZEBffKGLNode.cpp:cffDictRows.cpp:glyphRepositoryNodes.cpp:glyphTableRenumber.cpp"
+    "QZEBffCffCIDFontInfoStruct.cpp:QZEBffCffEncodingList.cpp:QZEBffCffFDArray.cpp:QZEBffCffFloatArray.cpp:QZEBffCffGlyphInfoList.cpp:QZEBffKGLGlyphList.cpp:QZEBffKGLLocaNode.cpp"
 )
 set(VORNA_UNITY_vorna_kgl
     "kgl_cff_font.cpp:kgl_cff_read.cpp:kgl_cff_writer.cpp:kgl_draw.cpp:kgl_glyphs.cpp:kgl_repository.cpp:tth_encode.cpp:tth_point_analysis.cpp"
     "kgl_glyf_writer.cpp:tth_generate.cpp:tth_hint_steps.cpp:tth_hint_text.cpp:tth_hints.cpp"
 )
 set(VORNA_UNITY_vorna_glyphtools
-    "QZEBffFuncCharEdit.cpp:QZEBffFuncCharFitInView.cpp:QZEBffFuncCharSelect.cpp:QZEBffFuncCharSimpleTool.cpp:QZEBffMergeParamWidget.cpp:outlineEditHelpers.cpp:showFlagBoxes.cpp:toolForm.cpp"
-    "KestoCharacterMainWindow.cpp:QZEBffAffineDockWidget.cpp:QZEBffCnParamWidget.cpp:QZEBffFuncCharMerge.cpp:QZEBffFuncCharMirror.cpp:QZEBffFuncCharSetup.cpp:QZEBffFuncDockView.cpp:QZEBffReviewWidget.cpp"
-    "QZEBffFrgCharSetupDockWidget.cpp:QZEBffFuncCharAffineTransform.cpp:QZEBffFuncCharLoad.cpp:QZEBffFuncCharQuickMode.cpp:QZEBffFuncPointList.cpp:QZEBffItalicParamWidget.cpp:QZEBffRotateDockWidget.cpp:QZEBffScaleDockWidget.cpp"
-    "QZEBBkgCharSetupDockWidget.cpp:QZEBffContourSequenceParamWidget.cpp:QZEBffFuncCharHl.cpp:QZEBffFuncCharReview.cpp:QZEBffFuncCharTDiscon.cpp:QZEBffFuncCoordinates.cpp:QZEBffFuncPrint.cpp:QZEBffHlParamWidget.cpp"
-    "QZEBffFuncCharCn.cpp:QZEBffFuncCharContourSequence.cpp:QZEBffFuncCharItalic.cpp:QZEBffFuncCharSenseOfRotation.cpp:QZEBffMirrorDockWidget.cpp:QZEBffSenseOfRotationParamWidget.cpp:QZEBffTDisconParamWidget.cpp:QZEBffTransformDockWidget.cpp"
-    "QZEBffFuncCharTransform.cpp:QZEBffFuncMainWindowTitleSetup.cpp"
-)
-set(VORNA_UNITY_vorna_glyphmodel
-    "QZEBffCharTransform.cpp:QZEBffMatrixTests.cpp"
-    "QZEBOutlineSelection.cpp:QZEBffOutlineSelect.cpp"
-    "QZEBGlyphHistoryStore.cpp:QZEBffSordanOutline.cpp:QZEBffStemHints.cpp"
+    "QZEBffFuncCharEdit.cpp:QZEBffFuncCharQuickMode.cpp:QZEBffFuncCharSelect.cpp:QZEBffFuncCharSimpleTool.cpp:QZEBffMergeParamWidget.cpp:outlineEditHelpers.cpp:showFlagBoxes.cpp:toolForm.cpp"
+    "KestoCharacterMainWindow.cpp:QZEBffAffineDockWidget.cpp:QZEBffFuncCharCn.cpp:QZEBffFuncCharFitInView.cpp:QZEBffFuncCharMerge.cpp:QZEBffFuncCharSetup.cpp:QZEBffReviewWidget.cpp:glueRefusalMessage.cpp"
+    "QZEBffCnParamWidget.cpp:QZEBffFuncCharLoad.cpp:QZEBffFuncCharMirror.cpp:QZEBffFuncDockView.cpp:QZEBffFuncPointList.cpp:QZEBffItalicParamWidget.cpp:QZEBffRotateDockWidget.cpp:QZEBffScaleDockWidget.cpp"
+    "QZEBBkgCharSetupDockWidget.cpp:QZEBffFrgCharSetupDockWidget.cpp:QZEBffFuncCharAffineTransform.cpp:QZEBffFuncCharHl.cpp:QZEBffFuncCharReview.cpp:QZEBffFuncCoordinates.cpp:QZEBffFuncPrint.cpp:QZEBffHlParamWidget.cpp"
+    "QZEBffContourSequenceParamWidget.cpp:QZEBffFuncCharItalic.cpp:QZEBffFuncCharSenseOfRotation.cpp:QZEBffFuncCharTDiscon.cpp:QZEBffMirrorDockWidget.cpp:QZEBffSenseOfRotationParamWidget.cpp:QZEBffTDisconParamWidget.cpp:QZEBffTransformDockWidget.cpp"
+    "QZEBffFuncCharContourSequence.cpp:QZEBffFuncCharTransform.cpp:QZEBffFuncMainWindowTitleSetup.cpp"
 )
 set(VORNA_UNITY_vorna_glyphview
-    "QZEBffCharScrollArea.cpp:QZEBffCharWidget.cpp:QZEBffDrawingKinds.cpp:QZEBffOpenFiles.cpp:QZEBffText.cpp:displayHelpers.cpp"
-    "QZEBffCharStyle.cpp:QZEBffDisplay.cpp:QZEBffFontWidget.cpp:QZEBffPointMark.cpp:QZEBffPrintLayout.cpp:QZEBffTextScrollArea.cpp"
-    "QZEBffCharSelector.cpp:QZEBffCharacterAnnotations.cpp:QZEBffFontLayout.cpp:QZEBffTextWidget.cpp"
+    "QZEBffCharScrollArea.cpp:QZEBffCharWidget.cpp:QZEBffDrawingKinds.cpp:QZEBffOpenFiles.cpp:QZEBffPixelRuns.cpp:QZEBffText.cpp:displayHelpers.cpp:outlineDrawing.cpp"
+    "QZEBffCaptionLayout.cpp:QZEBffCharSelector.cpp:QZEBffCharStyle.cpp:QZEBffDisplay.cpp:QZEBffFontWidget.cpp:QZEBffPointMark.cpp:QZEBffPrintLayout.cpp:QZEBffTextScrollArea.cpp"
+    "QZEBffCharacterAnnotations.cpp:QZEBffFontLayout.cpp:QZEBffTextWidget.cpp"
 )
 set(VORNA_UNITY_vorna_grapheditor
     "QZEBAffineTemplate.cpp:QZEBEditorImages.cpp:QZEBGraphicsEditorItem.cpp:QZEBGraphicsEditorMainWindow.cpp:QZEBffCharToolSupport.cpp:QZEBffCharacterFunction.cpp:QZEBffCharacterScene.cpp:QZEBffTextView.cpp"
@@ -167,43 +176,40 @@ set(VORNA_UNITY_vorna_layouttables
     "QZEBffLayoutChainContextFmt3Struct.cpp:QZEBffLayoutContextRule.cpp"
 )
 set(VORNA_UNITY_vorna_layoutviewer
-    "OTFGPOSDisplay1.cpp:OTFLayoutDisplay.cpp:lookupEngine.cpp:lookupReport.cpp:lookupReportPositioning.cpp:lookupSubViewKinds.cpp:lookupViewSupport.cpp"
-    "OTFGPOSDisplay2.cpp:OTFGPOSDisplay3.cpp:OTFGPOSDisplay4Function.cpp:OTFGSUBDisplay1.cpp:OTFLookupDisplay.cpp:lookupReportSubstitution.cpp"
-    "OTFGPOSDisplay4.cpp"
-    "OTFContextualDisplay.cpp"
-    "OTFGSUBDisplay4.cpp"
+    "OTFGPOSDisplay1.cpp:OTFGPOSDisplay2.cpp:OTFLayoutDisplay.cpp:lookupEngine.cpp:lookupReport.cpp:lookupReportPositioning.cpp:lookupSubViewKinds.cpp:lookupViewSupport.cpp"
+    "OTFGPOSDisplay3.cpp:OTFGPOSDisplay4.cpp:OTFGPOSDisplay4Function.cpp:OTFGSUBDisplay1.cpp:OTFLookupDisplay.cpp:lookupReportSubstitution.cpp"
 )
 set(VORNA_UNITY_vorna_outline
-    "geo_primitives.cpp:pxb_buffer.cpp:pxb_build.cpp:pxb_contour.cpp:pxb_db.cpp:pxb_db_record.cpp:pxb_rec.cpp:sordan_backtobe.cpp"
-    "bezier_fit.cpp:outline_search.cpp:pxb_db_io.cpp:pxb_db_store.cpp:pxb_edit.cpp:pxb_file.cpp:sordan_conic.cpp:spline_tangents.cpp"
-    "point_arrays.cpp:pxb_convert.cpp:pxb_db_char.cpp:pxb_glyph_records.cpp:pxb_memory.cpp:pxb_move.cpp:pxb_transform.cpp:segment_match.cpp"
+    "geo_primitives.cpp:pxb_buffer.cpp:pxb_contour.cpp:pxb_db.cpp:pxb_db_record.cpp:pxb_rec.cpp:segment_match.cpp:sordan_backtobe.cpp"
+    "bezier_fit.cpp:contour_uncross.cpp:outline_search.cpp:pxb_build.cpp:pxb_db_store.cpp:pxb_edit.cpp:pxb_file.cpp:spline_tangents.cpp"
+    "point_arrays.cpp:pxb_convert.cpp:pxb_db_char.cpp:pxb_db_io.cpp:pxb_move.cpp:pxb_transform.cpp:sordan_conic.cpp:spline_tangent_memo.cpp"
+    "bezier_turn_memo.cpp:pxb_glyph_records.cpp:pxb_memory.cpp:pxb_rec_coding.cpp"
 )
 set(VORNA_UNITY_vorna_program
     "KestoApplication.cpp:viewerOpeners.cpp"
 )
 set(VORNA_UNITY_vorna_sfnt
-    "dynarray.cpp:sfnt_basetab.cpp:sfnt_cmap.cpp:sfnt_glyf.cpp:sfnt_gpos_write.cpp:sfnt_gsub.cpp:sfnt_layout.cpp:sfnt_layoutlists.cpp"
-    "sfnt_base.cpp:sfnt_cmap_build.cpp:sfnt_codec.cpp:sfnt_font.cpp:sfnt_glyphrun.cpp:sfnt_gpos.cpp:sfnt_offsetbuffer.cpp:sfnt_post.cpp"
-    "sfnt_cffcharsets.cpp:sfnt_ebdt.cpp:sfnt_head.cpp:sfnt_kern.cpp:sfnt_metrics.cpp:sfnt_os2.cpp:sfnt_recalc.cpp:sfnt_ttc.cpp"
-    "sfnt_cmap_raw.cpp:sfnt_cvtgasp.cpp:sfnt_diagnostics.cpp:sfnt_eblc_decode.cpp:sfnt_fields.cpp:sfnt_gdef.cpp:sfnt_io.cpp:sfnt_name.cpp"
-    "sfnt_instructions.cpp:sfnt_objectgraph.cpp:sfnt_post_names.cpp"
+    "dynarray.cpp:sfnt_basetab.cpp:sfnt_cmap.cpp:sfnt_glyf.cpp:sfnt_gpos_write.cpp:sfnt_gsub.cpp:sfnt_layoutlists.cpp:sfnt_offsetbuffer.cpp"
+    "sfnt_base.cpp:sfnt_cmap_build.cpp:sfnt_codec.cpp:sfnt_font.cpp:sfnt_glyphrun.cpp:sfnt_gpos.cpp:sfnt_post.cpp:sfnt_renumber.cpp"
+    "sfnt_ebdt.cpp:sfnt_io.cpp:sfnt_kern.cpp:sfnt_layout.cpp:sfnt_layout_free.cpp:sfnt_metrics.cpp:sfnt_recalc.cpp:sfnt_ttc.cpp"
+    "sfnt_cffcharsets.cpp:sfnt_cmap_raw.cpp:sfnt_cvtgasp.cpp:sfnt_eblc_decode.cpp:sfnt_gdef.cpp:sfnt_head.cpp:sfnt_name.cpp:sfnt_renumber_layout.cpp"
+    "sfnt_diagnostics.cpp:sfnt_fields.cpp:sfnt_instructions.cpp:sfnt_layout_scratch.cpp:sfnt_objectgraph.cpp:sfnt_os2.cpp:sfnt_post_names.cpp"
 )
 set(VORNA_UNITY_vorna_tables
     "QZEBffCmapCodeList.cpp:QZEBffCmapNode.cpp:QZEBffGaspRangeList.cpp:QZEBffKernSubList.cpp:QZEBffNameRecordList.cpp:QZEBffOS2Struct.cpp:QZEBffVmtxNode.cpp:tableNodes.cpp"
     "QZEBffCmapSubList.cpp:QZEBffEBLCStrikeList.cpp:QZEBffHeadNode.cpp:QZEBffHmtxNode.cpp:QZEBffKernNode.cpp:QZEBffKernPairList.cpp:QZEBffMetricEntryList.cpp:QZEBffPostNameList.cpp"
     "QZEBffBitmapTableNode.cpp:QZEBffEBLCBitmapSizeTable.cpp:QZEBffEBLCNode.cpp:QZEBffKernHeaderStruct.cpp:QZEBffMaxpNode.cpp:QZEBffMaxpStruct.cpp:QZEBffPostNode.cpp:QZEBffRecordTableNode.cpp"
     "QZEBffEBDTNode.cpp:QZEBffGlyfCompositeStruct.cpp:QZEBffGlyfSimpleStruct.cpp:QZEBffHmtxEntryList.cpp:QZEBffInstructionList.cpp:QZEBffMetricTableNode.cpp:QZEBffOS2Node.cpp:QZEBffVORGNode.cpp"
-    "QZEBffCvtList.cpp:QZEBffCvtNode.cpp:QZEBffEBLCSBLineMetrics.cpp:QZEBffHheaNode.cpp:QZEBffNamingNode.cpp:QZEBffPCLTNode.cpp:QZEBffProgramNode.cpp:QZEBffStructTableNode.cpp"
-    "QZEBffEBLCGlyphMetrics.cpp:QZEBffGaspNode.cpp:QZEBffVORGList.cpp:QZEBffVheaNode.cpp"
-    "QZEBffGlyfCompositeList.cpp:QZEBffVmtxEntryList.cpp"
-    "QZEBffEBDTData.cpp:QZEBffEBLCHeader.cpp"
-    "QZEBffCmapHeaderStruct.cpp:QZEBffGlyfPointList.cpp"
-    "QZEBffGlyfContourList.cpp:QZEBffHeadStruct.cpp"
+    "QZEBffCvtList.cpp:QZEBffCvtNode.cpp:QZEBffEBLCGlyphMetrics.cpp:QZEBffHheaNode.cpp:QZEBffNamingNode.cpp:QZEBffPCLTNode.cpp:QZEBffProgramNode.cpp:QZEBffStructTableNode.cpp"
+    "QZEBffGaspNode.cpp:QZEBffVORGList.cpp:QZEBffVheaNode.cpp:QZEBffVmtxEntryList.cpp"
+    "QZEBffEBLCHeader.cpp:QZEBffGlyfCompositeList.cpp"
+    "QZEBffCmapHeaderStruct.cpp:QZEBffEBDTData.cpp"
+    "QZEBffGlyfPointList.cpp:QZEBffHeadStruct.cpp"
+    "QZEBffGlyfContourList.cpp:QZEBffPostHeaderStruct.cpp"
 )
 set(VORNA_UNITY_vorna_viewers
-    "OTFBitmapDisplay.cpp:OTFCheckerHead.cpp:OTFCheckerName.cpp:OTFGlyfDisplay.cpp:OTFKernDisplay.cpp:viewerSupport.cpp"
-    "OTFChecker.cpp:OTFDisplay.cpp:OTFFontDisplay.cpp:QZEBffSubCodeWidget.cpp"
-    "QZEBffCodeWidget.cpp"
+    "OTFBitmapDisplay.cpp:OTFChecker.cpp:OTFCheckerHead.cpp:OTFCheckerName.cpp:OTFDisplay.cpp:OTFGlyfDisplay.cpp:OTFKernDisplay.cpp:viewerSupport.cpp"
+    "OTFFontDisplay.cpp:QZEBffCodeWidget.cpp:QZEBffSubCodeWidget.cpp"
 )
 set(VORNA_UNITY_vorna_widgets
     "QZEBffDockWidget.cpp:QZEBffLabel.cpp:QZEBffTWItem.cpp:QZEBffWidget.cpp:QZEBffWidgetActions.cpp:QZEBffWidgetPaint.cpp:QZEBffWidgetRows.cpp:QZEBffWidgetValues.cpp"

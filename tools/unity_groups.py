@@ -3,8 +3,11 @@
 test program are compiled together. Two files share a group only when no
 name they declare at file level (helpers in anonymous namespaces, statics,
 macros, classes; the names of the test headers they include) meets one of
-the other's. Reads the object files of a build without unity groups (for the
-file-local names the compiler emitted) and the sources.
+the other's. A file whose classes outside its anonymous namespaces take a
+type of them as a base or member (a fixture's tests, a parameterised suite)
+is compiled alone: included into a group, GCC warns of such a class as it
+would in a header. Reads the object files of a build without unity groups
+(for the file-local names the compiler emitted) and the sources.
 
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORNA_SANITIZE=ON \
         -DVORNA_BENCH=OFF -DVORNA_UNITY=OFF && ninja -C build/test
@@ -63,8 +66,75 @@ def header_names(src, seen=None):
         out|={(n,h) for n in src_names(h)}
         out|=header_names(h,seen)
     return out
+def code_only(s):
+    """The text with comments, literals and preprocessor lines blanked
+    (newlines kept), so that braces and names are the code's own."""
+    out=list(s); i=0; n=len(s)
+    def blank(a,b):
+        for k in range(a,min(b,n)):
+            if out[k]!='\n': out[k]=' '
+    while i<n:
+        c=s[i]
+        if c=='#' and s[s.rfind('\n',0,i)+1:i].strip()=='':
+            j=i
+            while True:
+                j=s.find('\n',j); j=n if j<0 else j
+                if j==n or s[j-1]!='\\': break
+                j+=1
+            blank(i,j); i=j
+        elif s.startswith('//',i):
+            j=s.find('\n',i); j=n if j<0 else j; blank(i,j); i=j
+        elif s.startswith('/*',i):
+            j=s.find('*/',i+2); j=n if j<0 else j+2; blank(i,j); i=j
+        elif c=='"' and i>0 and s[i-1]=='R' and (i<2 or not (s[i-2].isalnum() or s[i-2]=='_') or s[i-2] in 'uUL8'):
+            m=re.match(r'"([^()\\\s]{0,16})\(',s[i:])
+            if not m: i+=1; continue
+            j=s.find(')'+m.group(1)+'"',i); j=n if j<0 else j+len(m.group(1))+2; blank(i,j); i=j
+        elif c=='"' or (c=="'" and not (i>0 and s[i-1].isalnum())):
+            j=i+1
+            while j<n and s[j]!=c and s[j]!='\n': j+=2 if s[j]=='\\' else 1
+            blank(i,j+1); i=j+1
+        else: i+=1
+    return ''.join(out)
+# A test whose fixture is named: the class gtest defines for it derives from that.
+TEST_MACRO=r'\s*(?:TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\s*\(\s*(\w+)'
+def uses_anonymous_types(path):
+    """Whether a class this file defines outside its anonymous namespaces
+    (a test fixture's test, a parameterised suite) takes a type of them as a
+    base or member: compiled as an included file of a group, GCC warns of it
+    (-Wsubobject-linkage), as it would in a header."""
+    c=code_only(open(path,errors='replace').read())
+    stack=[]; last=0; anon_text=[]; classes=[]
+    for i,ch in enumerate(c):
+        if ch in ';{}':
+            head=c[last:i]; last=i+1
+        if ch=='{':
+            if re.search(r'\bnamespace\s*$',head): kind='anon'
+            elif re.search(r'\bnamespace\s+[\w:]+\s*$',head): kind='ns'
+            elif all(k=='ns' for k,_ in stack) and (re.match(r'\s*(?:template\s*<.*>\s*)?(?:class|struct|union)\s+\w+',head,re.S) or re.match(TEST_MACRO,head)): kind='class'
+            else: kind='other'
+            if kind=='anon' and not any(k=='anon' for k,_ in stack): anon_start=i
+            stack.append((kind,(i,head)))
+        elif ch=='}' and stack:
+            kind,(start,head)=stack.pop()
+            if kind=='anon' and not any(k=='anon' for k,_ in stack): anon_text.append(c[anon_start:i])
+            if kind=='class':
+                m=re.match(TEST_MACRO,head)
+                if m: classes.append(m.group(1)); continue
+                # its bases and members, not the bodies of its functions
+                body=c[start+1:i]
+                while True:
+                    b=re.sub(r'\{[^{}]*\}','',body)
+                    if b==body: break
+                    body=b
+                classes.append(head+body)
+    anon=set()
+    for t in anon_text:
+        anon|=set(re.findall(r'\b(?:class|struct|union|enum(?:\s+class|\s+struct)?)\s+(\w+)',t))
+        anon|=set(re.findall(r'\busing\s+(\w+)\s*=',t))
+    return any(re.search(r'\b'+n+r'\b',t) for t in classes for n in anon)
 def groups(srcs, objfor):
-    srcs=[x for x in srcs if os.path.relpath(x, root) not in ALONE]
+    srcs=[x for x in srcs if os.path.relpath(x, root) not in ALONE and not uses_anonymous_types(x)]
     info={s:{(n,s) for n in file_names(s,objfor(s))}|header_names(s) for s in srcs}
     def clash(a,b):
         na={}
