@@ -9,11 +9,14 @@
 // class values) is checked against what it indexes before it is used.
 #pragma once
 
+#include "sfnt/sfnt_budget.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,6 +118,11 @@ struct FeaWriterContext {
     // The 'GSUB' table's bytes, for the subtables the decoder keeps no record of.
     const uint8_t* gsubBytes = nullptr;
     uint32_t gsubLength = 0;
+    // What the readings of those subtables may allocate over the whole
+    // export, as one reading of the table may: a damaged table whose
+    // subtables name one large part over and over cannot make them allocate
+    // without bound. Set at the first reading.
+    mutable std::optional<SfntReadBudget> gsubBudget;
     // Progress of a long export: asked before each lookup block with the
     // number of blocks written so far, and within a block every
     // kFeaProgressIntervalMs at most between rules (one damaged lookup can

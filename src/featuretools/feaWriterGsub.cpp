@@ -5,6 +5,7 @@
 
 #include "sfnt/sfnt_cursor.h"
 #include "sfnt/sfnt_layout.h"
+#include "sfnt/sfnt_layout_internal.h"
 #include "sfnt/sfnt_layout_scratch.h"
 
 #include <set>
@@ -154,7 +155,9 @@ bool rawGsubSubtable(const FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t
 {
     if (!ctx.gsubBytes)
         return false;
-    const SfntCursor table(ctx.gsubBytes, ctx.gsubLength);
+    if (!ctx.gsubBudget)
+        ctx.gsubBudget.emplace(sfntlayout::layoutReadBudget(ctx.gsubLength));
+    const SfntCursor table(ctx.gsubBytes, ctx.gsubLength, &*ctx.gsubBudget);
     SfntCursor header = table.at(8);
     const SfntCursor list = table.at(header.u16());
     SfntCursor listHead = list;
@@ -197,14 +200,21 @@ bool reverseChaining(FeaWriterContext& ctx, uint32_t lookupIndex, uint32_t subta
     if (!holder.read(sub))
         return false;
     const ReverseChainSingleSubstFormat1Subtable& r = holder.get();
+    // Positions that all name one large coverage would expand past the
+    // file's size limit: the expansion stops there, as the writing would.
+    uint64_t pending = 0;
     const auto expand = [&](const CoverageTable* coverages, uint16_t count) {
         std::vector<std::vector<uint16_t>> sets;
-        for (uint32_t i = 0; i < count && coverages; ++i)
+        for (uint32_t i = 0; i < count && coverages && !FeaStopped(ctx, pending); ++i) {
             sets.push_back(ExpandCoverageTable(&coverages[i], ctx.glyphCount));
+            pending += 2 * sets.back().size() + 3; // a name and a blank each, the brackets
+        }
         return sets;
     };
     const std::vector<std::vector<uint16_t>> backtrack = expand(r.BacktrackCoverages, r.BacktrackGlyphCount);
     const std::vector<std::vector<uint16_t>> lookahead = expand(r.LookaheadCoverages, r.LookaheadGlyphCount);
+    if (FeaStopped(ctx, pending))
+        return true; // the writers write no more: nothing is left to note
     const std::vector<uint16_t> substitutes(r.Substitute, r.Substitute + (r.Substitute ? r.GlyphCount : 0));
     const std::vector<uint16_t> input = ExpandCoverageTable(r.Coverage, ctx.glyphCount);
     if (input.empty() || input.size() != substitutes.size() || backtrack.size() != r.BacktrackGlyphCount ||

@@ -5,11 +5,15 @@
 #include "app/featureFileTools.h"
 #include "featuretools/feaWriter.h"
 #include "sfnt/sfnt_layout.h"
+#include "sfnt/sfnt_diagnostics.h"
 #include "support/MessageCapture.h"
+#include "support/SfntBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
+#include <string>
 
 using namespace featuretools_test;
 
@@ -181,4 +185,89 @@ TEST(FeatureExportDamaged, WriterStopsAtTheSizeLimit)
     // The limit is asked between rules and rows: one class definition of
     // every glyph at most passes it.
     EXPECT_LT(cut, qint64(kLimit + 16 * glyphCount));
+}
+
+namespace {
+
+// A 'GSUB' table of one reverse chaining substitution whose backtrack
+// positions all name one coverage over every glyph: the export reads it from
+// the table's bytes, as the decoder keeps no record of the type.
+std::vector<uint8_t> sharedCoverageReverseChaining(uint16_t positions, uint16_t glyphs, bool rangeCoverage)
+{
+    vorna::test::Bytes t;
+    t.u32(0x00010000).u16(0).u16(0).u16(10);  // header: the lookup list only
+    t.u16(1).u16(4);                          // lookup list
+    t.u16(8).u16(0).u16(1).u16(8);            // lookup of type 8, one subtable
+    const size_t subtable = t.size();
+    const uint32_t coverage = 12 + 2u * positions;
+    t.u16(1).u16(coverage).u16(positions);
+    for (uint16_t i = 0; i < positions; ++i)
+        t.u16(coverage);
+    t.u16(0).u16(1).u16(1);                   // no lookahead; glyph 1 by itself
+    EXPECT_EQ(t.size() - subtable, coverage);
+    if (rangeCoverage) {
+        t.u16(2).u16(1).u16(0).u16(glyphs - 1u).u16(0);
+    } else {
+        t.u16(1).u16(glyphs);
+        for (uint16_t g = 0; g < glyphs; ++g)
+            t.u16(g);
+    }
+    return t.data();
+}
+
+void collect(void* lines, const char* text)
+{
+    static_cast<std::string*>(lines)->append(text);
+}
+
+} // namespace
+
+// Positions that all name one large coverage: the reading of the subtable
+// stops at the table's read budget, and the expansion of the coverages at
+// the file's size limit, instead of growing with the positions times the
+// glyphs.
+TEST(FeatureExportDamaged, ReverseChainingPositionsNamingOneCoverageStopAtTheBudgetAndTheLimit)
+{
+    constexpr uint16_t kGlyphs = 2000;
+    std::vector<std::string> names;
+    for (uint32_t g = 0; g < kGlyphs; ++g)
+        names.push_back("g" + std::to_string(g));
+    std::vector<const char*> pointers;
+    for (const std::string& n : names)
+        pointers.push_back(n.c_str());
+    struct Case {
+        bool rangeCoverage;
+        uint16_t positions;
+        bool budgetSpent; // else the size limit stops it
+    };
+    for (const Case& c : {Case{false, 2000, true}, Case{true, 20000, false}}) {
+        SCOPED_TRACE(c.rangeCoverage ? "one range" : "a glyph list");
+        const std::vector<uint8_t> gsub = sharedCoverageReverseChaining(c.positions, kGlyphs, c.rangeCoverage);
+        std::string diagnostics;
+        SfntDiagnosticScope scope(collect, &diagnostics);
+        SfntLayout* layout = nullptr;
+        ASSERT_EQ(SfntExtIntGsub(gsub.data(), uint32_t(gsub.size()), &layout), SFNT_OK);
+        const std::unique_ptr<SfntLayout*, void (*)(SfntLayout**)> release(&layout, SfntFreeGsub);
+        ASSERT_EQ(layout->LookupList.LookupCount, 1);
+
+        const QString path = QDir::current().absoluteFilePath("sharedcoverage.fea");
+        FILE* file = std::fopen(QFile::encodeName(path).constData(), "w");
+        ASSERT_TRUE(file);
+        FeaWriterContext ctx;
+        ctx.file = file;
+        ctx.glyphNames = pointers.data();
+        ctx.glyphCount = kGlyphs;
+        ctx.gsubBytes = gsub.data();
+        ctx.gsubLength = uint32_t(gsub.size());
+        constexpr uint64_t kLimit = 64 * 1024;
+        ctx.sizeLimit = kLimit;
+        dumpLookupTableGSUB2fea(0, layout->LookupList, layout->LookupList.Lookups[0], ctx);
+        std::fclose(file);
+        const qint64 size = QFileInfo(path).size();
+        QFile::remove(path);
+
+        EXPECT_LT(size, qint64(kLimit)) << "positions times glyphs were written";
+        EXPECT_EQ(diagnostics.find("reading stopped") != std::string::npos, c.budgetSpent) << diagnostics;
+        EXPECT_EQ(ctx.stopped, !c.budgetSpent);
+    }
 }
