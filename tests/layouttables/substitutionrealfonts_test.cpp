@@ -150,15 +150,23 @@ TEST(SubstitutionRealFonts, SubtablesCutShortOpenAsFarAsTheyWereRead)
     for (const Case& c : cases) {
         const std::vector<uint8_t> whole = layoutTable({{c.type, 0, {c.subtable}}});
         const size_t start = whole.size() - c.subtable.size();
+        // A longer cut reads at least what a shorter one read: the subtable's
+        // own node at every length, and each part it reaches stays reached.
+        Seen shorter;
         for (size_t keep = 2; keep < c.subtable.size(); keep += 3) {
             SCOPED_TRACE(std::string(c.table) + " type " + std::to_string(c.type) + " cut at " + std::to_string(keep));
             const std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(start + keep));
             LayoutFont font({{c.table, cut}});
             Seen seen;
-            if (auto* table =
-                    qobject_cast<QZEBffLayoutTableNode*>(font.file->findNode((std::string("/OTF/") + c.table).c_str())))
-                if (table->childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded).size() > 0)
-                    walkTable(table, seen);
+            auto* table =
+                qobject_cast<QZEBffLayoutTableNode*>(font.file->findNode((std::string("/OTF/") + c.table).c_str()));
+            ASSERT_NE(table, nullptr);
+            ASSERT_GT(table->childNames(QZEBffNode::ChildrenLoad | QZEBffNode::ChildrenIfLoaded).size(), 0);
+            walkTable(table, seen);
+            EXPECT_FALSE(seen.empty());
+            for (const std::string& kind : shorter)
+                EXPECT_TRUE(seen.count(kind)) << kind << " was read from a shorter cut";
+            shorter = seen;
         }
     }
 }
