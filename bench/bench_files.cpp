@@ -84,6 +84,9 @@ long residentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// What the child writes before its figure.
+constexpr const char* kPeakMark = "peak-bytes: ";
+
 // Runs this program again in peak mode with an argument vector (no shell, so
 // any character of a path is safe) and reads the one number it prints
 // through a pipe; -1 when it cannot run or fails.
@@ -118,8 +121,12 @@ double childPeak(const char* way)
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR)
             return -1;
+    // The way may print diagnostics of its own (a font the decoder remarks
+    // on); the figure is the last marked line.
+    const size_t mark = text.rfind(kPeakMark);
     long bytes = -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "%ld", &bytes) != 1)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || mark == std::string::npos
+        || std::sscanf(text.c_str() + mark + std::strlen(kPeakMark), "%ld", &bytes) != 1)
         return -1;
     return double(bytes);
 }
@@ -143,7 +150,7 @@ bool benchStart(int& argc, char** argv, const BenchWay& run, bool keepSuffix, in
         const bool ok = run(argv[1] + 7);
         struct rusage ru;
         getrusage(RUSAGE_SELF, &ru);
-        std::printf("%ld\n", ru.ru_maxrss * 1024 - start);
+        std::printf("\n%s%ld\n", kPeakMark, ru.ru_maxrss * 1024 - start);
         *exitCode = ok ? 0 : 1;
         return true;
     }
