@@ -745,7 +745,6 @@ void SfntFreeGsub(SfntLayout** layout);
 void SfntFreeGpos(SfntLayout** layout);
 SfntResult freeSubTableGsub(SubTableStruct* sub, uint16_t lookupType);
 SfntResult freeSubTableGpos(SubTableStruct* sub, uint16_t lookupType);
-void SfntFreeAnchorTable(AnchorTable* anchor); // contents only
 
 // ---------------------------------------------------------------------------
 // Writer: encodes a GPOS record, identical blocks written once. Mode 0

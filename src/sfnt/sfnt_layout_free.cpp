@@ -206,14 +206,6 @@ int freeCoverageTable(CoverageTable* coverage)
     return 0;
 }
 
-void SfntFreeAnchorTable(AnchorTable* anchor)
-{
-    if (!anchor)
-        return;
-    LayoutFreer freer;
-    describe(freer, *anchor);
-}
-
 SfntResult freeSubTableGsub(SubTableStruct* sub, uint16_t lookupType)
 {
     return freeSubtable(sub, LayoutTableKind::Gsub, lookupType);

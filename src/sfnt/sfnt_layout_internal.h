@@ -86,15 +86,6 @@ T* newRecord(const SfntCursor& c, SubTableStruct* sub)
     return rec;
 }
 
-// An owned coverage read at the offset from the subtable; null on no memory.
-inline CoverageTable* readOwnedCoverage(SfntCursor subtable, uint16_t offset)
-{
-    auto* cov = allocOne<CoverageTable>(subtable);
-    if (cov)
-        ExtIntCoverageTable(subtable.at(offset), cov);
-    return cov;
-}
-
 // Allocates one item per offset (taken from base) and reads each with read;
 // their own results are not kept. With skipNull a 0 offset leaves its item
 // empty. On no memory the count drops to 0 and the offsets are freed.

@@ -58,7 +58,6 @@ SfntPostNames* SfntPostGlyphNames(SfntPost* post) { return post ? &post->names :
 
 uint16_t SfntPostNameCount(const SfntPostNames* list) { return list ? list->numGlyphs : 0; }
 
-uint16_t* SfntPostNameIndexes(SfntPostNames* list) { return list ? list->glyphNameIndex : nullptr; }
 
 void SfntPostFreeNames(SfntPostNames* list)
 {

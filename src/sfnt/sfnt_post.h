@@ -68,7 +68,6 @@ int32_t SfntPostStoredNameIndex(const uint8_t* bytes, uint32_t length, uint32_t 
 SfntResult SfntExtIntPostNames(SfntPostNames* list, const uint8_t* bytes, uint32_t length);
 void SfntPostFreeNames(SfntPostNames* list);
 uint16_t SfntPostNameCount(const SfntPostNames* list);
-uint16_t* SfntPostNameIndexes(SfntPostNames* list);
 int32_t SfntPostGetNameIndex(const SfntPostNames* list, int32_t glyph);
 const char* SfntPostGlyphName(const SfntPostNames* list, int32_t glyph);
 const char* SfntPostNameString(const SfntPostNames* list, int32_t nameIndex, const char* fallback);
