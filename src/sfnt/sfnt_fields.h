@@ -83,13 +83,16 @@ constexpr SfntField SfntInPart(uint8_t part, SfntField field)
     field.part = part;
     return field;
 }
-// A field shown with the other sign than its member's.
-constexpr SfntField SfntShownSigned(SfntField field)
+// A field shown with the other sign than its member's; for the codec's rows
+// and for the node rows of records described outside the codec alike.
+template <class Field>
+constexpr Field SfntShownSigned(Field field)
 {
     field.isSigned = 1;
     return field;
 }
-constexpr SfntField SfntShownUnsigned(SfntField field)
+template <class Field>
+constexpr Field SfntShownUnsigned(Field field)
 {
     field.isSigned = 0;
     return field;

@@ -3,7 +3,7 @@
 #include "sfnt/sfnt_ebdt.h"
 #include "tables/QZEBffEBLCSBLineMetrics.h"
 #include "tables/QZEBffEBLCStrikeList.h"
-#include "tables/fieldSign.h"
+#include "sfnt/sfnt_fields.h"
 #include "fontfile/namedChild.h"
 
 namespace {
@@ -16,7 +16,7 @@ const QZEBffField kRow[] = {
     QZEBFF_FIELD(SfntEblcStrike, ppemY, "ppemY", Byte, kShown),
     QZEBFF_FIELD(SfntEblcStrike, bitDepth, "bitDepth", Byte, kShown),
     // A bit field, kept as a signed byte by the record.
-    widenedUnsigned(QZEBFF_FIELD(SfntEblcStrike, flags, "flags", Byte, kShown | QZEBffField::Hex)),
+    SfntShownUnsigned(QZEBFF_FIELD(SfntEblcStrike, flags, "flags", Byte, kShown | QZEBffField::Hex)),
 };
 
 const QZEBffRowArray kRows =

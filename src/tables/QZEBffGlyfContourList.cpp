@@ -1,14 +1,14 @@
 #include "tables/QZEBffGlyfContourList.h"
 
 #include "sfnt/sfnt_glyf.h"
-#include "tables/fieldSign.h"
+#include "sfnt/sfnt_fields.h"
 
 namespace {
 
 // Point numbers, kept in signed members by the record.
 const QZEBffField kRow[] = {
-    widenedUnsigned(QZEBFF_FIELD(SfntGlyphContour, firstPoint, "first", UShort, QZEBffField::ReadOnly)),
-    widenedUnsigned(QZEBFF_FIELD(SfntGlyphContour, lastPoint, "last", UShort, QZEBffField::ReadOnly)),
+    SfntShownUnsigned(QZEBFF_FIELD(SfntGlyphContour, firstPoint, "first", UShort, QZEBffField::ReadOnly)),
+    SfntShownUnsigned(QZEBFF_FIELD(SfntGlyphContour, lastPoint, "last", UShort, QZEBffField::ReadOnly)),
 };
 
 const QZEBffRowArray kRows = QZEBFF_ROWS(SfntSimpleGlyph, contourCount, contours, SfntGlyphContour, kRow, nullptr,
