@@ -108,13 +108,13 @@ void followEditedGlyphs(QZEBffOTFMainNode* main, KglRepository* repository)
         return;
     int32_t need[SFNT_RECALC_COUNT], needGlyphs[SFNT_RECALC_COUNT];
     int32_t stored[SFNT_RECALC_COUNT], storedGlyphs[SFNT_RECALC_COUNT];
-    if (kglRecalcFontValues(repository, need, needGlyphs) != 0)
-        return;
     uint32_t hmtxLength = 0, vmtxLength = 0;
     const uint8_t* hmtx = storedTable(main, "hmtx", &hmtxLength);
     const uint8_t* vmtx = storedTable(main, "vmtx", &vmtxLength);
-    const bool haveStored =
-        kglRecalcStoredFontValues(repository, hmtx, hmtxLength, vmtx, vmtxLength, stored, storedGlyphs) == 0;
+    bool haveStored = false;
+    if (kglRecalcEditedFontValues(repository, hmtx, hmtxLength, vmtx, vmtxLength, need, needGlyphs, stored,
+                                  storedGlyphs, &haveStored) != 0)
+        return;
     for (int k = 0; k < SFNT_RECALC_COUNT; ++k) {
         if (needGlyphs[k] == -1 || !main->findNode(kValues[k].structure))
             continue;

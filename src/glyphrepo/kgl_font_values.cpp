@@ -42,9 +42,14 @@ bool cffGlyphBox(KglRepository* r, int32_t glyph, int32_t box[4])
     return box[0] != 0 || box[1] != 0 || box[2] != 0 || box[3] != 0;
 }
 
+struct GlyphBox {
+    bool has = false;
+    int32_t box[4] = {};
+};
+
 // As fontTools recalculates a CFF font: the advances of every glyph, the
 // bearings and extents of the glyphs that have points.
-void recalcCff(KglRepository* r, int32_t* values, int32_t* glyphIds)
+void recalcCff(KglRepository* r, const std::vector<GlyphBox>& boxes, int32_t* values, int32_t* glyphIds)
 {
     for (uint32_t i = 0; i < r->glyphCount; ++i) {
         const int32_t id = int32_t(i);
@@ -53,9 +58,9 @@ void recalcCff(KglRepository* r, int32_t* values, int32_t* glyphIds)
         const int32_t advH = kglMetricAdvance(g.vMetric), tsb = kglMetricBearing(g.vMetric);
         SfntRecalcMax(values, glyphIds, SFNT_RECALC_ADVANCE_WIDTH_MAX, adv, id);
         SfntRecalcMax(values, glyphIds, SFNT_RECALC_ADVANCE_HEIGHT_MAX, advH, id);
-        int32_t box[4] = {};
-        if (!cffGlyphBox(r, id, box))
+        if (!boxes[i].has)
             continue;
+        const int32_t* box = boxes[i].box;
         SfntRecalcMin(values, glyphIds, SFNT_RECALC_X_MIN, box[0], id);
         SfntRecalcMin(values, glyphIds, SFNT_RECALC_Y_MIN, box[1], id);
         SfntRecalcMax(values, glyphIds, SFNT_RECALC_X_MAX, box[2], id);
@@ -70,48 +75,81 @@ void recalcCff(KglRepository* r, int32_t* values, int32_t* glyphIds)
     }
 }
 
+// The repository is lent for a walk over the glyphs as stored: edited
+// outlines set aside and the stored metric words in place, all given back
+// when it ends.
+class StoredView
+{
+public:
+    StoredView(KglRepository* r, const uint8_t* hmtx, uint32_t hmtxLength, const uint8_t* vmtx, uint32_t vmtxLength)
+        : r_(r), edited_(r->glyphCount), words_(2 * size_t(r->glyphCount))
+    {
+        for (uint32_t i = 0; i < r->glyphCount; ++i) {
+            KglGlyph& g = r->glyphs[i];
+            edited_[i] = g.edited;
+            words_[2 * size_t(i)] = g.hMetric;
+            words_[2 * size_t(i) + 1] = g.vMetric;
+            g.edited = nullptr;
+        }
+        ok_ = kglLoadMetrics(r, hmtx, hmtxLength, vmtx, vmtxLength) == 0;
+    }
+    ~StoredView()
+    {
+        for (uint32_t i = 0; i < r_->glyphCount; ++i) {
+            KglGlyph& g = r_->glyphs[i];
+            g.edited = edited_[i];
+            g.hMetric = words_[2 * size_t(i)];
+            g.vMetric = words_[2 * size_t(i) + 1];
+        }
+    }
+    StoredView(const StoredView&) = delete;
+    StoredView& operator=(const StoredView&) = delete;
+    bool ok() const { return ok_; }
+    bool wasEdited(uint32_t glyph) const { return edited_[glyph] != nullptr; }
+
+private:
+    KglRepository* r_;
+    std::vector<PXB_BUFFER*> edited_;
+    std::vector<uint32_t> words_;
+    bool ok_ = false;
+};
+
 } // namespace
 
-int kglRecalcFontValues(KglRepository* repository, int32_t* values, int32_t* glyphIds)
+int kglRecalcEditedFontValues(KglRepository* repository, const uint8_t* hmtx, uint32_t hmtxLength,
+                              const uint8_t* vmtx, uint32_t vmtxLength, int32_t* values, int32_t* glyphIds,
+                              int32_t* storedValues, int32_t* storedGlyphIds, bool* haveStored)
 {
     SfntRecalcInit(values, glyphIds);
+    SfntRecalcInit(storedValues, storedGlyphIds);
+    *haveStored = false;
     if (!repository)
         return 1;
-    if (kglGetType(repository) == KGL_SOURCE_GLYF)
-        return kglRecalcGlyfValues(repository, values, glyphIds);
-    if (kglIsCffKind(kglGetType(repository)))
-        recalcCff(repository, values, glyphIds);
-    return 0;
-}
-
-int kglRecalcStoredFontValues(KglRepository* repository, const uint8_t* hmtx, uint32_t hmtxLength,
-                              const uint8_t* vmtx, uint32_t vmtxLength, int32_t* values, int32_t* glyphIds)
-{
-    SfntRecalcInit(values, glyphIds);
-    if (!repository)
-        return 1;
+    const int type = kglGetType(repository);
+    if (type == KGL_SOURCE_GLYF) {
+        const int rc = kglRecalcGlyfValues(repository, values, glyphIds);
+        if (rc != 0)
+            return rc;
+        StoredView stored(repository, hmtx, hmtxLength, vmtx, vmtxLength);
+        *haveStored = stored.ok() && kglRecalcGlyfValues(repository, storedValues, storedGlyphIds) == 0;
+        return 0;
+    }
+    if (!kglIsCffKind(type))
+        return 0;
+    // Running a charstring is the cost: each glyph runs once, an edited one
+    // once more for its stored outline.
     const uint32_t n = repository->glyphCount;
-    // The repository is lent for the walk: its edited outlines and metric
-    // words go back whatever the walk met.
-    std::vector<PXB_BUFFER*> edited(n);
-    std::vector<uint32_t> words(2 * size_t(n));
-    for (uint32_t i = 0; i < n; ++i) {
-        KglGlyph& g = repository->glyphs[i];
-        edited[i] = g.edited;
-        words[2 * size_t(i)] = g.hMetric;
-        words[2 * size_t(i) + 1] = g.vMetric;
-        g.edited = nullptr;
-    }
-    int rc = kglLoadMetrics(repository, hmtx, hmtxLength, vmtx, vmtxLength);
-    if (rc == 0)
-        rc = kglRecalcFontValues(repository, values, glyphIds);
-    else
-        SfntRecalcInit(values, glyphIds);
-    for (uint32_t i = 0; i < n; ++i) {
-        KglGlyph& g = repository->glyphs[i];
-        g.edited = edited[i];
-        g.hMetric = words[2 * size_t(i)];
-        g.vMetric = words[2 * size_t(i) + 1];
-    }
-    return rc;
+    std::vector<GlyphBox> boxes(n);
+    for (uint32_t i = 0; i < n; ++i)
+        boxes[i].has = cffGlyphBox(repository, int32_t(i), boxes[i].box);
+    recalcCff(repository, boxes, values, glyphIds);
+    StoredView stored(repository, hmtx, hmtxLength, vmtx, vmtxLength);
+    if (!stored.ok())
+        return 0;
+    for (uint32_t i = 0; i < n; ++i)
+        if (stored.wasEdited(i))
+            boxes[i].has = cffGlyphBox(repository, int32_t(i), boxes[i].box);
+    recalcCff(repository, boxes, storedValues, storedGlyphIds);
+    *haveStored = true;
+    return 0;
 }

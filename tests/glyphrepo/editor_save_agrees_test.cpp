@@ -213,6 +213,29 @@ TEST(EditorSave, ValuesTheEditDidNotChangeKeepWhatTheFontHeld)
               "(-500, -40)");
 }
 
+// The top side bearing that kept the vertical origin goes back with the
+// glyph when its edit is reverted, as the horizontal metrics do.
+TEST(EditorSave, RevertGivesTheVerticalMetricsBack)
+{
+    setUp();
+    if (editFonts().isEmpty())
+        GTEST_SKIP() << "python3 with fontTools is not installed";
+    for (const char* name : {"tt.ttf", "cff.otf"}) {
+        SCOPED_TRACE(name);
+        OpenFont font(fontBytes(QString::fromLatin1(name)), name);
+        ASSERT_TRUE(font.file);
+        const char* tsb = "/OTF/vmtx/List#1/topSideBearing";
+        const int before = font.integer(tsb);
+        std::unique_ptr<QZEBffOutline> outline = scaled(font.file.get(), 0, 1, 1.5, 0.75);
+        ASSERT_TRUE(outline);
+        ASSERT_TRUE(font.file->setOutline(0, 1, outline.get()));
+        // 'T' spans 0..1300: its top comes down by a quarter of its height.
+        EXPECT_NEAR(font.integer(tsb), before + 1300 / 8, 1);
+        ASSERT_TRUE(font.file->revertGlyph(0, 1));
+        EXPECT_EQ(font.integer(tsb), before);
+    }
+}
+
 // Saving a font whose glyphs sit on fractional coordinates after one glyph
 // was edited, or after only a dictionary value changed: every other glyph
 // keeps its charstring's numbers as read (a float cannot hold 357.3755035,
