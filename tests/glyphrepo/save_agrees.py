@@ -13,7 +13,9 @@ Prints one line per fault and exits 1 when there is any:
     from the original's, or other than the original held where it does not;
   - an edited TrueType glyph whose left side bearing is not its xMin;
   - with --vertical, an edited glyph whose vertical origin ('vmtx' top side bearing above its
-    top: 'glyf' yMax, or the charstring's highest point rounded up) moved;
+    top: 'glyf' yMax, or the charstring's highest point rounded up) moved, and for a TrueType
+    font, where HarfBuzz' hb-shape is installed, one that it lays out at another vertical offset
+    (HarfBuzz takes a CFF glyph's vertical origin from 'VORG' or the ascender, not from 'vmtx');
   - in a collection, a table of another font that changed (but 'head' checkSumAdjustment and
     modified);
   - OTS refusing the saved font.
@@ -99,6 +101,17 @@ def top(font, name):
     return math.ceil(pen.bounds[3]) if pen.bounds else None
 
 
+def vertical_offset(path, index, font, name):
+    """HarfBuzz' y offset of the glyph in top-to-bottom layout, or None."""
+    exe = shutil.which("hb-shape")
+    codes = [c for c, n in font.getBestCmap().items() if n == name]
+    if not exe or not codes:
+        return None
+    out = subprocess.run([exe, "--direction=ttb", "--no-glyph-names", "--no-clusters", "--no-advances",
+                          f"--face-index={index}", path, chr(codes[0])], capture_output=True, text=True).stdout
+    return out.strip()
+
+
 def comparable(tag, data):
     return data[:8] + bytes(4) + data[12:28] + bytes(8) + data[36:] if tag == "head" else data
 
@@ -142,6 +155,10 @@ def main():
             so = None if ts is None else ts + saved["vmtx"][name][1]
             if oo != so:
                 faults.append(f"edited glyph {name}: vertical origin moved from {oo} to {so}")
+            if "glyf" in saved:
+                vo, vs = vertical_offset(a.original, a.index, orig, name), vertical_offset(a.saved, a.index, saved, name)
+                if vo != vs:
+                    faults.append(f"edited glyph {name}: hb-shape --direction=ttb lays it out at {vs}, was {vo}")
     want_o, want_s, have_o, have_s = needs(orig), needs(saved), held(orig), held(saved)
     for key, want in want_s.items():
         expected = want if want != want_o[key] else have_o[key]
