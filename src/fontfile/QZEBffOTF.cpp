@@ -1227,19 +1227,23 @@ bool QZEBffOTF::revertGlyph(unsigned fontIndex, unsigned charIndex)
                 return false;
             continue;
         }
+        // A damaged 'vmtx' leaves its row as it is; the revert stands on 'hmtx'.
         bool found = false;
         const int m = QZEBff::integerAt(main, t.longMetrics, &found);
-        if (!found)
-            return false;
         SfntHmtxMetric* rows = nullptr;
-        if (SfntExtIntHmtx(bytes, length, uint16_t(n), uint16_t(m), &rows) != SFNT_OK || !rows) {
+        if (!found || SfntExtIntHmtx(bytes, length, uint16_t(n), uint16_t(m), &rows) != SFNT_OK || !rows) {
             SfntFreeHmtx(&rows);
-            return false;
+            if (required)
+                return false;
+            continue;
         }
         const SfntHmtxMetric row = rows[charIndex];
         SfntFreeHmtx(&rows);
-        restored = setRowValues(main, t.list, charIndex, {{t.bearing, int(row.lsb)}, {t.advance, int(row.advanceWidth)}});
-        if (!restored)
+        const bool set =
+            setRowValues(main, t.list, charIndex, {{t.bearing, int(row.lsb)}, {t.advance, int(row.advanceWidth)}});
+        if (required)
+            restored = set;
+        if (required && !set)
             return false;
     }
     return restored;
