@@ -144,7 +144,7 @@ std::unique_ptr<QZEBffOutline> tripled(QZEBffOTF* file, int glyph)
 
 struct EditCase {
     const char* label;
-    const char* font;
+    const char* font;  // made by make_edit_fonts.py, or an installed test font by file name
     int fontIndex;
     enum Edit { Wide, Squat, Merge } edit;
     const char* glyphs;  // fontTools' names of the glyphs edited, in glyph order
@@ -160,12 +160,27 @@ TEST_P(EditorSaveAgrees, FontToolsAndOtsTakeTheSave)
     setUp();
     if (editFonts().isEmpty())
         GTEST_SKIP() << "python3 with fontTools is not installed";
-    OpenFont font(fontBytes(QString::fromLatin1(c.font)), c.font);
-    ASSERT_TRUE(font.file);
+    const bool absolute = c.font[0] == '/';
+    const std::string installed = absolute ? std::string(c.font) : vorna::test::fontPath(c.font);
+    if (absolute && !QFile::exists(QString::fromLatin1(c.font)))
+        GTEST_SKIP() << c.font << " is not installed";
+    std::unique_ptr<OpenFont> opened;
+    if (absolute) {
+        QFile f(QString::fromLatin1(c.font));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray all = f.readAll();
+        opened = std::make_unique<OpenFont>(std::vector<uint8_t>(all.begin(), all.end()), "font.otf");
+    } else {
+        opened = installed.empty() ? std::make_unique<OpenFont>(fontBytes(QString::fromLatin1(c.font)), c.font)
+                                   : OpenFont::copyOf(c.font);
+    }
+    ASSERT_TRUE(opened && opened->file);
+    OpenFont& font = *opened;
     QZEBffOTFMainNode* main = QZEBffOTF::mainNodeOf(font.file.get(), c.fontIndex);
     ASSERT_TRUE(main);
-    // Glyphs 1 ('T') and 2 ('o') of the fonts.
-    const std::vector<int> glyphs = c.edit == EditCase::Merge ? std::vector<int>{2} : std::vector<int>{1};
+    const QString original = installed.empty() ? editFonts() + "/" + c.font : QString::fromStdString(installed);
+    const std::vector<int> glyphs{main->glyphOfCode(c.edit == EditCase::Merge ? 'o' : 'T')};
+    ASSERT_GT(glyphs[0], 0);
     for (int g : glyphs) {
         std::unique_ptr<QZEBffOutline> outline = c.edit == EditCase::Wide    ? scaled(font.file.get(), c.fontIndex, g, 4, 1)
                                                  : c.edit == EditCase::Squat ? scaled(font.file.get(), c.fontIndex, g, 1.5, 0.75)
@@ -174,7 +189,7 @@ TEST_P(EditorSaveAgrees, FontToolsAndOtsTakeTheSave)
         ASSERT_TRUE(font.file->setOutline(unsigned(c.fontIndex), unsigned(g), outline.get()));
     }
     font.save();
-    EXPECT_EQ(agrees(editFonts() + "/" + c.font, font.path, c.glyphs, c.fontIndex), "");
+    EXPECT_EQ(agrees(original, font.path, c.glyphs, c.fontIndex), "");
 }
 
 const EditCase kEditCases[] = {
@@ -189,6 +204,10 @@ const EditCase kEditCases[] = {
     {"TrueTypeMerge", "tt.ttf", 0, EditCase::Merge, "o"},
     // The second font of a collection; the first stays as it was.
     {"CollectionSecondFont", "pair.ttc", 1, EditCase::Wide, "T"},
+    // A shipped font with hints and thousands of glyphs.
+    {"DejaVuSansWide", "DejaVuSans.ttf", 0, EditCase::Wide, "T"},
+    {"TeXGyreHerosSquat", "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf", 0,
+     EditCase::Squat, "T"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, EditorSaveAgrees, ::testing::ValuesIn(kEditCases),

@@ -149,7 +149,7 @@ def main():
             g = saved["glyf"][name]
             if g.numberOfContours and saved["hmtx"][name][1] != g.xMin:
                 faults.append(f"edited glyph {name}: left side bearing {saved['hmtx'][name][1]} but xMin {g.xMin}")
-        if a.vertical:
+        if a.vertical and "vmtx" in orig:
             to, ts = top(orig, name), top(saved, name)
             oo = None if to is None else to + orig["vmtx"][name][1]
             so = None if ts is None else ts + saved["vmtx"][name][1]
