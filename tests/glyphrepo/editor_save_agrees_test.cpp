@@ -273,11 +273,12 @@ TEST(EditorSave, CffGlyphsNotEditedKeepTheirFractions)
             ASSERT_TRUE(outline);
             ASSERT_TRUE(font.file->setOutline(0, 1, outline.get()));
         } else {
-            ASSERT_TRUE(font.value("/OTF/CFF /FontInfo/UnderlinePosition"));
-            QZEBff::setIntegerAt(font.file.get(), "/OTF/CFF /FontInfo/UnderlinePosition", -120);
+            ASSERT_TRUE(QZEBff::setRealAt(font.file.get(), "/OTF/CFF /FontInfo/UnderlinePosition", -120));
         }
         font.save();
         EXPECT_EQ(agrees(editFonts() + "/cff.otf", font.path, editGlyph ? "T" : ""), "");
+        EXPECT_EQ(vorna::test::fontToolsValue(font.path.toStdString(), "f['CFF '].cff.topDictIndex[0].UnderlinePosition"),
+                  editGlyph ? "-100" : "-120");
         EXPECT_EQ(vorna::test::fontToolsValue(font.path.toStdString(),
                                               "(lambda p: (f.getGlyphSet()['bar'].draw(p), p.value[2][1][0])[1])("
                                               "__import__('fontTools.pens.recordingPen', fromlist=['x']).RecordingPen())"),
