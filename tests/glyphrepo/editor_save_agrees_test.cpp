@@ -200,7 +200,8 @@ const EditCase kEditCases[] = {
     // Squat about the centre: the top comes down, the vertical origin stays.
     {"TrueTypeSquat", "tt.ttf", 0, EditCase::Squat, "T"},
     {"CffSquat", "cff.otf", 0, EditCase::Squat, "T"},
-    // 'o' with three times its points and contours: 'maxp' follows.
+    // 'o' with three times its points and contours: 'maxp' follows, the
+    // composite values too (the composite 'oo' is built of two 'o').
     {"TrueTypeMerge", "tt.ttf", 0, EditCase::Merge, "o"},
     // The second font of a collection; the first stays as it was.
     {"CollectionSecondFont", "pair.ttc", 1, EditCase::Wide, "T"},

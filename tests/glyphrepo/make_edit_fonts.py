@@ -3,7 +3,7 @@
 
     make_edit_fonts.py FOLDER
 
-  tt.ttf    TrueType with vertical metrics; its 'head' yMin (-500) and 'hhea'
+  tt.ttf    TrueType with vertical metrics and a composite ("oo"); its 'head' yMin (-500) and 'hhea'
             minLeftSideBearing (-40) are lower than its glyphs need, as a font may hold them.
   cff.otf   name-keyed CFF with vertical metrics whose glyphs sit on fractional 16.16
             coordinates (357.3755035 among them), which a float cannot hold.
@@ -16,9 +16,9 @@ from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTCollection, TTFont
 
-ORDER = [".notdef", "T", "o", "bar", "space"]
-CMAP = {ord("T"): "T", ord("o"): "o", ord("|"): "bar", 32: "space"}
-ADVANCE = {".notdef": 500, "T": 1200, "o": 600, "bar": 300, "space": 250}
+ORDER = [".notdef", "T", "o", "bar", "space", "oo"]
+CMAP = {ord("T"): "T", ord("o"): "o", ord("|"): "bar", 32: "space", 0x221E: "oo"}
+ADVANCE = {".notdef": 500, "T": 1200, "o": 600, "bar": 300, "space": 250, "oo": 1200}
 
 
 def draw_t(pen, d=0.0):
@@ -47,7 +47,7 @@ def truetype(name):
     fb.setupCharacterMap(CMAP)
     glyphs = {}
     for g in ORDER:
-        pen = TTGlyphPen(None)
+        pen = TTGlyphPen(glyphs)
         if g == ".notdef":
             draw_box(pen, 50, 0, 450, 700)
         elif g == "T":
@@ -61,8 +61,14 @@ def truetype(name):
             pen.closePath()
         elif g == "bar":
             draw_box(pen, 100, -200, 200, 900)
+        elif g == "oo":
+            # A composite of two 'o': its 'maxp' values follow the component.
+            pen.addComponent("o", (1, 0, 0, 1, 0, 0))
+            pen.addComponent("o", (1, 0, 0, 1, 600, 0))
         glyphs[g] = pen.glyph()
     fb.setupGlyf(glyphs)
+    for g in ORDER:
+        glyphs[g].recalcBounds(fb.font["glyf"])
     metrics = {g: (ADVANCE[g], getattr(glyphs[g], "xMin", 0)) for g in ORDER}
     fb.setupHorizontalMetrics(metrics)
     fb.setupHorizontalHeader(ascent=900, descent=-200)
@@ -95,6 +101,8 @@ def cff():
             pen.curveTo((150.25, 500.1254883), (50.3125, 400.25), (50.3125, 250.5))
             pen.curveTo((50.3125, 100.3755035), (150.25, 0.125), (300.5, 0.125))
             pen.closePath()
+        elif g == "oo":
+            draw_box(pen, 100, 0, 1100, 500)
         elif g == "bar":
             pen.moveTo((100.5, -200.25))
             pen.lineTo((100.5, 900.75))
