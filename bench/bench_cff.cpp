@@ -27,9 +27,9 @@ struct Counter {
     size_t points = 0;
 };
 int begin(CffGlyphCallbacks*, CffGlyphInfo*) { return CFF_GLYPH_CONTINUE; }
-void width(CffGlyphCallbacks*, float) {}
-void point(CffGlyphCallbacks* cb, float, float) { ++static_cast<Counter*>(cb->direct_ctx)->points; }
-void curve(CffGlyphCallbacks* cb, float, float, float, float, float, float)
+void width(CffGlyphCallbacks*, double) {}
+void point(CffGlyphCallbacks* cb, double, double) { ++static_cast<Counter*>(cb->direct_ctx)->points; }
+void curve(CffGlyphCallbacks* cb, double, double, double, double, double, double)
 {
     static_cast<Counter*>(cb->direct_ctx)->points += 3;
 }

@@ -27,16 +27,16 @@ int begin(CffGlyphCallbacks* cb, CffGlyphInfo* info)
         sink = sink + float(e->code);
     return CFF_GLYPH_CONTINUE;
 }
-void width(CffGlyphCallbacks*, float w) { sink = w; }
-void point(CffGlyphCallbacks*, float x, float y) { sink = x + y; }
-void curve(CffGlyphCallbacks*, float a, float b, float c, float d, float e, float f) { sink = a + b + c + d + e + f; }
-void stem(CffGlyphCallbacks*, int flags, float a, float b) { sink = float(flags) + a + b; }
-void genop(CffGlyphCallbacks*, int cnt, const float* args, int op)
+void width(CffGlyphCallbacks*, double w) { sink = w; }
+void point(CffGlyphCallbacks*, double x, double y) { sink = x + y; }
+void curve(CffGlyphCallbacks*, double a, double b, double c, double d, double e, double f) { sink = a + b + c + d + e + f; }
+void stem(CffGlyphCallbacks*, int flags, double a, double b) { sink = float(flags) + a + b; }
+void genop(CffGlyphCallbacks*, int cnt, const double* args, int op)
 {
     for (int i = 0; i < cnt; ++i)
         sink = args[i] + float(op);
 }
-void seac(CffGlyphCallbacks*, float a, float b, int c, int d) { sink = a + b + float(c + d); }
+void seac(CffGlyphCallbacks*, double a, double b, int c, int d) { sink = a + b + float(c + d); }
 void end(CffGlyphCallbacks*) {}
 
 const CffGlyphCallbacks kTouch = {nullptr, nullptr, nullptr, begin, width, point, point, curve,

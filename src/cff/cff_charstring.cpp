@@ -122,7 +122,7 @@ private:
             --sp_;
         }
         if (!component_ && cb_->width)
-            cb_->width(cb_, float(w));
+            cb_->width(cb_, w);
     }
 
     int addStems(bool vert)
@@ -149,7 +149,7 @@ private:
         if (component_ || !cb_->stem)
             return;
         for (int i = 0; i < nStems_; ++i)
-            cb_->stem(cb_, stems_[i].vert ? CFF_STEM_VERT : 0, float(stems_[i].e0), float(stems_[i].e1));
+            cb_->stem(cb_, stems_[i].vert ? CFF_STEM_VERT : 0, stems_[i].e0, stems_[i].e1);
     }
 
     int hintMask(bool counter, const uint8_t* bytes, uint32_t length, uint32_t* pos)
@@ -180,7 +180,7 @@ private:
             else if (first)
                 flags |= CFF_STEM_NEW_HINTS;
             first = false;
-            cb_->stem(cb_, flags, float(stems_[i].e0), float(stems_[i].e1));
+            cb_->stem(cb_, flags, stems_[i].e0, stems_[i].e1);
         }
         return CFF_OK;
     }
@@ -190,7 +190,7 @@ private:
         x_ += dx;
         y_ += dy;
         if (cb_->move)
-            cb_->move(cb_, float(x_ + offX_), float(y_ + offY_));
+            cb_->move(cb_, x_ + offX_, y_ + offY_);
         open_ = true;
     }
 
@@ -199,7 +199,7 @@ private:
         x_ += dx;
         y_ += dy;
         if (cb_->line)
-            cb_->line(cb_, float(x_ + offX_), float(y_ + offY_));
+            cb_->line(cb_, x_ + offX_, y_ + offY_);
     }
 
     void curveTo(double dx1, double dy1, double dx2, double dy2, double dx3, double dy3)
@@ -209,18 +209,17 @@ private:
         x_ = x2 + dx3;
         y_ = y2 + dy3;
         if (cb_->curve)
-            cb_->curve(cb_, float(x1 + offX_), float(y1 + offY_), float(x2 + offX_), float(y2 + offY_),
-                       float(x_ + offX_), float(y_ + offY_));
+            cb_->curve(cb_, x1 + offX_, y1 + offY_, x2 + offX_, y2 + offY_, x_ + offX_, y_ + offY_);
     }
 
     // p holds the six absolute points of the two curves.
     void flex(double depth, const double* p)
     {
         if (cb_->flex) {
-            float q[12];
+            double q[12];
             for (int i = 0; i < 12; ++i)
-                q[i] = float(p[i] + (i % 2 ? offY_ : offX_));
-            cb_->flex(cb_, float(depth), q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], q[8], q[9], q[10], q[11]);
+                q[i] = p[i] + (i % 2 ? offY_ : offX_);
+            cb_->flex(cb_, depth, q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], q[8], q[9], q[10], q[11]);
             x_ = p[10];
             y_ = p[11];
             return;
@@ -425,7 +424,7 @@ private:
         int bchar = int(stack_[2]), achar = int(stack_[3]);
         sp_ = 0;
         if (!component_ && cb_->seac)
-            cb_->seac(cb_, float(adx), float(ady), bchar, achar);
+            cb_->seac(cb_, adx, ady, bchar, achar);
         if (component_ || !font_.component)
             return CFF_ERR_CHARSTRING;
         const uint8_t* bytes;
@@ -571,10 +570,7 @@ private:
         default:
             // Reserved operators pass to the general-operator entry and clear the stack.
             if (!component_ && cb_->genop) {
-                float args[CFF_STACK_LIMIT];
-                for (int i = 0; i < n; ++i)
-                    args[i] = float(s[i]);
-                cb_->genop(cb_, n, args, op);
+                cb_->genop(cb_, n, s, op);
             }
             sp_ = 0;
             break;

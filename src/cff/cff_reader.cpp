@@ -622,7 +622,7 @@ bool seacComponent(void* ctx, int code, const uint8_t** bytes, uint32_t* length,
 }
 
 // Passes only the width on, for a begin answer of "width only".
-void widthOnly(CffGlyphCallbacks* cb, float w)
+void widthOnly(CffGlyphCallbacks* cb, double w)
 {
     auto* target = static_cast<CffGlyphCallbacks*>(cb->direct_ctx);
     if (target->width)

@@ -82,9 +82,9 @@ int metricsBegin(CffGlyphCallbacks* cb, CffGlyphInfo* info)
     return CFF_GLYPH_CONTINUE;
 }
 
-void metricsWidth(CffGlyphCallbacks* cb, float w) { metricsOf(cb)->fWidth = w; }
+void metricsWidth(CffGlyphCallbacks* cb, double w) { metricsOf(cb)->fWidth = w; }
 
-void metricsMove(CffGlyphCallbacks* cb, float x, float y)
+void metricsMove(CffGlyphCallbacks* cb, double x, double y)
 {
     CffGlyphMetrics* m = metricsOf(cb);
     m->x0 = x;
@@ -92,9 +92,9 @@ void metricsMove(CffGlyphCallbacks* cb, float x, float y)
     growBounds(m, x, y);
 }
 
-void metricsLine(CffGlyphCallbacks* cb, float x, float y) { metricsMove(cb, x, y); }
+void metricsLine(CffGlyphCallbacks* cb, double x, double y) { metricsMove(cb, x, y); }
 
-void metricsCurve(CffGlyphCallbacks* cb, float x1, float y1, float x2, float y2, float x3, float y3)
+void metricsCurve(CffGlyphCallbacks* cb, double x1, double y1, double x2, double y2, double x3, double y3)
 {
     CffGlyphMetrics* m = metricsOf(cb);
     double t[2];

@@ -25,11 +25,15 @@ enum OpKind : uint8_t { OP_MOVE, OP_LINE, OP_CURVE, OP_FLEX, OP_HINTMASK, OP_CNT
 struct PathOp {
     OpKind kind;
     uint32_t group;  // masks: the group index
-    float v[13];
+    // As the reader delivered them: a charstring's 16.16 numbers and their
+    // sums are exact in a double, so that a glyph read and written again
+    // keeps every coordinate (a float holds 24 bits, too few for a
+    // fraction beyond 256 units).
+    double v[13];
 };
 
 struct Stem {
-    float e0, e1;
+    double e0, e1;
     bool vert;
     bool operator<(const Stem& o) const
     {
@@ -47,7 +51,7 @@ struct Glyph {
     uint16_t cid = 0;
     uint8_t fd = 0;
     std::vector<uint8_t> codes;
-    float width = 0;
+    double width = 0;
     bool outOfRange = false;  // a number of its charstring does not fit 16.16
     uint32_t bodyOffset = 0;  // in the scratch stream
     uint32_t bodyLength = 0;
@@ -111,6 +115,8 @@ struct CffWriter {
     std::vector<uint8_t> body;
 
     std::vector<uint8_t> font;  // the finished CFF
+    // Delivery place of the glyph a font end refused with CFF_ERR_RANGE.
+    int32_t refusedGlyph = -1;
 };
 
 namespace {
@@ -154,37 +160,37 @@ int glyphBegin(CffGlyphCallbacks* cb, CffGlyphInfo* info)
     return CFF_GLYPH_CONTINUE;
 }
 
-void glyphWidth(CffGlyphCallbacks* cb, float hAdv)
+void glyphWidth(CffGlyphCallbacks* cb, double hAdv)
 {
     CffWriter* w = writerOf(cb);
     if (w->inGlyph)
         w->glyphs.back().width = hAdv;
 }
 
-void addOp(CffWriter* w, OpKind kind, std::initializer_list<float> values)
+void addOp(CffWriter* w, OpKind kind, std::initializer_list<double> values)
 {
     if (!w->inGlyph)
         return;
     PathOp op{kind, 0, {}};
     size_t i = 0;
-    for (float v : values)
+    for (double v : values)
         op.v[i++] = v;
     w->ops.push_back(op);
 }
 
-void glyphMove(CffGlyphCallbacks* cb, float x, float y) { addOp(writerOf(cb), OP_MOVE, {x, y}); }
-void glyphLine(CffGlyphCallbacks* cb, float x, float y) { addOp(writerOf(cb), OP_LINE, {x, y}); }
-void glyphCurve(CffGlyphCallbacks* cb, float x1, float y1, float x2, float y2, float x3, float y3)
+void glyphMove(CffGlyphCallbacks* cb, double x, double y) { addOp(writerOf(cb), OP_MOVE, {x, y}); }
+void glyphLine(CffGlyphCallbacks* cb, double x, double y) { addOp(writerOf(cb), OP_LINE, {x, y}); }
+void glyphCurve(CffGlyphCallbacks* cb, double x1, double y1, double x2, double y2, double x3, double y3)
 {
     addOp(writerOf(cb), OP_CURVE, {x1, y1, x2, y2, x3, y3});
 }
-void glyphFlex(CffGlyphCallbacks* cb, float depth, float x1, float y1, float x2, float y2, float x3, float y3,
-               float x4, float y4, float x5, float y5, float x6, float y6)
+void glyphFlex(CffGlyphCallbacks* cb, double depth, double x1, double y1, double x2, double y2, double x3, double y3,
+               double x4, double y4, double x5, double y5, double x6, double y6)
 {
     addOp(writerOf(cb), OP_FLEX, {x1, y1, x2, y2, x3, y3, x4, y4, x5, y5, x6, y6, depth});
 }
 
-void glyphStem(CffGlyphCallbacks* cb, int flags, float e0, float e1)
+void glyphStem(CffGlyphCallbacks* cb, int flags, double e0, double e1)
 {
     CffWriter* w = writerOf(cb);
     if (!w->inGlyph || !(w->options & CFF_WRITE_HINTS))
@@ -207,8 +213,8 @@ void glyphStem(CffGlyphCallbacks* cb, int flags, float e0, float e1)
     w->hintGroups.back().push_back(s);
 }
 
-void glyphGenop(CffGlyphCallbacks*, int, const float*, int) {}
-void glyphSeac(CffGlyphCallbacks*, float, float, int, int) {}
+void glyphGenop(CffGlyphCallbacks*, int, const double*, int) {}
+void glyphSeac(CffGlyphCallbacks*, double, double, int, int) {}
 
 // The stem declarations and masks of a glyph, or nothing when it has no
 // hints or more than a charstring may declare.
@@ -277,7 +283,7 @@ bool encodeBody(CffWriter* w, std::vector<uint8_t>& out)
     int64_t cx = 0, cy = 0;
     bool moved = false;
     size_t i = 0;
-    auto delta = [&](float x, float y) {
+    auto delta = [&](double x, double y) {
         int64_t fx = toFixed(x), fy = toFixed(y);
         number(fx - cx);
         number(fy - cy);
@@ -577,7 +583,7 @@ std::vector<uint8_t> buildTopDict(const CffTopDictRecord* top, bool cid, const L
     return d;
 }
 
-std::vector<uint8_t> buildPrivate(const CffFontDictRecord* fd, float defaultWidth, float nominalWidth,
+std::vector<uint8_t> buildPrivate(const CffFontDictRecord* fd, double defaultWidth, double nominalWidth,
                                   Strings& strings, const DefaultsRule& rule)
 {
     std::vector<uint8_t> d;
@@ -767,13 +773,13 @@ std::vector<uint8_t> buildFdSelect(const std::vector<Glyph>& glyphs)
 }
 
 // The most frequent width of the glyphs of one font dictionary.
-float commonWidth(const std::vector<Glyph>& glyphs, uint8_t fd)
+double commonWidth(const std::vector<Glyph>& glyphs, uint8_t fd)
 {
-    std::map<float, uint32_t> counts;
+    std::map<double, uint32_t> counts;
     for (const Glyph& g : glyphs)
         if (g.fd == fd)
             ++counts[g.width];
-    float best = 0;
+    double best = 0;
     uint32_t bestCount = 0;
     for (auto& c : counts)
         if (c.second > bestCount) {
@@ -785,12 +791,12 @@ float commonWidth(const std::vector<Glyph>& glyphs, uint8_t fd)
 
 // Whether every width of font dictionary fd's glyphs is its default width or
 // a charstring number away from the nominal one.
-bool widthsFit(const std::vector<Glyph>& glyphs, uint8_t fd, float defaultWidth, float nominalWidth)
+bool widthsFit(const std::vector<Glyph>& glyphs, uint8_t fd, double defaultWidth, double nominalWidth)
 {
     for (const Glyph& g : glyphs) {
         if (g.fd != fd || g.width == defaultWidth)
             continue;
-        const int64_t step = toFixed(double(g.width) - nominalWidth);
+        const int64_t step = toFixed(g.width - nominalWidth);
         if (step < INT32_MIN || step > INT32_MAX)
             return false;
     }
@@ -836,8 +842,10 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
             return CFF_ERR_GLYPH_CID;
         if (!cid && !g.hasName)
             return CFF_ERR_GLYPH_NAME;
-        if (g.outOfRange)
+        if (g.outOfRange) {
+            w->refusedGlyph = int32_t(&g - glyphs.data());
             return CFF_ERR_RANGE;
+        }
         if (g.fd >= fdCount)
             g.fd = uint8_t(fdCount - 1);
         if (!cid)
@@ -877,7 +885,7 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
     }
 
     // Charstrings with their widths in front.
-    std::vector<float> defaults(fdCount), nominals(fdCount);
+    std::vector<double> defaults(fdCount), nominals(fdCount);
     std::vector<std::vector<uint8_t>> privates(fdCount);
     for (uint32_t i = 0; i < fdCount; ++i) {
         // A font's own widths stay while every width can be written against
@@ -897,8 +905,10 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
     uint64_t csTotal = 0;
     for (const Glyph& g : glyphs) {
         widthBytes.clear();
-        if (g.width != defaults[g.fd] && !putNumber(widthBytes, toFixed(double(g.width) - nominals[g.fd])))
+        if (g.width != defaults[g.fd] && !putNumber(widthBytes, toFixed(g.width - nominals[g.fd]))) {
+            w->refusedGlyph = int32_t(&g - glyphs.data());
             return CFF_ERR_RANGE;
+        }
         csTotal += widthBytes.size() + g.bodyLength;
         if (csTotal > 0xfffffff0u)
             return CFF_ERR_TOO_BIG;
@@ -990,7 +1000,7 @@ int buildFont(CffWriter* w, const CffTopDictRecord* top)
     for (const Glyph& g : glyphs) {
         widthBytes.clear();
         if (g.width != defaults[g.fd])
-            putNumber(widthBytes, toFixed(double(g.width) - nominals[g.fd]));
+            putNumber(widthBytes, toFixed(g.width - nominals[g.fd]));
         out.insert(out.end(), widthBytes.begin(), widthBytes.end());
         if (g.bodyLength)
             out.insert(out.end(), bodies + g.bodyOffset, bodies + g.bodyOffset + g.bodyLength);
@@ -1058,6 +1068,7 @@ int CffWriteBeginFont(CffWriter* w, const void*)
     w->tempLength = 0;
     w->glyphs.clear();
     w->inGlyph = false;
+    w->refusedGlyph = -1;
     w->state = State::Font;
     return CFF_OK;
 }
@@ -1097,3 +1108,5 @@ int CffWriteEndSet(CffWriter* w)
 }
 
 const char* CffWriteErrorText(int code) { return CffErrorText(code); }
+
+int32_t CffWriteRefusedGlyph(const CffWriter* w) { return w ? w->refusedGlyph : -1; }

@@ -27,3 +27,7 @@ int CffWriteEndFont(CffWriter* writer, const CffTopDictRecord* top);
 int CffWriteEndSet(CffWriter* writer);
 
 const char* CffWriteErrorText(int code);
+// After CffWriteEndFont answered CFF_ERR_RANGE: the place, in the order the
+// glyphs were delivered, of the glyph whose charstring or width a number
+// could not hold; -1 otherwise.
+int32_t CffWriteRefusedGlyph(const CffWriter* writer);

@@ -9,6 +9,7 @@
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphrepo/QZEBffKGLNode.h"
+#include "glyphrepo/fontWideValues.h"
 #include "glyphrepo/kgl_glyphs.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
@@ -454,24 +455,6 @@ QString SetCmapSubtableCode(QZEBffXNode& file, unsigned fontIndex, unsigned subt
 
 QString RecalcFontValues(QZEBffXNode& file, unsigned fontIndex)
 {
-    static const struct {
-        const char* structure;
-        const char* value;
-    } kEntries[25] = {
-        {"maxp/Struct", "maxPoints"},          {"maxp/Struct", "maxContours"},
-        {"maxp/Struct", "maxCompositePoints"}, {"maxp/Struct", "maxCompositeContours"},
-        {"maxp/Struct", "maxZones"},           {"maxp/Struct", "maxTwilightPoints"},
-        {"maxp/Struct", "maxStorage"},         {"maxp/Struct", "maxFunctionDefs"},
-        {"maxp/Struct", "maxInstructionDefs"}, {"maxp/Struct", "maxStackElements"},
-        {"maxp/Struct", "maxSizeOfInstructions"}, {"maxp/Struct", "maxComponentElements"},
-        {"maxp/Struct", "maxComponentDepth"},  {"head/Struct", "xMin"},
-        {"head/Struct", "yMin"},               {"head/Struct", "xMax"},
-        {"head/Struct", "yMax"},               {"hhea/Struct", "advanceWidthMax"},
-        {"hhea/Struct", "minLeftSideBearing"}, {"hhea/Struct", "minRightSideBearing"},
-        {"hhea/Struct", "xMaxExtent"},         {"vhea/Struct", "advanceHeightMax"},
-        {"vhea/Struct", "minTopSideBearing"},  {"vhea/Struct", "minBottomSideBearing"},
-        {"vhea/Struct", "yMaxExtent"},
-    };
     QZEBffXNode mainX = QZEBffOTF::mainXNodeOf(file, int(fontIndex));
     auto* main = qobject_cast<QZEBffOTFMainNode*>(mainX.validate());
     if (!main)
@@ -491,12 +474,7 @@ QString RecalcFontValues(QZEBffXNode& file, unsigned fontIndex)
         if (int64_t(programs[i]) > values[10])
             values[10] = int32_t(programs[i]);
     }
-    for (int i = 0; i < 25; ++i) {
-        if (glyphs[i] == -1 || !main->findNode(kEntries[i].structure))
-            continue;
-        const QByteArray path = QByteArray(kEntries[i].structure) + '/' + kEntries[i].value;
-        QZEBff::setIntegerAt(main, path.constData(), values[i]);
-    }
+    setFontValues(main, values, glyphs);
     std::printf("number of 'fpgm' table instructions = %ld\n", long(programs[0]));
     std::printf("number of 'prep' table instructions = %ld\n", long(programs[1]));
     SfntPrintRecalcTable(values, glyphs);

@@ -1115,11 +1115,48 @@ bool setRowValues(QZEBffOTFMainNode* main, const char* listPath, unsigned row,
     return true;
 }
 
+// One value of one row of a list below the main node.
+bool rowValue(QZEBffOTFMainNode* main, const char* listPath, unsigned row, const char* name, int* value)
+{
+    QZEBffXNode handle(main);
+    handle.moveToChild(-1, listPath);
+    auto* list = qobject_cast<QZEBffList*>(handle.validate());
+    if (!list || row >= list->count())
+        return false;
+    bool ok = false;
+    *value = QZEBff::integerAt(main, rowFieldPath(list->nodePath(), row, name).constData(), &ok);
+    return ok;
+}
+
+// The top of a glyph as a vertical layout measures the origin from it
+// ('vmtx' top side bearing above it): the highest point, control points
+// included, in whole font units (a TrueType glyph's yMax; a renderer's
+// extents of a charstring, rounded up).
+bool glyphTop(QZEBffOTFGlyphStore* store, int glyph, bool quadratic, long* top)
+{
+    constexpr int kCapacity = 0x7FFF;
+    std::vector<float> x(kCapacity), y(kCapacity);
+    std::vector<int16_t> kinds(kCapacity);
+    int16_t count = 0;
+    if (!store->glyphPoints(glyph, kCapacity, &count, x.data(), y.data(), kinds.data()) || count <= 0)
+        return false;
+    const double high = *std::max_element(y.begin(), y.begin() + count);
+    *top = quadratic ? std::lround(high) : long(std::ceil(high));
+    return true;
+}
+
 } // namespace
 
 bool QZEBffOTF::setOutline(unsigned fontIndex, unsigned charIndex, QZEBffOutline* outline)
 {
     QZEBffOTFGlyphStore* store = glyphStoreOf(int(fontIndex));
+    const bool quadratic = outline && outline->buffer() && pxb_outline_kind(outline->buffer()) == PXB_OUTLINE_QUADRATIC;
+    // Where the font lays glyphs out vertically, the glyph's vertical origin
+    // (its top plus the 'vmtx' top side bearing) stays where it was, as its
+    // horizontal origin does: the glyph stays where it was drawn.
+    long topBefore = 0;
+    const bool hadTop = store && outline && charIndex <= unsigned(INT32_MAX) &&
+                        glyphTop(store, int(charIndex), quadratic, &topBefore);
     const bool ok = store && outline && charIndex <= unsigned(INT32_MAX) && store->setGlyphOutline(int(charIndex), outline);
     if (!ok)
         postMessage(tr("[ERROR] QZEBffOTF::setOutline(fontindex=%1,charindex=%2,outline) failed.")
@@ -1136,6 +1173,14 @@ bool QZEBffOTF::setOutline(unsigned fontIndex, unsigned charIndex, QZEBffOutline
         const long lsb = std::lround(charstring ? pxb_xmin(b) : pxb_left_side_bearing(b));
         const long advance = std::lround(pxb_advance_width(outline->buffer()));
         setRowValues(main, "hmtx/List", charIndex, {{"leftSideBearing", int(lsb)}, {"advanceWidth", int(advance)}});
+        int tsb = 0;
+        if (ok && hadTop && pxb_point_count(b) > 0 && rowValue(main, "vmtx/List", charIndex, "topSideBearing", &tsb)) {
+            const double high = pxb_ymax(b);
+            const long topAfter = quadratic ? std::lround(high) : long(std::ceil(high));
+            const long kept = tsb + topBefore - topAfter;
+            if (kept != tsb && kept >= INT16_MIN && kept <= INT16_MAX)
+                setRowValues(main, "vmtx/List", charIndex, {{"topSideBearing", int(kept)}});
+        }
     }
     return ok;
 }
@@ -1152,29 +1197,56 @@ bool QZEBffOTF::revertGlyph(unsigned fontIndex, unsigned charIndex)
                     true);
         return false;
     }
-    // The row goes back to the metrics held in the font record: the file as
-    // read, or as the 'hmtx' node last stored it.
+    // The rows go back to the metrics held in the font record: the file as
+    // read, or as the 'hmtx' and 'vmtx' nodes last stored them.
     QZEBffOTFMainNode* main = mainNode(int(fontIndex));
-    auto* hmtx = main ? qobject_cast<QZEBffOTFTabNode*>(findNodeQuiet(main, "hmtx")) : nullptr;
-    const uint8_t* bytes = nullptr;
-    uint32_t length = 0;
-    if (!hmtx || hmtx->externTable(SfntStringToTag("hmtx"), &bytes, &length) != SFNT_OK || !bytes || length == 0)
-        return false;
     bool ok = false;
-    const unsigned n = glyphCountOf(main, &ok, int(fontIndex));
-    bool found = false;
-    const int m = QZEBff::integerAt(main, SfntPath::kHheaNumberLongMetrics, &found);
-    if (!ok || charIndex >= (n & 0xFFFF) || !found)
+    const unsigned n = main ? glyphCountOf(main, &ok, int(fontIndex)) : 0;
+    if (!ok || charIndex >= (n & 0xFFFF))
         return false;
-    SfntHmtxMetric* rows = nullptr;
-    if (SfntExtIntHmtx(bytes, length, uint16_t(n), uint16_t(m), &rows) != SFNT_OK || !rows) {
+    struct MetricTable {
+        const char* tag;
+        const char* list;
+        const char* longMetrics;
+        const char* advance;
+        const char* bearing;
+    };
+    static const MetricTable kTables[] = {
+        {"hmtx", "hmtx/List", SfntPath::kHheaNumberLongMetrics, "advanceWidth", "leftSideBearing"},
+        {"vmtx", "vmtx/List", SfntPath::kVheaNumberOfLongVerMetrics, "advanceHeight", "topSideBearing"},
+    };
+    bool restored = false;
+    for (const MetricTable& t : kTables) {
+        // Every font has 'hmtx'; 'vmtx' only one that lays glyphs out vertically.
+        const bool required = std::strcmp(t.tag, "hmtx") == 0;
+        auto* table = qobject_cast<QZEBffOTFTabNode*>(findNodeQuiet(main, t.tag));
+        const uint8_t* bytes = nullptr;
+        uint32_t length = 0;
+        if (!table || table->externTable(SfntStringToTag(t.tag), &bytes, &length) != SFNT_OK || !bytes || length == 0) {
+            if (required)
+                return false;
+            continue;
+        }
+        // A damaged 'vmtx' leaves its row as it is; the revert stands on 'hmtx'.
+        bool found = false;
+        const int m = QZEBff::integerAt(main, t.longMetrics, &found);
+        SfntHmtxMetric* rows = nullptr;
+        if (!found || SfntExtIntHmtx(bytes, length, uint16_t(n), uint16_t(m), &rows) != SFNT_OK || !rows) {
+            SfntFreeHmtx(&rows);
+            if (required)
+                return false;
+            continue;
+        }
+        const SfntHmtxMetric row = rows[charIndex];
         SfntFreeHmtx(&rows);
-        return false;
+        const bool set =
+            setRowValues(main, t.list, charIndex, {{t.bearing, int(row.lsb)}, {t.advance, int(row.advanceWidth)}});
+        if (required)
+            restored = set;
+        if (required && !set)
+            return false;
     }
-    const SfntHmtxMetric row = rows[charIndex];
-    SfntFreeHmtx(&rows);
-    return setRowValues(main, "hmtx/List", charIndex,
-                        {{"leftSideBearing", int(row.lsb)}, {"advanceWidth", int(row.advanceWidth)}});
+    return restored;
 }
 
 bool QZEBffOTF::newGlyph(unsigned fontIndex)

@@ -108,18 +108,19 @@ namespace {
 
 // The tables whose store writes into a table, so that they store before it
 // (as fontTools' table dependencies): the glyph outlines set 'head'
-// indexToLocFormat and 'maxp' numGlyphs, the metric rows the long-metric
-// counts of 'hhea' and 'vhea'.
+// indexToLocFormat and 'maxp' numGlyphs, and with edited glyphs the box and
+// extents of 'head', 'maxp', 'hhea' and 'vhea'; the metric rows the
+// long-metric counts of 'hhea' and 'vhea'.
 struct StoreDependency {
     uint32_t table;
-    uint32_t writers[2];  // 0: none
+    uint32_t writers[3];  // 0: none
 };
 
 const StoreDependency kStoreDependencies[] = {
-    {SFNT_TAG('h', 'e', 'a', 'd'), {SFNT_TAG('g', 'l', 'y', 'f')}},
+    {SFNT_TAG('h', 'e', 'a', 'd'), {SFNT_TAG('g', 'l', 'y', 'f'), SFNT_TAG('C', 'F', 'F', ' ')}},
     {SFNT_TAG('m', 'a', 'x', 'p'), {SFNT_TAG('g', 'l', 'y', 'f'), SFNT_TAG('C', 'F', 'F', ' ')}},
-    {SFNT_TAG('h', 'h', 'e', 'a'), {SFNT_TAG('h', 'm', 't', 'x')}},
-    {SFNT_TAG('v', 'h', 'e', 'a'), {SFNT_TAG('v', 'm', 't', 'x')}},
+    {SFNT_TAG('h', 'h', 'e', 'a'), {SFNT_TAG('h', 'm', 't', 'x'), SFNT_TAG('g', 'l', 'y', 'f'), SFNT_TAG('C', 'F', 'F', ' ')}},
+    {SFNT_TAG('v', 'h', 'e', 'a'), {SFNT_TAG('v', 'm', 't', 'x'), SFNT_TAG('g', 'l', 'y', 'f'), SFNT_TAG('C', 'F', 'F', ' ')}},
 };
 
 const StoreDependency* dependencyOf(uint32_t tag)

@@ -11,6 +11,7 @@
 #include "glyphrepo/QZEBffCffGlyphInfoList.h"
 #include "glyphrepo/QZEBffCffT1FontInfoStruct.h"
 #include "glyphrepo/QZEBffKGLGlyfList.h"
+#include "glyphrepo/fontWideValues.h"
 #include "glyphrepo/glyphTableRenumber.h"
 #include "cff/cff_query.h"
 #include "glyphrepo/kgl_cff_font.h"
@@ -336,6 +337,9 @@ bool QZEBffKGLNode::completeLoca(int16_t format, const uint8_t* loca, uint32_t l
 
 SfntResult QZEBffKGLNode::internToExtern()
 {
+    // The font-wide values follow the edited glyphs before the tables that
+    // hold them store (the main node stores them after this one).
+    followEditedGlyphs(QZEBffOTF::mainNodeOf(this, 0), repository_.get());
     // A 'CFF ' table is one table: the base node writes what buildTable gives.
     // The stored table it replaces is freed, so the glyphs still read from it
     // move to a copy first.
@@ -357,6 +361,7 @@ SfntResult QZEBffKGLNode::internToExtern()
     if (repository_.get())
         rc = SfntResult(kglWriteGlyf(repository_.get(), &glyf.bytes, &glyfLength, &loca.bytes, &locaLength, &format));
     if (rc != SFNT_OK) {
+        reportRefusedGlyph();
         postMessage(tr("[ERROR] Intern to extern conversion of 'glyf' and 'loca' tables failed with error code %1.")
                         .arg(int(rc)),
                     true);
@@ -443,6 +448,7 @@ SfntResult QZEBffKGLNode::buildTable(uint8_t** bytes, uint32_t* length)
         int32_t cffLength = 0;
         const int rc = kglWriteCff(repository_.get(), bytes, &cffLength);
         if (rc != 0) {
+            reportRefusedGlyph();
             std::free(*bytes);
             *bytes = nullptr;
             return SfntResult(uint16_t(rc));
@@ -457,6 +463,24 @@ SfntResult QZEBffKGLNode::buildTable(uint8_t** bytes, uint32_t* length)
     const int rc = kglWriteGlyf(repository_.get(), bytes, &glyfLength, loca.out(), &locaLength, &format);
     *length = rc == 0 ? uint32_t(glyfLength) : 0;
     return SfntResult(rc);
+}
+
+void QZEBffKGLNode::reportRefusedGlyph()
+{
+    KglRepository* repository = repository_.get();
+    const int32_t glyph = repository ? repository->refusedGlyph : -1;
+    if (glyph < 0)
+        return;
+    // The user can find and mend the glyph; the table's error code alone
+    // leaves every change to the font unsavable without a clue.
+    const char* name = nullptr;
+    kglGetGlyphInfo(repository, glyph, nullptr, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr);
+    const QString which = name && *name ? QStringLiteral("%1 (%2)").arg(glyph).arg(QString::fromLatin1(name))
+                                        : QString::number(glyph);
+    postMessage(tr("[ERROR] Glyph %1 cannot be saved: its points leave the range the font's outlines can hold.")
+                    .arg(which),
+                true);
 }
 
 void QZEBffKGLNode::notifyFormatChanged(const char* path)

@@ -95,6 +95,8 @@ public:
 
 private:
     void announceGlyph(int glyph);
+    // Names the glyph a failed write could not encode, when it was one.
+    void reportRefusedGlyph();
     bool isCff() const;
     // The clipboard format of copied glyphs: this node's glyph list path.
     QByteArray glyphFormat();

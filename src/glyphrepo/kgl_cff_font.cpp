@@ -545,17 +545,17 @@ int stemBegin(CffGlyphCallbacks* cb, CffGlyphInfo* info)
     return CFF_GLYPH_CONTINUE;
 }
 void stemEnd(CffGlyphCallbacks* cb) { cb->info = nullptr; }
-void stemWidth(CffGlyphCallbacks*, float) {}
-void stemPoint(CffGlyphCallbacks*, float, float) {}
-void stemCurve(CffGlyphCallbacks*, float, float, float, float, float, float) {}
-void stemFlex(CffGlyphCallbacks*, float, float, float, float, float, float, float, float, float, float, float, float,
-              float)
+void stemWidth(CffGlyphCallbacks*, double) {}
+void stemPoint(CffGlyphCallbacks*, double, double) {}
+void stemCurve(CffGlyphCallbacks*, double, double, double, double, double, double) {}
+void stemFlex(CffGlyphCallbacks*, double, double, double, double, double, double, double, double, double, double, double, double,
+              double)
 {
 }
-void stemGenop(CffGlyphCallbacks*, int, const float*, int) {}
-void stemSeac(CffGlyphCallbacks*, float, float, int, int) {}
+void stemGenop(CffGlyphCallbacks*, int, const double*, int) {}
+void stemSeac(CffGlyphCallbacks*, double, double, int, int) {}
 
-void kglStemCount(CffGlyphCallbacks* cb, int flags, float, float)
+void kglStemCount(CffGlyphCallbacks* cb, int flags, double, double)
 {
     if (!stemCounts(flags))
         return;
@@ -569,7 +569,7 @@ struct StemCapacity {
     uint32_t h, v;
 };
 
-void kglStemStore(CffGlyphCallbacks* cb, int flags, float edge0, float edge1)
+void kglStemStore(CffGlyphCallbacks* cb, int flags, double edge0, double edge1)
 {
     if (!stemCounts(flags))
         return;

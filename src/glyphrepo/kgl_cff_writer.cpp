@@ -177,6 +177,7 @@ int kglBuildCff(KglRepository* repository, uint32_t count, const int32_t* list, 
     if (kglCffIsCid(first) && !(options & KGL_CFF_SUBSET))
         options |= KGL_CFF_CID_OUTPUT;
     r->writeOptions = options;
+    r->refusedGlyph = -1;
     bool subset = options & KGL_CFF_SUBSET;
     bool cidOutput = options & KGL_CFF_CID_OUTPUT;
 
@@ -321,6 +322,11 @@ int kglBuildCff(KglRepository* repository, uint32_t count, const int32_t* list, 
             rc = CffWriteEndFont(writer, top);
             if (rc)
                 printError(CffWriteErrorText(rc));
+            // The writer counts the places of the glyphs it was handed, the
+            // subset's blank .notdef first.
+            const int32_t place = rc == CFF_ERR_RANGE ? CffWriteRefusedGlyph(writer) - (subset ? 1 : 0) : -1;
+            if (place >= 0 && uint32_t(place) < count)
+                r->refusedGlyph = glyphAt(uint32_t(place));
             // A glyph beyond the charstring's number range is data the format
             // cannot hold, as for TrueType glyphs.
             if (rc == CFF_ERR_RANGE)

@@ -178,7 +178,7 @@ int drawBegin(CffGlyphCallbacks* cb, CffGlyphInfo* info)
     return CFF_GLYPH_CONTINUE;
 }
 
-void kglPxbGlyphWidth(CffGlyphCallbacks* cb, float width)
+void kglPxbGlyphWidth(CffGlyphCallbacks* cb, double width)
 {
     PXB_BUFFER* b = bufferOf(cb);
     pxb_set_metrics(b, pxb_char_number(b), width, pxb_left_side_bearing(b));
@@ -205,27 +205,27 @@ void closeWithinPrecision(PXB_BUFFER* b)
     }
 }
 
-void drawMove(CffGlyphCallbacks* cb, float x, float y)
+void drawMove(CffGlyphCallbacks* cb, double x, double y)
 {
     closeWithinPrecision(bufferOf(cb));
     pxb_move_to(bufferOf(cb), x, y);
 }
-void drawLine(CffGlyphCallbacks* cb, float x, float y) { pxb_line_to(bufferOf(cb), x, y); }
-void drawCurve(CffGlyphCallbacks* cb, float x1, float y1, float x2, float y2, float x3, float y3)
+void drawLine(CffGlyphCallbacks* cb, double x, double y) { pxb_line_to(bufferOf(cb), x, y); }
+void drawCurve(CffGlyphCallbacks* cb, double x1, double y1, double x2, double y2, double x3, double y3)
 {
     pxb_curve_to(bufferOf(cb), x1, y1, x2, y2, x3, y3);
 }
-void drawStem(CffGlyphCallbacks*, int, float, float) {}
+void drawStem(CffGlyphCallbacks*, int, double, double) {}
 
-void kglPxbGlyphFlex(CffGlyphCallbacks* cb, float, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                     float y4, float x5, float y5, float x6, float y6)
+void kglPxbGlyphFlex(CffGlyphCallbacks* cb, double, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                     double y4, double x5, double y5, double x6, double y6)
 {
     pxb_curve_to(bufferOf(cb), x1, y1, x2, y2, x3, y3);
     pxb_curve_to(bufferOf(cb), x4, y4, x5, y5, x6, y6);
 }
 
-void drawGenop(CffGlyphCallbacks*, int, const float*, int) {}
-void drawSeac(CffGlyphCallbacks*, float, float, int, int) {}
+void drawGenop(CffGlyphCallbacks*, int, const double*, int) {}
+void drawSeac(CffGlyphCallbacks*, double, double, int, int) {}
 
 void kglPxbGlyphEnd(CffGlyphCallbacks* cb)
 {

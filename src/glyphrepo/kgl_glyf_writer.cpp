@@ -242,6 +242,7 @@ int kglBuildGlyf(KglRepository* repository, uint32_t count, const int32_t* list,
         return 0;
     }
     repository->writeOptions = options;
+    repository->refusedGlyph = -1;
     if (!list)
         count = repository->glyphCount;
     auto glyphAt = [&](uint32_t place) { return list ? list[place] : int32_t(place); };
@@ -251,6 +252,8 @@ int kglBuildGlyf(KglRepository* repository, uint32_t count, const int32_t* list,
     for (uint32_t i = 0; i < count && !rc; ++i) {
         uint32_t n = 0;
         rc = kglGetGlyphBytes(repository, glyphAt(i), nullptr, &n);
+        if (rc == SFNT_ERR_BAD_DATA)
+            repository->refusedGlyph = glyphAt(i);
         total += n;
     }
     // The table length goes out as int32; a sum beyond it cannot be written.

@@ -14,6 +14,7 @@ KglRepository* kglCreate()
     if (!r)
         return nullptr;
     r->currentGlyph = -1;
+    r->refusedGlyph = -1;
     kglClearEncoding(r->encoding);
     return r;
 }

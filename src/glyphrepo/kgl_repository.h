@@ -69,6 +69,7 @@ struct KglRepository {
     uint8_t* writeBuffer;    // bytes of the edited glyph encoded last
     uint32_t writeBufferLength;
     uint32_t componentVisits; // components followed by the last drawing, walk or recalculation
+    int32_t refusedGlyph;    // the glyph the last write could not encode; -1 otherwise
 };
 
 // Public routines.

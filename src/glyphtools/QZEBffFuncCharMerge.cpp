@@ -178,7 +178,8 @@ QZEBffOutline* QZEBffFuncCharMerge::editOutline(QZEBffOutline* outline)
     const bool fits = pxb_point_count(buffer) == 0
                       || (isOutlineCoordinate(x0) && isOutlineCoordinate(x1) && isOutlineCoordinate(y0)
                           && isOutlineCoordinate(y1));
-    if (!fits || !isOutlineCoordinate(advance) || advance < 0 || !isOutlineCoordinate(xMinN - origin)) {
+    if (!fits || !outlineStepsFit(buffer) || !isOutlineCoordinate(advance) || advance < 0 ||
+        !isOutlineCoordinate(xMinN - origin)) {
         postMessage(tr("[ERROR] Merge refused: the merged glyph leaves the coordinate range."), true);
         return nullptr;
     }

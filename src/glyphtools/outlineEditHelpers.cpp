@@ -5,6 +5,8 @@
 
 #include "app/postMessage.h"
 
+#include <QObject>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -13,6 +15,9 @@ namespace {
 
 // The longest step from one point to the next a 'glyf' record holds.
 const long MAX_GLYF_STEP = 32767;
+// A charstring moves from point to point in 16.16 numbers: a step must stay
+// below 32,768 units.
+const double MAX_CHARSTRING_STEP = 32767.0 + 65535.0 / 65536.0;
 
 } // namespace
 
@@ -33,7 +38,22 @@ bool isOutlineCoordinate(double value)
 bool outlineStepsFit(const PXB_BUFFER* buffer)
 {
     const int n = pxb_point_count(buffer);
-    if (pxb_outline_kind(buffer) != PXB_OUTLINE_QUADRATIC || n < 2)
+    if (n < 1)
+        return true;
+    if (pxb_outline_kind(buffer) != PXB_OUTLINE_QUADRATIC) {
+        // The points are written in their order, the first as a step from
+        // the origin.
+        double x = 0, y = 0;
+        for (int i = 0; i < n; ++i) {
+            if (std::fabs(double(buffer->x[i]) - x) > MAX_CHARSTRING_STEP ||
+                std::fabs(double(buffer->y[i]) - y) > MAX_CHARSTRING_STEP)
+                return false;
+            x = buffer->x[i];
+            y = buffer->y[i];
+        }
+        return true;
+    }
+    if (n < 2)
         return true;
     // Implied on-curve points are not stored, so steps run between points
     // that need not be neighbours in the buffer: the extent bounds them all.
@@ -44,6 +64,15 @@ bool outlineStepsFit(const PXB_BUFFER* buffer)
             return false;
     }
     return true;
+}
+
+bool outlineFits(const PXB_BUFFER* buffer)
+{
+    const int n = pxb_point_count(buffer);
+    for (int i = 0; i < n; ++i)
+        if (!isOutlineCoordinate(buffer->x[i]) || !isOutlineCoordinate(buffer->y[i]))
+            return false;
+    return outlineStepsFit(buffer);
 }
 
 KeptBearing keepBearingBefore(const PXB_BUFFER* buffer)
@@ -81,6 +110,12 @@ QZEBffOutline* runOnCopyWith(QZEBffOutline* outline, int (*routine)(void*, PXB_B
     const int status = routine(context, buffer, outline->selectedContourMask());
     if (status != 0) {
         postMessage(errorFormat.arg(status), true);
+        return nullptr;
+    }
+    // A result the font cannot hold would be taken here and refused only
+    // by the save, for the whole file.
+    if (!outlineFits(buffer) && outlineFits(outline->buffer())) {
+        postMessage(QObject::tr("[ERROR] Result refused: the points would leave the coordinate range."), true);
         return nullptr;
     }
     finishPointEdit(copy.get(), kept);

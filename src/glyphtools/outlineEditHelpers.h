@@ -17,11 +17,14 @@ bool canEditSelection(QZEBffOutline* outline);
 // A finite value that a glyph outline in a font can store (16-bit signed).
 bool isOutlineCoordinate(double value);
 
-// Whether a TrueType glyph can store the outline's points: 'glyf' holds each
-// point as a 16-bit step from the point before it, so no two points may lie
-// further apart on an axis than a step can reach. Always true for other
-// outlines.
+// Whether a glyph can store the outline's points: 'glyf' holds each point as
+// a 16-bit step from the point before it, so no two points may lie further
+// apart on an axis than a step can reach; a charstring steps from point to
+// point in 16.16 numbers, below 32,768 units.
 bool outlineStepsFit(const PXB_BUFFER* buffer);
+
+// Every coordinate in range and every step within reach.
+bool outlineFits(const PXB_BUFFER* buffer);
 
 struct KeptBearing {
     double lsb = 0;

@@ -26,21 +26,21 @@ int begin(CffGlyphCallbacks* cb, CffGlyphInfo* info)
     cb->info = info;
     return CFF_GLYPH_CONTINUE;
 }
-void width(CffGlyphCallbacks* cb, float w) { outlineOf(cb)->width = w; }
-void move(CffGlyphCallbacks* cb, float x, float y)
+void width(CffGlyphCallbacks* cb, double w) { outlineOf(cb)->width = w; }
+void move(CffGlyphCallbacks* cb, double x, double y)
 {
     Outline* o = outlineOf(cb);
     ++o->moves;
     o->contours.push_back({{x, y, true}});
 }
-void line(CffGlyphCallbacks* cb, float x, float y)
+void line(CffGlyphCallbacks* cb, double x, double y)
 {
     Outline* o = outlineOf(cb);
     if (o->contours.empty())
         o->contours.emplace_back();
     o->contours.back().push_back({x, y, true});
 }
-void curve(CffGlyphCallbacks* cb, float x1, float y1, float x2, float y2, float x3, float y3)
+void curve(CffGlyphCallbacks* cb, double x1, double y1, double x2, double y2, double x3, double y3)
 {
     Outline* o = outlineOf(cb);
     if (o->contours.empty())
@@ -50,15 +50,15 @@ void curve(CffGlyphCallbacks* cb, float x1, float y1, float x2, float y2, float 
     c.push_back({x2, y2, false});
     c.push_back({x3, y3, true});
 }
-void flex(CffGlyphCallbacks* cb, float, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-          float x5, float y5, float x6, float y6)
+void flex(CffGlyphCallbacks* cb, double, double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+          double x5, double y5, double x6, double y6)
 {
     ++outlineOf(cb)->flexes;
     curve(cb, x1, y1, x2, y2, x3, y3);
     curve(cb, x4, y4, x5, y5, x6, y6);
 }
-void stem(CffGlyphCallbacks* cb, int flags, float e0, float e1) { outlineOf(cb)->stems.push_back({float(flags), e0, e1}); }
-void seac(CffGlyphCallbacks* cb, float adx, float ady, int bchar, int achar)
+void stem(CffGlyphCallbacks* cb, int flags, double e0, double e1) { outlineOf(cb)->stems.push_back({float(flags), float(e0), float(e1)}); }
+void seac(CffGlyphCallbacks* cb, double adx, double ady, int bchar, int achar)
 {
     outlineOf(cb)->seac = {int(adx), int(ady), bchar, achar};
 }

@@ -327,8 +327,8 @@ TEST(CffFixture, BeginAnswersAndDeliveredMarks)
         ++l->begins;
         return l->answer;
     };
-    cb.width = [](CffGlyphCallbacks* b, float) { ++static_cast<Log*>(b->direct_ctx)->widths; };
-    cb.move = [](CffGlyphCallbacks* b, float, float) { ++static_cast<Log*>(b->direct_ctx)->moves; };
+    cb.width = [](CffGlyphCallbacks* b, double) { ++static_cast<Log*>(b->direct_ctx)->widths; };
+    cb.move = [](CffGlyphCallbacks* b, double, double) { ++static_cast<Log*>(b->direct_ctx)->moves; };
     cb.end = [](CffGlyphCallbacks* b) { ++static_cast<Log*>(b->direct_ctx)->ends; };
 
     log.answer = CFF_GLYPH_WIDTH_ONLY;

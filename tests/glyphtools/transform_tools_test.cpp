@@ -328,6 +328,51 @@ TEST(QuickModeTool, MovesATrueTypeGlyphCannotStoreAreRefused)
     }
 }
 
+// A charstring moves from point to point in 16.16 numbers, each step below
+// 32,768 units. Lifting the lowest point of a CFF 'p' to 32,700 keeps every
+// coordinate in range but leaves a step of more than 32,768 from the point
+// before it: the tool once took it and every save of the font then failed
+// (7006) without naming the glyph. It is refused at the tool; a lift the
+// steps can hold is saved.
+TEST(QuickModeTool, MovesACharstringCannotStoreAreRefused)
+{
+    ToolRig rig(kHerosPath, 'p');
+    ASSERT_TRUE(rig.ok());
+    ASSERT_NE(pxb_outline_kind(rig.buffer()), PXB_OUTLINE_QUADRATIC);
+    auto* tool = new QZEBffFuncCharQuickMode(rig.item);
+    tool->init();
+    rig.scene->addFunction(tool);
+    const std::vector<float> y0 = rig.ys();
+    const int lowest = int(std::min_element(y0.begin(), y0.end()) - y0.begin());
+    // The descender's flat foot: a neighbour of the lowest point lies as low.
+    ASSERT_GT(lowest, 0);
+    ASSERT_LT(size_t(lowest + 1), y0.size());
+    ASSERT_LT(std::min(y0[size_t(lowest - 1)], y0[size_t(lowest + 1)]), 32700 - 32768);
+    QZEBOutlineSelection one;
+    one.mode = OutlineSelectPoints;
+    one.add(unsigned(lowest), unsigned(lowest));
+    rig.item->saveBoundingRect();
+    rig.outline()->setSelection(one);
+    rig.item->announceChange();
+    const QZEBffCharTransform& t = rig.item->glyphTransform();
+    auto lift = [&](double to) {
+        tool->setMatrix(QZEBMatrix(1, 0, 0, 1, 0, (to - y0[size_t(lowest)]) * t.sy / t.uy));
+        tool->shiftMode = 0;
+        return tool->editOutline(rig.outline());
+    };
+    {
+        vorna::test::MessageCapture messages;
+        EXPECT_EQ(lift(32700), nullptr);
+        EXPECT_EQ(rig.ys(), y0);
+        EXPECT_EQ(messages.lines(),
+                  QStringList{"[ERROR] Transformation refused: the points would leave the coordinate range."});
+    }
+    QZEBffOutline* moved = lift(32000);
+    ASSERT_NE(moved, nullptr);
+    tool->endEditOutline(moved);
+    EXPECT_TRUE(rig.save());
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, TransformTools,
                          ::testing::Values(TransformFont{"DejaVuSans", "DejaVuSans.ttf"},
                                            TransformFont{"TeXGyreHeros", kHerosPath}),
