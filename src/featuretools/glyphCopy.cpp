@@ -12,6 +12,7 @@
 #include "glyphrepo/fontWideValues.h"
 #include "glyphrepo/kgl_glyphs.h"
 #include "sfnt/sfnt_cmap.h"
+#include "sfnt/sfnt_fieldpaths.h"
 #include "sfnt/sfnt_font.h"
 #include "sfnt/sfnt_glyf.h"
 #include "sfnt/sfnt_post.h"
@@ -357,12 +358,10 @@ QString copyGlyph(QZEBffXNode& sourceFile, unsigned sourceFontIndex, QZEBffXNode
     const bool sameFile = sourceFile.owner() == targetFile.owner() && sourceFile.path() == targetFile.path();
     if (result.isEmpty() && recalculate && sourceTrueType && (!sameFile || !append)) {
         if (copyInstructions)
-            for (const char* value : {"maxZones", "maxTwilightPoints", "maxStorage", "maxFunctionDefs",
-                                      "maxInstructionDefs", "maxStackElements"}) {
-                QZEBffXNode t = targetMainX.child("maxp/Struct");
-                QZEBffXNode s = sourceMainX.child("maxp/Struct");
-                RaiseTargetValue(t, s, value);
-            }
+            for (const char* value : {SfntPath::kMaxpMaxZones, SfntPath::kMaxpMaxTwilightPoints,
+                                      SfntPath::kMaxpMaxStorage, SfntPath::kMaxpMaxFunctionDefs,
+                                      SfntPath::kMaxpMaxInstructionDefs, SfntPath::kMaxpMaxStackElements})
+                RaiseTargetValue(targetMainX, sourceMainX, value);
         result = RecalcFontValues(targetFile, targetFontIndex);
     }
     return result;

@@ -5,6 +5,7 @@
 #include "glyphrepo/kgl_cff_font.h"
 #include "glyphrepo/kgl_font_values.h"
 #include "glyphrepo/kgl_glyphs.h"
+#include "sfnt/sfnt_fieldpaths.h"
 #include "sfnt/sfnt_font.h"
 #include "sfnt/sfnt_recalc.h"
 
@@ -14,38 +15,38 @@
 namespace {
 
 struct FontValue {
-    const char* structure;
-    const char* field;
+    const char* path;  // from the font's main node: "<table>/Struct/<field>"
     // Which way the need may differ from the held value without harm.
     enum Kind { Max, Min, Box, Count } kind;
 };
 
+// In the order of the recalculation's values (sfnt_recalc.h).
 const FontValue kValues[SFNT_RECALC_COUNT] = {
-    {"maxp/Struct", "maxPoints", FontValue::Max},
-    {"maxp/Struct", "maxContours", FontValue::Max},
-    {"maxp/Struct", "maxCompositePoints", FontValue::Max},
-    {"maxp/Struct", "maxCompositeContours", FontValue::Max},
-    {"maxp/Struct", "maxZones", FontValue::Count},
-    {"maxp/Struct", "maxTwilightPoints", FontValue::Count},
-    {"maxp/Struct", "maxStorage", FontValue::Count},
-    {"maxp/Struct", "maxFunctionDefs", FontValue::Count},
-    {"maxp/Struct", "maxInstructionDefs", FontValue::Count},
-    {"maxp/Struct", "maxStackElements", FontValue::Count},
-    {"maxp/Struct", "maxSizeOfInstructions", FontValue::Count},
-    {"maxp/Struct", "maxComponentElements", FontValue::Max},
-    {"maxp/Struct", "maxComponentDepth", FontValue::Max},
-    {"head/Struct", "xMin", FontValue::Min},
-    {"head/Struct", "yMin", FontValue::Min},
-    {"head/Struct", "xMax", FontValue::Max},
-    {"head/Struct", "yMax", FontValue::Max},
-    {"hhea/Struct", "advanceWidthMax", FontValue::Max},
-    {"hhea/Struct", "minLeftSideBearing", FontValue::Min},
-    {"hhea/Struct", "minRightSideBearing", FontValue::Min},
-    {"hhea/Struct", "xMaxExtent", FontValue::Max},
-    {"vhea/Struct", "advanceHeightMax", FontValue::Max},
-    {"vhea/Struct", "minTopSideBearing", FontValue::Min},
-    {"vhea/Struct", "minBottomSideBearing", FontValue::Min},
-    {"vhea/Struct", "yMaxExtent", FontValue::Max},
+    {SfntPath::kMaxpMaxPoints, FontValue::Max},
+    {SfntPath::kMaxpMaxContours, FontValue::Max},
+    {SfntPath::kMaxpMaxCompositePoints, FontValue::Max},
+    {SfntPath::kMaxpMaxCompositeContours, FontValue::Max},
+    {SfntPath::kMaxpMaxZones, FontValue::Count},
+    {SfntPath::kMaxpMaxTwilightPoints, FontValue::Count},
+    {SfntPath::kMaxpMaxStorage, FontValue::Count},
+    {SfntPath::kMaxpMaxFunctionDefs, FontValue::Count},
+    {SfntPath::kMaxpMaxInstructionDefs, FontValue::Count},
+    {SfntPath::kMaxpMaxStackElements, FontValue::Count},
+    {SfntPath::kMaxpMaxSizeOfInstructions, FontValue::Count},
+    {SfntPath::kMaxpMaxComponentElements, FontValue::Max},
+    {SfntPath::kMaxpMaxComponentDepth, FontValue::Max},
+    {SfntPath::kHeadXMin, FontValue::Min},
+    {SfntPath::kHeadYMin, FontValue::Min},
+    {SfntPath::kHeadXMax, FontValue::Max},
+    {SfntPath::kHeadYMax, FontValue::Max},
+    {SfntPath::kHheaAdvanceWidthMax, FontValue::Max},
+    {SfntPath::kHheaMinLeftSideBearing, FontValue::Min},
+    {SfntPath::kHheaMinRightSideBearing, FontValue::Min},
+    {SfntPath::kHheaXMaxExtent, FontValue::Max},
+    {SfntPath::kVheaAdvanceHeightMax, FontValue::Max},
+    {SfntPath::kVheaMinTopSideBearing, FontValue::Min},
+    {SfntPath::kVheaMinBottomSideBearing, FontValue::Min},
+    {SfntPath::kVheaYMaxExtent, FontValue::Max},
 };
 
 // Whether a held value still serves glyphs that need `need`.
@@ -69,8 +70,16 @@ int64_t followed(FontValue::Kind kind, int64_t held, int64_t need, bool haveStor
 // The counts and advances are unsigned 16-bit fields, the rest signed.
 bool fits(const FontValue& v, int64_t value)
 {
-    const bool count = std::strncmp(v.field, "max", 3) == 0 || std::strncmp(v.field, "advance", 7) == 0;
+    const char* field = std::strrchr(v.path, '/') + 1;
+    const bool count = std::strncmp(field, "max", 3) == 0 || std::strncmp(field, "advance", 7) == 0;
     return count ? value >= 0 && value <= UINT16_MAX : value >= INT16_MIN && value <= INT16_MAX;
+}
+
+// The table's structure node that holds the value.
+QByteArray structureOf(const FontValue& v)
+{
+    const char* field = std::strrchr(v.path, '/');
+    return QByteArray(v.path, int(field - v.path));
 }
 
 const uint8_t* storedTable(QZEBffOTFMainNode* main, const char* tag, uint32_t* length)
@@ -89,13 +98,13 @@ QByteArray fontValuePath(int k)
 {
     if (k < 0 || k >= SFNT_RECALC_COUNT)
         return QByteArray();
-    return QByteArray(kValues[k].structure) + '/' + kValues[k].field;
+    return QByteArray(kValues[k].path);
 }
 
 void setFontValues(QZEBffOTFMainNode* main, const int32_t* values, const int32_t* glyphs)
 {
     for (int k = 0; main && k < SFNT_RECALC_COUNT; ++k) {
-        if (glyphs[k] == -1 || !main->findNode(kValues[k].structure))
+        if (glyphs[k] == -1 || !main->findNode(structureOf(kValues[k]).constData()))
             continue;
         QZEBff::setIntegerAt(main, fontValuePath(k).constData(), values[k]);
     }
@@ -116,7 +125,7 @@ void followEditedGlyphs(QZEBffOTFMainNode* main, KglRepository* repository)
                                   storedGlyphs, &haveStored) != 0)
         return;
     for (int k = 0; k < SFNT_RECALC_COUNT; ++k) {
-        if (needGlyphs[k] == -1 || !main->findNode(kValues[k].structure))
+        if (needGlyphs[k] == -1 || !main->findNode(structureOf(kValues[k]).constData()))
             continue;
         const QByteArray path = fontValuePath(k);
         bool ok = false;
