@@ -911,9 +911,12 @@ QZEBffOutline* QZEBffOTF::glyphOutline(unsigned fontIndex, int glyphId, int ppem
         outline = new QZEBffQSplineOutline(count, x, y, kinds, advance, lsb, unitsPerEm);
     else
         return nullptr;
+    // A charstring's points are where the font draws them, from the face or
+    // the repository: the stored xMin is its curves' left edge, which lies
+    // right of a control point further left, so no shift to it.
     if (trueTypeFace)
         outline->translate(float(xMin - lsbStored), 0);
-    else if (boxKnown && count > 0)
+    else if (boxKnown && count > 0 && !(flags & OTFOutlineCff))
         outline->translate(float(xMin - pxb_xmin(outline->buffer())), 0);
     return outline;
 }

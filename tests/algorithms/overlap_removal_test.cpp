@@ -291,10 +291,12 @@ Measure measure(int op, const std::vector<std::vector<Polygon>>& operands, const
 // Runs the Hidden Lines tool on the two operands drawn into one glyph (all
 // contours selected) and checks the result against the reference. Returns
 // the glue's status.
+int checkOperationOn(const std::string& name, PXB_BUFFER* input, const Shape& a, const Shape& b, int op,
+                     bool one_operand, int upm, double bdx, double bdy);
+
 int checkOperation(const std::string& name, const Shape& a, const Shape& b, int op, bool one_operand = false,
                    int upm = 1000, double bdx = 0, double bdy = 0, int kind = PXB_OUTLINE_CUBIC)
 {
-    SCOPED_TRACE(name + " " + OP_NAMES[op]);
     BufferPtr buf(pxb_new());
     pxb_begin(buf.get());
     draw(buf.get(), a);
@@ -302,6 +304,20 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
     pxb_end(buf.get());
     pxb_set_units_per_em(buf.get(), upm);
     pxb_set_outline_kind(buf.get(), kind);
+    std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+    pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
+    return checkOperationOn(name, buf.get(), a, b, op, one_operand, upm, bdx, bdy);
+}
+
+// Runs Hidden Lines on a buffer whose contours are all selected and checks
+// the result against the reference clipper on the shapes a and b (b moved
+// by bdx, bdy), which the buffer is to hold: the buffer may hold them in its
+// own way (as the editor loads a glyph), the shapes as the font draws them.
+int checkOperationOn(const std::string& name, PXB_BUFFER* input, const Shape& a, const Shape& b, int op,
+                     bool one_operand, int upm, double bdx, double bdy)
+{
+    SCOPED_TRACE(name + " " + OP_NAMES[op]);
+    BufferPtr buf(pxb_clone(input));
     std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
     pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
     const int status = pxb_hidden_lines(buf.get(), TOOL_CODES[op]);
@@ -745,6 +761,82 @@ TEST(OverlapRemovalGlue, EditorTeesOverCopiesLeaveNoEmptyContours)
                     EXPECT_GT(a, 1.0) << "a result contour with an inside";
             }
         }
+    }
+}
+
+// Glyphs whose TrueType contours start on an off-curve point, as the editor
+// loads them, over a copy moved by 40% of their width and 15 units up: a
+// fixture 'o' of off-curve points only, DejaVu Sans' U+25EF and 'circle'.
+// The glue read each start as an on-curve point, a corner of the glyph:
+// the union of the 'o' came out 6.9% too large, the intersection 35%. The
+// reference clipper takes the outlines the font draws (fontTools).
+TEST(OverlapRemovalReference, EditorContoursStartingOffTheCurve)
+{
+    if (!referenceAvailable() || !algorithms_test::haveEditorGlyphs())
+        GTEST_SKIP() << "no reference clipper, or this build does not load glyphs as the editor does";
+    const std::pair<std::string, std::vector<std::string>> fonts[] = {
+        {vorna::test::sourcePath("tests/algorithms/data/offcurve-start-o.ttf"), {"o"}},
+        {vorna::test::fontPath("DejaVuSans.ttf"), {"uni25EF", "circle"}},
+    };
+    for (const auto& [path, names] : fonts) {
+        int upm = 0;
+        auto glyphs = algorithms_test::editorGlyphBuffers(path, names, &upm);
+        ASSERT_EQ(glyphs.size(), names.size()) << path;
+        for (const auto& [name, g] : glyphs) {
+            const PXB_BUFFER* t = g.buffer.get();
+            const double dx = 0.4 * (pxb_xmax(t) - pxb_xmin(t)), dy = 15;
+            algorithms_test::EditorBuffer both = algorithms_test::glyphOverCopy(t, dx, dy);
+            for (int op = 0; op <= 3; ++op)
+                checkOperationOn(name + " over its copy", both.get(), g.shape, g.shape, op, false, upm, dx, dy);
+        }
+    }
+}
+
+// The area each contour of a quadratic buffer encloses at the
+// coordinates a TrueType glyph holds (whole units, rounded half away from
+// zero), its curves flattened.
+std::vector<double> contourAreasOnTheGrid(const PXB_BUFFER* b)
+{
+    BufferPtr grid(pxb_clone(b));
+    for (int i = 0; i < grid->point_count; ++i) {
+        grid->x[i] = std::round(grid->x[i]);
+        grid->y[i] = std::round(grid->y[i]);
+    }
+    return contourAreas(grid.get());
+}
+
+// A Japanese gothic 'T' (2048 units per em) less a copy of itself moved
+// 345.6 right and 15 up: where the bars' right ends lie 0.41 units apart,
+// the result kept a sliver of 6.15 square units on its fractional points,
+// which the font's whole units make a contour of no area, (944,1393)
+// (944,1378) (944,1378) (944,1393). Every contour the glue keeps encloses
+// something where the font will hold it, and the result still covers what
+// the reference clipper's does.
+TEST(OverlapRemovalGlue, ResultsAreJudgedOnTheFontsGrid)
+{
+    if (!algorithms_test::haveEditorGlyphs())
+        GTEST_SKIP() << "this build does not load glyphs as the editor does";
+    int upm = 0;
+    auto glyphs = algorithms_test::editorGlyphBuffers(
+        vorna::test::sourcePath("tests/algorithms/data/gothic-T.ttf"), {"T"}, &upm);
+    ASSERT_EQ(glyphs.size(), 1u);
+    const algorithms_test::EditorGlyph& t = glyphs.begin()->second;
+    const double dx = 345.6, dy = 15;
+    for (int op = 0; op <= 3; ++op) {
+        SCOPED_TRACE(OP_NAMES[op]);
+        algorithms_test::EditorBuffer b = algorithms_test::glyphOverCopy(t.buffer.get(), dx, dy);
+        ASSERT_EQ(pxb_hidden_lines(b.get(), TOOL_CODES[op]), 0);
+        for (double a : contourAreasOnTheGrid(b.get()))
+            EXPECT_GE(a, 0.5) << "a result contour of no area on whole units";
+        if (!referenceAvailable())
+            continue;
+        // The region against the reference clipper's on the font's
+        // outlines; the sliver it keeps is left out here.
+        bool closed = false;
+        const Measure m = measure(op, {flatten(t.shape), flatten(t.shape, dx, dy)}, flattenBuffer(b.get(), &closed),
+                                  true, upm);
+        EXPECT_TRUE(closed);
+        EXPECT_LE(m.xor_nonzero, 0.005 * m.area) << "the result covers what the reference covers";
     }
 }
 
