@@ -550,11 +550,13 @@ std::map<std::string, Shape> glyphShapes(const std::string& font, const std::vec
 }
 
 // The glyphs of a TrueType font as the glyph editor loads them (FreeType's
-// points with the implied on-curve points made explicit), asked for by the
+// points with the implied on-curve points made explicit), each with the
+// outline the font draws (fontTools) as its reference, asked for by the
 // names or codes glyphShapes takes; empty where this build does not load
 // glyphs as the editor does.
-std::map<std::string, Shape> editorShapes(const std::string& font, const std::vector<std::string>& names, int* upm,
-                                          int number = 0)
+std::map<std::string, algorithms_test::EditorGlyph> editorGlyphsAsked(const std::string& font,
+                                                                      const std::vector<std::string>& names, int* upm,
+                                                                      int number = 0)
 {
     std::string req = "{\"mode\":\"glyphs\",\"names\":true,\"number\":" + std::to_string(number) + ",\"font\":\""
         + font + "\",\"glyphs\":[";
@@ -571,10 +573,32 @@ std::map<std::string, Shape> editorShapes(const std::string& font, const std::ve
             asked[f] = a;
             fontNames.push_back(f);
         }
-    std::map<std::string, Shape> shapes;
-    for (auto& [name, shape] : algorithms_test::editorGlyphs(font, fontNames, upm, number))
-        shapes[asked[name]] = std::move(shape);
-    return shapes;
+    std::map<std::string, algorithms_test::EditorGlyph> glyphs;
+    for (auto& [name, glyph] : algorithms_test::editorGlyphBuffers(font, fontNames, upm, number))
+        glyphs[asked[name]] = std::move(glyph);
+    return glyphs;
+}
+
+// checkOperation on two glyphs as the editor holds them, the second's
+// points moved by (dx, dy) and appended to the first's (as the Merge tool
+// appends contours): the buffers go to the tool as they are, the outlines
+// the font draws to the reference.
+int checkEditorPair(const std::string& name, const algorithms_test::EditorGlyph& a,
+                    const algorithms_test::EditorGlyph& b, int op, int upm, double dx, double dy)
+{
+    const PXB_BUFFER* first = a.buffer.get();
+    const PXB_BUFFER* second = b.buffer.get();
+    std::vector<int16_t> k(first->kinds, first->kinds + first->point_count);
+    std::vector<float> x(first->x, first->x + first->point_count), y(first->y, first->y + first->point_count);
+    for (int i = 0; i < second->point_count; ++i) {
+        k.push_back(second->kinds[i]);
+        x.push_back(float(second->x[i] + dx));
+        y.push_back(float(second->y[i] + dy));
+    }
+    BufferPtr both(pxb_clone(first));
+    pxb_set_points(both.get(), int(k.size()), k.data(), x.data(), y.data());
+    pxb_build_contour_table(both.get());
+    return checkOperationOn(name, both.get(), a.shape, b.shape, op, false, upm, dx, dy);
 }
 
 // Pairs of single-shape glyphs laid over each other, the second moved by a
@@ -603,9 +627,18 @@ TEST(OverlapRemovalReference, GlyphPairsOfRealFonts)
         // them from their 'glyf' table, and raised to cubic curves.
         for (bool quadratic : {true, false}) {
             int upm = 0;
-            std::map<std::string, Shape> shapes =
-                quadratic && algorithms_test::haveEditorGlyphs() ? editorShapes(path, names, &upm)
-                                                                 : glyphShapes(path, names, &upm, quadratic);
+            if (quadratic && algorithms_test::haveEditorGlyphs()) {
+                auto glyphs = editorGlyphsAsked(path, names, &upm);
+                ASSERT_GT(upm, 0);
+                for (const auto& [a, b] : f.pairs) {
+                    ASSERT_TRUE(glyphs.count(a) && glyphs.count(b));
+                    for (int op = 0; op <= 3; ++op)
+                        checkEditorPair(std::string(f.file) + " editor's " + a + " " + b, glyphs[a], glyphs[b], op,
+                                        upm, 0.25 * upm, 0.02 * upm);
+                }
+                continue;
+            }
+            std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm, quadratic);
             ASSERT_GT(upm, 0);
             const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
             for (const auto& [a, b] : f.pairs) {
@@ -708,9 +741,18 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
             if ((quadratic && !f.truetype) || (!quadratic && f.quadratic_only))
                 continue;
             int upm = 0;
-            std::map<std::string, Shape> shapes = quadratic && algorithms_test::haveEditorGlyphs()
-                                                      ? editorShapes(path, names, &upm, f.number)
-                                                      : glyphShapes(path, names, &upm, quadratic, f.number);
+            if (quadratic && algorithms_test::haveEditorGlyphs()) {
+                auto glyphs = editorGlyphsAsked(path, names, &upm, f.number);
+                ASSERT_GT(upm, 0);
+                for (const Pair& p : f.pairs) {
+                    ASSERT_TRUE(glyphs.count(p.a) && glyphs.count(p.b)) << f.file << " " << p.a << " " << p.b;
+                    for (int op = 0; op <= 3; ++op)
+                        checkEditorPair(f.file + " editor's " + p.a + " " + p.b, glyphs[p.a], glyphs[p.b], op, upm,
+                                        p.dx * upm, p.dy * upm);
+                }
+                continue;
+            }
+            std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm, quadratic, f.number);
             ASSERT_GT(upm, 0);
             const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
             for (const Pair& p : f.pairs) {
@@ -953,9 +995,16 @@ TEST(OverlapRemovalReference, DISABLED_ScanOfGlyphPairs)
     // TrueType glyphs as the glyph editor hands them over, where the build
     // loads them so.
     const int fontNumber = number("VORNA_HL_SCAN_NUMBER", 0);
-    std::map<std::string, Shape> shapes = quadratic && algorithms_test::haveEditorGlyphs()
-                                              ? editorShapes(font, wanted, &upm, fontNumber)
-                                              : glyphShapes(font, wanted, &upm, quadratic, fontNumber);
+    const bool editor = quadratic && algorithms_test::haveEditorGlyphs();
+    std::map<std::string, algorithms_test::EditorGlyph> glyphs;
+    std::map<std::string, Shape> shapes;
+    if (editor) {
+        glyphs = editorGlyphsAsked(font, wanted, &upm, fontNumber);
+        for (const auto& [name, glyph] : glyphs)
+            shapes[name] = glyph.shape;
+    } else {
+        shapes = glyphShapes(font, wanted, &upm, quadratic, fontNumber);
+    }
     ASSERT_GT(upm, 0);
     if (std::getenv("VORNA_HL_SCAN_SELF"))
         for (Pair& p : pairs) {
@@ -971,8 +1020,11 @@ TEST(OverlapRemovalReference, DISABLED_ScanOfGlyphPairs)
             const int before = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
             char name[200];
             std::snprintf(name, sizeof name, "%s %s %+.17g %+.17g", p.a.c_str(), p.b.c_str(), p.dx, p.dy);
-            checkOperation(name, shapes[p.a], shapes[p.b], op, false, upm, p.dx * upm, p.dy * upm,
-                           quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC);
+            if (editor)
+                checkEditorPair(name, glyphs[p.a], glyphs[p.b], op, upm, p.dx * upm, p.dy * upm);
+            else
+                checkOperation(name, shapes[p.a], shapes[p.b], op, false, upm, p.dx * upm, p.dy * upm,
+                               quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC);
             failed += testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before ? 1 : 0;
         }
     }
