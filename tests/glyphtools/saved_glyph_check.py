@@ -8,7 +8,8 @@ Prints "ok", or one line per fault:
   - another glyph whose outline (every coordinate as read) or metrics changed;
   - a contour of the glyph with fewer than three points or no area at the
     coordinates the font holds;
-  - a TrueType glyph whose left side bearing is not its xMin;
+  - a TrueType glyph whose left side bearing is not its xMin, where 'head'
+    flags bit 1 says the two are one;
   - a point given with --inside that the glyph does not fill, or one given
     with --outside that it fills (nonzero);
   - with --same-points: the glyph's points (as a set, every coordinate) or
@@ -74,7 +75,8 @@ def main():
             faults.append("contour %d: %d points, area %g" % (i, count, pen.value))
     if "glyf" in after:
         g = after["glyf"][a.glyph]
-        if g.numberOfContours and after["hmtx"][a.glyph][1] != g.xMin:
+        lsb_is_xmin = after["head"].flags & 2
+        if lsb_is_xmin and g.numberOfContours and after["hmtx"][a.glyph][1] != g.xMin:
             faults.append("lsb %d, xMin %d" % (after["hmtx"][a.glyph][1], g.xMin))
     for spec, want in [(s, True) for s in a.inside] + [(s, False) for s in a.outside]:
         x, y = (float(v) for v in spec.split(","))
