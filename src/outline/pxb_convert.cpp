@@ -347,9 +347,11 @@ int start_contours_on_curve(int* count, int16_t* kinds, float* x, float* y, int 
         --last;
         // first .. last: the start, the inner points, the closing copy of
         // the start that carries its real kind. With the implied points
-        // explicit, the point after an off-curve start is on the curve.
+        // explicit, the point after an off-curve start is on the curve. A
+        // contour whose last point is no copy of its start (open, or
+        // hand-made) keeps its points as they are.
         if (kinds[first] == PXB_KIND_START && last - first >= 2 && kinds[last] == PXB_KIND_CONTROL
-            && kinds[first + 1] != PXB_KIND_CONTROL) {
+            && kinds[first + 1] != PXB_KIND_CONTROL && x[last] == x[first] && y[last] == y[first]) {
             const float cx = x[first], cy = y[first];
             const float sx = x[first + 1], sy = y[first + 1];
             const int16_t startKind = kinds[first + 1];

@@ -224,6 +224,8 @@ TEST(ImpliedPoints, ContoursStartOnTheCurve)
         {"off, then on", {12, 13, 14, 13, 14}, {0, 10, 20, 30, 0}, {12, 14, 13, 14, 13}, {10, 20, 30, 0, 10}},
         {"off only", {12, 14, 14, 14}, {0, 10, 20, 0}, {12, 14, 13, 14, 13, 14, 13}, {5, 10, 15, 20, 10, 0, 5}},
         {"on", {12, 14, 13, 13}, {0, 10, 20, 0}, {12, 14, 13, 13}, {0, 10, 20, 0}},
+        // Open: the last point is no copy of the start, and stays.
+        {"open", {12, 13, 14, 13, 14}, {0, 10, 20, 30, 40}, {12, 13, 14, 13, 14}, {0, 10, 20, 30, 40}},
     };
     for (const Case& c : cases) {
         // Two contours of the case, the second moved up: each is turned on
