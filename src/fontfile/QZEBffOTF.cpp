@@ -1133,10 +1133,11 @@ bool QZEBffOTF::setOutline(unsigned fontIndex, unsigned charIndex, QZEBffOutline
     if (main && outline && outline->buffer()) {
         // A TrueType glyph keeps its own bearing (readers place its points
         // by it); CFF renderers draw a charstring's points as they are, so
-        // its bearing is its outline's left edge.
+        // its bearing is its outline's left edge: its curves', as the
+        // font's box has it, not a control point's further left.
         const PXB_BUFFER* b = outline->buffer();
         const bool charstring = pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC && pxb_point_count(b) > 0;
-        const long lsb = std::lround(charstring ? pxb_xmin(b) : pxb_left_side_bearing(b));
+        const long lsb = std::lround(charstring ? pxb_curve_xmin(b) : pxb_left_side_bearing(b));
         const long advance = std::lround(pxb_advance_width(outline->buffer()));
         setRowValues(main, "hmtx/List", charIndex, {{"leftSideBearing", int(lsb)}, {"advanceWidth", int(advance)}});
     }
