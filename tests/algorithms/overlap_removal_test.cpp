@@ -856,12 +856,22 @@ std::vector<double> contourAreasOnTheGrid(const PXB_BUFFER* b)
 // the reference clipper's does.
 TEST(OverlapRemovalGlue, ResultsAreJudgedOnTheFontsGrid)
 {
-    if (!algorithms_test::haveEditorGlyphs())
-        GTEST_SKIP() << "this build does not load glyphs as the editor does";
-    int upm = 0;
-    auto glyphs = algorithms_test::editorGlyphBuffers(
-        vorna::test::sourcePath("tests/algorithms/data/gothic-T.ttf"), {"T"}, &upm);
-    ASSERT_EQ(glyphs.size(), 1u);
+    // The glyph as the editor loads it where this build can, else its
+    // points as 'glyf' holds them (corners only, as the editor has them).
+    int upm = 2048;
+    const std::string font = vorna::test::sourcePath("tests/algorithms/data/gothic-T.ttf");
+    auto glyphs = algorithms_test::editorGlyphBuffers(font, {"T"}, &upm);
+    if (glyphs.empty()) {
+        const Shape t = {polygon({{80, 1538}, {944, 1538}, {944, 1378}, {598, 1378}, {598, 104}, {426, 104},
+                                  {426, 1378}, {80, 1378}})};
+        algorithms_test::EditorBuffer b(pxb_new());
+        pxb_begin(b.get());
+        draw(b.get(), t);
+        pxb_end(b.get());
+        pxb_set_units_per_em(b.get(), upm);
+        pxb_set_outline_kind(b.get(), PXB_OUTLINE_QUADRATIC);
+        glyphs["T"] = algorithms_test::EditorGlyph{std::move(b), t};
+    }
     const algorithms_test::EditorGlyph& t = glyphs.begin()->second;
     const double dx = 345.6, dy = 15;
     for (int op = 0; op <= 3; ++op) {
