@@ -911,9 +911,12 @@ QZEBffOutline* QZEBffOTF::glyphOutline(unsigned fontIndex, int glyphId, int ppem
         outline = new QZEBffQSplineOutline(count, x, y, kinds, advance, lsb, unitsPerEm);
     else
         return nullptr;
+    // A charstring's points are where the font draws them, from the face or
+    // the repository: the stored xMin is its curves' left edge, which lies
+    // right of a control point further left, so no shift to it.
     if (trueTypeFace)
         outline->translate(float(xMin - lsbStored), 0);
-    else if (boxKnown && count > 0)
+    else if (boxKnown && count > 0 && !(flags & OTFOutlineCff))
         outline->translate(float(xMin - pxb_xmin(outline->buffer())), 0);
     return outline;
 }
@@ -1167,10 +1170,11 @@ bool QZEBffOTF::setOutline(unsigned fontIndex, unsigned charIndex, QZEBffOutline
     if (main && outline && outline->buffer()) {
         // A TrueType glyph keeps its own bearing (readers place its points
         // by it); CFF renderers draw a charstring's points as they are, so
-        // its bearing is its outline's left edge.
+        // its bearing is its outline's left edge: its curves', as the
+        // font's box has it, not a control point's further left.
         const PXB_BUFFER* b = outline->buffer();
         const bool charstring = pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC && pxb_point_count(b) > 0;
-        const long lsb = std::lround(charstring ? pxb_xmin(b) : pxb_left_side_bearing(b));
+        const long lsb = std::lround(charstring ? pxb_curve_xmin(b) : pxb_left_side_bearing(b));
         const long advance = std::lround(pxb_advance_width(outline->buffer()));
         setRowValues(main, "hmtx/List", charIndex, {{"leftSideBearing", int(lsb)}, {"advanceWidth", int(advance)}});
         int tsb = 0;

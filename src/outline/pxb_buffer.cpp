@@ -178,6 +178,56 @@ void pxb_bbox(const PXB_BUFFER* b, double* xmin, double* xmax, double* ymin, dou
     if (ymax) *ymax = pxb_ymax(b);
 }
 
+namespace {
+
+// The least x of the cubic p0 c1 c2 p3 for t in 0..1: its ends, and where
+// its derivative, 3 (a t^2 + 2 b t + c), vanishes inside.
+double cubicLeast(double p0, double c1, double c2, double p3)
+{
+    double least = std::min(p0, p3);
+    const double a = -p0 + 3 * c1 - 3 * c2 + p3, b = p0 - 2 * c1 + c2, c = c1 - p0;
+    auto at = [&](double t) {
+        const double u = 1 - t;
+        return u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * p3;
+    };
+    auto take = [&](double t) {
+        if (t > 0 && t < 1)
+            least = std::min(least, at(t));
+    };
+    if (std::fabs(a) < 1e-12) {
+        if (std::fabs(b) > 1e-12)
+            take(-c / (2 * b));
+    } else if (const double d = b * b - a * c; d >= 0) {
+        take((-b + std::sqrt(d)) / a);
+        take((-b - std::sqrt(d)) / a);
+    }
+    return least;
+}
+
+} // namespace
+
+double pxb_curve_xmin(const PXB_BUFFER* b)
+{
+    if (!b || !b->kinds || !b->x || b->point_count <= 0 || pxb_outline_kind(b) != PXB_OUTLINE_CUBIC)
+        return pxb_xmin(b);
+    const int n = b->point_count;
+    double least = HUGE_VAL;
+    for (int i = 0; i < n; ++i) {
+        const bool segment = b->kinds[i] == PXB_KIND_CONTROL && i >= 1 && i + 2 < n
+                             && b->kinds[i - 1] != PXB_KIND_CONTROL && b->kinds[i + 1] == PXB_KIND_CONTROL
+                             && b->kinds[i + 2] != PXB_KIND_CONTROL && b->kinds[i + 2] != PXB_KIND_START;
+        if (segment) {
+            least = std::min(least, cubicLeast(b->x[i - 1], b->x[i], b->x[i + 1], b->x[i + 2]));
+            ++i;
+        } else {
+            // An on-curve point, or a control the walk cannot place in a
+            // segment: its own x.
+            least = std::min(least, double(b->x[i]));
+        }
+    }
+    return std::isfinite(least) ? least : pxb_xmin(b);
+}
+
 int pxb_flags(const PXB_BUFFER* b) { return b ? b->flags : 0; }
 int pxb_outline_kind(const PXB_BUFFER* b) { return b ? b->flags & PXB_FLAGS_KIND_MASK : 0; }
 int pxb_selection_mode(const PXB_BUFFER* b) { return b ? b->flags & PXB_FLAGS_SELECTION_MASK : 0; }

@@ -136,6 +136,10 @@ double pxb_xmax(const PXB_BUFFER* buffer);
 double pxb_ymin(const PXB_BUFFER* buffer);
 double pxb_ymax(const PXB_BUFFER* buffer);
 void pxb_bbox(const PXB_BUFFER* buffer, double* xmin, double* xmax, double* ymin, double* ymax);
+// The left edge of a cubic outline's curves, which lies right of a control
+// point further left (the header's xmin is the points' own); other outlines
+// and an empty buffer give pxb_xmin.
+double pxb_curve_xmin(const PXB_BUFFER* buffer);
 int pxb_flags(const PXB_BUFFER* buffer);
 int pxb_outline_kind(const PXB_BUFFER* buffer);
 int pxb_selection_mode(const PXB_BUFFER* buffer);

@@ -335,6 +335,42 @@ int add_implied_points(int* count, int16_t* kinds, float* x, float* y, int capac
     return result;
 }
 
+int start_contours_on_curve(int* count, int16_t* kinds, float* x, float* y, int capacity)
+{
+    if (const int status = add_implied_points(count, kinds, x, y, capacity))
+        return status;
+    const int n = *count;
+    for (int first = 0; first < n;) {
+        int last = first + 1;
+        while (last < n && kinds[last] != PXB_KIND_START)
+            ++last;
+        --last;
+        // first .. last: the start, the inner points, the closing copy of
+        // the start that carries its real kind. With the implied points
+        // explicit, the point after an off-curve start is on the curve. A
+        // contour whose last point is no copy of its start (open, or
+        // hand-made) keeps its points as they are.
+        if (kinds[first] == PXB_KIND_START && last - first >= 2 && kinds[last] == PXB_KIND_CONTROL
+            && kinds[first + 1] != PXB_KIND_CONTROL && x[last] == x[first] && y[last] == y[first]) {
+            const float cx = x[first], cy = y[first];
+            const float sx = x[first + 1], sy = y[first + 1];
+            const int16_t startKind = kinds[first + 1];
+            std::memmove(kinds + first, kinds + first + 1, sizeof(int16_t) * size_t(last - first - 1));
+            std::memmove(x + first, x + first + 1, sizeof(float) * size_t(last - first - 1));
+            std::memmove(y + first, y + first + 1, sizeof(float) * size_t(last - first - 1));
+            kinds[first] = PXB_KIND_START;
+            kinds[last - 1] = PXB_KIND_CONTROL;
+            x[last - 1] = cx;
+            y[last - 1] = cy;
+            kinds[last] = startKind;
+            x[last] = sx;
+            y[last] = sy;
+        }
+        first = last + 1;
+    }
+    return 0;
+}
+
 int remove_implied_points(int* count, int16_t* kinds, float* x, float* y)
 {
     bool any = false;

@@ -26,6 +26,13 @@ void qsegtobe_(const float* p0x, const float* p0y, const float* cx, const float*
 void conic_to_cubic(int16_t* kinds, float* x, float* y, int index);
 int add_implied_points(int* count, int16_t* kinds, float* x, float* y, int capacity);
 int remove_implied_points(int* count, int16_t* kinds, float* x, float* y);
+// A quadratic point list as the font draws it, for the steps that read a
+// contour's start as on the curve: the implied points made explicit
+// (add_implied_points, its codes), then each contour that starts off the
+// curve (its closing point a control) started again at the on-curve point
+// after that control, the control moved to the contour's end. The points
+// keep their number and shape.
+int start_contours_on_curve(int* count, int16_t* kinds, float* x, float* y, int capacity);
 void mark_smooth_points(int16_t* kinds, float* x, float* y, const int16_t* table);
 // Rounds the horizontal metrics in header entries 8-11 so that the three
 // parts add up to the advance.

@@ -456,16 +456,24 @@ using CubicEdit = void (*)(int*, int16_t*, float*, float*, const float*, const f
 int editQuadratic(PXB_BUFFER* b, float px, float py, CubicEdit edit)
 {
     int n = b->point_count;
-    size_t room = size_t(2) * size_t(n) + 8;
+    // The quadratic outline as drawn, each contour started on the curve
+    // (implied points explicit, up to twice as many): the cubic copy and
+    // the match read a contour's start as on the curve.
+    size_t room = size_t(4) * size_t(n) + 8;
+    std::vector<int16_t> kq(b->kinds, b->kinds + n);
+    std::vector<float> xq(b->x, b->x + n), yq(b->y, b->y + n);
+    kq.resize(2 * size_t(n) + 2), xq.resize(kq.size()), yq.resize(kq.size());
+    if (start_contours_on_curve(&n, kq.data(), xq.data(), yq.data(), int(kq.size())))
+        return 1;
     std::vector<int16_t> ka(room), kb(room), kc(2 * room);
     std::vector<float> xa(room), ya(room), xb(room), yb(room), xc(2 * room), yc(2 * room);
     int na = 0;
-    conic2bezier(b->kinds, b->x, b->y, n, ka.data(), xa.data(), ya.data(), &na, int(room));
+    conic2bezier(kq.data(), xq.data(), yq.data(), n, ka.data(), xa.data(), ya.data(), &na, int(room));
     int nb = 0;
     copy_points(na, ka.data(), xa.data(), ya.data(), &nb, kb.data(), xb.data(), yb.data());
     edit(&nb, kb.data(), xb.data(), yb.data(), &px, &py);
     int nc = 0;
-    if (segmatch(&nb, kb.data(), xb.data(), yb.data(), &n, b->kinds, b->x, b->y, &na, ka.data(), xa.data(),
+    if (segmatch(&nb, kb.data(), xb.data(), yb.data(), &n, kq.data(), xq.data(), yq.data(), &na, ka.data(), xa.data(),
                  ya.data(), &nc, kc.data(), xc.data(), yc.data(), int(kc.size())))
         return 1;
     if (nc > b->capacity && pxb_grow(b, PXB_GROW_UP, nc))

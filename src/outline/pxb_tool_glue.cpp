@@ -109,11 +109,17 @@ int buildTable(Points& p, std::vector<int16_t>& table)
 // The area a contour of a point list encloses, its curves taken exactly:
 // quadratic (control points between on-curve points, consecutive ones with
 // the on-curve point between them implied) or cubic (two control points).
-double enclosedArea(const int16_t* kinds, const float* x, const float* y, int first, int end, bool quadratic)
+// A quadratic list is measured on whole units, where a TrueType glyph holds
+// its points: a sliver under a unit wide can keep an area on its fractional
+// points and be saved as a contour of none.
+double enclosedArea(const int16_t* kinds, const float* xs, const float* ys, int first, int end, bool quadratic)
 {
+    auto at = [quadratic](const float* v, int i) { return quadratic ? std::round(double(v[i])) : double(v[i]); };
+    auto X = [&](int i) { return at(xs, i); };
+    auto Y = [&](int i) { return at(ys, i); };
     double twice = 0;
     auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
-    double px = x[first], py = y[first];
+    double px = X(first), py = Y(first);
     auto quad = [&](double qx, double qy, double ex, double ey) {
         twice += (2 * cross(px, py, qx, qy) + 2 * cross(qx, qy, ex, ey) + cross(px, py, ex, ey)) / 3;
         px = ex, py = ey;
@@ -121,20 +127,20 @@ double enclosedArea(const int16_t* kinds, const float* x, const float* y, int fi
     for (int i = first + 1; i <= end; ++i) {
         // The contour closes on its start.
         const bool closing = i == end;
-        const double ix = closing ? x[first] : x[i], iy = closing ? y[first] : y[i];
+        const double ix = closing ? X(first) : X(i), iy = closing ? Y(first) : Y(i);
         const bool control = !closing && kinds[i] == PXB_KIND_CONTROL;
         if (!control) {
             twice += cross(px, py, ix, iy);
             px = ix, py = iy;
         } else if (quadratic) {
             const bool nextControl = i + 1 < end && kinds[i + 1] == PXB_KIND_CONTROL;
-            const double ex = nextControl ? (ix + x[i + 1]) / 2 : i + 1 < end ? x[i + 1] : x[first];
-            const double ey = nextControl ? (iy + y[i + 1]) / 2 : i + 1 < end ? y[i + 1] : y[first];
+            const double ex = nextControl ? (ix + X(i + 1)) / 2 : i + 1 < end ? X(i + 1) : X(first);
+            const double ey = nextControl ? (iy + Y(i + 1)) / 2 : i + 1 < end ? Y(i + 1) : Y(first);
             quad(ix, iy, ex, ey);
             if (!nextControl)
                 ++i;
         } else if (i + 2 < end) {
-            const double x1 = ix, y1 = iy, x2 = x[i + 1], y2 = y[i + 1], x3 = x[i + 2], y3 = y[i + 2];
+            const double x1 = ix, y1 = iy, x2 = X(i + 1), y2 = Y(i + 1), x3 = X(i + 2), y3 = Y(i + 2);
             twice += (6 * cross(px, py, x1, y1) + 3 * cross(px, py, x2, y2) + cross(px, py, x3, y3)
                       + 3 * cross(x1, y1, x2, y2) + 3 * cross(x1, y1, x3, y3) + 6 * cross(x2, y2, x3, y3))
                 / 10;
@@ -146,7 +152,7 @@ double enclosedArea(const int16_t* kinds, const float* x, const float* y, int fi
 }
 
 // A result contour enclosing less than this (in square units of the
-// buffer) is no shape.
+// buffer, on whole units for a quadratic one) is no shape.
 constexpr double LEAST_RESULT_AREA = 0.5;
 
 // Every tool's result (Contouring's, Hidden Lines', the T-disconnector's)
@@ -415,17 +421,11 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     // Two control points in a row (valid TrueType, though the loader makes
     // their implied on-curve point explicit) would be read as a control and
     // an end point: the curve between them was lost, and the kept original
-    // came back with the control as an on-curve point.
+    // came back with the control as an on-curve point. A contour that starts
+    // on a control (as many TrueType contours do) was read with a corner at
+    // that control: the cubic copy starts each contour on the curve.
     // The cubic copy takes up to two points for each quadratic point.
-    // (A contour that starts on a control, whose closing copy is then a
-    // control too, needs the point implied after its start.)
-    bool controlsInARow = false;
-    for (int i = 1; i < chosen.n && !controlsInARow; ++i)
-        controlsInARow = chosen.k[size_t(i)] == PXB_KIND_CONTROL
-                         && (chosen.k[size_t(i - 1)] == PXB_KIND_CONTROL || i + 1 == chosen.n
-                             || chosen.k[size_t(i + 1)] == PXB_KIND_START);
-    if ((controlsInARow
-         && add_implied_points(&chosen.n, chosen.k.data(), chosen.x.data(), chosen.y.data(), int(chosen.k.size())))
+    if (start_contours_on_curve(&chosen.n, chosen.k.data(), chosen.x.data(), chosen.y.data(), int(chosen.k.size()))
         || 2 * chosen.n > GLUE_WORK_POINTS)
         return refuse(PXB_CN_REFUSAL_CHOSEN_POINTS, GLUE_WORK_POINTS / 2);
     conic2bezier(chosen.k.data(), chosen.x.data(), chosen.y.data(), chosen.n, cubic.k.data(), cubic.x.data(),
@@ -563,7 +563,8 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
     float tolerance = 10.0f;
     Points* result = &out;
     if (quadratic) {
-        if (add_implied_points(&chosen.n, chosen.k.data(), chosen.x.data(), chosen.y.data(), int(chosen.k.size())))
+        // The package and the match read a contour's start as on the curve.
+        if (start_contours_on_curve(&chosen.n, chosen.k.data(), chosen.x.data(), chosen.y.data(), int(chosen.k.size())))
             return refuse(GLUE_REFUSED_POINTS, 0, int(chosen.k.size()));
         Points cubic(size_t(2 * chosen.n + 8));
         conic2bezier(chosen.k.data(), chosen.x.data(), chosen.y.data(), chosen.n, cubic.k.data(), cubic.x.data(),
@@ -692,12 +693,23 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
     int mode = DISCONNECT_MODE;
     int contours = (contour_get_split(table.data()) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
     if (kind == PXB_OUTLINE_QUADRATIC) {
+        // The quadratic outline as the font draws it, each contour started
+        // on the curve (its implied points explicit, up to twice as many).
+        Points quad(size_t(2 * n + 8));
+        std::memcpy(quad.k.data(), kinds, sizeof(int16_t) * size_t(n));
+        std::memcpy(quad.x.data(), x, sizeof(float) * size_t(n));
+        std::memcpy(quad.y.data(), y, sizeof(float) * size_t(n));
+        quad.n = n;
+        if (start_contours_on_curve(&quad.n, quad.k.data(), quad.x.data(), quad.y.data(), int(quad.k.size())))
+            return refuse(GLUE_REFUSED_POINTS, 0, *capacity);
+        n = quad.n;
         // The cubic copy holds at most two points per quadratic point, and
         // the T-disconnector turns it into Sordan form in arrays of the
         // copy's room: give it room for the most that conversion places.
         const size_t room = size_t(DISCONNECT_SORDAN_POINTS_PER_SEGMENT) * 2 * size_t(n) + 8;
         Points cubic(room), matched(size_t(2 * n + 8));
-        conic2bezier(kinds, x, y, n, cubic.k.data(), cubic.x.data(), cubic.y.data(), &cubic.n, int(cubic.k.size()));
+        conic2bezier(quad.k.data(), quad.x.data(), quad.y.data(), n, cubic.k.data(), cubic.x.data(), cubic.y.data(),
+                     &cubic.n, int(cubic.k.size()));
         Points copy = cubic;
         std::vector<int16_t> ctable(DISCONNECT_TABLE_WORDS, 0);
         buildTable(cubic, ctable);
@@ -712,9 +724,9 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
             return refuse(GLUE_FAILED_CUT, contour[0], 0);
         cubic.n = cn;
         matched = Points(size_t(2 * cn + 8));
-        if (segmatch(&cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(), &n, kinds, x, y, &copy.n,
-                     copy.k.data(), copy.x.data(), copy.y.data(), &matched.n, matched.k.data(), matched.x.data(),
-                     matched.y.data(), int(matched.k.size())))
+        if (segmatch(&cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(), &n, quad.k.data(), quad.x.data(),
+                     quad.y.data(), &copy.n, copy.k.data(), copy.x.data(), copy.y.data(), &matched.n, matched.k.data(),
+                     matched.x.data(), matched.y.data(), int(matched.k.size())))
             return refuse(GLUE_FAILED_MATCH, 0, 0);
         if (matched.n > *capacity)
             return refuse(GLUE_REFUSED_POINTS, 0, *capacity);

@@ -658,6 +658,41 @@ TEST(ContouringGlue, ControlPointsInARowOfAQuadraticBufferKeepTheirCurves)
     }
 }
 
+// TrueType contours that start on an off-curve point, as the editor loads
+// them (the start point holds the contour's start kind, its closing copy
+// the control's): a fixture 'o' of off-curve points only, and DejaVu Sans'
+// large circle (U+25EF) and 'circle'. The glue read the start as an
+// on-curve point, so the offset went round a corner there: 115 units off
+// the 'o' 20 out, 149 off U+25EF. The reference is the outline the font
+// draws (fontTools), offset by pyclipper.
+TEST(ContouringGlue, ContoursStartingOffTheCurveKeepTheDistance)
+{
+    if (!algorithms_test::haveEditorGlyphs())
+        GTEST_SKIP() << "this build does not load glyphs as the editor does";
+    const std::pair<std::string, std::vector<std::string>> fonts[] = {
+        {vorna::test::sourcePath("tests/algorithms/data/offcurve-start-o.ttf"), {"o"}},
+        {vorna::test::fontPath("DejaVuSans.ttf"), {"uni25EF", "circle"}},
+    };
+    for (const auto& [path, names] : fonts) {
+        ASSERT_FALSE(path.empty());
+        int upm = 0;
+        auto glyphs = fontGlyphs(path, names, &upm);
+        for (const std::string& name : names) {
+            ASSERT_TRUE(glyphs.count(name) && glyphs[name].editor) << name;
+            PXB_BUFFER* b = glyphs[name].editor.get();
+            bool offStart = false;
+            for (int c = 0; c < pxb_contour_count(b); ++c) {
+                int first = 0, count = 0;
+                pxb_contour_info(b, c, false, nullptr, nullptr, nullptr, &count, &first);
+                offStart = offStart || b->kinds[first + count - 1] == PXB_KIND_CONTROL;
+            }
+            EXPECT_TRUE(offStart) << name << " has a contour starting off the curve";
+            for (const auto& [d, mitred] : {std::pair{20.0, false}, {20.0, true}, {-15.0, false}})
+                EXPECT_EQ(checkFontGlyph(name, glyphs[name], upm, d, mitred), 2);
+        }
+    }
+}
+
 // A contour that closes with a back-tracking spur of a unit after a curve,
 // (702, 0) to (701, 0) to (724, 0), as a shipped Cyrillic glyph does: the
 // contour turns by half a turn at both ends of the spur, and mitred, the

@@ -59,52 +59,92 @@ inline EditorBuffer glyphOverCopy(const PXB_BUFFER* glyph, double dx, double dy)
     return b;
 }
 
-// A buffer's contours as path steps: on-curve points as lines, a control
-// point before an on-curve point as a quadratic step (a quadratic buffer) or
-// two of them as a cubic step (a cubic one). Smooth points are on-curve
-// points. Every contour of the buffer ends on a copy of its start, which the
-// steps keep.
+// A buffer's contours as path steps, as a font draws them: on-curve points
+// as lines, a control point before an on-curve point as a quadratic step (a
+// quadratic buffer) or two of them as a cubic step (a cubic one). Smooth
+// points are on-curve points. Every contour of the buffer ends on a copy of
+// its start, which the steps keep; in a quadratic buffer that copy carries
+// the start's real kind, and a contour whose start is a control point
+// (closing copy 14) begins on the curve after it: the next point, or the
+// midpoint of the two when the next is a control too.
 inline Shape shapeOfBuffer(const PXB_BUFFER* b)
 {
     const bool quadratic = pxb_outline_kind(b) == PXB_OUTLINE_QUADRATIC;
+    struct P {
+        bool control;
+        double x, y;
+    };
     Shape shape;
-    std::vector<std::pair<double, double>> controls;
-    for (int i = 0; i < b->point_count; ++i) {
-        const int16_t kind = b->kinds[i];
-        const double x = b->x[i], y = b->y[i];
-        if (kind == PXB_KIND_START) {
-            shape.push_back({{'M', {x, y}}});
-            controls.clear();
-        } else if (shape.empty()) {
-            continue;
-        } else if (kind == PXB_KIND_CONTROL) {
-            controls.push_back({x, y});
-        } else if (controls.empty()) {
-            shape.back().push_back({'L', {x, y}});
-        } else if (quadratic || controls.size() == 1) {
-            // A quadratic control before each on-curve point; the loader
-            // never leaves two in a row, but a hand-made buffer may, and
-            // their implied midpoints are on the curve.
-            for (size_t c = 0; c < controls.size(); ++c) {
-                const auto [qx, qy] = controls[c];
-                const bool last = c + 1 == controls.size();
-                const double ex = last ? x : (qx + controls[c + 1].first) / 2;
-                const double ey = last ? y : (qy + controls[c + 1].second) / 2;
-                shape.back().push_back({'Q', {qx, qy, ex, ey}});
+    auto walk = [&](const std::vector<P>& points) {
+        // points: the contour from its on-curve start round to it again.
+        shape.push_back({{'M', {points[0].x, points[0].y}}});
+        std::vector<std::pair<double, double>> controls;
+        for (size_t i = 1; i < points.size(); ++i) {
+            const P& p = points[i];
+            if (p.control) {
+                controls.push_back({p.x, p.y});
+            } else if (controls.empty()) {
+                shape.back().push_back({'L', {p.x, p.y}});
+            } else if (quadratic || controls.size() == 1) {
+                // Consecutive quadratic controls have their implied
+                // midpoints on the curve.
+                for (size_t c = 0; c < controls.size(); ++c) {
+                    const auto [qx, qy] = controls[c];
+                    const bool last = c + 1 == controls.size();
+                    const double ex = last ? p.x : (qx + controls[c + 1].first) / 2;
+                    const double ey = last ? p.y : (qy + controls[c + 1].second) / 2;
+                    shape.back().push_back({'Q', {qx, qy, ex, ey}});
+                }
+                controls.clear();
+            } else {
+                const auto [ax, ay] = controls.front();
+                const auto [bx, by] = controls.back();
+                shape.back().push_back({'C', {ax, ay, bx, by, p.x, p.y}});
+                controls.clear();
             }
-            controls.clear();
-        } else {
-            const auto [ax, ay] = controls.front();
-            const auto [bx, by] = controls.back();
-            shape.back().push_back({'C', {ax, ay, bx, by, x, y}});
-            controls.clear();
         }
+    };
+    for (int first = 0; first < b->point_count;) {
+        int end = first + 1;
+        while (end < b->point_count && b->kinds[end] != PXB_KIND_START)
+            ++end;
+        if (b->kinds[first] != PXB_KIND_START || end - first < 2) {
+            first = end;
+            continue;
+        }
+        // The contour's points without the closing copy, the start with its
+        // real kind. A hand-made contour may lack the copy: it stays as drawn.
+        const bool copied = end - first > 1 && b->x[end - 1] == b->x[first] && b->y[end - 1] == b->y[first];
+        const int stop = copied ? end - 1 : end;
+        std::vector<P> ring;
+        for (int i = first; i < stop; ++i)
+            ring.push_back({b->kinds[i] == PXB_KIND_CONTROL, b->x[i], b->y[i]});
+        ring[0].control = copied && b->kinds[end - 1] == PXB_KIND_CONTROL;
+        const size_t m = ring.size();
+        std::vector<P> path;
+        if (quadratic && ring[0].control && m > 1) {
+            // From the first on-curve point after the start, round to it.
+            const bool both = ring[1].control;
+            const P from = both ? P{false, (ring[0].x + ring[1].x) / 2, (ring[0].y + ring[1].y) / 2} : ring[1];
+            path.push_back(from);
+            for (size_t k = both ? 1 : 2; k <= m; ++k)
+                path.push_back(ring[k % m]);
+            path.push_back(from);
+        } else {
+            path = ring;
+            path[0].control = false;
+            if (copied)
+                path.push_back(path[0]);
+        }
+        walk(path);
+        first = end;
     }
     return shape;
 }
 
-// One glyph as the editor holds it: its buffer, and the same outline as
-// path steps for the reference scripts.
+// One glyph as the editor holds it: its buffer, and the outline the font
+// draws as path steps for the reference scripts (fontTools' reading of the
+// file where it is installed, else the buffer's drawing).
 struct EditorGlyph {
     EditorBuffer buffer;
     Shape shape;
@@ -155,6 +195,17 @@ inline std::map<std::string, EditorGlyph> editorGlyphBuffers(const std::string& 
         *upm = pxb_units_per_em(glyph.buffer.get(), 0);
         glyph.shape = shapeOfBuffer(glyph.buffer.get());
         glyphs.emplace(name, std::move(glyph));
+    }
+    // The reference is the outline the font draws, as fontTools reads it,
+    // not the buffer the tools are to be checked on.
+    if (!glyphs.empty() && haveFontTools()) {
+        std::vector<std::string> loaded;
+        for (const auto& entry : glyphs)
+            loaded.push_back(entry.first);
+        int fontUpm = 0;
+        for (auto& [name, shape] : readFontGlyphs(fontPath, loaded, &fontUpm, true, fontIndex))
+            if (glyphs.count(name))
+                glyphs[name].shape = std::move(shape);
     }
 #else
     (void)fontPath;

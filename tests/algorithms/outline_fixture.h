@@ -260,12 +260,13 @@ inline bool haveFontTools()
 // The outlines of some glyphs of an installed font, read by fontTools through
 // the reference script, as path steps; upm receives the font's units per em.
 // Glyphs the font lacks are missing from the map. Quadratic: TrueType curves
-// stay quadratic steps ('Q', a control point and an end point).
+// stay quadratic steps ('Q', a control point and an end point). number: the
+// font of a collection.
 inline std::map<std::string, Shape> readFontGlyphs(const std::string& font, const std::vector<std::string>& names,
-                                                   int* upm, bool quadratic = false)
+                                                   int* upm, bool quadratic = false, int number = 0)
 {
     std::string request = "{\"mode\":\"glyphs\",\"quadratic\":" + std::string(quadratic ? "true" : "false")
-        + ",\"font\":\"" + font + "\",\"glyphs\":[";
+        + ",\"number\":" + std::to_string(number) + ",\"font\":\"" + font + "\",\"glyphs\":[";
     for (std::size_t i = 0; i < names.size(); ++i)
         request += (i ? ",\"" : "\"") + names[i] + "\"";
     request += "]}";

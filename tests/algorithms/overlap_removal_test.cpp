@@ -291,10 +291,12 @@ Measure measure(int op, const std::vector<std::vector<Polygon>>& operands, const
 // Runs the Hidden Lines tool on the two operands drawn into one glyph (all
 // contours selected) and checks the result against the reference. Returns
 // the glue's status.
+int checkOperationOn(const std::string& name, PXB_BUFFER* input, const Shape& a, const Shape& b, int op,
+                     bool one_operand, int upm, double bdx, double bdy);
+
 int checkOperation(const std::string& name, const Shape& a, const Shape& b, int op, bool one_operand = false,
                    int upm = 1000, double bdx = 0, double bdy = 0, int kind = PXB_OUTLINE_CUBIC)
 {
-    SCOPED_TRACE(name + " " + OP_NAMES[op]);
     BufferPtr buf(pxb_new());
     pxb_begin(buf.get());
     draw(buf.get(), a);
@@ -302,6 +304,20 @@ int checkOperation(const std::string& name, const Shape& a, const Shape& b, int 
     pxb_end(buf.get());
     pxb_set_units_per_em(buf.get(), upm);
     pxb_set_outline_kind(buf.get(), kind);
+    std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+    pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
+    return checkOperationOn(name, buf.get(), a, b, op, one_operand, upm, bdx, bdy);
+}
+
+// Runs Hidden Lines on a buffer whose contours are all selected and checks
+// the result against the reference clipper on the shapes a and b (b moved
+// by bdx, bdy), which the buffer is to hold: the buffer may hold them in its
+// own way (as the editor loads a glyph), the shapes as the font draws them.
+int checkOperationOn(const std::string& name, PXB_BUFFER* input, const Shape& a, const Shape& b, int op,
+                     bool one_operand, int upm, double bdx, double bdy)
+{
+    SCOPED_TRACE(name + " " + OP_NAMES[op]);
+    BufferPtr buf(pxb_clone(input));
     std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
     pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
     const int status = pxb_hidden_lines(buf.get(), TOOL_CODES[op]);
@@ -534,11 +550,13 @@ std::map<std::string, Shape> glyphShapes(const std::string& font, const std::vec
 }
 
 // The glyphs of a TrueType font as the glyph editor loads them (FreeType's
-// points with the implied on-curve points made explicit), asked for by the
+// points with the implied on-curve points made explicit), each with the
+// outline the font draws (fontTools) as its reference, asked for by the
 // names or codes glyphShapes takes; empty where this build does not load
 // glyphs as the editor does.
-std::map<std::string, Shape> editorShapes(const std::string& font, const std::vector<std::string>& names, int* upm,
-                                          int number = 0)
+std::map<std::string, algorithms_test::EditorGlyph> editorGlyphsAsked(const std::string& font,
+                                                                      const std::vector<std::string>& names, int* upm,
+                                                                      int number = 0)
 {
     std::string req = "{\"mode\":\"glyphs\",\"names\":true,\"number\":" + std::to_string(number) + ",\"font\":\""
         + font + "\",\"glyphs\":[";
@@ -555,10 +573,32 @@ std::map<std::string, Shape> editorShapes(const std::string& font, const std::ve
             asked[f] = a;
             fontNames.push_back(f);
         }
-    std::map<std::string, Shape> shapes;
-    for (auto& [name, shape] : algorithms_test::editorGlyphs(font, fontNames, upm, number))
-        shapes[asked[name]] = std::move(shape);
-    return shapes;
+    std::map<std::string, algorithms_test::EditorGlyph> glyphs;
+    for (auto& [name, glyph] : algorithms_test::editorGlyphBuffers(font, fontNames, upm, number))
+        glyphs[asked[name]] = std::move(glyph);
+    return glyphs;
+}
+
+// checkOperation on two glyphs as the editor holds them, the second's
+// points moved by (dx, dy) and appended to the first's (as the Merge tool
+// appends contours): the buffers go to the tool as they are, the outlines
+// the font draws to the reference.
+int checkEditorPair(const std::string& name, const algorithms_test::EditorGlyph& a,
+                    const algorithms_test::EditorGlyph& b, int op, int upm, double dx, double dy)
+{
+    const PXB_BUFFER* first = a.buffer.get();
+    const PXB_BUFFER* second = b.buffer.get();
+    std::vector<int16_t> k(first->kinds, first->kinds + first->point_count);
+    std::vector<float> x(first->x, first->x + first->point_count), y(first->y, first->y + first->point_count);
+    for (int i = 0; i < second->point_count; ++i) {
+        k.push_back(second->kinds[i]);
+        x.push_back(float(second->x[i] + dx));
+        y.push_back(float(second->y[i] + dy));
+    }
+    BufferPtr both(pxb_clone(first));
+    pxb_set_points(both.get(), int(k.size()), k.data(), x.data(), y.data());
+    pxb_build_contour_table(both.get());
+    return checkOperationOn(name, both.get(), a.shape, b.shape, op, false, upm, dx, dy);
 }
 
 // Pairs of single-shape glyphs laid over each other, the second moved by a
@@ -587,9 +627,18 @@ TEST(OverlapRemovalReference, GlyphPairsOfRealFonts)
         // them from their 'glyf' table, and raised to cubic curves.
         for (bool quadratic : {true, false}) {
             int upm = 0;
-            std::map<std::string, Shape> shapes =
-                quadratic && algorithms_test::haveEditorGlyphs() ? editorShapes(path, names, &upm)
-                                                                 : glyphShapes(path, names, &upm, quadratic);
+            if (quadratic && algorithms_test::haveEditorGlyphs()) {
+                auto glyphs = editorGlyphsAsked(path, names, &upm);
+                ASSERT_GT(upm, 0);
+                for (const auto& [a, b] : f.pairs) {
+                    ASSERT_TRUE(glyphs.count(a) && glyphs.count(b));
+                    for (int op = 0; op <= 3; ++op)
+                        checkEditorPair(std::string(f.file) + " editor's " + a + " " + b, glyphs[a], glyphs[b], op,
+                                        upm, 0.25 * upm, 0.02 * upm);
+                }
+                continue;
+            }
+            std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm, quadratic);
             ASSERT_GT(upm, 0);
             const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
             for (const auto& [a, b] : f.pairs) {
@@ -692,9 +741,18 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
             if ((quadratic && !f.truetype) || (!quadratic && f.quadratic_only))
                 continue;
             int upm = 0;
-            std::map<std::string, Shape> shapes = quadratic && algorithms_test::haveEditorGlyphs()
-                                                      ? editorShapes(path, names, &upm, f.number)
-                                                      : glyphShapes(path, names, &upm, quadratic, f.number);
+            if (quadratic && algorithms_test::haveEditorGlyphs()) {
+                auto glyphs = editorGlyphsAsked(path, names, &upm, f.number);
+                ASSERT_GT(upm, 0);
+                for (const Pair& p : f.pairs) {
+                    ASSERT_TRUE(glyphs.count(p.a) && glyphs.count(p.b)) << f.file << " " << p.a << " " << p.b;
+                    for (int op = 0; op <= 3; ++op)
+                        checkEditorPair(f.file + " editor's " + p.a + " " + p.b, glyphs[p.a], glyphs[p.b], op, upm,
+                                        p.dx * upm, p.dy * upm);
+                }
+                continue;
+            }
+            std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm, quadratic, f.number);
             ASSERT_GT(upm, 0);
             const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
             for (const Pair& p : f.pairs) {
@@ -745,6 +803,92 @@ TEST(OverlapRemovalGlue, EditorTeesOverCopiesLeaveNoEmptyContours)
                     EXPECT_GT(a, 1.0) << "a result contour with an inside";
             }
         }
+    }
+}
+
+// Glyphs whose TrueType contours start on an off-curve point, as the editor
+// loads them, over a copy moved by 40% of their width and 15 units up: a
+// fixture 'o' of off-curve points only, DejaVu Sans' U+25EF and 'circle'.
+// The glue read each start as an on-curve point, a corner of the glyph:
+// the union of the 'o' came out 6.9% too large, the intersection 35%. The
+// reference clipper takes the outlines the font draws (fontTools).
+TEST(OverlapRemovalReference, EditorContoursStartingOffTheCurve)
+{
+    if (!referenceAvailable() || !algorithms_test::haveEditorGlyphs())
+        GTEST_SKIP() << "no reference clipper, or this build does not load glyphs as the editor does";
+    const std::pair<std::string, std::vector<std::string>> fonts[] = {
+        {vorna::test::sourcePath("tests/algorithms/data/offcurve-start-o.ttf"), {"o"}},
+        {vorna::test::fontPath("DejaVuSans.ttf"), {"uni25EF", "circle"}},
+    };
+    for (const auto& [path, names] : fonts) {
+        int upm = 0;
+        auto glyphs = algorithms_test::editorGlyphBuffers(path, names, &upm);
+        ASSERT_EQ(glyphs.size(), names.size()) << path;
+        for (const auto& [name, g] : glyphs) {
+            const PXB_BUFFER* t = g.buffer.get();
+            const double dx = 0.4 * (pxb_xmax(t) - pxb_xmin(t)), dy = 15;
+            algorithms_test::EditorBuffer both = algorithms_test::glyphOverCopy(t, dx, dy);
+            for (int op = 0; op <= 3; ++op)
+                checkOperationOn(name + " over its copy", both.get(), g.shape, g.shape, op, false, upm, dx, dy);
+        }
+    }
+}
+
+// The area each contour of a quadratic buffer encloses at the
+// coordinates a TrueType glyph holds (whole units, rounded half away from
+// zero), its curves flattened.
+std::vector<double> contourAreasOnTheGrid(const PXB_BUFFER* b)
+{
+    BufferPtr grid(pxb_clone(b));
+    for (int i = 0; i < grid->point_count; ++i) {
+        grid->x[i] = std::round(grid->x[i]);
+        grid->y[i] = std::round(grid->y[i]);
+    }
+    return contourAreas(grid.get());
+}
+
+// A Japanese gothic 'T' (2048 units per em) less a copy of itself moved
+// 345.6 right and 15 up: where the bars' right ends lie 0.41 units apart,
+// the result kept a sliver of 6.15 square units on its fractional points,
+// which the font's whole units make a contour of no area, (944,1393)
+// (944,1378) (944,1378) (944,1393). Every contour the glue keeps encloses
+// something where the font will hold it, and the result still covers what
+// the reference clipper's does.
+TEST(OverlapRemovalGlue, ResultsAreJudgedOnTheFontsGrid)
+{
+    // The glyph as the editor loads it where this build can, else its
+    // points as 'glyf' holds them (corners only, as the editor has them).
+    int upm = 2048;
+    const std::string font = vorna::test::sourcePath("tests/algorithms/data/gothic-T.ttf");
+    auto glyphs = algorithms_test::editorGlyphBuffers(font, {"T"}, &upm);
+    if (glyphs.empty()) {
+        const Shape t = {polygon({{80, 1538}, {944, 1538}, {944, 1378}, {598, 1378}, {598, 104}, {426, 104},
+                                  {426, 1378}, {80, 1378}})};
+        algorithms_test::EditorBuffer b(pxb_new());
+        pxb_begin(b.get());
+        draw(b.get(), t);
+        pxb_end(b.get());
+        pxb_set_units_per_em(b.get(), upm);
+        pxb_set_outline_kind(b.get(), PXB_OUTLINE_QUADRATIC);
+        glyphs["T"] = algorithms_test::EditorGlyph{std::move(b), t};
+    }
+    const algorithms_test::EditorGlyph& t = glyphs.begin()->second;
+    const double dx = 345.6, dy = 15;
+    for (int op = 0; op <= 3; ++op) {
+        SCOPED_TRACE(OP_NAMES[op]);
+        algorithms_test::EditorBuffer b = algorithms_test::glyphOverCopy(t.buffer.get(), dx, dy);
+        ASSERT_EQ(pxb_hidden_lines(b.get(), TOOL_CODES[op]), 0);
+        for (double a : contourAreasOnTheGrid(b.get()))
+            EXPECT_GE(a, 0.5) << "a result contour of no area on whole units";
+        if (!referenceAvailable())
+            continue;
+        // The region against the reference clipper's on the font's
+        // outlines; the sliver it keeps is left out here.
+        bool closed = false;
+        const Measure m = measure(op, {flatten(t.shape), flatten(t.shape, dx, dy)}, flattenBuffer(b.get(), &closed),
+                                  true, upm);
+        EXPECT_TRUE(closed);
+        EXPECT_LE(m.xor_nonzero, 0.005 * m.area) << "the result covers what the reference covers";
     }
 }
 
@@ -861,9 +1005,16 @@ TEST(OverlapRemovalReference, DISABLED_ScanOfGlyphPairs)
     // TrueType glyphs as the glyph editor hands them over, where the build
     // loads them so.
     const int fontNumber = number("VORNA_HL_SCAN_NUMBER", 0);
-    std::map<std::string, Shape> shapes = quadratic && algorithms_test::haveEditorGlyphs()
-                                              ? editorShapes(font, wanted, &upm, fontNumber)
-                                              : glyphShapes(font, wanted, &upm, quadratic, fontNumber);
+    const bool editor = quadratic && algorithms_test::haveEditorGlyphs();
+    std::map<std::string, algorithms_test::EditorGlyph> glyphs;
+    std::map<std::string, Shape> shapes;
+    if (editor) {
+        glyphs = editorGlyphsAsked(font, wanted, &upm, fontNumber);
+        for (const auto& [name, glyph] : glyphs)
+            shapes[name] = glyph.shape;
+    } else {
+        shapes = glyphShapes(font, wanted, &upm, quadratic, fontNumber);
+    }
     ASSERT_GT(upm, 0);
     if (std::getenv("VORNA_HL_SCAN_SELF"))
         for (Pair& p : pairs) {
@@ -879,8 +1030,11 @@ TEST(OverlapRemovalReference, DISABLED_ScanOfGlyphPairs)
             const int before = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
             char name[200];
             std::snprintf(name, sizeof name, "%s %s %+.17g %+.17g", p.a.c_str(), p.b.c_str(), p.dx, p.dy);
-            checkOperation(name, shapes[p.a], shapes[p.b], op, false, upm, p.dx * upm, p.dy * upm,
-                           quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC);
+            if (editor)
+                checkEditorPair(name, glyphs[p.a], glyphs[p.b], op, upm, p.dx * upm, p.dy * upm);
+            else
+                checkOperation(name, shapes[p.a], shapes[p.b], op, false, upm, p.dx * upm, p.dy * upm,
+                               quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC);
             failed += testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before ? 1 : 0;
         }
     }

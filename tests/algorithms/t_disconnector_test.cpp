@@ -585,6 +585,30 @@ TEST(TDisconnector, QuadraticOutlinesTakeTheSamePath)
     EXPECT_NEAR(shared, 200 * 30, 1.0);
 }
 
+// A TrueType T beside a ring whose contour starts on an off-curve point, as
+// the editor loads it (start kind on the control, the closing copy a
+// control, the implied points explicit): the cut goes through the whole
+// glyph as cubic curves and back, and read the ring's start as an on-curve
+// corner, 9000 square units more than its 180000. The ring comes back as
+// the font draws it.
+TEST(TDisconnector, ContourStartingOffTheCurveKeepsItsShape)
+{
+    Outline o = tee();
+    const float ring[9][3] = {{12, 50, 530}, {13, 250, 530}, {14, 450, 530}, {13, 450, 260}, {14, 450, -10},
+                              {13, 250, -10}, {14, 50, -10},  {13, 50, 260},  {14, 50, 530}};
+    for (const auto& p : ring)
+        o.point(int16_t(p[0]), 1200 + p[1], p[2]);
+    o.select(600, 800);
+    o.select(400, 800);
+    ASSERT_EQ(disconnect(o, 30, PXB_OUTLINE_QUADRATIC), 0);
+    std::vector<Polygon> rings;
+    for (const Polygon& p : quadraticContours(o))
+        if (std::all_of(p.begin(), p.end(), [](const auto& q) { return q.first > 1100; }))
+            rings.push_back(p);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_NEAR(std::fabs(area(rings[0])), 180000, 200);
+}
+
 TEST(TDisconnector, TwoContoursJoinThroughTwoBridges)
 {
     Outline o;

@@ -456,6 +456,61 @@ TEST(AlgorithmToolsCjk, ResultsKeepNoContourWithoutAnInside)
     FT_Done_Face(face);
 }
 
+// Glyphs of shipped fonts rebuilt as small fonts, run through the docks and
+// saved, the saved glyph judged by fontTools (saved_glyph_check.py).
+// A Japanese gothic 'o' whose contours start on off-curve points,
+// Contouring with the dock's defaults (20 out, the original kept): the
+// start was read as a corner, and the offset saved a square corner 115
+// units off the curve (the point 10 inside that corner was filled).
+TEST(AlgorithmToolsFixtures, ContouringAnOffCurveStartSavesTheOffset)
+{
+    const std::string font = vorna::test::sourcePath("tests/algorithms/data/offcurve-start-o.ttf");
+    ToolRig rig(font, 'o');
+    ASSERT_TRUE(rig.ok());
+    auto* tool = rig.add<QZEBffFuncCharCn>();
+    rig.window->show();
+    rig.selectAll(OutlineSelectCharacter);
+    tool->action->trigger();
+    vorna::test::MessageCapture messages;
+    clickExecute(rig.window.get(), QStringLiteral("Contouring.0.%1").arg(tool->functionNumber()));
+    EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join(' ').toStdString();
+    ASSERT_TRUE(rig.save());
+    // The result keeps the baseline (all of it 20 up) and the original
+    // inside the offset, reversed: the ring between them is filled. The
+    // outer curve passes (50, 260) and (250, 530) and, near the start
+    // control (50, 530), (100, 462.5): the ring holds (40, 280) and
+    // (250, 560); the corner the misreading made held (40, 560), and the
+    // one at the control (450, -10) held (460, 0).
+    EXPECT_EQ(savedGlyphFaults(rig, font, "--inside 40,280 --inside 250,560 --outside 40,560 --outside 460,0"), "ok");
+}
+
+// A Japanese gothic 'T' (2048 units per em), Hidden Lines "1 - 2" over a
+// copy moved 345.6 right and 15 up: a sliver 0.41 units wide was kept and
+// saved as a contour of no area, (944,1393) (944,1378) (944,1378) (944,1393).
+TEST(AlgorithmToolsFixtures, HiddenLinesSavesNoContourOfNoArea)
+{
+    const std::string font = vorna::test::sourcePath("tests/algorithms/data/gothic-T.ttf");
+    ToolRig rig(font, 'T');
+    ASSERT_TRUE(rig.ok());
+    addShiftedCopy(rig, 345.6f, 15);
+    auto* tool = rig.add<QZEBffFuncCharHl>();
+    rig.window->show();
+    tool->action->trigger();
+    tool->setParameter(QZEBffFuncCharHl::FirstMinusSecond);
+    rig.selectAll(OutlineSelectCharacter);
+    vorna::test::MessageCapture messages;
+    clickExecute(rig.window.get(), QStringLiteral("Hidden Lines.0.%1").arg(tool->functionNumber()));
+    EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join(' ').toStdString();
+    const int contours = rig.outline()->contourCount();
+    ASSERT_TRUE(rig.save());
+    EXPECT_EQ(savedGlyphFaults(rig, font, "--inside 100,1450 --outside 940,1385"), "ok");
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(freetypeLibrary, rig.font->path.toLocal8Bit().constData(), 0, &face), 0);
+    EXPECT_EQ(FT_Load_Glyph(face, FT_UInt(rig.glyph), FT_LOAD_NO_SCALE), 0);
+    EXPECT_EQ(face->glyph->outline.n_contours, contours) << "FreeType reads the contours the editor shows";
+    FT_Done_Face(face);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, AlgorithmTools, ::testing::Values("DejaVuSans.ttf", std::string(kHerosPath)),
                          fontLabel);
 

@@ -160,6 +160,33 @@ TEST_P(OutlineTools, MirrorMapsThroughTheCentreOfTheSelection)
     EXPECT_EQ(rig.window->findChild<QDockWidget*>(dockName), nullptr);
 }
 
+// A CFF glyph whose leftmost point is a control point (x 41, its curves'
+// left edge 49.1): Sense of Rotation, which keeps every point, saved it 8
+// units right, as the editor had loaded it. The saved glyph keeps the
+// points, control box and bearing of the original.
+TEST(OutlineToolsFixtures, SenseOfRotationKeepsACffGlyphInPlace)
+{
+    const std::string font = vorna::test::sourcePath("tests/algorithms/data/cff-control-left.otf");
+    ToolRig rig(font, 'a');
+    ASSERT_TRUE(rig.ok());
+    EXPECT_EQ(pxb_xmin(rig.buffer()), 41);
+    auto* tool = rig.add<QZEBffFuncCharSenseOfRotation>();
+    rig.window->show();
+    tool->action->trigger();
+    rig.selectAll(OutlineSelectCharacter);
+    const double area = rig.signedArea(0);
+    clickExecute(rig.window.get(), QStringLiteral("Sense of Rotation.0.%1").arg(tool->functionNumber()));
+    EXPECT_LT(rig.signedArea(0) * area, 0);
+    ASSERT_TRUE(rig.save());
+    EXPECT_EQ(savedGlyphFaults(rig, font, "--same-points"), "ok");
+    // The bearing stays the curves' left edge, 49 (the control's 41 is
+    // no edge of the glyph).
+    if (!tables_test::pythonWithFontTools().empty()) {
+        EXPECT_EQ(rig.savedAdvance(), "398");
+        EXPECT_EQ(tables_test::fontTools(rig.font->path, "f['hmtx']['a'][1]"), "49");
+    }
+}
+
 TEST_P(OutlineTools, SenseOfRotationOrientsByDepth)
 {
     ToolRig rig(GetParam().font, GetParam().code);

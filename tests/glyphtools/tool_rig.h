@@ -29,6 +29,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,6 +269,31 @@ template <class Widget>
     EXPECT_NEAR(x1, e1, 1.0);
     EXPECT_NEAR(y0, f0, 1.0);
     EXPECT_NEAR(y1, f1, 1.0);
+}
+
+// The saved copy's glyph judged against the font it was copied from by
+// saved_glyph_check.py (fontTools as the reader): "ok", or its faults, one
+// a line; "<no fontTools>" where fontTools is missing.
+[[maybe_unused]] std::string savedGlyphFaults(ToolRig& rig, const std::string& original, const std::string& options = {})
+{
+    if (tables_test::pythonWithFontTools().empty())
+        return "<no fontTools>";
+    const std::string name = tables_test::fontTools(rig.font->path, "f.getGlyphName(" + std::to_string(rig.glyph) + ")");
+    const std::string command = tables_test::pythonWithFontTools() + " '"
+        + vorna::test::sourcePath("tests/glyphtools/saved_glyph_check.py") + "' '" + original + "' '"
+        + rig.font->path.toStdString() + "' '" + name + "' " + options;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "<failed>";
+    std::string out;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    if (pclose(pipe) != 0)
+        return "<failed> " + out;
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
 }
 
 } // namespace

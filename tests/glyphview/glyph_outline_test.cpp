@@ -161,6 +161,48 @@ TEST(GlyphOutline, CffGlyphsMatchFreeTypeWithSmoothMarks)
     }
 }
 
+// A CFF glyph whose leftmost point is a control point (x 41, its curves'
+// left edge 49.1, the stored box's 49): it was moved so that its control
+// box began at the stored xMin, 8 units right, and every tool that keeps
+// the points saved it moved. Its points stay where the charstring has them
+// (FreeType's unscaled points; fontTools' control box).
+TEST(GlyphOutline, CffGlyphWithAControlLeftOfItsCurvesStaysInPlace)
+{
+    const std::string path = vorna::test::sourcePath("tests/algorithms/data/cff-control-left.otf");
+    std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(QString::fromStdString(path))));
+    ASSERT_NE(file, nullptr);
+    const int glyph = file->mainNode(0)->glyphOfCode('a');
+    ASSERT_GT(glyph, 0);
+    std::unique_ptr<QZEBffOutline> outline(file->glyphOutline(0, glyph, 0, 0, 1, 1, 0));
+    ASSERT_NE(outline, nullptr);
+    const PXB_BUFFER* b = outline->buffer();
+
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(freetypeLibrary, path.c_str(), 0, &face), 0);
+    ASSERT_EQ(FT_Load_Glyph(face, FT_UInt(glyph), FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP), 0);
+    const FT_Outline* o = &face->glyph->outline;
+    ASSERT_EQ(b->point_count, o->n_points + o->n_contours);
+    for (int k = 0, start = 0, c = 0; c < o->n_contours; ++c) {
+        const int end = o->contours[c];
+        for (int i = start; i <= end + 1; ++i, ++k) {
+            const int p = i <= end ? i : start;
+            EXPECT_EQ(b->x[k], float(o->points[p].x)) << k;
+            EXPECT_EQ(b->y[k], float(o->points[p].y)) << k;
+        }
+        start = end + 1;
+    }
+    FT_Done_Face(face);
+    EXPECT_EQ(pxb_xmin(b), 41);
+    if (!vorna::test::pythonWithFontTools().empty()) {
+        EXPECT_EQ(vorna::test::fontToolsValue(path, "(lambda p: (f.getGlyphSet()['a'].draw(p), p.bounds[0])[1])("
+                                                    "__import__('fontTools.pens.boundsPen', fromlist=['x'])"
+                                                    ".ControlBoundsPen(None))"),
+                  "41");
+    }
+    // The bearing stays the distance from the origin the font draws from.
+    EXPECT_EQ(pxb_left_side_bearing(b), 49);
+}
+
 TEST(GlyphOutline, ScaledHintedAndMissingGlyphs)
 {
     auto file = openFont("DejaVuSans.ttf");

@@ -376,3 +376,35 @@ TEST(OutlineBuffer, PastedOutlineWithCoordinatesBeyondIntegersGetsItsTable)
     EXPECT_EQ(nint_(-2.5), -3);
     EXPECT_EQ(nint_(2147483646.6), INT32_MAX);
 }
+
+// The left edge of a cubic outline's curves: a curve bowing left between
+// controls at x 0 reaches x 25 (the points' box begins at 0); a curve whose
+// controls lie inside its ends has its ends' edge; a quadratic outline, and
+// an empty buffer, give the points' own edge.
+TEST(OutlineBuffer, CurveLeftEdgeLiesRightOfAControlFurtherLeft)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        float c1x, c2x;
+        double want;
+    };
+    const Case cases[] = {{"bowing left", PXB_OUTLINE_CUBIC, 0, 0, 25},
+                          {"controls inside", PXB_OUTLINE_CUBIC, 150, 150, 100},
+                          {"quadratic", PXB_OUTLINE_QUADRATIC, 0, 0, 0}};
+    for (const Case& c : cases) {
+        Buffer b = newBuffer();
+        pxb_begin(b.get());
+        pxb_move_to(b.get(), 100, 0);
+        pxb_curve_to(b.get(), c.c1x, 0, c.c2x, 100, 100, 100);
+        pxb_line_to(b.get(), 300, 100);
+        pxb_line_to(b.get(), 300, 0);
+        pxb_close_contour(b.get());
+        pxb_end(b.get());
+        pxb_set_outline_kind(b.get(), c.kind);
+        EXPECT_NEAR(pxb_curve_xmin(b.get()), c.want, 1e-9) << c.name;
+    }
+    Buffer empty = newBuffer();
+    pxb_set_outline_kind(empty.get(), PXB_OUTLINE_CUBIC);
+    EXPECT_EQ(pxb_curve_xmin(empty.get()), pxb_xmin(empty.get()));
+}

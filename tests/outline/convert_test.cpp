@@ -206,6 +206,56 @@ TEST(ImpliedPoints, AddAndRemoveAgain)
     EXPECT_EQ(n, 3);
 }
 
+// Contours as the loader gives them (start kind 12 on the first point, the
+// closing copy with its real kind): one starting off the curve before an
+// on-curve point, one of off-curve points only (a TrueType 'o'), one
+// starting on the curve. Each comes out starting on the curve, its points
+// in the order the font draws them.
+TEST(ImpliedPoints, ContoursStartOnTheCurve)
+{
+    struct Case {
+        const char* name;
+        std::vector<int16_t> k;
+        std::vector<float> x;
+        std::vector<int16_t> wantK;
+        std::vector<float> wantX;
+    };
+    const Case cases[] = {
+        {"off, then on", {12, 13, 14, 13, 14}, {0, 10, 20, 30, 0}, {12, 14, 13, 14, 13}, {10, 20, 30, 0, 10}},
+        {"off only", {12, 14, 14, 14}, {0, 10, 20, 0}, {12, 14, 13, 14, 13, 14, 13}, {5, 10, 15, 20, 10, 0, 5}},
+        {"on", {12, 14, 13, 13}, {0, 10, 20, 0}, {12, 14, 13, 13}, {0, 10, 20, 0}},
+        // Open: the last point is no copy of the start, and stays.
+        {"open", {12, 13, 14, 13, 14}, {0, 10, 20, 30, 40}, {12, 13, 14, 13, 14}, {0, 10, 20, 30, 40}},
+    };
+    for (const Case& c : cases) {
+        // Two contours of the case, the second moved up: each is turned on
+        // its own.
+        std::vector<int16_t> k = c.k;
+        k.insert(k.end(), c.k.begin(), c.k.end());
+        std::vector<float> x = c.x, y(c.x.size(), 0.0f);
+        x.insert(x.end(), c.x.begin(), c.x.end());
+        y.resize(x.size(), 100.0f);
+        k.resize(4 * k.size()), x.resize(k.size()), y.resize(k.size());
+        int n = int(2 * c.k.size());
+        ASSERT_EQ(start_contours_on_curve(&n, k.data(), x.data(), y.data(), int(k.size())), 0) << c.name;
+        const size_t m = c.wantK.size();
+        ASSERT_EQ(size_t(n), 2 * m) << c.name;
+        for (size_t i = 0; i < 2 * m; ++i) {
+            EXPECT_EQ(k[i], c.wantK[i % m]) << c.name << " point " << i;
+            EXPECT_EQ(x[i], c.wantX[i % m]) << c.name << " point " << i;
+            EXPECT_EQ(y[i], i < m ? 0.0f : 100.0f) << c.name << " point " << i;
+        }
+    }
+    // Too little room for the implied points: 2, unchanged.
+    int16_t k[4] = {12, 14, 14, 14};
+    float x[4] = {0, 10, 20, 0}, y[4] = {0, 0, 10, 0};
+    int n = 4;
+    EXPECT_EQ(start_contours_on_curve(&n, k, x, y, 4), 2);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(k[0], 12);
+    EXPECT_EQ(x[1], 10);
+}
+
 TEST(ConicForm, ControlsFromTheShapeValue)
 {
     struct Case { float s; float expected; };

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -153,6 +156,79 @@ TEST(PointEditing, QuadraticLineBecomesCurveAndBack)
     EXPECT_NEAR(b->x[1], 50, 1e-3);
     ASSERT_EQ(pxb_change_point_label(b.get(), 50, 1), 0);
     EXPECT_EQ(kindsOf(b.get()), (std::vector<int16_t>{12, 13, 13, 13, 13}));
+}
+
+// The area a quadratic outline fills as a font draws it: each contour's
+// start with the kind of its closing copy, the on-curve point between two
+// consecutive controls implied.
+double drawnQuadraticArea(const PXB_BUFFER* b)
+{
+    double twice = 0;
+    for (int f = 0; f < b->point_count;) {
+        int l = f + 1;
+        while (l < b->point_count && b->kinds[l] != 12)
+            ++l;
+        std::vector<std::pair<double, double>> p;
+        std::vector<bool> off;
+        for (int i = f; i < l - 1; ++i) {
+            p.push_back({b->x[i], b->y[i]});
+            off.push_back(i == f ? b->kinds[l - 1] == 14 : b->kinds[i] == 14);
+        }
+        const size_t n = p.size();
+        auto cross = [](std::pair<double, double> a, std::pair<double, double> c) {
+            return a.first * c.second - a.second * c.first;
+        };
+        auto mid = [](std::pair<double, double> a, std::pair<double, double> c) {
+            return std::pair{(a.first + c.first) / 2, (a.second + c.second) / 2};
+        };
+        // The on-curve point ahead of each step, from which it starts.
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n, h = (i + n - 1) % n;
+            if (off[i]) {
+                const auto from = off[h] ? mid(p[h], p[i]) : p[h];
+                const auto to = off[j] ? mid(p[i], p[j]) : p[j];
+                twice += (2 * cross(from, p[i]) + 2 * cross(p[i], to) + cross(from, to)) / 3;
+            } else if (!off[j]) {
+                twice += cross(p[i], p[j]);
+            }
+        }
+        f = l;
+    }
+    return twice / 2;
+}
+
+// A TrueType contour that starts on an off-curve point, as the glyph
+// editor loads it (start kind on the control, its closing copy a control;
+// the implied points explicit): inserting a point on a curve read the
+// start as an on-curve corner, and the whole glyph came back with a square
+// corner there. The inserted point lies on the curve, and the glyph fills
+// what it filled.
+TEST(PointEditing, InsertOnAQuadraticContourStartingOffTheCurve)
+{
+    Buffer b = newBuffer();
+    const int16_t k[9] = {12, 13, 14, 13, 14, 13, 14, 13, 14};
+    const float x[9] = {50, 250, 450, 450, 450, 250, 50, 50, 50}, y[9] = {530, 530, 530, 260, -10, -10, -10, 260, 530};
+    pxb_set_points(b.get(), 9, k, x, y);
+    pxb_set_outline_kind(b.get(), PXB_OUTLINE_QUADRATIC);
+    const double area = drawnQuadraticArea(b.get());
+    // On the curve from (250, 530) round (450, 530) to (450, 260).
+    ASSERT_EQ(pxb_insert_point(b.get(), 401, 462), 0);
+    EXPECT_GT(b->point_count, 9);
+    EXPECT_NEAR(drawnQuadraticArea(b.get()), area, 1.0);
+    // An on-curve point where the curve runs, at the foot of the click.
+    int onTheCurve = 0;
+    for (int i = 0; i < b->point_count; ++i) {
+        if (b->kinds[i] == 14 || std::hypot(b->x[i] - 401, b->y[i] - 462) > 1.5)
+            continue;
+        double nearest = 1e9;
+        for (int s = 0; s <= 1000; ++s) {
+            const double t = s / 1000.0, u = 1 - t;
+            nearest = std::min(nearest, std::hypot(u * u * 250 + 2 * u * t * 450 + t * t * 450 - b->x[i],
+                                                   u * u * 530 + 2 * u * t * 530 + t * t * 260 - b->y[i]));
+        }
+        onTheCurve += nearest < 0.2;
+    }
+    EXPECT_EQ(onTheCurve, 1);
 }
 
 TEST(PointEditing, RemoveSelectedPoints)
