@@ -646,15 +646,21 @@ struct EncodingPlan {
     std::vector<uint8_t> bytes;
 };
 
+// Which codes of the glyphs a predefined encoding must give: all of them, or
+// only those it gives to the glyph's own name (a glyph that took a code under
+// another name, pasted over a coded glyph or renamed, then goes without it).
+enum class CodesKept { All, OwnNames };
+
 // Whether a predefined encoding maps exactly the codes the glyphs carry,
 // looked up as readers do: the code's SID names the first glyph of that name.
 bool matchesPredefined(const std::vector<Glyph>& glyphs, const std::vector<uint16_t>& sids,
-                       uint16_t (*sidOfCode)(uint8_t))
+                       uint16_t (*sidOfCode)(uint8_t), CodesKept kept = CodesKept::All)
 {
     std::vector<int32_t> wanted(256, -1);
     for (size_t g = 1; g < glyphs.size(); ++g)
         for (uint8_t c : glyphs[g].codes)
-            wanted[c] = int32_t(g);
+            if (kept == CodesKept::All || sidOfCode(c) == sids[g])
+                wanted[c] = int32_t(g);
     std::unordered_map<uint16_t, int32_t> firstOfSid;
     for (size_t g = glyphs.size(); g-- > 1;)
         firstOfSid[sids[g]] = int32_t(g);
@@ -719,6 +725,18 @@ EncodingPlan buildEncoding(const std::vector<Glyph>& glyphs, const std::vector<u
                 sups.emplace_back(c, sids[g]);
     std::sort(sups.begin(), sups.end());
     sups.erase(std::unique(sups.begin(), sups.end()), sups.end());
+    // Supplements are refused by fontTools and OTS. A font of a predefined
+    // Encoding whose codes went to glyphs of other names (coded glyphs far
+    // beyond the formats' reach, as in most large Latin fonts) keeps its
+    // Encoding, and those glyphs go without the codes: 'cmap' carries them.
+    if (!sups.empty()) {
+        for (auto [kind, sidOfCode] : {std::pair{CFF_ENCODING_STANDARD, CffStandardEncodingSid},
+                                       std::pair{CFF_ENCODING_EXPERT, CffExpertEncodingSid}})
+            if (matchesPredefined(glyphs, sids, sidOfCode, CodesKept::OwnNames)) {
+                plan.predefined = kind;
+                return plan;
+            }
+    }
     if (sups.size() > kMaxCodes)
         sups.resize(kMaxCodes);
 

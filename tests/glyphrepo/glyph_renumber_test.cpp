@@ -516,6 +516,96 @@ INSTANTIATE_TEST_SUITE_P(Changes, DingbatRows, ::testing::ValuesIn(kDingbatCases
 
 namespace {
 
+// A font under the Standard Encoding whose coded glyphs lie far beyond glyph
+// 255 (make_standard_cff.py), as in large Latin fonts. A glyph pasted over a
+// coded one under another name takes its place but not its code: the
+// Standard Encoding gives that code to the replaced name, and a custom
+// Encoding for the new codes would need supplements beyond glyph 255, which
+// fontTools and OTS refuse.
+QString standardFont()
+{
+    static const QString path = [] {
+        const QString out =
+            QDir::temp().filePath(QStringLiteral("standard-latin-%1.otf").arg(QCoreApplication::applicationPid()));
+        const std::string command = pythonWithFontTools() + " '" +
+                                    vorna::test::sourcePath("tests/glyphrepo/make_standard_cff.py") + "' '" +
+                                    out.toStdString() + "'";
+        return std::system(command.c_str()) == 0 ? out : QString();
+    }();
+    return path;
+}
+
+struct StandardPasteCase {
+    const char* label;
+    const char* copied;    // the glyph copied
+    bool fromOtherCopy;    // copied from a second copy of the font
+    const char* replaced;  // the coded glyph pasted over
+};
+
+const StandardPasteCase kStandardPastes[] = {
+    {"PercentOverEndash", "percent", false, "endash"},
+    {"QuoteleftFromAnotherCopyOverEndash", "quoteleft", true, "endash"},
+    {"UncodedOverA", "u5", false, "A"},
+    {"LetterOverLetterBeyond255", "b", false, "z"},
+};
+
+class StandardCffPaste : public ::testing::TestWithParam<StandardPasteCase>
+{
+};
+
+// The glyph index of a name in a font's glyph list, -1 when missing.
+int glyphNamed(QZEBffList* list, const char* name)
+{
+    for (unsigned i = 0; i < list->count(); ++i)
+        if (list->elementTextAt(i, "id") == QLatin1String(name))
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+TEST_P(StandardCffPaste, ThePastedGlyphGoesWithoutTheCodeAndTheStandardEncodingStays)
+{
+    SKIP_WITHOUT_FONTTOOLS();
+    const QString original = standardFont();
+    ASSERT_FALSE(original.isEmpty()) << "make_standard_cff.py failed";
+    const StandardPasteCase& c = GetParam();
+    auto font = openCopy(original);
+    ASSERT_TRUE(font && font->file);
+    QZEBffList* list = glyphList(font->file.get());
+    ASSERT_NE(list, nullptr);
+    std::unique_ptr<OpenFont> source;
+    if (c.fromOtherCopy) {
+        source = openCopy(original);
+        ASSERT_TRUE(source && source->file);
+    }
+    QZEBffList* from = source ? glyphList(source->file.get()) : list;
+    ASSERT_NE(from, nullptr);
+    const int copied = glyphNamed(from, c.copied);
+    const int replaced = glyphNamed(list, c.replaced);
+    ASSERT_GE(copied, 0);
+    ASSERT_GT(replaced, 0);
+    QZEBClipboard clipboard;
+    ASSERT_TRUE(from->copy(&clipboard, QZEBffSelection(from->nodePath().constData(), unsigned(copied), unsigned(copied))));
+    MessageCapture capture;
+    list->paste(&clipboard, QZEBffSelection(list->nodePath().constData(), unsigned(replaced), unsigned(replaced)), 1,
+                true);
+    const std::string messages = capture.lines().join('\n').toStdString();
+    EXPECT_FALSE(anyLineHas(capture, "[ERROR]")) << messages;
+    font->save();
+
+    EXPECT_EQ(fontTools(font->path, "f['CFF '].cff.topDictIndex[0].Encoding"), "StandardEncoding");
+    EXPECT_EQ(renumberCheck(original, font->path, "replace", unsigned(replaced), unsigned(replaced), 1), "ok");
+    expectSanitized(font->path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastes, StandardCffPaste, ::testing::ValuesIn(kStandardPastes),
+                         [](const ::testing::TestParamInfo<StandardPasteCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+namespace {
+
 // Four glyphs: .notdef, A, B, C (codes 0x41 - 0x43), a 'GSUB' lookup that
 // turns A into B and B into C by one delta, and 'GDEF' classes for A - C as
 // one range.
