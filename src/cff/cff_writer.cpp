@@ -730,8 +730,9 @@ EncodingPlan buildEncoding(const std::vector<Glyph>& glyphs, const std::vector<u
     // beyond the formats' reach, as in most large Latin fonts) keeps its
     // Encoding, and those glyphs go without the codes: 'cmap' carries them.
     if (!sups.empty()) {
-        for (auto [kind, sidOfCode] : {std::pair{CFF_ENCODING_STANDARD, CffStandardEncodingSid},
-                                       std::pair{CFF_ENCODING_EXPERT, CffExpertEncodingSid}})
+        using Predefined = std::pair<int, uint16_t (*)(uint8_t)>;
+        for (auto [kind, sidOfCode] : {Predefined{CFF_ENCODING_STANDARD, CffStandardEncodingSid},
+                                       Predefined{CFF_ENCODING_EXPERT, CffExpertEncodingSid}})
             if (matchesPredefined(glyphs, sids, sidOfCode, CodesKept::OwnNames)) {
                 plan.predefined = kind;
                 return plan;

@@ -28,7 +28,7 @@ const RemovalCase kRemovalCases[] = {
     {"gasp/List", "gasp", true},
     {"name/List", "name", true},
     {"cmap/List", "cmap", true},
-    {"cmap/List#0/GlyphMapping", "cmap", true},
+    {"cmap/List#2/GlyphMapping", "cmap", true},
     {"kern/List", "kern", true},
     {"kern/List#0/KerningPairs", "kern", true},
 };
@@ -55,11 +55,13 @@ TEST(RowRemoval, NodeApiRemovesWhatTheWindowsRemove)
         // Saved with another edit, so that every changed table is written.
         font->value("/OTF/head/Struct/unitsPerEm")->changeInteger(2000);
         font->save();
-        if (!c.removable)
+        if (!c.removable) {
             EXPECT_EQ(tableBytes(font->path, c.table), original);
-        else
+        } else {
             EXPECT_NE(tableBytes(font->path, c.table), original);
-        if (!pythonWithFontTools().empty())
+        }
+        if (!pythonWithFontTools().empty()) {
             EXPECT_EQ(fontTools(font->path, "f['" + std::string(c.table) + "'] is not None"), "True");
+        }
     }
 }
