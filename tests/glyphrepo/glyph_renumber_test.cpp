@@ -962,3 +962,104 @@ TEST(TableRenumber, ABaselineTakenFromAGlyphFollowsItOrRefusesItsRemoval)
               SFNT_RENUMBER_REFUSED);
     EXPECT_EQ(reason, "takes a baseline from glyph 3");
 }
+
+namespace {
+
+// A CFF font whose 'GPOS' is 20 extension lookups of pair kerning, 146 KB
+// (make_extension_gpos.py): a coverage or class range that an insertion
+// splits grows, and a 16-bit offset of an early subtable cannot reach the
+// table's end, where a grown structure goes.
+QString extensionFont()
+{
+    static const QString path = [] {
+        const QString out =
+            QDir::temp().filePath(QStringLiteral("extension-gpos-%1.otf").arg(QCoreApplication::applicationPid()));
+        const std::string command = pythonWithFontTools() + " '" +
+                                    vorna::test::sourcePath("tests/glyphrepo/make_extension_gpos.py") + "' '" +
+                                    out.toStdString() + "'";
+        return std::system(command.c_str()) == 0 ? out : QString();
+    }();
+    return path;
+}
+
+// hb-shape's glyphs and positions for a run of the font's characters.
+std::string shaped(const QString& font)
+{
+    std::string text;
+    for (int i = 1; i < 700; i += 7)
+        text += QString(QChar(0x4E00 + i)).toStdString() + QString(QChar(0x4E00 + i + 1)).toStdString() +
+                QString(QChar(0x4E00 + i + 40 + (i % 20))).toStdString();
+    const std::string command = "hb-shape '" + font.toStdString() + "' '" + text + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "<failed>";
+    std::string out;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    return pclose(pipe) == 0 ? out : "<failed> " + out;
+}
+
+struct ExtensionCase {
+    const char* label;
+    RowChange change;
+    unsigned first, last;
+};
+
+const ExtensionCase kExtensionCases[] = {
+    {"GrowInsideTheRanges", RowChange::Grow, 100, 100},
+    {"GrowSeveralNearTheEnd", RowChange::Grow, 640, 642},
+    {"PasteMoreInsideTheRanges", RowChange::Paste, 200, 200},
+};
+
+class ExtensionGpos : public ::testing::TestWithParam<ExtensionCase>
+{
+};
+
+} // namespace
+
+TEST_P(ExtensionGpos, InsertionsReachGrownStructuresOfExtensionSubtables)
+{
+    SKIP_WITHOUT_FONTTOOLS();
+    const QString original = extensionFont();
+    ASSERT_FALSE(original.isEmpty()) << "make_extension_gpos.py failed";
+    const ExtensionCase& c = GetParam();
+    auto font = openCopy(original);
+    ASSERT_TRUE(font && font->file);
+    QZEBffList* list = glyphList(font->file.get());
+    ASSERT_NE(list, nullptr);
+    const int count = font->file->glyphCount(0);
+    const QZEBffSelection rows(list->nodePath().constData(), c.first, c.last);
+    MessageCapture capture;
+    unsigned a = c.last + 1, b = c.last - c.first + 1, pasted = 0;
+    const char* mode = "grow";
+    QZEBClipboard clipboard;
+    if (c.change == RowChange::Grow) {
+        list->grow(rows, 1, true);
+    } else {
+        // Three rows pasted over one: two more glyphs in the middle.
+        ASSERT_TRUE(list->copy(&clipboard, QZEBffSelection(list->nodePath().constData(), 20, 22)));
+        list->paste(&clipboard, rows, 1, true);
+        mode = "replace";
+        a = c.first;
+        b = c.last;
+        pasted = 3;
+    }
+    const std::string messages = capture.lines().join('\n').toStdString();
+    const int added = c.change == RowChange::Grow ? int(c.last - c.first + 1) : 2;
+    ASSERT_EQ(font->file->glyphCount(0), count + added) << messages;
+    EXPECT_FALSE(anyLineHas(capture, "[ERROR]")) << messages;
+    font->save();
+
+    EXPECT_EQ(renumberCheck(original, font->path, mode, a, b, pasted), "ok");
+    expectSanitized(font->path);
+    // The glyphs keep their names: the saved font shapes as the original.
+    if (std::system("command -v hb-shape >/dev/null 2>&1") == 0 && c.change == RowChange::Grow) {
+        EXPECT_EQ(shaped(font->path), shaped(original));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ExtensionGpos, ::testing::ValuesIn(kExtensionCases),
+                         [](const ::testing::TestParamInfo<ExtensionCase>& info) {
+                             return std::string(info.param.label);
+                         });
