@@ -535,12 +535,7 @@ private:
         extension_ = &extensions_.back();
         return extension_;
     }
-    void leaveExtension()
-    {
-        if (extension_ && !extension_->moves)
-            extensions_.pop_back();
-        extension_ = nullptr;
-    }
+    void leaveExtension() { extension_ = nullptr; }
     // Writes each moving wrapped subtable anew behind the end (after the walk).
     void moveExtensions();
     // The offset the walk left at field (16 bits, from base) or the place it
@@ -632,7 +627,7 @@ private:
     std::unordered_map<uint32_t, CoverageFacts> coverages_;
     std::unordered_map<uint32_t, uint32_t> movedClassDefs_;
     std::unordered_set<uint64_t> visited_;
-    std::deque<Extension> extensions_;  // those that move (and the one walked)
+    std::deque<Extension> extensions_;  // every one walked
     Extension* extension_ = nullptr;    // the one being walked
     std::unordered_map<uint32_t, uint32_t> farOffsets_;  // field -> place out of its reach
 };
@@ -1153,11 +1148,16 @@ private:
             if (!offset || r_.failed())
                 return;
             const uint32_t at = r_.target(base_, offset);
+            [[maybe_unused]] LayoutRenumber::Extension* extension = nullptr;
             if constexpr (wide && kSubtable<T>)
-                r_.enterExtension(field, base_, at, context...);
+                extension = r_.enterExtension(field, base_, at, context...);
             const Reached reached = reach<T>(at, cov, true, context...);
-            if constexpr (wide && kSubtable<T>)
+            if constexpr (wide && kSubtable<T>) {
+                // A subtable that went behind the end moves from there.
+                if (reached.movedTo)
+                    extension->inner = reached.movedTo;
                 r_.leaveExtension();
+            }
             r_.redirect(base_, field, wide, reached.movedTo);
         }
     }
@@ -1256,16 +1256,23 @@ public:
 
     SubtreeCopy(LayoutRenumber& renumber, std::vector<uint8_t>& blob) : r_(renumber), blob_(blob) {}
 
+    // The structure's place in the copy; fresh: a copy of its own even when
+    // it was placed before (a structure shared with one placed earlier lies
+    // behind the one that points to it only as a copy).
     template <class T, class... C>
-    uint32_t place(uint32_t at, C... context)
+    uint32_t place(uint32_t at, bool fresh, C... context)
     {
         uint64_t kind = 0;
         ((kind = kind * 0x10001 + uint64_t(context)), ...);
         const auto key = std::make_pair(typeTag<T>(), (kind << 32) ^ at);
-        if (auto done = placed_.find(key); done != placed_.end())
+        if (auto done = placed_.find(key); done != placed_.end() && !fresh)
             return done->second;
-        if (r_.failed())
+        // (A structure that leads back to itself ends here.)
+        constexpr int kDepthLimit = 32;
+        if (r_.failed() || depth_ >= kDepthLimit) {
+            r_.fail(LayoutRenumber::kNoRoom);
             return 0;
+        }
         // The structure's extent and offsets.
         Scan scan{at, at, {}};
         Scan* outer = std::exchange(scan_, &scan);
@@ -1283,23 +1290,30 @@ public:
         const uint32_t to = uint32_t(blob_.size());
         blob_.insert(blob_.end(), r_.out_.begin() + at, r_.out_.begin() + scan.pos);
         placed_[key] = to;
+        ++depth_;
         for (const Child& child : scan.children) {
-            const uint32_t childAt = child.place(*this);
-            if (r_.failed())
+            uint32_t childAt = child.place(*this, false);
+            if (childAt <= to && !r_.failed())
+                childAt = child.place(*this, true);
+            if (r_.failed()) {
+                --depth_;
                 return 0;
+            }
             const uint64_t offset = uint64_t(childAt) - to;
             const uint32_t field = to + (child.field - at);
             if (child.wide) {
                 for (int i = 0; i < 4; ++i)
                     blob_[field + i] = uint8_t(offset >> (24 - 8 * i));
-            } else if (offset > 0xFFFF || childAt < to) {
+            } else if (offset > 0xFFFF) {
                 r_.fail(LayoutRenumber::kNoRoom);
+                --depth_;
                 return 0;
             } else {
                 blob_[field] = uint8_t(offset >> 8);
                 blob_[field + 1] = uint8_t(offset);
             }
         }
+        --depth_;
         return to;
     }
 
@@ -1368,7 +1382,7 @@ private:
     struct Child {
         uint32_t field;
         bool wide;
-        std::function<uint32_t(SubtreeCopy&)> place;
+        std::function<uint32_t(SubtreeCopy&, bool fresh)> place;
     };
     struct Scan {
         uint32_t base, pos;
@@ -1406,7 +1420,8 @@ private:
         if (!at)
             return;
         scan_->children.push_back(
-            Child{field, wide, [at, context...](SubtreeCopy& copy) { return copy.place<T>(at, context...); }});
+            Child{field, wide,
+                  [at, context...](SubtreeCopy& copy, bool fresh) { return copy.place<T>(at, fresh, context...); }});
     }
 
     struct KeyHash {
@@ -1420,19 +1435,30 @@ private:
     std::vector<uint8_t>& blob_;
     Scan* scan_ = nullptr;
     uint16_t format_ = 0;
+    int depth_ = 0;
     std::unordered_map<std::pair<const void*, uint64_t>, uint32_t, KeyHash> placed_;
 };
 
 void LayoutRenumber::moveExtensions()
 {
+    // Each moving subtable once; another extension of the same subtable (the
+    // walk reached it once) leads to the same copy.
+    std::unordered_map<uint32_t, uint32_t> copies;
     for (const Extension& e : extensions_) {
+        if (!e.moves || copies.count(e.inner))
+            continue;
         std::vector<uint8_t> blob;
         SubtreeCopy copy(*this, blob);
-        copy.place<SubTableStruct>(e.inner, e.table, e.lookupType);
+        copy.place<SubTableStruct>(e.inner, false, e.table, e.lookupType);
         if (failed_)
             return;
-        const uint32_t at = append(blob);
-        const uint32_t offset = at - e.base;
+        copies[e.inner] = append(blob);
+    }
+    for (const Extension& e : extensions_) {
+        const auto copied = copies.find(e.inner);
+        if (copied == copies.end())
+            continue;
+        const uint32_t offset = copied->second - e.base;
         put16(e.field, offset >> 16);
         put16(e.field + 2, offset & 0xFFFF);
     }

@@ -1063,3 +1063,100 @@ INSTANTIATE_TEST_SUITE_P(Changes, ExtensionGpos, ::testing::ValuesIn(kExtensionC
                          [](const ::testing::TestParamInfo<ExtensionCase>& info) {
                              return std::string(info.param.label);
                          });
+
+namespace {
+
+// 'GPOS' of two extension lookups: a pair adjustment of glyphs 4 - 6 (one
+// coverage range, one pair set shared by all three) and behind it a single
+// adjustment whose coverage lists 34,000 glyphs, so that the table's end
+// lies beyond a 16-bit offset's reach of the pair subtable. With devices,
+// the pair's value records point to a device table.
+std::vector<uint8_t> farExtensionGpos(bool devices)
+{
+    Bytes b;
+    b.u32(0x00010000).u16(10).u16(12).u16(14);
+    b.u16(0).u16(0);         // 10: no scripts, 12: no features
+    b.u16(2).u16(0).u16(0);  // 14: two lookups
+    const size_t lookup0 = b.size();
+    b.putU16(16, uint32_t(lookup0 - 14));
+    b.u16(9).u16(0).u16(1).u16(8);
+    const size_t extension0 = b.size();
+    b.u16(1).u16(2).u32(0);
+    const size_t lookup1 = b.size();
+    b.putU16(18, uint32_t(lookup1 - 14));
+    b.u16(9).u16(0).u16(1).u16(8);
+    const size_t extension1 = b.size();
+    b.u16(1).u16(1).u32(0);
+
+    // The pair adjustment, format 1: coverage at 16, the shared pair set at
+    // 26, then the device table (pointed to only with devices).
+    const size_t pair = b.size();
+    b.putU32(extension0 + 4, uint32_t(pair - extension0));
+    const uint16_t valueFormat = devices ? 0x0044 : 0x0004;  // XAdvance (and its device)
+    b.u16(1).u16(16).u16(valueFormat).u16(0).u16(3).u16(26).u16(26).u16(26);
+    b.u16(2).u16(1).u16(4).u16(6).u16(0);                     // 16: glyphs 4 - 6
+    b.u16(1).u16(3).s16(-40);                                 // 26: second glyph 3
+    if (devices)
+        b.u16(8);                                             // its device, from the pair set
+    b.u16(12).u16(12).u16(1).u16(0x4000);                     // a device table
+
+    const size_t single = b.size();
+    b.putU32(extension1 + 4, uint32_t(single - extension1));
+    b.u16(1).u16(8).u16(0x0004).s16(10);
+    b.u16(1).u16(34000);
+    for (uint32_t glyph = 1000; glyph < 35000; ++glyph)
+        b.u16(glyph);
+    return b;
+}
+
+uint32_t wordAt(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return at + 2 <= bytes.size() ? uint32_t(bytes[at] << 8 | bytes[at + 1]) : 0xFFFFFFFFu;
+}
+
+} // namespace
+
+TEST(TableRenumber, AnExtensionSubtableMovesWhereItsGrownCoverageLiesOutOfReach)
+{
+    const SfntGlyphRemap insertion = SfntGlyphRemap::insertion(40000, 5, 1);
+    std::vector<uint8_t> out;
+    std::string reason;
+    const std::vector<uint8_t> table = farExtensionGpos(false);
+    ASSERT_GT(table.size(), 0x10000u);
+    ASSERT_EQ(SfntRenumberTable(SfntStringToTag("GPOS"), table.data(), uint32_t(table.size()), insertion, &out,
+                                &reason),
+              SFNT_RENUMBER_CHANGED)
+        << reason;
+    // The first extension leads behind the old end, to the pair subtable
+    // with a coverage split around the new glyph.
+    const size_t extension0 = 14 + wordAt(out, 16) + 8;
+    const size_t pair = extension0 + (wordAt(out, extension0 + 4) << 16 | wordAt(out, extension0 + 6));
+    ASSERT_GE(pair, table.size());
+    EXPECT_EQ(wordAt(out, pair), 1u);
+    EXPECT_EQ(wordAt(out, pair + 8), 3u);
+    const size_t coverage = pair + wordAt(out, pair + 2);
+    EXPECT_EQ(wordAt(out, coverage), 2u);
+    ASSERT_EQ(wordAt(out, coverage + 2), 2u);
+    EXPECT_EQ(std::vector<uint32_t>({wordAt(out, coverage + 4), wordAt(out, coverage + 6), wordAt(out, coverage + 10),
+                                     wordAt(out, coverage + 12), wordAt(out, coverage + 14)}),
+              std::vector<uint32_t>({4, 4, 6, 7, 1}));
+    // Every pair set offset leads to the one pair set, copied once.
+    const size_t set = pair + wordAt(out, pair + 10);
+    EXPECT_EQ(wordAt(out, pair + 12), wordAt(out, pair + 10));
+    EXPECT_EQ(wordAt(out, set), 1u);
+    EXPECT_EQ(wordAt(out, set + 2), 3u);
+    EXPECT_EQ(uint16_t(wordAt(out, set + 4)), uint16_t(-40));
+    // The second lookup's glyphs followed in place.
+    const size_t extension1 = 14 + wordAt(out, 18) + 8;
+    const size_t single = extension1 + (wordAt(out, extension1 + 4) << 16 | wordAt(out, extension1 + 6));
+    EXPECT_LT(single, table.size());
+    EXPECT_EQ(wordAt(out, single + 8 + 4), 1001u);
+
+    // Value records pointing to device tables count from the subtable: such
+    // a subtable does not move, and the change is refused as before.
+    const std::vector<uint8_t> withDevices = farExtensionGpos(true);
+    EXPECT_EQ(SfntRenumberTable(SfntStringToTag("GPOS"), withDevices.data(), uint32_t(withDevices.size()), insertion,
+                                &out, &reason),
+              SFNT_RENUMBER_REFUSED);
+    EXPECT_EQ(reason, "has no room within reach of an offset for a structure the change makes longer");
+}
