@@ -657,10 +657,19 @@ bool matchesPredefined(const std::vector<Glyph>& glyphs, const std::vector<uint1
                        uint16_t (*sidOfCode)(uint8_t), CodesKept kept = CodesKept::All)
 {
     std::vector<int32_t> wanted(256, -1);
+    size_t given = 0, left = 0;
     for (size_t g = 1; g < glyphs.size(); ++g)
         for (uint8_t c : glyphs[g].codes)
-            if (kept == CodesKept::All || sidOfCode(c) == sids[g])
+            if (kept == CodesKept::All || sidOfCode(c) == sids[g]) {
                 wanted[c] = int32_t(g);
+                ++given;
+            } else {
+                ++left;
+            }
+    // An encoding that would leave out as many codes as it gives is not the
+    // font's (an Encoding of other names matches none of its codes).
+    if (kept == CodesKept::OwnNames && left >= given)
+        return false;
     std::unordered_map<uint16_t, int32_t> firstOfSid;
     for (size_t g = glyphs.size(); g-- > 1;)
         firstOfSid[sids[g]] = int32_t(g);
