@@ -647,8 +647,9 @@ struct EncodingPlan {
 };
 
 // Which codes of the glyphs a predefined encoding must give: all of them, or
-// only those it gives to the glyph's own name (a glyph that took a code under
-// another name, pasted over a coded glyph or renamed, then goes without it).
+// those of glyphs it gives a code under their own names (a glyph that took
+// its codes under another name, pasted over a coded glyph or renamed, then
+// goes without them).
 enum class CodesKept { All, OwnNames };
 
 // Whether a predefined encoding maps exactly the codes the glyphs carry,
@@ -658,14 +659,18 @@ bool matchesPredefined(const std::vector<Glyph>& glyphs, const std::vector<uint1
 {
     std::vector<int32_t> wanted(256, -1);
     size_t given = 0, left = 0;
-    for (size_t g = 1; g < glyphs.size(); ++g)
-        for (uint8_t c : glyphs[g].codes)
-            if (kept == CodesKept::All || sidOfCode(c) == sids[g]) {
+    for (size_t g = 1; g < glyphs.size(); ++g) {
+        // A glyph with a code under its own name keeps every code (a second
+        // one it had from the start stays, in a supplement).
+        const auto& codes = glyphs[g].codes;
+        const bool keeps = kept == CodesKept::All ||
+                           std::any_of(codes.begin(), codes.end(), [&](uint8_t c) { return sidOfCode(c) == sids[g]; });
+        for (uint8_t c : codes) {
+            if (keeps)
                 wanted[c] = int32_t(g);
-                ++given;
-            } else {
-                ++left;
-            }
+            ++(keeps ? given : left);
+        }
+    }
     // An encoding that would leave out as many codes as it gives is not the
     // font's (an Encoding of other names matches none of its codes).
     if (kept == CodesKept::OwnNames && left >= given)
