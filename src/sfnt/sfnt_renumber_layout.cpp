@@ -1254,7 +1254,10 @@ class SubtreeCopy : public LayoutVisitorBase
 public:
     static constexpr bool kWalksBytes = true;
 
-    SubtreeCopy(LayoutRenumber& renumber, std::vector<uint8_t>& blob) : r_(renumber), blob_(blob) {}
+    SubtreeCopy(LayoutRenumber& renumber, std::vector<uint8_t>& blob, uint64_t& copied, uint64_t budget)
+        : r_(renumber), blob_(blob), copied_(copied), budget_(budget)
+    {
+    }
 
     // The structure's place in the copy; fresh: a copy of its own even when
     // it was placed before (a structure shared with one placed earlier lies
@@ -1287,6 +1290,15 @@ public:
         }
         if (blob_.size() % 2)
             blob_.push_back(0);
+        // Nothing past a 16-bit offset's reach of the subtable is of use, and
+        // all copies together stay within a bound of the table's size (shared
+        // structures are copied once per holder placed after them).
+        const uint64_t size = scan.pos - at;
+        if (blob_.size() + size > kBlobLimit || copied_ + size > budget_) {
+            r_.fail(LayoutRenumber::kNoRoom);
+            return 0;
+        }
+        copied_ += size;
         const uint32_t to = uint32_t(blob_.size());
         blob_.insert(blob_.end(), r_.out_.begin() + at, r_.out_.begin() + scan.pos);
         placed_[key] = to;
@@ -1431,8 +1443,12 @@ private:
         }
     };
 
+    static constexpr uint64_t kBlobLimit = 0x20000;
+
     LayoutRenumber& r_;
     std::vector<uint8_t>& blob_;
+    uint64_t& copied_;
+    const uint64_t budget_;
     Scan* scan_ = nullptr;
     uint16_t format_ = 0;
     int depth_ = 0;
@@ -1444,11 +1460,13 @@ void LayoutRenumber::moveExtensions()
     // Each moving subtable once; another extension of the same subtable (the
     // walk reached it once) leads to the same copy.
     std::unordered_map<uint32_t, uint32_t> copies;
+    uint64_t copied = 0;
+    const uint64_t budget = 2 * uint64_t(length_) + 0x10000;
     for (const Extension& e : extensions_) {
         if (!e.moves || copies.count(e.inner))
             continue;
         std::vector<uint8_t> blob;
-        SubtreeCopy copy(*this, blob);
+        SubtreeCopy copy(*this, blob, copied, budget);
         copy.place<SubTableStruct>(e.inner, false, e.table, e.lookupType);
         if (failed_)
             return;
