@@ -540,26 +540,29 @@ struct StandardPasteCase {
     const char* copied;    // the glyph copied
     bool fromOtherCopy;    // copied from a second copy of the font
     const char* replaced;  // the coded glyph pasted over
+    const char* font;      // an installed font; null: make_standard_cff.py's
 };
 
 const StandardPasteCase kStandardPastes[] = {
-    {"PercentOverEndash", "percent", false, "endash"},
-    {"QuoteleftFromAnotherCopyOverEndash", "quoteleft", true, "endash"},
-    {"UncodedOverA", "u5", false, "A"},
-    {"LetterOverLetterBeyond255", "b", false, "z"},
+    {"PercentOverEndash", "percent", false, "endash", nullptr},
+    {"QuoteleftFromAnotherCopyOverEndash", "quoteleft", true, "endash", nullptr},
+    {"UncodedOverA", "u5", false, "A", nullptr},
+    {"LetterOverLetterBeyond255", "b", false, "z", nullptr},
+    {"LibertineFractionOverEndash", "fraction", false, "endash",
+     "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf"},
 };
 
 class StandardCffPaste : public ::testing::TestWithParam<StandardPasteCase>
 {
 };
 
-// The glyph index of a name in a font's glyph list, -1 when missing.
-int glyphNamed(QZEBffList* list, const char* name)
+// The glyph index of a name in a font file (fontTools' glyph order), -1
+// when missing.
+int glyphNamed(const QString& font, const char* name)
 {
-    for (unsigned i = 0; i < list->count(); ++i)
-        if (list->elementTextAt(i, "id") == QLatin1String(name))
-            return int(i);
-    return -1;
+    const std::string index =
+        fontTools(font, std::string("f.getGlyphOrder().index('") + name + "') if '" + name + "' in f.getGlyphOrder() else -1");
+    return index == "<failed>" ? -1 : std::atoi(index.c_str());
 }
 
 } // namespace
@@ -567,9 +570,11 @@ int glyphNamed(QZEBffList* list, const char* name)
 TEST_P(StandardCffPaste, ThePastedGlyphGoesWithoutTheCodeAndTheStandardEncodingStays)
 {
     SKIP_WITHOUT_FONTTOOLS();
-    const QString original = standardFont();
-    ASSERT_FALSE(original.isEmpty()) << "make_standard_cff.py failed";
     const StandardPasteCase& c = GetParam();
+    if (c.font && !QFileInfo::exists(QString::fromLatin1(c.font)))
+        GTEST_SKIP() << c.font << " is not installed";
+    const QString original = c.font ? QString::fromLatin1(c.font) : standardFont();
+    ASSERT_FALSE(original.isEmpty()) << "make_standard_cff.py failed";
     auto font = openCopy(original);
     ASSERT_TRUE(font && font->file);
     QZEBffList* list = glyphList(font->file.get());
@@ -581,8 +586,8 @@ TEST_P(StandardCffPaste, ThePastedGlyphGoesWithoutTheCodeAndTheStandardEncodingS
     }
     QZEBffList* from = source ? glyphList(source->file.get()) : list;
     ASSERT_NE(from, nullptr);
-    const int copied = glyphNamed(from, c.copied);
-    const int replaced = glyphNamed(list, c.replaced);
+    const int copied = glyphNamed(original, c.copied);
+    const int replaced = glyphNamed(original, c.replaced);
     ASSERT_GE(copied, 0);
     ASSERT_GT(replaced, 0);
     QZEBClipboard clipboard;
