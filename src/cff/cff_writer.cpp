@@ -652,15 +652,35 @@ struct EncodingPlan {
     std::vector<uint8_t> bytes;
 };
 
+// Which codes of the glyphs a predefined encoding must give: all of them, or
+// those of glyphs it gives a code under their own names (a glyph that took
+// its codes under another name, pasted over a coded glyph or renamed, then
+// goes without them).
+enum class CodesKept { All, OwnNames };
+
 // Whether a predefined encoding maps exactly the codes the glyphs carry,
 // looked up as readers do: the code's SID names the first glyph of that name.
 bool matchesPredefined(const std::vector<Glyph>& glyphs, const std::vector<uint16_t>& sids,
-                       uint16_t (*sidOfCode)(uint8_t))
+                       uint16_t (*sidOfCode)(uint8_t), CodesKept kept = CodesKept::All)
 {
     std::vector<int32_t> wanted(256, -1);
-    for (size_t g = 1; g < glyphs.size(); ++g)
-        for (uint8_t c : glyphs[g].codes)
-            wanted[c] = int32_t(g);
+    size_t given = 0, left = 0;
+    for (size_t g = 1; g < glyphs.size(); ++g) {
+        // A glyph with a code under its own name keeps every code (a second
+        // one it had from the start stays, in a supplement).
+        const auto& codes = glyphs[g].codes;
+        const bool keeps = kept == CodesKept::All ||
+                           std::any_of(codes.begin(), codes.end(), [&](uint8_t c) { return sidOfCode(c) == sids[g]; });
+        for (uint8_t c : codes) {
+            if (keeps)
+                wanted[c] = int32_t(g);
+            ++(keeps ? given : left);
+        }
+    }
+    // An encoding that would leave out as many codes as it gives is not the
+    // font's (an Encoding of other names matches none of its codes).
+    if (kept == CodesKept::OwnNames && left >= given)
+        return false;
     std::unordered_map<uint16_t, int32_t> firstOfSid;
     for (size_t g = glyphs.size(); g-- > 1;)
         firstOfSid[sids[g]] = int32_t(g);
@@ -725,6 +745,19 @@ EncodingPlan buildEncoding(const std::vector<Glyph>& glyphs, const std::vector<u
                 sups.emplace_back(c, sids[g]);
     std::sort(sups.begin(), sups.end());
     sups.erase(std::unique(sups.begin(), sups.end()), sups.end());
+    // Supplements are refused by fontTools and OTS. A font of a predefined
+    // Encoding whose codes went to glyphs of other names (coded glyphs far
+    // beyond the formats' reach, as in most large Latin fonts) keeps its
+    // Encoding, and those glyphs go without the codes: 'cmap' carries them.
+    if (!sups.empty()) {
+        using Predefined = std::pair<int, uint16_t (*)(uint8_t)>;
+        for (auto [kind, sidOfCode] : {Predefined{CFF_ENCODING_STANDARD, CffStandardEncodingSid},
+                                       Predefined{CFF_ENCODING_EXPERT, CffExpertEncodingSid}})
+            if (matchesPredefined(glyphs, sids, sidOfCode, CodesKept::OwnNames)) {
+                plan.predefined = kind;
+                return plan;
+            }
+    }
     if (sups.size() > kMaxCodes)
         sups.resize(kMaxCodes);
 

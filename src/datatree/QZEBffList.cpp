@@ -159,6 +159,11 @@ void QZEBffList::remove(const QZEBffSelection& selection, int fixupLevel, bool n
         QZEBffNode::remove(selection, fixupLevel, notify);
         return;
     }
+    // The node API takes what the windows take: a list whose rows the
+    // windows may not cut (a table's fixed rows, rows that records elsewhere
+    // count or point to) keeps them.
+    if (!canRemove(nullptr, selection))
+        return;
     if (isLoaded())
         store();
     removeRange(int(selection.first()), int(selection.last()));

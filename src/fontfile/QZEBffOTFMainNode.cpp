@@ -410,7 +410,12 @@ void QZEBffOTFMainNode::notifyFormatChanged(const char* changedPath)
             m_codesLoaded = false;
             SfntFreeCmap(&m_cmap);
         }
-        static const QRegularExpression namePath(QStringLiteral("CFF /GlyphInfo#[0-9]+/id$"));
+        // A name edited, or rows of the CFF glyph list cut, pasted or grown:
+        // names read while the change was under way (a shown list asks for
+        // them as the glyph count changes, before the 'CFF ' node counts as
+        // changed and its list as the names' source) are stale. One glyph's
+        // outline announced ("GlyphInfo#N") leaves the names alone.
+        static const QRegularExpression namePath(QStringLiteral("CFF /GlyphInfo(#[0-9]+/id)?$"));
         if (namePath.match(path).hasMatch())
             m_namesLoaded = false;
     }

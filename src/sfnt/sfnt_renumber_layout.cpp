@@ -17,6 +17,8 @@
 #include "sfnt/sfnt_layout_tables.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -41,9 +43,11 @@ enum Kind : uint8_t {
 };
 
 class LayoutWalk;
+class SubtreeCopy;
 
 class LayoutRenumber {
     friend class LayoutWalk;
+    friend class SubtreeCopy;
 
 public:
     LayoutRenumber(uint32_t tag, const uint8_t* bytes, uint32_t length, const SfntGlyphRemap& remap,
@@ -166,7 +170,15 @@ private:
             put16(field, uint32_t(offset >> 16));
             put16(field + 2, uint32_t(offset & 0xFFFF));
         } else if (offset > 0xFFFF) {
-            fail("has no room within reach of an offset for a structure the change makes longer");
+            // Inside an extension's subtable the whole subtable moves behind
+            // the end (its Offset32 reaches anywhere), written anew with the
+            // grown structure beside it.
+            if (extension_) {
+                farOffsets_[field] = movedTo;
+                extension_->moves = true;
+            } else {
+                fail(kNoRoom);
+            }
         } else {
             put16(field, uint32_t(offset));
         }
@@ -506,6 +518,45 @@ private:
 
     void layout();
 
+    // --- extension subtables that move ---
+    static constexpr const char* kNoRoom = "has no room within reach of an offset for a structure the change makes longer";
+    // An extension subtable's wrapped subtable, walked: where its Offset32
+    // lies and counts from, and whether a grown structure lies out of its
+    // reach, so that the wrapped subtable moves.
+    struct Extension {
+        uint32_t field, base, inner;
+        LayoutTableKind table;
+        uint16_t lookupType;
+        bool moves = false;
+    };
+    Extension* enterExtension(uint32_t field, uint32_t base, uint32_t inner, LayoutTableKind table, uint16_t type)
+    {
+        extensions_.push_back(Extension{field, base, inner, table, type});
+        extension_ = &extensions_.back();
+        return extension_;
+    }
+    void leaveExtension() { extension_ = nullptr; }
+    // Writes each moving wrapped subtable anew behind the end (after the walk).
+    void moveExtensions();
+    // The offset the walk left at field (16 bits, from base) or the place it
+    // could not reach; 0 for none.
+    uint32_t offsetTarget(uint32_t base, uint32_t field, bool wide)
+    {
+        if (auto far = farOffsets_.find(field); far != farOffsets_.end())
+            return far->second;
+        const uint32_t offset = wide ? (uint32_t(outU16(field)) << 16) | outU16(field + 2) : outU16(field);
+        return offset ? target(base, offset) : 0;
+    }
+    // A word of the renumbered bytes.
+    uint16_t outU16(uint32_t at)
+    {
+        if (uint64_t(at) + 2 > out_.size()) {
+            fail("cannot be read");
+            return 0;
+        }
+        return uint16_t((out_[at] << 8) | out_[at + 1]);
+    }
+
     // A single substitution by one delta (at deltaAt) whose glyphs the
     // change moves by different amounts becomes a list of substitutes (with
     // a coverage of its own) behind the end; its new place, else 0.
@@ -576,6 +627,9 @@ private:
     std::unordered_map<uint32_t, CoverageFacts> coverages_;
     std::unordered_map<uint32_t, uint32_t> movedClassDefs_;
     std::unordered_set<uint64_t> visited_;
+    std::deque<Extension> extensions_;  // every one walked
+    Extension* extension_ = nullptr;    // the one being walked
+    std::unordered_map<uint32_t, uint32_t> farOffsets_;  // field -> place out of its reach
 };
 
 using namespace sfntlayout;
@@ -1093,7 +1147,17 @@ private:
             offset = Off(wide ? r_.u32(field) : r_.u16(field));
             if (!offset || r_.failed())
                 return;
-            const Reached reached = reach<T>(r_.target(base_, offset), cov, true, context...);
+            const uint32_t at = r_.target(base_, offset);
+            [[maybe_unused]] LayoutRenumber::Extension* extension = nullptr;
+            if constexpr (wide && kSubtable<T>)
+                extension = r_.enterExtension(field, base_, at, context...);
+            const Reached reached = reach<T>(at, cov, true, context...);
+            if constexpr (wide && kSubtable<T>) {
+                // A subtable that went behind the end moves from there.
+                if (reached.movedTo)
+                    extension->inner = reached.movedTo;
+                r_.leaveExtension();
+            }
             r_.redirect(base_, field, wide, reached.movedTo);
         }
     }
@@ -1175,6 +1239,247 @@ private:
 void LayoutRenumber::layout()
 {
     LayoutWalk(*this, gsub() ? LayoutTableKind::Gsub : LayoutTableKind::Gpos).run();
+    if (!failed_)
+        moveExtensions();
+}
+
+// A wrapped subtable written anew from the renumbered bytes, every
+// structure below it once, right behind it: each structure's bytes as they
+// are (their extent found by describing them), its offsets set to where its
+// children went. Offsets the walk could not set lead where it placed the
+// grown structure. Value records that point to device tables count from the
+// subtable, not from the structure holding them: such a subtable stays.
+class SubtreeCopy : public LayoutVisitorBase
+{
+public:
+    static constexpr bool kWalksBytes = true;
+
+    SubtreeCopy(LayoutRenumber& renumber, std::vector<uint8_t>& blob, uint64_t& copied, uint64_t budget)
+        : r_(renumber), blob_(blob), copied_(copied), budget_(budget)
+    {
+    }
+
+    // The structure's place in the copy; fresh: a copy of its own even when
+    // it was placed before (a structure shared with one placed earlier lies
+    // behind the one that points to it only as a copy).
+    template <class T, class... C>
+    uint32_t place(uint32_t at, bool fresh, C... context)
+    {
+        uint64_t kind = 0;
+        ((kind = kind * 0x10001 + uint64_t(context)), ...);
+        const auto key = std::make_pair(typeTag<T>(), (kind << 32) ^ at);
+        if (auto done = placed_.find(key); done != placed_.end() && !fresh)
+            return done->second;
+        // (A structure that leads back to itself ends here.)
+        constexpr int kDepthLimit = 32;
+        if (r_.failed() || depth_ >= kDepthLimit) {
+            r_.fail(LayoutRenumber::kNoRoom);
+            return 0;
+        }
+        // The structure's extent and offsets.
+        Scan scan{at, at, {}};
+        Scan* outer = std::exchange(scan_, &scan);
+        const uint16_t outerFormat = format_;
+        T scratch{};
+        describe(*this, scratch, context...);
+        format_ = outerFormat;
+        scan_ = outer;
+        if (r_.failed() || uint64_t(scan.pos) > r_.out_.size()) {
+            r_.fail("cannot be read");
+            return 0;
+        }
+        if (blob_.size() % 2)
+            blob_.push_back(0);
+        // Nothing past a 16-bit offset's reach of the subtable is of use, and
+        // all copies together stay within a bound of the table's size (shared
+        // structures are copied once per holder placed after them).
+        const uint64_t size = scan.pos - at;
+        if (blob_.size() + size > kBlobLimit || copied_ + size > budget_) {
+            r_.fail(LayoutRenumber::kNoRoom);
+            return 0;
+        }
+        copied_ += size;
+        const uint32_t to = uint32_t(blob_.size());
+        blob_.insert(blob_.end(), r_.out_.begin() + at, r_.out_.begin() + scan.pos);
+        placed_[key] = to;
+        ++depth_;
+        for (const Child& child : scan.children) {
+            uint32_t childAt = child.place(*this, false);
+            if (childAt <= to && !r_.failed())
+                childAt = child.place(*this, true);
+            if (r_.failed()) {
+                --depth_;
+                return 0;
+            }
+            const uint64_t offset = uint64_t(childAt) - to;
+            const uint32_t field = to + (child.field - at);
+            if (child.wide) {
+                for (int i = 0; i < 4; ++i)
+                    blob_[field + i] = uint8_t(offset >> (24 - 8 * i));
+            } else if (offset > 0xFFFF) {
+                r_.fail(LayoutRenumber::kNoRoom);
+                --depth_;
+                return 0;
+            } else {
+                blob_[field] = uint8_t(offset >> 8);
+                blob_[field + 1] = uint8_t(offset);
+            }
+        }
+        --depth_;
+        return to;
+    }
+
+    // --- the visitor calls (see sfnt_layout_describe.h) ---
+    void u16(Field f, uint16_t& x)
+    {
+        x = r_.outU16(advance(2));
+        if (f == Field::Format)
+            format_ = x;
+    }
+    void s16(Field, int16_t& x) { x = int16_t(r_.outU16(advance(2))); }
+    void u32(Field, uint32_t& x)
+    {
+        const uint32_t at = advance(4);
+        x = (uint32_t(r_.outU16(at)) << 16) | r_.outU16(at + 2);
+    }
+    void formatCopy(uint16_t& x) { x = format_; }
+    void derived(uint16_t& x, uint16_t value) { x = value; }
+    void array(Field, uint16_t& count, uint16_t*&, Span span) { advance(2u * spanLength(count, span)); }
+    void codepoints(uint16_t& count, uint32_t*&) { advance(3u * count); }
+    template <class R, class... C>
+    void records(uint16_t& count, R*&, C... context)
+    {
+        for (uint16_t i = 0; i < count && !r_.failed(); ++i) {
+            R scratch{};
+            describe(*this, scratch, context...);
+        }
+    }
+    template <class R, class... C>
+    void matrix(uint16_t& rows, uint16_t columns, R**&, C... context)
+    {
+        for (uint32_t i = 0; i < uint32_t(rows) * columns && !r_.failed(); ++i) {
+            R scratch{};
+            describe(*this, scratch, context...);
+        }
+    }
+    template <class Off, class T, class... C>
+    void offset(Link, Off& offset, T*&, C... context)
+    {
+        follow<T, Off>(offset, context...);
+    }
+    template <class Off, class T, class... C>
+    void offsetHeld(Link, Off& offset, T&, C... context)
+    {
+        follow<T, Off>(offset, context...);
+    }
+    template <class T, class... C>
+    void offsets(Link, uint16_t& count, uint16_t*&, T*&, C... context)
+    {
+        const uint32_t list = advance(2u * count);
+        for (uint16_t i = 0; i < count && !r_.failed(); ++i)
+            child<T>(list + 2u * i, false, context...);
+    }
+    void subtables(uint16_t&, SubTableStruct*&, LayoutTableKind, uint16_t) { r_.fail(LayoutRenumber::kNoRoom); }
+    template <class T, class... C>
+    void body(void*&, C... context)
+    {
+        T scratch{};
+        describe(*this, scratch, context...);
+    }
+    void value(uint16_t valueFormat, ValueCell&) { values(1, valueFormat); }
+    void valueCell(uint16_t valueFormat, ValueCell*&) { values(1, valueFormat); }
+    void values(uint16_t& count, ValueCell*&, uint16_t valueFormat) { values(count, valueFormat); }
+
+private:
+    struct Child {
+        uint32_t field;
+        bool wide;
+        std::function<uint32_t(SubtreeCopy&, bool fresh)> place;
+    };
+    struct Scan {
+        uint32_t base, pos;
+        std::vector<Child> children;
+    };
+
+    uint32_t advance(uint32_t bytes)
+    {
+        const uint32_t at = scan_->pos;
+        scan_->pos += bytes;
+        return at;
+    }
+    void values(uint32_t count, uint16_t valueFormat)
+    {
+        constexpr uint16_t kDevices = 0x00F0;
+        if (valueFormat & kDevices)
+            r_.fail(LayoutRenumber::kNoRoom);
+        uint32_t size = 0;
+        for (uint16_t bits = valueFormat & 0xFF; bits; bits &= bits - 1)
+            size += 2;
+        advance(size * count);
+    }
+    template <class T, class Off, class... C>
+    void follow(Off& offset, C... context)
+    {
+        const uint32_t field = scan_->pos;
+        child<T>(field, sizeof(Off) == 4, context...);
+        advance(sizeof(Off));
+        offset = 0;
+    }
+    template <class T, class... C>
+    void child(uint32_t field, bool wide, C... context)
+    {
+        const uint32_t at = r_.offsetTarget(scan_->base, field, wide);
+        if (!at)
+            return;
+        scan_->children.push_back(
+            Child{field, wide,
+                  [at, context...](SubtreeCopy& copy, bool fresh) { return copy.place<T>(at, fresh, context...); }});
+    }
+
+    struct KeyHash {
+        size_t operator()(const std::pair<const void*, uint64_t>& k) const
+        {
+            return std::hash<uint64_t>()(k.second ^ uint64_t(uintptr_t(k.first)));
+        }
+    };
+
+    static constexpr uint64_t kBlobLimit = 0x20000;
+
+    LayoutRenumber& r_;
+    std::vector<uint8_t>& blob_;
+    uint64_t& copied_;
+    const uint64_t budget_;
+    Scan* scan_ = nullptr;
+    uint16_t format_ = 0;
+    int depth_ = 0;
+    std::unordered_map<std::pair<const void*, uint64_t>, uint32_t, KeyHash> placed_;
+};
+
+void LayoutRenumber::moveExtensions()
+{
+    // Each moving subtable once; another extension of the same subtable (the
+    // walk reached it once) leads to the same copy.
+    std::unordered_map<uint32_t, uint32_t> copies;
+    uint64_t copied = 0;
+    const uint64_t budget = 2 * uint64_t(length_) + 0x10000;
+    for (const Extension& e : extensions_) {
+        if (!e.moves || copies.count(e.inner))
+            continue;
+        std::vector<uint8_t> blob;
+        SubtreeCopy copy(*this, blob, copied, budget);
+        copy.place<SubTableStruct>(e.inner, false, e.table, e.lookupType);
+        if (failed_)
+            return;
+        copies[e.inner] = append(blob);
+    }
+    for (const Extension& e : extensions_) {
+        const auto copied = copies.find(e.inner);
+        if (copied == copies.end())
+            continue;
+        const uint32_t offset = copied->second - e.base;
+        put16(e.field, offset >> 16);
+        put16(e.field + 2, offset & 0xFFFF);
+    }
 }
 
 } // namespace

@@ -39,3 +39,14 @@ QString QZEBffInstructionList::currentMnemonic()
     const char* line = program->lines[current()];
     return QString::fromLatin1(line ? line : "");
 }
+
+bool QZEBffInstructionList::canPaste(QZEBClipboard*, const QZEBffSelection&)
+{
+    return false;
+}
+
+void QZEBffInstructionList::removeRange(int, int) {}
+
+void QZEBffInstructionList::doPaste(QZEBClipboard*, const QZEBffSelection&) {}
+
+void QZEBffInstructionList::createFirstItem() {}

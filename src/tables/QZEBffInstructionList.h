@@ -19,4 +19,12 @@ public:
     // The line of the current row; empty without one. The lines are made on
     // first demand and kept with the program.
     Q_INVOKABLE QString currentMnemonic();
+
+    // The rows only show the bytes: the program of 'fpgm' and 'prep' points
+    // into its table's raw bytes and a glyph's into its glyph record, neither
+    // of which this list owns, so no row operation reallocates them.
+    bool canPaste(QZEBClipboard* clipboard, const QZEBffSelection& selection) override;
+    void removeRange(int first, int last) override;
+    void doPaste(QZEBClipboard* clipboard, const QZEBffSelection& selection) override;
+    void createFirstItem() override;
 };

@@ -516,6 +516,101 @@ INSTANTIATE_TEST_SUITE_P(Changes, DingbatRows, ::testing::ValuesIn(kDingbatCases
 
 namespace {
 
+// A font under the Standard Encoding whose coded glyphs lie far beyond glyph
+// 255 (make_standard_cff.py), as in large Latin fonts. A glyph pasted over a
+// coded one under another name takes its place but not its code: the
+// Standard Encoding gives that code to the replaced name, and a custom
+// Encoding for the new codes would need supplements beyond glyph 255, which
+// fontTools and OTS refuse.
+QString standardFont()
+{
+    static const QString path = [] {
+        const QString out =
+            QDir::temp().filePath(QStringLiteral("standard-latin-%1.otf").arg(QCoreApplication::applicationPid()));
+        const std::string command = pythonWithFontTools() + " '" +
+                                    vorna::test::sourcePath("tests/glyphrepo/make_standard_cff.py") + "' '" +
+                                    out.toStdString() + "'";
+        return std::system(command.c_str()) == 0 ? out : QString();
+    }();
+    return path;
+}
+
+struct StandardPasteCase {
+    const char* label;
+    const char* copied;    // the glyph copied
+    bool fromOtherCopy;    // copied from a second copy of the font
+    const char* replaced;  // the coded glyph pasted over
+    const char* font;      // an installed font; null: make_standard_cff.py's
+};
+
+const StandardPasteCase kStandardPastes[] = {
+    {"PercentOverEndash", "percent", false, "endash", nullptr},
+    {"QuoteleftFromAnotherCopyOverEndash", "quoteleft", true, "endash", nullptr},
+    {"UncodedOverA", "u5", false, "A", nullptr},
+    {"LetterOverLetterBeyond255", "b", false, "z", nullptr},
+    {"LibertineFractionOverEndash", "fraction", false, "endash",
+     "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf"},
+};
+
+class StandardCffPaste : public ::testing::TestWithParam<StandardPasteCase>
+{
+};
+
+// The glyph index of a name in a font file (fontTools' glyph order), -1
+// when missing.
+int glyphNamed(const QString& font, const char* name)
+{
+    const std::string index =
+        fontTools(font, std::string("f.getGlyphOrder().index('") + name + "') if '" + name + "' in f.getGlyphOrder() else -1");
+    return index == "<failed>" ? -1 : std::atoi(index.c_str());
+}
+
+} // namespace
+
+TEST_P(StandardCffPaste, ThePastedGlyphGoesWithoutTheCodeAndTheStandardEncodingStays)
+{
+    SKIP_WITHOUT_FONTTOOLS();
+    const StandardPasteCase& c = GetParam();
+    if (c.font && !QFileInfo::exists(QString::fromLatin1(c.font)))
+        GTEST_SKIP() << c.font << " is not installed";
+    const QString original = c.font ? QString::fromLatin1(c.font) : standardFont();
+    ASSERT_FALSE(original.isEmpty()) << "make_standard_cff.py failed";
+    auto font = openCopy(original);
+    ASSERT_TRUE(font && font->file);
+    QZEBffList* list = glyphList(font->file.get());
+    ASSERT_NE(list, nullptr);
+    std::unique_ptr<OpenFont> source;
+    if (c.fromOtherCopy) {
+        source = openCopy(original);
+        ASSERT_TRUE(source && source->file);
+    }
+    QZEBffList* from = source ? glyphList(source->file.get()) : list;
+    ASSERT_NE(from, nullptr);
+    const int copied = glyphNamed(original, c.copied);
+    const int replaced = glyphNamed(original, c.replaced);
+    ASSERT_GE(copied, 0);
+    ASSERT_GT(replaced, 0);
+    QZEBClipboard clipboard;
+    ASSERT_TRUE(from->copy(&clipboard, QZEBffSelection(from->nodePath().constData(), unsigned(copied), unsigned(copied))));
+    MessageCapture capture;
+    list->paste(&clipboard, QZEBffSelection(list->nodePath().constData(), unsigned(replaced), unsigned(replaced)), 1,
+                true);
+    const std::string messages = capture.lines().join('\n').toStdString();
+    EXPECT_FALSE(anyLineHas(capture, "[ERROR]")) << messages;
+    font->save();
+
+    EXPECT_EQ(fontTools(font->path, "f['CFF '].cff.topDictIndex[0].Encoding"), "StandardEncoding");
+    EXPECT_EQ(renumberCheck(original, font->path, "replace", unsigned(replaced), unsigned(replaced), 1), "ok");
+    expectSanitized(font->path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastes, StandardCffPaste, ::testing::ValuesIn(kStandardPastes),
+                         [](const ::testing::TestParamInfo<StandardPasteCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+namespace {
+
 // Four glyphs: .notdef, A, B, C (codes 0x41 - 0x43), a 'GSUB' lookup that
 // turns A into B and B into C by one delta, and 'GDEF' classes for A - C as
 // one range.
@@ -871,4 +966,202 @@ TEST(TableRenumber, ABaselineTakenFromAGlyphFollowsItOrRefusesItsRemoval)
     EXPECT_EQ(SfntRenumberTable(tag, in.data(), uint32_t(in.size()), SfntGlyphRemap::removal(4, 3, 3), &out, &reason),
               SFNT_RENUMBER_REFUSED);
     EXPECT_EQ(reason, "takes a baseline from glyph 3");
+}
+
+namespace {
+
+// A CFF font whose 'GPOS' is 20 extension lookups of pair kerning, 146 KB
+// (make_extension_gpos.py): a coverage or class range that an insertion
+// splits grows, and a 16-bit offset of an early subtable cannot reach the
+// table's end, where a grown structure goes.
+QString extensionFont()
+{
+    static const QString path = [] {
+        const QString out =
+            QDir::temp().filePath(QStringLiteral("extension-gpos-%1.otf").arg(QCoreApplication::applicationPid()));
+        const std::string command = pythonWithFontTools() + " '" +
+                                    vorna::test::sourcePath("tests/glyphrepo/make_extension_gpos.py") + "' '" +
+                                    out.toStdString() + "'";
+        return std::system(command.c_str()) == 0 ? out : QString();
+    }();
+    return path;
+}
+
+// hb-shape's glyphs and positions for a run of the font's characters.
+std::string shaped(const QString& font)
+{
+    std::string text;
+    for (int i = 1; i < 700; i += 7)
+        text += QString(QChar(0x4E00 + i)).toStdString() + QString(QChar(0x4E00 + i + 1)).toStdString() +
+                QString(QChar(0x4E00 + i + 40 + (i % 20))).toStdString();
+    const std::string command = "hb-shape '" + font.toStdString() + "' '" + text + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "<failed>";
+    std::string out;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    return pclose(pipe) == 0 ? out : "<failed> " + out;
+}
+
+struct ExtensionCase {
+    const char* label;
+    RowChange change;
+    unsigned first, last;
+};
+
+const ExtensionCase kExtensionCases[] = {
+    {"GrowInsideTheRanges", RowChange::Grow, 100, 100},
+    {"GrowSeveralNearTheEnd", RowChange::Grow, 640, 642},
+    {"PasteMoreInsideTheRanges", RowChange::Paste, 200, 200},
+};
+
+class ExtensionGpos : public ::testing::TestWithParam<ExtensionCase>
+{
+};
+
+} // namespace
+
+TEST_P(ExtensionGpos, InsertionsReachGrownStructuresOfExtensionSubtables)
+{
+    SKIP_WITHOUT_FONTTOOLS();
+    const QString original = extensionFont();
+    ASSERT_FALSE(original.isEmpty()) << "make_extension_gpos.py failed";
+    const ExtensionCase& c = GetParam();
+    auto font = openCopy(original);
+    ASSERT_TRUE(font && font->file);
+    QZEBffList* list = glyphList(font->file.get());
+    ASSERT_NE(list, nullptr);
+    const int count = font->file->glyphCount(0);
+    const QZEBffSelection rows(list->nodePath().constData(), c.first, c.last);
+    MessageCapture capture;
+    unsigned a = c.last + 1, b = c.last - c.first + 1, pasted = 0;
+    const char* mode = "grow";
+    QZEBClipboard clipboard;
+    if (c.change == RowChange::Grow) {
+        list->grow(rows, 1, true);
+    } else {
+        // Three rows pasted over one: two more glyphs in the middle.
+        ASSERT_TRUE(list->copy(&clipboard, QZEBffSelection(list->nodePath().constData(), 20, 22)));
+        list->paste(&clipboard, rows, 1, true);
+        mode = "replace";
+        a = c.first;
+        b = c.last;
+        pasted = 3;
+    }
+    const std::string messages = capture.lines().join('\n').toStdString();
+    const int added = c.change == RowChange::Grow ? int(c.last - c.first + 1) : 2;
+    ASSERT_EQ(font->file->glyphCount(0), count + added) << messages;
+    EXPECT_FALSE(anyLineHas(capture, "[ERROR]")) << messages;
+    font->save();
+
+    EXPECT_EQ(renumberCheck(original, font->path, mode, a, b, pasted), "ok");
+    expectSanitized(font->path);
+    // The glyphs keep their names: the saved font shapes as the original.
+    if (std::system("command -v hb-shape >/dev/null 2>&1") == 0 && c.change == RowChange::Grow) {
+        EXPECT_EQ(shaped(font->path), shaped(original));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ExtensionGpos, ::testing::ValuesIn(kExtensionCases),
+                         [](const ::testing::TestParamInfo<ExtensionCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+namespace {
+
+// 'GPOS' of two extension lookups: a pair adjustment of glyphs 4 - 6 (one
+// coverage range, one pair set shared by all three) and behind it a single
+// adjustment whose coverage lists 34,000 glyphs, so that the table's end
+// lies beyond a 16-bit offset's reach of the pair subtable. With devices,
+// the pair's value records point to a device table.
+std::vector<uint8_t> farExtensionGpos(bool devices)
+{
+    Bytes b;
+    b.u32(0x00010000).u16(10).u16(12).u16(14);
+    b.u16(0).u16(0);         // 10: no scripts, 12: no features
+    b.u16(2).u16(0).u16(0);  // 14: two lookups
+    const size_t lookup0 = b.size();
+    b.putU16(16, uint32_t(lookup0 - 14));
+    b.u16(9).u16(0).u16(1).u16(8);
+    const size_t extension0 = b.size();
+    b.u16(1).u16(2).u32(0);
+    const size_t lookup1 = b.size();
+    b.putU16(18, uint32_t(lookup1 - 14));
+    b.u16(9).u16(0).u16(1).u16(8);
+    const size_t extension1 = b.size();
+    b.u16(1).u16(1).u32(0);
+
+    // The pair adjustment, format 1: coverage at 16, the shared pair set at
+    // 26, then the device table (pointed to only with devices).
+    const size_t pair = b.size();
+    b.putU32(extension0 + 4, uint32_t(pair - extension0));
+    const uint16_t valueFormat = devices ? 0x0044 : 0x0004;  // XAdvance (and its device)
+    b.u16(1).u16(16).u16(valueFormat).u16(0).u16(3).u16(26).u16(26).u16(26);
+    b.u16(2).u16(1).u16(4).u16(6).u16(0);                     // 16: glyphs 4 - 6
+    b.u16(1).u16(3).s16(-40);                                 // 26: second glyph 3
+    if (devices)
+        b.u16(8);                                             // its device, from the pair set
+    b.u16(12).u16(12).u16(1).u16(0x4000);                     // a device table
+
+    const size_t single = b.size();
+    b.putU32(extension1 + 4, uint32_t(single - extension1));
+    b.u16(1).u16(8).u16(0x0004).s16(10);
+    b.u16(1).u16(34000);
+    for (uint32_t glyph = 1000; glyph < 35000; ++glyph)
+        b.u16(glyph);
+    return b;
+}
+
+uint32_t wordAt(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return at + 2 <= bytes.size() ? uint32_t(bytes[at] << 8 | bytes[at + 1]) : 0xFFFFFFFFu;
+}
+
+} // namespace
+
+TEST(TableRenumber, AnExtensionSubtableMovesWhereItsGrownCoverageLiesOutOfReach)
+{
+    const SfntGlyphRemap insertion = SfntGlyphRemap::insertion(40000, 5, 1);
+    std::vector<uint8_t> out;
+    std::string reason;
+    const std::vector<uint8_t> table = farExtensionGpos(false);
+    ASSERT_GT(table.size(), 0x10000u);
+    ASSERT_EQ(SfntRenumberTable(SfntStringToTag("GPOS"), table.data(), uint32_t(table.size()), insertion, &out,
+                                &reason),
+              SFNT_RENUMBER_CHANGED)
+        << reason;
+    // The first extension leads behind the old end, to the pair subtable
+    // with a coverage split around the new glyph.
+    const size_t extension0 = 14 + wordAt(out, 16) + 8;
+    const size_t pair = extension0 + (wordAt(out, extension0 + 4) << 16 | wordAt(out, extension0 + 6));
+    ASSERT_GE(pair, table.size());
+    EXPECT_EQ(wordAt(out, pair), 1u);
+    EXPECT_EQ(wordAt(out, pair + 8), 3u);
+    const size_t coverage = pair + wordAt(out, pair + 2);
+    EXPECT_EQ(wordAt(out, coverage), 2u);
+    ASSERT_EQ(wordAt(out, coverage + 2), 2u);
+    EXPECT_EQ(std::vector<uint32_t>({wordAt(out, coverage + 4), wordAt(out, coverage + 6), wordAt(out, coverage + 10),
+                                     wordAt(out, coverage + 12), wordAt(out, coverage + 14)}),
+              std::vector<uint32_t>({4, 4, 6, 7, 1}));
+    // Every pair set offset leads to the one pair set, copied once.
+    const size_t set = pair + wordAt(out, pair + 10);
+    EXPECT_EQ(wordAt(out, pair + 12), wordAt(out, pair + 10));
+    EXPECT_EQ(wordAt(out, set), 1u);
+    EXPECT_EQ(wordAt(out, set + 2), 3u);
+    EXPECT_EQ(uint16_t(wordAt(out, set + 4)), uint16_t(-40));
+    // The second lookup's glyphs followed in place.
+    const size_t extension1 = 14 + wordAt(out, 18) + 8;
+    const size_t single = extension1 + (wordAt(out, extension1 + 4) << 16 | wordAt(out, extension1 + 6));
+    EXPECT_LT(single, table.size());
+    EXPECT_EQ(wordAt(out, single + 8 + 4), 1001u);
+
+    // Value records pointing to device tables count from the subtable: such
+    // a subtable does not move, and the change is refused as before.
+    const std::vector<uint8_t> withDevices = farExtensionGpos(true);
+    EXPECT_EQ(SfntRenumberTable(SfntStringToTag("GPOS"), withDevices.data(), uint32_t(withDevices.size()), insertion,
+                                &out, &reason),
+              SFNT_RENUMBER_REFUSED);
+    EXPECT_EQ(reason, "has no room within reach of an offset for a structure the change makes longer");
 }

@@ -118,7 +118,15 @@ def cff_codes(font, t):
     return {code: t(name) for code, name in enumerate(names) if name in order and name != ".notdef" and t(name)}
 
 
-check("CFF Encoding", cff_codes(old, T["old"]), cff_codes(new, T["new"]))
+old_codes = cff_codes(old, T["old"])
+if mode == "replace" and isinstance(old_codes, dict) and "CFF " in new and \
+        new["CFF "].cff.topDictIndex[0].Encoding == "StandardEncoding":
+    # Under the Standard Encoding a pasted glyph of another name goes
+    # without the code of the glyph it replaced ('cmap' keeps it).
+    from fontTools.encodings.StandardEncoding import StandardEncoding
+    pasted_names = {rename[p] for p in places}
+    old_codes = {c: g for c, g in old_codes.items() if g not in pasted_names or StandardEncoding[c] == g}
+check("CFF Encoding", old_codes, cff_codes(new, T["new"]))
 
 
 def xml(obj, font):
