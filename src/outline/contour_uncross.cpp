@@ -419,6 +419,8 @@ enum class Keep {
     ANY_LOOP,
     // The loops that run as their contour does; unsplit contours stay.
     LOOPS_OF_THE_CONTOURS_DIRECTION,
+    // Every loop; unsplit contours stay.
+    LOOPS_OF_SPLIT_CONTOURS,
 };
 
 int uncross(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area, Keep keep)
@@ -446,7 +448,7 @@ int uncross(int* n, int16_t* kinds, float* x, float* y, int capacity, double lea
         if (contour.size() >= 2 && loopsOf(contour, &loops) && loops.size() > 1) {
             change(first);
             // The direction of the contour as a whole, before its split.
-            const double direction = keep == Keep::ANY_LOOP ? 0 : loopArea(contour);
+            const double direction = keep == Keep::LOOPS_OF_THE_CONTOURS_DIRECTION ? loopArea(contour) : 0;
             for (const Loop& loop : loops) {
                 if (loop.empty())
                     continue;
@@ -482,6 +484,11 @@ int uncrossContours(int* n, int16_t* kinds, float* x, float* y, int capacity, do
 int uncrossOffsetContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area)
 {
     return uncross(n, kinds, x, y, capacity, least_area, Keep::LOOPS_OF_THE_CONTOURS_DIRECTION);
+}
+
+int splitSelfCrossingContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area)
+{
+    return uncross(n, kinds, x, y, capacity, least_area, Keep::LOOPS_OF_SPLIT_CONTOURS);
 }
 
 int firstContourWithOpposedLoops(int n, const int16_t* kinds, const float* x, const float* y, double least_area)
