@@ -36,7 +36,9 @@ int uncrossOffsetContours(int* n, int16_t* kinds, float* x, float* y, int capaci
 // The same split for an outline as a font draws it, before it is offset: a
 // contour that crosses itself is replaced by its loops (each keeping its
 // direction, so a nonzero fill paints the loops as it painted the contour),
-// leaving out those enclosing less than least_area; a contour that does not
+// leaving out those enclosing less than least_area and those lying inside
+// another loop of the contour that runs their way and inside none running
+// the other way (they paint nothing more); a contour that does not
 // cross itself keeps its points whatever it encloses. Returns as
 // uncrossContours does.
 int splitSelfCrossingContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area);

@@ -669,6 +669,11 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         // a hole, it shrank and cut itself out of the stroke's offset, which
         // ran into the bar at two white wedges (20 and 36 units astray).
         {"wqy-microhei.ttc", {20}, {"uni8A67", "uni93BD"}, false},
+        // A serif Cyrillic be whose contour crosses itself twice, its
+        // counter drawn as a loop the other way and a stretch of its stroke
+        // laid over itself: taken as one contour, the counter was filled
+        // (1.5 times the area, up to 85 units astray).
+        {"fixture:self-crossing-serif", {-15, 20}, {"glyph"}, false},
         // A Ming ideograph whose offset ran back along the outline into the
         // notch under the right-hand part (19.5 units astray): a contour
         // there touches itself, which the split at self-crossings parts.
@@ -907,6 +912,7 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         // strip may stay along a bar.
         {"FreeSerif.otf", {-30, -25}, {"arrowdblboth"}},
         {"fixture:ming-notch", {20}, {"glyph"}},
+        {"fixture:self-crossing-serif", {-15}, {"glyph"}},
     };
     for (const FontCase& font : fonts) {
         const std::string path = tableFontPath(font.file);
