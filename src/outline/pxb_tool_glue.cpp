@@ -371,6 +371,81 @@ void startAwayFromSharedPoints(Points& p)
     }
 }
 
+// Where a dense outline's points coincide once rounded to whole units (a
+// traced circle of thousands of quadratic points has half of them on their
+// neighbours), a curve has a control on one of its ends and the other on the
+// chord between them: a straight line whose curve has no direction at that
+// end, from which the mitres took theirs and the offset ran a thousand units
+// out. Such curves become lines, and segments of no length (all their points
+// on one) are left out; a contour left with fewer than two segments stays as
+// it was.
+void straightenDegenerateCurves(Points& p)
+{
+    auto same = [&](int a, int b) { return p.x[size_t(a)] == p.x[size_t(b)] && p.y[size_t(a)] == p.y[size_t(b)]; };
+    // Whether control c lies on the chord from a to b, between them.
+    auto onChord = [&](int c, int a, int b) {
+        const double cx = double(p.x[size_t(c)]) - p.x[size_t(a)], cy = double(p.y[size_t(c)]) - p.y[size_t(a)];
+        const double bx = double(p.x[size_t(b)]) - p.x[size_t(a)], by = double(p.y[size_t(b)]) - p.y[size_t(a)];
+        const double along = cx * bx + cy * by, length2 = bx * bx + by * by;
+        return std::fabs(cx * by - cy * bx) <= 1e-9 * length2 && along >= 0 && along <= length2;
+    };
+    Points out(size_t(p.n), Points::Unset{});
+    bool changed = false;
+    for (int first = 0; first < p.n;) {
+        int end = first + 1;
+        while (end < p.n && p.k[size_t(end)] != PXB_KIND_START)
+            ++end;
+        const int mark = out.n;
+        out.append(p.k[size_t(first)], p.x[size_t(first)], p.y[size_t(first)]);
+        int segments = 0, at = first;
+        bool contourChanged = false;
+        for (int j = first + 1; j < end;) {
+            if (p.k[size_t(j)] == PXB_KIND_CONTROL && j + 2 < end) {
+                const int e = j + 2;
+                const bool still = same(at, j) && same(at, j + 1) && same(at, e);
+                const bool straight = (same(j, at) && onChord(j + 1, at, e)) || (same(j + 1, e) && onChord(j, at, e));
+                if (still) {
+                    contourChanged = true;
+                } else if (straight) {
+                    out.append(p.k[size_t(e)], p.x[size_t(e)], p.y[size_t(e)]);
+                    contourChanged = true;
+                    ++segments;
+                } else {
+                    for (int i = j; i <= e; ++i)
+                        out.append(p.k[size_t(i)], p.x[size_t(i)], p.y[size_t(i)]);
+                    ++segments;
+                }
+                at = e;
+                j += 3;
+            } else {
+                // A line of no length, but the contour's closing point.
+                if (same(at, j) && j + 1 < end) {
+                    contourChanged = true;
+                } else {
+                    out.append(p.k[size_t(j)], p.x[size_t(j)], p.y[size_t(j)]);
+                    ++segments;
+                }
+                at = j;
+                ++j;
+            }
+        }
+        if (contourChanged && segments < 2) {
+            out.n = mark;
+            for (int i = first; i < end; ++i)
+                out.append(p.k[size_t(i)], p.x[size_t(i)], p.y[size_t(i)]);
+        } else {
+            changed = changed || contourChanged;
+        }
+        first = end;
+    }
+    if (!changed)
+        return;
+    std::copy(out.k.begin(), out.k.begin() + out.n, p.k.begin());
+    std::copy(out.x.begin(), out.x.begin() + out.n, p.x.begin());
+    std::copy(out.y.begin(), out.y.begin() + out.n, p.y.begin());
+    p.n = out.n;
+}
+
 // A font paints a contour that crosses itself in every loop its winding
 // leaves nonzero (a bow-tie in both lobes, a counter drawn as a loop the
 // other way not at all), but the offset takes each contour for a simple one
@@ -463,6 +538,7 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     int tableSize = GLUE_TABLE_WORDS;
     if (pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC) {
         turnSmoothToCorner(chosen);
+        straightenDegenerateCurves(chosen);
         if (splitSelfCrossings(chosen, GLUE_WORK_POINTS))
             return refuse(PXB_CN_REFUSAL_CHOSEN_POINTS, GLUE_WORK_POINTS);
         buildTable(chosen, table);
@@ -513,6 +589,7 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     std::memcpy(result.k.data(), cubic.k.data(), sizeof(int16_t) * size_t(cubic.n));
     std::memcpy(result.x.data(), cubic.x.data(), sizeof(float) * size_t(cubic.n));
     std::memcpy(result.y.data(), cubic.y.data(), sizeof(float) * size_t(cubic.n));
+    straightenDegenerateCurves(result);
     if (splitSelfCrossings(result, GLUE_WORK_POINTS / 2))
         return refuse(PXB_CN_REFUSAL_CHOSEN_POINTS, GLUE_WORK_POINTS / 2);
     buildTable(result, table);

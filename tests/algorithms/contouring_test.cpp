@@ -552,6 +552,52 @@ TEST(ContouringGlue, PolygonCirclesKeepTheDistance)
     }
 }
 
+// A quadratic circle of thousands of points, on and off the curve in turn,
+// rounded to whole units as traced outlines are: half the consecutive points
+// coincide, so many curves have a control on one of their ends. 20 out, the
+// mitres took their direction from those curves and ran a thousand units
+// out (5 contours spanning x -1078..1678 where a circle x 0..600 was asked),
+// and round corners split the ring into several contours.
+TEST(ContouringGlue, DenseQuadraticCirclesWithCoincidentPointsKeepTheDistance)
+{
+    const double radius = 280, centre = 300, d = 20, upm = 1000;
+    const double tolerance = OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.5;
+    for (int count : {4000, 5000}) {
+        ContourPath path;
+        const double step = 2 * M_PI / count;
+        auto whole = [](double v) { return double(std::lround(v)); };
+        for (int i = 0; i < count; i += 2) {
+            const double a = step * i, m = step * (i + 1), r = radius / std::cos(step);
+            const double ex = whole(centre + radius * std::cos(a + 2 * step)), ey = whole(centre + radius * std::sin(a + 2 * step));
+            if (i == 0)
+                path.push_back({'M', {whole(centre + radius), centre}});
+            path.push_back({'Q', {whole(centre + r * std::cos(m)), whole(centre + r * std::sin(m)), ex, ey}});
+        }
+        for (bool mitred : {false, true}) {
+            SCOPED_TRACE(std::to_string(count) + " points" + (mitred ? " mitred" : " round"));
+            ContouringBuffer buf = bufferOf({path}, int(upm), PXB_OUTLINE_QUADRATIC);
+            ASSERT_EQ(contourAll(buf.get(), int(upm), d, mitred), 0);
+            bool closed = false;
+            const std::vector<Poly> result = flattenResult(buf.get(), &closed);
+            ASSERT_EQ(result.size(), 1u);
+            EXPECT_TRUE(closed);
+            // Rounded, the circle is a polygon of steps a unit or two long
+            // that turn by up to a right angle: a mitre there reaches out by
+            // up to (sqrt 2 - 1) times the distance, but never inside it.
+            const double reach = mitred ? (std::sqrt(2.0) - 1) * d : 0;
+            double closest = 1e9, farthest = 0;
+            for (const Pt& q : result[0]) {
+                const double r = std::hypot(q.first - centre, q.second - centre);
+                closest = std::min(closest, r);
+                farthest = std::max(farthest, r);
+            }
+            EXPECT_GE(closest, radius + d - tolerance);
+            EXPECT_LE(farthest, radius + d + reach + tolerance);
+            EXPECT_EQ(algorithms_test::selfCrossings(result[0]), 0);
+        }
+    }
+}
+
 TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
 {
     if (!algorithms_test::haveFontTools())
