@@ -957,6 +957,10 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         // A serif double arrow shrunk to little more than its heads: no
         // strip may stay along a bar.
         {"FreeSerif.otf", {-30, -25}, {"arrowdblboth"}},
+        // Another serif double arrow, whose bars are a unit more than twice
+        // the distance wide: 30 in, a sliver stayed along the upper bar,
+        // 7.75 units too close to its edge (area 6,244 against 3,226).
+        {"fixture:double-arrow", {-30}, {"glyph"}},
         {"fixture:ming-notch", {20}, {"glyph"}},
         {"fixture:self-crossing-serif", {-15}, {"glyph"}},
     };
