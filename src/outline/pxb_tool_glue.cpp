@@ -521,7 +521,12 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
         return refuse(CN_REFUSAL_NO_MEMORY);
     const int n = b->point_count;
     Points chosen(GLUE_WORK_POINTS, Points::Unset{}), other(size_t(2 * n + 1));
-    std::vector<int16_t> table(GLUE_TABLE_WORDS, 0);
+    // A table for every contour the result can have (each takes at least two
+    // points), the kept original's included: a fixed table of 1000 words
+    // held 166 contours, and a glyph of more (a shade of 225 small squares)
+    // was refused after all the work, as if it had outgrown the work arrays.
+    const int tableWords = int(CONTOUR_TABLE_HEAD) + int(CONTOUR_WORDS) * (GLUE_WORK_POINTS / 2 + 1);
+    std::vector<int16_t> table(size_t(tableWords), 0);
     if (!splitContours(b, contour_flags, chosen, other))
         return splitRefusal(b, contour_flags);
     // The distances and points go in the buffer's units: contouring_ itself
@@ -535,7 +540,7 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     float units = float(pxb_units_per_em(b, 15000)), fx = params->factor_x, fy = params->factor_y;
     int notCut = params->cut_corners == 0 ? 1 : 0, keep = params->keep_original, mode = 1;
     int notBaseline = params->keep_baseline == 0 ? 1 : 0, fifth = 0, status = 0;
-    int tableSize = GLUE_TABLE_WORDS;
+    int tableSize = tableWords;
     if (pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC) {
         turnSmoothToCorner(chosen);
         straightenDegenerateCurves(chosen);

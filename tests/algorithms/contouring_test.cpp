@@ -598,6 +598,32 @@ TEST(ContouringGlue, DenseQuadraticCirclesWithCoincidentPointsKeepTheDistance)
     }
 }
 
+// A light shade of 225 small squares with rounded corners (TrueType
+// quadratic curves, 2,925 points): the glue's contour table held 166
+// contours, so the glyph was refused after all the work, as if it had
+// outgrown the work arrays.
+TEST(ContouringGlue, GlyphsOfManySmallContoursAreTaken)
+{
+    ContourShape shade;
+    const double side = 80, round = 15;
+    for (int i = 0; i < 15; ++i)
+        for (int j = 0; j < 15; ++j) {
+            const double x = 50 + 130 * i, y = 50 + 130 * j, e = x + side, t = y + side;
+            // Clockwise, as TrueType draws outer contours.
+            shade.push_back({{'M', {x + round, y}},
+                             {'Q', {x, y, x, y + round}},
+                             {'L', {x, t - round}},
+                             {'Q', {x, t, x + round, t}},
+                             {'L', {e - round, t}},
+                             {'Q', {e, t, e, t - round}},
+                             {'L', {e, y + round}},
+                             {'Q', {e, y, e - round, y}}});
+        }
+    for (const auto& [d, mitred] : {std::pair{-15.0, false}, std::pair{20.0, true}})
+        EXPECT_EQ(checkContouringOf("light shade", bufferOf(shade, 2048, PXB_OUTLINE_QUADRATIC), shade, 2048, d, mitred),
+                  225);
+}
+
 TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
 {
     if (!algorithms_test::haveFontTools())
