@@ -598,19 +598,21 @@ TEST(ContouringGlue, DenseQuadraticCirclesWithCoincidentPointsKeepTheDistance)
     }
 }
 
-// A light shade of 225 small squares with rounded corners (TrueType
-// quadratic curves, 2,925 points): the glue's contour table held 166
-// contours, so the glyph was refused after all the work, as if it had
-// outgrown the work arrays.
+// Shades of 225 small squares with rounded corners (TrueType quadratic
+// curves): a light one of the squares alone (2,925 points), a dark one of a
+// frame with the squares as its holes (2,929 points in 226 contours, as a
+// dark shade U+2593 has). The glue's contour table held 166 contours, so
+// these were refused after all the work, as if they had outgrown the work
+// arrays.
 TEST(ContouringGlue, GlyphsOfManySmallContoursAreTaken)
 {
-    ContourShape shade;
+    ContourShape light, dark{algorithms_test::polygon({{0, 0}, {0, 2000}, {2000, 2000}, {2000, 0}})};
     const double side = 80, round = 15;
     for (int i = 0; i < 15; ++i)
         for (int j = 0; j < 15; ++j) {
             const double x = 50 + 130 * i, y = 50 + 130 * j, e = x + side, t = y + side;
             // Clockwise, as TrueType draws outer contours.
-            shade.push_back({{'M', {x + round, y}},
+            light.push_back({{'M', {x + round, y}},
                              {'Q', {x, y, x, y + round}},
                              {'L', {x, t - round}},
                              {'Q', {x, t, x + round, t}},
@@ -618,10 +620,29 @@ TEST(ContouringGlue, GlyphsOfManySmallContoursAreTaken)
                              {'Q', {e, t, e, t - round}},
                              {'L', {e, y + round}},
                              {'Q', {e, y, e - round, y}}});
+            // Counter-clockwise, as holes run.
+            dark.push_back({{'M', {x + round, y}},
+                            {'L', {e - round, y}},
+                            {'Q', {e, y, e, y + round}},
+                            {'L', {e, t - round}},
+                            {'Q', {e, t, e - round, t}},
+                            {'L', {x + round, t}},
+                            {'Q', {x, t, x, t - round}},
+                            {'L', {x, y + round}},
+                            {'Q', {x, y, x + round, y}}});
         }
-    for (const auto& [d, mitred] : {std::pair{-15.0, false}, std::pair{20.0, true}})
-        EXPECT_EQ(checkContouringOf("light shade", bufferOf(shade, 2048, PXB_OUTLINE_QUADRATIC), shade, 2048, d, mitred),
-                  225);
+    struct Case {
+        const char* name;
+        const ContourShape& shape;
+        double distance;
+        bool mitred;
+        int contours;
+    };
+    for (const Case& c : {Case{"light shade", light, -15, false, 225}, Case{"light shade", light, 20, true, 225},
+                          Case{"dark shade", dark, -15, true, 226}})
+        EXPECT_EQ(checkContouringOf(c.name, bufferOf(c.shape, 2048, PXB_OUTLINE_QUADRATIC), c.shape, 2048, c.distance,
+                                    c.mitred),
+                  c.contours);
 }
 
 TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
