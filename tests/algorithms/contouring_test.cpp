@@ -502,7 +502,15 @@ TEST(ContouringGlue, ContoursCrossingThemselvesAreOffsetAsTheFontPaintsThem)
                 EXPECT_EQ(checkContouringOf(name, bufferOf(shape, 1000, kind), shape, 1000, c.distance, mitred, true),
                           c.contours)
                     << name << (mitred ? " mitred" : " round");
-            }
+            }    // Kept beside its offset, a bow-tie comes back as its two lobes.
+    for (const int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC}) {
+        ContouringBuffer buf = bufferOf({bowTie}, 1000, kind);
+        std::vector<int32_t> all(1, 1);
+        CN_PARAM params = oneSet(15);
+        params.keep_original = 1;
+        ASSERT_EQ(pxb_contouring(buf.get(), 1000, &params, all.data()), 0);
+        EXPECT_EQ(pxb_contour_count(buf.get()), 3) << "the offset and the two lobes";
+    }
 }
 
 // A circle drawn as a polygon of thousands of short edges: every corner of
