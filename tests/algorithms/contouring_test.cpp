@@ -560,7 +560,7 @@ TEST(ContouringGlue, PolygonCirclesKeepTheDistance)
     }
 }
 
-// A quadratic circle of thousands of points, on and off the curve in turn,
+// A dense quadratic circle, its points on and off the curve in turn,
 // rounded to whole units as traced outlines are: half the consecutive points
 // coincide, so many curves have a control on one of their ends. 20 out, the
 // mitres took their direction from those curves and ran a thousand units
@@ -568,9 +568,11 @@ TEST(ContouringGlue, PolygonCirclesKeepTheDistance)
 // and round corners split the ring into several contours.
 TEST(ContouringGlue, DenseQuadraticCirclesWithCoincidentPointsKeepTheDistance)
 {
-    const double radius = 280, centre = 300, d = 20, upm = 1000;
+    const double centre = 300, d = 20, upm = 1000;
     const double tolerance = OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.5;
-    for (int count : {4000, 5000}) {
+    // The circle was 4,000 points of radius 280; a smaller one as
+    // dense fails alike and costs a sixteenth under the sanitizers.
+    for (const auto& [radius, count] : {std::pair{60.0, 1000}, std::pair{100.0, 1500}}) {
         ContourPath path;
         const double step = 2 * M_PI / count;
         auto whole = [](double v) { return double(std::lround(v)); };
@@ -582,7 +584,7 @@ TEST(ContouringGlue, DenseQuadraticCirclesWithCoincidentPointsKeepTheDistance)
             path.push_back({'Q', {whole(centre + r * std::cos(m)), whole(centre + r * std::sin(m)), ex, ey}});
         }
         for (bool mitred : {false, true}) {
-            SCOPED_TRACE(std::to_string(count) + " points" + (mitred ? " mitred" : " round"));
+            SCOPED_TRACE(std::to_string(count) + " points, radius " + std::to_string(radius) + (mitred ? " mitred" : " round"));
             ContouringBuffer buf = bufferOf({path}, int(upm), PXB_OUTLINE_QUADRATIC);
             ASSERT_EQ(contourAll(buf.get(), int(upm), d, mitred), 0);
             bool closed = false;
