@@ -52,6 +52,12 @@ private:
     // from towards the tip in steps of step, at most CN_FOLD_CHORDS of them.
     double sideGap(Point p, int from, int step, int tip) const;
     bool isTip(int r, float w) const;
+    // Whether the chord r - (r + 1) is straight: neither end a curve point.
+    bool straight(int r) const
+    {
+        auto curved = [&](int q) { return kinds_[at(q)] == KIND_CURVE || kinds_[at(q)] == KIND_TANGENT; };
+        return !curved(r) && !curved(r + 1);
+    }
     // The two points r, r + 1 make a blunt tip.
     bool isBluntTip(int r, float w) const;
     // One pass over the tips at width w; false when a walk finds the
@@ -134,12 +140,18 @@ bool FoldCut::cutTips(float w)
             continue;
         // a and b are the last points of the two sides that stay. Each step
         // cuts one point, and a walk stops at a point an earlier cut took.
+        // A side does not walk on along a straight chord: the fit keeps it
+        // straight, so it cannot cross the other side, and cutting it away
+        // left the other side of a straight sliver alone (a bar a unit
+        // more than twice the distance wide, 30 in, kept one side of its
+        // sliver and a chord from the tip back to the bar's far end, 7.75
+        // units too close to the bar's edge).
         int a = r - 1, b = blunt ? r + 2 : r + 1, cut = blunt ? 2 : 1;
         while (kept - cut > 4) {
             const double da = sideGap(pt(a), b + 1, -1, r), db = sideGap(pt(b), a - 1, 1, r);
-            if (da < w && (da <= db || db >= w) && keep_[slot(a - 1)])
+            if (da < w && (da <= db || db >= w) && keep_[slot(a - 1)] && !straight(a - 1))
                 --a;
-            else if (db < w && keep_[slot(b + 1)])
+            else if (db < w && keep_[slot(b + 1)] && !straight(b))
                 ++b;
             else
                 break;

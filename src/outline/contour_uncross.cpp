@@ -413,12 +413,78 @@ void writeLoop(const Loop& loop, Output* out)
     }
 }
 
+// A point of a cubic segment at t.
+void pointOf(const Segment& s, double t, double* px, double* py)
+{
+    const double u = 1 - t, a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    *px = a * s.x[0] + b * s.x[1] + c * s.x[2] + d * s.x[3];
+    *py = a * s.y[0] + b * s.y[1] + c * s.y[2] + d * s.y[3];
+}
+
+// The winding number of a loop, drawn as chords, about a point.
+int windingAbout(const Loop& loop, double px, double py)
+{
+    constexpr int CHORDS = 16;
+    int winding = 0;
+    for (const Segment& s : loop) {
+        double ax = s.x[0], ay = s.y[0];
+        for (int k = 1; k <= (s.line ? 1 : CHORDS); ++k) {
+            double bx = s.x[3], by = s.y[3];
+            if (!s.line)
+                pointOf(s, double(k) / CHORDS, &bx, &by);
+            if ((ay <= py) != (by <= py)) {
+                const double side = (bx - ax) * (py - ay) - (px - ax) * (by - ay);
+                winding += by > ay ? (side > 0 ? 1 : 0) : (side < 0 ? -1 : 0);
+            }
+            ax = bx, ay = by;
+        }
+    }
+    return winding;
+}
+
+// The loops of one split contour that add nothing to what a nonzero fill
+// paints: a loop lying inside another loop that runs its way, and inside no
+// loop running the other way, covers only what that loop paints already
+// (the stretch where a contour's stroke is laid over itself). Left in, it
+// is a shape laid over the other that touches it at the crossings, which
+// the offset cannot grow or shrink soundly. Areas are the loops' own.
+std::vector<char> redundantLoops(const std::vector<Loop>& loops, const std::vector<double>& areas)
+{
+    std::vector<char> redundant(loops.size(), 0);
+    for (size_t i = 0; i < loops.size(); ++i) {
+        if (loops[i].empty())
+            continue;
+        // A point inside the loop, just off the middle of its first
+        // segment, away from the crossings at the segments' ends.
+        const Segment& s = loops[i].front();
+        double mx = 0, my = 0, nx = 0, ny = 0;
+        pointOf(s, 0.5, &mx, &my);
+        pointOf(s, 0.5001, &nx, &ny);
+        const double dx = nx - mx, dy = ny - my, length = std::hypot(dx, dy);
+        if (!(length > 0))
+            continue;
+        // Inside lies to the left of a loop running counter-clockwise.
+        const double side = areas[i] > 0 ? 1e-3 : -1e-3;
+        const double px = mx - side * dy / length, py = my + side * dx / length;
+        bool sameAround = false, otherAround = false;
+        for (size_t j = 0; j < loops.size(); ++j) {
+            if (j == i || loops[j].empty() || windingAbout(loops[j], px, py) == 0)
+                continue;
+            (areas[j] > 0) == (areas[i] > 0) ? sameAround = true : otherAround = true;
+        }
+        redundant[i] = sameAround && !otherAround;
+    }
+    return redundant;
+}
+
 // Which contours and loops a split keeps besides those of least_area.
 enum class Keep {
     // Every loop; contours under least_area are left out whether split or not.
     ANY_LOOP,
     // The loops that run as their contour does; unsplit contours stay.
     LOOPS_OF_THE_CONTOURS_DIRECTION,
+    // Every loop that adds to a nonzero fill; unsplit contours stay.
+    LOOPS_OF_SPLIT_CONTOURS,
 };
 
 int uncross(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area, Keep keep)
@@ -446,13 +512,18 @@ int uncross(int* n, int16_t* kinds, float* x, float* y, int capacity, double lea
         if (contour.size() >= 2 && loopsOf(contour, &loops) && loops.size() > 1) {
             change(first);
             // The direction of the contour as a whole, before its split.
-            const double direction = keep == Keep::ANY_LOOP ? 0 : loopArea(contour);
-            for (const Loop& loop : loops) {
-                if (loop.empty())
-                    continue;
-                const double area = loopArea(loop);
-                if (std::fabs(area) >= least_area && (direction == 0 || (area > 0) == (direction > 0)))
-                    writeLoop(loop, &out);
+            const double direction = keep == Keep::LOOPS_OF_THE_CONTOURS_DIRECTION ? loopArea(contour) : 0;
+            std::vector<double> areas(loops.size(), 0.0);
+            for (size_t i = 0; i < loops.size(); ++i)
+                areas[i] = loops[i].empty() ? 0.0 : loopArea(loops[i]);
+            const std::vector<char> redundant = keep == Keep::LOOPS_OF_SPLIT_CONTOURS
+                                                    ? redundantLoops(loops, areas)
+                                                    : std::vector<char>(loops.size(), 0);
+            for (size_t i = 0; i < loops.size(); ++i) {
+                const double area = areas[i];
+                if (!loops[i].empty() && !redundant[i] && std::fabs(area) >= least_area
+                    && (direction == 0 || (area > 0) == (direction > 0)))
+                    writeLoop(loops[i], &out);
             }
         } else if (keep == Keep::ANY_LOOP && std::fabs(loopArea(contour)) < least_area) {
             change(first);
@@ -482,6 +553,11 @@ int uncrossContours(int* n, int16_t* kinds, float* x, float* y, int capacity, do
 int uncrossOffsetContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area)
 {
     return uncross(n, kinds, x, y, capacity, least_area, Keep::LOOPS_OF_THE_CONTOURS_DIRECTION);
+}
+
+int splitSelfCrossingContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area)
+{
+    return uncross(n, kinds, x, y, capacity, least_area, Keep::LOOPS_OF_SPLIT_CONTOURS);
 }
 
 int firstContourWithOpposedLoops(int n, const int16_t* kinds, const float* x, const float* y, double least_area)

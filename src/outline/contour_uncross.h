@@ -33,6 +33,16 @@ int uncrossContours(int* n, int16_t* kinds, float* x, float* y, int capacity, do
 // whatever it encloses. Returns as uncrossContours does.
 int uncrossOffsetContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area);
 
+// The same split for an outline as a font draws it, before it is offset: a
+// contour that crosses itself is replaced by its loops (each keeping its
+// direction, so a nonzero fill paints the loops as it painted the contour),
+// leaving out those enclosing less than least_area and those lying inside
+// another loop of the contour that runs their way and inside none running
+// the other way (they paint nothing more); a contour that does not
+// cross itself keeps its points whatever it encloses. Returns as
+// uncrossContours does.
+int splitSelfCrossingContours(int* n, int16_t* kinds, float* x, float* y, int capacity, double least_area);
+
 // The number (from 1) of the first contour of a cubic point list that
 // crosses itself into loops running opposite ways, each enclosing at least
 // least_area, whose signed areas cancel more than half of their whole (a

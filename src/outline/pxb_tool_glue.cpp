@@ -322,6 +322,155 @@ void uncrossOffset(Points& p, int room, int original_points)
     p.n = n + original_points;
 }
 
+// The contours of a point list that start on a point another contour (or an
+// earlier point of the same one) passes through, started again at their
+// first on-curve point that no other point shares. The loops of a split
+// contour start at its crossings, on the boundary of the loops they touch
+// there, and the nesting reads a contour's place from its start.
+void startAwayFromSharedPoints(Points& p)
+{
+    std::vector<std::pair<float, float>> onCurve;
+    std::vector<std::pair<int, int>> contours;
+    for (int first = 0; first < p.n;) {
+        int end = first + 1;
+        while (end < p.n && p.k[size_t(end)] != PXB_KIND_START)
+            ++end;
+        contours.emplace_back(first, end);
+        // The closing copy of the start is the start.
+        for (int i = first; i < end - 1; ++i)
+            if (p.k[size_t(i)] != PXB_KIND_CONTROL)
+                onCurve.emplace_back(p.x[size_t(i)], p.y[size_t(i)]);
+        first = end;
+    }
+    std::sort(onCurve.begin(), onCurve.end());
+    auto shared = [&](int i) {
+        const auto at = std::equal_range(onCurve.begin(), onCurve.end(), std::make_pair(p.x[size_t(i)], p.y[size_t(i)]));
+        return at.second - at.first > 1;
+    };
+    for (const auto& [first, end] : contours) {
+        if (end - first < 3 || !shared(first) || p.x[size_t(end - 1)] != p.x[size_t(first)]
+            || p.y[size_t(end - 1)] != p.y[size_t(first)])
+            continue;
+        int from = -1;
+        for (int i = first + 1; i < end - 1 && from < 0; ++i)
+            if (p.k[size_t(i)] != PXB_KIND_CONTROL && !shared(i))
+                from = i;
+        if (from < 0)
+            continue;
+        // Points from .. end-1 (ending on the old start), then first+1 ..
+        // from (ending on the new start's copy).
+        std::vector<int16_t> k;
+        std::vector<float> x, y;
+        auto take = [&](int i) {
+            k.push_back(p.k[size_t(i)]);
+            x.push_back(p.x[size_t(i)]);
+            y.push_back(p.y[size_t(i)]);
+        };
+        for (int i = from; i < end; ++i)
+            take(i);
+        for (int i = first + 1; i <= from; ++i)
+            take(i);
+        k.front() = PXB_KIND_START;
+        std::copy(k.begin(), k.end(), p.k.begin() + first);
+        std::copy(x.begin(), x.end(), p.x.begin() + first);
+        std::copy(y.begin(), y.end(), p.y.begin() + first);
+    }
+}
+
+// Where a dense outline's points coincide once rounded to whole units (a
+// traced circle of thousands of quadratic points has half of them on their
+// neighbours), a curve has a control on one of its ends and the other on the
+// chord between them: a straight line whose curve has no direction at that
+// end, from which the mitres took theirs and the offset ran a thousand units
+// out. Such curves become lines, and segments of no length (all their points
+// on one) are left out; a contour left with fewer than two segments stays as
+// it was.
+void straightenDegenerateCurves(Points& p)
+{
+    auto same = [&](int a, int b) { return p.x[size_t(a)] == p.x[size_t(b)] && p.y[size_t(a)] == p.y[size_t(b)]; };
+    // Whether control c lies on the chord from a to b, between them.
+    auto onChord = [&](int c, int a, int b) {
+        const double cx = double(p.x[size_t(c)]) - p.x[size_t(a)], cy = double(p.y[size_t(c)]) - p.y[size_t(a)];
+        const double bx = double(p.x[size_t(b)]) - p.x[size_t(a)], by = double(p.y[size_t(b)]) - p.y[size_t(a)];
+        const double along = cx * bx + cy * by, length2 = bx * bx + by * by;
+        return std::fabs(cx * by - cy * bx) <= 1e-9 * length2 && along >= 0 && along <= length2;
+    };
+    Points out(size_t(p.n), Points::Unset{});
+    bool changed = false;
+    for (int first = 0; first < p.n;) {
+        int end = first + 1;
+        while (end < p.n && p.k[size_t(end)] != PXB_KIND_START)
+            ++end;
+        const int mark = out.n;
+        out.append(p.k[size_t(first)], p.x[size_t(first)], p.y[size_t(first)]);
+        int segments = 0, at = first;
+        bool contourChanged = false;
+        for (int j = first + 1; j < end;) {
+            if (p.k[size_t(j)] == PXB_KIND_CONTROL && j + 2 < end) {
+                const int e = j + 2;
+                const bool still = same(at, j) && same(at, j + 1) && same(at, e);
+                const bool straight = (same(j, at) && onChord(j + 1, at, e)) || (same(j + 1, e) && onChord(j, at, e));
+                if (still) {
+                    contourChanged = true;
+                } else if (straight) {
+                    out.append(p.k[size_t(e)], p.x[size_t(e)], p.y[size_t(e)]);
+                    contourChanged = true;
+                    ++segments;
+                } else {
+                    for (int i = j; i <= e; ++i)
+                        out.append(p.k[size_t(i)], p.x[size_t(i)], p.y[size_t(i)]);
+                    ++segments;
+                }
+                at = e;
+                j += 3;
+            } else {
+                // A line of no length, but the contour's closing point.
+                if (same(at, j) && j + 1 < end) {
+                    contourChanged = true;
+                } else {
+                    out.append(p.k[size_t(j)], p.x[size_t(j)], p.y[size_t(j)]);
+                    ++segments;
+                }
+                at = j;
+                ++j;
+            }
+        }
+        if (contourChanged && segments < 2) {
+            out.n = mark;
+            for (int i = first; i < end; ++i)
+                out.append(p.k[size_t(i)], p.x[size_t(i)], p.y[size_t(i)]);
+        } else {
+            changed = changed || contourChanged;
+        }
+        first = end;
+    }
+    if (!changed)
+        return;
+    std::copy(out.k.begin(), out.k.begin() + out.n, p.k.begin());
+    std::copy(out.x.begin(), out.x.begin() + out.n, p.x.begin());
+    std::copy(out.y.begin(), out.y.begin() + out.n, p.y.begin());
+    p.n = out.n;
+}
+
+// A font paints a contour that crosses itself in every loop its winding
+// leaves nonzero (a bow-tie in both lobes, a counter drawn as a loop the
+// other way not at all), but the offset takes each contour for a simple one
+// and reads its inside from the nesting: a bow-tie cancelled itself and was
+// lost, a counter drawn so was filled. Such contours are split at their
+// crossings into their loops, which the nesting then reads as the font
+// paints them (loops side by side are shapes, a loop inside another running
+// the other way its hole, one running the same way a shape laid over it).
+// Loops of less than a square unit are specks of the crossing, left out.
+// True when the loops would not fit room points.
+bool splitSelfCrossings(Points& p, int room)
+{
+    constexpr double LEAST_LOOP_AREA = 1.0;
+    const int split = splitSelfCrossingContours(&p.n, p.k.data(), p.x.data(), p.y.data(), room, LEAST_LOOP_AREA);
+    if (split > 0)
+        startAwayFromSharedPoints(p);
+    return split < 0;
+}
+
 // Outer contours clockwise, holes counter-clockwise, as TrueType has them.
 void orientOuterClockwise(Points& p)
 {
@@ -378,7 +527,12 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
         return refuse(CN_REFUSAL_NO_MEMORY);
     const int n = b->point_count;
     Points chosen(GLUE_WORK_POINTS, Points::Unset{}), other(size_t(2 * n + 1));
-    std::vector<int16_t> table(GLUE_TABLE_WORDS, 0);
+    // A table for every contour the result can have (each takes at least two
+    // points), the kept original's included: a fixed table of 1000 words
+    // held 166 contours, and a glyph of more (a shade of 225 small squares)
+    // was refused after all the work, as if it had outgrown the work arrays.
+    const int tableWords = int(CONTOUR_TABLE_HEAD) + int(CONTOUR_WORDS) * (GLUE_WORK_POINTS / 2 + 1);
+    std::vector<int16_t> table(size_t(tableWords), 0);
     if (!splitContours(b, contour_flags, chosen, other))
         return splitRefusal(b, contour_flags);
     // The distances and points go in the buffer's units: contouring_ itself
@@ -392,10 +546,13 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     float units = float(pxb_units_per_em(b, 15000)), fx = params->factor_x, fy = params->factor_y;
     int notCut = params->cut_corners == 0 ? 1 : 0, keep = params->keep_original, mode = 1;
     int notBaseline = params->keep_baseline == 0 ? 1 : 0, fifth = 0, status = 0;
-    int tableSize = GLUE_TABLE_WORDS;
+    int tableSize = tableWords;
     if (pxb_outline_kind(b) != PXB_OUTLINE_QUADRATIC) {
-        buildTable(chosen, table);
         turnSmoothToCorner(chosen);
+        straightenDegenerateCurves(chosen);
+        if (splitSelfCrossings(chosen, GLUE_WORK_POINTS))
+            return refuse(PXB_CN_REFUSAL_CHOSEN_POINTS, GLUE_WORK_POINTS);
+        buildTable(chosen, table);
         b->header[PXB_HDR_POINT_COUNT] = float(chosen.n);
         const int inputPoints = chosen.n;
         contouring_(b->header, table.data(), &tableSize, chosen.k.data(), chosen.x.data(), chosen.y.data(), &units,
@@ -430,11 +587,18 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
         return refuse(PXB_CN_REFUSAL_CHOSEN_POINTS, GLUE_WORK_POINTS / 2);
     conic2bezier(chosen.k.data(), chosen.x.data(), chosen.y.data(), chosen.n, cubic.k.data(), cubic.x.data(),
                  cubic.y.data(), &cubic.n, GLUE_WORK_POINTS);
-    buildTable(cubic, table);
+    // The offset starts from the cubic copy with its crossing contours split;
+    // the match below takes the curves back from the unsplit one, whose
+    // segments follow the quadratic points one for one.
     result.n = cubic.n;
     std::memcpy(result.k.data(), cubic.k.data(), sizeof(int16_t) * size_t(cubic.n));
     std::memcpy(result.x.data(), cubic.x.data(), sizeof(float) * size_t(cubic.n));
     std::memcpy(result.y.data(), cubic.y.data(), sizeof(float) * size_t(cubic.n));
+    straightenDegenerateCurves(result);
+    if (splitSelfCrossings(result, GLUE_WORK_POINTS / 2))
+        return refuse(PXB_CN_REFUSAL_CHOSEN_POINTS, GLUE_WORK_POINTS / 2);
+    buildTable(result, table);
+    const int inputPoints = result.n;
     b->header[PXB_HDR_POINT_COUNT] = float(result.n);
     contouring_(b->header, table.data(), &tableSize, result.k.data(), result.x.data(), result.y.data(), &units, &fx,
                 &fy, distances, &notCut, &keep, &mode, &notBaseline, &fifth, &status);
@@ -444,7 +608,7 @@ int pxb_contouring(PXB_BUFFER* b, int, const CN_PARAM* params, const int32_t* co
     if (result.n < 0 || result.n > GLUE_WORK_POINTS / 2)
         return refuse(PXB_CN_REFUSAL_RESULT_ROOM, GLUE_WORK_POINTS / 2);
     turnSmoothToCorner(result);
-    uncrossOffset(result, GLUE_WORK_POINTS / 2, keep == 1 ? cubic.n : 0);
+    uncrossOffset(result, GLUE_WORK_POINTS / 2, keep == 1 ? inputPoints : 0);
     if (segmatch(&result.n, result.k.data(), result.x.data(), result.y.data(), &chosen.n, chosen.k.data(),
                  chosen.x.data(), chosen.y.data(), &cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(),
                  &matched.n, matched.k.data(), matched.x.data(), matched.y.data(), int(matched.k.size())))

@@ -161,12 +161,15 @@ struct OffsetReference {
 
 // The offset of the original by pyclipper (round joins, or mitred ones),
 // measured against the result; contours -1 when the reference cannot run.
+// With nonzero, the original is filled as a font draws it (nonzero rule, each
+// contour by its own direction) rather than by the nesting of its contours.
 OffsetReference referenceOffset(const std::vector<Poly>& original, double d, const std::vector<Poly>& result,
-                                bool mitred)
+                                bool mitred, bool nonzero = false)
 {
     std::ostringstream request;
     request << "{\"original\":" << polygonsJson(original) << ",\"distance\":" << d
-            << ",\"result\":" << polygonsJson(result) << ",\"mitred\":" << (mitred ? 1 : 0) << "}";
+            << ",\"result\":" << polygonsJson(result) << ",\"mitred\":" << (mitred ? 1 : 0)
+            << ",\"nonzero\":" << (nonzero ? 1 : 0) << "}";
     const std::string reply = algorithms_test::runReferenceScript("offset_reference.py", request.str());
     OffsetReference r;
     if (!reply.empty()) {
@@ -242,7 +245,7 @@ int contourAll(PXB_BUFFER* buf, int upm, double d, bool mitred = false)
 // of the mitres lie further out. Returns the number of result contours, or
 // -1 when the glue failed.
 int checkContouringOf(const std::string& name, ContouringBuffer buf, const ContourShape& shape, int upm, double d,
-                      bool mitred = false)
+                      bool mitred = false, bool nonzero = false)
 {
     SCOPED_TRACE(name + " at " + std::to_string(d) + (mitred ? " mitred" : ""));
     const int status = contourAll(buf.get(), upm, d, mitred);
@@ -258,7 +261,7 @@ int checkContouringOf(const std::string& name, ContouringBuffer buf, const Conto
     const std::vector<Poly> original = flattenShape(shape);
     // The distance is measured to the boundary of the filled region when the
     // reference can give it: edges inside another contour are not part of it.
-    const OffsetReference ref = pyclipperAvailable() ? referenceOffset(original, d, result, mitred) : OffsetReference{};
+    const OffsetReference ref = pyclipperAvailable() ? referenceOffset(original, d, result, mitred, nonzero) : OffsetReference{};
     const std::vector<Poly>& boundary = ref.boundary.empty() ? original : ref.boundary;
     const double want = std::fabs(d), tolerance = 0.01 * want + OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.0;
     const algorithms_test::SegmentGrid edges(boundary);
@@ -300,9 +303,10 @@ int checkContouringOf(const std::string& name, ContouringBuffer buf, const Conto
     return int(result.size());
 }
 
-int checkContouring(const std::string& name, const ContourShape& shape, int upm, double d, bool mitred = false)
+int checkContouring(const std::string& name, const ContourShape& shape, int upm, double d, bool mitred = false,
+                    bool nonzero = false)
 {
-    return checkContouringOf(name, bufferOf(shape, upm), shape, upm, d, mitred);
+    return checkContouringOf(name, bufferOf(shape, upm), shape, upm, d, mitred, nonzero);
 }
 
 // A glyph of a real font as the checks take it: a TrueType glyph as the
@@ -313,7 +317,27 @@ int checkContouring(const std::string& name, const ContourShape& shape, int upm,
 struct FontGlyph {
     ContourShape shape;
     algorithms_test::EditorBuffer editor;
+    // Judged against the outline as the font draws it (nonzero fill): the
+    // glyphs of data/glyphs, whose contours cross themselves or overlap.
+    bool nonzero = false;
 };
+
+// A font file of the tables: an installed font, or "fixture:NAME", a font
+// built by fixture_font.py around the glyph data/glyphs/NAME.json (its glyph
+// is named "glyph"); empty when it cannot be had.
+std::string tableFontPath(const std::string& file)
+{
+    const std::string prefix = "fixture:";
+    if (file.rfind(prefix, 0) != 0)
+        return vorna::test::fontPath(file);
+    const std::string name = file.substr(prefix.size());
+    const std::string font = (std::filesystem::current_path() / ("fixture-" + name)).string();
+    std::istringstream reply(algorithms_test::runReferenceScript(
+        "fixture_font.py", "{\"glyph\":\"" + name + "\",\"font\":\"" + font + "\"}"));
+    std::string word, path;
+    reply >> word >> path;
+    return word == "font" ? path : std::string();
+}
 
 // Which reader gives a CFF glyph.
 enum class CffGlyphs { FontTools, Editor };
@@ -335,6 +359,9 @@ std::map<std::string, FontGlyph> fontGlyphs(const std::string& path, const std::
     if (!rest.empty())
         for (auto& [name, shape] : algorithms_test::readFontGlyphs(path, rest, upm))
             glyphs[name] = FontGlyph{std::move(shape), nullptr};
+    const bool fixture = path.find("/fixture-") != std::string::npos;
+    for (auto& entry : glyphs)
+        entry.second.nonzero = fixture;
     return glyphs;
 }
 
@@ -348,10 +375,10 @@ ContouringBuffer glyphBuffer(const FontGlyph& glyph, int upm)
 int checkFontGlyph(const std::string& name, const FontGlyph& glyph, int upm, double d, bool mitred = false)
 {
     if (!glyph.editor)
-        return checkContouring(name, glyph.shape, upm, d, mitred);
+        return checkContouring(name, glyph.shape, upm, d, mitred, glyph.nonzero);
     const bool quadratic = pxb_outline_kind(glyph.editor.get()) == PXB_OUTLINE_QUADRATIC;
     return checkContouringOf(name + (quadratic ? " (editor's quadratic buffer)" : " (editor's cubic buffer)"),
-                             glyphBuffer(glyph, upm), glyph.shape, upm, d, mitred);
+                             glyphBuffer(glyph, upm), glyph.shape, upm, d, mitred, glyph.nonzero);
 }
 
 // A thorn whose contour starts at its sharp tip and ends a rounding error
@@ -428,6 +455,64 @@ TEST(ContouringGlue, ShapeTableKeepsTheDistance)
         EXPECT_EQ(checkContouring(c.name, c.shape, 1000, c.distance), c.contours) << c.name;
 }
 
+// Contours that cross themselves, offset as a font paints them (nonzero
+// fill): a bow-tie is two lobes, both filled. Taken for a simple contour,
+// its lobes cancelled: beside an O it was dropped without a word, and alone
+// the tool said the distance left nothing.
+TEST(ContouringGlue, ContoursCrossingThemselvesAreOffsetAsTheFontPaintsThem)
+{
+    if (!pyclipperAvailable())
+        GTEST_SKIP() << "python3-pyclipper is not installed: no reference offset";
+    const ContourPath bowTie = algorithms_test::polygon({{600, 100}, {900, 400}, {900, 100}, {600, 400}});
+    const ContourPath bowTie2 = algorithms_test::polygon({{100, 600}, {400, 900}, {400, 600}, {100, 900}});
+    // An O of quadratic arcs for a TrueType glyph, eight to a circle, or of
+    // cubic ones for a CFF glyph.
+    auto ring = [](double r, bool clockwise) {
+        ContourPath path{{'M', {250 + r, 250}}};
+        const double bulge = 1 / std::cos(M_PI / 8);
+        for (int i = 1; i <= 8; ++i) {
+            const double a = (clockwise ? -1 : 1) * M_PI / 4 * i, m = a - (clockwise ? -1 : 1) * M_PI / 8;
+            path.push_back({'Q', {250 + r * bulge * std::cos(m), 250 + r * bulge * std::sin(m), 250 + r * std::cos(a),
+                                  250 + r * std::sin(a)}});
+        }
+        return path;
+    };
+    const ContourShape besideQuadraticO{ring(200, false), ring(120, true), bowTie};
+    const ContourShape besideO{algorithms_test::circle(250, 250, 200), algorithms_test::circle(250, 250, 120, true),
+                               bowTie};
+    const ContourShape onlyBowTies{bowTie, bowTie2};
+    struct Case {
+        const char* name;
+        const ContourShape& shape;
+        double distance;
+        int contours;
+        const ContourShape& quadratic;
+    };
+    const Case cases[] = {
+        {"a bow-tie beside an O, outward", besideO, 15, 3, besideQuadraticO},
+        {"a bow-tie beside an O, inward", besideO, -15, 4, besideQuadraticO},
+        {"bow-ties only, inward", onlyBowTies, -15, 4, onlyBowTies},
+        {"bow-ties only, outward", onlyBowTies, 15, 2, onlyBowTies},
+    };
+    for (const Case& c : cases)
+        for (const int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC})
+            for (const bool mitred : {false, true}) {
+                const std::string name = std::string(c.name) + (kind == PXB_OUTLINE_CUBIC ? " (cubic)" : " (quadratic)");
+                const ContourShape& shape = kind == PXB_OUTLINE_CUBIC ? c.shape : c.quadratic;
+                EXPECT_EQ(checkContouringOf(name, bufferOf(shape, 1000, kind), shape, 1000, c.distance, mitred, true),
+                          c.contours)
+                    << name << (mitred ? " mitred" : " round");
+            }    // Kept beside its offset, a bow-tie comes back as its two lobes.
+    for (const int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC}) {
+        ContouringBuffer buf = bufferOf({bowTie}, 1000, kind);
+        std::vector<int32_t> all(1, 1);
+        CN_PARAM params = oneSet(15);
+        params.keep_original = 1;
+        ASSERT_EQ(pxb_contouring(buf.get(), 1000, &params, all.data()), 0);
+        EXPECT_EQ(pxb_contour_count(buf.get()), 3) << "the offset and the two lobes";
+    }
+}
+
 // A circle drawn as a polygon of thousands of short edges: every corner of
 // its offset is nearly collinear with its neighbours, and the tidy step that
 // drops such points must not let one chord stand for a whole arc of them.
@@ -473,6 +558,101 @@ TEST(ContouringGlue, PolygonCirclesKeepTheDistance)
                         std::printf("  point %d kind %d %.2f %.2f\n", i, buf->kinds[i], buf->x[i], buf->y[i]);
             }
     }
+}
+
+// A dense quadratic circle, its points on and off the curve in turn,
+// rounded to whole units as traced outlines are: half the consecutive points
+// coincide, so many curves have a control on one of their ends. 20 out, the
+// mitres took their direction from those curves and ran a thousand units
+// out (5 contours spanning x -1078..1678 where a circle x 0..600 was asked),
+// and round corners split the ring into several contours.
+TEST(ContouringGlue, DenseQuadraticCirclesWithCoincidentPointsKeepTheDistance)
+{
+    const double centre = 300, d = 20, upm = 1000;
+    const double tolerance = OFFSET_FIT_TOLERANCE * upm / 15000.0 + 1.5;
+    // The circle was 4,000 points of radius 280; a smaller one as
+    // dense fails alike and costs a sixteenth under the sanitizers.
+    for (const auto& [radius, count] : {std::pair{60.0, 1000}, std::pair{100.0, 1500}}) {
+        ContourPath path;
+        const double step = 2 * M_PI / count;
+        auto whole = [](double v) { return double(std::lround(v)); };
+        for (int i = 0; i < count; i += 2) {
+            const double a = step * i, m = step * (i + 1), r = radius / std::cos(step);
+            const double ex = whole(centre + radius * std::cos(a + 2 * step)), ey = whole(centre + radius * std::sin(a + 2 * step));
+            if (i == 0)
+                path.push_back({'M', {whole(centre + radius), centre}});
+            path.push_back({'Q', {whole(centre + r * std::cos(m)), whole(centre + r * std::sin(m)), ex, ey}});
+        }
+        for (bool mitred : {false, true}) {
+            SCOPED_TRACE(std::to_string(count) + " points, radius " + std::to_string(radius) + (mitred ? " mitred" : " round"));
+            ContouringBuffer buf = bufferOf({path}, int(upm), PXB_OUTLINE_QUADRATIC);
+            ASSERT_EQ(contourAll(buf.get(), int(upm), d, mitred), 0);
+            bool closed = false;
+            const std::vector<Poly> result = flattenResult(buf.get(), &closed);
+            ASSERT_EQ(result.size(), 1u);
+            EXPECT_TRUE(closed);
+            // Rounded, the circle is a polygon of steps a unit or two long
+            // that turn by up to a right angle: a mitre there reaches out by
+            // up to (sqrt 2 - 1) times the distance, but never inside it.
+            const double reach = mitred ? (std::sqrt(2.0) - 1) * d : 0;
+            double closest = 1e9, farthest = 0;
+            for (const Pt& q : result[0]) {
+                const double r = std::hypot(q.first - centre, q.second - centre);
+                closest = std::min(closest, r);
+                farthest = std::max(farthest, r);
+            }
+            EXPECT_GE(closest, radius + d - tolerance);
+            EXPECT_LE(farthest, radius + d + reach + tolerance);
+            EXPECT_EQ(algorithms_test::selfCrossings(result[0]), 0);
+        }
+    }
+}
+
+// Shades of 225 small squares with rounded corners (TrueType quadratic
+// curves): a light one of the squares alone (2,925 points), a dark one of a
+// frame with the squares as its holes (2,929 points in 226 contours, as a
+// dark shade U+2593 has). The glue's contour table held 166 contours, so
+// these were refused after all the work, as if they had outgrown the work
+// arrays.
+TEST(ContouringGlue, GlyphsOfManySmallContoursAreTaken)
+{
+    ContourShape light, dark{algorithms_test::polygon({{0, 0}, {0, 2000}, {2000, 2000}, {2000, 0}})};
+    const double side = 80, round = 15;
+    for (int i = 0; i < 15; ++i)
+        for (int j = 0; j < 15; ++j) {
+            const double x = 50 + 130 * i, y = 50 + 130 * j, e = x + side, t = y + side;
+            // Clockwise, as TrueType draws outer contours.
+            light.push_back({{'M', {x + round, y}},
+                             {'Q', {x, y, x, y + round}},
+                             {'L', {x, t - round}},
+                             {'Q', {x, t, x + round, t}},
+                             {'L', {e - round, t}},
+                             {'Q', {e, t, e, t - round}},
+                             {'L', {e, y + round}},
+                             {'Q', {e, y, e - round, y}}});
+            // Counter-clockwise, as holes run.
+            dark.push_back({{'M', {x + round, y}},
+                            {'L', {e - round, y}},
+                            {'Q', {e, y, e, y + round}},
+                            {'L', {e, t - round}},
+                            {'Q', {e, t, e - round, t}},
+                            {'L', {x + round, t}},
+                            {'Q', {x, t, x, t - round}},
+                            {'L', {x, y + round}},
+                            {'Q', {x, y, x + round, y}}});
+        }
+    struct Case {
+        const char* name;
+        const ContourShape& shape;
+        double distance;
+        bool mitred;
+        int contours;
+    };
+    for (const Case& c : {Case{"light shade", light, -15, false, 225}, Case{"light shade", light, 20, true, 225},
+                          Case{"dark shade", dark, -15, true, 226}})
+        EXPECT_EQ(checkContouringOf(c.name, bufferOf(c.shape, 2048, PXB_OUTLINE_QUADRATIC), c.shape, 2048, c.distance,
+                                    c.mitred),
+                  c.contours);
 }
 
 TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
@@ -592,9 +772,18 @@ TEST(ContouringGlue, GlyphsOfRealFontsKeepTheDistance)
         // a hole, it shrank and cut itself out of the stroke's offset, which
         // ran into the bar at two white wedges (20 and 36 units astray).
         {"wqy-microhei.ttc", {20}, {"uni8A67", "uni93BD"}, false},
+        // A serif Cyrillic be whose contour crosses itself twice, its
+        // counter drawn as a loop the other way and a stretch of its stroke
+        // laid over itself: taken as one contour, the counter was filled
+        // (1.5 times the area, up to 85 units astray).
+        {"fixture:self-crossing-serif", {-15, 20}, {"glyph"}, false},
+        // A Ming ideograph whose offset ran back along the outline into the
+        // notch under the right-hand part (19.5 units astray): a contour
+        // there touches itself, which the split at self-crossings parts.
+        {"fixture:ming-notch", {20}, {"glyph"}, false},
     };
     for (const FontCase& font : fonts) {
-        const std::string path = vorna::test::fontPath(font.file);
+        const std::string path = tableFontPath(font.file);
         ASSERT_FALSE(path.empty()) << font.file << " is not installed";
         std::vector<std::string> names = font.withCommon ? common : std::vector<std::string>{};
         names.insert(names.end(), font.extra.begin(), font.extra.end());
@@ -860,9 +1049,15 @@ TEST(ContouringGlue, MitredGlyphsOfRealFontsKeepTheDistance)
         // A serif double arrow shrunk to little more than its heads: no
         // strip may stay along a bar.
         {"FreeSerif.otf", {-30, -25}, {"arrowdblboth"}},
+        // Another serif double arrow, whose bars are a unit more than twice
+        // the distance wide: 30 in, a sliver stayed along the upper bar,
+        // 7.75 units too close to its edge (area 6,244 against 3,226).
+        {"fixture:double-arrow", {-30}, {"glyph"}},
+        {"fixture:ming-notch", {20}, {"glyph"}},
+        {"fixture:self-crossing-serif", {-15}, {"glyph"}},
     };
     for (const FontCase& font : fonts) {
-        const std::string path = vorna::test::fontPath(font.file);
+        const std::string path = tableFontPath(font.file);
         ASSERT_FALSE(path.empty()) << font.file << " is not installed";
         int upm = 0;
         auto glyphs = fontGlyphs(path, font.names, &upm);

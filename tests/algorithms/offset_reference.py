@@ -3,11 +3,12 @@
 
 Reads one JSON request from standard input:
   {"original": [polygon, ...], "distance": d, "result": [polygon, ...],
-   "mitred": 0 or 1}
+   "mitred": 0 or 1, "nonzero": 0 or 1}
 where a polygon is a list of [x, y] points. The original is filled as the
 contouring tool reads a glyph: a contour lying inside an odd number of
 others is a hole, whatever its direction, and overlapping contours of one depth are
-united. That region is offset by d (round joins, or mitred ones without a
+united; with "nonzero" 1, as a font draws it (the nonzero rule, each contour
+by its own direction, a contour crossing itself painted in every loop). That region is offset by d (round joins, or mitred ones without a
 limit when "mitred" is 1; negative shrinks) and
 compared with the result (filled by the even-odd rule).
 Writes "area A", "contours N", "perimeter P" (of the reference), "our_area
@@ -101,7 +102,15 @@ def main():
             return []
         return pc.Execute(pyclipper.CT_UNION, pyclipper.PFT_POSITIVE, pyclipper.PFT_POSITIVE)
 
-    original = by_nesting(req["original"])
+    def nonzero(polys):
+        pc = pyclipper.Pyclipper()
+        try:
+            pc.AddPaths(paths(polys), pyclipper.PT_SUBJECT, True)
+        except pyclipper.ClipperException:
+            return []
+        return pc.Execute(pyclipper.CT_UNION, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO)
+
+    original = nonzero(req["original"]) if req.get("nonzero", 0) else by_nesting(req["original"])
     mitred = bool(req.get("mitred", 0))
     # A mitre as long as the corner asks: the contouring tool cuts none off.
     off = pyclipper.PyclipperOffset(MITRE_LIMIT if mitred else 2.0, 0.05 * SCALE)

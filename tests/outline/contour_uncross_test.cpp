@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -236,3 +237,43 @@ TEST(ContourUncross, AContourWhoseBoxesAllMeetKeepsItsPointsPastTheBudget)
 }
 
 } // namespace
+
+// The split before an offset keeps what a nonzero fill paints: a bow-tie's
+// two lobes, each running its own way; a contour whose stroke runs over
+// itself (a loop inside the loop around it, both one way) loses the inner
+// loop, which paints nothing more; a speck of a contour that crosses itself
+// nowhere stays, whatever it encloses.
+TEST(ContourUncross, SplitBeforeAnOffsetKeepsWhatTheFillPaints)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::pair<float, float>>> contours;
+        std::vector<double> areas;  // of the contours after the split, sorted
+    };
+    const Case cases[] = {
+        {"bow-tie", {{{0, 0}, {100, 100}, {100, 0}, {0, 100}}}, {-2500, 2500}},
+        // Round a square, then in a curl round a smaller square inside it,
+        // the same way, crossing its own edge on the way out at (30, 70).
+        {"stroke over itself",
+         {{{0, 0}, {100, 0}, {100, 100}, {30, 100}, {30, 30}, {70, 30}, {70, 70}, {10, 70}}},
+         {8750}},
+        {"speck", {{{0, 0}, {0.1f, 0}, {0.1f, 0.1f}}}, {0.005}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        List l;
+        for (const auto& pts : c.contours)
+            l.polygon(pts);
+        int n = l.n();
+        const int capacity = 200;
+        l.k.resize(size_t(capacity));
+        l.x.resize(size_t(capacity));
+        l.y.resize(size_t(capacity));
+        ASSERT_GE(splitSelfCrossingContours(&n, l.k.data(), l.x.data(), l.y.data(), capacity, 1.0), 0);
+        std::vector<double> after = areas(n, l);
+        std::sort(after.begin(), after.end());
+        ASSERT_EQ(after.size(), c.areas.size());
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_NEAR(after[i], c.areas[i], 1.0 + 0.01 * std::fabs(c.areas[i]));
+    }
+}
