@@ -94,9 +94,9 @@ TEST(FeatureExportDamaged, LookupFlagNamingAMissingGdefClassIgnoresMarksNotedInF
     const QString withGdef = dir.filePath("with.ttf");
     const QString fixture = dir.filePath("without.ttf");
     int code = -1;
-    run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, withGdef}, &code);
+    runPython({sourceFile("tests/featuretools/make_fixture.py"), base, snippet, withGdef}, &code);
     ASSERT_EQ(code, 0);
-    run(python(),
+    runPython(
         {QStringLiteral("-c"),
          QStringLiteral("import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); del f['GDEF']; "
                         "f.save(sys.argv[2])"),
@@ -122,7 +122,7 @@ TEST(FeatureExportDamaged, CoverageRangePastTheGlyphCountCostsNoMoreThanTheGlyph
     QTemporaryDir dir;
     const QString fixture = dir.filePath("damaged.ttf");
     int code = -1;
-    run(python(), {sourceFile("tests/featuretools/make_damaged_context.py"), fixture}, &code);
+    runPython({sourceFile("tests/featuretools/make_damaged_context.py"), fixture}, &code);
     ASSERT_EQ(code, 0);
     const ExportedFeatures exported = exportCopy(fixture, dir);
     ASSERT_TRUE(exported.opened);
