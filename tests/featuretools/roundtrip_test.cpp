@@ -25,10 +25,12 @@
 // | NotoSansCJK-Regular.ttc      | CJK, Hangul, kana, Latin (collection, CFF; its |
 // |                              | first and second font)                         |
 //
-// The export of each single font also goes to the FDK's makeotf: it builds
-// the file against the font into tables that shape like the original with
-// the default features, or each error makeotf reports is of a kind the
-// export warned of, or one of makeotf's own limits (kMakeotfRefusals).
+// The export of each single font also goes to the FDK's makeotf: its own
+// build of the file against the font shapes like the original in every run
+// above (by glyph name, with the original's 'cmap' and metrics), but where
+// the export warned that only the import keeps a shape, or each error
+// makeotf reports is of a kind the export warned of, or one of makeotf's
+// own limits (kMakeotfRefusals).
 //
 // The sweep over every installed font that has 'GSUB' or 'GPOS' runs when
 // VORNA_FEATURE_SWEEP is set (it takes long).
@@ -576,7 +578,8 @@ INSTANTIATE_TEST_SUITE_P(TestFonts, FeatureRoundTrip,
 namespace {
 
 // Small fixtures, each a shape of rule whose meaning the file must keep: a
-// copy of DejaVu Sans with the layout tables that a snippet compiles to.
+// copy of DejaVu Sans's Latin letters and combining marks
+// (make_fixtures.py) with the layout tables that a snippet compiles to.
 // (A script without features, which decides the script a shaper chooses, is
 // kept too: Liberation Sans above has one.)
 struct Snippet {
