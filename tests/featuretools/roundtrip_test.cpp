@@ -172,7 +172,7 @@ enum class Differences {
 // (shaped[run][0]); the first go to the test's report as failures when
 // they count as failures.
 int countDifferences(const ShapedWords& shaped, std::size_t run, std::size_t font, const QString& label,
-                     const QList<QByteArray>& text, Differences treat, int* reported)
+                     const char* compared, const QList<QByteArray>& text, Differences treat, int* reported)
 {
     const QList<QByteArray>& original = shaped[run][0];
     const QList<QByteArray>& other = shaped[run][font];
@@ -182,7 +182,7 @@ int countDifferences(const ShapedWords& shaped, std::size_t run, std::size_t fon
             continue;
         if (++differing <= 3 && treat == Differences::Fail && ++*reported <= 12)
             ADD_FAILURE() << label.toStdString() << ", word \"" << text.value(i).toStdString()
-                          << "\"\n  original " << original[i].toStdString() << "\n  compared "
+                          << "\"\n  original " << original[i].toStdString() << "\n  " << compared << " "
                           << other[i].toStdString();
     }
     if (treat == Differences::Fail) {
@@ -404,7 +404,7 @@ QStringList expectMakeotfShapesAlike(const QString& source, const MakeotfBuild& 
         const QString label = QStringLiteral("makeotf, ") + runs[r].name;
         const KnownMakeotfFault* known = knownMakeotfFault(source, runs[r]);
         const bool excused = runMeetsWarnedFeature(runs[r], build.warnedFeatures);
-        const int differing = countDifferences(shaped, r, font, label, text,
+        const int differing = countDifferences(shaped, r, font, label, "makeotf ", text,
                                                known || excused ? Differences::Expected : Differences::Fail,
                                                &reported);
         if (known) {
@@ -524,7 +524,7 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
     if (!shaped.empty()) {
         int reported = 0;
         for (std::size_t r = 0; r < runs.size(); ++r)
-            countDifferences(shaped, r, 1, runs[r].name, text, Differences::Fail, &reported);
+            countDifferences(shaped, r, 1, runs[r].name, "imported", text, Differences::Fail, &reported);
         if (!makeotf.font.isEmpty())
             refusals << expectMakeotfShapesAlike(source, makeotf, shaped, 2, runs, text);
     }
