@@ -915,7 +915,7 @@ TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
     fonts.sort();
     const QString filter = qEnvironmentVariable("VORNA_FEATURE_SWEEP");
     const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-    int tested = 0;
+    int tested = 0, single = 0, built = 0, alike = 0;
     QStringList failing;
     for (const QString& font : fonts) {
         if (filter != "1" && !font.contains(filter))
@@ -937,13 +937,25 @@ TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
             SCOPED_TRACE(font.toStdString() + " #" + face.toStdString());
             ++tested;
             const int parts = result->total_part_count();
-            roundTrip(font, face.toInt());
-            if (result->total_part_count() > parts)
+            QStringList refusals;
+            roundTrip(font, face.toInt(), QByteArray(), QStringList(), "", &refusals);
+            const bool failed = result->total_part_count() > parts;
+            if (failed)
                 failing << font + " #" + QString::fromLatin1(face);
+            // makeotf reads single fonts only.
+            if (font.endsWith(QLatin1String(".ttc")))
+                continue;
+            ++single;
+            const bool builds = refusals.isEmpty() || refusals == QStringList{QStringLiteral("builds otherwise")};
+            built += builds;
+            alike += builds && refusals.isEmpty() && !failed;
         }
     }
     std::printf("feature sweep: %d fonts tried, %d with failures\n%s\n", tested, int(failing.size()),
                 failing.join('\n').toLocal8Bit().constData());
+    std::printf("makeotf builds %d of %d single fonts' exports; %d of those builds without any failure or "
+                "warned difference in any run\n",
+                built, single, alike);
     EXPECT_GT(tested, 0);
 }
 
