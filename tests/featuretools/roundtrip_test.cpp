@@ -415,7 +415,7 @@ QStringList expectMakeotfShapesAlike(const QString& source, const MakeotfBuild& 
                 std::printf("makeotf's build of %s shapes %d word(s) otherwise in %s: known fault, %s\n",
                             QFileInfo(source).fileName().toLocal8Bit().constData(), differing,
                             label.toLocal8Bit().constData(), known->fault);
-        } else if (differing) {
+        } else if (differing && excused) {
             warned += differing;
             std::printf("makeotf's build of %s shapes %d word(s) otherwise in %s, as the export warned\n",
                         QFileInfo(source).fileName().toLocal8Bit().constData(), differing,
