@@ -4,7 +4,7 @@
 // step cost most of the folder's test time.
 #pragma once
 
-#include "support/ProgramFolder.h"
+#include "support/TestFonts.h"
 
 #include <QByteArray>
 #include <QJsonArray>
