@@ -232,6 +232,7 @@ const MakeotfRefusal kMakeotfRefusals[] = {
     {"\"lookup\" use not allowed in 'aalt' feature", "'aalt' lists", "'aalt' lookup listed by name"},
     // Allowed limits of makeotf and of the font.
     {") mapped to code <", nullptr, "a code the font's 'cmap' maps to two glyphs"},
+    {"Could not find FontName", nullptr, "a font without a PostScript name, which makeotf cannot read"},
     {"coverage section too large", nullptr, "makeotf's coverage offset overflow"},
     {"class section too large", nullptr, "makeotf's class definition offset overflow"},
     {"subtable offset too large", nullptr, "makeotf's subtable offset overflow"},
@@ -246,8 +247,9 @@ QStringList makeotfErrors(const QByteArray& said)
 {
     QStringList errors;
     for (const QByteArray& line : said.split('\n')) {
+        // makeotf's wrapper says "[Error]" of a font it cannot read.
         const bool error = line.contains("makeotfexe [ERROR]") || line.contains("makeotfexe [FATAL]") ||
-                           line.contains("syntax error at ");
+                           line.contains("makeotf [Error]") || line.contains("syntax error at ");
         if (error && !line.contains("aborting because of errors"))
             errors << QString::fromUtf8(line);
     }
