@@ -247,10 +247,12 @@ QStringList makeotfErrors(const QByteArray& said)
 {
     QStringList errors;
     for (const QByteArray& line : said.split('\n')) {
-        // makeotf's wrapper says "[Error]" of a font it cannot read.
+        // makeotf's wrapper says "[Error]" of a font it cannot read, and
+        // closes every failed build with a line of its own.
         const bool error = line.contains("makeotfexe [ERROR]") || line.contains("makeotfexe [FATAL]") ||
                            line.contains("makeotf [Error]") || line.contains("syntax error at ");
-        if (error && !line.contains("aborting because of errors"))
+        if (error && !line.contains("aborting because of errors") &&
+            !line.contains("Failed to build output font file"))
             errors << QString::fromUtf8(line);
     }
     return errors;
