@@ -28,7 +28,7 @@ QString fixtureFont(const QTemporaryDir& dir, const char* name, const char* snip
         return {};
     const QString font = dir.filePath(QStringLiteral("%1.ttf").arg(name));
     int code = -1;
-    run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, fea, font}, &code);
+    runPython({sourceFile("tests/featuretools/make_fixture.py"), base, fea, font}, &code);
     return code == 0 ? font : QString();
 }
 
@@ -261,7 +261,7 @@ TEST(FeatureImportCommand, GlyphNamesWithBlanksLineFeedsOrReplacementLikeNamesRe
     QTemporaryDir dir;
     const QString fixture = dir.filePath("names.ttf");
     int code = -1;
-    run(python(), {sourceFile("tests/featuretools/make_glyphname_fixture.py"), fixture}, &code);
+    runPython({sourceFile("tests/featuretools/make_glyphname_fixture.py"), fixture}, &code);
     ASSERT_EQ(code, 0);
     const auto shapedGlyphs = [](const QString& path) {
         return run(QStringLiteral("hb-shape"), {QStringLiteral("--no-glyph-names"), path, QStringLiteral("AVxVgV")})

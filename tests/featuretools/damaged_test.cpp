@@ -38,7 +38,15 @@ bool findTable(const QByteArray& font, const char* tag, uint32_t* offset, uint32
 
 } // namespace
 
-TEST(FeatureExportDamaged, DamagedLayoutTablesExportWithoutReadingOutOfBounds)
+// The rounds go in four parts of six, each a test of its own, so that the
+// program's shards share them; every part draws the damage of the rounds
+// before it too, and so damages each round as one run of all would.
+class FeatureExportDamagedRounds : public ::testing::TestWithParam<int> {};
+
+constexpr int kDamagedRounds = 24;
+constexpr int kDamagedRoundsPerPart = 6;
+
+TEST_P(FeatureExportDamagedRounds, DamagedLayoutTablesExportWithoutReadingOutOfBounds)
 {
     const QString source = fontfile_test::fontOrFail("NotoSans-Regular.ttf");
     ASSERT_FALSE(source.isEmpty());
@@ -47,8 +55,9 @@ TEST(FeatureExportDamaged, DamagedLayoutTablesExportWithoutReadingOutOfBounds)
     const QByteArray original = in.readAll();
     std::mt19937 random(31);
     vorna::test::MessageCapture quiet;
+    const int first = GetParam() * kDamagedRoundsPerPart;
     int exported = 0;
-    for (int round = 0; round < 24; ++round) {
+    for (int round = 0; round < first + kDamagedRoundsPerPart; ++round) {
         QByteArray bytes = original;
         for (const char* tag : {"GSUB", "GPOS", "GDEF"}) {
             uint32_t offset = 0, length = 0;
@@ -62,6 +71,8 @@ TEST(FeatureExportDamaged, DamagedLayoutTablesExportWithoutReadingOutOfBounds)
                 bytes[int(at) + 1] = char(value & 0xFF);
             }
         }
+        if (round < first)
+            continue;
         QTemporaryDir source, dir;
         const QString path = source.filePath("damaged.ttf");
         QFile out(path);
@@ -76,8 +87,12 @@ TEST(FeatureExportDamaged, DamagedLayoutTablesExportWithoutReadingOutOfBounds)
         ExportFeatureFile(handle, 0, dir.filePath("damaged.fea")); // a file or an error text: no crash
         ++exported;
     }
-    EXPECT_GT(exported, 12);
+    // Most damaged fonts still open, so that the export runs on them.
+    EXPECT_GT(exported, kDamagedRoundsPerPart / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, FeatureExportDamagedRounds,
+                         ::testing::Range(0, kDamagedRounds / kDamagedRoundsPerPart));
 
 // A lookup flag whose mark attachment class lives in a 'GDEF' the font no
 // longer has skips every mark: the lookup is written with IgnoreMarks, the
@@ -94,9 +109,9 @@ TEST(FeatureExportDamaged, LookupFlagNamingAMissingGdefClassIgnoresMarksNotedInF
     const QString withGdef = dir.filePath("with.ttf");
     const QString fixture = dir.filePath("without.ttf");
     int code = -1;
-    run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, withGdef}, &code);
+    runPython({sourceFile("tests/featuretools/make_fixture.py"), base, snippet, withGdef}, &code);
     ASSERT_EQ(code, 0);
-    run(python(),
+    runPython(
         {QStringLiteral("-c"),
          QStringLiteral("import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); del f['GDEF']; "
                         "f.save(sys.argv[2])"),
@@ -122,7 +137,7 @@ TEST(FeatureExportDamaged, CoverageRangePastTheGlyphCountCostsNoMoreThanTheGlyph
     QTemporaryDir dir;
     const QString fixture = dir.filePath("damaged.ttf");
     int code = -1;
-    run(python(), {sourceFile("tests/featuretools/make_damaged_context.py"), fixture}, &code);
+    runPython({sourceFile("tests/featuretools/make_damaged_context.py"), fixture}, &code);
     ASSERT_EQ(code, 0);
     const ExportedFeatures exported = exportCopy(fixture, dir);
     ASSERT_TRUE(exported.opened);

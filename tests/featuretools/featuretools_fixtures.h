@@ -11,6 +11,7 @@
 #include "glyphrepo/glyphRepositoryNodes.h"
 #include "layouttables/layoutTableNodes.h"
 #include "tables/tableNodes.h"
+#include "ReferenceServer.h"
 #include "support/MessageCapture.h"
 #include "support/TestFonts.h"
 
@@ -87,6 +88,28 @@ inline QByteArray run(const QString& program, const QStringList& arguments, int*
     if (exitCode)
         *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return process.readAllStandardOutput();
+}
+
+// A python step, given as python3's arguments would give it (a script and
+// its arguments, or "-c", statements and their arguments), run by the test
+// program's one reference process.
+inline PythonStep pythonStep(const QStringList& arguments)
+{
+    static ReferenceServer server;
+    if (arguments.isEmpty())
+        return {};
+    if (arguments.front() == QLatin1String("-c"))
+        return server.run(QString(), arguments.value(1), arguments.mid(2));
+    return server.run(arguments.front(), QString(), arguments.mid(1));
+}
+
+// The output of a python step, as run() gives a program's.
+inline QByteArray runPython(const QStringList& arguments, int* exitCode = nullptr)
+{
+    const PythonStep step = pythonStep(arguments);
+    if (exitCode)
+        *exitCode = step.status;
+    return step.out;
 }
 
 // Writes text to a new file at path; false when it cannot be written.

@@ -65,7 +65,7 @@ QByteArray fontWideValues(const QString& path, bool recalculated)
         "print(m.numGlyphs, m.maxPoints, m.maxContours, m.maxCompositePoints, m.maxCompositeContours,\n"
         "      m.maxComponentElements, m.maxComponentDepth, h.xMin, h.yMin, h.xMax, h.yMax,\n"
         "      hh.advanceWidthMax, hh.minLeftSideBearing, hh.minRightSideBearing, hh.xMaxExtent)\n");
-    return run(python(), {QStringLiteral("-c"), script, path, recalculated ? "1" : "0"});
+    return runPython({QStringLiteral("-c"), script, path, recalculated ? "1" : "0"});
 }
 
 // The same for a CFF font: 'hhea' and the 'head' box, which fontTools
@@ -84,7 +84,7 @@ QByteArray cffFontWideValues(const QString& path, bool recalculated)
         "    box = [int(round(v)) for v in top.FontBBox]\n"
         "print(f['maxp'].numGlyphs, box, hh.advanceWidthMax, hh.minLeftSideBearing, hh.minRightSideBearing,\n"
         "      hh.xMaxExtent)\n");
-    return run(python(), {QStringLiteral("-c"), script, path, recalculated ? "1" : "0"});
+    return runPython({QStringLiteral("-c"), script, path, recalculated ? "1" : "0"});
 }
 
 QByteArray cmapOf(const QString& path, const char* codes)
@@ -95,7 +95,7 @@ QByteArray cmapOf(const QString& path, const char* codes)
         "for t in f['cmap'].tables:\n"
         "    print(t.platformID, t.platEncID, t.format, [f.getGlyphID(t.cmap[int(c, 16)]) if int(c, 16) in t.cmap else None\n"
         "                                          for c in sys.argv[2].split()])\n");
-    return run(python(), {QStringLiteral("-c"), script, path, QString::fromLatin1(codes)});
+    return runPython({QStringLiteral("-c"), script, path, QString::fromLatin1(codes)});
 }
 
 QZEBffXNode fileHandle(OpenFont& font)
@@ -109,7 +109,7 @@ QString madeFont(const char* kind, const QTemporaryDir& dir, const char* name)
 {
     const QString path = dir.filePath(QString::fromLatin1(name));
     int code = -1;
-    run(python(), {sourceFile("tests/featuretools/make_glyphcopy_fixture.py"), QString::fromLatin1(kind), path},
+    runPython({sourceFile("tests/featuretools/make_glyphcopy_fixture.py"), QString::fromLatin1(kind), path},
         &code);
     return code == 0 && QFileInfo::exists(path) ? path : QString();
 }
@@ -118,7 +118,7 @@ QByteArray glyphNamesOf(const QString& path, unsigned first)
 {
     const QString script = QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
                                           "print(TTFont(sys.argv[1]).getGlyphOrder()[int(sys.argv[2]):])\n");
-    return run(python(), {QStringLiteral("-c"), script, path, QString::number(first)});
+    return runPython({QStringLiteral("-c"), script, path, QString::number(first)});
 }
 
 // Whether OTS accepts the font as a browser would load it (true where OTS
@@ -308,7 +308,7 @@ QByteArray allMappingsOf(const QString& path)
         "f = TTFont(sys.argv[1])\n"
         "for t in f['cmap'].tables:\n"
         "    print(t.platformID, t.platEncID, t.format, sorted((c, f.getGlyphID(g)) for c, g in t.cmap.items()))\n");
-    return run(python(), {QStringLiteral("-c"), script, path});
+    return runPython({QStringLiteral("-c"), script, path});
 }
 
 } // namespace
@@ -473,7 +473,7 @@ TEST(GlyphCopy, SupersedingWithACyclicCompositeNamesTheCycle)
     QTemporaryDir fixtures, dir;
     const QString cyclic = fixtures.filePath("cyclic.ttf");
     int code = -1;
-    run(python(), {sourceFile("tests/featuretools/make_cyclic.py"), fontfile_test::fontOrFail("DejaVuSans.ttf"), cyclic},
+    runPython({sourceFile("tests/featuretools/make_cyclic.py"), fontfile_test::fontOrFail("DejaVuSans.ttf"), cyclic},
         &code);
     ASSERT_EQ(code, 0);
     OpenFont source = openCopy(cyclic, dir);
@@ -499,7 +499,7 @@ TEST(GlyphCopy, AGlyphAppendedToAFontOfASharedCollectionIsSavedForThatFontAlone)
     QTemporaryDir makeDir;
     const QString made = makeDir.filePath(QStringLiteral("shared.ttc"));
     int code = -1;
-    run(python(), {script, QStringLiteral("make"), sourcePath, made}, &code);
+    runPython({script, QStringLiteral("make"), sourcePath, made}, &code);
     ASSERT_EQ(code, 0) << "the collection could not be made with fontTools";
     OpenFont source = openCopy(sourcePath, dir);
     OpenFont target = openCopy(made, dir);
@@ -512,7 +512,7 @@ TEST(GlyphCopy, AGlyphAppendedToAFontOfASharedCollectionIsSavedForThatFontAlone)
     target.file->store();
     ASSERT_EQ(target.file->lastWriteStatus(), SFNT_OK);
 
-    const QByteArray report = run(python(), {script, QStringLiteral("check"), target.path, QString::number(before),
+    const QByteArray report = runPython({script, QStringLiteral("check"), target.path, QString::number(before),
                                              QString::number(before + 3)},
                                   &code);
     EXPECT_EQ(code, 0) << report.toStdString();

@@ -136,7 +136,7 @@ TEST(FeatureProgress, ALongLookupBlockAsksTheProgressWhileItWrites)
     QTemporaryDir dir, made;
     const QString fixture = made.filePath("longlookup.ttf");
     int code = -1;
-    run(python(), {sourceFile("tests/featuretools/make_long_lookup.py"), fontfile_test::fontOrFail("DejaVuSans.ttf"),
+    runPython({sourceFile("tests/featuretools/make_long_lookup.py"), fontfile_test::fontOrFail("DejaVuSans.ttf"),
                    fixture},
         &code);
     ASSERT_EQ(code, 0);

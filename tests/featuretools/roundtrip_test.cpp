@@ -25,10 +25,12 @@
 // | NotoSansCJK-Regular.ttc      | CJK, Hangul, kana, Latin (collection, CFF; its |
 // |                              | first and second font)                         |
 //
-// The export of each single font also goes to the FDK's makeotf: it builds
-// the file against the font into tables that shape like the original with
-// the default features, or each error makeotf reports is of a kind the
-// export warned of, or one of makeotf's own limits (kMakeotfRefusals).
+// The export of each single font also goes to the FDK's makeotf: its own
+// build of the file against the font shapes like the original in every run
+// above (by glyph name, with the original's 'cmap' and metrics), but where
+// the export warned that only the import keeps a shape, or each error
+// makeotf reports is of a kind the export warned of, or one of makeotf's
+// own limits (kMakeotfRefusals).
 //
 // The sweep over every installed font that has 'GSUB' or 'GPOS' runs when
 // VORNA_FEATURE_SWEEP is set (it takes long).
@@ -37,7 +39,13 @@
 #include "app/featureFileTools.h"
 #include "support/MessageCapture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace featuretools_test;
 using vorna::test::MessageCapture;
@@ -56,12 +64,34 @@ QString installedFont(const char* name)
     return fontfile_test::fontOrFail(name);
 }
 
-// One way of shaping the word list: a name for the report and hb-shape's
-// options.
+// One way of shaping the word list: a name for the report, hb-shape's
+// options, and the features the run turns on: every feature of its
+// options, with the shaper's default features too unless the run turns
+// each feature of the font on or off.
 struct ShapingRun {
     QString name;
     QStringList options;
+    QStringList on;
+    bool defaults = true;
 };
+
+// The features that hb-shape options turn on.
+QStringList featuresTurnedOn(const QStringList& options)
+{
+    QStringList on;
+    for (const QString& option : options) {
+        if (!option.startsWith(QLatin1String("--features=")))
+            continue;
+        for (QString feature : option.mid(11).split(',', Qt::SkipEmptyParts)) {
+            if (feature.startsWith('-'))
+                continue;
+            if (feature.startsWith('+'))
+                feature.remove(0, 1);
+            on << feature.remove('\'').remove('"').section('=', 0, 0).section('[', 0, 0);
+        }
+    }
+    return on;
+}
 
 // The runs that compare a font with its imported copy: the default
 // features (with the given options), every feature of the font alone (all
@@ -73,35 +103,36 @@ std::vector<ShapingRun> shapingRuns(const QStringList& featureTags, const QStrin
     for (const QString& option : options)
         if (!option.startsWith(QLatin1String("--features=")))
             rest << option;
-    std::vector<ShapingRun> runs{{QStringLiteral("default features"), options}};
+    std::vector<ShapingRun> runs{{QStringLiteral("default features"), options, featuresTurnedOn(options), true}};
     QStringList all;
     for (const QString& tag : featureTags)
         all << QStringLiteral("+'%1'").arg(tag);
     if (featureTags.isEmpty())
         return runs;
-    runs.push_back({QStringLiteral("all features"), rest + QStringList{QStringLiteral("--features=") + all.join(',')}});
+    runs.push_back({QStringLiteral("all features"), rest + QStringList{QStringLiteral("--features=") + all.join(',')},
+                    featureTags, true});
     for (const QString& tag : featureTags) {
         QStringList alone;
         for (const QString& other : featureTags)
             alone << QStringLiteral("%1'%2'").arg(other == tag ? '+' : '-').arg(other);
         runs.push_back({QStringLiteral("'%1' alone").arg(tag),
-                        rest + QStringList{QStringLiteral("--features=") + alone.join(',')}});
+                        rest + QStringList{QStringLiteral("--features=") + alone.join(',')}, {tag}, false});
     }
     return runs;
 }
 
-// Shapes the word file with every run, for the original and the imported
-// font, in one hb-shape process (its batch mode: one run a line); the
-// differences go to the test's report.
-// With report false, the differences are counted only. Returns the number
-// of words shaped differently, over all runs.
-int expectShapesAlike(const QString& original, const QString& imported, int index, const QString& words,
-                      const QList<QByteArray>& text, const std::vector<ShapingRun>& runs, bool report = true)
+// hb-shape's lines for the word file: shaped[run][font] holds one line a
+// word. Every run of every font goes to one hb-shape process (its batch
+// mode: one run a line). Empty, with a failure reported, when hb-shape
+// fails.
+using ShapedWords = std::vector<std::vector<QList<QByteArray>>>;
+
+ShapedWords shapeEach(const QStringList& fonts, int index, const QString& words, qsizetype lines,
+                      const std::vector<ShapingRun>& runs)
 {
-    const qsizetype lines = text.size() - (text.isEmpty() || text.back().isEmpty() ? 1 : 0);
     QByteArray batch;
     for (const ShapingRun& r : runs)
-        for (const QString& font : {original, imported}) {
+        for (const QString& font : fonts) {
             const QStringList arguments = QStringList{font, QStringLiteral("--face-index=%1").arg(index),
                                                       QStringLiteral("--text-file=") + words} + r.options;
             batch += arguments.join(';').toUtf8() + '\n';
@@ -116,29 +147,48 @@ int expectShapesAlike(const QString& original, const QString& imported, int inde
     QList<QByteArray> out = process.readAllStandardOutput().split('\n');
     if (!out.isEmpty() && out.back().isEmpty())
         out.removeLast();
-    EXPECT_EQ(out.size(), qsizetype(runs.size()) * 2 * lines) << "hb-shape's lines for " << lines << " words";
-    if (!ran || out.size() != qsizetype(runs.size()) * 2 * lines)
-        return int(lines);
-    int reported = 0;
-    int total = 0;
-    for (size_t r = 0; r < runs.size(); ++r) {
-        const qsizetype before = qsizetype(r) * 2 * lines;
-        const qsizetype after = before + lines;
-        int differing = 0;
-        for (qsizetype i = 0; i < lines; ++i) {
-            if (out[before + i] == out[after + i])
-                continue;
-            ++total;
-            if (++differing <= 3 && report && ++reported <= 12)
-                ADD_FAILURE() << runs[r].name.toStdString() << ", word \"" << text[i].toStdString()
-                              << "\"\n  original " << out[before + i].toStdString() << "\n  imported "
-                              << out[after + i].toStdString();
+    const qsizetype expected = qsizetype(runs.size()) * fonts.size() * lines;
+    EXPECT_EQ(out.size(), expected) << "hb-shape's lines for " << lines << " words";
+    if (!ran || out.size() != expected)
+        return {};
+    ShapedWords shaped(runs.size(), std::vector<QList<QByteArray>>(std::size_t(fonts.size())));
+    qsizetype at = 0;
+    for (auto& run : shaped)
+        for (auto& font : run) {
+            font = out.mid(at, lines);
+            at += lines;
         }
-        if (report) {
-            EXPECT_EQ(differing, 0) << runs[r].name.toStdString() << ": of " << lines << " words";
-        }
+    return shaped;
+}
+
+// How a comparison of one font's shaping with the original's treats the
+// words that differ in a run.
+enum class Differences {
+    Fail,     // each is a failure of the test
+    Expected, // the export warned of them, or they are a known fault
+};
+
+// The words of a run that a font shapes otherwise than the original
+// (shaped[run][0]); the first go to the test's report as failures when
+// they count as failures.
+int countDifferences(const ShapedWords& shaped, std::size_t run, std::size_t font, const QString& label,
+                     const char* compared, const QList<QByteArray>& text, Differences treat, int* reported)
+{
+    const QList<QByteArray>& original = shaped[run][0];
+    const QList<QByteArray>& other = shaped[run][font];
+    int differing = 0;
+    for (qsizetype i = 0; i < original.size(); ++i) {
+        if (original[i] == other[i])
+            continue;
+        if (++differing <= 3 && treat == Differences::Fail && ++*reported <= 12)
+            ADD_FAILURE() << label.toStdString() << ", word \"" << text.value(i).toStdString()
+                          << "\"\n  original " << original[i].toStdString() << "\n  " << compared << " "
+                          << other[i].toStdString();
     }
-    return total;
+    if (treat == Differences::Fail) {
+        EXPECT_EQ(differing, 0) << label.toStdString() << ": of " << original.size() << " words";
+    }
+    return differing;
 }
 
 // Whether fontTools' feature compiler alone compiles the feature file against
@@ -146,16 +196,14 @@ int expectShapesAlike(const QString& original, const QString& imported, int inde
 // compiler's complaint goes to the test's report.
 void expectFeaLibCompiles(const QString& font, int index, const QString& fea)
 {
-    QProcess process;
-    process.start(python(), {QStringLiteral("-c"),
-                             QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
-                                            "from fontTools.feaLib.builder import addOpenTypeFeatures\n"
-                                            "f = TTFont(sys.argv[1], fontNumber=int(sys.argv[2]))\n"
-                                            "addOpenTypeFeatures(f, sys.argv[3])\n"),
-                             font, QString::number(index), fea});
-    process.waitForFinished(-1);
-    EXPECT_TRUE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        << "feaLib: " << process.readAllStandardError().right(2000).toStdString();
+    const PythonStep step =
+        pythonStep({QStringLiteral("-c"),
+                    QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                   "from fontTools.feaLib.builder import addOpenTypeFeatures\n"
+                                   "f = TTFont(sys.argv[1], fontNumber=int(sys.argv[2]))\n"
+                                   "addOpenTypeFeatures(f, sys.argv[3])\n"),
+                    font, QString::number(index), fea});
+    EXPECT_EQ(step.status, 0) << "feaLib: " << step.err.right(2000).toStdString();
 }
 
 // The export's warning of glyphs written under names of their own.
@@ -184,6 +232,7 @@ const MakeotfRefusal kMakeotfRefusals[] = {
     {"\"lookup\" use not allowed in 'aalt' feature", "'aalt' lists", "'aalt' lookup listed by name"},
     // Allowed limits of makeotf and of the font.
     {") mapped to code <", nullptr, "a code the font's 'cmap' maps to two glyphs"},
+    {"Could not find FontName", nullptr, "a font without a PostScript name, which makeotf cannot read"},
     {"coverage section too large", nullptr, "makeotf's coverage offset overflow"},
     {"class section too large", nullptr, "makeotf's class definition offset overflow"},
     {"subtable offset too large", nullptr, "makeotf's subtable offset overflow"},
@@ -192,21 +241,18 @@ const MakeotfRefusal kMakeotfRefusals[] = {
     {"feature parameter offset too large", nullptr, "makeotf's feature parameter offset overflow"},
 };
 
-// What makeotf's build may do otherwise than the import's compile without
-// refusing the file (nothing in its output says so): the export warned that
-// only the import keeps it. Lookup records out of position order, and
-// 'aalt' or 'size' in other than the default language system.
-constexpr const char* kMakeotfBuildsOtherwise = "other compilers do not";
-
 // The error lines of makeotf's output: its compiler's errors and syntax
 // errors, without the closing "aborting" line and the wrapper's own lines.
 QStringList makeotfErrors(const QByteArray& said)
 {
     QStringList errors;
     for (const QByteArray& line : said.split('\n')) {
+        // makeotf's wrapper says "[Error]" of a font it cannot read, and
+        // closes every failed build with a line of its own.
         const bool error = line.contains("makeotfexe [ERROR]") || line.contains("makeotfexe [FATAL]") ||
-                           line.contains("syntax error at ");
-        if (error && !line.contains("aborting because of errors"))
+                           line.contains("makeotf [Error]") || line.contains("syntax error at ");
+        if (error && !line.contains("aborting because of errors") &&
+            !line.contains("Failed to build output font file"))
             errors << QString::fromUtf8(line);
     }
     return errors;
@@ -242,19 +288,36 @@ QStringList expectRefusalsWarned(const QByteArray& said, const QStringList& expo
     return kinds;
 }
 
+// makeotf's build of an exported file: the kinds of refusal met, or the
+// build made comparable with the original (makeotf's own font with the
+// original's 'cmap' and metrics) and the features whose differences the
+// export warned of.
+struct MakeotfBuild {
+    QStringList refusals;
+    QString font;
+    QStringList warnedFeatures;
+};
+
+// The warning that a feature file holds contextual rules whose lookups the
+// font applies in another order, which only the import keeps.
+constexpr const char* kRecordOrderWarning = "apply their lookups in an order the feature file cannot say";
+// The warning that 'aalt' or 'size' has language systems only the import
+// keeps.
+constexpr const char* kPlacedFeaturesWarning = "'aalt' or 'size' have language systems";
+
 // The FDK's compiler takes the exported file (against the font it came
-// from) and builds a font that shapes like the original with the default
-// features, or each error it reports is of a kind the export warned of (or
-// an allowed limit), or its build shapes otherwise where the export warned
-// that only the import keeps a shape. makeotf reads no collections: their
-// files are left to fontTools' compiler. Returns the kinds of refusal met
-// ("builds otherwise" for a build that shapes otherwise).
-QStringList expectMakeotfTakes(const QString& source, const QString& fea, const QTemporaryDir& dir,
-                               const QString& words, const QList<QByteArray>& text, const QStringList& options,
-                               const QStringList& exportLog)
+// from) and builds a font, or each error it reports is of a kind the export
+// warned of (or an allowed limit). makeotf orders the glyphs its own way
+// and makes its 'cmap' from the glyph names: its own font is compared, with
+// the original's 'cmap' and metrics put in by glyph name, and hb-shape
+// compares glyph names. makeotf reads no collections: their files are left
+// to fontTools' compiler.
+MakeotfBuild buildWithMakeotf(const QString& source, const QString& fea, const QTemporaryDir& dir,
+                              const QStringList& exportLog)
 {
+    MakeotfBuild build;
     if (source.endsWith(QLatin1String(".ttc")))
-        return {};
+        return build;
     const QString built = dir.filePath("makeotf." + QFileInfo(source).suffix());
     QProcess process;
     process.setWorkingDirectory(dir.path());
@@ -264,38 +327,106 @@ QStringList expectMakeotfTakes(const QString& source, const QString& fea, const 
     const QByteArray said = process.readAllStandardOutput() + process.readAllStandardError();
     const bool compiled = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
                           QFileInfo::exists(built);
-    if (!compiled)
-        return expectRefusalsWarned(said, exportLog);
-    // makeotf builds a 'cmap' of its own from the glyph names and may order
-    // the glyphs otherwise: its layout tables go, by glyph name, into a copy
-    // of the original, which is what is compared.
-    const QString layout = dir.filePath("makeotf-layout." + QFileInfo(source).suffix());
-    int code = -1;
-    const QByteArray moved =
-        run(python(),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
-                            "o, m = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
-                            "assert sorted(o.getGlyphOrder()) == sorted(m.getGlyphOrder()), 'glyph set'\n"
-                            "for tag in ('GSUB', 'GPOS', 'GDEF'):\n"
-                            "    if tag in o: del o[tag]\n"
-                            "    if tag in m: o[tag] = m[tag]\n"
-                            "o.save(sys.argv[3])\n"),
-             source, built, layout},
-            &code);
-    EXPECT_EQ(code, 0) << "the tables makeotf built do not go into the original";
-    if (code != 0)
-        return {};
-    // A file that holds what only the import's compile keeps (noted in
-    // comments) may shape otherwise through makeotf; the export said so.
-    const bool warned = !exportLog.filter(QLatin1String(kMakeotfBuildsOtherwise)).isEmpty();
-    const int differing = expectShapesAlike(source, layout, 0, words, text,
-                                            {{QStringLiteral("makeotf, default features"), options}}, !warned);
-    if (!differing || !warned)
-        return {};
-    std::printf("makeotf's build of %s shapes %d word(s) otherwise, as the export warned\n",
-                QFileInfo(source).fileName().toLocal8Bit().constData(), differing);
-    return {QStringLiteral("builds otherwise")};
+    if (!compiled) {
+        build.refusals = expectRefusalsWarned(said, exportLog);
+        return build;
+    }
+    const QString comparable = dir.filePath("makeotf-compared." + QFileInfo(source).suffix());
+    const PythonStep step =
+        pythonStep({sourceFile("tests/featuretools/makeotf_font.py"), source, built, comparable});
+    EXPECT_EQ(step.status, 0) << "makeotf's build is not comparable with the original: "
+                              << step.err.right(2000).toStdString();
+    if (step.status != 0)
+        return build;
+    build.font = comparable;
+    // What the export warned that only the import keeps: the features that
+    // reach a rule whose lookups apply out of position order, and 'aalt' in
+    // other than the default language system ('size' shapes nothing).
+    if (!exportLog.filter(QLatin1String(kRecordOrderWarning)).isEmpty())
+        build.warnedFeatures = QString::fromUtf8(step.out).split('\n', Qt::SkipEmptyParts);
+    if (!exportLog.filter(QLatin1String(kPlacedFeaturesWarning)).isEmpty())
+        build.warnedFeatures << QStringLiteral("aalt");
+    return build;
+}
+
+// Whether a run turns on a feature whose differences the export warned of.
+// 'aalt' is never a default feature; any other may be one.
+bool runMeetsWarnedFeature(const ShapingRun& run, const QStringList& warned)
+{
+    for (const QString& feature : warned)
+        if (run.on.contains(feature) || (run.defaults && feature != QLatin1String("aalt")))
+            return true;
+    return false;
+}
+
+// Runs in which makeotf's build of a test font's export shapes otherwise
+// than the original through faults of the export that are being mended
+// (the font's file name, the run): the comparison expects the difference
+// and fails once it is gone, so that the row is lifted.
+struct KnownMakeotfFault {
+    const char* font;
+    const char* run;
+    const char* fault;
+};
+
+// makeotf registers 'aalt' under the default language system alone: the
+// export writes one languagesystem line and notes 'aalt''s others in
+// comments, and warns so.
+constexpr const char* kAaltDefaultOnly = "'aalt' only in DFLT/dflt";
+
+const KnownMakeotfFault kKnownMakeotfFaults[] = {
+    {"DejaVuSerif.ttf", "'aalt' alone", kAaltDefaultOnly},
+    {"NotoSans-Regular.ttf", "all features", kAaltDefaultOnly},
+    {"NotoSans-Regular.ttf", "'aalt' alone", kAaltDefaultOnly},
+    {"NotoSansArabic-Regular.ttf", "all features", kAaltDefaultOnly},
+    {"NotoSansArabic-Regular.ttf", "'aalt' alone", kAaltDefaultOnly},
+    {"texgyretermes-regular.otf", "all features", kAaltDefaultOnly},
+    {"texgyretermes-regular.otf", "'aalt' alone", kAaltDefaultOnly},
+    {"LinLibertine_R.otf", "all features", kAaltDefaultOnly},
+    {"LinLibertine_R.otf", "'aalt' alone", kAaltDefaultOnly},
+};
+
+const KnownMakeotfFault* knownMakeotfFault(const QString& source, const ShapingRun& run)
+{
+    const QString font = QFileInfo(source).fileName();
+    for (const KnownMakeotfFault& known : kKnownMakeotfFaults)
+        if (font == QLatin1String(known.font) && run.name == QLatin1String(known.run))
+            return &known;
+    return nullptr;
+}
+
+// makeotf's build shapes like the original in every run, but where the
+// export warned that only the import keeps a shape, or a known fault of the
+// export. Returns "builds otherwise" when a warned difference was met.
+QStringList expectMakeotfShapesAlike(const QString& source, const MakeotfBuild& build, const ShapedWords& shaped,
+                                     std::size_t font, const std::vector<ShapingRun>& runs,
+                                     const QList<QByteArray>& text)
+{
+    int reported = 0;
+    int warned = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const QString label = QStringLiteral("makeotf, ") + runs[r].name;
+        const KnownMakeotfFault* known = knownMakeotfFault(source, runs[r]);
+        const bool excused = runMeetsWarnedFeature(runs[r], build.warnedFeatures);
+        const int differing = countDifferences(shaped, r, font, label, "makeotf ", text,
+                                               known || excused ? Differences::Expected : Differences::Fail,
+                                               &reported);
+        if (known) {
+            EXPECT_GT(differing, 0) << "makeotf's build of " << QFileInfo(source).fileName().toStdString()
+                                    << " now shapes alike in " << label.toStdString()
+                                    << ": lift the known fault (" << known->fault << ")";
+            if (differing)
+                std::printf("makeotf's build of %s shapes %d word(s) otherwise in %s: known fault, %s\n",
+                            QFileInfo(source).fileName().toLocal8Bit().constData(), differing,
+                            label.toLocal8Bit().constData(), known->fault);
+        } else if (differing && excused) {
+            warned += differing;
+            std::printf("makeotf's build of %s shapes %d word(s) otherwise in %s, as the export warned\n",
+                        QFileInfo(source).fileName().toLocal8Bit().constData(), differing,
+                        label.toLocal8Bit().constData());
+        }
+    }
+    return warned ? QStringList{QStringLiteral("builds otherwise")} : QStringList();
 }
 
 // Where a round trip leaves its feature file, to be read after a failure:
@@ -356,41 +487,51 @@ QByteArray roundTrip(const QString& source, int index, const QByteArray& givenWo
     if (*check) {
         // Python statements that compare the imported font f with the
         // original o, asserting what must hold.
-        int checked = -1;
-        QProcess process;
-        process.start(python(), {QStringLiteral("-c"),
-                                 QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
-                                                "o = TTFont(sys.argv[1])\nf = TTFont(sys.argv[2])\n%1\n")
-                                     .arg(QString::fromUtf8(check)),
-                                 source, font.path});
-        process.waitForFinished(-1);
-        checked = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        EXPECT_EQ(checked, 0) << process.readAllStandardError().right(2000).toStdString();
+        const PythonStep checked =
+            pythonStep({QStringLiteral("-c"),
+                        QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                       "o = TTFont(sys.argv[1])\nf = TTFont(sys.argv[2])\n%1\n")
+                            .arg(QString::fromUtf8(check)),
+                        source, font.path});
+        EXPECT_EQ(checked.status, 0) << checked.err.right(2000).toStdString();
     }
 
     // 'GDEF' as the original has it, and the feature tags to shape with.
-    int compared = -1;
-    QProcess comparison;
-    comparison.start(python(), {sourceFile("tests/featuretools/compare_layout.py"), source, font.path,
-                                QString::number(index)});
-    comparison.waitForFinished(-1);
-    compared = comparison.exitStatus() == QProcess::NormalExit ? comparison.exitCode() : -1;
-    const QStringList tags = QString::fromUtf8(comparison.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(compared, 0) << comparison.readAllStandardError().right(3000).toStdString();
+    const PythonStep comparison =
+        pythonStep({sourceFile("tests/featuretools/compare_layout.py"), source, font.path, QString::number(index)});
+    const QStringList tags = QString::fromUtf8(comparison.out).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(comparison.status, 0) << comparison.err.right(3000).toStdString();
 
     const QString words = dir.filePath("words.txt");
     int code = 0;
-    const QByteArray list = !givenWords.isEmpty()
-                                ? givenWords
-                                : run(python(), {sourceFile("tests/featuretools/cmap_words.py"), source,
-                                                 QString::number(index)}, &code);
+    const QByteArray list =
+        !givenWords.isEmpty()
+            ? givenWords
+            : runPython({sourceFile("tests/featuretools/cmap_words.py"), source, QString::number(index)}, &code);
     EXPECT_EQ(code, 0);
     QFile out(words);
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(list);
     out.close();
-    expectShapesAlike(source, font.path, index, words, list.split('\n'), shapingRuns(tags, options));
-    const QStringList refusals = expectMakeotfTakes(source, fea, dir, words, list.split('\n'), options, exportLog);
+    const QList<QByteArray> text = list.split('\n');
+    const qsizetype lines = text.size() - (text.isEmpty() || text.back().isEmpty() ? 1 : 0);
+
+    // The original, the imported font and makeotf's build shape in one
+    // hb-shape process.
+    const MakeotfBuild makeotf = buildWithMakeotf(source, fea, dir, exportLog);
+    QStringList fonts{source, font.path};
+    if (!makeotf.font.isEmpty())
+        fonts << makeotf.font;
+    const std::vector<ShapingRun> runs = shapingRuns(tags, options);
+    const ShapedWords shaped = shapeEach(fonts, index, words, lines, runs);
+    QStringList refusals = makeotf.refusals;
+    if (!shaped.empty()) {
+        int reported = 0;
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            countDifferences(shaped, r, 1, runs[r].name, "imported", text, Differences::Fail, &reported);
+        if (!makeotf.font.isEmpty())
+            refusals << expectMakeotfShapesAlike(source, makeotf, shaped, 2, runs, text);
+    }
     if (makeotfRefusals)
         *makeotfRefusals = refusals;
     QFile written(fea);
@@ -441,7 +582,8 @@ INSTANTIATE_TEST_SUITE_P(TestFonts, FeatureRoundTrip,
 namespace {
 
 // Small fixtures, each a shape of rule whose meaning the file must keep: a
-// copy of DejaVu Sans with the layout tables that a snippet compiles to.
+// copy of DejaVu Sans's Latin letters and combining marks
+// (make_fixtures.py) with the layout tables that a snippet compiles to.
 // (A script without features, which decides the script a shaper chooses, is
 // kept too: Liberation Sans above has one.)
 struct Snippet {
@@ -698,30 +840,58 @@ void PrintTo(const Snippet& snippet, std::ostream* out)
 
 } // namespace
 
-class FeatureSnippet : public ::testing::TestWithParam<Snippet> {};
+// The fixtures of the cases that this run of the program holds (its
+// filter and its shard) are made in one python step, before the first case.
+class FeatureSnippet : public ::testing::TestWithParam<Snippet> {
+public:
+    static void SetUpTestSuite()
+    {
+        fixtures_ = std::make_unique<QTemporaryDir>();
+        fixtureErrors_.clear();
+        const QString base = fontfile_test::fontOrFail("DejaVuSans.ttf");
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        if (base.isEmpty() || !suite)
+            return;
+        QJsonArray listing;
+        for (const Snippet& s : kSnippets) {
+            bool runs = false;
+            for (int i = 0; i < suite->total_test_count(); ++i) {
+                const ::testing::TestInfo* info = suite->GetTestInfo(i);
+                runs |= info->should_run() && QString::fromUtf8(info->name()).section('/', -1) == s.name;
+            }
+            if (!runs)
+                continue;
+            const QString snippet = fixtures_->filePath(QStringLiteral("%1.fea").arg(s.name));
+            if (!writeText(snippet, s.feature))
+                continue;
+            listing.append(QJsonObject{{QStringLiteral("snippet"), snippet},
+                                       {QStringLiteral("fixup"), QString::fromUtf8(s.fixup)},
+                                       {QStringLiteral("target"), fixture(s)}});
+        }
+        const QString list = fixtures_->filePath(QStringLiteral("fixtures.json"));
+        if (listing.isEmpty() || !writeText(list, QJsonDocument(listing).toJson()))
+            return;
+        fixtureErrors_ = pythonStep({sourceFile("tests/featuretools/make_fixtures.py"), base, list}).err;
+    }
+
+    static void TearDownTestSuite() { fixtures_.reset(); }
+
+protected:
+    static QString fixture(const Snippet& s) { return fixtures_->filePath(QStringLiteral("%1.ttf").arg(s.name)); }
+
+    // Why the fixtures could not be made, for the report.
+    static std::string fixtureErrors() { return fixtureErrors_.right(3000).toStdString(); }
+
+private:
+    static inline std::unique_ptr<QTemporaryDir> fixtures_;
+    static inline QByteArray fixtureErrors_;
+};
 
 TEST_P(FeatureSnippet, KeepsItsMeaning)
 {
     const Snippet& s = GetParam();
-    const QString base = fontfile_test::fontOrFail("DejaVuSans.ttf");
-    ASSERT_FALSE(base.isEmpty());
-    QTemporaryDir dir;
-    const QString snippet = dir.filePath("snippet.fea");
-    ASSERT_TRUE(writeText(snippet, s.feature));
-    const QString fixture = dir.filePath(QStringLiteral("%1.ttf").arg(s.name));
-    int code = -1;
-    run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, fixture}, &code);
-    ASSERT_EQ(code, 0);
-    if (*s.fixup) {
-        run(python(),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n%1\n"
-                            "f.save(sys.argv[1])\n")
-                 .arg(QString::fromUtf8(s.fixup)),
-             fixture},
-            &code);
-        ASSERT_EQ(code, 0);
-    }
+    const QString fixture = FeatureSnippet::fixture(s);
+    ASSERT_TRUE(QFileInfo::exists(fixture)) << "the fixture was not made:\n" << fixtureErrors();
     const QStringList options = QString::fromUtf8(s.options).split(' ', Qt::SkipEmptyParts);
     QStringList refusals;
     const QByteArray written = roundTrip(fixture, 0, QByteArray(s.words), options, s.check, &refusals);
@@ -749,7 +919,7 @@ TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
     fonts.sort();
     const QString filter = qEnvironmentVariable("VORNA_FEATURE_SWEEP");
     const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-    int tested = 0;
+    int tested = 0, single = 0, built = 0, alike = 0;
     QStringList failing;
     for (const QString& font : fonts) {
         if (filter != "1" && !font.contains(filter))
@@ -757,7 +927,7 @@ TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
         // The fonts of the file (one for a single font) that have layout
         // tables, by index.
         const QByteArray faces =
-            run(python(), {QStringLiteral("-c"),
+            runPython({QStringLiteral("-c"),
                            QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont, TTCollection\n"
                                           "p = sys.argv[1]\n"
                                           "fonts = TTCollection(p, lazy=True).fonts if p.endswith('.ttc') else "
@@ -771,13 +941,25 @@ TEST(FeatureRoundTripSweep, EveryInstalledLayoutFont)
             SCOPED_TRACE(font.toStdString() + " #" + face.toStdString());
             ++tested;
             const int parts = result->total_part_count();
-            roundTrip(font, face.toInt());
-            if (result->total_part_count() > parts)
+            QStringList refusals;
+            roundTrip(font, face.toInt(), QByteArray(), QStringList(), "", &refusals);
+            const bool failed = result->total_part_count() > parts;
+            if (failed)
                 failing << font + " #" + QString::fromLatin1(face);
+            // makeotf reads single fonts only.
+            if (font.endsWith(QLatin1String(".ttc")))
+                continue;
+            ++single;
+            const bool builds = refusals.isEmpty() || refusals == QStringList{QStringLiteral("builds otherwise")};
+            built += builds;
+            alike += builds && refusals.isEmpty() && !failed;
         }
     }
     std::printf("feature sweep: %d fonts tried, %d with failures\n%s\n", tested, int(failing.size()),
                 failing.join('\n').toLocal8Bit().constData());
+    std::printf("makeotf builds %d of %d single fonts' exports; %d of those builds without any failure or "
+                "warned difference in any run\n",
+                built, single, alike);
     EXPECT_GT(tested, 0);
 }
 
@@ -799,9 +981,9 @@ TEST(FeatureExportRecordOrder, OnlyRulesWhoseRecordOrderMattersAreNotedAndWarned
                                    "feature ccmp { sub a' lookup M c' lookup Y; } ccmp;\n"));
     const QString fixture = dir.filePath("records.ttf");
     int code = -1;
-    run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, fixture}, &code);
+    runPython({sourceFile("tests/featuretools/make_fixture.py"), base, snippet, fixture}, &code);
     ASSERT_EQ(code, 0);
-    run(python(),
+    runPython(
         {QStringLiteral("-c"),
          QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
                         "for l in f['GSUB'].table.LookupList.Lookup[3:]: l.SubTable[0].SubstLookupRecord.reverse()\n"
@@ -831,7 +1013,7 @@ TEST(FeatureExportVariations, VariedValuesAreWrittenAtTheirDefaultAndWarned)
     QTemporaryDir dir;
     const QString fixture = dir.filePath("variable.ttf");
     int code = -1;
-    run(python(),
+    runPython(
         {QStringLiteral("-c"),
          QStringLiteral(
              "import sys\nfrom fontTools.ttLib import TTFont\nfrom fontTools.fontBuilder import FontBuilder\n"
@@ -875,9 +1057,9 @@ TEST(FeatureExportFdk, ShapesMakeotfRefusesAreNotedAndWarned)
                                    "table GDEF { GlyphClassDef [a e], , [acutecomb], ; } GDEF;\n"));
     const QString fixture = dir.filePath("fdk.ttf");
     int code = -1;
-    run(python(), {sourceFile("tests/featuretools/make_fixture.py"), base, snippet, fixture}, &code);
+    runPython({sourceFile("tests/featuretools/make_fixture.py"), base, snippet, fixture}, &code);
     ASSERT_EQ(code, 0);
-    run(python(),
+    runPython(
         {QStringLiteral("-c"),
          QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
                         "f['GSUB'].table.LookupList.Lookup[0].SubTable[0].mapping['c'] = ['d']\n"
@@ -928,7 +1110,7 @@ TEST(FeatureExportFdkSweep, CountsTheExportsMakeotfCompiles)
     int exported = 0, compiled = 0;
     for (const QString& font : fonts) {
         const QByteArray tables =
-            run(python(), {QStringLiteral("-c"),
+            runPython({QStringLiteral("-c"),
                            QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
                                           "f = TTFont(sys.argv[1], lazy=True)\nprint('GSUB' in f or 'GPOS' in f)"),
                            font});
