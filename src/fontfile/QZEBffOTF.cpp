@@ -326,6 +326,8 @@ void QZEBffOTF::reportWriteFailure(const QString& codeLine, const QString& fileL
         reason = tr("no space left on the device");
     else if (cause == EDQUOT)
         reason = tr("the disk quota is used up");
+    else if (cause == EFBIG)
+        reason = tr("the file would pass the file size limit set for the program (ulimit -f)");
     else
         reason = QString::fromLocal8Bit(std::strerror(cause));
     postMessage(tr("%1: %2.").arg(fileLine, reason), true);

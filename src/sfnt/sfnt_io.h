@@ -40,8 +40,14 @@ struct SfntAtomicFile {
     char* targetPath = nullptr;
 };
 
-// Creates the temporary file; false when it cannot be created.
+// Creates the temporary file: the target's name (shortened where the file
+// system's name limit asks it) with ".tmp" and six random characters, in the
+// target's folder. False when it cannot be created.
 bool SfntAtomicOpen(SfntAtomicFile* file, const char* targetPath);
+// Removes the temporary files of that target that no save is writing (left
+// by a save that was killed): only names of the pattern above, regular files
+// of this user. Opening a font and starting a save call it.
+void SfntRemoveAbandonedTemporaries(const char* targetPath);
 // Flushes, closes and renames over the target; false (and the temporary file
 // removed) on any failure.
 bool SfntAtomicCommit(SfntAtomicFile* file);
