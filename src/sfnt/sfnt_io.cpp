@@ -25,8 +25,25 @@ int64_t SfntFileSize(FILE* stream)
     return static_cast<int64_t>(st.st_size);
 }
 
+namespace {
+
+thread_local SfntReadFault lastReadFault;
+
+} // namespace
+
+const SfntReadFault& SfntLastReadFault()
+{
+    return lastReadFault;
+}
+
+void SfntNoteReadFault(const SfntReadFault& fault)
+{
+    lastReadFault = fault;
+}
+
 int16_t SfntOpenForReading(const char* path, char** pathCopy, FILE** stream, int64_t* fileSize)
 {
+    lastReadFault = SfntReadFault{};
     *fileSize = -1;
     *pathCopy = strdup(path ? path : "");
     if (!*pathCopy)
