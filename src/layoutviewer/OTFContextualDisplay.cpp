@@ -137,6 +137,8 @@ void OTFContextualDisplay::updateSubtitle()
         text += tr("(glyph coverage based).");
     else
         text += tr("(unknown context type).");
+    if (previewLeftOut > 0)
+        text += PreviewCutNote(previewLeftOut);
     m_subtitle_label->setText(text);
 }
 
@@ -308,5 +310,10 @@ void OTFContextualDisplay::showRun(int line, int firstColumn, const QColor& colo
 // height below line 0.
 void OTFContextualDisplay::render()
 {
-    DrawPreviewLines(m_text_view, fontHandle.validate(), m_ppem_spinbox->value(), showFlags, lines, fontBoxHeight);
+    const size_t leftOut =
+        DrawPreviewLines(m_text_view, fontHandle.validate(), m_ppem_spinbox->value(), showFlags, lines, fontBoxHeight);
+    if (leftOut != previewLeftOut) {
+        previewLeftOut = leftOut;
+        updateSubtitle();
+    }
 }

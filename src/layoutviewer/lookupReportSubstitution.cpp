@@ -73,9 +73,14 @@ void appendGlyphListTable(QString& out, QZEBffXNode& font, QZEBffXNode& subTable
         QZEBffXNode glyphs = childHandle(list, k, listName);
         QString prefix;
         const int count = elementCount(glyphs);
-        for (int g = 0; g < count; ++g)
+        for (int g = 0; g < count; ++g) {
+            if (g >= kGlyphsPerRow && !takeRows(1)) {
+                out += prefix + QStringLiteral("...");
+                break;
+            }
             if (appendGlyphCell(out, prefix, font, glyphs, g, "GID"))
                 prefix = kListSeparator;
+        }
         out += QLatin1String("</td></tr>\n");
     });
     out += QLatin1String("</table>");
