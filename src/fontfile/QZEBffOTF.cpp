@@ -874,10 +874,12 @@ bool QZEBffOTF::glyphMetrics(unsigned fontIndex, int glyphId, double* lsb, doubl
     int32_t box[4];
     uint32_t words[2];
     bool hasWords[2];
-    QZEBffOTFGlyphStore* cff = main && glyphId >= 0 ? main->cffGlyphStore() : nullptr;
-    if (cff && cff->glyphBox(glyphId, box, words, hasWords)) {
-        // A CFF glyph's rows show what its store holds: asking the store
-        // spares selecting (and storing) a row of three lists per glyph.
+    QZEBffOTFGlyphStore* store = main && glyphId >= 0 ? main->glyphStore() : nullptr;
+    if (store && store->glyphBox(glyphId, box, words, hasWords)) {
+        // A glyph's rows ('glyf' or 'CFF ', 'hmtx', 'vmtx') show what its
+        // store holds: asking the store spares selecting (and storing) a row
+        // of three lists per glyph, which was a third of a TrueType grid
+        // page's time.
         for (int i = 0; i < 4; ++i)
             v[4 + i] = box[i];
         if (hasWords[0]) {
