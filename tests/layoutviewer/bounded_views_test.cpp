@@ -5,6 +5,7 @@
 
 #include "datatree/QZEBffXNode.h"
 #include "grapheditor/QZEBffTextView.h"
+#include "layoutviewer/OTFGPOSDisplay3.h"
 #include "layoutviewer/OTFGSUBDisplay4.h"
 #include "layoutviewer/OTFLayoutDisplay.h"
 #include "layoutviewer/lookupViewSupport.h"
@@ -108,5 +109,33 @@ TEST(BoundedViews, RepeatedSetsAreListedUpToTheAllowance)
     EXPECT_TRUE(view->m_subtitle_label->text().contains(
         QStringLiteral(" - the list stops after %1 substitutions, an allowance for a table of this size; ")
             .arg(allowance)))
+        << view->m_subtitle_label->text().toStdString();
+}
+
+// A 'GPOS' lookup whose 20,000 subtable offsets all name one single
+// adjustment of 4,000 glyphs (40 KB): the adjustments listed, and the
+// subtables visited for them, stop at the allowance, and the subtitle says so.
+TEST(BoundedViews, RepeatedSubtablesAreListedUpToTheAllowance)
+{
+    Bytes single;  // format 1, one value for the glyphs 0 to 3999
+    single.u16(1).u16(8).u16(4).u16(10).u16(2).u16(1).u16(0).u16(3999).u16(0);
+    std::vector<std::vector<uint8_t>> subtables(19999);  // empty: every offset names the next part
+    subtables.push_back(single);
+    LayoutFont font({{"GPOS", layoutTable({{1, 0, subtables}})}}, 5000);
+    ASSERT_NE(font.file, nullptr);
+    OTFLayoutDisplay viewer(nullptr, Qt::Window);
+    viewer.setOTF(font.file.get(), 0);
+    auto* view = qobject_cast<OTFGPOSDisplay3*>(showLookup(viewer, 0, kImagePage));
+    ASSERT_NE(view, nullptr);
+    const auto* main = qobject_cast<QZEBffOTFMainNode*>(font.file->mainNode(0));
+    ASSERT_NE(main, nullptr);
+    SfntTableEntry* gpos = nullptr;
+    ASSERT_TRUE(SfntFindTable(main->font(), SfntStringToTag("GPOS"), &gpos));
+    const size_t allowance = LayoutViewEntryAllowance(gpos->length);
+    ASSERT_GT(view->adjustmentCount(), 0);
+    EXPECT_LT(size_t(view->adjustmentCount()), allowance);
+    EXPECT_TRUE(view->m_subtitle_label->text().contains(
+        QStringLiteral(" - the list stops after %1 adjustments, an allowance for a table of this size; ")
+            .arg(view->adjustmentCount())))
         << view->m_subtitle_label->text().toStdString();
 }
