@@ -139,6 +139,22 @@ void BM_GridPageDownFreshFile(benchmark::State& state)
 }
 BENCHMARK(BM_GridPageDownFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(frameCount());
 
+// The same on a TrueType CJK collection (quadratic outlines, hinted by
+// instructions), freshly opened: WenQuanYi Micro Hei of the set-up, or
+// VORNA_BENCH_TRUETYPE_CJK=<file>.
+void BM_GridPageDownTrueTypeFreshFile(benchmark::State& state)
+{
+    const char* asked = std::getenv("VORNA_BENCH_TRUETYPE_CJK");
+    const QString path = QString::fromLocal8Bit(asked ? asked : "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    std::unique_ptr<QZEBffOTF> file(static_cast<QZEBffOTF*>(createFontFileNode(path)));
+    if (!file) {
+        state.SkipWithError("the TrueType CJK collection cannot be opened");
+        return;
+    }
+    pageDown(state, file.get());
+}
+BENCHMARK(BM_GridPageDownTrueTypeFreshFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(frameCount());
+
 void BM_GlyphLoadDraw(benchmark::State& state)
 {
     QImage image(64, 96, QImage::Format_ARGB32_Premultiplied);

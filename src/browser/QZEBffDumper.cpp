@@ -3,6 +3,7 @@
 #include "app/QZEBProgress.h"
 #include "app/QZEBSettings.h"
 #include "app/postMessage.h"
+#include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
 #include "datatree/QZEBffNode.h"
 #include "dumper/dump_sink.h"
@@ -50,6 +51,10 @@ void QZEBffDumper::setNode(QZEBffNode* node)
 {
     m_node.setNode(node);
     setWindowTitle(QZEBff::fileTitle(node));
+    disconnect(m_titleFollower);
+    if (auto* file = qobject_cast<QZEBffFile*>(m_node.owner()))
+        m_titleFollower = connect(file, &QZEBffFile::filePathChanged, this,
+                                  [this] { setWindowTitle(QZEBff::fileTitle(m_node.validate())); });
     updateContents(m_xml_checkbox->isChecked());
 }
 

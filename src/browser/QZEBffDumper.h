@@ -22,6 +22,8 @@ public:
     void syncSettings(bool save) override;
 
     const QZEBffXNode& nodeHandle() const { return m_node; }
+    // Keeps the title naming the file after Save As.
+    QMetaObject::Connection m_titleFollower;
     QZEBLogView* logView() const { return m_logview; }
     // The shown lines, joined by line feeds.
     QString text() const;

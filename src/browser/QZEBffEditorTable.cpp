@@ -21,8 +21,10 @@ QZEBffEditorTable::QZEBffEditorTable(QZEBffTableEditor* editor)
     connect(this, &QTableWidget::cellChanged, this, &QZEBffEditorTable::changeFormat);
     connect(this, &QTableWidget::cellDoubleClicked, this, &QZEBffEditorTable::tellNode);
     connect(this, &QTableWidget::itemSelectionChanged, this, &QZEBffEditorTable::editSelChanged);
-    if (QZEBffFile* file = editorFile())
+    if (QZEBffFile* file = editorFile()) {
         connect(file, qOverload<const char*>(&QZEBffFile::formatChanged), this, &QZEBffEditorTable::watchFormat);
+        connect(file, &QZEBffFile::valuesRefreshed, this, &QZEBffEditorTable::watchFormat);
+    }
 }
 
 QZEBffEditorTable::~QZEBffEditorTable() = default;

@@ -40,6 +40,7 @@ QZEBffEditorTreeWidget::QZEBffEditorTreeWidget(QZEBffTableEditor* editor)
     if (QZEBffFile* file = editorFile()) {
         connect(file, qOverload<const char*>(&QZEBffFile::formatChanged), this,
                 &QZEBffEditorTreeWidget::watchFormat);
+        connect(file, &QZEBffFile::valuesRefreshed, this, &QZEBffEditorTreeWidget::watchFormat);
         connect(file, &QZEBffFile::changedFlagChanged, this, &QZEBffEditorTreeWidget::showFileName);
         connect(file, &QZEBffFile::filePathChanged, this, &QZEBffEditorTreeWidget::showFileName);
     }

@@ -431,7 +431,17 @@ void QZEBff::reportFileKind(const QString& path, int kind)
     QString text;
     switch (kind) {
     case 0: text = QObject::tr("[ERROR] File not specified."); break;
-    case 1: text = QObject::tr("[ERROR] File \"%1\" does not exist.").arg(path); break;
+    case 1:
+        // A name whose bytes are not valid in the system's encoding reaches
+        // the program with replacement characters and names no file: that is
+        // the cause to report, not a missing file.
+        if (path.contains(QChar::ReplacementCharacter))
+            text = QObject::tr("[ERROR] File \"%1\" cannot be opened: its name is not valid UTF-8, the "
+                               "encoding file names are read in; rename the file.")
+                       .arg(path);
+        else
+            text = QObject::tr("[ERROR] File \"%1\" does not exist.").arg(path);
+        break;
     case 2: text = QObject::tr("[ERROR] File \"%1\" is not a regular file.").arg(path); break;
     default: text = QObject::tr("[ERROR] Format of file \"%1\" not supported.").arg(path); break;
     }

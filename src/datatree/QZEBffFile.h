@@ -77,6 +77,10 @@ signals:
     void formatChanged();
     void changedFlagChanged();
     void filePathChanged();
+    // Values under the path were set anew by the program, not edited (a
+    // save computes head.checkSumAdjustment for the file it wrote): views
+    // show them again; the file holds no change for it.
+    void valuesRefreshed(const char* path);
     // Sent once as the destruction of the file node begins, while the node
     // and its tree are still whole. QObject::destroyed comes only after
     // every destructor below QObject has run, too late for handles whose

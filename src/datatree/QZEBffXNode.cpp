@@ -147,6 +147,8 @@ void QZEBffXNode::connectOwner()
         connect(f, qOverload<const char*>(&QZEBffFile::formatChanged), this,
                 qOverload<const char*>(&QZEBffXNode::formatChanged));
         connect(f, qOverload<>(&QZEBffFile::formatChanged), this, qOverload<>(&QZEBffXNode::formatChanged));
+        // What a view does for an edit it does for a value the program set.
+        connect(f, &QZEBffFile::valuesRefreshed, this, qOverload<const char*>(&QZEBffXNode::formatChanged));
     }
 }
 

@@ -212,6 +212,19 @@ int runCompilerScript(const char* program, const QStringList& arguments, const Q
     return 0;
 }
 
+// Why a feature file cannot be compiled, empty when it can be read: a
+// folder given as the feature file is named as one, since "not found" sends
+// the user looking for a file that is there.
+std::string featureFileFault(const char* featureFile)
+{
+    const QFileInfo info(QFile::decodeName(featureFile));
+    if (info.isDir())
+        return std::string("Specifed feature file is a folder, not a file: ") + featureFile + " ";
+    if (!info.isReadable())
+        return std::string("Specifed feature file not found: ") + featureFile + " ";
+    return std::string();
+}
+
 } // namespace
 
 void FeatureSetProgressCallback(FeatureProgressCallback callback)
@@ -255,9 +268,8 @@ int FeatureStubCompile(const char* programName, const char* directory, const cha
 
     // A feature file that cannot be read fails the run: nothing may be taken
     // for its result.
-    if (!QFileInfo(QFile::decodeName(featureFile)).isReadable() || QFileInfo(QFile::decodeName(featureFile)).isDir()) {
-        const std::string text = std::string("Specifed feature file not found: ") + featureFile + " ";
-        FeatureMessage(program, 2, text.c_str());
+    if (const std::string fault = featureFileFault(featureFile); !fault.empty()) {
+        FeatureMessage(program, 2, fault.c_str());
         return 1;
     }
     if (NameToGidRead(nameToGidFile) != 0) {
@@ -304,9 +316,8 @@ int FeatureFontConvert(const char* programName, const char* directory, const cha
         FeatureMessage(program, 1,
                        "CMap files, a Font Menu Name DB and a Glyph Alias And Order DB file are not supported and "
                        "are ignored.");
-    if (!QFileInfo(QFile::decodeName(featureFile)).isReadable() || QFileInfo(QFile::decodeName(featureFile)).isDir()) {
-        const std::string text = std::string("Specifed feature file not found: ") + featureFile + " ";
-        FeatureMessage(program, 2, text.c_str());
+    if (const std::string fault = featureFileFault(featureFile); !fault.empty()) {
+        FeatureMessage(program, 2, fault.c_str());
         return 1;
     }
     const QString folder = QFile::decodeName(directory ? directory : "");

@@ -25,6 +25,7 @@
 #include "sfnt/sfnt_fieldpaths.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -91,13 +92,61 @@ SfntResult QZEBffOTF::readSfnt()
     if (rc != SFNT_OK) {
         // One line that names the file and the code: a refused file is one
         // event for whoever reads the log.
-        postMessage(tr("[ERROR] Failed to read sfnt font file \"%1\": SfntRead() failed with error code %2.")
-                        .arg(QString::fromLocal8Bit(localPath), QString::number(int(rc))),
+        postMessage(tr("[ERROR] Failed to read sfnt font file \"%1\": SfntRead() failed with error code %2%3.")
+                        .arg(QFile::decodeName(localPath), QString::number(int(rc)), readFaultText(rc)),
                     true);
     }
     invalidateChildren();
     clearChanged();
     return rc;
+}
+
+QString QZEBffOTF::readFaultText(SfntResult rc)
+{
+    const SfntReadFault& fault = SfntLastReadFault();
+    if (rc != SFNT_ERR_READ || fault.kind == SfntReadFaultKind::None)
+        return QString();
+    char tagBuffer[5];
+    const QString tag = QString::fromLatin1(SfntTagToString(fault.tag, tagBuffer));
+    const QString end = fault.fileSize >= 0 ? tr("the end of the file (%1 bytes)").arg(fault.fileSize)
+                                            : tr("the end of the file");
+    QString text;
+    switch (fault.kind) {
+    case SfntReadFaultKind::None:
+        return QString();
+    case SfntReadFaultKind::ShortHeader:
+        text = tr("the file ends inside the 12-byte header at offset %1").arg(fault.offset);
+        break;
+    case SfntReadFaultKind::RecordsPastEnd:
+        text = tr("the table directory's %1 table records (%2 bytes at offset %3) reach past %4")
+                   .arg(fault.count)
+                   .arg(fault.length)
+                   .arg(fault.offset)
+                   .arg(end);
+        break;
+    case SfntReadFaultKind::TablePastEnd:
+        text = tr("the '%1' table (%2 bytes at offset %3) reaches past %4")
+                   .arg(tag)
+                   .arg(fault.length)
+                   .arg(fault.offset)
+                   .arg(end);
+        break;
+    case SfntReadFaultKind::TableNoMemory:
+        text = tr("there is no memory for the %2 bytes of the '%1' table").arg(tag).arg(fault.length);
+        break;
+    case SfntReadFaultKind::TableUnreadable:
+        text = tr("the file could not be read where its tables are");
+        break;
+    case SfntReadFaultKind::FontOffsetsPastEnd:
+        text = tr("the header's %1 font offsets reach past %2").arg(fault.count).arg(end);
+        break;
+    case SfntReadFaultKind::FontOffsetPastEnd:
+        text = tr("the font starts at offset %1, past %2").arg(fault.offset).arg(end);
+        break;
+    }
+    if (fault.font >= 0 && fault.kind != SfntReadFaultKind::FontOffsetsPastEnd)
+        text = tr("font %1: %2").arg(fault.font + 1).arg(text);
+    return QStringLiteral(": ") + text;
 }
 
 SfntResult QZEBffOTF::readCollection()
@@ -106,8 +155,8 @@ SfntResult QZEBffOTF::readCollection()
     // its own block only when it replaces that table (replaceTable).
     const SfntResult rc = TTCRead(&m_collection, localPath.constData());
     if (rc != SFNT_OK) {
-        postMessage(tr("[ERROR] Failed to read TTC font file \"%1\": TTCRead() failed with error code %2.")
-                        .arg(QString::fromLocal8Bit(localPath), QString::number(int(rc))),
+        postMessage(tr("[ERROR] Failed to read TTC font file \"%1\": TTCRead() failed with error code %2%3.")
+                        .arg(QFile::decodeName(localPath), QString::number(int(rc)), readFaultText(rc)),
                     true);
         if (m_collection) {
             TTCFreeTables(m_collection);
@@ -326,6 +375,8 @@ void QZEBffOTF::reportWriteFailure(const QString& codeLine, const QString& fileL
         reason = tr("no space left on the device");
     else if (cause == EDQUOT)
         reason = tr("the disk quota is used up");
+    else if (cause == EFBIG)
+        reason = tr("the file would pass the file size limit set for the program (ulimit -f)");
     else
         reason = QString::fromLocal8Bit(std::strerror(cause));
     postMessage(tr("%1: %2.").arg(fileLine, reason), true);
@@ -823,10 +874,12 @@ bool QZEBffOTF::glyphMetrics(unsigned fontIndex, int glyphId, double* lsb, doubl
     int32_t box[4];
     uint32_t words[2];
     bool hasWords[2];
-    QZEBffOTFGlyphStore* cff = main && glyphId >= 0 ? main->cffGlyphStore() : nullptr;
-    if (cff && cff->glyphBox(glyphId, box, words, hasWords)) {
-        // A CFF glyph's rows show what its store holds: asking the store
-        // spares selecting (and storing) a row of three lists per glyph.
+    QZEBffOTFGlyphStore* store = main && glyphId >= 0 ? main->glyphStore() : nullptr;
+    if (store && store->glyphBox(glyphId, box, words, hasWords)) {
+        // A glyph's rows ('glyf' or 'CFF ', 'hmtx', 'vmtx') show what its
+        // store holds: asking the store spares selecting (and storing) a row
+        // of three lists per glyph, which was a third of a TrueType grid
+        // page's time.
         for (int i = 0; i < 4; ++i)
             v[4 + i] = box[i];
         if (hasWords[0]) {

@@ -155,6 +155,9 @@ private:
     // A failed write: the cause the file system gave with the file line, or
     // the library's code line and the file line when it gave none.
     static void reportWriteFailure(const QString& codeLine, const QString& fileLine);
+    // What a refused read found wrong (": the 'GSUB' table ... reaches past the
+    // end of the file ..."), empty when the library did not say.
+    static QString readFaultText(SfntResult rc);
     SfntFont* m_font = nullptr;
     TTCFile* m_collection = nullptr;
     int m_versionStamp = 0;

@@ -20,6 +20,7 @@
 #include "sfnt/sfnt_fieldpaths.h"
 #include "sfnt/sfnt_cmap.h"
 #include "sfnt/sfnt_font.h"
+#include "sfnt/sfnt_io.h"
 #include "sfnt/sfnt_post.h"
 
 #include "datatree/QZEBffList.h"
@@ -857,9 +858,6 @@ bool QZEBffOTFMainNode::dumpNameSource(void* context, int32_t glyph, char* buffe
 
 bool QZEBffOTFMainNode::writeCharacterLayout(const QString& path)
 {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     const unsigned n = glyphCountFromFont();
     QByteArray text = "Version 002.000\nStarttable\nGlyInd;UNINum;PSName\n";
     // Names that a row cannot hold read back cut or not at all: they are
@@ -881,7 +879,18 @@ bool QZEBffOTFMainNode::writeCharacterLayout(const QString& path)
         text += row + '\n';
     }
     text += "Endtable\n";
-    const bool written = out.write(text) == text.size() && out.flush();
+    // Written beside the target and renamed over it, as a font is saved: a
+    // write that fails midway leaves an earlier file of that name whole.
+    SfntAtomicFile out;
+    bool written = SfntAtomicOpen(&out, QFile::encodeName(path).constData());
+    if (written) {
+        if (std::fwrite(text.constData(), 1, size_t(text.size()), out.stream) == size_t(text.size())) {
+            written = SfntAtomicCommit(&out);
+        } else {
+            SfntAtomicAbort(&out);
+            written = false;
+        }
+    }
     if (written && alteredCount > 0) {
         QString list = altered.join(QStringLiteral(", "));
         if (alteredCount > kNamed)

@@ -1,5 +1,6 @@
 #include "glyphtools/QZEBffFuncMainWindowTitleSetup.h"
 
+#include "datatree/QZEBffFile.h"
 #include "grapheditor/QZEBffCharacterItem.h"
 #include "glyphview/displayHelpers.h"
 
@@ -26,6 +27,15 @@ void QZEBffFuncMainWindowTitleSetup::setupWidgets(QMainWindow* window, bool remo
 void QZEBffFuncMainWindowTitleSetup::itemChanged(QZEBGraphicsEditorItem* item, const QRectF& rect)
 {
     QZEBffCharacterFunction::itemChanged(item, rect);
-    if (item && item == static_cast<QZEBGraphicsEditorItem*>(glyphItem()))
+    if (item && item == static_cast<QZEBGraphicsEditorItem*>(glyphItem())) {
+        if (QZEBffFile* file = glyphItem()->file)
+            connect(file, &QZEBffFile::filePathChanged, this, &QZEBffFuncMainWindowTitleSetup::refreshTitle,
+                    Qt::UniqueConnection);
         emit windowTitleChanged(windowTitle(glyphItem()));
+    }
+}
+
+void QZEBffFuncMainWindowTitleSetup::refreshTitle()
+{
+    emit windowTitleChanged(windowTitle(glyphItem()));
 }

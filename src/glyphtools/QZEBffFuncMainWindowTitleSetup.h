@@ -17,4 +17,8 @@ public:
 
 signals:
     void windowTitleChanged(const QString& title);
+
+private slots:
+    // The glyph's file was saved under another name.
+    void refreshTitle();
 };

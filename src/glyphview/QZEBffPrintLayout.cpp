@@ -13,13 +13,19 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -308,6 +314,31 @@ void QZEBffPrintLayout::printFontLayout(QWidget* parent, QZEBffFontLayout* layou
     QPrinter printer(QPrinter::HighResolution);
     if (!askPrinter(parent, &printer, true))
         return;
+    // A print to a file goes to a file beside it and replaces the file only
+    // when every page is in: a cancelled print keeps an earlier file of that
+    // name (the user agreed to replace it by a whole overview, not a part).
+    const QString target = printer.outputFileName();
+    QTemporaryFile partial(target + QStringLiteral(".XXXXXX.pdf"));
+    if (!target.isEmpty()) {
+        if (!partial.open()) {
+            postMessage(tr("[ERROR] Failed to write file \"%1\": %2.").arg(target, partial.errorString()), true);
+            return;
+        }
+        partial.close();
+        // The printout gets the permissions the file it replaces had, or
+        // those of a new file under the process's umask.
+        struct stat st;
+        if (stat(QFile::encodeName(target).constData(), &st) == 0) {
+            chmod(QFile::encodeName(partial.fileName()).constData(), st.st_mode & 07777);
+        } else {
+            const mode_t mask = umask(0);
+            umask(mask);
+            chmod(QFile::encodeName(partial.fileName()).constData(), 0666 & ~mask);
+        }
+        const QPrinter::OutputFormat format = printer.outputFormat();
+        printer.setOutputFileName(partial.fileName());
+        printer.setOutputFormat(format);
+    }
     QPainter painter;
     if (!painter.begin(&printer)) {
         postMessage(tr("[ERROR] No printer selected."), true);
@@ -351,22 +382,30 @@ void QZEBffPrintLayout::printFontLayout(QWidget* parent, QZEBffFontLayout* layou
         }
     }
     painter.end();
-    if (cancelledAfter > 0)
-        reportCancelledJob(printer, cancelledAfter - first + 1, last - first + 1);
+    if (cancelledAfter > 0) {
+        reportCancelledJob(printer, target, cancelledAfter - first + 1, last - first + 1);
+        return;
+    }
+    if (!target.isEmpty() &&
+        std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        postMessage(tr("[ERROR] Failed to write file \"%1\": %2.")
+                        .arg(target, QString::fromLocal8Bit(std::strerror(errno))),
+                    true);
 }
 
-void QZEBffPrintLayout::reportCancelledJob(const QPrinter& printer, int printed, int wanted)
+void QZEBffPrintLayout::reportCancelledJob(const QPrinter& printer, const QString& path, int printed, int wanted)
 {
     // A file that holds only the first pages would pass for the whole
-    // overview: it goes. A printer has the pages it was sent already.
-    const QString path = printer.outputFileName();
+    // overview: the pages went to a file beside it, which goes. A printer
+    // has the pages it was sent already.
     if (!path.isEmpty()) {
-        QFile::remove(path);
-        postMessage(tr("[NOTE] Printing cancelled by user after %1 of %2 pages: file \"%3\" was not written.")
-                        .arg(printed)
-                        .arg(wanted)
-                        .arg(path),
-                    true);
+        QString note = tr("[NOTE] Printing cancelled by user after %1 of %2 pages: file \"%3\" was not written.")
+                           .arg(printed)
+                           .arg(wanted)
+                           .arg(path);
+        if (QFileInfo::exists(path))
+            note += tr(" The earlier file of that name is kept.");
+        postMessage(note, true);
         return;
     }
     postMessage(tr("[NOTE] Printing cancelled by user after %1 of %2 pages: only those pages went to printer \"%3\".")

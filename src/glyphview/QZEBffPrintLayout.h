@@ -50,7 +50,8 @@ private:
     // Runs the print dialog; the printer to paint on, or null (with the
     // message posted) when the user cancelled or there is no printer.
     static bool askPrinter(QWidget* parent, QPrinter* printer, bool pageRange);
-    // Says how far a cancelled overview got; a file it was writing is
-    // removed rather than left behind as a short printout.
-    static void reportCancelledJob(const QPrinter& printer, int printed, int wanted);
+    // Says how far a cancelled overview got; the pages it wrote to a file
+    // are never left behind as a short printout, and an earlier file of that
+    // name stays as it was.
+    static void reportCancelledJob(const QPrinter& printer, const QString& path, int printed, int wanted);
 };

@@ -91,14 +91,31 @@ QString glyphWindowTitle(const QString& prefix, QZEBffFile* file, unsigned fontI
     return title;
 }
 
-void setDisplayWindowTitle(QWidget* window, const QString& title, QZEBffFile* file)
+void setFollowingWindowTitle(QWidget* window, QZEBffFile* file, const std::function<QString()>& title)
 {
     if (!window)
         return;
-    QString text = QCoreApplication::applicationName() + QLatin1Char(' ') + title;
-    if (file)
-        text += QStringLiteral(" - ") + QFileInfo(file->filePath).fileName() + readOnlyMark(file);
-    window->setWindowTitle(text);
+    window->setWindowTitle(title());
+    // One follower per window, a child of it: it goes with the window, and
+    // its connection with the file.
+    static const QString followerName = QStringLiteral("fileTitleFollower");
+    delete window->findChild<QObject*>(followerName, Qt::FindDirectChildrenOnly);
+    if (!file)
+        return;
+    auto* follower = new QObject(window);
+    follower->setObjectName(followerName);
+    QObject::connect(file, &QZEBffFile::filePathChanged, follower,
+                     [window, title] { window->setWindowTitle(title()); });
+}
+
+void setDisplayWindowTitle(QWidget* window, const QString& title, QZEBffFile* file)
+{
+    setFollowingWindowTitle(window, file, [title, file] {
+        QString text = QCoreApplication::applicationName() + QLatin1Char(' ') + title;
+        if (file)
+            text += QStringLiteral(" - ") + QFileInfo(file->filePath).fileName() + readOnlyMark(file);
+        return text;
+    });
 }
 
 bool selectComboItem(QComboBox* combo, const QString& text, int fallback)

@@ -6,6 +6,8 @@
 // pointers and then does nothing or returns its empty result.
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 
@@ -23,7 +25,10 @@ void fontBoxScale(QZEBffFile* file, unsigned fontIndex, double* height, double* 
 // The glyph is named as the font fontIndex of the file names it: in a
 // collection each font has names of its own.
 QString glyphWindowTitle(const QString& prefix, QZEBffFile* file, unsigned fontIndex, int charIndex);
+// Both set the title and keep it: when the file is saved under another name,
+// the title is made again (a window follows one file, the last one given).
 void setDisplayWindowTitle(QWidget* window, const QString& title, QZEBffFile* file);
+void setFollowingWindowTitle(QWidget* window, QZEBffFile* file, const std::function<QString()>& title);
 void fillFileCombo(QComboBox* combo, const QList<QZEBffFile*>& files);
 int selectFileInCombo(QComboBox* combo, QZEBffFile* file);
 QZEBffFile* fileOfCombo(QComboBox* combo, int index);

@@ -136,14 +136,27 @@ void OTFAdjustmentDisplay::selectClass2Glyph(int i)
 void OTFAdjustmentDisplay::buildAdjustmentList()
 {
     adjustments.clear();
+    adjustmentsLeftOut = 0;
+    // Every subtable visited and every entry listed takes from one
+    // allowance: each costs bytes of the table unless offsets repeat parts.
+    const size_t allowance = LayoutViewEntryAllowance(shownTableLength());
+    size_t visited = 0;
     for (unsigned i = 0;; ++i) {
         auto* subtables = qobject_cast<QZEBffList*>(subTableHandle.validate());
         if (!subtables || i >= subtables->count())
             break;
+        if (++visited + adjustments.size() > allowance) {
+            adjustmentsLeftOut += subtables->count() - i;
+            break;
+        }
         bindSubTable(i);
         auto* values = qobject_cast<QZEBffList*>(valueListHandle.validate());
-        for (unsigned j = 0; values && j < values->count(); ++j)
+        const unsigned count = values ? values->count() : 0;
+        const size_t room = allowance - visited - adjustments.size();
+        for (unsigned j = 0; j < count && j < room; ++j)
             adjustments.emplace_back(int(i), int(j));
+        if (count > room)
+            adjustmentsLeftOut += count - room;
     }
 }
 
@@ -368,8 +381,13 @@ void OTFAdjustmentDisplay::updateSubtitle()
         text = tr("PosFormat %1 (unknown format), pair value list #%2.");
     else
         text = tr("PosFormat %1 (unknown format), value list #%2.");
-    form.m_subtitle_label->setText(tr("SubTable#%1, ").arg(adjustments[size_t(n)].first)
-                              + text.arg(posFormat).arg(adjustments[size_t(n)].second));
+    text = tr("SubTable#%1, ").arg(adjustments[size_t(n)].first) + text.arg(posFormat).arg(adjustments[size_t(n)].second);
+    if (adjustmentsLeftOut > 0)
+        text += tr(" - the list stops after %1 adjustments, an allowance for a table of this size; %2 more "
+                   "subtables and entries are left out.")
+                    .arg(adjustments.size())
+                    .arg(adjustmentsLeftOut);
+    form.m_subtitle_label->setText(text);
 }
 
 void OTFAdjustmentDisplay::updatePreview()

@@ -80,4 +80,7 @@ private:
     GlyphList class1Glyphs;
     GlyphList class2Glyphs;
     std::vector<std::pair<int, int>> adjustments;
+    // Subtables and entries left out past the allowance the table's size
+    // sets (LayoutViewEntryAllowance): offsets can repeat a part without end.
+    uint64_t adjustmentsLeftOut = 0;
 };

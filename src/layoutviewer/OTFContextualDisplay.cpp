@@ -77,18 +77,24 @@ void OTFContextualDisplay::collectContexts()
     contexts.clear();
     auto* subtables = qobject_cast<QZEBffList*>(subTableHandle.validate());
     const int n = subtables ? int(subtables->count()) : 0;
-    for (int i = 0; i < n; ++i) {
+    // Subtables visited and contexts listed take from one allowance the
+    // table's size sets; the note on glyph-based subtables comes once.
+    const size_t allowance = LayoutViewEntryAllowance(shownTableLength());
+    bool glyphBasedNoted = false;
+    for (int i = 0; i < n && size_t(i) + contexts.size() < allowance; ++i) {
         const int kind = contextKind(i);
         const int format = subTableFormat(unsigned(i));
         if (kind == kGlyphBased) {
-            postMessage(tr("[NOTE] Glyph based (chaining) contextual lookup not yet supported."), true);
+            if (!glyphBasedNoted)
+                postMessage(tr("[NOTE] Glyph based (chaining) contextual lookup not yet supported."), true);
+            glyphBasedNoted = true;
         } else if (kind == kClassBased) {
             subtables = qobject_cast<QZEBffList*>(subTableHandle.validate());
             QZEBffNode* rules = subtables && subtables->selectElement(unsigned(i))
                 ? subtables->findNode((QByteArray(tableKindName()) + "/ClassRules").constData())
                 : nullptr;
             auto* list = qobject_cast<QZEBffList*>(rules);
-            for (int r = 0; list && r < int(list->count()); ++r)
+            for (int r = 0; list && r < int(list->count()) && size_t(i) + contexts.size() < allowance; ++r)
                 contexts.push_back({i, format, r, kClassBased});
         } else if (kind == kCoverageBased) {
             contexts.push_back({i, format, -1, kCoverageBased});
@@ -137,6 +143,8 @@ void OTFContextualDisplay::updateSubtitle()
         text += tr("(glyph coverage based).");
     else
         text += tr("(unknown context type).");
+    if (previewLeftOut > 0)
+        text += PreviewCutNote(previewLeftOut);
     m_subtitle_label->setText(text);
 }
 
@@ -308,5 +316,10 @@ void OTFContextualDisplay::showRun(int line, int firstColumn, const QColor& colo
 // height below line 0.
 void OTFContextualDisplay::render()
 {
-    DrawPreviewLines(m_text_view, fontHandle.validate(), m_ppem_spinbox->value(), showFlags, lines, fontBoxHeight);
+    const size_t leftOut =
+        DrawPreviewLines(m_text_view, fontHandle.validate(), m_ppem_spinbox->value(), showFlags, lines, fontBoxHeight);
+    if (leftOut != previewLeftOut) {
+        previewLeftOut = leftOut;
+        updateSubtitle();
+    }
 }

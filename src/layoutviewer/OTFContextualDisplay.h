@@ -67,6 +67,8 @@ private:
     void render();
 
     int showFlags = 0xA400A1;
+    // Glyphs the preview left out (kMaxPreviewGlyphs a line).
+    size_t previewLeftOut = 0;
     QColor inputColour{255, 0, 0, 192};
     QColor contextColour{0, 0, 0, 192};
     int currentContext = -1;

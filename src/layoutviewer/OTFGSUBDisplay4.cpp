@@ -70,14 +70,22 @@ QZEBffXNode OTFGSUBDisplay4::substitutionsOf(unsigned subTableIndex)
 void OTFGSUBDisplay4::buildSubstitutionList()
 {
     m_substitution_list.clear();
+    m_entries_left_out = 0;
+    // Subtables and sets that offsets repeat would list without end: the
+    // list stops at an allowance the table's size sets, and says so.
+    const size_t allowance = LayoutViewEntryAllowance(shownTableLength());
     for (unsigned i = 0;; ++i) {
         auto* subtables = qobject_cast<QZEBffList*>(subTableHandle.validate());
         if (!subtables || i >= subtables->count())
             break;
         QZEBffXNode substitutions = substitutionsOf(i);
         auto* list = qobject_cast<QZEBffList*>(substitutions.validate());
-        for (unsigned e = 0; list && e < list->count(); ++e)
+        const unsigned count = list ? list->count() : 0;
+        const size_t room = allowance - m_substitution_list.size();
+        for (unsigned e = 0; e < count && e < room; ++e)
             m_substitution_list.emplace_back(i, e);
+        if (count > room)
+            m_entries_left_out += count - room;
     }
     m_current_substitution = -1;
 }
@@ -135,8 +143,15 @@ void OTFGSUBDisplay4::updateSubtitle()
     QZEBffXNode substitutions = substitutionsOf(s);
     auto* list = qobject_cast<QZEBffList*>(substitutions.validate());
     const bool selected = list && list->selectElement(e);
-    m_subtitle_label->setText(QStringLiteral("(%1,%2) ").arg(s).arg(e)
-                              + QZEBff::nodeInformation(selected ? list : nullptr));
+    QString text = QStringLiteral("(%1,%2) ").arg(s).arg(e) + QZEBff::nodeInformation(selected ? list : nullptr);
+    if (m_entries_left_out > 0)
+        text += tr(" - the list stops after %1 substitutions, an allowance for a table of this size; %2 more are "
+                   "left out.")
+                    .arg(m_substitution_list.size())
+                    .arg(m_entries_left_out);
+    if (m_preview_left_out > 0)
+        text += PreviewCutNote(m_preview_left_out);
+    m_subtitle_label->setText(text);
 }
 
 void OTFGSUBDisplay4::setCurrentSubstitution(int index)
@@ -159,5 +174,10 @@ void OTFGSUBDisplay4::updateTextView()
     for (int line = 0; line < 2; ++line)
         for (uint32_t gid : *sources[line].first)
             lines[size_t(line)].push_back({int(gid), sources[line].second});
-    DrawPreviewLines(m_text_view, fontHandle.validate(), m_ppem_spinbox->value(), m_show_flags, lines, fontBoxHeight);
+    const size_t leftOut =
+        DrawPreviewLines(m_text_view, fontHandle.validate(), m_ppem_spinbox->value(), m_show_flags, lines, fontBoxHeight);
+    if (leftOut != m_preview_left_out) {
+        m_preview_left_out = leftOut;
+        updateSubtitle();
+    }
 }

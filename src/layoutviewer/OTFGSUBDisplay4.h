@@ -45,6 +45,10 @@ private:
     QColor m_output_color{0, 128, 32, 192};
     int m_current_substitution = -1;
     std::vector<std::pair<uint32_t, uint32_t>> m_substitution_list;
+    // Entries the list left out past its allowance (LayoutViewEntryAllowance).
+    uint64_t m_entries_left_out = 0;
+    // Glyphs the preview of the current entry left out.
+    size_t m_preview_left_out = 0;
     std::vector<uint32_t> m_input_gids;
     std::vector<uint32_t> m_output_gids;
 };

@@ -6,6 +6,7 @@
 #include "fontfile/QZEBffOTF.h"
 #include "fontfile/QZEBffOTFMainNode.h"
 #include "glyphview/displayHelpers.h"
+#include "sfnt/sfnt_font.h"
 
 OTFLookupDisplay::OTFLookupDisplay(QWidget* parent, Qt::WindowFlags flags)
     : OTFDisplay(parent, flags)
@@ -80,6 +81,16 @@ QString OTFLookupDisplay::lookupCaption() const
         return tr("(%1) Unknown GSUB Lookup Type %2").arg(index).arg(lookupType);
     }
     return tr("Unknown OTF Layout Table");
+}
+
+uint64_t OTFLookupDisplay::shownTableLength()
+{
+    auto* main = qobject_cast<QZEBffOTFMainNode*>(fontHandle.validate());
+    const uint32_t tag = tableKind == kGpos ? SFNT_TAG('G', 'P', 'O', 'S') : SFNT_TAG('G', 'S', 'U', 'B');
+    SfntTableEntry* entry = nullptr;
+    if (!main || tableKind == kNoTable || !main->font() || !SfntFindTable(main->font(), tag, &entry))
+        return 0;
+    return entry->length;
 }
 
 const char* OTFLookupDisplay::tableKindName() const

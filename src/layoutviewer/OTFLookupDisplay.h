@@ -36,6 +36,9 @@ public:
     const char* tableKindName() const;
     const char* formatFieldName() const;
     int subTableFormat(unsigned index);
+    // Bytes of the shown table in the font, 0 when there is none: what the
+    // sub-views list of it is bounded by it.
+    uint64_t shownTableLength();
 
     int shownTableKind() const { return tableKind; }
     uint32_t shownLookupIndex() const { return lookupIndex; }

@@ -38,6 +38,11 @@ bool appendBacktrackSequence(QString& out, QZEBffXNode& font, QZEBffXNode& node,
 // stops, and the sub-view page shows every entry. A glyph of a coverage cell
 // and a lookup record count as a row each.
 constexpr int kMaxReportRows = 500;
+// The glyphs of a row's list (a ligature's components, a glyph's
+// alternatives) that share its row; each one past them takes a row of its
+// own, so that a list that offsets make thousands of glyphs long cannot fill
+// the page beyond its rows.
+constexpr int kGlyphsPerRow = 16;
 // Takes n rows from what the page being built may still show: false when
 // they do not fit, and the page is cut from then on. Outside makeLookupReport
 // there is no page, and every row fits.

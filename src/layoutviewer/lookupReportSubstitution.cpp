@@ -12,6 +12,8 @@ namespace lookupreport {
 
 namespace {
 
+constexpr int kGlyphContextFormat = 1;
+constexpr int kClassContextFormat = 2;
 constexpr int kCoverageContextFormat = 3;
 
 const QString kListSeparator = QStringLiteral(", ");
@@ -71,9 +73,14 @@ void appendGlyphListTable(QString& out, QZEBffXNode& font, QZEBffXNode& subTable
         QZEBffXNode glyphs = childHandle(list, k, listName);
         QString prefix;
         const int count = elementCount(glyphs);
-        for (int g = 0; g < count; ++g)
+        for (int g = 0; g < count; ++g) {
+            if (g >= kGlyphsPerRow && !takeRows(1)) {
+                out += prefix + QStringLiteral("...");
+                break;
+            }
             if (appendGlyphCell(out, prefix, font, glyphs, g, "GID"))
                 prefix = kListSeparator;
+        }
         out += QLatin1String("</td></tr>\n");
     });
     out += QLatin1String("</table>");
@@ -197,8 +204,20 @@ void appendChainContextSubtables(QString& out, QZEBffXNode& font, QZEBffXNode& l
     QString contexts;
     const int n = elementCount(subTables);
     for (int i = 0; i < n && !pageCut(); ++i) {
-        if (integerField(subTables, i, "SubstFormat") != kCoverageContextFormat)
+        // A subtable the report does not show is named, so that the numbers
+        // of those it shows do not skip one without a word.
+        const int format = int(integerField(subTables, i, "SubstFormat"));
+        if (format != kCoverageContextFormat) {
+            QString why;
+            if (format == kGlyphContextFormat)
+                why = QObject::tr("left out: glyph-based (format 1) contexts are not read by this program");
+            else if (format == kClassContextFormat)
+                why = QObject::tr("class-based (format 2) rules, shown in the sub-view, not in this report");
+            else
+                why = QObject::tr("left out: format %1 is unknown").arg(format);
+            contexts += QObject::tr("<li><b>context %1:</b> <i>%2</i><br /></li>\n").arg(i).arg(why);
             continue;
+        }
         contexts += QObject::tr("<li><b>context %1:</b><br /></li>\n").arg(i);
         QZEBffXNode rule = childHandle(subTables, i, "Substitution");
         appendChainRule(contexts, font, lookupList, rule, expansion);

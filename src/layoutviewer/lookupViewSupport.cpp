@@ -10,8 +10,11 @@
 #include "sfnt/sfnt_layoutlists.h"
 #include "widgets/QZEBIDComboBox.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace {
 
@@ -180,11 +183,26 @@ void ShowValueFormatWidgets(int valueFormat, QWidget* xPlacement, QWidget* yPlac
             widget->setVisible((valueFormat & bit) != 0);
 }
 
-void DrawPreviewLines(QZEBffTextView* view, QZEBffNode* fontMain, double ppem, int showFlags,
-                      const std::vector<PreviewLine>& lines, double lineStep)
+QString PreviewCutNote(size_t leftOut)
+{
+    return QCoreApplication::translate("OTFLookupDisplay", " - the preview shows the first %1 glyphs of a line; %2 "
+                                                           "more are left out.")
+        .arg(kMaxPreviewGlyphs)
+        .arg(qulonglong(leftOut));
+}
+
+size_t LayoutViewEntryAllowance(uint64_t tableLength)
+{
+    constexpr uint64_t kBaseEntries = 4096;
+    return size_t(std::min<uint64_t>(kBaseEntries + tableLength / 2, uint64_t(1) << 24));
+}
+
+size_t DrawPreviewLines(QZEBffTextView* view, QZEBffNode* fontMain, double ppem, int showFlags,
+                        const std::vector<PreviewLine>& lines, double lineStep)
 {
     if (!view)
-        return;
+        return 0;
+    size_t leftOut = 0;
     QZEBffFile* file = fontMain ? fontMain->fileNode() : nullptr;
     const uint fontIndex = fontMain ? uint(QZEBffOTF::fontIndexOf(fontMain)) : 0;
     // A font without a glyph box (all zero) would stack the lines on one
@@ -194,11 +212,13 @@ void DrawPreviewLines(QZEBffTextView* view, QZEBffNode* fontMain, double ppem, i
     view->setLineCount(int(lines.size()));
     for (size_t line = 0; line < lines.size(); ++line) {
         const PreviewLine& glyphs = lines[line];
-        view->setGlyphCount(int(line), int(glyphs.size()));
+        const size_t shown = std::min(glyphs.size(), kMaxPreviewGlyphs);
+        leftOut += glyphs.size() - shown;
+        view->setGlyphCount(int(line), int(shown));
         // Placing a line makes its first glyph: an empty line stays empty.
         if (!glyphs.empty())
             view->setLinePosition(int(line), 0, double(line) * step * ppem);
-        for (size_t column = 0; column < glyphs.size(); ++column) {
+        for (size_t column = 0; column < shown; ++column) {
             if (!view->prepareGlyphChange(int(line), int(column)))
                 continue;
             const PreviewGlyph& g = glyphs[column];
@@ -209,4 +229,5 @@ void DrawPreviewLines(QZEBffTextView* view, QZEBffNode* fontMain, double ppem, i
     }
     view->endUpdate();
     view->showSceneStart();
+    return leftOut;
 }

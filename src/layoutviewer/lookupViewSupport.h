@@ -62,6 +62,16 @@ using PreviewLine = std::vector<PreviewGlyph>;
 // Lays the lines out afresh on the text view in one update batch, at ppem
 // pixels per em with the glyphs of fontMain's font: line i starts lineStep
 // ems (1 when not positive) below line 0, each line's glyphs follow one
-// another by advance. The view then shows the scene from its top.
-void DrawPreviewLines(QZEBffTextView* view, QZEBffNode* fontMain, double ppem, int showFlags,
-                      const std::vector<PreviewLine>& lines, double lineStep);
+// another by advance. The view then shows the scene from its top. A line
+// shows its first kMaxPreviewGlyphs glyphs: offsets that repeat a part can
+// make a small table's entry thousands of glyphs long, and each glyph is an
+// item of the scene. Returns the glyphs left out over all lines.
+constexpr size_t kMaxPreviewGlyphs = 256;
+size_t DrawPreviewLines(QZEBffTextView* view, QZEBffNode* fontMain, double ppem, int showFlags,
+                        const std::vector<PreviewLine>& lines, double lineStep);
+// The note a sub-view adds to its subtitle when a preview left glyphs out.
+QString PreviewCutNote(size_t leftOut);
+// The entries a sub-view lists of a table of tableLength bytes: each entry
+// of a table whose parts are not repeated takes bytes of its own, so more
+// than this many come from parts the offsets repeat.
+size_t LayoutViewEntryAllowance(uint64_t tableLength);

@@ -1,6 +1,7 @@
 // Program entry: FreeType, the application, the splash screen, the event loop
 // and the closing node statistics.
 #include "program/KestoApplication.h"
+#include "app/fileSizeSignal.h"
 #include "app/freetypeLibrary.h"
 #include "app/nodeStatistics.h"
 #include "browser/QZEBffBrowserMainWindow.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    ignoreFileSizeSignal();
     ChaInit(&ttdumpChaTable);
     if (FT_Init_FreeType(&freetypeLibrary) != 0) {
         fputs("[ERROR] Unable to load the FreeType library.\n", stdout);

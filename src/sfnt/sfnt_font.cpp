@@ -66,6 +66,38 @@ SfntResult SfntFillCache(SfntFont* font)
     return SFNT_OK;
 }
 
+SfntResult SfntNewTableBlockFor(SfntTableEntry* entry, int64_t fileSize, int32_t font)
+{
+    SfntReadFault fault;
+    fault.tag = entry->tag;
+    fault.offset = entry->offset;
+    fault.length = entry->length;
+    fault.fileSize = fileSize;
+    fault.font = font;
+    if (fileSize < 0 || uint64_t(entry->offset) + entry->length > uint64_t(fileSize)) {
+        fault.kind = SfntReadFaultKind::TablePastEnd;
+        SfntNoteReadFault(fault);
+        return SFNT_ERR_READ;
+    }
+    entry->data = SfntNewTableBlock(entry->length);
+    if (!entry->data) {
+        fault.kind = SfntReadFaultKind::TableNoMemory;
+        SfntNoteReadFault(fault);
+        return SFNT_ERR_READ;
+    }
+    return SFNT_OK;
+}
+
+SfntResult SfntNoteUnreadableTables(int64_t fileSize, int32_t font)
+{
+    SfntReadFault fault;
+    fault.kind = SfntReadFaultKind::TableUnreadable;
+    fault.fileSize = fileSize;
+    fault.font = font;
+    SfntNoteReadFault(fault);
+    return SFNT_ERR_READ;
+}
+
 SfntResult SfntReadDirectory(SfntFont* font, FILE* stream, int64_t fileSize, uint64_t directoryOffset)
 {
     font->directory = static_cast<SfntDirectory*>(SfntCalloc(sizeof(SfntDirectory)));
@@ -73,8 +105,14 @@ SfntResult SfntReadDirectory(SfntFont* font, FILE* stream, int64_t fileSize, uin
         return SFNT_ERR_MEMORY;
     SfntDirectory* dir = font->directory;
     uint8_t head[12];
-    if (SfntReadBytes(stream, head, 12))
+    if (SfntReadBytes(stream, head, 12)) {
+        SfntReadFault fault;
+        fault.kind = SfntReadFaultKind::ShortHeader;
+        fault.offset = directoryOffset;
+        fault.fileSize = fileSize;
+        SfntNoteReadFault(fault);
         return SFNT_ERR_READ;
+    }
     dir->version = SfntGetULong(head);
     dir->numTables = SfntGetUShort(head + 4);
     dir->searchRange = SfntGetUShort(head + 6);
@@ -84,8 +122,16 @@ SfntResult SfntReadDirectory(SfntFont* font, FILE* stream, int64_t fileSize, uin
         return SFNT_OK;
     uint64_t recordBytes = 16 * uint64_t(dir->numTables);
     // The table records must lie in the file.
-    if (fileSize >= 0 && directoryOffset + 12 + recordBytes > uint64_t(fileSize))
+    if (fileSize >= 0 && directoryOffset + 12 + recordBytes > uint64_t(fileSize)) {
+        SfntReadFault fault;
+        fault.kind = SfntReadFaultKind::RecordsPastEnd;
+        fault.count = dir->numTables;
+        fault.offset = directoryOffset + 12;
+        fault.length = recordBytes;
+        fault.fileSize = fileSize;
+        SfntNoteReadFault(fault);
         return SFNT_ERR_READ;
+    }
     uint8_t* records = static_cast<uint8_t*>(SfntCalloc(recordBytes));
     dir->entries = static_cast<SfntTableEntry*>(SfntCalloc(sizeof(SfntTableEntry) * dir->numTables));
     if (!records || !dir->entries) {
@@ -96,8 +142,16 @@ SfntResult SfntReadDirectory(SfntFont* font, FILE* stream, int64_t fileSize, uin
         return SFNT_ERR_MEMORY;
     }
     SfntResult rc = SFNT_OK;
-    if (SfntReadBytes(stream, records, recordBytes))
+    if (SfntReadBytes(stream, records, recordBytes)) {
+        SfntReadFault fault;
+        fault.kind = SfntReadFaultKind::RecordsPastEnd;
+        fault.count = dir->numTables;
+        fault.offset = directoryOffset + 12;
+        fault.length = recordBytes;
+        fault.fileSize = fileSize;
+        SfntNoteReadFault(fault);
         rc = SFNT_ERR_READ;
+    }
     for (uint16_t i = 0; i < dir->numTables && !rc; ++i) {
         const uint8_t* r = records + 16 * i;
         dir->entries[i].tag = SfntGetULong(r);
@@ -124,18 +178,12 @@ SfntResult SfntRead(SfntFont** fontOut, const char* path)
     for (uint16_t i = 0; !rc && i < font->directory->numTables; ++i) {
         SfntTableEntry* e = &font->directory->entries[i];
         // A table outside the file is refused before its block is allocated.
-        if (uint64_t(e->offset) + e->length > uint64_t(fileSize)) {
-            rc = SFNT_ERR_READ;
-            break;
-        }
-        e->data = SfntNewTableBlock(e->length);
-        if (!e->data)
-            rc = SFNT_ERR_READ;
-        else
+        rc = SfntNewTableBlockFor(e, fileSize, -1);
+        if (!rc)
             blocks.push_back({e->offset, e->length, e->data});
     }
     if (!rc && SfntReadBlocks(font->stream, blocks.data(), blocks.size()))
-        rc = SFNT_ERR_READ;
+        rc = SfntNoteUnreadableTables(fileSize, -1);
     if (!rc)
         rc = SfntFillCache(font);
     if (font->stream) {

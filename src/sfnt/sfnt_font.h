@@ -58,6 +58,12 @@ void SfntComputeSearchValues(uint16_t numTables, uint16_t* searchRange, uint16_t
 // Reads the offset table and table records at the stream's position into a
 // new directory (blocks not read); records outside the file are refused.
 SfntResult SfntReadDirectory(SfntFont* font, FILE* stream, int64_t fileSize, uint64_t directoryOffset);
+// The block a directory entry's table is read into: 7004 (and the fault
+// noted for SfntLastReadFault) when the table reaches past the file's end or
+// no memory holds it. `font` is the font of a collection, -1 in a single font.
+SfntResult SfntNewTableBlockFor(SfntTableEntry* entry, int64_t fileSize, int32_t font);
+// Notes that the tables' bytes could not be read; returns 7004.
+SfntResult SfntNoteUnreadableTables(int64_t fileSize, int32_t font);
 // Allocates the cache and fills it from 'head', 'hhea' and 'maxp'.
 SfntResult SfntFillCache(SfntFont* font);
 // Frees the record; the table blocks only when freeBlocks is set.

@@ -7,10 +7,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,12 +25,31 @@ int64_t SfntFileSize(FILE* stream)
     return static_cast<int64_t>(st.st_size);
 }
 
+namespace {
+
+thread_local SfntReadFault lastReadFault;
+
+} // namespace
+
+const SfntReadFault& SfntLastReadFault()
+{
+    return lastReadFault;
+}
+
+void SfntNoteReadFault(const SfntReadFault& fault)
+{
+    lastReadFault = fault;
+}
+
 int16_t SfntOpenForReading(const char* path, char** pathCopy, FILE** stream, int64_t* fileSize)
 {
+    lastReadFault = SfntReadFault{};
     *fileSize = -1;
     *pathCopy = strdup(path ? path : "");
     if (!*pathCopy)
         return 7002;
+    // What a save killed midway left beside the font goes when it is opened.
+    SfntRemoveAbandonedTemporaries(path);
     if (!path || !(*stream = std::fopen(path, "rb")))
         return 7003;
     *fileSize = SfntFileSize(*stream);
@@ -159,6 +181,90 @@ static void release(SfntAtomicFile* file)
     file->stream = nullptr;
 }
 
+namespace {
+
+// What mkstemp puts in place of the X's, and how many.
+constexpr char kTempMark[] = ".tmp";
+constexpr size_t kTempMarkLength = sizeof(kTempMark) - 1;
+constexpr size_t kTempRandomLength = 6;
+constexpr size_t kTempSuffixLength = kTempMarkLength + kTempRandomLength;
+
+struct TempPattern {
+    std::string folder;  // with its trailing '/', empty for the current folder
+    std::string stem;    // the target's name, shortened so that the suffix fits
+};
+
+// The temporary name of a target is its own name with ".tmp" and six
+// characters after it; a name too long for that is shortened, never below
+// a whole UTF-8 character, so that a font whose name nearly fills the
+// file system's limit can be saved as well.
+TempPattern tempPatternOf(const std::string& target)
+{
+    TempPattern p;
+    const size_t slash = target.rfind('/');
+    p.folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    p.stem = slash == std::string::npos ? target : target.substr(slash + 1);
+    long nameMax = pathconf(p.folder.empty() ? "." : p.folder.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = 255;
+    const size_t room = size_t(nameMax) > kTempSuffixLength + 1 ? size_t(nameMax) - kTempSuffixLength : 1;
+    if (p.stem.size() > room) {
+        size_t cut = room;
+        while (cut > 1 && (static_cast<unsigned char>(p.stem[cut]) & 0xC0) == 0x80)
+            --cut;
+        p.stem.resize(cut);
+    }
+    return p;
+}
+
+bool isTempRandom(const char* s)
+{
+    for (size_t i = 0; i < kTempRandomLength; ++i) {
+        const char c = s[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return s[kTempRandomLength] == '\0';
+}
+
+// A save holds an exclusive lock on its temporary file while it writes;
+// a file nobody holds is left from a save that was killed. Locks go with
+// the process, so a killed save's file is free at once.
+void removeIfAbandoned(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0)
+        unlink(path.c_str());
+    close(fd);
+}
+
+} // namespace
+
+void SfntRemoveAbandonedTemporaries(const char* targetPath)
+{
+    if (!targetPath || !*targetPath)
+        return;
+    char* real = realpath(targetPath, nullptr);
+    const TempPattern p = tempPatternOf(real ? real : targetPath);
+    std::free(real);
+    DIR* dir = opendir(p.folder.empty() ? "." : p.folder.c_str());
+    if (!dir)
+        return;
+    const std::string prefix = p.stem + kTempMark;
+    std::vector<std::string> found;
+    while (const dirent* entry = readdir(dir))
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0 &&
+            isTempRandom(entry->d_name + prefix.size()))
+            found.push_back(p.folder + entry->d_name);
+    closedir(dir);
+    for (const std::string& path : found)
+        removeIfAbandoned(path);
+}
+
 bool SfntAtomicOpen(SfntAtomicFile* file, const char* targetPath)
 {
     *file = SfntAtomicFile{};
@@ -170,20 +276,23 @@ bool SfntAtomicOpen(SfntAtomicFile* file, const char* targetPath)
     file->targetPath = real ? real : strdup(targetPath);
     if (!file->targetPath)
         return false;
-    size_t n = std::strlen(file->targetPath);
-    file->tempPath = static_cast<char*>(std::malloc(n + 12));
+    SfntRemoveAbandonedTemporaries(file->targetPath);
+    const TempPattern pattern = tempPatternOf(file->targetPath);
+    const std::string temp = pattern.folder + pattern.stem + kTempMark + std::string(kTempRandomLength, 'X');
+    file->tempPath = strdup(temp.c_str());
     if (!file->tempPath) {
         release(file);
         return false;
     }
-    std::memcpy(file->tempPath, file->targetPath, n);
-    std::memcpy(file->tempPath + n, ".tmpXXXXXX", 11);
     int fd = mkstemp(file->tempPath);
     if (fd < 0) {
         SfntNoteWriteError(errno);
         release(file);
         return false;
     }
+    // Held until the file is closed: it tells a later open or save that
+    // this file is still being written.
+    flock(fd, LOCK_EX | LOCK_NB);
     // Keep the permissions of the file being replaced; a new file gets the
     // usual ones under the process's umask.
     struct stat st;

@@ -40,8 +40,14 @@ struct SfntAtomicFile {
     char* targetPath = nullptr;
 };
 
-// Creates the temporary file; false when it cannot be created.
+// Creates the temporary file: the target's name (shortened where the file
+// system's name limit asks it) with ".tmp" and six random characters, in the
+// target's folder. False when it cannot be created.
 bool SfntAtomicOpen(SfntAtomicFile* file, const char* targetPath);
+// Removes the temporary files of that target that no save is writing (left
+// by a save that was killed): only names of the pattern above, regular files
+// of this user. Opening a font and starting a save call it.
+void SfntRemoveAbandonedTemporaries(const char* targetPath);
 // Flushes, closes and renames over the target; false (and the temporary file
 // removed) on any failure.
 bool SfntAtomicCommit(SfntAtomicFile* file);
@@ -64,3 +70,28 @@ void SfntNoteWriteError(int error);
 // the filter.
 using SfntWriteStreamFilter = FILE* (*)(FILE* stream);
 void SfntSetWriteStreamFilter(SfntWriteStreamFilter filter);
+
+// Why the last read of this thread refused a file with 7004 (SFNT_ERR_READ),
+// for a message that names the fault and the table: the kind of fault and
+// the figures it concerns. Reset when a file is opened for reading.
+enum class SfntReadFaultKind {
+    None,
+    ShortHeader,        // the file ends inside the 12-byte directory header
+    RecordsPastEnd,     // `count` table records of 16 bytes reach past the end
+    TablePastEnd,       // table `tag`: `length` bytes at `offset` reach past the end
+    TableNoMemory,      // table `tag`: no memory for `length` bytes
+    TableUnreadable,    // the file could not be read where its tables are
+    FontOffsetsPastEnd, // a collection's `count` font offsets reach past the end
+    FontOffsetPastEnd,  // a collection's font `font` starts at `offset`, past the end
+};
+struct SfntReadFault {
+    SfntReadFaultKind kind = SfntReadFaultKind::None;
+    uint32_t tag = 0;
+    uint64_t offset = 0;
+    uint64_t length = 0;
+    uint32_t count = 0;
+    int64_t fileSize = -1;
+    int32_t font = -1;  // the font of a collection, -1 in a single font
+};
+const SfntReadFault& SfntLastReadFault();
+void SfntNoteReadFault(const SfntReadFault& fault);

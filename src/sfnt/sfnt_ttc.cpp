@@ -85,8 +85,13 @@ SfntResult TTCRead(TTCFile** out, const char* path)
         rc = SFNT_ERR_MEMORY;
     TTCDirectory* h = ttc->header;
     uint8_t buf[12];
-    if (!rc && SfntReadBytes(ttc->stream, buf, 12))
+    if (!rc && SfntReadBytes(ttc->stream, buf, 12)) {
+        SfntReadFault fault;
+        fault.kind = SfntReadFaultKind::ShortHeader;
+        fault.fileSize = fileSize;
+        SfntNoteReadFault(fault);
         rc = SFNT_ERR_READ;
+    }
     if (!rc) {
         h->tag = SfntGetULong(buf);
         h->version = SfntGetULong(buf + 4);
@@ -101,15 +106,28 @@ SfntResult TTCRead(TTCFile** out, const char* path)
         }
     }
     for (uint32_t i = 0; !rc && i < h->numFonts; ++i) {
-        if (SfntReadBytes(ttc->stream, buf, 4))
+        if (SfntReadBytes(ttc->stream, buf, 4)) {
+            SfntReadFault fault;
+            fault.kind = SfntReadFaultKind::FontOffsetsPastEnd;
+            fault.count = h->numFonts;
+            fault.offset = 12;
+            fault.length = 4 * uint64_t(h->numFonts);
+            fault.fileSize = fileSize;
+            SfntNoteReadFault(fault);
             rc = SFNT_ERR_READ;
-        else
+        } else
             h->offsets[i] = SfntGetULong(buf);
     }
     for (uint32_t i = 0; !rc && i < h->numFonts; ++i) {
-        if (h->offsets[i] >= uint64_t(fileSize) || SfntSeek(ttc->stream, h->offsets[i]))
+        if (h->offsets[i] >= uint64_t(fileSize) || SfntSeek(ttc->stream, h->offsets[i])) {
+            SfntReadFault fault;
+            fault.kind = SfntReadFaultKind::FontOffsetPastEnd;
+            fault.offset = h->offsets[i];
+            fault.fileSize = fileSize;
+            fault.font = int32_t(i);
+            SfntNoteReadFault(fault);
             rc = SFNT_ERR_READ;
-        else
+        } else
             rc = TTCReadFontRecord(h, i, &h->fonts[i], ttc->path, ttc->stream);
     }
     if (ttc->stream) {
@@ -135,8 +153,14 @@ SfntResult TTCReadFontRecord(TTCDirectory* h, uint32_t index, SfntFont** out, co
     if (!font->path)
         rc = SFNT_ERR_MEMORY;
     int64_t fileSize = SfntFileSize(stream);
-    if (!rc)
+    if (!rc) {
         rc = SfntReadDirectory(font, stream, fileSize, h->offsets[index]);
+        if (rc == SFNT_ERR_READ) {
+            SfntReadFault fault = SfntLastReadFault();
+            fault.font = int32_t(index);
+            SfntNoteReadFault(fault);
+        }
+    }
     std::vector<SfntBlockRead> blocks;
     for (uint16_t i = 0; !rc && i < tableCount(font); ++i) {
         SfntTableEntry* e = &font->directory->entries[i];
@@ -154,18 +178,12 @@ SfntResult TTCReadFontRecord(TTCDirectory* h, uint32_t index, SfntFont** out, co
         // shipped collections has no padding in the file, and where tables
         // are not 4-aligned the bytes after one belong to the next. The
         // block's padding stays zero, as the checksums expect.
-        if (fileSize < 0 || uint64_t(e->offset) + e->length > uint64_t(fileSize)) {
-            rc = SFNT_ERR_READ;
-            break;
-        }
-        e->data = SfntNewTableBlock(e->length);
-        if (!e->data)
-            rc = SFNT_ERR_READ;
-        else
+        rc = SfntNewTableBlockFor(e, fileSize, int32_t(index));
+        if (!rc)
             blocks.push_back({e->offset, e->length, e->data});
     }
     if (!rc && SfntReadBlocks(stream, blocks.data(), blocks.size()))
-        rc = SFNT_ERR_READ;
+        rc = SfntNoteUnreadableTables(fileSize, int32_t(index));
     if (!rc)
         rc = SfntFillCache(font);
     if (rc)

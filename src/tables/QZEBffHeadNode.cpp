@@ -2,6 +2,7 @@
 
 #include "tables/QZEBffHeadStruct.h"
 
+#include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffValue.h"
 #include "sfnt/sfnt_base.h"
 #include "sfnt/sfnt_head.h"
@@ -38,6 +39,9 @@ void QZEBffHeadNode::fileWritten()
     // notification, since the table itself is unchanged.
     QZEBffNode* structure = isLoaded() ? findNode("Struct") : nullptr;
     if (structure && structure->isLoaded())
-        if (QZEBffValue* value = structure->valueChild("checkSumAdjustment"))
+        if (QZEBffValue* value = structure->valueChild("checkSumAdjustment")) {
             value->setInteger(int(head->checkSumAdjustment));
+            if (QZEBffFile* file = fileNode())
+                emit file->valuesRefreshed(value->nodePath().constData());
+        }
 }

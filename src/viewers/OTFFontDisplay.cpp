@@ -28,13 +28,29 @@ constexpr int antialiasingBit = 0x40000;
 // The ranges as they were read, in hexadecimal wide enough for the largest
 // end, behind the typed label: numbers are C literals, so "0400" is octal and
 // the user only sees what that meant when the field says it back.
-QString understoodText(const QString& typed, ZEBIndexSelection& selection)
+QString understoodText(const QString& label, ZEBIndexSelection& selection)
 {
     const uint32_t largest = selection.ranges().back().second;
     const int bytes = largest <= 0xffff ? 2 : largest <= 0xffffff ? 3 : 4;
+    return (label.isEmpty() ? QString() : label + QLatin1Char(' ')) + QString::fromLatin1(selection.toString(bytes));
+}
+
+// The text up to the last ':' is a label and is not read. Only its last item
+// (after its last ',') stays in the field as the label of what was read;
+// items before it, such as the ranges of an earlier label, are returned in
+// `skipped`, so that the field never shows ranges the grid does not have.
+QString labelOf(const QString& typed, QString* skipped)
+{
+    skipped->clear();
     const qsizetype colon = typed.lastIndexOf(QLatin1Char(':'));
-    const QString label = colon < 0 ? QString() : typed.left(colon + 1) + QLatin1Char(' ');
-    return label + QString::fromLatin1(selection.toString(bytes));
+    if (colon < 0)
+        return QString();
+    const QString before = typed.left(colon + 1);
+    const qsizetype comma = before.lastIndexOf(QLatin1Char(','));
+    if (comma < 0)
+        return before.trimmed();
+    *skipped = before.left(comma).trimmed();
+    return before.mid(comma + 1).trimmed();
 }
 
 // A selection typed into a range combo. What was read replaces the typed text
@@ -54,6 +70,13 @@ ZEBIndexSelection takeSelection(QComboBox* combo, const QString& what, const QSt
                         .arg(what, items.join(QStringLiteral(", "))),
                     true);
     }
+    QString skipped;
+    const QString label = labelOf(text, &skipped);
+    if (!skipped.isEmpty())
+        postMessage(OTFFontDisplay::tr("[WARNING] %1: the text up to the last \":\" is a label and is skipped, so "
+                                       "\"%2\" was not read.")
+                        .arg(what, skipped),
+                    true);
     const QSignalBlocker quiet(combo);
     const bool entered = combo->currentIndex() >= 0 && combo->currentText() == text;
     if (selection.isEmpty()) {
@@ -62,7 +85,7 @@ ZEBIndexSelection takeSelection(QComboBox* combo, const QString& what, const QSt
         combo->setEditText(QString());
         return selection;
     }
-    const QString understood = understoodText(text, selection);
+    const QString understood = understoodText(label, selection);
     if (entered && understood != text) {
         const int same = combo->findText(understood);
         if (same >= 0 && same != combo->currentIndex()) {

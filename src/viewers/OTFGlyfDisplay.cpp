@@ -362,7 +362,7 @@ void OTFGlyfDisplay::setCodeIndex(int row)
     setCodeText(int(code));
     setVarselText(int(selector));
     blockInputSignals(false);
-    setWindowTitle(glyphWindowTitle(tr("Glyph Viewer"), file(), fontIndex(), g));
+    setFollowingWindowTitle(this, file(), [this, g] { return glyphWindowTitle(tr("Glyph Viewer"), file(), fontIndex(), g); });
     computeEditTask();
 }
 

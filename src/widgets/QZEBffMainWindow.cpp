@@ -17,6 +17,7 @@ QZEBffMainWindow::QZEBffMainWindow(QWidget* parent, Qt::WindowFlags flags) : QMa
     ffWidget->addViewActions(menuBar()->addMenu(tr("&View")));
     connect(ffWidget, &QZEBffWidget::aboutToShowContextMenu, this, &QZEBffMainWindow::showPasteMatch);
     connect(ffWidget, &QObject::destroyed, this, &QWidget::close);
+    connect(ffWidget, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
 }
 
 QZEBffMainWindow::~QZEBffMainWindow() = default;

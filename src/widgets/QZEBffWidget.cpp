@@ -274,9 +274,12 @@ void QZEBffWidget::showNode(QZEBffNode* node, int firstRow, QZEBffSqueezeInTree*
 
     xnode.setNode(node);
     watchedOwner = xnode.owner();
-    if (watchedOwner)
-        connect(static_cast<QZEBffFile*>(watchedOwner.data()), qOverload<const char*>(&QZEBffFile::formatChanged),
-                this, &QZEBffWidget::watchFormat);
+    if (watchedOwner) {
+        auto* owner = static_cast<QZEBffFile*>(watchedOwner.data());
+        connect(owner, qOverload<const char*>(&QZEBffFile::formatChanged), this, &QZEBffWidget::watchFormat);
+        // The title names the file: after Save As, the new name.
+        connect(owner, &QZEBffFile::filePathChanged, this, [this] { setWindowTitle(fileTitle(xnode.validate())); });
+    }
     QZEBffNode* shown = xnode.validate();
     if (shown && entry) {
         squeezeTree = entry;

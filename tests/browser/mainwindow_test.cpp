@@ -17,11 +17,15 @@
 #include "datatree/QZEBff.h"
 #include "datatree/QZEBffFile.h"
 #include "datatree/QZEBffList.h"
+#include "fontfile/QZEBffOTF.h"
 #include "sfnt/sfnt_io.h"
 #include "support/DialogAnswers.h"
 #include "support/MessageCapture.h"
 #include "support/TestApplication.h"
 #include "support/TestFonts.h"
+#include "viewers/OTFFontDisplay.h"
+#include "viewers/OTFGlyfDisplay.h"
+#include "viewers/OTFKernDisplay.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -571,6 +575,54 @@ TEST_F(MainWindow, SavedAsTheFileGoesByItsNewName)
         closeEverything();
         resetView();
     }
+}
+
+// After Save As the tool windows name the new file, and the 'head' table
+// shows the checkSumAdjustment the save wrote, without being chosen again.
+TEST_F(MainWindow, SaveAsRefreshesToolTitlesAndTheHeadView)
+{
+    QZEBffFile* file = open(copyOf(dejaVu(), "before.ttf"));
+    ASSERT_NE(file, nullptr);
+    auto* font = qobject_cast<QZEBffOTF*>(file);
+    ASSERT_NE(font, nullptr);
+    OTFFontDisplay fontViewer;
+    fontViewer.setOTF(font, 0);
+    OTFGlyfDisplay glyphViewer;
+    glyphViewer.setOTF(font, 0);
+    glyphViewer.setCharInfo(36);
+    OTFKernDisplay kernViewer;
+    kernViewer.setOTF(font, 0);
+    QWidget* const viewers[] = {&fontViewer, &glyphViewer, &kernViewer};
+    for (QWidget* viewer : viewers)
+        ASSERT_TRUE(viewer->windowTitle().contains("before.ttf")) << viewer->windowTitle().toStdString();
+
+    window()->browser()->setEditType(QZEBffEditor::EditTables);
+    QZEBffEditor* editor = choose(file, "/OTF/head/Struct");
+    auto* table = editor ? qobject_cast<QTableWidget*>(editor->widget()) : nullptr;
+    ASSERT_NE(table, nullptr);
+    int row = -1;
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 1) && table->item(r, 1)->text() == "checkSumAdjustment")
+            row = r;
+    ASSERT_GE(row, 0);
+    const QString shownBefore = table->item(row, 2)->text();
+
+    DialogAnswers answers;
+    answers.answerFile(dir.filePath("after.ttf"));
+    window()->saveAsAction->trigger();
+    settle();
+    ASSERT_EQ(file->filePath, dir.filePath("after.ttf"));
+    for (QWidget* viewer : viewers) {
+        EXPECT_TRUE(viewer->windowTitle().contains("after.ttf")) << viewer->windowTitle().toStdString();
+        EXPECT_FALSE(viewer->windowTitle().contains("before.ttf")) << viewer->windowTitle().toStdString();
+    }
+    const QString written = QZEBff::textAt(file, "/OTF/head/Struct/checkSumAdjustment");
+    ASSERT_NE(written, shownBefore) << "a save stamps a new date, so a new checksum";
+    ASSERT_EQ(browser()->browserEditor(), editor);
+    EXPECT_EQ(table->item(row, 2)->text(), written);
+    EXPECT_FALSE(file->changedFlag);
+    closeEverything();
+    resetView();
 }
 
 TEST_F(MainWindow, FailedTextDumpSaysSo)

@@ -9,6 +9,7 @@
 #include "sfnt/sfnt_font.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -181,6 +182,12 @@ TEST(FeatureCompilerGlue, AFeatureFileThatCannotBeOpenedFailsAndLeavesNoStub)
                                    c.dir.filePath("missing.fea").toStdString()));
     // No stub stays that an import could take for this run's result.
     EXPECT_FALSE(QFileInfo::exists(c.stub()));
+
+    // A folder is named as one.
+    ASSERT_TRUE(QDir(c.dir.path()).mkdir("folder.fea"));
+    EXPECT_EQ(c.run(c.dir.filePath("folder.fea")), 1);
+    EXPECT_TRUE(receivedContaining("0:HOT [ERROR] Specifed feature file is a folder, not a file: " +
+                                   c.dir.filePath("folder.fea").toStdString()));
 }
 
 TEST(FeatureCompilerGlue, AMissingNameToGidFileIsFatal)

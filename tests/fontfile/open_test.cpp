@@ -212,7 +212,82 @@ TEST(FontFileHostile, RefusedFilesGiveMessagesAndNoNode)
         ASSERT_EQ(messages.lines().size(), 1) << messages.lines().join("\n").toStdString();
         const QString line = messages.lines()[0];
         EXPECT_TRUE(line.startsWith(QString("[ERROR] Failed to read %1 \"%2\": ").arg(c.readMessage, path))) << line.toStdString();
-        EXPECT_TRUE(line.contains(QRegularExpression("error code 70[0-9][0-9]\\.$"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QRegularExpression("error code 70[0-9][0-9](: .*)?\\.$"))) << line.toStdString();
+    }
+}
+
+// A file refused with 7004 names the fault and the table it concerns, with
+// the code kept in the line.
+TEST(FontFileHostile, ReadFaultsNameTheTableAndTheFault)
+{
+    QTemporaryDir dir;
+    const std::vector<uint8_t> good = minimalFont();
+    const uint32_t tables = SfntGetUShort(good.data() + 4);
+    ASSERT_GE(tables, 2u);
+    char firstTag[5], lastTag[5];
+    SfntTagToString(SfntGetULong(good.data() + 12), firstTag);
+    const uint8_t* last = good.data() + 12 + 16 * (tables - 1);
+    SfntTagToString(SfntGetULong(last), lastTag);
+    const uint32_t lastOffset = SfntGetULong(last + 8);
+    const uint32_t lastLength = SfntGetULong(last + 12);
+
+    std::vector<uint8_t> pastEnd = good;
+    SfntPutULong(0x7f000000u, pastEnd.data() + 12 + 8);
+    std::vector<uint8_t> huge = good;
+    SfntPutULong(0xFFFFFFFFu, huge.data() + 12 + 12);
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + lastOffset + 1);
+    std::vector<uint8_t> manyTables = good;
+    SfntPutUShort(0xFFFF, manyTables.data() + 4);
+    const std::vector<uint8_t> shortHeader(good.begin(), good.begin() + 7);
+    std::vector<uint8_t> collection = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 20, 0x7f, 0, 0, 0};
+    collection.insert(collection.end(), good.begin(), good.end());
+    std::vector<uint8_t> shortOffsets = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 20};
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        QString fault;
+    };
+    const QString sfnt = "SfntRead() failed with error code 7004: ";
+    const QString ttc = "TTCRead() failed with error code 7004: ";
+    const Case cases[] = {
+        {"pastend.ttf", pastEnd,
+         sfnt + QString("the '%1' table (%2 bytes at offset 2130706432) reaches past the end of the file (%3 bytes).")
+                    .arg(firstTag)
+                    .arg(SfntGetULong(good.data() + 12 + 12))
+                    .arg(good.size())},
+        {"huge.ttf", huge,
+         sfnt + QString("the '%1' table (4294967295 bytes at offset %2) reaches past the end of the file (%3 bytes).")
+                    .arg(firstTag)
+                    .arg(SfntGetULong(good.data() + 12 + 8))
+                    .arg(good.size())},
+        {"truncated.ttf", truncated,
+         sfnt + QString("the '%1' table (%2 bytes at offset %3) reaches past the end of the file (%4 bytes).")
+                    .arg(lastTag)
+                    .arg(lastLength)
+                    .arg(lastOffset)
+                    .arg(lastOffset + 1)},
+        {"manytables.ttf", manyTables,
+         sfnt + QString("the table directory's 65535 table records (1048560 bytes at offset 12) reach past the end "
+                        "of the file (%1 bytes).")
+                    .arg(good.size())},
+        {"short.ttf", shortHeader,
+         sfnt + "the file ends inside the 12-byte header at offset 0."},
+        {"fontpastend.ttc", collection,
+         ttc + QString("font 2: the font starts at offset 2130706432, past the end of the file (%1 bytes).")
+                   .arg(collection.size())},
+        {"offsets.ttc", shortOffsets,
+         ttc + "the header's 3 font offsets reach past the end of the file (16 bytes)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        writeFile(path, c.bytes);
+        MessageCapture messages;
+        auto file = open(path);
+        EXPECT_EQ(file, nullptr);
+        ASSERT_EQ(messages.lines().size(), 1) << messages.lines().join("\n").toStdString();
+        EXPECT_TRUE(messages.lines()[0].endsWith(c.fault)) << messages.lines()[0].toStdString();
     }
 }
 
@@ -257,4 +332,28 @@ TEST(FontFileHostile, FontWithoutHheaShowsItsTablesButIsNoFontFile)
     EXPECT_EQ(QZEBffOTF::fontFileOf(file->findNode("/OTF/maxp")), nullptr);
     EXPECT_EQ(QZEBffOTF::mainNodeOf(file->findNode("/OTF/maxp"), 0), nullptr);
     EXPECT_NE(file->setFilePath(dir.filePath("out.ttf")), 1) << "nothing to save without a font file";
+}
+
+// A file whose name is not UTF-8 reaches the program under a name with
+// replacement characters: the message says that, not that it is missing.
+TEST(FontFileHostile, NameNotInUtf8IsReportedAsSuch)
+{
+    QTemporaryDir dir;
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xe9.ttf";
+    {
+        FILE* f = std::fopen(raw.constData(), "wb");
+        ASSERT_NE(f, nullptr);
+        const std::vector<uint8_t> bytes = minimalFont();
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    const QString path = QFile::decodeName(raw);
+    MessageCapture messages;
+    auto file = open(path);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(messages.lines().join('\n').toStdString(),
+              QString("[ERROR] File \"%1\" cannot be opened: its name is not valid UTF-8, the encoding file names "
+                      "are read in; rename the file.")
+                  .arg(path)
+                  .toStdString());
 }

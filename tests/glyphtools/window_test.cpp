@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include "grapheditor/QZEBffCharacterView.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -421,6 +422,19 @@ TEST(GlyphEditorWindow, TitleNamesTheGlyphAsItsOwnFontDoes)
         EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(" Glyph Editor - two-names.ttc - 1 - %1").arg(name)))
             << window.windowTitle().toStdString();
     }
+}
+
+// After Save As the title names the file by its new name.
+TEST(GlyphEditorWindow, TitleFollowsSaveAs)
+{
+    OpenWindow open('B');
+    ASSERT_TRUE(open.font && open.font->file);
+    KestoCharacterMainWindow* window = open.window.get();
+    ASSERT_TRUE(window->windowTitle().contains(" Glyph Editor - font.ttf - ")) << window->windowTitle().toStdString();
+    QZEBffFile* file = open.font->file.get();
+    const QString renamed = QFileInfo(file->filePath).dir().filePath(QStringLiteral("renamed.ttf"));
+    ASSERT_EQ(file->setFilePath(renamed), 1);
+    EXPECT_TRUE(window->windowTitle().contains(" Glyph Editor - renamed.ttf - ")) << window->windowTitle().toStdString();
 }
 
 TEST(GlyphEditorWindow, TitleAndForegroundShowFlags)

@@ -219,4 +219,27 @@ TEST(GlyphPrinting, LongOverviewShowsProgressAndCancelLeavesNoFile)
     const int printed = note.match(said.front()).captured(1).toInt();
     EXPECT_GT(printed, valueAtCancel - 1);
     EXPECT_LT(printed, maximum);
+
+    // An earlier file of that name, which the user agreed to replace by the
+    // whole overview, is kept as it was when the print is cancelled.
+    {
+        QFile earlier(pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("%PDF-1.4 an earlier printout");
+    }
+    messages.clear();
+    PrintAnswer again(pdf);
+    watch.start();
+    QZEBffPrintLayout().printFontOverview(nullptr, collection.get(), 1, -1, QString(), QString(), 0x20091, 12, 5);
+    watch.stop();
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("%PDF-1.4 an earlier printout"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"cjk-overview.pdf"}) << "no partial printout";
+    const QRegularExpression keptNote(QStringLiteral("^\\[NOTE\\] Printing cancelled by user after \\d+ of %1 pages: "
+                                                     "file \"%2\" was not written\\. The earlier file of that name "
+                                                     "is kept\\.$")
+                                          .arg(maximum)
+                                          .arg(QRegularExpression::escape(pdf)));
+    EXPECT_EQ(messages.lines().filter(keptNote).size(), 1) << messages.lines().join('\n').toStdString();
 }

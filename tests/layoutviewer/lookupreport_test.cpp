@@ -78,6 +78,29 @@ TEST(LookupReport, DeepChainsStopAtTheDepthLimit)
     EXPECT_FALSE(html.contains("replace glyph"));
 }
 
+// A chaining lookup's subtables that the report does not show are named in
+// their place: a glyph-based one (not read), a class-based one (the sub-view
+// shows it).
+TEST(LookupReport, SubtablesLeftOutAreNamedInTheirPlace)
+{
+    ReportFixture f(layoutTable({
+        {6, 0,
+         {chainCoverageContext({}, {{10}}, {}, {{0, 1}}), formatOnly(1),
+          chainClassContext({10}, {}, {{10, 10, 1}}, {}, {{}, {ClassRule{{}, {}, {}, {{0, 1}}}}}),
+          chainCoverageContext({}, {{11}}, {}, {{0, 1}})}},
+        {1, 0, {singleSubstArray({10, 11}, {20, 21})}},
+    }));
+    const QString html = f.report(0);
+    EXPECT_TRUE(html.contains("<li><b>context 0:</b><br /></li>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<li><b>context 1:</b> <i>left out: glyph-based (format 1) contexts are not read by "
+                              "this program</i><br /></li>"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("<li><b>context 2:</b> <i>class-based (format 2) rules, shown in the sub-view, not in "
+                              "this report</i><br /></li>"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("<li><b>context 3:</b><br /></li>")) << html.toStdString();
+}
+
 TEST(LookupReport, NoTableAndNothingSelected)
 {
     ReportFixture f(layoutTable({{1, 0, {singleSubstArray({10}, {20})}}}));

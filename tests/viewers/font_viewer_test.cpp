@@ -118,6 +118,8 @@ TEST(FontViewerSelection, TypedRangesNarrowTheGrid)
              Case{"0400-0477", {{0x100, 0x13f}}, "0x0100 - 0x013f", nullptr}, // octal, as C reads it
              Case{"0x41, 0041-005A", {{0x41, 0x41}}, "0x0041", "\"0041-005A\""},
              Case{"0x1F600-0x1F64F", {{0x1f600, 0x1f64f}}, "0x01f600 - 0x01f64f", nullptr},
+             // Only what follows the last ':' is read, and only that is shown.
+             Case{"Latin: 0x41-0x5A, Greek: 0x391-0x3A9", {{0x391, 0x3a9}}, "Greek: 0x0391 - 0x03a9", nullptr},
          }) {
         SCOPED_TRACE(c.text);
         vorna::test::MessageCapture messages;
@@ -131,6 +133,9 @@ TEST(FontViewerSelection, TypedRangesNarrowTheGrid)
         if (c.warning)
             EXPECT_EQ(messages.lines(), QStringList{QString("[WARNING] Code ranges: could not read ") + c.warning +
                                                     cNumbers});
+        else if (QString(c.text).startsWith("Latin"))
+            EXPECT_EQ(messages.lines(), QStringList{"[WARNING] Code ranges: the text up to the last \":\" is a label "
+                                                    "and is skipped, so \"Latin: 0x41-0x5A\" was not read."});
         else
             EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join('\n').toStdString();
     }
