@@ -42,6 +42,11 @@ QString glueRefusalMessage(const QString& tool, const GlueRefusal& refusal)
             .arg(refusal.limit);
     case GLUE_FAILED_CUT:
         return tr("[ERROR] %1 could not cut contour %2 between the two anchor points.").arg(tool).arg(refusal.contour);
+    case GLUE_REFUSED_CUT_OUTSIDE:
+        return tr("[ERROR] %1 refused the anchor points: the line between them runs outside contour %2, "
+                  "so the cut pieces would cross themselves.")
+            .arg(tool)
+            .arg(refusal.contour);
     case GLUE_FAILED_MATCH:
         return tr("[ERROR] %1 could not map its result back onto the glyph's curves.").arg(tool);
     default:

@@ -1,5 +1,6 @@
 #include "outline/pxb_tool_glue.h"
 
+#include "outline/chord_inside.h"
 #include "outline/contour_uncross.h"
 #include "outline/outline_algorithm_entries.h"
 #include "outline/pxb_buffer.h"
@@ -487,6 +488,11 @@ int glyphContour(const std::vector<int>& numbers, int chosen)
     return chosen >= 1 && size_t(chosen) <= numbers.size() ? numbers[size_t(chosen - 1)] : chosen;
 }
 
+// How far (in font units) the line between the T-disconnector's anchors may
+// run outside the glyph, and how long a stretch counts: the outline's
+// curves are weighed as polylines.
+constexpr double CUT_OUTSIDE_TOLERANCE = 0.5;
+
 constexpr int DISCONNECT_TABLE_CONTOURS = (int(DISCONNECT_TABLE_WORDS) - int(CONTOUR_TABLE_HEAD)) / int(CONTOUR_WORDS);
 
 // The algorithm's code for a Hidden Lines tool code; codes the tool does not
@@ -691,6 +697,14 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
     }
     int mode = DISCONNECT_MODE;
     int contours = (contour_get_split(table.data()) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+    // A cut runs along the line between the anchors: where that line leaves
+    // the glyph (the tips of a bar's two serifs, the white under the bar
+    // between them) the pieces would cross themselves and overlap where the
+    // glyph has nothing. Anchors on two contours join them and are not cut.
+    auto cutLeavesGlyph = [&](int cn, const int16_t* ck, const float* cx, const float* cy) {
+        return contour[0] == contour[1]
+            && chordLeavesOutline(cn, ck, cx, cy, ax[0], ay[0], ax[1], ay[1], CUT_OUTSIDE_TOLERANCE);
+    };
     if (kind == PXB_OUTLINE_QUADRATIC) {
         // The cubic copy holds at most two points per quadratic point, and
         // the T-disconnector turns it into Sordan form in arrays of the
@@ -698,6 +712,8 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
         const size_t room = size_t(DISCONNECT_SORDAN_POINTS_PER_SEGMENT) * 2 * size_t(n) + 8;
         Points cubic(room), matched(size_t(2 * n + 8));
         conic2bezier(kinds, x, y, n, cubic.k.data(), cubic.x.data(), cubic.y.data(), &cubic.n, int(cubic.k.size()));
+        if (cutLeavesGlyph(cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data()))
+            return refuse(GLUE_REFUSED_CUT_OUTSIDE, contour[0], 0);
         Points copy = cubic;
         std::vector<int16_t> ctable(DISCONNECT_TABLE_WORDS, 0);
         buildTable(cubic, ctable);
@@ -726,6 +742,8 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
         *count = matched.n;
         return 0;
     }
+    if (cutLeavesGlyph(n, kinds, x, y))
+        return refuse(GLUE_REFUSED_CUT_OUTSIDE, contour[0], 0);
     int cn = n;
     discosubprepare(capacity, table.data(), kinds, x, y, &cn, &contours, &mode, &overlap, &index[0], &index[1],
                     &contour[0], &contour[1], &status);
