@@ -378,7 +378,7 @@ bool enclosersFirst(OverlapWork& w, GroupingFacts& facts)
             // around both (the frame of a playing card around a figure and
             // the figure's hole) moves the encloser, and the hole with it.
             target[std::size_t(c)] = e;
-            any = any || !(c == e + 1 || inner[std::size_t(c - 1)] == e);
+            any = any || !(c == e + 1 || target[std::size_t(c - 1)] == e);
         } else if (held_later && (!held_earlier || heldByLater(c))) {
             target[std::size_t(c)] = l;
             any = true;

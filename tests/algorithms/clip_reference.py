@@ -107,9 +107,12 @@ def clip(req):
     ambiguous[0] = False
     if "glyphs" in req:
         req["operands"] = operands_of(req["glyphs"], pyclipper, req.get("slack", 1.0))
-    acc = normal(req["operands"][0]) if req["operands"] else []
+    # Each operand as a renderer paints it (nonzero fill): a contour that
+    # runs the way of the contour around it (a bar across a counter) is
+    # painted over it, not cut out of it.
+    acc = normal(req["operands"][0], pyclipper.PFT_NONZERO) if req["operands"] else []
     for operand in req["operands"][1:]:
-        other = normal(operand)
+        other = normal(operand, pyclipper.PFT_NONZERO)
         subject, clipper = (other, acc) if op == 2 else (acc, other)
         kind = {0: pyclipper.CT_INTERSECTION, 1: pyclipper.CT_DIFFERENCE,
                 2: pyclipper.CT_DIFFERENCE, 3: pyclipper.CT_UNION}[op]

@@ -707,6 +707,40 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
     }
 }
 
+// Glyphs of a Myanmar font that draw a bar across a counter (a nonzero fill
+// paints the bar over the counter, an even-odd fill would not) and glyphs
+// whose contour crosses itself, each over a copy of itself moved by 40% of
+// its width: the union as the font draws them. The font is built
+// from the glyphs' points by tests/algorithms/data/make_hidden_lines_font.py.
+TEST(OverlapRemovalReference, GlyphsAsTheFontDrawsThem)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper or python3-fonttools is not installed: no reference clipper";
+    const std::string path = vorna::test::sourcePath("tests/algorithms/data/hidden-lines-glyphs.ttf");
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    struct Moved {
+        std::string name;
+        double dx, dy;  // the copy's shift, in em
+    };
+    const Moved glyphs[] = {{"barOverCounter1", 0.3434, 0}, {"barOverCounter2", 0.1395, 0}};
+    std::vector<std::string> names;
+    for (const Moved& g : glyphs)
+        names.push_back(g.name);
+    for (bool quadratic : {true, false}) {
+        int upm = 0;
+        std::map<std::string, Shape> shapes = quadratic && algorithms_test::haveEditorGlyphs()
+                                                  ? editorShapes(path, names, &upm)
+                                                  : glyphShapes(path, names, &upm, quadratic);
+        ASSERT_GT(upm, 0);
+        const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
+        for (const Moved& g : glyphs) {
+            ASSERT_TRUE(shapes.count(g.name)) << g.name;
+            checkOperation(g.name + (quadratic ? " quadratic" : ""), shapes[g.name], shapes[g.name], 3, false, upm,
+                           g.dx * upm, g.dy * upm, kind);
+        }
+    }
+}
+
 
 // The area a contour of a buffer encloses, its curves flattened.
 std::vector<double> contourAreas(const PXB_BUFFER* b)
