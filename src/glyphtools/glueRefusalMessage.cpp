@@ -40,6 +40,11 @@ QString glueRefusalMessage(const QString& tool, const GlueRefusal& refusal)
                   "than %2 points).")
             .arg(tool)
             .arg(refusal.limit);
+    case GLUE_FAILED_SELF_CROSSING:
+        return tr("[ERROR] %1 could not combine the chosen contours: contour %2 crosses itself; "
+                  "untangle it first.")
+            .arg(tool)
+            .arg(refusal.contour);
     case GLUE_FAILED_CUT:
         return tr("[ERROR] %1 could not cut contour %2 between the two anchor points.").arg(tool).arg(refusal.contour);
     case GLUE_REFUSED_CUT_OUTSIDE:

@@ -488,10 +488,82 @@ int glyphContour(const std::vector<int>& numbers, int chosen)
     return chosen >= 1 && size_t(chosen) <= numbers.size() ? numbers[size_t(chosen - 1)] : chosen;
 }
 
+// Loops a self-crossing contour is split into that enclose less than this
+// (in square units of the font) are left out: a lobe where the contour
+// touches itself.
+constexpr double LEAST_LOOP_AREA = 0.5;
+
 // How far (in font units) the line between the T-disconnector's anchors may
 // run outside the glyph, and how long a stretch counts: the outline's
 // curves are weighed as polylines.
 constexpr double CUT_OUTSIDE_TOLERANCE = 0.5;
+
+// A contour that crosses itself with its loops running one way (a stroke of
+// one contour laid over another, a counter drawn as a loop) is painted by a
+// nonzero fill as its loops are: the package takes every contour for a
+// simple one and failed on it. Every such contour of the cubic list becomes
+// its loops, in its place (loops of less than least_area left out). Returns
+// the number (from 1) of the first contour split, 0 when none crosses
+// itself, -1 when the loops would not fit the work arrays (the list is then
+// as it was). unite, where given, unites the loops of one contour in place
+// (a cubic list of that contour's loops), so that each contour comes to the
+// combination as the simple shapes it paints; false when it could not.
+template <typename Unite>
+int splitSelfCrossings(Points& p, double least_area, Unite&& unite)
+{
+    int first = 0, number = 0;
+    Points out(size_t(GLUE_WORK_POINTS), Points::Unset{});
+    for (int from = 0; from < p.n;) {
+        int end = from + 1;
+        while (end < p.n && p.k[size_t(end)] != PXB_KIND_START)
+            ++end;
+        ++number;
+        const int room = int(out.k.size()) - out.n;
+        if (end - from > room)
+            return -1;
+        std::copy(p.k.begin() + from, p.k.begin() + end, out.k.begin() + out.n);
+        std::copy(p.x.begin() + from, p.x.begin() + end, out.x.begin() + out.n);
+        std::copy(p.y.begin() + from, p.y.begin() + end, out.y.begin() + out.n);
+        int n = end - from;
+        const int split = uncrossContours(&n, out.k.data() + out.n, out.x.data() + out.n, out.y.data() + out.n, room,
+                                          least_area);
+        if (split < 0)
+            return -1;
+        if (split > 0 && first == 0)
+            first = number;
+        if (split > 0) {
+            Points loops(size_t(n), Points::Unset{});
+            std::copy_n(out.k.begin() + out.n, n, loops.k.begin());
+            std::copy_n(out.x.begin() + out.n, n, loops.x.begin());
+            std::copy_n(out.y.begin() + out.n, n, loops.y.begin());
+            loops.n = n;
+            if (unite(loops) && loops.n <= room) {
+                std::copy_n(loops.k.begin(), loops.n, out.k.begin() + out.n);
+                std::copy_n(loops.x.begin(), loops.n, out.x.begin() + out.n);
+                std::copy_n(loops.y.begin(), loops.n, out.y.begin() + out.n);
+                n = loops.n;
+            }
+        }
+        out.n += n;
+        from = end;
+    }
+    if (first == 0)
+        return 0;
+    if (size_t(out.n) > p.k.size())
+        p = Points(size_t(out.n), Points::Unset{});
+    std::copy_n(out.k.begin(), out.n, p.k.begin());
+    std::copy_n(out.x.begin(), out.n, p.x.begin());
+    std::copy_n(out.y.begin(), out.n, p.y.begin());
+    p.n = out.n;
+    return first;
+}
+
+// The contour table for a point list of as many contours as it holds.
+void sizeTableTo(const Points& p, std::vector<int16_t>& table)
+{
+    const int contours = int(std::count(p.k.begin(), p.k.begin() + p.n, int16_t(PXB_KIND_START)));
+    table.assign(size_t(CONTOUR_TABLE_HEAD) + size_t(CONTOUR_WORDS) * size_t(contours + 1), 0);
+}
 
 constexpr int DISCONNECT_TABLE_CONTOURS = (int(DISCONNECT_TABLE_WORDS) - int(CONTOUR_TABLE_HEAD)) / int(CONTOUR_WORDS);
 
@@ -567,6 +639,38 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
     };
     int outCap = GLUE_WORK_POINTS, tableSize = int(outTable.size()), workCap = GLUE_WORK_POINTS, status = 0;
     float tolerance = 10.0f;
+    // The first chosen contour that crossed itself and was split into its
+    // loops: where the package fails on the loops all the same, that
+    // contour is the cause the tool names.
+    int crossed = 0;
+    auto failedCombination = [&] {
+        return crossed > 0 ? GlueRefusal{GLUE_FAILED_SELF_CROSSING, glyphContour(numbers, crossed), 0}
+                           : GlueRefusal{GLUE_FAILED_COMBINATION, 0, GLUE_WORK_POINTS};
+    };
+    // The loops of one contour united: the simple shapes the contour paints,
+    // which the chosen operation then takes as one shape of its glyph (taken
+    // one by one, the loops became operands of their own).
+    auto uniteLoops = [&](Points& loops) {
+        std::vector<int16_t> loopTable;
+        sizeTableTo(loops, loopTable);
+        if (buildTable(loops, loopTable) != 0)
+            return false;
+        Points united(GLUE_WORK_POINTS, Points::Unset{}), scratch(GLUE_WORK_POINTS, Points::Unset{});
+        std::vector<int16_t> unitedTable(outTable.size(), 0);
+        int count = loops.n, contourCount = tableContours(loopTable), cap = GLUE_WORK_POINTS,
+            size = int(unitedTable.size()), room = GLUE_WORK_POINTS, st = 0, unite = 3;
+        float tol = tolerance;
+        hiddenlines_(loopTable.data(), loops.k.data(), loops.x.data(), loops.y.data(), &count, &contourCount,
+                     united.k.data(), united.x.data(), united.y.data(), &cap, unitedTable.data(), &size,
+                     scratch.k.data(), scratch.x.data(), scratch.y.data(), &room, w[0].data(), w[1].data(),
+                     w[2].data(), w[3].data(), w[4].data(), w[5].data(), &tol, &unite, &st);
+        if (st != 0 || count <= 0 || count > GLUE_WORK_POINTS)
+            return false;
+        united.n = count;
+        dropEmptyContours(united);
+        loops = united;
+        return loops.n > 0;
+    };
     Points* result = &out;
     if (quadratic) {
         if (add_implied_points(&chosen.n, chosen.k.data(), chosen.x.data(), chosen.y.data(), int(chosen.k.size())))
@@ -578,13 +682,20 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
             return refuse(GLUE_REFUSED_SELF_CROSSING, glyphContour(numbers, bad), 0);
         buildTable(cubic, table);
         Points copy = cubic;
+        crossed = splitSelfCrossings(cubic, LEAST_LOOP_AREA * double(s) * s, uniteLoops);
+        if (crossed < 0)
+            return refuse(GLUE_REFUSED_POINTS, 0, GLUE_WORK_POINTS);
+        if (crossed > 0) {
+            sizeTableTo(cubic, table);
+            buildTable(cubic, table);
+        }
         int count = cubic.n;
         hiddenlines_(table.data(), cubic.k.data(), cubic.x.data(), cubic.y.data(), &count, &chosenContours,
                      out.k.data(), out.x.data(), out.y.data(), &outCap, outTable.data(), &tableSize, work.k.data(),
                      work.x.data(), work.y.data(), &workCap, w[0].data(), w[1].data(), w[2].data(), w[3].data(),
                      w[4].data(), w[5].data(), &tolerance, &operation, &status);
         if (status) {
-            why = {GLUE_FAILED_COMBINATION, 0, GLUE_WORK_POINTS};
+            why = failedCombination();
             b->point_count = 0;
             return status;
         }
@@ -620,6 +731,13 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
     } else {
         if (const int bad = crossing(chosen))
             return refuse(GLUE_REFUSED_SELF_CROSSING, glyphContour(numbers, bad), 0);
+        crossed = splitSelfCrossings(chosen, LEAST_LOOP_AREA * double(s) * s, uniteLoops);
+        if (crossed < 0)
+            return refuse(GLUE_REFUSED_POINTS, 0, GLUE_WORK_POINTS);
+        if (crossed > 0) {
+            sizeTableTo(chosen, table);
+            buildTable(chosen, table);
+        }
         int count = chosen.n;
         hiddenlines_(table.data(), chosen.k.data(), chosen.x.data(), chosen.y.data(), &count, &chosenContours,
                      out.k.data(), out.x.data(), out.y.data(), &outCap, outTable.data(), &tableSize, work.k.data(),
@@ -627,7 +745,7 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
                      w[4].data(), w[5].data(), &tolerance, &operation, &status);
         out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
         if (status != 0)
-            why = {GLUE_FAILED_COMBINATION, 0, GLUE_WORK_POINTS};
+            why = failedCombination();
         else if (tidyOverlapResult(out, s) < 0)
             status = refuse(GLUE_REFUSED_POINTS, 0, GLUE_WORK_POINTS);
         if (status == 0)

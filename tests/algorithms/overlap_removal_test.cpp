@@ -741,6 +741,34 @@ TEST(OverlapRemovalReference, GlyphsAsTheFontDrawsThem)
     }
 }
 
+// Contours that cross themselves with their loops running one way (a star
+// drawn in one stroke, a square stroke drawn twice round, either way), each
+// over a copy moved by (90, 40): the package failed on them ("could not
+// combine"), and split into loops they became operands of their own. Each
+// comes to every operation as a nonzero fill paints it.
+TEST(OverlapRemovalReference, ContoursCrossingThemselvesAsTheyArePainted)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper or python3-fonttools is not installed: no reference clipper";
+    Contour star;
+    for (int i = 0; i < 5; ++i) {
+        const double a = M_PI / 2 + i * 4 * M_PI / 5;
+        star.push_back({i ? 'L' : 'M', {300 + 250 * std::cos(a), 300 + 250 * std::sin(a)}});
+    }
+    const std::pair<const char*, Contour> cases[] = {
+        {"star", star},
+        {"square stroke twice round",
+         polygon({{0, 0}, {200, 0}, {200, 200}, {20, 200}, {20, 50}, {250, 50}, {250, 250}, {50, 250}, {50, 0}})},
+        {"square stroke twice round, clockwise",
+         polygon({{50, 0}, {50, 250}, {250, 250}, {250, 50}, {20, 50}, {20, 200}, {200, 200}, {200, 0}, {0, 0}})},
+    };
+    for (const auto& [name, contour] : cases)
+        for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC})
+            for (int op = 0; op <= 3; ++op)
+                checkOperation(std::string(name) + (kind == PXB_OUTLINE_QUADRATIC ? " quadratic" : ""), {contour},
+                               {contour}, op, false, 1000, 90, 40, kind);
+}
+
 
 // The area a contour of a buffer encloses, its curves flattened.
 std::vector<double> contourAreas(const PXB_BUFFER* b)
