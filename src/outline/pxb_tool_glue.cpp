@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -488,6 +489,12 @@ int glyphContour(const std::vector<int>& numbers, int chosen)
     return chosen >= 1 && size_t(chosen) <= numbers.size() ? numbers[size_t(chosen - 1)] : chosen;
 }
 
+// Hidden Lines' work arrays hold this many points for each point of the
+// glyph (the package's form of a curve takes several), at least
+// GLUE_WORK_POINTS and at most HL_WORK_POINTS_MOST.
+constexpr int HL_WORK_POINTS_PER_POINT = 8;
+constexpr int HL_WORK_POINTS_MOST = 2000000;
+
 // Loops a self-crossing contour is split into that enclose less than this
 // (in square units of the font) are left out: a lobe where the contour
 // touches itself.
@@ -509,23 +516,23 @@ constexpr double CUT_OUTSIDE_TOLERANCE = 0.5;
 // (a cubic list of that contour's loops), so that each contour comes to the
 // combination as the simple shapes it paints; false when it could not.
 template <typename Unite>
-int splitSelfCrossings(Points& p, double least_area, Unite&& unite)
+int splitSelfCrossings(Points& p, int room, double least_area, Unite&& unite)
 {
     int first = 0, number = 0;
-    Points out(size_t(GLUE_WORK_POINTS), Points::Unset{});
+    Points out(size_t(room), Points::Unset{});
     for (int from = 0; from < p.n;) {
         int end = from + 1;
         while (end < p.n && p.k[size_t(end)] != PXB_KIND_START)
             ++end;
         ++number;
-        const int room = int(out.k.size()) - out.n;
-        if (end - from > room)
+        const int left = int(out.k.size()) - out.n;
+        if (end - from > left)
             return -1;
         std::copy(p.k.begin() + from, p.k.begin() + end, out.k.begin() + out.n);
         std::copy(p.x.begin() + from, p.x.begin() + end, out.x.begin() + out.n);
         std::copy(p.y.begin() + from, p.y.begin() + end, out.y.begin() + out.n);
         int n = end - from;
-        const int split = uncrossContours(&n, out.k.data() + out.n, out.x.data() + out.n, out.y.data() + out.n, room,
+        const int split = uncrossContours(&n, out.k.data() + out.n, out.x.data() + out.n, out.y.data() + out.n, left,
                                           least_area);
         if (split < 0)
             return -1;
@@ -537,7 +544,7 @@ int splitSelfCrossings(Points& p, double least_area, Unite&& unite)
             std::copy_n(out.x.begin() + out.n, n, loops.x.begin());
             std::copy_n(out.y.begin() + out.n, n, loops.y.begin());
             loops.n = n;
-            if (unite(loops) && loops.n <= room) {
+            if (unite(loops) && loops.n <= left) {
                 std::copy_n(loops.k.begin(), loops.n, out.k.begin() + out.n);
                 std::copy_n(loops.x.begin(), loops.n, out.x.begin() + out.n);
                 std::copy_n(loops.y.begin(), loops.n, out.y.begin() + out.n);
@@ -601,6 +608,11 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
     if (!b || pxb_alloc_arrays(b))
         return 1;
     const int n = b->point_count;
+    // The work arrays, and with them the package's working form, sized to
+    // the glyph: curves become many points in the package's form, and a
+    // large ideograph contoured outward and laid over a copy of itself took
+    // more than a fixed room of 30,000.
+    const int room = int(std::clamp<int64_t>(int64_t(HL_WORK_POINTS_PER_POINT) * n, GLUE_WORK_POINTS, HL_WORK_POINTS_MOST));
     int contours = pxb_contour_count(b);
     pxb_set_selection_mode(b, PXB_SELECT_CONTOURS);
     const int32_t* flags = pxb_selection(b, PXB_SELECTION_MAKE);
@@ -608,13 +620,13 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
         return 1;
     std::vector<float> w[6];
     for (auto& v : w)
-        v.assign(GLUE_WORK_POINTS, 0.0f);
-    Points out(GLUE_WORK_POINTS), work(GLUE_WORK_POINTS), chosen(size_t(2 * n + 1)), other(size_t(2 * n + 1));
+        v.assign(room, 0.0f);
+    Points out(room), work(room), chosen(size_t(2 * n + 1)), other(size_t(2 * n + 1));
     // Contour tables as large as the chosen contours and the package's
     // result need: a fixed table of 1000 words held 166 contours and cut
     // a larger selection short. A result contour takes at least two points.
     std::vector<int16_t> table(size_t(CONTOUR_TABLE_HEAD) + size_t(CONTOUR_WORDS) * size_t(contours + 1), 0);
-    std::vector<int16_t> outTable(size_t(CONTOUR_TABLE_HEAD) + size_t(CONTOUR_WORDS) * (GLUE_WORK_POINTS / 2 + 1), 0);
+    std::vector<int16_t> outTable(size_t(CONTOUR_TABLE_HEAD) + size_t(CONTOUR_WORDS) * (room / 2 + 1), 0);
     float s = internalScale(b);
     if (!splitContours(b, flags, chosen, other))
         return refuse(GLUE_REFUSED_LOOSE_POINTS, 0, 0);
@@ -637,7 +649,7 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
     auto crossing = [&](const Points& cubic) {
         return firstContourWithOpposedLoops(cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(), double(s) * s);
     };
-    int outCap = GLUE_WORK_POINTS, tableSize = int(outTable.size()), workCap = GLUE_WORK_POINTS, status = 0;
+    int outCap = room, tableSize = int(outTable.size()), workCap = room, status = 0;
     float tolerance = 10.0f;
     // The first chosen contour that crossed itself and was split into its
     // loops: where the package fails on the loops all the same, that
@@ -645,7 +657,7 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
     int crossed = 0;
     auto failedCombination = [&] {
         return crossed > 0 ? GlueRefusal{GLUE_FAILED_SELF_CROSSING, glyphContour(numbers, crossed), 0}
-                           : GlueRefusal{GLUE_FAILED_COMBINATION, 0, GLUE_WORK_POINTS};
+                           : GlueRefusal{GLUE_FAILED_COMBINATION, 0, room};
     };
     // The loops of one contour united: the simple shapes the contour paints,
     // which the chosen operation then takes as one shape of its glyph (taken
@@ -655,16 +667,16 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
         sizeTableTo(loops, loopTable);
         if (buildTable(loops, loopTable) != 0)
             return false;
-        Points united(GLUE_WORK_POINTS, Points::Unset{}), scratch(GLUE_WORK_POINTS, Points::Unset{});
+        Points united(room, Points::Unset{}), scratch(room, Points::Unset{});
         std::vector<int16_t> unitedTable(outTable.size(), 0);
-        int count = loops.n, contourCount = tableContours(loopTable), cap = GLUE_WORK_POINTS,
-            size = int(unitedTable.size()), room = GLUE_WORK_POINTS, st = 0, unite = 3;
+        int count = loops.n, contourCount = tableContours(loopTable), cap = room,
+            size = int(unitedTable.size()), workRoom = room, st = 0, unite = 3;
         float tol = tolerance;
         hiddenlines_(loopTable.data(), loops.k.data(), loops.x.data(), loops.y.data(), &count, &contourCount,
                      united.k.data(), united.x.data(), united.y.data(), &cap, unitedTable.data(), &size,
-                     scratch.k.data(), scratch.x.data(), scratch.y.data(), &room, w[0].data(), w[1].data(),
+                     scratch.k.data(), scratch.x.data(), scratch.y.data(), &workRoom, w[0].data(), w[1].data(),
                      w[2].data(), w[3].data(), w[4].data(), w[5].data(), &tol, &unite, &st);
-        if (st != 0 || count <= 0 || count > GLUE_WORK_POINTS)
+        if (st != 0 || count <= 0 || count > room)
             return false;
         united.n = count;
         dropEmptyContours(united);
@@ -682,9 +694,9 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
             return refuse(GLUE_REFUSED_SELF_CROSSING, glyphContour(numbers, bad), 0);
         buildTable(cubic, table);
         Points copy = cubic;
-        crossed = splitSelfCrossings(cubic, LEAST_LOOP_AREA * double(s) * s, uniteLoops);
+        crossed = splitSelfCrossings(cubic, room, LEAST_LOOP_AREA * double(s) * s, uniteLoops);
         if (crossed < 0)
-            return refuse(GLUE_REFUSED_POINTS, 0, GLUE_WORK_POINTS);
+            return refuse(GLUE_REFUSED_POINTS, 0, room);
         if (crossed > 0) {
             sizeTableTo(cubic, table);
             buildTable(cubic, table);
@@ -699,7 +711,7 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
             b->point_count = 0;
             return status;
         }
-        out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
+        out.n = count < 0 || count > room ? 0 : count;
         dropEmptyContours(out);
         auto match = [&] {
             turnSmoothToCorner(out);
@@ -715,13 +727,13 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
         // matched result is tidied as the cubic outline it stands for, and
         // matched again where that changed it (a result too large to be
         // raised to cubic curves in the work arrays stays as matched).
-        if (2 * work.n <= GLUE_WORK_POINTS) {
+        if (2 * work.n <= room) {
             out.n = 0;
             conic2bezier(work.k.data(), work.x.data(), work.y.data(), work.n, out.k.data(), out.x.data(),
-                         out.y.data(), &out.n, GLUE_WORK_POINTS);
+                         out.y.data(), &out.n, room);
             const int changed = tidyOverlapResult(out, s);
             if (changed < 0)
-                return refuse(GLUE_REFUSED_POINTS, 0, GLUE_WORK_POINTS);
+                return refuse(GLUE_REFUSED_POINTS, 0, room);
             if (changed > 0 && match())
                 return refuse(GLUE_FAILED_MATCH, 0, 0);
         }
@@ -731,9 +743,9 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
     } else {
         if (const int bad = crossing(chosen))
             return refuse(GLUE_REFUSED_SELF_CROSSING, glyphContour(numbers, bad), 0);
-        crossed = splitSelfCrossings(chosen, LEAST_LOOP_AREA * double(s) * s, uniteLoops);
+        crossed = splitSelfCrossings(chosen, room, LEAST_LOOP_AREA * double(s) * s, uniteLoops);
         if (crossed < 0)
-            return refuse(GLUE_REFUSED_POINTS, 0, GLUE_WORK_POINTS);
+            return refuse(GLUE_REFUSED_POINTS, 0, room);
         if (crossed > 0) {
             sizeTableTo(chosen, table);
             buildTable(chosen, table);
@@ -743,11 +755,11 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
                      out.k.data(), out.x.data(), out.y.data(), &outCap, outTable.data(), &tableSize, work.k.data(),
                      work.x.data(), work.y.data(), &workCap, w[0].data(), w[1].data(), w[2].data(), w[3].data(),
                      w[4].data(), w[5].data(), &tolerance, &operation, &status);
-        out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
+        out.n = count < 0 || count > room ? 0 : count;
         if (status != 0)
             why = failedCombination();
         else if (tidyOverlapResult(out, s) < 0)
-            status = refuse(GLUE_REFUSED_POINTS, 0, GLUE_WORK_POINTS);
+            status = refuse(GLUE_REFUSED_POINTS, 0, room);
         if (status == 0)
             orientByDepth(out, outer);
     }

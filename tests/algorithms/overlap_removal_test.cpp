@@ -16,6 +16,7 @@
 #include "outline_fixture.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 
 #include <algorithm>
 #include <array>
@@ -868,6 +869,49 @@ TEST(OverlapRemovalReference, LargeGlyphOverItsCopy)
                               ey + 2 * (qy - ey) / 3, ex, ey}};
             }
     checkOperation("large glyph", cubic, cubic, 3, false, 1000, 150, 0, PXB_OUTLINE_CUBIC);
+}
+
+// A glyph as large as a big ideograph contoured 20 units out (some 7,000
+// quadratic points in 19 contours) united with a copy of itself moved by 150
+// units: in the package's form it takes more than the 30,000 points of a
+// fixed working form, which refused it ("could not combine the chosen
+// contours"); the working form is sized to the glyph. Measured against the
+// reference by area and coverage (the result's own crossings are the
+// tests' above, too slow to ask of a result this large).
+TEST(OverlapRemovalReference, GlyphBeyondAFixedWorkingFormOverItsCopy)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper or python3-fonttools is not installed: no reference clipper";
+    Shape glyph;
+    for (int i = 0; i < 9; ++i) {
+        const Shape ring = wavyRing(110 + 200 * (i % 3), 110 + 200 * (i / 3), 90, 200);
+        glyph.insert(glyph.end(), ring.begin(), ring.end());
+    }
+    glyph.push_back(polygon({{0, 640}, {640, 640}, {640, 700}, {0, 700}}));
+    BufferPtr buf(pxb_new());
+    pxb_begin(buf.get());
+    draw(buf.get(), glyph);
+    draw(buf.get(), glyph, 150, 0);
+    pxb_end(buf.get());
+    ASSERT_GE(buf->point_count, 7000);
+    pxb_set_units_per_em(buf.get(), 1000);
+    pxb_set_outline_kind(buf.get(), PXB_OUTLINE_QUADRATIC);
+    std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+    pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
+    GlueRefusal why;
+    ASSERT_EQ(pxb_hidden_lines(buf.get(), TOOL_CODES[3], &why), 0) << "refusal " << why.reason;
+    bool closed = false;
+    const std::vector<Polygon> result = flattenBuffer(buf.get(), &closed);
+    EXPECT_TRUE(closed);
+    // A union is the same however the shapes are grouped: the two glyphs
+    // are the operands.
+    const Measure m = measure(3, {flatten(glyph), flatten(glyph, 150, 0)}, result);
+    const double tolerance = std::max(0.005 * m.area, 0.25 * HIDDEN_LINES_TOLERANCE / 15.0 * m.perimeter);
+    EXPECT_NEAR(m.our_area, m.area, tolerance);
+    EXPECT_LE(m.xor_nonzero, 2 * tolerance);
+    const int got = int(result.size());
+    EXPECT_TRUE((got >= m.merged_contours && got <= m.split_contours) || got == m.contours)
+        << got << " contours against " << m.contours;
 }
 
 // A scan of random glyph pairs of one font, run by hand when the overlap
