@@ -618,10 +618,14 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
     const int32_t* flags = pxb_selection(b, PXB_SELECTION_MAKE);
     if (!flags)
         return 1;
-    std::vector<float> w[6];
+    // The package and the conversions write their output and work arrays
+    // before they read them (as contouring's union relies on): they are not
+    // cleared, which took a twentieth of a CJK glyph's union.
+    std::vector<float, UninitialisedAllocator<float>> w[6];
     for (auto& v : w)
-        v.assign(room, 0.0f);
-    Points out(room), work(room), chosen(size_t(2 * n + 1)), other(size_t(2 * n + 1));
+        v.resize(size_t(room));
+    Points out(size_t(room), Points::Unset{}), work(size_t(room), Points::Unset{}), chosen(size_t(2 * n + 1)),
+        other(size_t(2 * n + 1));
     // Contour tables as large as the chosen contours and the package's
     // result need: a fixed table of 1000 words held 166 contours and cut
     // a larger selection short. A result contour takes at least two points.
