@@ -16,7 +16,6 @@
 #include "outline_fixture.h"
 
 #include <gtest/gtest.h>
-#include <chrono>
 
 #include <algorithm>
 #include <array>
