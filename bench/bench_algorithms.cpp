@@ -6,7 +6,9 @@
 // Contouring of each glyph at one distance outward and one inward over fonts
 // of several scripts: DejaVu Sans (Latin, Greek, Cyrillic, symbols), Noto
 // Naskh Arabic, Noto Serif Tangut (dense strokes) and the first 12,000
-// glyphs of Noto Sans CJK (CFF; VORNA_BENCH_CJK_GLYPHS sets how many). Each
+// glyphs of Noto Sans CJK (CFF; VORNA_BENCH_CJK_GLYPHS sets how many), and
+// both over as many glyphs of two TrueType CJK fonts (Droid Sans Fallback,
+// WenQuanYi Micro Hei: quadratic ideographs). Each
 // case reports the total time, the time per 6,000 glyphs, the slowest glyph
 // and its time, and how many glyphs the algorithm refused. Run pinned to one
 // core (taskset -c N); VORNA_BENCH_GLYPHS takes only the first glyphs of
@@ -79,6 +81,21 @@ long cjkGlyphs()
 const BenchFont& cjk()
 {
     static BenchFont f = loadBenchFont("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", cjkGlyphs());
+    return f;
+}
+
+// TrueType CJK fonts: dense quadratic ideographs, as the glyph editor holds
+// them (one single font, the first font of a collection); as many glyphs as
+// of Noto Sans CJK.
+const BenchFont& droidFallback()
+{
+    static BenchFont f = loadBenchFont("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", cjkGlyphs());
+    return f;
+}
+
+const BenchFont& microHei()
+{
+    static BenchFont f = loadBenchFont("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", cjkGlyphs());
     return f;
 }
 
@@ -232,6 +249,24 @@ void BM_HiddenLinesUnionWithShiftedCopy_DejaVu(benchmark::State& state)
               [](PXB_BUFFER* b, const BenchGlyph& g, int upm, bool) { return hiddenLinesUnion(b, g, upm, true); });
 }
 
+// The union of each glyph of a TrueType CJK font with a copy of itself moved
+// as above, on the quadratic buffers the editor holds.
+void BM_HiddenLinesUnionWithShiftedCopy_DroidSansFallback(benchmark::State& state)
+{
+    eachGlyph(
+        state, "hidden lines union with a shifted copy Droid Sans Fallback",
+        [](PXB_BUFFER* b, const BenchGlyph& g, int upm, bool) { return hiddenLinesUnion(b, g, upm, true); },
+        droidFallback());
+}
+
+void BM_HiddenLinesUnionWithShiftedCopy_MicroHei(benchmark::State& state)
+{
+    eachGlyph(
+        state, "hidden lines union with a shifted copy WenQuanYi Micro Hei",
+        [](PXB_BUFFER* b, const BenchGlyph& g, int upm, bool) { return hiddenLinesUnion(b, g, upm, true); },
+        microHei());
+}
+
 // Contouring of every glyph of a font with the tool's defaults (mitred
 // corners, the original kept, the baseline kept) at distance d (in the
 // font's units; negative: inward, where glyphs whose outer contours overlap
@@ -291,7 +326,21 @@ void BM_ContouringInward_SansCJK(benchmark::State& state)
     contourFont(state, "contouring inward Noto Sans CJK", cjk(), -15);
 }
 
+void BM_Contouring_DroidSansFallback(benchmark::State& state)
+{
+    contourFont(state, "contouring Droid Sans Fallback", droidFallback(), 20);
+}
+
+void BM_Contouring_MicroHei(benchmark::State& state)
+{
+    contourFont(state, "contouring WenQuanYi Micro Hei", microHei(), 20);
+}
+
 BENCHMARK(BM_HiddenLinesUnion_DejaVu)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HiddenLinesUnionWithShiftedCopy_DroidSansFallback)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HiddenLinesUnionWithShiftedCopy_MicroHei)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Contouring_DroidSansFallback)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Contouring_MicroHei)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HiddenLinesUnionWithShiftedCopy_DejaVu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Contouring_DejaVu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ContouringInward_DejaVu)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -84,5 +84,50 @@ def main():
         write("basic-name-keyed-cff", [("CFF ", g.read())])
 
 
+def nested_composite(levels, leaf_points):
+    """A glyph drawn through a chain of composites, each placing the glyph
+    below it twice at the same spot (as a fuzzer builds one): a few bytes
+    that draw the leaf's contour as often as the drawing limits allow, every
+    copy on the others. Returns the tables (short loca, no metrics)."""
+    xs = [p[0] for p in leaf_points]
+    ys = [p[1] for p in leaf_points]
+    n = len(leaf_points)
+    leaf = struct.pack(">hhhhh", 1, min(xs), min(ys), max(xs), max(ys)) + struct.pack(">HH", n - 1, 0)
+    leaf += bytes([0x01] * n)  # on-curve points, 2-byte coordinates
+    last = (0, 0)
+    dx, dy = b"", b""
+    for x, y in leaf_points:
+        dx += struct.pack(">h", x - last[0])
+        dy += struct.pack(">h", y - last[1])
+        last = (x, y)
+    leaf += dx + dy
+    glyphs = [leaf + b"\0" * (len(leaf) % 2)]
+    ARGS_ARE_WORDS, ARGS_ARE_XY, MORE = 0x0001, 0x0002, 0x0020
+    for level in range(1, levels + 1):
+        g = struct.pack(">hhhhh", -1, min(xs), min(ys), max(xs), max(ys))
+        g += struct.pack(">HHhh", ARGS_ARE_WORDS | ARGS_ARE_XY | MORE, level - 1, 0, 0)
+        g += struct.pack(">HHhh", ARGS_ARE_WORDS | ARGS_ARE_XY, level - 1, 0, 0)
+        glyphs.append(g)
+    offsets = [0]
+    for g in glyphs:
+        offsets.append(offsets[-1] + len(g))
+    loca = struct.pack(">%dH" % len(offsets), *[o // 2 for o in offsets])
+    head = bytearray(54)
+    head[12:16] = struct.pack(">I", 0x5F0F3CF5)
+    head[18:20] = struct.pack(">H", 1000)
+    maxp = struct.pack(">IH", 0x00005000, len(glyphs))
+    return [("head", bytes(head)), ("maxp", maxp), ("loca", loca), ("glyf", b"".join(glyphs))]
+
+
+def write_found():
+    """The inputs found by fuzzing that the seeds alone do not cover (they
+    go to corpus_glyphrepo/found, which the regression run reads too)."""
+    path = os.path.join(OUT, "found", "nested-composite-40-levels")
+    with open(path, "wb") as f:
+        f.write(tables(nested_composite(40, [(0, 0), (0, 700), (500, 700), (500, 0)])))
+
+
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--found"]:
+        sys.exit(write_found())
     sys.exit(main())

@@ -160,7 +160,7 @@ void buildWalk(ElementStore& store, int count, int16_t* kinds, float* x, float* 
             ist = i;
             if (k != KIND_START)
                 continue;
-            if (store.ne >= ELEMENT_CAPACITY) {
+            if (store.ne >= store.capacity()) {
                 *status = 1;
                 return;
             }
@@ -189,7 +189,7 @@ void buildWalk(ElementStore& store, int count, int16_t* kinds, float* x, float* 
             }
             int rb = i;
             int f = store.cend(store.nc) + 1;
-            if ((start_follows || (rb == count && close == 1)) && f <= ELEMENT_CAPACITY) {
+            if ((start_follows || (rb == count && close == 1)) && f <= store.capacity()) {
                 x[rb - 1] = store.elx(f);
                 y[rb - 1] = store.ely(f);
             }

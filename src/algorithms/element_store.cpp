@@ -19,9 +19,20 @@ void ElementStore::clear()
     cend_[0] = 0;
 }
 
+void ElementStore::reserveElements(int elements)
+{
+    if (elements <= capacity())
+        return;
+    const size_t n = size_t(elements);
+    for (auto* v : {&elx_, &ely_, &elcx_, &elcy_, &elr_})
+        v->resize(n);
+    elkind_.resize(n);
+    elpkind_.resize(n);
+}
+
 int ElementStore::add(int kind, float x, float y, float centre_x, float centre_y, float radius, int point_kind)
 {
-    if (ne >= ELEMENT_CAPACITY)
+    if (ne >= capacity())
         return 1;
     ++ne;
     elx(ne) = x;

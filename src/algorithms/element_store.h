@@ -8,8 +8,10 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
-// Elements: half as many again as the package has points.
+// Elements: half as many again as the package has points (the least room;
+// the store grows with the outline it is given, reserveElements).
 enum : int { ELEMENT_CAPACITY = 45000, ELEMENT_CONTOUR_CAPACITY = 500, ELEMENT_NESTING_CAPACITY = 30 };
 
 // Element kinds; the box phase adds ELEMENT_NEAR_OTHER_SET to a set-2
@@ -114,11 +116,16 @@ public:
     // arc tells whether the element counts as an arc.
     void elementBox(int k, bool arc, float* xmin, float* xmax, float* ymin, float* ymax) const;
 
+    // Elements the store can hold; room for at least elements more is made.
+    int capacity() const { return int(elx_.size()); }
+    void reserveElements(int elements);
+
 private:
     int add(int kind, float x, float y, float centre_x, float centre_y, float radius, int point_kind);
 
-    std::array<float, ELEMENT_CAPACITY> elx_{}, ely_{}, elcx_{}, elcy_{}, elr_{};
-    std::array<int, ELEMENT_CAPACITY> elkind_{}, elpkind_{};
+    std::vector<float> elx_ = std::vector<float>(ELEMENT_CAPACITY), ely_ = elx_, elcx_ = elx_, elcy_ = elx_,
+                       elr_ = elx_;
+    std::vector<int> elkind_ = std::vector<int>(ELEMENT_CAPACITY), elpkind_ = elkind_;
     std::array<int, ELEMENT_CONTOUR_CAPACITY + 1> cend_{};
     std::array<float, ELEMENT_CONTOUR_CAPACITY> cxmax_{}, cxmin_{}, cymax_{}, cymin_{}, carea_{};
     std::array<std::array<float, 4>, 2> setbox_{};

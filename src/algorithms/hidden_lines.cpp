@@ -101,13 +101,16 @@ void hiddenlines_(int16_t* table, int16_t* kinds, float* x, float* y, int* count
     minmax_(work_x, &n, &header[12], &header[13]);
     minmax_(work_y, &n, &header[14], &header[15]);
     // 8, 9: the combination.
-    // The package hands back up to its own point capacity: a caller with
-    // smaller work arrays (contouring's removal of overlaps) has the
+    // The package hands back up to the caller's point capacity, and no less
+    // than its own: a caller with smaller work arrays (contouring's removal of overlaps) has the
     // combination run in arrays of that size, and its result must then fit
     // the caller's.
     const int mode = 1, submode = 0;
     if (*work_capacity >= OVERLAP_POINTS) {
-        hldrive_(&mode, &submode, operation, work_kinds, work_x, work_y, w4, w5, w6, header, status);
+        // The package works in as many points as the caller's arrays hold
+        // (w1 to w6 hold as many as the work arrays).
+        hldriveSized(&mode, &submode, operation, *work_capacity, work_kinds, work_x, work_y, w4, w5, w6, header,
+                     status);
     } else {
         std::vector<int16_t> k(work_kinds, work_kinds + n);
         std::vector<float> px(work_x, work_x + n), py(work_y, work_y + n), scratch(3 * size_t(OVERLAP_POINTS));

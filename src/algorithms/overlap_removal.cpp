@@ -30,15 +30,33 @@ const double FULL_TURN = 6.283185307179586;
 // the input contours and their grouping into operands, and the element
 // store with everything the phases build on it.
 struct OverlapWork {
+    // Points each array below holds: OVERLAP_POINTS at least, more where
+    // the caller's outline needs them (grow).
+    int points = OVERLAP_POINTS;
     int hln = 0;
-    std::array<int16_t, OVERLAP_POINTS> hlkind{};
-    std::array<float, OVERLAP_POINTS> hlx{}, hly{}, hlw1{}, hlw2{}, hlw3{};
+    std::vector<int16_t> hlkind = std::vector<int16_t>(OVERLAP_POINTS);
+    std::vector<float> hlx = std::vector<float>(OVERLAP_POINTS), hly = hlx, hlw1 = hlx, hlw2 = hlx, hlw3 = hlx;
     int svn = 0;
-    std::array<int16_t, OVERLAP_POINTS> svkind{};
-    std::array<float, OVERLAP_POINTS> svx{}, svy{};
+    std::vector<int16_t> svkind = hlkind;
+    std::vector<float> svx = hlx, svy = hlx;
     // Scratch copy the grouping builds its elements from.
-    std::array<int16_t, OVERLAP_POINTS> gkind{};
-    std::array<float, OVERLAP_POINTS> gx{}, gy{};
+    std::vector<int16_t> gkind = hlkind;
+    std::vector<float> gx = hlx, gy = hlx;
+
+    // Room for an outline of the given points in the working arrays and
+    // half as many again in the element store.
+    void grow(int capacity)
+    {
+        if (capacity <= points)
+            return;
+        points = capacity;
+        const size_t n = size_t(capacity);
+        for (auto* v : {&hlkind, &svkind, &gkind})
+            v->resize(n);
+        for (auto* v : {&hlx, &hly, &hlw1, &hlw2, &hlw3, &svx, &svy, &gx, &gy})
+            v->resize(n);
+        store.reserveElements(capacity + capacity / 2);
+    }
 
     int ncin = 0;
     std::array<int, OVERLAP_INPUT_CONTOURS + 1> cinfst{}, cinlst{};
@@ -378,7 +396,7 @@ bool enclosersFirst(OverlapWork& w, GroupingFacts& facts)
             // around both (the frame of a playing card around a figure and
             // the figure's hole) moves the encloser, and the hole with it.
             target[std::size_t(c)] = e;
-            any = any || !(c == e + 1 || inner[std::size_t(c - 1)] == e);
+            any = any || !(c == e + 1 || target[std::size_t(c - 1)] == e);
         } else if (held_later && (!held_earlier || heldByLater(c))) {
             target[std::size_t(c)] = l;
             any = true;
@@ -632,7 +650,7 @@ void loadgroup_(const int* g)
     const int from = *g <= 1 ? 1 : w.grpend[std::size_t(*g - 1)] + 1;
     for (int t = from; t <= w.grpend[std::size_t(*g)]; ++t) {
         const int c = w.grpcont[std::size_t(t)];
-        for (int i = w.cinfst[std::size_t(c)]; i <= w.cinlst[std::size_t(c)] && w.hln < OVERLAP_POINTS; ++i) {
+        for (int i = w.cinfst[std::size_t(c)]; i <= w.cinlst[std::size_t(c)] && w.hln < w.points; ++i) {
             w.hlkind[std::size_t(w.hln)] = w.svkind[std::size_t(i - 1)];
             w.hlx[std::size_t(w.hln)] = w.svx[std::size_t(i - 1)];
             w.hly[std::size_t(w.hln)] = w.svy[std::size_t(i - 1)];
@@ -721,7 +739,7 @@ void combine_(int* status)
 {
     OverlapWork& w = work();
     int count = 0;
-    *status = combineSets(OVERLAP_POINTS, &count, w.hlkind.data(), w.hlx.data(), w.hly.data());
+    *status = combineSets(w.points, &count, w.hlkind.data(), w.hlx.data(), w.hly.data());
     if (*status == 0)
         w.hln = count;
 }
@@ -744,6 +762,12 @@ void combine2_(const int* capacity, int* count, float* frame, int16_t* kinds, fl
 void hldrive_(const int* mode, const int* submode, const int* op, int16_t* kinds, float* x, float* y, float* work1,
               float* work2, float* work3, float* header, int* status)
 {
+    hldriveSized(mode, submode, op, OVERLAP_POINTS, kinds, x, y, work1, work2, work3, header, status);
+}
+
+void hldriveSized(const int* mode, const int* submode, const int* op, int capacity, int16_t* kinds, float* x,
+                  float* y, float* work1, float* work2, float* work3, float* header, int* status)
+{
     (void)mode;
     (void)submode;
     OverlapWork& w = work();
@@ -752,10 +776,13 @@ void hldrive_(const int* mode, const int* submode, const int* op, int16_t* kinds
     st.hlop = *op;
     st.nlayer = 1;
     const float words = header[OVERLAP_HEADER_COUNT];
-    if (!(words >= 0) || words > float(OVERLAP_POINTS)) {
+    if (!(words >= 0) || capacity < OVERLAP_POINTS || words > float(capacity)) {
         *status = 1;
         return;
     }
+    // The working form as large as the caller's arrays: the result comes
+    // back in them, and may take as many points.
+    w.grow(capacity);
     const int n = int(words);
     std::copy_n(kinds, n, w.hlkind.begin());
     std::copy_n(x, n, w.hlx.begin());

@@ -28,6 +28,11 @@ enum : int {
 void hldrive_(const int* mode, const int* submode, const int* op, int16_t* kinds, float* x, float* y, float* work1,
               float* work2, float* work3, float* header, int* status);
 
+// The same with arrays of capacity entries (at least OVERLAP_POINTS): the
+// working form grows to the caller's room, and so does the result.
+void hldriveSized(const int* mode, const int* submode, const int* op, int capacity, int16_t* kinds, float* x,
+                  float* y, float* work1, float* work2, float* work3, float* header, int* status);
+
 // Set 1 is points 1 .. split - 1, set 2 points split .. count; the result
 // (at most capacity points) replaces them and count receives its size; frame
 // words 1 and 2 receive the smallest and largest x of the result's boxes.

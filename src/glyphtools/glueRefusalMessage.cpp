@@ -40,8 +40,18 @@ QString glueRefusalMessage(const QString& tool, const GlueRefusal& refusal)
                   "than %2 points).")
             .arg(tool)
             .arg(refusal.limit);
+    case GLUE_FAILED_SELF_CROSSING:
+        return tr("[ERROR] %1 could not combine the chosen contours: contour %2 crosses itself; "
+                  "untangle it first.")
+            .arg(tool)
+            .arg(refusal.contour);
     case GLUE_FAILED_CUT:
         return tr("[ERROR] %1 could not cut contour %2 between the two anchor points.").arg(tool).arg(refusal.contour);
+    case GLUE_REFUSED_CUT_OUTSIDE:
+        return tr("[ERROR] %1 refused the anchor points: the line between them runs outside contour %2, "
+                  "so the cut pieces would cross themselves.")
+            .arg(tool)
+            .arg(refusal.contour);
     case GLUE_FAILED_MATCH:
         return tr("[ERROR] %1 could not map its result back onto the glyph's curves.").arg(tool);
     default:

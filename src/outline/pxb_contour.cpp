@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -291,12 +294,59 @@ const float SCALE_LIMIT = 30000.0f;
 const int MAX_NEST_SAMPLES = 20;
 const int STANDARD_NEST_SAMPLES = 5;
 
+// For each contour the first contour with exactly its points (itself when
+// none comes before), and for each such first one how many there are.
+// A composite that places one glyph twice at one spot, level by level,
+// draws it thousands of times from a few bytes, every copy on the others;
+// copies answer the nesting alike, so it is asked of one of each.
+void findCopies(const float* x, const float* y, const std::vector<ContourWork>& contours,
+                std::vector<size_t>& original, std::vector<int>& copies)
+{
+    const size_t n = contours.size();
+    original.resize(n);
+    copies.assign(n, 0);
+    std::unordered_map<uint64_t, std::vector<size_t>> seen;
+    auto same = [&](const ContourWork& a, const ContourWork& b) {
+        if (a.count != b.count || a.closed != b.closed)
+            return false;
+        for (int k = 0; k < a.count; ++k)
+            if (!(x[a.first + k - 1] == x[b.first + k - 1] && y[a.first + k - 1] == y[b.first + k - 1]))
+                return false;
+        return true;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const ContourWork& c = contours[i];
+        uint64_t h = uint64_t(c.count) * 0x9E3779B97F4A7C15ull ^ uint64_t(c.closed);
+        for (int k = 0; k < c.count; ++k) {
+            uint32_t bx, by;
+            std::memcpy(&bx, &x[c.first + k - 1], sizeof bx);
+            std::memcpy(&by, &y[c.first + k - 1], sizeof by);
+            h = (h ^ (uint64_t(bx) << 32 | by)) * 0x100000001B3ull;
+        }
+        original[i] = i;
+        std::vector<size_t>& bucket = seen[h];
+        for (size_t o : bucket)
+            if (same(contours[o], c)) {
+                original[i] = o;
+                break;
+            }
+        if (original[i] == i)
+            bucket.push_back(i);
+        ++copies[original[i]];
+    }
+}
+
 void nestContours(const float* x, const float* y, std::vector<ContourWork>& contours, int sample_limit)
 {
     // A contour's depth counts the contours that hold the majority of its
     // samples. The contours are taken one by one as the holder, with the
-    // samples of every contour that may lie inside it at once.
+    // samples of every contour that may lie inside it at once; of contours
+    // with the same points one is asked, as holder and as held, and its
+    // answers count as many times as it has copies.
     const size_t n = contours.size();
+    std::vector<size_t> original;
+    std::vector<int> copies;
+    findCopies(x, y, contours, original, copies);
     std::vector<int> samples(n * MAX_NEST_SAMPLES);
     std::vector<int> sampleCount(n, 0);
     for (size_t i = 0; i < n; ++i) {
@@ -331,14 +381,15 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
     sweptY.reserve(n * MAX_NEST_SAMPLES + 2);
     for (size_t j = 0; j < n; ++j) {
         const ContourWork& cj = contours[j];
-        if (!cj.closed)
+        if (!cj.closed || original[j] != j)
             continue;
         candidates.clear();
         groups.clear();
         for (size_t i = 0; i < n; ++i) {
             const ContourWork& ci = contours[i];
             const int S = sampleCount[i];
-            if (i == j || S <= 0 || !boxesOverlap(ci, cj))
+            // A contour is asked against itself as the holder of its copies.
+            if ((i == j && copies[i] < 2) || original[i] != i || S <= 0 || !boxesOverlap(ci, cj))
                 continue;
             // Above, below or left of the contour's exact box a sample lies
             // outside without walking its points (ptincont_ counts no
@@ -364,6 +415,9 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
         }
         if (groups.empty())
             continue;
+        // How many contours like the holder hold the held one: its copies,
+        // less the held one itself where it is one of them.
+        auto holders = [&](size_t held) { return copies[j] - (held == j ? 1 : 0); };
         int jf = cj.first, jl = cj.first + cj.count - 1;
         const bool sweep = cj.finite && jl - jf + 1 >= SWEPT_CONTOUR_POINTS && jf < jl && x[jf - 1] == x[jl - 1]
                            && y[jf - 1] == y[jl - 1];
@@ -378,7 +432,7 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
                 for (int k = g.begin; k < g.end; ++k)
                     inside += odd[size_t(k)];
                 if (inside > sampleCount[g.contour] / 2)
-                    ++contours[g.contour].depth;
+                    contours[g.contour].depth += holders(g.contour);
             }
             continue;
         }
@@ -396,9 +450,11 @@ void nestContours(const float* x, const float* y, std::vector<ContourWork>& cont
                     ++inside;
             }
             if (inside > S / 2)
-                ++contours[g.contour].depth;
+                contours[g.contour].depth += holders(g.contour);
         }
     }
+    for (size_t i = 0; i < n; ++i)
+        contours[i].depth = contours[original[i]].depth;
 }
 
 void writeEmpty(int16_t* table, int size)

@@ -1,5 +1,6 @@
 #include "outline/pxb_tool_glue.h"
 
+#include "outline/chord_inside.h"
 #include "outline/contour_uncross.h"
 #include "outline/outline_algorithm_entries.h"
 #include "outline/pxb_buffer.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -651,6 +653,89 @@ int glyphContour(const std::vector<int>& numbers, int chosen)
     return chosen >= 1 && size_t(chosen) <= numbers.size() ? numbers[size_t(chosen - 1)] : chosen;
 }
 
+// Hidden Lines' work arrays hold this many points for each point of the
+// glyph (the package's form of a curve takes several), at least
+// GLUE_WORK_POINTS and at most HL_WORK_POINTS_MOST.
+constexpr int HL_WORK_POINTS_PER_POINT = 8;
+constexpr int HL_WORK_POINTS_MOST = 2000000;
+
+// Loops a self-crossing contour is split into that enclose less than this
+// (in square units of the font) are left out: a lobe where the contour
+// touches itself.
+constexpr double LEAST_LOOP_AREA = 0.5;
+
+// How far (in font units) the line between the T-disconnector's anchors may
+// run outside the glyph, and how long a stretch counts: the outline's
+// curves are weighed as polylines.
+constexpr double CUT_OUTSIDE_TOLERANCE = 0.5;
+
+// A contour that crosses itself with its loops running one way (a stroke of
+// one contour laid over another, a counter drawn as a loop) is painted by a
+// nonzero fill as its loops are: the package takes every contour for a
+// simple one and failed on it. Every such contour of the cubic list becomes
+// its loops, in its place (loops of less than least_area left out). Returns
+// the number (from 1) of the first contour split, 0 when none crosses
+// itself, -1 when the loops would not fit the work arrays (the list is then
+// as it was). unite, where given, unites the loops of one contour in place
+// (a cubic list of that contour's loops), so that each contour comes to the
+// combination as the simple shapes it paints; false when it could not.
+template <typename Unite>
+int splitSelfCrossings(Points& p, int room, double least_area, Unite&& unite)
+{
+    int first = 0, number = 0;
+    Points out(size_t(room), Points::Unset{});
+    for (int from = 0; from < p.n;) {
+        int end = from + 1;
+        while (end < p.n && p.k[size_t(end)] != PXB_KIND_START)
+            ++end;
+        ++number;
+        const int left = int(out.k.size()) - out.n;
+        if (end - from > left)
+            return -1;
+        std::copy(p.k.begin() + from, p.k.begin() + end, out.k.begin() + out.n);
+        std::copy(p.x.begin() + from, p.x.begin() + end, out.x.begin() + out.n);
+        std::copy(p.y.begin() + from, p.y.begin() + end, out.y.begin() + out.n);
+        int n = end - from;
+        const int split = uncrossContours(&n, out.k.data() + out.n, out.x.data() + out.n, out.y.data() + out.n, left,
+                                          least_area);
+        if (split < 0)
+            return -1;
+        if (split > 0 && first == 0)
+            first = number;
+        if (split > 0) {
+            Points loops(size_t(n), Points::Unset{});
+            std::copy_n(out.k.begin() + out.n, n, loops.k.begin());
+            std::copy_n(out.x.begin() + out.n, n, loops.x.begin());
+            std::copy_n(out.y.begin() + out.n, n, loops.y.begin());
+            loops.n = n;
+            if (unite(loops) && loops.n <= left) {
+                std::copy_n(loops.k.begin(), loops.n, out.k.begin() + out.n);
+                std::copy_n(loops.x.begin(), loops.n, out.x.begin() + out.n);
+                std::copy_n(loops.y.begin(), loops.n, out.y.begin() + out.n);
+                n = loops.n;
+            }
+        }
+        out.n += n;
+        from = end;
+    }
+    if (first == 0)
+        return 0;
+    if (size_t(out.n) > p.k.size())
+        p = Points(size_t(out.n), Points::Unset{});
+    std::copy_n(out.k.begin(), out.n, p.k.begin());
+    std::copy_n(out.x.begin(), out.n, p.x.begin());
+    std::copy_n(out.y.begin(), out.n, p.y.begin());
+    p.n = out.n;
+    return first;
+}
+
+// The contour table for a point list of as many contours as it holds.
+void sizeTableTo(const Points& p, std::vector<int16_t>& table)
+{
+    const int contours = int(std::count(p.k.begin(), p.k.begin() + p.n, int16_t(PXB_KIND_START)));
+    table.assign(size_t(CONTOUR_TABLE_HEAD) + size_t(CONTOUR_WORDS) * size_t(contours + 1), 0);
+}
+
 constexpr int DISCONNECT_TABLE_CONTOURS = (int(DISCONNECT_TABLE_WORDS) - int(CONTOUR_TABLE_HEAD)) / int(CONTOUR_WORDS);
 
 // The algorithm's code for a Hidden Lines tool code; codes the tool does not
@@ -687,20 +772,29 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
     if (!b || pxb_alloc_arrays(b))
         return 1;
     const int n = b->point_count;
+    // The work arrays, and with them the package's working form, sized to
+    // the glyph: curves become many points in the package's form, and a
+    // large ideograph contoured outward and laid over a copy of itself took
+    // more than a fixed room of 30,000.
+    const int room = int(std::clamp<int64_t>(int64_t(HL_WORK_POINTS_PER_POINT) * n, GLUE_WORK_POINTS, HL_WORK_POINTS_MOST));
     int contours = pxb_contour_count(b);
     pxb_set_selection_mode(b, PXB_SELECT_CONTOURS);
     const int32_t* flags = pxb_selection(b, PXB_SELECTION_MAKE);
     if (!flags)
         return 1;
-    std::vector<float> w[6];
+    // The package and the conversions write their output and work arrays
+    // before they read them (as contouring's union relies on): they are not
+    // cleared, which took a twentieth of a CJK glyph's union.
+    std::vector<float, UninitialisedAllocator<float>> w[6];
     for (auto& v : w)
-        v.assign(GLUE_WORK_POINTS, 0.0f);
-    Points out(GLUE_WORK_POINTS), work(GLUE_WORK_POINTS), chosen(size_t(2 * n + 1)), other(size_t(2 * n + 1));
+        v.resize(size_t(room));
+    Points out(size_t(room), Points::Unset{}), work(size_t(room), Points::Unset{}), chosen(size_t(2 * n + 1)),
+        other(size_t(2 * n + 1));
     // Contour tables as large as the chosen contours and the package's
     // result need: a fixed table of 1000 words held 166 contours and cut
     // a larger selection short. A result contour takes at least two points.
     std::vector<int16_t> table(size_t(CONTOUR_TABLE_HEAD) + size_t(CONTOUR_WORDS) * size_t(contours + 1), 0);
-    std::vector<int16_t> outTable(size_t(CONTOUR_TABLE_HEAD) + size_t(CONTOUR_WORDS) * (GLUE_WORK_POINTS / 2 + 1), 0);
+    std::vector<int16_t> outTable(size_t(CONTOUR_TABLE_HEAD) + size_t(CONTOUR_WORDS) * (room / 2 + 1), 0);
     float s = internalScale(b);
     if (!splitContours(b, flags, chosen, other))
         return refuse(GLUE_REFUSED_LOOSE_POINTS, 0, 0);
@@ -723,8 +817,40 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
     auto crossing = [&](const Points& cubic) {
         return firstContourWithOpposedLoops(cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data(), double(s) * s);
     };
-    int outCap = GLUE_WORK_POINTS, tableSize = int(outTable.size()), workCap = GLUE_WORK_POINTS, status = 0;
+    int outCap = room, tableSize = int(outTable.size()), workCap = room, status = 0;
     float tolerance = 10.0f;
+    // The first chosen contour that crossed itself and was split into its
+    // loops: where the package fails on the loops all the same, that
+    // contour is the cause the tool names.
+    int crossed = 0;
+    auto failedCombination = [&] {
+        return crossed > 0 ? GlueRefusal{GLUE_FAILED_SELF_CROSSING, glyphContour(numbers, crossed), 0}
+                           : GlueRefusal{GLUE_FAILED_COMBINATION, 0, room};
+    };
+    // The loops of one contour united: the simple shapes the contour paints,
+    // which the chosen operation then takes as one shape of its glyph (taken
+    // one by one, the loops became operands of their own).
+    auto uniteLoops = [&](Points& loops) {
+        std::vector<int16_t> loopTable;
+        sizeTableTo(loops, loopTable);
+        if (buildTable(loops, loopTable) != 0)
+            return false;
+        Points united(room, Points::Unset{}), scratch(room, Points::Unset{});
+        std::vector<int16_t> unitedTable(outTable.size(), 0);
+        int count = loops.n, contourCount = tableContours(loopTable), cap = room,
+            size = int(unitedTable.size()), workRoom = room, st = 0, unite = 3;
+        float tol = tolerance;
+        hiddenlines_(loopTable.data(), loops.k.data(), loops.x.data(), loops.y.data(), &count, &contourCount,
+                     united.k.data(), united.x.data(), united.y.data(), &cap, unitedTable.data(), &size,
+                     scratch.k.data(), scratch.x.data(), scratch.y.data(), &workRoom, w[0].data(), w[1].data(),
+                     w[2].data(), w[3].data(), w[4].data(), w[5].data(), &tol, &unite, &st);
+        if (st != 0 || count <= 0 || count > room)
+            return false;
+        united.n = count;
+        dropEmptyContours(united);
+        loops = united;
+        return loops.n > 0;
+    };
     Points* result = &out;
     if (quadratic) {
         // The package and the match read a contour's start as on the curve.
@@ -737,17 +863,24 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
             return refuse(GLUE_REFUSED_SELF_CROSSING, glyphContour(numbers, bad), 0);
         buildTable(cubic, table);
         Points copy = cubic;
+        crossed = splitSelfCrossings(cubic, room, LEAST_LOOP_AREA * double(s) * s, uniteLoops);
+        if (crossed < 0)
+            return refuse(GLUE_REFUSED_POINTS, 0, room);
+        if (crossed > 0) {
+            sizeTableTo(cubic, table);
+            buildTable(cubic, table);
+        }
         int count = cubic.n;
         hiddenlines_(table.data(), cubic.k.data(), cubic.x.data(), cubic.y.data(), &count, &chosenContours,
                      out.k.data(), out.x.data(), out.y.data(), &outCap, outTable.data(), &tableSize, work.k.data(),
                      work.x.data(), work.y.data(), &workCap, w[0].data(), w[1].data(), w[2].data(), w[3].data(),
                      w[4].data(), w[5].data(), &tolerance, &operation, &status);
         if (status) {
-            why = {GLUE_FAILED_COMBINATION, 0, GLUE_WORK_POINTS};
+            why = failedCombination();
             b->point_count = 0;
             return status;
         }
-        out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
+        out.n = count < 0 || count > room ? 0 : count;
         dropEmptyContours(out);
         auto match = [&] {
             turnSmoothToCorner(out);
@@ -763,13 +896,13 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
         // matched result is tidied as the cubic outline it stands for, and
         // matched again where that changed it (a result too large to be
         // raised to cubic curves in the work arrays stays as matched).
-        if (2 * work.n <= GLUE_WORK_POINTS) {
+        if (2 * work.n <= room) {
             out.n = 0;
             conic2bezier(work.k.data(), work.x.data(), work.y.data(), work.n, out.k.data(), out.x.data(),
-                         out.y.data(), &out.n, GLUE_WORK_POINTS);
+                         out.y.data(), &out.n, room);
             const int changed = tidyOverlapResult(out, s);
             if (changed < 0)
-                return refuse(GLUE_REFUSED_POINTS, 0, GLUE_WORK_POINTS);
+                return refuse(GLUE_REFUSED_POINTS, 0, room);
             if (changed > 0 && match())
                 return refuse(GLUE_FAILED_MATCH, 0, 0);
         }
@@ -779,16 +912,23 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
     } else {
         if (const int bad = crossing(chosen))
             return refuse(GLUE_REFUSED_SELF_CROSSING, glyphContour(numbers, bad), 0);
+        crossed = splitSelfCrossings(chosen, room, LEAST_LOOP_AREA * double(s) * s, uniteLoops);
+        if (crossed < 0)
+            return refuse(GLUE_REFUSED_POINTS, 0, room);
+        if (crossed > 0) {
+            sizeTableTo(chosen, table);
+            buildTable(chosen, table);
+        }
         int count = chosen.n;
         hiddenlines_(table.data(), chosen.k.data(), chosen.x.data(), chosen.y.data(), &count, &chosenContours,
                      out.k.data(), out.x.data(), out.y.data(), &outCap, outTable.data(), &tableSize, work.k.data(),
                      work.x.data(), work.y.data(), &workCap, w[0].data(), w[1].data(), w[2].data(), w[3].data(),
                      w[4].data(), w[5].data(), &tolerance, &operation, &status);
-        out.n = count < 0 || count > GLUE_WORK_POINTS ? 0 : count;
+        out.n = count < 0 || count > room ? 0 : count;
         if (status != 0)
-            why = {GLUE_FAILED_COMBINATION, 0, GLUE_WORK_POINTS};
+            why = failedCombination();
         else if (tidyOverlapResult(out, s) < 0)
-            status = refuse(GLUE_REFUSED_POINTS, 0, GLUE_WORK_POINTS);
+            status = refuse(GLUE_REFUSED_POINTS, 0, room);
         if (status == 0)
             orientByDepth(out, outer);
     }
@@ -856,6 +996,14 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
     }
     int mode = DISCONNECT_MODE;
     int contours = (contour_get_split(table.data()) - CONTOUR_TABLE_HEAD) / CONTOUR_WORDS;
+    // A cut runs along the line between the anchors: where that line leaves
+    // the glyph (the tips of a bar's two serifs, the white under the bar
+    // between them) the pieces would cross themselves and overlap where the
+    // glyph has nothing. Anchors on two contours join them and are not cut.
+    auto cutLeavesGlyph = [&](int cn, const int16_t* ck, const float* cx, const float* cy) {
+        return contour[0] == contour[1]
+            && chordLeavesOutline(cn, ck, cx, cy, ax[0], ay[0], ax[1], ay[1], CUT_OUTSIDE_TOLERANCE);
+    };
     if (kind == PXB_OUTLINE_QUADRATIC) {
         // The quadratic outline as the font draws it, each contour started
         // on the curve (its implied points explicit, up to twice as many).
@@ -874,6 +1022,8 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
         Points cubic(room), matched(size_t(2 * n + 8));
         conic2bezier(quad.k.data(), quad.x.data(), quad.y.data(), n, cubic.k.data(), cubic.x.data(), cubic.y.data(),
                      &cubic.n, int(cubic.k.size()));
+        if (cutLeavesGlyph(cubic.n, cubic.k.data(), cubic.x.data(), cubic.y.data()))
+            return refuse(GLUE_REFUSED_CUT_OUTSIDE, contour[0], 0);
         Points copy = cubic;
         std::vector<int16_t> ctable(DISCONNECT_TABLE_WORDS, 0);
         buildTable(cubic, ctable);
@@ -902,6 +1052,8 @@ int pxb_t_disconnector(int kind, int* count, int16_t* kinds, float* x, float* y,
         *count = matched.n;
         return 0;
     }
+    if (cutLeavesGlyph(n, kinds, x, y))
+        return refuse(GLUE_REFUSED_CUT_OUTSIDE, contour[0], 0);
     int cn = n;
     discosubprepare(capacity, table.data(), kinds, x, y, &cn, &contours, &mode, &overlap, &index[0], &index[1],
                     &contour[0], &contour[1], &status);

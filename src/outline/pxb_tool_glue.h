@@ -58,6 +58,8 @@ enum : int {
     GLUE_FAILED_COMBINATION,       // the overlap package failed on the chosen contours
     GLUE_FAILED_CUT,               // the T-disconnector failed on the chosen points
     GLUE_FAILED_MATCH,             // the result could not be mapped back onto the glyph's segments
+    GLUE_REFUSED_CUT_OUTSIDE,      // the line between the two anchors leaves the glyph (the contour)
+    GLUE_FAILED_SELF_CROSSING,     // the package failed on the loops of a contour crossing itself (the contour)
 };
 struct GlueRefusal {
     int reason = GLUE_REFUSED_NOTHING;

@@ -73,31 +73,47 @@ def clip(req):
     def touches(paths):
         # Vertices that lie within a twentieth of a unit of an edge that does
         # not end at them: of their own contour (the contour touches itself)
-        # and the pairs of contours that touch so.
+        # and the pairs of contours that touch so. The edges are sorted into
+        # a grid of cells, so that a vertex meets only the edges near it (a
+        # large glyph's result has tens of thousands of both).
         near = 0.05 * SCALE
+        edges = []
+        for b, q in enumerate(paths):
+            n = len(q)
+            for j in range(n):
+                edges.append((b, j, n, q[j], q[(j + 1) % n]))
+        if not edges:
+            return 0, 0
+        xs = [p[0] for q in paths for p in q]
+        ys = [p[1] for q in paths for p in q]
+        cell = max(max(xs) - min(xs), max(ys) - min(ys), 1) / 256.0
+        grid = {}
+        for e in edges:
+            (x0, y0), (x1, y1) = e[3], e[4]
+            for gx in range(int((min(x0, x1) - near) // cell), int((max(x0, x1) + near) // cell) + 1):
+                for gy in range(int((min(y0, y1) - near) // cell), int((max(y0, y1) + near) // cell) + 1):
+                    grid.setdefault((gx, gy), []).append(e)
         own, pairs = 0, set()
         for a, p in enumerate(paths):
             for i, (x, y) in enumerate(p):
-                for b, q in enumerate(paths):
-                    n = len(q)
-                    for j in range(n):
-                        if b == a and (j == i or (j + 1) % n == i):
-                            continue
-                        (x0, y0), (x1, y1) = q[j], q[(j + 1) % n]
-                        if min(x0, x1) - near > x or max(x0, x1) + near < x or min(y0, y1) - near > y \
-                                or max(y0, y1) + near < y:
-                            continue
-                        dx, dy = x1 - x0, y1 - y0
-                        length = (dx * dx + dy * dy) ** 0.5
-                        if length == 0 or abs((x - x0) * dy - (y - y0) * dx) / length > near:
-                            continue
-                        t = ((x - x0) * dx + (y - y0) * dy) / (length * length)
-                        if -0.001 < t < 1.001:
-                            if b == a:
-                                own += 1
-                            else:
-                                pairs.add((min(a, b), max(a, b)))
-                            break
+                met = set()  # each contour counts once for a vertex
+                for b, j, n, (x0, y0), (x1, y1) in grid.get((int(x // cell), int(y // cell)), ()):
+                    if b in met or (b == a and (j == i or (j + 1) % n == i)):
+                        continue
+                    if min(x0, x1) - near > x or max(x0, x1) + near < x or min(y0, y1) - near > y \
+                            or max(y0, y1) + near < y:
+                        continue
+                    dx, dy = x1 - x0, y1 - y0
+                    length = (dx * dx + dy * dy) ** 0.5
+                    if length == 0 or abs((x - x0) * dy - (y - y0) * dx) / length > near:
+                        continue
+                    t = ((x - x0) * dx + (y - y0) * dy) / (length * length)
+                    if -0.001 < t < 1.001:
+                        met.add(b)
+                        if b == a:
+                            own += 1
+                        else:
+                            pairs.add((min(a, b), max(a, b)))
         return own, len(pairs)
 
     def area(paths):
@@ -107,9 +123,12 @@ def clip(req):
     ambiguous[0] = False
     if "glyphs" in req:
         req["operands"] = operands_of(req["glyphs"], pyclipper, req.get("slack", 1.0))
-    acc = normal(req["operands"][0]) if req["operands"] else []
+    # Each operand as a renderer paints it (nonzero fill): a contour that
+    # runs the way of the contour around it (a bar across a counter) is
+    # painted over it, not cut out of it.
+    acc = normal(req["operands"][0], pyclipper.PFT_NONZERO) if req["operands"] else []
     for operand in req["operands"][1:]:
-        other = normal(operand)
+        other = normal(operand, pyclipper.PFT_NONZERO)
         subject, clipper = (other, acc) if op == 2 else (acc, other)
         kind = {0: pyclipper.CT_INTERSECTION, 1: pyclipper.CT_DIFFERENCE,
                 2: pyclipper.CT_DIFFERENCE, 3: pyclipper.CT_UNION}[op]

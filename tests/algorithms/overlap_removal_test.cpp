@@ -765,6 +765,68 @@ TEST(OverlapRemovalReference, GlyphPairsWithCrossingHoles)
     }
 }
 
+// Glyphs of a Myanmar font that draw a bar across a counter (a nonzero fill
+// paints the bar over the counter, an even-odd fill would not) and glyphs
+// whose contour crosses itself, each over a copy of itself moved by 40% of
+// its width: the union as the font draws them. The font is built
+// from the glyphs' points by tests/algorithms/data/make_hidden_lines_font.py.
+TEST(OverlapRemovalReference, GlyphsAsTheFontDrawsThem)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper or python3-fonttools is not installed: no reference clipper";
+    const std::string path = vorna::test::sourcePath("tests/algorithms/data/hidden-lines-glyphs.ttf");
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    struct Moved {
+        std::string name;
+        double dx, dy;  // the copy's shift, in em
+    };
+    const Moved glyphs[] = {{"barOverCounter1", 0.3434, 0}, {"barOverCounter2", 0.1395, 0}};
+    std::vector<std::string> names;
+    for (const Moved& g : glyphs)
+        names.push_back(g.name);
+    for (bool quadratic : {true, false}) {
+        int upm = 0;
+        std::map<std::string, Shape> shapes = quadratic && algorithms_test::haveEditorGlyphs()
+                                                  ? editorShapes(path, names, &upm)
+                                                  : glyphShapes(path, names, &upm, quadratic);
+        ASSERT_GT(upm, 0);
+        const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
+        for (const Moved& g : glyphs) {
+            ASSERT_TRUE(shapes.count(g.name)) << g.name;
+            checkOperation(g.name + (quadratic ? " quadratic" : ""), shapes[g.name], shapes[g.name], 3, false, upm,
+                           g.dx * upm, g.dy * upm, kind);
+        }
+    }
+}
+
+// Contours that cross themselves with their loops running one way (a star
+// drawn in one stroke, a square stroke drawn twice round, either way), each
+// over a copy moved by (90, 40): the package failed on them ("could not
+// combine"), and split into loops they became operands of their own. Each
+// comes to every operation as a nonzero fill paints it.
+TEST(OverlapRemovalReference, ContoursCrossingThemselvesAsTheyArePainted)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper or python3-fonttools is not installed: no reference clipper";
+    Contour star;
+    for (int i = 0; i < 5; ++i) {
+        const double a = M_PI / 2 + i * 4 * M_PI / 5;
+        star.push_back({i ? 'L' : 'M', {300 + 250 * std::cos(a), 300 + 250 * std::sin(a)}});
+    }
+    const std::pair<const char*, Contour> cases[] = {
+        {"star", star},
+        {"square stroke twice round",
+         polygon({{0, 0}, {200, 0}, {200, 200}, {20, 200}, {20, 50}, {250, 50}, {250, 250}, {50, 250}, {50, 0}})},
+        {"square stroke twice round, clockwise",
+         polygon({{50, 0}, {50, 250}, {250, 250}, {250, 50}, {20, 50}, {20, 200}, {200, 200}, {200, 0}, {0, 0}})},
+    };
+    for (const auto& [name, contour] : cases)
+        for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC})
+            for (int op = 0; op <= 3; ++op)
+                checkOperation(std::string(name) + (kind == PXB_OUTLINE_QUADRATIC ? " quadratic" : ""), {contour},
+                               {contour}, op, false, 1000, 90, 40, kind);
+}
+
 
 // The area a contour of a buffer encloses, its curves flattened.
 std::vector<double> contourAreas(const PXB_BUFFER* b)
@@ -950,6 +1012,49 @@ TEST(OverlapRemovalReference, LargeGlyphOverItsCopy)
                               ey + 2 * (qy - ey) / 3, ex, ey}};
             }
     checkOperation("large glyph", cubic, cubic, 3, false, 1000, 150, 0, PXB_OUTLINE_CUBIC);
+}
+
+// A glyph as large as a big ideograph contoured 20 units out (some 7,000
+// quadratic points in 19 contours) united with a copy of itself moved by 150
+// units: in the package's form it takes more than the 30,000 points of a
+// fixed working form, which refused it ("could not combine the chosen
+// contours"); the working form is sized to the glyph. Measured against the
+// reference by area and coverage (the result's own crossings are the
+// tests' above, too slow to ask of a result this large).
+TEST(OverlapRemovalReference, GlyphBeyondAFixedWorkingFormOverItsCopy)
+{
+    if (!referenceAvailable())
+        GTEST_SKIP() << "python3-pyclipper or python3-fonttools is not installed: no reference clipper";
+    Shape glyph;
+    for (int i = 0; i < 9; ++i) {
+        const Shape ring = wavyRing(110 + 200 * (i % 3), 110 + 200 * (i / 3), 90, 200);
+        glyph.insert(glyph.end(), ring.begin(), ring.end());
+    }
+    glyph.push_back(polygon({{0, 640}, {640, 640}, {640, 700}, {0, 700}}));
+    BufferPtr buf(pxb_new());
+    pxb_begin(buf.get());
+    draw(buf.get(), glyph);
+    draw(buf.get(), glyph, 150, 0);
+    pxb_end(buf.get());
+    ASSERT_GE(buf->point_count, 7000);
+    pxb_set_units_per_em(buf.get(), 1000);
+    pxb_set_outline_kind(buf.get(), PXB_OUTLINE_QUADRATIC);
+    std::vector<int32_t> all(size_t(pxb_contour_count(buf.get())), 1);
+    pxb_set_selection(buf.get(), all.data(), PXB_SELECT_CONTOURS);
+    GlueRefusal why;
+    ASSERT_EQ(pxb_hidden_lines(buf.get(), TOOL_CODES[3], &why), 0) << "refusal " << why.reason;
+    bool closed = false;
+    const std::vector<Polygon> result = flattenBuffer(buf.get(), &closed);
+    EXPECT_TRUE(closed);
+    // A union is the same however the shapes are grouped: the two glyphs
+    // are the operands.
+    const Measure m = measure(3, {flatten(glyph), flatten(glyph, 150, 0)}, result);
+    const double tolerance = std::max(0.005 * m.area, 0.25 * HIDDEN_LINES_TOLERANCE / 15.0 * m.perimeter);
+    EXPECT_NEAR(m.our_area, m.area, tolerance);
+    EXPECT_LE(m.xor_nonzero, 2 * tolerance);
+    const int got = int(result.size());
+    EXPECT_TRUE((got >= m.merged_contours && got <= m.split_contours) || got == m.contours)
+        << got << " contours against " << m.contours;
 }
 
 // A scan of random glyph pairs of one font, run by hand when the overlap

@@ -658,6 +658,42 @@ TEST(TDisconnector, FailuresLeaveTheOutline)
     }
 }
 
+// An old-style serif te: the bar's serifs hang below the bar, and the line
+// between their tips runs through the white under the bar and across the
+// stem. Cutting along it made one piece that crossed itself four times and
+// pieces overlapping where the glyph has nothing: the tool refuses and
+// names the contour. A cut along the line where the stem meets the bar is
+// still made.
+TEST(TDisconnector, CutOutsideTheGlyphIsRefused)
+{
+    auto te = [] {
+        Outline o;
+        o.polygon({{13, 306}, {40, 330}, {180, 330}, {180, 0}, {240, 0}, {240, 330}, {364, 330}, {391, 306},
+                   {391, 420}, {13, 420}});
+        return o;
+    };
+    for (int kind : {PXB_OUTLINE_CUBIC, PXB_OUTLINE_QUADRATIC}) {
+        SCOPED_TRACE(kind);
+        Outline o = te();
+        const Outline before = o;
+        o.select(13, 306);
+        o.select(391, 306);
+        GlueRefusal why;
+        EXPECT_NE(disconnect(o, 0, kind, &why), 0);
+        EXPECT_EQ(why.reason, GLUE_REFUSED_CUT_OUTSIDE);
+        EXPECT_EQ(why.contour, 1);
+        EXPECT_EQ(o.k, before.k);
+        EXPECT_EQ(o.x, before.x);
+        EXPECT_EQ(o.y, before.y);
+        Outline inside = te();
+        inside.select(180, 330);
+        inside.select(240, 330);
+        EXPECT_EQ(disconnect(inside, 0, kind, &why), 0);
+        EXPECT_EQ(why.reason, GLUE_REFUSED_NOTHING);
+        EXPECT_EQ(inside.contours().size(), 2u);
+    }
+}
+
 TEST(TDisconnector, CollinearCornersOfNewContoursAreDropped)
 {
     // Three corners on a line: the middle one goes; next to a curve point a

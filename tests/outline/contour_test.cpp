@@ -156,12 +156,28 @@ TEST(ContourTable, DepthsOfLargeContoursMatchThePointTest)
         return int((seed >> 8) % uint32_t(m));
     };
     const double pi = 3.14159265358979323846;
-    int largeContours = 0, nested = 0;
+    int largeContours = 0, nested = 0, copies = 0;
     for (int glyph = 0; glyph < 60; ++glyph) {
         std::vector<int16_t> k;
         std::vector<float> x, y;
         const int contours = 2 + rnd(6);
+        std::vector<std::pair<size_t, size_t>> drawn;  // first point and end of each contour
         for (int c = 0; c < contours; ++c) {
+            // Now and then a copy of an earlier contour on top of it, as a
+            // composite that places one glyph twice at one spot draws it:
+            // each copy holds the others.
+            if (c > 0 && rnd(4) == 0) {
+                const auto [from, to] = drawn[size_t(rnd(c))];
+                const size_t first = k.size();
+                for (size_t p = from; p < to; ++p) {
+                    k.push_back(k[p]);
+                    x.push_back(x[p]);
+                    y.push_back(y[p]);
+                }
+                drawn.push_back({first, k.size()});
+                ++copies;
+                continue;
+            }
             // Nested rings share a centre now and then.
             const float cx = float(c > 0 && rnd(2) ? 480 : 64 * rnd(16)), cy = float(c > 0 && rnd(2) ? 480 : 64 * rnd(16));
             const int points = 6 + rnd(120), radius = 40 + 40 * rnd(10);
@@ -176,6 +192,7 @@ TEST(ContourTable, DepthsOfLargeContoursMatchThePointTest)
             k.push_back(13);
             x.push_back(x[first]);
             y.push_back(y[first]);
+            drawn.push_back({first, k.size()});
         }
         int n = int(k.size()), size = 6000, status = -1;
         std::vector<int16_t> table(size_t(size), 0);
@@ -207,6 +224,7 @@ TEST(ContourTable, DepthsOfLargeContoursMatchThePointTest)
     }
     EXPECT_GT(largeContours, 100);
     EXPECT_GT(nested, 20);
+    EXPECT_GT(copies, 20);
 }
 
 TEST(ContourTable, TinyTableNeverOverrun)
