@@ -786,9 +786,17 @@ TEST(OverlapRemovalReference, GlyphsAsTheFontDrawsThem)
         names.push_back(g.name);
     for (bool quadratic : {true, false}) {
         int upm = 0;
-        std::map<std::string, Shape> shapes = quadratic && algorithms_test::haveEditorGlyphs()
-                                                  ? editorShapes(path, names, &upm)
-                                                  : glyphShapes(path, names, &upm, quadratic);
+        if (quadratic && algorithms_test::haveEditorGlyphs()) {
+            auto buffers = editorGlyphsAsked(path, names, &upm);
+            ASSERT_GT(upm, 0);
+            for (const Moved& g : glyphs) {
+                ASSERT_TRUE(buffers.count(g.name)) << g.name;
+                checkEditorPair(g.name + " editor's", buffers[g.name], buffers[g.name], 3, upm, g.dx * upm,
+                                g.dy * upm);
+            }
+            continue;
+        }
+        std::map<std::string, Shape> shapes = glyphShapes(path, names, &upm, quadratic);
         ASSERT_GT(upm, 0);
         const int kind = quadratic ? PXB_OUTLINE_QUADRATIC : PXB_OUTLINE_CUBIC;
         for (const Moved& g : glyphs) {
