@@ -175,6 +175,8 @@ struct MakeotfRefusal {
 
 const MakeotfRefusal kMakeotfRefusals[] = {
     {"missing { EndValue contourpoint }", "anchor(s) have device tables", "device tables in anchors"},
+    {"missing EndValue", "value record(s) have device tables", "device tables in value records"},
+    {"Missing Windows default name", "have no Windows default name", "names without a Windows default"},
     {"Lookup type different from previous rules in this lookup block",
      "one-glyph rule(s) of multiple substitution lookups", "one-glyph multiple substitution"},
     {"syntax error at \"required\"", "say \"required\"", "'required'"},
@@ -267,8 +269,10 @@ QStringList expectMakeotfTakes(const QString& source, const QString& fea, const 
     if (!compiled)
         return expectRefusalsWarned(said, exportLog);
     // makeotf builds a 'cmap' of its own from the glyph names and may order
-    // the glyphs otherwise: its layout tables go, by glyph name, into a copy
-    // of the original, which is what is compared.
+    // the glyphs otherwise: the original's 'cmap' and metrics go, by glyph
+    // name, into makeotf's font, which is what is compared (its layout
+    // tables moved into the original would hold coverages out of glyph
+    // order).
     const QString layout = dir.filePath("makeotf-layout." + QFileInfo(source).suffix());
     int code = -1;
     const QByteArray moved =
@@ -277,10 +281,9 @@ QStringList expectMakeotfTakes(const QString& source, const QString& fea, const 
              QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
                             "o, m = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
                             "assert sorted(o.getGlyphOrder()) == sorted(m.getGlyphOrder()), 'glyph set'\n"
-                            "for tag in ('GSUB', 'GPOS', 'GDEF'):\n"
-                            "    if tag in o: del o[tag]\n"
-                            "    if tag in m: o[tag] = m[tag]\n"
-                            "o.save(sys.argv[3])\n"),
+                            "for tag in ('cmap', 'hmtx'):\n"
+                            "    m[tag] = o[tag]\n"
+                            "m.save(sys.argv[3])\n"),
              source, built, layout},
             &code);
     EXPECT_EQ(code, 0) << "the tables makeotf built do not go into the original";

@@ -168,6 +168,7 @@ def place_features(font, found):
     from fontTools.ttLib.tables import otTables
 
     debug = font["Debg"].data.get(LOOKUP_DEBUG_INFO_KEY, {}) if "Debg" in font else {}
+    unused = {}
     for (table_tag, feature_tag), systems in found.items():
         if table_tag not in font or font[table_tag].table.FeatureList is None:
             continue
@@ -220,6 +221,43 @@ def place_features(font, found):
             langsys.FeatureCount = len(langsys.FeatureIndex)
         table.FeatureList.FeatureRecord = ordered
         table.FeatureList.FeatureCount = len(ordered)
+        if feature_tag == "aalt":
+            # The lookups the compiler built from the rules are used no more:
+            # kept, they would pile up with every export and import.
+            unused.setdefault(table_tag, set()).update(compiled - noted)
+    for table_tag, candidates in unused.items():
+        drop_unused_lookups(font[table_tag].table, candidates)
+
+
+def drop_unused_lookups(table, candidates):
+    """Removes the lookups of candidates that no feature and no contextual
+    rule names, renumbering the rest."""
+    import fontTools.merge.layout  # noqa: F401 (gives the tables mapLookups)
+
+    lookups = table.LookupList.Lookup
+    used = {l for r in table.FeatureList.FeatureRecord for l in r.Feature.LookupListIndex}
+
+    class Noting(dict):
+        """Maps every lookup index to itself, noting the indices asked for:
+        those that contextual rules name."""
+
+        def __missing__(self, key):
+            used.add(key)
+            return key
+
+    table.LookupList.mapLookups(Noting())
+    drop = {l for l in candidates if l not in used and 0 <= l < len(lookups)}
+    if not drop:
+        return
+    moved, kept = {}, []
+    for index in range(len(lookups)):
+        if index not in drop:
+            moved[index] = len(kept)
+            kept.append(lookups[index])
+    table.LookupList.Lookup = kept
+    table.LookupList.LookupCount = len(kept)
+    table.LookupList.mapLookups(moved)
+    table.FeatureList.mapLookups(moved)
 
 
 # The parameters of the 'size' feature, stylistic sets and character
