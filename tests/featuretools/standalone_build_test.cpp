@@ -267,14 +267,16 @@ TEST_P(StandaloneBuild, ShapesLikeTheOriginal)
             << line.toStdString();
     EXPECT_EQ(differingWords(fixture, 0, imported, words, runs, "the import"), 0);
     const QString fealib = dir.filePath("fealib.ttf");
-    if (feaLibBuild(fixture, 0, fea, fealib))
+    if (feaLibBuild(fixture, 0, fea, fealib)) {
         EXPECT_EQ(differingWords(fixture, 0, fealib, words, runs, "feaLib alone"), 0) << text.toStdString();
+    }
     const QString makeotf = dir.filePath("makeotf.ttf");
     QByteArray said;
-    if (makeotfBuild(fixture, fea, makeotf, &said))
+    if (makeotfBuild(fixture, fea, makeotf, &said)) {
         EXPECT_EQ(differingWords(fixture, 0, makeotf, words, runs, "makeotf"), 0) << text.toStdString();
-    else
+    } else {
         ADD_FAILURE() << "makeotf refuses the file:\n" << said.right(1500).toStdString() << text.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StandaloneBuild, ::testing::ValuesIn(kCases),
@@ -452,8 +454,131 @@ TEST(StandaloneEmptyLookups, AreListedInNoFeature)
     EXPECT_EQ(differingWords(fixture, 0, imported, words, {{}}, "the import"), 0);
     QByteArray said;
     const QString makeotf = dir.filePath("makeotf.ttf");
-    if (makeotfBuild(fixture, fea, makeotf, &said))
+    if (makeotfBuild(fixture, fea, makeotf, &said)) {
         EXPECT_EQ(differingWords(fixture, 0, makeotf, words, {{}}, "makeotf"), 0) << text.toStdString();
-    else
+    } else {
         ADD_FAILURE() << "makeotf refuses the file:\n" << said.right(1500).toStdString() << text.toStdString();
+    }
+}
+
+// Every installed single font with 'GSUB' or 'GPOS', when
+// VORNA_STANDALONE_SWEEP is set: the export compiled by feaLib alone and
+// built by makeotf, each build shaping the font's cmap words with the
+// default features, with 'aalt' on and with all of its features. Counts
+// the fonts each compiler builds and those whose builds shape like the
+// original; the fonts that differ are listed.
+TEST(StandaloneSweep, EveryInstalledLayoutFont)
+{
+    const QString filter = qEnvironmentVariable("VORNA_STANDALONE_SWEEP");
+    if (filter.isEmpty())
+        GTEST_SKIP() << "set VORNA_STANDALONE_SWEEP to run the sweep";
+    int code = -1;
+    const QByteArray list = run(QStringLiteral("fc-list"), {QStringLiteral("--format=%{file}\\n")}, &code);
+    ASSERT_EQ(code, 0);
+    QStringList fonts;
+    for (const QByteArray& line : list.split('\n'))
+        if ((line.endsWith(".ttf") || line.endsWith(".otf")) && (filter == "1" || line.contains(filter.toUtf8())))
+            fonts << QString::fromLocal8Bit(line);
+    fonts.removeDuplicates();
+    fonts.sort();
+    int tried = 0, feaLibBuilt = 0, feaLibAlike = 0, makeotfBuilt = 0, makeotfAlike = 0;
+    QStringList differing;
+    for (const QString& font : fonts) {
+        const QByteArray tags =
+            run(python(), {QStringLiteral("-c"),
+                           QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                          "f = TTFont(sys.argv[1], lazy=True)\n"
+                                          "if 'GSUB' in f or 'GPOS' in f:\n"
+                                          "    print(','.join(sorted({\"+'%s'\" % r.FeatureTag for t in ('GSUB', 'GPOS')"
+                                          " if t in f and f[t].table.FeatureList for r in "
+                                          "f[t].table.FeatureList.FeatureRecord})) or 'none')\n"),
+                           font},
+                &code);
+        if (code != 0 || tags.trimmed().isEmpty())
+            continue;
+        QTemporaryDir dir;
+        const QString fea = dir.filePath("export.fea");
+        {
+            OpenFont open = openCopy(font, dir);
+            if (!open.file || !open.main())
+                continue;
+            QZEBffXNode handle(open.main());
+            ModalAnswer accept(acceptAsOffered);
+            MessageCapture messages;
+            if (!ExportFeatureFile(handle, 0, fea).isEmpty())
+                continue;
+        }
+        ++tried;
+        const QString words = dir.filePath("words.txt");
+        const QByteArray text = run(python(), {sourceFile("tests/featuretools/cmap_words.py"), font, "0"}, &code);
+        if (code != 0 || !writeText(words, text))
+            continue;
+        QList<QStringList> runs{{}, {QStringLiteral("--features=+aalt")}};
+        if (tags.trimmed() != "none")
+            runs.append({QStringLiteral("--features=") + QString::fromUtf8(tags.trimmed())});
+        const std::string name = QFileInfo(font).fileName().toStdString();
+        const QString fealib = dir.filePath("fealib." + QFileInfo(font).suffix());
+        {
+            QProcess process;
+            process.start(python(),
+                          {QStringLiteral("-c"),
+                           QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                          "from fontTools.feaLib.builder import addOpenTypeFeatures\n"
+                                          "f = TTFont(sys.argv[1])\n"
+                                          "for tag in ('GSUB', 'GPOS', 'GDEF', 'BASE'):\n"
+                                          "    if tag in f: del f[tag]\n"
+                                          "addOpenTypeFeatures(f, sys.argv[2])\nf.save(sys.argv[3])\n"),
+                           font, fea, fealib});
+            process.waitForFinished(-1);
+            if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+                ++feaLibBuilt;
+                const int n = differingWords(font, 0, fealib, words, runs, "feaLib " + name, false);
+                if (n == 0)
+                    ++feaLibAlike;
+                else
+                    differing << QStringLiteral("feaLib %1: %2 word(s)").arg(QString::fromStdString(name)).arg(n);
+            } else {
+                differing << QStringLiteral("feaLib %1 refuses: %2")
+                                 .arg(QString::fromStdString(name),
+                                      QString::fromUtf8(process.readAllStandardError().trimmed().split('\n').last()));
+            }
+            QByteArray said;
+            const QString built = dir.filePath("makeotf." + QFileInfo(font).suffix());
+            QProcess make;
+            make.setWorkingDirectory(dir.path());
+            make.start(QStringLiteral("afdko"), {QStringLiteral("makeotf"), QStringLiteral("-f"), font,
+                                                 QStringLiteral("-ff"), fea, QStringLiteral("-o"), built});
+            make.waitForFinished(-1);
+            said = make.readAllStandardOutput() + make.readAllStandardError();
+            if (make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0 && QFileInfo::exists(built)) {
+                run(python(),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                    "o, m = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
+                                    "for tag in ('cmap', 'hmtx'):\n    m[tag] = o[tag]\nm.save(sys.argv[2])\n"),
+                     font, built},
+                    &code);
+                ++makeotfBuilt;
+                const int n = code == 0 ? differingWords(font, 0, built, words, runs, "makeotf " + name, false) : -1;
+                if (n == 0)
+                    ++makeotfAlike;
+                else
+                    differing << QStringLiteral("makeotf %1: %2 word(s)").arg(QString::fromStdString(name)).arg(n);
+            } else {
+                QByteArray first;
+                for (const QByteArray& line : said.split('\n'))
+                    if (line.contains("[ERROR]") || line.contains("[FATAL]") || line.contains("syntax error")) {
+                        first = line;
+                        break;
+                    }
+                differing << QStringLiteral("makeotf %1 refuses: %2").arg(QString::fromStdString(name),
+                                                                           QString::fromUtf8(first));
+            }
+        }
+    }
+    std::printf("standalone sweep: %d fonts exported; feaLib alone builds %d, %d of them shape alike; makeotf builds "
+                "%d, %d of them shape alike\n%s\n",
+                tried, feaLibBuilt, feaLibAlike, makeotfBuilt, makeotfAlike,
+                differing.join('\n').toLocal8Bit().constData());
+    EXPECT_GT(tried, 0);
 }
