@@ -82,6 +82,10 @@ struct FeaWriterContext {
     // 'aalt' lookups of a kind other than single or alternate substitution,
     // which an 'aalt' block can only list by name (makeotf refuses that).
     uint32_t fdkAaltLookups = 0;
+    // Glyphs whose first 'aalt' alternate fontTools' feaLib alone builds
+    // otherwise (it merges the feature's lookups and orders alternates by
+    // glyph index): no form of the file keeps them for it.
+    uint32_t feaLibAaltGlyphs = 0;
     // Language statements of a required feature ("required").
     uint32_t fdkRequired = 0;
     // Whether every lookup block of the table being written says
@@ -147,6 +151,11 @@ struct FeaWriterContext {
     bool cancelled = false;
     std::chrono::steady_clock::time_point lastProgress{};
 };
+
+// The tag of the feature that keeps a table's language systems without
+// features (which no compiler makes of itself): one no shaper applies
+// unasked, beginning with a capital as private tags do.
+constexpr const char* kFeaKeeperTag = "LSYS";
 
 // How often at most the writer asks the progress within a lookup block:
 // often enough for the windows to paint smoothly.

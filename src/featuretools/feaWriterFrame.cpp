@@ -887,6 +887,62 @@ std::vector<std::string> writeLookupBlock(const SfntLayout& layout, int tableKin
     return withRules;
 }
 
+// fontTools' feaLib builds 'aalt' anew from the rules of its block: it
+// merges the alternates of each glyph over all the lookups into one single
+// substitution lookup (a glyph with one) and one alternate substitution
+// lookup after it (a glyph with more, ordered by glyph index). The number of
+// glyphs whose first alternate (what 'aalt' on gives) comes out otherwise
+// than through the font's lookups one after another.
+uint32_t aaltGlyphsFeaLibBuildsOtherwise(const SfntLayout& layout, const std::vector<uint16_t>& lookups,
+                                         uint32_t glyphCount)
+{
+    std::vector<std::map<uint16_t, uint16_t>> first; // per lookup: glyph to its first alternate
+    std::map<uint16_t, std::set<uint16_t>> all;      // glyph to every alternate
+    for (uint16_t l : lookups) {
+        if (l >= layout.LookupList.LookupCount || !layout.LookupList.Lookups)
+            continue;
+        const LookupTable& lookup = layout.LookupList.Lookups[l];
+        std::map<uint16_t, uint16_t>& map = first.emplace_back();
+        auto add = [&](uint16_t glyph, const uint16_t* alternates, uint32_t count) {
+            if (!count || !alternates || map.count(glyph))
+                return; // the first subtable that covers a glyph wins
+            map[glyph] = alternates[0];
+            all[glyph].insert(alternates, alternates + count);
+        };
+        FeaForEachRecord<SingleSubstFormat1Subtable>(FEA_TABLE_GSUB, lookup, [&](const SingleSubstFormat1Subtable& t) {
+            for (uint16_t g : ExpandCoverageTable(&t.Coverage, glyphCount)) {
+                const uint16_t to = uint16_t(g + t.DeltaGlyphID);
+                add(g, &to, 1);
+            }
+        });
+        FeaForEachRecord<SingleSubstFormat2Subtable>(FEA_TABLE_GSUB, lookup, [&](const SingleSubstFormat2Subtable& t) {
+            const std::vector<uint16_t> glyphs = ExpandCoverageTable(&t.Coverage, glyphCount);
+            for (size_t i = 0; i < glyphs.size() && i < t.GlyphCount && t.Substitute; ++i)
+                add(glyphs[i], &t.Substitute[i], 1);
+        });
+        FeaForEachRecord<AlternateSubstFormat1Subtable>(
+            FEA_TABLE_GSUB, lookup, [&](const AlternateSubstFormat1Subtable& t) {
+                const std::vector<uint16_t> glyphs = ExpandCoverageTable(t.Coverage, glyphCount);
+                for (size_t i = 0; i < glyphs.size() && i < t.AlternateSetCount && t.AlternateSets; ++i)
+                    add(glyphs[i], t.AlternateSets[i].Alternate, t.AlternateSets[i].GlyphCount);
+            });
+    }
+    uint32_t otherwise = 0;
+    for (const auto& [glyph, alternates] : all) {
+        uint16_t font = glyph;
+        for (const auto& map : first)
+            if (const auto it = map.find(font); it != map.end())
+                font = it->second;
+        uint16_t built = glyph;
+        if (const auto it = all.find(built); it != all.end() && it->second.size() == 1)
+            built = *it->second.begin();
+        if (const auto it = all.find(built); it != all.end() && it->second.size() > 1)
+            built = *it->second.begin(); // the lowest glyph index
+        otherwise += font != built ? 1 : 0;
+    }
+    return otherwise;
+}
+
 } // namespace
 
 void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterContext& ctx, bool writeLanguageSystem)
@@ -1031,6 +1087,15 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
     if (declared.empty())
         declared.insert({"DFLT", "dflt"});
     for (const FeaFeatureEntry& feature : tree.features) {
+        if (feature.tag == "aalt" && tableKind == FEA_TABLE_GSUB) {
+            std::vector<uint16_t> lookups;
+            for (const FeaScriptEntry& script : feature.scripts)
+                for (const FeaLanguageEntry& language : script.languages)
+                    lookups.insert(lookups.end(), language.lookups.begin(), language.lookups.end());
+            std::sort(lookups.begin(), lookups.end());
+            lookups.erase(std::unique(lookups.begin(), lookups.end()), lookups.end());
+            ctx.feaLibAaltGlyphs += aaltGlyphsFeaLibBuildsOtherwise(layout, lookups, ctx.glyphCount);
+        }
         if (feature.tag != "aalt" && feature.tag != "size")
             continue;
         std::set<std::pair<std::string, std::string>> systems;
@@ -1063,15 +1128,50 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
             none = !writes(l.FeatureIndex[i]);
         return none;
     };
+    std::vector<std::pair<std::string, std::string>> emptySystems;
     for (uint32_t s = 0; s < layout.ScriptList.ScriptCount && layout.ScriptList.ScriptRecords; ++s) {
         const ScriptRecord& record = layout.ScriptList.ScriptRecords[s];
         const std::string script = FeaTagText(record.ScriptTag);
         if ((record.Script.DefaultLangSysOffset && empty(record.Script.DefaultLangSys)) ||
             (!record.Script.DefaultLangSysOffset && record.Script.LangSysCount == 0))
-            std::fprintf(ctx.file, "# empty language system: %s %s dflt\n", tableTag, script.c_str());
+            emptySystems.emplace_back(script, "dflt");
         for (uint32_t l = 0; l < record.Script.LangSysCount && record.Script.LangSysRecords; ++l)
             if (empty(record.Script.LangSysRecords[l].LangSys))
-                std::fprintf(ctx.file, "# empty language system: %s %s %s\n", tableTag, script.c_str(),
-                             FeaTagText(record.Script.LangSysRecords[l].LangSysTag).c_str());
+                emptySystems.emplace_back(script, FeaTagText(record.Script.LangSysRecords[l].LangSysTag));
     }
+    for (const auto& [script, language] : emptySystems)
+        std::fprintf(ctx.file, "# empty language system: %s %s %s\n", tableTag, script.c_str(), language.c_str());
+    // Neither compiler makes a language system without features, though it
+    // decides the script a shaper chooses (text of a script the table has
+    // without features gets none; without the script, the default one's).
+    // A feature of a tag no shaper applies unasked, whose one rule changes
+    // nothing, keeps them for every compiler; the import's compiler script
+    // removes it again.
+    bool tagTaken = false;
+    for (const FeaFeatureEntry& feature : tree.features)
+        tagTaken = tagTaken || feature.tag == kFeaKeeperTag;
+    if (emptySystems.empty() || tagTaken || FeaStopped(ctx))
+        return;
+    const std::string keeper = std::string(tableTag) + "_EMPTY_LANGUAGE_SYSTEMS";
+    std::fprintf(ctx.file, "\n# language system keeper: %s %s %s\n", tableTag, kFeaKeeperTag, keeper.c_str());
+    std::fprintf(ctx.file, "lookup %s {\n lookupflag 0;\n", keeper.c_str());
+    FeaStartRule(ctx, tableKind == FEA_TABLE_GPOS ? "    pos " : "    sub ");
+    FeaWriteGlyph(ctx, 0);
+    if (tableKind == FEA_TABLE_GPOS) {
+        std::fputs("<0 0 0 0>;\n", ctx.file);
+    } else {
+        std::fputs("by ", ctx.file);
+        FeaWriteGlyph(ctx, 0);
+        std::fputs(";\n", ctx.file);
+    }
+    std::fprintf(ctx.file, "} %s;\n\nfeature %s {\n", keeper.c_str(), kFeaKeeperTag);
+    for (const auto& [script, language] : emptySystems) {
+        std::fprintf(ctx.file, "    script %s ; \n", script.c_str());
+        if (language == "dflt")
+            std::fputs("    language dflt ; \n", ctx.file);
+        else
+            std::fprintf(ctx.file, "    language %s exclude_dflt; \n", language.c_str());
+        std::fprintf(ctx.file, "        lookup %s;\n", keeper.c_str());
+    }
+    std::fprintf(ctx.file, "} %s;\n\n", kFeaKeeperTag);
 }

@@ -459,6 +459,12 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
                                 "by name, which the FDK's makeotf refuses; the feature file notes them.")
                         .arg(ctx.fdkAaltLookups),
                     true);
+    if (ctx.feaLibAaltGlyphs)
+        postMessage(QObject::tr("[WARNING] With 'aalt' on, %1 glyph(s) take another alternate through fontTools' "
+                                "feaLib alone, which merges the feature's lookups and orders the alternates by glyph "
+                                "index; makeotf and the feature import keep the font's.")
+                        .arg(ctx.feaLibAaltGlyphs),
+                    true);
     if (ctx.placedFeatures)
         postMessage(QObject::tr("[WARNING] %1 feature(s) 'aalt' or 'size' have language systems that the feature "
                                 "file can only note in comments: the feature import keeps them, other compilers do "

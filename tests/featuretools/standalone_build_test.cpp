@@ -231,6 +231,28 @@ const StandaloneCase kCases[] = {
                    "    pos mark [acutecomb gravecomb] <anchor 20 900> mark @TOP; } mkmk;\n"
                    "table GDEF { GlyphClassDef [a e], , [acutecomb gravecomb uni0306 dotbelowcomb], ; } GDEF;\n",
      "", "a\u0300\u0301\na\u0300\u0323\u0301\na\u0300\u0306\u0301\n", "", "MarkAttachmentType"},
+    {"nogdef", "languagesystem DFLT dflt;\nmarkClass [acutecomb gravecomb uni0304 uni0307] <anchor 0 500> @TOP;\n"
+               "feature mark { pos base [a e] <anchor 300 600> mark @TOP; } mark;\n"
+               "feature mkmk { pos mark [uni0307] <anchor 20 900> mark @TOP; } mkmk;\n",
+     "del f['GDEF']", "a\u0307\u0304\na\u0304\u0307\ne\u0301\u0307\u0304\n", "", "pos mark"},
+    {"noglyphclasses", "languagesystem DFLT dflt;\nmarkClass [acutecomb gravecomb uni0304 uni0307] <anchor 0 500> @TOP;\n"
+               "feature mark { pos base [a e] <anchor 300 600> mark @TOP; } mark;\n"
+               "feature mkmk { pos mark [uni0307] <anchor 20 900> mark @TOP; } mkmk;\n",
+     "f['GDEF'].table.GlyphClassDef = None", "a\u0307\u0304\na\u0304\u0307\ne\u0301\u0307\u0304\n", "", "pos mark"},
+    {"unclassedmark", "languagesystem DFLT dflt;\nmarkClass [acutecomb gravecomb uni0304 uni0307] <anchor 0 500> @TOP;\n"
+               "feature mark { pos base [a e] <anchor 300 600> mark @TOP; } mark;\n"
+               "feature mkmk { pos mark [uni0307] <anchor 20 900> mark @TOP; } mkmk;\n",
+     "del f['GDEF'].table.GlyphClassDef.classDefs['uni0307']", "a\u0307\u0304\na\u0304\u0307\ne\u0301\u0307\u0304\n", "", "pos mark"},
+    {"emptyscript", "languagesystem DFLT dflt;\nmarkClass [acutecomb gravecomb uni0304 uni0307] <anchor 0 500> @TOP;\n"
+               "feature mark { pos base [a e] <anchor 300 600> mark @TOP; } mark;\n"
+               "feature mkmk { pos mark [uni0307] <anchor 20 900> mark @TOP; } mkmk;\n"
+               "table GDEF { GlyphClassDef [a e], , [acutecomb gravecomb uni0304 uni0307], ; } GDEF;\n",
+     "from fontTools.ttLib.tables import otTables\n"
+     "t = f['GPOS'].table\nr = otTables.ScriptRecord(); r.ScriptTag = 'latn'; r.Script = otTables.Script()\n"
+     "r.Script.DefaultLangSys = otTables.DefaultLangSys(); r.Script.DefaultLangSys.ReqFeatureIndex = 0xFFFF\n"
+     "r.Script.DefaultLangSys.FeatureIndex = []; r.Script.LangSysRecord = []\n"
+     "t.ScriptList.ScriptRecord.append(r)\n",
+     "a\u0307\u0304\na\u0304\u0307\ne\u0301\u0307\u0304\n", "", "pos mark"},
 };
 
 void PrintTo(const StandaloneCase& c, std::ostream* out)
@@ -466,7 +488,8 @@ TEST(StandaloneEmptyLookups, AreListedInNoFeature)
 // built by makeotf, each build shaping the font's cmap words with the
 // default features, with 'aalt' on and with all of its features. Counts
 // the fonts each compiler builds and those whose builds shape like the
-// original; the fonts that differ are listed.
+// original; the fonts that differ are listed (with their first words that
+// differ, for a sweep over some fonts only).
 TEST(StandaloneSweep, EveryInstalledLayoutFont)
 {
     const QString filter = qEnvironmentVariable("VORNA_STANDALONE_SWEEP");
@@ -482,6 +505,7 @@ TEST(StandaloneSweep, EveryInstalledLayoutFont)
     fonts.removeDuplicates();
     fonts.sort();
     int tried = 0, feaLibBuilt = 0, feaLibAlike = 0, makeotfBuilt = 0, makeotfAlike = 0;
+    int feaLibUnwarned = 0, makeotfUnwarned = 0;
     QStringList differing;
     for (const QString& font : fonts) {
         const QByteArray tags =
@@ -498,6 +522,7 @@ TEST(StandaloneSweep, EveryInstalledLayoutFont)
             continue;
         QTemporaryDir dir;
         const QString fea = dir.filePath("export.fea");
+        QStringList log;
         {
             OpenFont open = openCopy(font, dir);
             if (!open.file || !open.main())
@@ -507,7 +532,12 @@ TEST(StandaloneSweep, EveryInstalledLayoutFont)
             MessageCapture messages;
             if (!ExportFeatureFile(handle, 0, fea).isEmpty())
                 continue;
+            log = messages.lines();
         }
+        // Builds that shape otherwise where the export said they would.
+        const bool feaLibWarned = !log.filter("through fontTools' feaLib alone").isEmpty() ||
+                                  !log.filter("other compilers do not").isEmpty();
+        const bool makeotfWarned = !log.filter("other compilers do not").isEmpty();
         ++tried;
         const QString words = dir.filePath("words.txt");
         const QByteArray text = run(python(), {sourceFile("tests/featuretools/cmap_words.py"), font, "0"}, &code);
@@ -532,11 +562,15 @@ TEST(StandaloneSweep, EveryInstalledLayoutFont)
             process.waitForFinished(-1);
             if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
                 ++feaLibBuilt;
-                const int n = differingWords(font, 0, fealib, words, runs, "feaLib " + name, false);
+                const int n = differingWords(font, 0, fealib, words, runs, "feaLib " + name, filter != "1");
                 if (n == 0)
                     ++feaLibAlike;
                 else
-                    differing << QStringLiteral("feaLib %1: %2 word(s)").arg(QString::fromStdString(name)).arg(n);
+                    differing << QStringLiteral("feaLib %1: %2 word(s)%3")
+                                     .arg(QString::fromStdString(name))
+                                     .arg(n)
+                                     .arg(feaLibWarned ? ", as warned" : "");
+                feaLibUnwarned += n != 0 && !feaLibWarned ? 1 : 0;
             } else {
                 differing << QStringLiteral("feaLib %1 refuses: %2")
                                  .arg(QString::fromStdString(name),
@@ -559,11 +593,16 @@ TEST(StandaloneSweep, EveryInstalledLayoutFont)
                      font, built},
                     &code);
                 ++makeotfBuilt;
-                const int n = code == 0 ? differingWords(font, 0, built, words, runs, "makeotf " + name, false) : -1;
+                const int n =
+                    code == 0 ? differingWords(font, 0, built, words, runs, "makeotf " + name, filter != "1") : -1;
                 if (n == 0)
                     ++makeotfAlike;
                 else
-                    differing << QStringLiteral("makeotf %1: %2 word(s)").arg(QString::fromStdString(name)).arg(n);
+                    differing << QStringLiteral("makeotf %1: %2 word(s)%3")
+                                     .arg(QString::fromStdString(name))
+                                     .arg(n)
+                                     .arg(makeotfWarned ? ", as warned" : "");
+                makeotfUnwarned += n != 0 && !makeotfWarned ? 1 : 0;
             } else {
                 QByteArray first;
                 for (const QByteArray& line : said.split('\n'))
@@ -576,9 +615,83 @@ TEST(StandaloneSweep, EveryInstalledLayoutFont)
             }
         }
     }
-    std::printf("standalone sweep: %d fonts exported; feaLib alone builds %d, %d of them shape alike; makeotf builds "
-                "%d, %d of them shape alike\n%s\n",
-                tried, feaLibBuilt, feaLibAlike, makeotfBuilt, makeotfAlike,
+    std::printf("standalone sweep: %d fonts exported; feaLib alone builds %d, %d of them shape alike, %d otherwise "
+                "without a warning; makeotf builds %d, %d of them shape alike, %d otherwise without a warning\n%s\n",
+                tried, feaLibBuilt, feaLibAlike, feaLibUnwarned, makeotfBuilt, makeotfAlike, makeotfUnwarned,
                 differing.join('\n').toLocal8Bit().constData());
     EXPECT_GT(tried, 0);
+}
+
+// A script without features decides the script a shaper chooses (the
+// emptyscript case above shapes so through every compiler); the feature
+// that keeps it for other compilers does not stay in the imported font.
+TEST(StandaloneEmptyLanguageSystems, TheImportKeepsThemWithoutTheirKeeper)
+{
+    QTemporaryDir dir;
+    const QString fixture = makeFixture(
+        dir, "emptysystems",
+        "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
+        "feature kern { script DFLT; pos a b -50; script latn; language TRK exclude_dflt; pos a c -40; } kern;\n",
+        "from fontTools.ttLib.tables import otTables\n"
+        "t = f['GPOS'].table\nfor s in t.ScriptList.ScriptRecord:\n"
+        "    if s.ScriptTag == 'latn':\n"
+        "        s.Script.DefaultLangSys = otTables.DefaultLangSys()\n"
+        "        s.Script.DefaultLangSys.ReqFeatureIndex = 0xFFFF\n"
+        "        s.Script.DefaultLangSys.FeatureIndex = []\n");
+    ASSERT_FALSE(fixture.isEmpty());
+    QTemporaryDir work;
+    QByteArray text;
+    const QString imported = exportAndImport(fixture, work, dir.filePath("systems.fea"), &text);
+    ASSERT_FALSE(imported.isEmpty());
+    EXPECT_TRUE(text.contains("feature LSYS {\n    script latn ; \n    language dflt ; \n")) << text.toStdString();
+    int code = -1;
+    const QByteArray said = run(python(),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                                "def systems(path):\n    t = TTFont(path)['GPOS'].table\n"
+                                                "    return sorted((s.ScriptTag, l, [t.FeatureList.FeatureRecord[i]."
+                                                "FeatureTag for i in ls.FeatureIndex]) for s in t.ScriptList.ScriptRecord"
+                                                " for l, ls in [('dflt', s.Script.DefaultLangSys)] + [(r.LangSysTag, "
+                                                "r.LangSys) for r in s.Script.LangSysRecord] if ls is not None)\n"
+                                                "a, b = systems(sys.argv[1]), systems(sys.argv[2])\n"
+                                                "assert a == b, (a, b)\n"
+                                                "assert len(TTFont(sys.argv[2])['GPOS'].table.LookupList.Lookup) == 2\n"),
+                                 fixture, imported},
+                                &code);
+    EXPECT_EQ(code, 0) << said.toStdString();
+}
+
+// feaLib alone builds 'aalt' anew, its alternates ordered by glyph index: an
+// 'aalt' whose first alternate is another comes out otherwise through it,
+// which the export warns of, while makeotf and the import keep the font's.
+TEST(StandaloneAalt, AlternatesOutOfGlyphOrderAreWarnedForFeaLibAlone)
+{
+    QTemporaryDir dir;
+    const QString fixture = makeFixture(dir, "aaltorder",
+                                        "languagesystem DFLT dflt;\nfeature aalt { sub a from [c e]; sub o by b; } aalt;\n",
+                                        "for l in f['GSUB'].table.LookupList.Lookup:\n"
+                                        "    for s in l.SubTable:\n"
+                                        "        if hasattr(s, 'alternates'): s.alternates['a'] = ['e', 'c']\n");
+    ASSERT_FALSE(fixture.isEmpty());
+    const QString words = dir.filePath("words.txt");
+    ASSERT_TRUE(writeText(words, "a\no\nao\n"));
+    const QList<QStringList> aalt{{QStringLiteral("--features=+aalt")}};
+    QTemporaryDir work;
+    const QString fea = dir.filePath("aalt.fea");
+    QByteArray text;
+    QStringList log;
+    const QString imported = exportAndImport(fixture, work, fea, &text, &log);
+    ASSERT_FALSE(imported.isEmpty());
+    EXPECT_EQ(log.filter("[WARNING] With 'aalt' on, 1 glyph(s) take another alternate through fontTools' feaLib "
+                         "alone").size(),
+              1)
+        << log.join('\n').toStdString();
+    EXPECT_EQ(differingWords(fixture, 0, imported, words, aalt, "the import"), 0);
+    const QString fealib = dir.filePath("fealib.ttf");
+    ASSERT_TRUE(feaLibBuild(fixture, 0, fea, fealib));
+    EXPECT_EQ(differingWords(fixture, 0, fealib, words, aalt, "feaLib alone", false), 2); // "a" and "ao"
+    QByteArray said;
+    const QString makeotf = dir.filePath("makeotf.ttf");
+    ASSERT_TRUE(makeotfBuild(fixture, fea, makeotf, &said)) << said.right(1500).toStdString();
+    EXPECT_EQ(differingWords(fixture, 0, makeotf, words, aalt, "makeotf"), 0) << text.toStdString();
 }
