@@ -792,6 +792,7 @@ uint64_t FeaEstimatedRules(int tableKind, const LookupTable& lookup)
 std::vector<std::pair<std::string, std::string>> FeaAaltLanguageSystems(const SfntLayout& gsub)
 {
     std::vector<std::pair<std::string, std::string>> systems;
+    std::set<std::pair<std::string, std::string>> seen;
     const FeatureListTable& features = gsub.FeatureList;
     // Whether a language system has 'aalt'.
     auto aalt = [&](const LangSysTable& langSys) {
@@ -808,7 +809,7 @@ std::vector<std::pair<std::string, std::string>> FeaAaltLanguageSystems(const Sf
         if (!aalt(langSys))
             return;
         const std::pair<std::string, std::string> system{script, language};
-        if (std::find(systems.begin(), systems.end(), system) != systems.end())
+        if (!seen.insert(system).second)
             return;
         // Both compilers want DFLT dflt first.
         if (script == "DFLT" && language == "dflt")
@@ -896,17 +897,27 @@ std::vector<std::string> writeLookupBlock(const SfntLayout& layout, int tableKin
 uint32_t aaltGlyphsFeaLibBuildsOtherwise(const SfntLayout& layout, const std::vector<uint16_t>& lookups,
                                          uint32_t glyphCount)
 {
-    std::vector<std::map<uint16_t, uint16_t>> first; // per lookup: glyph to its first alternate
-    std::map<uint16_t, std::set<uint16_t>> all;      // glyph to every alternate
+    // A damaged table can cover every glyph in every lookup: the reading
+    // stops after kAaltEntries entries (real fonts hold some thousands) and
+    // counts what it read.
+    constexpr uint64_t kAaltEntries = uint64_t(1) << 22;
+    uint64_t entries = 0;
+    // Per glyph, the lookups (by their place in the feature) that cover it
+    // and its first alternate there, in order; every alternate of a glyph.
+    std::map<uint16_t, std::vector<std::pair<uint32_t, uint16_t>>> first;
+    std::map<uint16_t, std::set<uint16_t>> all;
+    uint32_t place = 0;
     for (uint16_t l : lookups) {
-        if (l >= layout.LookupList.LookupCount || !layout.LookupList.Lookups)
+        if (l >= layout.LookupList.LookupCount || !layout.LookupList.Lookups || entries > kAaltEntries)
             continue;
         const LookupTable& lookup = layout.LookupList.Lookups[l];
-        std::map<uint16_t, uint16_t>& map = first.emplace_back();
+        ++place;
         auto add = [&](uint16_t glyph, const uint16_t* alternates, uint32_t count) {
-            if (!count || !alternates || map.count(glyph))
+            auto& covering = first[glyph];
+            if (!count || !alternates || (!covering.empty() && covering.back().first == place) ||
+                (entries += count) > kAaltEntries)
                 return; // the first subtable that covers a glyph wins
-            map[glyph] = alternates[0];
+            covering.emplace_back(place, alternates[0]);
             all[glyph].insert(alternates, alternates + count);
         };
         FeaForEachRecord<SingleSubstFormat1Subtable>(FEA_TABLE_GSUB, lookup, [&](const SingleSubstFormat1Subtable& t) {
@@ -929,10 +940,21 @@ uint32_t aaltGlyphsFeaLibBuildsOtherwise(const SfntLayout& layout, const std::ve
     }
     uint32_t otherwise = 0;
     for (const auto& [glyph, alternates] : all) {
+        // Through the font's lookups one after another: each step goes to a
+        // later lookup, and a glyph takes at most one step per lookup.
         uint16_t font = glyph;
-        for (const auto& map : first)
-            if (const auto it = map.find(font); it != map.end())
-                font = it->second;
+        uint32_t after = 0;
+        for (uint32_t steps = 0; steps < place; ++steps) {
+            const auto it = first.find(font);
+            if (it == first.end())
+                break;
+            const auto next = std::upper_bound(it->second.begin(), it->second.end(), after,
+                                               [](uint32_t p, const std::pair<uint32_t, uint16_t>& e) { return p < e.first; });
+            if (next == it->second.end())
+                break;
+            after = next->first;
+            font = next->second;
+        }
         uint16_t built = glyph;
         if (const auto it = all.find(built); it != all.end() && it->second.size() == 1)
             built = *it->second.begin();

@@ -335,15 +335,15 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
         ctx.languageSystems = FeaAaltLanguageSystems(*gsub);
     const bool declaresDefault = !ctx.languageSystems.empty() && ctx.languageSystems[0].first == "DFLT" &&
                                  ctx.languageSystems[0].second == "dflt";
+    std::set<std::string> declaredScripts;
+    for (const auto& system : ctx.languageSystems)
+        declaredScripts.insert(system.first);
     for (const SfntLayout* layout : {gpos, gsub})
         for (uint32_t s = 0; !declaresDefault && layout && s < layout->ScriptList.ScriptCount &&
                              layout->ScriptList.ScriptRecords;
-             ++s) {
-            const std::string script = FeaTagText(layout->ScriptList.ScriptRecords[s].ScriptTag);
-            if (std::none_of(ctx.languageSystems.begin(), ctx.languageSystems.end(),
-                             [&](const auto& system) { return system.first == script; }))
+             ++s)
+            if (!declaredScripts.count(FeaTagText(layout->ScriptList.ScriptRecords[s].ScriptTag)))
                 ctx.languageSystems.clear();
-        }
     // Feature variations (a variable font's substitutions of whole features
     // at places of its design space) have no feature file syntax: noted at
     // the file's start and warned.
