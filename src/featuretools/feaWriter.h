@@ -86,6 +86,11 @@ struct FeaWriterContext {
     // otherwise (it merges the feature's lookups and orders alternates by
     // glyph index): no form of the file keeps them for it.
     uint32_t feaLibAaltGlyphs = 0;
+    // 'aalt' features whose lookups the font applies after (or as) lookups
+    // of other features: compilers put the lookups they build of 'aalt''s
+    // rules first, so that with 'aalt' and those features on their builds
+    // apply them in another order.
+    uint32_t aaltBeforeOthers = 0;
     // Language statements of a required feature ("required").
     uint32_t fdkRequired = 0;
     // Whether every lookup block of the table being written says

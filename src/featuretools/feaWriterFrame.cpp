@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -1117,6 +1118,21 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
             std::sort(lookups.begin(), lookups.end());
             lookups.erase(std::unique(lookups.begin(), lookups.end()), lookups.end());
             ctx.feaLibAaltGlyphs += aaltGlyphsFeaLibBuildsOtherwise(layout, lookups, ctx.glyphCount);
+            // Both compilers build 'aalt''s lookups of its rules and put them
+            // before all others: a lookup of another feature that the font
+            // applies before one of 'aalt' (or the same one) runs after them
+            // when both features are on.
+            int firstOther = INT32_MAX;
+            for (const FeaFeatureEntry& other : tree.features)
+                for (const FeaScriptEntry& script : other.scripts)
+                    for (const FeaLanguageEntry& language : script.languages)
+                        for (uint16_t l : language.lookups)
+                            if (other.tag != "aalt" && l < count)
+                                firstOther = std::min(firstOther, int(l));
+            const bool before = std::any_of(lookups.begin(), lookups.end(), [&](uint16_t l) {
+                return l < count && int(l) >= firstOther;
+            });
+            ctx.aaltBeforeOthers += before ? 1 : 0;
         }
         if (feature.tag != "aalt" && feature.tag != "size")
             continue;

@@ -465,6 +465,12 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
                                 "index; makeotf and the feature import keep the font's.")
                         .arg(ctx.feaLibAaltGlyphs),
                     true);
+    if (ctx.aaltBeforeOthers)
+        postMessage(QObject::tr("[WARNING] 'aalt' uses lookups that the font applies after or with those of other "
+                                "features; compilers put the lookups they build for 'aalt' first, so that with 'aalt' "
+                                "and those features on, the feature import keeps the font's order, other compilers do "
+                                "not."),
+                    true);
     if (ctx.placedFeatures)
         postMessage(QObject::tr("[WARNING] %1 feature(s) 'aalt' or 'size' have language systems that the feature "
                                 "file can only note in comments: the feature import keeps them, other compilers do "

@@ -695,3 +695,38 @@ TEST(StandaloneAalt, AlternatesOutOfGlyphOrderAreWarnedForFeaLibAlone)
     ASSERT_TRUE(makeotfBuild(fixture, fea, makeotf, &said)) << said.right(1500).toStdString();
     EXPECT_EQ(differingWords(fixture, 0, makeotf, words, aalt, "makeotf"), 0) << text.toStdString();
 }
+
+// Compilers put the lookups they build of 'aalt''s rules before all others:
+// an 'aalt' whose lookup the font applies after another feature's comes
+// out in another order with both on, which the export warns of (the
+// import keeps the font's order).
+TEST(StandaloneAalt, LookupsAfterOtherFeaturesAreWarned)
+{
+    QTemporaryDir dir;
+    const QString fixture =
+        makeFixture(dir, "aaltafter",
+                    "languagesystem DFLT dflt;\nlookup T { sub b by c; } T;\nlookup S { sub a by b; } S;\n"
+                    "feature smcp { lookup T; } smcp;\nfeature aalx { lookup S; } aalx;\n",
+                    "for r in f['GSUB'].table.FeatureList.FeatureRecord:\n"
+                    "    if r.FeatureTag == 'aalx': r.FeatureTag = 'aalt'\n");
+    ASSERT_FALSE(fixture.isEmpty());
+    const QString words = dir.filePath("words.txt");
+    ASSERT_TRUE(writeText(words, "a\nb\nab\n"));
+    const QList<QStringList> both{{QStringLiteral("--features=+aalt,+smcp")}};
+    QTemporaryDir work;
+    const QString fea = dir.filePath("aalt.fea");
+    QByteArray text;
+    QStringList log;
+    const QString imported = exportAndImport(fixture, work, fea, &text, &log);
+    ASSERT_FALSE(imported.isEmpty());
+    EXPECT_EQ(log.filter("[WARNING] 'aalt' uses lookups that the font applies after or with those of other "
+                         "features").size(),
+              1)
+        << log.join('\n').toStdString();
+    EXPECT_EQ(differingWords(fixture, 0, imported, words, both, "the import"), 0);
+    QByteArray said;
+    const QString makeotf = dir.filePath("makeotf.ttf");
+    ASSERT_TRUE(makeotfBuild(fixture, fea, makeotf, &said)) << said.right(1500).toStdString();
+    EXPECT_EQ(differingWords(fixture, 0, makeotf, words, both, "makeotf", false), 2); // "a" and "ab"
+    EXPECT_EQ(differingWords(fixture, 0, makeotf, words, {{QStringLiteral("--features=+aalt")}}, "makeotf"), 0);
+}
