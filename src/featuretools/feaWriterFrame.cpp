@@ -841,9 +841,11 @@ std::vector<std::string> writeLookupBlock(const SfntLayout& layout, int tableKin
     std::string name = base;
     uint64_t rulesBefore = ctx.rulesWritten;
     long blockStart = -1;
+    uint32_t skippedBefore = ctx.skippedSubtables;
     auto open = [&](const std::string& blockName) {
         name = blockName;
         rulesBefore = ctx.rulesWritten;
+        skippedBefore = ctx.skippedSubtables;
         blockStart = std::ftell(ctx.file);
         std::fprintf(ctx.file, "lookup %s %s\n{\n", name.c_str(), extension ? "useExtension" : "");
         writeLookupFlag(ctx, tableKind, index, lookup);
@@ -861,7 +863,11 @@ std::vector<std::string> writeLookupBlock(const SfntLayout& layout, int tableKin
             std::fprintf(ctx.file, "} %s;\n\n\n", name.c_str());
             return;
         }
-        std::fprintf(ctx.file, "# lookup %s holds no rule that can match: left out\n\n\n", name.c_str());
+        if (ctx.skippedSubtables != skippedBefore)
+            std::fprintf(ctx.file, "# lookup %s: its subtables were not decoded and are not exported: left out\n\n\n",
+                         name.c_str());
+        else
+            std::fprintf(ctx.file, "# lookup %s holds no rule that can match: left out\n\n\n", name.c_str());
     };
     // base is the lookup's own name, or that name and a suffix.
     ctx.markClassSuffix = base.substr(std::min(base.size(), FeaLookupName(tableKind, index).size()));
