@@ -72,10 +72,25 @@ struct FeaWriterContext {
     // as single substitutions). Written for fontTools, with a comment at
     // each.
     uint32_t fdkDeviceAnchors = 0;
+    // Value records with device tables, which makeotf's value record syntax
+    // has no place for.
+    uint32_t fdkDeviceValues = 0;
+    // Name blocks (featureNames, cvParameters) without a Windows default
+    // name (platform 3, encoding 1, language 0x0409), which makeotf requires.
+    uint32_t fdkNoDefaultNames = 0;
     uint32_t fdkOneGlyphSequences = 0;
     // 'aalt' lookups of a kind other than single or alternate substitution,
     // which an 'aalt' block can only list by name (makeotf refuses that).
     uint32_t fdkAaltLookups = 0;
+    // Glyphs whose first 'aalt' alternate fontTools' feaLib alone builds
+    // otherwise (it merges the feature's lookups and orders alternates by
+    // glyph index): no form of the file keeps them for it.
+    uint32_t feaLibAaltGlyphs = 0;
+    // 'aalt' features whose lookups the font applies after (or as) lookups
+    // of other features: compilers put the lookups they build of 'aalt''s
+    // rules first, so that with 'aalt' and those features on their builds
+    // apply them in another order.
+    uint32_t aaltBeforeOthers = 0;
     // Language statements of a required feature ("required").
     uint32_t fdkRequired = 0;
     // Whether every lookup block of the table being written says
@@ -89,6 +104,15 @@ struct FeaWriterContext {
     // Rule statements written so far: a lookup block that gets none is empty,
     // and a contextual rule may not name an empty lookup.
     uint64_t rulesWritten = 0;
+    // Lookups left out of the file as their blocks hold no rule (every rule
+    // never matches, or nothing could be read): features list them nowhere.
+    uint32_t emptyLookups = 0;
+    // The language systems declared at the file's start ("languagesystem"),
+    // as script and language tags: those of 'aalt', whose block takes no
+    // script statements, or DFLT dflt alone. With more than DFLT dflt, every
+    // other feature opens with its script and language, so that its rules go
+    // to the systems the font gives them and no further.
+    std::vector<std::pair<std::string, std::string>> languageSystems;
     // The lookup names that a contextual rule uses for a lookup index: those
     // of the first block written for it that holds rules (none when every
     // block is empty). A lookup that a rule names before its own place in
@@ -123,15 +147,20 @@ struct FeaWriterContext {
     // subtables name one large part over and over cannot make them allocate
     // without bound. Set at the first reading.
     mutable std::optional<SfntReadBudget> gsubBudget;
-    // Progress of a long export: asked before each lookup block with the
-    // number of blocks written so far, and within a block every
-    // kFeaProgressIntervalMs at most between rules (one damaged lookup can
-    // write for seconds); false cancels the writing, and the writers stop.
-    std::function<bool(uint32_t lookupsWritten)> progress;
-    uint32_t lookupsWritten = 0;
+    // Progress of a long export: asked before each lookup block and, within
+    // a block, every kFeaProgressIntervalMs at most between rules (one lookup
+    // can write for seconds), with the number of rules written so far (a
+    // count of lookups would stand still through a long one); false cancels
+    // the writing, and the writers stop.
+    std::function<bool(uint64_t rulesWritten)> progress;
     bool cancelled = false;
     std::chrono::steady_clock::time_point lastProgress{};
 };
+
+// The tag of the feature that keeps a table's language systems without
+// features (which no compiler makes of itself): one no shaper applies
+// unasked, beginning with a capital as private tags do.
+constexpr const char* kFeaKeeperTag = "LSYS";
 
 // How often at most the writer asks the progress within a lookup block:
 // often enough for the windows to paint smoothly.
@@ -142,6 +171,14 @@ bool FeaWriterContinues(FeaWriterContext& ctx);
 // Asks ctx.progress when kFeaProgressIntervalMs have passed since it was last
 // asked; a cancel sets ctx.cancelled.
 void FeaWriterKeepsUp(FeaWriterContext& ctx);
+
+// About how many rule statements a lookup writes (its pairs, glyphs, marks,
+// bases, ligatures, rules; one for a subtable the estimate does not read),
+// for the progress of the export.
+uint64_t FeaEstimatedRules(int tableKind, const LookupTable& lookup);
+// The language systems of 'aalt' in a 'GSUB' layout, script and language
+// tags in the font's order with DFLT dflt first; empty without 'aalt'.
+std::vector<std::pair<std::string, std::string>> FeaAaltLanguageSystems(const SfntLayout& gsub);
 
 // Lookup usage: which feature and scripts reach each lookup.
 struct FeaLookupInfo {
@@ -207,15 +244,19 @@ void AddFeaFeatureLookups(FeaFeatureList& tree, const std::string& feature, cons
                           const std::string& language, const uint16_t* lookups, uint32_t count,
                           bool required = false);
 // blockNames: the blocks written for each lookup index (a lookup may be
-// written as several); a lookup without an entry is listed by its name.
-// aaltRules writes the rules of a lookup of 'aalt' in the feature block and
-// says whether it could (a lookup of a kind the block cannot hold as rules
-// is listed by name); null lists every lookup by name.
+// written as several; one whose blocks hold no rule is listed nowhere); a
+// lookup without an entry is listed by its name. aaltRules writes the rules
+// of a lookup of 'aalt' in the feature block and says whether it could (a
+// lookup of a kind the block cannot hold as rules is listed by name); null
+// lists every lookup by name. A feature that lists nothing and has no
+// parameters writes no block (an empty one is a syntax error to makeotf);
+// its tag goes to leftOut when given.
 // Returns the number of "required" statements written, which the FDK's
 // compiler (makeotf 3.6) refuses; each has a note.
-uint32_t dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
-                           const std::map<uint32_t, std::vector<std::string>>* blockNames = nullptr,
-                           const std::function<bool(uint16_t lookup)>& aaltRules = nullptr);
+uint32_t dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FeaWriterContext& ctx,
+                               const std::map<uint32_t, std::vector<std::string>>* blockNames = nullptr,
+                               const std::function<bool(uint16_t lookup)>& aaltRules = nullptr,
+                               std::set<std::string>* leftOut = nullptr);
 // The lookup names that stand for lookup index: its own and, for a ligature
 // lookup with one-glyph ligatures, its companion's.
 std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std::set<uint32_t>* companions);
@@ -270,6 +311,19 @@ bool FeaHasSingleLigatures(const LookupTable& lookup);
 // Whether a 'GSUB' ligature lookup has a ligature of two or more glyphs.
 bool FeaHasLongLigatures(const LookupTable& lookup);
 void dumpSingleLigatures2fea(const LookupTable& lookup, FeaWriterContext& ctx);
+// The ligatures of a lookup met so far, as a trie of their glyphs. A shaper
+// tries a glyph's ligatures in subtable order and, within a set, in the
+// set's order, and applies the first that matches; a compiler orders a
+// block's ligatures longest first. A ligature that an earlier one is a
+// prefix of (or equal to) never applies and is left out; with those left
+// out, longest first means what the font's order means, in one block.
+struct FeaLigatureTrie {
+    std::map<std::pair<uint32_t, uint16_t>, uint32_t> edges; // (node, glyph) to node
+    std::vector<char> ends = std::vector<char>(1, 0);         // whether a ligature ends at a node; 0 is the root
+};
+// False when an earlier ligature of the trie is a prefix of sequence;
+// otherwise records sequence.
+bool FeaAddLigature(FeaLigatureTrie& trie, const std::vector<uint16_t>& sequence);
 
 // A contextual subtable of recordKind's records written as rules of
 // ruleKind (the contextual records of both tables share their byte layout:

@@ -445,12 +445,9 @@ std::vector<uint16_t> FeaReferencedLookups(int tableKind, const LookupTable& loo
 bool FeaWriterContinues(FeaWriterContext& ctx)
 {
     ctx.lastProgress = std::chrono::steady_clock::now();
-    if (!ctx.cancelled && ctx.progress && !ctx.progress(ctx.lookupsWritten))
+    if (!ctx.cancelled && ctx.progress && !ctx.progress(ctx.rulesWritten))
         ctx.cancelled = true;
-    if (ctx.cancelled)
-        return false;
-    ++ctx.lookupsWritten;
-    return true;
+    return !ctx.cancelled;
 }
 
 void FeaWriterKeepsUp(FeaWriterContext& ctx)
@@ -463,6 +460,6 @@ void FeaWriterKeepsUp(FeaWriterContext& ctx)
     if (now - ctx.lastProgress < std::chrono::milliseconds(kFeaProgressIntervalMs))
         return;
     ctx.lastProgress = now;
-    if (!ctx.progress(ctx.lookupsWritten))
+    if (!ctx.progress(ctx.rulesWritten))
         ctx.cancelled = true;
 }

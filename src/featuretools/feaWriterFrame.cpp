@@ -7,6 +7,8 @@
 #include "sfnt/sfnt_layout.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -216,11 +218,33 @@ namespace {
 // feature blocks: the names as the syntax says them, and a comment with the
 // font's own parameters that the import reads back, so that the imported
 // features keep naming the font's 'name' records.
-void writeFeatureParams(const FeaFeatureList& tree, const FeaFeatureEntry& feature, FILE* file)
+// Whether name statements hold a Windows default name (platform 3, encoding
+// 1, language 0x0409): makeotf stops at a name block without one.
+bool hasWindowsDefaultName(const std::vector<std::string>& statements)
 {
+    for (const std::string& statement : statements)
+        if (statement.rfind("name 3 1 0x0409 ", 0) == 0)
+            return true;
+    return false;
+}
+
+void writeFeatureParams(const FeaFeatureList& tree, const FeaFeatureEntry& feature, FeaWriterContext& ctx)
+{
+    FILE* file = ctx.file;
     const FeatureParamsTable* p = feature.params;
     if (!p)
         return;
+    // A name block without a Windows default name is kept for fontTools,
+    // which takes it, with a note for makeotf, which stops at it.
+    auto noteDefault = [&](uint16_t id, const char* indent) {
+        const auto it = tree.nameStatements ? tree.nameStatements->find(id) : decltype(tree.nameStatements->end()){};
+        if (!tree.nameStatements || it == tree.nameStatements->end() || it->second.empty() ||
+            hasWindowsDefaultName(it->second))
+            return;
+        ++ctx.fdkNoDefaultNames;
+        std::fprintf(file, "%s# makeotf requires a Windows default name (3 1 0x0409) here, which the font does not "
+                           "have\n", indent);
+    };
     const char* table = tree.tableKind == FEA_TABLE_GPOS ? "GPOS" : "GSUB";
     auto names = [&](uint16_t id, const char* indent) {
         if (!tree.nameStatements || !id)
@@ -235,6 +259,7 @@ void writeFeatureParams(const FeaFeatureList& tree, const FeaFeatureEntry& featu
     auto block = [&](const char* keyword, uint16_t id) {
         if (!tree.nameStatements || !id || !tree.nameStatements->count(id))
             return;
+        noteDefault(id, "        ");
         std::fprintf(file, "        %s {\n", keyword);
         names(id, "            ");
         std::fputs("        };\n", file);
@@ -256,6 +281,7 @@ void writeFeatureParams(const FeaFeatureList& tree, const FeaFeatureEntry& featu
         std::fprintf(file, "# feature parameters: %s %s %u %u\n", table, feature.tag.c_str(), unsigned(p->Version),
                      unsigned(p->UINameID));
         if (p->UINameID && tree.nameStatements && tree.nameStatements->count(p->UINameID)) {
+            noteDefault(p->UINameID, "    ");
             std::fputs("    featureNames {\n", file);
             names(p->UINameID, "        ");
             std::fputs("    };\n", file);
@@ -315,15 +341,31 @@ std::vector<std::string> FeaLookupNames(int tableKind, uint32_t index, const std
     return names;
 }
 
-uint32_t dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FILE* file,
-                           const std::map<uint32_t, std::vector<std::string>>* blockNames,
-                           const std::function<bool(uint16_t lookup)>& aaltRules)
+namespace {
+
+// Whether the file declares language systems other than DFLT dflt alone:
+// every feature but 'aalt' and 'size' then opens with its script and
+// language, so that no rule goes to the other declared systems.
+bool declaresOtherSystems(const FeaWriterContext& ctx)
 {
-    // The block names a feature lists for lookup l. A lookup written without
-    // rules is still listed: the compiler takes an empty lookup in a feature.
+    return !ctx.languageSystems.empty() &&
+           !(ctx.languageSystems.size() == 1 && ctx.languageSystems[0].first == "DFLT" &&
+             ctx.languageSystems[0].second == "dflt");
+}
+
+} // namespace
+
+uint32_t dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount, FeaWriterContext& ctx,
+                               const std::map<uint32_t, std::vector<std::string>>* blockNames,
+                               const std::function<bool(uint16_t lookup)>& aaltRules, std::set<std::string>* leftOut)
+{
+    FILE* file = ctx.file;
+    // The block names a feature lists for lookup l: none for a lookup whose
+    // blocks hold no rule (it never changes a glyph, and makeotf builds no
+    // font of a feature that lists one).
     auto namesOf = [&](uint16_t l) {
         const auto it = blockNames ? blockNames->find(l) : decltype(blockNames->end()){};
-        if (!blockNames || it == blockNames->end() || it->second.empty())
+        if (!blockNames || it == blockNames->end())
             return std::vector<std::string>{FeaLookupName(tree.tableKind, l)};
         return it->second;
     };
@@ -331,29 +373,32 @@ uint32_t dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount,
         for (const std::string& name : namesOf(l))
             std::fprintf(file, "        lookup %s;\n", name.c_str());
     };
+    const bool explicitScripts = declaresOtherSystems(ctx);
     uint32_t required = 0;
     for (const FeaFeatureEntry& feature : tree.features) {
-        if (feature.tag == "aalt") {
-            // An 'aalt' block without rules is a syntax error to the FDK's
-            // compiler; the feature changes nothing.
-            bool any = false;
-            for (const FeaScriptEntry& script : feature.scripts)
-                for (const FeaLanguageEntry& language : script.languages)
-                    for (uint16_t l : language.lookups)
-                        any = any || l < lookupCount;
-            if (!any) {
-                std::fputs("# feature aalt lists no lookups and is left out\n\n", file);
-                continue;
-            }
+        // A block without rules or parameters is a syntax error to the FDK's
+        // compiler; the feature changes nothing.
+        bool any = feature.params != nullptr && feature.tag != "aalt";
+        for (const FeaScriptEntry& script : feature.scripts)
+            for (const FeaLanguageEntry& language : script.languages)
+                for (uint16_t l : language.lookups)
+                    any = any || (l < lookupCount && !namesOf(l).empty());
+        if (!any) {
+            std::fprintf(file, "# feature %s lists no lookup that holds rules and is left out\n\n",
+                         feature.tag.c_str());
+            if (leftOut)
+                leftOut->insert(feature.tag);
+            continue;
         }
         std::fprintf(file, "feature %s {\n", feature.tag.c_str());
-        writeFeatureParams(tree, feature, file);
+        writeFeatureParams(tree, feature, ctx);
         if (feature.tag == "aalt" || feature.tag == "size") {
             // These take no script or language statements: their lookups are
-            // listed once, for the default language system. A comment line
-            // per language system of the font names the lookups it has, and
-            // the import's compiler script puts the feature back there. An
-            // 'aalt' block takes rules and feature references only (in the
+            // listed once, and a compiler registers them for every language
+            // system the file declares (those of 'aalt'). A comment line per
+            // language system of the font names the lookups it has, and the
+            // import's compiler script puts the feature back there exactly.
+            // An 'aalt' block takes rules and feature references only (in the
             // FDK's compiler): its single and alternate substitutions are
             // written as rules, from which a compiler builds lookups of its
             // own; the import's script gives the feature the font's lookups
@@ -370,7 +415,7 @@ uint32_t dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount,
                                 std::fprintf(file, " %s", name.c_str());
                     std::fputs("\n", file);
                     for (uint16_t l : language.lookups)
-                        if (l < lookupCount && std::find(all.begin(), all.end(), l) == all.end())
+                        if (l < lookupCount && !namesOf(l).empty() && std::find(all.begin(), all.end(), l) == all.end())
                             all.push_back(l);
                 }
             for (uint16_t l : all)
@@ -381,16 +426,18 @@ uint32_t dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount,
         }
         for (const FeaScriptEntry& script : feature.scripts) {
             // The default script's lookups go to the default language system
-            // as long as no script statement came before them.
+            // as long as no script statement came before them, and no other
+            // system is declared.
             const bool defaultScript = script.tag == "DFLT" || script.tag == "dflt";
-            if (!defaultScript || &script != &feature.scripts.front())
+            if (!defaultScript || &script != &feature.scripts.front() || explicitScripts)
                 std::fprintf(file, "    script %s ; \n", script.tag.c_str());
             for (const FeaLanguageEntry& language : script.languages) {
                 // A language other than the default one lists all of its
                 // lookups itself: without exclude_dflt the compiler would add
                 // those of the script's default language system to it. The
                 // default language says so only when the feature is its
-                // required one.
+                // required one, or at the block's head where other systems
+                // are declared.
                 if (language.required) {
                     ++required;
                     std::fputs("    # makeotf takes no 'required'\n", file);
@@ -400,6 +447,8 @@ uint32_t dumpFeatureBlocks2fea(const FeaFeatureList& tree, uint16_t lookupCount,
                                  language.required ? " required" : "");
                 else if (language.required)
                     std::fputs("    language dflt required; \n", file);
+                else if (explicitScripts)
+                    std::fputs("    language dflt ; \n", file);
                 for (uint16_t l : language.lookups) {
                     if (l >= lookupCount)
                         continue; // a damaged index names no lookup
@@ -684,6 +733,105 @@ bool isLargeLookup(int tableKind, const LookupTable& lookup)
     return records > kExtensionRecords;
 }
 
+} // namespace
+
+uint64_t FeaEstimatedRules(int tableKind, const LookupTable& lookup)
+{
+    uint64_t rules = 0;
+    auto add = [&rules](uint64_t n) { rules += n; };
+    if (tableKind == FEA_TABLE_GPOS) {
+        FeaForEachRecord<SinglePosSubtable>(tableKind, lookup, [&](const SinglePosSubtable& s) { add(s.ValueCount); });
+        FeaForEachRecord<PairPosFormat1Subtable>(tableKind, lookup, [&](const PairPosFormat1Subtable& s) {
+            for (uint32_t i = 0; i < s.PairSetCount && s.PairSets; ++i)
+                add(s.PairSets[i].PairValueCount);
+        });
+        // The writer writes the class pairs with values (and one zero rule
+        // for a row of zeros).
+        FeaForEachRecord<PairPosFormat2Subtable>(tableKind, lookup, [&](const PairPosFormat2Subtable& s) {
+            auto holds = [](uint16_t format, const ValueCell& cell) {
+                const int values = std::popcount(format);
+                for (int k = 0; cell && k < values; ++k)
+                    if (cell[k])
+                        return true;
+                return false;
+            };
+            for (uint32_t a = 0; a < s.Class1Count && s.Class1Records; ++a) {
+                uint64_t row = 0;
+                for (uint32_t b = 0; b < s.Class2Count && s.Class1Records[a]; ++b)
+                    row += holds(s.ValueFormat1, s.Class1Records[a][b].Value1) ||
+                                   holds(s.ValueFormat2, s.Class1Records[a][b].Value2)
+                               ? 1
+                               : 0;
+                add(std::max<uint64_t>(row, 1));
+            }
+        });
+        FeaForEachRecord<CursivePosFormat1Subtable>(tableKind, lookup,
+                                                    [&](const CursivePosFormat1Subtable& s) { add(s.EntryExitCount); });
+        FeaForEachRecord<MarkBasePosFormat1Subtable>(tableKind, lookup, [&](const MarkBasePosFormat1Subtable& s) {
+            add(uint64_t(s.BAT.BaseCount) + s.MAT.MarkCount);
+        });
+        FeaForEachRecord<MarkLigPosFormat1Subtable>(tableKind, lookup, [&](const MarkLigPosFormat1Subtable& s) {
+            add(uint64_t(s.LArrT.LigCount) + s.MAT.MarkCount);
+        });
+    } else {
+        FeaForEachRecord<SingleSubstFormat2Subtable>(tableKind, lookup,
+                                                     [&](const SingleSubstFormat2Subtable& s) { add(s.GlyphCount); });
+        FeaForEachRecord<MultipleSubstFormat1Subtable>(tableKind, lookup,
+                                                       [&](const MultipleSubstFormat1Subtable& s) { add(s.SequenceCount); });
+        FeaForEachRecord<AlternateSubstFormat1Subtable>(
+            tableKind, lookup, [&](const AlternateSubstFormat1Subtable& s) { add(s.AlternateSetCount); });
+        FeaForEachRecord<LigatureSubstFormat1Subtable>(tableKind, lookup, [&](const LigatureSubstFormat1Subtable& s) {
+            for (uint32_t i = 0; i < s.LigSetCount && s.LigatureSets; ++i)
+                add(s.LigatureSets[i].LigatureCount);
+        });
+    }
+    // Subtables the estimate does not read (format-1 single substitutions,
+    // contextual rules) count one each.
+    return std::max<uint64_t>(rules, lookup.SubTableCount);
+}
+
+std::vector<std::pair<std::string, std::string>> FeaAaltLanguageSystems(const SfntLayout& gsub)
+{
+    std::vector<std::pair<std::string, std::string>> systems;
+    std::set<std::pair<std::string, std::string>> seen;
+    const FeatureListTable& features = gsub.FeatureList;
+    // Whether a language system has 'aalt'.
+    auto aalt = [&](const LangSysTable& langSys) {
+        auto named = [&](uint32_t f) {
+            return f < features.FeatureCount && features.FeatureRecords &&
+                   FeaTagText(features.FeatureRecords[f].FeatureTag) == "aalt";
+        };
+        bool found = langSys.ReqFeatureIndex != 0xFFFF && named(langSys.ReqFeatureIndex);
+        for (uint32_t i = 0; !found && i < langSys.FeatureCount && langSys.FeatureIndex; ++i)
+            found = named(langSys.FeatureIndex[i]);
+        return found;
+    };
+    auto add = [&](const std::string& script, const std::string& language, const LangSysTable& langSys) {
+        if (!aalt(langSys))
+            return;
+        const std::pair<std::string, std::string> system{script, language};
+        if (!seen.insert(system).second)
+            return;
+        // Both compilers want DFLT dflt first.
+        if (script == "DFLT" && language == "dflt")
+            systems.insert(systems.begin(), system);
+        else
+            systems.push_back(system);
+    };
+    const ScriptListTable& scripts = gsub.ScriptList;
+    for (uint32_t s = 0; s < scripts.ScriptCount && scripts.ScriptRecords; ++s) {
+        const ScriptRecord& record = scripts.ScriptRecords[s];
+        const std::string tag = FeaTagText(record.ScriptTag);
+        if (record.Script.DefaultLangSysOffset)
+            add(tag, "dflt", record.Script.DefaultLangSys);
+        for (uint32_t l = 0; l < record.Script.LangSysCount && record.Script.LangSysRecords; ++l)
+            add(tag, FeaTagText(record.Script.LangSysRecords[l].LangSysTag), record.Script.LangSysRecords[l].LangSys);
+    }
+    return systems;
+}
+
+namespace {
+
 std::vector<std::string> writeLookupBlock(const SfntLayout& layout, int tableKind, uint32_t index,
                                           const std::string& base, FeaWriterContext& ctx)
 {
@@ -692,16 +840,34 @@ std::vector<std::string> writeLookupBlock(const SfntLayout& layout, int tableKin
     std::vector<std::string> withRules;
     std::string name = base;
     uint64_t rulesBefore = ctx.rulesWritten;
+    long blockStart = -1;
+    uint32_t skippedBefore = ctx.skippedSubtables;
     auto open = [&](const std::string& blockName) {
         name = blockName;
         rulesBefore = ctx.rulesWritten;
+        skippedBefore = ctx.skippedSubtables;
+        blockStart = std::ftell(ctx.file);
         std::fprintf(ctx.file, "lookup %s %s\n{\n", name.c_str(), extension ? "useExtension" : "");
         writeLookupFlag(ctx, tableKind, index, lookup);
     };
+    // A block that holds no rule is taken back (the writing goes on from
+    // its start; the export cuts the file at its last byte): makeotf builds
+    // a damaged table of an empty lookup block.
     auto close = [&]() {
-        std::fprintf(ctx.file, "} %s;\n\n\n", name.c_str());
-        if (ctx.rulesWritten != rulesBefore)
+        if (ctx.rulesWritten != rulesBefore) {
+            std::fprintf(ctx.file, "} %s;\n\n\n", name.c_str());
             withRules.push_back(name);
+            return;
+        }
+        if (ctx.stopped || ctx.cancelled || blockStart < 0 || std::fseek(ctx.file, blockStart, SEEK_SET) != 0) {
+            std::fprintf(ctx.file, "} %s;\n\n\n", name.c_str());
+            return;
+        }
+        if (ctx.skippedSubtables != skippedBefore)
+            std::fprintf(ctx.file, "# lookup %s: its subtables were not decoded and are not exported: left out\n\n\n",
+                         name.c_str());
+        else
+            std::fprintf(ctx.file, "# lookup %s holds no rule that can match: left out\n\n\n", name.c_str());
     };
     // base is the lookup's own name, or that name and a suffix.
     ctx.markClassSuffix = base.substr(std::min(base.size(), FeaLookupName(tableKind, index).size()));
@@ -729,6 +895,83 @@ std::vector<std::string> writeLookupBlock(const SfntLayout& layout, int tableKin
     return withRules;
 }
 
+// fontTools' feaLib builds 'aalt' anew from the rules of its block: it
+// merges the alternates of each glyph over all the lookups into one single
+// substitution lookup (a glyph with one) and one alternate substitution
+// lookup after it (a glyph with more, ordered by glyph index). The number of
+// glyphs whose first alternate (what 'aalt' on gives) comes out otherwise
+// than through the font's lookups one after another.
+uint32_t aaltGlyphsFeaLibBuildsOtherwise(const SfntLayout& layout, const std::vector<uint16_t>& lookups,
+                                         uint32_t glyphCount)
+{
+    // A damaged table can cover every glyph in every lookup: the reading
+    // stops after kAaltEntries entries (real fonts hold some thousands) and
+    // counts what it read.
+    constexpr uint64_t kAaltEntries = uint64_t(1) << 22;
+    uint64_t entries = 0;
+    // Per glyph, the lookups (by their place in the feature) that cover it
+    // and its first alternate there, in order; every alternate of a glyph.
+    std::map<uint16_t, std::vector<std::pair<uint32_t, uint16_t>>> first;
+    std::map<uint16_t, std::set<uint16_t>> all;
+    uint32_t place = 0;
+    for (uint16_t l : lookups) {
+        if (l >= layout.LookupList.LookupCount || !layout.LookupList.Lookups || entries > kAaltEntries)
+            continue;
+        const LookupTable& lookup = layout.LookupList.Lookups[l];
+        ++place;
+        auto add = [&](uint16_t glyph, const uint16_t* alternates, uint32_t count) {
+            auto& covering = first[glyph];
+            if (!count || !alternates || (!covering.empty() && covering.back().first == place) ||
+                (entries += count) > kAaltEntries)
+                return; // the first subtable that covers a glyph wins
+            covering.emplace_back(place, alternates[0]);
+            all[glyph].insert(alternates, alternates + count);
+        };
+        FeaForEachRecord<SingleSubstFormat1Subtable>(FEA_TABLE_GSUB, lookup, [&](const SingleSubstFormat1Subtable& t) {
+            for (uint16_t g : ExpandCoverageTable(&t.Coverage, glyphCount)) {
+                const uint16_t to = uint16_t(g + t.DeltaGlyphID);
+                add(g, &to, 1);
+            }
+        });
+        FeaForEachRecord<SingleSubstFormat2Subtable>(FEA_TABLE_GSUB, lookup, [&](const SingleSubstFormat2Subtable& t) {
+            const std::vector<uint16_t> glyphs = ExpandCoverageTable(&t.Coverage, glyphCount);
+            for (size_t i = 0; i < glyphs.size() && i < t.GlyphCount && t.Substitute; ++i)
+                add(glyphs[i], &t.Substitute[i], 1);
+        });
+        FeaForEachRecord<AlternateSubstFormat1Subtable>(
+            FEA_TABLE_GSUB, lookup, [&](const AlternateSubstFormat1Subtable& t) {
+                const std::vector<uint16_t> glyphs = ExpandCoverageTable(t.Coverage, glyphCount);
+                for (size_t i = 0; i < glyphs.size() && i < t.AlternateSetCount && t.AlternateSets; ++i)
+                    add(glyphs[i], t.AlternateSets[i].Alternate, t.AlternateSets[i].GlyphCount);
+            });
+    }
+    uint32_t otherwise = 0;
+    for (const auto& [glyph, alternates] : all) {
+        // Through the font's lookups one after another: each step goes to a
+        // later lookup, and a glyph takes at most one step per lookup.
+        uint16_t font = glyph;
+        uint32_t after = 0;
+        for (uint32_t steps = 0; steps < place; ++steps) {
+            const auto it = first.find(font);
+            if (it == first.end())
+                break;
+            const auto next = std::upper_bound(it->second.begin(), it->second.end(), after,
+                                               [](uint32_t p, const std::pair<uint32_t, uint16_t>& e) { return p < e.first; });
+            if (next == it->second.end())
+                break;
+            after = next->first;
+            font = next->second;
+        }
+        uint16_t built = glyph;
+        if (const auto it = all.find(built); it != all.end() && it->second.size() == 1)
+            built = *it->second.begin();
+        if (const auto it = all.find(built); it != all.end() && it->second.size() > 1)
+            built = *it->second.begin(); // the lowest glyph index
+        otherwise += font != built ? 1 : 0;
+    }
+    return otherwise;
+}
+
 } // namespace
 
 void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterContext& ctx, bool writeLanguageSystem)
@@ -740,23 +983,12 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
     tree.tableKind = tableKind;
     tree.nameStatements = &ctx.nameStatements;
     FillFeaFeatureList(tree, layout.ScriptList, layout.FeatureList, ctx.file);
-    if (writeLanguageSystem)
-        std::fputs("languagesystem DFLT dflt;\n\n", ctx.file);
-    // A language system without features has no feature file statement, yet
-    // a shaping engine chooses its script by it: such systems are noted in
-    // comments that the import's compiler script reads.
-    const char* tableTag = tableKind == FEA_TABLE_GPOS ? "GPOS" : "GSUB";
-    for (uint32_t s = 0; s < layout.ScriptList.ScriptCount && layout.ScriptList.ScriptRecords; ++s) {
-        const ScriptRecord& record = layout.ScriptList.ScriptRecords[s];
-        const std::string script = FeaTagText(record.ScriptTag);
-        auto empty = [](const LangSysTable& l) { return l.ReqFeatureIndex == 0xFFFF && l.FeatureCount == 0; };
-        if ((record.Script.DefaultLangSysOffset && empty(record.Script.DefaultLangSys)) ||
-            (!record.Script.DefaultLangSysOffset && record.Script.LangSysCount == 0))
-            std::fprintf(ctx.file, "# empty language system: %s %s dflt\n", tableTag, script.c_str());
-        for (uint32_t l = 0; l < record.Script.LangSysCount && record.Script.LangSysRecords; ++l)
-            if (empty(record.Script.LangSysRecords[l].LangSys))
-                std::fprintf(ctx.file, "# empty language system: %s %s %s\n", tableTag, script.c_str(),
-                             FeaTagText(record.Script.LangSysRecords[l].LangSysTag).c_str());
+    if (writeLanguageSystem) {
+        if (ctx.languageSystems.empty())
+            std::fputs("languagesystem DFLT dflt;\n", ctx.file);
+        for (const auto& [script, language] : ctx.languageSystems)
+            std::fprintf(ctx.file, "languagesystem %s %s;\n", script.c_str(), language.c_str());
+        std::fputs("\n", ctx.file);
     }
 
     const uint32_t count = uint32_t(info.lookups.size());
@@ -801,6 +1033,12 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
         written[i] = 1;
         banner(i, false);
         const std::vector<std::string> names = writeLookupBlock(layout, tableKind, i, FeaLookupName(tableKind, i), ctx);
+        // A lookup whose blocks hold no rule never changes a glyph: the
+        // features list it nowhere.
+        if (names.empty() && info.lookups[i].featureTag != 0 && !ctx.cancelled && !ctx.stopped) {
+            ++ctx.emptyLookups;
+            std::fprintf(ctx.file, "# no feature lists %s\n\n\n", FeaLookupName(tableKind, i).c_str());
+        }
         featureNames[i] = names;
         ctx.ruleLookupNames.emplace(i, names);
     };
@@ -833,8 +1071,7 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
             writeOriginal(i);
             return;
         }
-        // A second definition for the rules; the progress counts the
-        // lookups themselves, so it takes no step.
+        // A second definition for the rules.
         banner(i, true);
         ctx.ruleLookupNames.emplace(
             i, writeLookupBlock(layout, tableKind, i, FeaLookupName(tableKind, i) + "_RULES", ctx));
@@ -872,16 +1109,113 @@ void dumpLayoutSection2fea(const SfntLayout& layout, int tableKind, FeaWriterCon
         }
         return rules;
     };
+    // 'aalt' and 'size' go to every declared language system: a feature
+    // with other systems, or one of 'aalt' whose systems list different
+    // lookups, is placed exactly by the import's compile alone.
+    std::set<std::pair<std::string, std::string>> declared(ctx.languageSystems.begin(), ctx.languageSystems.end());
+    if (declared.empty())
+        declared.insert({"DFLT", "dflt"});
     for (const FeaFeatureEntry& feature : tree.features) {
+        if (feature.tag == "aalt" && tableKind == FEA_TABLE_GSUB) {
+            std::vector<uint16_t> lookups;
+            for (const FeaScriptEntry& script : feature.scripts)
+                for (const FeaLanguageEntry& language : script.languages)
+                    lookups.insert(lookups.end(), language.lookups.begin(), language.lookups.end());
+            std::sort(lookups.begin(), lookups.end());
+            lookups.erase(std::unique(lookups.begin(), lookups.end()), lookups.end());
+            ctx.feaLibAaltGlyphs += aaltGlyphsFeaLibBuildsOtherwise(layout, lookups, ctx.glyphCount);
+            // Both compilers build 'aalt''s lookups of its rules and put them
+            // before all others: a lookup of another feature that the font
+            // applies before one of 'aalt' (or the same one) runs after them
+            // when both features are on.
+            int firstOther = INT32_MAX;
+            for (const FeaFeatureEntry& other : tree.features)
+                for (const FeaScriptEntry& script : other.scripts)
+                    for (const FeaLanguageEntry& language : script.languages)
+                        for (uint16_t l : language.lookups)
+                            if (other.tag != "aalt" && l < count)
+                                firstOther = std::min(firstOther, int(l));
+            const bool before = std::any_of(lookups.begin(), lookups.end(), [&](uint16_t l) {
+                return l < count && int(l) >= firstOther;
+            });
+            ctx.aaltBeforeOthers += before ? 1 : 0;
+        }
         if (feature.tag != "aalt" && feature.tag != "size")
             continue;
-        size_t systems = 0;
+        std::set<std::pair<std::string, std::string>> systems;
+        std::set<std::vector<uint16_t>> lists;
         for (const FeaScriptEntry& script : feature.scripts)
-            systems += script.languages.size();
-        const bool defaultOnly = systems == 1 && feature.scripts[0].tag == "DFLT" &&
-                                 feature.scripts[0].languages[0].tag == "dflt";
-        ctx.placedFeatures += systems && !defaultOnly ? 1 : 0;
+            for (const FeaLanguageEntry& language : script.languages) {
+                systems.insert({script.tag, language.tag});
+                std::vector<uint16_t> sorted = language.lookups;
+                std::sort(sorted.begin(), sorted.end());
+                lists.insert(sorted);
+            }
+        const bool exact = systems == declared && (feature.tag != "aalt" || lists.size() <= 1);
+        ctx.placedFeatures += systems.empty() || exact ? 0 : 1;
     }
-    ctx.fdkRequired +=
-        dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx.file, &featureNames, aaltRules);
+    std::set<std::string> leftOut;
+    ctx.fdkRequired += dumpFeatureBlocks2fea(tree, uint16_t(std::min<uint32_t>(count, 0xFFFF)), ctx, &featureNames,
+                                             aaltRules, &leftOut);
+    // A language system without features has no feature file statement, nor
+    // has one whose features the file leaves out, yet a shaping engine
+    // chooses its script by it: such systems are noted in comments that the
+    // import's compiler script reads.
+    const char* tableTag = tableKind == FEA_TABLE_GPOS ? "GPOS" : "GSUB";
+    auto empty = [&](const LangSysTable& l) {
+        auto writes = [&](uint32_t f) {
+            return f < layout.FeatureList.FeatureCount && layout.FeatureList.FeatureRecords &&
+                   !leftOut.count(FeaTagText(layout.FeatureList.FeatureRecords[f].FeatureTag));
+        };
+        bool none = l.ReqFeatureIndex == 0xFFFF || !writes(l.ReqFeatureIndex);
+        for (uint32_t i = 0; none && i < l.FeatureCount && l.FeatureIndex; ++i)
+            none = !writes(l.FeatureIndex[i]);
+        return none;
+    };
+    std::vector<std::pair<std::string, std::string>> emptySystems;
+    for (uint32_t s = 0; s < layout.ScriptList.ScriptCount && layout.ScriptList.ScriptRecords; ++s) {
+        const ScriptRecord& record = layout.ScriptList.ScriptRecords[s];
+        const std::string script = FeaTagText(record.ScriptTag);
+        if ((record.Script.DefaultLangSysOffset && empty(record.Script.DefaultLangSys)) ||
+            (!record.Script.DefaultLangSysOffset && record.Script.LangSysCount == 0))
+            emptySystems.emplace_back(script, "dflt");
+        for (uint32_t l = 0; l < record.Script.LangSysCount && record.Script.LangSysRecords; ++l)
+            if (empty(record.Script.LangSysRecords[l].LangSys))
+                emptySystems.emplace_back(script, FeaTagText(record.Script.LangSysRecords[l].LangSysTag));
+    }
+    for (const auto& [script, language] : emptySystems)
+        std::fprintf(ctx.file, "# empty language system: %s %s %s\n", tableTag, script.c_str(), language.c_str());
+    // Neither compiler makes a language system without features, though it
+    // decides the script a shaper chooses (text of a script the table has
+    // without features gets none; without the script, the default one's).
+    // A feature of a tag no shaper applies unasked, whose one rule changes
+    // nothing, keeps them for every compiler; the import's compiler script
+    // removes it again.
+    bool tagTaken = false;
+    for (const FeaFeatureEntry& feature : tree.features)
+        tagTaken = tagTaken || feature.tag == kFeaKeeperTag;
+    if (emptySystems.empty() || tagTaken || FeaStopped(ctx))
+        return;
+    const std::string keeper = std::string(tableTag) + "_EMPTY_LANGUAGE_SYSTEMS";
+    std::fprintf(ctx.file, "\n# language system keeper: %s %s %s\n", tableTag, kFeaKeeperTag, keeper.c_str());
+    std::fprintf(ctx.file, "lookup %s {\n lookupflag 0;\n", keeper.c_str());
+    FeaStartRule(ctx, tableKind == FEA_TABLE_GPOS ? "    pos " : "    sub ");
+    FeaWriteGlyph(ctx, 0);
+    if (tableKind == FEA_TABLE_GPOS) {
+        std::fputs("<0 0 0 0>;\n", ctx.file);
+    } else {
+        std::fputs("by ", ctx.file);
+        FeaWriteGlyph(ctx, 0);
+        std::fputs(";\n", ctx.file);
+    }
+    std::fprintf(ctx.file, "} %s;\n\nfeature %s {\n", keeper.c_str(), kFeaKeeperTag);
+    for (const auto& [script, language] : emptySystems) {
+        std::fprintf(ctx.file, "    script %s ; \n", script.c_str());
+        if (language == "dflt")
+            std::fputs("    language dflt ; \n", ctx.file);
+        else
+            std::fprintf(ctx.file, "    language %s exclude_dflt; \n", language.c_str());
+        std::fprintf(ctx.file, "        lookup %s;\n", keeper.c_str());
+    }
+    std::fprintf(ctx.file, "} %s;\n\n", kFeaKeeperTag);
 }

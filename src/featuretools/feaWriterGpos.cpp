@@ -74,6 +74,12 @@ void writeValue(FeaWriterContext& ctx, uint16_t format, const ValueCell* cell, c
     if (any)
         std::fputs(devicesText.c_str(), ctx.file);
     std::fputs(">", ctx.file);
+    if (any) {
+        // Kept for fontTools, which takes it; makeotf's value records end
+        // with the fourth number.
+        ++ctx.fdkDeviceValues;
+        std::fputs(" # makeotf takes no device tables in value records\n       ", ctx.file);
+    }
 }
 
 bool isNullValue(uint16_t format, const ValueCell* cell)

@@ -102,23 +102,55 @@ void alternateSubst(const AlternateSubstFormat1Subtable* s, FeaWriterContext& ct
     }
 }
 
-void ligatureSubst(const LigatureSubstFormat1Subtable* s, FeaWriterContext& ctx,
-                   std::set<std::vector<uint16_t>>& sequences)
+} // namespace
+
+bool FeaAddLigature(FeaLigatureTrie& trie, const std::vector<uint16_t>& sequence)
+{
+    uint32_t node = 0;
+    size_t i = 0;
+    for (; i < sequence.size(); ++i) {
+        if (node != 0 && trie.ends[node])
+            return false; // an earlier ligature is a prefix: it always applies first
+        const auto edge = trie.edges.find({node, sequence[i]});
+        if (edge == trie.edges.end())
+            break;
+        node = edge->second;
+    }
+    if (i == sequence.size()) {
+        if (trie.ends[node])
+            return false; // the same components: the first wins
+        trie.ends[node] = 1;
+        return true;
+    }
+    for (; i < sequence.size(); ++i) {
+        const uint32_t next = uint32_t(trie.ends.size());
+        trie.ends.push_back(0);
+        trie.edges.emplace(std::make_pair(node, sequence[i]), next);
+        node = next;
+    }
+    trie.ends[node] = 1;
+    return true;
+}
+
+namespace {
+
+void ligatureSubst(const LigatureSubstFormat1Subtable* s, FeaWriterContext& ctx, FeaLigatureTrie& ligatures)
 {
     const std::vector<uint16_t> glyphs = ExpandCoverageTable(s->Coverage, ctx.glyphCount);
     for (size_t i = 0; i < glyphs.size() && i < s->LigSetCount && s->LigatureSets && !FeaStopped(ctx); ++i) {
         const LigatureSetTable& set = s->LigatureSets[i];
         for (uint32_t j = 0; j < set.LigatureCount && set.Ligatures; ++j) {
             const LigatureTable& lig = set.Ligatures[j];
-            // A one-glyph ligature always matches: it goes to the companion
-            // lookup, and the ligatures after it in its set never apply.
-            if (lig.CompCount <= 1)
-                break;
             std::vector<uint16_t> sequence{glyphs[i]};
             for (uint32_t k = 1; k < lig.CompCount && lig.Component; ++k)
                 sequence.push_back(lig.Component[k - 1]);
-            // Of two ligatures with the same components the first wins.
-            if (!sequences.insert(sequence).second)
+            // A ligature that an earlier one (of this set or of an earlier
+            // subtable) begins with never applies.
+            if (!FeaAddLigature(ligatures, sequence))
+                continue;
+            // A one-glyph ligature always matches: it goes to the companion
+            // lookup, and the ligatures after it never apply.
+            if (lig.CompCount <= 1)
                 continue;
             FeaStartRule(ctx, "    sub ");
             for (uint16_t g : sequence)
@@ -342,7 +374,7 @@ namespace {
 struct GsubWriter : FeaContextRulesWriter {
     using FeaContextRulesWriter::write;
     Covered& covered;
-    std::set<std::vector<uint16_t>>& ligatures;
+    FeaLigatureTrie& ligatures;
     bool longerSequences;
 
     void write(const SingleSubstFormat1Subtable& s) { singleSubst(s, at.ctx, covered); }
@@ -373,7 +405,7 @@ void dumpLookupTableGSUB2fea(uint32_t lookupIndex, const LookupListTable& lookup
                              FeaWriterContext& ctx)
 {
     Covered covered;
-    std::set<std::vector<uint16_t>> ligatures;
+    FeaLigatureTrie ligatures;
     // A break needs rules before it in its block (the compiler refuses a
     // "subtable;" that opens one).
     uint64_t rulesAtBreak = ctx.rulesWritten;

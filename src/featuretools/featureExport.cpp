@@ -20,6 +20,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <unistd.h>
 #include <set>
@@ -309,10 +310,53 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
             tableBytes += entry->length;
     ctx.sizeLimit = std::max(kMinFeatureFileLimit, tableBytes * kFeatureFileBytesPerTableByte);
 
-    // A large font writes for seconds: progress by lookup block, with Cancel.
-    const int lookupCount = (gpos ? gpos->LookupList.LookupCount : 0) + (gsub ? gsub->LookupList.LookupCount : 0);
-    QZEBProgress progress(QObject::tr("Writing the feature file ..."), lookupCount);
-    ctx.progress = [&progress](uint32_t written) { return progress.step(int(written)); };
+    // A large font writes for seconds, one large lookup as long: progress by
+    // the rules written, with Cancel. A second definition of a lookup for
+    // contextual rules writes more than estimated: the bar stops short of
+    // its end until the writing ends.
+    uint64_t estimate = 0;
+    for (const SfntLayout* layout : {gpos, gsub})
+        for (uint32_t i = 0; layout && layout->LookupList.Lookups && i < layout->LookupList.LookupCount; ++i)
+            estimate += FeaEstimatedRules(layout == gpos ? FEA_TABLE_GPOS : FEA_TABLE_GSUB,
+                                          layout->LookupList.Lookups[i]);
+    const int maximum = int(std::min<uint64_t>(std::max<uint64_t>(estimate, 1), INT_MAX));
+    QZEBProgress progress(QObject::tr("Writing the feature file ..."), maximum);
+    ctx.progress = [&progress, maximum](uint64_t rules) {
+        return progress.step(int(std::min<uint64_t>(rules, uint64_t(maximum) - 1)));
+    };
+    // 'aalt' takes no script statements: the file declares the language
+    // systems it has, so that every compiler registers it there.
+    // makeotf stops ("script behavior already specified") at a script
+    // statement of a declared system that follows one of an undeclared
+    // script, unless DFLT dflt is declared: without it, every script of the
+    // font must be declared, or the file declares DFLT dflt alone (and warns
+    // that 'aalt' is placed by the import only).
+    if (gsub)
+        ctx.languageSystems = FeaAaltLanguageSystems(*gsub);
+    const bool declaresDefault = !ctx.languageSystems.empty() && ctx.languageSystems[0].first == "DFLT" &&
+                                 ctx.languageSystems[0].second == "dflt";
+    std::set<std::string> declaredScripts;
+    for (const auto& system : ctx.languageSystems)
+        declaredScripts.insert(system.first);
+    for (const SfntLayout* layout : {gpos, gsub})
+        for (uint32_t s = 0; !declaresDefault && layout && s < layout->ScriptList.ScriptCount &&
+                             layout->ScriptList.ScriptRecords;
+             ++s)
+            if (!declaredScripts.count(FeaTagText(layout->ScriptList.ScriptRecords[s].ScriptTag)))
+                ctx.languageSystems.clear();
+    // Feature variations (a variable font's substitutions of whole features
+    // at places of its design space) have no feature file syntax: noted at
+    // the file's start and warned.
+    QStringList variedTables;
+    for (const auto& [tag, layout] : {std::pair{0x47504F53u /* GPOS */, gpos}, std::pair{0x47535542u /* GSUB */, gsub}})
+        if (layout && main->font() && SfntFindTable(main->font(), tag, &entry) && entry && entry->data &&
+            entry->length >= 14 && entry->data[0] == 0 && entry->data[1] == 1 && entry->data[2] == 0 &&
+            entry->data[3] >= 1 && (entry->data[10] | entry->data[11] | entry->data[12] | entry->data[13]))
+            variedTables << QString::fromLatin1(tag == 0x47535542u ? "GSUB" : "GPOS");
+    for (const QString& table : variedTables)
+        std::fprintf(file, "# the font's '%s' has feature variations, which a feature file cannot carry: the file holds "
+                           "the features of the default instance only\n\n",
+                     table.toLatin1().constData());
 
     const uint32_t fdkNames = noteFdkGlyphNames(names, file);
     const uint32_t replacedNames = noteReplacedGlyphNames(main, names, file);
@@ -327,8 +371,12 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
         dumpBASE2fea(base, ctx);
     if (gdef && !ctx.cancelled)
         dumpGDEF2fea(gdef, ctx);
+    // The writer takes back lookup blocks that hold no rule by writing on
+    // from their start: the file ends where the writing ends.
+    const long end = std::fflush(file) == 0 ? std::ftell(file) : -1;
+    const bool truncated = end >= 0 && ::ftruncate(::fileno(file), off_t(end)) == 0;
     const bool cut = ctx.stopped && !std::ferror(file);
-    const bool written = std::ferror(file) == 0;
+    const bool written = std::ferror(file) == 0 && truncated;
     const bool closed = std::fclose(file) == 0;
     if (ctx.cancelled) {
         target.cancelWriting();
@@ -357,6 +405,17 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
                                 "every mark and are written as IgnoreMarks, which the feature file notes.")
                         .arg(ctx.missingFlagClasses),
                     true);
+    if (!variedTables.isEmpty())
+        postMessage(QObject::tr("[WARNING] The font's %1 has feature variations (features that other features "
+                                "replace in parts of the design space), which a feature file cannot carry; the "
+                                "feature file holds the default instance's features.")
+                        .arg(variedTables.join(QStringLiteral(" and "))),
+                    true);
+    if (ctx.emptyLookups)
+        postMessage(QObject::tr("[WARNING] %1 lookup(s) hold no rule that can match (every rule names an empty glyph "
+                                "class, or none could be read); the feature file lists them in no feature.")
+                        .arg(ctx.emptyLookups),
+                    true);
     if (ctx.variedValues)
         postMessage(QObject::tr("[WARNING] %1 value(s) or anchor(s) vary with the font's variation axes, which the "
                                 "feature file cannot say; it holds their default values.")
@@ -379,6 +438,16 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
                                 "anchors; the feature file notes them.")
                         .arg(ctx.fdkDeviceAnchors),
                     true);
+    if (ctx.fdkDeviceValues)
+        postMessage(QObject::tr("[WARNING] %1 value record(s) have device tables, which the FDK's makeotf refuses in "
+                                "value records; the feature file notes them.")
+                        .arg(ctx.fdkDeviceValues),
+                    true);
+    if (ctx.fdkNoDefaultNames)
+        postMessage(QObject::tr("[WARNING] %1 feature name block(s) have no Windows default name (3 1 0x0409), "
+                                "which the FDK's makeotf requires; the feature file notes them.")
+                        .arg(ctx.fdkNoDefaultNames),
+                    true);
     if (ctx.fdkOneGlyphSequences)
         postMessage(QObject::tr("[WARNING] %1 one-glyph rule(s) of multiple substitution lookups, which the FDK's "
                                 "makeotf reads as single substitutions and refuses there; the feature file notes "
@@ -389,6 +458,18 @@ QString ExportFeatureFile(QZEBffXNode& mainNode, int fontIndex, const QString& f
         postMessage(QObject::tr("[WARNING] 'aalt' lists %1 lookup(s) of other than single or alternate substitutions "
                                 "by name, which the FDK's makeotf refuses; the feature file notes them.")
                         .arg(ctx.fdkAaltLookups),
+                    true);
+    if (ctx.feaLibAaltGlyphs)
+        postMessage(QObject::tr("[WARNING] With 'aalt' on, %1 glyph(s) take another alternate through fontTools' "
+                                "feaLib alone, which merges the feature's lookups and orders the alternates by glyph "
+                                "index; makeotf and the feature import keep the font's.")
+                        .arg(ctx.feaLibAaltGlyphs),
+                    true);
+    if (ctx.aaltBeforeOthers)
+        postMessage(QObject::tr("[WARNING] 'aalt' uses lookups that the font applies after or with those of other "
+                                "features; compilers put the lookups they build for 'aalt' first, so that with 'aalt' "
+                                "and those features on, the feature import keeps the font's order, other compilers do "
+                                "not."),
                     true);
     if (ctx.placedFeatures)
         postMessage(QObject::tr("[WARNING] %1 feature(s) 'aalt' or 'size' have language systems that the feature "

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 
 using namespace featuretools_test;
@@ -93,8 +95,8 @@ TEST(FeatureProgress, CancelDuringTheExportLeavesAnEarlierFileAsItWas)
         EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
         ASSERT_EQ(progress.seen.size(), 4u);
         EXPECT_EQ(progress.seen.front().label, "Writing the feature file ...");
-        EXPECT_GT(progress.seen.front().maximum, 3); // counted in lookups
-        EXPECT_LE(progress.seen[3].value, 3);  // a long block asks within itself too
+        EXPECT_GT(progress.seen.front().maximum, 3); // counted in rules
+        EXPECT_LT(progress.seen[3].value, progress.seen.front().maximum);
     }
     EXPECT_EQ(contentsOf(fea), "an earlier export\n");
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.fea"}); // nothing left over
@@ -104,7 +106,9 @@ TEST(FeatureProgress, CancelDuringTheExportLeavesAnEarlierFileAsItWas)
     ProgressAnswer progress(-1);
     EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
     EXPECT_TRUE(contentsOf(fea).contains("lookup GSUB_LOOKUP_00000"));
-    EXPECT_EQ(progress.seen.back().value + 1, progress.seen.back().maximum);
+    // The bar comes near its end before the writing ends.
+    EXPECT_LT(progress.seen.back().value, progress.seen.back().maximum);
+    EXPECT_GT(progress.seen.back().value, progress.seen.back().maximum * 3 / 4);
 }
 
 TEST(FeatureProgress, TheWindowsRunWhileTheCompilerAndTheWriterWork)
@@ -150,10 +154,14 @@ TEST(FeatureProgress, ALongLookupBlockAsksTheProgressWhileItWrites)
         ProgressAnswer progress(-1);
         EXPECT_EQ(ExportFeatureFile(handle, 0, fea).toStdString(), "");
         ASSERT_FALSE(progress.seen.empty());
-        EXPECT_EQ(progress.seen.front().maximum, 1); // one lookup
-        const auto within = std::count_if(progress.seen.begin(), progress.seen.end(),
-                                          [](const ProgressStep& step) { return step.value == 1; });
-        EXPECT_GT(within, 0) << progress.seen.size() << " steps";
+        // Counted in rules: the one lookup's bar moves while it is written.
+        const int maximum = progress.seen.front().maximum;
+        EXPECT_GT(maximum, 200000);
+        std::set<int> values;
+        for (const ProgressStep& step : progress.seen)
+            values.insert(step.value);
+        EXPECT_GT(values.size(), 3u) << progress.seen.size() << " steps";
+        EXPECT_GT(progress.seen.back().value, maximum * 3 / 4);
     }
     EXPECT_GT(contentsOf(fea).count("\n    pos "), 200000);
     QFile::remove(fea);

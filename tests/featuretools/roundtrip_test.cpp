@@ -223,6 +223,8 @@ struct MakeotfRefusal {
 
 const MakeotfRefusal kMakeotfRefusals[] = {
     {"missing { EndValue contourpoint }", "anchor(s) have device tables", "device tables in anchors"},
+    {"missing EndValue", "value record(s) have device tables", "device tables in value records"},
+    {"Missing Windows default name", "have no Windows default name", "names without a Windows default"},
     {"Lookup type different from previous rules in this lookup block",
      "one-glyph rule(s) of multiple substitution lookups", "one-glyph multiple substitution"},
     {"syntax error at \"required\"", "say \"required\"", "'required'"},

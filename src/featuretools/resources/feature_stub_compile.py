@@ -107,6 +107,49 @@ def language_system(table, script_tag, language):
     return lang_record.LangSys
 
 
+# A feature that keeps the language systems without features of a table
+# (no compiler makes one of itself) is noted in a comment line of this form;
+# this script removes the feature and its lookup again, leaving the systems
+# empty as the font has them.
+LANGUAGE_SYSTEM_KEEPER = re.compile(r"^# language system keeper: (GSUB|GPOS) (.{4}) (\S+)$")
+
+
+def language_system_keepers(feature_file):
+    found = []
+    for line in source_lines(feature_file):
+        match = LANGUAGE_SYSTEM_KEEPER.match(line)
+        if match:
+            found.append(match.groups()[:2])
+    return found
+
+
+def remove_keepers(font, found):
+    for table_tag, feature_tag in found:
+        if table_tag not in font or font[table_tag].table.FeatureList is None:
+            continue
+        table = font[table_tag].table
+        if getattr(table, "FeatureVariations", None) is not None:
+            continue  # its records name features by index too
+        records = table.FeatureList.FeatureRecord
+        gone = {i for i, r in enumerate(records) if r.FeatureTag == feature_tag}
+        if not gone:
+            continue
+        lookups = {l for i in gone for l in records[i].Feature.LookupListIndex}
+        moved, kept = {}, []
+        for i, record in enumerate(records):
+            if i not in gone:
+                moved[i] = len(kept)
+                kept.append(record)
+        for langsys in all_language_systems(table):
+            langsys.FeatureIndex = [moved[i] for i in langsys.FeatureIndex if i in moved]
+            langsys.FeatureCount = len(langsys.FeatureIndex)
+            if langsys.ReqFeatureIndex != 0xFFFF:
+                langsys.ReqFeatureIndex = moved.get(langsys.ReqFeatureIndex, 0xFFFF)
+        table.FeatureList.FeatureRecord = kept
+        table.FeatureList.FeatureCount = len(kept)
+        drop_unused_lookups(table, lookups)
+
+
 def add_empty_language_systems(font, found):
     for tag, script_tag, language in found:
         if tag in font:
@@ -168,6 +211,7 @@ def place_features(font, found):
     from fontTools.ttLib.tables import otTables
 
     debug = font["Debg"].data.get(LOOKUP_DEBUG_INFO_KEY, {}) if "Debg" in font else {}
+    unused = {}
     for (table_tag, feature_tag), systems in found.items():
         if table_tag not in font or font[table_tag].table.FeatureList is None:
             continue
@@ -220,6 +264,43 @@ def place_features(font, found):
             langsys.FeatureCount = len(langsys.FeatureIndex)
         table.FeatureList.FeatureRecord = ordered
         table.FeatureList.FeatureCount = len(ordered)
+        if feature_tag == "aalt":
+            # The lookups the compiler built from the rules are used no more:
+            # kept, they would pile up with every export and import.
+            unused.setdefault(table_tag, set()).update(compiled - noted)
+    for table_tag, candidates in unused.items():
+        drop_unused_lookups(font[table_tag].table, candidates)
+
+
+def drop_unused_lookups(table, candidates):
+    """Removes the lookups of candidates that no feature and no contextual
+    rule names, renumbering the rest."""
+    import fontTools.merge.layout  # noqa: F401 (gives the tables mapLookups)
+
+    lookups = table.LookupList.Lookup
+    used = {l for r in table.FeatureList.FeatureRecord for l in r.Feature.LookupListIndex}
+
+    class Noting(dict):
+        """Maps every lookup index to itself, noting the indices asked for:
+        those that contextual rules name."""
+
+        def __missing__(self, key):
+            used.add(key)
+            return key
+
+    table.LookupList.mapLookups(Noting())
+    drop = {l for l in candidates if l not in used and 0 <= l < len(lookups)}
+    if not drop:
+        return
+    moved, kept = {}, []
+    for index in range(len(lookups)):
+        if index not in drop:
+            moved[index] = len(kept)
+            kept.append(lookups[index])
+    table.LookupList.Lookup = kept
+    table.LookupList.LookupCount = len(kept)
+    table.LookupList.mapLookups(moved)
+    table.FeatureList.mapLookups(moved)
 
 
 # The parameters of the 'size' feature, stylistic sets and character
@@ -390,6 +471,7 @@ def convert(feature_file, source_path, output_path):
     try:
         font = TTFont(source_path)
         addOpenTypeFeatures(font, feature_file)
+        remove_keepers(font, language_system_keepers(feature_file))
         add_empty_language_systems(font, empty_language_systems(feature_file))
         keep_mark_attachment_classes(font, mark_attachment_classes(feature_file))
         font.save(output_path)
@@ -530,6 +612,7 @@ def main(argv):
         add_empty_language_systems(font, empty_language_systems(feature_file))
         apply_feature_parameters(font, feature_parameters(feature_file))
         place_features(font, feature_language_systems(feature_file))
+        remove_keepers(font, language_system_keepers(feature_file))
         keep_mark_attachment_classes(font, mark_attachment_classes(feature_file))
         tags = sorted(tag for tag in LAYOUT_TAGS if tag in font)
         data = {tag: font[tag].compile(font) for tag in tags}
