@@ -165,7 +165,7 @@ ShapedWords shapeEach(const QStringList& fonts, int index, const QString& words,
 // words that differ in a run.
 enum class Differences {
     Fail,     // each is a failure of the test
-    Expected, // the export warned of them, or they are a known fault
+    Expected, // the export warned of them
 };
 
 // The words of a run that a font shapes otherwise than the original
@@ -361,45 +361,9 @@ bool runMeetsWarnedFeature(const ShapingRun& run, const QStringList& warned)
     return false;
 }
 
-// Runs in which makeotf's build of a test font's export shapes otherwise
-// than the original through faults of the export that are being mended
-// (the font's file name, the run): the comparison expects the difference
-// and fails once it is gone, so that the row is lifted.
-struct KnownMakeotfFault {
-    const char* font;
-    const char* run;
-    const char* fault;
-};
-
-// makeotf registers 'aalt' under the default language system alone: the
-// export writes one languagesystem line and notes 'aalt''s others in
-// comments, and warns so.
-constexpr const char* kAaltDefaultOnly = "'aalt' only in DFLT/dflt";
-
-const KnownMakeotfFault kKnownMakeotfFaults[] = {
-    {"DejaVuSerif.ttf", "'aalt' alone", kAaltDefaultOnly},
-    {"NotoSans-Regular.ttf", "all features", kAaltDefaultOnly},
-    {"NotoSans-Regular.ttf", "'aalt' alone", kAaltDefaultOnly},
-    {"NotoSansArabic-Regular.ttf", "all features", kAaltDefaultOnly},
-    {"NotoSansArabic-Regular.ttf", "'aalt' alone", kAaltDefaultOnly},
-    {"texgyretermes-regular.otf", "all features", kAaltDefaultOnly},
-    {"texgyretermes-regular.otf", "'aalt' alone", kAaltDefaultOnly},
-    {"LinLibertine_R.otf", "all features", kAaltDefaultOnly},
-    {"LinLibertine_R.otf", "'aalt' alone", kAaltDefaultOnly},
-};
-
-const KnownMakeotfFault* knownMakeotfFault(const QString& source, const ShapingRun& run)
-{
-    const QString font = QFileInfo(source).fileName();
-    for (const KnownMakeotfFault& known : kKnownMakeotfFaults)
-        if (font == QLatin1String(known.font) && run.name == QLatin1String(known.run))
-            return &known;
-    return nullptr;
-}
-
 // makeotf's build shapes like the original in every run, but where the
-// export warned that only the import keeps a shape, or a known fault of the
-// export. Returns "builds otherwise" when a warned difference was met.
+// export warned that only the import keeps a shape. Returns "builds
+// otherwise" when a warned difference was met.
 QStringList expectMakeotfShapesAlike(const QString& source, const MakeotfBuild& build, const ShapedWords& shaped,
                                      std::size_t font, const std::vector<ShapingRun>& runs,
                                      const QList<QByteArray>& text)
@@ -408,20 +372,10 @@ QStringList expectMakeotfShapesAlike(const QString& source, const MakeotfBuild& 
     int warned = 0;
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const QString label = QStringLiteral("makeotf, ") + runs[r].name;
-        const KnownMakeotfFault* known = knownMakeotfFault(source, runs[r]);
         const bool excused = runMeetsWarnedFeature(runs[r], build.warnedFeatures);
         const int differing = countDifferences(shaped, r, font, label, "makeotf ", text,
-                                               known || excused ? Differences::Expected : Differences::Fail,
-                                               &reported);
-        if (known) {
-            EXPECT_GT(differing, 0) << "makeotf's build of " << QFileInfo(source).fileName().toStdString()
-                                    << " now shapes alike in " << label.toStdString()
-                                    << ": lift the known fault (" << known->fault << ")";
-            if (differing)
-                std::printf("makeotf's build of %s shapes %d word(s) otherwise in %s: known fault, %s\n",
-                            QFileInfo(source).fileName().toLocal8Bit().constData(), differing,
-                            label.toLocal8Bit().constData(), known->fault);
-        } else if (differing && excused) {
+                                               excused ? Differences::Expected : Differences::Fail, &reported);
+        if (differing && excused) {
             warned += differing;
             std::printf("makeotf's build of %s shapes %d word(s) otherwise in %s, as the export warned\n",
                         QFileInfo(source).fileName().toLocal8Bit().constData(), differing,
