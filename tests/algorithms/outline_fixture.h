@@ -4,12 +4,9 @@
 // built by hand, flattened polygons, their self-crossings, and the JSON the
 // reference scripts read.
 
+#include "support/PythonServer.h"
 #include "support/TestFonts.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -113,15 +110,13 @@ inline std::string polygonsJson(const std::vector<Polygon>& polys)
 // comparison cost most of the folder's test time.
 class ReferenceServer {
 public:
-    ~ReferenceServer() { stop(); }
-
     // The script's output for a request; empty when it cannot run (no
     // pyclipper or no fontTools) or fails.
     std::string run(const char* name, const std::string& request)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (pid_ <= 0 && !start())
+            if (!server_.ensureStarted())
                 return {};
             std::string answer;
             int status = 0;
@@ -129,117 +124,27 @@ public:
                 return status == 0 ? answer : std::string();
             // The server died (a crash of the interpreter): the next
             // request gets a fresh one.
-            stop();
+            server_.stop();
         }
         return {};
     }
 
 private:
-    bool start()
-    {
-        // A server that died must not take the test program with it.
-        std::signal(SIGPIPE, SIG_IGN);
-        int toServer[2], fromServer[2];
-        if (::pipe(toServer) != 0)
-            return false;
-        if (::pipe(fromServer) != 0) {
-            ::close(toServer[0]);
-            ::close(toServer[1]);
-            return false;
-        }
-        const std::string script = vorna::test::sourcePath("tests/algorithms/reference_server.py");
-        std::string python = "/usr/bin/python3";
-        char* argv[] = {python.data(), const_cast<char*>(script.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toServer[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, fromServer[1], 1);
-        for (int fd : {toServer[0], toServer[1], fromServer[0], fromServer[1]})
-            posix_spawn_file_actions_addclose(&actions, fd);
-        const int rc = posix_spawn(&pid_, python.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(toServer[0]);
-        ::close(fromServer[1]);
-        if (rc != 0) {
-            pid_ = 0;
-            ::close(toServer[1]);
-            ::close(fromServer[0]);
-            return false;
-        }
-        in_ = toServer[1];
-        out_ = fromServer[0];
-        return true;
-    }
-
-    void stop()
-    {
-        if (in_ >= 0)
-            ::close(in_);
-        if (out_ >= 0)
-            ::close(out_);
-        in_ = out_ = -1;
-        if (pid_ > 0) {
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        pid_ = 0;
-    }
-
-    bool writeAll(const std::string& data)
-    {
-        std::size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::write(in_, data.data() + done, data.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += std::size_t(n);
-        }
-        return true;
-    }
-
-    bool readByte(char* c)
-    {
-        if (bufferAt_ == bufferEnd_) {
-            ssize_t n;
-            do
-                n = ::read(out_, buffer_, sizeof buffer_);
-            while (n < 0 && errno == EINTR);
-            if (n <= 0)
-                return false;
-            bufferAt_ = 0;
-            bufferEnd_ = std::size_t(n);
-        }
-        *c = buffer_[bufferAt_++];
-        return true;
-    }
-
+    // "NAME LENGTH\n" and the request; the answer is "STATUS LENGTH\n" and
+    // the script's output.
     bool exchange(const char* name, const std::string& request, std::string* answer, int* status)
     {
-        bufferAt_ = bufferEnd_ = 0;
-        if (!writeAll(std::string(name) + " " + std::to_string(request.size()) + "\n" + request))
-            return false;
+        const std::string message = std::string(name) + " " + std::to_string(request.size()) + "\n" + request;
         std::string header;
-        char c;
-        while (readByte(&c) && c != '\n')
-            header += c;
+        if (!server_.send(message.data(), message.size()) || !server_.readLine(&header))
+            return false;
         std::istringstream words(header);
         std::size_t length = 0;
-        if (!(words >> *status >> length))
-            return false;
-        answer->clear();
-        answer->reserve(length);
-        while (answer->size() < length && readByte(&c))
-            answer->push_back(c);
-        return answer->size() == length;
+        return (words >> *status >> length) && server_.readBytes(length, answer);
     }
 
     std::mutex mutex_;
-    pid_t pid_ = 0;
-    int in_ = -1, out_ = -1;
-    char buffer_[65536];
-    std::size_t bufferAt_ = 0, bufferEnd_ = 0;
+    vorna::test::PythonServer server_{"tests/algorithms/reference_server.py"};
 };
 
 // Runs a reference script of this folder on a request; its output, empty
