@@ -91,28 +91,53 @@ int next_contour_range(int count, const int16_t* kinds, int from, int* first, in
     return 1;
 }
 
-BE_SEGMENT* be_contour_segments(BE_SEGMENT* list, int first, int last, const int16_t* kinds, const float* x,
-                                const float* y)
+namespace {
+
+// A curve segment holds its control points between its ends: two for a
+// cubic (BE_SEGMENT), one for a quadratic (QQ_SEGMENT).
+template <class Segment>
+constexpr int kControls = 0;
+template <>
+constexpr int kControls<BE_SEGMENT> = 2;
+template <>
+constexpr int kControls<QQ_SEGMENT> = 1;
+
+void setControls(BE_SEGMENT& s, const float* x, const float* y, int i)
 {
-    BE_SEGMENT* start = list;
+    s.xc1 = x[i + 1];
+    s.yc1 = y[i + 1];
+    s.xc2 = x[i + 2];
+    s.yc2 = y[i + 2];
+}
+
+void setControls(QQ_SEGMENT& s, const float* x, const float* y, int i)
+{
+    s.xc = x[i + 1];
+    s.yc = y[i + 1];
+}
+
+// The segments of the contour first..last; a curve cut short by the
+// contour's end is taken as a line to the next point.
+template <class Segment>
+Segment* contourSegments(Segment* list, int first, int last, const int16_t* kinds, const float* x, const float* y)
+{
+    constexpr int step = kControls<Segment> + 1;
+    Segment* start = list;
     for (int i = first; i < last;) {
-        BE_SEGMENT s{};
+        Segment s{};
         s.xa = x[i];
         s.ya = y[i];
-        if (kinds[i + 1] == PXB_KIND_ON || i + 3 > last) {
+        if (kinds[i + 1] == PXB_KIND_ON || i + step > last) {
             s.type = SEG_LINE;
             s.xe = x[i + 1];
             s.ye = y[i + 1];
             i += 1;
         } else {
             s.type = SEG_CURVE;
-            s.xc1 = x[i + 1];
-            s.yc1 = y[i + 1];
-            s.xc2 = x[i + 2];
-            s.yc2 = y[i + 2];
-            s.xe = x[i + 3];
-            s.ye = y[i + 3];
-            i += 3;
+            setControls(s, x, y, i);
+            s.xe = x[i + step];
+            s.ye = y[i + step];
+            i += step;
         }
         *list++ = s;
     }
@@ -123,54 +148,39 @@ BE_SEGMENT* be_contour_segments(BE_SEGMENT* list, int first, int last, const int
     return list;
 }
 
-BE_SEGMENT* be_segments(BE_SEGMENT* list, int count, const int16_t* kinds, const float* x, const float* y)
+template <class Segment>
+Segment* outlineSegments(Segment* list, int count, const int16_t* kinds, const float* x, const float* y)
 {
     int first, last, from = 0;
     while (next_contour_range(count, kinds, from, &first, &last)) {
-        list = be_contour_segments(list, first, last, kinds, x, y);
+        list = contourSegments(list, first, last, kinds, x, y);
         from = last + 1;
     }
     return list;
+}
+
+} // namespace
+
+BE_SEGMENT* be_contour_segments(BE_SEGMENT* list, int first, int last, const int16_t* kinds, const float* x,
+                                const float* y)
+{
+    return contourSegments(list, first, last, kinds, x, y);
+}
+
+BE_SEGMENT* be_segments(BE_SEGMENT* list, int count, const int16_t* kinds, const float* x, const float* y)
+{
+    return outlineSegments(list, count, kinds, x, y);
 }
 
 QQ_SEGMENT* qq_contour_segments(QQ_SEGMENT* list, int first, int last, const int16_t* kinds, const float* x,
                                 const float* y)
 {
-    QQ_SEGMENT* start = list;
-    for (int i = first; i < last;) {
-        QQ_SEGMENT s{};
-        s.xa = x[i];
-        s.ya = y[i];
-        if (kinds[i + 1] == PXB_KIND_ON || i + 2 > last) {
-            s.type = SEG_LINE;
-            s.xe = x[i + 1];
-            s.ye = y[i + 1];
-            i += 1;
-        } else {
-            s.type = SEG_CURVE;
-            s.xc = x[i + 1];
-            s.yc = y[i + 1];
-            s.xe = x[i + 2];
-            s.ye = y[i + 2];
-            i += 2;
-        }
-        *list++ = s;
-    }
-    if (list > start) {
-        start->flags |= SEG_FIRST;
-        (list - 1)->flags |= SEG_LAST;
-    }
-    return list;
+    return contourSegments(list, first, last, kinds, x, y);
 }
 
 QQ_SEGMENT* qq_segments(QQ_SEGMENT* list, int count, const int16_t* kinds, const float* x, const float* y)
 {
-    int first, last, from = 0;
-    while (next_contour_range(count, kinds, from, &first, &last)) {
-        list = qq_contour_segments(list, first, last, kinds, x, y);
-        from = last + 1;
-    }
-    return list;
+    return outlineSegments(list, count, kinds, x, y);
 }
 
 int compare_segments(const BE_SEGMENT* a, const BE_SEGMENT* b)
