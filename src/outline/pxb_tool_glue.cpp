@@ -852,6 +852,16 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
         return loops.n > 0;
     };
     Points* result = &out;
+    // Contours that cross themselves are split into their loops (the table
+    // made anew for them); false when the loops do not fit the room.
+    auto splitLoops = [&](Points& p) {
+        crossed = splitSelfCrossings(p, room, LEAST_LOOP_AREA * double(s) * s, uniteLoops);
+        if (crossed > 0) {
+            sizeTableTo(p, table);
+            buildTable(p, table);
+        }
+        return crossed >= 0;
+    };
     if (quadratic) {
         // The package and the match read a contour's start as on the curve.
         if (start_contours_on_curve(&chosen.n, chosen.k.data(), chosen.x.data(), chosen.y.data(), int(chosen.k.size())))
@@ -863,13 +873,8 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
             return refuse(GLUE_REFUSED_SELF_CROSSING, glyphContour(numbers, bad), 0);
         buildTable(cubic, table);
         Points copy = cubic;
-        crossed = splitSelfCrossings(cubic, room, LEAST_LOOP_AREA * double(s) * s, uniteLoops);
-        if (crossed < 0)
+        if (!splitLoops(cubic))
             return refuse(GLUE_REFUSED_POINTS, 0, room);
-        if (crossed > 0) {
-            sizeTableTo(cubic, table);
-            buildTable(cubic, table);
-        }
         int count = cubic.n;
         hiddenlines_(table.data(), cubic.k.data(), cubic.x.data(), cubic.y.data(), &count, &chosenContours,
                      out.k.data(), out.x.data(), out.y.data(), &outCap, outTable.data(), &tableSize, work.k.data(),
@@ -912,13 +917,8 @@ int pxb_hidden_lines(PXB_BUFFER* b, int tool_operation, GlueRefusal* refusal)
     } else {
         if (const int bad = crossing(chosen))
             return refuse(GLUE_REFUSED_SELF_CROSSING, glyphContour(numbers, bad), 0);
-        crossed = splitSelfCrossings(chosen, room, LEAST_LOOP_AREA * double(s) * s, uniteLoops);
-        if (crossed < 0)
+        if (!splitLoops(chosen))
             return refuse(GLUE_REFUSED_POINTS, 0, room);
-        if (crossed > 0) {
-            sizeTableTo(chosen, table);
-            buildTable(chosen, table);
-        }
         int count = chosen.n;
         hiddenlines_(table.data(), chosen.k.data(), chosen.x.data(), chosen.y.data(), &count, &chosenContours,
                      out.k.data(), out.x.data(), out.y.data(), &outCap, outTable.data(), &tableSize, work.k.data(),

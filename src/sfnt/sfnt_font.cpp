@@ -122,14 +122,14 @@ SfntResult SfntReadDirectory(SfntFont* font, FILE* stream, int64_t fileSize, uin
         return SFNT_OK;
     uint64_t recordBytes = 16 * uint64_t(dir->numTables);
     // The table records must lie in the file.
+    // Told alike whether the records are found short before or in reading.
+    const SfntReadFault recordsPastEnd{.kind = SfntReadFaultKind::RecordsPastEnd,
+                                       .offset = directoryOffset + 12,
+                                       .length = recordBytes,
+                                       .count = dir->numTables,
+                                       .fileSize = fileSize};
     if (fileSize >= 0 && directoryOffset + 12 + recordBytes > uint64_t(fileSize)) {
-        SfntReadFault fault;
-        fault.kind = SfntReadFaultKind::RecordsPastEnd;
-        fault.count = dir->numTables;
-        fault.offset = directoryOffset + 12;
-        fault.length = recordBytes;
-        fault.fileSize = fileSize;
-        SfntNoteReadFault(fault);
+        SfntNoteReadFault(recordsPastEnd);
         return SFNT_ERR_READ;
     }
     uint8_t* records = static_cast<uint8_t*>(SfntCalloc(recordBytes));
@@ -143,13 +143,7 @@ SfntResult SfntReadDirectory(SfntFont* font, FILE* stream, int64_t fileSize, uin
     }
     SfntResult rc = SFNT_OK;
     if (SfntReadBytes(stream, records, recordBytes)) {
-        SfntReadFault fault;
-        fault.kind = SfntReadFaultKind::RecordsPastEnd;
-        fault.count = dir->numTables;
-        fault.offset = directoryOffset + 12;
-        fault.length = recordBytes;
-        fault.fileSize = fileSize;
-        SfntNoteReadFault(fault);
+        SfntNoteReadFault(recordsPastEnd);
         rc = SFNT_ERR_READ;
     }
     for (uint16_t i = 0; i < dir->numTables && !rc; ++i) {
