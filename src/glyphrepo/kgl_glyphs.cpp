@@ -626,13 +626,15 @@ int kglRecalcGlyfValues(KglRepository* repository, int32_t* values, int32_t* gly
     for (uint32_t i = 0; i < n; ++i) {
         // What counts at the top only: bounds, instructions and the
         // components the glyph takes (a reference back to itself is none).
-        // A glyph whose bytes cannot be had contributes zeros.
+        // An empty glyph (or one whose bytes cannot be had) has no box: it
+        // counts for the advances alone, as readers recalculate the values.
         const uint8_t* bytes = nullptr;
         uint32_t length = 0;
         int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         uint16_t instructions = 0;
         int32_t components = 0;
-        if (kglGetGlyphBytes(repository, int32_t(i), &bytes, &length) == 0 && length >= 12) {
+        const bool drawn = kglGetGlyphBytes(repository, int32_t(i), &bytes, &length) == 0 && length >= 12;
+        if (drawn) {
             SfntGlyfBoundingBox(bytes, length, &x0, &y0, &x1, &y1);
             SfntGlyfInstructions(bytes, length, &instructions);
             for (uint16_t c : componentGlyphs(bytes, length))
@@ -650,18 +652,20 @@ int kglRecalcGlyfValues(KglRepository* repository, int32_t* values, int32_t* gly
             SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_POINTS, tree.points, id);
         }
         SfntRecalcMax(values, glyphIds, SFNT_RECALC_MAX_SIZE_OF_INSTRUCTIONS, instructions, id);
-        SfntRecalcMin(values, glyphIds, SFNT_RECALC_X_MIN, x0, id);
-        SfntRecalcMin(values, glyphIds, SFNT_RECALC_Y_MIN, y0, id);
-        SfntRecalcMax(values, glyphIds, SFNT_RECALC_X_MAX, x1, id);
-        SfntRecalcMax(values, glyphIds, SFNT_RECALC_Y_MAX, y1, id);
         const KglGlyph& g = repository->glyphs[i];
         int32_t adv = kglMetricAdvance(g.hMetric), lsb = kglMetricBearing(g.hMetric);
         int32_t advH = kglMetricAdvance(g.vMetric), tsb = kglMetricBearing(g.vMetric);
         SfntRecalcMax(values, glyphIds, SFNT_RECALC_ADVANCE_WIDTH_MAX, adv, id);
+        SfntRecalcMax(values, glyphIds, SFNT_RECALC_ADVANCE_HEIGHT_MAX, advH, id);
+        if (!drawn)
+            continue;
+        SfntRecalcMin(values, glyphIds, SFNT_RECALC_X_MIN, x0, id);
+        SfntRecalcMin(values, glyphIds, SFNT_RECALC_Y_MIN, y0, id);
+        SfntRecalcMax(values, glyphIds, SFNT_RECALC_X_MAX, x1, id);
+        SfntRecalcMax(values, glyphIds, SFNT_RECALC_Y_MAX, y1, id);
         SfntRecalcMin(values, glyphIds, SFNT_RECALC_MIN_LSB, lsb, id);
         SfntRecalcMin(values, glyphIds, SFNT_RECALC_MIN_RSB, adv - lsb - (x1 - x0), id);
         SfntRecalcMax(values, glyphIds, SFNT_RECALC_X_MAX_EXTENT, lsb + (x1 - x0), id);
-        SfntRecalcMax(values, glyphIds, SFNT_RECALC_ADVANCE_HEIGHT_MAX, advH, id);
         SfntRecalcMin(values, glyphIds, SFNT_RECALC_MIN_TSB, tsb, id);
         SfntRecalcMin(values, glyphIds, SFNT_RECALC_MIN_BSB, advH - tsb - (y1 - y0), id);
         SfntRecalcMax(values, glyphIds, SFNT_RECALC_Y_MAX_EXTENT, tsb + (y1 - y0), id);

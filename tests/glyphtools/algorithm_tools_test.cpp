@@ -482,6 +482,15 @@ TEST(AlgorithmToolsFixtures, ContouringAnOffCurveStartSavesTheOffset)
     // (250, 560); the corner the misreading made held (40, 560), and the
     // one at the control (450, -10) held (460, 0).
     EXPECT_EQ(savedGlyphFaults(rig, font, "--inside 40,280 --inside 250,560 --outside 40,560 --outside 460,0"), "ok");
+    // The font-wide box and bearing follow the grown glyph, as fontTools
+    // recalculates them (over the glyphs that draw something: the font's
+    // empty .notdef has no box).
+    const std::string drawn = "[n for n in f.getGlyphOrder() if f['glyf'][n].numberOfContours != 0]";
+    EXPECT_EQ(tables_test::fontTools(rig.font->path, "f['head'].xMin == min(f['glyf'][n].xMin for n in " + drawn + ")"),
+              "True");
+    EXPECT_EQ(tables_test::fontTools(rig.font->path,
+                                     "f['hhea'].minLeftSideBearing == min(f['hmtx'][n][1] for n in " + drawn + ")"),
+              "True");
 }
 
 // A Japanese gothic 'T' (2048 units per em), Hidden Lines "1 - 2" over a
